@@ -196,8 +196,38 @@ LayoutTexturesPtr GetTextureManager();
 // first asked for, and every animation has the length the control header
 // gives it (hostcore/control/LayoutControl.h).
 class CSE;
-class CSENode {
+class CSENode;
+// What a menu-screen layout node holds, and what a copy of it takes.
+struct CSENodeState {
+    struct Child {
+        int id;
+        boost::shared_ptr<CSENode> node;
+    };
+    uint32_t anim_ = 0;
+    // CSENode::Length() as of the lengths' version `lengthVersion_` (0: not
+    // yet asked): a screen asks a hundred nodes every frame.
+    mutable uint32_t lengthVersion_ = 0;
+    mutable float length_ = 0.0f;
+    float frame_ = 0.0f;
+    bool paused_ = false;
+    bool visible_ = true;
+    float x_ = 0.0f, y_ = 0.0f;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    uint32_t colour_ = 0xFFFFFFFFu;
+    std::string text_;
+    std::vector<Child> children_;
+};
+
+class CSENode : private CSENodeState {
 public:
+    CSENode() = default;
+    // A copy belongs to no layout: whoever holds it steps it (and the
+    // children it shares with the node copied).
+    CSENode(const CSENode& other) : CSENodeState(other) {}
+    // A layout's node given another's state stays its layout's, and so do
+    // the children it is given that belong to no layout; the children it
+    // lets go belong to none.
+    CSENode& operator=(const CSENode& other);
     // Start animation `key` at `frame`; an unpaused node then advances with Update.
     void PlayAnimation(uint32_t key, float frame = 0.0f);
     void SetPaused(int paused);
@@ -230,27 +260,30 @@ public:
 
 private:
     friend class CSE;
-    struct Child {
-        int id;
-        boost::shared_ptr<CSENode> node;
+    // The layout that steps this node, and whether the node is on that
+    // layout's list of nodes that may still move.
+    struct Owner {
+        CSE* cse = nullptr;
+        bool listed = false;
     };
     float Length() const;
     // Update's step; true when the node and its children are paused or at
     // their end (another step changes nothing).
     bool Step(float seconds);
-    uint32_t anim_ = 0;
-    // Length() as of the lengths' version `lengthVersion_` (0: not yet asked):
-    // a screen steps a hundred nodes every frame, most of them at their end.
-    mutable uint32_t lengthVersion_ = 0;
-    mutable float length_ = 0.0f;
-    float frame_ = 0.0f;
-    bool paused_ = false;
-    bool visible_ = true;
-    float x_ = 0.0f, y_ = 0.0f;
-    float scaleX_ = 1.0f, scaleY_ = 1.0f;
-    uint32_t colour_ = 0xFFFFFFFFu;
-    std::string text_;
-    std::vector<Child> children_;
+    // The node's own part of the step, its children left alone.
+    bool Advance(float seconds);
+    // Puts the node on its layout's list: something may have set it moving.
+    void Wake();
+    // The same for the node and every child under it.
+    void WakeTree();
+    // The children under the node that belong to `from` belong to `to`
+    // from now on (no layout: they may outlive it in a copy of one of its
+    // nodes, or have left its tree).
+    void PassChildren(const CSE* from, CSE* to);
+    // Takes the node and the children under it of `cse` off its list (the
+    // list is being made again).
+    void UnlistTree(const CSE* cse);
+    Owner owner_;
 };
 
 class CSE {
@@ -283,16 +316,29 @@ public:
     void Draw();
 
 private:
+    friend class CSENode;
     // Nodes by number (made on first ask; a screen asks for a hundred nodes
     // in the frame it opens, and for them again every frame).
     class NodeTable;
-    static CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
+    CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
     void ReadSpriteLengths(const std::string& text);
+    // Every node of the layout back on the list (lengths changed, a node
+    // stepped backwards or given another node's state).
+    void WakeAll();
+    void StepMoving(float seconds);
     uint32_t size_ = 0;
-    // The node change count at which an Update left every node paused or at
-    // its end (0: not so): until a node is made, started, paused or set, or
-    // a length changes, Update has nothing to do.
-    uint64_t settledAt_ = 0;
+    // The nodes that may still move: made, started, unpaused or set since
+    // they last stood still. A node paused or at its end stays as it is until
+    // one of those happens, and a screen keeps most of its hundred nodes so:
+    // Update steps only these.
+    std::vector<CSENode*> moving_;
+    // The animation lengths' version the list was made under, and whether a
+    // node was given another's state (either may set a standing node moving).
+    uint32_t lengthsSeen_;
+    bool rescan_ = false;
+    // The lengths' version at which the list was left empty (0: it was not,
+    // or a node has been woken since): Update has nothing to do.
+    uint32_t standingAt_ = 0;
     std::unique_ptr<NodeTable> byIndex_;
     std::unique_ptr<NodeTable> byId_;
     std::map<uint32_t, float> spriteSeconds_;  // by animation key, the lengths the layout gives

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "hostcore/StandInModule.h"
@@ -11,7 +15,12 @@ int EditorDebugLevel = 0;
 
 namespace {
 struct ConsoleState {
+    // Everything printed: `text` up to when it was last read, then the blocks
+    // filled since. A long run prints hundreds of kilobytes; one growing
+    // string would copy all of it now and then, inside some scene's frame.
     std::string text;
+    std::vector<std::string> blocks;
+    std::string block;
     std::vector<std::string> errors;
     bool echo = false;
 };
@@ -19,6 +28,17 @@ struct ConsoleState {
 ConsoleState& ConsoleData() {
     static ConsoleState state;
     return state;
+}
+
+void Append(const char* p, size_t n) {
+    constexpr size_t kBlock = 64 * 1024;
+    ConsoleState& c = ConsoleData();
+    if (c.block.size() + n > c.block.capacity()) {
+        if (!c.block.empty()) c.blocks.push_back(std::move(c.block));
+        c.block = std::string();
+        c.block.reserve(std::max(n, kBlock));
+    }
+    c.block.append(p, n);
 }
 
 // Scenes print debug lines on many frames: a line that fits a small buffer
@@ -34,6 +54,56 @@ std::string Format(const char* format, va_list args) {
     std::vector<char> out(size_t(n) + 1);
     std::vsnprintf(out.data(), out.size(), format, args);
     return std::string(out.data(), size_t(n));
+}
+
+// |v| x 10^6 rounded to the nearest integer, ties to even, as the C library
+// rounds "%f" (exact: v is m x 2^e). False (the caller converts another way)
+// for |v| of 2^43 or more or a mantissa of more than 44 significant bits:
+// the product must fit 64 bits. A float always fits. A scene's scoring frame
+// prints its factors so, and the general conversion costs it hundreds of
+// instructions a number.
+bool Millionths(double v, unsigned long long* out) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int field = int(bits >> 52) & 0x7FF;
+    if (field >= 1023 + 43) return false;
+    uint64_t m = bits & ((uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (field != 0) {
+        m |= uint64_t(1) << 52;
+        e = field - 1075;
+    }
+    if (m == 0) {
+        *out = 0;
+        return true;
+    }
+    const int zeros = __builtin_ctzll(m);
+    m >>= zeros;
+    e += zeros;
+    if (m >= uint64_t(1) << 44) return false;
+    if (e >= 0) {
+        *out = (m << e) * 1000000u;  // below 2^43 x 10^6
+        return true;
+    }
+    const uint64_t scaled = m * 1000000u;
+    const int shift = -e;
+    if (shift > 64) {
+        *out = 0;  // the product is under 2^64, half of 2^shift
+        return true;
+    }
+    uint64_t q, rest, half;
+    if (shift == 64) {
+        q = 0;
+        rest = scaled;
+        half = uint64_t(1) << 63;
+    } else {
+        q = scaled >> shift;
+        rest = scaled & ((uint64_t(1) << shift) - 1);
+        half = uint64_t(1) << (shift - 1);
+    }
+    if (rest > half || (rest == half && (q & 1))) ++q;
+    *out = q;
+    return true;
 }
 
 // The usual debug line by hand: text with "%d", "%u", "%x", "%s", "%c", "%f"
@@ -85,6 +155,13 @@ int FormatPlain(char* out, size_t size, const char* format, va_list args) {
                 // keep its own spelling.
                 const double v = va_arg(args, double);
                 if (!std::isfinite(v)) return -1;
+                unsigned long long millionths;
+                if (Millionths(v, &millionths)) {
+                    ok = putNumber(millionths / 1000000u, 10, std::signbit(v)) && put('.');
+                    for (unsigned long long place = 100000u; ok && place; place /= 10)
+                        ok = put(char('0' + millionths / place % 10));
+                    break;
+                }
                 const auto r = std::to_chars(out + n, out + size - 1, v, std::chars_format::fixed, 6);
                 ok = r.ec == std::errc();
                 if (ok) n = size_t(r.ptr - out);
@@ -145,7 +222,7 @@ int HostPrintf(const char* format, ...) {
         out = longer.data();
     }
     va_end(args);
-    ConsoleData().text.append(out, size_t(n));
+    Append(out, size_t(n));
     if (ConsoleData().echo) std::fwrite(out, 1, size_t(n), stderr);
     return n;
 }
@@ -157,15 +234,25 @@ void HostError(const char* format, ...) {
     va_end(args);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     ConsoleData().errors.push_back(out);
-    ConsoleData().text += "error: " + out + "\n";
+    const std::string line = "error: " + out + "\n";
+    Append(line.data(), line.size());
     std::printf("error: %s\n", out.c_str());
     std::fflush(stdout);
 }
 
 namespace Console {
-const std::string& Text() { return ConsoleData().text; }
+const std::string& Text() {
+    ConsoleState& c = ConsoleData();
+    for (const std::string& b : c.blocks) c.text += b;
+    c.blocks.clear();
+    c.text += c.block;
+    c.block.clear();
+    return c.text;
+}
 void Clear() {
     ConsoleData().text.clear();
+    ConsoleData().blocks.clear();
+    ConsoleData().block.clear();
     ConsoleData().errors.clear();
 }
 void SetEcho(bool echo) { ConsoleData().echo = echo; }

@@ -59,14 +59,11 @@ LayoutRegistry& Registry() {
 const std::string kNoText;
 
 // Bumped whenever a CSE animation length may have changed, so that nodes
-// can keep theirs (never 0: a node's 0 means "not asked yet").
+// can keep theirs (never 0: a node's 0 means "not asked yet", a layout's
+// "no list made yet").
 uint32_t g_cseLengthsVersion = 1;
-// Counts what can give a settled CSE something to step again: a node made,
-// started, paused or set to a frame, or a length changed.
-uint64_t g_cseNodeChanges = 1;
 void CseLengthsChanged() {
     if (++g_cseLengthsVersion == 0) g_cseLengthsVersion = 1;
-    ++g_cseNodeChanges;
 }
 }  // namespace
 
@@ -394,89 +391,132 @@ StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks)
 
 // --- menu-screen layouts ---
 
-// Open addressing over the numbers; the nodes themselves in blocks, so that
-// a new one is neither an allocation of its own nor a shift of the others.
+// Layouts number their parts from 0 up to a few thousand: those by a direct
+// index (a screen hides a hundred parts in one frame), any other number by
+// open addressing. The nodes themselves in blocks, so that a new one is
+// neither an allocation of its own nor a shift of the others.
 class CSE::NodeTable {
 public:
-    NodeTable() : slots_(EmptySlots(kFirstSlots)) {}
-    CSENode* Find(int n) {
-        size_t i = Home(n);
-        for (; slots_[i].node; i = (i + 1) & mask_)
-            if (slots_[i].number == n) return slots_[i].node;
-        nodes_.emplace_back();
-        ++g_cseNodeChanges;
-        slots_[i] = Slot{n, &nodes_.back()};
-        if (++count_ * 2 > mask_ + 1) Grow();
-        return &nodes_.back();
+    // The node of a small number already made, or null.
+    static CSENode* Direct(const NodeTable* table, int n) {
+        return table && uint32_t(n) < table->direct_.size() ? table->direct_[n] : nullptr;
     }
-    size_t Count() const { return count_; }
+    // Any other: found, or made (and the table with it). Out of line, so
+    // that the usual find saves no registers.
+    static __attribute__((noinline)) CSENode* Find(std::unique_ptr<NodeTable>* table, int n, CSE* owner) {
+        if (!*table) table->reset(new NodeTable);
+        return (*table)->FindOrMake(n, owner);
+    }
+    size_t Count() const { return nodes_.size(); }
+    template <class F>
+    void ForEach(F f) {
+        for (CSENode& node : nodes_) f(&node);
+    }
     // True when every node is settled after the step.
     bool Step(float seconds);
-    // Both tables of a layout; out of line, so that a settled layout's
-    // update sets up no frame.
+    // Every node of both tables of a layout, children under their parents.
     static bool StepBoth(NodeTable* byIndex, NodeTable* byId, float seconds);
 
 private:
+    static constexpr uint32_t kDirectLimit = 4096;
     struct Slot {
-        int number;
-        CSENode* node;  // null: a free slot
+        int number = 0;
+        CSENode* node = nullptr;
     };
-    // Room for 64 nodes before the first growth: a screen's page names about
-    // that many, most of them in the frame it opens.
-    static constexpr size_t kFirstSlots = 128;
-    // Cleared in one block: a table is made with each layout a page opens.
-    static std::unique_ptr<Slot[]> EmptySlots(size_t count) {
-        std::unique_ptr<Slot[]> slots(new Slot[count]);
-        std::memset(static_cast<void*>(slots.get()), 0, count * sizeof(Slot));
-        return slots;
-    }
     size_t Home(int n) const { return size_t(uint32_t(n) * 0x9E3779B9u) >> shift_; }
-    __attribute__((noinline)) void Grow() {
-        const size_t oldCount = mask_ + 1;
-        std::unique_ptr<Slot[]> old = EmptySlots(oldCount * 2);
+    CSENode* FindOrMake(int n, CSE* owner) {
+        if (uint32_t(n) < direct_.size() && direct_[n]) return direct_[n];
+        if (uint32_t(n) < kDirectLimit) {
+            if (uint32_t(n) >= direct_.size()) direct_.resize(std::max<size_t>(size_t(n) + 1, direct_.size() * 2));
+            return direct_[n] = Make(owner);
+        }
+        if (slots_.empty()) slots_.resize(16);
+        size_t i = Home(n);
+        for (; slots_[i].node; i = (i + 1) & mask_)
+            if (slots_[i].number == n) return slots_[i].node;
+        CSENode* node = Make(owner);
+        slots_[i] = Slot{n, node};
+        if (++sparse_ * 2 > slots_.size()) Grow();
+        return node;
+    }
+    CSENode* Make(CSE* owner) {
+        nodes_.emplace_back();
+        CSENode* node = &nodes_.back();
+        node->owner_.cse = owner;
+        node->Wake();
+        return node;
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
-        mask_ = oldCount * 2 - 1;
+        mask_ = slots_.size() - 1;
         --shift_;
-        for (size_t k = 0; k < oldCount; ++k) {
-            const Slot& slot = old[k];
+        for (const Slot& slot : old) {
             if (!slot.node) continue;
             size_t i = Home(slot.number);
             while (slots_[i].node) i = (i + 1) & mask_;
             slots_[i] = slot;
         }
     }
-    std::unique_ptr<Slot[]> slots_;
-    size_t mask_ = kFirstSlots - 1;
-    unsigned shift_ = 32 - 7;
-    size_t count_ = 0;
+    std::vector<CSENode*> direct_;
+    std::vector<Slot> slots_;
+    size_t sparse_ = 0;
+    size_t mask_ = 15;
+    unsigned shift_ = 32 - 4;
     std::deque<CSENode> nodes_;
 };
 
+namespace {
+// Out of line: nodes keep their length, and a look-up inlined into every
+// frame's checks would cost them the saving of registers.
+__attribute__((noinline)) float CseLengthOf(uint32_t anim) {
+    const LayoutRegistry& r = Registry();
+    auto it = r.cseLengths.find(anim);
+    return it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
+}
+}  // namespace
 inline float CSENode::Length() const {
     if (lengthVersion_ == g_cseLengthsVersion) return length_;
-    const LayoutRegistry& r = Registry();
-    auto it = r.cseLengths.find(anim_);
-    length_ = it == r.cseLengths.end() ? r.cseDefaultLength : it->second;
+    length_ = CseLengthOf(anim_);
     lengthVersion_ = g_cseLengthsVersion;
     return length_;
+}
+
+inline void CSENode::Wake() {
+    if (owner_.listed || !owner_.cse) return;
+    owner_.listed = true;
+    owner_.cse->moving_.push_back(this);
+    owner_.cse->standingAt_ = 0;
+}
+CSENode& CSENode::operator=(const CSENode& other) {
+    if (this == &other) return *this;
+    CSE* const cse = owner_.cse;
+    if (cse) PassChildren(cse, nullptr);
+    CSENodeState::operator=(other);
+    if (!cse) return *this;
+    PassChildren(nullptr, cse);
+    // Nodes it let go may still be on the list, and its state is new.
+    cse->rescan_ = true;
+    cse->standingAt_ = 0;
+    return *this;
 }
 
 void CSENode::PlayAnimation(uint32_t key, float frame) {
     HOST_CALL(static_cast<const void*>(this), key, frame);
     if (key != anim_) lengthVersion_ = 0;
-    ++g_cseNodeChanges;
     anim_ = key;
     frame_ = frame;
+    Wake();
 }
 void CSENode::SetPaused(int paused) {
     HOST_CALL(static_cast<const void*>(this), paused);
-    ++g_cseNodeChanges;
     paused_ = paused != 0;
+    Wake();
 }
 void CSENode::SetFrame(float frame) {
     HOST_CALL(static_cast<const void*>(this), frame);
-    ++g_cseNodeChanges;
     frame_ = frame;
+    Wake();
 }
 bool CSENode::IsAnimationAtEnd() const { return frame_ >= Length(); }
 void CSENode::SetPosition(float x, float y) {
@@ -495,26 +535,49 @@ void CSENode::SetText(const char* text) {
 CSENode* CSENode::FindChild(int id) {
     for (Child& c : children_)
         if (c.id == id) return c.node.get();
-    ++g_cseNodeChanges;
     children_.push_back(Child{id, boost::shared_ptr<CSENode>(new CSENode)});
-    return children_.back().node.get();
+    CSENode* child = children_.back().node.get();
+    child->owner_.cse = owner_.cse;
+    child->Wake();
+    return child;
 }
 void CSENode::SetScale(float x, float y) {
     scaleX_ = x;
     scaleY_ = y;
 }
 void CSENode::SetColor(uint32_t argb) { colour_ = argb; }
-void CSENode::Update(float seconds) { Step(seconds); }
+void CSENode::WakeTree() {
+    Wake();
+    for (Child& c : children_) c.node->WakeTree();
+}
+void CSENode::PassChildren(const CSE* from, CSE* to) {
+    for (Child& c : children_) {
+        if (c.node->owner_.cse == from) c.node->owner_ = Owner{to, false};
+        c.node->PassChildren(from, to);
+    }
+}
+void CSENode::UnlistTree(const CSE* cse) {
+    if (owner_.cse == cse) owner_.listed = false;
+    for (Child& c : children_) c.node->UnlistTree(cse);
+}
+void CSENode::Update(float seconds) {
+    Step(seconds);
+    // Stepped backwards, a node at its end moves again.
+    if (!(seconds >= 0.0f)) WakeTree();
+}
+inline bool CSENode::Advance(float seconds) {
+    if (paused_) return true;
+    const float length = Length();
+    // A node at its end stays there (the sum below would give it back).
+    if (frame_ >= length && seconds >= 0.0f) return true;
+    frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, length));
+    return frame_ >= length;
+}
 inline bool CSENode::Step(float seconds) {
     bool settled = true;
     if (!children_.empty())
         for (Child& c : children_) settled &= c.node->Step(seconds);
-    if (paused_) return settled;
-    const float length = Length();
-    // A node at its end stays there (the sum below would give it back).
-    if (frame_ >= length && seconds >= 0.0f) return settled;
-    frame_ = std::min(frame_ + seconds * 30.0f, std::max(frame_, length));
-    return settled && frame_ >= length;
+    return Advance(seconds) && settled;
 }
 void CSENode::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 
@@ -531,11 +594,13 @@ __attribute__((noinline)) bool CSE::NodeTable::StepBoth(NodeTable* byIndex, Node
     return settled;
 }
 
-CSE::CSE() {
+CSE::CSE() : lengthsSeen_(g_cseLengthsVersion) {
     Registry().cses.push_back(this);
     HostTrace::ObjectCreated(this);
 }
 CSE::~CSE() {
+    for (NodeTable* table : {byIndex_.get(), byId_.get()})
+        if (table) table->ForEach([this](CSENode* node) { node->PassChildren(this, nullptr); });
     auto& cses = Registry().cses;
     cses.erase(std::remove(cses.begin(), cses.end(), this), cses.end());
     HostTrace::ObjectReleased(this);
@@ -609,20 +674,53 @@ float CSE::SpriteAnimSeconds(uint32_t key) const {
     return it == spriteSeconds_.end() ? LayoutSpriteControl::kSpriteAnimSeconds : it->second;
 }
 CSENode* CSE::Find(std::unique_ptr<NodeTable>* table, int n) {
-    if (!*table) table->reset(new NodeTable);
-    return (*table)->Find(n);
+    if (CSENode* node = NodeTable::Direct(table->get(), n)) return node;
+    return NodeTable::Find(table, n, this);
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
 int CSE::GetNodeCount() const { return byIndex_ ? int(byIndex_->Count()) : 0; }
 CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }
 void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
 void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }
+void CSE::WakeAll() {
+    rescan_ = false;
+    lengthsSeen_ = g_cseLengthsVersion;
+    standingAt_ = 0;
+    // The list is made again from the tree: a node that has left it may be
+    // gone, so the old list is not read.
+    for (NodeTable* table : {byIndex_.get(), byId_.get()})
+        if (table) table->ForEach([this](CSENode* node) { node->UnlistTree(this); });
+    moving_.clear();
+    for (NodeTable* table : {byIndex_.get(), byId_.get()})
+        if (table) table->ForEach([](CSENode* node) { node->WakeTree(); });
+}
+// Out of line, so that a standing layout's update sets up no frame.
+__attribute__((noinline)) void CSE::StepMoving(float seconds) {
+    // Each node steps by itself, so the order does not matter: one that comes
+    // to stand is taken off by moving the last in its place.
+    for (size_t i = 0; i < moving_.size();) {
+        CSENode* node = moving_[i];
+        if (!node->Advance(seconds)) {
+            ++i;
+            continue;
+        }
+        node->owner_.listed = false;
+        moving_[i] = moving_.back();
+        moving_.pop_back();
+    }
+}
 void CSE::Update(float seconds) {
-    // Settled nodes stay as they are while nothing changes them (a screen
-    // keeps most of its layouts standing still).
-    if (settledAt_ == g_cseNodeChanges && seconds >= 0.0f) return;
-    const bool settled = NodeTable::StepBoth(byIndex_.get(), byId_.get(), seconds);
-    settledAt_ = settled && seconds >= 0.0f ? g_cseNodeChanges : 0;
+    if (standingAt_ == g_cseLengthsVersion && seconds >= 0.0f) return;
+    if (!(seconds >= 0.0f)) {
+        // Backwards (or not a number) even a node at its end moves: step the
+        // whole tree, then look at every node again.
+        NodeTable::StepBoth(byIndex_.get(), byId_.get(), seconds);
+        WakeAll();
+        return;
+    }
+    if (lengthsSeen_ != g_cseLengthsVersion || rescan_) WakeAll();
+    if (!moving_.empty()) StepMoving(seconds);
+    if (moving_.empty()) standingAt_ = g_cseLengthsVersion;
 }
 void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 

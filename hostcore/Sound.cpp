@@ -41,6 +41,9 @@ struct SoundState {
     uint32_t streamFrame = 0;
     std::vector<int> stoppedHandles;
     std::vector<std::pair<int, uint32_t>> handleStarts;  // handle, frame started
+    // Each handle greater than the one before (false once a test hands out
+    // its own handles).
+    bool handlesAscending = true;
     uint32_t cueFrames = 20;
     int allVolume = 128;
     int stopAllCount = 0;
@@ -99,16 +102,25 @@ void SePlayer::StopByKey(uint32_t key, float fade) { HOST_CALL(key, fade); }
 int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
     SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
     const int handle = HOST_RETURN(SoundData().nextHandle++, bankKey, cue, flags);
-    SoundData().handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
+    SoundState& s = SoundData();
+    if (!s.handleStarts.empty() && s.handleStarts.back().first >= handle) s.handlesAscending = false;
+    s.handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
     return handle;
 }
 bool SePlayer::IsPlayingHandle(int handle) {
     bool playing = false;
     const SoundState& s = SoundData();
-    const bool stopped = std::find(s.stoppedHandles.begin(), s.stoppedHandles.end(), handle) != s.stoppedHandles.end();
     const uint32_t now = FrameClockPtr ? FrameClockPtr->frameCount : 0u;
-    for (const auto& h : s.handleStarts)
-        if (h.first == handle) playing = !stopped && now - h.second < s.cueFrames;
+    const bool stopped = std::find(s.stoppedHandles.begin(), s.stoppedHandles.end(), handle) != s.stoppedHandles.end();
+    if (s.handlesAscending) {
+        // A scene asks every frame, and a shift plays hundreds of cues.
+        const auto h = std::lower_bound(s.handleStarts.begin(), s.handleStarts.end(), handle,
+                                        [](const std::pair<int, uint32_t>& e, int v) { return e.first < v; });
+        if (h != s.handleStarts.end() && h->first == handle) playing = !stopped && now - h->second < s.cueFrames;
+    } else {
+        for (const auto& h : s.handleStarts)
+            if (h.first == handle) playing = !stopped && now - h.second < s.cueFrames;
+    }
     return HOST_RETURN(playing, handle);
 }
 SePlayer* GetSePlayer() {

@@ -901,9 +901,9 @@ void FloorstaffGame_ApplyStates(FloorstaffGame* g) {
     if (g->scene.cur[0] != before) HostTrace::Event("Floorstaff::State", g->scene.cur[0]);
 }
 
-const CseRef& ck_Slot(const FloorstaffGame* g, int n) {
+const CseRef& ck_NoSlot() {
     static const CseRef kNone;
-    return g->layouts && n >= 0 && n < g->layoutCount ? g->layouts[n].cse : kNone;
+    return kNone;
 }
 
 // ---- entry points

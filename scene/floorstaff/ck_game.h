@@ -238,5 +238,9 @@ int ck_Counter_Step(FloorstaffFrameCounter* c);
 void ck_DrawPoints(const FloorstaffGame* g);
 void ck_DrawServe(const FloorstaffGame* g);
 
-// The layout of slot n (an empty handle outside the slots).
-const CseRef& ck_Slot(const FloorstaffGame* g, int n);
+// The layout of slot n (an empty handle outside the slots). Inline: the
+// settlement hides parts of every layout, some 250 look-ups in one frame.
+const CseRef& ck_NoSlot();
+inline const CseRef& ck_Slot(const FloorstaffGame* g, int n) {
+    return g->layouts && n >= 0 && n < g->layoutCount ? g->layouts[n].cse : ck_NoSlot();
+}

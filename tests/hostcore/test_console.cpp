@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
@@ -72,6 +73,26 @@ TEST_F(ConsoleTest, LinesReadAsTheCLibraryPrintsThem) {
         EXPECT_EQ(n, HostPrintf("mul %f jun %d\n", v, 3));
         EXPECT_EQ(std::string(want, size_t(n)), Console::Text());
     }
+    // Numbers whose binary value fits 64-bit arithmetic take a path of their
+    // own, the rest the general one: both sides of that line, halves that tie
+    // at the sixth place (k/128), subnormals, and a sweep of float values of
+    // every size a scene prints.
+    std::vector<double> more = {0.0234375,        0.9921875,  8796093022207.0, 8796093022207.5, 8796093022208.0,
+                                17592186044416.0, 0.1,        5e-324,          -5e-324,         2.2250738585072014e-308,
+                                0.00000049999999, 1.0f / 3.0f};
+    for (int k = 0; k < 3000; ++k) {
+        const float f = float(k) * 0.0123457f - 7.0f;
+        more.push_back(f);
+        more.push_back(double(f) * 1000.0f);
+        more.push_back(double(f) / 65536.0);
+    }
+    for (const double v : more) {
+        char want[64];
+        const int n = std::snprintf(want, sizeof want, "%f", v);
+        Console::Clear();
+        ASSERT_EQ(n, HostPrintf("%f", v)) << v;
+        ASSERT_EQ(std::string(want, size_t(n)), Console::Text()) << v;
+    }
     // A number too long for the short line is still printed whole.
     char want[400];
     const int n = std::snprintf(want, sizeof want, "%f", 1e300);
@@ -81,6 +102,33 @@ TEST_F(ConsoleTest, LinesReadAsTheCLibraryPrintsThem) {
     Console::Clear();
     EXPECT_EQ(3, HostPrintf("%c%c%c", 'a', 0, 'b'));
     EXPECT_EQ(std::string("a\0b", 3), Console::Text());
+}
+
+// The console keeps what a long run prints in blocks: read at any point, it
+// is every line in order, errors among them, and nothing once cleared.
+TEST_F(ConsoleTest, ALongRunsTextReadsWholeAndInOrder) {
+    std::string want;
+    const std::string line(97, 'x');
+    for (int i = 0; i < 3000; ++i) {
+        HostPrintf("%d %s\n", i, line.c_str());
+        want += std::to_string(i) + " " + line + "\n";
+        if (i % 1000 == 999) {
+            HostError("cut %d", i);
+            want += "error: cut " + std::to_string(i) + "\n";
+            EXPECT_EQ(want, Console::Text()) << "read after line " << i;
+        }
+    }
+    const std::string longLine(70000, 'y');  // longer than a block
+    HostPrintf("%s\n", longLine.c_str());
+    want += longLine + "\n";
+    HostPrintf("end\n");
+    want += "end\n";
+    EXPECT_EQ(want, Console::Text());
+    EXPECT_EQ(3u, Console::Errors().size());
+    Console::Clear();
+    EXPECT_EQ("", Console::Text());
+    HostPrintf("again\n");
+    EXPECT_EQ("again\n", Console::Text());
 }
 
 }  // namespace

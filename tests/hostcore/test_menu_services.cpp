@@ -2,6 +2,8 @@
 // message window, list widgets, menu-screen layouts and the lobby fake.
 #include <gtest/gtest.h>
 
+#include <boost/shared_ptr.hpp>
+#include <utility>
 #include <vector>
 
 #include "host/AdhocLobby.h"
@@ -292,6 +294,133 @@ TEST_F(MenuServicesTest, ASettledLayoutStepsAgainAfterAnyChangeToItsNodes) {
     layout.Update(1.0f);
     layout.Update(-0.1f);
     EXPECT_EQ(late->Frame(), 12.0f) << "stepped back";
+}
+
+// A layout steps only the nodes that may still move; whatever it does, every
+// node must end where the same node stepped whole every frame ends. Mirror
+// nodes (a layout's node copied belongs to no layout, and its Update steps it
+// and its children) take the same changes as the layout's nodes.
+TEST_F(MenuServicesTest, ALayoutStepsItsNodesAsEachNodeStepsItself) {
+    const uint32_t keys[3] = {HashName("in"), HashName("out"), HashName("loop")};
+    LayoutControl::SetCseAnimationLength(keys[0], 6.0f);
+    CSE layout;
+    std::vector<CSENode*> nodes;
+    std::vector<CSENode> mirrors;
+    mirrors.reserve(64);
+    std::vector<std::pair<CSENode*, CSENode*>> children;
+    // Indices, small and large ids (found two ways) and negative ids.
+    auto make = [&](int which, int n) {
+        CSENode* node = which == 0 ? layout.GetNodeAt(n) : layout.GetNodeById(n);
+        mirrors.emplace_back();
+        nodes.push_back(node);
+    };
+    const int ids[] = {0, 1, 52, 1264, 4095, 4096, 70000, -3};
+    for (int n : ids) make(1, n);
+    for (int n = 0; n < 4; ++n) make(0, n);
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    for (int step = 0; step < 400; ++step) {
+        const size_t count = nodes.size();
+        const size_t k = next(uint32_t(count));
+        switch (next(8)) {
+            case 0: {
+                const uint32_t key = keys[next(3)];
+                const float from = float(next(4));
+                nodes[k]->PlayAnimation(key, from);
+                mirrors[k].PlayAnimation(key, from);
+                break;
+            }
+            case 1: {
+                const int paused = int(next(2));
+                nodes[k]->SetPaused(paused);
+                mirrors[k].SetPaused(paused);
+                break;
+            }
+            case 2: {
+                const float frame = float(next(20));
+                nodes[k]->SetFrame(frame);
+                mirrors[k].SetFrame(frame);
+                break;
+            }
+            case 3:
+                if (step % 5 == 0 && mirrors.size() < 60) {
+                    const int id = int(next(3)) == 0 ? int(5000 + step) : int(100 + step);
+                    make(1, id);
+                } else if (children.size() < 8 && mirrors.size() < 60) {
+                    // A child of a layout's node, and the mirror's own.
+                    CSENode* parent = nodes[k];
+                    const int id = int(children.size());
+                    nodes.push_back(parent->FindChild(id));
+                    mirrors.emplace_back();
+                    children.emplace_back(parent, nodes.back());
+                }
+                break;
+            case 4:
+                if (next(10) == 0) LayoutControl::SetCseAnimationLength(keys[next(3)], float(4 + next(20)));
+                break;
+            default:
+                break;
+        }
+        // Mostly forward, now and then backwards.
+        const float seconds = next(12) == 0 ? -0.1f : 0.05f * float(next(5));
+        layout.Update(seconds);
+        for (size_t i = 0; i < mirrors.size(); ++i) mirrors[i].Update(seconds);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_EQ(nodes[i]->Frame(), mirrors[i].Frame()) << "node " << i << " at step " << step;
+            ASSERT_EQ(nodes[i]->IsAnimationAtEnd(), mirrors[i].IsAnimationAtEnd()) << "node " << i;
+        }
+    }
+    EXPECT_GE(children.size(), 1u);
+}
+
+// A copy of a layout's node is its holder's to step (it may outlive the
+// layout, with the children it shares); a layout's node given another's state
+// is stepped by its layout again, and children it lets go are not.
+TEST_F(MenuServicesTest, ACopiedNodeIsItsHoldersAndAnAssignedNodeStaysTheLayouts) {
+    LayoutControl::SetCseAnimationLength(HashName("in"), 6.0f);
+    boost::shared_ptr<CSENode> copy;
+    CSENode* shared = nullptr;
+    {
+        CSE layout;
+        CSENode* node = layout.GetNodeById(5);
+        shared = node->FindChild(1);
+        node->PlayAnimation(HashName("in"), 0.0f);
+        copy.reset(new CSENode(*node));
+        layout.Update(0.1f);
+        EXPECT_EQ(node->Frame(), 3.0f);
+        EXPECT_EQ(shared->Frame(), 3.0f) << "the layout steps its child";
+        EXPECT_EQ(copy->Frame(), 0.0f) << "the layout does not step a copy";
+        copy->Update(0.1f);
+        EXPECT_EQ(copy->Frame(), 3.0f);
+        layout.Update(1.0f);  // every node at its end
+        // Given a fresh node's state, the node moves again; its child, now
+        // only the copy's, stays where it is.
+        *node = CSENode();
+        shared->SetFrame(0.0f);
+        layout.Update(0.1f);
+        EXPECT_EQ(node->Frame(), 3.0f);
+        EXPECT_EQ(shared->Frame(), 0.0f);
+        // A moving child whose only holder lets it go is gone: the layout's
+        // next step must not reach it (the address sanitizer sees it).
+        CSENode* other = layout.GetNodeAt(0);
+        other->FindChild(4)->PlayAnimation(HashName("in"), 0.0f);
+        *other = CSENode();
+        layout.Update(0.1f);
+        EXPECT_EQ(other->Frame(), 3.0f);
+        // A standing layout's node given a node with children takes them in.
+        layout.Update(1.0f);
+        CSENode lone;
+        CSENode* taken = lone.FindChild(9);
+        *other = lone;
+        layout.Update(0.1f);
+        EXPECT_EQ(taken->Frame(), 3.0f) << "a child given to a layout's node steps with it";
+    }
+    // The layout is gone; the child the copy shares is the copy's.
+    copy->Update(0.1f);
+    EXPECT_EQ(shared->Frame(), 3.0f);
 }
 
 // --- the lobby fake ---

@@ -173,6 +173,22 @@ TEST_F(MenuWindowsTest, AHandleCuePlaysForItsLengthUnlessStopped) {
     EXPECT_FALSE(se->IsPlayingHandle(999));
     for (int i = 0; i < 20; ++i) Step();
     EXPECT_FALSE(se->IsPlayingHandle(a));
+    // Among a shift's worth of cues, the first, one in the middle and the
+    // last are each found; a stopped one and one never handed out are not.
+    std::vector<int> handles;
+    for (int i = 0; i < 300; ++i) handles.push_back(se->PlayCueHandle(1, 36, 0));
+    se->StopHandle(handles[150], 0.0f);
+    for (int k : {0, 149, 299}) EXPECT_TRUE(se->IsPlayingHandle(handles[k])) << k;
+    EXPECT_FALSE(se->IsPlayingHandle(handles[150]));
+    EXPECT_FALSE(se->IsPlayingHandle(handles[299] + 1));
+    EXPECT_FALSE(se->IsPlayingHandle(a)) << "an old handle stays ended";
+    // A handle a test hands out again, out of order, is its latest cue.
+    for (int i = 0; i < 20; ++i) Step();
+    HostTrace::SetResult("SePlayer::PlayCueHandle", handles[4]);
+    se->PlayCueHandle(1, 36, 0);
+    HostTrace::ClearResults();
+    EXPECT_TRUE(se->IsPlayingHandle(handles[4]));
+    EXPECT_FALSE(se->IsPlayingHandle(handles[5]));
 }
 
 TEST_F(MenuWindowsTest, CompletionRecordsCountDoneAndNewAndIgnoreEntriesOutsideTheirList) {
