@@ -150,6 +150,9 @@ void OnLeave(GameRecord* city);
 const char* GetMapFileName(int kind, int district, int variant, int angle, int flag);
 // The district's name prefix ("vesmor" or "trevask"; -1 = the current district).
 const char* GetDistrictPrefix(int district);
+// hostcore's own upkeep once a place's people are in (the stand-in records
+// the call; nothing of the scene's depends on it).
+void PlaceEntryHook();
 // Queues the town's files for ResourceManager::StartLoad; an area move that
 // was pending completes with this load.
 void QueueCityFiles();

@@ -38,5 +38,12 @@ public:
     bool IsReady();
 };
 
+// hostcore's name of a network town's people file in `name` (`size` bytes):
+// `kind` 0 the place's table, 1 an extra file; "" when there is none. The
+// stand-in's missions bring no people of their own: kind 0 names the
+// current place's own table ("NPC_DATA_<district>_<place>.cif"), kind 1
+// none, unless a test or the runner set a name.
+void GetNetworkNpcFileName(char* name, int size, int kind);
+
 // The text of battle code `code` (a character) in `out` (`size` bytes).
 void BattleCodeText(int code, char* out, int size);

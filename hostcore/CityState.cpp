@@ -272,6 +272,8 @@ const char* GetMapFileName(int kind, int district, int variant, int angle, int f
     return name;
 }
 
+void PlaceEntryHook() { HOST_CALL(); }
+
 const char* GetDistrictPrefix(int district) {
     if (district < 0) district = CityStatePtr ? CityStatePtr->S32(CityState::kDistrict) : 0;
     return district == 0 ? "vesmor" : "trevask";

@@ -4,6 +4,8 @@
 
 #include "common/bytes/Bytes.h"
 
+#include "host/CityState.h"
+#include "host/GameData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetMissionControl.h"
@@ -17,6 +19,8 @@ struct NetMissionState {
     bool leader = false;
     bool ready = false;
     uint8_t bytes[NetMission::kObjectSize] = {};
+    bool npcNamed[2] = {};
+    char npcNames[2][64] = {};
     NetMissionState() { WriteS32LE(bytes + NetMission::kBattleWord, -1); }
 };
 NetMission g_netMission;
@@ -46,6 +50,19 @@ void BattleCodeText(int code, char* out, int size) {
     if (out && size > 0) std::snprintf(out, size_t(size), "CODE %c", char(code));
 }
 
+void GetNetworkNpcFileName(char* name, int size, int kind) {
+    HOST_CALL(kind);
+    if (!name || size <= 0) return;
+    name[0] = '\0';
+    if (kind != 0 && kind != 1) return;
+    const NetMissionState& s = g_netMissionState;
+    if (s.npcNamed[kind])
+        std::snprintf(name, size_t(size), "%s", s.npcNames[kind]);
+    else if (kind == 0)
+        std::snprintf(name, size_t(size), "NPC_DATA_%s_%03d.cif", GetDistrictPrefix(-1),
+                      CityState::GetPlace(CityStatePtr));
+}
+
 namespace NetMissionControl {
 void SetPlayerName(const char* name) {
     g_netMissionState.named = name != nullptr;
@@ -58,6 +75,11 @@ void SetBattle(int state, int id) {
 }
 void SetLeader(bool leader) { g_netMissionState.leader = leader; }
 void SetReady(bool ready) { g_netMissionState.ready = ready; }
+void SetNpcFileName(int kind, const char* name) {
+    if (kind != 0 && kind != 1) return;
+    g_netMissionState.npcNamed[kind] = name != nullptr;
+    std::snprintf(g_netMissionState.npcNames[kind], sizeof g_netMissionState.npcNames[kind], "%s", name ? name : "");
+}
 void Reset() { g_netMissionState = NetMissionState(); }
 }  // namespace NetMissionControl
 

@@ -11,6 +11,9 @@ void SetOwnCharacterId(int id);
 void SetBattle(int state, int id);
 void SetLeader(bool leader);
 void SetReady(bool ready);
+// The people file `GetNetworkNpcFileName` gives for `kind` 0 or 1 (null:
+// back to the stand-in's own choice; at most 63 bytes kept).
+void SetNpcFileName(int kind, const char* name);
 // No name, no character.
 void Reset();
 }  // namespace NetMissionControl

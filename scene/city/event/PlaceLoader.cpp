@@ -180,15 +180,16 @@ void PlaceLoader::LoadNpcFiles(int placeId) {
     const char* prefix = GetDistrictPrefix(-1);
     const bool street = IsStreet(placeId);
     const bool network = CityState::IsNetworkMode();
-    char name[64];
+    char name[256];
     int number = placeId;
     if (street) {
         LoadRouteGraph();
         if (owner->sessionKind == 0) number = GetStoryChapter();
     }
-    // A network session's people files are named by hostcore, from names
-    // nothing describes; the stand-in has none, so the place's own serves.
-    std::snprintf(name, sizeof name, "NPC_DATA_%s_%03d.cif", prefix, number);
+    if (street && network)
+        GetNetworkNpcFileName(name, int(sizeof name), 0);
+    else
+        std::snprintf(name, sizeof name, "NPC_DATA_%s_%03d.cif", prefix, number);
     uint32_t key = HashName(name);
     if (street && !network && owner->eventHub && owner->eventHub->GetEventValue() != 0)
         key = uint32_t(owner->eventHub->GetEventValue());
@@ -208,21 +209,23 @@ void PlaceLoader::LoadNpcFiles(int placeId) {
 }
 
 void PlaceLoader::LoadExtraNpcFiles(int placeId) {
-    // A network session's extra people file would also come by hostcore's
-    // network file names (see LoadNpcFiles): none here.
-    if (!IsStreet(placeId) || CityState::IsNetworkMode()) return;
+    if (!IsStreet(placeId)) return;
+    const bool network = CityState::IsNetworkMode();
     const char* prefix = GetDistrictPrefix(-1);
     const bool eventPeople = owner->eventHub && owner->eventHub->TestEventBit(kEventPeopleBit);
-    char name[64];
-    if (!GameFlagTest(kKosOffFlag) && !eventPeople) {
+    char name[256];
+    if (network) {
+        GetNetworkNpcFileName(name, int(sizeof name), 1);
+        if (name[0] != '\0') SpawnFile(name, false);
+    } else if (!GameFlagTest(kKosOffFlag) && !eventPeople) {
         std::snprintf(name, sizeof name, "NPC_DATA_%s_KOS.cif", prefix);
         SpawnFile(name, false);
     }
-    if (!GameFlagTest(kSubOffFlag) && !eventPeople && owner->sessionKind == 0) {
+    if (!network && !GameFlagTest(kSubOffFlag) && !eventPeople && owner->sessionKind == 0) {
         std::snprintf(name, sizeof name, "NPC_DATA_%s_SUB.cif", prefix);
         SpawnFile(name, false);
     }
-    // hostcore's place-entry hook would run here (see Enter).
+    PlaceEntryHook();
 }
 
 void PlaceLoader::LoadWalkers(int placeId) {
@@ -327,8 +330,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     // camera area is taken without the facing wait.
     if (owner->bgMap && owner->bgMap->areas) owner->bgMap->areas->facingTimer = CameraAreaTable::kFacingSeconds;
     ResetRegistry();
-    // hostcore's place-entry hook comes here; nothing says what it does, so
-    // the stand-in has none.
+    PlaceEntryHook();
     EnterCompanions();
     PlaceCompanion();
     if (owner->companions) owner->companions->SetFollowDistance(follow);

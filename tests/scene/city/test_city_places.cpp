@@ -10,11 +10,13 @@
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/GameFlags.h"
+#include "host/NetMission.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/RouteGraph.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
@@ -494,4 +496,48 @@ TEST_F(CityPlaces, ThePlaceChangeKeepsTheCompanionsFollowDistance) {
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
     c->companions->Dismiss();
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 0.0f);
+}
+
+// A network town's people files are named by the mission: the place's table
+// and the extra file; the story's own extra files stay away.
+TEST_F(CityPlaces, ANetworkTownTakesItsPeopleFilesFromTheMission) {
+    Record people(12);
+    people.U32(0, city::CitizenInfo::kMagic);
+    files.areaEntries.push_back({HashName("NET_EXTRA.cif"), people.bytes});
+    files.areaEntries.push_back({HashName("NPC_DATA_vesmor_KOS.cif"), people.bytes});
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    const auto loaded = [](const char* name) {
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "PlaceLoader::People" && r.args.size() == 1 && r.args[0].AsInt() == int(HashName(name)))
+                return true;
+        return false;
+    };
+    const auto reenterStreet = [c] {
+        c->placeLoader->Enter(501, true);
+        HostTrace::Reset();
+        c->placeLoader->Enter(0, true);
+    };
+    NetMissionControl::SetNpcFileName(1, "NET_EXTRA.cif");
+    reenterStreet();
+    EXPECT_TRUE(loaded("NPC_DATA_vesmor_KOS.cif"));
+    EXPECT_FALSE(loaded("NET_EXTRA.cif"));
+
+    NetState::SetActive(NetStatePtr, 1);
+    reenterStreet();
+    EXPECT_FALSE(loaded("NPC_DATA_vesmor_KOS.cif"));
+    EXPECT_TRUE(loaded("NET_EXTRA.cif"));
+
+    // The stand-in's own names: the current place's table, no extra file.
+    char name[256];
+    NetMissionControl::SetNpcFileName(1, nullptr);
+    GetNetworkNpcFileName(name, int(sizeof name), 0);
+    EXPECT_STREQ(name, "NPC_DATA_vesmor_000.cif");
+    GetNetworkNpcFileName(name, int(sizeof name), 1);
+    EXPECT_STREQ(name, "");
+    GetNetworkNpcFileName(name, int(sizeof name), 2);
+    EXPECT_STREQ(name, "");
+    GetNetworkNpcFileName(name, 9, 0);
+    EXPECT_STREQ(name, "NPC_DATA");
 }
