@@ -473,11 +473,13 @@ void ActionOuch::WallSetUp() {
 // let go by a bystander is held to the stage lightly.
 // Least form (every reaction): a reeling fighter is not made pushable and
 // its push-out is not enabled. Pushable, every landed strike shoves it out
-// to the strike's reach and a little beyond; the stand-in's motions carry
-// no attacker forward and the AI strikes from anywhere within 17, so the
-// next strikes miss and the sample fights run to the clock, whatever the
-// reach (3 to 12 tried). Without it a reeling body is not driven into a
-// wall, so in the sample fights it meets one only when it stood there.
+// to the strike's reach and a little beyond (the shove measures between body
+// positions, which no motion moves), and the AI strikes from anywhere within
+// 17, so the next strikes miss and the sample fights run to the clock,
+// whatever the reach (3 to 12 tried) or the strikes' root step (0.125 to 1
+// a frame tried: the stepped-in footprint pushes both apart). Without it a
+// reeling body is not driven into a wall, so in the sample fights it meets
+// one only when it stood there.
 void ActionOuch::ContactUpkeep(uint32_t mask) {
     const bool letGo = fighter->action && fighter->action->previousId == 87 && fighter->motion->frame < 12.0f;
     Contact(mask, letGo ? 0.2f : 1.0f);
