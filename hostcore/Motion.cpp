@@ -7,12 +7,16 @@
 #include <map>
 
 #include "common/bytes/Bytes.h"
+#include "host/Console.h"
+#include "host/DiskFile.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/MotionControl.h"
+#include "hostcore/control/ResourceControl.h"
 
 namespace {
 // Lengths a test gave for every library, and the length of a motion nobody
@@ -27,7 +31,25 @@ MotionLengths& Lengths() {
     return lengths;
 }
 
-void ResetMotions() { Lengths() = MotionLengths(); }
+// The fighters' own motion sets on the disc: one resource group per set (the
+// key of the set's name), one motion entry per motion key. Read once for the
+// disc path it resolves to; without the file every set keeps the default
+// motions.
+struct FigureMotionPack {
+    bool read = false;
+    std::string from;
+    std::vector<uint8_t> bytes;
+};
+
+FigureMotionPack& FigureMotions() {
+    static FigureMotionPack pack;
+    return pack;
+}
+
+void ResetMotions() {
+    Lengths() = MotionLengths();
+    FigureMotions() = FigureMotionPack();
+}
 StandIn::Module g_motionModule("Motion", &ResetMotions);
 
 // A motion entry's length (its second word, or the default length) and its
@@ -45,13 +67,49 @@ EntryMotion ReadEntry(const void* data, uint32_t size) {
     if (data && size >= 16) m.rootFrames = std::max(ReadS32LE(bytes + 12), 0);
     return m;
 }
+
+// The motion-set pack, or an empty vector when the disc has none. A damaged
+// pack is an error of the run and leaves the sets to their default motions.
+const std::vector<uint8_t>& FigureMotionBytes() {
+    FigureMotionPack& p = FigureMotions();
+    const std::string from = DiskControl::Resolve(FigureControl::kMotionSetPath);
+    if (p.read && p.from == from) return p.bytes;
+    p = FigureMotionPack();
+    p.read = true;
+    p.from = from;
+    DiskFile file;
+    if (!file.Exists(FigureControl::kMotionSetPath)) return p.bytes;
+    if (!file.ReadAll(FigureControl::kMotionSetPath)) return p.bytes;  // reported by the reader
+    const std::string problem = file.Size() > UINT32_MAX ? std::string("larger than a pack can be")
+                                                          : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+    if (!problem.empty()) {
+        HostError("Figure: motion sets %s are not a valid pack (%s)", FigureControl::kMotionSetPath, problem.c_str());
+        return p.bytes;
+    }
+    p.bytes.assign(file.Data(), file.Data() + file.Size());
+    return p.bytes;
+}
 }  // namespace
 
 struct MotionAccess {
     static const std::vector<uint32_t>& PackTags(const MotionLibrary* l) { return l->packTags_; }
     static const std::vector<uint32_t>& EntryKeys(const MotionLibrary* l) { return l->entries_; }
     static void Put(MotionLibrary* l, uint32_t key, int frames) { l->Put(key, frames); }
-    static void LoadFigureSets(MotionLibrary* l) { l->figureSets_ = true; }
+    static void LoadFigureSets(MotionLibrary* l, const FigureDescription& d) {
+        l->figureSets_ = true;
+        const std::vector<uint8_t>& bytes = FigureMotionBytes();
+        if (bytes.empty()) return;
+        const PackReader pack(bytes.data(), uint32_t(bytes.size()));
+        for (const auto& name : d.motionSets) {
+            if (!name[0]) continue;
+            const uint32_t set = HashName(name);
+            for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
+                if (pack.EntryGroupKeyAt(i) != set) continue;
+                const EntryMotion m = ReadEntry(pack.EntryDataAt(i), pack.EntrySizeAt(i));
+                l->Put(pack.EntryKeyAt(i), m.frames, m.rootStep, m.rootFrames);
+            }
+        }
+    }
 };
 
 MotionData::MotionData(uint32_t key, int frameCount, float rootStep, int rootFrames)
@@ -230,10 +288,11 @@ void Figure::Build(const FigureDescription* description, bool edit) {
         if (d.editKind == 2) std::memcpy(editRecord_, d.editRecord, sizeof editRecord_);
     }
     // The figure's motion sets go into its library. The stand-in's models
-    // carry no motion data, so what the sets hold is unknown: the library
-    // finds every key from now on (of the default length). Packs, unlike
-    // them, answer only the keys they list.
-    if (d.library) MotionAccess::LoadFigureSets(d.library);
+    // carry no motion data: a set's motions come from the disc's motion-set
+    // pack where it lists them, and the library finds every other key from
+    // now on (of the default length). Packs, unlike them, answer only the
+    // keys they list.
+    if (d.library) MotionAccess::LoadFigureSets(d.library, d);
     if (!d.callback) return;
     // Block i: the keys of set i's motions, "<set>_00", "<set>_01", ...
     uint8_t block[kFigureBlockWords * 4];

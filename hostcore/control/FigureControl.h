@@ -3,6 +3,11 @@
 #include "host/Motion.h"
 
 namespace FigureControl {
+// The disc's pack of the fighters' motion sets: a resource group per set,
+// keyed by the set's name, holding that set's motion entries by key (the
+// entry format of MotionLibrary::AddEntry). A figure built with a library
+// takes the entries of its sets from it.
+constexpr const char* kMotionSetPath = "res/fighter_motions.pack";
 // The description the object manager built the figure from.
 const FigureDescription& Description(const Figure* figure);
 Vector3 Position(const Figure* figure);

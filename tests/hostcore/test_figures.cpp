@@ -13,13 +13,17 @@
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "host/StyleTable.h"
+#include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/FigureControl.h"
+#include "hostcore/control/MotionControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "tests/support/ParamName.h"
+#include "tests/support/TestFiles.h"
 
 namespace {
 
@@ -225,6 +229,96 @@ TEST_F(FigureTest, EachMotionSetIsADataBlockOfItsMotionKeysAndTheLibraryFindsThe
     GetObjectManager()->CreateCharacter(&d_);
     EXPECT_EQ(g_blocks.size(), size_t(FigureDescription::kMotionSets));
 }
+
+// --- the disc's motion sets ---
+
+std::vector<uint8_t> SetMotion(uint32_t frames, int32_t step, int32_t moving) {
+    std::vector<uint8_t> e(16, 0);
+    std::memcpy(e.data(), "MOT0", 4);
+    WriteU32LE(&e[4], frames);
+    WriteU32LE(&e[8], uint32_t(step));
+    WriteU32LE(&e[12], uint32_t(moving));
+    return e;
+}
+
+struct SetPackCase {
+    const char* name;
+    std::vector<uint8_t> file;  // empty: the disc has no set pack
+    int frames;                 // of set_1_03 as the library finds it
+    float rootStep;
+    size_t errors;
+};
+
+class FigureMotionSetTest : public FigureTest, public ::testing::WithParamInterface<SetPackCase> {
+protected:
+    void SetUp() override {
+        FigureTest::SetUp();
+        savedRoot_ = DiskControl::Root();
+        DiskControl::SetRoot(disc_.Path());
+        Console::Clear();
+    }
+    void TearDown() override {
+        DiskControl::SetRoot(savedRoot_);
+        FigureTest::TearDown();
+    }
+    test_files::TempDir disc_;
+    std::string savedRoot_;
+};
+
+// The figure's library takes its own sets' entries (with their length and
+// root movement) from the disc's set pack; keys the pack does not list for
+// the figure's sets, a missing pack and a damaged one (reported) leave the
+// default motions.
+TEST_P(FigureMotionSetTest, ASetsMotionsComeFromTheDiscsSetPack) {
+    const SetPackCase& c = GetParam();
+    if (!c.file.empty()) {
+        ASSERT_TRUE(test_files::WriteBytes(disc_ / FigureControl::kMotionSetPath, c.file));
+    }
+    MotionLibrary library;
+    d_.library = &library;
+    GetObjectManager()->CreateCharacter(&d_);
+    MotionRef m;
+    ASSERT_TRUE(MotionLibrary::Find(&library, &m, HashName("set_1_03")));
+    EXPECT_EQ(m->GetFrameCount(), c.frames);
+    EXPECT_FLOAT_EQ(m->GetRootStep(), c.rootStep);
+    if (c.rootStep != 0.0f) {
+        EXPECT_EQ(m->GetRootFrames(), 8);
+    }
+    // Another key of the set, and a set the figure does not have, are the
+    // default motion.
+    for (const char* other : {"set_1_04", "set_9_00"}) {
+        ASSERT_TRUE(MotionLibrary::Find(&library, &m, HashName(other))) << other;
+        EXPECT_EQ(m->GetFrameCount(), MotionControl::kDefaultFrames) << other;
+        EXPECT_FLOAT_EQ(m->GetRootStep(), 0.0f) << other;
+    }
+    EXPECT_EQ(Console::Errors().size(), c.errors) << Console::Text();
+    // A second figure reads the same pack: the error is reported once.
+    MotionLibrary again;
+    d_.library = &again;
+    GetObjectManager()->CreateCharacter(&d_);
+    ASSERT_TRUE(MotionLibrary::Find(&again, &m, HashName("set_1_03")));
+    EXPECT_EQ(m->GetFrameCount(), c.frames);
+    EXPECT_EQ(Console::Errors().size(), c.errors);
+}
+
+std::vector<uint8_t> SetPack() {
+    return PackWriter::Build({{HashName("set_1_03"), SetMotion(12, 250, 8), false, HashName("set_1")},
+                              {HashName("set_9_00"), SetMotion(5, 500, 2), false, HashName("set_9")}});
+}
+
+std::vector<uint8_t> DamagedSetPack() {
+    std::vector<uint8_t> p = SetPack();
+    p[p.size() - 1] ^= 0xFF;  // the checksum no longer holds
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packs, FigureMotionSetTest,
+    ::testing::Values(SetPackCase{"Listed", SetPack(), 12, 0.25f, 0},
+                      SetPackCase{"NoPack", {}, MotionControl::kDefaultFrames, 0.0f, 0},
+                      SetPackCase{"Damaged", DamagedSetPack(), MotionControl::kDefaultFrames, 0.0f, 1},
+                      SetPackCase{"NotAPack", std::vector<uint8_t>(40, 0x5A), MotionControl::kDefaultFrames, 0.0f, 1}),
+    test_names::By<SetPackCase>([](const SetPackCase& c) { return std::string(c.name); }));
 
 struct EditSizeCase {
     const char* name;

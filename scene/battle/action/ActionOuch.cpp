@@ -469,23 +469,29 @@ void ActionOuch::WallSetUp() {
     wallStandPoint = Vec3Along(wallPoint, wallNormal, 4.0f);
 }
 
-// The stage contact most reactions end their update with; a fighter just
-// let go by a bystander is held to the stage lightly.
-// Least form (every reaction): a reeling fighter is not made pushable and
-// its push-out is not enabled. Pushable, every landed strike shoves it out
-// to the strike's reach and a little beyond; the stand-in's motions carry
-// no attacker forward and the AI strikes from anywhere within 17, so the
-// next strikes miss and the sample fights run to the clock, whatever the
-// reach (3 to 12 tried). Without it a reeling body is not driven into a
-// wall, so in the sample fights it meets one only when it stood there.
+// The push and stage contact most reactions end their update with; a
+// fighter just let go by a bystander is held to the stage lightly and not
+// pushed.
 void ActionOuch::ContactUpkeep(uint32_t mask) {
     const bool letGo = fighter->action && fighter->action->previousId == 87 && fighter->motion->frame < 12.0f;
-    Contact(mask, letGo ? 0.2f : 1.0f);
+    if (letGo) {
+        Contact(mask, 0.2f);
+        return;
+    }
+    PushAndContact(mask, 0.5f, 1.0f);
 }
 
 void ActionOuch::Contact(uint32_t mask, float share) {
     BattleManager* m = Manager();
     if (m && m->stage) m->stage->SetContact(fighter, mask, nullptr, share);
+}
+
+void ActionOuch::PushAndContact(uint32_t mask, float rate, float share) {
+    if (fighter->push) {
+        fighter->push->SetPushable();
+        fighter->push->Enable(FighterPush::kModeApart, rate);
+    }
+    Contact(mask, share);
 }
 
 int ActionOuch::Strength() const { return Clamp02(window[3]); }
@@ -668,7 +674,7 @@ void ActionOuch::UpdateStagger() {
 }
 
 void ActionOuch::UpdateThrowStagger() {
-    Contact(kProbeBody, 1.0f);
+    PushAndContact(kProbeBody, 0.5f, 1.0f);
     if (step == 0) {
         KnockIntoReset(true);
         Play(kThrownOff[throwStaggerBack ? 1 : 0], false);
@@ -737,9 +743,12 @@ void ActionOuch::UpdateDown() {
         }
     }
     fighter->flags |= kFighterFeetFootprint;
-    const bool held = (hitFlags & kHitHeld) != 0;
-    if (held && fighter->push) fighter->push->SetFirm();
-    Contact(kProbeLying, held ? 0.2f : 1.0f);
+    if (hitFlags & kHitHeld) {
+        if (fighter->push) fighter->push->SetFirm();
+        Contact(kProbeLying, 0.2f);
+    } else {
+        PushAndContact(kProbeLying, 0.5f, 1.0f);
+    }
 }
 
 void ActionOuch::UpdateWall() {
@@ -767,9 +776,10 @@ void ActionOuch::UpdateWall() {
         if (fighter->motion->frame < float(fighter->motion->attack.frameF)) {
             if (m && m->stage) m->stage->SetContact(fighter, kProbeLying, &wallNormal, 0.5f);
         } else {
-            Contact(kProbeLying, 1.0f);
+            PushAndContact(kProbeLying, 0.5f, 1.0f);
         }
     } else {
+        if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.1f);
         Contact(kProbeBase, 0.25f);
     }
     EndHandOver();
@@ -779,7 +789,10 @@ void ActionOuch::UpdateWallThrough(float tick) {
     fighter->flags |= kFighterFeetFootprint;
     BattleManager* m = Manager();
     const bool crashing = (fighter->flags & kFighterReactionMark) != 0;
-    if (!crashing) Contact(kProbeLying, 1.0f);
+    if (!crashing) {
+        if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
+        Contact(kProbeLying, 1.0f);
+    }
     if (step == 0) {
         const BgFace* face = fighter->stageResult.face;
         wallNormal = face ? face->normal : Vector3{0, 0, 0};
@@ -853,7 +866,7 @@ void ActionOuch::PlaceHitPoint() {
 // Least form: the finishing camera is the plain spotlight.
 void ActionOuch::UpdateVanish(float tick) {
     fighter->flags |= kFighterFeetFootprint;
-    Contact(kProbeVanish, 1.0f);
+    PushAndContact(kProbeVanish, 0.5f, 1.0f);
     const bool front = (hitFlags & kHitFront) != 0;
     Fighter* attacker = fighter->lastAttacker;
     FighterMotion* motion = fighter->motion;
@@ -959,7 +972,7 @@ void ActionOuch::UpdateBossAttackOuch() {
         step = 11;
         return;
     }
-    if (step == 11) Contact(kProbeBase, 1.0f);
+    if (step == 11) PushAndContact(kProbeBase, 0.5f, 1.0f);
     if (step == 11 && EndHandOver()) {
         ChangeLocked(fighter, 35);
         if (fighter->action && fighter->action->dizzy) fighter->action->dizzy->timerless = 1;

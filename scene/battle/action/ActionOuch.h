@@ -121,4 +121,5 @@ private:
     void WallSetUp();
     void ContactUpkeep(uint32_t mask);
     void Contact(uint32_t mask, float share);
+    void PushAndContact(uint32_t mask, float rate, float share);
 };

@@ -8,6 +8,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -49,13 +50,16 @@ bool FighterMotion::Change(uint32_t key, uint32_t newPlayFlags, bool common, Fig
     if (!IsNewMotion()) return false;
 
     // Not yet: play-flag bit 1 restores nothing (the body keeps no previous
-    // position), the figure takes no motion reference (the model poses it by
-    // frame) and the push-out keeps no contact bytes to clear.
+    // position).
     if ((playFlags & kPlayBodyYaw) && fighter && fighter->facing)
         fighter->facing->angles.y = fighter->facing->motionAngles.y;
+    // The figure plays the motion itself: its root movement carries the
+    // skeleton, so the body points and the footprint follow a step-in.
+    if (fighter && fighter->model) fighter->model->SetMotion(motion, int(playFlags & kPlayBlend));
     effectEvents.suppressed = 0;
     effectEvents.noFollowUp = 0;
     signalEvents.signal = 0;
+    if (fighter && fighter->push) fighter->push->ClearContactBytes();
     return true;
 }
 

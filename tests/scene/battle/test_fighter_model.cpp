@@ -18,6 +18,7 @@
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -321,6 +322,37 @@ TEST_F(FighterModelTest, TheFigureFollowsTheFighterAndTheBodyReadsItsNodes) {
     EXPECT_NEAR(chest.z, 4.0f, 1e-4f);
     EXPECT_NEAR(f->body->centre.y, 18.0f, 1e-4f);                     // the root, 9 up
     EXPECT_FLOAT_EQ(f->facing->motionAngles.y, f->facing->angles.y);  // the root is not turned
+}
+
+// A motion the fighter starts goes to its figure: the motion's root step
+// carries the body points (and so the footprint's centre) forward, and a
+// new motion forgets the shoves of the last one.
+TEST_F(FighterModelTest, AStartedMotionsRootCarriesTheBodyPoints) {
+    Fighter* f = FighterAt(1);
+    f->ReloadModel(12003, -1);
+    f->flags &= ~uint32_t(kFighterSnapBody | kFighterPlaced);
+    f->body->position = Vector3{0, 0, 0};
+    f->facing->angles = Vector3{0, 0, 0};  // ahead is +z
+    uint8_t entry[16] = {'M', 'O', 'T', '0'};
+    WriteU32LE(entry + 4, 30);
+    WriteU32LE(entry + 8, 500);  // 0.5 a model frame
+    WriteU32LE(entry + 12, 4);   // for 4 model frames
+    const uint32_t stepIn = 0x5E1F0001u, stand = 0x5E1F0002u;
+    f->motion->library.AddEntry(stepIn, entry, sizeof entry);
+    f->push->pushed[0] = 1;
+    ASSERT_TRUE(f->motion->Play(stepIn, 0, false, nullptr));
+    EXPECT_EQ(f->push->pushed[0], 0);
+    const float chestAt[][2] = {{0.0f, 0.5f}, {6.0f, 0.5f + 1.5f}, {20.0f, 0.5f + 2.0f}};  // motion frame, chest z
+    for (const auto& c : chestAt) {
+        f->motion->frame = c[0];
+        f->UpdateModel();
+        f->body->Update();
+        EXPECT_NEAR(f->body->points[FighterBody::kChestPoint].z, c[1], 1e-4f) << c[0];
+    }
+    ASSERT_TRUE(f->motion->Play(stand, 0, false, nullptr));
+    f->UpdateModel();
+    f->body->Update();
+    EXPECT_NEAR(f->body->points[FighterBody::kChestPoint].z, 0.5f, 1e-4f);
 }
 
 TEST_F(FighterModelTest, EveryBodyPointHasItsNodeInTheFigure) {

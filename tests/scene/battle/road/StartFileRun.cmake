@@ -1,6 +1,6 @@
 # Runs the battle on a start file of the sample disc (given the name
 # config/start_info.xml through --disc-file, a fixed seed; the watching
-# player skips the intro), writing ${OUT}/<name>.jsonl and the written-back
+# player skips the intro; seed 1 unless a third argument gives another), writing ${OUT}/<name>.jsonl and the written-back
 # records ${OUT}/<name>.json; fails unless the run is clean, the brawler in
 # slot 1P wins by knockout and the written-back result is 0 (won). The
 # console is left in `console`.
@@ -11,7 +11,11 @@ function(start_file_run name frames)
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${OUT})
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --verbose --seed 1
+  set(seed 1)
+  if(ARGC GREATER 2)
+    set(seed ${ARGV2})
+  endif()
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --verbose --seed ${seed}
                           --pad ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/intro_skip.pad
                           --disc-file config/start_info.xml=${DISC}/config/start_info_${name}.xml
                           --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json

@@ -3,7 +3,8 @@
 # skips the intro) fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the
 # boxer in slot 2P, and the leave request; both fighters decided to close in
-# and strike, neither was ever drawn outside the walls, the knocked-out one
+# and strike, one was driven into a wall and slid down it, neither was ever
+# drawn outside the walls, the knocked-out one
 # (the fight's last knockout) keeps lying to the end, no render-holder object
 # is made, and a second run writes the same trace byte for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -60,6 +61,13 @@ foreach(slot 0 1)
     endif()
   endforeach()
 endforeach()
+# The blows drive a fighter into a wall, which it slams into and slides
+# down (the wall slide motions 0x78649694 and 0x78649697 played).
+file(STRINGS ${OUT}/ai_duel_1.jsonl slides
+     REGEX "\"op\":\"MotionLibrary::Find\",\"args\":\\[\"#[0-9]+\",(2019858068|2019858071),")
+if(NOT slides)
+  message(FATAL_ERROR "no fighter slammed into a wall and slid down it")
+endif()
 # Both fighters stay inside the walls (|x|, |z| < 24) and are drawn to the end.
 fighter_figures(${OUT}/ai_duel_1.jsonl figures)
 file(STRINGS ${OUT}/ai_duel_1.jsonl ended REGEX "\"op\":\"BattleFlow::State\",\"args\":\\[999\\]")

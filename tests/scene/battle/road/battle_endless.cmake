@@ -7,7 +7,7 @@
 # back (--records-out) is a win.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/StartFileRun.cmake)
-start_file_run(endless 5000)
+start_file_run(endless 5000 4)
 if(NOT console MATCHES "endless=on  enemy_max=4")
   message(FATAL_ERROR "the start file did not make an endless battle of four:\n${console}")
 endif()

@@ -10,7 +10,7 @@
 # and touches it; its contact writes the battle request (battle 4001, group
 # 160, enemy 805) and starts the street's encounter script at the
 # hand-over's label, which queues the battle and the way back. In the fight
-# the enemy lands a blow, the player's punches knock it out (seed 7) and
+# the enemy lands a blow, the player's kicks knock it out (seed 7) and
 # the town is entered again in free roam (the run stops soon after: back in
 # the encounter's area, the next roll lets another enemy out). Two runs
 # write the same trace.

@@ -10,7 +10,7 @@
 # and plays, the talk ends with result 2 (the talk byte cleared), a street
 # fight and the way back are queued, and the pad's press skips the thoughts
 # left on screen (cue 13). The talk task sorts the battle request, the town
-# passes to mode 5 and hands over to the battle, the player's punches win it
+# passes to mode 5 and hands over to the battle, the player's kicks win it
 # (seed 7) and the town is entered again in mode 0 with no script. Two runs
 # write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
