@@ -39,6 +39,8 @@ struct SpriteQueue {
     // Slots are taken lowest first and only a clear frees them, so the
     // taken ones are always 0..used-1: a clear resets just those.
     int32_t used;
+    // The most slots taken since the last reset: the rest are still zero.
+    int32_t written;
 };
 SpriteQueue s_sprites;
 
@@ -310,7 +312,10 @@ void gs_SpriteQueue_Clear() {
     gs_MhList_InitList(&s_sprites.list);
 }
 void gs_SpriteQueue_Reset() {
-    std::memset(static_cast<void*>(&s_sprites), 0, sizeof s_sprites);
+    const size_t n = size_t(s_sprites.written);
+    std::memset(static_cast<void*>(s_sprites.nodes), 0, n * sizeof s_sprites.nodes[0]);
+    std::memset(static_cast<void*>(s_sprites.requests), 0, n * sizeof s_sprites.requests[0]);
+    s_sprites.used = s_sprites.written = 0;
     gs_MhList_InitList(&s_sprites.list);
 }
 
@@ -322,7 +327,7 @@ void gs_SpriteQueue_AddSprite(int sprite, int angle, int alpha, int r, int g, in
     if (slot < 0) return;
     // A queue never initialised has no guards yet.
     if (!s_sprites.list.start.next) gs_MhList_InitList(&s_sprites.list);
-    ++s_sprites.used;
+    if (++s_sprites.used > s_sprites.written) s_sprites.written = s_sprites.used;
     GsSpriteRequest* q = &s_sprites.requests[slot];
     const GsSprite* s = gs_Util_Sprite(sprite);
     *q = GsSpriteRequest{x,      y,     0, 0, 0, 0,     sx,      sy, float(angle), GS_SPRITEQ_SPRITE,
