@@ -551,6 +551,9 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
 // "node ID NAME[:SECONDS]..." lines; a length that is not a positive number
 // is ignored (the disc's text is not trusted).
 void CSE::ReadSpriteLengths(const std::string& text) {
+    // Most layouts give no lengths, and the streams below cost a frame's
+    // fifth to set up.
+    if (text.find("node") == std::string::npos) return;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
