@@ -81,6 +81,9 @@ struct HitQueue {
     MhListHead list;
 };
 HitQueue s_hits;
+// Slots 0..s_hitsWritten-1 may have been written since the last reset; the
+// rest are still zero (a reset comes every frame).
+int s_hitsWritten = 0;
 
 struct PointsRow {
     int body, head, kill, voice;
@@ -419,7 +422,11 @@ void gs_Score_AddBonus(int n) { s_score.score = ClampScore(static_cast<long long
 // ---- hit queue
 
 void gs_Hit_Reset() {
-    std::memset(static_cast<void*>(&s_hits), 0, sizeof s_hits);
+    const size_t n = size_t(s_hitsWritten);
+    std::memset(static_cast<void*>(s_hits.entries), 0, n * sizeof s_hits.entries[0]);
+    std::memset(static_cast<void*>(s_hits.nodes), 0, n * sizeof s_hits.nodes[0]);
+    std::memset(static_cast<void*>(s_hits.links), 0, n * sizeof s_hits.links[0]);
+    s_hitsWritten = 0;
     gs_MhList_InitList(&s_hits.list);
 }
 
@@ -431,6 +438,7 @@ void gs_Hit_Register(void* target, int kind, int priority) {
             break;
         }
     if (slot < 0) return;  // the 65th target of a frame is not queued
+    if (slot >= s_hitsWritten) s_hitsWritten = slot + 1;
     if (!s_hits.list.start.next) gs_MhList_InitList(&s_hits.list);
     s_hits.entries[slot] = HitEntry{target, priority};
     s_hits.nodes[slot] = HitNode{kind, &s_hits.entries[slot]};

@@ -197,7 +197,7 @@ void gs_WeaponSet_Init(GsWeaponSet* set, const int32_t* cursorX, const int32_t* 
         w->reloadTime = row.reloadTime;
         w->magazine = w->magazineSize = row.magazine;
         w->reserve = w->reserveMax = row.reserve;
-        gs_HitShapeSet_Reset(&w->shots);
+        gs_MhList_InitList(&w->shots.list);  // the set is zero with the weapons
     }
     set->course = course;
 }

@@ -187,10 +187,10 @@ Tables BuildTables() {
     return t;
 }
 
-const Tables& GetTables() {
-    static const Tables tables = BuildTables();
-    return tables;
-}
+// Built at start-up: every sprite drawn reads it two or three times, and a
+// function's own static would test its guard on each.
+const Tables s_tables = BuildTables();
+const Tables& GetTables() { return s_tables; }
 
 struct Loader {
     int step;  // 0 idle, 1 armed, 2 loading, 3 unpacking

@@ -120,6 +120,15 @@ TEST(GallerySpriteQueue, DrawsDeeperFirstAndEqualDepthsInQueueOrder) {
     for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count) late += q->sprite == 202;
     EXPECT_EQ(128, count);
     EXPECT_EQ(0, late);
+
+    // A reset empties the queue it filled; it takes 128 again.
+    gs_SpriteQueue_Reset();
+    EXPECT_EQ(nullptr, gs_SpriteQueue_At(0));
+    for (int i = 0; i < 129; ++i) gs_SpriteQueue_AddSprite(150 + i % 4, 0, 255, 255, 255, 255, i, 0, 0, 0, 1, 1);
+    count = 0;
+    for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count)
+        EXPECT_EQ(127 - i, q->depth);
+    EXPECT_EQ(128, count);
 }
 
 // ---- hits and scoring
@@ -217,6 +226,16 @@ TEST_F(TargetsTest, OfEqualPriorityTheLaterQueuedIsResolvedFirst) {
     gs_Hit_Reset();
     for (int i = 0; i < 65; ++i) gs_Hit_Register(first, GS_HIT_ENEMY, 100);
     EXPECT_EQ(64, gs_Hit_Count()) << "the 65th target of a frame is not queued";
+    // A reset frees every slot the frame took, however many it took.
+    for (int taken : {64, 5, 0, 1}) {
+        gs_Hit_Reset();
+        for (int i = 0; i < taken; ++i) gs_Hit_Register(second, GS_HIT_ENEMY, 100);
+        gs_Hit_Reset();
+        EXPECT_EQ(nullptr, gs_Hit_TargetAt(0)) << taken;
+        for (int i = 0; i < 65; ++i) gs_Hit_Register(first, GS_HIT_ENEMY, 100);
+        EXPECT_EQ(64, gs_Hit_Count()) << taken;
+        EXPECT_EQ(first, gs_Hit_TargetAt(63)) << taken;
+    }
 }
 
 TEST_F(TargetsTest, LifeRecoveryAndInvulnerability) {
