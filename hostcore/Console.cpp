@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "hostcore/StandInModule.h"
@@ -61,7 +62,13 @@ int FormatPlain(char* out, size_t size, const char* format, va_list args) {
     };
     for (const char* f = format; *f; ++f) {
         if (*f != '%') {
-            if (!put(*f)) return -1;
+            // The text up to the next conversion in one copy (most of a line).
+            const char* end = std::strchr(f, '%');
+            const size_t run = end ? size_t(end - f) : std::strlen(f);
+            if (n + run >= size) return -1;
+            std::memcpy(out + n, f, run);
+            n += run;
+            f += run - 1;
             continue;
         }
         bool ok;
