@@ -120,6 +120,9 @@ void ResetConsole() {
     EditorDebugLevel = 0;
     Console::Clear();
     ConsoleData().echo = false;
+    // The text of a whole run is kept: room for the usual run up front, so
+    // that its growth is not paid for by whichever frame prints the line.
+    ConsoleData().text.reserve(1u << 20);
 }
 StandIn::Module g_consoleModule("Console", &ResetConsole);
 }  // namespace

@@ -258,16 +258,19 @@ TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t siz
 }
 
 TextureEntry* LayoutTextureManager::Request(const char* name) {
-    std::string text = name ? name : "";
-    const auto found = byName_.find(text);
-    if (found != byName_.end()) return found->second;
+    // One look-up of the name whether it is there or not: a stage's load
+    // makes ~50 entries in a frame.
+    const auto slot = byName_.try_emplace(name ? name : "", nullptr);
+    if (!slot.second) return slot.first->second;
     ++changes_;
+    const std::string& text = slot.first->first;
     const uint32_t key = HashName(text.c_str());
     entries_.emplace_back(new TextureEntry(text, key));
-    byName_.emplace(std::move(text), entries_.back().get());
-    byKey_.emplace(key, entries_.back().get());
-    pending_.push_back(entries_.back().get());
-    return entries_.back().get();
+    TextureEntry* entry = entries_.back().get();
+    slot.first->second = entry;
+    byKey_.emplace(key, entry);
+    pending_.push_back(entry);
+    return entry;
 }
 
 TextureEntry* LayoutTextureManager::NextPending() {
