@@ -909,12 +909,8 @@ void SpawnEnenmyBoss2(GsEnemy* e) {
 
 // ---- the last boss
 
-void gs_TargetrangeEnemy_InitKind5(GsEnemy* e) {
-    SetPos(e, 486, 41, 127);
-}
-void gs_TargetrangeEnemy_InitKind6(GsEnemy* e) {
-    SetPos(e, 67, -385, 67);
-}
+void gs_TargetrangeEnemy_InitKind5(GsEnemy* e) { SetPos(e, 486, 41, 127); }
+void gs_TargetrangeEnemy_InitKind6(GsEnemy* e) { SetPos(e, 67, -385, 67); }
 void gs_TargetrangeEnemy_InitKind7(GsEnemy* e) {
     InitShots(e->form7.shots, 2);
     SetPos(e, 103, -261, 135);

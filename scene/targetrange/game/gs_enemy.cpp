@@ -369,7 +369,8 @@ double gs_TargetrangeEnemy_DepthScale(double z) {
     return (255.0 - depth) * 1.88 / 255.0 + 0.12;
 }
 
-static_assert(offsetof(GsEnemy, boss1) < offsetof(GsEnemy, boss2) && offsetof(GsEnemy, boss2) < offsetof(GsEnemy, form5) &&
+static_assert(offsetof(GsEnemy, boss1) < offsetof(GsEnemy, boss2) &&
+                  offsetof(GsEnemy, boss2) < offsetof(GsEnemy, form5) &&
                   offsetof(GsEnemy, form5) < offsetof(GsEnemy, form6) &&
                   offsetof(GsEnemy, form6) < offsetof(GsEnemy, form7) &&
                   offsetof(GsEnemy, form7) < offsetof(GsEnemy, form8) &&
@@ -382,9 +383,8 @@ void gs_TargetrangeEnemy_Clear(GsEnemy* e) {
     // reset clears 20: only what the last spawn could have written is filled.
     if (e->written >= GS_ENEMY_SPAWNED) {
         // The bosses' and forms' parts in record order, kinds 3..9.
-        static const size_t kParts[] = {offsetof(GsEnemy, boss1), offsetof(GsEnemy, boss2),
-                                        offsetof(GsEnemy, form5), offsetof(GsEnemy, form6),
-                                        offsetof(GsEnemy, form7), offsetof(GsEnemy, form8),
+        static const size_t kParts[] = {offsetof(GsEnemy, boss1), offsetof(GsEnemy, boss2),   offsetof(GsEnemy, form5),
+                                        offsetof(GsEnemy, form6), offsetof(GsEnemy, form7),   offsetof(GsEnemy, form8),
                                         offsetof(GsEnemy, form9), offsetof(GsEnemy, headSlot)};
         const int kind = e->written - GS_ENEMY_SPAWNED;
         char* bytes = reinterpret_cast<char*>(e);

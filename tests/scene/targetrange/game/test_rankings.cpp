@@ -160,7 +160,8 @@ TEST(GalleryNameEntry, InitAfterAnyWritingOperationGivesTheInputOfAZeroFilledIni
         {"nothing", [](GsNameInput*) {}},
         {"a key shot", [](GsNameInput* in) { RkShootKey(in, 3); }},
         {"a miss", [](GsNameInput* in) { gs_NameInput_HitTest(in); }},
-        {"frames", [](GsNameInput* in) {
+        {"frames",
+         [](GsNameInput* in) {
              for (int f = 0; f < 5; ++f) gs_NameInput_Update(in);
          }},
         {"put", [](GsNameInput* in) { gs_NameInput_PutChar(in, 'Q'); }},

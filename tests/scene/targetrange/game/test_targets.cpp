@@ -126,8 +126,7 @@ TEST(GallerySpriteQueue, DrawsDeeperFirstAndEqualDepthsInQueueOrder) {
     EXPECT_EQ(nullptr, gs_SpriteQueue_At(0));
     for (int i = 0; i < 129; ++i) gs_SpriteQueue_AddSprite(150 + i % 4, 0, 255, 255, 255, 255, i, 0, 0, 0, 1, 1);
     count = 0;
-    for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count)
-        EXPECT_EQ(127 - i, q->depth);
+    for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count) EXPECT_EQ(127 - i, q->depth);
     EXPECT_EQ(128, count);
 }
 
@@ -520,7 +519,8 @@ TEST_F(TargetsTest, AResetLeavesEveryTargetAsAZeroFilledRecordCleared) {
         for (GsShelter& s : g->shelters) TgExpectAsZeroFilledCleared(&s, gs_TargetrangeShelter_Clear, "shelter" + at);
         for (GsItem& item : g->recovery) TgExpectAsZeroFilledCleared(&item, gs_RecoveryItem_Clear, "recovery" + at);
         for (GsItem& item : g->ammo) TgExpectAsZeroFilledCleared(&item, gs_AmmoItem_Clear, "ammunition" + at);
-        for (GsReserveTarget& r : g->reserves) TgExpectAsZeroFilledCleared(&r, gs_TargetrangeReserve_Init, "reserve" + at);
+        for (GsReserveTarget& r : g->reserves)
+            TgExpectAsZeroFilledCleared(&r, gs_TargetrangeReserve_Init, "reserve" + at);
     }
 }
 
