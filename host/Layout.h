@@ -91,7 +91,7 @@ LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 // copy of them).
 class TextureEntry {
 public:
-    TextureEntry(const std::string& name, uint32_t key) : name_(name), key_(key) {}
+    TextureEntry(std::string name, uint32_t key) : name_(std::move(name)), key_(key) {}
     const std::string& Name() const { return name_; }
     uint32_t Key() const { return key_; }
     bool HasImage() const { return image_ != nullptr; }
@@ -159,9 +159,12 @@ private:
     // Looked up by key every frame a sprite is drawn: the first entry of each
     // key, and the textures already handed out.
     std::unordered_map<uint32_t, const TextureEntry*> byKey_;
-    // The first entry of each name: a stage load requests ~100 names, and a
-    // scan of every entry for each one cost more than the frame's budget.
-    std::unordered_map<std::string, TextureEntry*> byName_;
+    // The first entry of each name, under the name's key (HashName) and
+    // told apart by the name itself: a stage load makes ~50 entries in a
+    // frame, and neither a look-up nor a new entry makes a string for it.
+    std::unordered_multimap<uint32_t, TextureEntry*> byName_;
+    TextureEntry* FindName(uint32_t hash, const char* name) const;
+    void IndexName(uint32_t hash, TextureEntry* entry);
     mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
     // The last texture handed out: a sprite run asks for one sheet's key
     // many times a frame. Cleared with `found_`.

@@ -131,7 +131,13 @@ int FormatPlain(char* out, size_t size, const char* format, va_list args) {
     };
     for (const char* f = format; *f; ++f) {
         if (*f != '%') {
-            if (!put(*f)) return -1;
+            // The text up to the next conversion in one copy (most of a line).
+            const char* end = std::strchr(f, '%');
+            const size_t run = end ? size_t(end - f) : std::strlen(f);
+            if (n + run >= size) return -1;
+            std::memcpy(out + n, f, run);
+            n += run;
+            f += run - 1;
             continue;
         }
         bool ok;
@@ -190,6 +196,9 @@ void ResetConsole() {
     EditorDebugLevel = 0;
     Console::Clear();
     ConsoleData().echo = false;
+    // The text of a whole run is kept: room for the usual run up front, so
+    // that its growth is not paid for by whichever frame prints the line.
+    ConsoleData().text.reserve(1u << 20);
 }
 StandIn::Module g_consoleModule("Console", &ResetConsole);
 }  // namespace

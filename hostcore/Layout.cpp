@@ -235,11 +235,28 @@ bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
     return true;
 }
 
+namespace {
+constexpr size_t kRequestBatch = 32;
+}  // namespace
+
+TextureEntry* LayoutTextureManager::FindName(uint32_t hash, const char* name) const {
+    const auto range = byName_.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->Name() == name) return it->second;
+    return nullptr;
+}
+
+// Only the first entry of a name is indexed: it is the one a name finds.
+void LayoutTextureManager::IndexName(uint32_t hash, TextureEntry* entry) {
+    if (!FindName(hash, entry->Name().c_str())) byName_.emplace(hash, entry);
+}
+
 TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
-    HOST_CALL(static_cast<const void*>(this), name ? name : "", key);
+    const char* text = name ? name : "";
+    HOST_CALL(static_cast<const void*>(this), text, key);
     ++changes_;
-    entries_.emplace_back(new TextureEntry(name ? name : "", key));
-    byName_.emplace(entries_.back()->Name(), entries_.back().get());
+    entries_.emplace_back(new TextureEntry(text, key));
+    IndexName(HashName(text), entries_.back().get());
     return entries_.back().get();
 }
 
@@ -248,22 +265,30 @@ TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t siz
     ++changes_;
     entries_.emplace_back(new TextureEntry(std::string(), key));
     byKey_.emplace(key, entries_.back().get());
-    byName_.emplace(std::string(), entries_.back().get());
+    IndexName(HashName(""), entries_.back().get());
     entries_.back()->LoadImage(data, size);
     return entries_.back().get();
 }
 
 TextureEntry* LayoutTextureManager::Request(const char* name) {
-    std::string text = name ? name : "";
-    const auto found = byName_.find(text);
-    if (found != byName_.end()) return found->second;
+    const char* text = name ? name : "";
+    const uint32_t key = HashName(text);
+    if (TextureEntry* found = FindName(key, text)) return found;
     ++changes_;
-    const uint32_t key = HashName(text.c_str());
+    if (entries_.capacity() < kRequestBatch) {
+        // A layout or a stage asks for its textures in one go: room for a
+        // batch at the first request, rather than growing at every doubling.
+        entries_.reserve(kRequestBatch);
+        pending_.reserve(kRequestBatch);
+        byName_.reserve(kRequestBatch);
+        byKey_.reserve(kRequestBatch);
+    }
     entries_.emplace_back(new TextureEntry(text, key));
-    byName_.emplace(std::move(text), entries_.back().get());
-    byKey_.emplace(key, entries_.back().get());
-    pending_.push_back(entries_.back().get());
-    return entries_.back().get();
+    TextureEntry* entry = entries_.back().get();
+    byName_.emplace(key, entry);
+    byKey_.emplace(key, entry);
+    pending_.push_back(entry);
+    return entry;
 }
 
 TextureEntry* LayoutTextureManager::NextPending() {

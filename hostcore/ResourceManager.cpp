@@ -46,10 +46,12 @@ bool Inside(const void* p, const void* start, size_t size) {
     return a >= s && (a - s < size || a == s);
 }
 
+// "0x%08X" by hand: every unpack describes its source, and the C library's
+// formatter was most of that.
 std::string Hex(uint32_t v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
-    return buf;
+    char buf[10] = {'0', 'x'};
+    for (int i = 9; i >= 2; --i, v >>= 4) buf[i] = "0123456789ABCDEF"[v & 15];
+    return std::string(buf, sizeof buf);
 }
 
 // " (resource 0x... of res/x.pack)", or "" when hostcore does not know the memory.

@@ -99,6 +99,17 @@ TEST_F(ConsoleTest, LinesReadAsTheCLibraryPrintsThem) {
     Console::Clear();
     EXPECT_EQ(n, HostPrintf("%f", 1e300));
     EXPECT_EQ(std::string(want, size_t(n)), Console::Text());
+    // Plain text that just fits the short line, and one character more.
+    for (const size_t length : {254u, 255u, 256u, 300u}) {
+        const std::string text(length, 'p');
+        const std::string format = text + "%d";
+        Console::Clear();
+        EXPECT_EQ(int(length) + 1, HostPrintf(format.c_str(), 7)) << length;
+        EXPECT_EQ(text + "7", Console::Text()) << length;
+        Console::Clear();
+        EXPECT_EQ(int(length), HostPrintf(text.c_str(), 0)) << length;
+        EXPECT_EQ(text, Console::Text()) << length;
+    }
     Console::Clear();
     EXPECT_EQ(3, HostPrintf("%c%c%c", 'a', 0, 'b'));
     EXPECT_EQ(std::string("a\0b", 3), Console::Text());

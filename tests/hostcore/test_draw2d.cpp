@@ -135,6 +135,15 @@ TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
     EXPECT_EQ(unnamed, set->Request(""));
     TextureEntry* late = set->AddByName("late.gim", 5u);
     EXPECT_EQ(late, set->Request("late.gim"));
+    // Two names of one name key are two entries, each found by its name.
+    ASSERT_EQ(HashName("tex0032789.gim"), HashName("tex0629192.gim"));
+    TextureEntry* first = set->Request("tex0032789.gim");
+    TextureEntry* second = set->Request("tex0629192.gim");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, set->Request("tex0032789.gim"));
+    EXPECT_EQ(second, set->Request("tex0629192.gim"));
+    many.push_back(first);
+    many.push_back(second);
     for (TextureEntry* e : many) EXPECT_EQ(e, set->NextPending());
     EXPECT_EQ(nullptr, set->NextPending());
 

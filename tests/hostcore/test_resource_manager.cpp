@@ -355,7 +355,7 @@ TEST_F(ResourceErrorTest, AnEntryInsideAResourceIsNamedByItsKey) {
 }
 
 TEST_F(ResourceErrorTest, AnAbsentResourceIsNotAnError) {
-    LoadDisc({{kPlain, Text("plain")}});
+    LoadDisc({{kPlain, Text("plain")}, {0xFEDCBA98u, Text("high")}});
     ResourceManager* rm = GetResourceManager();
     PackReader nested;
     EXPECT_FALSE(nested.Attach(rm->GetData(0x1234), rm->GetSize(0x1234)));
@@ -367,6 +367,7 @@ TEST_F(ResourceErrorTest, AnAbsentResourceIsNotAnError) {
     EXPECT_EQ(ResourceControl::Describe(local), "");
     EXPECT_EQ(ResourceControl::Describe(nullptr), "");
     EXPECT_EQ(ResourceControl::Describe(rm->GetData(kPlain)), "resource 0x0000A003 of res/test.pack");
+    EXPECT_EQ(ResourceControl::Describe(rm->GetData(0xFEDCBA98u)), "resource 0xFEDCBA98 of res/test.pack");
 }
 
 }  // namespace

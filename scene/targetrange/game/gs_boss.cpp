@@ -694,7 +694,6 @@ void Form9(GsEnemy* e) {
 // ---- boss 1
 
 void gs_TargetrangeEnemy_InitKind3(GsEnemy* e) {
-    std::memset(&e->boss1, 0, sizeof e->boss1);
     SetPos(e, 192, 132, 255);
     gs_Boss1_ChoosePattern(e, 1);
 }
@@ -745,7 +744,6 @@ void MoveBoss1(GsEnemy* e) {
 // ---- boss 2
 
 void gs_TargetrangeEnemy_InitKind4(GsEnemy* e) {
-    std::memset(&e->boss2, 0, sizeof e->boss2);
     e->boss2.state = 0;
     e->boss2.counter = 10;
     SetPos(e, 212, 70, 244);
@@ -911,27 +909,18 @@ void SpawnEnenmyBoss2(GsEnemy* e) {
 
 // ---- the last boss
 
-void gs_TargetrangeEnemy_InitKind5(GsEnemy* e) {
-    std::memset(static_cast<void*>(&e->form5), 0, sizeof e->form5);
-    SetPos(e, 486, 41, 127);
-}
-void gs_TargetrangeEnemy_InitKind6(GsEnemy* e) {
-    std::memset(static_cast<void*>(&e->form6), 0, sizeof e->form6);
-    SetPos(e, 67, -385, 67);
-}
+void gs_TargetrangeEnemy_InitKind5(GsEnemy* e) { SetPos(e, 486, 41, 127); }
+void gs_TargetrangeEnemy_InitKind6(GsEnemy* e) { SetPos(e, 67, -385, 67); }
 void gs_TargetrangeEnemy_InitKind7(GsEnemy* e) {
-    std::memset(static_cast<void*>(&e->form7), 0, sizeof e->form7);
     InitShots(e->form7.shots, 2);
     SetPos(e, 103, -261, 135);
     gs_Counter_Sub(&e->health, s_carriedDamage);
 }
 void gs_TargetrangeEnemy_InitKind8(GsEnemy* e) {
-    std::memset(static_cast<void*>(&e->form8), 0, sizeof e->form8);
     InitShots(e->form8.shots, 2);
     SetPos(e, 500, 0, 0);
 }
 void gs_TargetrangeEnemy_InitKind9(GsEnemy* e) {
-    std::memset(static_cast<void*>(&e->form9), 0, sizeof e->form9);
     InitShots(e->form9.shots, 5);
     SetPos(e, 160, 98, 255);
 }
@@ -971,7 +960,7 @@ void gs_LastBoss_ResetCarriedDamage() { s_carriedDamage = 0; }
 
 void gs_EnemyShot_Init(GsEnemyShot* s) {
     std::memset(static_cast<void*>(s), 0, sizeof *s);
-    gs_HitShapeSet_Reset(&s->shapes);
+    gs_MhList_InitList(&s->shapes.list);  // the set is zero with the shot
     s->rectSlot = gs_HitShapeSet_AddRectIndexed(&s->shapes, 0, 0, 32, 32, 8);
     gs_Tween_Clear(&s->tween);
     s->scaleX = s->scaleY = 1.0;

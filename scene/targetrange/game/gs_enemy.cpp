@@ -2,6 +2,7 @@
 // the movement patterns of the standard kinds and their drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "host/Console.h"
@@ -368,16 +369,42 @@ double gs_TargetrangeEnemy_DepthScale(double z) {
     return (255.0 - depth) * 1.88 / 255.0 + 0.12;
 }
 
+static_assert(offsetof(GsEnemy, boss1) < offsetof(GsEnemy, boss2) &&
+                  offsetof(GsEnemy, boss2) < offsetof(GsEnemy, form5) &&
+                  offsetof(GsEnemy, form5) < offsetof(GsEnemy, form6) &&
+                  offsetof(GsEnemy, form6) < offsetof(GsEnemy, form7) &&
+                  offsetof(GsEnemy, form7) < offsetof(GsEnemy, form8) &&
+                  offsetof(GsEnemy, form8) < offsetof(GsEnemy, form9) &&
+                  offsetof(GsEnemy, form9) < offsetof(GsEnemy, headSlot),
+              "the kinds' parts lie in kind order, one block");
+
 void gs_TargetrangeEnemy_Clear(GsEnemy* e) {
-    std::memset(static_cast<void*>(e), 0, sizeof *e);
-    gs_HitShapeSet_Reset(&e->shapes);
+    // The whole record is 10 KB, most of it the last boss's shots, and every
+    // reset clears 20: only what the last spawn could have written is filled.
+    if (e->written >= GS_ENEMY_SPAWNED) {
+        // The bosses' and forms' parts in record order, kinds 3..9.
+        static const size_t kParts[] = {offsetof(GsEnemy, boss1), offsetof(GsEnemy, boss2),   offsetof(GsEnemy, form5),
+                                        offsetof(GsEnemy, form6), offsetof(GsEnemy, form7),   offsetof(GsEnemy, form8),
+                                        offsetof(GsEnemy, form9), offsetof(GsEnemy, headSlot)};
+        const int kind = e->written - GS_ENEMY_SPAWNED;
+        char* bytes = reinterpret_cast<char*>(e);
+        if (kind >= 3 && kind <= 9) std::memset(bytes + kParts[kind - 3], 0, kParts[kind - 2] - kParts[kind - 3]);
+        std::memset(bytes, 0, kParts[0]);
+        std::memset(bytes + kParts[7], 0, sizeof *e - kParts[7]);
+    }
+    if (e->written != GS_ENEMY_CLEARED) {
+        // The fill has zeroed the hit shapes too: only their guards are due.
+        gs_MhList_InitList(&e->shapes.list);
+        e->z = 255.0;
+        e->scaleX = e->scaleY = 1.0;
+        e->repeatCountdown = kRepeat;
+        e->windup = kWindup;
+        e->headSlot = -1;
+        for (int& s : e->bodySlots) s = -1;
+        e->written = GS_ENEMY_CLEARED;
+    }
+    // The course may have changed since the last clear.
     gs_Counter_Init(&e->health, Course() == 1 ? 36 : 24);
-    e->z = 255.0;
-    e->scaleX = e->scaleY = 1.0;
-    e->repeatCountdown = kRepeat;
-    e->windup = kWindup;
-    e->headSlot = -1;
-    for (int& s : e->bodySlots) s = -1;
 }
 
 int gs_TargetrangeEnemy_Spawn(GsEnemy* e, int kind, int x, int y, int z, int pattern, int appear, int tx, int ty,
@@ -385,6 +412,7 @@ int gs_TargetrangeEnemy_Spawn(GsEnemy* e, int kind, int x, int y, int z, int pat
     if (kind < 0 || kind > 9) return -1;
     gs_HitShapeSet_RemoveAll(&e->shapes);
     gs_TargetrangeEnemy_Clear(e);
+    e->written = GS_ENEMY_SPAWNED + kind;
     const KindRow& row = kKinds[kind];
     if (kind >= 3) {
         const int course = Course();
@@ -600,11 +628,14 @@ void gs_TargetrangeEnemy_Draw(GsEnemy* e) {
 }
 
 void gs_TargetrangeReserve_Init(GsReserveTarget* r) {
+    if (r->built) return;
     std::memset(static_cast<void*>(r), 0, sizeof *r);
-    gs_HitShapeSet_Reset(&r->body);
-    gs_HitShapeSet_Reset(&r->empty);
+    // Both sets are zero with the record: only their guards are due.
+    gs_MhList_InitList(&r->body.list);
+    gs_MhList_InitList(&r->empty.list);
     gs_Counter_Init(&r->health, 24);
     r->scale = 1.0;
     gs_HitShapeSet_AddRect(&r->body, 0, 0, 10, 10, 9);
     gs_HitShapeSet_AddRect(&r->body, -5, 10, 20, 20, 10);
+    r->built = 1;
 }

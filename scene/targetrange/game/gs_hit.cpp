@@ -39,6 +39,8 @@ struct SpriteQueue {
     // Slots are taken lowest first and only a clear frees them, so the
     // taken ones are always 0..used-1: a clear resets just those.
     int32_t used;
+    // The most slots taken since the last reset: the rest are still zero.
+    int32_t written;
 };
 SpriteQueue s_sprites;
 
@@ -79,6 +81,9 @@ struct HitQueue {
     MhListHead list;
 };
 HitQueue s_hits;
+// Slots 0..s_hitsWritten-1 may have been written since the last reset; the
+// rest are still zero (a reset comes every frame).
+int s_hitsWritten = 0;
 
 struct PointsRow {
     int body, head, kill, voice;
@@ -310,7 +315,10 @@ void gs_SpriteQueue_Clear() {
     gs_MhList_InitList(&s_sprites.list);
 }
 void gs_SpriteQueue_Reset() {
-    std::memset(static_cast<void*>(&s_sprites), 0, sizeof s_sprites);
+    const size_t n = size_t(s_sprites.written);
+    std::memset(static_cast<void*>(s_sprites.nodes), 0, n * sizeof s_sprites.nodes[0]);
+    std::memset(static_cast<void*>(s_sprites.requests), 0, n * sizeof s_sprites.requests[0]);
+    s_sprites.used = s_sprites.written = 0;
     gs_MhList_InitList(&s_sprites.list);
 }
 
@@ -322,7 +330,7 @@ void gs_SpriteQueue_AddSprite(int sprite, int angle, int alpha, int r, int g, in
     if (slot < 0) return;
     // A queue never initialised has no guards yet.
     if (!s_sprites.list.start.next) gs_MhList_InitList(&s_sprites.list);
-    ++s_sprites.used;
+    if (++s_sprites.used > s_sprites.written) s_sprites.written = s_sprites.used;
     GsSpriteRequest* q = &s_sprites.requests[slot];
     const GsSprite* s = gs_Util_Sprite(sprite);
     *q = GsSpriteRequest{x,      y,     0, 0, 0, 0,     sx,      sy, float(angle), GS_SPRITEQ_SPRITE,
@@ -414,7 +422,11 @@ void gs_Score_AddBonus(int n) { s_score.score = ClampScore(static_cast<long long
 // ---- hit queue
 
 void gs_Hit_Reset() {
-    std::memset(static_cast<void*>(&s_hits), 0, sizeof s_hits);
+    const size_t n = size_t(s_hitsWritten);
+    std::memset(static_cast<void*>(s_hits.entries), 0, n * sizeof s_hits.entries[0]);
+    std::memset(static_cast<void*>(s_hits.nodes), 0, n * sizeof s_hits.nodes[0]);
+    std::memset(static_cast<void*>(s_hits.links), 0, n * sizeof s_hits.links[0]);
+    s_hitsWritten = 0;
     gs_MhList_InitList(&s_hits.list);
 }
 
@@ -426,6 +438,7 @@ void gs_Hit_Register(void* target, int kind, int priority) {
             break;
         }
     if (slot < 0) return;  // the 65th target of a frame is not queued
+    if (slot >= s_hitsWritten) s_hitsWritten = slot + 1;
     if (!s_hits.list.start.next) gs_MhList_InitList(&s_hits.list);
     s_hits.entries[slot] = HitEntry{target, priority};
     s_hits.nodes[slot] = HitNode{kind, &s_hits.entries[slot]};

@@ -13,7 +13,7 @@ void ItemSetup(GsItem* item, int x, int y, int z, int w, int h, int type, int pa
     item->y = y;
     item->z = z;
     item->scaleX = item->scaleY = 1.0;
-    gs_HitShapeSet_Reset(&item->shapes);
+    gs_MhList_InitList(&item->shapes.list);  // the set is zero with the record
     gs_HitShapeSet_SetBase(&item->shapes, x, y);
     item->rectSlot = gs_HitShapeSet_AddRectIndexed(&item->shapes, 0, 0, w, h, part);
     item->active = 0;
@@ -49,13 +49,16 @@ AmmoRow AmmoFor(int type) {
 // ---- shelters
 
 void gs_TargetrangeShelter_Clear(GsShelter* s) {
+    if (s->written == 1) return;
     std::memset(static_cast<void*>(s), 0, sizeof *s);
-    gs_HitShapeSet_Reset(&s->shapes);
+    gs_MhList_InitList(&s->shapes.list);  // the set is zero with the record
     gs_HitShapeSet_SetBase(&s->shapes, 0, 0);
+    s->written = 1;
 }
 void gs_TargetrangeShelter_Remove(GsShelter* s) { gs_TargetrangeShelter_Clear(s); }
 
 void gs_TargetrangeShelter_Regist(GsShelter* s, int x, int y, int z, int w, int h) {
+    s->written = 2;
     s->x = x;
     s->y = y;
     s->z = z;
@@ -70,6 +73,7 @@ void gs_TargetrangeShelter_Regist(GsShelter* s, int x, int y, int z, int w, int 
 }
 
 void gs_TargetrangeShelter_Move(GsShelter* s, int x, int y, int z) {
+    s->written = 2;
     s->x = x;
     s->y = y;
     s->z = z;
@@ -86,11 +90,14 @@ void gs_TargetrangeShelter_Draw(GsShelter*) {}
 // ---- recovery items
 
 void gs_RecoveryItem_Clear(GsItem* item) {
+    if (item->written == GS_ITEM_CLEARED_RECOVERY) return;
     ItemSetup(item, 0, 0, 255, 24, 24, 0, 4);
     item->x = item->y = item->z = 0.0;
+    item->written = GS_ITEM_CLEARED_RECOVERY;
 }
 
 void gs_RecoveryItem_Place(GsItem* item, int x, int y, int z) {
+    item->written = GS_ITEM_PLACED;
     item->active = 1;
     ItemMoveTo(item, x, y, z);
 }
@@ -123,9 +130,11 @@ void gs_RecoveryItem_Draw(GsItem* item) {
 // ---- ammunition items
 
 void gs_AmmoItem_Clear(GsItem* item) {
+    if (item->written == GS_ITEM_CLEARED_AMMO) return;
     ItemSetup(item, 0, 0, 255, 25, 25, 1, 5);
     item->cartridges = 10;
     item->weapon = 1;
+    item->written = GS_ITEM_CLEARED_AMMO;
 }
 
 void gs_AmmoItem_Place(GsItem* item, int type, int x, int y, int z) {
@@ -135,6 +144,7 @@ void gs_AmmoItem_Place(GsItem* item, int type, int x, int y, int z) {
     item->weapon = row.weapon;
     ItemMoveTo(item, x, y, z);
     item->active = 1;
+    item->written = GS_ITEM_PLACED;
 }
 
 void gs_AmmoItem_Update(GsItem* item) {

@@ -85,7 +85,15 @@ int gs_HitShapeSet_AddRectIndexed(GsHitShapeSet* set, int ox, int oy, double w, 
     if (set->used >= GS_HITSHAPE_SLOTS) return -1;
     const int slot = set->used;
     GsHitRect* r = &set->rects[slot];
-    *r = GsHitRect{set->baseX + ox, set->baseY + oy, w, h, part, ox, oy};
+    // Member by member: the padding keeps the record's fill, so a record
+    // not written since its clear is byte for byte a cleared one.
+    r->x = set->baseX + ox;
+    r->y = set->baseY + oy;
+    r->width = w;
+    r->height = h;
+    r->part = part;
+    r->offsetX = ox;
+    r->offsetY = oy;
     set->priority[slot] = 100;
     set->nodes[slot] = MhListNode{MHNODE_ORDINARY, 0, r, nullptr, nullptr};
     if (gs_MhList_PushbackNode(&set->list, &set->nodes[slot], nullptr) != 0) return -1;
@@ -189,7 +197,7 @@ void gs_WeaponSet_Init(GsWeaponSet* set, const int32_t* cursorX, const int32_t* 
         w->reloadTime = row.reloadTime;
         w->magazine = w->magazineSize = row.magazine;
         w->reserve = w->reserveMax = row.reserve;
-        gs_HitShapeSet_Reset(&w->shots);
+        gs_MhList_InitList(&w->shots.list);  // the set is zero with the weapons
     }
     set->course = course;
 }

@@ -316,6 +316,7 @@ void gs_RankingView_Draw(const GsRankingView* v, const GsRankingTables* t) {
 // ---- name entry
 
 void gs_NameInput_Init(GsNameInput* in) {
+    if (in->asInit) return;
     std::memset(static_cast<void*>(in), 0, sizeof *in);
     for (GsNameKey& k : in->keys) gs_HitShapeSet_Reset(&k.shapes);
     static const char kRows[3][14] = {"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ", "0123456789.!_"};
@@ -336,9 +337,11 @@ void gs_NameInput_Init(GsNameInput* in) {
     in->active = 1;
     in->blink = 0;
     in->blinkPeriod = 120;
+    in->asInit = 1;
 }
 
 void gs_NameInput_Update(GsNameInput* in) {
+    in->asInit = 0;
     gs_TargetrangePlayer_Input(&in->player);
     gs_TargetrangePlayer_Update(&in->player);
     gs_NameInput_HitTest(in);
@@ -349,6 +352,7 @@ void gs_NameInput_Update(GsNameInput* in) {
 }
 
 void gs_NameInput_HitTest(GsNameInput* in) {
+    in->asInit = 0;
     for (GsNameKey& k : in->keys) {
         if (!k.active || gs_Hit_ChooseWeapon(&in->player.weapons, &k.shapes) < 0) continue;
         switch (k.type) {
@@ -372,21 +376,25 @@ void gs_NameInput_HitTest(GsNameInput* in) {
 }
 
 void gs_NameInput_PutChar(GsNameInput* in, char c) {
+    in->asInit = 0;
     if (in->cursor > 2) return;
     in->name[in->cursor] = c;
     if (in->cursor < 2) ++in->cursor;
 }
 
 void gs_NameInput_Back(GsNameInput* in) {
+    in->asInit = 0;
     in->name[in->cursor] = 0;
     if (in->cursor > 0) --in->cursor;
 }
 
 void gs_NameInput_Next(GsNameInput* in) {
+    in->asInit = 0;
     if (in->cursor < 2) ++in->cursor;
 }
 
 void gs_NameInput_End(GsNameInput* in) {
+    in->asInit = 0;
     in->active = 0;
     if (!ValidNameChar(in->name[0]) && !ValidNameChar(in->name[1]) && !ValidNameChar(in->name[2]))
         std::memcpy(in->name, "YOU", 4);

@@ -70,7 +70,12 @@ struct GsNameInput {
     int32_t cursor;
     int32_t active;
     int32_t blink, blinkPeriod;
+    // 1 from Init until an operation below that may write the input: every
+    // game's reset initialises it, and an input still as Init left it (40 KB)
+    // is not built again.
+    int32_t asInit;
 };
+// Takes a zero-filled or initialised input.
 void gs_NameInput_Init(GsNameInput* in);
 void gs_NameInput_Update(GsNameInput* in);
 void gs_NameInput_HitTest(GsNameInput* in);

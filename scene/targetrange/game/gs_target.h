@@ -125,6 +125,7 @@ struct GsForm9 {
 };
 
 enum { GS_ENEMY_COUNT = 20, GS_RESERVE_COUNT = 2 };
+enum { GS_ENEMY_CLEARED = 1, GS_ENEMY_SPAWNED = 2 };
 struct GsEnemy {
     GsHitShapeSet shapes;
     GsCounter health;
@@ -152,6 +153,12 @@ struct GsEnemy {
     int32_t repeatCountdown, windup, attacking;
     int32_t headHit;
     int32_t headDamage;
+    // What may have changed since the record was zero-filled or cleared:
+    // 0 (zero-filled), GS_ENEMY_CLEARED, or GS_ENEMY_SPAWNED + the kind of a
+    // spawn since. A spawn is the only way into use and nothing writes a
+    // record out of use; a kind writes the common fields and only its own
+    // part of boss1..form9. So a clear fills only what that kind could write.
+    int32_t written;
 };
 
 // The reserve targets: built at every reset, never in use.
@@ -160,10 +167,12 @@ struct GsReserveTarget {
     GsCounter health;
     double scale;
     GsHitShapeSet empty;
+    int32_t built;  // nothing writes a built one: a reset leaves it as it is
 };
 
 void gs_TargetrangeEnemy_SetTable(GsEnemy* table, int count);
 void gs_TargetrangeEnemy_SetLifeGauge(GsLife* life);
+// Takes a zero-filled, cleared or spawned record.
 void gs_TargetrangeEnemy_Clear(GsEnemy* e);
 int gs_TargetrangeEnemy_Spawn(GsEnemy* e, int kind, int x, int y, int z, int pattern, int appear, int tx, int ty,
                               int tz, int frames);
@@ -182,6 +191,8 @@ int gs_LastBoss_CarriedDamage();
 void gs_LastBoss_ResetCarriedDamage();
 
 // Bosses (set-up at spawning and their frames).
+// A spawn's set-up of its kind, on the record the spawn has just cleared:
+// the kind's part is zero already.
 void gs_TargetrangeEnemy_InitKind3(GsEnemy* e);
 void gs_TargetrangeEnemy_InitKind4(GsEnemy* e);
 void gs_TargetrangeEnemy_InitKind5(GsEnemy* e);
@@ -213,6 +224,9 @@ struct GsShelter {
     GsHitShapeSet shapes;
     double x, y, z;
     int32_t active;
+    // 0 zero-filled, 1 cleared and not written since (a reset then has
+    // nothing to clear), 2 registered or moved since.
+    int32_t written;
 };
 void gs_TargetrangeShelter_Clear(GsShelter* s);
 void gs_TargetrangeShelter_Remove(GsShelter* s);
@@ -229,7 +243,12 @@ struct GsItem {
     int32_t type;
     int32_t active;
     int32_t cartridges, weapon;
+    // 0 zero-filled, GS_ITEM_CLEARED_* as that kind's clear left it (a reset
+    // then has nothing to clear), GS_ITEM_PLACED once placed: only a placed
+    // item is active, and only an active one is moved, updated or hit.
+    int32_t written;
 };
+enum { GS_ITEM_CLEARED_RECOVERY = 1, GS_ITEM_CLEARED_AMMO = 2, GS_ITEM_PLACED = 3 };
 void gs_RecoveryItem_Clear(GsItem* item);
 void gs_RecoveryItem_Place(GsItem* item, int x, int y, int z);
 void gs_RecoveryItem_Move(GsItem* item, int x, int y, int z);

@@ -290,8 +290,8 @@ inline void DrawFlatQuad(const QwTexture* texture, int x, int y, int u, int v, i
     TexturedPrimitive::Draw(texture, q, alpha < 255 ? 1 : 0);
 }
 
-const QwTexture* PictureTexture(const TextureManagerRef& set, int picture) {
-    return set ? set->FindByKey(GetTables().textureKeys[picture]).get() : nullptr;
+const QwTexture* PictureTexture(const TextureManagerRef& set, const Tables& tables, int picture) {
+    return set ? set->FindByKey(tables.textureKeys[picture]).get() : nullptr;
 }
 
 // The quad of a sprite row already looked up; the texture handle is the
@@ -364,14 +364,16 @@ __attribute__((noinline)) void DrawSpriteRow(int sprite, const GsSprite* s, int 
 }  // namespace
 
 void gs_Util_DrawSpriteEx(int sprite, int x, int y, int angle, int alpha, int r, int g, int b, float sx, float sy) {
-    const GsSprite* s = gs_Util_Sprite(sprite);
-    if (!s) return;
+    if (sprite < 0 || sprite >= GS_SPRITE_COUNT) return;
+    const Tables& tables = GetTables();  // once for the row and its texture
+    const GsSprite* s = &tables.sprites[sprite];
     // An unturned sprite through the gallery's own drawer (most of a frame's
     // sprites) goes straight to its quad with the row in hand.
     if (angle == 0 && s_state.sprite == gs_Util_DrawSpriteCallback) {
-        if (s->picture < GS_PICTURE_COUNT)
-            DrawFlatQuad(PictureTexture(s_state.base, s->picture), x, y, s->u, s->v, s->width, s->height, sx, sy,
-                         alpha, r, g, b);
+        if (s->picture < GS_PICTURE_COUNT) {
+            DrawFlatQuad(PictureTexture(s_state.base, tables, s->picture), x, y, s->u, s->v, s->width, s->height, sx,
+                         sy, alpha, r, g, b);
+        }
         return;
     }
     DrawSpriteRow(sprite, s, x, y, angle, alpha, r, g, b, sx, sy);
@@ -384,9 +386,13 @@ void gs_Util_DrawSpriteTinted(int sprite, int x, int y, uint32_t colour) {
                              int(colour >> 16 & 0xFF), 1, 1);
         return;
     }
-    const GsSprite* s = gs_Util_Sprite(sprite);
-    if (!s || s->picture >= GS_PICTURE_COUNT) return;
-    const QwTexture* texture = PictureTexture(s_state.base, s->picture);
+    if (sprite < 0 || sprite >= GS_SPRITE_COUNT) return;
+    // The tables once for the row and its texture (the rankings draw a
+    // hundred sprites a frame).
+    const Tables& tables = GetTables();
+    const GsSprite* s = &tables.sprites[sprite];
+    if (s->picture >= GS_PICTURE_COUNT) return;
+    const QwTexture* texture = PictureTexture(s_state.base, tables, s->picture);
     // DrawFlatQuad's at scale 1, with the colour made once by the caller.
     TexturedVertex q[4];
     PlaceQuad(q, float(x), float(y), float(s->width), float(s->height), s->u, s->v, s->width, s->height, colour);

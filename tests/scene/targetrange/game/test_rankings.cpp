@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,7 @@ TEST(GalleryNameEntry, KeysTypeBackNextAndEnd) {
         {"end with nothing typed", {End}, "YOU", 0, 0},
         {"end after a dot", {Dot, End}, ".", 1, 0},
     };
-    GsNameInput* in = new GsNameInput;
+    GsNameInput* in = new GsNameInput();
     for (const Case& c : cases) {
         gs_NameInput_Init(in);
         for (int k : c.keys) RkShootKey(in, k);
@@ -144,6 +145,44 @@ TEST(GalleryNameEntry, KeysTypeBackNextAndEnd) {
     gs_NameInput_HitTest(in);
     EXPECT_EQ("A", RkName(in->name));
     delete in;
+}
+
+// Init skips an input nothing has written since the last: each operation
+// that writes must leave Init building it again, byte for byte as from zero.
+TEST(GalleryNameEntry, InitAfterAnyWritingOperationGivesTheInputOfAZeroFilledInit) {
+    StandIn::Reset();
+    gs_Util_Reset();
+    struct Case {
+        const char* name;
+        void (*write)(GsNameInput*);
+    };
+    const Case cases[] = {
+        {"nothing", [](GsNameInput*) {}},
+        {"a key shot", [](GsNameInput* in) { RkShootKey(in, 3); }},
+        {"a miss", [](GsNameInput* in) { gs_NameInput_HitTest(in); }},
+        {"frames",
+         [](GsNameInput* in) {
+             for (int f = 0; f < 5; ++f) gs_NameInput_Update(in);
+         }},
+        {"put", [](GsNameInput* in) { gs_NameInput_PutChar(in, 'Q'); }},
+        {"next", [](GsNameInput* in) { gs_NameInput_Next(in); }},
+        {"back", [](GsNameInput* in) { gs_NameInput_Back(in); }},
+        {"end", [](GsNameInput* in) { gs_NameInput_End(in); }},
+    };
+    std::unique_ptr<GsNameInput> in(new GsNameInput());
+    std::vector<unsigned char> again(sizeof *in);
+    for (const Case& c : cases) {
+        gs_NameInput_Init(in.get());
+        gs_NameInput_PutChar(in.get(), 'A');  // an earlier game's entry
+        gs_NameInput_Init(in.get());
+        c.write(in.get());
+        gs_NameInput_Init(in.get());
+        std::memcpy(again.data(), static_cast<const void*>(in.get()), sizeof *in);
+        std::memset(static_cast<void*>(in.get()), 0, sizeof *in);
+        gs_NameInput_Init(in.get());
+        EXPECT_EQ(0, std::memcmp(again.data(), static_cast<const void*>(in.get()), sizeof *in)) << c.name;
+        EXPECT_EQ("", RkName(in->name)) << c.name;
+    }
 }
 
 TEST(GalleryRankingView, RowsSlideInOneByOneAndCircleSkipsAndClosesQuickly) {

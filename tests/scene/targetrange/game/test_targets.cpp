@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ TEST(GallerySpriteQueue, DrawsDeeperFirstAndEqualDepthsInQueueOrder) {
     for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count) late += q->sprite == 202;
     EXPECT_EQ(128, count);
     EXPECT_EQ(0, late);
+
+    // A reset empties the queue it filled; it takes 128 again.
+    gs_SpriteQueue_Reset();
+    EXPECT_EQ(nullptr, gs_SpriteQueue_At(0));
+    for (int i = 0; i < 129; ++i) gs_SpriteQueue_AddSprite(150 + i % 4, 0, 255, 255, 255, 255, i, 0, 0, 0, 1, 1);
+    count = 0;
+    for (int i = 0; const GsSpriteRequest* q = gs_SpriteQueue_At(i); ++i, ++count) EXPECT_EQ(127 - i, q->depth);
+    EXPECT_EQ(128, count);
 }
 
 // ---- hits and scoring
@@ -216,6 +225,16 @@ TEST_F(TargetsTest, OfEqualPriorityTheLaterQueuedIsResolvedFirst) {
     gs_Hit_Reset();
     for (int i = 0; i < 65; ++i) gs_Hit_Register(first, GS_HIT_ENEMY, 100);
     EXPECT_EQ(64, gs_Hit_Count()) << "the 65th target of a frame is not queued";
+    // A reset frees every slot the frame took, however many it took.
+    for (int taken : {64, 5, 0, 1}) {
+        gs_Hit_Reset();
+        for (int i = 0; i < taken; ++i) gs_Hit_Register(second, GS_HIT_ENEMY, 100);
+        gs_Hit_Reset();
+        EXPECT_EQ(nullptr, gs_Hit_TargetAt(0)) << taken;
+        for (int i = 0; i < 65; ++i) gs_Hit_Register(first, GS_HIT_ENEMY, 100);
+        EXPECT_EQ(64, gs_Hit_Count()) << taken;
+        EXPECT_EQ(first, gs_Hit_TargetAt(63)) << taken;
+    }
 }
 
 TEST_F(TargetsTest, LifeRecoveryAndInvulnerability) {
@@ -437,6 +456,74 @@ TEST_F(TargetsTest, FormSixCarriesTheDamageDealtToFormSevenAndAResetClearsIt) {
     EXPECT_EQ(0, gs_LastBoss_CarriedDamage());
 }
 
+// The record as it is now must be the record zero-filled then cleared.
+template <typename T>
+void TgExpectAsZeroFilledCleared(T* record, void (*clear)(T*), const std::string& what) {
+    std::vector<unsigned char> now(sizeof *record);
+    std::memcpy(now.data(), static_cast<const void*>(record), sizeof *record);
+    std::memset(static_cast<void*>(record), 0, sizeof *record);
+    clear(record);
+    EXPECT_EQ(0, std::memcmp(now.data(), static_cast<const void*>(record), sizeof *record)) << what;
+}
+
+// A reset clears only what can have changed since the last: an enemy's
+// clear fills only what its last spawn's kind could have written, and
+// shelters, items and reserve targets not written since are left alone.
+// After every kind has lived, been shot, thrown its shots and died in a slot
+// (each spawn clearing the kind before), shelters were set and moved and
+// items placed and shot, every record must be byte for byte a zero-filled
+// record cleared.
+TEST_F(TargetsTest, AResetLeavesEveryTargetAsAZeroFilledRecordCleared) {
+    GS_TARGETRANGE_DATA* g = Game();
+    auto play = [&](int slot, int kind) {
+        GsEnemy* e = Spawn(slot, kind, 200, 100, 120, kind == 0 ? 2 : 9, 1, 100, 100, 0, 30);
+        for (int f = 0; f < 900 && e->inUse; ++f) {
+            if (f % 40 == 0) TgArmShot(Weapons(), GS_WEAPON_HANDGUN, {{0, 0, 480, 272}});
+            Resolve({e});
+            Weapons()->weapons[GS_WEAPON_HANDGUN].shotLive = 0;
+            Life()->invulnerable = 1;
+        }
+        gs_TargetrangeEnemy_Damage(e, 100000);
+        for (int f = 0; f < 2000 && e->inUse; ++f) gs_TargetrangeEnemy_Update(e);
+    };
+    for (int kind = 0; kind <= 9; ++kind) {
+        play(0, kind);
+        play(1, 9 - kind);
+    }
+    play(2, 7);
+    Spawn(3, 9, 0, 0, 0);  // still in use at the reset
+    gs_TargetrangeShelter_Regist(&g->shelters[0], 10, 20, 30, 40, 50);
+    gs_TargetrangeShelter_Move(&g->shelters[1], 60, 70, 80);
+    gs_TargetrangeShelter_Regist(&g->shelters[2], 10, 20, 30, 40, 50);
+    gs_TargetrangeShelter_Remove(&g->shelters[2]);
+    gs_RecoveryItem_Place(&g->recovery[0], 100, 100, 200);
+    gs_RecoveryItem_Place(&g->recovery[1], 100, 100, 200);
+    gs_AmmoItem_Place(&g->ammo[0], 3, 100, 100, 200);
+    gs_AmmoItem_Place(&g->ammo[1], 2, 300, 100, 200);
+    gs_Hit_Reset();
+    gs_RecoveryItem_Update(&g->recovery[0]);
+    gs_AmmoItem_Update(&g->ammo[0]);
+    TgArmShot(Weapons(), GS_WEAPON_HANDGUN, {{90, 90, 30, 30}});
+    gs_Hit_ResolveWith(Weapons(), Life());
+    ASSERT_EQ(0, g->recovery[0].active);
+    ASSERT_EQ(0, g->ammo[0].active);
+    for (int course : {1, 0}) {
+        gs_Score_SetRate(course);
+        gs_TargetrangeGame_Reset(g);
+        gs_Score_SetRate(course);  // the reset clears the enemies before it zeroes the rate
+        const std::string at = " after a reset on course " + std::to_string(course);
+        for (int i = 0; i < GS_ENEMY_COUNT; ++i) {
+            EXPECT_EQ(course == 1 ? 36 : 24, g->enemies[i].health.value);
+            TgExpectAsZeroFilledCleared(&g->enemies[i], gs_TargetrangeEnemy_Clear, "enemy " + std::to_string(i) + at);
+        }
+        for (GsShelter& s : g->shelters) TgExpectAsZeroFilledCleared(&s, gs_TargetrangeShelter_Clear, "shelter" + at);
+        for (GsItem& item : g->recovery) TgExpectAsZeroFilledCleared(&item, gs_RecoveryItem_Clear, "recovery" + at);
+        for (GsItem& item : g->ammo) TgExpectAsZeroFilledCleared(&item, gs_AmmoItem_Clear, "ammunition" + at);
+        for (GsReserveTarget& r : g->reserves)
+            TgExpectAsZeroFilledCleared(&r, gs_TargetrangeReserve_Init, "reserve" + at);
+    }
+}
+
 // ---- items
 
 TEST_F(TargetsTest, ItemsQueueAsNearestAndScaleWithDepth) {
@@ -462,7 +549,7 @@ TEST_F(TargetsTest, AmmunitionByTypeAndAShotThatCollectsItFliesOn) {
     };
     const Case cases[] = {{1, 1, 10}, {2, 2, 10}, {3, 3, 8}, {4, 4, 1}, {0, 1, 10}, {7, 1, 10}};
     for (const Case& c : cases) {
-        GsItem item;
+        GsItem item{};
         gs_AmmoItem_Clear(&item);
         gs_AmmoItem_Place(&item, c.type, 10, 10, 200);
         EXPECT_EQ(c.weapon, item.weapon) << c.type;
