@@ -1,5 +1,8 @@
 #include "scene/city/ai/CityNetworkDataManager.h"
 
+#include "host/NetExchange.h"
+#include "scene/city/ai/CityNetworkExchange.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -137,8 +140,15 @@ void CityNetworkDataManager::SettleTrigger(int controllerState) {
             flags = uint8_t(flags & ~2u);
         }
         CityState* town = CityState::Current();
+        // The page counts network players (session members); the flags
+        // number them from this console's seat.
+        uint8_t members = 0;
+        for (int n = 1; n <= 4; ++n) {
+            const int m = CityNetworkExchange::MemberOf(n, NetExchange::OwnMember());
+            if ((PositionFlag(1) & (1u << (n - 1))) && m >= 0) members = uint8_t(members | (1u << m));
+        }
         if (town && town->sessionKind == 1 && town->dossier)
-            static_cast<CDossierNet*>(town->dossier)->SetParticipantMask(PositionFlag(1));
+            static_cast<CDossierNet*>(town->dossier)->SetParticipantMask(members);
     } else {
         NetCityLink::ReleaseTrigger(GetNetCityLink());
         flags = uint8_t(flags & ~2u);

@@ -338,6 +338,16 @@ void PlayerCtrlBase::FillNetworkBattleRequest() {
     BattleRequest::SetEnemyIds(BattleSetupPtr, spawn.EnemyIdA(), spawn.EnemyIdB());
 }
 
+// Without an encounter the fight is the set-up's own battle.
+void PlayerCtrlBase::RequestOwnBattle() {
+    const int battle = BattleSetupPtr->S32(BattleSetup::kBattleId);
+    const int network = NetSession::GetNetworkId(GetNetSession());
+    const int pending = BattleRequest::IsPending(BattleSetupPtr) ? 1 : 0;
+    BattleRequest::SetBattle(BattleSetupPtr, battle);
+    BattleRequest::SetupShort(BattleSetupPtr, battle, network + pending, 0, network);
+    if (BattleRequest::IsPending(BattleSetupPtr)) BattleRequest::SetOffline(BattleSetupPtr, 1);
+}
+
 void PlayerCtrlBase::UpdateLocked(float) {
     if (Pad::IsHeld(kPadL) && Pad::IsPressed(kPadCircle)) ChangeState(0);
 }
@@ -460,14 +470,18 @@ void PlayerCtrlPc::CheckTriggers() {
         if (!NetCityLink::JoinTrigger(link, key, enemy, 1)) continue;
         netRecord->SetPositionBit(1, r->playerNumber - 1);
         if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(1000000, citizen);
-        // The citizen record's enemy ids for the request are not in the
-        // stand-in's citizen record: the request keeps its enemies.
+        // The citizen's id and second word are the fight's two enemy ids.
+        BattleRequest::SetEnemyIds(BattleSetupPtr, ReadS16LE(citizen->record), ReadS16LE(citizen->record + 2));
         scripts->StartScriptById(id, label);
         netRecord->AddTrigger(id, label, ReadS32LE(r->record + M::kTrigger + 8));
         character->rotate.TurnTowards(citizen->Position(), character->Position(), 20.0f);
         netRecord->record[M::kTriggerFlags] |= 1u;
         std::memcpy(netRecord->record + M::kTrigger, r->record + M::kTrigger, 12);
-        NetSession::ClaimOwner(GetNetSession(), netRecord->playerNumber);
+        NetSession* session = GetNetSession();
+        NetSession::ClaimOwner(session, netRecord->playerNumber);
+        NetSession::SelectPeer(session, r->playerNumber);
+        NetSession::Send(session);
+        NetSession::SetWaiting(session, 0);
         NetCityLink::SetEncounter(link, enemy);
         NetCityLink::SetCitizen(link, key);
         HostTrace::Event("PlayerCtrlPc::JoinTrigger", i, uint32_t(id));
@@ -526,11 +540,12 @@ void PlayerCtrlPc::UpdateNetworkState(float dt) {
             const bool encounter =
                 netRecord && ReadU16LE(netRecord->record + CityNetworkDataManager::kEncounterEnemyId) != 0;
             if (encounter) netRecord->localFlags |= 2u;
-            if (!NetSession::SendRequest(session, 2, netRecord ? netRecord->PositionFlag(1) : 0) && encounter)
-                FillNetworkBattleRequest();
-            // Without an encounter the request is the set-up's own battle
-            // (SetBattle and SetupShort with the session's value): not in the
-            // stand-in's battle request yet.
+            if (!NetSession::SendRequest(session, 2, netRecord ? netRecord->PositionFlag(1) : 0)) {
+                if (encounter)
+                    FillNetworkBattleRequest();
+                else
+                    RequestOwnBattle();
+            }
             page->Finish();
             ChangeState(13);
             break;

@@ -50,6 +50,8 @@ public:
     // The battle request from this player's encounter block (another
     // player's encounter that became this player's fight).
     void FillNetworkBattleRequest();
+    // The battle request for the set-up's own battle (no encounter).
+    void RequestOwnBattle();
     virtual void UpdateLocked(float dt);
     virtual bool PlayMotion(uint32_t key);
     virtual uint32_t RemapMotion(uint32_t key) const;

@@ -422,15 +422,16 @@ TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
 namespace {
 // Another player's published trigger whose citizen stands here is joined:
 // its script starts, the trigger is taken over and claimed, position 1
-// holds the peer's bit. A trigger naming a script this town does not know
-// starts nothing and is reported.
+// holds the peer's bit, the citizen's two ids become the fight's enemies and
+// the session tells that player. A trigger naming a script this town does
+// not know starts nothing and is reported.
 TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     using M = CityNetworkDataManager;
     files.AddCityScript("long", "label go\nwait 20\nend\n");
     EnterWithPeer();
     peer->stateFlags |= city::CharacterBase::kActive;
     city_test::Record rec(68);
-    rec.S16(0, 1).U32(4, 501).S16(16, 50);
+    rec.S16(0, 1).S16(2, 7).U32(4, 501).S16(16, 50);
     auto* citizen = SceneNew<city::CitizenTypeC>();
     citizen->Initialize(rec.bytes.data());
     auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
@@ -454,6 +455,12 @@ TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     }
     EXPECT_EQ(GetNetCityLink()->citizen, 501);
     EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), true), ctrl->NetRecord()->playerNumber);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 1);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdB), 7);
+    uint8_t status[AdhocControl::kTownStatusSize];
+    AdhocControl::TownStatus(status);
+    EXPECT_EQ(status[5], 4) << "the joined notice";
+    EXPECT_EQ(status[6], 0x02) << "to member 1, the player in slot 0 of member 0";
     points.Remove(citizen);
     citizen->Finalize();
     SceneDelete(citizen);
