@@ -9,6 +9,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "host/NetState.h"
+#include "host/PlayerData.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/AdhocControl.h"
@@ -812,9 +813,17 @@ void TownStatus(uint8_t* out) {
     out[6] = g_town.requestMembers;
     out[7] = g_town.requestSeq;
     WriteS32LE(out + 8, GetNetCityLink()->ownClaim);
+    // This console's entry is the session's from the start: its player's
+    // health and level, then what its page publishes.
     const int own = OwnMember();
-    out[12] = g_town.entryValid[own] ? 1 : 0;
-    std::memcpy(out + 16, g_town.entries[own], NetSession::kPeerEntrySize);
+    uint8_t* entry = g_town.entries[own];
+    if (PlayerDataPtr) {
+        WriteU32LE(entry + NetSession::kEntryHealth, uint32_t(PlayerDataPtr->S32(PlayerData::kHealth)));
+        WriteU32LE(entry + NetSession::kEntryLevel, uint32_t(::GetStyleLevel(PlayerDataPtr, -1)));
+    }
+    g_town.entryValid[own] = true;
+    out[12] = 1;
+    std::memcpy(out + 16, entry, NetSession::kPeerEntrySize);
 }
 
 bool TownStatusArrived(int member, const uint8_t* status, int size) {

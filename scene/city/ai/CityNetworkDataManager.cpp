@@ -111,9 +111,9 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
 
 void CityNetworkDataManager::PublishTrigger(CityState& town, float dt) {
     const CitySequenceManager& scripts = *town.sequenceManager;
-    const int32_t current[3] = {scripts.currentScriptId, scripts.currentLabel, 0};
-    if (std::memcmp(current, seenTrigger, sizeof current) != 0) {
-        std::memcpy(seenTrigger, current, sizeof current);
+    const int32_t* current = scripts.currentTrigger;
+    if (std::memcmp(current, seenTrigger, sizeof seenTrigger) != 0) {
+        std::memcpy(seenTrigger, current, sizeof seenTrigger);
         if (!NetCityLink::IsTriggerLocked(GetNetCityLink()) && scripts.AcceptsTrigger(current[0], current[1])) {
             AddTrigger(current[0], current[1], current[2]);
             for (int i = 0; i < 3; ++i) {

@@ -472,7 +472,9 @@ void PlayerCtrlPc::CheckTriggers() {
         if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(1000000, citizen);
         // The citizen's id and second word are the fight's two enemy ids.
         BattleRequest::SetEnemyIds(BattleSetupPtr, ReadS16LE(citizen->record), ReadS16LE(citizen->record + 2));
-        scripts->StartScriptById(id, label);
+        // The trigger names the event as its citizen does: its lookup
+        // chooses the label here as it did for that player.
+        scripts->StartEventOrScript(id, label);
         netRecord->AddTrigger(id, label, ReadS32LE(r->record + M::kTrigger + 8));
         character->rotate.TurnTowards(citizen->Position(), character->Position(), 20.0f);
         netRecord->record[M::kTriggerFlags] |= 1u;
