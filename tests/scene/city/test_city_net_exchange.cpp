@@ -192,6 +192,24 @@ TEST(CityNetLink, AccessClaimsKeepACitizenToOnePlayer) {
     EXPECT_TRUE(NetCityLink::IsBattlePending(link));
     AdhocControl::Reset();
 }
+
+// A script is joined once for its citizen: the link refuses the same join
+// until the trigger is released, and a locked trigger is joined by nobody.
+TEST(CityNetLink, AScriptIsJoinedOncePerTrigger) {
+    AdhocControl::Reset();
+    NetCityLink* link = GetNetCityLink();
+    EXPECT_TRUE(NetCityLink::IsCitizenShared(link, 502));
+    EXPECT_FALSE(NetCityLink::IsCitizenShared(link, 0));
+    ASSERT_TRUE(NetCityLink::JoinTrigger(link, 502, 0, 1));
+    NetCityLink::SetCitizen(link, 502);
+    EXPECT_FALSE(NetCityLink::JoinTrigger(link, 502, 0, 1)) << "already joined";
+    EXPECT_TRUE(NetCityLink::JoinTrigger(link, 501, 0, 1)) << "another citizen's script";
+    NetCityLink::ReleaseTrigger(link);
+    EXPECT_TRUE(NetCityLink::JoinTrigger(link, 502, 0, 1));
+    link->triggerLocked = 1;
+    EXPECT_FALSE(NetCityLink::JoinTrigger(link, 501, 0, 1));
+    AdhocControl::Reset();
+}
 }  // namespace
 
 namespace {
@@ -361,6 +379,25 @@ TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
     EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 855);
     EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 2u);
 }
+
+// Without an encounter the request is the set-up's own battle, for this
+// console's network id, offline.
+TEST_F(CityNetPeers, AFinishedPageWithoutAnEncounterRequestsTheSetUpsBattle) {
+    EnterWithPeer();
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);
+    BattleSetupPtr->SetS32(BattleSetup::kBattleId, 4001);
+    ctrl->state = 12;
+    auto* page = static_cast<CDossierNet*>(town->dossier);
+    ASSERT_NE(page, nullptr);
+    page->pageState = 7;
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 13);
+    EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4001);
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kNetworkId), 1);
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kOffline), 1);
+    EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 0u) << "no encounter";
+}
 }  // namespace
 
 namespace {
@@ -394,6 +431,21 @@ namespace {
 // A script running in a network town publishes its trigger once, as current
 // and last trigger with its seconds; a trigger the link holds locked is not
 // published, and only scripts the town knows are taken.
+// A script started for an event publishes the label it was asked for, not
+// the one the event's lookup chose: that is what its citizen's record names.
+TEST_F(CityNetPeers, AnEventsTriggerNamesTheLabelItWasAskedFor) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("vendor", "label ask\n0x806C54F8 0 0 0 talk 0 0 0 0\nend\nlabel talk\nwait 20\nend\n");
+    EnterWithPeer();
+    const int id = int(HashName("vendor"));
+    ASSERT_EQ(town->sequenceManager->StartScript(id, int(HashName("ask"))), 1);
+    EXPECT_EQ(uint32_t(town->sequenceManager->currentLabel), HashName("talk")) << "the lookup chose talk";
+    for (int i = 0; i < 3; ++i) Frame(town);
+    M* rec = ctrl->NetRecord();
+    EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), id);
+    EXPECT_EQ(ReadU32LE(rec->record + M::kTrigger + 4), HashName("ask"));
+}
+
 TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
     using M = CityNetworkDataManager;
     files.AddCityScript("long", "label go\nwait 20\nend\n");
