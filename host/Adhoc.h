@@ -443,6 +443,8 @@ public:
     static bool JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle);
     static void SetEncounter(NetCityLink* link, int enemyId);
     static void SetCitizen(NetCityLink* link, int key);
+    // The joined trigger's encounter enemy id (0 none).
+    static int GetEncounter(NetCityLink* link);
 
     static constexpr int kMaxClaims = 4;
     const PackReader* pack = nullptr;

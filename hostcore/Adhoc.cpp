@@ -669,6 +669,7 @@ void NetCityLink::SetEncounter(NetCityLink* link, int enemyId) {
 void NetCityLink::SetCitizen(NetCityLink* link, int key) {
     if (link) link->citizen = key;
 }
+int NetCityLink::GetEncounter(NetCityLink* link) { return link ? link->encounter : 0; }
 
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);

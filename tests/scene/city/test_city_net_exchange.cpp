@@ -520,6 +520,38 @@ TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
 }  // namespace
 
 namespace {
+// A script this player does not take part in (the link holds its trigger):
+// its citizen turns to the player running it and plays the trigger's
+// target motion; nothing is joined.
+TEST_F(CityNetPeers, AScriptNotJoinedTurnsItsCitizenToThePlayerRunningIt) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    EnterWithPeer();
+    peer->stateFlags |= city::CharacterBase::kActive;
+    city_test::Record rec(68);
+    rec.S16(0, 1).U32(4, 501).S16(16, 50).U32(36, HashName("long")).U32(40, HashName("go"));
+    auto* citizen = SceneNew<city::CitizenTypeC>();
+    citizen->Initialize(rec.bytes.data());
+    auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
+    ASSERT_TRUE(points.Add(citizen));
+    M* r = town->companions->GetNetRecord(0);
+    WriteU32LE(r->record + M::kTrigger, HashName("long"));
+    WriteU32LE(r->record + M::kTrigger + 4, HashName("go"));
+    WriteU16LE(r->record + M::kEncounterEnemyId, 851);
+    WriteU32LE(r->record + M::kTargetMotion, 0xA198C219u);
+    GetNetCityLink()->triggerLocked = 1;
+    PeerAt(30.0f, 0);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_TRUE(town->sequenceManager->IsIdle()) << "not joined";
+    EXPECT_EQ(citizen->motionKey, 0xA198C219u);
+    EXPECT_TRUE(citizen->rotate.IsTurning());
+    points.Remove(citizen);
+    citizen->Finalize();
+    SceneDelete(citizen);
+}
+}  // namespace
+
+namespace {
 // The scripts' flag synchronisation on the network data: raising a flag
 // sets the player's own bit; a wait ends when a partner raised the flag or
 // the abort flag 4, and after 60 s without one the own flag goes down.
