@@ -56,10 +56,9 @@ void CityState::ApplyRequestedMode() {
     if (requestedMode == kModeEvent) updaters->SetEnabled(citizenAccess, true);
     updaters->SetEnabled(expUpdater, true);
     if (requestedMode == kModeEncounter) {
-        float cameraData[::Camera::kDataFloats] = {};
         const ::Camera* camera = cameraManager ? cameraManager->GetCurrentCameraData() : nullptr;
-        if (camera) camera->GetData(cameraData);
-        if (dossier) dossier->StartEncounter(camera ? cameraData : nullptr, sessionKind == 1);
+        if (camera) camera->GetData(encounterCamera);
+        if (dossier) dossier->StartEncounter(camera ? encounterCamera : nullptr, sessionKind == 1);
         if (citizens) citizens->encounterView = true;
         if (sequenceManager) sequenceManager->flags |= CitySequenceManager::kFlagEncounter;
     }
