@@ -276,6 +276,19 @@ protected:
         ctrl = town->player->Controller();
         return town;
     }
+    // A standing citizen in the active points made from `rec` (kept by the
+    // caller: the citizen reads its record from there).
+    city::CitizenTypeC* AddCitizen(city_test::Record& rec) {
+        auto* citizen = SceneNew<city::CitizenTypeC>();
+        citizen->Initialize(rec.bytes.data());
+        EXPECT_TRUE(town->citizens->lists[city::CitizenManager::kActivePoints].Add(citizen));
+        return citizen;
+    }
+    void DropCitizen(city::CitizenTypeC* citizen) {
+        town->citizens->lists[city::CitizenManager::kActivePoints].Remove(citizen);
+        citizen->Finalize();
+        SceneDelete(citizen);
+    }
     void PeerAt(float distance, int state) {
         peer->Position() = town->player->Position();
         peer->Position().x += distance;
@@ -484,10 +497,7 @@ TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     peer->stateFlags |= city::CharacterBase::kActive;
     city_test::Record rec(68);
     rec.S16(0, 1).S16(2, 7).U32(4, 501).S16(16, 50);
-    auto* citizen = SceneNew<city::CitizenTypeC>();
-    citizen->Initialize(rec.bytes.data());
-    auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
-    ASSERT_TRUE(points.Add(citizen));
+    city::CitizenTypeC* citizen = AddCitizen(rec);
     M* r = town->companions->GetNetRecord(0);
     for (const char* script : {"nowhere", "long"}) {
         SCOPED_TRACE(script);
@@ -513,9 +523,7 @@ TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     AdhocControl::TownStatus(status);
     EXPECT_EQ(status[5], 4) << "the joined notice";
     EXPECT_EQ(status[6], 0x02) << "to member 1, the player in slot 0 of member 0";
-    points.Remove(citizen);
-    citizen->Finalize();
-    SceneDelete(citizen);
+    DropCitizen(citizen);
 }
 }  // namespace
 
@@ -530,10 +538,7 @@ TEST_F(CityNetPeers, AScriptNotJoinedTurnsItsCitizenToThePlayerRunningIt) {
     peer->stateFlags |= city::CharacterBase::kActive;
     city_test::Record rec(68);
     rec.S16(0, 1).U32(4, 501).S16(16, 50).U32(36, HashName("long")).U32(40, HashName("go"));
-    auto* citizen = SceneNew<city::CitizenTypeC>();
-    citizen->Initialize(rec.bytes.data());
-    auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
-    ASSERT_TRUE(points.Add(citizen));
+    city::CitizenTypeC* citizen = AddCitizen(rec);
     M* r = town->companions->GetNetRecord(0);
     WriteU32LE(r->record + M::kTrigger, HashName("long"));
     WriteU32LE(r->record + M::kTrigger + 4, HashName("go"));
@@ -545,9 +550,7 @@ TEST_F(CityNetPeers, AScriptNotJoinedTurnsItsCitizenToThePlayerRunningIt) {
     EXPECT_TRUE(town->sequenceManager->IsIdle()) << "not joined";
     EXPECT_EQ(citizen->motionKey, 0xA198C219u);
     EXPECT_TRUE(citizen->rotate.IsTurning());
-    points.Remove(citizen);
-    citizen->Finalize();
-    SceneDelete(citizen);
+    DropCitizen(citizen);
 }
 }  // namespace
 
