@@ -11,7 +11,7 @@
 // ends without it is a lost peer: the link error. Type 4 is a record of the
 // mahjong record exchange: the sender's member number (8 bits), the size (16
 // bits) and that many bytes. Type 5 is a selection record of the network
-// menus, type 6 a lobby message (hostcore/AdhocLobby.cpp) and type 7 the
+// menus, type 6 a lobby message (hostcore/AdhocLobby.cpp) and type 8 the
 // town session's status (hostcore/Adhoc.cpp), all framed as type 4.
 // Everything is little-endian.
 #include <arpa/inet.h>
@@ -48,7 +48,7 @@ constexpr uint8_t kItemLeave = 3;
 constexpr uint8_t kItemExchange = 4;
 constexpr uint8_t kItemSelection = 5;
 constexpr uint8_t kItemLobby = 6;
-constexpr uint8_t kItemTownStatus = 7;
+constexpr uint8_t kItemTownStatus = 8;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.

@@ -331,7 +331,7 @@ TEST_F(AdhocSocketTest, APeerLeavingTheExchangeIsSeenAsALeftMember) {
 // other end of the stream member 1.
 std::string TownStatusItem(int member, const std::string& status) {
     std::string item = ExchangeItem(member, status);
-    item[0] = '\x07';
+    item[0] = '\x08';
     return item;
 }
 
@@ -365,7 +365,7 @@ TEST_F(AdhocSocketTest, TheTownSessionsStatusCrossesTheLinkBothWays) {
     const std::string out = ReadSome(link.other, 4 + AdhocControl::kTownStatusSize);
     ASSERT_EQ(out.size(), size_t(4 + AdhocControl::kTownStatusSize));
     const auto* o = reinterpret_cast<const uint8_t*>(out.data());
-    EXPECT_EQ(out.substr(0, 4), std::string("\x07\x00\x40\x00", 4));
+    EXPECT_EQ(out.substr(0, 4), std::string("\x08\x00\x40\x00", 4));
     EXPECT_EQ(ReadU32LE(o + 4) & 0xFF, 3u) << "an open challenge";
     EXPECT_EQ(o[4 + 5], 1);
     EXPECT_EQ(o[4 + 6], 0x02) << "asked: member 1 only";
