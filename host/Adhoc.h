@@ -391,6 +391,12 @@ public:
     static int Query(NetSession* session);
     // Every player in the session has the ready bit in its record.
     static bool AreAllReady(NetSession* session);
+    // Joining another player's script: that player (`number` as the town
+    // numbers players) is selected, told (Send) and this player no longer
+    // waits (its state word's bit 8).
+    static void SelectPeer(NetSession* session, int number);
+    static void Send(NetSession* session);
+    static void SetWaiting(NetSession* session, int waiting);
 };
 
 // The notice a network page shows while it waits for lagging players.
@@ -440,13 +446,16 @@ public:
     static void StartBattleWith(NetCityLink* link, int enemyId);
     static bool IsBattlePending(NetCityLink* link);
     // Another player's script trigger: its target citizen can be joined
-    // here (the stand-in: unless another player took it), the join asked
-    // (the stand-in agrees while the link's trigger is not locked), and the
-    // joined encounter and citizen kept.
+    // here (the stand-in: every citizen is shared), the join asked (the
+    // stand-in agrees while the link's trigger is not locked and this
+    // citizen's script was not joined yet; releasing the trigger ends the
+    // join), and the joined encounter and citizen kept.
     static bool IsCitizenShared(NetCityLink* link, int key);
     static bool JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle);
     static void SetEncounter(NetCityLink* link, int enemyId);
     static void SetCitizen(NetCityLink* link, int key);
+    // The joined trigger's encounter enemy id (0 none).
+    static int GetEncounter(NetCityLink* link);
 
     static constexpr int kMaxClaims = 4;
     const PackReader* pack = nullptr;

@@ -151,6 +151,8 @@ int IsPending(GameRecord* setup);
 void Setup(GameRecord* setup, int battleId, int requestKind, float cameraAngle, int requestValue, int approachFlag,
            int netArgument, int networkId);
 void SetupShort(GameRecord* setup, int battleId, int approachFlag, int netArgument, int networkId);
+// The fight the request is for: the set-up's battle id.
+void SetBattle(GameRecord* setup, int battleId);
 void SetOffline(GameRecord* setup, int flag);
 // The stand-in's encounter type of a battle: its thousands (battle 2017 is
 // type 2, 100 type 0).

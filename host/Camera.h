@@ -52,6 +52,11 @@ public:
     // Poses the motion (when one is set) and recomputes both matrices.
     void Update(int flags);
 
+    // The camera's values in the order of the console's camera record: eye,
+    // target, roll, field of view, aspect, near, far, projection, view.
+    static constexpr int kDataFloats = 43;
+    void GetData(float* out) const;
+
     Vector3 eye{0.0f, 0.0f, 0.0f};
     Vector3 target{0.0f, 0.0f, 1.0f};
     float roll = 0.0f;         // radians

@@ -52,6 +52,8 @@ void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb);
 void DrawScrollBar(int x, int y, int length, int items, int visible, int position);
 // A filled rectangle in screen pixels (colour 0xAARRGGBB; recorded).
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb);
+// A veil of colour `argb` (0xAARRGGBB) over the whole screen, centred on (x, y).
+void DrawScreenVeil(uint32_t argb, float x, float y);
 
 // The shared text renderer: text is drawn between Begin and End, in the
 // colour and mode last set; plain text at a place, styled text under the

@@ -26,6 +26,10 @@ void EnableState(int state);
 void DisableState(int state);
 void SetTextureFunction(int function, int alpha);
 void SetTextureWrap(int u, int v);
+// The window of the texture the next draws sample: offset and scale in
+// texture space (0, 0 and 1, 1 the whole texture).
+void SetTextureOffset(float u, float v);
+void SetTextureScale(float u, float v);
 void SetAlphaFunc(int function, int reference, int mask);
 int GetAlphaReference();
 // The matrices are kept: GetViewProjection gives view x projection of the

@@ -14,13 +14,19 @@
 #include "host/Layout.h"  // the texture manager models name their textures with
 #include "host/Types.h"
 
-// One named part of a model: its render flags and its material's colour.
+// One named part of a model: its render flags and its material's colour,
+// texture and texture window.
 struct ModelPart {
     uint32_t key = 0;
     uint32_t flags = 0;
     ColorArgb colour{0xFFFFFFFFu};
+    const TextureEntry* texture = nullptr;
+    float textureOffset[2] = {0.0f, 0.0f};
+    float textureScale[2] = {1.0f, 1.0f};
     void SetFlags(uint32_t mask, bool on);
     void SetMaterialColour(ColorArgb c);
+    void SetTexture(const TextureEntry* t);
+    void SetTextureWindow(float u, float v, float width, float height);
 };
 
 class ModelData {

@@ -40,7 +40,12 @@ constexpr size_t kRecordNameUnits = 12;
 constexpr size_t kRecordStyle = 80;
 constexpr size_t kRecordSubId = 84;
 constexpr size_t kRecordMaxHealth = 92;
+// The slot values the icon display shows: 4 x int16 (stand-in layout).
+constexpr size_t kRecordSlotValues = 96;
+constexpr int kSlotValues = 4;
 inline size_t PlayerRecord(int player) { return kPlayerRecords + size_t(player) * kPlayerRecordSize; }
+// Player `player`'s slot value `index` (0 outside 0..3 either way).
+int SlotValue(const GameRecord* state, int player, int index);
 
 uint32_t ModeWord(const GameRecord* state);
 int32_t SubMode(const GameRecord* state);

@@ -9,9 +9,11 @@
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "host/NetState.h"
+#include "host/PlayerData.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocSocketControl.h"
 
 namespace {
 constexpr size_t kKeptMessages = 256;
@@ -434,7 +436,14 @@ NetGameState* GetNetGameState() {
 
 void NetSession::SceneEntered(int a, int b, int c) { HOST_CALL(a, b, c); }
 void NetSession::SceneLeft() { HOST_CALL(); }
-void NetSession::FrameUpdate() { HOST_CALL(); }
+// Between runners the frame sends this console's town status.
+void NetSession::FrameUpdate() {
+    HOST_CALL();
+    if (!AdhocSocketControl::IsConnected()) return;
+    uint8_t status[AdhocControl::kTownStatusSize];
+    AdhocControl::TownStatus(status);
+    AdhocSocketControl::SendTownStatus(status, int(sizeof status));
+}
 void NetSession::Draw() { HOST_CALL(); }
 int NetSession::GetState() { return HOST_RETURN(0); }
 void NetSession::SendValue(int kind, int value) { HOST_CALL(kind, value); }
@@ -458,10 +467,20 @@ struct TownSession {
     int hostPlayer;
     int agreedMask;  // -1: none recorded
     int queryHeld;
+    // Between runners (the town status): this console's own state word and
+    // last request, and what each peer member told.
+    uint32_t ownWord;
+    uint8_t requestKind, requestMembers, requestSeq;
+    int selectedMember;  // the peer the next Send goes to (-1 none)
+    bool peerPresent[4];
+    uint8_t peerOwner[4];  // 1 claimed, 2 committed
+    uint8_t peerSeq[4];    // the last request taken from each peer
+    uint32_t requestsFrom[5];
 };
 TownSession NewTownSession() {
     TownSession t = {};
     t.agreedMask = -1;
+    t.selectedMember = -1;
     return t;
 }
 TownSession g_town = NewTownSession();
@@ -474,6 +493,27 @@ int NetSession::GetChallengeAnswer(NetSession* /*session*/) { return g_town.answ
 namespace {
 int OwnNetPlayer() { return GetNetGameState()->S32(NetGameState::kOwnPlayerWord); }
 bool IsEntryPlayer(int player) { return player >= 0 && player < 4; }
+int OwnMember() {
+    const int own = OwnNetPlayer();
+    return IsEntryPlayer(own) ? own : 0;
+}
+// The town numbers the players from each console's seat: itself 4, the
+// other members 1-3 in member order. -1 for a number outside 1-4.
+int MemberOfPlayer(int number) {
+    if (number < 1 || number > 4) return -1;
+    const int own = OwnMember();
+    if (number == 4) return own;
+    return number - 1 < own ? number - 1 : number;
+}
+int PlayerOfMember(int member) { return member == OwnMember() ? 4 : member < OwnMember() ? member + 1 : member; }
+uint8_t MemberBit(int member) { return IsEntryPlayer(member) ? uint8_t(1u << member) : 0; }
+void SetOwnMode(int mode) { g_town.ownWord = (g_town.ownWord & ~0xFFu) | uint32_t(mode & 0xFF); }
+void SendTownRequest(int kind, uint8_t members) {
+    g_town.requestKind = uint8_t(kind);
+    g_town.requestMembers = uint8_t(members & ~MemberBit(OwnMember()));
+    // 0 is no request: the count skips it.
+    if (++g_town.requestSeq == 0) g_town.requestSeq = 1;
+}
 }  // namespace
 const uint8_t* NetSession::GetPeerEntry(NetSession* /*session*/, int player) {
     return IsEntryPlayer(player) && g_town.entryValid[player] ? g_town.entries[player] : nullptr;
@@ -524,28 +564,70 @@ void NetWaitNotice::Update(float) {}
 void NetWaitNotice::Draw() {}
 int NetSession::GetNetworkId(NetSession* /*session*/) { return NetState::OwnPlayer(NetStatePtr); }
 void NetSession::UpdateChallenge(NetSession* /*session*/) {}
+// The stand-in's challenge protocol: opening (1) makes this player's state
+// word mode 3, which the others' prompt looks for, and names the players
+// asked; deciding (2) and answering another's challenge (3) close it. The
+// request travels to the players it names (an answer to the challenger of
+// companion slot `argument`); the session never takes one over itself.
 bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
     HOST_CALL(kind, argument);
     ++g_town.requests;
+    uint8_t members = 0;
+    if (kind == 3) {
+        members = MemberBit(MemberOfPlayer(argument + 1));
+    } else {
+        for (int n = 1; n <= 4; ++n)
+            if (argument & (1 << (n - 1))) members = uint8_t(members | MemberBit(MemberOfPlayer(n)));
+    }
+    if (kind >= 1 && kind <= 3) {
+        SendTownRequest(kind, members);
+        SetOwnMode(kind == 1 ? 3 : 0);
+    }
     return false;
 }
+namespace {
+// A peer member holding the shared script (committed, or with `pending`
+// also only claimed): its player number, else 0.
+int PeerOwner(bool pending) {
+    for (int m = 0; m < 4; ++m)
+        if (g_town.peerOwner[m] == 2 || (pending && g_town.peerOwner[m] == 1)) return PlayerOfMember(m);
+    return 0;
+}
+}  // namespace
 int NetSession::QueryOwner(NetSession* /*session*/, bool pending) {
-    return g_town.owner != 0 || !pending ? g_town.owner : g_town.claim;
+    const int own = g_town.owner != 0 || !pending ? g_town.owner : g_town.claim;
+    return own != 0 ? own : PeerOwner(pending);
 }
 void NetSession::ClaimOwner(NetSession* /*session*/, int number) {
     HOST_CALL(number);
-    if (g_town.owner == 0 && g_town.claim == 0) g_town.claim = number;
+    if (g_town.owner == 0 && g_town.claim == 0 && PeerOwner(true) == 0) g_town.claim = number;
 }
+// The owner of the shared script arranges the fight: its challenge is open.
 void NetSession::CommitOwner(NetSession* /*session*/) {
     HOST_CALL();
     if (g_town.owner == 0) g_town.owner = g_town.claim;
     g_town.claim = 0;
+    if (g_town.owner != 0) SetOwnMode(3);
 }
 int NetSession::GetPeerIndex(NetSession* /*session*/, int i) {
     if (i < 0) return -1;
     for (int k = 0; k < 4; ++k)
-        if (g_town.peers[k] != 0 && i-- == 0) return k;
+        if ((g_town.peers[k] != 0 || g_town.peerPresent[k]) && i-- == 0) return k;
     return -1;
+}
+void NetSession::SelectPeer(NetSession* /*session*/, int number) {
+    HOST_CALL(number);
+    g_town.selectedMember = MemberOfPlayer(number);
+}
+// Tells the selected player that this one joined its script.
+void NetSession::Send(NetSession* /*session*/) {
+    HOST_CALL(g_town.selectedMember);
+    if (g_town.selectedMember >= 0 && g_town.selectedMember != OwnMember())
+        SendTownRequest(4, MemberBit(g_town.selectedMember));
+}
+void NetSession::SetWaiting(NetSession* /*session*/, int waiting) {
+    HOST_CALL(waiting);
+    g_town.ownWord = waiting ? g_town.ownWord | 0x100u : g_town.ownWord & ~0x100u;
 }
 uint32_t NetSession::GetPeerRecord(NetSession* /*session*/, int index) {
     return index >= 0 && index < 4 ? g_town.peers[index] : 0;
@@ -574,7 +656,9 @@ bool NetCityLink::IsTriggerLocked(NetCityLink* link) { return link && link->trig
 
 void NetCityLink::ReleaseTrigger(NetCityLink* link) {
     HOST_CALL();
-    if (link) link->triggerLocked = 0;
+    if (!link) return;
+    link->triggerLocked = 0;
+    link->citizen = 0;
 }
 
 bool NetCityLink::IsTriggerAllowed(NetCityLink* link) { return link && !link->triggerLocked; }
@@ -600,10 +684,13 @@ void NetCityLink::StartBattleWith(NetCityLink* link, int enemyId) {
 
 bool NetCityLink::IsBattlePending(NetCityLink* link) { return link && link->battleEnemy != 0; }
 
-bool NetCityLink::IsCitizenShared(NetCityLink* link, int key) { return link && key != 0 && !IsAccessTaken(link, key); }
+// Every citizen of the street is shared: the one a player talks to is the
+// one whose script the others may join.
+bool NetCityLink::IsCitizenShared(NetCityLink* link, int key) { return link && key != 0; }
+// A script is joined once: the join holds until the trigger is released.
 bool NetCityLink::JoinTrigger(NetCityLink* link, int key, int enemyId, int sameAngle) {
     HOST_CALL(key, enemyId, sameAngle);
-    return link && !link->triggerLocked;
+    return link && !link->triggerLocked && link->citizen != key;
 }
 void NetCityLink::SetEncounter(NetCityLink* link, int enemyId) {
     if (link) link->encounter = enemyId;
@@ -611,6 +698,7 @@ void NetCityLink::SetEncounter(NetCityLink* link, int enemyId) {
 void NetCityLink::SetCitizen(NetCityLink* link, int key) {
     if (link) link->citizen = key;
 }
+int NetCityLink::GetEncounter(NetCityLink* link) { return link ? link->encounter : 0; }
 
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);
@@ -746,6 +834,61 @@ void HoldQuery(bool held) { g_town.queryHeld = held; }
 void SetPeerClaim(int peer, int key) {
     if (peer >= 0 && peer < NetCityLink::kMaxClaims) GetNetCityLink()->peerClaims[peer] = key;
 }
+
+void TownStatus(uint8_t* out) {
+    std::memset(out, 0, kTownStatusSize);
+    WriteU32LE(out, g_town.ownWord);
+    out[4] = g_town.owner != 0 ? 2 : g_town.claim != 0 ? 1 : 0;
+    out[5] = g_town.requestKind;
+    out[6] = g_town.requestMembers;
+    out[7] = g_town.requestSeq;
+    WriteS32LE(out + 8, GetNetCityLink()->ownClaim);
+    // This console's entry is the session's from the start: its player's
+    // health and level, then what its page publishes.
+    const int own = OwnMember();
+    uint8_t* entry = g_town.entries[own];
+    if (PlayerDataPtr) {
+        WriteU32LE(entry + NetSession::kEntryHealth, uint32_t(PlayerDataPtr->S32(PlayerData::kHealth)));
+        WriteU32LE(entry + NetSession::kEntryLevel, uint32_t(::GetStyleLevel(PlayerDataPtr, -1)));
+    }
+    g_town.entryValid[own] = true;
+    out[12] = 1;
+    std::memcpy(out + 16, entry, NetSession::kPeerEntrySize);
+}
+
+bool TownStatusArrived(int member, const uint8_t* status, int size) {
+    const int own = OwnMember();
+    if (!status || size != kTownStatusSize || !IsEntryPlayer(member) || member == own) return false;
+    // Only the mode byte and the waiting bit mean anything in a state word.
+    g_town.peers[member] = ReadU32LE(status) & 0x1FFu;
+    g_town.peerPresent[member] = true;
+    g_town.peerOwner[member] = status[4] <= 2 ? status[4] : 0;
+    // Two players committed in the same frame: the lower member keeps it.
+    if (g_town.peerOwner[member] == 2 && g_town.owner != 0 && member < own) {
+        HostTrace::Event("NetSession::OwnerLost", member);
+        g_town.owner = 0;
+        SetOwnMode(0);
+    }
+    const int kind = status[5];
+    const uint8_t seq = status[7];
+    if (kind >= 1 && kind <= 4 && seq != 0 && seq != g_town.peerSeq[member]) {
+        g_town.peerSeq[member] = seq;
+        if (status[6] & MemberBit(own)) {
+            g_town.requestsFrom[kind] |= MemberBit(member);
+            // An answer to this player's challenge: the peer takes part.
+            if (kind == 3) g_town.answer = 1;
+            HostTrace::Event("NetSession::RequestFrom", member, kind);
+        }
+    }
+    if (member < NetCityLink::kMaxClaims) GetNetCityLink()->peerClaims[member] = ReadS32LE(status + 8);
+    if (status[12]) {
+        std::memcpy(g_town.entries[member], status + 16, NetSession::kPeerEntrySize);
+        g_town.entryValid[member] = true;
+    }
+    return true;
+}
+
+uint32_t TownRequestsFrom(int kind) { return kind >= 1 && kind <= 4 ? g_town.requestsFrom[kind] : 0; }
 
 void Reset() {
     g_adhocActive = false;

@@ -11,9 +11,10 @@
 // ends without it is a lost peer: the link error. Type 4 is a record of the
 // mahjong record exchange: the sender's member number (8 bits), the size (16
 // bits) and that many bytes. Type 5 is a selection record of the network
-// menus and type 6 a lobby message (hostcore/AdhocLobby.cpp), both framed as
-// type 4. Type 7 is a record the sender relays for a peer id no machine owns,
-// framed as type 2 with that peer id. Everything is little-endian.
+// menus, type 6 a lobby message (hostcore/AdhocLobby.cpp) and type 8 the
+// town session's status (hostcore/Adhoc.cpp), all framed as type 4. Type 7
+// is a record the sender relays for a peer id no machine owns, framed as
+// type 2 with that peer id. Everything is little-endian.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -49,6 +50,7 @@ constexpr uint8_t kItemExchange = 4;
 constexpr uint8_t kItemSelection = 5;
 constexpr uint8_t kItemLobby = 6;
 constexpr uint8_t kItemRelayed = 7;
+constexpr uint8_t kItemTownStatus = 8;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
@@ -184,12 +186,13 @@ private:
             size_t need = type == kItemMessage                            ? kMessageSize
                           : type == kItemInput || type == kItemRelayed ? kInputSize
                                                                        : 0;
-            if (type == kItemExchange || type == kItemSelection || type == kItemLobby) {
+            if (type == kItemExchange || type == kItemSelection || type == kItemLobby || type == kItemTownStatus) {
                 if (buffer_.size() - at < kExchangeHeader) break;
                 const size_t size = size_t(buffer_[at + 2]) | size_t(buffer_[at + 3]) << 8;
-                const size_t most = size_t(type == kItemExchange    ? NetExchange::kMaxRecordSize
-                                           : type == kItemSelection ? NetSelectionControl::kMaxRecordSize
-                                                                    : AdhocLobbyControl::kMaxMessageSize);
+                const size_t most = size_t(type == kItemExchange     ? NetExchange::kMaxRecordSize
+                                           : type == kItemSelection  ? NetSelectionControl::kMaxRecordSize
+                                           : type == kItemTownStatus ? AdhocControl::kTownStatusSize
+                                                                     : AdhocLobbyControl::kMaxMessageSize);
                 // No exchange record is larger: the stream is no peer's of ours.
                 if (size > most) {
                     buffer_.clear();
@@ -203,7 +206,11 @@ private:
             }
             if (buffer_.size() - at < need) break;
             const uint8_t* item = buffer_.data() + at;
-            if (type == kItemLobby) {
+            if (type == kItemTownStatus) {
+                if (item[1] != peerId_ ||
+                    !AdhocControl::TownStatusArrived(item[1], item + kExchangeHeader, int(need - kExchangeHeader)))
+                    HostPrintf("AdhocSocket: a town status from peer %d is dropped\n", peerId_);
+            } else if (type == kItemLobby) {
                 if (item[1] != peerId_ || !AdhocLobbyControl::Arrive(item + kExchangeHeader, int(need - kExchangeHeader)))
                     HostPrintf("AdhocSocket: a lobby message from peer %d is dropped\n", peerId_);
             } else if (type == kItemSelection) {
@@ -460,6 +467,12 @@ bool SendLobbyMessage(const uint8_t* message, int size) {
     if (!g_transport || g_transport->Gone() || !message || size < 0 || size > AdhocLobbyControl::kMaxMessageSize)
         return false;
     g_transport->SendExchange(g_ownId, message, size, kItemLobby);
+    return true;
+}
+
+bool SendTownStatus(const uint8_t* status, int size) {
+    if (!g_transport || g_transport->Gone() || !status || size != AdhocControl::kTownStatusSize) return false;
+    g_transport->SendExchange(g_ownId, status, size, kItemTownStatus);
     return true;
 }
 

@@ -134,6 +134,11 @@ void SetupShort(GameRecord* setup, int battleId, int approachFlag, int netArgume
     Setup(setup, battleId, 0, 0.0f, 0, approachFlag, netArgument, networkId);
 }
 
+void SetBattle(GameRecord* setup, int battleId) {
+    HOST_CALL(battleId);
+    setup->SetS32(BattleSetup::kBattleId, battleId);
+}
+
 void SetOffline(GameRecord* setup, int flag) {
     HOST_CALL(flag);
     setup->SetU8(BattleSetup::kOffline, uint8_t(flag));

@@ -142,6 +142,13 @@ void Camera::Update(int /*flags*/) {
     LookAt(&view, eye, target, roll);
 }
 
+void Camera::GetData(float* out) const {
+    const float head[] = {eye.x, eye.y, eye.z, target.x, target.y, target.z, roll, fieldOfView, aspect, nearZ, farZ};
+    std::memcpy(out, head, sizeof head);
+    std::memcpy(out + 11, projection.m, sizeof projection.m);
+    std::memcpy(out + 27, view.m, sizeof view.m);
+}
+
 void Camera::Reset() {
     HOST_CALL(static_cast<const void*>(this));
     motion_.reset();

@@ -89,6 +89,8 @@ void DisableState(int state) {
 }
 void SetTextureFunction(int function, int alpha) { HOST_CALL(function, alpha); }
 void SetTextureWrap(int u, int v) { HOST_CALL(u, v); }
+void SetTextureOffset(float u, float v) { HOST_CALL(u, v); }
+void SetTextureScale(float u, float v) { HOST_CALL(u, v); }
 void SetAlphaFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
 int GetAlphaReference() { return HOST_RETURN(0x20); }
 void SetProjectionMatrix(const Matrix4* m) {

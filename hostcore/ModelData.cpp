@@ -16,6 +16,16 @@ constexpr uint32_t kModelDataNameSize = 16;
 
 void ModelPart::SetFlags(uint32_t mask, bool on) { flags = on ? (flags | mask) : (flags & ~mask); }
 void ModelPart::SetMaterialColour(ColorArgb c) { colour = c; }
+void ModelPart::SetTexture(const TextureEntry* t) {
+    HOST_CALL(t ? t->Key() : 0u);
+    texture = t;
+}
+void ModelPart::SetTextureWindow(float u, float v, float width, float height) {
+    textureOffset[0] = u;
+    textureOffset[1] = v;
+    textureScale[0] = width;
+    textureScale[1] = height;
+}
 
 bool ModelData::Load(const void* data, uint32_t size, LayoutTextureManager* textures) {
     const uint8_t* p = static_cast<const uint8_t*>(data);

@@ -155,6 +155,8 @@ void OpenOverLink(int ownMember) {
     if (!ValidMember(ownMember) || ownMember >= g_group.consoles) return;
     g_group.selected = ownMember;
     g_group.linked = true;
+    // The game holds the two runners' players.
+    GetNetGameState()->SetS32(NetGameState::kCapacityWord, g_group.consoles);
 }
 
 bool Arrive(int member, const uint8_t* record, int size) {

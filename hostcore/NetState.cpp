@@ -58,6 +58,11 @@ int32_t OwnPlayer(const GameRecord* state) {
     return p < 0 ? 0 : (p > 3 ? 3 : p);
 }
 
+int SlotValue(const GameRecord* state, int player, int index) {
+    if (!state || player < 0 || player >= int(kPlayerRecords) || index < 0 || index >= kSlotValues) return 0;
+    return state->S16(PlayerRecord(player) + kRecordSlotValues + 2 * size_t(index));
+}
+
 size_t PlayerEntry(int player) {
     if (player < 0) player = 0;
     if (player > 3) player = 3;

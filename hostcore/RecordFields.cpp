@@ -62,6 +62,9 @@ const Field kFields[] = {
     {kBattleSetup, "enemy_group", BattleSetup::kEnemyGroup, kS32, 1, 4},
     {kBattleSetup, "enemy_ids", BattleSetup::kEnemyIdA, kU16, 2, 2},
     {kBattleSetup, "current_battle", BattleSetup::kCurrentBattle, kS32, 1, 4},
+    {kBattleSetup, "approach_flag", BattleSetup::kApproachFlag, kS32, 1, 4},
+    {kBattleSetup, "network_id", BattleSetup::kNetworkId, kS32, 1, 4},
+    {kBattleSetup, "offline", BattleSetup::kOffline, kU8, 1, 1},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},

@@ -32,6 +32,8 @@ void ReceiveExchange(int waitMs);
 bool SendSelectionRecord(const uint8_t* record, int size);
 // A message of the lobby's own protocol (hostcore/AdhocLobby.cpp).
 bool SendLobbyMessage(const uint8_t* message, int size);
+// The town session's status of this console (AdhocControl::TownStatus).
+bool SendTownStatus(const uint8_t* status, int size);
 // The runner's peer id on the link (0 without one).
 int OwnId();
 bool PeerGone();

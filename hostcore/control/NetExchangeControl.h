@@ -12,7 +12,8 @@ namespace NetExchangeControl {
 void Open(int consoles);
 // A session of two members in two runners over the ad hoc link
 // (AdhocSocketControl): this runner is member `ownMember`; the other's
-// records come through Arrive, not Deliver.
+// records come through Arrive, not Deliver. The game's player count (word 7)
+// becomes 2.
 void OpenOverLink(int ownMember);
 // A record of `member` came over the link: true when it was taken in (or
 // the exchange is not running), false for one that cannot be this

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Camera.h"
 #include "host/Layout.h"
 #include "host/PackReader.h"
 #include "scene/common/SceneSingleton.h"
@@ -162,6 +163,9 @@ public:
     CityAmbiencePlayer* ambience;
     DoorSoundTable* doorSounds;
     CDossierBase* dossier;
+    // The current camera's data as the encounter presentation got it: the
+    // page keeps reading it while it runs.
+    float encounterCamera[::Camera::kDataFloats] = {};
     PackReader* commonReader;
     PackReader* areaReader;
     CityResourceNames* resourceNames;

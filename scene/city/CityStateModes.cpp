@@ -1,6 +1,8 @@
 // The town's mode machine: requests, their application at the start of a
 // frame, the handlers of the special modes and the hand-over to other scenes.
+#include "host/Camera.h"
 #include "host/GameMenu.h"
+#include "scene/city/world/CCameraManager.h"
 #include "scene/city/character/CitizenChatManager.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
@@ -54,8 +56,9 @@ void CityState::ApplyRequestedMode() {
     if (requestedMode == kModeEvent) updaters->SetEnabled(citizenAccess, true);
     updaters->SetEnabled(expUpdater, true);
     if (requestedMode == kModeEncounter) {
-        // Does not pass the current camera's data yet (no camera manager).
-        if (dossier) dossier->StartEncounter(nullptr, sessionKind == 1);
+        const ::Camera* camera = cameraManager ? cameraManager->GetCurrentCameraData() : nullptr;
+        if (camera) camera->GetData(encounterCamera);
+        if (dossier) dossier->StartEncounter(camera ? encounterCamera : nullptr, sessionKind == 1);
         if (citizens) citizens->encounterView = true;
         if (sequenceManager) sequenceManager->flags |= CitySequenceManager::kFlagEncounter;
     }

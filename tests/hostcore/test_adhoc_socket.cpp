@@ -19,6 +19,8 @@
 #include "host/AdhocLobby.h"
 #include "host/NetExchange.h"
 #include "host/NetState.h"
+#include "common/bytes/Bytes.h"
+#include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetExchangeControl.h"
@@ -375,6 +377,120 @@ TEST_F(AdhocSocketTest, APeerLeavingTheExchangeIsSeenAsALeftMember) {
     NetExchange::HasRecords();  // takes in what came
     EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
     EXPECT_FALSE(NetLink::HasError());
+}
+
+// The town session's status between runners: this console is member 0, the
+// other end of the stream member 1.
+std::string TownStatusItem(int member, const std::string& status) {
+    std::string item = ExchangeItem(member, status);
+    item[0] = '\x08';
+    return item;
+}
+
+// Member 1 with an open challenge (state word 3, holding the shared script),
+// answering member 0's challenge (request 3, sequence `seq`), holding
+// citizen 501 and showing its page in state 6 with 30 s left.
+std::string PeerStatus(uint8_t seq, uint32_t word = 3) {
+    uint8_t b[AdhocControl::kTownStatusSize] = {};
+    WriteU32LE(b, word);
+    b[4] = 2;
+    b[5] = 3;
+    b[6] = 0x01;
+    b[7] = seq;
+    WriteS32LE(b + 8, 501);
+    b[12] = 1;
+    WriteS32LE(b + 16 + NetSession::kEntryPageState, 6);
+    WriteF32LE(b + 16 + NetSession::kEntryCountdown, 30.0f);
+    b[16 + NetSession::kEntryMask] = 0x03;
+    return std::string(reinterpret_cast<const char*>(b), sizeof b);
+}
+
+TEST_F(AdhocSocketTest, TheTownSessionsStatusCrossesTheLinkBothWays) {
+    Linked link;
+    NetSession* session = GetNetSession();
+    // Out: the own page entry, the challenge opened to player 1 (member 1)
+    // and the citizen taken.
+    NetSession::PublishPageState(session, 5, 12.5f);
+    NetSession::SendRequest(session, 1, 0x09);  // players 1 and 4 (this one)
+    NetCityLink::ClaimAccess(GetNetCityLink(), 77);
+    session->FrameUpdate();
+    const std::string out = ReadSome(link.other, 4 + AdhocControl::kTownStatusSize);
+    ASSERT_EQ(out.size(), size_t(4 + AdhocControl::kTownStatusSize));
+    const auto* o = reinterpret_cast<const uint8_t*>(out.data());
+    EXPECT_EQ(out.substr(0, 4), std::string("\x08\x00\x40\x00", 4));
+    EXPECT_EQ(ReadU32LE(o + 4) & 0xFF, 3u) << "an open challenge";
+    EXPECT_EQ(o[4 + 5], 1);
+    EXPECT_EQ(o[4 + 6], 0x02) << "asked: member 1 only";
+    EXPECT_EQ(ReadS32LE(o + 4 + 8), 77);
+    EXPECT_EQ(ReadS32LE(o + 4 + 16 + NetSession::kEntryPageState), 5);
+    EXPECT_FLOAT_EQ(ReadF32LE(o + 4 + 16 + NetSession::kEntryCountdown), 12.5f);
+
+    // In: the peer's entry, state word, answer, claim and ownership.
+    const std::string in = TownStatusItem(1, PeerStatus(1));
+    ASSERT_EQ(::send(link.other, in.data(), in.size(), 0), ssize_t(in.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    const uint8_t* entry = NetSession::GetPeerEntry(session, 1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(ReadS32LE(entry + NetSession::kEntryPageState), 6);
+    EXPECT_FLOAT_EQ(ReadF32LE(entry + NetSession::kEntryCountdown), 30.0f);
+    EXPECT_EQ(NetSession::GetPeerIndex(session, 0), 1);
+    EXPECT_EQ(NetSession::GetPeerRecord(session, 1), 3u);
+    EXPECT_EQ(NetSession::GetChallengeAnswer(session), 1);
+    EXPECT_TRUE(NetCityLink::IsAccessTaken(GetNetCityLink(), 501));
+    EXPECT_NE(NetSession::QueryOwner(session, false), 0) << "the peer holds the shared script";
+    NetSession::ClaimOwner(session, 4);
+    EXPECT_EQ(NetSession::QueryOwner(session, true), 1) << "the peer's claim holds: player 1";
+    EXPECT_EQ(AdhocControl::TownRequestsFrom(3), 0x02u);
+    EXPECT_FALSE(NetLink::HasError());
+}
+
+// A status that cannot be the peer's is dropped with a message; one larger
+// than any ends the link; a request is taken once however often it is
+// repeated, and a state word keeps only its mode and waiting bit.
+TEST_F(AdhocSocketTest, ATownStatusThatCannotBeThePeersIsDroppedAndARequestIsTakenOnce) {
+    struct Case {
+        const char* name;
+        std::string item;
+        bool taken;
+        bool linkFails;
+    } cases[] = {
+        {"the own member's number", TownStatusItem(0, PeerStatus(1)), false, false},
+        {"a member beyond the session", TownStatusItem(3, PeerStatus(1)), false, false},
+        {"another size", TownStatusItem(1, PeerStatus(1).substr(1)), false, false},
+        {"larger than any status", TownStatusItem(1, PeerStatus(1) + "x"), false, true},
+        {"the peer's", TownStatusItem(1, PeerStatus(1, 0xFFFF0103u)), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        Linked link;
+        ASSERT_EQ(::send(link.other, c.item.data(), c.item.size(), 0), ssize_t(c.item.size()));
+        AdhocSocketControl::ReceiveExchange(200);
+        EXPECT_EQ(NetSession::GetPeerEntry(GetNetSession(), 1) != nullptr, c.taken);
+        EXPECT_EQ(NetLink::HasError(), c.linkFails);
+        if (c.taken) {
+            EXPECT_EQ(NetSession::GetPeerRecord(GetNetSession(), 1), 0x103u);
+        } else {
+            EXPECT_EQ(NetSession::GetChallengeAnswer(GetNetSession()), 0);
+            EXPECT_NE(Console::Text().find(c.linkFails ? "larger than any" : "town status from peer 1 is dropped"),
+                      std::string::npos)
+                << Console::Text();
+        }
+    }
+    // The same request again (same sequence) is not taken a second time.
+    AdhocControl::SetChallengeAnswer(0);
+    StandIn::Reset();
+    Linked link;
+    const std::string twice = TownStatusItem(1, PeerStatus(5)) + TownStatusItem(1, PeerStatus(5));
+    ASSERT_EQ(::send(link.other, twice.data(), twice.size(), 0), ssize_t(twice.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    EXPECT_EQ(NetSession::GetChallengeAnswer(GetNetSession()), 1);
+    AdhocControl::SetChallengeAnswer(0);
+    const std::string again = TownStatusItem(1, PeerStatus(5));
+    ASSERT_EQ(::send(link.other, again.data(), again.size(), 0), ssize_t(again.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    EXPECT_EQ(NetSession::GetChallengeAnswer(GetNetSession()), 0) << "already taken";
 }
 
 }  // namespace

@@ -114,6 +114,8 @@
 #include "host/DiscDrive.h"
 #include "host/DisplayControl.h"
 #include "hostcore/control/DisplayControlControl.h"
+#include "host/Screen.h"
+#include "hostcore/control/ScreenControl.h"
 #include "host/FileIo.h"
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
@@ -653,6 +655,8 @@ const ResetCase kResetCases[] = {
     {"NetBanner", [] { g_leftBanner = new NetBanner; }, [] { return NetBannerControl::Live().empty(); }},
     {"DisplayControl", [] { DisplayControlControl::SetGuideHidden(true); },
      [] { return !DisplayControl::IsGuideHidden(); }},
+    {"Screen", [] { Screen::PostValue(GetScreen(), 1); },
+     [] { return ScreenControl::LastPostedValue() == 0 && ScreenControl::PostCount() == 0; }},
 };
 
 // Modules whose reset their owners' tests prove.

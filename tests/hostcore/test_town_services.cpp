@@ -14,6 +14,7 @@
 #include "host/PackReader.h"
 #include "host/PlaceFile.h"
 #include "host/SceneManager.h"
+#include "host/Screen.h"
 #include "host/Stage.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
@@ -143,6 +144,26 @@ TEST(HostSceneManager, ReleasePendingDropsTheFirstRequestOnly) {
     scenes->ReleasePending();
     ASSERT_NE(scenes->GetPendingScene(), nullptr);
     EXPECT_EQ(scenes->GetPendingScene()->sceneId, 1);
+}
+
+// A value posted to the screen hands it over to the scene that was queued:
+// no scene queued, or nothing posted (0), and the running scene goes on.
+TEST(HostScreen, APostedValueEndsTheSceneForTheQueuedOne) {
+    struct Case {
+        int value;
+        bool queued;
+        bool ends;
+    };
+    for (const Case& c : {Case{1, true, true}, Case{0, true, false}, Case{1, false, false}}) {
+        SCOPED_TRACE(c.value * 10 + c.queued);
+        StandIn::Reset();
+        SceneManager* scenes = GetSceneManager();
+        const SceneRequest battle = {2, {4001, 0, 0}};
+        if (c.queued) scenes->AppendScene(&battle);
+        Screen::PostValue(GetScreen(), c.value);
+        EXPECT_EQ(scenes->IsChanging(), c.ends);
+    }
+    StandIn::Reset();
 }
 
 TEST(HostGraphics, TheViewProjectionIsTheProductOfTheLastMatrices) {

@@ -1,5 +1,8 @@
 #include "scene/city/ai/CityNetworkDataManager.h"
 
+#include "host/NetExchange.h"
+#include "scene/city/ai/CityNetworkExchange.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -108,9 +111,9 @@ void CityNetworkDataManager::Update(bool remote, float dt) {
 
 void CityNetworkDataManager::PublishTrigger(CityState& town, float dt) {
     const CitySequenceManager& scripts = *town.sequenceManager;
-    const int32_t current[3] = {scripts.currentScriptId, scripts.currentLabel, 0};
-    if (std::memcmp(current, seenTrigger, sizeof current) != 0) {
-        std::memcpy(seenTrigger, current, sizeof current);
+    const int32_t* current = scripts.currentTrigger;
+    if (std::memcmp(current, seenTrigger, sizeof seenTrigger) != 0) {
+        std::memcpy(seenTrigger, current, sizeof seenTrigger);
         if (!NetCityLink::IsTriggerLocked(GetNetCityLink()) && scripts.AcceptsTrigger(current[0], current[1])) {
             AddTrigger(current[0], current[1], current[2]);
             for (int i = 0; i < 3; ++i) {
@@ -137,8 +140,15 @@ void CityNetworkDataManager::SettleTrigger(int controllerState) {
             flags = uint8_t(flags & ~2u);
         }
         CityState* town = CityState::Current();
+        // The page counts network players (session members); the flags
+        // number them from this console's seat.
+        uint8_t members = 0;
+        for (int n = 1; n <= 4; ++n) {
+            const int m = CityNetworkExchange::MemberOf(n, NetExchange::OwnMember());
+            if ((PositionFlag(1) & (1u << (n - 1))) && m >= 0) members = uint8_t(members | (1u << m));
+        }
         if (town && town->sessionKind == 1 && town->dossier)
-            static_cast<CDossierNet*>(town->dossier)->SetParticipantMask(PositionFlag(1));
+            static_cast<CDossierNet*>(town->dossier)->SetParticipantMask(members);
     } else {
         NetCityLink::ReleaseTrigger(GetNetCityLink());
         flags = uint8_t(flags & ~2u);

@@ -338,6 +338,16 @@ void PlayerCtrlBase::FillNetworkBattleRequest() {
     BattleRequest::SetEnemyIds(BattleSetupPtr, spawn.EnemyIdA(), spawn.EnemyIdB());
 }
 
+// Without an encounter the fight is the set-up's own battle.
+void PlayerCtrlBase::RequestOwnBattle() {
+    const int battle = BattleSetupPtr->S32(BattleSetup::kBattleId);
+    const int network = NetSession::GetNetworkId(GetNetSession());
+    const int pending = BattleRequest::IsPending(BattleSetupPtr) ? 1 : 0;
+    BattleRequest::SetBattle(BattleSetupPtr, battle);
+    BattleRequest::SetupShort(BattleSetupPtr, battle, network + pending, 0, network);
+    if (BattleRequest::IsPending(BattleSetupPtr)) BattleRequest::SetOffline(BattleSetupPtr, 1);
+}
+
 void PlayerCtrlBase::UpdateLocked(float) {
     if (Pad::IsHeld(kPadL) && Pad::IsPressed(kPadCircle)) ChangeState(0);
 }
@@ -457,23 +467,45 @@ void PlayerCtrlPc::CheckTriggers() {
             continue;
         }
         const int enemy = ReadU16LE(r->record + M::kEncounterEnemyId);
-        if (!NetCityLink::JoinTrigger(link, key, enemy, 1)) continue;
-        netRecord->SetPositionBit(1, r->playerNumber - 1);
-        if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(1000000, citizen);
-        // The citizen record's enemy ids for the request are not in the
-        // stand-in's citizen record: the request keeps its enemies.
-        scripts->StartScriptById(id, label);
-        netRecord->AddTrigger(id, label, ReadS32LE(r->record + M::kTrigger + 8));
-        character->rotate.TurnTowards(citizen->Position(), character->Position(), 20.0f);
-        netRecord->record[M::kTriggerFlags] |= 1u;
-        std::memcpy(netRecord->record + M::kTrigger, r->record + M::kTrigger, 12);
-        NetSession::ClaimOwner(GetNetSession(), netRecord->playerNumber);
-        NetCityLink::SetEncounter(link, enemy);
-        NetCityLink::SetCitizen(link, key);
-        HostTrace::Event("PlayerCtrlPc::JoinTrigger", i, uint32_t(id));
+        if (NetCityLink::JoinTrigger(link, key, enemy, 1)) JoinTrigger(i, *r, citizen, key, enemy);
+        // A script this player is not in: its citizen turns to that player.
+        const uint32_t motion = ReadU32LE(r->record + M::kTargetMotion);
+        if (NetCityLink::GetEncounter(link) != enemy &&
+            std::memcmp(netRecord->record + M::kTrigger, r->record + M::kTrigger, 12) != 0) {
+            citizen->rotate.TurnTowards(other->Position(), citizen->Position(), 20.0f);
+            if (motion != 0) citizen->PlayMotion(motion, true);
+        }
     }
     if (!scripts->IsIdle()) netRecord->SetPositionBit(1, netRecord->playerNumber - 1);
     netRecord->MergeFlags(group, 1);
+}
+
+void PlayerCtrlPc::JoinTrigger(int slot, const CityNetworkDataManager& peer, CharacterBase* citizen, int key,
+                               int enemy) {
+    using M = CityNetworkDataManager;
+    CitySequenceManager* scripts = CityState::Current()->sequenceManager;
+    const int32_t id = ReadS32LE(peer.record + M::kTrigger);
+    const int32_t label = ReadS32LE(peer.record + M::kTrigger + 4);
+    netRecord->SetPositionBit(1, peer.playerNumber - 1);
+    if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(1000000, citizen);
+    // The citizen's id and second word are the fight's two enemy ids.
+    BattleRequest::SetEnemyIds(BattleSetupPtr, ReadS16LE(citizen->record), ReadS16LE(citizen->record + 2));
+    // The trigger names the event as its citizen does: its lookup chooses
+    // the label here as it did for that player.
+    scripts->StartEventOrScript(id, label);
+    netRecord->AddTrigger(id, label, ReadS32LE(peer.record + M::kTrigger + 8));
+    character->rotate.TurnTowards(citizen->Position(), character->Position(), 20.0f);
+    netRecord->record[M::kTriggerFlags] |= 1u;
+    std::memcpy(netRecord->record + M::kTrigger, peer.record + M::kTrigger, 12);
+    NetSession* session = GetNetSession();
+    NetSession::ClaimOwner(session, netRecord->playerNumber);
+    NetSession::SelectPeer(session, peer.playerNumber);
+    NetSession::Send(session);
+    NetSession::SetWaiting(session, 0);
+    NetCityLink* link = GetNetCityLink();
+    NetCityLink::SetEncounter(link, enemy);
+    NetCityLink::SetCitizen(link, key);
+    HostTrace::Event("PlayerCtrlPc::JoinTrigger", slot, uint32_t(id));
 }
 
 bool PlayerCtrlPc::CheckChallengeAndGreeting() {
@@ -526,11 +558,12 @@ void PlayerCtrlPc::UpdateNetworkState(float dt) {
             const bool encounter =
                 netRecord && ReadU16LE(netRecord->record + CityNetworkDataManager::kEncounterEnemyId) != 0;
             if (encounter) netRecord->localFlags |= 2u;
-            if (!NetSession::SendRequest(session, 2, netRecord ? netRecord->PositionFlag(1) : 0) && encounter)
-                FillNetworkBattleRequest();
-            // Without an encounter the request is the set-up's own battle
-            // (SetBattle and SetupShort with the session's value): not in the
-            // stand-in's battle request yet.
+            if (!NetSession::SendRequest(session, 2, netRecord ? netRecord->PositionFlag(1) : 0)) {
+                if (encounter)
+                    FillNetworkBattleRequest();
+                else
+                    RequestOwnBattle();
+            }
             page->Finish();
             ChangeState(13);
             break;

@@ -50,6 +50,8 @@ public:
     // The battle request from this player's encounter block (another
     // player's encounter that became this player's fight).
     void FillNetworkBattleRequest();
+    // The battle request for the set-up's own battle (no encounter).
+    void RequestOwnBattle();
     virtual void UpdateLocked(float dt);
     virtual bool PlayMotion(uint32_t key);
     virtual uint32_t RemapMotion(uint32_t key) const;
@@ -103,6 +105,9 @@ public:
     // Joins a script trigger another player published, when its citizen
     // stands here; then publishes the own agreement on position 1.
     void CheckTriggers();
+    // Joins the script of the player in companion slot `slot` (record
+    // `peer`) at its citizen.
+    void JoinTrigger(int slot, const CityNetworkDataManager& peer, CharacterBase* citizen, int key, int enemy);
 
     static constexpr int32_t kAcceptedScript = 0x6252FA24, kRefusedScript = int32_t(0xA7435551u);
     static constexpr int32_t kFarewellScript = 0x03317277, kChallengeLabel = 0x5A054AFA;

@@ -8,6 +8,7 @@
 #include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
 #include "host/CompanionData.h"
+#include "host/Draw2D.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/GameMenu.h"
@@ -18,6 +19,7 @@
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
+#include "host/Screen.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
@@ -420,9 +422,16 @@ void CDossierNet::FillPage() {
     for (int i = 0; i < kEnemySlots; ++i) ShowEnemySlot(i);
     SetPartText(kOwnStyle, GetStyleNameOf(players[0].style));
     SetPartText(794, GetMessageTextNumbered(kCaptionMessage, 0, 0));
-    // Part 795 (the average of the four slot values) and the icon slots'
-    // values need the player record's slot-value sub-record, which the
-    // stand-in's player record does not hold: left unfilled.
+    // The own player's four slot values: their average, and each as its icon.
+    int sum = 0;
+    for (int j = 0; j < NetState::kSlotValues; ++j) {
+        const int value = NetState::SlotValue(NetStatePtr, OwnPlayer(), j);
+        sum += value;
+        if (icons) icons->SetSlot(j, j, SlotIcons::ValueOf(value), icons->SlotX(j), icons->SlotY(j));
+    }
+    char average[16];
+    std::snprintf(average, sizeof average, "%d", sum / NetState::kSlotValues);
+    SetPartText(795, average);
     if (NetStatePtr) {
         char text[32];
         CopyWideText(NetStatePtr->Bytes(NetState::PlayerRecord(0) + NetState::kRecordText, 2 * 28), 28, text,
@@ -709,7 +718,7 @@ void CDossierNet::Update(float dt) {
 
 void CDossierNet::Draw2D() {
     if (pageState == 0) return;
-    // The stand-in's renderer draws no screen veil: the page's own parts follow.
+    DrawScreenVeil(0xF0121212u, 240.0f, 136.0f);
     if (gaugesShown) {
         for (int i = 0; i < kPlayerSlots; ++i)
             if (players[i].gaugeShown && gauges) gauges[i].Draw();
@@ -733,8 +742,7 @@ void CDossierNet::StartEncounter(const float* cameraData, bool network) {
 
 void CDossierNet::Finish() {
     if (commitValue == 0) return;
-    // The screen object's use of the value is the host's; the hand-over is recorded.
-    HostTrace::Event("CDossierNet::Commit", int(commitValue));
+    Screen::PostValue(GetScreen(), int(commitValue));
     commitValue = 0;
 }
 

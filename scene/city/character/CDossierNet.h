@@ -47,6 +47,7 @@ public:
     void SetParticipantMask(uint8_t mask);
 
     CSE* Layout() { return layout.get(); }
+    const SlotIcons* Icons() const { return icons.get(); }
     const DossierSlot& Player(int i) const { return players[i]; }
     const DossierSlot& Enemy(int i) const { return enemies[i]; }
 

@@ -363,6 +363,9 @@ int CitySequenceManager::StartScriptById(int scriptId, int label) {
     SetState(1);
     currentScriptId = scriptId;
     currentLabel = label;
+    currentTrigger[0] = scriptId;
+    currentTrigger[1] = label;
+    currentTrigger[2] = 0;
     HostTrace::Event("CitySequenceManager::Start", uint32_t(scriptId), uint32_t(label));
     return 1;
 }
@@ -374,6 +377,7 @@ int CitySequenceManager::StartEvent(int eventId, int label, bool force) {
     if (r.label == 0) return 0;
     if (r.kind == 3) flags |= kFlagEventKind3;
     StartScriptById(eventId, int(r.label));
+    currentTrigger[1] = label;
     return 1;
 }
 

@@ -174,6 +174,10 @@ public:
     int lastStartQueryLabel;
     int currentScriptId;
     int currentLabel;
+    // What the running script was started with (script id, label, argument):
+    // an event's query label, not the label its lookup chose, so that the
+    // other players find the citizen and the event by it.
+    int32_t currentTrigger[3] = {};
     uint32_t flags;
     // Set while the script's own display covers the town (the map marks
     // hide); the stand-in's engine draws nothing over the town, so nothing

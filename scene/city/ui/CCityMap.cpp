@@ -5,7 +5,13 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/CityState.h"
+#include "host/Console.h"
+#include "host/Graphics.h"
 #include "host/MapPointList.h"
+#include "host/Matrix.h"
+#include "host/MatrixStack.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CitizenManager.h"
@@ -85,18 +91,22 @@ CCityMap::CCityMap()
       iconScale(1.0f),
       mode(0),
       playerIcon(nullptr),
-      arrows(nullptr) {
+      arrows(nullptr),
+      baseTexture(nullptr) {
     view.screenX = 54.0f;
     view.screenY = 220.0f;
 }
 
 CCityMap::~CCityMap() { Term(); }
 
-void CCityMap::Load(const void*, const void* texturePack, uint32_t textureSize, const RouteGraph* routes) {
+void CCityMap::Load(const void* modelPack, const void* texturePack, uint32_t textureSize, const RouteGraph* routes) {
     int handle = 0;
     MapIconSet::Init(&iconSet, &handle, texturePack, textureSize, routes);
-    // The base model, its texture and the minimap camera are not built yet:
-    // the map square is not drawn and the texture has no palette to fade.
+    LoadModel(modelPack);
+    LoadBaseTexture(texturePack, textureSize);
+    camera.SetPerspective(0.7853982f, 1.7647059f, 1.0f, 1000.0f);
+    camera.eye = Vector3{0.0f, 0.0f, 1.0f};
+    camera.target = Vector3{0.0f, 0.0f, 0.0f};
     delete playerIcon;
     playerIcon = new CCityMapMapIcon;
     playerIcon->kind = 2;
@@ -109,6 +119,7 @@ void CCityMap::Load(const void*, const void* texturePack, uint32_t textureSize, 
         arrows[i].radius = 30.0f;
         arrows[i].iconSet = &iconSet;
     }
+    MapView::SetTexture(&view, baseTexture);
     MapView::SetDistrict(&view, ::CityState::GetDistrict(CityStatePtr));
     view.extentX = view.extentY = 256.0f;
     MapView::SetCentre(&view, 0.0f, 0.0f, 256.0f);
@@ -118,8 +129,44 @@ void CCityMap::Load(const void*, const void* texturePack, uint32_t textureSize, 
     MapGoalMarker::Init(&goal, routes, &view);
 }
 
-void CCityMap::ChangeDistrict(const void*, uint32_t) {
+void CCityMap::LoadModel(const void* modelPack) {
+    textures.reset(new LayoutTextureManager(nullptr));
+    modelData = ModelData();
+    PackReader pack;
+    const char* const name = "minimap_base.mdj";
+    const void* data = modelPack && pack.Attach(modelPack) ? pack.EntryDataByName(name) : nullptr;
+    if (!data || !modelData.Load(data, pack.EntrySizeByName(name), textures.get()) ||
+        !model.SetModel(0, &modelData, kBaseModel)) {
+        HostPrintf("CCityMap: no minimap model %s\n", name);
+        return;
+    }
+    // The model's own texture names are not loaded: the base texture is its only one.
+    while (textures->NextPending()) {
+    }
+}
+
+// The previous texture goes with its manager, emptied; the model's base
+// material takes the new one. The stand-in's textures carry no palette, so the
+// palette copy the fade works on stays empty.
+void CCityMap::LoadBaseTexture(const void* texturePack, uint32_t size) {
+    baseTexture = nullptr;
+    textures.reset(new LayoutTextureManager(nullptr));
+    static const uint32_t key = HashName("minimap_base.tm2");
+    PackReader pack;
+    const void* data = texturePack && size && pack.Attach(texturePack, size) ? pack.EntryData(key) : nullptr;
+    if (data) baseTexture = textures->AddFromMemory(data, pack.EntrySize(key), key);
+    ModelInstance* level = model.GetLevel(0);
+    if (ModelPart* material = level ? level->FindPart(kBaseMaterial) : nullptr) material->SetTexture(baseTexture);
+    delete[] workPalette;
+    workPalette = nullptr;
+    sourcePalette = nullptr;
+    paletteBytes = 0;
+}
+
+void CCityMap::ChangeDistrict(const void* texturePack, uint32_t size) {
     MapView::ReleaseTexture(&view);
+    LoadBaseTexture(texturePack, size);
+    MapView::SetTexture(&view, baseTexture);
     view.boundMin = -128.0f;
     view.boundMax = 128.0f;
     view.extentX = view.extentY = 256.0f;
@@ -139,6 +186,8 @@ void CCityMap::Term() {
     arrows = nullptr;
     delete[] workPalette;
     workPalette = nullptr;
+    baseTexture = nullptr;
+    textures.reset();
     MapIconSet::Term(&iconSet);
 }
 
@@ -281,12 +330,40 @@ void CCityMap::Update(const CharacterBase* player, float dt) {
     MapIconSet::Update(&iconSet, dt);
 }
 
+// The map square under the minimap camera: placed at the centre, scaled by
+// the icon scale, showing the view's window of the base texture.
+void CCityMap::DrawBase() {
+    ModelInstance* level = model.GetLevel(0);
+    if (!level) return;
+    Matrix4 m;
+    Matrix::Identity(&m);
+    const Vector3 at{view.screenX, 272.0f - view.screenY, 0.0f};
+    const Vector3 scale{iconScale, iconScale, 1.0f};
+    Matrix::Translate(&m, &at);
+    Matrix::Scale(&m, &scale);
+    float x0 = 0.0f, y0 = 0.0f, x1 = 1.0f, y1 = 1.0f;
+    MapView::GetRect(&view, &x0, &y0, &x1, &y1);
+    Graphics::SetTextureOffset(x0, y0);
+    Graphics::SetTextureScale(x1 - x0, y1 - y0);
+    if (ModelPart* material = level->FindPart(kBaseMaterial)) {
+        material->SetTextureWindow(x0, y0, x1 - x0, y1 - y0);
+        material->SetMaterialColour(ColorArgb{0xFFFFFFFFu});
+    }
+    Graphics::SetProjectionMatrix(&camera.projection);
+    Graphics::SetViewMatrix(&camera.view);
+    MatrixStack::Load(&m);
+    model.Prepare(0);
+    model.Draw(0);
+    MatrixStack::Pop();
+    Graphics::SetTextureOffset(0.0f, 0.0f);
+    Graphics::SetTextureScale(1.0f, 1.0f);
+    MapView::Flush(&view);
+}
+
 void CCityMap::Draw() {
     if (!visible || !playerIcon || !arrows) return;
     MapView::SetViewport(&view, 275, 0, 0, 275, 272);
-    // The base model is not drawn yet (no model or camera stand-in): only
-    // the icons show.
-    MapView::Flush(&view);
+    DrawBase();
     MapView::SetIconSize(&view, iconScale * 78.0f);
     if (GetMapPointList()->goalActive || !MapGoalMarker::IsIdle(&goal)) MapGoalMarker::Draw(&goal);
     const CityState* city = CityState::Current();

@@ -4,8 +4,11 @@
 // behind it on screen.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "host/Camera.h"
 #include "host/MapView.h"
+#include "host/ModelData.h"
 #include "host/Types.h"
 
 class RouteGraph;
@@ -99,8 +102,20 @@ public:
     int mode;
     CCityMapMapIcon* playerIcon;
     CCityMapMapNextPoint* arrows;
+    // The map square: "minimap_base.mdj" of the model pack, textured with
+    // "minimap_base.tm2" of the texture pack, and its camera.
+    static constexpr uint32_t kBaseModel = 0x0C2C62E1u;
+    static constexpr uint32_t kBaseMaterial = 0xF8F3B6C4u;
+    std::unique_ptr<LayoutTextureManager> textures;
+    ModelData modelData;
+    QwLod model;
+    Camera camera;
+    const TextureEntry* baseTexture;
 
 private:
+    void LoadModel(const void* modelPack);
+    void LoadBaseTexture(const void* texturePack, uint32_t size);
+    void DrawBase();
     void Fade(float dt);
     void CentreForMode();
 };

@@ -20,6 +20,7 @@
 #include "host/Random.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ui/CCityMap.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/PlaceLoader.h"
@@ -166,7 +167,7 @@ void ActionNyanko::Update(ActionContext* context, float dt) {
     const int l = CatRecord::GetLevel(CatLoungePtr);
     if (l != level) {
         level = uint8_t(l);
-        RefreshMarkers();
+        RefreshMinimap();
     }
     switch (state) {
     case kSearch: Search(context); break;
@@ -310,7 +311,7 @@ void ActionNyanko::CatFound(int cat, bool viaGame) {
     CatRecord::UpdateProgress(CatLoungePtr);
     ActionWindow* window = owner ? owner->actionWindowA : nullptr;
     if (window && window->CurrentIndex() == kPromptVariant) window->SetIndex(-1);
-    RefreshMarkers();
+    RefreshMinimap();
 }
 
 void ActionNyanko::Shuffle() {
@@ -329,7 +330,16 @@ void ActionNyanko::Shuffle() {
 
 void ActionNyanko::Rehide() {
     Shuffle();
-    RefreshMarkers();
+    RefreshMinimap();
+}
+
+// Through the minimap: the citizen manager rebuilds the map points, which
+// drops a found cat's point, and asks for the cats' points again.
+void ActionNyanko::RefreshMinimap() {
+    if (owner && owner->minimap)
+        owner->minimap->ResetCitizens();
+    else
+        RefreshMarkers();
 }
 
 void ActionNyanko::Announce(int kind) {

@@ -37,6 +37,8 @@ public:
     // announcement has run.
     static void OnScriptEnd(void* self, CitySequenceManager* scripts, bool pending);
     void RefreshMarkers();
+    // The markers refreshed through the minimap's citizen reset.
+    void RefreshMinimap();
 
     // Spot record fields.
     int SpotX(int i) const;

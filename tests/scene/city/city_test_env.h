@@ -141,7 +141,7 @@ struct CityFiles {
         files["CITY_COMMON_CSE"] = PackWriter::Build({{0x5CAE84DDu, Bytes("NETPAGE")}});
         files["CITY_COMMON_TEX"] = PackWriter::Build({{HashName("tex.gim"), Bytes("GIM")}});
         files["city_motion.pack"] = MotionPack();
-        for (const char* name : {"stringtable.st", "city_minimap_mdl.pack", "MINIMAP_TEXTURE", "CHAR_EFFECT_MDL.bin",
+        for (const char* name : {"stringtable.st", "CHAR_EFFECT_MDL.bin",
                                  "CHAR_EFFECT_TEX.bin",
                                  "NPC_MDL_W", "NPC_TEX_W", "NPC_MDL_S", "NPC_TEX_S", "NPC_MDL_E", "NPC_TEX_E"})
             files[name] = Bytes(std::string(name) + " placeholder");
@@ -153,6 +153,11 @@ struct CityFiles {
             "EFFECT hungryicon01.mdj text:QMDL u32:1 u32:0x947FECC5 f32:1.0 u32:0,1 text:hungry zero:10\n");
         files["city_effect_tex.pack"] = PackFromManifest(
             "TEXTURE city_icons text:TEX0 zero:60\nTEXTURE patolamp text:TEX0 zero:60\nTEXTURE hungry text:TEX0 zero:60\n");
+        // The minimap's map square and base texture as the sample disc holds them.
+        files["city_minimap_mdl.pack"] = PackFromManifest(
+            "MINIMAP minimap_base.mdj text:QMDL u32:1 u32:0x0C2C62E1 f32:0 u32:1,1 u32:0xF8F3B6C4 text:minimap_base "
+            "zero:4\n");
+        files["MINIMAP_TEXTURE"] = PackFromManifest("MINIMAP minimap_base.tm2 text:TIM2 zero:60\n");
         // The drop shadow as the sample disc holds it.
         files["shadow_mdl.pack"] = PackFromManifest(
             "SHADOW 0x43790F9F text:QMDL u32:1 u32:0xA9604428 f32:0 u32:0,1 text:shadow zero:10\n");

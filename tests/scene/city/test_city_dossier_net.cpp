@@ -19,6 +19,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ScreenControl.h"
 #include "scene/city/character/CDossierNet.h"
 #include "tests/scene/city/city_test_env.h"
 
@@ -128,6 +129,23 @@ TEST_F(CityDossierNet, TheBlocksSitByTheEnemyCountAndTheWindowSkipsLeadingGaps) 
         page.Release();
         page.LoadNetwork("CSE_", 5, LayoutTexturesPtr());
     }
+}
+
+// The own player's four slot values: part 795 shows their average (rounded
+// toward zero) and each icon slot its value's icon; the page draws over a
+// veil.
+TEST_F(CityDossierNet, TheOpeningPageShowsTheSlotValuesAverageOverAVeil) {
+    SetOwn(1);
+    Player(1, "KAZ", 5, 200);
+    const int values[] = {10, 35, 99, -3};
+    for (int j = 0; j < 4; ++j)
+        NetStatePtr->SetS16(NetState::PlayerRecord(1) + NetState::kRecordSlotValues + 2 * size_t(j), int16_t(values[j]));
+    page.StartEncounter(nullptr, true);
+    EXPECT_EQ(Part(795)->Text(), "35") << "141 / 4";
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(page.Icons()->SlotValue(j), SlotIcons::ValueOf(values[j])) << j;
+    HostTrace::Reset();
+    page.Draw2D();
+    EXPECT_EQ(HostTrace::Count("DrawScreenVeil"), 1u);
 }
 
 TEST_F(CityDossierNet, AnEnemyWindowNeverReadsPastTheLastRecord) {
@@ -288,7 +306,8 @@ TEST_F(CityDossierNet, ReadyPlayersCloseThePageAndTheOwnerHandsItOver) {
         Run(60);
         EXPECT_EQ(page.pageState, 7) << "held until the owner set the battle up";
         page.Finish();
-        EXPECT_EQ(HostTrace::EventCount("CDossierNet::Commit"), peerLeaves ? 2u : 1u);
+        EXPECT_EQ(ScreenControl::PostCount(), peerLeaves ? 2 : 1);
+        EXPECT_EQ(ScreenControl::LastPostedValue(), 1) << "the commit value goes to the screen";
         Run(2);
         EXPECT_FALSE(page.IsBusy());
     }

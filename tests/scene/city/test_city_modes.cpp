@@ -402,7 +402,8 @@ TEST_P(CityNetTrigger, AnIdleTownSettlesThePublishedTrigger) {
     EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), false), c.owns ? 4 : c.owner);
     EXPECT_EQ(HostTrace::Count("NetCityLink::ReleaseTrigger"), c.released ? 1u : 0u);
     if (c.state == 12) {
-        EXPECT_EQ(static_cast<CDossierNet*>(city->dossier)->participantMask, 0x09);
+        // The town's players 4 (itself) and 1 are network players 0 and 1.
+        EXPECT_EQ(static_cast<CDossierNet*>(city->dossier)->participantMask, 0x03);
     }
     EXPECT_EQ(own->record[M::kStatusBytes + 0], 7) << "the peer's own status byte is copied";
     EXPECT_EQ(own->record[M::kStatusBytes + 3], city->player->Controller()->CanBeEngaged(false) ? 1 : 0);

@@ -197,6 +197,24 @@ TEST(CityNetLink, AccessClaimsKeepACitizenToOnePlayer) {
     EXPECT_TRUE(NetCityLink::IsBattlePending(link));
     AdhocControl::Reset();
 }
+
+// A script is joined once for its citizen: the link refuses the same join
+// until the trigger is released, and a locked trigger is joined by nobody.
+TEST(CityNetLink, AScriptIsJoinedOncePerTrigger) {
+    AdhocControl::Reset();
+    NetCityLink* link = GetNetCityLink();
+    EXPECT_TRUE(NetCityLink::IsCitizenShared(link, 502));
+    EXPECT_FALSE(NetCityLink::IsCitizenShared(link, 0));
+    ASSERT_TRUE(NetCityLink::JoinTrigger(link, 502, 0, 1));
+    NetCityLink::SetCitizen(link, 502);
+    EXPECT_FALSE(NetCityLink::JoinTrigger(link, 502, 0, 1)) << "already joined";
+    EXPECT_TRUE(NetCityLink::JoinTrigger(link, 501, 0, 1)) << "another citizen's script";
+    NetCityLink::ReleaseTrigger(link);
+    EXPECT_TRUE(NetCityLink::JoinTrigger(link, 502, 0, 1));
+    link->triggerLocked = 1;
+    EXPECT_FALSE(NetCityLink::JoinTrigger(link, 501, 0, 1));
+    AdhocControl::Reset();
+}
 }  // namespace
 
 namespace {
@@ -262,6 +280,19 @@ protected:
         peerCtrl = static_cast<city::PlayerCtrlBase*>(peer->ai);
         ctrl = town->player->Controller();
         return town;
+    }
+    // A standing citizen in the active points made from `rec` (kept by the
+    // caller: the citizen reads its record from there).
+    city::CitizenTypeC* AddCitizen(city_test::Record& rec) {
+        auto* citizen = SceneNew<city::CitizenTypeC>();
+        citizen->Initialize(rec.bytes.data());
+        EXPECT_TRUE(town->citizens->lists[city::CitizenManager::kActivePoints].Add(citizen));
+        return citizen;
+    }
+    void DropCitizen(city::CitizenTypeC* citizen) {
+        town->citizens->lists[city::CitizenManager::kActivePoints].Remove(citizen);
+        citizen->Finalize();
+        SceneDelete(citizen);
     }
     void PeerAt(float distance, int state) {
         peer->Position() = town->player->Position();
@@ -366,6 +397,25 @@ TEST_F(CityNetPeers, TheFinishedPageHandsTheEncounterToANetworkBattleRequest) {
     EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 855);
     EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 2u);
 }
+
+// Without an encounter the request is the set-up's own battle, for this
+// console's network id, offline.
+TEST_F(CityNetPeers, AFinishedPageWithoutAnEncounterRequestsTheSetUpsBattle) {
+    EnterWithPeer();
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);
+    BattleSetupPtr->SetS32(BattleSetup::kBattleId, 4001);
+    ctrl->state = 12;
+    auto* page = static_cast<CDossierNet*>(town->dossier);
+    ASSERT_NE(page, nullptr);
+    page->pageState = 7;
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->GetState(), 13);
+    EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4001);
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kNetworkId), 1);
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kOffline), 1);
+    EXPECT_EQ(ctrl->NetRecord()->localFlags & 2u, 0u) << "no encounter";
+}
 }  // namespace
 
 namespace {
@@ -399,6 +449,21 @@ namespace {
 // A script running in a network town publishes its trigger once, as current
 // and last trigger with its seconds; a trigger the link holds locked is not
 // published, and only scripts the town knows are taken.
+// A script started for an event publishes the label it was asked for, not
+// the one the event's lookup chose: that is what its citizen's record names.
+TEST_F(CityNetPeers, AnEventsTriggerNamesTheLabelItWasAskedFor) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("vendor", "label ask\n0x806C54F8 0 0 0 talk 0 0 0 0\nend\nlabel talk\nwait 20\nend\n");
+    EnterWithPeer();
+    const int id = int(HashName("vendor"));
+    ASSERT_EQ(town->sequenceManager->StartScript(id, int(HashName("ask"))), 1);
+    EXPECT_EQ(uint32_t(town->sequenceManager->currentLabel), HashName("talk")) << "the lookup chose talk";
+    for (int i = 0; i < 3; ++i) Frame(town);
+    M* rec = ctrl->NetRecord();
+    EXPECT_EQ(ReadS32LE(rec->record + M::kTrigger), id);
+    EXPECT_EQ(ReadU32LE(rec->record + M::kTrigger + 4), HashName("ask"));
+}
+
 TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
     using M = CityNetworkDataManager;
     files.AddCityScript("long", "label go\nwait 20\nend\n");
@@ -427,19 +492,17 @@ TEST_F(CityNetPeers, ARunningScriptsTriggerIsPublishedUnlessTheLinkHoldsOne) {
 namespace {
 // Another player's published trigger whose citizen stands here is joined:
 // its script starts, the trigger is taken over and claimed, position 1
-// holds the peer's bit. A trigger naming a script this town does not know
-// starts nothing and is reported.
+// holds the peer's bit, the citizen's two ids become the fight's enemies and
+// the session tells that player. A trigger naming a script this town does
+// not know starts nothing and is reported.
 TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     using M = CityNetworkDataManager;
     files.AddCityScript("long", "label go\nwait 20\nend\n");
     EnterWithPeer();
     peer->stateFlags |= city::CharacterBase::kActive;
     city_test::Record rec(68);
-    rec.S16(0, 1).U32(4, 501).S16(16, 50);
-    auto* citizen = SceneNew<city::CitizenTypeC>();
-    citizen->Initialize(rec.bytes.data());
-    auto& points = town->citizens->lists[city::CitizenManager::kActivePoints];
-    ASSERT_TRUE(points.Add(citizen));
+    rec.S16(0, 1).S16(2, 7).U32(4, 501).S16(16, 50);
+    city::CitizenTypeC* citizen = AddCitizen(rec);
     M* r = town->companions->GetNetRecord(0);
     for (const char* script : {"nowhere", "long"}) {
         SCOPED_TRACE(script);
@@ -459,9 +522,40 @@ TEST_F(CityNetPeers, APeersTriggerIsJoinedOnlyForAScriptTheTownKnows) {
     }
     EXPECT_EQ(GetNetCityLink()->citizen, 501);
     EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), true), ctrl->NetRecord()->playerNumber);
-    points.Remove(citizen);
-    citizen->Finalize();
-    SceneDelete(citizen);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 1);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdB), 7);
+    uint8_t status[AdhocControl::kTownStatusSize];
+    AdhocControl::TownStatus(status);
+    EXPECT_EQ(status[5], 4) << "the joined notice";
+    EXPECT_EQ(status[6], 0x02) << "to member 1, the player in slot 0 of member 0";
+    DropCitizen(citizen);
+}
+}  // namespace
+
+namespace {
+// A script this player does not take part in (the link holds its trigger):
+// its citizen turns to the player running it and plays the trigger's
+// target motion; nothing is joined.
+TEST_F(CityNetPeers, AScriptNotJoinedTurnsItsCitizenToThePlayerRunningIt) {
+    using M = CityNetworkDataManager;
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    EnterWithPeer();
+    peer->stateFlags |= city::CharacterBase::kActive;
+    city_test::Record rec(68);
+    rec.S16(0, 1).U32(4, 501).S16(16, 50).U32(36, HashName("long")).U32(40, HashName("go"));
+    city::CitizenTypeC* citizen = AddCitizen(rec);
+    M* r = town->companions->GetNetRecord(0);
+    WriteU32LE(r->record + M::kTrigger, HashName("long"));
+    WriteU32LE(r->record + M::kTrigger + 4, HashName("go"));
+    WriteU16LE(r->record + M::kEncounterEnemyId, 851);
+    WriteU32LE(r->record + M::kTargetMotion, 0xA198C219u);
+    GetNetCityLink()->triggerLocked = 1;
+    PeerAt(30.0f, 0);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_TRUE(town->sequenceManager->IsIdle()) << "not joined";
+    EXPECT_EQ(citizen->motionKey, 0xA198C219u);
+    EXPECT_TRUE(citizen->rotate.IsTurning());
+    DropCitizen(citizen);
 }
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "hostcore/control/StandIn.h"
 #include "scene/city/ui/NyankoGame.h"
 #include "scene/city/world/ActionNyanko.h"
+#include "tests/scene/city/city_test_env.h"
 
 namespace nyanko_test {
 using city::ActionNyanko;
@@ -146,6 +147,32 @@ TEST_F(StrayCats, MinimapMarksAtMostTwelveCats) {
     action.RefreshMarkers();
     EXPECT_EQ(GetMapPointList()->count, 12);
     EXPECT_EQ(GetMapPointList()->points[0].kind, 6);
+}
+
+// In the town the markers are refreshed through the minimap's citizen
+// reset: the list is rebuilt, so a found cat's point goes.
+class StrayCatsInTown : public city_test::CityFixture {};
+
+TEST_F(StrayCatsInTown, AFoundCatsPointLeavesTheMinimap) {
+    StoryProgressPtr->SetS32(0, 5);
+    city::CityState* town = Enter();
+    ASSERT_NE(town->strayCats, nullptr);
+    const std::vector<uint8_t> spots = SpotTable({{0, 0, 1, 1, 1}, {100, 0, 1, 1, 2}});
+    town->strayCats->Setup(spots.data(), uint32_t(spots.size()), nullptr, 0);
+    CatLoungePtr->SetS32(CatRecord::kHuntState, 2);
+    town->strayCats->level = 1;
+    auto catPoints = [] {
+        int n = 0;
+        const MapPointList* list = GetMapPointList();
+        for (int i = 0; i < list->count; ++i) n += list->points[i].kind == 6;
+        return n;
+    };
+    town->strayCats->RefreshMinimap();
+    EXPECT_EQ(catPoints(), 2);
+    town->strayCats->CatFound(0, false);
+    EXPECT_EQ(catPoints(), 1) << "only the cat still hiding";
+    town->strayCats->RefreshMinimap();
+    EXPECT_EQ(catPoints(), 1) << "refreshing again adds no second point";
 }
 
 TEST_F(StrayCats, TablesAreCutToTheirEntryAndTenRuns) {

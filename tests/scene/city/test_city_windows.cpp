@@ -8,10 +8,12 @@
 #include "host/Graphics.h"
 #include "host/MapPointList.h"
 #include "host/Matrix.h"
+#include "host/NameHash.h"
 #include "host/SystemData.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/ui/AreaNameBanner.h"
@@ -179,6 +181,34 @@ TEST_F(CityMinimap, OnlyTheFirstFifteenFarPointsGetArrows) {
     town->minimap->Update(town->player, kFrame);
     EXPECT_EQ(town->minimap->arrowCount, 1);
     EXPECT_EQ(town->minimap->arrows[0].hidden, 1);
+}
+
+// The map square: the pack's base model with the base texture on its
+// material, drawn under its camera with the view's window of the texture
+// (and the window reset after); a district change gives it the texture again.
+TEST_F(CityMinimap, TheMapSquareShowsTheViewsWindowOfTheBaseTexture) {
+    city::CityState* town = EnterAt(0, 0, 0);
+    city::CCityMap* map = town->minimap;
+    ModelInstance* level = map->model.GetLevel(0);
+    ASSERT_NE(level, nullptr);
+    ModelPart* material = level->FindPart(city::CCityMap::kBaseMaterial);
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(material->texture, nullptr);
+    EXPECT_EQ(material->texture->Key(), HashName("minimap_base.tm2"));
+    EXPECT_EQ(map->view.texture, material->texture);
+    float x0, y0, x1, y1;
+    MapView::GetRect(&map->view, &x0, &y0, &x1, &y1);
+    HostTrace::Reset();
+    map->Draw();
+    EXPECT_EQ(map->model.Draws(), 1);
+    EXPECT_FLOAT_EQ(material->textureOffset[0], x0);
+    EXPECT_FLOAT_EQ(material->textureScale[1], y1 - y0);
+    EXPECT_EQ(HostTrace::Count("Graphics::SetTextureScale"), 2u) << "the window, then the whole texture";
+
+    const std::vector<uint8_t>& tex = files.files["MINIMAP_TEXTURE"];
+    map->ChangeDistrict(tex.data(), uint32_t(tex.size()));
+    ASSERT_NE(material->texture, nullptr);
+    EXPECT_EQ(map->view.texture, material->texture);
 }
 
 TEST_F(CityMinimap, TheListKeepsAHundredPointsAndReportsTheRest) {

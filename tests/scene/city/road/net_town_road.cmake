@@ -1,16 +1,22 @@
-# Two town runners linked by the ad hoc transport meet in a network town.
+# Two town runners linked by the ad hoc transport meet in the network street
+# and take on one street fight together.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPORT=<n> -P net_town_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -DPORT=<n> -P net_town_road.cmake
 #
-# Both open the street (scene 1) on the prepared evening in town over the
-# link (ids 0 and 1). Runner 0's pad walks its player away from the start and
-# stops; runner 1 stands. Each town makes the other's character on its first
-# state record (companion slot 0, id 1000 + the peer's member number), and
-# runner 1 replays runner 0's walk: where runner 1 shows its peer at the end
-# is where runner 0's player stood, as runner 0 wrote it back; runner 0 shows
-# runner 1's player at its start.
+# Both open the network street (scene 1) on the prepared network evening
+# over the link (ids 0 and 1). Each town makes the other's character on its
+# first state record (companion slot 0, id 1000 + the peer's member number)
+# and replays it. Runner 1 runs north-west into the street's west area and
+# stands; runner 0 walks to the west vendor there and talks to it: on this
+# evening its talk picks the street fight 4001. Runner 1 sees runner 0's
+# published script trigger and joins it (the same event, so the same fight). Both scripts end with the battle queued; each
+# town opens its enemy-information page with both players taking part
+# (mask 3), the players ready themselves with circle, each page waits for the
+# other's published state, closes, and each player requests the set-up's
+# battle for the network before the screen is handed over to the battle.
+# The runs stop at the request for scene 2 and write back what they agreed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD PORT)
+foreach(v HOSTCORE DISC OUT PAD PAD1 PORT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "net_town_road.cmake: -D${v}= is required")
   endif()
@@ -18,22 +24,23 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-set(frames 400)
-set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --load ${DISC}/prepared/evening_in_town.sav)
+set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${DISC}/prepared/network_street.sav)
 # Both at once: the first runner writes its output to a file, so the pipe
 # between them stays empty.
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/town_0.out'" ${HOSTCORE} ${common} --pad ${PAD}
           --trace ${OUT}/town_0.jsonl --records-out ${OUT}/town_0.json --adhoc 0:1:${PORT}
-  COMMAND ${HOSTCORE} ${common} --trace ${OUT}/town_1.jsonl --records-out ${OUT}/town_1.json --adhoc 1:0:${PORT}
+  COMMAND ${HOSTCORE} ${common} --pad ${PAD1} --trace ${OUT}/town_1.jsonl --records-out ${OUT}/town_1.json
+          --adhoc 1:0:${PORT}
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 120)
 file(READ ${OUT}/town_0.out out0)
 if(NOT codes STREQUAL "0;0")
   message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
 endif()
 foreach(out "${out0}" "${out1}")
-  if(NOT out MATCHES "end: ${frames} frames, 1 scenes" OR out MATCHES "error:")
-    message(FATAL_ERROR "a runner did not stay in the town:\n${out}\n${console}")
+  if(NOT out MATCHES "scene 2 args 4001 0 0: the run stops here" OR
+     NOT out MATCHES "stopped at the request for scene 2 \\(--stop-at\\)\npending: 1 \\(0 0 0\\)" OR out MATCHES "error:")
+    message(FATAL_ERROR "a runner did not hand the town over to the street fight 4001:\n${out}\n${console}")
   endif()
 endforeach()
 
@@ -47,20 +54,64 @@ foreach(pair "0;1001" "1;1000")
   endif()
 endforeach()
 
-# The players' positions as written back: runner 0 walked, runner 1 stood,
-# and each is a network player of its own number.
+# Runner 1 joined runner 0's talk once (the vendor's event west_vendor,
+# 1822101793), and runner 0's session heard of it (request 4 from member 1).
+file(STRINGS ${OUT}/town_1.jsonl joined REGEX "\"op\":\"PlayerCtrlPc::JoinTrigger\"")
+if(NOT joined MATCHES "^[^;]*\"args\":\\[0,1822101793\\][^;]*$")
+  message(FATAL_ERROR "runner 1 did not join runner 0's talk once:\n${joined}")
+endif()
+file(STRINGS ${OUT}/town_0.jsonl told REGEX "\"op\":\"NetSession::RequestFrom\",\"args\":\\[1,4\\]")
+if(NOT told)
+  message(FATAL_ERROR "runner 0's session was not told that runner 1 joined")
+endif()
+
+# On each side: the page took both players (mask 3) as the encounter mode
+# opened it, prepared, waited for the other's readiness, closed and handed
+# the screen over.
+foreach(runner 0 1)
+  file(STRINGS ${OUT}/town_${runner}.jsonl events REGEX
+    "\"op\":\"(CityState::Mode|CDossierNet::State|NetSession::(PublishMask|SendRequest)|BattleRequest::(SetBattle|SetupShort)|Screen::PostValue|SceneManager::EndScene)\"")
+  road_expect_in_order(events "runner ${runner}'s"
+    "\"op\":\"NetSession::PublishMask\",\"args\":\\[3\\]"
+    "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
+    "\"op\":\"CDossierNet::State\",\"args\":\\[5\\]"
+    "\"op\":\"CDossierNet::State\",\"args\":\\[6\\]"
+    "\"op\":\"CDossierNet::State\",\"args\":\\[7\\]"
+    "\"op\":\"NetSession::SendRequest\",\"args\":\\[2,[0-9]+\\]"
+    "\"op\":\"BattleRequest::SetBattle\",\"args\":\\[4001\\]"
+    "\"op\":\"BattleRequest::SetupShort\",\"args\":\\[4001,[0-9,]+\\]"
+    "\"op\":\"Screen::PostValue\",\"args\":\\[1\\]"
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+endforeach()
+
+# What each wrote back: its own player number, the agreed fight 4001 as a
+# network request of its own number, offline; the joiner's enemies are the
+# vendor's (record id 803).
 file(READ ${OUT}/town_0.json records0)
 file(READ ${OUT}/town_1.json records1)
-string(JSON own0 GET "${records0}" NetState own_player)
-string(JSON own1 GET "${records1}" NetState own_player)
-if(NOT own0 EQUAL 0 OR NOT own1 EQUAL 1)
-  message(FATAL_ERROR "the runners are players ${own0} and ${own1}, not 0 and 1")
+foreach(runner 0 1)
+  string(JSON own GET "${records${runner}}" NetState own_player)
+  string(JSON battle GET "${records${runner}}" BattleSetup battle_id)
+  string(JSON network GET "${records${runner}}" BattleSetup network_id)
+  string(JSON offline GET "${records${runner}}" BattleSetup offline)
+  if(NOT own EQUAL runner OR NOT battle EQUAL 4001 OR NOT network EQUAL runner OR NOT offline EQUAL 1)
+    message(FATAL_ERROR "runner ${runner} wrote back player ${own}, battle ${battle}, network id ${network}, "
+                        "offline ${offline}: not its own fight 4001 over the network")
+  endif()
+endforeach()
+string(JSON enemy ERROR_VARIABLE none GET "${records1}" BattleSetup enemy_ids 0)
+if(NOT enemy EQUAL 803)
+  message(FATAL_ERROR "runner 1's fight is not against the vendor's crowd (803): ${enemy}")
 endif()
-string(JSON x0 ERROR_VARIABLE none GET "${records0}" PlayerData town_position 0)
-string(JSON z0 ERROR_VARIABLE none GET "${records0}" PlayerData town_position 2)
-string(JSON walked1 LENGTH "${records1}" PlayerData town_position)
-if(NOT x0 LESS -50 OR NOT z0 LESS -20 OR NOT walked1 EQUAL 0)
-  message(FATAL_ERROR "runner 0 should have walked south-west and runner 1 stood: (${x0}, ${z0}), ${walked1}")
+
+# Where they stood: runner 0 at the vendor, runner 1 in the west area, clear
+# of runner 0's way.
+string(JSON x0 GET "${records0}" PlayerData town_position 0)
+string(JSON z0 GET "${records0}" PlayerData town_position 2)
+string(JSON x1 GET "${records1}" PlayerData town_position 0)
+string(JSON z1 GET "${records1}" PlayerData town_position 2)
+if(NOT x0 LESS -80 OR NOT x1 LESS 0 OR NOT x1 GREATER -60)
+  message(FATAL_ERROR "runner 0 should stand at the vendor and runner 1 in the west area: ${x0}, ${x1}")
 endif()
 
 # The whole units of a coordinate ("-114.70" -> "-114").
@@ -68,16 +119,20 @@ function(whole value out)
   string(REGEX REPLACE "\\..*" "" w "${value}")
   set(${out} "${w}" PARENT_SCOPE)
 endfunction()
-whole(${x0} wx)
-whole(${z0} wz)
-# In the last frame runner 1 shows a character where runner 0's player stood
-# (its own player stays at the start), and runner 0 one at runner 1's start.
-math(EXPR last "${frames} - 1")
-file(STRINGS ${OUT}/town_1.jsonl shown1 REGEX "\"frame\":${last},\"op\":\"Figure::SetPosition\"")
-if(NOT shown1 MATCHES "\"args\":\\[\"#[0-9]+\",${wx}\\.[0-9]+,0,${wz}\\.[0-9]+\\]")
-  message(FATAL_ERROR "runner 1 does not show its peer at (${x0}, ${z0}):\n${shown1}")
-endif()
-file(STRINGS ${OUT}/town_0.jsonl shown0 REGEX "\"frame\":${last},\"op\":\"Figure::SetPosition\"")
-if(NOT shown0 MATCHES "\"args\":\\[\"#[0-9]+\",0,0,0\\]")
-  message(FATAL_ERROR "runner 0 does not show its peer at runner 1's start:\n${shown0}")
-endif()
+# Once its page is waiting for the other (state 6), each runner shows a
+# character where the other's player stood as that one wrote it back (the
+# replay, at the record's 0.1 units). Both still run then: the one that
+# reaches the battle first leaves the session, and the other stops showing it.
+foreach(pair "1;${x0};${z0}" "0;${x1};${z1}")
+  list(GET pair 0 runner)
+  list(GET pair 1 x)
+  list(GET pair 2 z)
+  whole(${x} wx)
+  whole(${z} wz)
+  file(STRINGS ${OUT}/town_${runner}.jsonl waiting REGEX "\"op\":\"CDossierNet::State\",\"args\":\\[6\\]")
+  string(REGEX MATCH "\"frame\":[0-9]+" at "${waiting}")
+  file(STRINGS ${OUT}/town_${runner}.jsonl shown REGEX "${at},\"op\":\"Figure::SetPosition\"")
+  if(NOT shown MATCHES "\"args\":\\[\"#[0-9]+\",${wx}(\\.[0-9]+)?,[0-9.]+,${wz}(\\.[0-9]+)?\\]")
+    message(FATAL_ERROR "runner ${runner} does not show its peer at (${x}, ${z}):\n${shown}")
+  endif()
+endforeach()

@@ -66,7 +66,8 @@ set(expected
   "\"frame\":61,\"op\":\"CitySequenceManager::State\",\"args\":\\[0\\]"
   "\"frame\":61,\"op\":\"CitySequenceManager::End\",\"args\":\\[865414791,1\\]"
   "\"frame\":61,\"op\":\"CityState::RequestMode\",\"args\":\\[5\\]"
-  "\"op\":\"DossierPanel::StartEncounter\",\"args\":\\[null,0\\]"
+  # with the current camera's data (an object of the run, not null)
+  "\"op\":\"DossierPanel::StartEncounter\",\"args\":\\[\"#[0-9]+\",0\\]"
   "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"CityState::Leave\",\"args\":\\[0\\]"
