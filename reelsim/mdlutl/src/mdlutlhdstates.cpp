@@ -149,15 +149,11 @@ void ListSort() {
     w->sortRequest = true;
 }
 void ListOn() { g_list->listOn = true; }
-void ListMenu() {
-    ListWork* w = g_list;
-    utlSswClearFocus();
+// The focused hall becomes the current entry (with its list and latest day).
+HallEntry* ListTakeCurrent(ListWork* w) {
     utlSswGetValues(&w->screens[0]);
     HallEntry* e = w->idx >= 0 && w->idx < w->max ? w->view.items[w->idx].entry : nullptr;
-    if (!e) {
-        utlPopupQueue(1, 0, 0);
-        return;
-    }
+    if (!e) return nullptr;
     w->store->openEntry = e;
     w->store->popupMode = w->store->currentList;
     const uint16_t latest = ReadU16LE(e->block + kHbLatest);
@@ -167,13 +163,21 @@ void ListMenu() {
         utlDateFromDay(latest, &y, &mo, &d);
         w->store->currentDate = uint32_t(y - 2005) | uint32_t(mo) << 4 | uint32_t(d) << 8;
     }
-    utlPopupQueue(0, 0, 0);
+    return e;
+}
+void ListMenu() {
+    ListWork* w = g_list;
+    utlSswClearFocus();
+    utlPopupQueue(ListTakeCurrent(w) ? 0 : 1, 0, 0);
 }
 void ListMenuNew() {
     utlSswClearFocus();
     utlPopupQueue(1, 0, 0);
 }
-void ListSend() { utlPopupQueue(7, 0, 0); }
+// Sends the focused hall; on the new-hall item there is nothing to send.
+void ListSend() {
+    if (ListTakeCurrent(g_list)) utlPopupQueue(7, 0, 0);
+}
 void ListReceive() { utlPopupQueue(9, 0, 0); }
 void ListMerge() { utlPopupQueue(15, 0, 0); }
 
