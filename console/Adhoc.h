@@ -93,6 +93,13 @@ std::vector<int> AdhocSentPieces();
 // Group names nodes connected to, in order.
 std::vector<std::string> AdhocConnectedGroups();
 void ResetAdhoc();
+// Nodes of several processes (console/AdhocLink.cpp): the hosting process
+// keeps the node table and serves the others on 127.0.0.1:port; a joining
+// process acts as `node` (1..kAdhocMaxNodes-1) in the host's table, waiting
+// up to `seconds` for the host. Close ends both roles.
+bool AdhocLinkHost(int port, std::string* error);
+bool AdhocLinkJoin(int node, int port, double seconds, std::string* error);
+void AdhocLinkClose();
 }  // namespace control
 
 }  // namespace console

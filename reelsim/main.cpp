@@ -4,7 +4,7 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
-//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N]
+//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PORT]
 //
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
 // one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
@@ -20,7 +20,9 @@
 // as at the system's exit (module 1 still writes its results back) and no
 // other module starts; the line "reelsim: pad script used up in module N
 // (name)" says where. --saves keeps the save data under DIR (as --records,
-// without the test screen).
+// without the test screen). --adhoc puts this console's ad hoc node in a
+// table shared with other reelsim processes on 127.0.0.1:PORT: node 0 holds
+// the table, nodes 1..3 join it (waiting up to 20 s for node 0).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "console/Adhoc.h"
 #include "console/Control.h"
 #include "console/LoadExec.h"
 #include "mdlslot/src/mdlmanager.h"
@@ -86,6 +89,20 @@ bool LoadPad(const std::string& path) {
     return true;
 }
 
+int g_adhocNode = -1, g_adhocPort = 0;
+bool ParseAdhoc(const char* text) {
+    int node = -1, port = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d%c", &node, &port, &tail) != 2 || node < 0 || node >= console::kAdhocMaxNodes ||
+        port < 1 || port > 65535) {
+        std::fprintf(stderr, "reelsim: --adhoc '%s' is not NODE:PORT (node 0..%d)\n", text,
+                     console::kAdhocMaxNodes - 1);
+        return false;
+    }
+    g_adhocNode = node, g_adhocPort = port;
+    return true;
+}
+
 // Runner options: from the environment (a start by the game carries none on
 // its command line), then from the command line; what is left is the
 // program's own argument list.
@@ -133,6 +150,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             std::u16string text;
             for (const char* p = argv[++i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
             console::control::KeyboardAnswer(text);
+        } else if (a == "--adhoc" && i + 1 < argc) {
+            if (!ParseAdhoc(argv[++i])) return false;
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else if (a.rfind("--", 0) == 0) {
@@ -156,8 +175,17 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N]\n");
+            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PORT]\n");
         return 2;
+    }
+    if (g_adhocNode >= 0) {
+        std::string error;
+        const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPort, &error)
+                                             : console::control::AdhocLinkJoin(g_adhocNode, g_adhocPort, 20.0, &error);
+        if (!linked) {
+            std::fprintf(stderr, "reelsim: --adhoc: %s\n", error.c_str());
+            return 2;
+        }
     }
     AppSetFileSystemFlags(1);
     if (!o.disc.empty()) {
@@ -173,6 +201,7 @@ int main(int argc, char** argv) {
     AppSetStartModule(o.start);
     rest.push_back(nullptr);
     const int status = AppMain(int(rest.size()) - 1, rest.data());
+    console::control::AdhocLinkClose();
     std::printf("%s", out.movie.c_str());
     std::printf("%s", out.screens.c_str());
     std::printf("%s", out.records.c_str());
