@@ -94,11 +94,11 @@ std::vector<int> AdhocSentPieces();
 std::vector<std::string> AdhocConnectedGroups();
 void ResetAdhoc();
 // Nodes of several processes (console/AdhocLink.cpp): the hosting process
-// keeps the node table and serves the others on 127.0.0.1:port; a joining
-// process acts as `node` (1..kAdhocMaxNodes-1) in the host's table, waiting
-// up to `seconds` for the host. Close ends both roles.
-bool AdhocLinkHost(int port, std::string* error);
-bool AdhocLinkJoin(int node, int port, double seconds, std::string* error);
+// keeps the node table and serves the others on a local socket at `path`; a
+// joining process acts as `node` (1..kAdhocMaxNodes-1) in the host's table,
+// waiting up to `seconds` for the host. Close ends both roles.
+bool AdhocLinkHost(const std::string& path, std::string* error);
+bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::string* error);
 void AdhocLinkClose();
 }  // namespace control
 

@@ -10,10 +10,8 @@
 // then requests {size 32, call 32, arguments} and answers {size 32, result
 // 32, payload size 32, payload, events}. Every size and count read from the
 // other side is bounded before use; a stream that breaks a bound is closed.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -129,26 +127,31 @@ bool RecvFrame(int fd, std::vector<uint8_t>* body) {
     return RecvAll(fd, body->data(), n);
 }
 
-int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// The socket's address; false when the path does not fit.
+bool Address(const std::string& path, sockaddr_un* a) {
+    *a = sockaddr_un{};
+    a->sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof a->sun_path) return false;
+    std::memcpy(a->sun_path, path.data(), path.size());
+    return true;
+}
+
+int Connect(const std::string& path) {
+    sockaddr_un a;
+    if (!Address(path, &a)) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0) return -1;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         ::close(fd);
         return -1;
     }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
 }
 
 // The joining side ------------------------------------------------------------
 
 std::atomic<int> g_joinNode{-1};
-std::atomic<int> g_joinPort{0};
+std::string g_joinPath;  // set before the node is joined, then only read
 // The handlers stay in this process; the host holds stand-ins for them.
 std::atomic<AdhocctlHandler> g_ctlHandler{nullptr};
 std::atomic<void*> g_ctlArg{nullptr};
@@ -200,7 +203,7 @@ Answer Ask(Call call, const Out& args) {
     Answer a;
     Stream& s = t_stream;
     if (s.fd < 0) {
-        s.fd = Connect(g_joinPort.load());
+        s.fd = Connect(g_joinPath);
         if (s.fd >= 0 && !Greet(s.fd, g_joinNode.load())) ::close(s.fd), s.fd = -1;
         if (s.fd < 0) return a;
     }
@@ -256,6 +259,7 @@ int Simple(Call call, const Out& args = Out{}) { return Ask(call, args).result; 
 
 std::mutex g_hostMutex;
 int g_listenFd = -1;
+std::string g_hostPath;
 std::thread g_acceptThread;
 std::vector<int> g_streams;
 std::vector<std::thread> g_servers;
@@ -470,8 +474,6 @@ void AcceptLoop(int listenFd) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::lock_guard<std::mutex> lock(g_hostMutex);
         if (g_closing.load()) {
             ::close(fd);
@@ -661,34 +663,33 @@ int NetAdhocPtpClose(int id, int flag) {
 
 namespace control {
 
-bool AdhocLinkHost(int port, std::string* error) {
+bool AdhocLinkHost(const std::string& path, std::string* error) {
     std::lock_guard<std::mutex> lock(g_hostMutex);
     if (g_listenFd >= 0 || Joined()) return *error = "the link is already open", false;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_un a;
+    if (!Address(path, &a)) return *error = "the path '" + path + "' does not fit a socket address", false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0) return *error = "no socket", false;
-    const int one = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::unlink(path.c_str());  // a socket left by an earlier run
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0) {
         ::close(fd);
-        return *error = "cannot listen on 127.0.0.1:" + std::to_string(port), false;
+        return *error = "cannot listen on " + path, false;
     }
     g_closing = false;
     g_listenFd = fd;
+    g_hostPath = path;
     g_acceptThread = std::thread(AcceptLoop, fd);
     return true;
 }
 
-bool AdhocLinkJoin(int node, int port, double seconds, std::string* error) {
-    if (node < 1 || node >= kAdhocMaxNodes) return *error = "the node must be 1.." + std::to_string(kAdhocMaxNodes - 1), false;
+bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::string* error) {
+    if (node < 1 || node >= kAdhocMaxNodes)
+        return *error = "the node must be 1.." + std::to_string(kAdhocMaxNodes - 1), false;
     if (g_listenFd >= 0 || Joined()) return *error = "the link is already open", false;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int fd = -1;
-    while ((fd = Connect(port)) < 0) {
-        if (std::chrono::steady_clock::now() >= until) return *error = "no host on 127.0.0.1:" + std::to_string(port), false;
+    while ((fd = Connect(path)) < 0) {
+        if (std::chrono::steady_clock::now() >= until) return *error = "no host at " + path, false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!Greet(fd, node)) {
@@ -697,7 +698,7 @@ bool AdhocLinkJoin(int node, int port, double seconds, std::string* error) {
     }
     if (t_stream.fd >= 0) ::close(t_stream.fd);
     t_stream.fd = fd;
-    g_joinPort = port;
+    g_joinPath = path;
     g_joinNode = node;
     return true;
 }
@@ -720,7 +721,10 @@ void AdhocLinkClose() {
     std::lock_guard<std::mutex> lock(g_hostMutex);
     for (int fd : g_streams) ::close(fd);
     g_streams.clear();
-    if (g_listenFd >= 0) ::close(g_listenFd);
+    if (g_listenFd >= 0) {
+        ::close(g_listenFd);
+        ::unlink(g_hostPath.c_str());
+    }
     g_listenFd = -1;
 }
 

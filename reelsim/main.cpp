@@ -4,7 +4,7 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
-//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PORT]
+//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH]
 //
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
 // one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
@@ -21,10 +21,11 @@
 // other module starts; the line "reelsim: pad script used up in module N
 // (name)" says where. --saves keeps the save data under DIR (as --records,
 // without the test screen). --adhoc puts this console's ad hoc node in a
-// table shared with other reelsim processes on 127.0.0.1:PORT: node 0 holds
-// the table, nodes 1..3 join it (waiting up to 20 s for node 0).
+// table shared with other reelsim processes over the local socket PATH: node
+// 0 holds the table, nodes 1..3 join it (waiting up to 20 s for node 0).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,17 +90,18 @@ bool LoadPad(const std::string& path) {
     return true;
 }
 
-int g_adhocNode = -1, g_adhocPort = 0;
+int g_adhocNode = -1;
+std::string g_adhocPath;
 bool ParseAdhoc(const char* text) {
-    int node = -1, port = 0;
-    char tail = 0;
-    if (std::sscanf(text, "%d:%d%c", &node, &port, &tail) != 2 || node < 0 || node >= console::kAdhocMaxNodes ||
-        port < 1 || port > 65535) {
-        std::fprintf(stderr, "reelsim: --adhoc '%s' is not NODE:PORT (node 0..%d)\n", text,
+    const char* colon = std::strchr(text, ':');
+    if (!colon || colon == text || colon - text > 1 || text[0] < '0' || text[0] >= '0' + console::kAdhocMaxNodes ||
+        !colon[1]) {
+        std::fprintf(stderr, "reelsim: --adhoc '%s' is not NODE:PATH (node 0..%d)\n", text,
                      console::kAdhocMaxNodes - 1);
         return false;
     }
-    g_adhocNode = node, g_adhocPort = port;
+    g_adhocNode = text[0] - '0';
+    g_adhocPath = colon + 1;
     return true;
 }
 
@@ -175,13 +177,13 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PORT]\n");
+            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH]\n");
         return 2;
     }
     if (g_adhocNode >= 0) {
         std::string error;
-        const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPort, &error)
-                                             : console::control::AdhocLinkJoin(g_adhocNode, g_adhocPort, 20.0, &error);
+        const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPath, &error)
+                                             : console::control::AdhocLinkJoin(g_adhocNode, g_adhocPath, 20.0, &error);
         if (!linked) {
             std::fprintf(stderr, "reelsim: --adhoc: %s\n", error.c_str());
             return 2;
