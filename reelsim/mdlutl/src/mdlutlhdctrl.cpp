@@ -477,9 +477,10 @@ void hdCtrlDispatch() {
     if (g_ctrl) utlSswEventDispatch(kEvents, int(sizeof kEvents / sizeof kEvents[0]), 1);
 }
 
-// The info panel's and the panels' number displays need the hall fonts and
-// pictures, which the sample disc does not carry: only the input cursor is
-// shown, at the edited cell.
+// Least form: the info panel's and the panels' number displays (along the
+// "hdview" position groups) and their pictures are not drawn yet, though the
+// hall disc now has the number fonts (the list draws its rows with them);
+// only the input cursor is shown, at the edited cell.
 void hdCtrlDraw(HdCtrl* c) {
     hdCtrlUpdateFlags(c);
     if (c->inputOn) {

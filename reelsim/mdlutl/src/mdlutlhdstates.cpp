@@ -10,6 +10,7 @@
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
@@ -17,6 +18,9 @@
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpac.h"
+#include "zekutl/src/utlpack.h"
+#include "zekutl/src/utlsswpos.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 namespace {
 
@@ -47,8 +51,20 @@ void SoundModal() { utlSoundCue(9); }
 
 // State 0: the hall list ------------------------------------------------------------
 
+// A row's 8 number displays along the position groups of "utl/hdlist.upc"
+// entry 5 (number, rate, machines, average games, 1/N ratio, year, month,
+// day); "no3" is the next row's number, so it gives the row step.
+constexpr int kListDisplays = 8, kListGroupPoints = 6, kListFont = 22;
+constexpr int kListGroupCount[kListDisplays] = {2, 2, 3, 4, 6, 4, 2, 2};
+
 struct ListWork {
     HallStore* store;
+    ValueDrawAlong displays[kHallMaxOwn][kListDisplays];
+    ValueLayout layouts[kHallMaxOwn][kListDisplays];
+    int16_t points[kHallMaxOwn][kListDisplays][kListGroupPoints][2];
+    uint8_t shown[kHallMaxOwn];  // bit k: display k shows on the row
+    int rowCount;
+    bool drawable, printRows;
     SswScreen screens[5];
     SswScreenRowBind screenRows[5];
     SswBinding bindings[7];
@@ -63,14 +79,104 @@ struct ListWork {
 };
 ListWork* g_list = nullptr;
 
-// The rows' number displays and name sprites need the list's fonts, which
-// the sample disc does not carry: the rows keep their values for the drawing.
+// The displays of every row, placed from the position groups; without them
+// (or the pack entry) the rows keep their values undrawn.
+void ListCreateDisplays(ListWork* w, const FileEntry& file) {
+    static const char* const kNames[kListDisplays + 1][kListGroupPoints] = {
+        {"no1", "no2"},          {"change1", "change2"}, {"table1", "table2", "table3"},
+        {"play1", "play2", "play3", "play4"}, {"br1", "br_s", "br2", "br3", "br4", "br5"},
+        {"y1", "y2", "y3", "y4"}, {"m1", "m2"},           {"d1", "d2"}, {"no3"}};
+    SswPosGroup groups[kListDisplays + 1];
+    for (int k = 0; k <= kListDisplays; ++k) groups[k] = {kNames[k], uint32_t(k < kListDisplays ? kListGroupCount[k] : 1), uint32_t(k)};
+    UtlPack* pack = file.data ? utlPackOpen(file.data, file.size) : nullptr;
+    SswPosGroupOut out[kListDisplays + 1] = {};
+    int16_t(*positions)[2] = pack && utlPackGetCount(pack) > 5
+                                 ? utlSswPosLoadGroups(out, utlPackGetData(pack, 5), utlPackGetSize(pack, 5), groups,
+                                                       kListDisplays + 1)
+                                 : nullptr;
+    if (pack) utlPackClose(pack);
+    bool found = positions != nullptr;
+    for (int k = 0; found && k <= kListDisplays; ++k)
+        for (uint32_t i = 0; i < out[k].count; ++i)
+            if (out[k].positions[i][0] == kSswPosMissingX && out[k].positions[i][1] == kSswPosMissingY) found = false;
+    if (!found) {
+        utlSswPosFreeGroups(positions);
+        std::printf("hd: the list's position groups are not on the disc; its rows are not drawn\n");
+        return;
+    }
+    const int dx = out[kListDisplays].positions[0][0] - out[0].positions[0][0];
+    const int dy = out[kListDisplays].positions[0][1] - out[0].positions[0][1];
+    for (int r = 0; r < kHallMaxOwn; ++r)
+        for (int k = 0; k < kListDisplays; ++k) {
+            for (int i = 0; i < kListGroupCount[k]; ++i) {
+                w->points[r][k][i][0] = int16_t(out[k].positions[i][0] + r * dx);
+                w->points[r][k][i][1] = int16_t(out[k].positions[i][1] + r * dy);
+            }
+            w->layouts[r][k] = {w->points[r][k], kListGroupCount[k]};
+            utlValueDrawAlong(&w->displays[r][k], &w->layouts[r][k], 0x2000, kListFont, 0);
+            utlValueDrawSetColor(&w->displays[r][k].display, 51, 51, 51, 255);
+        }
+    utlSswPosFreeGroups(positions);
+    w->drawable = true;
+}
+
+void ListDeleteDisplays(ListWork* w) {
+    if (!w->drawable) return;
+    for (auto& row : w->displays)
+        for (auto& d : row) utlValueDrawDelete(&d.display);
+    w->drawable = false;
+}
+
+// A row's values into its displays: lists 0 and 1 show number to ratio, list
+// 2 number to machines and the latest date; -1 shows dashes.
+void ListSetDisplays(ListWork* w, int r) {
+    const HdListRow& row = w->rows[r];
+    w->shown[r] = uint8_t(w->store->currentList == 2 ? 0xE7 : 0x1F);
+    for (int k = 0; k < kListDisplays; ++k) {
+        ValueDraw* d = &w->displays[r][k].display;
+        const int32_t v = row.values[k];
+        if (k == 4) {
+            utlValueDrawSetRatioAt(d, v, w->points[r][4], 0x2000);
+        } else if (v < 0) {
+            int8_t dashes[kValueDrawCells];
+            std::memset(dashes, 10, sizeof dashes);
+            utlValueDrawSetChars(d, dashes);
+            utlValueDrawShowAll(d);
+        } else {
+            utlValueDrawSetValue(d, v, k == 0 || k == 1 || k >= 5 ? kVdZeros : 0);
+        }
+    }
+}
+
 void ListFillRows(ListWork* w) {
     const int items = w->max < kHallMaxOwn ? w->max : kHallMaxOwn;
     for (int i = 0; i < kHallMaxOwn; ++i) {
         w->rows[i] = HdListRow{};
         if (i < items) hdListRowValues(w->view.items[i].entry, w->store->currentList, &w->rows[i]);
+        if (w->drawable && i < items) ListSetDisplays(w, i);
     }
+    w->rowCount = items;
+    w->printRows = true;
+}
+
+// The rows, while the list screen is open with its font on and the list on.
+// Least form: the name sprites ("name1"/"name2", system-font text through
+// the text cache) are not drawn; the hall disc has no system font.
+void ListDrawRows(ListWork* w) {
+    if (!w->drawable || !w->listOn || !utlSswIsOpen(&w->screens[0]) || !utlSswIsFontOn(&w->screens[0])) return;
+    Os2dGroup* group = hdModuleGet()->groups[1];
+    std::string text;
+    for (int r = 0; r < w->rowCount; ++r) {
+        if (r) text += " /";
+        for (int k = 0; k < kListDisplays; ++k) {
+            if (!(w->shown[r] >> k & 1)) continue;
+            utlValueDrawEntry(&w->displays[r][k].display, group);
+            text += ' ' + pdFaceText(&w->displays[r][k].display, 1);
+        }
+    }
+    if (!w->printRows) return;
+    w->printRows = false;
+    std::printf("hd: list rows:%s, first at %d,%d\n", text.c_str(), w->points[0][0][0][0], w->points[0][0][0][1]);
 }
 
 void ListBuild(ListWork* w) {
@@ -212,6 +318,8 @@ void ListEnter(HallStore* store, FileEntry* files) {
     w->bindings[4] = hdBinding("ascend", &w->ascend);
     w->bindings[5] = hdBinding("fSort", &w->fSort);
     w->bindings[6] = hdBinding("fSelect", &w->fSelect);
+    ListCreateDisplays(w, files[kHdFileList]);
+    ListFillRows(w);
     OpenScreens(files[kHdFileList], w->screens, w->screenRows, 5, 4, kSswReqFocus, 0x1000, w->bindings, 7);
     hdFadeIn();
     utlSoundCue(21);
@@ -220,6 +328,7 @@ void ListEnter(HallStore* store, FileEntry* files) {
 void ListLeave() {
     if (!g_list) return;
     utlSswCloseGroup(4);
+    ListDeleteDisplays(g_list);
     osMemFree(0, g_list);
     g_list = nullptr;
 }
@@ -232,6 +341,7 @@ void ListFrame() {
         utlHdataSort(w->store, &w->view);
         ListFillRows(w);
     }
+    ListDrawRows(w);
     if (!w->reload) return;
     w->reload = false;
     ListBuild(w);

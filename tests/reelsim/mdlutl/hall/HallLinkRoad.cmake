@@ -1,7 +1,7 @@
 # Two consoles on the ad hoc link, two reelsim processes: the receiver (node
 # 0, an empty save) waits for offers; the sender (node 1, the hall road's
 # save) sends its hall. Both run in real time so that their pad scripts keep
-# pace. Checks that the receiver took the hall into list 1 and saved it, and
+# pace. Checks that the receiver took the hall into list 1, drew and saved it, and
 # that its save holds the sender's hall block byte for byte.
 #
 #   cmake -DREELSIM=<exe> -DDISC=<dir> -DSAVES=<sender's save dir> -DOUT=<dir>
@@ -26,7 +26,9 @@ file(READ ${OUT}/receive.out received)
 if(NOT codes STREQUAL "0;0")
   message(FATAL_ERROR "the consoles exited with ${codes}:\n${received}\n${sent}\n${log}")
 endif()
-if(NOT received MATCHES "hd: data link ended, a hall received\nhd: list 1: 1 halls\n(.*\n)?hd: save done")
+# List 1 draws the received hall's row (number, rate, machines, average
+# games, 1 in N) and no new-hall item.
+if(NOT received MATCHES "hd: data link ended, a hall received\nhd: list 1: 1 halls\nhd: list rows: 01 60 29 500 1/1666, first at 20,60\nhd: save done")
   message(FATAL_ERROR "the receiver did not take and save the hall:\n${received}")
 endif()
 if(NOT sent MATCHES "hd: data link ended\n")
