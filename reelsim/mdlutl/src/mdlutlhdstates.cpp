@@ -18,8 +18,6 @@
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpac.h"
-#include "zekutl/src/utlpack.h"
-#include "zekutl/src/utlsswpos.h"
 #include "zekutl/src/utlvaluedraw.h"
 
 namespace {
@@ -88,19 +86,9 @@ void ListCreateDisplays(ListWork* w, const FileEntry& file) {
         {"y1", "y2", "y3", "y4"}, {"m1", "m2"},           {"d1", "d2"}, {"no3"}};
     SswPosGroup groups[kListDisplays + 1];
     for (int k = 0; k <= kListDisplays; ++k) groups[k] = {kNames[k], uint32_t(k < kListDisplays ? kListGroupCount[k] : 1), uint32_t(k)};
-    UtlPack* pack = file.data ? utlPackOpen(file.data, file.size) : nullptr;
     SswPosGroupOut out[kListDisplays + 1] = {};
-    int16_t(*positions)[2] = pack && utlPackGetCount(pack) > 5
-                                 ? utlSswPosLoadGroups(out, utlPackGetData(pack, 5), utlPackGetSize(pack, 5), groups,
-                                                       kListDisplays + 1)
-                                 : nullptr;
-    if (pack) utlPackClose(pack);
-    bool found = positions != nullptr;
-    for (int k = 0; found && k <= kListDisplays; ++k)
-        for (uint32_t i = 0; i < out[k].count; ++i)
-            if (out[k].positions[i][0] == kSswPosMissingX && out[k].positions[i][1] == kSswPosMissingY) found = false;
-    if (!found) {
-        utlSswPosFreeGroups(positions);
+    int16_t(*positions)[2] = hdLoadPositionGroups(file, 5, groups, kListDisplays + 1, out);
+    if (!positions) {
         std::printf("hd: the list's position groups are not on the disc; its rows are not drawn\n");
         return;
     }
