@@ -734,6 +734,7 @@ void ViewFrame() {
     if (!w || !w->ctrl) return;
     if (w->moved) hdCtrlFace(w->ctrl);
     if (TopReady() && w->map->arrowsOn) hdMapPlaceCursor(w->map);
+    hdMapDraw(w->map, hdModuleGet()->groups[3]);
     hdCtrlDraw(w->ctrl);
 }
 
