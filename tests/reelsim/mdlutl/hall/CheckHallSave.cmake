@@ -7,21 +7,9 @@
 if(NOT DEFINED SAVES)
   message(FATAL_ERROR "CheckHallSave.cmake: -DSAVES= is required")
 endif()
-file(GLOB_RECURSE images ${SAVES}/*/DATA.BIN)
-list(LENGTH images n)
-if(NOT n EQUAL 1)
-  message(FATAL_ERROR "expected one save image under ${SAVES}, found ${n}")
-endif()
-file(READ ${images} hex HEX)
-
 include(${CMAKE_CURRENT_LIST_DIR}/HallImage.cmake)
-
-chunk(UHCR records)
-word(${records}+8 4 halls)
-expect("hall records" ${halls} 1)
-math(EXPR hall "${records} + 16")
-bytes(${hall}+4 4 tag)
-expect("first record's tag" ${tag} 5548484c)  # UHHL
+read_save(${SAVES})
+one_hall("")
 word(${hall}+16 4 list)
 expect("hall list" ${list} 0)
 math(EXPR block "${hall} + 20")
