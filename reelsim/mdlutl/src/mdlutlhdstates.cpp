@@ -49,6 +49,12 @@ void SoundModal() { utlSoundCue(9); }
 
 // State 0: the hall list ------------------------------------------------------------
 
+// A hall's name by its reference in the store's name table (0 none).
+NameEntry* NameOfRef(HallStore* s, uint32_t ref) {
+    if (ref == 0 || ref > s->names.capacity) return nullptr;
+    return &s->names.pool[ref - 1];
+}
+
 // A row's 8 number displays along the position groups of "utl/hdlist.upc"
 // entry 5 (number, rate, machines, average games, 1/N ratio, year, month,
 // day); "no3" is the next row's number, so it gives the row step.
@@ -61,6 +67,9 @@ struct ListWork {
     ValueLayout layouts[kHallMaxOwn][kListDisplays];
     int16_t points[kHallMaxOwn][kListDisplays][kListGroupPoints][2];
     uint8_t shown[kHallMaxOwn];  // bit k: display k shows on the row
+    Os2dSprite names[kHallMaxOwn];
+    TextCacheNode* nameNodes[kHallMaxOwn];
+    int16_t nameAt[2], rowStep[2];  // the first row's name box and the step to the next row
     int rowCount;
     bool drawable, printRows;
     SswScreen screens[5];
@@ -80,20 +89,24 @@ ListWork* g_list = nullptr;
 // The displays of every row, placed from the position groups; without them
 // (or the pack entry) the rows keep their values undrawn.
 void ListCreateDisplays(ListWork* w, const FileEntry& file) {
-    static const char* const kNames[kListDisplays + 1][kListGroupPoints] = {
+    static const char* const kNames[kListDisplays + 2][kListGroupPoints] = {
         {"no1", "no2"},          {"change1", "change2"}, {"table1", "table2", "table3"},
         {"play1", "play2", "play3", "play4"}, {"br1", "br_s", "br2", "br3", "br4", "br5"},
-        {"y1", "y2", "y3", "y4"}, {"m1", "m2"},           {"d1", "d2"}, {"no3"}};
-    SswPosGroup groups[kListDisplays + 1];
-    for (int k = 0; k <= kListDisplays; ++k) groups[k] = {kNames[k], uint32_t(k < kListDisplays ? kListGroupCount[k] : 1), uint32_t(k)};
-    SswPosGroupOut out[kListDisplays + 1] = {};
-    int16_t(*positions)[2] = hdLoadPositionGroups(file, 5, groups, kListDisplays + 1, out);
+        {"y1", "y2", "y3", "y4"}, {"m1", "m2"},           {"d1", "d2"}, {"no3"}, {"name1", "name2"}};
+    SswPosGroup groups[kListDisplays + 2];
+    for (int k = 0; k < kListDisplays + 2; ++k)
+        groups[k] = {kNames[k], uint32_t(k < kListDisplays ? kListGroupCount[k] : k == kListDisplays ? 1 : 2), uint32_t(k)};
+    SswPosGroupOut out[kListDisplays + 2] = {};
+    int16_t(*positions)[2] = hdLoadPositionGroups(file, 5, groups, kListDisplays + 2, out);
     if (!positions) {
         std::printf("hd: the list's position groups are not on the disc; its rows are not drawn\n");
         return;
     }
     const int dx = out[kListDisplays].positions[0][0] - out[0].positions[0][0];
     const int dy = out[kListDisplays].positions[0][1] - out[0].positions[0][1];
+    w->rowStep[0] = int16_t(dx), w->rowStep[1] = int16_t(dy);
+    w->nameAt[0] = out[kListDisplays + 1].positions[0][0], w->nameAt[1] = out[kListDisplays + 1].positions[0][1];
+    for (Os2dSprite& n : w->names) os2dInitPrim(&n, 2);
     for (int r = 0; r < kHallMaxOwn; ++r)
         for (int k = 0; k < kListDisplays; ++k) {
             for (int i = 0; i < kListGroupCount[k]; ++i) {
@@ -112,6 +125,7 @@ void ListDeleteDisplays(ListWork* w) {
     if (!w->drawable) return;
     for (auto& row : w->displays)
         for (auto& d : row) utlValueDrawDelete(&d.display);
+    for (TextCacheNode*& n : w->nameNodes) n = pdFaceName(nullptr, n, nullptr, 0, 0, 0, 0, 0);
     w->drawable = false;
 }
 
@@ -119,6 +133,11 @@ void ListDeleteDisplays(ListWork* w) {
 // 2 number to machines and the latest date; -1 shows dashes.
 void ListSetDisplays(ListWork* w, int r) {
     const HdListRow& row = w->rows[r];
+    const NameEntry* name = row.entry ? NameOfRef(w->store, w->view.items[r].nameRef) : nullptr;
+    w->nameNodes[r] = pdFaceName(&w->names[r], w->nameNodes[r], name ? utlNameTblName(name) : nullptr, 12, 12,
+                                 w->nameAt[0] + r * w->rowStep[0], w->nameAt[1] + r * w->rowStep[1], 0x2000);
+    w->names[r].colour.rgba[0] = w->names[r].colour.rgba[1] = w->names[r].colour.rgba[2] = 51;
+    w->names[r].colour.rgba[3] = 255;
     w->shown[r] = uint8_t(w->store->currentList == 2 ? 0xE7 : 0x1F);
     for (int k = 0; k < kListDisplays; ++k) {
         ValueDraw* d = &w->displays[r][k].display;
@@ -142,20 +161,26 @@ void ListFillRows(ListWork* w) {
         w->rows[i] = HdListRow{};
         if (i < items) hdListRowValues(w->view.items[i].entry, w->store->currentList, &w->rows[i]);
         if (w->drawable && i < items) ListSetDisplays(w, i);
+        else if (w->drawable) w->nameNodes[i] = pdFaceName(nullptr, w->nameNodes[i], nullptr, 0, 0, 0, 0, 0);
     }
     w->rowCount = items;
     w->printRows = true;
 }
 
 // The rows, while the list screen is open with its font on and the list on.
-// Least form: the name sprites ("name1"/"name2", system-font text through
-// the text cache) are not drawn; the hall disc has no system font.
 void ListDrawRows(ListWork* w) {
     if (!w->drawable || !w->listOn || !utlSswIsOpen(&w->screens[0]) || !utlSswIsFontOn(&w->screens[0])) return;
     Os2dGroup* group = hdModuleGet()->groups[1];
     std::string text;
     for (int r = 0; r < w->rowCount; ++r) {
         if (r) text += " /";
+        if (w->nameNodes[r]) {
+            os2dEntryPrim(group, &w->names[r]);
+            text += " \"";
+            const uint16_t* c = w->nameNodes[r]->text;
+            for (size_t i = 0; i < sizeof w->nameNodes[r]->text / 2 && c[i]; ++i) text += c[i] < 0x80 ? char(c[i]) : '?';
+            text += '"';
+        }
         for (int k = 0; k < kListDisplays; ++k) {
             if (!(w->shown[r] >> k & 1)) continue;
             utlValueDrawEntry(&w->displays[r][k].display, group);
@@ -430,10 +455,7 @@ struct EditWork {
 };
 EditWork* g_edit = nullptr;
 
-NameEntry* SettingsName(HallStore* s, const HallSettings* st) {
-    if (st->nameRef == 0 || st->nameRef > s->names.capacity) return nullptr;
-    return &s->names.pool[st->nameRef - 1];
-}
+NameEntry* SettingsName(HallStore* s, const HallSettings* st) { return NameOfRef(s, st->nameRef); }
 
 void EditBase() {
     utlSswRequest(&g_edit->screens[0], kSswReqFocus);

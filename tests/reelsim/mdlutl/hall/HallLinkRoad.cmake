@@ -26,9 +26,9 @@ file(READ ${OUT}/receive.out received)
 if(NOT codes STREQUAL "0;0")
   message(FATAL_ERROR "the consoles exited with ${codes}:\n${received}\n${sent}\n${log}")
 endif()
-# List 1 draws the received hall's row (number, rate, machines, average
-# games, 1 in N) and no new-hall item.
-if(NOT received MATCHES "hd: data link ended, a hall received\nhd: list 1: 1 halls\nhd: list rows: 01 60 29 500 1/1666, first at 20,60\nhd: save done")
+# List 1 draws the received hall's row (name, number, rate, machines,
+# average games, 1 in N) and no new-hall item.
+if(NOT received MATCHES "hd: data link ended, a hall received\nhd: list 1: 1 halls\nhd: list rows: \"Lucky Hall\" 01 60 29 500 1/1666, first at 20,60\nhd: save done")
   message(FATAL_ERROR "the receiver did not take and save the hall:\n${received}")
 endif()
 if(NOT sent MATCHES "hd: data link ended\n")
