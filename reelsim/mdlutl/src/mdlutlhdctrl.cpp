@@ -10,10 +10,12 @@
 #include "mdlutl/src/utldata.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlhdata.h"
+#include "mdlutl/src/utlnametbl.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ospara.h"
+#include "zekos/src/oswstr.h"
 
 namespace {
 uint32_t Pack(uint16_t y, uint8_t m, uint8_t d) { return uint32_t(y - 2005) | uint32_t(m) << 4 | uint32_t(d) << 8; }
@@ -375,6 +377,7 @@ constexpr bool kFaceRatio[kHdFaceValues] = {false, false, false, false, false, f
 constexpr bool kFaceZeros[kHdFaceValues] = {false, false, true, true, true, false, true};
 
 void FaceDelete(HdCtrl* c) {
+    c->faceNameNode = pdFaceName(nullptr, c->faceNameNode, nullptr, 0, 0, 0, 0, 0);
     if (c->faceDrawable)
         for (auto& d : c->faceDisplays) utlValueDrawDelete(&d.display);
     c->faceDrawable = false;
@@ -407,17 +410,34 @@ void FaceCreate(HdCtrl* c) {
         else
             utlValueDrawSetColor(&c->faceDisplays[k].display, 51, 51, 51, 255);
     }
+    // The hall's name, or the placeholder when it has none, into the name box.
+    const OpenHall* h = c->store->open;
+    const NameEntry* name = h && h->nameRef && h->nameRef <= c->store->names.capacity
+                                ? &c->store->names.pool[h->nameRef - 1]
+                                : nullptr;
+    static uint16_t placeholder[kNameMaxChars + 1];
+    if (!placeholder[0]) osUtf8ToWstr(placeholder, "ホール名", kNameMaxChars);
+    os2dInitPrim(&c->faceName, 2);
+    c->faceNameNode = pdFaceName(&c->faceName, nullptr, name ? utlNameTblName(name) : placeholder, 12, 12,
+                                 out[0].positions[0][0], out[0].positions[0][1], 0x2000);
+    for (uint8_t& v : c->faceName.colour.rgba) v = 255;
     c->faceDrawable = true;
 }
 
 // Displays 2..13 while the top bar shows with its font on, 0 and 1 with the
-// title; a change of what is drawn is reported once. Least form: the name box
-// (system-font text) is not drawn; the hall disc has no system font.
+// title with the hall's name; a change of what is drawn is reported once.
 void FaceDraw(HdCtrl* c) {
     if (!c->faceDrawable) return;
     const bool top = utlSswIsOpen(&c->screens[0]) && utlSswIsFontOn(&c->screens[0]);
     Os2dGroup* group = hdModuleGet() ? hdModuleGet()->groups[1] : nullptr;
     std::string text;
+    if (c->title && c->faceNameNode) {
+        if (group) os2dEntryPrim(group, &c->faceName);
+        text += " \"";
+        const uint16_t* n = c->faceNameNode->text;
+        for (size_t i = 0; i < sizeof c->faceNameNode->text / 2 && n[i]; ++i) text += n[i] < 0x80 ? char(n[i]) : '?';
+        text += '"';
+    }
     for (int k = 0; k < kHdFaceValues; ++k) {
         if (k < 2 ? !c->title : !top) continue;
         ValueDraw* d = &c->faceDisplays[k].display;

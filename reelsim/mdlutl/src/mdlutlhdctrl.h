@@ -69,6 +69,8 @@ struct HdCtrl {
     ValueLayout faceLayouts[kHdFaceValues];
     int16_t (*facePositions)[2];
     bool faceDrawable;
+    Os2dSprite faceName;  // the hall's name in the name box
+    TextCacheNode* faceNameNode;
     char faceShown[160];  // the glyphs last drawn, to report a change once
 };
 
