@@ -100,6 +100,10 @@ void ResetAdhoc();
 bool AdhocLinkHost(const std::string& path, std::string* error);
 bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::string* error);
 void AdhocLinkClose();
+// One request of a joined node 1 (call and arguments, without the size),
+// answered on the calling thread; false when it breaks a bound. For fuzzing:
+// the stream's parser without sockets.
+bool AdhocLinkServeRequest(const uint8_t* request, size_t size, std::vector<uint8_t>* answer);
 }  // namespace control
 
 }  // namespace console

@@ -442,6 +442,23 @@ bool Serve(const std::vector<uint8_t>& request, Out& out, int32_t* result) {
     return in.ok;
 }
 
+// A request answered with its result, payload and the events it raised for
+// the calling thread's node; false when the request breaks a bound.
+bool ServeOne(const std::vector<uint8_t>& request, std::vector<uint8_t>* answer) {
+    Out payload, events;
+    t_events = &events;
+    t_eventCount = 0;
+    int32_t result = kAdhocErrorNotInit;
+    const bool ok = Serve(request, payload, &result);
+    t_events = nullptr;
+    if (!ok) return false;
+    Out a;
+    a.U32(uint32_t(result)).Block(payload.b.data(), int(payload.b.size())).U32(t_eventCount);
+    a.Raw(events.b.data(), events.b.size());
+    answer->swap(a.b);
+    return true;
+}
+
 void ServeStream(int fd) {
     uint8_t g[5];
     if (!RecvAll(fd, g, sizeof g) || std::memcmp(g, kGreeting, 4) != 0 || g[4] < 1 || g[4] >= kAdhocMaxNodes) {
@@ -449,19 +466,8 @@ void ServeStream(int fd) {
         return;
     }
     control::AdhocBindThread(g[4]);
-    std::vector<uint8_t> request;
-    while (!g_closing.load() && RecvFrame(fd, &request)) {
-        Out payload, events;
-        t_events = &events;
-        t_eventCount = 0;
-        int32_t result = kAdhocErrorNotInit;
-        const bool ok = Serve(request, payload, &result);
-        t_events = nullptr;
-        if (!ok) break;
-        Out answer;
-        answer.U32(uint32_t(result)).Block(payload.b.data(), int(payload.b.size())).U32(t_eventCount);
-        answer.Raw(events.b.data(), events.b.size());
-        if (!SendFrame(fd, answer.b)) break;
+    std::vector<uint8_t> request, answer;
+    while (!g_closing.load() && RecvFrame(fd, &request) && ServeOne(request, &answer) && SendFrame(fd, answer)) {
     }
     ::shutdown(fd, SHUT_RDWR);
 }
@@ -701,6 +707,15 @@ bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::strin
     g_joinPath = path;
     g_joinNode = node;
     return true;
+}
+
+bool AdhocLinkServeRequest(const uint8_t* request, size_t size, std::vector<uint8_t>* answer) {
+    if (size > kMaxFrame) return false;
+    const int before = AdhocThreadNode();
+    AdhocBindThread(1);
+    const bool ok = ServeOne(std::vector<uint8_t>(request, request + size), answer);
+    AdhocBindThread(before);
+    return ok;
 }
 
 void AdhocLinkClose() {
