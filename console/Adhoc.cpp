@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "console/AdhocLocal.h"
 #include "console/Kernel.h"
 
 namespace console {
@@ -124,6 +125,10 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, uint32_t timeoutMicros, Pred do
 }
 
 }  // namespace
+
+// The node table's own calls; AdhocLink.cpp sends them to the hosting
+// process when this one joined another's table.
+namespace local {
 
 int NetInit(int, int, int, int, int) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -440,6 +445,8 @@ int NetAdhocPtpClose(int id, int) {
     g_changed.notify_all();
     return 0;
 }
+
+}  // namespace local
 
 namespace control {
 void AdhocBindThread(int node) { t_node = node >= 0 && node < kAdhocMaxNodes ? node : 0; }

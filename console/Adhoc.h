@@ -93,6 +93,17 @@ std::vector<int> AdhocSentPieces();
 // Group names nodes connected to, in order.
 std::vector<std::string> AdhocConnectedGroups();
 void ResetAdhoc();
+// Nodes of several processes (console/AdhocLink.cpp): the hosting process
+// keeps the node table and serves the others on a local socket at `path`; a
+// joining process acts as `node` (1..kAdhocMaxNodes-1) in the host's table,
+// waiting up to `seconds` for the host. Close ends both roles.
+bool AdhocLinkHost(const std::string& path, std::string* error);
+bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::string* error);
+void AdhocLinkClose();
+// One request of a joined node 1 (call and arguments, without the size),
+// answered on the calling thread; false when it breaks a bound. For fuzzing:
+// the stream's parser without sockets.
+bool AdhocLinkServeRequest(const uint8_t* request, size_t size, std::vector<uint8_t>* answer);
 }  // namespace control
 
 }  // namespace console

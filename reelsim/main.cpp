@@ -4,7 +4,7 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
-//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N]
+//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH]
 //
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
 // one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
@@ -20,14 +20,18 @@
 // as at the system's exit (module 1 still writes its results back) and no
 // other module starts; the line "reelsim: pad script used up in module N
 // (name)" says where. --saves keeps the save data under DIR (as --records,
-// without the test screen).
+// without the test screen). --adhoc puts this console's ad hoc node in a
+// table shared with other reelsim processes over the local socket PATH: node
+// 0 holds the table, nodes 1..3 join it (waiting up to 20 s for node 0).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/Adhoc.h"
 #include "console/Control.h"
 #include "console/LoadExec.h"
 #include "mdlslot/src/mdlmanager.h"
@@ -86,6 +90,21 @@ bool LoadPad(const std::string& path) {
     return true;
 }
 
+int g_adhocNode = -1;
+std::string g_adhocPath;
+bool ParseAdhoc(const char* text) {
+    const char* colon = std::strchr(text, ':');
+    if (!colon || colon == text || colon - text > 1 || text[0] < '0' || text[0] >= '0' + console::kAdhocMaxNodes ||
+        !colon[1]) {
+        std::fprintf(stderr, "reelsim: --adhoc '%s' is not NODE:PATH (node 0..%d)\n", text,
+                     console::kAdhocMaxNodes - 1);
+        return false;
+    }
+    g_adhocNode = text[0] - '0';
+    g_adhocPath = colon + 1;
+    return true;
+}
+
 // Runner options: from the environment (a start by the game carries none on
 // its command line), then from the command line; what is left is the
 // program's own argument list.
@@ -133,6 +152,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             std::u16string text;
             for (const char* p = argv[++i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
             console::control::KeyboardAnswer(text);
+        } else if (a == "--adhoc" && i + 1 < argc) {
+            if (!ParseAdhoc(argv[++i])) return false;
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else if (a.rfind("--", 0) == 0) {
@@ -156,8 +177,17 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N]\n");
+            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH]\n");
         return 2;
+    }
+    if (g_adhocNode >= 0) {
+        std::string error;
+        const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPath, &error)
+                                             : console::control::AdhocLinkJoin(g_adhocNode, g_adhocPath, 20.0, &error);
+        if (!linked) {
+            std::fprintf(stderr, "reelsim: --adhoc: %s\n", error.c_str());
+            return 2;
+        }
     }
     AppSetFileSystemFlags(1);
     if (!o.disc.empty()) {
@@ -173,6 +203,7 @@ int main(int argc, char** argv) {
     AppSetStartModule(o.start);
     rest.push_back(nullptr);
     const int status = AppMain(int(rest.size()) - 1, rest.data());
+    console::control::AdhocLinkClose();
     std::printf("%s", out.movie.c_str());
     std::printf("%s", out.screens.c_str());
     std::printf("%s", out.records.c_str());

@@ -9,6 +9,23 @@
 # sswtool, from the readable sources beside this file (and sys/backdelete.src).
 set(RECORD_FILES_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 
+# reelsim_gfont_files(<out var> <slot dir> <id>:<name>...): the number-font
+# pictures <slot dir>/utl/<name>.gim made by reelpictool; their paths in <out var>.
+function(reelsim_gfont_files made slot)
+  set(files)
+  foreach(font ${ARGN})
+    string(REPLACE ":" ";" font ${font})
+    list(GET font 0 id)
+    list(GET font 1 name)
+    add_custom_command(OUTPUT ${slot}/utl/${name}.gim
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${slot}/utl
+      COMMAND $<TARGET_FILE:reelpictool> gfont ${id} ${slot}/utl/${name}.gim
+      DEPENDS reelpictool)
+    list(APPEND files ${slot}/utl/${name}.gim)
+  endforeach()
+  set(${made} ${files} PARENT_SCOPE)
+endfunction()
+
 function(reelsim_record_files target slot)
   set(src ${RECORD_FILES_SOURCE})
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}_src)
@@ -54,16 +71,8 @@ function(reelsim_record_files target slot)
     COMMAND $<TARGET_FILE:sswtool> pac ${slot}/utl/utlpdtxt.pac 4 ${work}/pdtext.gim
     DEPENDS sswtool ${work}/pdtext.gim)
   # Number fonts 0 (date and time) and 2 (the diary's).
-  foreach(font 0:gfonttime 2:gfontpd)
-    string(REPLACE ":" ";" font ${font})
-    list(GET font 0 id)
-    list(GET font 1 name)
-    add_custom_command(OUTPUT ${slot}/utl/${name}.gim
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${slot}/utl
-      COMMAND $<TARGET_FILE:reelpictool> gfont ${id} ${slot}/utl/${name}.gim
-      DEPENDS reelpictool)
-    list(APPEND outs ${slot}/utl/${name}.gim)
-  endforeach()
+  reelsim_gfont_files(fonts ${slot} 0:gfonttime 2:gfontpd)
+  list(APPEND outs ${fonts})
   add_custom_command(OUTPUT ${slot}/module/libfont.prx
     COMMAND ${CMAKE_COMMAND} -E make_directory ${slot}/module
     COMMAND ${CMAKE_COMMAND} -E copy ${src}/libfont.prx ${slot}/module/libfont.prx

@@ -2,16 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mdlutl/src/mdlutlhdmodule.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/utldata.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlhdata.h"
+#include "mdlutl/src/utlnametbl.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ospara.h"
+#include "zekos/src/oswstr.h"
 
 namespace {
 uint32_t Pack(uint16_t y, uint8_t m, uint8_t d) { return uint32_t(y - 2005) | uint32_t(m) << 4 | uint32_t(d) << 8; }
@@ -362,6 +366,102 @@ int InputStep(HdCtrl* c) {
 
 HdCtrl* hdCtrlGet() { return g_ctrl; }
 
+namespace {
+
+// The info panel: machines, rate (fonts 13, white), year, month, day,
+// weekday, machine number, games, big, its 1/N, regular, its 1/N, bonuses,
+// their 1/N (grey).
+constexpr int kFaceFont[kHdFaceValues] = {13, 13, 16, 13, 13, 17, 16, 16, 16, 16, 16, 16, 16, 16};
+constexpr bool kFaceRatio[kHdFaceValues] = {false, false, false, false, false, false, false,
+                                            false, false, true,  false, true,  false, true};
+constexpr bool kFaceZeros[kHdFaceValues] = {false, false, true, true, true, false, true};
+
+void FaceDelete(HdCtrl* c) {
+    c->faceNameNode = pdFaceName(nullptr, c->faceNameNode, nullptr, 0, 0, 0, 0, 0);
+    if (c->faceDrawable)
+        for (auto& d : c->faceDisplays) utlValueDrawDelete(&d.display);
+    c->faceDrawable = false;
+    utlSswPosFreeGroups(c->facePositions);
+    c->facePositions = nullptr;
+}
+
+void FaceCreate(HdCtrl* c) {
+    static const char* const kNames[kHdFaceValues + 1][7] = {
+        {"name1", "name2"}, {"line1", "line2", "line3"}, {"change1", "change2"}, {"year1", "year2", "year3", "year4"},
+        {"day1", "day2"}, {"day4", "day5"}, {"day7"}, {"no1", "no2", "no3", "no4"}, {"play1", "play2", "play3", "play4"},
+        {"big1", "big2"}, {"big4", "big5", "big6", "big7", "big8", "big9", "big10"}, {"reg1", "reg2"},
+        {"reg4", "reg5", "reg6", "reg7", "reg8", "reg9", "reg10"}, {"bonus1", "bonus2"},
+        {"bonus4", "bonus5", "bonus6", "bonus7", "bonus8", "bonus9", "bonus10"}};
+    static const uint32_t kCounts[kHdFaceValues + 1] = {2, 3, 2, 4, 2, 2, 1, 4, 4, 2, 7, 2, 7, 2, 7};
+    SswPosGroup groups[kHdFaceValues + 1];
+    for (int g = 0; g <= kHdFaceValues; ++g) groups[g] = {kNames[g], kCounts[g], uint32_t(g)};
+    SswPosGroupOut out[kHdFaceValues + 1] = {};
+    FaceDelete(c);
+    c->facePositions = hdLoadPositionGroups(c->files[kHdFileView], 16, groups, kHdFaceValues + 1, out);
+    c->faceShown[0] = 0;
+    if (!c->facePositions) return;
+    for (int k = 0; k < kHdFaceValues; ++k) {
+        // A 1/N display has at most six cells ("1", "/", four digits).
+        const int cells = int(out[k + 1].count);
+        c->faceLayouts[k] = {out[k + 1].positions, kFaceRatio[k] && cells > 6 ? 6 : cells};
+        utlValueDrawAlong(&c->faceDisplays[k], &c->faceLayouts[k], 0x2000, kFaceFont[k], 0);
+        if (k < 2)
+            utlValueDrawSetColor(&c->faceDisplays[k].display, 255, 255, 255, 255);
+        else
+            utlValueDrawSetColor(&c->faceDisplays[k].display, 51, 51, 51, 255);
+    }
+    // The hall's name, or the placeholder when it has none, into the name box.
+    const OpenHall* h = c->store->open;
+    const NameEntry* name = h && h->nameRef && h->nameRef <= c->store->names.capacity
+                                ? &c->store->names.pool[h->nameRef - 1]
+                                : nullptr;
+    static uint16_t placeholder[kNameMaxChars + 1];
+    if (!placeholder[0]) osUtf8ToWstr(placeholder, "ホール名", kNameMaxChars);
+    os2dInitPrim(&c->faceName, 2);
+    c->faceNameNode = pdFaceName(&c->faceName, nullptr, name ? utlNameTblName(name) : placeholder, 12, 12,
+                                 out[0].positions[0][0], out[0].positions[0][1], 0x2000);
+    for (uint8_t& v : c->faceName.colour.rgba) v = 255;
+    c->faceDrawable = true;
+}
+
+// Displays 2..13 while the top bar shows with its font on, 0 and 1 with the
+// title with the hall's name; a change of what is drawn is reported once.
+void FaceDraw(HdCtrl* c) {
+    if (!c->faceDrawable) return;
+    const bool top = utlSswIsOpen(&c->screens[0]) && utlSswIsFontOn(&c->screens[0]);
+    Os2dGroup* group = hdModuleGet() ? hdModuleGet()->groups[1] : nullptr;
+    std::string text;
+    if (c->title && c->faceNameNode) {
+        if (group) os2dEntryPrim(group, &c->faceName);
+        text += " \"";
+        const uint16_t* n = c->faceNameNode->text;
+        for (size_t i = 0; i < sizeof c->faceNameNode->text / 2 && n[i]; ++i) text += n[i] < 0x80 ? char(n[i]) : '?';
+        text += '"';
+    }
+    for (int k = 0; k < kHdFaceValues; ++k) {
+        if (k < 2 ? !c->title : !top) continue;
+        ValueDraw* d = &c->faceDisplays[k].display;
+        const int32_t v = c->face[k];
+        if (kFaceRatio[k]) {
+            utlValueDrawSetRatioAt(d, v, c->faceLayouts[k].points, 0x2000);
+        } else if (v == kHdFaceDashes) {
+            int8_t dashes[kValueDrawCells];
+            std::memset(dashes, 10, sizeof dashes);
+            utlValueDrawSetChars(d, dashes);
+            utlValueDrawShowAll(d);
+        } else {
+            utlValueDrawSetValue(d, v, kFaceZeros[k] ? kVdZeros : 0);
+        }
+        if (group) utlValueDrawEntry(d, group);
+        text += ' ' + pdFaceText(d, 1);
+    }
+    if (text.empty() || text == c->faceShown) return;
+    std::snprintf(c->faceShown, sizeof c->faceShown, "%s", text.c_str());
+    std::printf("hd: info panel:%s\n", c->faceShown);
+}
+
+}  // namespace
+
 HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map) {
     auto* c = static_cast<HdCtrl*>(osMemAlloc(0, sizeof(HdCtrl), "hdctrl", __LINE__));
     if (!c) return nullptr;
@@ -375,6 +475,7 @@ HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map) {
 
 void hdCtrlDestroy(HdCtrl* c) {
     if (!c) return;
+    FaceDelete(c);
     if (c->dayEntry.block) osMemFree(0, c->dayEntry.block);
     if (c->store->popupHall == &c->dayEntry) c->store->popupHall = nullptr;
     if (g_ctrl == c) g_ctrl = nullptr;
@@ -424,10 +525,12 @@ void hdCtrlOpen(HdCtrl* c, bool mapCall) {
     c->mapCall = mapCall;
     c->changed = false;
     c->title = false;
+    FaceCreate(c);
     hdCtrlFace(c);
 }
 
 void hdCtrlClose(HdCtrl* c) {
+    FaceDelete(c);
     if (c->inputOn) utlValueDrawDelete(&c->input.display);
     c->inputOn = false;
     utlSswCloseGroup(kGroupCtrl);
@@ -477,11 +580,12 @@ void hdCtrlDispatch() {
     if (g_ctrl) utlSswEventDispatch(kEvents, int(sizeof kEvents / sizeof kEvents[0]), 1);
 }
 
-// The info panel's and the panels' number displays need the hall fonts and
-// pictures, which the sample disc does not carry: only the input cursor is
-// shown, at the edited cell.
+// Least form: the panels' number displays (data entry, machine number,
+// calendar, islands) and their pictures are not drawn yet; the info panel
+// is, and the input cursor is shown at the edited cell.
 void hdCtrlDraw(HdCtrl* c) {
     hdCtrlUpdateFlags(c);
+    FaceDraw(c);
     if (c->inputOn) {
         utlSswRequest(&c->screens[15], kSswReqPlay);
         utlSswSetPos(&c->screens[15], utlValueDrawGetCellX(&c->input.display, c->input.cursor),

@@ -8,6 +8,7 @@
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/utlfile.h"
 #include "zekutl/src/utlssw.h"
+#include "mdlutl/src/utlpopup.h"
 #include "zekutl/src/utlvaluedraw.h"
 
 enum HdDateStep { kHdStepMonth, kHdStepDays };
@@ -62,6 +63,15 @@ struct HdCtrl {
     uint32_t flags;  // panel-open bits 0..5 and the exit bits
     bool mapCall, changed, title;
     int32_t face[kHdFaceValues];
+    // The info panel's displays along the position groups of "utl/hdview.upc"
+    // entry 16 (the name box is the first group).
+    ValueDrawAlong faceDisplays[kHdFaceValues];
+    ValueLayout faceLayouts[kHdFaceValues];
+    int16_t (*facePositions)[2];
+    bool faceDrawable;
+    Os2dSprite faceName;  // the hall's name in the name box
+    TextCacheNode* faceNameNode;
+    char faceShown[160];  // the glyphs last drawn, to report a change once
 };
 
 HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map);

@@ -1,5 +1,6 @@
 #include "mdlutl/src/mdlutlhdmap.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -12,7 +13,11 @@
 
 namespace {
 
-constexpr int kFileMap = 13;
+constexpr int kFileMap = 13, kFileFrame = 9;
+constexpr int kMaxTiles = 31 * 15;
+// The level tiles' 4 x 4 texel areas of the frame picture: levels 0..5, 6 no
+// machine, 7.
+constexpr int16_t kTileUv[8][2] = {{8, 64}, {16, 64}, {24, 64}, {8, 72}, {16, 72}, {24, 72}, {0, 72}, {0, 64}};
 constexpr uint32_t kGroupMap = 0x40;
 constexpr int kScreenLeft = 3, kScreenRight = 4, kScreenUp = 5, kScreenDown = 6;
 const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
@@ -96,8 +101,20 @@ HdMap* hdMapCreate(HallStore* store, FileEntry* files) {
     m->shown = -1;
     m->previousMask = -1;
     if (store->open) std::memcpy(m->scale, store->open->scale, kHallScaleSize);
-    // The map's sprites come from "utl/hdframe.gim", not on the sample disc:
-    // the cells' tiles are kept (hdMapTileAt) but not drawn.
+    // The cells' tiles come from "utl/hdframe.gim". Least form: the cell
+    // frames, labels and the cells' numbers along "utl/hdmappos.upc" are not
+    // drawn (their sprite rectangles and fonts are the data's, not on the disc).
+    if (files && files[kFileFrame].data) {
+        GimPicture* p = gimPictureCreate(nullptr);
+        if (p && gimPictureLoad(p, files[kFileFrame].data, files[kFileFrame].size, 0)) {
+            m->picture = p;
+            m->tiles = static_cast<Os2dSprite*>(osMemAlloc(0, sizeof(Os2dSprite) * kMaxTiles, "hdtiles", __LINE__));
+            if (m->tiles)
+                for (int i = 0; i < kMaxTiles; ++i) os2dInitPrim(&m->tiles[i], 2);
+        } else if (p) {
+            gimPictureRelease(p);
+        }
+    }
     if (files && files[kFileMap].data) {
         SswScreenRowBind* rows = m->screenRows;
         for (int i = 0; i < kHdMapScreens; ++i)
@@ -112,6 +129,8 @@ void hdMapDestroy(HdMap* m) {
     if (!m) return;
     if (m->gridMade) utlHdataGridFree(&m->grid);
     utlSswCloseGroup(kGroupMap);
+    if (m->tiles) osMemFree(0, m->tiles);
+    if (m->picture) gimPictureRelease(m->picture);
     osMemFree(0, m);
 }
 
@@ -368,4 +387,34 @@ bool hdMapWaveStep(HdMap* m) {
         for (int8_t& n : row)
             if (n > 0) running = --n > 0 || running;
     return running;
+}
+
+void hdMapDraw(HdMap* m, Os2dGroup* group) {
+    if (!m->tiles || !m->gridMade) return;
+    const Layout& l = kLayouts[Presentation(m->shown)];
+    const int columns = m->columns < 31 ? m->columns : 31, rows = m->rows < 15 ? m->rows : 15;
+    // Column by column: a tile's level, '6' no machine, '.' none, ' ' not lit yet.
+    char shown[sizeof m->tilesShown] = {};
+    int at = 0, n = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (c) shown[at++] = '/';
+        for (int r = 0; r < rows; ++r) {
+            const int tile = hdMapTileAt(m, c, r);
+            shown[at++] = tile >= 0 && tile < 8 ? char('0' + tile) : tile == -2 ? ' ' : '.';
+            if (tile < 0 || tile >= 8) continue;
+            Os2dSprite& t = m->tiles[n++];
+            t.x = int16_t(l.x + c * l.dx), t.y = int16_t(l.y + r * l.dy), t.z = 0x2000;
+            t.width = uint16_t(l.dx), t.height = uint16_t(l.dy);
+            t.texWidth = t.texHeight = 4;
+            t.u = uint16_t(kTileUv[tile][0]), t.v = uint16_t(kTileUv[tile][1]);
+            t.texture = m->picture;
+            t.colour.rgba[0] = t.colour.rgba[1] = t.colour.rgba[2] = 128;
+            t.colour.rgba[3] = 255;
+            if (group) os2dEntryPrim(group, &t);
+        }
+    }
+    // The demonstration's wave changes every frame: only the map is reported.
+    if (m->shown == 3 || std::strcmp(shown, m->tilesShown) == 0) return;
+    std::memcpy(m->tilesShown, shown, sizeof shown);
+    std::printf("hd: map tiles %dx%d: %s\n", columns, rows, shown);
 }

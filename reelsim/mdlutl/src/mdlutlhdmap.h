@@ -5,6 +5,8 @@
 
 #include "mdlutl/src/utlfile.h"
 #include "mdlutl/src/utlhdatagrid.h"
+#include "zekos/src/os2d.h"
+#include "zekos/src/gimpicture.h"
 #include "zekutl/src/utlssw.h"
 
 constexpr int kHdMapKindNone = 4;
@@ -38,6 +40,10 @@ struct HdMap {
     bool alternate;
     bool arrowsOn;
     int8_t wave[15][9];  // the demonstration's lighting counters, row by column
+    // The cells' colour-level tiles from the hall frame picture.
+    GimPicture* picture;
+    Os2dSprite* tiles;
+    char tilesShown[520];  // the tiles last drawn, to report a change once
 };
 
 HdMap* hdMapCreate(HallStore* store, FileEntry* files);
@@ -76,3 +82,5 @@ void hdMapSetEntryEnabled(HdMap* map, int entry, bool on);
 int hdMapTileAt(HdMap* map, int column, int row);
 // Counts the lighting wave down; true while it still runs.
 bool hdMapWaveStep(HdMap* map);
+// Draws each visible cell's tile (stretched over the cell) into `group`.
+void hdMapDraw(HdMap* map, Os2dGroup* group);

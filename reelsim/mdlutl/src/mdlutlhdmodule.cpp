@@ -25,6 +25,7 @@
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
 #include "zekutl/src/utlgfont.h"
+#include "zekutl/src/utlpack.h"
 
 namespace {
 
@@ -185,6 +186,25 @@ void StateStep(HdModule* m) {
 }  // namespace
 
 HdModule* hdModuleGet() { return g_hd; }
+
+int16_t (*hdLoadPositionGroups(const FileEntry& file, int entry, const SswPosGroup* groups, int count,
+                               SswPosGroupOut* out))[2] {
+    UtlPack* pack = file.data ? utlPackOpen(file.data, file.size) : nullptr;
+    int16_t(*positions)[2] =
+        pack && entry >= 0 && utlPackGetCount(pack) > entry
+            ? utlSswPosLoadGroups(out, utlPackGetData(pack, entry), utlPackGetSize(pack, entry), groups, uint32_t(count))
+            : nullptr;
+    if (pack) utlPackClose(pack);
+    for (int g = 0; positions && g < count; ++g)
+        for (uint32_t i = 0; i < out[groups[g].slot].count; ++i) {
+            const int16_t* p = out[groups[g].slot].positions[i];
+            if (p[0] == kSswPosMissingX && p[1] == kSswPosMissingY) {
+                utlSswPosFreeGroups(positions);
+                return nullptr;
+            }
+        }
+    return positions;
+}
 
 SswBinding hdBinding(const char* name, int32_t* value) {
     SswBinding b{};

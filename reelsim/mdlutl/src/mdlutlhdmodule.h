@@ -10,6 +10,7 @@
 #include "zekos/src/os2d.h"
 #include "zekutl/src/utlsavedata.h"
 #include "zekutl/src/utlssw.h"
+#include "zekutl/src/utlsswpos.h"
 #include "zekutl/src/utlvaluedraw.h"
 
 constexpr int kHdFileCount = 21;
@@ -76,6 +77,11 @@ void hdModuleEnd(HdModule* m);
 HdModule* hdModuleGet();
 // A screen value bound to a program variable.
 SswBinding hdBinding(const char* name, int32_t* value);
+// The named position groups of pack entry `entry` of a screen pack: the
+// positions (free with utlSswPosFreeGroups), or null when the entry or any
+// object is missing.
+int16_t (*hdLoadPositionGroups(const FileEntry& pack, int entry, const SswPosGroup* groups, int count,
+                               SswPosGroupOut* out))[2];
 int32_t mdlUtlHallMainWith(const HdStateRow* states);
 int32_t mdlUtlHallMain(int32_t, int32_t);
 

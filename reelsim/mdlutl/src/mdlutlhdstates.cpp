@@ -10,6 +10,7 @@
 #include "mdlutl/src/mdlutlhdmap.h"
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/mdlutlhdselect.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
@@ -17,6 +18,7 @@
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
 #include "zekutl/src/utlpac.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 namespace {
 
@@ -47,8 +49,29 @@ void SoundModal() { utlSoundCue(9); }
 
 // State 0: the hall list ------------------------------------------------------------
 
+// A hall's name by its reference in the store's name table (0 none).
+NameEntry* NameOfRef(HallStore* s, uint32_t ref) {
+    if (ref == 0 || ref > s->names.capacity) return nullptr;
+    return &s->names.pool[ref - 1];
+}
+
+// A row's 8 number displays along the position groups of "utl/hdlist.upc"
+// entry 5 (number, rate, machines, average games, 1/N ratio, year, month,
+// day); "no3" is the next row's number, so it gives the row step.
+constexpr int kListDisplays = 8, kListGroupPoints = 6, kListFont = 22;
+constexpr int kListGroupCount[kListDisplays] = {2, 2, 3, 4, 6, 4, 2, 2};
+
 struct ListWork {
     HallStore* store;
+    ValueDrawAlong displays[kHallMaxOwn][kListDisplays];
+    ValueLayout layouts[kHallMaxOwn][kListDisplays];
+    int16_t points[kHallMaxOwn][kListDisplays][kListGroupPoints][2];
+    uint8_t shown[kHallMaxOwn];  // bit k: display k shows on the row
+    Os2dSprite names[kHallMaxOwn];
+    TextCacheNode* nameNodes[kHallMaxOwn];
+    int16_t nameAt[2], rowStep[2];  // the first row's name box and the step to the next row
+    int rowCount;
+    bool drawable, printRows;
     SswScreen screens[5];
     SswScreenRowBind screenRows[5];
     SswBinding bindings[7];
@@ -63,14 +86,110 @@ struct ListWork {
 };
 ListWork* g_list = nullptr;
 
-// The rows' number displays and name sprites need the list's fonts, which
-// the sample disc does not carry: the rows keep their values for the drawing.
+// The displays of every row, placed from the position groups; without them
+// (or the pack entry) the rows keep their values undrawn.
+void ListCreateDisplays(ListWork* w, const FileEntry& file) {
+    static const char* const kNames[kListDisplays + 2][kListGroupPoints] = {
+        {"no1", "no2"},          {"change1", "change2"}, {"table1", "table2", "table3"},
+        {"play1", "play2", "play3", "play4"}, {"br1", "br_s", "br2", "br3", "br4", "br5"},
+        {"y1", "y2", "y3", "y4"}, {"m1", "m2"},           {"d1", "d2"}, {"no3"}, {"name1", "name2"}};
+    SswPosGroup groups[kListDisplays + 2];
+    for (int k = 0; k < kListDisplays + 2; ++k)
+        groups[k] = {kNames[k], uint32_t(k < kListDisplays ? kListGroupCount[k] : k == kListDisplays ? 1 : 2), uint32_t(k)};
+    SswPosGroupOut out[kListDisplays + 2] = {};
+    int16_t(*positions)[2] = hdLoadPositionGroups(file, 5, groups, kListDisplays + 2, out);
+    if (!positions) {
+        std::printf("hd: the list's position groups are not on the disc; its rows are not drawn\n");
+        return;
+    }
+    const int dx = out[kListDisplays].positions[0][0] - out[0].positions[0][0];
+    const int dy = out[kListDisplays].positions[0][1] - out[0].positions[0][1];
+    w->rowStep[0] = int16_t(dx), w->rowStep[1] = int16_t(dy);
+    w->nameAt[0] = out[kListDisplays + 1].positions[0][0], w->nameAt[1] = out[kListDisplays + 1].positions[0][1];
+    for (Os2dSprite& n : w->names) os2dInitPrim(&n, 2);
+    for (int r = 0; r < kHallMaxOwn; ++r)
+        for (int k = 0; k < kListDisplays; ++k) {
+            for (int i = 0; i < kListGroupCount[k]; ++i) {
+                w->points[r][k][i][0] = int16_t(out[k].positions[i][0] + r * dx);
+                w->points[r][k][i][1] = int16_t(out[k].positions[i][1] + r * dy);
+            }
+            w->layouts[r][k] = {w->points[r][k], kListGroupCount[k]};
+            utlValueDrawAlong(&w->displays[r][k], &w->layouts[r][k], 0x2000, kListFont, 0);
+            utlValueDrawSetColor(&w->displays[r][k].display, 51, 51, 51, 255);
+        }
+    utlSswPosFreeGroups(positions);
+    w->drawable = true;
+}
+
+void ListDeleteDisplays(ListWork* w) {
+    if (!w->drawable) return;
+    for (auto& row : w->displays)
+        for (auto& d : row) utlValueDrawDelete(&d.display);
+    for (TextCacheNode*& n : w->nameNodes) n = pdFaceName(nullptr, n, nullptr, 0, 0, 0, 0, 0);
+    w->drawable = false;
+}
+
+// A row's values into its displays: lists 0 and 1 show number to ratio, list
+// 2 number to machines and the latest date; -1 shows dashes.
+void ListSetDisplays(ListWork* w, int r) {
+    const HdListRow& row = w->rows[r];
+    const NameEntry* name = row.entry ? NameOfRef(w->store, w->view.items[r].nameRef) : nullptr;
+    w->nameNodes[r] = pdFaceName(&w->names[r], w->nameNodes[r], name ? utlNameTblName(name) : nullptr, 12, 12,
+                                 w->nameAt[0] + r * w->rowStep[0], w->nameAt[1] + r * w->rowStep[1], 0x2000);
+    w->names[r].colour.rgba[0] = w->names[r].colour.rgba[1] = w->names[r].colour.rgba[2] = 51;
+    w->names[r].colour.rgba[3] = 255;
+    w->shown[r] = uint8_t(w->store->currentList == 2 ? 0xE7 : 0x1F);
+    for (int k = 0; k < kListDisplays; ++k) {
+        ValueDraw* d = &w->displays[r][k].display;
+        const int32_t v = row.values[k];
+        if (k == 4) {
+            utlValueDrawSetRatioAt(d, v, w->points[r][4], 0x2000);
+        } else if (v < 0) {
+            int8_t dashes[kValueDrawCells];
+            std::memset(dashes, 10, sizeof dashes);
+            utlValueDrawSetChars(d, dashes);
+            utlValueDrawShowAll(d);
+        } else {
+            utlValueDrawSetValue(d, v, k == 0 || k == 1 || k >= 5 ? kVdZeros : 0);
+        }
+    }
+}
+
 void ListFillRows(ListWork* w) {
     const int items = w->max < kHallMaxOwn ? w->max : kHallMaxOwn;
     for (int i = 0; i < kHallMaxOwn; ++i) {
         w->rows[i] = HdListRow{};
         if (i < items) hdListRowValues(w->view.items[i].entry, w->store->currentList, &w->rows[i]);
+        if (w->drawable && i < items) ListSetDisplays(w, i);
+        else if (w->drawable) w->nameNodes[i] = pdFaceName(nullptr, w->nameNodes[i], nullptr, 0, 0, 0, 0, 0);
     }
+    w->rowCount = items;
+    w->printRows = true;
+}
+
+// The rows, while the list screen is open with its font on and the list on.
+void ListDrawRows(ListWork* w) {
+    if (!w->drawable || !w->listOn || !utlSswIsOpen(&w->screens[0]) || !utlSswIsFontOn(&w->screens[0])) return;
+    Os2dGroup* group = hdModuleGet()->groups[1];
+    std::string text;
+    for (int r = 0; r < w->rowCount; ++r) {
+        if (r) text += " /";
+        if (w->nameNodes[r]) {
+            os2dEntryPrim(group, &w->names[r]);
+            text += " \"";
+            const uint16_t* c = w->nameNodes[r]->text;
+            for (size_t i = 0; i < sizeof w->nameNodes[r]->text / 2 && c[i]; ++i) text += c[i] < 0x80 ? char(c[i]) : '?';
+            text += '"';
+        }
+        for (int k = 0; k < kListDisplays; ++k) {
+            if (!(w->shown[r] >> k & 1)) continue;
+            utlValueDrawEntry(&w->displays[r][k].display, group);
+            text += ' ' + pdFaceText(&w->displays[r][k].display, 1);
+        }
+    }
+    if (!w->printRows) return;
+    w->printRows = false;
+    std::printf("hd: list rows:%s, first at %d,%d\n", text.c_str(), w->points[0][0][0][0], w->points[0][0][0][1]);
 }
 
 void ListBuild(ListWork* w) {
@@ -149,15 +268,11 @@ void ListSort() {
     w->sortRequest = true;
 }
 void ListOn() { g_list->listOn = true; }
-void ListMenu() {
-    ListWork* w = g_list;
-    utlSswClearFocus();
+// The focused hall becomes the current entry (with its list and latest day).
+HallEntry* ListTakeCurrent(ListWork* w) {
     utlSswGetValues(&w->screens[0]);
     HallEntry* e = w->idx >= 0 && w->idx < w->max ? w->view.items[w->idx].entry : nullptr;
-    if (!e) {
-        utlPopupQueue(1, 0, 0);
-        return;
-    }
+    if (!e) return nullptr;
     w->store->openEntry = e;
     w->store->popupMode = w->store->currentList;
     const uint16_t latest = ReadU16LE(e->block + kHbLatest);
@@ -167,13 +282,21 @@ void ListMenu() {
         utlDateFromDay(latest, &y, &mo, &d);
         w->store->currentDate = uint32_t(y - 2005) | uint32_t(mo) << 4 | uint32_t(d) << 8;
     }
-    utlPopupQueue(0, 0, 0);
+    return e;
+}
+void ListMenu() {
+    ListWork* w = g_list;
+    utlSswClearFocus();
+    utlPopupQueue(ListTakeCurrent(w) ? 0 : 1, 0, 0);
 }
 void ListMenuNew() {
     utlSswClearFocus();
     utlPopupQueue(1, 0, 0);
 }
-void ListSend() { utlPopupQueue(7, 0, 0); }
+// Sends the focused hall; on the new-hall item there is nothing to send.
+void ListSend() {
+    if (ListTakeCurrent(g_list)) utlPopupQueue(7, 0, 0);
+}
 void ListReceive() { utlPopupQueue(9, 0, 0); }
 void ListMerge() { utlPopupQueue(15, 0, 0); }
 
@@ -208,6 +331,8 @@ void ListEnter(HallStore* store, FileEntry* files) {
     w->bindings[4] = hdBinding("ascend", &w->ascend);
     w->bindings[5] = hdBinding("fSort", &w->fSort);
     w->bindings[6] = hdBinding("fSelect", &w->fSelect);
+    ListCreateDisplays(w, files[kHdFileList]);
+    ListFillRows(w);
     OpenScreens(files[kHdFileList], w->screens, w->screenRows, 5, 4, kSswReqFocus, 0x1000, w->bindings, 7);
     hdFadeIn();
     utlSoundCue(21);
@@ -216,6 +341,7 @@ void ListEnter(HallStore* store, FileEntry* files) {
 void ListLeave() {
     if (!g_list) return;
     utlSswCloseGroup(4);
+    ListDeleteDisplays(g_list);
     osMemFree(0, g_list);
     g_list = nullptr;
 }
@@ -228,6 +354,7 @@ void ListFrame() {
         utlHdataSort(w->store, &w->view);
         ListFillRows(w);
     }
+    ListDrawRows(w);
     if (!w->reload) return;
     w->reload = false;
     ListBuild(w);
@@ -328,10 +455,7 @@ struct EditWork {
 };
 EditWork* g_edit = nullptr;
 
-NameEntry* SettingsName(HallStore* s, const HallSettings* st) {
-    if (st->nameRef == 0 || st->nameRef > s->names.capacity) return nullptr;
-    return &s->names.pool[st->nameRef - 1];
-}
+NameEntry* SettingsName(HallStore* s, const HallSettings* st) { return NameOfRef(s, st->nameRef); }
 
 void EditBase() {
     utlSswRequest(&g_edit->screens[0], kSswReqFocus);
@@ -632,6 +756,7 @@ void ViewFrame() {
     if (!w || !w->ctrl) return;
     if (w->moved) hdCtrlFace(w->ctrl);
     if (TopReady() && w->map->arrowsOn) hdMapPlaceCursor(w->map);
+    hdMapDraw(w->map, hdModuleGet()->groups[3]);
     hdCtrlDraw(w->ctrl);
 }
 

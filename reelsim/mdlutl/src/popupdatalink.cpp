@@ -110,10 +110,14 @@ void Request(int row, int n) {
 // A dialog that ends: request 4 when it waits, else 8.
 void EndScreen(int row) { Request(row, Waits(row) ? kSswReqContinue : kSswReqQuit); }
 void OpenScreen(DataLinkWork* w, int row) {
+    const int before = w->current;
     w->current = row;
     w->results[row] = -1;
     if (!g_screens) return;
     if (g_screens->real) {
+        // The new dialog takes the pad: a list left open under it must not
+        // answer the same buttons.
+        if (before >= 0 && before != row) utlSswRequest(&g_screens->screens[before], kSswReqDropFocus);
         utlSswRequest(&g_screens->screens[row], kSswReqPlay);
         utlSswRequest(&g_screens->screens[row], kSswReqFocus);
     } else {

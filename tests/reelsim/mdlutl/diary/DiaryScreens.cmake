@@ -83,6 +83,13 @@ foreach(line IN LISTS lines)
         string(APPEND blocks "    push \"_global\"\n    getvariable\n    push \"${var}\" \"_global\"\n    getvariable\n    push \"${var}\"\n    getmember\n    ${op}\n    setmember\n")
         continue()
       endif()
+      # "set:NAME=N": a value the program reads when the screen stops. Read
+      # first: the variable's first use takes the program's value.
+      if(a MATCHES "^set:([A-Za-z0-9]+)=(-?[0-9]+)$")
+        set(var ${CMAKE_MATCH_1})
+        string(APPEND blocks "    push \"_global\"\n    getvariable\n    push \"${var}\" \"_global\"\n    getvariable\n    push \"${var}\"\n    getmember\n    pop\n    push ${CMAKE_MATCH_2}\n    setmember\n")
+        continue()
+      endif()
       string(REGEX MATCH "^([a-z-]+):(.*)$" _ "${a}")
       string(APPEND blocks "    fscommand \"${CMAKE_MATCH_1}\" \"${CMAKE_MATCH_2}\"\n")
     endforeach()
