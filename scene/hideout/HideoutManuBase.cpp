@@ -34,6 +34,12 @@ void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int 
 // Numbers by hand, cut to the room as snprintf would: a results or
 // completion screen fills dozens of rows in the frame it opens.
 namespace {
+size_t Length(const char* text) {
+    const char* end = text;
+    while (*end) ++end;
+    return size_t(end - text);
+}
+
 // v as "%0*d" would write it, at p; returns the end.
 char* PutPadded(char* p, int v, int width) {
     char digits[12];
@@ -76,38 +82,34 @@ void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
 
 namespace {
 // Each "%s" of `format` in turn takes the next argument (none past `count`);
-// `put` takes the text in pieces.
+// `put` takes the text in pieces. Scanned by hand, as the pieces are a few
+// characters each and a results screen formats dozens of cells at once.
 template <typename Put>
 void FillFormat(const char* format, const char* const* args, int count, Put put) {
     int next = 0;
-    for (const char* p = format ? format : "";;) {
-        const char* mark = std::strchr(p, '%');
-        while (mark && mark[1] != 's') mark = std::strchr(mark + 1, '%');
-        if (!mark) {
-            put(p, std::strlen(p));
-            return;
-        }
-        put(p, size_t(mark - p));
-        if (next < count && args[next]) put(args[next], std::strlen(args[next]));
+    const char* p = format ? format : "";
+    const char* piece = p;
+    for (char c; (c = *p) != '\0'; ++p) {
+        if (c != '%' || p[1] != 's') continue;
+        if (p != piece) put(piece, size_t(p - piece));
+        if (next < count && args[next]) put(args[next], Length(args[next]));
         ++next;
-        p = mark + 2;
+        piece = ++p + 1;
     }
+    if (p != piece) put(piece, size_t(p - piece));
 }
 
-// Straight into `out`, cut to its size: a list of rows formats dozens at once.
-void FormatAround(char* out, int size, const char* format, const char* number) {
+}  // namespace
+
+void HideoutManuBase::FillCut(char* out, int size, const char* format, const char* const* args, int count) {
     if (!out || size <= 0) return;
-    const char* args[1] = {number};
     const size_t room = size_t(size) - 1;
     size_t n = 0;
-    FillFormat(format, args, 1, [&](const char* text, size_t length) {
-        length = std::min(length, room - n);
-        std::memcpy(out + n, text, length);
-        n += length;
+    FillFormat(format, args, count, [&](const char* text, size_t length) {
+        for (const char* end = text + std::min(length, room - n); text != end;) out[n++] = *text++;
     });
     out[n] = '\0';
 }
-}  // namespace
 
 std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
     std::string text;
@@ -117,13 +119,15 @@ std::string HideoutManuBase::FormatText(const char* format, const char* const* a
 
 void HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
     char number[kNumberSize];
-    FormatIntWide(number, kNumberSize, v);
-    FormatAround(out, size, format, number);
+    *PutPadded(number, v, 0) = '\0';
+    const char* args[1] = {number};
+    FillCut(out, size, format, args, 1);
 }
 void HideoutManuBase::FormatWithFloat(char* out, int size, const char* format, float v) {
     char number[kNumberSize];
     FormatFloatWide(number, kNumberSize, v);
-    FormatAround(out, size, format, number);
+    const char* args[1] = {number};
+    FillCut(out, size, format, args, 1);
 }
 
 void HideoutManuBase::OnListDecide(void* context, ListBox*, ListBoxItem*) {
@@ -147,8 +151,8 @@ void HideoutManuBase::SetupStandardGuide(const char* captionLabel, bool confirm)
     GuideOverlay* guide = GetGuideOverlay();
     ResetGuideParts();
     char caption[kCaptionSize];
-    FormatAround(caption, kCaptionSize, MessageTable::GetTextByLabel(captionLabel),
-                 controller ? controller->GetModeCaption() : "");
+    const char* mode[1] = {controller ? controller->GetModeCaption() : ""};
+    FillCut(caption, kCaptionSize, MessageTable::GetTextByLabel(captionLabel), mode, 1);
     guide->SetPartText(6, caption);
     guide->ClearButtons();
     guide->AddButton(kPadCross, 1);
