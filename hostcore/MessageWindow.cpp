@@ -32,7 +32,8 @@ struct WindowState {
     // Each text stays put while its entry lives (a hashed table's nodes
     // never move), as callers keep the pointers they are given.
     using Texts = std::unordered_map<uint32_t, std::string>;
-    Texts keyTexts;  // each key's text stays put
+    Texts keyTexts;    // each key's text stays put
+    Texts labelTexts;  // missing labels, shown as themselves
     // The disc's message file, read at the first look-up.
     bool textsRead = false;
     Texts texts;
@@ -106,12 +107,16 @@ bool FirstMiss(uint32_t key) {
 }  // namespace
 
 // A missing label shows as itself, so the screen still says what is missing.
+// The label is kept: callers often build it in a buffer of their own that
+// is gone before the text is used.
 const char* GetTextByLabel(const char* label) {
     if (!label) return "";
     const uint32_t key = HashName(label);
     if (const char* text = Find(key)) return text;
     if (FirstMiss(key)) HostPrintf("MessageTable: no text for label \"%s\"\n", label);
-    return label;
+    std::string& kept = MessageWindowData().labelTexts[key];
+    if (kept != label) kept = label;
+    return kept.c_str();
 }
 const char* GetText(uint32_t key) {
     if (const char* text = Find(key)) return text;
