@@ -1,6 +1,9 @@
 #include "scene/hideout/HideoutManuBase.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -34,12 +37,6 @@ void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int 
 // Numbers by hand, cut to the room as snprintf would: a results or
 // completion screen fills dozens of rows in the frame it opens.
 namespace {
-size_t Length(const char* text) {
-    const char* end = text;
-    while (*end) ++end;
-    return size_t(end - text);
-}
-
 // v as "%0*d" would write it, at p; returns the end.
 char* PutPadded(char* p, int v, int width) {
     char digits[12];
@@ -77,49 +74,72 @@ void HideoutManuBase::FormatIntWide(char* out, int size, int v) {
     CopyCut(out, size, text, PutPadded(text, v, 0));
 }
 void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
-    if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
+    if (!out || size <= 0) return;
+    const double d = double(v);
+    if (!(std::fabs(d) < 1e15)) {
+        std::snprintf(out, size_t(size), "%.3f", d);
+        return;
+    }
+    // "%.3f" by hand: a float times 1000 is exact in a double, and rounding
+    // it to the nearest (ties to even) is how printf rounds it.
+    const uint64_t thousandths = uint64_t(std::fabs(std::nearbyint(d * 1000.0)));
+    char text[32];
+    char* p = text;
+    if (std::signbit(d)) *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, thousandths / 1000).ptr;
+    *p++ = '.';
+    const unsigned frac = unsigned(thousandths % 1000);
+    *p++ = char('0' + frac / 100);
+    *p++ = char('0' + frac / 10 % 10);
+    *p++ = char('0' + frac % 10);
+    CopyCut(out, size, text, p);
 }
 
 namespace {
 // Each "%s" of `format` in turn takes the next argument (none past `count`);
-// `put` takes the text in pieces. Scanned by hand, as the pieces are a few
-// characters each and a results screen formats dozens of cells at once.
+// `put` takes the text a character at a time and returns false once it
+// is full. By hand: a results screen formats dozens of cells at once.
 template <typename Put>
 void FillFormat(const char* format, const char* const* args, int count, Put put) {
     int next = 0;
-    const char* p = format ? format : "";
-    const char* piece = p;
-    for (char c; (c = *p) != '\0'; ++p) {
-        if (c != '%' || p[1] != 's') continue;
-        if (p != piece) put(piece, size_t(p - piece));
-        if (next < count && args[next]) put(args[next], Length(args[next]));
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] != '%' || p[1] != 's') {
+            if (!put(*p)) return;
+            continue;
+        }
+        if (next < count && args[next])
+            for (const char* a = args[next]; *a; ++a)
+                if (!put(*a)) return;
         ++next;
-        piece = ++p + 1;
+        ++p;
     }
-    if (p != piece) put(piece, size_t(p - piece));
 }
-
 }  // namespace
-
-void HideoutManuBase::FillCut(char* out, int size, const char* format, const char* const* args, int count) {
-    if (!out || size <= 0) return;
-    const size_t room = size_t(size) - 1;
-    size_t n = 0;
-    FillFormat(format, args, count, [&](const char* text, size_t length) {
-        for (const char* end = text + std::min(length, room - n); text != end;) out[n++] = *text++;
-    });
-    out[n] = '\0';
-}
 
 std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
     std::string text;
-    FillFormat(format, args, count, [&](const char* piece, size_t length) { text.append(piece, length); });
+    FillFormat(format, args, count, [&](char c) {
+        text += c;
+        return true;
+    });
     return text;
+}
+
+void HideoutManuBase::FillCut(char* out, int size, const char* format, const char* const* args, int count) {
+    if (!out || size <= 0) return;
+    char* o = out;
+    char* const end = out + (size - 1);
+    FillFormat(format, args, count, [&](char c) {
+        if (o == end) return false;
+        *o++ = c;
+        return true;
+    });
+    *o = '\0';
 }
 
 void HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
     char number[kNumberSize];
-    *PutPadded(number, v, 0) = '\0';
+    *std::to_chars(number, number + kNumberSize - 1, v).ptr = '\0';
     const char* args[1] = {number};
     FillCut(out, size, format, args, 1);
 }

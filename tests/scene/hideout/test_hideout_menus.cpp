@@ -1,6 +1,7 @@
 // The menus: the count helpers, who may change clothes or use friends, the
 // clothes and heat-action rows, the viewer's poses, the results' texts, the
 // item sort's way back, and the setting tables read from the disc.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -85,6 +86,19 @@ TEST(HideoutMenuHelpers, HandFormattedNumbersMatchPrintf) {
         std::snprintf(expected, sizeof expected, "%d", v);
         HideoutManuBase::FormatIntWide(out, sizeof out, v);
         EXPECT_STREQ(out, expected);
+    }
+    // Three decimals as printf rounds them: ties to even, a sign kept on a
+    // zero, the long and the non-finite passed to printf itself.
+    const float floats[] = {0.0f,     -0.0f,   0.0625f, 0.1875f,  -0.0625f,  0.12345f, 0.9999f,  -1e-5f,
+                            123456.789f, 1e14f, 1e16f,   -3e38f,   INFINITY,    -INFINITY,     NAN};
+    for (float v : floats) {
+        char expected[64], got[64];
+        std::snprintf(expected, sizeof expected, "%.3f", double(v));
+        HideoutManuBase::FormatFloatWide(got, sizeof got, v);
+        EXPECT_STREQ(got, expected) << v;
+        std::snprintf(expected, 5, "%.3f", double(v));
+        HideoutManuBase::FormatFloatWide(got, 5, v);
+        EXPECT_STREQ(got, expected) << v << " in 5";
     }
     char out[8];
     HideoutManuBase::FormatWithInt(out, sizeof out, "[%s] pts", 42);
