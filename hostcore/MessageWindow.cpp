@@ -1,6 +1,7 @@
 #include "host/MessageWindow.h"
 #include "host/TextCodes.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -113,10 +114,14 @@ const char* GetTextByLabel(const char* label) {
     if (!label) return "";
     const uint32_t key = HashName(label);
     if (const char* text = Find(key)) return text;
-    if (FirstMiss(key)) HostPrintf("MessageTable: no text for label \"%s\"\n", label);
-    std::string& kept = MessageWindowData().labelTexts[key];
-    if (kept != label) kept = label;
-    return kept.c_str();
+    // One look-up a miss: a screen may ask for a missing label every frame.
+    const auto kept = MessageWindowData().labelTexts.try_emplace(key, label);
+    if (kept.second) {
+        if (FirstMiss(key)) HostPrintf("MessageTable: no text for label \"%s\"\n", label);
+    } else if (std::strcmp(kept.first->second.c_str(), label) != 0) {
+        kept.first->second = label;
+    }
+    return kept.first->second.c_str();
 }
 const char* GetText(uint32_t key) {
     if (const char* text = Find(key)) return text;
