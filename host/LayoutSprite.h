@@ -99,14 +99,29 @@ private:
     };
     Extras& Extra();
     // Part texts in one buffer (a ranking sets a dozen texts a row as it
-    // opens): each part's place in `textChars_`, a longer text than its room
-    // moved to the end.
+    // opens): each part's place in the characters, a longer text than its
+    // room moved to the end. A sprite's few texts live in the sprite; more
+    // move to the heap.
     struct TextPlace {
         int part;
         uint32_t at, len, room;
     };
-    std::vector<TextPlace> textPlaces_;
-    std::string textChars_;
+    // Sized so that a job screen's sprite still fits the small-block pool.
+    static constexpr uint32_t kNearTexts = 4;
+    static constexpr uint32_t kNearChars = 32;
+    TextPlace nearPlaces_[kNearTexts];
+    char nearChars_[kNearChars];
+    struct WideTexts {
+        std::vector<TextPlace> places;
+        std::vector<char> chars;
+    };
+    std::unique_ptr<WideTexts> wide_;  // once the texts outgrow the sprite
+    TextPlace* places_ = nearPlaces_;  // the ones in use (a sprite is never copied)
+    char* chars_ = nearChars_;
+    uint32_t placeCount_ = 0, charCount_ = 0, charRoom_ = kNearChars;
+    WideTexts& Wide();
+    void GrowTextChars(uint32_t len);
+    TextPlace* AddTextPlace(int part);
     uint32_t PartColour(int part) const;  // r | g << 8 | b << 16 | a << 24
     std::unique_ptr<Extras> extras_;
 };

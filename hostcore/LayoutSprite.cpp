@@ -29,7 +29,10 @@ struct LayoutSpriteAccess {
             v.partScale = s->extras_->partScale;
             v.partColour = s->extras_->partColour;
         }
-        for (const LayoutSprite::TextPlace& t : s->textPlaces_) v.partText[t.part] = s->textChars_.substr(t.at, t.len);
+        for (uint32_t i = 0; i < s->placeCount_; ++i) {
+            const LayoutSprite::TextPlace& t = s->places_[i];
+            v.partText[t.part] = std::string(s->chars_ + t.at, t.len);
+        }
         return v;
     }
     static void SetPartSize(LayoutSprite* s, int part, float width, float height) {
@@ -159,27 +162,45 @@ void LayoutSprite::GetPartColor(int part, uint8_t rgba[4]) {
     const uint32_t c = PartColour(part);
     for (int i = 0; i < 4; ++i) rgba[i] = uint8_t(c >> (8 * i));
 }
+LayoutSprite::WideTexts& LayoutSprite::Wide() {
+    if (!wide_) wide_.reset(new WideTexts);
+    return *wide_;
+}
+// Room for `len` more characters at the end.
+void LayoutSprite::GrowTextChars(uint32_t len) {
+    std::vector<char> wider(std::max<size_t>(size_t(charRoom_) * 2, size_t(charCount_) + len));
+    std::copy(chars_, chars_ + charCount_, wider.begin());
+    std::vector<char>& chars = Wide().chars;
+    chars.swap(wider);
+    chars_ = chars.data();
+    charRoom_ = uint32_t(chars.size());
+}
+LayoutSprite::TextPlace* LayoutSprite::AddTextPlace(int part) {
+    if (placeCount_ >= kNearTexts) {
+        std::vector<TextPlace>& places = Wide().places;
+        if (places_ == nearPlaces_) places.assign(nearPlaces_, nearPlaces_ + placeCount_);
+        places.push_back(TextPlace{part, 0, 0, 0});
+        places_ = places.data();
+    }
+    TextPlace* t = &places_[placeCount_++];
+    *t = TextPlace{part, charCount_, 0, 0};
+    return t;
+}
 void LayoutSprite::SetPartText(int part, const char* text) {
     const uint32_t len = text ? uint32_t(std::strlen(text)) : 0;
-    for (TextPlace& t : textPlaces_) {
-        if (t.part != part) continue;
-        if (len > t.room) {
-            t.at = uint32_t(textChars_.size());
-            t.room = len;
-            textChars_.append(text, len);
-        } else if (len) {
-            std::memcpy(&textChars_[t.at], text, len);
-        }
-        t.len = len;
-        return;
+    TextPlace* t = places_;
+    TextPlace* const end = places_ + placeCount_;
+    while (t != end && t->part != part) ++t;
+    if (t == end) t = AddTextPlace(part);
+    if (len > t->room) {
+        // A longer text than its room moves to the end.
+        if (len > charRoom_ - charCount_) GrowTextChars(len);
+        t->at = charCount_;
+        t->room = len;
+        charCount_ += len;
     }
-    if (textPlaces_.empty()) {
-        // A sprite's few texts in one block, not regrown text by text.
-        textPlaces_.reserve(4);
-        textChars_.reserve(64);
-    }
-    textPlaces_.push_back(TextPlace{part, uint32_t(textChars_.size()), len, len});
-    if (len) textChars_.append(text, len);
+    std::memcpy(chars_ + t->at, text ? text : "", len);
+    t->len = len;
 }
 void LayoutSprite::GetPartPosition(int part, Vector3* out) {
     (void)part;

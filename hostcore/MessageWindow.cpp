@@ -1,6 +1,7 @@
 #include "host/MessageWindow.h"
 #include "host/TextCodes.h"
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -32,7 +33,8 @@ struct WindowState {
     // Each text stays put while its entry lives (a hashed table's nodes
     // never move), as callers keep the pointers they are given.
     using Texts = std::unordered_map<uint32_t, std::string>;
-    Texts keyTexts;  // each key's text stays put
+    Texts keyTexts;    // each key's text stays put
+    Texts labelTexts;  // missing labels, shown as themselves
     // The disc's message file, read at the first look-up.
     bool textsRead = false;
     Texts texts;
@@ -108,12 +110,20 @@ bool FirstMiss(uint32_t key) {
 }  // namespace
 
 // A missing label shows as itself, so the screen still says what is missing.
+// The label is kept: callers often build it in a buffer of their own that
+// is gone before the text is used.
 const char* GetTextByLabel(const char* label) {
     if (!label) return "";
     const uint32_t key = HashName(label);
     if (const char* text = Find(key)) return text;
-    if (FirstMiss(key)) HostPrintf("MessageTable: no text for label \"%s\"\n", label);
-    return label;
+    // One look-up a miss: a screen may ask for a missing label every frame.
+    const auto kept = MessageWindowData().labelTexts.try_emplace(key, label);
+    if (kept.second) {
+        if (FirstMiss(key)) HostPrintf("MessageTable: no text for label \"%s\"\n", label);
+    } else if (std::strcmp(kept.first->second.c_str(), label) != 0) {
+        kept.first->second = label;
+    }
+    return kept.first->second.c_str();
 }
 const char* GetText(uint32_t key) {
     if (const char* text = Find(key)) return text;

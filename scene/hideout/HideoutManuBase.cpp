@@ -1,6 +1,9 @@
 #include "scene/hideout/HideoutManuBase.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -71,59 +74,80 @@ void HideoutManuBase::FormatIntWide(char* out, int size, int v) {
     CopyCut(out, size, text, PutPadded(text, v, 0));
 }
 void HideoutManuBase::FormatFloatWide(char* out, int size, float v) {
-    if (out && size > 0) std::snprintf(out, size_t(size), "%.3f", double(v));
+    if (!out || size <= 0) return;
+    const double d = double(v);
+    if (!(std::fabs(d) < 1e15)) {
+        std::snprintf(out, size_t(size), "%.3f", d);
+        return;
+    }
+    // "%.3f" by hand: a float times 1000 is exact in a double, and rounding
+    // it to the nearest (ties to even) is how printf rounds it.
+    const uint64_t thousandths = uint64_t(std::fabs(std::nearbyint(d * 1000.0)));
+    char text[32];
+    char* p = text;
+    if (std::signbit(d)) *p++ = '-';
+    p = std::to_chars(p, text + sizeof text, thousandths / 1000).ptr;
+    *p++ = '.';
+    const unsigned frac = unsigned(thousandths % 1000);
+    *p++ = char('0' + frac / 100);
+    *p++ = char('0' + frac / 10 % 10);
+    *p++ = char('0' + frac % 10);
+    CopyCut(out, size, text, p);
 }
 
 namespace {
 // Each "%s" of `format` in turn takes the next argument (none past `count`);
-// `put` takes the text in pieces.
+// `put` takes the text a character at a time and returns false once it
+// is full. By hand: a results screen formats dozens of cells at once.
 template <typename Put>
 void FillFormat(const char* format, const char* const* args, int count, Put put) {
     int next = 0;
-    for (const char* p = format ? format : "";;) {
-        const char* mark = std::strchr(p, '%');
-        while (mark && mark[1] != 's') mark = std::strchr(mark + 1, '%');
-        if (!mark) {
-            put(p, std::strlen(p));
-            return;
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] != '%' || p[1] != 's') {
+            if (!put(*p)) return;
+            continue;
         }
-        put(p, size_t(mark - p));
-        if (next < count && args[next]) put(args[next], std::strlen(args[next]));
+        if (next < count && args[next])
+            for (const char* a = args[next]; *a; ++a)
+                if (!put(*a)) return;
         ++next;
-        p = mark + 2;
+        ++p;
     }
-}
-
-// Straight into `out`, cut to its size: a list of rows formats dozens at once.
-void FormatAround(char* out, int size, const char* format, const char* number) {
-    if (!out || size <= 0) return;
-    const char* args[1] = {number};
-    const size_t room = size_t(size) - 1;
-    size_t n = 0;
-    FillFormat(format, args, 1, [&](const char* text, size_t length) {
-        length = std::min(length, room - n);
-        std::memcpy(out + n, text, length);
-        n += length;
-    });
-    out[n] = '\0';
 }
 }  // namespace
 
 std::string HideoutManuBase::FormatText(const char* format, const char* const* args, int count) {
     std::string text;
-    FillFormat(format, args, count, [&](const char* piece, size_t length) { text.append(piece, length); });
+    FillFormat(format, args, count, [&](char c) {
+        text += c;
+        return true;
+    });
     return text;
+}
+
+void HideoutManuBase::FillCut(char* out, int size, const char* format, const char* const* args, int count) {
+    if (!out || size <= 0) return;
+    char* o = out;
+    char* const end = out + (size - 1);
+    FillFormat(format, args, count, [&](char c) {
+        if (o == end) return false;
+        *o++ = c;
+        return true;
+    });
+    *o = '\0';
 }
 
 void HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
     char number[kNumberSize];
-    FormatIntWide(number, kNumberSize, v);
-    FormatAround(out, size, format, number);
+    *std::to_chars(number, number + kNumberSize - 1, v).ptr = '\0';
+    const char* args[1] = {number};
+    FillCut(out, size, format, args, 1);
 }
 void HideoutManuBase::FormatWithFloat(char* out, int size, const char* format, float v) {
     char number[kNumberSize];
     FormatFloatWide(number, kNumberSize, v);
-    FormatAround(out, size, format, number);
+    const char* args[1] = {number};
+    FillCut(out, size, format, args, 1);
 }
 
 void HideoutManuBase::OnListDecide(void* context, ListBox*, ListBoxItem*) {
@@ -147,8 +171,8 @@ void HideoutManuBase::SetupStandardGuide(const char* captionLabel, bool confirm)
     GuideOverlay* guide = GetGuideOverlay();
     ResetGuideParts();
     char caption[kCaptionSize];
-    FormatAround(caption, kCaptionSize, MessageTable::GetTextByLabel(captionLabel),
-                 controller ? controller->GetModeCaption() : "");
+    const char* mode[1] = {controller ? controller->GetModeCaption() : ""};
+    FillCut(caption, kCaptionSize, MessageTable::GetTextByLabel(captionLabel), mode, 1);
     guide->SetPartText(6, caption);
     guide->ClearButtons();
     guide->AddButton(kPadCross, 1);

@@ -40,6 +40,8 @@ public:
     // `format` (a text of the disc) with its string placeholders taken in
     // order from `args`; other conversions stay as they are.
     static std::string FormatText(const char* format, const char* const* args, int count);
+    // The same into `out`, cut to `size` bytes with its zero.
+    static void FillCut(char* out, int size, const char* format, const char* const* args, int count);
 
     // The guide parts every menu starts from: reset, 0 2 3 5 hidden, 8
     // shown, 9 hidden, 6 shown.

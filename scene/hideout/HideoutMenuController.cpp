@@ -17,6 +17,7 @@
 #include "scene/common/StaticInit.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutManuBase.h"
+#include "scene/hideout/HideoutMenuResult.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -65,6 +66,7 @@ bool HideoutMenuController::Initialize() {
         loaded = resources->LoadMessages() && loaded;
         resources->RegisterTextures();
         resources->LoadSettingTables();
+        ResultTexts()->Load();
     }
     layout = new CSE;
     if (resources) loaded = resources->LoadLayout(layout, kLayoutKey) && loaded;
@@ -90,6 +92,11 @@ bool HideoutMenuController::Initialize() {
     GetMessageWindow()->Close();
     GetSceneSwitch()->Set(1);
     return true;
+}
+
+HideoutResultTexts* HideoutMenuController::ResultTexts() {
+    if (!resultTexts_) resultTexts_.reset(new HideoutResultTexts);
+    return resultTexts_.get();
 }
 
 void HideoutMenuController::EnterCurrent(uint8_t cursor) {
@@ -215,6 +222,7 @@ void HideoutMenuController::Terminate() {
     GetGuideOverlay()->Clear();
     MenuResourceManager::DestroyInstance();
     resources = nullptr;
+    resultTexts_.reset();
     GetStreamPlayer()->Stop(0);
     GetSoundSystem()->UnloadBanks();
 }

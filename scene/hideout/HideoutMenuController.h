@@ -4,12 +4,14 @@
 // and the leave cue) into whatever request its opener queued behind it.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/Layout.h"
 #include "host/SceneManager.h"
 
 class HideoutManuBase;
+class HideoutResultTexts;
 class MenuResourceManager;
 
 namespace HideoutMenuId {
@@ -70,6 +72,8 @@ public:
     CSE* GetLayout() { return layout; }
     HideoutManuBase* Current() { return current; }
     int CurrentId() const { return currentId; }
+    // The results menu's texts (made on first ask when not loaded).
+    HideoutResultTexts* ResultTexts();
 
     CSE* layout = nullptr;
     HideoutManuBase* current = nullptr;
@@ -88,6 +92,7 @@ private:
     void EnterCurrent(uint8_t cursor);
     void LeaveTowards(int cursor, int sceneId, int a, int b);
     SceneRequest request_ = {kHideoutScene, {0, 0, 0}};
+    std::unique_ptr<HideoutResultTexts> resultTexts_;
 };
 
 // Ids a request may open the hideout with.

@@ -1,8 +1,8 @@
 #include "scene/hideout/HideoutMenuResult.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "host/GameData.h"
 #include "host/GuideOverlay.h"
@@ -42,20 +42,18 @@ const char* HideoutMenuResult::DifficultyName(int difficulty) {
 
 void HideoutMenuResult::FormatPlayTime(char* out, int size, const char* format, int seconds) {
     char minutes[16], rest[16];
-    std::snprintf(minutes, sizeof minutes, "%d", seconds / 60);
-    std::snprintf(rest, sizeof rest, "%d", seconds % 60);
-    std::string text;
+    *std::to_chars(minutes, minutes + sizeof minutes - 1, seconds / 60).ptr = '\0';
+    *std::to_chars(rest, rest + sizeof rest - 1, seconds % 60).ptr = '\0';
+    // At most 31 characters, whatever the room.
+    const int cut = size > 32 ? 32 : size;
     if (seconds >= 60) {
         const char* args[2] = {minutes, rest};
-        text = FormatText(format, args, 2);
+        FillCut(out, cut, format, args, 2);
     } else {
-        const std::string full = format ? format : "";
-        const std::string shortened = full.size() > size_t(kMinutesPart) ? full.substr(kMinutesPart) : std::string();
+        const char* shortened = format && std::strlen(format) > size_t(kMinutesPart) ? format + kMinutesPart : "";
         const char* args[1] = {rest};
-        text = FormatText(shortened.c_str(), args, 1);
+        FillCut(out, cut, shortened, args, 1);
     }
-    if (text.size() > 31) text.resize(31);
-    std::snprintf(out, size_t(size), "%s", text.c_str());
 }
 
 void HideoutMenuResult::FormatRatio(char* out, int size, const char* format, float ratio) {
@@ -83,42 +81,65 @@ void HideoutMenuResult::BuildList() {
     frame.Open(3, 0);
 }
 
-void HideoutMenuResult::AddRow(int label, int value, const char* cell) {
+void HideoutResultTexts::Load() {
+    Label(kDifficultyRowLabel);
+    auto row = [this](int n) { Format(n), Label(n); };
+    row(kTotalRowLabel);
+    row(kPlayTimeLabel);
+    int count = 0;
+    const uint8_t* ids = MenuResourceManager::GetInstance()->FindTable(HideoutMenuResult::kStatList, 1, &count);
+    for (int i = 1; i < count; ++i) row(ids[i]);
+    row(kRatioLabel);
+    for (int i = 0; i < kCounters; ++i) row(kCounterLabel + i);
+}
+
+const char* HideoutResultTexts::Read(Text* t, uint32_t prefix, int n) {
+    if (!t->read) t->text = GetMessageTextNumbered(prefix, n, 4);
+    t->read = true;
+    return t->text.c_str();
+}
+const char* HideoutResultTexts::Label(int n) {
+    spare_.read = false;
+    return Read(n >= 0 && n < 256 ? &labels_[n] : &spare_, HideoutMenuResult::kLabelPrefix, n);
+}
+const char* HideoutResultTexts::Format(int n) {
+    spare_.read = false;
+    return Read(n >= 0 && n < 256 ? &formats_[n] : &spare_, HideoutMenuResult::kFormatPrefix, n);
+}
+
+void HideoutMenuResult::AddRow(HideoutResultTexts* texts, int label, int value, const char* cell) {
     ListBoxItem* item = list->GetItems()->AddEmptyItem();
-    item->SetText(GetMessageTextNumbered(kLabelPrefix, label, 4));
+    item->SetText(texts->Label(label));
     item->SetValue(value);
     item->GetCells()->At(1)->SetText(cell);
 }
 
 void HideoutMenuResult::FillRows(int tab) {
+    HideoutResultTexts* texts = controller->ResultTexts();
     list->GetItems()->Clear();
     char cell[kCellSize];
     if (tab == 0 || tab == 1) {
-        AddRow(kDifficultyRowLabel, 0, DifficultyName(SystemData::GetDifficulty(SystemDataPtr)));
-        FormatWithInt(cell, kCellSize, GetMessageTextNumbered(kFormatPrefix, kTotalRowLabel, 4),
-                      PlayRecords_GetTotal(PlayRecordsPtr));
-        AddRow(kTotalRowLabel, 1, cell);
-        FormatPlayTime(cell, kCellSize, GetMessageTextNumbered(kFormatPrefix, kPlayTimeLabel, 4),
-                       PlayRecords_GetStat(PlayRecordsPtr, 0));
-        AddRow(kPlayTimeLabel, 2, cell);
+        AddRow(texts, kDifficultyRowLabel, 0, DifficultyName(SystemData::GetDifficulty(SystemDataPtr)));
+        FormatWithInt(cell, kCellSize, texts->Format(kTotalRowLabel), PlayRecords_GetTotal(PlayRecordsPtr));
+        AddRow(texts, kTotalRowLabel, 1, cell);
+        FormatPlayTime(cell, kCellSize, texts->Format(kPlayTimeLabel), PlayRecords_GetStat(PlayRecordsPtr, 0));
+        AddRow(texts, kPlayTimeLabel, 2, cell);
         int count = 0;
         const uint8_t* ids = MenuResourceManager::GetInstance()->FindTable(kStatList, 1, &count);
         for (int i = 1; i < count; ++i) {
             const int n = ids[i];
             const int v = n == kAltStat ? PlayRecords_GetStatAlt(PlayRecordsPtr, kAltStat + 1)
                                         : PlayRecords_GetStat(PlayRecordsPtr, n + 1);
-            FormatWithInt(cell, kCellSize, GetMessageTextNumbered(kFormatPrefix, n, 4), v);
-            AddRow(n, i + 2, cell);
+            FormatWithInt(cell, kCellSize, texts->Format(n), v);
+            AddRow(texts, n, i + 2, cell);
         }
     }
     if (tab == 0 || tab == 2) {
-        FormatRatio(cell, kCellSize, GetMessageTextNumbered(kFormatPrefix, kRatioLabel, 4),
-                    PlayRecords_GetRatio(PlayRecordsPtr));
-        AddRow(kRatioLabel, 55, cell);
+        FormatRatio(cell, kCellSize, texts->Format(kRatioLabel), PlayRecords_GetRatio(PlayRecordsPtr));
+        AddRow(texts, kRatioLabel, 55, cell);
         for (int i = 0; i < kCounters; ++i) {
-            FormatWithInt(cell, kCellSize, GetMessageTextNumbered(kFormatPrefix, kCounterLabel + i, 4),
-                          PlayRecords_GetCount(PlayRecordsPtr, i));
-            AddRow(kCounterLabel + i, 56 + i, cell);
+            FormatWithInt(cell, kCellSize, texts->Format(kCounterLabel + i), PlayRecords_GetCount(PlayRecordsPtr, i));
+            AddRow(texts, kCounterLabel + i, 56 + i, cell);
         }
     }
     list->SetCursor(0);

@@ -1,8 +1,30 @@
 // Menu 12: the player's play records in three tabs (both groups, the story
 // records, the activity counters); read only.
 #pragma once
+#include <string>
+
 #include "host/MenuFrame.h"
 #include "scene/hideout/HideoutManuBase.h"
+
+// The rows' labels and value formats, looked up once as the menu resources
+// load: the menu writes some forty rows in the frame it opens. An entry not
+// loaded is looked up when first asked.
+class HideoutResultTexts {
+public:
+    // Every row the menu can show, in the order the menu shows them.
+    void Load();
+    const char* Label(int n);
+    const char* Format(int n);
+
+private:
+    struct Text {
+        bool read = false;
+        std::string text;
+    };
+    static const char* Read(Text* t, uint32_t prefix, int n);
+    Text labels_[256], formats_[256];  // row numbers are a byte
+    Text spare_;
+};
 
 class HideoutMenuResult : public HideoutManuBase {
 public:
@@ -32,5 +54,5 @@ public:
     MenuFrame frame;
 
 private:
-    void AddRow(int label, int value, const char* cell);
+    void AddRow(HideoutResultTexts* texts, int label, int value, const char* cell);
 };

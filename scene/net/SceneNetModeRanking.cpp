@@ -146,29 +146,37 @@ int SceneNetModeRanking::FirstVisible() const { return std::max(0, cursor_.index
 
 void SceneNetModeRanking::DrawRows() {
     const int first = FirstVisible();
-    char label[kLabelRoom];
+    // A missing text shows as its label: each text keeps its own buffer.
+    char nameLabel[kLabelRoom], categoryLabel[kLabelRoom];
+    // The rows' two formats looked up once, by the first row.
+    const char* rankText = nullptr;
+    const char* valueText = nullptr;
+    std::string rank, value, own;
     for (int i = 0; i < kVisibleRows; ++i) {
         const uint8_t* e = Entry(first + i);
         if (!e) break;
         uint32_t colour = kRowColour;
-        std::string name;
+        const char* name;
         if (ReadU16LE(e) == 0) {
             colour = kOwnColour;
-            char16_t own[17] = {};
-            if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, own, 17);
-            name = Narrow(own, 16);
+            char16_t player[17] = {};
+            if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, player, 17);
+            own = Narrow(player, 16);
+            name = own.c_str();
         } else {
-            name = MessageTable::GetTextByLabel(NumberedLabel(label, "YM0", e[4]));
+            name = MessageTable::GetTextByLabel(NumberedLabel(nameLabel, "YM0", e[4]));
         }
-        const std::string rank = FillLabel("YD0_0069", nullptr, first + i + 1);
-        const std::string category =
-            MessageTable::GetTextByLabel(NumberedLabel(label, "YD0", MissionCategoryNumber(e[9]) + 41));
-        const std::string value = FillLabel("YD0_0070", nullptr, e[11]);
+        if (!rankText) rankText = MessageTable::GetTextByLabel("YD0_0069");
+        FillText(&rank, rankText, nullptr, first + i + 1);
+        const char* category =
+            MessageTable::GetTextByLabel(NumberedLabel(categoryLabel, "YD0", MissionCategoryNumber(e[9]) + 41));
+        if (!valueText) valueText = MessageTable::GetTextByLabel("YD0_0070");
+        FillText(&value, valueText, nullptr, e[11]);
         const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
-        const std::string* texts[4] = {&rank, &name, &category, &value};
+        const char* texts[4] = {rank.c_str(), name, category, value.c_str()};
         for (int k = 0; k < 4; ++k) {
             CSENode* node = Layout()->GetNodeById(parts[k]);
-            node->SetText(texts[k]->c_str());
+            node->SetText(texts[k]);
             node->SetColor(colour);
         }
     }

@@ -111,26 +111,29 @@ const char* FindMark(const char* text, char kind) {
 
 // Built in pieces: a page fills a few of these for each row it shows.
 std::string SceneNetModeSub::FillLabel(const char* label, const char* text, int number, bool appendNumber) {
-    const char* source = MessageTable::GetTextByLabel(label);
+    std::string out;
+    FillText(&out, MessageTable::GetTextByLabel(label), text, number, appendNumber);
+    return out;
+}
+void SceneNetModeSub::FillText(std::string* out, const char* source, const char* text, int number, bool appendNumber) {
     char digits[16];
     const size_t digitCount = size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-    std::string out;
-    out.reserve(std::strlen(source) + (text ? std::strlen(text) : 0) + digitCount);
+    out->clear();
+    out->reserve(std::strlen(source) + (text ? std::strlen(text) : 0) + digitCount);
     const char* rest = source;
     if (const char* mark = text ? FindMark(source, 's') : nullptr) {
-        out.append(source, size_t(mark - source));
-        out.append(text);
+        out->append(source, size_t(mark - source));
+        out->append(text);
         rest = mark + 2;
     }
     if (const char* mark = FindMark(rest, 'd')) {
-        out.append(rest, size_t(mark - rest));
-        out.append(digits, digitCount);
-        out.append(mark + 2);
+        out->append(rest, size_t(mark - rest));
+        out->append(digits, digitCount);
+        out->append(mark + 2);
     } else {
-        out.append(rest);
-        if (appendNumber) out.append(digits, digitCount);
+        out->append(rest);
+        if (appendNumber) out->append(digits, digitCount);
     }
-    return out;
 }
 
 bool SceneNetModeSub::InNetworkMode() { return GetNetGameState()->NetworkMode() != 0; }

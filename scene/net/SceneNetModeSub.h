@@ -103,6 +103,9 @@ public:
     // number appended when `appendNumber` is set. Message texts are data:
     // they are never used as formats.
     static std::string FillLabel(const char* label, const char* text, int number, bool appendNumber = true);
+    // The same from the label's text `source` into `out` (its room kept: a
+    // page's rows reuse one string each).
+    static void FillText(std::string* out, const char* source, const char* text, int number, bool appendNumber = true);
     static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
     // The page's own layout (an empty one when the page has none).

@@ -198,6 +198,27 @@ TEST_F(JobKitTest, SpritePartTextsKeepTheirLastTextAsTheyGrowAndShrink) {
     EXPECT_EQ(LayoutSpriteControl::View(&s).partText.at(9), "tiny");
 }
 
+// A sprite holds its first few texts itself; more parts, or more
+// characters, move them all to the heap without losing one.
+TEST_F(JobKitTest, SpritePartTextsSurviveOutgrowingTheSprite) {
+    LayoutSprite s(0);
+    std::map<int, std::string> want;
+    auto set = [&](int part, const std::string& text) {
+        s.SetPartText(part, text.c_str());
+        want[part] = text;
+        EXPECT_EQ(LayoutSpriteControl::View(&s).partText, want) << "after part " << part;
+    };
+    set(41, "1");
+    set(42, "Aki");
+    set(43, "A song");
+    set(44, "12345");  // four short texts: all in the sprite
+    set(45, "a fifth part");
+    set(42, "a name long enough to need more characters than the sprite keeps");
+    for (int part = 50; part < 70; ++part) set(part, std::string(size_t(part - 49), char('a' + part % 26)));
+    set(41, "");
+    set(44, "6");
+}
+
 TEST_F(JobKitTest, UnloadTakesTheOverlaysBlocksAndEffects) {
     SecondHeap::Alloc(16);
     EffectPack::Create(0x1);

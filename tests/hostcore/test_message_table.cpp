@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/ItemStore.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "hostcore/MessageFile.h"
@@ -77,6 +79,16 @@ TEST_F(MessageTableTest, AMissingLabelIsSaidOnceByNameAndShowsAsItself) {
     EXPECT_EQ(Occurrences(Console::Text(), "no text for label \"CZ9_0001\""), 1u) << Console::Text();
     EXPECT_EQ(Occurrences(Console::Text(), "no text for key 0x12345678"), 1u) << Console::Text();
     EXPECT_STREQ(MessageTable::GetTextByLabel(nullptr), "");
+    // The label shown outlives the caller's buffer it was built in (an item
+    // name made from its id, a row's label numbered on the stack).
+    const char* first = ItemTable::GetName(1234);
+    const char* second = ItemTable::GetName(1235);
+    EXPECT_STREQ(first, "ITM_01234");
+    EXPECT_STREQ(second, "ITM_01235");
+    char buffer[16] = "CZ9_0002";
+    const char* shown = MessageTable::GetTextByLabel(buffer);
+    std::strcpy(buffer, "overwritten");
+    EXPECT_STREQ(shown, "CZ9_0002");
     // A reset (a new run) says it again.
     StandIn::Reset();
     Console::Clear();

@@ -1,6 +1,7 @@
 // The menus: the count helpers, who may change clothes or use friends, the
 // clothes and heat-action rows, the viewer's poses, the results' texts, the
 // item sort's way back, and the setting tables read from the disc.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -47,6 +48,17 @@ TEST(HideoutMenuHelpers, CountsTimesRatiosAndDifficulties) {
     EXPECT_STREQ(out, "59s") << "under a minute the minutes part is cut";
     HideoutMenuResult::FormatPlayTime(out, sizeof out, "%sm%ss", 60);
     EXPECT_STREQ(out, "1m0s");
+    HideoutMenuResult::FormatPlayTime(out, sizeof out, "%sm%ss%s", 7261);
+    EXPECT_STREQ(out, "121m1s") << "a third mark takes nothing";
+    HideoutMenuResult::FormatPlayTime(out, sizeof out, "%s", 5);
+    EXPECT_STREQ(out, "") << "a format no longer than the minutes part leaves nothing";
+    HideoutMenuResult::FormatPlayTime(out, sizeof out, nullptr, 125);
+    EXPECT_STREQ(out, "");
+    char wide[64];
+    HideoutMenuResult::FormatPlayTime(wide, sizeof wide, "%s minutes and %s seconds of play so far", 125);
+    EXPECT_STREQ(wide, "2 minutes and 5 seconds of play") << "cut to 31 characters whatever the room";
+    HideoutMenuResult::FormatPlayTime(out, 4, "%sm%ss", 125);
+    EXPECT_STREQ(out, "2m5");
     HideoutMenuResult::FormatRatio(out, sizeof out, "%s per fight", 0.12345f);
     EXPECT_STREQ(out, "0.123 per fight");
     HideoutMenuResult::FormatRatio(out, sizeof out, "%s", 0.9999f);
@@ -75,6 +87,19 @@ TEST(HideoutMenuHelpers, HandFormattedNumbersMatchPrintf) {
         HideoutManuBase::FormatIntWide(out, sizeof out, v);
         EXPECT_STREQ(out, expected);
     }
+    // Three decimals as printf rounds them: ties to even, a sign kept on a
+    // zero, the long and the non-finite passed to printf itself.
+    const float floats[] = {0.0f,     -0.0f,   0.0625f, 0.1875f,  -0.0625f,  0.12345f, 0.9999f,  -1e-5f,
+                            123456.789f, 1e14f, 1e16f,   -3e38f,   INFINITY,    -INFINITY,     NAN};
+    for (float v : floats) {
+        char expected[64], got[64];
+        std::snprintf(expected, sizeof expected, "%.3f", double(v));
+        HideoutManuBase::FormatFloatWide(got, sizeof got, v);
+        EXPECT_STREQ(got, expected) << v;
+        std::snprintf(expected, 5, "%.3f", double(v));
+        HideoutManuBase::FormatFloatWide(got, 5, v);
+        EXPECT_STREQ(got, expected) << v << " in 5";
+    }
     char out[8];
     HideoutManuBase::FormatWithInt(out, sizeof out, "[%s] pts", 42);
     EXPECT_STREQ(out, "[42] pt");
@@ -84,7 +109,8 @@ TEST(HideoutMenuHelpers, HandFormattedNumbersMatchPrintf) {
         int room;
         const char* expected;
     } texts[] = {{"%%s", 16, "%5"},     {"a%sb%sc", 16, "a5bc"}, {"100%", 16, "100%"}, {"%", 16, "%"},
-                 {"%d pts", 16, "%d pts"}, {nullptr, 16, ""},     {"ab%s", 1, ""},      {"ab%s", 3, "ab"}};
+                 {"%d pts", 16, "%d pts"}, {nullptr, 16, ""},     {"ab%s", 1, ""},      {"ab%s", 3, "ab"},
+                 {"%s%", 16, "5%"},        {"%%%s", 16, "%%5"},   {"s%ss%s", 16, "s5s"}, {"", 16, ""}};
     for (const auto& c : texts) {
         char text[16];
         HideoutManuBase::FormatWithInt(text, c.room, c.format, 5);
@@ -252,6 +278,31 @@ TEST_F(HideoutMenusTest, ResultsListBothGroupsAndTabsRefillFromRowZero) {
     EXPECT_EQ(GetTabWindow()->GetCurrentTab(), 1);
     EXPECT_EQ(menu->list->GetItems()->Count(), 3);
     EXPECT_EQ(menu->list->cursorRow, 0);
+}
+
+TEST_F(HideoutMenusTest, ResultRowsShowTheirOwnLabelAndFormat) {
+    // Labels and formats are looked up once with the resources; each row
+    // must still pair its own label with its own format.
+    files.messages +=
+        "@785FE069+101 Total\n@D82200BA+101 %s jobs\n@785FE069+0 Played\n@D82200BA+0 %sm%ss\n"
+        "@785FE069+61 Tally one\n@D82200BA+61 x%s\n@785FE069+62 Tally two\n@D82200BA+62 %s!\n";
+    PlayRecords_AddCount(PlayRecordsPtr, 0, 59);
+    PlayRecords_AddCount(PlayRecordsPtr, 1, 3);
+    files.Set(HideoutMenuResult::kStatList, Table(1, 1, Bytes{0}));
+    OpenMenu(HideoutMenuId::kResult);
+    auto* menu = Current<HideoutMenuResult>();
+    ASSERT_NE(menu, nullptr);
+    auto row = [&](int r) {
+        ListBoxItem* item = menu->list->GetItems()->At(r);
+        return std::string(item->Text()) + "|" + std::string(item->GetCells()->At(1)->Text());
+    };
+    EXPECT_EQ(row(1), "Total|" + std::to_string(PlayRecords_GetTotal(PlayRecordsPtr)) + " jobs");
+    EXPECT_EQ(row(2).substr(0, 7), "Played|");
+    EXPECT_EQ(row(4), "Tally one|x59");
+    EXPECT_EQ(row(5), "Tally two|3!");
+    EXPECT_EQ(row(6), "#785FE0A8|#D82200F9") << "a text the disc lacks shows its key";
+    Press(kPadR);
+    EXPECT_EQ(row(1), "Total|" + std::to_string(PlayRecords_GetTotal(PlayRecordsPtr)) + " jobs");
 }
 
 TEST_F(HideoutMenusTest, UnbuiltMenuReturnsToItsCallerAtTheCursorItPushed) {

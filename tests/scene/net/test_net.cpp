@@ -1184,9 +1184,12 @@ TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
         {"plain", "T", 4, false, "plain"},
         {"100%% %d%d", nullptr, 1, true, "100%% 1%d"},
     };
+    std::string reused = "a longer text left from an earlier row";
     for (const auto& c : cases) {
         MessageWindowControl::SetLabelText("NT0_0001", c.source);
         EXPECT_EQ(SceneNetModeSub::FillLabel("NT0_0001", c.text, c.number, c.append), c.expected) << c.source;
+        SceneNetModeSub::FillText(&reused, c.source, c.text, c.number, c.append);
+        EXPECT_EQ(reused, c.expected) << c.source;
     }
 }
 
