@@ -323,7 +323,7 @@ void SlotApp::DrawReels() {
 
 void SlotApp::Draw(int, int) {
     if (!driver) return;
-    for (int r = 0; r < kSpriteRows; ++r) sprites[r] = SpriteRule(r);
+    SpriteRules(sprites);
     if (!presentation) return;
     Presentation& p = *presentation;
     p.current ^= 1;
