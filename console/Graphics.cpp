@@ -43,7 +43,8 @@ uint32_t High(uint32_t arg) { return (arg >> 16 & 0xF) << 24; }
 
 void Draw(uint32_t arg) {
     using namespace ge;
-    GeDraw d{};
+    // Filled where it is kept: a draw record is taken for every primitive.
+    GeDraw& d = g_draws.emplace_back();
     d.kind = arg >> 16 & 7;
     d.count = arg & 0xFFFF;
     d.vertexType = Reg(kVertexType);
@@ -58,7 +59,6 @@ void Draw(uint32_t arg) {
     d.texFilter = Reg(kTexFilter);
     d.blend = Reg(kBlendFunc);
     d.blendFixDest = Reg(kBlendFixDest);
-    g_draws.push_back(d);
     // The next draw takes the vertices that follow.
     uint32_t next = (d.vertexAddress + d.count * VertexSize(d.vertexType)) & 0x0FFFFFFF;
     g_regs.value[kBase] = (next >> 24) << 16;

@@ -19,10 +19,12 @@
 // up the run ends: the program is made inactive, so the module running ends
 // as at the system's exit (module 1 still writes its results back) and no
 // other module starts; the line "reelsim: pad script used up in module N
-// (name)" says where. --saves keeps the save data under DIR (as --records,
-// without the test screen). --adhoc puts this console's ad hoc node in a
-// table shared with other reelsim processes over the local socket PATH: node
-// 0 holds the table, nodes 1..3 join it (waiting up to 20 s for node 0).
+// (name)" says where. Full-screen movies shown are reported as "reelsim:
+// movie pictures shown: N..." (the pictures of each, in order). --saves
+// keeps the save data under DIR (as --records, without the test screen).
+// --adhoc puts this console's ad hoc node in a table shared with other
+// reelsim processes over the local socket PATH: node 0 holds the table,
+// nodes 1..3 join it (waiting up to 20 s for node 0).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +167,19 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
     return true;
 }
 
+// The full-screen movies the run showed, from the video library's record:
+// the pictures each showed (a movie's pictures are numbered from 0).
+void ReportMovies() {
+    std::string line;
+    int run = 0;
+    for (uint32_t n : console::control::MpegConvertedPictures()) {
+        if (n == 0 && run > 0) line += " " + std::to_string(run), run = 0;
+        ++run;
+    }
+    if (run > 0) line += " " + std::to_string(run);
+    if (!line.empty()) std::printf("reelsim: movie pictures shown:%s\n", line.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -207,6 +222,7 @@ int main(int argc, char** argv) {
     std::printf("%s", out.movie.c_str());
     std::printf("%s", out.screens.c_str());
     std::printf("%s", out.records.c_str());
+    if (!o.testScreen) ReportMovies();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDraws().size()),
                 out.errors);

@@ -101,12 +101,30 @@ float SlotApp::Light(int n) const {
 
 uint8_t SlotApp::DotAlpha(int q) const { return DotAlphaFor(Light(111 + 16 * (q / 16) - (q % 16))); }
 
+SlotApp::SpriteInputs SlotApp::ReadSpriteInputs() const {
+    return SpriteInputs{driver->LampPort(),   driver->DigitPort(), driver->GetInfo(171) != 0, driver->GetInfo(1),
+                        driver->GetInfo(2), driver->GetInfo(3),  driver->GetInfo(4)};
+}
+
 SpriteState SlotApp::SpriteRule(int row) const {
-    SpriteState st{0, true, 255};
     if (!driver || row < 0 || row >= kSpriteRows) return SpriteState{0, false, 0};
-    const uint8_t* lamps = driver->LampPort();
-    const uint8_t* digits = driver->DigitPort();
-    const bool reelLight = driver->GetInfo(171) != 0;
+    return SpriteRuleOf(row, ReadSpriteInputs());
+}
+
+void SlotApp::SpriteRules(SpriteState out[kSpriteRows]) const {
+    if (!driver) {
+        for (int r = 0; r < kSpriteRows; ++r) out[r] = SpriteState{0, false, 0};
+        return;
+    }
+    const SpriteInputs in = ReadSpriteInputs();
+    for (int r = 0; r < kSpriteRows; ++r) out[r] = SpriteRuleOf(r, in);
+}
+
+SpriteState SlotApp::SpriteRuleOf(int row, const SpriteInputs& in) const {
+    SpriteState st{0, true, 255};
+    const uint8_t* lamps = in.lamps;
+    const uint8_t* digits = in.digits;
+    const bool reelLight = in.reelLight;
     auto alpha = [](float v) { return uint8_t(255.0f * (v < 0 ? 0 : v > 1 ? 1 : v)); };
     auto digit = [&](int shownWhile, int value) {
         st.shown = digits[shownWhile] != 0;
@@ -140,22 +158,20 @@ SpriteState SlotApp::SpriteRule(int row) const {
         st.texture = 21 + row - 19;
         st.shown = lamps[row - 19] != 0;
     } else if (row <= 26) {
-        const int credit = driver->GetInfo(1);
-        digit(row - 25, row == 25 ? credit / 10 : credit);
+        digit(row - 25, row == 25 ? in.credit / 10 : in.credit);
     } else if (row == 27 || row == 29) {
-        const int value = driver->GetInfo(row == 27 ? 4 : 3);
+        const int value = row == 27 ? in.info4 : in.info3;
         const int port = row == 27 ? 2 : 4;
         if (digits[port] == 0) st.texture = 27;
         else if (value == 0xFF) st.shown = false;
         else st.texture = 28 + (value & 0x0F);
     } else if (row == 28) {
-        const int value = driver->GetInfo(3);
+        const int value = in.info3;
         if (digits[3] == 0) st.texture = 27;
         else if (value == 0xFF) st.shown = false;
         else st.texture = (value >> 4) >= 10 ? 38 : 28 + (value >> 4);
     } else if (row <= 31) {
-        const int paid = driver->GetInfo(2);
-        digit(row - 25, row == 30 ? paid / 10 : paid);
+        digit(row - 25, row == 30 ? in.paid / 10 : in.paid);
     } else if (row == 32) {
         st.texture = 39;
         st.alpha = reelLight ? 127 : 0;

@@ -127,6 +127,8 @@ public:
     // the machine's ports, values and light values and the player's presses.
     static constexpr int kSpriteRows = 67;
     SpriteState SpriteRule(int row) const;
+    // Every row's rule at once (the machine is asked once, not per row).
+    void SpriteRules(SpriteState out[kSpriteRows]) const;
     // The alpha of dot-matrix quad q (0..511).
     uint8_t DotAlpha(int q) const;
     static uint8_t DotAlphaFor(float light) {
@@ -181,6 +183,15 @@ public:
     struct Presentation;
 
 private:
+    // What the sprite rules read of the machine.
+    struct SpriteInputs {
+        const uint8_t* lamps;
+        const uint8_t* digits;
+        bool reelLight;
+        int credit, paid, info3, info4;
+    };
+    SpriteInputs ReadSpriteInputs() const;
+    SpriteState SpriteRuleOf(int row, const SpriteInputs& in) const;
     void DrawReels();
     Presentation* presentation = nullptr;
     void StartTimer(int n) {

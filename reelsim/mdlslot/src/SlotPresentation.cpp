@@ -90,6 +90,9 @@ struct SlotApp::Presentation {
         Os2dStrips dots;
         uint8_t dotVertices[kDots * kDotVertices * kDotVertexSize];
         uint8_t dotAlpha[kDots];
+        // The brightnesses the dot alphas were taken from, per column.
+        float dotLight[kDots / 16][16];
+        bool dotLightKnown;
         int builtView;
     } sets[2];
     Os2dStrips endPicture;
@@ -320,7 +323,7 @@ void SlotApp::DrawReels() {
 
 void SlotApp::Draw(int, int) {
     if (!driver) return;
-    for (int r = 0; r < kSpriteRows; ++r) sprites[r] = SpriteRule(r);
+    SpriteRules(sprites);
     if (!presentation) return;
     Presentation& p = *presentation;
     p.current ^= 1;
@@ -335,6 +338,7 @@ void SlotApp::Draw(int, int) {
         }
         BuildDots(set.dotVertices, view, kSprites[65], p.textures[71]);
         std::memset(set.dotAlpha, 0xFF, sizeof set.dotAlpha);
+        set.dotLightKnown = false;
         set.builtView = view;
     }
     for (int r = 0; r < kSpriteRows; ++r) {
@@ -347,8 +351,13 @@ void SlotApp::Draw(int, int) {
             // (light value 111 + 16 c - row); only dots whose brightness
             // changed get new colours.
             const LampHistory& h = driver->Display()->History();
+            static const float kDark[16] = {};
             for (int q0 = 0; q0 < kDots; q0 += 16) {
                 const float* b = h.Brightnesses(6 + q0 / 16);
+                float* seen = set.dotLight[q0 / 16];
+                // A column whose brightnesses did not change keeps its alphas.
+                if (set.dotLightKnown && !std::memcmp(seen, b ? b : kDark, sizeof set.dotLight[0])) continue;
+                std::memcpy(seen, b ? b : kDark, sizeof set.dotLight[0]);
                 for (int k = 0; k < 16; ++k) {
                     const uint8_t a = DotAlphaFor(b ? b[15 - k] : 0);
                     if (a == set.dotAlpha[q0 + k]) continue;
@@ -358,6 +367,7 @@ void SlotApp::Draw(int, int) {
                         WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
                 }
             }
+            set.dotLightKnown = true;
             os2dEntryPrim(nullptr, &set.dots);
         } else {
             Os2dStrips& prim = set.prims[r];

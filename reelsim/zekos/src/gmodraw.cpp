@@ -47,13 +47,27 @@ void WorldMatrix(Context& c, const float m[16]) {
 // vertices without one) and its alpha, specular and its power.
 bool Material(Context& c, const GmoMaterial* m) {
     static const float kWhite[4] = {1, 1, 1, 1};
-    const float* diffuse = m ? m->colours[0] : kWhite;
-    const float* ambient = m ? m->colours[3] : kWhite;
+    uint32_t white[3];
+    const uint32_t* packed = white;
+    if (!m) {
+        white[0] = white[1] = Packed(kWhite, 0), white[2] = Packed(kWhite, 3);
+    } else {
+        if (!m->packedValid || std::memcmp(m->packedFrom[0], m->colours[0], sizeof m->packedFrom[0]) ||
+            std::memcmp(m->packedFrom[1], m->colours[3], sizeof m->packedFrom[1])) {
+            m->packed[0] = Packed(m->colours[0], 0);
+            m->packed[1] = Packed(m->colours[3], 0);
+            m->packed[2] = Packed(m->colours[3], 3);
+            std::memcpy(m->packedFrom[0], m->colours[0], sizeof m->packedFrom[0]);
+            std::memcpy(m->packedFrom[1], m->colours[3], sizeof m->packedFrom[1]);
+            m->packedValid = true;
+        }
+        packed = m->packed;
+    }
     // A pass whose second colour has alpha 0 is skipped.
-    if (Packed(ambient, 3) == 0) return false;
-    c.PutCached(kDiffuseColour, Packed(diffuse, 0), c.diffuse);
-    c.PutCached(kAmbientColour, Packed(ambient, 0), c.ambient);
-    c.PutCached(kAmbientAlpha, Packed(ambient, 3), c.alpha);
+    if (packed[2] == 0) return false;
+    c.PutCached(kDiffuseColour, packed[0], c.diffuse);
+    c.PutCached(kAmbientColour, packed[1], c.ambient);
+    c.PutCached(kAmbientAlpha, packed[2], c.alpha);
     return true;
 }
 

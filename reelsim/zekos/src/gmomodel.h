@@ -46,6 +46,12 @@ struct GmoMaterial {
     float rest[5][4] = {};
     uint32_t channels = 0;
     float accum = 0;
+    // The drawing's packed diffuse, ambient and ambient alpha, and the
+    // diffuse and ambient colours they were packed from: most materials keep
+    // their colours from frame to frame.
+    mutable float packedFrom[2][4] = {};
+    mutable uint32_t packed[3] = {};
+    mutable bool packedValid = false;
 };
 
 // A draw command of a mesh (102 arrays, 104 spline, 105 rectangular mesh,

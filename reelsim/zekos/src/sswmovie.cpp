@@ -452,8 +452,32 @@ void sswIdentity(float matrix[9], float cx[8]) {
     std::memcpy(cx, c, sizeof c);
 }
 
+namespace {
+
+// Matrices read lately, keyed by their bytes: a playing movie places the same
+// objects from the same tags frame after frame, and the same bytes always
+// give the same matrix (whichever movie or buffer they are in).
+struct MatrixMemo {
+    uint8_t length;  // bytes of the encoding; 0: empty
+    uint8_t bytes[32];
+    float matrix[9];
+};
+thread_local MatrixMemo t_matrixMemo[256];
+
+MatrixMemo& MemoFor(uint32_t pos) { return t_matrixMemo[(pos * 2654435761u) >> 24]; }
+
+}  // namespace
+
 void sswReadMatrix(SswReader& r, float out[9]) {
     r.Align();
+    const uint32_t start = r.pos;
+    MatrixMemo& memo = MemoFor(start);
+    if (memo.length && start <= r.end && memo.length <= r.end - start &&
+        !std::memcmp(memo.bytes, r.base + start, memo.length)) {
+        std::memcpy(out, memo.matrix, sizeof memo.matrix);
+        r.pos = start + memo.length;
+        return;
+    }
     float sx = 1, sy = 1, r0 = 0, r1 = 0;
     if (r.Bits(1)) {
         int n = int(r.Bits(5));
@@ -470,6 +494,11 @@ void sswReadMatrix(SswReader& r, float out[9]) {
     const float m[9] = {sx, r1, tx, r0, sy, ty, 0, 0, 1};
     std::memcpy(out, m, sizeof m);
     r.Align();
+    if (!r.bad && r.pos - start <= sizeof memo.bytes) {
+        memo.length = uint8_t(r.pos - start);
+        std::memcpy(memo.bytes, r.base + start, memo.length);
+        std::memcpy(memo.matrix, m, sizeof m);
+    }
 }
 
 void sswReadCxform(SswReader& r, float out[8], bool withAlpha, bool alphaAdd) {

@@ -204,6 +204,31 @@ TEST(LampHistory, BitOnInHalfTheSamplesHasHalfBrightness) {
     EXPECT_FALSE(h.Create(0, 24));
 }
 
+// Every bit counted on its own, over more samples than a byte can count:
+// bit k is on in the samples i with i % (k + 2) == 0, and the whole channel
+// is on in every sample (255 of them would overflow a byte's count).
+TEST(LampHistory, EachBitIsCountedOnItsOwnOverALongHistory) {
+    for (int samples : {24, 255, 256, 600}) {
+        LampHistory h;
+        ASSERT_TRUE(h.Create(2, samples));
+        int expected[16] = {};
+        for (int i = 0; i < samples; ++i) {
+            uint16_t v[2] = {0, 0xFFFF};
+            for (int k = 0; k < 16; ++k)
+                if (i % (k + 2) == 0) v[0] |= uint16_t(1u << k), ++expected[k];
+            h.Push(v);
+        }
+        h.Compute();
+        const float* b = h.Brightnesses(0);
+        const float* full = h.Brightnesses(1);
+        ASSERT_TRUE(b && full);
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(b[k], float(expected[k]) / float(samples)) << samples << " samples, bit " << k;
+            EXPECT_EQ(full[k], 1.0f) << samples << " samples, bit " << k;
+        }
+    }
+}
+
 // Brightness is of the samples as the last Compute found them: samples pushed
 // since change nothing until the next Compute, which counts every channel anew.
 TEST(LampHistory, ValuesAreThoseOfTheLastCompute) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GmoWriter.h"
 #include "console/Control.h"
@@ -177,6 +178,33 @@ TEST(GmoModelDraw, VisibleBonesInIndexOrderThenLateOnesWithTheirMaterials) {
     const float* world = console::GeRegisterState().world;  // the last bone's: column-major 4 x 3
     EXPECT_FLOAT_EQ(world[9], 5);
     EXPECT_FLOAT_EQ(world[10], -13);
+}
+
+// A material's colour drawn follows every change of it between draws: set
+// for a frame, back to the file's colour when no longer set, a zero alpha
+// skipping the pass, and a colour written directly.
+TEST(GmoModelDraw, EachDrawTakesTheMaterialsColourOfTheMoment) {
+    const GmoBytes file = DrawFile();
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    GmoMaterial* first = gmoModelGetMaterial(model.m, 0);  // bone 0's
+    ASSERT_NE(first, nullptr);
+    auto firstDraw = [&](std::function<void()> change) {
+        change();
+        gmoModelUpdate(model.m);
+        GuList list(4096);
+        EXPECT_TRUE(gmoModelDraw(model.m));
+        const auto& draws = console::control::GeDraws();
+        return draws.empty() ? 0u : draws.front().colour;
+    };
+    EXPECT_EQ(firstDraw([] {}), 0xFF000010u);
+    EXPECT_EQ(firstDraw([&] { gmoMaterialSetDiffuse(first, 0xFF405060u); }), 0xFF405060u);
+    EXPECT_EQ(firstDraw([] {}), 0xFF000010u) << "not set again: the file's colour";
+    EXPECT_EQ(firstDraw([&] { gmoMaterialSetDiffuse(first, 0xFF405060u); }), 0xFF405060u);
+    EXPECT_EQ(firstDraw([&] { gmoMaterialSetDiffuse(first, 0x00405060u); }), 0xFF000050u)
+        << "alpha 0 skips bone 0's pass: the next draw is bone 3's";
+    EXPECT_EQ(firstDraw([] {}), 0xFF000010u);
+    EXPECT_EQ(firstDraw([&] { first->colours[3][0] = 1.0f; }), 0xFF0000FFu);
 }
 
 TEST(GmoModelDraw, AFullListStopsTheModelAtItsRoom) {

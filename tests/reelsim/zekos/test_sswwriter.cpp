@@ -3,6 +3,8 @@
 // the listing printed back as a source that compiles to the same file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SswWriter.h"
 #include "zekos/src/sswinternal.h"
 
@@ -49,6 +51,42 @@ TEST(SswWriterTest, ThePlayerReadsTheRecordsBack) {
     for (int i = 0; i < 9; ++i) EXPECT_EQ(matrix[i], expectM[i]) << i;
     const float expectC[8] = {1, 1, 1, 128 / 255.0f, 100, 0, -60, 0};
     for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(cx[i], expectC[i]) << i;
+}
+
+// Matrices read again and again (a playing movie re-places its objects every
+// frame) give what their bytes say at each read: the same place rewritten
+// with another matrix, the same bytes elsewhere, a record cut by the end.
+TEST(SswWriterTest, AMatrixReadAgainIsWhatItsBytesSayNow) {
+    const Bytes a = reeltools::SswMatrix(true, 98304, 32768, true, -65536, 65536, 20, -40);
+    const Bytes b = reeltools::SswMatrix(false, 0, 0, false, 0, 0, -300, 7);
+    auto read = [](const Bytes& data, uint32_t at, uint32_t end, SswReader* out = nullptr) {
+        SswReader r{data.data(), at, end, 0, 0, false};
+        float m[9];
+        sswReadMatrix(r, m);
+        if (out) *out = r;
+        return std::vector<float>(m, m + 9);
+    };
+    const std::vector<float> ma = {1.5f, 1.0f, 20, -1.0f, 0.5f, -40, 0, 0, 1};
+    const std::vector<float> mb = {1, 0, -300, 0, 1, 7, 0, 0, 1};
+    Bytes data(64, 0);
+    std::copy(a.begin(), a.end(), data.begin() + 8);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(read(data, 8, 64), ma) << "read " << i;
+    std::fill(data.begin(), data.end(), 0);
+    std::copy(b.begin(), b.end(), data.begin() + 8);
+    SswReader after{};
+    EXPECT_EQ(read(data, 8, 64, &after), mb) << "rewritten in place";
+    EXPECT_EQ(after.pos, 8 + b.size());
+    Bytes other(8 + a.size(), 0xFF);
+    std::copy(a.begin(), a.end(), other.begin() + 8);
+    EXPECT_EQ(read(other, 8, uint32_t(other.size()), &after), ma) << "the same bytes in another buffer";
+    EXPECT_EQ(after.pos, 8 + a.size());
+    EXPECT_FALSE(after.bad);
+    // Cut one byte short: past the end, whatever was read before.
+    read(data, 8, 64);
+    std::copy(a.begin(), a.end(), data.begin() + 8);
+    read(data, 8, 64);
+    read(data, 8, uint32_t(8 + a.size() - 1), &after);
+    EXPECT_TRUE(after.bad);
 }
 
 TEST(SswWriterTest, BitFieldsAreReadAcrossBytesAndStopAtTheEnd) {

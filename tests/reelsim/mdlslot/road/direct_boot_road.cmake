@@ -52,9 +52,12 @@ road_expect_in_order(lines "reelsim's"
   "^mdl: no module 27, back to root$"
   "^mdl: module 0 \\(root\\)$"
   "^reelsim: pad script used up in module 0 \\(root\\)$"
-  "^finish\\.$")
-if("${first}${out}" MATCHES "(kalt_logo|title|warning|backdelete)[^\n]* cannot|module 26 \\(TitleDemo\\)")
-  message(FATAL_ERROR "a system screen was missing, or the title gave way to its demo:\n${out}")
+  "^finish\\.$"
+  # The maker logo's movie, from the disc's packed files, shown whole (its
+  # 30 pictures; nothing skips it) and the only movie of the chain.
+  "^reelsim: movie pictures shown: 30$")
+if("${first}${out}" MATCHES "(kalt_logo|title|warning|backdelete)[^\n]* cannot|cannot [^\n]*\\.(prx|pmf)|not a movie|module 26 \\(TitleDemo\\)")
+  message(FATAL_ERROR "a system screen, movie or decoder module was missing, or the title gave way to its demo:\n${out}")
 endif()
 if(EXISTS ${OUT}/saves/QTVR40817d100/DATA.BIN)
   message(FATAL_ERROR "the first simulation save was not deleted:\n${out}")

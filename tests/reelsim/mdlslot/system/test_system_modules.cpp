@@ -3,12 +3,15 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "MovieFile.h"
 #include "OsFixture.h"
+#include "PictureWriter.h"
 #include "SswWriter.h"
 #include "console/Control.h"
 #include "console/Display.h"
@@ -47,9 +50,10 @@ protected:
         std::string error;
         ASSERT_TRUE(reeltools::WriteScreenPack({{"warning", Movie("warning")}}, &pack, &error)) << error;
         WriteFile(Slot() / "sys/warning.upc", pack);
+        WriteDisc();
         console::control::SetSaveDirectory((dir / "save").string());
         osUmdInit(true);
-        osFsInit(1);
+        osFsInit(mountFlags);
         ASSERT_NE(osFileInit(nullptr), nullptr);
         osSyncInit(nullptr);
         osGraphSetup();
@@ -70,6 +74,10 @@ protected:
             osParaSetActive(false);
         });
     }
+    // More of the disc, written before the file layer mounts it.
+    virtual void WriteDisc() {}
+    uint32_t mountFlags = 1;
+
     void TearDown() override {
         mdlWarningSetBankLoader(nullptr);
         osSavedataTerm();
@@ -214,6 +222,61 @@ TEST_F(SystemModuleTest, TheMakerLogoLeadsToTheTitleWithOrWithoutItsScreen) {
     console::control::SetPadScript(std::vector<uint32_t>(40, 0));
     EXPECT_EQ(mdlMakerLogoMain(0, 0), 25);
     EXPECT_GT(Leftover(), 0) << "no screen, no wait";
+}
+
+// The full-screen movies as the sample disc has them: each description of
+// data/slot/movie written in the movie container and packed into the packed
+// file system the player's "mov0" device reads.
+class MovieDiscTest : public SystemModuleTest {
+protected:
+    static constexpr const char* kDemos[8] = {"opening",       "tuto_slot00",   "tuto_slot01",  "tuto_diary",
+                                              "tuto_analyzer", "tuto_minigame", "tuto_machine", "tuto_history"};
+    MovieDiscTest() { mountFlags = 5; }
+    void WriteDisc() override {
+        std::vector<reeltools::PackedFile> files;
+        for (const char* m : {"mervo_logo", "opening", "tuto_slot00", "tuto_slot01", "tuto_diary", "tuto_analyzer",
+                              "tuto_minigame", "tuto_machine", "tuto_history"}) {
+            std::ifstream in(std::string(HS_SLOT_MOVIE_DIR) + "/" + m + ".movie");
+            std::stringstream text;
+            text << in.rdbuf();
+            movfile::Header header;
+            std::vector<movfile::Unit> units;
+            std::string error;
+            ASSERT_TRUE(movfile::Describe(text.str(), &header, &units, &error)) << m << ": " << error;
+            pictures[m] = int(units.size());
+            files.push_back({std::string("movie/") + m + ".pmf", movfile::Write(header, units)});
+        }
+        std::vector<uint8_t> index, body;
+        reeltools::WritePtfs(files, index, body);
+        WriteFile(Slot() / "ptfs.pt", index);
+        WriteFile(Slot() / "ptfs.pb", body);
+    }
+    // The pictures each movie showed, in order; a movie's pictures count from 0.
+    static std::vector<int> Shown() {
+        std::vector<int> runs;
+        for (uint32_t n : console::control::MpegConvertedPictures()) {
+            if (n == 0 || runs.empty()) runs.push_back(0);
+            EXPECT_EQ(n, uint32_t(runs.back())) << "movie " << runs.size() << " out of order";
+            ++runs.back();
+        }
+        return runs;
+    }
+    std::map<std::string, int> pictures;
+};
+
+TEST_F(MovieDiscTest, TheLogoAndTheDemosPlayWholeFromThePackedDiscAndTheDemosCycle) {
+    // Nothing presses a skip button; the script's end cannot stop a movie.
+    console::control::SetPadScript(std::vector<uint32_t>(100000, 0));
+    EXPECT_EQ(mdlMakerLogoMain(0, 0), 25);
+    std::vector<int> expected = {pictures["mervo_logo"]};
+    for (int visit = 0; visit < 9; ++visit) {
+        EXPECT_EQ(mdlTitleDemoMain(0, 0), 25);
+        expected.push_back(pictures[kDemos[visit % 8]]);
+    }
+    EXPECT_EQ(Shown(), expected);
+    for (const auto& [name, count] : pictures) EXPECT_GT(count, 0) << name;
+    EXPECT_EQ(console::control::LoadedModuleCount(), 0) << "the decoder modules are unloaded after each movie";
+    EXPECT_EQ(console::control::OpenCount("/movie/"), 0) << "no movie is read from a plain file";
 }
 
 std::atomic<bool> g_released{false};
