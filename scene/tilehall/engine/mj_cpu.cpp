@@ -712,10 +712,83 @@ struct SuffixList {
     bool built, kept;  // kept: every split fitted in the pool
     bool reached;      // searched plainly once (a list reached once is not worth keeping)
 };
-SuffixList s_suffixLists[4][2];  // by suit, head placed
-SuffixList* s_collecting;        // the list being made (its splits are kept, not scored)
+SuffixList* s_suffixLists[4][2];  // this search's, by suit and head placed
+SuffixList* s_collecting;         // the list being made (its splits are kept, not scored)
 bool s_suffixOff;
-int s_collectBase;               // partials placed before the list's first tile
+int s_collectBase;                // partials placed before the list's first tile
+
+// The lists outlive a search: the discards of one decision (and the calls
+// valued under the same view) leave most suits as they were, and a kept
+// split depends only on its suits' counts and on what the blocks are worth
+// (unseen copies, dora and yakuhai values, the flags). Lists are found by
+// suit, head and the counts from the suit on; any change of worth drops all.
+struct SearchWorth {
+    int32_t unseen[64], dora[64], yaku[64];
+    int flag, weight;
+};
+SearchWorth s_worth;
+bool s_worthKept;
+struct CachedList {
+    uint32_t hash;
+    bool used;
+    uint8_t suit, head;
+    uint8_t counts[64];  // from the suit's first code on
+    SuffixList list;
+};
+enum { kCachedSlots = 512, kCachedMost = 256 };
+CachedList s_cached[kCachedSlots];
+int s_cachedCount;
+
+void ForgetSuffixLists() {
+    for (CachedList& c : s_cached) c.used = false;
+    s_cachedCount = 0;
+    s_suffixUsed = 0;
+}
+
+SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, uint32_t hash) {
+    hash = (hash ^ uint32_t(suit * 2 + head)) * 16777619u;
+    for (uint32_t i = hash;; ++i) {
+        CachedList& c = s_cached[i % kCachedSlots];
+        if (!c.used) {
+            c.used = true;
+            c.hash = hash;
+            c.suit = uint8_t(suit);
+            c.head = uint8_t(head);
+            std::memcpy(c.counts, counts, size_t(size));
+            c.list = SuffixList{0, 0, false, false, false};
+            ++s_cachedCount;
+            return &c.list;
+        }
+        if (c.hash == hash && c.suit == suit && c.head == head && std::memcmp(c.counts, counts, size_t(size)) == 0)
+            return &c.list;
+    }
+}
+
+// This search's lists, from the cache while the worth of blocks is the same.
+// A search whose tiles are not the hand's own counts keeps nothing.
+void FindSuffixLists() {
+    SearchWorth now;
+    std::memcpy(now.unseen, s_unseen, sizeof now.unseen);
+    std::memcpy(now.dora, E.dora_value, sizeof now.dora);
+    std::memcpy(now.yaku, E.yakuhai_value, sizeof now.yaku);
+    now.flag = s_shikou_flag;
+    now.weight = s_weight;
+    const bool own = std::memcmp(s_left, s_counts, sizeof s_left) == 0;
+    if (!own || !s_worthKept || std::memcmp(&now, &s_worth, sizeof now) != 0 || s_cachedCount > kCachedMost ||
+        s_suffixUsed > kSuffixPool * 3 / 4) {
+        ForgetSuffixLists();
+        s_worth = now;
+    }
+    s_worthKept = own;
+    uint8_t counts[64];
+    for (int c = 0; c < 64; ++c) counts[c] = uint8_t(s_left[c]);
+    uint32_t hash = 2166136261u;
+    for (int suit = 3; suit >= 0; --suit) {
+        for (int c = suit * 16 + 15; c >= suit * 16; --c) hash = (hash ^ counts[c]) * 16777619u;
+        for (int head = 0; head < 2; ++head)
+            s_suffixLists[suit][head] = FindSuffixList(suit, head, counts + suit * 16, 64 - suit * 16, hash);
+    }
+}
 
 void KeepSuffix(const BlockSums& sums) {
     SuffixList& list = *s_collecting;
@@ -758,7 +831,7 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
 
 // The search from a suit's first tile: through its kept splits when they fit.
 void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
-    SuffixList& list = s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    SuffixList& list = *s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
     if (!list.reached && !s_collecting) {
         list.reached = true;
         Split(a, n, depth, sums, kRankTriplet);
@@ -866,8 +939,6 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     s_weight = YakuhaiWeight();
     const BlockSums melds = MeldSums(s_hand, s_weight);
     std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
-    std::memset(s_suffixLists, 0, sizeof s_suffixLists);
-    s_suffixUsed = 0;
     s_collecting = nullptr;
     // A kept split must not depend on the depth it was reached at: the block
     // limit can only bind when the tiles could make that many blocks.
@@ -875,6 +946,7 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     std::memset(s_left, 0, sizeof s_left);
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
+    if (!s_suffixOff) FindSuffixLists();
     Split(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
 }
 

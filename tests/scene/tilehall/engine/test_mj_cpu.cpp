@@ -307,6 +307,60 @@ TEST_F(CpuTest, SearchAnswersOverSeededHandsAreUnchanged) {
     EXPECT_GT(kinds, 5);  // the hands do not all throw the same position
 }
 
+// The splits kept from one search serve later searches only while blocks
+// are worth the same: a hand valued again after the unseen copies, the dora
+// or the flags changed answers as it does valued afresh.
+TEST_F(CpuTest, KeptSplitsAreNotReusedOnceBlocksAreWorthOtherwise) {
+    struct Change {
+        const char* name;
+        void (*apply)(std::vector<int32_t>& unseen, const MahjongPlayer& p);
+    };
+    const Change changes[] = {
+        {"unseen", [](std::vector<int32_t>& u, const MahjongPlayer& p) {
+             for (int i = 0; i < 13; i += 2) u[size_t(p.hand[i] & MJ_KIND_MASK)] = 0;
+         }},
+        {"dora", [](std::vector<int32_t>&, const MahjongPlayer& p) {
+             E().dora_value[p.hand[2] & MJ_KIND_MASK] += 1;
+             E().dora_value[p.hand[9] & MJ_KIND_MASK] += 1;
+         }},
+        {"flags", [](std::vector<int32_t>&, const MahjongPlayer&) {
+             set_shikou_flag(get_shikou_flag() ^ (SHIKOU_NO_PAIR_PARTIAL | SHIKOU_YAKUHAI_HEAVY));
+         }},
+    };
+    for (const Change& change : changes) {
+        int differ = 0;
+        for (uint32_t seed = 0; seed < 60; ++seed) {
+            SCOPED_TRACE(std::string(change.name) + " " + std::to_string(seed));
+            const SeededHand h = DealSeeded(seed);
+            ResetEngine();
+            set_shikou_flag(h.shikou);
+            MahjongPlayer p = E().player[0];
+            for (int i = 0; i < 13; ++i) p.hand[i] = h.tiles[size_t(i)];
+            p.hand_count = 13;
+            mahjongSortTiles(p.hand, 13);
+            E().player[0] = p;
+            std::vector<int32_t> unseen = Unseen(0);
+            if (tenpai_value(&p, unseen.data(), 60) > 0) continue;
+            const int before = evaluate_hand_copy(&p, unseen.data(), 60);
+            evaluate_hand_copy(&p, unseen.data(), 60);  // its splits kept now
+
+            change.apply(unseen, p);
+            if (tenpai_value(&p, unseen.data(), 60) > 0) continue;
+            const int again = evaluate_hand_copy(&p, unseen.data(), 60);
+            // Valued afresh: another hand under other flags first.
+            const int flag = get_shikou_flag();
+            set_shikou_flag(SHIKOU_FLUSH_ALWAYS);
+            MahjongPlayer other = p;
+            other.hand[0] = other.hand[12];
+            evaluate_hand_copy(&other, unseen.data(), 60);
+            set_shikou_flag(flag);
+            EXPECT_EQ(evaluate_hand_copy(&p, unseen.data(), 60), again);
+            differ += again != before;
+        }
+        EXPECT_GT(differ, 5) << change.name;  // the change moves many values
+    }
+}
+
 // The discard worked out a few valuations at a time, with other thinking in
 // between (another seat's call decision, other flags and limits), answers as
 // the one-call decision; a seat whose record changed after the start is
