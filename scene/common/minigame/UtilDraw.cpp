@@ -30,7 +30,7 @@ std::vector<SheetTextureSlot> s_sheetTextures;
 
 void ForgetSheetTextures() { std::vector<SheetTextureSlot>().swap(s_sheetTextures); }
 
-const QwTextureRef& SheetTexture(int sheet) {
+__attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
     if (s_sheetTextures.size() != size_t(s_tables->sheetCount)) s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
     SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
     if (!slot.looked) {
@@ -40,6 +40,15 @@ const QwTextureRef& SheetTexture(int sheet) {
         slot.looked = true;
     }
     return slot.texture;
+}
+
+// Every sprite asks: the sheet already looked up stays inline in the draw.
+inline const QwTextureRef& SheetTexture(int sheet) {
+    if (s_sheetTextures.size() == size_t(s_tables->sheetCount)) {
+        const SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
+        if (slot.looked) return slot.texture;
+    }
+    return LookUpSheetTexture(sheet);
 }
 
 const UtilSpriteRecord* SpriteRecord(int sprite) {
