@@ -578,8 +578,10 @@ void OrderRisingPartials(const Partial* rising, int np, Partial* partials) {
     }
 }
 
-// The closing step over partials in score order (OrderPartials).
-int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer* hand) {
+// The closing step over partials in score order (OrderPartials): the first
+// `upper` from `high`, the rest from `low` (a joined split's two parts, read
+// where they lie).
+int FinishScore(const BlockSums& s, const Partial* high, int upper, const Partial* low, const MahjongPlayer* hand) {
     const int np = s.np;
     int h = s.h;
     const int sets = s.sets;
@@ -587,12 +589,14 @@ int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer
     k = k < 0 ? 0 : (k > np ? np : k);
     int score = s.head_value + s.set_value + s.loose * 3 / 2;
     int groups = s.set_groups | (s.head ? 1 << mjSuit(s.head_tile) : 0);
+    upper = upper < np ? upper : np;
     for (int i = 0; i < np; ++i) {
+        const Partial& p = i < upper ? high[i] : low[i - upper];
         if (i < k) {
-            score += partials[i].value;
-            groups |= 1 << mjSuit(partials[i].tile);
+            score += p.value;
+            groups |= 1 << mjSuit(p.tile);
         } else {
-            score += partials[i].value * 2 / 3;
+            score += p.value * 2 / 3;
         }
     }
     const int n = (s.head ? 1 : 0) + k + sets;
@@ -821,11 +825,8 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
             s.head_tile = d.head_tile;
         }
         if (sums.np + d.np > CPU_BLOCK_MAX) continue;
-        Partial ordered[CPU_BLOCK_MAX];
-        for (int i = 0; i < d.np; ++i) ordered[i] = k.partials[i];
-        for (int i = 0; i < sums.np; ++i) ordered[d.np + i] = lower[i];
         s.np = sums.np + d.np;
-        s_best = Max(s_best, FinishScore(s, ordered, s_hand));
+        s_best = Max(s_best, FinishScore(s, k.partials, d.np, lower, s_hand));
     }
 }
 
@@ -884,7 +885,7 @@ void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
         }
         Partial ordered[CPU_BLOCK_MAX];
         OrderRisingPartials(s_partials, sums.np, ordered);
-        s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
+        s_best = Max(s_best, FinishScore(sums, ordered, sums.np, nullptr, s_hand));
         return;
     }
     if (depth >= CPU_BLOCK_MAX) return;
@@ -957,7 +958,7 @@ int block_score(const CpuBlock* blocks, int count) {
     for (int i = 0; i < count && s.np < CPU_BLOCK_MAX; ++i) AddBlock(s, partials, blocks[i].kind, blocks[i].tile, w);
     Partial ordered[CPU_BLOCK_MAX];
     OrderPartials(partials, s.np, ordered);
-    return FinishScore(s, ordered, s_hand);
+    return FinishScore(s, ordered, s.np, nullptr, s_hand);
 }
 
 // ---------------------------------------------------------------------------
