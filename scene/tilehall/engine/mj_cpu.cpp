@@ -830,9 +830,42 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
     }
 }
 
+// While a lower suit's list is made: its split `sums` joined with each kept
+// split of the higher suits' list is kept as one, as the plain search of
+// those suits would keep it (their partials lie above, so come first).
+void KeepJoined(const BlockSums& sums, const SuffixList& list) {
+    SuffixList& into = *s_collecting;
+    const int own = sums.np - s_collectBase;
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials + s_collectBase, own, ordered);
+    for (int j = 0; j < list.count && into.kept; ++j) {
+        const SuffixSplit& d = s_suffix[list.first + j];
+        if (s_suffixUsed == kSuffixPool || own + d.sums.np > 7) {
+            into.kept = false;
+            return;
+        }
+        SuffixSplit& k = s_suffix[s_suffixUsed++];
+        k.sums = sums;
+        AddSums(k.sums, d.sums);
+        if (!sums.head && d.sums.head) {
+            k.sums.head = true;
+            k.sums.head_value = d.sums.head_value;
+            k.sums.head_tile = d.sums.head_tile;
+        }
+        k.sums.np = own + d.sums.np;
+        for (int i = 0; i < d.sums.np; ++i) k.partials[i] = d.partials[i];
+        for (int i = 0; i < own; ++i) k.partials[d.sums.np + i] = ordered[i];
+        ++into.count;
+    }
+}
+
 // The search from a suit's first tile: through its kept splits when they fit.
 void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
     SuffixList& list = *s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    if (s_collecting && list.built && list.kept) {
+        KeepJoined(sums, list);
+        return;
+    }
     if (!list.reached && !s_collecting) {
         list.reached = true;
         Split(a, n, depth, sums, kRankTriplet);
