@@ -578,27 +578,20 @@ void OrderRisingPartials(const Partial* rising, int np, Partial* partials) {
     }
 }
 
-// The closing step over partials in score order (OrderPartials): the first
-// `upper` from `high`, the rest from `low` (a joined split's two parts, read
-// where they lie).
-int FinishScore(const BlockSums& s, const Partial* high, int upper, const Partial* low, const MahjongPlayer* hand) {
+// How many partials count in full.
+int FullPartials(const BlockSums& s) {
     const int np = s.np;
+    const int k = s.sets + np < 5 ? np : 4 - s.sets;
+    return k < 0 ? 0 : (k > np ? np : k);
+}
+
+// The closing step, given what the partials add (the first k in full, the
+// rest at 2/3 each) and the suits of the first k.
+int CloseScore(const BlockSums& s, int k, int partial_score, int partial_groups, const MahjongPlayer* hand) {
     int h = s.h;
     const int sets = s.sets;
-    int k = sets + np < 5 ? np : 4 - sets;
-    k = k < 0 ? 0 : (k > np ? np : k);
-    int score = s.head_value + s.set_value + s.loose * 3 / 2;
-    int groups = s.set_groups | (s.head ? 1 << mjSuit(s.head_tile) : 0);
-    upper = upper < np ? upper : np;
-    for (int i = 0; i < np; ++i) {
-        const Partial& p = i < upper ? high[i] : low[i - upper];
-        if (i < k) {
-            score += p.value;
-            groups |= 1 << mjSuit(p.tile);
-        } else {
-            score += p.value * 2 / 3;
-        }
-    }
+    int score = s.head_value + s.set_value + s.loose * 3 / 2 + partial_score;
+    const int groups = s.set_groups | (s.head ? 1 << mjSuit(s.head_tile) : 0) | partial_groups;
     const int n = (s.head ? 1 : 0) + k + sets;
     const bool riichi = hand && (hand->flags & MJ_FLAG_RICHI);
     if (riichi) {
@@ -633,6 +626,40 @@ int FinishScore(const BlockSums& s, const Partial* high, int upper, const Partia
     if (h > 1) score += h * 100 - 100;
     return score;
 }
+
+// The closing step over partials in score order (OrderPartials).
+int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer* hand) {
+    const int k = FullPartials(s);
+    int score = 0, groups = 0;
+    for (int i = 0; i < s.np; ++i) {
+        if (i < k) {
+            score += partials[i].value;
+            groups |= 1 << mjSuit(partials[i].tile);
+        } else {
+            score += partials[i].value * 2 / 3;
+        }
+    }
+    return CloseScore(s, k, score, groups, hand);
+}
+
+// Partials in score order summed for every count of them taken in full:
+// full[i] the values of the first i, rest[i] the 2/3 values from i on,
+// groups[i] the suits of the first i. What the first k of a joined split's
+// partials add is then read, not counted.
+template <int N>
+struct PartialSums {
+    int full[N + 1], rest[N + 1], groups[N + 1];
+    void Set(const Partial* p, int np) {
+        full[0] = 0;
+        groups[0] = 0;
+        for (int i = 0; i < np; ++i) {
+            full[i + 1] = full[i] + p[i].value;
+            groups[i + 1] = groups[i] | 1 << mjSuit(p[i].tile);
+        }
+        rest[np] = 0;
+        for (int i = np; i > 0; --i) rest[i - 1] = rest[i] + p[i - 1].value * 2 / 3;
+    }
+};
 
 // The partials of the split being built (its sums hold how many), the
 // yakuhai weight of the search and the tiles not yet in a block (by code).
@@ -705,8 +732,8 @@ int Lowest(int a) {
 // (in placing order) and joined with every split of the lower suits that
 // reaches it, which scores exactly the joined split the search would reach.
 struct SuffixSplit {
-    BlockSums sums;      // from zero (head: the flag the splits were made under)
-    Partial partials[7];  // in score order (OrderRisingPartials)
+    BlockSums sums;          // from zero (head: the flag the splits were made under)
+    PartialSums<7> partials;  // in score order (OrderRisingPartials)
 };
 enum { kSuffixPool = 8192 };
 SuffixSplit s_suffix[kSuffixPool];
@@ -804,7 +831,9 @@ void KeepSuffix(const BlockSums& sums) {
     SuffixSplit& k = s_suffix[s_suffixUsed++];
     k.sums = sums;
     k.sums.np = np;
-    OrderRisingPartials(s_partials + s_collectBase, np, k.partials);
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials + s_collectBase, np, ordered);
+    k.partials.Set(ordered, np);
     ++list.count;
 }
 
@@ -812,8 +841,10 @@ void KeepSuffix(const BlockSums& sums) {
 // The kept split's partials all start above the lower suits' ones, so in
 // score order they come first and each part keeps its own order.
 void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
-    Partial lower[CPU_BLOCK_MAX];
-    OrderRisingPartials(s_partials, sums.np, lower);
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials, sums.np, ordered);
+    PartialSums<CPU_BLOCK_MAX> lower;
+    lower.Set(ordered, sums.np);
     for (int j = 0; j < list.count; ++j) {
         const SuffixSplit& k = s_suffix[list.first + j];
         BlockSums s = sums;
@@ -826,7 +857,11 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
         }
         if (sums.np + d.np > CPU_BLOCK_MAX) continue;
         s.np = sums.np + d.np;
-        s_best = Max(s_best, FinishScore(s, k.partials, d.np, lower, s_hand));
+        const int full = FullPartials(s);
+        const int upper = full < d.np ? full : d.np;
+        const int low = full - upper;
+        const int score = k.partials.full[upper] + k.partials.rest[upper] + lower.full[low] + lower.rest[low];
+        s_best = Max(s_best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], s_hand));
     }
 }
 
@@ -838,9 +873,12 @@ void KeepJoined(const BlockSums& sums, const SuffixList& list) {
     const int own = sums.np - s_collectBase;
     Partial ordered[CPU_BLOCK_MAX];
     OrderRisingPartials(s_partials + s_collectBase, own, ordered);
+    PartialSums<CPU_BLOCK_MAX> mine;
+    mine.Set(ordered, own);
     for (int j = 0; j < list.count && into.kept; ++j) {
         const SuffixSplit& d = s_suffix[list.first + j];
-        if (s_suffixUsed == kSuffixPool || own + d.sums.np > 7) {
+        const int du = d.sums.np;
+        if (s_suffixUsed == kSuffixPool || own + du > 7) {
             into.kept = false;
             return;
         }
@@ -852,9 +890,18 @@ void KeepJoined(const BlockSums& sums, const SuffixList& list) {
             k.sums.head_value = d.sums.head_value;
             k.sums.head_tile = d.sums.head_tile;
         }
-        k.sums.np = own + d.sums.np;
-        for (int i = 0; i < d.sums.np; ++i) k.partials[i] = d.partials[i];
-        for (int i = 0; i < own; ++i) k.partials[d.sums.np + i] = ordered[i];
+        k.sums.np = own + du;
+        PartialSums<7>& p = k.partials;
+        for (int i = 0; i <= du; ++i) {
+            p.full[i] = d.partials.full[i];
+            p.rest[i] = d.partials.rest[i] + mine.rest[0];
+            p.groups[i] = d.partials.groups[i];
+        }
+        for (int i = 1; i <= own; ++i) {
+            p.full[du + i] = d.partials.full[du] + mine.full[i];
+            p.rest[du + i] = mine.rest[i];
+            p.groups[du + i] = d.partials.groups[du] | mine.groups[i];
+        }
         ++into.count;
     }
 }
@@ -918,7 +965,7 @@ void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
         }
         Partial ordered[CPU_BLOCK_MAX];
         OrderRisingPartials(s_partials, sums.np, ordered);
-        s_best = Max(s_best, FinishScore(sums, ordered, sums.np, nullptr, s_hand));
+        s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
         return;
     }
     if (depth >= CPU_BLOCK_MAX) return;
@@ -991,7 +1038,7 @@ int block_score(const CpuBlock* blocks, int count) {
     for (int i = 0; i < count && s.np < CPU_BLOCK_MAX; ++i) AddBlock(s, partials, blocks[i].kind, blocks[i].tile, w);
     Partial ordered[CPU_BLOCK_MAX];
     OrderPartials(partials, s.np, ordered);
-    return FinishScore(s, ordered, s.np, nullptr, s_hand);
+    return FinishScore(s, ordered, s_hand);
 }
 
 // ---------------------------------------------------------------------------
