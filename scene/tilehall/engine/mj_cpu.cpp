@@ -729,10 +729,10 @@ int Lowest(int a) {
 // search reaches the suit's first tile, the tiles left are the hand's own
 // from there, and what a split of them adds depends only on whether the head
 // is placed already. Each such split is kept as its sums and its partials
-// (in placing order) and joined with every split of the lower suits that
+// (summed in score order) and joined with every split of the lower suits that
 // reaches it, which scores exactly the joined split the search would reach.
 struct SuffixSplit {
-    BlockSums sums;          // from zero (head: the flag the splits were made under)
+    BlockSums sums;           // from zero (head: the flag the splits were made under)
     PartialSums<7> partials;  // in score order (OrderRisingPartials)
 };
 enum { kSuffixPool = 8192 };
@@ -840,6 +840,17 @@ void KeepSuffix(const BlockSums& sums) {
 // Scores the lower suits' split `sums` joined with each kept split of list.
 // The kept split's partials all start above the lower suits' ones, so in
 // score order they come first and each part keeps its own order.
+// A kept split's sums added to a lower split's; the head is the lower
+// split's when it placed one.
+inline __attribute__((always_inline)) void AddKept(BlockSums& s, const BlockSums& d) {
+    AddSums(s, d);
+    if (!s.head && d.head) {
+        s.head = true;
+        s.head_value = d.head_value;
+        s.head_tile = d.head_tile;
+    }
+}
+
 void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
     Partial ordered[CPU_BLOCK_MAX];
     OrderRisingPartials(s_partials, sums.np, ordered);
@@ -849,12 +860,7 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
         const SuffixSplit& k = s_suffix[list.first + j];
         BlockSums s = sums;
         const BlockSums& d = k.sums;
-        AddSums(s, d);
-        if (!sums.head && d.head) {
-            s.head = true;
-            s.head_value = d.head_value;
-            s.head_tile = d.head_tile;
-        }
+        AddKept(s, d);
         if (sums.np + d.np > CPU_BLOCK_MAX) continue;
         s.np = sums.np + d.np;
         const int full = FullPartials(s);
@@ -884,12 +890,7 @@ void KeepJoined(const BlockSums& sums, const SuffixList& list) {
         }
         SuffixSplit& k = s_suffix[s_suffixUsed++];
         k.sums = sums;
-        AddSums(k.sums, d.sums);
-        if (!sums.head && d.sums.head) {
-            k.sums.head = true;
-            k.sums.head_value = d.sums.head_value;
-            k.sums.head_tile = d.sums.head_tile;
-        }
+        AddKept(k.sums, d.sums);
         k.sums.np = own + du;
         PartialSums<7>& p = k.partials;
         for (int i = 0; i <= du; ++i) {
