@@ -746,7 +746,7 @@ struct SuffixList {
 SuffixList* s_suffixLists[4][2];  // this search's, by suit and head placed
 SuffixList* s_collecting;         // the list being made (its splits are kept, not scored)
 bool s_suffixOff;
-int s_collectBase;                // partials placed before the list's first tile
+int s_collectBase;  // partials placed before the list's first tile
 
 // The lists outlive a search: the discards of one decision (and the calls
 // valued under the same view) leave most suits as they were, and a kept

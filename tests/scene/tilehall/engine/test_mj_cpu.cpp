@@ -399,14 +399,17 @@ TEST_F(CpuTest, KeptSplitsAreNotReusedOnceBlocksAreWorthOtherwise) {
         void (*apply)(std::vector<int32_t>& unseen, const MahjongPlayer& p);
     };
     const Change changes[] = {
-        {"unseen", [](std::vector<int32_t>& u, const MahjongPlayer& p) {
+        {"unseen",
+         [](std::vector<int32_t>& u, const MahjongPlayer& p) {
              for (int i = 0; i < 13; i += 2) u[size_t(p.hand[i] & MJ_KIND_MASK)] = 0;
          }},
-        {"dora", [](std::vector<int32_t>&, const MahjongPlayer& p) {
+        {"dora",
+         [](std::vector<int32_t>&, const MahjongPlayer& p) {
              E().dora_value[p.hand[2] & MJ_KIND_MASK] += 1;
              E().dora_value[p.hand[9] & MJ_KIND_MASK] += 1;
          }},
-        {"flags", [](std::vector<int32_t>&, const MahjongPlayer&) {
+        {"flags",
+         [](std::vector<int32_t>&, const MahjongPlayer&) {
              set_shikou_flag(get_shikou_flag() ^ (SHIKOU_NO_PAIR_PARTIAL | SHIKOU_YAKUHAI_HEAVY));
          }},
     };
