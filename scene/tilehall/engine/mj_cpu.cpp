@@ -1246,6 +1246,23 @@ bool mahjongCpuStepDiscard(int valuations) {
     return true;
 }
 
+int mahjongCpuDiscardStepsLeft() {
+    const DiscardJob& j = s_job;
+    if (j.phase == DiscardJob::kRiichi) return 1;
+    if (j.phase != DiscardJob::kValuing) return 0;
+    // The valuations ValueDiscards still makes, then the riichi test.
+    bool seen[64];
+    std::memcpy(seen, j.seen, sizeof seen);
+    int left = 1;
+    for (int i = j.next; i <= j.a.hand_count; ++i) {
+        if (j.danger[i] > j.level) continue;
+        bool& s = seen[j.b.hand[i] & MJ_KIND_MASK];
+        left += !s;
+        s = true;
+    }
+    return left;
+}
+
 int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left) {
     DiscardJob& j = s_job;
     const bool same = j.phase != DiscardJob::kIdle && j.pn == pn && j.wall_left == wall_left &&
