@@ -30,7 +30,7 @@ std::vector<SheetTextureSlot> s_sheetTextures;
 
 void ForgetSheetTextures() { std::vector<SheetTextureSlot>().swap(s_sheetTextures); }
 
-const QwTextureRef& SheetTexture(int sheet) {
+__attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
     if (s_sheetTextures.size() != size_t(s_tables->sheetCount)) s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
     SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
     if (!slot.looked) {
@@ -40,6 +40,15 @@ const QwTextureRef& SheetTexture(int sheet) {
         slot.looked = true;
     }
     return slot.texture;
+}
+
+// Every sprite asks: the sheet already looked up stays inline in the draw.
+inline const QwTextureRef& SheetTexture(int sheet) {
+    if (s_sheetTextures.size() == size_t(s_tables->sheetCount)) {
+        const SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
+        if (slot.looked) return slot.texture;
+    }
+    return LookUpSheetTexture(sheet);
 }
 
 const UtilSpriteRecord* SpriteRecord(int sprite) {
@@ -60,8 +69,14 @@ void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, i
         HostError("a sprite is drawn with no texture set");
         return;
     }
-    Util_DrawTexturedRect(alpha, r, g, b, SheetTexture(s.sheet), float(x), float(y), float(s.u + du), float(s.v + dv), float(w),
-                          float(h));
+    // Util_DrawTexturedRect's quad, its whole-number corners and texels
+    // worked out without the round trip through float.
+    const uint32_t c = Util_MakeColor(alpha, r, g, b);
+    const float x0 = float(x), y0 = float(y), x1 = float(x + w), y1 = float(y + h);
+    const int u = s.u + du, v = s.v + dv;
+    const uint16_t u0 = uint16_t(u), v0 = uint16_t(v), u1 = uint16_t(u + w), v1 = uint16_t(v + h);
+    const TexturedVertex q[4] = {{x0, y0, u0, v0, c}, {x0, y1, u0, v1, c}, {x1, y1, u1, v1, c}, {x1, y0, u1, v0, c}};
+    TexturedPrimitive::Draw(SheetTexture(s.sheet).get(), q, 1);
 }
 
 void DrawSpriteAt(int sprite, int x, int y, int alpha, int r, int g, int b) {

@@ -578,23 +578,20 @@ void OrderRisingPartials(const Partial* rising, int np, Partial* partials) {
     }
 }
 
-// The closing step over partials in score order (OrderPartials).
-int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer* hand) {
+// How many partials count in full.
+int FullPartials(const BlockSums& s) {
     const int np = s.np;
+    const int k = s.sets + np < 5 ? np : 4 - s.sets;
+    return k < 0 ? 0 : (k > np ? np : k);
+}
+
+// The closing step, given what the partials add (the first k in full, the
+// rest at 2/3 each) and the suits of the first k.
+int CloseScore(const BlockSums& s, int k, int partial_score, int partial_groups, const MahjongPlayer* hand) {
     int h = s.h;
     const int sets = s.sets;
-    int k = sets + np < 5 ? np : 4 - sets;
-    k = k < 0 ? 0 : (k > np ? np : k);
-    int score = s.head_value + s.set_value + s.loose * 3 / 2;
-    int groups = s.set_groups | (s.head ? 1 << mjSuit(s.head_tile) : 0);
-    for (int i = 0; i < np; ++i) {
-        if (i < k) {
-            score += partials[i].value;
-            groups |= 1 << mjSuit(partials[i].tile);
-        } else {
-            score += partials[i].value * 2 / 3;
-        }
-    }
+    int score = s.head_value + s.set_value + s.loose * 3 / 2 + partial_score;
+    const int groups = s.set_groups | (s.head ? 1 << mjSuit(s.head_tile) : 0) | partial_groups;
     const int n = (s.head ? 1 : 0) + k + sets;
     const bool riichi = hand && (hand->flags & MJ_FLAG_RICHI);
     if (riichi) {
@@ -629,6 +626,40 @@ int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer
     if (h > 1) score += h * 100 - 100;
     return score;
 }
+
+// The closing step over partials in score order (OrderPartials).
+int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer* hand) {
+    const int k = FullPartials(s);
+    int score = 0, groups = 0;
+    for (int i = 0; i < s.np; ++i) {
+        if (i < k) {
+            score += partials[i].value;
+            groups |= 1 << mjSuit(partials[i].tile);
+        } else {
+            score += partials[i].value * 2 / 3;
+        }
+    }
+    return CloseScore(s, k, score, groups, hand);
+}
+
+// Partials in score order summed for every count of them taken in full:
+// full[i] the values of the first i, rest[i] the 2/3 values from i on,
+// groups[i] the suits of the first i. What the first k of a joined split's
+// partials add is then read, not counted.
+template <int N>
+struct PartialSums {
+    int full[N + 1], rest[N + 1], groups[N + 1];
+    void Set(const Partial* p, int np) {
+        full[0] = 0;
+        groups[0] = 0;
+        for (int i = 0; i < np; ++i) {
+            full[i + 1] = full[i] + p[i].value;
+            groups[i + 1] = groups[i] | 1 << mjSuit(p[i].tile);
+        }
+        rest[np] = 0;
+        for (int i = np; i > 0; --i) rest[i - 1] = rest[i] + p[i - 1].value * 2 / 3;
+    }
+};
 
 // The partials of the split being built (its sums hold how many), the
 // yakuhai weight of the search and the tiles not yet in a block (by code).
@@ -698,11 +729,11 @@ int Lowest(int a) {
 // search reaches the suit's first tile, the tiles left are the hand's own
 // from there, and what a split of them adds depends only on whether the head
 // is placed already. Each such split is kept as its sums and its partials
-// (in placing order) and joined with every split of the lower suits that
+// (summed in score order) and joined with every split of the lower suits that
 // reaches it, which scores exactly the joined split the search would reach.
 struct SuffixSplit {
-    BlockSums sums;      // from zero (head: the flag the splits were made under)
-    Partial partials[7];  // in score order (OrderRisingPartials)
+    BlockSums sums;           // from zero (head: the flag the splits were made under)
+    PartialSums<7> partials;  // in score order (OrderRisingPartials)
 };
 enum { kSuffixPool = 8192 };
 SuffixSplit s_suffix[kSuffixPool];
@@ -712,10 +743,83 @@ struct SuffixList {
     bool built, kept;  // kept: every split fitted in the pool
     bool reached;      // searched plainly once (a list reached once is not worth keeping)
 };
-SuffixList s_suffixLists[4][2];  // by suit, head placed
-SuffixList* s_collecting;        // the list being made (its splits are kept, not scored)
+SuffixList* s_suffixLists[4][2];  // this search's, by suit and head placed
+SuffixList* s_collecting;         // the list being made (its splits are kept, not scored)
 bool s_suffixOff;
-int s_collectBase;               // partials placed before the list's first tile
+int s_collectBase;  // partials placed before the list's first tile
+
+// The lists outlive a search: the discards of one decision (and the calls
+// valued under the same view) leave most suits as they were, and a kept
+// split depends only on its suits' counts and on what the blocks are worth
+// (unseen copies, dora and yakuhai values, the flags). Lists are found by
+// suit, head and the counts from the suit on; any change of worth drops all.
+struct SearchWorth {
+    int32_t unseen[64], dora[64], yaku[64];
+    int flag, weight;
+};
+SearchWorth s_worth;
+bool s_worthKept;
+struct CachedList {
+    uint32_t hash;
+    bool used;
+    uint8_t suit, head;
+    uint8_t counts[64];  // from the suit's first code on
+    SuffixList list;
+};
+enum { kCachedSlots = 512, kCachedMost = 256 };
+CachedList s_cached[kCachedSlots];
+int s_cachedCount;
+
+void ForgetSuffixLists() {
+    for (CachedList& c : s_cached) c.used = false;
+    s_cachedCount = 0;
+    s_suffixUsed = 0;
+}
+
+SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, uint32_t hash) {
+    hash = (hash ^ uint32_t(suit * 2 + head)) * 16777619u;
+    for (uint32_t i = hash;; ++i) {
+        CachedList& c = s_cached[i % kCachedSlots];
+        if (!c.used) {
+            c.used = true;
+            c.hash = hash;
+            c.suit = uint8_t(suit);
+            c.head = uint8_t(head);
+            std::memcpy(c.counts, counts, size_t(size));
+            c.list = SuffixList{0, 0, false, false, false};
+            ++s_cachedCount;
+            return &c.list;
+        }
+        if (c.hash == hash && c.suit == suit && c.head == head && std::memcmp(c.counts, counts, size_t(size)) == 0)
+            return &c.list;
+    }
+}
+
+// This search's lists, from the cache while the worth of blocks is the same.
+// A search whose tiles are not the hand's own counts keeps nothing.
+void FindSuffixLists() {
+    SearchWorth now;
+    std::memcpy(now.unseen, s_unseen, sizeof now.unseen);
+    std::memcpy(now.dora, E.dora_value, sizeof now.dora);
+    std::memcpy(now.yaku, E.yakuhai_value, sizeof now.yaku);
+    now.flag = s_shikou_flag;
+    now.weight = s_weight;
+    const bool own = std::memcmp(s_left, s_counts, sizeof s_left) == 0;
+    if (!own || !s_worthKept || std::memcmp(&now, &s_worth, sizeof now) != 0 || s_cachedCount > kCachedMost ||
+        s_suffixUsed > kSuffixPool * 3 / 4) {
+        ForgetSuffixLists();
+        s_worth = now;
+    }
+    s_worthKept = own;
+    uint8_t counts[64];
+    for (int c = 0; c < 64; ++c) counts[c] = uint8_t(s_left[c]);
+    uint32_t hash = 2166136261u;
+    for (int suit = 3; suit >= 0; --suit) {
+        for (int c = suit * 16 + 15; c >= suit * 16; --c) hash = (hash ^ counts[c]) * 16777619u;
+        for (int head = 0; head < 2; ++head)
+            s_suffixLists[suit][head] = FindSuffixList(suit, head, counts + suit * 16, 64 - suit * 16, hash);
+    }
+}
 
 void KeepSuffix(const BlockSums& sums) {
     SuffixList& list = *s_collecting;
@@ -727,38 +831,89 @@ void KeepSuffix(const BlockSums& sums) {
     SuffixSplit& k = s_suffix[s_suffixUsed++];
     k.sums = sums;
     k.sums.np = np;
-    OrderRisingPartials(s_partials + s_collectBase, np, k.partials);
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials + s_collectBase, np, ordered);
+    k.partials.Set(ordered, np);
     ++list.count;
 }
 
 // Scores the lower suits' split `sums` joined with each kept split of list.
 // The kept split's partials all start above the lower suits' ones, so in
 // score order they come first and each part keeps its own order.
+// A kept split's sums added to a lower split's; the head is the lower
+// split's when it placed one.
+inline __attribute__((always_inline)) void AddKept(BlockSums& s, const BlockSums& d) {
+    AddSums(s, d);
+    if (!s.head && d.head) {
+        s.head = true;
+        s.head_value = d.head_value;
+        s.head_tile = d.head_tile;
+    }
+}
+
 void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
-    Partial lower[CPU_BLOCK_MAX];
-    OrderRisingPartials(s_partials, sums.np, lower);
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials, sums.np, ordered);
+    PartialSums<CPU_BLOCK_MAX> lower;
+    lower.Set(ordered, sums.np);
     for (int j = 0; j < list.count; ++j) {
         const SuffixSplit& k = s_suffix[list.first + j];
         BlockSums s = sums;
         const BlockSums& d = k.sums;
-        AddSums(s, d);
-        if (!sums.head && d.head) {
-            s.head = true;
-            s.head_value = d.head_value;
-            s.head_tile = d.head_tile;
-        }
+        AddKept(s, d);
         if (sums.np + d.np > CPU_BLOCK_MAX) continue;
-        Partial ordered[CPU_BLOCK_MAX];
-        for (int i = 0; i < d.np; ++i) ordered[i] = k.partials[i];
-        for (int i = 0; i < sums.np; ++i) ordered[d.np + i] = lower[i];
         s.np = sums.np + d.np;
-        s_best = Max(s_best, FinishScore(s, ordered, s_hand));
+        const int full = FullPartials(s);
+        const int upper = full < d.np ? full : d.np;
+        const int low = full - upper;
+        const int score = k.partials.full[upper] + k.partials.rest[upper] + lower.full[low] + lower.rest[low];
+        s_best = Max(s_best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], s_hand));
+    }
+}
+
+// While a lower suit's list is made: its split `sums` joined with each kept
+// split of the higher suits' list is kept as one, as the plain search of
+// those suits would keep it (their partials lie above, so come first).
+void KeepJoined(const BlockSums& sums, const SuffixList& list) {
+    SuffixList& into = *s_collecting;
+    const int own = sums.np - s_collectBase;
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(s_partials + s_collectBase, own, ordered);
+    PartialSums<CPU_BLOCK_MAX> mine;
+    mine.Set(ordered, own);
+    for (int j = 0; j < list.count && into.kept; ++j) {
+        const SuffixSplit& d = s_suffix[list.first + j];
+        const int du = d.sums.np;
+        if (s_suffixUsed == kSuffixPool || own + du > 7) {
+            into.kept = false;
+            return;
+        }
+        SuffixSplit& k = s_suffix[s_suffixUsed++];
+        k.sums = sums;
+        AddKept(k.sums, d.sums);
+        k.sums.np = own + du;
+        PartialSums<7>& p = k.partials;
+        for (int i = 0; i <= du; ++i) {
+            p.full[i] = d.partials.full[i];
+            p.rest[i] = d.partials.rest[i] + mine.rest[0];
+            p.groups[i] = d.partials.groups[i];
+        }
+        for (int i = 1; i <= own; ++i) {
+            p.full[du + i] = d.partials.full[du] + mine.full[i];
+            p.rest[du + i] = mine.rest[i];
+            p.groups[du + i] = d.partials.groups[du] | mine.groups[i];
+        }
+        ++into.count;
     }
 }
 
 // The search from a suit's first tile: through its kept splits when they fit.
 void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
-    SuffixList& list = s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    SuffixList& list = *s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    if (s_collecting && list.built && list.kept) {
+        KeepJoined(sums, list);
+        return;
+    }
     if (!list.reached && !s_collecting) {
         list.reached = true;
         Split(a, n, depth, sums, kRankTriplet);
@@ -866,8 +1021,6 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     s_weight = YakuhaiWeight();
     const BlockSums melds = MeldSums(s_hand, s_weight);
     std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
-    std::memset(s_suffixLists, 0, sizeof s_suffixLists);
-    s_suffixUsed = 0;
     s_collecting = nullptr;
     // A kept split must not depend on the depth it was reached at: the block
     // limit can only bind when the tiles could make that many blocks.
@@ -875,6 +1028,7 @@ void enum_blocks(const int32_t* t, int n, int depth) {
     std::memset(s_left, 0, sizeof s_left);
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
+    if (!s_suffixOff) FindSuffixLists();
     Split(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
 }
 
@@ -1090,6 +1244,23 @@ bool mahjongCpuStepDiscard(int valuations) {
     }
     TestRiichi(j);
     return true;
+}
+
+int mahjongCpuDiscardStepsLeft() {
+    const DiscardJob& j = s_job;
+    if (j.phase == DiscardJob::kRiichi) return 1;
+    if (j.phase != DiscardJob::kValuing) return 0;
+    // The valuations ValueDiscards still makes, then the riichi test.
+    bool seen[64];
+    std::memcpy(seen, j.seen, sizeof seen);
+    int left = 1;
+    for (int i = j.next; i <= j.a.hand_count; ++i) {
+        if (j.danger[i] > j.level) continue;
+        bool& s = seen[j.b.hand[i] & MJ_KIND_MASK];
+        left += !s;
+        s = true;
+    }
+    return left;
 }
 
 int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left) {

@@ -83,6 +83,8 @@ int shikou1(int pn, const int32_t* unseen, int wall_left);
 // record changed, it is worked out afresh.
 void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int shikou_flag, int agari_lim2);
 bool mahjongCpuStepDiscard(int valuations);  // true once nothing is left to do
+// The steps of one valuation (or the riichi test) the started decision has left.
+int mahjongCpuDiscardStepsLeft();
 int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left);
 int shikou2(int pn, const int32_t* unseen, int wall_left);
 int shikou3(int pn, const int32_t* unseen, int wall_left);

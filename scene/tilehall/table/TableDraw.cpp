@@ -20,19 +20,19 @@ namespace {
 
 MahjongEngine& E = g_mahjong;
 
+// The colour split as Util_SplitColor does it, here where every tile's
+// sprites pass.
 void Sprite(int sprite, int x, int y, uint32_t colour) {
-    int a, r, g, b;
-    Util_SplitColor(colour, &a, &r, &g, &b);
-    Util_DrawSprite(sprite, x, y, 0, a, r, g, b);
+    Util_DrawSprite(sprite, x, y, 0, int(colour >> 24 & 0xFF), int(colour & 0xFF), int(colour >> 8 & 0xFF),
+                    int(colour >> 16 & 0xFF));
 }
 
 int Place(const GameMain* gm, int seat) { return (seat - gm->dispSeat) & 3; }
 
 bool InRiichi(int seat) { return (E.player[seat & 3].flags & MJ_FLAG_ANY_RICHI) != 0; }
 
-// Whether mahjongDoraValue(tile) is not 0. Every tile drawn asks, so the dora
-// kinds are kept as a mask while the indicators shown stay the same.
-bool IsDora(int tile) {
+// The dora kinds as a mask, kept while the indicators shown stay the same.
+uint64_t DoraKinds() {
     static int32_t shown = -1;
     static int32_t indicators[5];
     static uint64_t kinds;
@@ -48,6 +48,23 @@ bool IsDora(int tile) {
             if (k != 0) kinds |= uint64_t(1) << k;
         }
     }
+    return kinds;
+}
+
+// Drawing changes no indicator, so a table frame asks DoraKinds once.
+bool s_frameDoraKnown;
+uint64_t s_frameDoraKinds;
+struct FrameDoraKinds {
+    FrameDoraKinds() {
+        s_frameDoraKinds = DoraKinds();
+        s_frameDoraKnown = true;
+    }
+    ~FrameDoraKinds() { s_frameDoraKnown = false; }
+};
+
+// Whether mahjongDoraValue(tile) is not 0 (every tile drawn asks).
+bool IsDora(int tile) {
+    const uint64_t kinds = s_frameDoraKnown ? s_frameDoraKinds : DoraKinds();
     const int kind = tile & MJ_KIND_MASK;
     return ((kinds >> kind) & 1) || ((tile & MJ_TILE_RED) && mjNumber(kind) == 5);
 }
@@ -143,25 +160,26 @@ void mj_TableDraw_TileBack(int x, int y, uint32_t colour, int side) {
 // Places
 // ---------------------------------------------------------------------------
 
-void mj_TableDraw_RiverPlace(int place, int i, int ri, int* x, int* y, int* turned) {
-    const int row = i / 10, rowStart = row * 10;
-    int along = 0;
-    for (int k = rowStart + 1; k <= i; ++k) {
-        switch (place & 3) {
-            case 0:
-                along += k - 1 == ri ? 24 : 17;
-                break;
-            case 1:
-                along += k == ri ? 22 : 15;
-                break;
-            case 2:
-                along += k == ri ? 24 : 17;
-                break;
-            default:
-                along += k - 1 == ri ? 22 : 15;
-                break;
-        }
+namespace {
+
+// How far the river's tile k lies past tile k - 1 of its row (the turned
+// riichi tile is wider).
+int RiverStep(int place, int k, int ri) {
+    switch (place & 3) {
+        case 0:
+            return k - 1 == ri ? 24 : 17;
+        case 1:
+            return k == ri ? 22 : 15;
+        case 2:
+            return k == ri ? 24 : 17;
+        default:
+            return k - 1 == ri ? 22 : 15;
     }
+}
+
+// Tile i at `along` pixels from its row's start.
+void RiverPlaceAlong(int place, int i, int ri, int along, int* x, int* y, int* turned) {
+    const int row = i / 10;
     *turned = i == ri;
     switch (place & 3) {
         case 0:
@@ -181,6 +199,14 @@ void mj_TableDraw_RiverPlace(int place, int i, int ri, int* x, int* y, int* turn
             *y = 45 + along;
             break;
     }
+}
+
+}  // namespace
+
+void mj_TableDraw_RiverPlace(int place, int i, int ri, int* x, int* y, int* turned) {
+    int along = 0;
+    for (int k = i / 10 * 10 + 1; k <= i; ++k) along += RiverStep(place, k, ri);
+    RiverPlaceAlong(place, i, ri, along, x, y, turned);
 }
 
 void mj_TableDraw_DrawnPlace(int place, int n, int* x, int* y) {
@@ -217,9 +243,12 @@ void mj_TableDraw_Discards(GameMain* gm, int seat) {
     static const int kRiichiStyle[4] = {2, 1, 3, 0};
     const MahjongPlayer& p = E.player[seat & 3];
     const int place = Place(gm, seat);
+    // Each tile's place runs on from the one before (mj_TableDraw_RiverPlace's sum).
+    int along = 0;
     for (int i = 0; i < p.river_count && i < 40; ++i) {
+        along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
         int x, y, turned;
-        mj_TableDraw_RiverPlace(place, i, p.richi_index, &x, &y, &turned);
+        RiverPlaceAlong(place, i, p.richi_index, along, &x, &y, &turned);
         uint32_t colour = MJ_TINT_WHITE;
         if (gm->callSource >= 0 && !(seat == gm->callSource && i == p.river_count - 1)) colour = MJ_TINT_GREY;
         const int tile = p.river[i] & 0xFF;
@@ -811,6 +840,7 @@ void mj_TableDraw_RatePanel(GameMain* gm) {
 }
 
 void mj_TableDraw_Table(GameMain* gm) {
+    const FrameDoraKinds dora;
     Util_DrawSpriteQuartered(426, 0, 0);
     mj_TableDraw_CentrePanel(gm);
     const int own = gm->dispSeat & 3;

@@ -66,9 +66,15 @@ void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
     mahjongCpuBeginDiscard(seat, unseen, WallLeft(), shikou_flag, agari_lim2);
 }
 
-// Two valuations a frame: up to fourteen discards and the riichi test fit in
-// the ten thinking frames.
-void ThinkCpuTeStep() { mahjongCpuStepDiscard(2); }
+// The valuations left (up to fourteen discards and the riichi test) spread
+// evenly over the thinking frames left, this one included: a frame values as
+// few hands as the time allows.
+void ThinkCpuTeStep(int frames_left) {
+    const int left = mahjongCpuDiscardStepsLeft();
+    const int frames = frames_left > 1 ? frames_left : 1;
+    for (int n = (left + frames - 1) / frames; n > 0; --n)
+        if (mahjongCpuStepDiscard(1)) break;
+}
 
 void ThinkCpuCpk(mj_Tilehall* obj) {
     const int p = obj->thinking_seat & 3;

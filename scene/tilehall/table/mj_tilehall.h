@@ -147,5 +147,5 @@ void ThinkCpuTe(mj_Tilehall* obj);
 // The discard ThinkCpuTe may ask for, worked out ahead over the frames the
 // seat shows its thinking (with the flags and limit it will think with).
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
-void ThinkCpuTeStep();
+void ThinkCpuTeStep(int frames_left);
 void ThinkCpuCpk(mj_Tilehall* obj);

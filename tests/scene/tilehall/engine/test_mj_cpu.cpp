@@ -2,7 +2,9 @@
 // riichi choice, calls and the danger of tiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -305,6 +307,144 @@ TEST_F(CpuTest, SearchAnswersOverSeededHandsAreUnchanged) {
     int kinds = 0;
     for (int n : discarded) kinds += n > 0;
     EXPECT_GT(kinds, 5);  // the hands do not all throw the same position
+}
+
+// Every split of the tiles left, each block taking the lowest tile left, in
+// every order: the best block_score by brute force.
+void BestOfEverySplit(int32_t counts[64], std::vector<CpuBlock>& blocks, int* best) {
+    int a = 0;
+    while (a < 64 && counts[a] == 0) ++a;
+    if (a == 64) {
+        *best = std::max(*best, block_score(blocks.data(), int(blocks.size())));
+        return;
+    }
+    auto place = [&](int kind, std::initializer_list<int> codes) {
+        bool ok = true;
+        for (int c : codes) ok = ok && c < 64;
+        if (!ok) return;
+        for (int c : codes) ok = --counts[c] >= 0 && ok;
+        if (ok) {
+            blocks.push_back(CpuBlock{kind, a});
+            BestOfEverySplit(counts, blocks, best);
+            blocks.pop_back();
+        }
+        for (int c : codes) ++counts[c];
+    };
+    place(CPU_BLOCK_TRIPLET, {a, a, a});
+    place(CPU_BLOCK_PAIR, {a, a});
+    if (a < 0x30) {
+        const int num = a & 0xF;
+        place(CPU_BLOCK_RUN, {a, a + 1, a + 2});
+        place(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, {a, a + 1});
+        place(CPU_BLOCK_CLOSED, {a, a + 2});
+        place(CPU_BLOCK_DOUBLE_CLOSED, {a, a + 2, a + 4});
+    }
+    if (a < 0x30 || counts[a] == 1) place(CPU_BLOCK_ISOLATED, {a});  // an honour pair is never split
+}
+
+// The search's best split, with its splits kept per suit and joined across
+// suits, is the best of every split, over hands with many partial blocks in
+// the upper suits under uneven unseen counts.
+TEST_F(CpuTest, SearchFindsTheBestOfEverySplit) {
+    int searched = 0;
+    for (uint32_t seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE(seed);
+        uint32_t x = seed * 2246822519u + 7u;
+        auto next = [&x](uint32_t n) {
+            x = x * 1103515245u + 12345u;
+            return int((x >> 8) % n);
+        };
+        ResetEngine();
+        const int shikou[3] = {0, SHIKOU_LOW_PAIR_PARTIAL, SHIKOU_YAKUHAI_HEAVY};
+        set_shikou_flag(shikou[seed % 3]);
+        // Two low man tiles, then pin, sou and a few honours.
+        std::vector<int32_t> counts(64, 0);
+        counts[size_t(1 + next(3))] += 1;
+        counts[size_t(2 + next(3))] += 1;
+        for (int n = 2; n < 13; ++n) {
+            const int pick = next(10);
+            const int t = pick < 4 ? 0x11 + next(9) : (pick < 8 ? 0x21 + next(9) : MJ_TON + 2 * next(7));
+            if (counts[size_t(t)] == 4) {
+                --n;
+                continue;
+            }
+            ++counts[size_t(t)];
+        }
+        MahjongPlayer& p = E().player[0];
+        p.hand_count = 0;
+        for (int t = 0; t < 64; ++t)
+            for (int c = 0; c < counts[size_t(t)]; ++c) p.hand[p.hand_count++] = t;
+        std::vector<int32_t> unseen(64, 0);
+        for (int t = 0; t < 64; ++t)
+            if (mjIsKind(t)) unseen[size_t(t)] = next(5);
+        if (tenpai_value(&p, unseen.data(), 60) > 0) continue;
+        evaluate_hand_copy(&p, unseen.data(), 60);
+        const int found = mahjongCpuBestBlockScore();
+        mahjongCpuSetEvalHand(&p, unseen.data());
+        std::vector<CpuBlock> blocks;
+        int best = 0;
+        BestOfEverySplit(counts.data(), blocks, &best);
+        EXPECT_EQ(best, found);
+        ++searched;
+    }
+    EXPECT_GT(searched, 100);
+}
+
+// The splits kept from one search serve later searches only while blocks
+// are worth the same: a hand valued again after the unseen copies, the dora
+// or the flags changed answers as it does valued afresh.
+TEST_F(CpuTest, KeptSplitsAreNotReusedOnceBlocksAreWorthOtherwise) {
+    struct Change {
+        const char* name;
+        void (*apply)(std::vector<int32_t>& unseen, const MahjongPlayer& p);
+    };
+    const Change changes[] = {
+        {"unseen",
+         [](std::vector<int32_t>& u, const MahjongPlayer& p) {
+             for (int i = 0; i < 13; i += 2) u[size_t(p.hand[i] & MJ_KIND_MASK)] = 0;
+         }},
+        {"dora",
+         [](std::vector<int32_t>&, const MahjongPlayer& p) {
+             E().dora_value[p.hand[2] & MJ_KIND_MASK] += 1;
+             E().dora_value[p.hand[9] & MJ_KIND_MASK] += 1;
+         }},
+        {"flags",
+         [](std::vector<int32_t>&, const MahjongPlayer&) {
+             set_shikou_flag(get_shikou_flag() ^ (SHIKOU_NO_PAIR_PARTIAL | SHIKOU_YAKUHAI_HEAVY));
+         }},
+    };
+    for (const Change& change : changes) {
+        int differ = 0;
+        for (uint32_t seed = 0; seed < 60; ++seed) {
+            SCOPED_TRACE(std::string(change.name) + " " + std::to_string(seed));
+            const SeededHand h = DealSeeded(seed);
+            ResetEngine();
+            set_shikou_flag(h.shikou);
+            MahjongPlayer p = E().player[0];
+            for (int i = 0; i < 13; ++i) p.hand[i] = h.tiles[size_t(i)];
+            p.hand_count = 13;
+            mahjongSortTiles(p.hand, 13);
+            E().player[0] = p;
+            std::vector<int32_t> unseen = Unseen(0);
+            if (tenpai_value(&p, unseen.data(), 60) > 0) continue;
+            const int before = evaluate_hand_copy(&p, unseen.data(), 60);
+            evaluate_hand_copy(&p, unseen.data(), 60);  // its splits kept now
+
+            change.apply(unseen, p);
+            if (tenpai_value(&p, unseen.data(), 60) > 0) continue;
+            const int again = evaluate_hand_copy(&p, unseen.data(), 60);
+            // Valued afresh: another hand under other flags first.
+            const int flag = get_shikou_flag();
+            set_shikou_flag(SHIKOU_FLUSH_ALWAYS);
+            MahjongPlayer other = p;
+            other.hand[0] = other.hand[12];
+            evaluate_hand_copy(&other, unseen.data(), 60);
+            set_shikou_flag(flag);
+            EXPECT_EQ(evaluate_hand_copy(&p, unseen.data(), 60), again);
+            differ += again != before;
+        }
+        EXPECT_GT(differ, 5) << change.name;  // the change moves many values
+    }
 }
 
 // The discard worked out a few valuations at a time, with other thinking in

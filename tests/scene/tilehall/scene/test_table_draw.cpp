@@ -211,6 +211,32 @@ TEST_F(TableDraw, TheAnsweredDiscardStandsOutAndTheRiverTurnsItsRiichiTile) {
     EXPECT_TRUE(Drawn({286, 77, 60}));
 }
 
+// A whole river from every side, its riichi tile inside a row and at a row's
+// start: each tile's body lies where the river's place rule puts it.
+TEST_F(TableDraw, EveryRiverTileLiesAtItsPlaceFromEverySide) {
+    for (int ri : {4, 10, 17, 30}) {
+        for (int seat = 0; seat < 4; ++seat) {
+            SCOPED_TRACE(testing::Message() << "seat " << seat << ", riichi tile " << ri);
+            mjtest::SetSeat(seat, "");
+            MahjongPlayer& p = g_mahjong.player[seat];
+            for (int i = 0; i < 24; ++i) p.river[i] = 0x11 + i % 9;
+            p.river_count = 24;
+            p.richi_index = ri;
+            gm_.callSource = -1;
+            HostTrace::Reset();
+            mj_TableDraw_Discards(&gm_, seat);
+            const std::vector<Quad> quads = Quads();
+            ASSERT_EQ(48u, quads.size());
+            for (int i = 0; i < 24; ++i) {
+                int x, y, turned;
+                mj_TableDraw_RiverPlace(seat, i, ri, &x, &y, &turned);
+                EXPECT_EQ(x, quads[size_t(2 * i)].x) << "tile " << i;
+                EXPECT_EQ(y, quads[size_t(2 * i)].y) << "tile " << i;
+            }
+        }
+    }
+}
+
 TEST_F(TableDraw, SevenYakuPutTheSeventhInTheSecondColumnsFirstRow) {
     AgariInfo r{};
     r.yaku_count = 7;

@@ -9,6 +9,7 @@
 #include "mj_flow_fixture.h"
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/table/mj_tilehall.h"
 #include "tests/support/ParamName.h"
@@ -185,6 +186,42 @@ TEST_F(CpuTurn, HonourKanIsDeclaredEvenWhenListedSecond) {
     E().kan_cand[1] = Tile("9p");  // suit kans are never declared
     ThinkCpuTe(&t);
     EXPECT_LT(t.player[1].m_te, MJ_TE_TUMO);
+}
+
+// A discard's valuations spread evenly over the thinking frames: no frame
+// makes more than its share, the last leaves nothing for the answer, and the
+// answer is the one worked out at once.
+TEST_F(CpuTurn, ThinkingIsSpreadEvenlyOverItsFrames) {
+    struct Case {
+        const char* hand;
+        const char* drawn;
+        int steps;  // distinct kinds, then the riichi test
+    };
+    for (const Case& c : {Case{"1479m258p369s135z", "7z", 14 + 1}, Case{"11447m22p3699s11z", "5z", 9 + 1}}) {
+        SCOPED_TRACE(c.hand);
+        SetSeat(1, c.hand);
+        E().player[1].drawn = Tile(c.drawn);
+        t.thinking = 1;
+        ThinkCpuTe(&t);
+        const int want = t.player[1].m_te;
+
+        t.thinking = 1;
+        t.player[1].m_te = -1;
+        ThinkCpuTeAhead(1, get_shikou_flag(), E().agari_lim2);
+        const int total = mahjongCpuDiscardStepsLeft();
+        EXPECT_EQ(c.steps, total);
+        const int share = (total + 10) / 11;
+        for (int frames = 11; frames >= 1; --frames) {
+            const int before = mahjongCpuDiscardStepsLeft();
+            ThinkCpuTeStep(frames);
+            const int made = before - mahjongCpuDiscardStepsLeft();
+            EXPECT_LE(made, share) << frames << " frames left";
+            EXPECT_GE(made, before > 0 ? 1 : 0) << frames << " frames left";
+        }
+        EXPECT_EQ(0, mahjongCpuDiscardStepsLeft());
+        ThinkCpuTe(&t);
+        EXPECT_EQ(want, t.player[1].m_te);
+    }
 }
 
 TEST_F(CpuTurn, RonBelowTheMinimumPassesAndNeverTurnsIntoAPon) {
