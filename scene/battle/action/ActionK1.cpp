@@ -641,6 +641,8 @@ void ActionK1::PullOpponent() {
 // The rush motion's root run, put into the body position as the motion ends:
 // the figure moves only the skeleton, and the next motion starts its root
 // afresh, so without this each repeat would spring back to where it began.
+// Least form: only the rush carries its root into the body; other motions'
+// root steps still move just the skeleton and the footprint.
 void ActionK1::CarryRushRoot() {
     const FighterMotion* motion = fighter->motion;
     if (!motion->IsEnd() || !motion->motion || !fighter->body) return;
