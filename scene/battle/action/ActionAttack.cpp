@@ -20,6 +20,7 @@
 #include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraShake.h"
@@ -736,6 +737,8 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
             if (ActionNaguriai* theirs = victim->action ? victim->action->naguriai : nullptr) theirs->window = entry;
             return true;
         }
+    } else if ((id == 87 || id == 88) && victim->action && victim->action->pinion && victim->action->pinion->IsHeld()) {
+        hitFlags |= kHitPinned;
     }
 
     hitFlags |= kHitConnected;
@@ -767,8 +770,6 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     }
     const int flag = PlayerEventFlag();
     if (flag >= 0 && m) m->SetPlayerFlag(m->eventFlags, owner, flag);
-    // Least form: the damage record marks no injured slot, so no struck
-    // victim drops its weapon for an injury.
     int feedback = 1;
     ActionOuch* ouch = ReactionRecord(victim);
     const int reaction = ouch ? ouch->ChooseReaction(&feedback) : -1;
@@ -780,6 +781,11 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
         (victim->motion->attack.flags & kDataTiresBoss))
         control->StartExhausted();
+    // A new wear stage of the struck region is the injury the reaction hands
+    // over to; the hand that took it lets the weapon go first.
+    if (!(hitFlags & kHitPinned) && victim->damage && victim->damage->IsStageNew(entry.damageSlot) &&
+        !victim->IsBossId(31) && m && m->weapons)
+        m->weapons->DropFighterWeapon(victim);
     victim->action->ChangeActionLocked(reaction);
     return false;
 }

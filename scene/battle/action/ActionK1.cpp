@@ -13,10 +13,12 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
@@ -636,9 +638,25 @@ void ActionK1::PullOpponent() {
     target->body->Move(Vector3{0.4f * (spot.x - other.x), 0.4f * (spot.y - other.y), 0.4f * (spot.z - other.z)});
 }
 
+// The rush motion's root run, put into the body position as the motion ends:
+// the figure moves only the skeleton, and the next motion starts its root
+// afresh, so without this each repeat would spring back to where it began.
+// Least form: only the rush carries its root into the body; other motions'
+// root steps still move just the skeleton and the footprint.
+void ActionK1::CarryRushRoot() {
+    const FighterMotion* motion = fighter->motion;
+    if (!motion->IsEnd() || !motion->motion || !fighter->body) return;
+    float run = motion->motion->RootOffset(float(motion->motion->GetFrameCount()));
+    if (fighter->bodyScale) run *= fighter->bodyScale->whole.z;
+    if (run == 0.0f) return;
+    Vector3 step;
+    DirectionFromAngle(&step, fighter->GetYaw(), run);
+    fighter->body->Move(step);
+}
+
 // The boss's forward rush: no hit checks; it repeats until it ends near the
-// opponent, or ends with the power once the power runs out. Least form: the
-// stand-in's motions move no root, so the rush carries the boss no nearer.
+// opponent, or ends with the power once the power runs out. Near is the gap
+// between the footprints, which the motion's root carries forward.
 void ActionK1::BossRush(float dt) {
     (void)dt;
     if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
@@ -660,20 +678,23 @@ void ActionK1::BossRush(float dt) {
             if (motion->IsEnd()) {
                 control->EndPowerEffect(fighter, true);
                 control->SetOrder(kBossHitMark);
+                CarryRushRoot();
                 EndOfMotion();
             }
             return;
         }
-        const Fighter* target = fighter->opponent;
-        const bool near = target && DistanceXZ(&fighter->GetPosition(), &target->GetPosition()) < kRushNear;
+        const bool near =
+            fighter->opponent && fighter->opponentValues && fighter->opponentValues->GetOpponentDistance() < kRushNear;
         if (motion->length - motion->frame < kRushNearTicks && near) {
             step = 2;
         } else if (motion->IsEnd()) {
+            CarryRushRoot();
             step = 0;
             if (fighter->action) fighter->action->rerun = 1;
         }
         return;
     }
+    CarryRushRoot();
     EndOfMotion();
 }
 

@@ -59,6 +59,7 @@ private:
     void WeaponStrike(float step);
     void BossCombo(float step);
     void BossRush(float step);
+    void CarryRushRoot();
     void BossFinisher(float step);
     void BossFinisherEnds();
     // The next boss combo strike when the AI asked for one in time.

@@ -596,7 +596,6 @@ void ActionOuch::Update(float step) {
     }
 }
 
-// Least form: the held weapon is not gripped again (weapons keep no hold).
 void ActionOuch::UpdateOuch() {
     const bool kneeling = (hitFlags & kHitWasKneeling) != 0;
     if (step == 0) {
@@ -604,6 +603,8 @@ void ActionOuch::UpdateOuch() {
         if (kneeling) {
             Play(kKneelingFlinch[d], false);
         } else if ((fighter->flags & kFighterHoldsWeapon) && fighter->heldWeapon) {
+            // The blow may have knocked the weapon's motion out of the hold.
+            fighter->heldWeapon->Hold(fighter);
             const int kind = fighter->heldWeapon->GetKind();
             Play(kWeaponFlinch[(kind >= 1 && kind <= 6) ? kind : 1], false);
         } else if (hitFlags & kHitLightFlinch) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
@@ -16,6 +17,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "test_scene_fixture.h"
@@ -322,6 +324,32 @@ TEST_F(BossActionTest, TheRushRepeatsUntilItEndsNearTheOpponent) {
     }
     EXPECT_NE(boss_->GetActionId(), 75);
     EXPECT_TRUE(boss_->action->k1->IsRushDone());
+}
+
+// A rush whose motion carries the boss 10 units comes on until it ends near
+// the opponent, and the ground it gained stays when the motion gives way.
+TEST_F(BossActionTest, TheRushMotionCarriesTheBossToItsOpponent) {
+    const uint32_t key = boss_->motion->keys[218] = 0xB0550000u + 218u;
+    uint8_t entry[16] = {'M', 'O', 'T', '0'};
+    WriteU32LE(entry + 4, 20);
+    WriteU32LE(entry + 8, 500);  // 0.5 a motion frame, all the way
+    WriteU32LE(entry + 12, 0);
+    boss_->motion->library.AddEntry(key, entry, sizeof entry);
+    const Vector3 start = boss_->body->position;
+    PlaceTarget(50.0f);
+    boss_->action->ChangeActionLocked(75);
+    int frames = 0;
+    for (; frames < 400 && boss_->GetActionId() == 75; ++frames) {
+        boss_->motion->speed = 1.0f;
+        Frame();
+    }
+    ASSERT_NE(boss_->GetActionId(), 75) << "the rush never came near";
+    EXPECT_GT(frames, 3 * 20);  // four rushes of 20 frames: one carries only 10
+    const float gained = boss_->body->position.z - start.z;
+    EXPECT_GT(gained, 30.0f);
+    EXPECT_LT(gained, 50.0f);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_LT(boss_->opponentValues->GetOpponentDistance(), 12.0f);
 }
 
 // Each finisher variant plays its motions in order and, but for variant 4,

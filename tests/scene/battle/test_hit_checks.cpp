@@ -16,6 +16,7 @@
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -202,6 +203,53 @@ TEST_F(HitCheckTest, AGrabOnTheArmedBoss31BouncesBothGrabs) {
     EXPECT_EQ(victim_->GetActionId(), 6);
     EXPECT_EQ(victim_->action->grapple->step, 20);
     EXPECT_TRUE(victim_->flags & kFighterHoldsWeapon);
+}
+
+// A blow on a region that has just reached a new wear stage (the injury the
+// reaction hands over to) knocks the weapon out of the victim's hands, but
+// not out of a pinned victim's or the armed boss 31's; a struck pinned
+// victim flinches in the bystander's hold.
+TEST_F(HitCheckTest, AnInjuredVictimDropsItsWeaponUnlessPinnedOrTheArmedBoss31) {
+    BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(weapon, nullptr);
+    attacker_->motion->attack.hits[0].damageSlot = 3;
+    attacker_->motion->attack.hits[0].hitLevel = 2;
+    // No bump of the rolled level: a plain flinch.
+    for (int row = 0; row < 4; ++row)
+        for (int i = 0; i < 4; ++i) WriteF32LE(manager_->parameterTable + 256 + 16 * row + 4 * i, i == 0 ? 1.0f : 0.0f);
+    const struct {
+        const char* name;
+        bool injured, pinned, boss31;
+        bool drops;
+        int reaction;
+    } cases[] = {{"injured", true, false, false, true, 23},
+                 {"not injured", false, false, false, false, 23},
+                 {"injured while pinned", true, true, false, false, 88},
+                 {"the armed boss 31 injured", true, false, true, false, 23}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.boss31) {
+            manager_->startInfo->bossBattle = 1;
+            manager_->startInfo->specialId = 31;
+            manager_->bossScript->Start();
+        }
+        weapon->Init(1);
+        weapon->Hold(victim_);
+        victim_->heldWeapon = weapon;
+        victim_->flags |= kFighterHoldsWeapon;
+        victim_->damage->regions[3].stageNew = c.injured ? 1 : 0;
+        victim_->action->ChangeAction(c.pinned ? 87 : 0);
+        victim_->flags &= ~uint32_t(kFighterEvading);
+        victim_->health->current = health_;
+        attack_->Begin();
+        attack_->kindFlags = kAttackWeak | kAttackPunch | kAttackAimHigh;
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 3});
+        attack_->Update();
+        ASSERT_TRUE(Hit());
+        EXPECT_EQ(!(victim_->flags & kFighterHoldsWeapon), c.drops);
+        EXPECT_EQ(victim_->heldWeapon == nullptr, c.drops);
+        EXPECT_EQ(victim_->GetActionId(), c.reaction);
+    }
 }
 
 TEST_F(HitCheckTest, AMultiHitEntryStrikesTheSameVictimAgainEachTimeFourTicksPass) {

@@ -10,6 +10,8 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "strike_victim_fixture.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/support/ParamName.h"
@@ -219,6 +221,28 @@ TEST_F(ReactionTest, AFlinchWalksAgainWhenItsMotionEnds) {
     victim_->motion->flags |= kMotionEnded;
     VictimStep();
     EXPECT_EQ(victim_->GetActionId(), 0);
+}
+
+// A flinch with a weapon in hand grips it again: the weapon leaves whatever
+// motion the blow caught it in for its hold, and the fighter plays the
+// weapon kind's flinch.
+TEST_F(ReactionTest, AnArmedFlinchGripsTheWeaponAgainAndPlaysItsKindsFlinch) {
+    BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+    ASSERT_NE(weapon, nullptr);
+    weapon->Init(1);
+    ASSERT_EQ(weapon->GetKind(), 1);
+    weapon->Hold(victim_);
+    const uint32_t hold = weapon->motionKey;
+    victim_->heldWeapon = weapon;
+    victim_->flags |= kFighterHoldsWeapon;
+    weapon->PlayMotion(1, 1.0f);  // caught mid-swing
+    ASSERT_NE(weapon->motionKey, hold);
+    ASSERT_TRUE(Strike());
+    VictimStep();
+    ASSERT_EQ(victim_->GetActionId(), ActionOuch::kOuch);
+    EXPECT_EQ(weapon->motionKey, hold);
+    EXPECT_EQ(weapon->holder, victim_);
+    EXPECT_EQ(victim_->motion->motionKey, 0xE382CFC5u);
 }
 
 // A blow that empties health knocks out at once, whatever the level rolled.
