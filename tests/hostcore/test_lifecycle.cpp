@@ -116,6 +116,7 @@
 #include "hostcore/control/DisplayControlControl.h"
 #include "host/Screen.h"
 #include "hostcore/control/ScreenControl.h"
+#include "hostcore/control/OverlayControl.h"
 #include "host/FileIo.h"
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
@@ -657,6 +658,7 @@ const ResetCase kResetCases[] = {
      [] { return !DisplayControl::IsGuideHidden(); }},
     {"Screen", [] { Screen::PostValue(GetScreen(), 1); },
      [] { return ScreenControl::LastPostedValue() == 0 && ScreenControl::PostCount() == 0; }},
+    {"SceneRun", [] { SceneRunControl::SetBackground(true); }, [] { return !SceneRunControl::InBackground(); }},
 };
 
 // Modules whose reset their owners' tests prove.
