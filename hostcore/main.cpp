@@ -308,6 +308,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (havePad) inputs.push_back(o->pad);
     if (haveLoad) inputs.push_back(o->road.load);
     for (const auto& f : o->road.discFiles) inputs.push_back(f.path);
+    if (!o->townPeers.empty()) inputs.push_back(o->townPeers);
     std::string why;
     if (haveTrace && o->noTrace) return CommandLineError("--no-trace and --trace exclude each other");
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
