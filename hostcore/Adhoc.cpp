@@ -476,10 +476,12 @@ struct TownSession {
     uint8_t peerOwner[4];  // 1 claimed, 2 committed
     uint8_t peerSeq[4];    // the last request taken from each peer
     uint32_t requestsFrom[5];
+    int shownState, shownSeconds;  // the page as last traced (-1: never)
 };
 TownSession NewTownSession() {
     TownSession t = {};
     t.agreedMask = -1;
+    t.shownState = t.shownSeconds = -1;
     t.selectedMember = -1;
     return t;
 }
@@ -527,6 +529,13 @@ void NetSession::PublishPageState(NetSession* /*session*/, int state, float coun
     WriteS32LE(g_town.entries[own] + kEntryPageState, state);
     WriteF32LE(g_town.entries[own] + kEntryCountdown, countdown);
     g_town.entryValid[own] = true;
+    // Traced when the state or the whole second changes: the countdown as
+    // the peers see it, without a record every frame.
+    const int seconds = countdown > 0.0f && countdown < 1000.0f ? int(countdown) : 0;
+    if (state == g_town.shownState && seconds == g_town.shownSeconds) return;
+    g_town.shownState = state;
+    g_town.shownSeconds = seconds;
+    HOST_CALL(state, seconds);
 }
 void NetSession::PublishMask(NetSession* /*session*/, uint8_t mask) {
     HOST_CALL(int(mask));

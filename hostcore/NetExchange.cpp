@@ -9,6 +9,7 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/GameData.h"
+#include "host/NetState.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocSocketControl.h"
@@ -37,6 +38,9 @@ struct Group {
     // The other members are in another runner, reached over the ad hoc link:
     // records go out as they are sent and come in as they arrive.
     bool linked = false;
+    // The other members are the runner's scripted peers: their records come
+    // in through Arrive, nothing goes out.
+    bool scripted = false;
     MemberConsole console[kMaxMembers];
     bool gone[kMaxMembers] = {};
     uint16_t names[kMaxMembers][32] = {};
@@ -159,9 +163,22 @@ void OpenOverLink(int ownMember) {
     GetNetGameState()->SetS32(NetGameState::kCapacityWord, g_group.consoles);
 }
 
+void OpenScripted(int consoles) {
+    Open(consoles);
+    g_group.scripted = g_group.consoles > 1;
+    GetNetGameState()->SetS32(NetGameState::kCapacityWord, g_group.consoles);
+    GetNetGameState()->SetS32(NetGameState::kPeerCountWord, g_group.consoles);
+    // This runner is player 0 of a network session, as over the link.
+    NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
+    for (int p = 0; p < 4; ++p)
+        NetStatePtr->SetS32(NetState::PlayerEntry(p) + NetState::kEntrySlot, p < g_group.consoles ? p : -1);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+}
+
 bool Arrive(int member, const uint8_t* record, int size) {
     MemberConsole& c = Me();
-    if (!g_group.linked || !ValidMember(member) || member == c.member || member >= g_group.consoles) return false;
+    if (!(g_group.linked || g_group.scripted) || !ValidMember(member) || member == c.member || member >= g_group.consoles) return false;
     // Records before the exchange starts, or after it stops, are not kept.
     if (!c.running) return true;
     if (size != c.record_size || g_group.gone[member]) return false;

@@ -16,6 +16,7 @@
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
@@ -329,8 +330,21 @@ std::string BattleResultLine(int result, std::string_view how, std::string_view 
 
 namespace {
 int32_t g_stopScene = 0;
+bool g_background = false;
+void ResetSceneRun() { g_background = false; }
+StandIn::Module g_sceneRunModule("SceneRun", &ResetSceneRun);
 }  // namespace
 void SetStopScene(int32_t sceneId) { g_stopScene = sceneId; }
+
+void SceneRunControl::SetBackground(bool background) { g_background = background; }
+bool SceneRunControl::InBackground() { return g_background; }
+
+void RunSceneFrame(IScene* scene) {
+    if (g_background)
+        scene->BackgroundUpdate();
+    else
+        scene->Update();
+}
 
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
     SceneRunResult result;
@@ -391,8 +405,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
                 break;
             }
             StandIn::BeginFrame(result.frames);
-            scene->Update();
-            scene->BackgroundUpdate();
+            RunSceneFrame(scene);
             ReportResults(&resultsSeen);
             ++result.frames;
             if (errorReported() || traceFailed()) stopped = true;

@@ -9,6 +9,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/control/TownPeersControl.h"
 
 namespace {
 std::vector<StandIn::Module*>& ModuleRegistry() {
@@ -40,6 +41,7 @@ void BeginFrame(uint32_t frame) {
     SaveDataDialogControl::FrameUpdate();
     ResourceControl::FrameUpdate();
     HostTrace::BeginFrame(frame);
+    TownPeersControl::Deliver(frame);
 }
 
 std::vector<HeldPointer> HeldPointers() {

@@ -3,7 +3,7 @@
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
 //            [--verbose] [--adhoc OWN:PEER:PORT] [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]...
 //            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
-//            [--no-trace]
+//            [--no-trace] [--town-peers FILE]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
@@ -11,6 +11,9 @@
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
 // the two runners the members of one table's record exchange instead; so
 // does opening the town (scene 1), whose players share their state records.
+// --town-peers FILE opens the town (scene 1) with scripted peers instead:
+// members 1 to 3 send the records the file gives, frame by frame
+// (TownPeersControl).
 //
 // Opens scene ID with the request {ID, ARG1, ARG2, ARG3} and follows the
 // scenes' requests until none is left or N frames have run (without
@@ -102,6 +105,7 @@
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/TownPeersControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/RoadControls.h"
@@ -129,6 +133,7 @@ struct Options {
     bool verbose = false;
     bool noTrace = false;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
+    std::string townPeers;
     RoadControls::Options road;
 };
 
@@ -138,7 +143,7 @@ void Usage(FILE* f) {
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
                  "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n"
-                 "                [--no-trace]\n");
+                 "                [--no-trace] [--town-peers FILE]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -210,6 +215,13 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->adhocOwn = own;
             o->adhocPeer = peer;
             o->adhocPort = port;
+            continue;
+        }
+        if (opt == "--town-peers") {
+            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
+            if (!o->townPeers.empty()) return CommandLineError(opt + " given twice");
+            o->townPeers = argv[++i];
+            if (o->townPeers.empty()) return CommandLineError(opt + " needs a value");
             continue;
         }
         if (opt == "--keyboard") {
@@ -296,11 +308,14 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (havePad) inputs.push_back(o->pad);
     if (haveLoad) inputs.push_back(o->road.load);
     for (const auto& f : o->road.discFiles) inputs.push_back(f.path);
+    if (!o->townPeers.empty()) inputs.push_back(o->townPeers);
     std::string why;
     if (haveTrace && o->noTrace) return CommandLineError("--no-trace and --trace exclude each other");
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
     if (haveRecordsOut && !OutputFile::AllowedInPlace(o->road.recordsOut, inputs, &why))
         return CommandLineError("--records-out: " + why);
+    if (!o->townPeers.empty() && (o->adhocPort != 0 || o->request.sceneId != 1))
+        return CommandLineError("--town-peers: only a town (--scene 1) without --adhoc takes scripted peers");
     if (!haveDisc) return CommandLineError("--disc is required");
     if (!o->haveScene) return CommandLineError("--scene is required");
     struct stat st;
@@ -350,6 +365,33 @@ bool LoadPadScript(const std::string& path, std::string* error) {
         *error = "--pad: " + path + ": " + why;
         return false;
     }
+    return true;
+}
+
+// The scripted peers' records: a file of lines, read whole up to a bound.
+bool LoadTownPeers(const std::string& path, std::string* error) {
+    constexpr size_t kMaxPeersFile = 16u << 20;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    char buffer[65536];
+    size_t got = 0;
+    while (f && text.size() <= kMaxPeersFile && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    const bool failed = !f || std::ferror(f) != 0;
+    if (f) std::fclose(f);
+    if (failed) {
+        *error = "--town-peers: cannot read '" + path + "'";
+        return false;
+    }
+    if (text.size() > kMaxPeersFile) {
+        *error = "--town-peers: '" + path + "' is larger than " + std::to_string(kMaxPeersFile) + " bytes";
+        return false;
+    }
+    std::string why;
+    if (!TownPeersControl::Load(text, &why) || TownPeersControl::Consoles() < 2) {
+        *error = "--town-peers: " + path + ": " + (why.empty() ? "names no peer" : why);
+        return false;
+    }
+    NetExchangeControl::OpenScripted(TownPeersControl::Consoles());
     return true;
 }
 
@@ -562,6 +604,7 @@ int main(int argc, char** argv) {
     if (options.adhocPort != 0 && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
     // A town entered over the link shares the players' state records.
     if (options.adhocPort != 0 && options.request.sceneId == 1) NetExchangeControl::OpenOverLink(options.adhocOwn);
+    if (!options.townPeers.empty() && !LoadTownPeers(options.townPeers, &error)) return CommandLineError(error);
 
     const bool defaultLimit = options.frames == 0;
     SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);

@@ -15,7 +15,11 @@ void Open(int consoles);
 // records come through Arrive, not Deliver. The game's player count (word 7)
 // becomes 2.
 void OpenOverLink(int ownMember);
-// A record of `member` came over the link: true when it was taken in (or
+// A session of `consoles` members (2 to 4) of which this runner is member
+// 0; the others are scripted peers whose records come through Arrive. The
+// game's player count (word 7) becomes `consoles`.
+void OpenScripted(int consoles);
+// A record of `member` came over the link (or from a scripted peer): true when it was taken in (or
 // the exchange is not running), false for one that cannot be this
 // session's (its own member, another size).
 bool Arrive(int member, const uint8_t* record, int size);

@@ -86,10 +86,20 @@ struct SceneRunResult {
 // on the disc: the request is the run's outcome (the runner's --stop-at).
 void SetStopScene(int32_t sceneId);
 
+// hostcore's call into the running scene for one frame: its Update, or its
+// BackgroundUpdate instead while hostcore holds the scene in the background
+// (a network session's scene behind hostcore's own screen).
+void RunSceneFrame(IScene* scene);
+namespace SceneRunControl {
+// Hold the running scene in the background from the next frame on (false:
+// back in front). A plain run never holds it.
+void SetBackground(bool background);
+bool InBackground();
+}  // namespace SceneRunControl
+
 // Open `first` and drive scenes until one ends with nothing pending,
 // `maxFrames` frames have run (0: no limit), or the run fails. Each frame:
-// frame clock, pad script, trace frame, then the scene's Update and
-// BackgroundUpdate. A HostError reported during the run (from the scene's
+// frame clock, pad script, trace frame, then RunSceneFrame. A HostError reported during the run (from the scene's
 // Initialize on) ends the run at the end of that frame, the scene finalised
 // and unloaded. Writes one line per scene opened to `out` (may be null):
 //     scene <id> (<overlay>) args <a1> <a2> <a3>

@@ -116,6 +116,8 @@
 #include "hostcore/control/DisplayControlControl.h"
 #include "host/Screen.h"
 #include "hostcore/control/ScreenControl.h"
+#include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/TownPeersControl.h"
 #include "host/FileIo.h"
 #include "host/Kernel.h"
 #include "host/PowerEvents.h"
@@ -657,6 +659,9 @@ const ResetCase kResetCases[] = {
      [] { return !DisplayControl::IsGuideHidden(); }},
     {"Screen", [] { Screen::PostValue(GetScreen(), 1); },
      [] { return ScreenControl::LastPostedValue() == 0 && ScreenControl::PostCount() == 0; }},
+    {"SceneRun", [] { SceneRunControl::SetBackground(true); }, [] { return !SceneRunControl::InBackground(); }},
+    {"TownPeers", [] { TownPeersControl::Load("0 1 0 " + std::string(592, '0'), nullptr); },
+     [] { return TownPeersControl::Consoles() == 0; }},
 };
 
 // Modules whose reset their owners' tests prove.

@@ -40,6 +40,7 @@ protected:
         Console::Clear();
     }
     void TearDown() override {
+        SceneRunControl::SetBackground(false);
         std::string error;
         EXPECT_TRUE(OverlayLoader::Unload(&error)) << error;
         SceneManagerControl::Reset();
@@ -263,23 +264,36 @@ TEST_F(OverlayLoaderTest, RequestsLeadToTheQueuedScenesInOrderEachWithItsRequest
     EXPECT_EQ(CountOps("TestOverlay::GlobalConstruct"), CountOps("TestOverlay::GlobalDestroy"));
 }
 
-TEST_F(OverlayLoaderTest, EachFrameUpdatesThenBackgroundUpdatesAndTheEndingFrameIsFinished) {
+TEST_F(OverlayLoaderTest, EachFrameUpdatesOnceAndTheEndingFrameIsFinished) {
     RunScenes(SceneRequest{9000, {2, 0, 0}}, 0, nullptr);
-    EXPECT_EQ(
-        LifeSteps(),
-        (Steps{"OverlayLoader::RunStaticInitialisers testalpha", "TestOverlay::StaticInit SceneTestAlpha",
-               "TestOverlay::StaticInit TestAlphaGlobals", "TestOverlay::GlobalConstruct first",
-               "TestOverlay::GlobalConstruct second", "OverlayLoader::ConstructScene SceneTestAlpha",
-               "TestOverlay::Construct alpha", "TestOverlay::Initialize alpha", "TestOverlay::Update alpha",
-               "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Update alpha",
-               "TestOverlay::BackgroundUpdate alpha", "TestOverlay::Finalize alpha", "OverlayLoader::Unload testalpha",
-               "TestOverlay::Destroy alpha", "OverlayLoader::RunGlobalDestructors testalpha",
-               "TestOverlay::GlobalDestroy second", "TestOverlay::GlobalDestroy first"}));
+    EXPECT_EQ(LifeSteps(),
+              (Steps{"OverlayLoader::RunStaticInitialisers testalpha", "TestOverlay::StaticInit SceneTestAlpha",
+                     "TestOverlay::StaticInit TestAlphaGlobals", "TestOverlay::GlobalConstruct first",
+                     "TestOverlay::GlobalConstruct second", "OverlayLoader::ConstructScene SceneTestAlpha",
+                     "TestOverlay::Construct alpha", "TestOverlay::Initialize alpha", "TestOverlay::Update alpha",
+                     "TestOverlay::Update alpha", "TestOverlay::Finalize alpha", "OverlayLoader::Unload testalpha",
+                     "TestOverlay::Destroy alpha", "OverlayLoader::RunGlobalDestructors testalpha",
+                     "TestOverlay::GlobalDestroy second", "TestOverlay::GlobalDestroy first"}));
     // The two updates ran in frames 0 and 1.
     std::vector<uint32_t> frames;
     for (const TraceRecord& c : HostTrace::Calls())
         if (c.op == "TestOverlay::Update") frames.push_back(c.frame);
     EXPECT_EQ(frames, (std::vector<uint32_t>{0, 1}));
+}
+
+TEST_F(OverlayLoaderTest, AHeldSceneGetsItsBackgroundUpdateInsteadOfUpdate) {
+    SceneRunControl::SetBackground(true);
+    const SceneRunResult held = RunScenes(SceneRequest{9000, {2, 0, 0}}, 3, nullptr);
+    // Held, the scene never counts its two updates and so never ends.
+    EXPECT_EQ(held.stop, SceneRunResult::kFrameLimit);
+    EXPECT_EQ(CountOps("TestOverlay::BackgroundUpdate"), 3u);
+    EXPECT_EQ(CountOps("TestOverlay::Update"), 0u);
+    // Back in front, a frame is an Update only again.
+    SceneRunControl::SetBackground(false);
+    HostTrace::Reset();
+    EXPECT_EQ(RunScenes(SceneRequest{9000, {2, 0, 0}}, 0, nullptr).stop, SceneRunResult::kNoSceneLeft);
+    EXPECT_EQ(CountOps("TestOverlay::Update"), 2u);
+    EXPECT_EQ(CountOps("TestOverlay::BackgroundUpdate"), 0u);
 }
 
 TEST_F(OverlayLoaderTest, PadScriptIsAppliedFrameByFrame) {

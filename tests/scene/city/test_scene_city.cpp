@@ -4,6 +4,7 @@
 #include "host/Adhoc.h"
 #include "host/NetState.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/OverlayControl.h"
 #include "scene/city/CDossierBase.h"
 #include "scene/city/SceneCity.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -39,12 +40,18 @@ TEST_P(SceneCitySlots, InitializeEntersInTheSessionsKindAndFinalizeDestroysTheTo
     EXPECT_EQ(HostTrace::Count("NetCityLink::SetPack"), net);
     EXPECT_EQ(HostTrace::Count("NetGameState::SceneEntered"), GetParam().network && GetParam().active ? 1u : 0u);
     FrameClockControl::Advance();
-    scene.Update();
+    RunSceneFrame(&scene);
     EXPECT_EQ(city->currentMode, 0);
     EXPECT_EQ(HostTrace::Count("NetSession::FrameUpdate"), net);
     EXPECT_EQ(HostTrace::Count("NetSession::Draw"), net);
-    scene.BackgroundUpdate();
+    // Held in the background, a frame runs the session's reduced update once
+    // and draws nothing.
+    SceneRunControl::SetBackground(true);
+    FrameClockControl::Advance();
+    RunSceneFrame(&scene);
+    SceneRunControl::SetBackground(false);
     EXPECT_EQ(HostTrace::Count("NetSession::FrameUpdate"), 2 * net);
+    EXPECT_EQ(HostTrace::Count("NetSession::Draw"), net);
     EXPECT_EQ(HostTrace::Count("NetSession::SceneLeft"), 0u);
     scene.Finalize();
     EXPECT_EQ(CityState::Current(), nullptr);

@@ -52,7 +52,8 @@ set(expected
   "\"frame\":0,\"op\":\"StreamPlayer::PlaySlot\",\"args\":\\[3,120,0,0\\]"
   "\"frame\":0,\"op\":\"CityState::SetTalkResult\",\"args\":\\[2\\]"
   "\"frame\":0,\"op\":\"CitySequenceManager::State\",\"args\":\\[2\\]"
-  "\"frame\":0,\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
+  # the requested mode takes effect at the start of the next frame's update
+  "\"frame\":1,\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
   "\"frame\":30,\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,4000,0,0\\]"
   "\"frame\":30,\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,0,0,0\\]"
   # the press skips the monologue once, with cue 13 of the common sounds; the

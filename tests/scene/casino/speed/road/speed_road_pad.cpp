@@ -20,6 +20,7 @@
 #include "host/SceneManager.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
+#include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/RoadControls.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -127,8 +128,7 @@ int main(int argc, char** argv) {
         if (held != last) out << frame << " 0x" << std::hex << held << std::dec << "\n";
         last = held;
         StandIn::BeginFrame(frame);
-        scene->Update();
-        scene->BackgroundUpdate();
+        RunSceneFrame(scene);
     }
     CasinoResource* res = scene->GetResource();
     std::printf("frames %u: won %d, lost %d, returned %d, chips %d\n", frame, res->betInfo.payoutAmount,
