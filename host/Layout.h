@@ -91,8 +91,10 @@ LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size);
 // copy of them).
 class TextureEntry {
 public:
-    TextureEntry(std::string name, uint32_t key) : name_(std::move(name)), key_(key) {}
-    const std::string& Name() const { return name_; }
+    // `name` is kept by pointer: the manager that makes the entry keeps the
+    // text for as long as the entry.
+    TextureEntry(const char* name, uint32_t key) : name_(name), key_(key) {}
+    const char* Name() const { return name_; }
     uint32_t Key() const { return key_; }
     bool HasImage() const { return image_ != nullptr; }
     uint32_t ImageSize() const { return imageSize_; }
@@ -104,7 +106,7 @@ public:
 
 private:
     friend struct LayoutAccess;
-    std::string name_;
+    const char* name_;
     uint32_t key_;
     const void* image_ = nullptr;
     uint32_t imageSize_ = 0;
@@ -154,16 +156,57 @@ private:
     friend struct LayoutAccess;
     friend class TextureEntry;
     const PackReader* pack_;
-    std::vector<std::unique_ptr<TextureEntry>> entries_;
+    // A stage load makes ~50 entries in one frame: entries live in blocks
+    // that never move (an entry stays put until the manager is emptied) and
+    // their names in a text arena, rather than in a heap block each.
+    std::vector<std::vector<TextureEntry>> blocks_;
+    std::vector<std::unique_ptr<char[]>> names_;
+    char* nameFree_ = nullptr;
+    size_t nameLeft_ = 0;
+    TextureEntry* NewEntry(const char* name, size_t length, uint32_t key);
+    const char* KeepName(const char* name, size_t length);
     std::vector<TextureEntry*> pending_;
-    // Looked up by key every frame a sprite is drawn: the first entry of each
-    // key, and the textures already handed out.
-    std::unordered_map<uint32_t, const TextureEntry*> byKey_;
-    // The first entry of each name, under the name's key (HashName) and
-    // told apart by the name itself: a stage load makes ~50 entries in a
-    // frame, and neither a look-up nor a new entry makes a string for it.
-    std::unordered_multimap<uint32_t, TextureEntry*> byName_;
-    TextureEntry* FindName(uint32_t hash, const char* name) const;
+    // Entries by a 32-bit key, in open addressing with linear probing: no
+    // node per entry, and a look-up touches a slot or two. A slot files its
+    // entry by key (the first entry of each key; looked up every frame a
+    // sprite is drawn) or by name (the first entry of each name, under the
+    // name's key HashName, told apart by the name itself), or both: a
+    // request's new entry takes one slot and one search.
+    class Index {
+    public:
+        enum : uint8_t { kByKey = 1, kByName = 2 };
+        TextureEntry* FindKey(uint32_t key) const;
+        // The entry filed by name under `hash` named `name`; else, with room
+        // made for one more, null, in *slot the free slot that ends the
+        // search (for Put, before any other change) and in *keyTaken whether
+        // an entry is filed by key `hash`.
+        TextureEntry* FindName(uint32_t hash, const char* name, size_t* slot, bool* keyTaken);
+        // Files `entry` by key unless an entry is filed by `key` already.
+        void AddKey(uint32_t key, TextureEntry* entry);
+        void Put(size_t slot, uint32_t key, uint8_t roles, TextureEntry* entry) {
+            keys_[slot] = key;
+            roles_[slot] = roles;
+            entries_[slot] = entry;
+            ++count_;
+        }
+        // Room for `n` slots without growing (at most 3/4 of them taken: a
+        // miss then probes about four).
+        void Reserve(size_t n) {
+            if (n * 4 > entries_.size() * 3) Grow(n);
+        }
+        void Clear();
+
+    private:
+        // Names alike in all but a digit or two differ little in the name
+        // key's low bits: the slot comes from its product's middle bits.
+        static size_t Home(uint32_t key) { return size_t(uint64_t(key) * 0x9E3779B97F4A7C15ull >> 32); }
+        void Grow(size_t n);
+        std::vector<TextureEntry*> entries_;  // null: a free slot
+        std::vector<uint32_t> keys_;
+        std::vector<uint8_t> roles_;
+        size_t count_ = 0;
+    };
+    Index index_;
     void IndexName(uint32_t hash, TextureEntry* entry);
     mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
     // The last texture handed out: a sprite run asks for one sheet's key

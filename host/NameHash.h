@@ -1,10 +1,15 @@
 // hostcore's name hash: the 32-bit key of pack entries, sound banks and cues,
 // script labels and commands, effects and game flags.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Key of a zero-terminated name. Equal names give equal keys on every run.
 uint32_t HashName(const char* name);
+
+// Key of `length` bytes of text, as HashName of the same text would give
+// (for a caller that knows the length anyway).
+uint32_t HashNameBytes(const char* text, size_t length);
 
 // Continue an existing key: HashName("ab") == NameHashAppend(HashName("a"), "b").
 uint32_t NameHashAppend(uint32_t key, const char* text);

@@ -24,16 +24,19 @@ struct LayoutAccess {
     static void Forget(LayoutTextureManager* m) {
         ++LayoutTextureManager::changes_;
         m->pack_ = nullptr;
-        m->entries_.clear();
+        m->blocks_.clear();
+        m->names_.clear();
+        m->nameFree_ = nullptr;
+        m->nameLeft_ = 0;
         m->pending_.clear();
-        m->byKey_.clear();
-        m->byName_.clear();
+        m->index_.Clear();
         m->found_.clear();
         m->lastFound_ = nullptr;
     }
     static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
-        for (const auto& e : m->entries_)
-            if (e->image_ && e->copy_.empty()) out->push_back(e->image_);  // a copy is hostcore's own
+        for (const auto& block : m->blocks_)
+            for (const TextureEntry& e : block)
+                if (e.image_ && e.copy_.empty()) out->push_back(e.image_);  // a copy is hostcore's own
     }
 };
 
@@ -236,57 +239,138 @@ bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
 }
 
 namespace {
-constexpr size_t kRequestBatch = 32;
+// Layouts and stages ask for their textures in one go (the gallery's three
+// stages ask 79 names of one manager, 51 of them in one frame): room for a
+// batch at the first request.
+constexpr size_t kRequestBatch = 96;
+constexpr size_t kNameBlock = 2048;
 }  // namespace
 
-TextureEntry* LayoutTextureManager::FindName(uint32_t hash, const char* name) const {
-    const auto range = byName_.equal_range(hash);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second->Name() == name) return it->second;
+void LayoutTextureManager::Index::Grow(size_t n) {
+    size_t size = 16;
+    while (size * 3 < n * 4) size *= 2;
+    std::vector<TextureEntry*> entries(size, nullptr);
+    std::vector<uint32_t> keys(size);
+    std::vector<uint8_t> roles(size);
+    entries_.swap(entries);
+    keys_.swap(keys);
+    roles_.swap(roles);
+    const size_t mask = size - 1;
+    for (size_t j = 0; j < entries.size(); ++j) {
+        if (!entries[j]) continue;
+        size_t i = Home(keys[j]) & mask;
+        while (entries_[i]) i = (i + 1) & mask;
+        entries_[i] = entries[j];
+        keys_[i] = keys[j];
+        roles_[i] = roles[j];
+    }
+}
+
+TextureEntry* LayoutTextureManager::Index::FindKey(uint32_t key) const {
+    if (entries_.empty()) return nullptr;
+    const size_t mask = entries_.size() - 1;
+    for (size_t i = Home(key) & mask; entries_[i]; i = (i + 1) & mask)
+        if (keys_[i] == key && (roles_[i] & kByKey)) return entries_[i];
     return nullptr;
+}
+
+TextureEntry* LayoutTextureManager::Index::FindName(uint32_t hash, const char* name, size_t* slot, bool* keyTaken) {
+    Reserve(count_ + 1);
+    const size_t mask = entries_.size() - 1;
+    bool taken = false;
+    size_t i = Home(hash) & mask;
+    for (; entries_[i]; i = (i + 1) & mask) {
+        if (keys_[i] != hash) continue;
+        if ((roles_[i] & kByName) && std::strcmp(entries_[i]->Name(), name) == 0) return entries_[i];
+        taken = taken || (roles_[i] & kByKey);
+    }
+    *slot = i;
+    *keyTaken = taken;
+    return nullptr;
+}
+
+void LayoutTextureManager::Index::AddKey(uint32_t key, TextureEntry* entry) {
+    Reserve(count_ + 1);
+    const size_t mask = entries_.size() - 1;
+    size_t i = Home(key) & mask;
+    for (; entries_[i]; i = (i + 1) & mask)
+        if (keys_[i] == key && (roles_[i] & kByKey)) return;
+    Put(i, key, kByKey, entry);
+}
+
+void LayoutTextureManager::Index::Clear() {
+    entries_.clear();
+    keys_.clear();
+    roles_.clear();
+    count_ = 0;
+}
+
+const char* LayoutTextureManager::KeepName(const char* name, size_t length) {
+    if (length == 0) return "";
+    const size_t size = length + 1;
+    if (size > nameLeft_) {
+        const size_t block = std::max(size, kNameBlock);
+        names_.emplace_back(new char[block]);
+        nameFree_ = names_.back().get();
+        nameLeft_ = block;
+    }
+    char* kept = nameFree_;
+    std::memcpy(kept, name, size);
+    nameFree_ += size;
+    nameLeft_ -= size;
+    return kept;
+}
+
+TextureEntry* LayoutTextureManager::NewEntry(const char* name, size_t length, uint32_t key) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+        // A full block is never grown (its entries would move): the next one
+        // is twice its size.
+        const size_t size = blocks_.empty() ? kRequestBatch : blocks_.back().capacity() * 2;
+        blocks_.emplace_back();
+        blocks_.back().reserve(size);
+    }
+    blocks_.back().emplace_back(KeepName(name, length), key);
+    return &blocks_.back().back();
 }
 
 // Only the first entry of a name is indexed: it is the one a name finds.
 void LayoutTextureManager::IndexName(uint32_t hash, TextureEntry* entry) {
-    if (!FindName(hash, entry->Name().c_str())) byName_.emplace(hash, entry);
+    size_t slot;
+    bool keyTaken;
+    if (!index_.FindName(hash, entry->Name(), &slot, &keyTaken)) index_.Put(slot, hash, Index::kByName, entry);
 }
 
 TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
     const char* text = name ? name : "";
     HOST_CALL(static_cast<const void*>(this), text, key);
     ++changes_;
-    entries_.emplace_back(new TextureEntry(text, key));
-    IndexName(HashName(text), entries_.back().get());
-    return entries_.back().get();
+    TextureEntry* entry = NewEntry(text, std::strlen(text), key);
+    IndexName(HashName(text), entry);
+    return entry;
 }
 
 TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t size, uint32_t key) {
     HOST_CALL(static_cast<const void*>(this), key, size);
     ++changes_;
-    entries_.emplace_back(new TextureEntry(std::string(), key));
-    byKey_.emplace(key, entries_.back().get());
-    IndexName(HashName(""), entries_.back().get());
-    entries_.back()->LoadImage(data, size);
-    return entries_.back().get();
+    TextureEntry* entry = NewEntry("", 0, key);
+    index_.AddKey(key, entry);
+    IndexName(HashName(""), entry);
+    entry->LoadImage(data, size);
+    return entry;
 }
 
 TextureEntry* LayoutTextureManager::Request(const char* name) {
     const char* text = name ? name : "";
-    const uint32_t key = HashName(text);
-    if (TextureEntry* found = FindName(key, text)) return found;
+    const size_t length = std::strlen(text);
+    const uint32_t key = HashNameBytes(text, length);
+    if (pending_.capacity() < kRequestBatch) pending_.reserve(kRequestBatch);
+    index_.Reserve(kRequestBatch);
+    size_t slot;
+    bool keyTaken;
+    if (TextureEntry* found = index_.FindName(key, text, &slot, &keyTaken)) return found;
     ++changes_;
-    if (entries_.capacity() < kRequestBatch) {
-        // A layout or a stage asks for its textures in one go: room for a
-        // batch at the first request, rather than growing at every doubling.
-        entries_.reserve(kRequestBatch);
-        pending_.reserve(kRequestBatch);
-        byName_.reserve(kRequestBatch);
-        byKey_.reserve(kRequestBatch);
-    }
-    entries_.emplace_back(new TextureEntry(text, key));
-    TextureEntry* entry = entries_.back().get();
-    byName_.emplace(key, entry);
-    byKey_.emplace(key, entry);
+    TextureEntry* entry = NewEntry(text, length, key);
+    index_.Put(slot, key, keyTaken ? Index::kByName : Index::kByName | Index::kByKey, entry);
     pending_.push_back(entry);
     return entry;
 }
@@ -301,11 +385,11 @@ TextureEntry* LayoutTextureManager::NextPending() {
 }
 
 const TextureEntry* LayoutTextureManager::FindEntry(uint32_t key) const {
-    const auto it = byKey_.find(key);
-    if (it != byKey_.end()) return it->second;
+    if (const TextureEntry* found = index_.FindKey(key)) return found;
     // An entry made some other way than the two above is still found.
-    for (const auto& e : entries_)
-        if (e->Key() == key) return e.get();
+    for (const auto& block : blocks_)
+        for (const TextureEntry& e : block)
+            if (e.Key() == key) return &e;
     return nullptr;
 }
 
@@ -313,10 +397,10 @@ int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* 
     if (!manager) return 0;
     int missing = 0;
     while (TextureEntry* e = manager->NextPending()) {
-        const uint32_t key = HashName(e->Name().c_str());
+        const uint32_t key = HashName(e->Name());
         const void* data = texturePack ? texturePack->EntryData(key) : nullptr;
         if (!e->LoadImage(data, texturePack ? texturePack->EntrySize(key) : 0)) {
-            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name().c_str());
+            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
             ++missing;
         }
     }

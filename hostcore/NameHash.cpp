@@ -7,16 +7,35 @@ constexpr uint32_t kOffsetBasis = 2166136261u;
 constexpr uint32_t kPrime = 16777619u;
 }  // namespace
 
-uint32_t NameHashAppend(uint32_t key, const char* text) {
-    if (!text) return key;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-        key ^= *p;
-        key *= kPrime;
-    }
+static uint32_t NameHashAppendBytes(uint32_t key, const char* text, size_t length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    // Eight bytes a turn with the length known: stages and layouts hash
+    // dozens of 20-character names in a frame.
+    for (; length >= 8; length -= 8, p += 8)
+        for (int i = 0; i < 8; ++i) key = (key ^ p[i]) * kPrime;
+    for (; length; --length, ++p) key = (key ^ *p) * kPrime;
     return key;
 }
 
+uint32_t NameHashAppend(uint32_t key, const char* text) {
+    if (!text) return key;
+    // Four characters a turn: most names hashed are short, and a length
+    // found first would cost more than it saves.
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text);; p += 4) {
+        if (!p[0]) return key;
+        key = (key ^ p[0]) * kPrime;
+        if (!p[1]) return key;
+        key = (key ^ p[1]) * kPrime;
+        if (!p[2]) return key;
+        key = (key ^ p[2]) * kPrime;
+        if (!p[3]) return key;
+        key = (key ^ p[3]) * kPrime;
+    }
+}
+
 uint32_t HashName(const char* name) { return NameHashAppend(kOffsetBasis, name); }
+
+uint32_t HashNameBytes(const char* text, size_t length) { return NameHashAppendBytes(kOffsetBasis, text, length); }
 
 uint32_t NameHashAppendNumber(uint32_t key, uint32_t number, int digits) {
     char buf[16];

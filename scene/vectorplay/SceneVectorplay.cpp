@@ -226,7 +226,7 @@ uint8_t* SceneVectorplay::LoadLayoutPack(uint32_t fileKey, CseRef* layout) {
         const uint32_t cseKey = HashName("csedata");
         (*layout)->Load(reader.EntryData(cseKey), reader.EntrySize(cseKey), &textures);
         while (TextureEntry* entry = textures->NextPending()) {
-            const uint32_t key = HashName(entry->Name().c_str());
+            const uint32_t key = HashName(entry->Name());
             entry->LoadImage(reader.EntryData(key), reader.EntrySize(key));
         }
     }

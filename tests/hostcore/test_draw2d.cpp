@@ -127,10 +127,19 @@ TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
     EXPECT_EQ(a, set->Request("a.gim")) << "requested again, not pending again";
     EXPECT_EQ(nullptr, set->NextPending());
 
-    // A stage's worth of names: each still one entry, the first of its name.
+    // Stages' worth of names, past the first room for entries, names and
+    // index, and one name longer than a block of text: each still one entry,
+    // the first of its name, that keeps its place and its name.
+    auto nameOf = [](int i) {
+        return i == 150 ? std::string(3000, 'x') : "gs_stage_texture_" + std::to_string(i) + ".gim";
+    };
     std::vector<TextureEntry*> many;
-    for (int i = 0; i < 60; ++i) many.push_back(set->Request(("t" + std::to_string(i) + ".gim").c_str()));
-    for (int i = 59; i >= 0; --i) EXPECT_EQ(many[size_t(i)], set->Request(("t" + std::to_string(i) + ".gim").c_str()));
+    for (int i = 0; i < 300; ++i) many.push_back(set->Request(nameOf(i).c_str()));
+    for (int i = 299; i >= 0; --i) {
+        EXPECT_EQ(many[size_t(i)], set->Request(nameOf(i).c_str()));
+        EXPECT_EQ(nameOf(i), many[size_t(i)]->Name());
+        EXPECT_EQ(many[size_t(i)], set->FindEntry(HashName(nameOf(i).c_str())));
+    }
     EXPECT_EQ(given, set->Request("given.gim"));
     EXPECT_EQ(unnamed, set->Request(""));
     TextureEntry* late = set->AddByName("late.gim", 5u);
@@ -146,6 +155,15 @@ TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
     many.push_back(second);
     for (TextureEntry* e : many) EXPECT_EQ(e, set->NextPending());
     EXPECT_EQ(nullptr, set->NextPending());
+
+    // A key's entry is its first: a texture given from memory under the
+    // name key of a name requested later stays the one found by key.
+    TextureEntry* keyed = set->AddFromMemory(image.data(), uint32_t(image.size()), HashName("keyed.gim"));
+    TextureEntry* named = set->Request("keyed.gim");
+    EXPECT_NE(keyed, named);
+    EXPECT_EQ(keyed, set->FindEntry(HashName("keyed.gim")));
+    EXPECT_EQ(named, set->Request("keyed.gim"));
+    EXPECT_EQ(named, set->NextPending());
 
     StandIn::OverlayUnloaded();
     TextureEntry* fresh = set->Request("given.gim");

@@ -71,7 +71,7 @@ TEST_F(MenuWindowsTest, LayoutTextIsReadOnlyWithinItsEntry) {
     layout.Load(text.data(), 6, &manager);  // "CSE;ab", no terminator
     const TextureEntry* e = manager->NextPending();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->Name(), "ab");
+    EXPECT_STREQ(e->Name(), "ab");
     EXPECT_EQ(manager->NextPending(), nullptr);
 }
 

@@ -42,7 +42,7 @@ TEST(ModelData, AFileRunningPastItsSizeIsRefusedWhole) {
     ASSERT_NE(set.Find(0x10), nullptr);
     TextureEntry* pending = textures.NextPending();
     ASSERT_NE(pending, nullptr);
-    EXPECT_EQ(pending->Name(), "tex_a");
+    EXPECT_STREQ(pending->Name(), "tex_a");
 }
 
 TEST(ModelData, ClonesCopyTheirPartsAndTheAnimatorLoopsInPlayMode2) {

@@ -27,6 +27,20 @@ TEST(NameHash, AppendContinuesAKeyAtAnySplit) {
     EXPECT_EQ(NameHashAppend(HashName("ab"), nullptr), HashName("ab"));
 }
 
+// The hash runs several characters a turn: every length around the turns
+// must give the byte-at-a-time key, with or without the length given (then
+// the bytes after it are not read).
+TEST(NameHash, EveryLengthHashesAsByteByByte) {
+    const std::string text = "gs_anibg_021_3_0015.gim/abcdef";
+    for (size_t length = 0; length <= 24; ++length) {
+        uint32_t expected = 0x811C9DC5u;
+        for (size_t i = 0; i < length; ++i) expected = (expected ^ uint8_t(text[i])) * 16777619u;
+        const std::string prefix = text.substr(0, length);
+        EXPECT_EQ(expected, HashName(prefix.c_str())) << length;
+        EXPECT_EQ(expected, HashNameBytes(text.data(), length)) << length;
+    }
+}
+
 struct HashNumberCase {
     uint32_t number;
     int digits;

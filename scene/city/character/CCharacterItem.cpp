@@ -98,10 +98,10 @@ bool LoadPendingTextures(LayoutTextureManager* textures, const void* texturePack
     const bool attached = texturePack && reader.Attach(texturePack);
     bool all = true;
     while (TextureEntry* entry = textures->NextPending()) {
-        const uint32_t key = HashName(entry->Name().c_str());
+        const uint32_t key = HashName(entry->Name());
         const void* data = attached ? reader.EntryData(key) : nullptr;
         if (!data || !entry->LoadImage(data, reader.EntrySize(key))) {
-            HostPrintf("%s: no texture %s\n", who, entry->Name().c_str());
+            HostPrintf("%s: no texture %s\n", who, entry->Name());
             all = false;
         }
     }

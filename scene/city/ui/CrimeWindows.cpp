@@ -85,7 +85,7 @@ int InformationFilter::Load(const PackReader* pack, uint32_t key) {
     if (!data) return 1;
     layout.Load(data, pack->EntrySize(key), &textures);
     while (TextureEntry* t = textures->NextPending()) {
-        const uint32_t k = HashName(t->Name().c_str());
+        const uint32_t k = HashName(t->Name());
         t->LoadImage(pack->EntryData(k), pack->EntrySize(k));
     }
     loaded = true;

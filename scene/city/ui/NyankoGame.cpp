@@ -70,11 +70,11 @@ bool NyankoGame::Build() {
     // Every texture the layout asked for comes off the pending list, found
     // or not, so the loop ends.
     while (TextureEntry* t = textures->NextPending()) {
-        const uint32_t key = HashName(t->Name().c_str());
+        const uint32_t key = HashName(t->Name());
         if (const void* image = texturePack.EntryData(key))
             t->LoadImage(image, texturePack.EntrySize(key));
         else
-            HostError("city: cat game texture %s missing", t->Name().c_str());
+            HostError("city: cat game texture %s missing", t->Name());
     }
     SetUp(RandomInt(35), RandomInt(20));
     built = true;

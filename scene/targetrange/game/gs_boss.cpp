@@ -968,6 +968,14 @@ void gs_EnemyShot_Init(GsEnemyShot* s) {
     s->active = 0;
 }
 
+void gs_EnemyShot_Clear(GsEnemyShot* s) {
+    std::memset(static_cast<void*>(&s->shapes.rects[0]), 0, sizeof s->shapes.rects[0]);
+    std::memset(static_cast<void*>(&s->shapes.nodes[0]), 0, sizeof s->shapes.nodes[0]);
+    s->shapes.priority[0] = 0;
+    char* tail = reinterpret_cast<char*>(&s->shapes.list);
+    std::memset(tail, 0, size_t(reinterpret_cast<char*>(s + 1) - tail));
+}
+
 void gs_EnemyShot_Launch(GsEnemyShot* s, int x, int y, int z, int tx, int ty, int tz, int frames) {
     gs_Tween_Set(&s->tween, tx, ty, tz, x, y, z, frames, GS_TWEEN_LINEAR);
     gs_Tween_Start(&s->tween);

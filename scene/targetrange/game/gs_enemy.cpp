@@ -388,7 +388,19 @@ void gs_TargetrangeEnemy_Clear(GsEnemy* e) {
                                         offsetof(GsEnemy, form9), offsetof(GsEnemy, headSlot)};
         const int kind = e->written - GS_ENEMY_SPAWNED;
         char* bytes = reinterpret_cast<char*>(e);
-        if (kind >= 3 && kind <= 9) std::memset(bytes + kParts[kind - 3], 0, kParts[kind - 2] - kParts[kind - 3]);
+        if (kind >= 3 && kind <= 9) {
+            // Forms 7..9 hold thrown shots (form 9's part is 5 KB): each is
+            // cleared by what a shot can have written.
+            GsEnemyShot* shots = kind == 7 ? e->form7.shots : kind == 8 ? e->form8.shots : e->form9.shots;
+            const int count = kind == 7 || kind == 8 ? 2 : kind == 9 ? 5 : 0;
+            char* begin = bytes + kParts[kind - 3];
+            char* end = bytes + kParts[kind - 2];
+            char* first = count ? reinterpret_cast<char*>(shots) : end;
+            char* last = count ? reinterpret_cast<char*>(shots + count) : end;
+            std::memset(begin, 0, size_t(first - begin));
+            for (int i = 0; i < count; ++i) gs_EnemyShot_Clear(&shots[i]);
+            std::memset(last, 0, size_t(end - last));
+        }
         std::memset(bytes, 0, kParts[0]);
         std::memset(bytes + kParts[7], 0, sizeof *e - kParts[7]);
     }

@@ -209,6 +209,9 @@ int gs_Boss2_MinionFrames(int depth);
 void gs_LastBoss_Update(GsEnemy* e);  // forms 5..9, alive or leaving
 void gs_LastBoss_DrawShots(GsEnemy* e);
 void gs_EnemyShot_Init(GsEnemyShot* s);
+// Zero-fills an initialised (or zero) shot. Its set holds the one rectangle
+// Init adds: the other slots keep Init's fill and are left alone.
+void gs_EnemyShot_Clear(GsEnemyShot* s);
 void gs_EnemyShot_Launch(GsEnemyShot* s, int x, int y, int z, int tx, int ty, int tz, int frames);
 void gs_EnemyShot_Update(GsEnemyShot* s);
 void gs_EnemyShot_Draw(GsEnemyShot* s);
