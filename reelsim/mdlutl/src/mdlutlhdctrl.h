@@ -72,6 +72,14 @@ struct HdCtrl {
     Os2dSprite faceName;  // the hall's name in the name box
     TextCacheNode* faceNameNode;
     char faceShown[160];  // the glyphs last drawn, to report a change once
+    // The panels' numbers along "utl/hdview.upc": the data entry's three
+    // (entry 17), the machine number (26), one per island (19) and per
+    // calendar day (18). A grid's points: the first cell's two digits, the
+    // next column's and the next row's first digit, a one-digit number's place.
+    ValueDraw entryDisplays[3], numberDisplay, islandDisplays[kHallMaxIslands], dayDisplays[31];
+    int16_t entryAt[3][2][2], numberAt[2][2], islandGrid[5][2], dayGrid[5][2];
+    bool panelsLaid;
+    char panelsShown[400];
 };
 
 HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map);
