@@ -39,10 +39,10 @@ constexpr int kDisplays = kWeekLabels + 31;
 constexpr uint8_t kDayColour[3][3] = {{51, 51, 51}, {59, 79, 149}, {232, 58, 58}};
 
 // Without "utl/hdmappos.upc" the cells sit at the sample's fixed places.
-const HdMapLayout kFixed[4] = {{40, 40, 44, 14, 44, 14, {}, {}, {}, {}},
-                               {40, 40, 13, 14, 13, 14, {}, {}, {}, {}},
-                               {40, 60, 60, 40, 60, 40, {}, {}, {}, {}},
-                               {40, 40, 44, 14, 44, 14, {}, {}, {}, {}}};
+const HdMapLayout kFixed[4] = {{40, 40, 44, 14, 44, 14, {}, {}, {}, {}, {}},
+                               {40, 40, 13, 14, 13, 14, {}, {}, {}, {}, {}},
+                               {40, 60, 60, 40, 60, 40, {}, {}, {}, {}, {}},
+                               {40, 40, 44, 14, 44, 14, {}, {}, {}, {}, {}}};
 
 // Reads pack entry `entry`: "waku1" the first cell, "waku2" the cell to its
 // right, "waku3" the one below, "waku4" the first cell frame's far corner;
@@ -52,6 +52,7 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
     static const char* const kNo[] = {"no1", "no2", "no3", "no4"};
     static const char* const kIsland[] = {"a_z1", "a_z2"};
     static const char* const kDay[] = {"d1", "d2"};
+    static const char* const kYearMonth[] = {"y1", "y2", "y3", "y4", "m1", "m2"};
     static const char* const kMonthDay[] = {"m1", "m2", "slash", "d1", "d2"};
     static const char* const kWeek[] = {"w1", "w2", "w3"};
     static const char* const kBr[] = {"br1", "br2"};
@@ -63,7 +64,7 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
     SswPosGroup groups[10] = {{kWaku, 4, 0}, {kNo, 4, 1}};
     int n = 2;
     if (entry == 0) groups[n++] = {kIsland, 2, 2};
-    if (entry == 1) groups[n++] = {kDay, 2, 2};
+    if (entry == 1) groups[n++] = {kDay, 2, 2}, groups[n++] = {kYearMonth, 6, 3};
     if (entry == 2) {
         groups[n++] = {kMonthDay, 5, 2};
         groups[n++] = {kWeek, 3, 3};
@@ -81,6 +82,7 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
     l->w = int16_t(w[3][0] - w[0][0]), l->h = int16_t(w[3][1] - w[0][1]);
     std::memcpy(l->number, out[1].positions, sizeof l->number);
     std::memcpy(l->label, out[2].positions, sizeof(int16_t[2]) * out[2].count);
+    if (entry == 1) std::memcpy(l->yearMonth, out[3].positions, sizeof l->yearMonth);
     if (entry == 2) {
         std::memcpy(l->week, out[3].positions, sizeof l->week);
         for (int d = 0; d < kHdMapLargeDisplays; ++d)
@@ -205,6 +207,7 @@ void MakeNumbers(HdMap* m) {
     const int columns = m->columns < 31 ? m->columns : 31, rows = m->rows < 15 ? m->rows : 15;
     for (int i = 0; i < kDisplays; ++i) Hide(utlValueDrawCreate(&m->numbers[i], kNumberFont, 1, 0, 0, 0x2000, nullptr, nullptr, 0));
     const bool across = utlHdataGridColumnsAreIslands(m->shown);
+    int yearMonths = 0;
     for (int c = 0; c < columns; ++c) {
         const int sx = c * l.dx;
         for (int r = 0; r < rows; ++r) {
@@ -240,6 +243,15 @@ void MakeNumbers(HdMap* m) {
         if (kind == 1) {
             v = Display(m, kLabels + c, kNumberFont, l.label, 2, sx, 0);
             utlValueDrawSetValue(v, d, 0);
+            // Year and month above the first column (when 2 more days of its
+            // month show) and where a month starts, at most two.
+            const GridCell* third = utlHdataGridCellAt(&m->grid, 2, 0);
+            const bool first = c == 0 && third && (utlHdataGridKeyDate(third->record.word0) >> 4 & 15) == mo;
+            if ((first || (c > 0 && d == 1)) && yearMonths < 2) {
+                ValueDraw* ym = Display(m, kWeekLabels + yearMonths++, kNumberFont, l.yearMonth, 6,
+                                        (c < 28 ? c : 28) * l.dx, 0);
+                utlValueDrawSetValue(ym, y * 100 + mo, kVdZeros);
+            }
         } else {
             v = Display(m, kLabels + c, kNumberFont, l.label, 5, sx, 0);
             const int8_t md[kValueDrawCells] = {int8_t(mo / 10), int8_t(mo % 10), 12, int8_t(d / 10), int8_t(d % 10)};
@@ -611,7 +623,8 @@ std::string NumbersText(const HdMap* m, int columns, int rows) {
         text += ' ';
         for (int i = 0; i < n; ++i) text += char('A' + codes[i]);
     }
-    text += " |";
+    for (int i = 0; kind == 1 && i < 2; ++i) text += ' ' + pdFaceText(&m->numbers[kWeekLabels + i], 1);
+    if (kind != 1) text += " |";
     for (int c = 0; c < columns && kind != 1; ++c) {
         if (c) text += " /";
         for (int r = 0; r < rows; ++r) {

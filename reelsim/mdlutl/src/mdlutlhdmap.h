@@ -24,6 +24,7 @@ struct HdMapLayout {
     int16_t number[4][2];  // the cell's machine number (island maps) or the first row's label
     int16_t label[5][2];   // the first column's label: island, day, or month / day
     int16_t week[3][2];    // the large map's weekday letters
+    int16_t yearMonth[6][2];  // the small day map's year and month above its first column
     // The large cell's displays: bonuses, big, regular, games, games again, 1/N.
     int16_t large[kHdMapLargeDisplays][6][2];
 };
@@ -66,7 +67,9 @@ struct HdMap {
     HdMapLayout layouts[4];
     bool laidOut;
     // The cells' numbers and the labels, made when the grid is (re)built.
-    ValueDraw* numbers;  // kHdMapNumbers cells, then 31 column and 15 row labels, 31 weekdays
+    // kHdMapNumbers cells, then 31 column and 15 row labels, 31 weekdays (or
+    // the small day map's two year-month labels)
+    ValueDraw* numbers;
     int32_t numbersMade;
     char numbersShown[1600];
 };
