@@ -607,6 +607,17 @@ void PanelsCreate(HdCtrl* c) {
                     PanelPoints(c, 26, kNumber, 1, 2, c->numberAt) && PanelPoints(c, 19, kLine, 1, 5, c->islandGrid) &&
                     PanelPoints(c, 18, kDay, 1, 5, c->dayGrid);
     c->panelsShown[0] = 0;
+    // The scale panel's layouts: counts 2..3 cells, probabilities 4..6, games 2..5.
+    static const char* const kCells[7][2] = {{}, {}, {"x2a", "x2b"}, {"x3a", "x3b"},
+                                             {"x4a", "x4b"}, {"x5a", "x5b"}, {"x6a", "x6b"}};
+    static const char* const kRows[] = {"org", "ofs"};
+    static const int kRange[3][2] = {{2, 3}, {4, 6}, {2, 5}};
+    for (int kind = 0; kind < 3 && c->panelsLaid; ++kind) {
+        c->scaleHas[kind] = 0;
+        c->panelsLaid = PanelPoints(c, 20 + kind, kRows, 1, 2, c->scaleRows[kind]);
+        for (int n = kRange[kind][0]; n <= kRange[kind][1] && c->panelsLaid; ++n)
+            if (PanelPoints(c, 20 + kind, kCells[n], 1, 2, c->scaleCells[kind][n])) c->scaleHas[kind] |= 1u << n;
+    }
     if (!c->panelsLaid) return;
     auto spaced = [](ValueDraw* d, int cells, const int16_t (*at)[2]) {
         utlValueDrawCreateSpaced(d, 11, cells, at[0][0], at[0][1], 0x2000, at[1][0] - at[0][0], nullptr, 0);
@@ -671,6 +682,25 @@ void PanelsDraw(HdCtrl* c, Os2dGroup* group) {
             if (type == 1) utlValueDrawSetColor(d, 0, 85, 255, 255);
             else if (type == 2) utlValueDrawSetColor(d, 255, 0, 0, 255);
             else utlValueDrawSetColor(d, 51, 51, 51, 255);
+            entry(d);
+        }
+    }
+    if ((c->flags & 16) && c->rowKind < 3) {
+        text += " scale";
+        const int kind = int(c->rowKind);
+        int n = 0;
+        for (int k = 0; k < 6; ++k) {
+            int8_t codes[kValueDrawCells] = {};
+            const int cells = hdColScaleCodes(c->rowKind, k, c->thresholds[k], codes);
+            // A threshold longer than the layouts named keeps the previous row's.
+            if (cells < 7 && (c->scaleHas[kind] >> cells & 1)) n = cells;
+            if (!n) continue;
+            const int16_t(*at)[2] = c->scaleCells[kind][n];
+            const int dy = (c->scaleRows[kind][1][1] - c->scaleRows[kind][0][1]) * k;
+            ValueDraw* d = &c->scaleDisplays[k];
+            utlValueDrawCreateSpaced(d, kind == 1 ? 15 : 14, cells, at[0][0], at[0][1] + dy, 0x2000,
+                                     at[1][0] - at[0][0], codes, 0);
+            utlValueDrawSetColor(d, 51, 51, 51, 255);
             entry(d);
         }
     }
