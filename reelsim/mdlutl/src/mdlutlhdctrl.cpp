@@ -598,6 +598,9 @@ bool PanelPoints(HdCtrl* c, int entry, const char* const* names, int groups, int
     return true;
 }
 
+// Least form: the data entry's two texts ("number", "date") are not drawn,
+// and the threshold input is not placed along entries 23..25 (it sits at
+// the inputs' fixed place); their layouts are not on the disc.
 void PanelsCreate(HdCtrl* c) {
     static const char* const kEntry[] = {"big", "big2", "reg", "reg2", "play", "play2"};
     static const char* const kNumber[] = {"01", "02"};
@@ -711,9 +714,8 @@ void PanelsDraw(HdCtrl* c, Os2dGroup* group) {
 
 }  // namespace
 
-// Least form: the colour panels' scale is drawn by its own screens' values
-// only; the info panel, the data entry, machine number, island and calendar
-// panels draw their numbers, and the input cursor is shown at the edited cell.
+// The info panel, then the open panels' numbers; the input cursor at the
+// edited cell.
 void hdCtrlDraw(HdCtrl* c) {
     hdCtrlUpdateFlags(c);
     FaceDraw(c);
