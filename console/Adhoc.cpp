@@ -50,6 +50,16 @@ struct Socket {
 std::mutex g_mutex;
 std::condition_variable g_changed;
 Node g_nodes[kAdhocMaxNodes];
+// A node's default identity: nickname "node<n>" and its own PSID.
+void DefaultIdentity(int n) {
+    std::snprintf(g_nodes[n].nickname, 128, "node%d", n);
+    for (int i = 0; i < 16; ++i) g_nodes[n].psid[i] = uint8_t(0x10 * n + i);
+}
+// A process that never resets the table (the simulator) still has them.
+const bool g_identities = [] {
+    for (int n = 0; n < kAdhocMaxNodes; ++n) DefaultIdentity(n);
+    return true;
+}();
 std::map<int, Socket> g_sockets;
 int g_nextSocket = 1;
 std::vector<int> g_pieces;
@@ -475,8 +485,7 @@ void ResetAdhoc() {
     std::lock_guard<std::mutex> lock(g_mutex);
     for (int n = 0; n < kAdhocMaxNodes; ++n) {
         g_nodes[n] = Node{};
-        std::snprintf(g_nodes[n].nickname, 128, "node%d", n);
-        for (int i = 0; i < 16; ++i) g_nodes[n].psid[i] = uint8_t(0x10 * n + i);
+        DefaultIdentity(n);
     }
     g_sockets.clear();
     g_nextSocket = 1;

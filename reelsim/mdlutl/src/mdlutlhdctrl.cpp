@@ -130,11 +130,14 @@ void EntryBoot() {
                     int(DateOf(cell->record) >> 8 & 31));
 }
 
-// The cells of a number input: `digits` digits of 0..9, the cursor on the last.
-void MakeInput(HdCtrl* c, int digits, int font, int32_t value) {
+// The cells of a number input: `digits` digits of 0..9, the cursor on the
+// last; over the panel's number at `at` (its first two digits) when laid out.
+void MakeInput(HdCtrl* c, int digits, int font, int32_t value, const int16_t (*at)[2] = nullptr) {
     static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int i = 0; i < digits; ++i) c->cells[i] = {kDigits, 10, 1, 0, 0};
-    utlValueInputCreate(&c->input, c->cells, digits, font, 200, 120, 0x2000, 10, kVdZeros);
+    const bool laid = at && c->panelsLaid;
+    utlValueInputCreate(&c->input, c->cells, digits, font, laid ? at[0][0] : 200, laid ? at[0][1] : 120, 0x2000,
+                        laid ? at[1][0] - at[0][0] : 10, kVdZeros);
     utlValueInputSetValue(&c->input, value);
     utlValueInputSetCursor(&c->input, 2, digits - 1);
     c->input.active = 1;
@@ -153,7 +156,7 @@ void EditEntryInput(int n) {
         return;  // an empty cell with no room for a record: nothing starts
     c->editing = n;
     c->before = c->values[n];
-    MakeInput(c, n == 2 ? 4 : 2, 11, value);
+    MakeInput(c, n == 2 ? 4 : 2, 11, value, c->entryAt[n]);
     utlSswClearFocus();
     utlPopupQueue(2, 0, 0);
 }
@@ -180,7 +183,7 @@ void NumberBoot() {
     const GridCell* cell = Cell();
     if (!cell) return;
     c->number = Number(cell->record);
-    MakeInput(c, 4, 11, c->number);
+    MakeInput(c, 4, 11, c->number, c->numberAt);
     utlSswClearFocus();
     utlPopupQueue(3, 0, 0);
 }
@@ -445,10 +448,7 @@ void FaceDraw(HdCtrl* c) {
         if (kFaceRatio[k]) {
             utlValueDrawSetRatioAt(d, v, c->faceLayouts[k].points, 0x2000);
         } else if (v == kHdFaceDashes) {
-            int8_t dashes[kValueDrawCells];
-            std::memset(dashes, 10, sizeof dashes);
-            utlValueDrawSetChars(d, dashes);
-            utlValueDrawShowAll(d);
+            hdValueDashes(d);
         } else {
             utlValueDrawSetValue(d, v, kFaceZeros[k] ? kVdZeros : 0);
         }
@@ -459,6 +459,8 @@ void FaceDraw(HdCtrl* c) {
     std::snprintf(c->faceShown, sizeof c->faceShown, "%s", text.c_str());
     std::printf("hd: info panel:%s\n", c->faceShown);
 }
+
+void PanelsCreate(HdCtrl* c);
 
 }  // namespace
 
@@ -526,6 +528,7 @@ void hdCtrlOpen(HdCtrl* c, bool mapCall) {
     c->changed = false;
     c->title = false;
     FaceCreate(c);
+    PanelsCreate(c);
     hdCtrlFace(c);
 }
 
@@ -580,12 +583,143 @@ void hdCtrlDispatch() {
     if (g_ctrl) utlSswEventDispatch(kEvents, int(sizeof kEvents / sizeof kEvents[0]), 1);
 }
 
-// Least form: the panels' number displays (data entry, machine number,
-// calendar, islands) and their pictures are not drawn yet; the info panel
-// is, and the input cursor is shown at the edited cell.
+namespace {
+
+// Reads one panel's groups from entry `entry` of the view's pack into `to`
+// (count points each); false when any is missing.
+bool PanelPoints(HdCtrl* c, int entry, const char* const* names, int groups, int count, int16_t (*to)[2]) {
+    SswPosGroup g[3];
+    for (int i = 0; i < groups; ++i) g[i] = {names + i * count, uint32_t(count), uint32_t(i)};
+    SswPosGroupOut out[3] = {};
+    int16_t(*p)[2] = hdLoadPositionGroups(c->files[kHdFileView], entry, g, groups, out);
+    if (!p) return false;
+    for (int i = 0; i < groups; ++i) std::memcpy(to + i * count, out[i].positions, sizeof(int16_t[2]) * count);
+    utlSswPosFreeGroups(p);
+    return true;
+}
+
+// Least form: the data entry's two texts ("number", "date") are not drawn,
+// and the threshold input is not placed along entries 23..25 (it sits at
+// the inputs' fixed place); their layouts are not on the disc.
+void PanelsCreate(HdCtrl* c) {
+    static const char* const kEntry[] = {"big", "big2", "reg", "reg2", "play", "play2"};
+    static const char* const kNumber[] = {"01", "02"};
+    static const char* const kLine[] = {"line1", "line2", "line3", "line4", "line5"};
+    static const char* const kDay[] = {"day1", "day2", "day3", "day4", "day5"};
+    c->panelsLaid = c->files && PanelPoints(c, 17, kEntry, 3, 2, c->entryAt[0]) &&
+                    PanelPoints(c, 26, kNumber, 1, 2, c->numberAt) && PanelPoints(c, 19, kLine, 1, 5, c->islandGrid) &&
+                    PanelPoints(c, 18, kDay, 1, 5, c->dayGrid);
+    c->panelsShown[0] = 0;
+    // The scale panel's layouts: counts 2..3 cells, probabilities 4..6, games 2..5.
+    static const char* const kCells[7][2] = {{}, {}, {"x2a", "x2b"}, {"x3a", "x3b"},
+                                             {"x4a", "x4b"}, {"x5a", "x5b"}, {"x6a", "x6b"}};
+    static const char* const kRows[] = {"org", "ofs"};
+    static const int kRange[3][2] = {{2, 3}, {4, 6}, {2, 5}};
+    for (int kind = 0; kind < 3 && c->panelsLaid; ++kind) {
+        c->scaleHas[kind] = 0;
+        c->panelsLaid = PanelPoints(c, 20 + kind, kRows, 1, 2, c->scaleRows[kind]);
+        for (int n = kRange[kind][0]; n <= kRange[kind][1] && c->panelsLaid; ++n)
+            if (PanelPoints(c, 20 + kind, kCells[n], 1, 2, c->scaleCells[kind][n])) c->scaleHas[kind] |= 1u << n;
+    }
+    if (!c->panelsLaid) return;
+    auto spaced = [](ValueDraw* d, int cells, const int16_t (*at)[2]) {
+        utlValueDrawCreateSpaced(d, 11, cells, at[0][0], at[0][1], 0x2000, at[1][0] - at[0][0], nullptr, 0);
+        utlValueDrawSetColor(d, 51, 51, 51, 255);
+    };
+    for (int k = 0; k < 3; ++k) spaced(&c->entryDisplays[k], k == 2 ? 4 : 2, c->entryAt[k]);
+    spaced(&c->numberDisplay, 4, c->numberAt);
+    for (ValueDraw& d : c->islandDisplays) spaced(&d, 2, c->islandGrid);
+    for (ValueDraw& d : c->dayDisplays) spaced(&d, 2, c->dayGrid);
+}
+
+// A grid's number n (from 0) with `across` per row: two digits, or one at
+// the one-digit place.
+void GridNumber(ValueDraw* d, const int16_t (*grid)[2], int n, int across, int value) {
+    const int x = (grid[2][0] - grid[0][0]) * (n % across), y = (grid[3][1] - grid[0][1]) * (n / across);
+    const int16_t(*at)[2] = value < 10 ? &grid[4] : &grid[0];
+    utlValueDrawSetCells(d, value < 10 ? 1 : 2);
+    utlValueDrawSetPos(d, at[0][0] + x, at[0][1] + y, 0x2000);
+    utlValueDrawSetValue(d, value, 0);
+}
+
+// The open panels' numbers; a change of what is drawn is reported once.
+void PanelsDraw(HdCtrl* c, Os2dGroup* group) {
+    if (!c->panelsLaid) return;
+    std::string text;
+    auto entry = [&](ValueDraw* d) {
+        if (group) utlValueDrawEntry(d, group);
+        text += ' ' + pdFaceText(d, 1);
+    };
+    if (c->flags & 1) {
+        text += " entry";
+        for (int k = 0; k < 3; ++k) {
+            ValueDraw* d = &c->entryDisplays[k];
+            // The number being edited is the input's, drawn in its place.
+            if (c->inputOn && c->editing == k) d = &c->input.display;
+            else if (c->blank && !(c->edited >> k & 1))
+                hdValueDashes(d);
+            else
+                utlValueDrawSetValue(d, c->values[k], 0);
+            entry(d);
+        }
+    }
+    if (c->flags & 2) {
+        text += " number";
+        if (!c->inputOn) utlValueDrawSetValue(&c->numberDisplay, c->number, kVdZeros);
+        entry(c->inputOn ? &c->input.display : &c->numberDisplay);
+    }
+    const OpenHall* h = c->store->open;
+    if ((c->flags & 4) && h) {
+        text += " islands";
+        for (int i = 0; i < h->islandCount && i < kHallMaxIslands; ++i) {
+            GridNumber(&c->islandDisplays[i], c->islandGrid, i, 13, int(h->machineCount[i]));
+            entry(&c->islandDisplays[i]);
+        }
+    }
+    if (c->flags & 8) {
+        text += " calendar";
+        for (int day = 1; day <= c->daysofm && day <= 31; ++day) {
+            ValueDraw* d = &c->dayDisplays[day - 1];
+            GridNumber(d, c->dayGrid, day - 1 + c->offsetd, 7, day);
+            const int type = utlDayMarkGet(uint16_t(c->year), uint8_t(c->month), uint8_t(day));
+            if (type == 1) utlValueDrawSetColor(d, 0, 85, 255, 255);
+            else if (type == 2) utlValueDrawSetColor(d, 255, 0, 0, 255);
+            else utlValueDrawSetColor(d, 51, 51, 51, 255);
+            entry(d);
+        }
+    }
+    if ((c->flags & 16) && c->rowKind < 3) {
+        text += " scale";
+        const int kind = int(c->rowKind);
+        int n = 0;
+        for (int k = 0; k < 6; ++k) {
+            int8_t codes[kValueDrawCells] = {};
+            const int cells = hdColScaleCodes(c->rowKind, k, c->thresholds[k], codes);
+            // A threshold longer than the layouts named keeps the previous row's.
+            if (cells < 7 && (c->scaleHas[kind] >> cells & 1)) n = cells;
+            if (!n) continue;
+            const int16_t(*at)[2] = c->scaleCells[kind][n];
+            const int dy = (c->scaleRows[kind][1][1] - c->scaleRows[kind][0][1]) * k;
+            ValueDraw* d = &c->scaleDisplays[k];
+            utlValueDrawCreateSpaced(d, kind == 1 ? 15 : 14, cells, at[0][0], at[0][1] + dy, 0x2000,
+                                     at[1][0] - at[0][0], codes, 0);
+            utlValueDrawSetColor(d, 51, 51, 51, 255);
+            entry(d);
+        }
+    }
+    if (text == c->panelsShown) return;
+    std::snprintf(c->panelsShown, sizeof c->panelsShown, "%s", text.c_str());
+    if (!text.empty()) std::printf("hd: panels:%s\n", c->panelsShown);
+}
+
+}  // namespace
+
+// The info panel, then the open panels' numbers; the input cursor at the
+// edited cell.
 void hdCtrlDraw(HdCtrl* c) {
     hdCtrlUpdateFlags(c);
     FaceDraw(c);
+    PanelsDraw(c, hdModuleGet() ? hdModuleGet()->groups[4] : nullptr);
     if (c->inputOn) {
         utlSswRequest(&c->screens[15], kSswReqPlay);
         utlSswSetPos(&c->screens[15], utlValueDrawGetCellX(&c->input.display, c->input.cursor),

@@ -72,6 +72,19 @@ struct HdCtrl {
     Os2dSprite faceName;  // the hall's name in the name box
     TextCacheNode* faceNameNode;
     char faceShown[160];  // the glyphs last drawn, to report a change once
+    // The panels' numbers along "utl/hdview.upc": the data entry's three
+    // (entry 17), the machine number (26), one per island (19) and per
+    // calendar day (18). A grid's points: the first cell's two digits, the
+    // next column's and the next row's first digit, a one-digit number's place.
+    ValueDraw entryDisplays[3], numberDisplay, islandDisplays[kHallMaxIslands], dayDisplays[31];
+    int16_t entryAt[3][2][2], numberAt[2][2], islandGrid[5][2], dayGrid[5][2];
+    // The scale panel's rows by row kind (entries 20..22): "org" and "ofs"
+    // (first row, next row), and per cell count its first two cells.
+    ValueDraw scaleDisplays[6];
+    int16_t scaleRows[3][2][2], scaleCells[3][7][2][2];
+    uint8_t scaleHas[3];  // bit n: the layout of n cells is there
+    bool panelsLaid;
+    char panelsShown[400];
 };
 
 HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map);

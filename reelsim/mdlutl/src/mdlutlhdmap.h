@@ -8,9 +8,26 @@
 #include "zekos/src/os2d.h"
 #include "zekos/src/gimpicture.h"
 #include "zekutl/src/utlssw.h"
+#include "zekutl/src/utlvaluedraw.h"
 
 constexpr int kHdMapKindNone = 4;
 constexpr int kHdMapScreens = 7;
+// Numbered cells: 9 x 15 of the island maps, or 7 x 5 large cells x 3 displays.
+constexpr int kHdMapNumbers = 135;
+constexpr int kHdMapLargeDisplays = 6;
+
+// One presentation's layout from "utl/hdmappos.upc": the first cell, row and
+// column carry the positions; the others follow at the cell step.
+struct HdMapLayout {
+    int16_t x, y, dx, dy;  // the first cell and the step to the next
+    int16_t w, h;          // the cell frame's size
+    int16_t number[4][2];  // the cell's machine number (island maps) or the first row's label
+    int16_t label[5][2];   // the first column's label: island, day, or month / day
+    int16_t week[3][2];    // the large map's weekday letters
+    int16_t yearMonth[6][2];  // the small day map's year and month above its first column
+    // The large cell's displays: bonuses, big, regular, games, games again, 1/N.
+    int16_t large[kHdMapLargeDisplays][6][2];
+};
 
 // What the map's pad handling asks of its owner.
 enum HdMapAction {
@@ -43,7 +60,18 @@ struct HdMap {
     // The cells' colour-level tiles from the hall frame picture.
     GimPicture* picture;
     Os2dSprite* tiles;
+    Os2dSprite* frames;
     char tilesShown[520];  // the tiles last drawn, to report a change once
+    // Layouts by presentation; without the movie the sample's fixed cells and
+    // no numbers or labels.
+    HdMapLayout layouts[4];
+    bool laidOut;
+    // The cells' numbers and the labels, made when the grid is (re)built.
+    // kHdMapNumbers cells, then 31 column and 15 row labels, 31 weekdays (or
+    // the small day map's two year-month labels)
+    ValueDraw* numbers;
+    int32_t numbersMade;
+    char numbersShown[1600];
 };
 
 HdMap* hdMapCreate(HallStore* store, FileEntry* files);

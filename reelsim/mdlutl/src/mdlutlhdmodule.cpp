@@ -206,6 +206,13 @@ int16_t (*hdLoadPositionGroups(const FileEntry& file, int entry, const SswPosGro
     return positions;
 }
 
+void hdValueDashes(ValueDraw* d) {
+    int8_t dashes[kValueDrawCells];
+    std::memset(dashes, 10, sizeof dashes);
+    utlValueDrawSetChars(d, dashes);
+    utlValueDrawShowAll(d);
+}
+
 SswBinding hdBinding(const char* name, int32_t* value) {
     SswBinding b{};
     std::strncpy(b.name, name, sizeof b.name - 1);

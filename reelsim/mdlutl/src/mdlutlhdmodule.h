@@ -82,6 +82,8 @@ SswBinding hdBinding(const char* name, int32_t* value);
 // object is missing.
 int16_t (*hdLoadPositionGroups(const FileEntry& pack, int entry, const SswPosGroup* groups, int count,
                                SswPosGroupOut* out))[2];
+// Fills every cell of a number display with dashes (a value not known).
+void hdValueDashes(ValueDraw* display);
 int32_t mdlUtlHallMainWith(const HdStateRow* states);
 int32_t mdlUtlHallMain(int32_t, int32_t);
 

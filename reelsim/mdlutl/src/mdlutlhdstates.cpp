@@ -145,10 +145,7 @@ void ListSetDisplays(ListWork* w, int r) {
         if (k == 4) {
             utlValueDrawSetRatioAt(d, v, w->points[r][4], 0x2000);
         } else if (v < 0) {
-            int8_t dashes[kValueDrawCells];
-            std::memset(dashes, 10, sizeof dashes);
-            utlValueDrawSetChars(d, dashes);
-            utlValueDrawShowAll(d);
+            hdValueDashes(d);
         } else {
             utlValueDrawSetValue(d, v, k == 0 || k == 1 || k >= 5 ? kVdZeros : 0);
         }

@@ -5,11 +5,13 @@
 
 #include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utlpopup.h"
 #include "mdlutl/src/utlsavepack.h"
 #include "zekos/src/osadhoc.h"
 #include "zekos/src/osmem.h"
+#include "zekos/src/oswstr.h"
 
 namespace {
 constexpr int kListRoom = 7;
@@ -323,6 +325,66 @@ const SswEventRow kListEvents[] = {{"dlslist", "exec", "dec", ListDec},
                                    {"dlslist", "exec", "select", ListSelect},
                                    {"dlslist", "exec", "cancel", ListCancel}};
 
+// Texts -----------------------------------------------------------------------
+
+constexpr int kTextSize = 12, kTextDepth = 0x2C00;
+
+void TextsRead(DataLinkWork* w) {
+    static const char* const kOffer[] = {"name", "date"};
+    static const char* const kNick[] = {"nick"};
+    FileEntry pack{0, nullptr, const_cast<void*>(g_host.screens), g_host.screensSize};
+    const int rows[2] = {kRowOffer, kRowOfferIn};
+    w->textsLaid = true;
+    for (int i = 0; i < 2 && w->textsLaid; ++i) {
+        const SswPosGroup g = {kOffer, 2, 0};
+        SswPosGroupOut out[1] = {};
+        int16_t(*p)[2] = hdLoadPositionGroups(pack, rows[i], &g, 1, out);
+        w->textsLaid = p != nullptr;
+        if (p) std::memcpy(w->offerAt[i], p, sizeof w->offerAt[i]);
+        utlSswPosFreeGroups(p);
+    }
+    const SswPosGroup g = {kNick, 1, 0};
+    SswPosGroupOut out[1] = {};
+    int16_t(*p)[2] = w->textsLaid ? hdLoadPositionGroups(pack, kRowList, &g, 1, out) : nullptr;
+    w->textsLaid = p != nullptr;
+    if (p) std::memcpy(w->nickAt, p[0], sizeof w->nickAt);
+    utlSswPosFreeGroups(p);
+}
+
+void TextSet(DataLinkWork* w, int i, const uint16_t* text, const int16_t* at) {
+    os2dInitPrim(&w->texts[i], 2);
+    w->textNodes[i] = pdFaceName(&w->texts[i], w->textNodes[i], text, kTextSize, kTextSize, at[0], at[1], kTextDepth);
+    for (uint8_t& v : w->texts[i].colour.rgba) v = 255;
+}
+
+void TextFree(DataLinkWork* w, int i) { w->textNodes[i] = pdFaceName(nullptr, w->textNodes[i], nullptr, 0, 0, 0, 0, 0); }
+void TextsFree(DataLinkWork* w) {
+    for (int i = 0; i < 3; ++i) TextFree(w, i);
+}
+
+// The offer's name and date ("%02d/%02d/%02d " for a received hall, else a
+// fixed text) with a fixed suffix, in the offer dialog of `side` (0 sender).
+void OfferTexts(DataLinkWork* w, int side) {
+    if (!w->textsLaid) return;
+    const DataLinkOffer& o = w->offer;
+    char date[16];
+    if (o.list == 2)
+        std::snprintf(date, sizeof date, "%02d/%02d/%02d data", (o.year + 2005) % 100, o.month % 100, o.day % 100);
+    else
+        std::snprintf(date, sizeof date, "--/--/-- data");
+    uint16_t wide[16] = {};
+    osUtf8ToWstr(wide, date, 13);
+    TextSet(w, 0, o.name, w->offerAt[side][0]);
+    TextSet(w, 1, wide, w->offerAt[side][1]);
+    std::printf("hd: data link offer texts: \"%s\" \"%s\"\n", pdAscii(o.name, kNameMaxChars).c_str(), date);
+}
+
+void TextsDraw(DataLinkWork* w) {
+    Os2dGroup* group = g_host.groups ? g_host.groups[4] : nullptr;
+    for (int i = 0; i < 3; ++i)
+        if (group && w->textNodes[i]) os2dEntryPrim(group, &w->texts[i]);
+}
+
 void ListStep(DataLinkWork* w) {
     utlSswEventDispatch(kListEvents, int(sizeof kListEvents / sizeof kListEvents[0]), 0);
     if (w->state != 7) return;
@@ -352,6 +414,13 @@ void ListStep(DataLinkWork* w) {
     if (listed != w->listed || connect != w->connect) w->changed = true;
     const bool reserveOnly = !w->changed && reserve != w->reserve;
     w->listed = listed, w->connect = connect, w->reserve = reserve;
+    // The focused receiver's nickname.
+    if (w->changed && w->textsLaid) {
+        uint16_t nick[16] = {};
+        if (w->nodeCount > 0) osUtf8ToWstr(nick, w->nodes[0].nickname, 13);
+        TextSet(w, 2, nick, w->nickAt);
+        std::printf("hd: data link receiver \"%s\"\n", w->nodeCount > 0 ? w->nodes[0].nickname : "");
+    }
     if ((w->changed || reserveOnly) && g_screens && g_screens->real) {
         utlSswPutValues(&g_screens->screens[kRowList]);
         utlSswRequest(&g_screens->screens[kRowList], w->changed ? kSswReqContinue : kSswReqKey9);
@@ -379,6 +448,7 @@ void SenderStep(DataLinkWork* w) {
     switch (w->state) {
         case 0:
             OpenScreen(w, kRowOffer);
+            OfferTexts(w, 0);
             w->state = 1;
             break;
         case 1:
@@ -497,6 +567,7 @@ void ReceiverStep(DataLinkWork* w) {
                 Clear(w, kAdhocRequest);
                 EndScreen(kRowWaitOffers);
                 OpenScreen(w, kRowOfferIn);
+                OfferTexts(w, 1);
                 w->state = 11;
             } else if (!IsOpen(kRowWaitOffers)) {
                 OpenScreen(w, kRowQuit);
@@ -643,6 +714,7 @@ DataLinkWork* Start(int mode, bool temp) {
         }
     }
     g_screens = sc;
+    if (sc && sc->real) TextsRead(w);
     if (!sc || (!sc->real && !g_host.answeredHere)) {
         // Without its dialogs the link could never be answered.
         std::printf("hd: the data link's screens cannot be opened\n");
@@ -669,6 +741,11 @@ int Run(int mode, bool temp) {
         ReceiverStep(w);
     }
     if (w->state == 4) MessageStep(w);
+    // The offer's texts live in the offer dialogs' states; the nickname in the list's.
+    const bool offer = w->mode == 1 ? w->state == 1 : w->state == 11;
+    if (!offer) TextFree(w, 0), TextFree(w, 1);
+    if (w->mode == 1 && w->state != 7) TextFree(w, 2);
+    TextsDraw(w);
     if (w->state >= 6) {
         osAdhocMatchingGetMembers();
         osAdhocUpdatePeerList();
@@ -684,6 +761,7 @@ int Run(int mode, bool temp) {
     // The end: the list shows where a received hall went.
     HallStore* s = g_host.store;
     if (w->received) hdListShow(popDataLinkTargetList(&w->offer), true, true);
+    TextsFree(w);
     if (w->image) osMemFree(0, w->image);
     if (w->freeEntryBlock && s->popupHall && s->popupHall->block) {
         osMemFree(0, s->popupHall->block);

@@ -6,6 +6,8 @@
 #include "mdlutl/src/utlhdata.h"
 #include "zekos/src/os2d.h"
 
+struct TextCacheNode;
+
 constexpr uint32_t kDataLinkOfferSize = 48;
 
 struct DataLinkOffer {
@@ -90,6 +92,14 @@ struct DataLinkWork {
     bool freeEntryBlock;  // row 8: the current entry's block was made for the sending
     int32_t selectTries;
     int32_t current;  // the open dialog row, -1 none
+    // The offer's texts (the hall's name; its date or a fixed text) and the
+    // focused receiver's nickname, through the text cache at the positions
+    // of the offer dialogs ("name", "date") and the list ("nick").
+    Os2dSprite texts[3];
+    TextCacheNode* textNodes[3];
+    int16_t offerAt[2][2][2];  // sender's, receiver's offer dialog
+    int16_t nickAt[2];
+    bool textsLaid;
 };
 
 // The host the pop-ups use; the hall module sets it at start.

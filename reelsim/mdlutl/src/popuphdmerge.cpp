@@ -80,6 +80,8 @@ MergeWork* Start() {
         w->records = w->current ? ReadU32LE(w->current->block + kHbRecords) : 0;
         utlSavePackFree(image);
     }
+    // Least form: the current hall's name and date texts are not drawn here
+    // (the merge screens carry no text positions on the disc).
     const FileEntry& f = hdModuleGet()->files[kFileMerge];
     if (f.data) {
         w->binding = hdBinding("fNew", &w->fNew);

@@ -23,6 +23,7 @@ execute_process(
   COMMAND ${REELSIM} ${common} --saves ${OUT}/send --pad ${SEND_PAD} --adhoc 1:${OUT}/link.sock
   RESULTS_VARIABLE codes OUTPUT_VARIABLE sent ERROR_VARIABLE log TIMEOUT 100)
 file(READ ${OUT}/receive.out received)
+file(WRITE ${OUT}/send.out "${sent}")
 if(NOT codes STREQUAL "0;0")
   message(FATAL_ERROR "the consoles exited with ${codes}:\n${received}\n${sent}\n${log}")
 endif()
@@ -30,6 +31,12 @@ endif()
 # average games, 1 in N) and no new-hall item.
 if(NOT received MATCHES "hd: data link ended, a hall received\nhd: list 1: 1 halls\nhd: list rows: \"Lucky Hall\" 01 60 29 500 1/1666, first at 20,60\nhd: save done")
   message(FATAL_ERROR "the receiver did not take and save the hall:\n${received}")
+endif()
+# The offer dialogs draw the hall's name and (a list-0 hall) the fixed
+# date text on both sides; the sender's list the receiver's nickname.
+set(texts "hd: data link offer texts: \"Lucky Hall\" \"--/--/-- data\"\n")
+if(NOT received MATCHES "${texts}hd: data link ended" OR NOT sent MATCHES "${texts}(hd: data link receiver \"\"\n)*hd: data link receiver \"node0\"\n")
+  message(FATAL_ERROR "the offer's texts or the receiver's nickname were not drawn:\n${received}\n${sent}")
 endif()
 if(NOT sent MATCHES "hd: data link ended\n")
   message(FATAL_ERROR "the sender's link did not end:\n${sent}")
