@@ -12,6 +12,8 @@
 // caller's and a text.
 class ListBoxElement {
 public:
+    // The text's room is left as it is: only its first byte is read before a SetText.
+    ListBoxElement() { short_[0] = '\0'; }
     void SetValue(int value) { value_ = value; }
     int GetValue() const { return value_; }
     void SetValue2(int value) { value2_ = value; }
@@ -19,6 +21,8 @@ public:
     void SetData(void* data) { data_ = data; }
     void* GetData() const { return data_; }
     void SetText(const char* text);
+    // The same for a text whose length the caller already has (no NUL needed at its end).
+    void SetText(std::string_view text);
     // Zero-terminated: Text().data() may be handed on as a C string.
     std::string_view Text() const { return std::string_view(long_ ? long_.get() : short_, length_); }
 
@@ -30,7 +34,7 @@ private:
     int value2_ = 0;
     void* data_ = nullptr;
     uint32_t length_ = 0;
-    char short_[kShortText] = {};
+    char short_[kShortText];
     std::unique_ptr<char[]> long_;
 };
 
@@ -57,14 +61,28 @@ private:
 
 class ListBoxItems {
 public:
+    ListBoxItems() = default;
+    ListBoxItems(const ListBoxItems&) = delete;
+    ListBoxItems& operator=(const ListBoxItems&) = delete;
+    ~ListBoxItems();
     ListBoxItem* AddEmptyItem();
-    void Clear() { items_.clear(); }
-    int Count() const { return int(items_.size()); }
+    void Clear();
+    int Count() const { return count_; }
     // Item `row`, or null outside the list.
-    ListBoxItem* At(int row);
+    ListBoxItem* At(int row) { return row >= 0 && row < count_ ? Slot(row) : nullptr; }
 
 private:
-    std::vector<std::unique_ptr<ListBoxItem>> items_;
+    // A screen's rows come all at once: rows are made in blocks, which a
+    // cleared list keeps for its next rows (a tab switch fills it again).
+    static constexpr size_t kBlockItems = 16;
+    struct Block {
+        alignas(ListBoxItem) unsigned char bytes[kBlockItems * sizeof(ListBoxItem)];
+    };
+    ListBoxItem* Slot(int row) const {
+        return reinterpret_cast<ListBoxItem*>(blocks_[size_t(row) / kBlockItems]->bytes) + size_t(row) % kBlockItems;
+    }
+    std::vector<std::unique_ptr<Block>> blocks_;
+    int count_ = 0;
 };
 
 class ListBoxColumn {

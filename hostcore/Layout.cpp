@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -502,13 +501,25 @@ StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks)
 
 // Layouts number their parts from 0 up to a few thousand: those by a direct
 // index (a screen hides a hundred parts in one frame), any other number by
-// open addressing. The nodes themselves in blocks, so that a new one is
-// neither an allocation of its own nor a shift of the others.
+// open addressing. The index is kept in pages of 64, made as numbers are
+// first asked for: a layout's ids run into the hundreds with gaps, and one
+// flat index up to the highest would be cleared afresh each time it grew.
+// The nodes themselves in blocks, so that a new one is neither an
+// allocation of its own nor a shift of the others.
 class CSE::NodeTable {
 public:
+    NodeTable() = default;
+    NodeTable(const NodeTable&) = delete;
+    NodeTable& operator=(const NodeTable&) = delete;
+    ~NodeTable() {
+        ForEach([](CSENode* node) { node->~CSENode(); });
+        for (CSENode** page : pages_) delete[] page;
+    }
     // The node of a small number already made, or null.
     static CSENode* Direct(const NodeTable* table, int n) {
-        return table && uint32_t(n) < table->direct_.size() ? table->direct_[n] : nullptr;
+        if (!table || uint32_t(n) >= kDirectLimit) return nullptr;
+        CSENode* const* page = table->pages_[uint32_t(n) >> kPageBits];
+        return page ? page[uint32_t(n) & kPageMask] : nullptr;
     }
     // Any other: found, or made (and the table with it). Out of line, so
     // that the usual find saves no registers.
@@ -516,10 +527,10 @@ public:
         if (!*table) table->reset(new NodeTable);
         return (*table)->FindOrMake(n, owner);
     }
-    size_t Count() const { return nodes_.size(); }
+    size_t Count() const { return count_; }
     template <class F>
     void ForEach(F f) {
-        for (CSENode& node : nodes_) f(&node);
+        for (size_t i = 0; i < count_; ++i) f(At(i));
     }
     // True when every node is settled after the step.
     bool Step(float seconds);
@@ -528,16 +539,28 @@ public:
 
 private:
     static constexpr uint32_t kDirectLimit = 4096;
+    static constexpr uint32_t kPageBits = 6;
+    static constexpr uint32_t kPageMask = (1u << kPageBits) - 1;
+    // Four nodes a block: a block stays in hostcore's small-block pool.
+    static constexpr size_t kBlockNodes = 4;
     struct Slot {
         int number = 0;
         CSENode* node = nullptr;
     };
+    struct Block {
+        alignas(CSENode) unsigned char bytes[kBlockNodes * sizeof(CSENode)];
+    };
+    CSENode* At(size_t i) { return reinterpret_cast<CSENode*>(blocks_[i / kBlockNodes]->bytes) + i % kBlockNodes; }
     size_t Home(int n) const { return size_t(uint32_t(n) * 0x9E3779B9u) >> shift_; }
     CSENode* FindOrMake(int n, CSE* owner) {
-        if (uint32_t(n) < direct_.size() && direct_[n]) return direct_[n];
         if (uint32_t(n) < kDirectLimit) {
-            if (uint32_t(n) >= direct_.size()) direct_.resize(std::max<size_t>(size_t(n) + 1, direct_.size() * 2));
-            return direct_[n] = Make(owner);
+            CSENode**& page = pages_[uint32_t(n) >> kPageBits];
+            if (!page) {
+                page = new CSENode*[kPageMask + 1];
+                std::memset(page, 0, (kPageMask + 1) * sizeof(CSENode*));
+            }
+            CSENode*& slot = page[uint32_t(n) & kPageMask];
+            return slot ? slot : (slot = Make(owner));
         }
         if (slots_.empty()) slots_.resize(16);
         size_t i = Home(n);
@@ -549,9 +572,15 @@ private:
         return node;
     }
     CSENode* Make(CSE* owner) {
-        nodes_.emplace_back();
-        CSENode* node = &nodes_.back();
+        if (count_ % kBlockNodes == 0) {
+            if (blocks_.empty()) blocks_.reserve(16);
+            blocks_.emplace_back(new Block);
+        }
+        CSENode* node = new (At(count_)) CSENode;
+        ++count_;
         node->owner_.cse = owner;
+        // A page's opening frame makes and wakes dozens of nodes.
+        if (owner->moving_.capacity() == 0) owner->moving_.reserve(64);
         node->Wake();
         return node;
     }
@@ -567,12 +596,13 @@ private:
             slots_[i] = slot;
         }
     }
-    std::vector<CSENode*> direct_;
+    CSENode** pages_[kDirectLimit >> kPageBits] = {};
     std::vector<Slot> slots_;
     size_t sparse_ = 0;
     size_t mask_ = 15;
     unsigned shift_ = 32 - 4;
-    std::deque<CSENode> nodes_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    size_t count_ = 0;
 };
 
 namespace {
@@ -693,7 +723,7 @@ void CSENode::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 // Here, where a node's step can be inlined into the loop over a table.
 bool CSE::NodeTable::Step(float seconds) {
     bool settled = true;
-    for (CSENode& node : nodes_) settled &= node.Step(seconds);
+    for (size_t i = 0; i < count_; ++i) settled &= At(i)->Step(seconds);
     return settled;
 }
 __attribute__((noinline)) bool CSE::NodeTable::StepBoth(NodeTable* byIndex, NodeTable* byId, float seconds) {

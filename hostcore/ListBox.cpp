@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "host/FrameClock.h"
 #include "host/Pad.h"
@@ -22,15 +23,18 @@ void ResetLists() { ListBoxData().live.clear(); }
 StandIn::Module g_listBoxModule("ListBox", &ResetLists);
 }  // namespace
 
-void ListBoxElement::SetText(const char* text) {
-    const size_t length = text ? std::strlen(text) : 0;
+void ListBoxElement::SetText(const char* text) { SetText(text ? std::string_view(text) : std::string_view()); }
+void ListBoxElement::SetText(std::string_view text) {
+    const size_t length = text.size();
     // The text may be this element's own: copied before the old one goes.
     if (length < kShortText) {
-        std::memmove(short_, text ? text : "", length + 1);
+        if (length) std::memmove(short_, text.data(), length);
+        short_[length] = '\0';
         long_.reset();
     } else {
         std::unique_ptr<char[]> copy(new char[length + 1]);
-        std::memcpy(copy.get(), text, length + 1);
+        std::memcpy(copy.get(), text.data(), length);
+        copy[length] = '\0';
         long_ = std::move(copy);
     }
     length_ = uint32_t(length);
@@ -38,13 +42,20 @@ void ListBoxElement::SetText(const char* text) {
 
 ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < 4 ? column : 0]; }
 
+ListBoxItems::~ListBoxItems() { Clear(); }
 ListBoxItem* ListBoxItems::AddEmptyItem() {
-    // A screen's rows come all at once: one block for them, not a regrowth every few rows.
-    if (items_.empty()) items_.reserve(32);
-    items_.emplace_back(new ListBoxItem);
-    return items_.back().get();
+    if (size_t(count_) == blocks_.size() * kBlockItems) {
+        if (blocks_.empty()) blocks_.reserve(4);
+        blocks_.emplace_back(new Block);
+    }
+    ListBoxItem* item = new (Slot(count_)) ListBoxItem;
+    ++count_;
+    return item;
 }
-ListBoxItem* ListBoxItems::At(int row) { return row >= 0 && row < Count() ? items_[size_t(row)].get() : nullptr; }
+void ListBoxItems::Clear() {
+    for (int row = 0; row < count_; ++row) Slot(row)->~ListBoxItem();
+    count_ = 0;
+}
 
 ListBoxColumn* ListBoxColumns::AddColumn(int kind, int width) {
     columns_.emplace_back(new ListBoxColumn);

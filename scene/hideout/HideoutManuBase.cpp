@@ -125,8 +125,8 @@ std::string HideoutManuBase::FormatText(const char* format, const char* const* a
     return text;
 }
 
-void HideoutManuBase::FillCut(char* out, int size, const char* format, const char* const* args, int count) {
-    if (!out || size <= 0) return;
+size_t HideoutManuBase::FillCut(char* out, int size, const char* format, const char* const* args, int count) {
+    if (!out || size <= 0) return 0;
     char* o = out;
     char* const end = out + (size - 1);
     FillFormat(format, args, count, [&](char c) {
@@ -135,19 +135,20 @@ void HideoutManuBase::FillCut(char* out, int size, const char* format, const cha
         return true;
     });
     *o = '\0';
+    return size_t(o - out);
 }
 
-void HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
+size_t HideoutManuBase::FormatWithInt(char* out, int size, const char* format, int v) {
     char number[kNumberSize];
     *std::to_chars(number, number + kNumberSize - 1, v).ptr = '\0';
     const char* args[1] = {number};
-    FillCut(out, size, format, args, 1);
+    return FillCut(out, size, format, args, 1);
 }
-void HideoutManuBase::FormatWithFloat(char* out, int size, const char* format, float v) {
+size_t HideoutManuBase::FormatWithFloat(char* out, int size, const char* format, float v) {
     char number[kNumberSize];
     FormatFloatWide(number, kNumberSize, v);
     const char* args[1] = {number};
-    FillCut(out, size, format, args, 1);
+    return FillCut(out, size, format, args, 1);
 }
 
 void HideoutManuBase::OnListDecide(void* context, ListBox*, ListBoxItem*) {

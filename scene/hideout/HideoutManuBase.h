@@ -30,8 +30,9 @@ public:
     static void FormatIntWide(char* out, int size, int v);
     static void FormatFloatWide(char* out, int size, float v);
     // `format` has one string placeholder that receives the number.
-    static void FormatWithInt(char* out, int size, const char* format, int v);
-    static void FormatWithFloat(char* out, int size, const char* format, float v);
+    // Each returns the length written.
+    static size_t FormatWithInt(char* out, int size, const char* format, int v);
+    static size_t FormatWithFloat(char* out, int size, const char* format, float v);
 
     // The list-box callbacks every menu may install with itself as context.
     static void OnListDecide(void* context, ListBox* list, ListBoxItem* item);
@@ -41,7 +42,7 @@ public:
     // order from `args`; other conversions stay as they are.
     static std::string FormatText(const char* format, const char* const* args, int count);
     // The same into `out`, cut to `size` bytes with its zero.
-    static void FillCut(char* out, int size, const char* format, const char* const* args, int count);
+    static size_t FillCut(char* out, int size, const char* format, const char* const* args, int count);
 
     // The guide parts every menu starts from: reset, 0 2 3 5 hidden, 8
     // shown, 9 hidden, 6 shown.

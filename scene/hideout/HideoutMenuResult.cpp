@@ -93,23 +93,23 @@ void HideoutResultTexts::Load() {
     for (int i = 0; i < kCounters; ++i) row(kCounterLabel + i);
 }
 
-const char* HideoutResultTexts::Read(Text* t, uint32_t prefix, int n) {
+const std::string& HideoutResultTexts::Read(Text* t, uint32_t prefix, int n) {
     if (!t->read) t->text = GetMessageTextNumbered(prefix, n, 4);
     t->read = true;
-    return t->text.c_str();
+    return t->text;
 }
-const char* HideoutResultTexts::Label(int n) {
+const std::string& HideoutResultTexts::LabelText(int n) {
     spare_.read = false;
     return Read(n >= 0 && n < 256 ? &labels_[n] : &spare_, HideoutMenuResult::kLabelPrefix, n);
 }
 const char* HideoutResultTexts::Format(int n) {
     spare_.read = false;
-    return Read(n >= 0 && n < 256 ? &formats_[n] : &spare_, HideoutMenuResult::kFormatPrefix, n);
+    return Read(n >= 0 && n < 256 ? &formats_[n] : &spare_, HideoutMenuResult::kFormatPrefix, n).c_str();
 }
 
-void HideoutMenuResult::AddRow(HideoutResultTexts* texts, int label, int value, const char* cell) {
+void HideoutMenuResult::AddRow(HideoutResultTexts* texts, int label, int value, std::string_view cell) {
     ListBoxItem* item = list->GetItems()->AddEmptyItem();
-    item->SetText(texts->Label(label));
+    item->SetText(std::string_view(texts->LabelText(label)));
     item->SetValue(value);
     item->GetCells()->At(1)->SetText(cell);
 }
@@ -120,8 +120,8 @@ void HideoutMenuResult::FillRows(int tab) {
     char cell[kCellSize];
     if (tab == 0 || tab == 1) {
         AddRow(texts, kDifficultyRowLabel, 0, DifficultyName(SystemData::GetDifficulty(SystemDataPtr)));
-        FormatWithInt(cell, kCellSize, texts->Format(kTotalRowLabel), PlayRecords_GetTotal(PlayRecordsPtr));
-        AddRow(texts, kTotalRowLabel, 1, cell);
+        size_t length = FormatWithInt(cell, kCellSize, texts->Format(kTotalRowLabel), PlayRecords_GetTotal(PlayRecordsPtr));
+        AddRow(texts, kTotalRowLabel, 1, {cell, length});
         FormatPlayTime(cell, kCellSize, texts->Format(kPlayTimeLabel), PlayRecords_GetStat(PlayRecordsPtr, 0));
         AddRow(texts, kPlayTimeLabel, 2, cell);
         int count = 0;
@@ -130,16 +130,17 @@ void HideoutMenuResult::FillRows(int tab) {
             const int n = ids[i];
             const int v = n == kAltStat ? PlayRecords_GetStatAlt(PlayRecordsPtr, kAltStat + 1)
                                         : PlayRecords_GetStat(PlayRecordsPtr, n + 1);
-            FormatWithInt(cell, kCellSize, texts->Format(n), v);
-            AddRow(texts, n, i + 2, cell);
+            length = FormatWithInt(cell, kCellSize, texts->Format(n), v);
+            AddRow(texts, n, i + 2, {cell, length});
         }
     }
     if (tab == 0 || tab == 2) {
         FormatRatio(cell, kCellSize, texts->Format(kRatioLabel), PlayRecords_GetRatio(PlayRecordsPtr));
         AddRow(texts, kRatioLabel, 55, cell);
         for (int i = 0; i < kCounters; ++i) {
-            FormatWithInt(cell, kCellSize, texts->Format(kCounterLabel + i), PlayRecords_GetCount(PlayRecordsPtr, i));
-            AddRow(texts, kCounterLabel + i, 56 + i, cell);
+            const size_t length =
+                FormatWithInt(cell, kCellSize, texts->Format(kCounterLabel + i), PlayRecords_GetCount(PlayRecordsPtr, i));
+            AddRow(texts, kCounterLabel + i, 56 + i, {cell, length});
         }
     }
     list->SetCursor(0);

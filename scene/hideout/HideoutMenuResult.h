@@ -2,6 +2,7 @@
 // records, the activity counters); read only.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "host/MenuFrame.h"
 #include "scene/hideout/HideoutManuBase.h"
@@ -13,7 +14,8 @@ class HideoutResultTexts {
 public:
     // Every row the menu can show, in the order the menu shows them.
     void Load();
-    const char* Label(int n);
+    const char* Label(int n) { return LabelText(n).c_str(); }
+    const std::string& LabelText(int n);
     const char* Format(int n);
 
 private:
@@ -21,7 +23,7 @@ private:
         bool read = false;
         std::string text;
     };
-    static const char* Read(Text* t, uint32_t prefix, int n);
+    static const std::string& Read(Text* t, uint32_t prefix, int n);
     Text labels_[256], formats_[256];  // row numbers are a byte
     Text spare_;
 };
@@ -54,5 +56,6 @@ public:
     MenuFrame frame;
 
 private:
-    void AddRow(HideoutResultTexts* texts, int label, int value, const char* cell);
+    // The cell's length comes with it: the counters' cells are measured as they are made.
+    void AddRow(HideoutResultTexts* texts, int label, int value, std::string_view cell);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/shared_ptr.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -295,6 +296,28 @@ TEST_F(MenuServicesTest, ASettledLayoutStepsAgainAfterAnyChangeToItsNodes) {
     layout.Update(-0.1f);
     EXPECT_EQ(late->Frame(), 12.0f) << "stepped back";
 }
+
+// Nodes are kept in blocks and found through pages of numbers: each number's
+// node is made once and stays where it is while many more are made.
+TEST_F(MenuServicesTest, EachNodeNumberKeepsItsOwnNodeWhileManyMoreAreMade) {
+    CSE layout;
+    std::vector<std::pair<int, CSENode*>> made;
+    for (int n : {0, 63, 64, 700, 4095, 4096, 70000, -3, -70000}) made.emplace_back(n, layout.GetNodeById(n));
+    for (int n = 1; n < 200; ++n) made.emplace_back(n * 37 % 4200, nullptr);
+    for (auto& [n, node] : made) {
+        if (!node) node = layout.GetNodeById(n);
+        node->SetText(std::to_string(n).c_str());
+    }
+    for (int n = 0; n < 30; ++n) layout.GetNodeAt(n * 100)->SetText("by index");
+    for (const auto& [n, node] : made) {
+        ASSERT_EQ(layout.GetNodeById(n), node) << n;
+        EXPECT_EQ(node->Text(), std::to_string(n));
+    }
+    EXPECT_EQ(layout.GetNodeCount(), 30);
+    EXPECT_NE(layout.GetNodeAt(100), layout.GetNodeById(100)) << "indices and ids are numbered apart";
+    EXPECT_EQ(layout.GetNodeAt(100)->Text(), "by index");
+}
+
 
 // A layout steps only the nodes that may still move; whatever it does, every
 // node must end where the same node stepped whole every frame ends. Mirror

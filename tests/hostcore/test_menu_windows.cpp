@@ -2,6 +2,7 @@
 // list, the menu frame and its definition, the menu widget, the sound of a
 // handle, and the completion records.
 #include <gtest/gtest.h>
+#include <string_view>
 
 #include <string>
 #include <vector>
@@ -243,6 +244,58 @@ TEST_F(MenuWindowsTest, ListRowTextsKeepTheirTextAtEveryLength) {
     }
     e->SetText(nullptr);
     EXPECT_EQ(e->Text(), "");
+}
+
+// A text given with its length is copied to that length, whether or not a NUL
+// follows it, and a part of the element's own text may be given.
+TEST_F(MenuWindowsTest, ListRowTextsGivenWithTheirLength) {
+    ListBoxItems items;
+    ListBoxElement* e = items.AddEmptyItem();
+    const std::string source = "Heat actions a fight" + std::string(60, 'x');
+    for (size_t length : {size_t(0), size_t(5), size_t(39), size_t(40), size_t(80)}) {
+        e->SetText(std::string_view(source.data(), length));
+        EXPECT_EQ(e->Text(), source.substr(0, length));
+        EXPECT_EQ(e->Text().data()[length], '\0') << length;
+    }
+    for (const std::string& text : {std::string("Fights won"), std::string(50, 'd')}) {
+        e->SetText(text.c_str());
+        e->SetText(e->Text().substr(3, 4));
+        EXPECT_EQ(e->Text(), text.substr(3, 4));
+    }
+}
+
+// Rows are made in blocks: a row keeps its place while more are added, and
+// a cleared list's new rows start empty.
+TEST_F(MenuWindowsTest, ListRowsStayPutAsTheListGrowsAndStartEmptyAfterAClear) {
+    ListBoxItems items;
+    std::vector<ListBoxItem*> made;
+    for (int round = 0; round < 2; ++round) {
+        made.clear();
+        for (int r = 0; r < 40; ++r) {
+            ListBoxItem* item = items.AddEmptyItem();
+            EXPECT_EQ(item->GetValue(), 0);
+            EXPECT_EQ(item->Text(), "");
+            EXPECT_TRUE(item->IsEnabled());
+            EXPECT_EQ(item->GetCells()->At(1)->Text(), "");
+            item->SetValue(r);
+            item->SetEnabled(r % 3);
+            item->SetText(std::string(r, 'r').c_str());
+            item->GetCells()->At(1)->SetText(std::to_string(r).c_str());
+            made.push_back(item);
+        }
+        ASSERT_EQ(items.Count(), 40);
+        for (int r = 0; r < 40; ++r) {
+            ASSERT_EQ(items.At(r), made[size_t(r)]);
+            EXPECT_EQ(made[size_t(r)]->GetValue(), r);
+            EXPECT_EQ(made[size_t(r)]->Text(), std::string(r, 'r'));
+            EXPECT_EQ(made[size_t(r)]->GetCells()->At(1)->Text(), std::to_string(r));
+        }
+        EXPECT_EQ(items.At(40), nullptr);
+        EXPECT_EQ(items.At(-1), nullptr);
+        items.Clear();
+        EXPECT_EQ(items.Count(), 0);
+        EXPECT_EQ(items.At(0), nullptr);
+    }
 }
 
 }  // namespace
