@@ -4,7 +4,7 @@
 # arguments, writing the trace and the records to OUT/<name>_again.jsonl and
 # .json, then to OUT/<name>.jsonl and .json; fails when a run exits with an
 # error or reports a fault, or when the two traces differ. Leaves the last
-# run's printed lines in `out`.
+# run's printed lines in `out` and its console lines in `console`.
 function(town_road_twice name)
   foreach(run ${name}_again ${name})
     execute_process(COMMAND ${HOSTCORE} ${ARGN} --trace ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json
@@ -23,6 +23,7 @@ function(town_road_twice name)
                         "${OUT}/${name}_again.jsonl")
   endif()
   set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
 endfunction()
 
 # town_road_modes(<events variable> <modes>): the town's modes (its
