@@ -5,7 +5,8 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P cutscene_road.cmake
 #
 # The camera follows the player; the player walks over one second (30
-# ticks) from (40, 30) to (40, -40) while the script waits on the move
+# ticks) from (40, 30) to (80, -40) (camera area 13's centre (250, 0)
+# plus (-170, -40)) while the script waits on the move
 # channel; the base motion and a nod that hands back to it once it has
 # played; new music in stream slot 3; shop 5 chosen, the shop's files
 # preloaded from "shop.cpk" and found, the shop entrance opening the window
@@ -82,11 +83,11 @@ if(NOT opens EQUAL 1 OR NOT closes EQUAL 1 OR NOT held STREQUAL "")
   message(FATAL_ERROR "the shop opened ${opens} and closed ${closes} times (not once each); ran while open: ${held}")
 endif()
 
-# Where the walk left the player, written back: (40, -40) facing 180.
+# Where the walk left the player, written back: (80, -40) facing 180.
 town_road_record(x cutscene_road PlayerData town_position 0)
 town_road_record(z cutscene_road PlayerData town_position 2)
 town_road_record(angle cutscene_road PlayerData town_angle)
-if(NOT x EQUAL 40 OR NOT z EQUAL -40 OR NOT angle EQUAL 180)
-  message(FATAL_ERROR "the player was written back at x ${x}, z ${z}, angle ${angle} (not 40, -40, 180): "
+if(NOT x EQUAL 80 OR NOT z EQUAL -40 OR NOT angle EQUAL 180)
+  message(FATAL_ERROR "the player was written back at x ${x}, z ${z}, angle ${angle} (not 80, -40, 180): "
                       "${OUT}/cutscene_road.json")
 endif()
