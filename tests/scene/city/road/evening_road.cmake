@@ -7,7 +7,8 @@
 # {1, main_evening, 0}: the opening monologue, which the pad's press skips.
 # The player walks south onto the billiard hall's door (place 550, open
 # while the game's flag allows it) and goes in; there he talks to the
-# keeper, whose event is the sample cut-scene: the camera follows the
+# keeper, who chatters as the hall comes up and whose event is the sample
+# cut-scene: the camera follows the
 # keeper, the player walks up to him, the keeper's motions, the hall's
 # music, shop 5 opened and waited for until CROSS, dust, the camera let go,
 # the talk over. Back on the street the player runs into the walker, which
@@ -32,8 +33,8 @@ file(MAKE_DIRECTORY ${OUT})
 # cutscene_nod 2961488535; fx_city_dust 890463192; the mail trigger 0x810
 # (2064); the common sounds' bank 2932427639.
 set(args --disc ${DISC} --scene 1 -720162081 0 --seed 7 --load ${DISC}/prepared/town_evening.sav --pad ${PAD})
-town_road_twice(evening_road ${args} --frames 2500 --verbose)
-if(NOT out MATCHES "scene 1 \\(city\\) args -720162081 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2500 frames, 3 scenes")
+town_road_twice(evening_road ${args} --frames 2700 --verbose)
+if(NOT out MATCHES "scene 1 \\(city\\) args -720162081 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2700 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 if(console MATCHES "is not in the archive")
@@ -41,7 +42,7 @@ if(console MATCHES "is not in the archive")
 endif()
 
 file(STRINGS ${OUT}/evening_road.jsonl events REGEX
-  "\"op\":\"(CityState::(Enter|Leave|Mode|SetTalkResult)|CitySequenceManager::(Start|End)|SequenceEngine::Skip|SePlayer::PlayByKey|ActionEventPlane::Place|PlaceLoader::(Enter|Door)|ActionCitizenAccess::Access|CCitySequenceCharMove::Command|CCameraManager::[A-Za-z]+|StreamPlayer::(LoadSlot|PlaySlot)|ResourceManager::SetArchive|ShopWindow::(Open|Close)|EffectManager::Play|EnemyAiBase::StartBattle|SceneManager::(AppendScene|EndScene)|DossierPanel::StartEncounter|ActionAttack::StrikeHit|BattleJudge::Result|MailTriggerManager::Fired)\"")
+  "\"op\":\"(CityState::(Enter|Leave|Mode|SetTalkResult)|CitySequenceManager::(Start|End)|SequenceEngine::Skip|SePlayer::PlayByKey|ActionEventPlane::Place|PlaceLoader::(Enter|Door)|ActionCitizenAccess::Access|CCitySequenceCharMove::Command|CCameraManager::[A-Za-z]+|StreamPlayer::(LoadSlot|PlaySlot)|ResourceManager::SetArchive|ShopWindow::(Open|Close)|EffectManager::Play|EnemyAiBase::StartBattle|SceneManager::(AppendScene|EndScene)|DossierPanel::StartEncounter|ActionAttack::StrikeHit|BattleJudge::Result|MailTriggerManager::Fired|ChatText::DrawIn|Figure::SetMotion)\"")
 set(expected
   # the opening: a monologue from its data section's label, skipped at 30
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
@@ -55,16 +56,23 @@ set(expected
   "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1429954854\\]"
   "\"op\":\"PlaceLoader::Enter\",\"args\":\\[550\\]"
   "\"op\":\"PlaceLoader::Door\",\"args\":\\[0\\]"
+  # the keeper chatters as the hall comes up (his chat key 7001)
+  "\"op\":\"ChatText::DrawIn\""
   "\"op\":\"CityState::Mode\",\"args\":\\[0\\]"
   # the keeper's event: the cut-scene
   "\"frame\":200,\"op\":\"ActionCitizenAccess::Access\""
   "\"frame\":200,\"op\":\"CitySequenceManager::Start\",\"args\":\\[1119748593,338486351\\]"
   "\"op\":\"CCitySequenceCharMove::Command\",\"args\":\\[1,2\\]"
   "\"op\":\"CCameraManager::FollowTarget\",\"args\":\\[503\\]"
+  # after the walk's 30 ticks the keeper nods (his base motion is the one
+  # he stands in already)
+  "\"frame\":233,\"op\":\"Figure::SetMotion\",\"args\":\\[\"#[0-9]+\",2961488535,1\\]"
   "\"op\":\"StreamPlayer::LoadSlot\",\"args\":\\[2,\"sound/amb_billiard_hall.sgd\",0\\]"
   "\"op\":\"StreamPlayer::PlaySlot\",\"args\":\\[2,120,0,0\\]"
   "\"op\":\"ResourceManager::SetArchive\",\"args\":\\[\"shop.cpk\"\\]"
   "\"op\":\"ShopWindow::Open\",\"args\":\\[\"#[0-9]+\",5,0,0\\]"
+  # the nod's 20 frames played, the base motion is back
+  "\"frame\":253,\"op\":\"Figure::SetMotion\",\"args\":\\[\"#[0-9]+\",1447870588,1\\]"
   "\"frame\":271,\"op\":\"ShopWindow::Close\""
   "\"frame\":272,\"op\":\"EffectManager::Play\",\"args\":\\[890463192,0,1\\]"
   "\"frame\":272,\"op\":\"CityState::SetTalkResult\",\"args\":\\[2\\]"
