@@ -13,7 +13,7 @@
 # music, shop 5 opened and waited for until CROSS, dust, the camera let go,
 # the talk over. Back on the street the player runs into the walker, which
 # turns avenger and touches him; the town hands over to the street fight,
-# where the avenger hits the player once and the player's punches knock it
+# where the avenger hits the player once and the player's kicks knock it
 # out. The town is entered again (free roam) and after 20 seconds on the
 # street the mail trigger sends its mail (mode 14). Two runs write the same
 # trace; a third, cut at frame 280, reads where the cut-scene left the
