@@ -60,3 +60,15 @@ function(town_road_record var name)
   endif()
   set(${var} ${value} PARENT_SCOPE)
 endfunction()
+
+# town_road_position(<name> <x> <z> <angle>): OUT/<name>.json wrote the
+# player's town position back at (x, z), facing `angle`.
+function(town_road_position name want_x want_z want_angle)
+  town_road_record(x ${name} PlayerData town_position 0)
+  town_road_record(z ${name} PlayerData town_position 2)
+  town_road_record(angle ${name} PlayerData town_angle)
+  if(NOT x EQUAL want_x OR NOT z EQUAL want_z OR NOT angle EQUAL want_angle)
+    message(FATAL_ERROR "the player was written back at x ${x}, z ${z}, angle ${angle} (not ${want_x}, ${want_z}, "
+                        "${want_angle}): ${OUT}/${name}.json")
+  endif()
+endfunction()

@@ -84,10 +84,4 @@ if(NOT opens EQUAL 1 OR NOT closes EQUAL 1 OR NOT held STREQUAL "")
 endif()
 
 # Where the walk left the player, written back: (80, -40) facing 180.
-town_road_record(x cutscene_road PlayerData town_position 0)
-town_road_record(z cutscene_road PlayerData town_position 2)
-town_road_record(angle cutscene_road PlayerData town_angle)
-if(NOT x EQUAL 80 OR NOT z EQUAL -40 OR NOT angle EQUAL 180)
-  message(FATAL_ERROR "the player was written back at x ${x}, z ${z}, angle ${angle} (not 80, -40, 180): "
-                      "${OUT}/cutscene_road.json")
-endif()
+town_road_position(cutscene_road 80 -40 180)

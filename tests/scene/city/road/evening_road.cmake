@@ -158,10 +158,4 @@ execute_process(COMMAND ${HOSTCORE} ${args} --frames 280 --no-trace --records-ou
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "hostcore exited with ${rc}:\n${cut_out}\n${cut_console}")
 endif()
-town_road_record(x evening_road_cut PlayerData town_position 0)
-town_road_record(z evening_road_cut PlayerData town_position 2)
-town_road_record(angle evening_road_cut PlayerData town_angle)
-if(NOT x EQUAL 80 OR NOT z EQUAL -250 OR NOT angle EQUAL 90)
-  message(FATAL_ERROR "the cut-scene left the player at x ${x}, z ${z}, angle ${angle} (not 80, -250, 90): "
-                      "${OUT}/evening_road_cut.json")
-endif()
+town_road_position(evening_road_cut 80 -250 90)
