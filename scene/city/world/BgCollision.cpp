@@ -10,6 +10,7 @@
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/world/CityAngles.h"
 #include "scene/common/SceneMemory.h"
@@ -209,10 +210,43 @@ bool BgCollisionCheckPlayer::Check(BgCollision* collision, MaterialTable*) {
     return hit;
 }
 
+void BgCollisionCheckCitizen::CheckList(const CitizenContainer& list, BgCollision* collision, bool pushOut) {
+    for (CitizenContainerNode* n = list.First(); n; n = n->Next()) {
+        CharacterBase* c = n->Character();
+        if (!c) continue;
+        // A character with bit 0x40 ends its container's check.
+        if (c->roleFlags & 0x40u) break;
+        Vector3 p;
+        c->GetNodeWorld(CharacterBase::kRootNode, &p);
+        BgCollisionResult result{};
+        const bool hit = collision->Query(&p, &result, BgCollision::kProbeRadius);
+        if (hit && pushOut && c->ai && c->ai->IsIdle()) {
+            c->Position().x += result.push.x;
+            c->Position().z += result.push.z;
+            c->wallAngle = BgCollision::WallAngle(c->Yaw(), result.push);
+        } else {
+            c->wallAngle = 0.0f;
+        }
+        // The push a scripted walk watches to notice it is blocked.
+        c->correction = hit ? result.push : Vector3{0, 0, 0};
+        collision->ApplyGround(c, result);
+    }
+}
+
 bool BgCollisionCheckCitizen::Check(BgCollision* collision, MaterialTable*) {
+    const bool idle = SequenceIdle();
     const uint32_t passable = HashName("W001");
     collision->DisableGroup(passable);
-    // No citizen manager yet: its containers hold no characters to check.
+    if (citizens) {
+        CitizenContainer* lists = citizens->lists;
+        CheckList(lists[CitizenManager::kActivePoints], collision, false);
+        CheckList(lists[CitizenManager::kExtras], collision, idle);
+        CheckList(lists[CitizenManager::kCompanions], collision, idle);
+        CheckList(lists[CitizenManager::kActiveWalkers], collision, true);
+        CheckList(lists[CitizenManager::kEnemies], collision, true);
+        CheckList(lists[CitizenManager::kFollowers], collision, true);
+        CheckList(lists[CitizenManager::kEventCharacters], collision, true);
+    }
     collision->EnableGroup(passable);
     return true;
 }

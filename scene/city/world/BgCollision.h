@@ -12,6 +12,7 @@ class PackReader;
 namespace city {
 class BgCollision;
 class CharacterBase;
+class CitizenContainer;
 class CitizenManager;
 
 class BgCollisionCheck {
@@ -29,12 +30,15 @@ public:
     CharacterBase* player;
 };
 
-// Settles every citizen of the citizen manager's containers.
+// Settles the citizens of seven of the citizen manager's containers; they
+// walk through the "W001" group.
 class BgCollisionCheckCitizen : public BgCollisionCheck {
 public:
     explicit BgCollisionCheckCitizen(CitizenManager* citizens) : citizens(citizens) {}
-    // The citizen manager is not built yet: there are no citizens to settle.
     bool Check(BgCollision* collision, MaterialTable* materials) override;
+    // Grounds each character of `list`; pushes it out of walls when
+    // `pushOut` and its AI is idle.
+    static void CheckList(const CitizenContainer& list, BgCollision* collision, bool pushOut);
     CitizenManager* citizens;
 };
 

@@ -155,7 +155,7 @@ void BgMapManager::Init(CityState* city) {
     if (collision && collision->Init(96, 3)) {
         if (BgCollisionCheck* p = SceneNew<BgCollisionCheckPlayer>(city ? city->player : nullptr))
             if (!collision->AddCheck(p, 0, true)) SceneDelete(p);
-        if (BgCollisionCheck* c = SceneNew<BgCollisionCheckCitizen>(nullptr))
+        if (BgCollisionCheck* c = SceneNew<BgCollisionCheckCitizen>(city ? city->citizens : nullptr))
             if (!collision->AddCheck(c, 0, true)) SceneDelete(c);
     }
     if (stage) stage->Init();

@@ -1,5 +1,7 @@
 #include "scene/city/world/CCameraManager.h"
 
+#include "host/Trace.h"
+#include "scene/city/character/CharacterBase.h"
 #include "scene/city/world/CameraAreaTable.h"
 #include "scene/common/StaticInit.h"
 
@@ -23,6 +25,7 @@ void CCameraManager::FollowTarget(CharacterBase* character) {
     followed = character;
     fixCamera.SetTarget(character);
     if (followState != kIdle) return;
+    HostTrace::Event("CCameraManager::FollowTarget", character ? character->scriptId : -1);
     followState = kFollowing;
     blendTimer = 0.0f;
     blendFactor = 0.6f;
@@ -30,6 +33,7 @@ void CCameraManager::FollowTarget(CharacterBase* character) {
 
 void CCameraManager::ReleaseTarget() {
     if (followState != kFollowing && followState != kFollowed) return;
+    HostTrace::Event("CCameraManager::ReleaseTarget");
     followState = kReturning;
     blendFactor = 0.0f;
 }

@@ -12,7 +12,10 @@
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/StandIn.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/world/BgCollision.h"
 #include "scene/city/world/BgMapManager.h"
 #include "scene/city/world/BlendAlpha.h"
@@ -88,6 +91,84 @@ TEST_F(CityCollision, ThePlayerIsSweptInSevenUnitStepsAndGrounded) {
     EXPECT_TRUE(check.Check(city->bgMap->collision, &city->bgMap->collision->materials));
     EXPECT_NEAR(player->Position().x, 193.0f, 1e-3f);
     EXPECT_NE(player->wallAngle, 0.0f);
+}
+
+// A second wall at x = 300 in W002, a group citizens do not walk through.
+const char* const kCitizenWalls =
+    "MAP col_vesmor_013_01.cli text:BGCL u32:3,12,3 "
+    "text:G001 zero:12 text:W001 zero:12 text:W002 zero:12 "
+    "f32:0,2,-500 f32:500,2,-500 f32:500,2,500 f32:0,2,500 "
+    "f32:200,0,-100 f32:200,0,100 f32:200,30,100 f32:200,30,-100 "
+    "f32:300,0,-100 f32:300,0,100 f32:300,30,100 f32:300,30,-100 "
+    "u8:0x2,0 u16:0,3,2,1,0 u8:0x2,0 u16:4,5,6,7,1 u8:0x2,0 u16:8,9,10,11,2\n"
+    "MAP MT_vesmor_N_000_01.mtl text:MTBL u32:3 u32:3 key:G001 u32:0,1 u32:7 key:W001 u32:0,5 "
+    "u32:8 key:W002 u32:0,0\n";
+
+class Bystander : public city::CharacterBase {
+public:
+    Bystander(float x, uint32_t roles = 0) {
+        Position() = Vector3{x, 8, 0};
+        roleFlags = roles;
+    }
+    ~Bystander() override { SceneDelete(ai); }
+    void Initialize(const uint8_t*) override {}
+    void Finalize() override {}
+};
+
+class StillAi : public city::CityCharacterAiBase {
+public:
+    void SetCharacter(city::CharacterBase*) override {}
+    void Update(float) override {}
+};
+
+TEST_F(CityCollision, CitizensAreGroundedAndPushedOutOnlyWhereTheirContainerAndAiAllow) {
+    files.AddCityScript("talking", "wait 5\nend\n");
+    city::CityState* city = Enter();
+    pack = PackFromManifest(kCitizenWalls);
+    ASSERT_TRUE(reader.Attach(pack.data(), uint32_t(pack.size())));
+    city->bgMap->collision->LoadForAngle(0, 1, 13, &reader);
+    using M = city::CitizenManager;
+    // A character with role bit 0x40 ends its container's check.
+    Bystander guest(100, 0x40), behind(100);
+    city->citizens->lists[M::kActiveWalkers].Add(&guest);
+    city->citizens->lists[M::kActiveWalkers].Add(&behind);
+    city->bgMap->collision->Update();
+    EXPECT_FLOAT_EQ(guest.Position().y, 8.0f);
+    EXPECT_FLOAT_EQ(behind.Position().y, 8.0f) << "not reached";
+    city->citizens->lists[M::kActiveWalkers].Clear();
+    // The last row starts a script (it runs on past the test).
+    struct Case {
+        int list;
+        bool ai, scriptRunning;
+        float x;
+        bool pushed;
+        const char* what;
+    } cases[] = {
+        {M::kActiveWalkers, true, false, 298, true, "a walker with an idle AI is pushed out of the wall"},
+        {M::kActiveWalkers, false, false, 298, false, "no AI: only grounded"},
+        {M::kActiveWalkers, true, false, 198, false, "W001 is passable for citizens"},
+        {M::kActivePoints, true, false, 298, false, "standing points are never pushed"},
+        {M::kCompanions, true, false, 298, true, "companions while no script runs"},
+        {M::kEnemies, true, false, 298, true, "enemies"},
+        {M::kCompanions, true, true, 298, false, "companions stay while a script runs"},
+    };
+    for (const Case& k : cases) {
+        city::CitySequenceManager* m = city->sequenceManager;
+        if (k.scriptRunning) {
+            ASSERT_EQ(m->StartScriptById(int(HashName("talking")), 0), 1);
+            m->Update(1.0f / 30.0f);
+            ASSERT_FALSE(m->IsIdle());
+        }
+        Bystander c(k.x);
+        if (k.ai) c.SetAi(SceneNew<StillAi>());
+        city->citizens->lists[k.list].Add(&c);
+        city->bgMap->collision->Update();
+        EXPECT_FLOAT_EQ(c.Position().y, 2.0f) << k.what;
+        EXPECT_EQ(c.Position().x < k.x - 1.0f, k.pushed) << k.what << ": x " << c.Position().x;
+        EXPECT_EQ(c.wallAngle != 0.0f, k.pushed) << k.what;
+        if (k.x == 298) EXPECT_GT(std::fabs(c.correction.x), 1.0f) << k.what << ": the push a blocked walk watches";
+        city->citizens->lists[k.list].Remove(&c);
+    }
 }
 
 TEST(CityCollisionLists, AddCheckRefusesNullABadListAndAFullPool) {

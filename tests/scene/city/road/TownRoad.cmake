@@ -4,7 +4,7 @@
 # arguments, writing the trace and the records to OUT/<name>_again.jsonl and
 # .json, then to OUT/<name>.jsonl and .json; fails when a run exits with an
 # error or reports a fault, or when the two traces differ. Leaves the last
-# run's printed lines in `out`.
+# run's printed lines in `out` and its console lines in `console`.
 function(town_road_twice name)
   foreach(run ${name}_again ${name})
     execute_process(COMMAND ${HOSTCORE} ${ARGN} --trace ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json
@@ -23,6 +23,7 @@ function(town_road_twice name)
                         "${OUT}/${name}_again.jsonl")
   endif()
   set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
 endfunction()
 
 # town_road_modes(<events variable> <modes>): the town's modes (its
@@ -58,4 +59,16 @@ function(town_road_record var name)
     set(value 0)
   endif()
   set(${var} ${value} PARENT_SCOPE)
+endfunction()
+
+# town_road_position(<name> <x> <z> <angle>): OUT/<name>.json wrote the
+# player's town position back at (x, z), facing `angle`.
+function(town_road_position name want_x want_z want_angle)
+  town_road_record(x ${name} PlayerData town_position 0)
+  town_road_record(z ${name} PlayerData town_position 2)
+  town_road_record(angle ${name} PlayerData town_angle)
+  if(NOT x EQUAL want_x OR NOT z EQUAL want_z OR NOT angle EQUAL want_angle)
+    message(FATAL_ERROR "the player was written back at x ${x}, z ${z}, angle ${angle} (not ${want_x}, ${want_z}, "
+                        "${want_angle}): ${OUT}/${name}.json")
+  endif()
 endfunction()
