@@ -173,6 +173,24 @@ TEST_F(CityCompanions, AppearingFadesInOverASecondOrAtOnce) {
     EXPECT_EQ(c->blend.alpha, 1.0f);
 }
 
+// A companion a running script has not taken in is not free: it must not
+// fade in over the scene the script plays.
+TEST_F(CityCompanions, ACompanionThatIsNotFreeAppearsInvisibleAndStaysSo) {
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    city::CityState* town = EnterWithCompanion();
+    city::CharacterBase* c = town->companions->GetCurrent();
+    ASSERT_NE(c, nullptr);
+    town->sequenceManager->StartScriptById(int(HashName("long")), int(HashName("go")));
+    ASSERT_FALSE(town->sequenceManager->IsIdle());
+    ASSERT_FALSE(c->IsFree());
+    c->blend.alpha = 1.0f;
+    town->companions->Appear(false);
+    EXPECT_EQ(c->blend.alpha, 0.0f);
+    EXPECT_FALSE(c->blend.running);
+    for (int i = 0; i < 120; ++i) c->blend.Apply();
+    EXPECT_EQ(c->blend.alpha, 0.0f) << "no fade started behind the script";
+}
+
 // The controller's wish by distance to the player (no collision: the way is free).
 TEST_F(CityCompanions, TheCompanionStandsWalksOrRunsByItsDistance) {
     city::CityState* town = EnterWithCompanion();
