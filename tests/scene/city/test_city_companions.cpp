@@ -21,8 +21,10 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/world/BgCollision.h"
 #include "scene/city/world/BgMapManager.h"
 #include "tests/scene/city/city_test_env.h"
+#include "tests/support/TownCollisionFixture.h"
 
 namespace {
 using city::CompanionAiBase;
@@ -219,6 +221,31 @@ TEST_F(CityCompanions, TheCompanionStandsWalksOrRunsByItsDistance) {
     EXPECT_LT(left, 20.0f);
     EXPECT_GT(left, 10.0f);
     EXPECT_EQ(ai->GetState(), CompanionAiBase::kStand);
+}
+
+// Between 20 and 50 away it walks only when the way towards the player is
+// free beyond 30 (the fixture's wall stands at x = 200).
+TEST_F(CityCompanions, BetweenTwentyAndFiftyAWallWithinThirtyHoldsTheWalk) {
+    city::CityState* town = EnterWithCompanion();
+    const std::vector<uint8_t> pack =
+        city_test::PackFromManifest(std::string(town_fixture::kMaterials) + town_fixture::kCollision);
+    PackReader reader;
+    ASSERT_TRUE(reader.Attach(pack.data(), uint32_t(pack.size())));
+    town->bgMap->collision->LoadForAngle(0, 1, 13, &reader);
+    town->companions->SetSelectedById(kId);
+    city::CharacterBase* c = town->companions->GetCurrent();
+    CompanionAiBase* ai = Ai(c);
+    const struct {
+        float companionX;
+        float speed;
+    } cases[] = {{155.0f, 0.72f}, {170.0f, 0.0f}, {185.0f, 0.0f}};  // the wall 45, 30, 15 ahead
+    for (const auto& k : cases) {
+        c->Position() = Vector3{k.companionX, 0.0f, -50.0f};
+        town->player->Position() = Vector3{k.companionX + 35.0f, 0.0f, -50.0f};
+        ai->speed = 0.0f;
+        ai->FollowPlayer(1.0f / 60.0f);
+        EXPECT_NEAR(ai->speed, k.speed, 1e-5f) << k.companionX;
+    }
 }
 
 TEST_F(CityCompanions, AfterAReloadAFarCompanionIsPutBehindThePlayer) {
