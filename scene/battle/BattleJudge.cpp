@@ -526,6 +526,12 @@ void BattleJudge::ComputeRewards() {
     styleExperience = suppressed ? 0 : Scaled(experience, 0.5f);
 }
 
+int BattleJudge::PlayerHealth() {
+    const Fighter* own = PlayerFighter();
+    if (own && own->health) return int(own->health->current);
+    return PlayerDataPtr ? GetHealth(PlayerDataPtr) : 0;
+}
+
 void BattleJudge::WriteBack() {
     BattleManager* m = Manager();
     if (!m || !BattleSetupPtr) return;
@@ -538,7 +544,7 @@ void BattleJudge::WriteBack() {
             for (int region = 1; region <= 4; ++region)
                 PlayerData_SetRegionDamage(player, region - 1, int(own->damage->GetValueA(region)));
     if (player && !NetState::IsNetworkMode(NetStatePtr)) {
-        const int health = GetHealth(player);
+        const int health = PlayerHealth();
         const int maximum = GetMaxHealth(player);
         if (maximum > 0 && float(health) / float(maximum) < 0.3f)
             SetHealth(player, int(0.3f * float(maximum)));
@@ -629,7 +635,7 @@ void BattleJudge::AdhocWriteBack() {
     BattleManager* m = Manager();
     GameRecord* player = PlayerDataPtr;
     if (player) {
-        const int health = GetHealth(player);
+        const int health = PlayerHealth();
         PlayerData_UpdateStatus(player);
         const int maximum = GetMaxHealth(player);
         SetHealth(player, health <= 0 ? maximum * 25 / 100 : health);

@@ -57,6 +57,10 @@ public:
     void FillDefeatedLists(bool withNew);
     void ComputeRewards();
     void WriteBack();
+    // The player's health as the fight left it: its fighter's (truncated),
+    // else the record's. The player record's health is not touched while
+    // the fight runs, so the write-backs carry the blows taken from here.
+    static int PlayerHealth();
     bool RecordRound(int count);
     void SettleMatch();
     void SettleAdhocMode1();

@@ -214,7 +214,7 @@ void BattleResultScreen::Open() {
     const bool noGrowth = deathMatch || GetPlayMode(player) == 1;
     HostPrintf("IsDeathMatch: %d\n", deathMatch ? 1 : 0);
     if (!deathMatch) {
-        SetHealth(player, GetHealth(player));
+        SetHealth(player, BattleJudge::PlayerHealth());
         for (int part = 0; part < 4; ++part)
             PlayerData_SetRegionDamage(player, part, PlayerData_GetRegionDamage(player, part));
     }

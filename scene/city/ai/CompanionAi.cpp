@@ -28,6 +28,11 @@ BgCollision* Collision() {
     BgMapManager* m = MapManager();
     return m ? m->collision : nullptr;
 }
+// The heading here runs along (cos h, -sin h); the collision's line bearing
+// is 0 along +z and a quarter turn along +x, so the line looks where the
+// companion heads only turned by that quarter.
+float LineBearing(float headingRadians) { return headingRadians + 1.5707964f; }
+
 bool ScriptRunning() {
     CityState* cs = CityState::Current();
     return cs && cs->sequenceManager && !cs->sequenceManager->IsIdle();
@@ -167,7 +172,7 @@ void CompanionAiBase::FollowPlayer(float dt) {
         speed = 0.0f;
     } else if (dist < kFar) {
         const float h = std::atan2(-dz, dx);
-        const float free = col ? col->CastLine(&at, kFar, h) : kFar;
+        const float free = col ? col->CastLine(&at, kFar, LineBearing(h)) : kFar;
         pathPlanned = 0;
         speed -= 5.0f * dt;
         if (free > 30.0f) {
@@ -183,7 +188,7 @@ void CompanionAiBase::FollowPlayer(float dt) {
         }
         heading = PathFinder::NextHeading(&pathFinder, at, followed->Position(), 10.0f);
         speed = kRunSpeed;
-        if (col && col->CastLine(&at, kFar, heading / kDegrees) < 20.0f) {
+        if (col && col->CastLine(&at, kFar, LineBearing(heading / kDegrees)) < 20.0f) {
             // Blocked ahead: plan from the point 50 units away from the player.
             const Vector3 away{at.x - kFar * dx / dist, at.y, at.z - kFar * dz / dist};
             PathFinder::Plan(&pathFinder, away, followed->Position());

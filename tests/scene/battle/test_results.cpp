@@ -196,7 +196,7 @@ TEST_F(ResultsTest, FinisherBonusBitListsTheNewDefeated) {
 struct WriteBackCase {
     const char* name;
     int result;
-    int health;  // of 200
+    int health;  // of 200, the player's fighter's at the end of the fight
     bool deathMatch;
     bool networkMode;
     int playMode;
@@ -211,7 +211,8 @@ class WriteBackTest : public ResultsTest, public ::testing::WithParamInterface<W
 TEST_P(WriteBackTest, ResultHealthAndRecords) {
     const WriteBackCase& c = GetParam();
     manager_->result = c.result;
-    SetHealth(PlayerDataPtr, c.health);
+    SetHealth(PlayerDataPtr, 200);  // the record still holds what the fight started with
+    f_[0]->health->current = float(c.health);
     BattleSetupPtr->SetU8(BattleSetup::kByte10687, c.deathMatch);
     if (c.networkMode) NetStatePtr->SetU32(NetState::kModeWord, 0x100);
     SetPlayMode(PlayerDataPtr, c.playMode);
@@ -232,9 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WriteBackCase{"WonLowHealthRaised", 0, 40, false, false, 0, 60, true, true, true},
                       WriteBackCase{"WonHealthKept", 0, 61, false, false, 0, 61, true, true, true},
                       WriteBackCase{"LostNoPartner", 1, 0, false, false, 0, 60, true, false, true},
-                      WriteBackCase{"NetworkModeKeepsHealth", 0, 10, false, true, 0, 10, true, true, true},
+                      WriteBackCase{"NetworkModeKeepsHealth", 0, 10, false, true, 0, 200, true, true, true},
                       WriteBackCase{"PlayMode2NoHonours", 2, 100, false, false, 2, 100, true, false, false},
-                      WriteBackCase{"DeathMatchOnlyTheResult", 1, 10, true, false, 0, 10, false, false, false}),
+                      WriteBackCase{"DeathMatchOnlyTheResult", 1, 10, true, false, 0, 200, false, false, false}),
     [](const ::testing::TestParamInfo<WriteBackCase>& info) { return info.param.name; });
 
 TEST_F(ResultsTest, WriteBackStoresThePlayersRegionDamage) {
@@ -352,7 +353,8 @@ class AdhocWriteBackTest : public ResultsTest, public ::testing::WithParamInterf
 
 TEST_P(AdhocWriteBackTest, HealthBonusNetworkEntryAndReport) {
     const AdhocWriteBackCase& c = GetParam();
-    SetHealth(PlayerDataPtr, c.health);
+    SetHealth(PlayerDataPtr, 200);
+    f_[0]->health->current = float(c.health);  // the fight's health replaces the record's
     BalanceTablePtr->SetS32(BalanceTable::kAdhocHealthPercent, 30);
     NetStatePtr->SetS32(NetState::kOwnPlayerWord, 2);
     PlayerData::SetFreeSkill(PlayerDataPtr, 6, 77);

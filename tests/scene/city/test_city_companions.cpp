@@ -21,8 +21,10 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
+#include "scene/city/world/BgCollision.h"
 #include "scene/city/world/BgMapManager.h"
 #include "tests/scene/city/city_test_env.h"
+#include "tests/support/TownCollisionFixture.h"
 
 namespace {
 using city::CompanionAiBase;
@@ -173,6 +175,24 @@ TEST_F(CityCompanions, AppearingFadesInOverASecondOrAtOnce) {
     EXPECT_EQ(c->blend.alpha, 1.0f);
 }
 
+// A companion a running script has not taken in is not free: it must not
+// fade in over the scene the script plays.
+TEST_F(CityCompanions, ACompanionThatIsNotFreeAppearsInvisibleAndStaysSo) {
+    files.AddCityScript("long", "label go\nwait 20\nend\n");
+    city::CityState* town = EnterWithCompanion();
+    city::CharacterBase* c = town->companions->GetCurrent();
+    ASSERT_NE(c, nullptr);
+    town->sequenceManager->StartScriptById(int(HashName("long")), int(HashName("go")));
+    ASSERT_FALSE(town->sequenceManager->IsIdle());
+    ASSERT_FALSE(c->IsFree());
+    c->blend.alpha = 1.0f;
+    town->companions->Appear(false);
+    EXPECT_EQ(c->blend.alpha, 0.0f);
+    EXPECT_FALSE(c->blend.running);
+    for (int i = 0; i < 120; ++i) c->blend.Apply();
+    EXPECT_EQ(c->blend.alpha, 0.0f) << "no fade started behind the script";
+}
+
 // The controller's wish by distance to the player (no collision: the way is free).
 TEST_F(CityCompanions, TheCompanionStandsWalksOrRunsByItsDistance) {
     city::CityState* town = EnterWithCompanion();
@@ -201,6 +221,31 @@ TEST_F(CityCompanions, TheCompanionStandsWalksOrRunsByItsDistance) {
     EXPECT_LT(left, 20.0f);
     EXPECT_GT(left, 10.0f);
     EXPECT_EQ(ai->GetState(), CompanionAiBase::kStand);
+}
+
+// Between 20 and 50 away it walks only when the way towards the player is
+// free beyond 30 (the fixture's wall stands at x = 200).
+TEST_F(CityCompanions, BetweenTwentyAndFiftyAWallWithinThirtyHoldsTheWalk) {
+    city::CityState* town = EnterWithCompanion();
+    const std::vector<uint8_t> pack =
+        city_test::PackFromManifest(std::string(town_fixture::kMaterials) + town_fixture::kCollision);
+    PackReader reader;
+    ASSERT_TRUE(reader.Attach(pack.data(), uint32_t(pack.size())));
+    town->bgMap->collision->LoadForAngle(0, 1, 13, &reader);
+    town->companions->SetSelectedById(kId);
+    city::CharacterBase* c = town->companions->GetCurrent();
+    CompanionAiBase* ai = Ai(c);
+    const struct {
+        float companionX;
+        float speed;
+    } cases[] = {{155.0f, 0.72f}, {170.0f, 0.0f}, {185.0f, 0.0f}};  // the wall 45, 30, 15 ahead
+    for (const auto& k : cases) {
+        c->Position() = Vector3{k.companionX, 0.0f, -50.0f};
+        town->player->Position() = Vector3{k.companionX + 35.0f, 0.0f, -50.0f};
+        ai->speed = 0.0f;
+        ai->FollowPlayer(1.0f / 60.0f);
+        EXPECT_NEAR(ai->speed, k.speed, 1e-5f) << k.companionX;
+    }
 }
 
 TEST_F(CityCompanions, AfterAReloadAFarCompanionIsPutBehindThePlayer) {

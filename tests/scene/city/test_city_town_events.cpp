@@ -242,10 +242,16 @@ TEST(CityJobs, TheCurrentOfferIsNeverRedrawn) {
     city::CityArbeitManager jobs;
     jobs.Enter(nullptr);
     GameFlagSet(0x79854CF8u);
-    int rotations = 0;
+    int rotations = 0, draws = 0;
     for (int i = 0; i < 200; ++i) {
         const bool first = GameFlagTest(0x79854CF8u);
+        HostTrace::Reset();
         jobs.Update(180.0f);
+        // A draw that sets an offer never sets the one already current.
+        if (const TraceRecord* set = HostTrace::Last("GameFlagSet")) {
+            ++draws;
+            EXPECT_EQ(uint32_t(set->args[0].AsInt()), first ? 0xCC3C383Du : 0x79854CF8u) << i;
+        }
         const bool nowFirst = GameFlagTest(0x79854CF8u), nowSecond = GameFlagTest(0xCC3C383Du);
         if (first != nowFirst) {
             ++rotations;
@@ -253,6 +259,7 @@ TEST(CityJobs, TheCurrentOfferIsNeverRedrawn) {
         }
     }
     EXPECT_GT(rotations, 20);
+    EXPECT_EQ(draws, rotations);
     // Indoors the timer stops.
     jobs.OnPlaceEntered(501);
     jobs.timer = 0.0f;

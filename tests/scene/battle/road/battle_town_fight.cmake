@@ -3,7 +3,8 @@
 # 300), a fixed seed and the town fight pad script: the player runs into the
 # street's walker, who turns avenger and picks the fight (AI_000); in the
 # battle the player walks up and strikes, both fighters land blows, the
-# fight is decided (not a draw) and the town is entered again.
+# fight is decided (not a draw), the town is entered again and the player's
+# written-back health is below what it started with.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_town_fight.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -14,8 +15,13 @@ foreach(v HOSTCORE DISC OUT SRC)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 set(trace ${OUT}/town_fight.jsonl)
+# The health the prepared game starts with, as the town writes it back
+# after one quiet frame.
+road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 1 --load ${DISC}/prepared/evening_in_town.sav
+         --records-out ${OUT}/town_fight_start.json)
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 7
-         --load ${DISC}/prepared/evening_in_town.sav --pad ${SRC}/town_fight.pad --trace ${trace})
+         --load ${DISC}/prepared/evening_in_town.sav --pad ${SRC}/town_fight.pad --trace ${trace}
+         --records-out ${OUT}/town_fight.json)
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\n")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
@@ -28,3 +34,14 @@ road_expect_in_order(events "the town fight's"
   "\"op\":\"CityState::Enter\""
   "\"op\":\"BattleFlow::Result\",\"args\":\\[\"(won|lost)\",\"(knockout|time up)\"\\]"
   "\"op\":\"CityState::Enter\"")
+file(READ ${OUT}/town_fight_start.json start)
+file(READ ${OUT}/town_fight.json after)
+string(JSON health_before GET "${start}" PlayerData health)
+# The records leave out words that are 0: a missing health is 0.
+string(JSON health_after ERROR_VARIABLE missing GET "${after}" PlayerData health)
+if(missing)
+  set(health_after 0)
+endif()
+if(NOT health_before GREATER 0 OR NOT health_after LESS health_before)
+  message(FATAL_ERROR "the player's written-back health is ${health_after}, not below its start (${health_before})")
+endif()

@@ -65,6 +65,19 @@ road_expect_in_order(events "the places road's"
   "\"op\":\"CityState::Mode\",\"args\":\\[14\\]"
   "\"op\":\"GameMenu::Open\",\"args\":\\[5,0,3,")
 
+# The countdown window: opened with the crime (0x940DE0E3, 2483937507), open
+# (0x97D194E1, 2547094753), its time run down to zero, closed when the crime
+# failed (0x8D09B175, 2366222709), in the frame it failed.
+file(STRINGS ${OUT}/places_road.jsonl timer REGEX
+  "\"op\":\"(CSENode::(PlayAnimation|SetText)|CrimeEventManager::Failed)\"")
+road_expect_in_order(timer "the countdown window's"
+  "\"frame\":0,\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",2483937507,"
+  "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",2547094753,"
+  "\"op\":\"CSENode::SetText\",\"args\":.\"#[0-9]+\",\"00:07:"
+  "\"op\":\"CSENode::SetText\",\"args\":.\"#[0-9]+\",\"00:00:00\""
+  "\"op\":\"CrimeEventManager::Failed\""
+  "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",2366222709,")
+
 # The records: back in the street, the crime failed (result 0) and nothing
 # kept; the mail sent (key 0x810, value 7, arguments 1 and 2), the firing
 # flag raised.
