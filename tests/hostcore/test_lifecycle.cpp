@@ -30,6 +30,7 @@
 #include "host/SkillNotice.h"
 #include "host/Graphics.h"
 #include "host/ExpSystem.h"
+#include "host/MapMarkers.h"
 #include "host/NetMission.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
@@ -92,6 +93,7 @@
 #include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/JobWindowControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/MapMarkersControl.h"
 #include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/ListBoxControl.h"
 #include "hostcore/control/MatrixStackControl.h"
@@ -613,6 +615,8 @@ const ResetCase kResetCases[] = {
          UtilityService::StartCapture(nullptr);
      },
      [] { return UtilityService::StartCapture(nullptr) == 0 && UtilityServiceControl::CapturesStarted() == 1; }},
+    {"MapMarkers", [] { MapMarkersControl::SetBasePoint(3.0f, 4.0f); },
+     [] { return ReadF32LE(GetMapMarkers()->Bytes() + MapMarkers::kBaseX) == 0.0f; }},
     {"NetMission",
      [] {
          NetMissionControl::SetPlayerName("Tomo");

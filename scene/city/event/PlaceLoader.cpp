@@ -8,6 +8,7 @@
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/MapMarkers.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/NetMission.h"
@@ -357,8 +358,7 @@ void PlaceLoader::EnterQuick(int placeId) {
     owner->RebuildCollisionList(true);
     owner->citizens->Reset();
     specialPeople = 0;
-    // The map markers' refresh (hostcore's) has no described work; the
-    // citizen manager's Reset above already refreshes its minimap points.
+    GetMapMarkers()->Refresh();
     EnterCompanions();
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/GameFlags.h"
+#include "host/MapMarkers.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
@@ -198,10 +199,11 @@ void CCitySequenceCharMove::Start(CharMoveChannel* ch) {
             c->rotate.TurnTowards(ch->position, here, ch->time * 60.0f);
             break;
         case 9:
-            // The stand-in keeps no map-marker list: the base point is the camera area's centre, so
-            // the character is placed at its offset from there.
+            // The offset from the camera area's centre, moved onto the map markers' base point.
             if (GameFlagTest(kBasePointFlag)) {
-                c->Position() = Vector3{ch->position.x, 0.0f, ch->position.z};
+                const uint8_t* markers = GetMapMarkers()->Bytes();
+                c->Position() = Vector3{ReadF32LE(markers + MapMarkers::kBaseX) + ch->position.x - centre.x, 0.0f,
+                                        ReadF32LE(markers + MapMarkers::kBaseZ) + ch->position.z - centre.z};
                 c->rotate.angles.y = AngleNormalize360(ch->angle);
             }
             break;

@@ -15,6 +15,8 @@
 #include "host/NetState.h"
 #include "host/SceneManager.h"
 #include "host/Adhoc.h"
+#include "host/GameFlags.h"
+#include "hostcore/control/MapMarkersControl.h"
 #include "hostcore/control/NetMissionControl.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "host/PlayRecords.h"
@@ -332,6 +334,26 @@ TEST_F(CityMoveCommands, AMoveWithoutATimeTakesOneSecondAndEndsFacingTheAngle) {
     EXPECT_LE(ticks, 31);
     EXPECT_FLOAT_EQ(player->Position().x, Centre().x + 60.0f);
     EXPECT_FLOAT_EQ(player->Yaw(), 90.0f);
+}
+
+// Kind 9 places the character by the map markers' base point: its offset
+// from the camera area's centre, moved onto the point; without the game flag
+// it stays.
+TEST_F(CityMoveCommands, APlacementByTheBasePointTakesTheOffsetFromTheAreasCentre) {
+    city::CharacterBase* player = city->player;
+    player->Position() = Vector3{1, 0, 1};
+    MapMarkersControl::SetBasePoint(500.0f, -200.0f);
+    Move(1, 9, 0, 12.0f, -4.0f, 370.0f, 0.0f);
+    task->Update(kDt);
+    EXPECT_FLOAT_EQ(player->Position().x, 1.0f);
+    EXPECT_FLOAT_EQ(player->Position().z, 1.0f);
+    GameFlagSet(0x776B7FC6u);
+    Move(1, 9, 0, 12.0f, -4.0f, 370.0f, 0.0f);
+    task->Update(kDt);
+    EXPECT_FLOAT_EQ(player->Position().x, 512.0f);
+    EXPECT_FLOAT_EQ(player->Position().y, 0.0f);
+    EXPECT_FLOAT_EQ(player->Position().z, -204.0f);
+    EXPECT_FLOAT_EQ(player->Yaw(), 10.0f);
 }
 
 TEST_F(CityMoveCommands, AWalkPushedBackFourUpdatesRunningStopsWhereItIs) {
