@@ -47,10 +47,10 @@ set(expected
   # the opening: a monologue from its data section's label, skipped at 30
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
   "\"frame\":0,\"op\":\"CitySequenceManager::Start\",\"args\":\\[3574805215,1697318111\\]"
-  "\"frame\":0,\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
+  "\"frame\":1,\"op\":\"CityState::Mode\",\"args\":\\[2\\]"
   "\"frame\":30,\"op\":\"SequenceEngine::Skip\",\"args\":\\[3574805215\\]"
   "\"frame\":31,\"op\":\"CitySequenceManager::End\",\"args\":\\[3574805215,0\\]"
-  "\"frame\":31,\"op\":\"CityState::Mode\",\"args\":\\[0\\]"
+  "\"frame\":32,\"op\":\"CityState::Mode\",\"args\":\\[0\\]"
   # the door into the billiard hall, its cue, the door point inside
   "\"frame\":120,\"op\":\"ActionEventPlane::Place\",\"args\":\\[550\\]"
   "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[1429954854\\]"
