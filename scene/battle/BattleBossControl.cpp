@@ -158,9 +158,13 @@ void BattleBossControl::EndPower(Fighter* f, bool keepHeat) {
     orders &= ~kOrdersAll;
     // The appeal locked the stamina for the powered spell.
     if (f->optionWord) f->optionWord->bits &= ~uint32_t(kOptionKeepStamina);
+    // The step's slow refill is the one stamina mark the boss script clears.
+    if (f->stamina) f->stamina->slowRefill = 0;
     if (f->heat) {
         f->heat->SetLevel(0);
-        (void)keepHeat;  // Least form: the heat part keeps no second value to clear
+        // Forgetting the shown aura keeps the exhaustion's aura, attached right
+        // after, from being cleared by the next aura update as the heat drops.
+        if (!keepHeat) f->heat->shownLevel = 0;
     }
     BattleManager* m = BattleManager::Current();
     if (m && m->sound) m->sound->PlayHeatCue(f, -1);

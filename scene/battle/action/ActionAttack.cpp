@@ -647,8 +647,9 @@ bool ActionAttack::ClashPossible(Fighter* victim) const {
     return frame >= float(first.start) - margin && frame <= float(first.end);
 }
 
-// Least form: the bosses' catching actions are not built (no boss action of
-// the Parts catches), so only the counter stance catches.
+// Least form: no boss action is said to allow a catch (the boss dash's catch
+// carries its target; it catches no strike), so only the counter stance
+// catches.
 bool ActionAttack::TryCounterCatch(Fighter* victim) {
     if ((owner->IsBossId(31) && (owner->flags & kFighterHoldsWeapon)) || (victim->flags & kFighterHoldsWeapon))
         return false;
@@ -704,7 +705,7 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     if (ActionOuch* theirs = ReactionRecord(victim)) theirs->hitPoint = hitPoint;
     SetHitDirection(victim, &hitFlags, StrikeYaw());
     // Least form: a powered-up boss's own catch (its catching boss action)
-    // is not told apart: no boss action of the Parts allows one.
+    // is not told apart: no boss action is said to allow one.
     // Boss 23's finisher hands its victim to its heat action.
     if (owner->action && owner->action->k1 && owner->action->k1->IsBoss23Finisher() && owner->action->heat &&
         owner->action->heat->TryStart())
@@ -764,7 +765,9 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     if (victim->IsBossId(31) && (victim->flags & kFighterHoldsWeapon)) victim->flags &= ~uint32_t(kFighterKoNow);
     WeaponClank();
     WearWeapon(owner, victim);
-    if (entry.mode != 6 && m && m->cameras && m->cameras->shake) {
+    const BattleSkills* skills = Skills();
+    const bool shrugged = skills && skills->IsGrabGuarded(victim);
+    if (!shrugged && entry.mode != 6 && m && m->cameras && m->cameras->shake) {
         const ActionOuch* ouch = ReactionRecord(victim);
         m->cameras->shake->StartForHit(owner, victim, ouch ? ouch->damageDealt : 0.0f);
     }
@@ -807,8 +810,6 @@ bool ActionAttack::KeepsAction(Fighter* victim) const {
     return ((id == 6 || id == 7) && level >= 2) || (id == 12 && level >= 1) || (id == 8 && level >= 3);
 }
 
-// Least form: a grab on a victim in its early guarded grab does not let the
-// victim escape (the grab hit's first step is not built).
 void ActionAttack::SetTargetLinks(Fighter* victim) {
     const BattleSkills* skills = Skills();
     if (skills && skills->IsGrabGuarded(victim)) return;
@@ -823,6 +824,10 @@ bool ActionAttack::GrabHit(Fighter* victim) {
     BattleManager* manager = Manager();
     BattleBossControl* control = manager ? manager->bossScript : nullptr;
     ActionGrapple* own = owner->action ? owner->action->grapple : nullptr;
+    // A victim still in its own guarded grab slips out, unless the grabber is
+    // guarded in the same way.
+    if (const BattleSkills* skills = Skills())
+        if (skills->IsGrabGuarded(victim) && !skills->IsGrabGuarded(owner)) return false;
     // The armed boss 31 and its grabber bounce off each other.
     if (control && control->IsArmedBoss31(victim) && (victim->flags & kFighterHoldsWeapon)) {
         if (own) own->BounceAttacker();

@@ -7,6 +7,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionWalk.h"
@@ -635,8 +636,8 @@ void ActionGrappleWaza::UpdateThrown() {
 }
 
 // Least form (the wall attack): the figures have no flag A to switch (the
-// host's figure offers none), the motion camera keeps no fighter links, and
-// the heat action records nothing.
+// host's figure offers none, and nothing is said to read it), and the motion
+// camera keeps no fighter links.
 void ActionGrappleWaza::UpdateWallAttack() {
     BattleManager* m = Manager();
     FighterMotion* motion = fighter->motion;
@@ -659,6 +660,7 @@ void ActionGrappleWaza::UpdateWallAttack() {
                                           fighter->GetYaw());
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         CopyFirstEntry();
+        if (fighter->action->heat) fighter->action->heat->RecordHeatAction(wallKeys[0]);
         ++wallAttackCount;
         if (m) m->flags |= kBattleWallAttack;
         LeaveContacts();

@@ -89,7 +89,8 @@ void ActionHeat::RestoreScale() {
 }
 
 // Least form: the participants' model flag A of the two-fighter form is not
-// set (the stand-in's figures have no such flag).
+// set (the stand-in's figures have no such flag, and nothing is said to read
+// it).
 void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
     (void)twoPlatoon;
     BattleManager* m = Manager();

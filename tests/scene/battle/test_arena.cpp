@@ -10,6 +10,8 @@
 
 #include "common/bytes/Bytes.h"
 #include "fighter_test_support.h"
+#include "host/BattleRecords.h"
+#include "host/GameData.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "hostcore/control/MotionControl.h"
@@ -1027,11 +1029,18 @@ TEST_F(WallTest, AFighterStaggeredIntoTheWallLeansAndTheStepButtonInReachStartsT
     PlaceAt(player, inReach);
     player->opponentValues->Update();
     ASSERT_LT(player->opponentValues->GetOpponentDistance(), 20.0f);
+    const size_t count = BattleRecords::kBattleBlock + BattleRecords::kHeatActions;
+    const int before = PlayRecordsPtr->S32(count);
     PadControl::SetHeld(0x4000);
     Frame();
     PadControl::SetHeld(0);
     EXPECT_EQ(player->GetActionId(), 49);
     EXPECT_EQ(victim->GetActionId(), 50);
+    // The player's wall attack counts among its heat actions, under its first motion.
+    for (int k = 0; k < 2 && PlayRecordsPtr->S32(count) == before; ++k) Frame();
+    EXPECT_EQ(PlayRecordsPtr->S32(count), before + 1);
+    EXPECT_EQ(uint32_t(PlayRecordsPtr->S32(BattleRecords::kBattleBlock + BattleRecords::kLastHeatAction)),
+              player->action->grappleWaza->wallKeys[0]);
 }
 
 TEST_F(WallTest, AGrabOnAKneelingOpponentInReachLiftsItIntoAHold) {

@@ -3,11 +3,14 @@
 // neutral answers without a boss.
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "test_scene_fixture.h"
@@ -119,6 +122,38 @@ TEST_F(BossControlTest, TheBossHeatIsLockedAndItsStaminaFreedWhenThePowerEnds) {
     control_->EndPower(boss_, true);
     EXPECT_FALSE(boss_->optionWord->bits & kOptionKeepStamina);
     EXPECT_TRUE(boss_->optionWord->bits & kOptionKeepHeat);
+}
+
+// Ending the power frees the step's slow refill. Exhaustion keeps its own
+// aura through the heat's fall to 0; the heat action's end lets the aura
+// update clear the heat aura as usual.
+TEST_F(BossControlTest, AnExhaustedBossKeepsItsAuraWhereTheHeatActionsEndClearsIt) {
+    const struct {
+        const char* name;
+        bool exhausted;
+        bool auraAfter;
+    } cases[] = {{"exhausted", true, true}, {"the heat action's end", false, false}};
+    WriteS32LE(manager_->parameterTable + 140, 100);  // heat level thresholds
+    WriteS32LE(manager_->parameterTable + 144, 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartBoss(12);
+        ASSERT_NE(manager_->effects, nullptr);
+        control_->SetLevel1(boss_);
+        boss_->heat->SetLevel(2);
+        boss_->heat->UpdateAura();
+        ASSERT_EQ(manager_->effects->auras[boss_->slot].fighter, boss_);
+        boss_->stamina->slowRefill = 1;
+        if (c.exhausted)
+            control_->StartExhausted();
+        else
+            control_->EndPower(boss_, true);
+        EXPECT_EQ(boss_->heat->GetLevel(), 0);
+        EXPECT_EQ(boss_->stamina->slowRefill, 0);
+        boss_->heat->UpdateAura();
+        EXPECT_EQ(manager_->effects->auras[boss_->slot].fighter == boss_, c.auraAfter);
+        manager_->effects->ClearFighterEffects(boss_);
+    }
 }
 
 // Boss 31's counter-grab goes into the katana finish; from the third grab on

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "fighter_test_support.h"
+#include "hostcore/control/StyleTableControl.h"
 #include "common/bytes/Bytes.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -203,6 +204,42 @@ TEST_F(HitCheckTest, AGrabOnTheArmedBoss31BouncesBothGrabs) {
     EXPECT_EQ(victim_->GetActionId(), 6);
     EXPECT_EQ(victim_->action->grapple->step, 20);
     EXPECT_TRUE(victim_->flags & kFighterHoldsWeapon);
+}
+
+// A victim early in its own grab with the grab-guard skill slips out of a
+// grab, unless the grabber is guarded the same way; past its first entry the
+// guard is gone and the hold is taken.
+TEST_F(HitCheckTest, AVictimInItsGuardedGrabSlipsOutUnlessTheGrabberIsGuardedToo) {
+    const uint8_t guard[3] = {136, 0, 0};
+    const uint8_t none[3] = {0, 0, 0};
+    victim_->style = attacker_->style + 1;  // a style entry of its own
+    ASSERT_TRUE(StyleTableControl::SetSkills(victim_->style, victim_->styleLevel, guard));
+    const struct {
+        const char* name;
+        float victimFrame;
+        bool grabberGuarded;
+        bool escapes;
+    } cases[] = {{"within the first entry", 5.0f, false, true},
+                 {"past the first entry", 30.0f, false, false},
+                 {"the grabber guarded too", 5.0f, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StyleTableControl::SetSkills(attacker_->style, attacker_->styleLevel, c.grabberGuarded ? guard : none));
+        Place(attacker_, Vector3{0, 0, 0}, 0.0f);
+        Place(victim_, Vector3{0, 0, 5}, 180.0f);
+        attacker_->action->ChangeAction(6);
+        victim_->action->ChangeAction(6);
+        victim_->motion->attack.Clear();
+        victim_->motion->attack.hits[0].end = 20;
+        victim_->motion->frame = c.victimFrame;
+        attacker_->motion->frame = 5.0f;
+        attack_->Begin();
+        attack_->kindFlags = kAttackGrab;
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 5});
+        EXPECT_EQ(attack_->Update(), !c.escapes);
+        EXPECT_EQ(victim_->GetActionId() == 6, c.escapes);
+        EXPECT_EQ(attacker_->GetActionId() == 6, c.escapes);
+    }
 }
 
 // A blow on a region that has just reached a new wear stage (the injury the
