@@ -124,22 +124,40 @@ void EntryBoot() {
     } else {
         c->values[0] = c->values[1] = c->values[2] = 0;
     }
-    if (cell)
-        std::printf("hd: entry %04d %04d/%02d/%02d \n", Number(cell->record) % 10000,
-                    int(DateOf(cell->record) & 15) + 2005, int(DateOf(cell->record) >> 4 & 15),
-                    int(DateOf(cell->record) >> 8 & 31));
+    if (!cell) return;
+    const uint32_t date = DateOf(cell->record);
+    std::snprintf(c->entryText[0], sizeof c->entryText[0], "%04d", Number(cell->record) % 10000);
+    std::snprintf(c->entryText[1], sizeof c->entryText[1], "%04d/%02d/%02d ", int(date & 15) + 2005,
+                  int(date >> 4 & 15), int(date >> 8 & 31));
+    std::printf("hd: entry %s %s\n", c->entryText[0], c->entryText[1]);
+    if (!c->panelsLaid) return;
+    for (int i = 0; i < 2; ++i) {
+        uint16_t wide[16] = {};
+        osUtf8ToWstr(wide, c->entryText[i], 15);
+        os2dInitPrim(&c->entryTexts[i], 2);
+        c->entryTextNodes[i] = pdFaceName(&c->entryTexts[i], c->entryTextNodes[i], wide, 12, 12,
+                                          c->entryTextAt[i][0], c->entryTextAt[i][1], 0x2000);
+        for (uint8_t& v : c->entryTexts[i].colour.rgba) v = 255;
+    }
 }
 
-// The cells of a number input: `digits` digits of 0..9, the cursor on the
-// last; over the panel's number at `at` (its first two digits) when laid out.
-void MakeInput(HdCtrl* c, int digits, int font, int32_t value, const int16_t (*at)[2] = nullptr) {
+void EntryTextsFree(HdCtrl* c) {
+    for (TextCacheNode*& n : c->entryTextNodes) n = pdFaceName(nullptr, n, nullptr, 0, 0, 0, 0, 0);
+}
+
+// The cells of a number input: the fixed glyphs `lead`, then `digits`
+// digits of 0..9, the cursor on the last; its first two cells at `at` when
+// laid out, else at the inputs' fixed place.
+void MakeInput(HdCtrl* c, int digits, int font, int32_t value, const int16_t (*at)[2] = nullptr, int dy = 0,
+               const int8_t* lead = nullptr, int leads = 0) {
     static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    for (int i = 0; i < digits; ++i) c->cells[i] = {kDigits, 10, 1, 0, 0};
+    for (int i = 0; i < leads; ++i) c->cells[i] = {&lead[i], 1, 0, 0, 0};
+    for (int i = leads; i < leads + digits; ++i) c->cells[i] = {kDigits, 10, 1, 0, 0};
     const bool laid = at && c->panelsLaid;
-    utlValueInputCreate(&c->input, c->cells, digits, font, laid ? at[0][0] : 200, laid ? at[0][1] : 120, 0x2000,
-                        laid ? at[1][0] - at[0][0] : 10, kVdZeros);
+    utlValueInputCreate(&c->input, c->cells, leads + digits, font, laid ? at[0][0] : 200, laid ? at[0][1] + dy : 120,
+                        0x2000, laid ? at[1][0] - at[0][0] : 10, kVdZeros);
     utlValueInputSetValue(&c->input, value);
-    utlValueInputSetCursor(&c->input, 2, digits - 1);
+    utlValueInputSetCursor(&c->input, 2, leads + digits - 1);
     c->input.active = 1;
     c->inputOn = true;
 }
@@ -265,7 +283,14 @@ void InputBoot() {
     c->rowKind = hdScaleKind(c->map->scale, c->type);
     const int digits = c->rowKind == 0 ? 2 : c->rowKind == 1 ? 3 : 4;
     const int32_t most = hdColInputMax(c->rowKind);
-    MakeInput(c, digits, c->rowKind == 1 ? 12 : 11, c->thresholds[c->rank] > most ? most : c->thresholds[c->rank]);
+    // The open end, and a probability's fixed "1/", before the digits; the
+    // input sits on the edited threshold's row.
+    static const int8_t kLead[3] = {11, 1, 12};
+    const int kind = c->rowKind < 3 ? int(c->rowKind) : 0;
+    const bool laid = c->inputLaid[kind];
+    MakeInput(c, digits, c->rowKind == 1 ? 12 : 11, c->thresholds[c->rank] > most ? most : c->thresholds[c->rank],
+              laid ? c->inputCells[kind] : nullptr, laid ? (c->inputRows[kind][1][1] - c->inputRows[kind][0][1]) * c->rank : 0,
+              kLead, c->rowKind == 1 ? 3 : 1);
     utlPopupQueue(4, 0, 0);
 }
 
@@ -478,6 +503,7 @@ HdCtrl* hdCtrlCreate(HallStore* store, FileEntry* files, HdMap* map) {
 void hdCtrlDestroy(HdCtrl* c) {
     if (!c) return;
     FaceDelete(c);
+    EntryTextsFree(c);
     if (c->dayEntry.block) osMemFree(0, c->dayEntry.block);
     if (c->store->popupHall == &c->dayEntry) c->store->popupHall = nullptr;
     if (g_ctrl == c) g_ctrl = nullptr;
@@ -534,6 +560,7 @@ void hdCtrlOpen(HdCtrl* c, bool mapCall) {
 
 void hdCtrlClose(HdCtrl* c) {
     FaceDelete(c);
+    EntryTextsFree(c);
     if (c->inputOn) utlValueDrawDelete(&c->input.display);
     c->inputOn = false;
     utlSswCloseGroup(kGroupCtrl);
@@ -598,15 +625,14 @@ bool PanelPoints(HdCtrl* c, int entry, const char* const* names, int groups, int
     return true;
 }
 
-// Least form: the data entry's two texts ("number", "date") are not drawn,
-// and the threshold input is not placed along entries 23..25 (it sits at
-// the inputs' fixed place); their layouts are not on the disc.
 void PanelsCreate(HdCtrl* c) {
     static const char* const kEntry[] = {"big", "big2", "reg", "reg2", "play", "play2"};
+    static const char* const kTexts[] = {"number", "date"};
     static const char* const kNumber[] = {"01", "02"};
     static const char* const kLine[] = {"line1", "line2", "line3", "line4", "line5"};
     static const char* const kDay[] = {"day1", "day2", "day3", "day4", "day5"};
     c->panelsLaid = c->files && PanelPoints(c, 17, kEntry, 3, 2, c->entryAt[0]) &&
+                    PanelPoints(c, 17, kTexts, 1, 2, c->entryTextAt) &&
                     PanelPoints(c, 26, kNumber, 1, 2, c->numberAt) && PanelPoints(c, 19, kLine, 1, 5, c->islandGrid) &&
                     PanelPoints(c, 18, kDay, 1, 5, c->dayGrid);
     c->panelsShown[0] = 0;
@@ -621,6 +647,11 @@ void PanelsCreate(HdCtrl* c) {
         for (int n = kRange[kind][0]; n <= kRange[kind][1] && c->panelsLaid; ++n)
             if (PanelPoints(c, 20 + kind, kCells[n], 1, 2, c->scaleCells[kind][n])) c->scaleHas[kind] |= 1u << n;
     }
+    // The threshold input's cells: counts 3, probabilities 6, games 5.
+    static const char* const kInputCells[3][2] = {{"x3a", "x3b"}, {"x6a", "x6b"}, {"x5a", "x5b"}};
+    for (int kind = 0; kind < 3; ++kind)
+        c->inputLaid[kind] = c->panelsLaid && PanelPoints(c, 23 + kind, kRows, 1, 2, c->inputRows[kind]) &&
+                             PanelPoints(c, 23 + kind, kInputCells[kind], 1, 2, c->inputCells[kind]);
     if (!c->panelsLaid) return;
     auto spaced = [](ValueDraw* d, int cells, const int16_t (*at)[2]) {
         utlValueDrawCreateSpaced(d, 11, cells, at[0][0], at[0][1], 0x2000, at[1][0] - at[0][0], nullptr, 0);
@@ -652,6 +683,11 @@ void PanelsDraw(HdCtrl* c, Os2dGroup* group) {
     };
     if (c->flags & 1) {
         text += " entry";
+        for (int i = 0; i < 2; ++i) {
+            if (!c->entryTextNodes[i]) continue;
+            if (group) os2dEntryPrim(group, &c->entryTexts[i]);
+            text += std::string(" \"") + c->entryText[i] + '"';
+        }
         for (int k = 0; k < 3; ++k) {
             ValueDraw* d = &c->entryDisplays[k];
             // The number being edited is the input's, drawn in its place.
@@ -706,6 +742,13 @@ void PanelsDraw(HdCtrl* c, Os2dGroup* group) {
             utlValueDrawSetColor(d, 51, 51, 51, 255);
             entry(d);
         }
+    }
+    if ((c->flags & 32) && c->inputOn) {
+        // Where the input sits shows which layout and row it took.
+        text += " threshold";
+        entry(&c->input.display);
+        text += '@' + std::to_string(utlValueDrawGetCellX(&c->input.display, 0)) + ',' +
+                std::to_string(utlValueDrawGetCellY(&c->input.display, 0));
     }
     if (text == c->panelsShown) return;
     std::snprintf(c->panelsShown, sizeof c->panelsShown, "%s", text.c_str());

@@ -83,6 +83,16 @@ struct HdCtrl {
     ValueDraw scaleDisplays[6];
     int16_t scaleRows[3][2][2], scaleCells[3][7][2][2];
     uint8_t scaleHas[3];  // bit n: the layout of n cells is there
+    // The data entry's texts at entry 17's "number" and "date": the cell's
+    // machine number and date, set when the panel boots.
+    Os2dSprite entryTexts[2];
+    TextCacheNode* entryTextNodes[2];
+    char entryText[2][16];
+    int16_t entryTextAt[2][2];
+    // The threshold input's layouts by row kind (entries 23..25): "org" and
+    // "ofs" (entry 0's row, the next row) and the input's first two cells.
+    int16_t inputRows[3][2][2], inputCells[3][2][2];
+    bool inputLaid[3];
     bool panelsLaid;
     char panelsShown[400];
 };

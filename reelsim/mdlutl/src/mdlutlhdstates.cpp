@@ -295,7 +295,11 @@ void ListSend() {
     if (ListTakeCurrent(g_list)) utlPopupQueue(7, 0, 0);
 }
 void ListReceive() { utlPopupQueue(9, 0, 0); }
-void ListMerge() { utlPopupQueue(15, 0, 0); }
+// Merges the focused hall into an own one; on the new-hall item there is
+// nothing to merge.
+void ListMerge() {
+    if (ListTakeCurrent(g_list)) utlPopupQueue(15, 0, 0);
+}
 
 const SswEventRow kListEvents[] = {
     {"hatcom", "exec", "call-end", ListEnd},        {"hatcom", "exec", "set-view", ListSetView},

@@ -5,11 +5,13 @@
 
 #include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/utlpopup.h"
 #include "mdlutl/src/utlsavepack.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
+#include "zekos/src/oswstr.h"
 
 namespace {
 
@@ -26,6 +28,14 @@ struct MergeWork {
     HallEntry* current;
     uint32_t imageSize, records;
     bool screensOpen;
+    // The current hall's name and date (a list-2 hall's) at the choice
+    // screen's "name" and "date".
+    Os2dSprite texts[2];
+    TextCacheNode* textNodes[2];
+    uint16_t name[kNameMaxChars + 1];
+    char date[16];
+    int16_t textAt[2][2];
+    bool textsLaid;
 };
 MergeWork* g_merge = nullptr;
 
@@ -64,6 +74,49 @@ void Cancel() {
     utlSoundCue(2);
     g_merge->state = kMergeList;
 }
+// The list holding `e`, -1 when none does.
+int ListOf(HallStore* s, const HallEntry* e) {
+    for (int list = 0; list < kHallLists && e; ++list)
+        for (int n = 0, halls = utlHdataCountHalls(s, list); n < halls; ++n)
+            if (utlHdataEntryAt(s, list, n) == e) return list;
+    return -1;
+}
+
+void TextsFree(MergeWork* w) {
+    for (TextCacheNode*& n : w->textNodes) n = pdFaceName(nullptr, n, nullptr, 0, 0, 0, 0, 0);
+}
+
+void TextsSet(MergeWork* w) {
+    HallStore* s = Store();
+    w->date[0] = 0;
+    if (w->current && ListOf(s, w->current) == 2) {
+        const uint32_t d = s->currentDate;
+        std::snprintf(w->date, sizeof w->date, "%02d/%02d/%02d ", int((d & 15) + 2005) % 100, int(d >> 4 & 15),
+                      int(d >> 8 & 31));
+    }
+    std::printf("hd: merge texts: \"%s\" \"%s\"\n", pdAscii(w->name, kNameMaxChars).c_str(), w->date);
+    if (!w->textsLaid) return;
+    uint16_t date[16] = {};
+    osUtf8ToWstr(date, w->date, 15);
+    const uint16_t* texts[2] = {w->name, date};
+    for (int i = 0; i < 2; ++i) {
+        if (!texts[i][0]) {
+            w->textNodes[i] = pdFaceName(nullptr, w->textNodes[i], nullptr, 0, 0, 0, 0, 0);
+            continue;
+        }
+        os2dInitPrim(&w->texts[i], 2);
+        w->textNodes[i] =
+            pdFaceName(&w->texts[i], w->textNodes[i], texts[i], 12, 12, w->textAt[i][0], w->textAt[i][1], 0x2C00);
+        for (uint8_t& v : w->texts[i].colour.rgba) v = 255;
+    }
+}
+
+void TextsDraw(MergeWork* w) {
+    Os2dGroup* group = hdModuleGet()->groups[4];
+    for (int i = 0; i < 2; ++i)
+        if (group && w->textNodes[i] && utlSswIsOpen(&w->screens[0])) os2dEntryPrim(group, &w->texts[i]);
+}
+
 const SswEventRow kEvents[] = {
     {"hdpuni", "exec", "overwrite", Overwrite}, {"hdpuni", "exec", "add", Add}, {"hdpuni", "exec", "cancel", Cancel}};
 
@@ -78,12 +131,19 @@ MergeWork* Start() {
     s->popupHall = w->current;
     if (uint8_t* image = w->current ? utlSavePackWriteOneHall(s, &w->imageSize) : nullptr) {
         w->records = w->current ? ReadU32LE(w->current->block + kHbRecords) : 0;
+        std::memcpy(w->name, s->imageName, sizeof w->name);
+        w->name[kNameMaxChars] = 0;
         utlSavePackFree(image);
     }
-    // Least form: the current hall's name and date texts are not drawn here
-    // (the merge screens carry no text positions on the disc).
     const FileEntry& f = hdModuleGet()->files[kFileMerge];
     if (f.data) {
+        static const char* const kTexts[] = {"name", "date"};
+        const SswPosGroup g = {kTexts, 2, 0};
+        SswPosGroupOut out[1] = {};
+        int16_t(*p)[2] = hdLoadPositionGroups(f, 0, &g, 1, out);
+        w->textsLaid = p != nullptr;
+        if (p) std::memcpy(w->textAt, p, sizeof w->textAt);
+        utlSswPosFreeGroups(p);
         w->binding = hdBinding("fNew", &w->fNew);
         for (int i = 0; i < 3; ++i)
             w->rows[i] = {{kGroupMerge, uint8_t(i), uint8_t(i == 0 ? kSswReqPlay : kSswStartRegister), 1, 0, 4, 0x2800},
@@ -97,6 +157,7 @@ MergeWork* Start() {
 }
 
 void End(MergeWork* w) {
+    TextsFree(w);
     if (w->screensOpen) utlSswCloseGroup(kGroupMerge);
     osMemFree(0, w);
     g_merge = nullptr;
@@ -112,6 +173,8 @@ int popHallMerge(uint32_t, uint32_t) {
     MergeWork* w = g_merge;
     HallStore* s = Store();
     const uint32_t trigger = osPadGetTrigger(), repeat = osPadGetRepeat();
+    // Drawn only by a state that does not end the work this frame.
+    if (w->state != kMergeDone && w->state != kMergeCancel) TextsDraw(w);
     switch (w->state) {
         case kMergeList: {
             const int halls = utlHdataCountHalls(s, 0);
@@ -119,6 +182,7 @@ int popHallMerge(uint32_t, uint32_t) {
             w->fNew = halls < kHallMaxOwn ? 1 : 0;
             if (w->selection >= w->choices) w->selection = 0;
             utlSswPutValues(&w->screens[0]);
+            TextsSet(w);
             w->state = kMergeChoose;
             break;
         }
@@ -163,3 +227,4 @@ int popHallMerge(uint32_t, uint32_t) {
 
 int popHallMergeState() { return g_merge ? g_merge->state : -1; }
 int popHallMergeSelection() { return g_merge ? g_merge->selection : -1; }
+const char* popHallMergeDate() { return g_merge ? g_merge->date : ""; }

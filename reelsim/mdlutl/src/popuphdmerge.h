@@ -19,3 +19,5 @@ int popHallMerge(uint32_t, uint32_t);
 // The running merge's state and selection (-1 when none runs), for tests.
 int popHallMergeState();
 int popHallMergeSelection();
+// The running merge's date text ("" for a hall not received as a day).
+const char* popHallMergeDate();

@@ -319,4 +319,23 @@ TEST_F(HallModuleTest, AMergeShowsTheMergedHallAndItsSaveStoresIt) {
     }
 }
 
+TEST_F(HallModuleTest, TheMergeShowsTheDateOnlyOfAHallInList2) {
+    for (int list : {1, 2}) {
+        Start(hdStateTable());
+        Frames(40);
+        HallEntry* other = AddHallWithDay(&m->store, 2, list, 0x111, 200);
+        ASSERT_NE(other, nullptr);
+        m->store.openEntry = other;
+        m->store.currentDate = 0x9C4;  // 2009-12-09: the year is shown in two digits
+        utlPopupQueue(15, 0, 0);
+        Frames(2);
+        ASSERT_EQ(popHallMergeState(), kMergeChoose) << list;
+        EXPECT_STREQ(popHallMergeDate(), list == 2 ? "09/12/09 " : "") << list;
+        Tap(kPadCross);
+        Frames(40);
+        EXPECT_EQ(popHallMergeState(), -1) << list;
+        End();
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlhdscale.h"
 #include "mdlutl/src/mdlutlhdstates.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ossnd.h"
@@ -293,6 +294,7 @@ TEST_F(HallViewTest, TheThresholdInputHoldsTheRowsDigitsAndSquareGivesTheDefault
     Event("hdicol", "exec", "sel");
     ctrl->thresholds[2] = 123;
     Event("hdicoli", "exec", "boot");
+    EXPECT_EQ(pdFaceText(&ctrl->input.display, 1), "+1/123") << "the open end and the fixed 1/ lead the digits";
     PopUp({kPadSquare, kPadCircle});
     EXPECT_EQ(ctrl->thresholds[2], 280);
     // The scale panel's boot keeps the five strictly monotone; "set" writes them.
