@@ -674,9 +674,24 @@ void CSENode::SetVisible(int hide) {
     HOST_CALL(static_cast<const void*>(this), hide);
     visible_ = hide == 0;
 }
+void CSENodeText::Set(const char* text, size_t length) {
+    char* to = short_;
+    if (length >= kShort) {
+        if (length >= longRoom_) {
+            long_.reset(new char[length + 1]);
+            longRoom_ = uint32_t(length + 1);
+        }
+        to = long_.get();
+    }
+    // memmove: a node may be given its own text.
+    std::memmove(to, text, length);
+    to[length] = '\0';
+    length_ = uint32_t(length);
+}
 void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
-    text_ = text ? text : "";
+    if (!text) text = "";
+    text_.Set(text, std::strlen(text));
 }
 CSENode* CSENode::FindChild(int id) {
     for (Child& c : children_)
