@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -243,6 +244,28 @@ LayoutTexturesPtr GetTextureManager();
 // gives it (hostcore/control/LayoutControl.h).
 class CSE;
 class CSENode;
+// A node's text. A page sets dozens of short texts in the frame it opens:
+// those are kept in place, a longer one alone on the heap. Always followed
+// by a NUL, so its data may be handed on as a C string.
+class CSENodeText {
+public:
+    CSENodeText() { short_[0] = '\0'; }
+    CSENodeText(const CSENodeText& other) : CSENodeText() { Set(other.View().data(), other.length_); }
+    CSENodeText& operator=(const CSENodeText& other) {
+        if (this != &other) Set(other.View().data(), other.length_);
+        return *this;
+    }
+    void Set(const char* text, size_t length);
+    std::string_view View() const { return std::string_view(length_ < kShort ? short_ : long_.get(), length_); }
+
+private:
+    static constexpr uint32_t kShort = 24;
+    uint32_t length_ = 0;
+    uint32_t longRoom_ = 0;  // bytes in long_, its NUL included
+    char short_[kShort];
+    std::unique_ptr<char[]> long_;
+};
+
 // What a menu-screen layout node holds, and what a copy of it takes.
 struct CSENodeState {
     struct Child {
@@ -260,7 +283,7 @@ struct CSENodeState {
     float x_ = 0.0f, y_ = 0.0f;
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     uint32_t colour_ = 0xFFFFFFFFu;
-    std::string text_;
+    CSENodeText text_;
     std::vector<Child> children_;
 };
 
@@ -290,7 +313,8 @@ public:
     void SetVisible(int hide);
     bool IsVisible() const { return visible_; }
     void SetText(const char* text);
-    const std::string& Text() const { return text_; }
+    // Zero-terminated: Text().data() may be handed on as a C string.
+    std::string_view Text() const { return text_.View(); }
     // Child node `id` (made when first asked for; it advances with its parent).
     CSENode* FindChild(int id);
     void SetScale(float x, float y);

@@ -506,9 +506,16 @@ StandIn::Module g_layoutModule("Layout", &ResetLayout, &ForgetPacks, &ListPacks)
 // flat index up to the highest would be cleared afresh each time it grew.
 // The nodes themselves in blocks, so that a new one is neither an
 // allocation of its own nor a shift of the others.
+namespace {
+// Zeroes through the C library's vector loop: a constant size of a few
+// hundred bytes is otherwise inlined as a string store that counts one
+// instruction a word, and a page's opening frame clears a dozen such.
+__attribute__((noipa)) void ClearWords(void* to, size_t bytes) { std::memset(to, 0, bytes); }
+}  // namespace
+
 class CSE::NodeTable {
 public:
-    NodeTable() = default;
+    NodeTable() { ClearWords(pages_, sizeof pages_); }
     NodeTable(const NodeTable&) = delete;
     NodeTable& operator=(const NodeTable&) = delete;
     ~NodeTable() {
@@ -557,7 +564,7 @@ private:
             CSENode**& page = pages_[uint32_t(n) >> kPageBits];
             if (!page) {
                 page = new CSENode*[kPageMask + 1];
-                std::memset(page, 0, (kPageMask + 1) * sizeof(CSENode*));
+                ClearWords(page, (kPageMask + 1) * sizeof(CSENode*));
             }
             CSENode*& slot = page[uint32_t(n) & kPageMask];
             return slot ? slot : (slot = Make(owner));
@@ -596,7 +603,7 @@ private:
             slots_[i] = slot;
         }
     }
-    CSENode** pages_[kDirectLimit >> kPageBits] = {};
+    CSENode** pages_[kDirectLimit >> kPageBits];
     std::vector<Slot> slots_;
     size_t sparse_ = 0;
     size_t mask_ = 15;
@@ -667,9 +674,24 @@ void CSENode::SetVisible(int hide) {
     HOST_CALL(static_cast<const void*>(this), hide);
     visible_ = hide == 0;
 }
+void CSENodeText::Set(const char* text, size_t length) {
+    char* to = short_;
+    if (length >= kShort) {
+        if (length >= longRoom_) {
+            long_.reset(new char[length + 1]);
+            longRoom_ = uint32_t(length + 1);
+        }
+        to = long_.get();
+    }
+    // memmove: a node may be given its own text.
+    std::memmove(to, text, length);
+    to[length] = '\0';
+    length_ = uint32_t(length);
+}
 void CSENode::SetText(const char* text) {
     HOST_CALL(static_cast<const void*>(this), text);
-    text_ = text ? text : "";
+    if (!text) text = "";
+    text_.Set(text, std::strlen(text));
 }
 CSENode* CSENode::FindChild(int id) {
     for (Child& c : children_)

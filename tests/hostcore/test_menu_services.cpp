@@ -318,6 +318,37 @@ TEST_F(MenuServicesTest, EachNodeNumberKeepsItsOwnNodeWhileManyMoreAreMade) {
     EXPECT_EQ(layout.GetNodeAt(100)->Text(), "by index");
 }
 
+// A node's text is kept in place up to a size and on the heap past it: every
+// length across that edge, growing and shrinking on one node, reads back
+// whole and zero-terminated; a node given its own text, and a copy of a node
+// changed afterwards, keep their texts.
+TEST_F(MenuServicesTest, NodeTextsOfEveryLengthReadBackWhole) {
+    CSE layout;
+    CSENode* node = layout.GetNodeById(7);
+    EXPECT_EQ(node->Text(), "");
+    EXPECT_EQ(node->Text().data()[0], '\0');
+    const std::string source(200, 'x');
+    for (size_t length : {0, 1, 22, 23, 24, 25, 60, 200, 23, 61, 5, 0, 150}) {
+        std::string text = source.substr(0, length);
+        if (length) text.front() = 'a', text.back() = 'z';
+        node->SetText(text.c_str());
+        ASSERT_EQ(node->Text(), text) << length;
+        EXPECT_EQ(node->Text().data()[length], '\0') << length;
+    }
+    node->SetText(nullptr);
+    EXPECT_EQ(node->Text(), "");
+    for (const char* text : {"short", "a text too long to be kept inside the node itself"}) {
+        node->SetText(text);
+        node->SetText(node->Text().data());
+        EXPECT_EQ(node->Text(), text);
+        CSENode copy(*node);
+        node->SetText("changed after the copy, and long enough to need the heap");
+        EXPECT_EQ(copy.Text(), text);
+        *node = copy;
+        EXPECT_EQ(node->Text(), text);
+        EXPECT_NE(node->Text().data(), copy.Text().data());
+    }
+}
 
 // A layout steps only the nodes that may still move; whatever it does, every
 // node must end where the same node stepped whole every frame ends. Mirror

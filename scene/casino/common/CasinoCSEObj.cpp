@@ -79,7 +79,7 @@ void CasinoCSEObj::SetPartText(int childId, const char* text) {
     CSENode* child = FindChild(childId);
     // strcmp stops at the first difference and takes no length first (a
     // node's text never holds a NUL).
-    if (child && std::strcmp(child->Text().c_str(), text) != 0) child->SetText(text);
+    if (child && std::strcmp(child->Text().data(), text) != 0) child->SetText(text);
 }
 
 void CasinoCSEObj::SetPartNumber(int childId, int value) {

@@ -72,7 +72,7 @@ protected:
     }
     CSENode* Node(int id) { return panel.layout->GetNodeById(id); }
     bool Shown(int id) { return Node(id)->IsVisible(); }
-    std::string Text(int id) { return Node(id)->Text(); }
+    std::string Text(int id) { return std::string(Node(id)->Text()); }
 
     std::vector<uint8_t> lesson;
     BattleResource2D resources;

@@ -95,7 +95,7 @@ protected:
 
     NetChoiceScreen* Choice() { return static_cast<NetChoiceScreen*>(scene->Current()); }
     SceneNetModeSub* Sub() { return static_cast<SceneNetModeSub*>(scene->Current()); }
-    std::string PartText(int part) { return Sub()->Layout()->GetNodeById(part)->Text(); }
+    std::string PartText(int part) { return std::string(Sub()->Layout()->GetNodeById(part)->Text()); }
     static std::string Text(const std::string& label) { return MessageTable::GetTextByLabel(label.c_str()); }
     // The panels one drawn frame fills: x, y, width, height.
     std::vector<std::vector<int64_t>> DrawnPanels() {

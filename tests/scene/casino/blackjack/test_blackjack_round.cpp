@@ -105,7 +105,9 @@ protected:
         for (int i = 0; i < hand->GetCount(); ++i) out.push_back(hand->GetCard(i)->GetNumber());
         return out;
     }
-    std::string MessageLine() { return resource->commonFactory.GetObject(MessageMenu::kBox)->FindChild(3441)->Text(); }
+    std::string MessageLine() {
+        return std::string(resource->commonFactory.GetObject(MessageMenu::kBox)->FindChild(3441)->Text());
+    }
 
     IdScene scene{110};
     std::unique_ptr<BareTable<BlackjackResource>> resource;

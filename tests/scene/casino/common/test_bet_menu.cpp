@@ -51,7 +51,7 @@ protected:
     }
     int Chips() { return resource->betInfo.GetPlayerChips(); }
     std::string Part(int object, int part) {
-        return resource->commonFactory.GetObject(object)->FindChild(part)->Text();
+        return std::string(resource->commonFactory.GetObject(object)->FindChild(part)->Text());
     }
 
     std::unique_ptr<IdScene> scene;

@@ -48,7 +48,7 @@ protected:
         EXPECT_EQ(0, menu->GetResult());
         EXPECT_TRUE(resource->IsGuideEnabled());
     }
-    std::string Part(int part) { return resource->commonFactory.GetObject(9)->FindChild(part)->Text(); }
+    std::string Part(int part) { return std::string(resource->commonFactory.GetObject(9)->FindChild(part)->Text()); }
     int Total(int id) { return PlayRecords_GetValue(PlayRecordsPtr, id); }
 
     std::unique_ptr<IdScene> scene;

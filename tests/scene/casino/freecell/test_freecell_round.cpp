@@ -54,7 +54,7 @@ protected:
     std::string ScoreText() {
         CasinoCSEObj* o = game->factory->GetObject(2);
         CSENode* text = o ? o->FindChild(323) : nullptr;
-        return text ? text->Text() : "";
+        return text ? std::string(text->Text()) : std::string();
     }
 };
 

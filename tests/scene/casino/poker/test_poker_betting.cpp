@@ -106,7 +106,7 @@ protected:
         return menu.step == step;
     }
     std::string Caption(int object, int part) {
-        return resource.commonFactory.GetObject(object)->FindChild(part)->Text();
+        return std::string(resource.commonFactory.GetObject(object)->FindChild(part)->Text());
     }
     PokerMenu menu;
 };
