@@ -146,6 +146,8 @@ public:
     // The texture a layout names: the entry of that name, made (pending)
     // when the manager has none.
     TextureEntry* Request(const char* name);
+    // The same for a name whose length and key (HashName) the caller knows.
+    TextureEntry* Request(const char* name, size_t length, uint32_t key);
     // The next requested entry still without image, taken off the pending
     // list; null when none is left.
     TextureEntry* NextPending();

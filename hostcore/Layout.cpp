@@ -361,7 +361,11 @@ TextureEntry* LayoutTextureManager::AddFromMemory(const void* data, uint32_t siz
 TextureEntry* LayoutTextureManager::Request(const char* name) {
     const char* text = name ? name : "";
     const size_t length = std::strlen(text);
-    const uint32_t key = HashNameBytes(text, length);
+    return Request(text, length, HashNameBytes(text, length));
+}
+
+TextureEntry* LayoutTextureManager::Request(const char* name, size_t length, uint32_t key) {
+    const char* text = name ? name : "";
     if (pending_.capacity() < kRequestBatch) pending_.reserve(kRequestBatch);
     index_.Reserve(kRequestBatch);
     size_t slot;

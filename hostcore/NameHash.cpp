@@ -3,8 +3,8 @@
 // 32-bit FNV-1a: a streaming hash, so a key can be continued with more text
 // without keeping the text that made it.
 namespace {
-constexpr uint32_t kOffsetBasis = 2166136261u;
-constexpr uint32_t kPrime = 16777619u;
+constexpr uint32_t kOffsetBasis = kNameHashBasis;
+constexpr uint32_t kPrime = kNameHashPrime;
 }  // namespace
 
 static uint32_t NameHashAppendBytes(uint32_t key, const char* text, size_t length) {

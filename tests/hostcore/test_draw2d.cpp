@@ -165,6 +165,15 @@ TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
     EXPECT_EQ(named, set->Request("keyed.gim"));
     EXPECT_EQ(named, set->NextPending());
 
+    // A name asked with its length and key known is the same entry either way.
+    TextureEntry* known = set->Request("known.gim", 9, HashName("known.gim"));
+    EXPECT_EQ(known, set->Request("known.gim"));
+    EXPECT_EQ(a, set->Request("a.gim", 5, HashName("a.gim")));
+    EXPECT_STREQ("known.gim", known->Name());
+    EXPECT_EQ(known, set->FindEntry(HashName("known.gim")));
+    EXPECT_EQ(known, set->NextPending());
+    EXPECT_EQ(nullptr, set->NextPending());
+
     StandIn::OverlayUnloaded();
     TextureEntry* fresh = set->Request("given.gim");
     EXPECT_EQ(HashName("given.gim"), fresh->Key()) << "a new entry, not the one given before";

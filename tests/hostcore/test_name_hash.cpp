@@ -41,6 +41,14 @@ TEST(NameHash, EveryLengthHashesAsByteByByte) {
     }
 }
 
+// Names fixed in the code are hashed when it is built: the key must be the
+// run-time one, bytes above 127 included (a signed char would change it).
+TEST(NameHash, BuildTimeKeyIsTheRunTimeKey) {
+    static_assert(HashNameConst("foobar") == 0xBF9CF968u, "worked out when built");
+    for (const char* name : {"", "a", "gs_anibg_021_3_0015.gim", "\xE3\x81\x82.gim", "\x80\xFF"})
+        EXPECT_EQ(HashName(name), HashNameConst(name)) << name;
+}
+
 struct HashNumberCase {
     uint32_t number;
     int digits;

@@ -27,32 +27,40 @@ void TraceResults(const GS_TARGETRANGE_DATA* g) {
 }
 
 // Stage textures, registered with the stage set before its pack is loaded.
-const char* const kStage1Textures[] = {
-    "gs_anibg_00_0031_0.gim", "gs_anibg_00_0031_1.gim", "gs_anibg_00_0031_2.gim", "gs_anibg_00_0031_3.gim",
-    "gs_anibg_00_0041_0.gim", "gs_anibg_00_0041_1.gim", "gs_anibg_00_0041_2.gim", "gs_anibg_00_0041_3.gim",
-    "gs_anibg_00_0000_0.gim", "gs_anibg_00_0000_1.gim", "gs_anibg_00_0000_2.gim", "gs_anibg_00_0000_3.gim",
-    "gs_anibg_00_0021_0.gim", "gs_anibg_00_0021_1.gim", "gs_anibg_00_0021_2.gim", "gs_anibg_00_0021_3.gim",
-    nullptr};
-const char* const kStage2Textures[] = {
-    "gs_anibg_01_0_0010.gim", "gs_anibg_01_0_0031.gim", "gs_anibg_01_0_0054.gim", "gs_anibg_01_1_0010.gim",
-    "gs_anibg_01_1_0031.gim", "gs_anibg_01_1_0054.gim", "gs_anibg_01_2_0010.gim", "gs_anibg_01_2_0031.gim",
-    "gs_anibg_01_2_0054.gim", "gs_anibg_01_3_0010.gim", "gs_anibg_01_3_0031.gim", "gs_anibg_01_3_0054.gim",
-    nullptr};
-const char* const kStage3Textures[] = {
-    "gs_anibg_02_0_0001.gim",  "gs_anibg_02_1_0001.gim",  "gs_anibg_02_2_0001.gim",  "gs_anibg_02_3_0001.gim",
-    "gs_anibg_021_0_0000.gim", "gs_anibg_021_0_0005.gim", "gs_anibg_021_0_0010.gim", "gs_anibg_021_0_0015.gim",
-    "gs_anibg_021_1_0000.gim", "gs_anibg_021_1_0005.gim", "gs_anibg_021_1_0010.gim", "gs_anibg_021_1_0015.gim",
-    "gs_anibg_021_2_0000.gim", "gs_anibg_021_2_0005.gim", "gs_anibg_021_2_0010.gim", "gs_anibg_021_2_0015.gim",
-    "gs_anibg_021_3_0000.gim", "gs_anibg_021_3_0005.gim", "gs_anibg_021_3_0010.gim", "gs_anibg_021_3_0015.gim",
-    "gs_anibg_022_0_0050.gim", "gs_anibg_022_0_0060.gim", "gs_anibg_022_0_0070.gim", "gs_anibg_022_1_0050.gim",
-    "gs_anibg_022_1_0060.gim", "gs_anibg_022_1_0070.gim", "gs_anibg_022_2_0050.gim", "gs_anibg_022_2_0060.gim",
-    "gs_anibg_022_2_0070.gim", "gs_anibg_022_3_0050.gim", "gs_anibg_022_3_0060.gim", "gs_anibg_022_3_0070.gim",
-    "gs_anibg_023_0_0070.gim", "gs_anibg_023_0_0080.gim", "gs_anibg_023_0_0101.gim", "gs_anibg_023_1_0070.gim",
-    "gs_anibg_023_1_0080.gim", "gs_anibg_023_1_0101.gim", "gs_anibg_023_2_0070.gim", "gs_anibg_023_2_0080.gim",
-    "gs_anibg_023_2_0101.gim", "gs_anibg_023_3_0070.gim", "gs_anibg_023_3_0080.gim", "gs_anibg_023_3_0101.gim",
-    "gs_st3_0_obj.gim",        "gs_st3_3_obj.gim",        "gs_st3_6_obj.gim",        "gs_st3_7_obj00.gim",
-    "gs_st3_7_obj01.gim",      "gs_st3_7_obj02.gim",      "gs_st3_7_obj03.gim",      nullptr};
-const char* const* const kStageTextures[3] = {kStage1Textures, kStage2Textures, kStage3Textures};
+constexpr GsTextureName Tex(const char* name) { return gs_TextureName(name); }
+constexpr GsTextureName kStage1Textures[] = {
+    Tex("gs_anibg_00_0031_0.gim"), Tex("gs_anibg_00_0031_1.gim"), Tex("gs_anibg_00_0031_2.gim"),
+    Tex("gs_anibg_00_0031_3.gim"), Tex("gs_anibg_00_0041_0.gim"), Tex("gs_anibg_00_0041_1.gim"),
+    Tex("gs_anibg_00_0041_2.gim"), Tex("gs_anibg_00_0041_3.gim"), Tex("gs_anibg_00_0000_0.gim"),
+    Tex("gs_anibg_00_0000_1.gim"), Tex("gs_anibg_00_0000_2.gim"), Tex("gs_anibg_00_0000_3.gim"),
+    Tex("gs_anibg_00_0021_0.gim"), Tex("gs_anibg_00_0021_1.gim"), Tex("gs_anibg_00_0021_2.gim"),
+    Tex("gs_anibg_00_0021_3.gim"), {nullptr, 0, 0}};
+constexpr GsTextureName kStage2Textures[] = {
+    Tex("gs_anibg_01_0_0010.gim"), Tex("gs_anibg_01_0_0031.gim"), Tex("gs_anibg_01_0_0054.gim"),
+    Tex("gs_anibg_01_1_0010.gim"), Tex("gs_anibg_01_1_0031.gim"), Tex("gs_anibg_01_1_0054.gim"),
+    Tex("gs_anibg_01_2_0010.gim"), Tex("gs_anibg_01_2_0031.gim"), Tex("gs_anibg_01_2_0054.gim"),
+    Tex("gs_anibg_01_3_0010.gim"), Tex("gs_anibg_01_3_0031.gim"), Tex("gs_anibg_01_3_0054.gim"),
+    {nullptr, 0, 0}};
+constexpr GsTextureName kStage3Textures[] = {
+    Tex("gs_anibg_02_0_0001.gim"), Tex("gs_anibg_02_1_0001.gim"), Tex("gs_anibg_02_2_0001.gim"),
+    Tex("gs_anibg_02_3_0001.gim"), Tex("gs_anibg_021_0_0000.gim"), Tex("gs_anibg_021_0_0005.gim"),
+    Tex("gs_anibg_021_0_0010.gim"), Tex("gs_anibg_021_0_0015.gim"), Tex("gs_anibg_021_1_0000.gim"),
+    Tex("gs_anibg_021_1_0005.gim"), Tex("gs_anibg_021_1_0010.gim"), Tex("gs_anibg_021_1_0015.gim"),
+    Tex("gs_anibg_021_2_0000.gim"), Tex("gs_anibg_021_2_0005.gim"), Tex("gs_anibg_021_2_0010.gim"),
+    Tex("gs_anibg_021_2_0015.gim"), Tex("gs_anibg_021_3_0000.gim"), Tex("gs_anibg_021_3_0005.gim"),
+    Tex("gs_anibg_021_3_0010.gim"), Tex("gs_anibg_021_3_0015.gim"), Tex("gs_anibg_022_0_0050.gim"),
+    Tex("gs_anibg_022_0_0060.gim"), Tex("gs_anibg_022_0_0070.gim"), Tex("gs_anibg_022_1_0050.gim"),
+    Tex("gs_anibg_022_1_0060.gim"), Tex("gs_anibg_022_1_0070.gim"), Tex("gs_anibg_022_2_0050.gim"),
+    Tex("gs_anibg_022_2_0060.gim"), Tex("gs_anibg_022_2_0070.gim"), Tex("gs_anibg_022_3_0050.gim"),
+    Tex("gs_anibg_022_3_0060.gim"), Tex("gs_anibg_022_3_0070.gim"), Tex("gs_anibg_023_0_0070.gim"),
+    Tex("gs_anibg_023_0_0080.gim"), Tex("gs_anibg_023_0_0101.gim"), Tex("gs_anibg_023_1_0070.gim"),
+    Tex("gs_anibg_023_1_0080.gim"), Tex("gs_anibg_023_1_0101.gim"), Tex("gs_anibg_023_2_0070.gim"),
+    Tex("gs_anibg_023_2_0080.gim"), Tex("gs_anibg_023_2_0101.gim"), Tex("gs_anibg_023_3_0070.gim"),
+    Tex("gs_anibg_023_3_0080.gim"), Tex("gs_anibg_023_3_0101.gim"), Tex("gs_st3_0_obj.gim"),
+    Tex("gs_st3_3_obj.gim"), Tex("gs_st3_6_obj.gim"), Tex("gs_st3_7_obj00.gim"),
+    Tex("gs_st3_7_obj01.gim"), Tex("gs_st3_7_obj02.gim"), Tex("gs_st3_7_obj03.gim"),
+    {nullptr, 0, 0}};
+const GsTextureName* const kStageTextures[3] = {kStage1Textures, kStage2Textures, kStage3Textures};
 const char* const kStageTextureEntries[3] = {"DATA_ST1", "DATA_ST2", "DATA_ST3"};
 const char* const kStageScripts[3] = {"stage1.bin", "stage2.bin", "stage3.bin"};
 

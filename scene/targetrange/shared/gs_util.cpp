@@ -441,7 +441,7 @@ const TextureManagerRef& gs_Util_GetStageTextures() { return s_state.stage; }
 void gs_Util_StartTextureLoad() { Arm(&s_state.texture); }
 int gs_Util_IsTextureLoadDone() { return s_state.texture.step == 0; }
 
-void gs_Util_UpdateLoadTexture(const char* const* names, const char* entry, const TextureManagerRef& set) {
+void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, const TextureManagerRef& set) {
     const char* const entries[] = {entry};
     if (!StepQueue(&s_state.texture, "targetrange.cpk", entries, 1, "gs_Util_UpdateLoadTexture")) return;
     ResourceManager* rm = GetResourceManager();
@@ -449,8 +449,8 @@ void gs_Util_UpdateLoadTexture(const char* const* names, const char* entry, cons
     temp->SetActive(1);
     const void* pack = ResourceUnpackTemp(rm->GetDataByName(entry), rm->GetSizeByName(entry));
     if (!pack) HostPrintf("gs_Util_UpdateLoadTexture \"%s\" missing\n", entry);
-    for (const char* const* n = names; n && *n; ++n)
-        if (set) set->Request(*n);
+    for (const GsTextureName* n = names; n && n->name; ++n)
+        if (set) set->Request(n->name, n->length, n->key);
     if (pack && set) LoadCseTexturePack(pack, set);
     ResourceFreeTemp();
     temp->SetActive(0);

@@ -8,6 +8,7 @@
 
 #include "host/Draw2D.h"
 #include "host/Layout.h"
+#include "host/NameHash.h"
 
 // The picture, sprite and placement tables.
 enum { GS_PICTURE_COUNT = 99, GS_SPRITE_COUNT = 238, GS_PLACEMENT_COUNT = 154 };
@@ -98,8 +99,21 @@ struct GsCseSlot {
 // Loaders: arm, then step once a frame until done. Arming does nothing while
 // a load of the kind runs. A step that finds its entry missing or cannot
 // allocate reports it and finishes with the failure flag set.
+//
+// A stage asks for ~50 texture names in its load's frame: their lengths and
+// keys come with them, worked out when the code is built.
+struct GsTextureName {
+    const char* name;  // null ends a list
+    uint32_t length;
+    uint32_t key;
+};
+constexpr GsTextureName gs_TextureName(const char* name) {
+    uint32_t length = 0;
+    while (name[length]) ++length;
+    return GsTextureName{name, length, HashNameConst(name)};
+}
 void gs_Util_StartTextureLoad();
-void gs_Util_UpdateLoadTexture(const char* const* names, const char* entry, const TextureManagerRef& set);
+void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, const TextureManagerRef& set);
 int gs_Util_IsTextureLoadDone();
 void gs_Util_StartBinLoad();
 void gs_Util_UpdateLoadBin(const char* name, const char* entry, void** packOut, uint8_t** dataOut,
