@@ -97,45 +97,6 @@ protected:
     HdCtrl* ctrl = nullptr;
 };
 
-TEST_F(HallViewTest, TheIslandMapShowsEmptySlotsBelowShortIslandsAndLevelsOnData) {
-    Open(0, Date(2007, 6, 15));
-    Put(1, 0, Date(2007, 6, 15), 1000, 4, 0);
-    hdMapSetDate(map, 2, 6, 15);
-    ASSERT_TRUE(hdMapRebuild(map));
-    EXPECT_EQ(map->columns, 3);
-    EXPECT_EQ(map->rows, 15);
-    EXPECT_EQ(hdMapTileAt(map, 0, 3), kHallTileNoMachine);  // island 1 has 3 machines
-    EXPECT_EQ(hdMapTileAt(map, 2, 7), kHallTileNoMachine);
-    EXPECT_EQ(hdMapTileAt(map, 2, 6), -1);  // a machine without data
-    map->colourType = 1;                    // big probability: 1000 / 4 = 250
-    const int level = hdMapCellLevel(map->scale, 1, 250);
-    EXPECT_EQ(hdMapTileAt(map, 1, 0), hdMapEntryEnabled(map, level) ? level : -1);
-    hdMapSetEntryEnabled(map, level, false);
-    EXPECT_EQ(hdMapTileAt(map, 1, 0), -1);
-}
-
-TEST_F(HallViewTest, KindChangesKeepTheIslandAndTheWeekShowsFromSunday) {
-    Open(0, Date(2007, 6, 13));
-    ASSERT_TRUE(hdMapStep(map, 2, 4));  // island 3, machine 5
-    hdMapCursorMoved(map);
-    hdMapSetKind(map, 1);
-    hdMapOpen(map, nullptr);
-    EXPECT_EQ(map->columns, 31);
-    EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
-    EXPECT_EQ(map->columnFocus, 12);  // the 13th
-    EXPECT_EQ(CellDate(), Date(2007, 6, 13));
-    EXPECT_EQ(map->rowFocus, 4);  // the row layout is the same: the cursor stays
-
-    hdMapSetKind(map, 2);
-    hdMapOpen(map, nullptr);
-    EXPECT_EQ(map->columns, 7);
-    EXPECT_EQ(map->rows, 5);
-    EXPECT_EQ(map->columnFocus, 3);  // a Wednesday
-    EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridCellAt(&map->grid, 0, 0)->record.word0), Date(2007, 6, 10));
-    EXPECT_EQ(CellDate(), Date(2007, 6, 13));
-    EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
-}
-
 // "utl/hdmappos.upc" of three layouts: every object a layout reads, at
 // (10, 10) unless `points` ("name x y ...") places it.
 std::vector<uint8_t> MapLayoutPack(const std::string (&points)[3]) {
@@ -165,6 +126,54 @@ std::vector<uint8_t> MapLayoutPack(const std::string (&points)[3]) {
     std::string error;
     EXPECT_TRUE(reeltools::WriteScreenPack(entries, &pack, &error)) << error;
     return pack;
+}
+
+TEST_F(HallViewTest, TheIslandMapShowsEmptySlotsBelowShortIslandsAndLevelsOnData) {
+    std::vector<uint8_t> pack = MapLayoutPack({"", "", ""});
+    files[14] = {14, "utl/hdmappos.upc", pack.data(), uint32_t(pack.size())};
+    mapFiles = true;
+    Open(0, Date(2007, 6, 15));
+    Put(1, 0, Date(2007, 6, 15), 1000, 4, 0);
+    hdMapSetDate(map, 2, 6, 15);
+    ASSERT_TRUE(hdMapRebuild(map));
+    EXPECT_EQ(map->columns, 3);
+    EXPECT_EQ(map->rows, 15);
+    EXPECT_EQ(hdMapTileAt(map, 0, 3), kHallTileNoMachine);  // island 1 has 3 machines
+    EXPECT_EQ(hdMapTileAt(map, 2, 7), kHallTileNoMachine);
+    // Machine numbers (column c, row r: display c * 15 + r) only on machines.
+    int8_t codes[kValueDrawCells];
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[0 * 15 + 2], codes), 4);
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[0 * 15 + 3], codes), 0);
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[2 * 15 + 6], codes), 4);
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[2 * 15 + 7], codes), 0);
+    EXPECT_EQ(hdMapTileAt(map, 2, 6), -1);  // a machine without data
+    map->colourType = 1;                    // big probability: 1000 / 4 = 250
+    const int level = hdMapCellLevel(map->scale, 1, 250);
+    EXPECT_EQ(hdMapTileAt(map, 1, 0), hdMapEntryEnabled(map, level) ? level : -1);
+    hdMapSetEntryEnabled(map, level, false);
+    EXPECT_EQ(hdMapTileAt(map, 1, 0), -1);
+}
+
+TEST_F(HallViewTest, KindChangesKeepTheIslandAndTheWeekShowsFromSunday) {
+    Open(0, Date(2007, 6, 13));
+    ASSERT_TRUE(hdMapStep(map, 2, 4));  // island 3, machine 5
+    hdMapCursorMoved(map);
+    hdMapSetKind(map, 1);
+    hdMapOpen(map, nullptr);
+    EXPECT_EQ(map->columns, 31);
+    EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
+    EXPECT_EQ(map->columnFocus, 12);  // the 13th
+    EXPECT_EQ(CellDate(), Date(2007, 6, 13));
+    EXPECT_EQ(map->rowFocus, 4);  // the row layout is the same: the cursor stays
+
+    hdMapSetKind(map, 2);
+    hdMapOpen(map, nullptr);
+    EXPECT_EQ(map->columns, 7);
+    EXPECT_EQ(map->rows, 5);
+    EXPECT_EQ(map->columnFocus, 3);  // a Wednesday
+    EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridCellAt(&map->grid, 0, 0)->record.word0), Date(2007, 6, 10));
+    EXPECT_EQ(CellDate(), Date(2007, 6, 13));
+    EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
 }
 
 // The arrows stand where the presentation's layout puts them: the island
