@@ -3,6 +3,7 @@
 //
 //   recordtool SOURCE FULL_IMAGE ONE_HALL_IMAGE
 //
+// ONE_HALL_IMAGE "-" writes none (a source without an own hall).
 // SOURCE lines ('#' starts a comment):
 //   hall LIST NAME ISLANDS MACHINES     a hall of ISLANDS x MACHINES machines
 //   day ISLAND MACHINE Y-M-D GAMES BIG REGULAR   a day record of the last hall
@@ -166,6 +167,10 @@ int main(int argc, char** argv) {
     uint32_t halls0 = 0;
     uint8_t* full = utlSavePackWriteHall(&halls, &size, &halls0);
     if (!full || !Write(argv[2], full, size)) return Fail(0, std::string("cannot write ") + argv[2]);
+    if (std::string(argv[3]) == "-") {
+        std::printf("recordtool: %u halls, %d diary entries\n", halls0, utlPdataCountAll(&diary));
+        return 0;
+    }
     halls.popupHall = utlHdataEntryAt(&halls, 0, 0);
     halls.popupMode = 0;
     uint8_t* one = halls.popupHall ? utlSavePackWriteOneHall(&halls, &size) : nullptr;

@@ -201,6 +201,8 @@ void NumberBoot() {
     const GridCell* cell = Cell();
     if (!cell) return;
     c->number = Number(cell->record);
+    // The panel shows the number only: what its text sprite would say is not
+    // given anywhere (see HdCtrl::number).
     MakeInput(c, 4, 11, c->number, c->numberAt);
     utlSswClearFocus();
     utlPopupQueue(3, 0, 0);

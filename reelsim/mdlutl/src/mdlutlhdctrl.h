@@ -56,7 +56,9 @@ struct HdCtrl {
     ValueInput input;
     ValueInputCell cells[6];
     bool inputOn;
-    // Machine-number panel.
+    // Machine-number panel. Its own text sprite (beside the 4-digit number,
+    // at entry 26's "number") is left out: no text for it is defined, unlike
+    // the data entry's two texts.
     int32_t number;
     // The one-day block the data link sends (its entry is the store's pop-up hall).
     HallEntry dayEntry;

@@ -61,9 +61,12 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
     static const char* const kPlay1[] = {"play1_1", "play1_2", "play1_3", "play1_4"};
     static const char* const kPlay2[] = {"play2_1", "play2_2", "play2_3", "play2_4"};
     static const char* const kRatio[] = {"ratio1", "ratios", "ratio2", "ratio3", "ratio4", "ratio5"};
-    SswPosGroup groups[10] = {{kWaku, 4, 0}, {kNo, 4, 1}};
+    static const char* const kSideArrows[] = {"tri1", "tri2"};
+    static const char* const kRowArrows[] = {"triu", "trid"};
+    constexpr uint32_t kArrowSlot = 10;
+    SswPosGroup groups[11] = {{kWaku, 4, 0}, {kNo, 4, 1}};
     int n = 2;
-    if (entry == 0) groups[n++] = {kIsland, 2, 2};
+    if (entry == 0) groups[n++] = {kIsland, 2, 2}, groups[n++] = {kSideArrows, 2, kArrowSlot};
     if (entry == 1) groups[n++] = {kDay, 2, 2}, groups[n++] = {kYearMonth, 6, 3};
     if (entry == 2) {
         groups[n++] = {kMonthDay, 5, 2};
@@ -71,8 +74,9 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
         const char* const* large[kHdMapLargeDisplays] = {kBr, kBb, kRb, kPlay1, kPlay2, kRatio};
         for (int d = 0; d < kHdMapLargeDisplays; ++d)
             groups[n++] = {large[d], uint32_t(kLargeCells[d]), uint32_t(4 + d)};
+        groups[n++] = {kRowArrows, 2, kArrowSlot};
     }
-    SswPosGroupOut out[10] = {};
+    SswPosGroupOut out[11] = {};
     int16_t(*p)[2] = hdLoadPositionGroups(file, entry, groups, n, out);
     if (!p) return false;
     const int16_t(*w)[2] = out[0].positions;
@@ -87,6 +91,13 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
         std::memcpy(l->week, out[3].positions, sizeof l->week);
         for (int d = 0; d < kHdMapLargeDisplays; ++d)
             std::memcpy(l->large[d], out[4 + d].positions, sizeof(int16_t[2]) * out[4 + d].count);
+    }
+    // The island maps place the left and right arrows, the large day map the
+    // up and down ones (the only directions each can scroll past its window).
+    if (entry == 0 || entry == 2) {
+        const int first = entry == 0 ? 0 : 2;
+        std::memcpy(l->arrow[first], out[kArrowSlot].positions, sizeof(int16_t[2][2]));
+        l->arrows = uint8_t(3u << first);
     }
     utlSswPosFreeGroups(p);
     return true;
@@ -164,6 +175,14 @@ ValueDraw* Display(HdMap* m, int index, int font, const int16_t (*points)[2], in
 }
 
 void Hide(ValueDraw* d) { utlValueDrawSetRange(d, 0, 0); }
+
+// The arrow screens stand where the presentation's layout places them; an
+// arrow it does not place stays where its screen is.
+void PlaceArrows(HdMap* m) {
+    const HdMapLayout& l = m->layouts[Presentation(m->shown)];
+    for (int i = 0; i < 4; ++i)
+        if (l.arrows >> i & 1) utlSswSetPos(&m->screens[kScreenLeft + i], l.arrow[i][0], l.arrow[i][1]);
+}
 
 // The large cell's displays of the view shown: bonuses, games, 1/N; or
 // (alternate) big, regular, games again.
@@ -379,6 +398,7 @@ void hdMapOpen(HdMap* m, const uint32_t* key) {
     if (p < 0 || LayoutDiffers(p, k, true)) m->columnFocus = cf;
     if (p < 0 || LayoutDiffers(p, k, false)) m->rowFocus = rf;
     m->shown = k;
+    PlaceArrows(m);
     m->previousMask = mask;
     m->alternate = false;
     Counts(m);

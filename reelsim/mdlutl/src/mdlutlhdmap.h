@@ -27,6 +27,11 @@ struct HdMapLayout {
     int16_t yearMonth[6][2];  // the small day map's year and month above its first column
     // The large cell's displays: bonuses, big, regular, games, games again, 1/N.
     int16_t large[kHdMapLargeDisplays][6][2];
+    // Where the left, right, up and down arrows stand ("tri1", "tri2" of the
+    // island maps, "triu", "trid" of the large day map); bit n of `arrows`
+    // set when the layout places arrow n.
+    int16_t arrow[4][2];
+    uint8_t arrows;
 };
 
 // What the map's pad handling asks of its owner.

@@ -299,6 +299,11 @@ void hdModuleFrame(HdModule* m) {
 }
 
 void hdModuleEnd(HdModule* m) {
+    // A run cut short (the system's exit) still leaves the state it was in:
+    // the states keep work the module's end would otherwise leave behind.
+    if (m->running && m->phase != 0)
+        if (const HdStateRow* r = Row(m, m->state); r && r->leave) r->leave();
+    m->running = 0;
     utlSoundStopAll();
     utlStrTerm();
     utlSswCloseGroup(2);
@@ -335,9 +340,6 @@ int32_t mdlUtlHallMainWith(const HdStateRow* states) {
     HdModule* m = hdModuleStart(states);
     if (!m) return kBack;
     while (osParaIsActive() && m->running) hdModuleFrame(m);
-    // A run cut short (the system's exit) still leaves the state it was in.
-    if (m->running && m->phase != 0)
-        if (const HdStateRow* r = Row(m, m->state); r && r->leave) r->leave();
     hdModuleEnd(m);
     return kBack;
 }

@@ -1,8 +1,10 @@
 // The data link pop-ups between two simulated consoles: node 0 runs the
 // pop-up (its dialogs answered here), node 1 plays the other console by the
-// link's steps. A list-0 hall arrives in list 1; offers out of bounds, a
-// full list and a short budget are refused before any data moves; unsaved
-// data asks first; a sender whose receiver is gone gives up.
+// link's steps (node 2 a second sender). A list-0 hall arrives in list 1, a
+// damaged one not at all; offers out of bounds, a full list and a short
+// budget are refused before any data moves; a second request is cancelled
+// while an offer is held; unsaved data asks first; a sender whose receiver
+// is gone gives up.
 #include <atomic>
 #include <functional>
 #include <map>
@@ -144,9 +146,15 @@ protected:
     HallEntry* sent = nullptr;
 };
 
-TEST_F(HallDataLinkTest, AListZeroHallArrivesInListOneAsSent) {
-    const std::vector<uint8_t> image = SenderImage();
+// The accepted image: intact it lands in list 1 as sent; damaged on the way
+// (its checksum fails) it is refused with row 28 and the store is untouched.
+class HallDataLinkImageTest : public HallDataLinkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(HallDataLinkImageTest, AListZeroHallArrivesInListOneOrADamagedOneIsRefused) {
+    const bool damaged = GetParam();
+    std::vector<uint8_t> image = SenderImage();
     const std::vector<uint8_t> offer = Offer(0, uint32_t(image.size()), 2, "Station");
+    if (damaged) image[kSaveHeaderSize + 40] ^= 1;
     uint32_t answer = 0;
     Host();
     AdhocNodes::RunNodes(
@@ -155,6 +163,12 @@ TEST_F(HallDataLinkTest, AListZeroHallArrivesInListOneAsSent) {
         },
         [&] { SendAs(offer, &image, &answer); });
     EXPECT_EQ(answer, uint32_t(kAdhocEstablished));
+    if (damaged) {
+        EXPECT_EQ(messages, std::vector<int>{28});
+        EXPECT_EQ(utlHdataCountHalls(&receiver, 1), 0);
+        EXPECT_EQ(receiver.budgetLeft, kHallBudget);
+        return;
+    }
     EXPECT_TRUE(messages.empty());
     ASSERT_EQ(utlHdataCountHalls(&receiver, 1), 1);
     const HallEntry* got = utlHdataEntryAt(&receiver, 1, 0);
@@ -165,6 +179,9 @@ TEST_F(HallDataLinkTest, AListZeroHallArrivesInListOneAsSent) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(receiver.budgetLeft, kHallBudget - 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, HallDataLinkImageTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "damaged" : "intact"; });
 
 struct RefusedOffer {
     const char* name;
@@ -235,6 +252,61 @@ INSTANTIATE_TEST_SUITE_P(Offers, HallDataLinkRefusalTest,
                                  if (ch == ' ') ch = '_';
                              return n;
                          });
+
+// While the receiver holds one sender's offer on screen, a second sender's
+// request is cancelled at once and the held offer stays; declining the first
+// then cancels its matching too.
+TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
+    Host();
+    std::atomic<bool> secondAnswered{false};
+    uint32_t first = 0, second = 0;
+    int heldState = -1;
+    std::u16string heldName;
+    // A sender on this thread's node: offers `name` to node 0 once the
+    // receiver is at `state` or later, then waits for the cancellation.
+    auto sender = [&](const char* name, int state, uint32_t* answer) {
+        AdhocNodes::Join("UTILITY");
+        ASSERT_TRUE(AdhocNodes::AwaitPeers(2));
+        osAdhocMatchingStart(1);
+        std::vector<uint8_t> offer = Offer(0, 4000, 2, name);
+        while (linkState < state) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int f = 0; f < 20000 && osAdhocMatchingSelect(AdhocNodes::PeerMac(0).data(), offer.data(), 48) < 0; ++f)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *answer = AdhocNodes::AwaitEvent(kAdhocCancelled) ? uint32_t(kAdhocCancelled) : 0u;
+    };
+    std::thread third([&] {
+        console::control::AdhocBindThread(2);
+        sender("Second", 11, &second);
+        secondAnswered = true;
+        while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        AdhocNodes::Leave();
+    });
+    AdhocNodes::RunNodes(
+        [&] {
+            Drive(popDataLinkReceive, [&](DataLinkWork* w) {
+                if (secondAnswered && heldState < 0 && popDataLinkIsOpen(15)) {
+                    heldState = w->state;
+                    heldName = reinterpret_cast<const char16_t*>(w->offer.name);
+                    popDataLinkAnswer(15, 1);  // decline the first
+                }
+                if (popDataLinkIsOpen(20)) popDataLinkAnswer(20, 0);
+                if (heldState >= 0 && w->state == 9 && popDataLinkIsOpen(14)) popDataLinkAnswer(14, 0);
+                if (popDataLinkIsOpen(19)) popDataLinkAnswer(19, 0);
+            });
+        },
+        [&] {
+            sender("First", 9, &first);
+            while (linkState >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            AdhocNodes::Leave();
+        });
+    third.join();
+    EXPECT_EQ(second, uint32_t(kAdhocCancelled));
+    EXPECT_EQ(heldState, 11);
+    EXPECT_EQ(heldName, u"First");
+    EXPECT_EQ(first, uint32_t(kAdhocCancelled));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(utlHdataCountHalls(&receiver, 1), 0);
+}
 
 TEST_F(HallDataLinkTest, TheReceiverRetriesThePrivateGroupThreeTimesThenGivesUp) {
     const std::vector<uint8_t> image = SenderImage();

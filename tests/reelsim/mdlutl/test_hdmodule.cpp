@@ -127,6 +127,13 @@ TEST_F(HallModuleTest, StatesChangeAtTheFramesEndAndStateFiveEndsAfterTheLeave) 
     EXPECT_EQ(m->running, 0);
     End();
     EXPECT_EQ(g_log, (std::vector<std::string>{"enter 0", "leave 0", "enter 1", "leave 1"}));
+
+    // A run cut short leaves the state it is in as the module ends.
+    Start(hdStateTable());
+    Frames(1);
+    ASSERT_NE(hdListRows(), nullptr);
+    End();
+    EXPECT_EQ(hdListRows(), nullptr) << "the list's work outlived the module";
 }
 
 TEST_F(HallModuleTest, TheListLeavesByItsChoice) {

@@ -1,7 +1,14 @@
 // The hall map and its controller on an open hall: presentations and the
 // cursor across kinds, the pad's panels, the data-entry, machine-number and
 // threshold pop-ups, the calendar's steps and the info panel's values.
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "HallFixture.h"
+#include "SswWriter.h"
 #include "common/bytes/Bytes.h"
 #include "console/Control.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
@@ -54,7 +61,7 @@ protected:
         ASSERT_NE(entry, nullptr);
         ASSERT_EQ(utlHdataOpen(&store, entry->block, entry->size), 1);
         store.openMode = mode;
-        map = hdMapCreate(&store, nullptr);
+        map = hdMapCreate(&store, mapFiles ? files : nullptr);
         ASSERT_NE(map, nullptr);
         hdMapSetKind(map, kind);
         const uint32_t key = utlHdataGridKey(date, 0, 0);
@@ -84,12 +91,47 @@ protected:
     }
     uint32_t CellDate() { return utlHdataGridKeyDate(hdMapCurrentCell(map)->record.word0); }
     FileEntry files[kHdFileCount]{};
+    bool mapFiles = false;  // the map reads `files` (its layouts) too
     HallEntry* entry = nullptr;
     HdMap* map = nullptr;
     HdCtrl* ctrl = nullptr;
 };
 
+// "utl/hdmappos.upc" of three layouts: every object a layout reads, at
+// (10, 10) unless `points` ("name x y ...") places it.
+std::vector<uint8_t> MapLayoutPack(const std::string (&points)[3]) {
+    static const char* const kNames[3] = {
+        "waku1 waku2 waku3 waku4 no1 no2 no3 no4 a_z1 a_z2 tri1 tri2",
+        "waku1 waku2 waku3 waku4 no1 no2 no3 no4 d1 d2 y1 y2 y3 y4 m1 m2",
+        "waku1 waku2 waku3 waku4 no1 no2 no3 no4 m1 m2 slash d1 d2 w1 w2 w3 br1 br2 bb1 bb2 rb1 rb2 play1_1 play1_2 "
+        "play1_3 play1_4 play2_1 play2_2 play2_3 play2_4 ratio1 ratios ratio2 ratio3 ratio4 ratio5 triu trid"};
+    std::vector<reeltools::NamedBytes> entries;
+    for (int e = 0; e < 3; ++e) {
+        std::map<std::string, std::pair<int, int>> at;
+        std::string name;
+        for (std::istringstream in(kNames[e]); in >> name;) at[name] = {10, 10};
+        int x = 0, y = 0;
+        for (std::istringstream in(points[e]); in >> name >> x >> y;) at[name] = {x, y};
+        std::string src = "movie version 6 width 480 height 272 rate 60\nsprite 1\nframe\nend\n";
+        int depth = 1;
+        for (const auto& [n, p] : at)
+            src += "place " + std::to_string(depth++) + " 1 name " + n + " at " + std::to_string(p.first) + " " +
+                   std::to_string(p.second) + "\n";
+        std::vector<uint8_t> movie;
+        std::string error;
+        EXPECT_TRUE(reeltools::SswCompile(src + "frame\n", ".", &movie, &error)) << error;
+        entries.push_back({"layout" + std::to_string(e), movie});
+    }
+    std::vector<uint8_t> pack;
+    std::string error;
+    EXPECT_TRUE(reeltools::WriteScreenPack(entries, &pack, &error)) << error;
+    return pack;
+}
+
 TEST_F(HallViewTest, TheIslandMapShowsEmptySlotsBelowShortIslandsAndLevelsOnData) {
+    std::vector<uint8_t> pack = MapLayoutPack({"", "", ""});
+    files[14] = {14, "utl/hdmappos.upc", pack.data(), uint32_t(pack.size())};
+    mapFiles = true;
     Open(0, Date(2007, 6, 15));
     Put(1, 0, Date(2007, 6, 15), 1000, 4, 0);
     hdMapSetDate(map, 2, 6, 15);
@@ -98,6 +140,12 @@ TEST_F(HallViewTest, TheIslandMapShowsEmptySlotsBelowShortIslandsAndLevelsOnData
     EXPECT_EQ(map->rows, 15);
     EXPECT_EQ(hdMapTileAt(map, 0, 3), kHallTileNoMachine);  // island 1 has 3 machines
     EXPECT_EQ(hdMapTileAt(map, 2, 7), kHallTileNoMachine);
+    // Machine numbers (column c, row r: display c * 15 + r) only on machines.
+    int8_t codes[kValueDrawCells];
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[0 * 15 + 2], codes), 4);
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[0 * 15 + 3], codes), 0);
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[2 * 15 + 6], codes), 4);
+    EXPECT_EQ(utlValueDrawVisible(&map->numbers[2 * 15 + 7], codes), 0);
     EXPECT_EQ(hdMapTileAt(map, 2, 6), -1);  // a machine without data
     map->colourType = 1;                    // big probability: 1000 / 4 = 250
     const int level = hdMapCellLevel(map->scale, 1, 250);
@@ -126,6 +174,34 @@ TEST_F(HallViewTest, KindChangesKeepTheIslandAndTheWeekShowsFromSunday) {
     EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridCellAt(&map->grid, 0, 0)->record.word0), Date(2007, 6, 10));
     EXPECT_EQ(CellDate(), Date(2007, 6, 13));
     EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
+}
+
+// The arrows stand where the presentation's layout puts them: the island
+// maps place left and right ("tri1", "tri2"), the large day map up and down
+// ("triu", "trid"); an arrow a layout has no point for keeps its place.
+TEST_F(HallViewTest, TheArrowScreensStandAtTheirLayoutsPoints) {
+    std::vector<uint8_t> pack = MapLayoutPack({"tri1 26 140 tri2 440 140", "", "triu 462 60 trid 462 240"});
+    files[14] = {14, "utl/hdmappos.upc", pack.data(), uint32_t(pack.size())};
+    mapFiles = true;
+    Open(0, Date(2007, 6, 13));
+    ASSERT_TRUE(map->laidOut);
+    using P = std::pair<int, int>;
+    auto at = [&](int screen) { return P(map->screens[screen].x, map->screens[screen].y); };
+    EXPECT_EQ(at(3), P(26, 140));   // left
+    EXPECT_EQ(at(4), P(440, 140));  // right
+    EXPECT_EQ(at(5), P(0, 0));
+    EXPECT_EQ(at(6), P(0, 0));
+    for (int kind : {2, 1}) {  // the small day map places none
+        hdMapSetKind(map, kind);
+        hdMapOpen(map, nullptr);
+        EXPECT_EQ(at(5), P(462, 60)) << kind;   // up
+        EXPECT_EQ(at(6), P(462, 240)) << kind;  // down
+        EXPECT_EQ(at(3), P(26, 140)) << kind;
+    }
+    // The demonstration's island map has the island maps' layout.
+    hdMapSetKind(map, 3);
+    hdMapOpen(map, nullptr);
+    EXPECT_EQ(at(4), P(440, 140));
 }
 
 TEST_F(HallViewTest, TheCursorScrollsAtTheWindowsEdgeAndStopsAtTheCalendarsEnd) {

@@ -164,6 +164,26 @@ TEST_F(HallStoreTest, BlocksFromOutsideAreWalkedBeforeUse) {
     EXPECT_EQ(store.error, 1);
 }
 
+// The own list offers the new-hall item last while it holds fewer than 7
+// halls; the received lists never offer it.
+TEST_F(HallStoreTest, TheNewHallItemIsLastUntilTheOwnListIsFull) {
+    struct Case {
+        int list, halls;
+        bool newItem;
+    };
+    for (const Case c : {Case{0, 6, true}, Case{0, 7, false}, Case{1, 3, false}}) {
+        utlHdataClearLists(&store);
+        for (int i = 0; i < c.halls; ++i) ASSERT_NE(AddHall("H" + std::to_string(i), 1, 1, c.list), nullptr);
+        store.currentList = c.list;
+        HallListView view;
+        utlHdataListHalls(&store, &view);
+        EXPECT_EQ(view.count, c.halls) << c.list << "/" << c.halls;
+        EXPECT_EQ(view.newItem, c.newItem) << c.list << "/" << c.halls;
+        if (c.newItem) EXPECT_EQ(view.items[c.halls].entry, nullptr);
+        for (int i = 0; i < c.halls; ++i) EXPECT_NE(view.items[i].entry, nullptr);
+    }
+}
+
 TEST_F(HallStoreTest, TheHallListSortsByItsKeysAndCyclesNames) {
     struct Row {
         const char* name;

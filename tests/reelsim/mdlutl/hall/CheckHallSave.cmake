@@ -1,13 +1,33 @@
 # Reads the hall road's save and checks its hall chunks: one hall record in
 # list 0 ("Lucky Hall", 2 islands of 14 and 15 machines, rate 60) with the two machine-days
 # the road entered on 2006-01-01 (island 1's first machine: big 4, 1000
-# games; island 2's first: regular 2), and the diary's chunks empty.
+# games; island 2's first: regular 2), and the diary's chunks (its names and
+# its records) as the save the road started from held them, byte for byte.
 #
-#   cmake -DSAVES=<dir> -P CheckHallSave.cmake
-if(NOT DEFINED SAVES)
-  message(FATAL_ERROR "CheckHallSave.cmake: -DSAVES= is required")
-endif()
+#   cmake -DSAVES=<dir> -DSEED=<the first save image> -P CheckHallSave.cmake
+foreach(v SAVES SEED)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "CheckHallSave.cmake: -D${v}= is required")
+  endif()
+endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/HallImage.cmake)
+# The diary's chunks of the image in `hex`: "TAG:bytes" each.
+function(diary_chunks out)
+  set(all)
+  foreach(tag UPIN UPCR)
+    chunk(${tag} at)
+    word(${at} 4 size)
+    bytes(${at} ${size} data)
+    word(${at}+8 4 count)
+    list(APPEND all "${tag}:${count}:${data}")
+  endforeach()
+  set(${out} "${all}" PARENT_SCOPE)
+endfunction()
+file(READ ${SEED} hex HEX)
+diary_chunks(seeded)
+if(NOT seeded MATCHES "^UPIN:[0-9]+:[0-9a-f]+;UPCR:2:")
+  message(FATAL_ERROR "the first save holds no diary entries: ${seeded}")
+endif()
 read_save(${SAVES})
 one_hall("")
 word(${hall}+16 4 list)
@@ -47,9 +67,8 @@ word(${block}+486 2 count)
 expect("island 2, machine 1 records" ${count} 1)
 word(${block}+488 4 day)
 expect("island 2, machine 1 day" ${day} 2181038353)  # 0x82000111: 2006-01-01, regular 2
-foreach(diary UPIN UPCR)
-  chunk(${diary} at)
-  word(${at}+8 4 count)
-  expect("${diary} entries" ${count} 0)
-endforeach()
-message(STATUS "hall save: 1 hall, 2 islands (14 15), rate 60, 2 machine-days")
+diary_chunks(kept)
+if(NOT kept STREQUAL seeded)
+  message(FATAL_ERROR "the diary's chunks changed:\n${seeded}\n${kept}")
+endif()
+message(STATUS "hall save: 1 hall, 2 islands (14 15), rate 60, 2 machine-days; the diary's 2 entries kept")

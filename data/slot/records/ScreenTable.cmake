@@ -1,7 +1,17 @@
-# Writes the sample screens' movie sources from screens.txt and compiles
-# each pack with sswtool.
+# Writes the record applications' screen movies from a screen table and
+# compiles each pack with sswtool into <dir>/utl/<pack>.upc; the movies'
+# sources go to <work> (<dir>/src when not given).
 #
-#   cmake -DSSWTOOL=<exe> -DTABLE=<screens.txt> -DOUT=<dir> -P DiaryScreens.cmake
+# The table: one line a screen, in pack order, "PACK SCREEN KEY=ACTION...".
+# Keys: up down left right circle cross triangle square r l start select,
+# "continue" (the key of request 4) and "next" (request 5). A key may carry
+# several actions joined by ","; an action is "COMMAND:ARGUMENT" (sent to
+# the program), "inc:VAR"/"dec:VAR" (steps the movie's variable) or
+# "set:VAR=N". "open=..." lists the commands sent each time the screen
+# starts; "@name=x,y" places an empty clip of that name (a layout point the
+# program reads); "PACK +N" pads the pack with keyless screens to N entries.
+#
+#   cmake -DSSWTOOL=<exe> -DTABLE=<screens.txt> -DOUT=<dir> [-DWORK=<work>] -P ScreenTable.cmake
 #
 # Every screen is a panel and one clip whose key handler turns the table's
 # keys into commands; "@name=x,y" places an empty clip of that name (a layout
@@ -9,11 +19,14 @@
 cmake_policy(SET CMP0057 NEW)
 foreach(v SSWTOOL TABLE OUT)
   if(NOT DEFINED ${v})
-    message(FATAL_ERROR "DiaryScreens.cmake: -D${v}= is required")
+    message(FATAL_ERROR "ScreenTable.cmake: -D${v}= is required")
   endif()
 endforeach()
 set(codes up 38 down 40 left 37 right 39 circle 13 cross 8 continue 48 triangle 49 square 50 r 51 l 52 start 53 select 54 next 57)
-file(MAKE_DIRECTORY ${OUT}/src)
+if(NOT DEFINED WORK)
+  set(WORK ${OUT}/src)
+endif()
+file(MAKE_DIRECTORY ${WORK})
 file(STRINGS ${TABLE} table)
 # "PACK +N" fills the pack with keyless screens up to N entries, so that the
 # faces' movies after it stand at their entry numbers.
@@ -118,12 +131,12 @@ ${blocks}  out:
   end
 ${points}frame
 ")
-  file(WRITE ${OUT}/src/${screen}.src "${src}")
-  execute_process(COMMAND ${SSWTOOL} movie ${OUT}/src/${screen}.src ${OUT}/src/${pack}.${screen}.ssw RESULT_VARIABLE r)
+  file(WRITE ${WORK}/${screen}.src "${src}")
+  execute_process(COMMAND ${SSWTOOL} movie ${WORK}/${screen}.src ${WORK}/${pack}.${screen}.ssw RESULT_VARIABLE r)
   if(NOT r EQUAL 0)
     message(FATAL_ERROR "sswtool refused ${screen}")
   endif()
-  list(APPEND ${pack}_entries ${screen}.ssw=${OUT}/src/${pack}.${screen}.ssw)
+  list(APPEND ${pack}_entries ${screen}.ssw=${WORK}/${pack}.${screen}.ssw)
   if(NOT pack IN_LIST packs)
     list(APPEND packs ${pack})
   endif()
