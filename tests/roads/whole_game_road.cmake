@@ -7,7 +7,9 @@
 # the chapter to the town, the player wins the street fight (battle 4000) by
 # knockout, then walks into the street's venue entrances in turn: the club,
 # whose visit bills the fight's pay; the massage job; the hideout, whose save
-# row saves the game. The town is entered again after each. Checked: the
+# row saves the game; and the slot hall's entrance, where the run stops at the
+# request for the slot scene (150), the town queued behind it. The town is
+# entered again after each. Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
 # run writes the same trace and records byte for byte. Then a new boot with
@@ -19,7 +21,7 @@ foreach(v HOSTCORE DISC OUT PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-set(FRAMES 3500)
+set(FRAMES 3600)
 # The hideout's last frame: the records as it saved them.
 set(SAVED_FRAMES 3430)
 
@@ -32,7 +34,7 @@ function(run_whole name frames)
   file(REMOVE_RECURSE ${OUT}/${name}_save)
   file(MAKE_DIRECTORY ${OUT}/${name}_save)
   road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
-           --records-out ${OUT}/${name}.json ${ARGN})
+           --stop-at 150 --records-out ${OUT}/${name}.json ${ARGN})
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -61,6 +63,9 @@ set(want
   "scene 1 (city) args 0 0 0"
   "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
+if(NOT out MATCHES "\nscene 150 args 0 0 0: the run stops here\nend: [0-9]+ frames, 11 scenes, stopped at the request for scene 150 \\(--stop-at\\)\npending: 1 \\(0 0 0\\)")
+  message(FATAL_ERROR "the town did not hand over to the slot hall with the way back queued:\n${out}")
+endif()
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job and hideout each followed by the town:\n${got}")
