@@ -23,7 +23,7 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 set(FRAMES 3600)
 # The hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 3430)
+set(SAVED_FRAMES 3393)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
