@@ -19,8 +19,10 @@
 // for a loaded resource "CLUB_START" (the sample disc's club pack has one)
 // and takes from it, when it holds at least kStartSize bytes: the visit
 // block (64 bytes), the record of the visit's hostess (64 bytes), the
-// player's money (+128) and up to four (item, count) pairs for the first bag
-// (+132, 8 bytes each, item -1 for none). A shorter entry is reported.
+// player's money (+128; only while the game phase is 0: a game that has
+// reached the town keeps its money) and up to four (item, count) pairs for
+// the first bag (+132, 8 bytes each, item -1 for none). A shorter entry is
+// reported.
 #pragma once
 #include <cstddef>
 #include <cstdint>

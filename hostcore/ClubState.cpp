@@ -14,6 +14,7 @@
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
 #include "host/ResourceManager.h"
+#include "host/SystemData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ClubStateControl.h"
@@ -63,7 +64,11 @@ void ApplyStart(GameRecord* record) {
     if (hostess >= 0 && hostess < kHostessCount)
         std::memcpy(record->Bytes(kHostessRecords + size_t(hostess) * kHostessSize, kHostessSize), p + 64,
                     kHostessSize);
-    if (PlayerDataPtr) SetMoney(PlayerDataPtr, ReadS32LE(p + 128));
+    // A game that has reached the town (phase 1 on) walked in with its own
+    // purse: the entry's money stands in only for a club opened straight
+    // from a fresh game.
+    if (PlayerDataPtr && (!SystemDataPtr || SystemData::GetGamePhase(SystemDataPtr) == 0))
+        SetMoney(PlayerDataPtr, ReadS32LE(p + 128));
     if (!ItemStorePtr) return;
     ItemBag bag = GetItemBag(ItemStorePtr, 0);
     for (int i = 0; i < kStartBagItems && 132 + 8 * uint32_t(i) + 8 <= size; ++i) {

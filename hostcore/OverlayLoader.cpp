@@ -417,6 +417,10 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         if (traceFailed()) return Stopped(result, SceneRunResult::kTraceNotWritten, "a write to the trace file failed");
         if (errorReported()) return Stopped(result, SceneRunResult::kErrorReported, Console::Errors()[errorsBefore]);
         if (result.frameLimitReached) return result;
+        // A chapter's prologue queues nothing: the chapter goes on in the
+        // town (the prologue leaves the game in phase 1, the town's).
+        if (request.sceneId == 9 && SceneManagerControl::Pending().empty())
+            SceneManagerControl::Append(SceneRequest{1, {0, 0, 0}});
         if (SceneManagerControl::Pending().empty()) {
             result.stop = SceneRunResult::kNoSceneLeft;
             return result;

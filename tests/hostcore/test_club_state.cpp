@@ -11,6 +11,7 @@
 #include "host/ItemStore.h"
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
+#include "host/SystemData.h"
 #include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/GameDataControl.h"
@@ -90,6 +91,18 @@ TEST_F(ClubStateTest, TheStartEntryFillsAFreshRecordOnce) {
     SetMoney(PlayerDataPtr, 5);
     EXPECT_EQ(ReadS32LE(ClubState::GetVisit(ClubStatePtr) + ClubState::kVisitMode), 2);
     EXPECT_EQ(GetMoney(PlayerDataPtr), 5);
+}
+
+// A game that walked in from the town keeps its purse (the club bills it);
+// the visit and the present still come from the entry.
+TEST_F(ClubStateTest, TheStartEntryLeavesTheMoneyOfAGameThatReachedTheTown) {
+    const std::vector<uint8_t> e = StartEntry(3, 25000, 301);
+    ResourceControl::Add(HashName("CLUB_START"), e.data(), uint32_t(e.size()));
+    SystemData::SetGamePhase(SystemDataPtr, 1);
+    SetMoney(PlayerDataPtr, 12000);
+    EXPECT_EQ(ReadS32LE(ClubState::GetVisit(ClubStatePtr) + ClubState::kVisitHostess), 3);
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 12000);
+    EXPECT_EQ(GetItemBag(ItemStorePtr, 0).SlotItem(0), 301);
 }
 
 TEST_F(ClubStateTest, AShortOrDamagedStartEntryIsReportedOrIgnored) {

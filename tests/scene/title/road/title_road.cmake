@@ -7,8 +7,9 @@
 # game is saved into the save directory), the main menu's story item and its
 # difficulty page, and requests the prologue (scene 9): a new game's chapter
 # opens the opening sequence (state 4), which ends the prologue with
-# transition 3. A second run of the same road writes the same trace, byte
-# for byte.
+# transition 3, and the chapter goes on in the town (the run stops at its
+# request). A second run of the same road writes the same trace, byte for
+# byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -19,7 +20,7 @@ endforeach()
 function(run_road name)
   file(REMOVE_RECURSE ${OUT}/save)
   file(MAKE_DIRECTORY ${OUT}/save)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save
+  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save --stop-at 1
                           --trace ${OUT}/${name}.jsonl
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   set(rc ${rc} PARENT_SCOPE)
@@ -40,7 +41,7 @@ endif()
 if(out MATCHES "error:")
   message(FATAL_ERROR "the run reported a fault:\n${out}")
 endif()
-if(NOT out MATCHES "scene 9 \\(prologue\\) args 0 0 0\nend: [0-9]+ frames, 2 scenes, no scene left")
+if(NOT out MATCHES "scene 9 \\(prologue\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\nend: [0-9]+ frames, 2 scenes, stopped at the request for scene 1")
   message(FATAL_ERROR "the title did not lead through the prologue:\n${out}")
 endif()
 if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)

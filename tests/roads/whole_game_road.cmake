@@ -1,0 +1,139 @@
+# The whole game, checked by the scenes it enters and what they leave.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P whole_game_road.cmake
+#
+# hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
+# give every step and frame): the title starts a new game, the prologue hands
+# the chapter to the town, the player wins the street fight (battle 4000) by
+# knockout, then walks into the street's venue entrances in turn: the club,
+# whose visit bills the fight's pay; the massage job; the hideout, whose save
+# row saves the game; and the slot hall's entrance, where the run stops at the
+# request for the slot scene (150), the town queued behind it. The town is
+# entered again after each. Checked: the
+# scenes in order (ids of the scene table), the outcome of each from the
+# trace's hand-overs and the records written at the end, and that a second
+# run writes the same trace and records byte for byte. Then a new boot with
+# the same save folder loads the game at the title (load_at_title.pad) and
+# continues it into the town: its records are the ones the hideout saved.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT PAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+set(FRAMES 3600)
+# The hideout's last frame: the records as it saved them.
+set(SAVED_FRAMES 3393)
+
+if(NOT DEFINED LOAD_PAD)
+  set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
+endif()
+
+# run_whole(<name> <frames> <runner options>...): the road into OUT/<name>_save.
+function(run_whole name frames)
+  file(REMOVE_RECURSE ${OUT}/${name}_save)
+  file(MAKE_DIRECTORY ${OUT}/${name}_save)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
+           --stop-at 150 --records-out ${OUT}/${name}.json ${ARGN})
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run_whole(again ${FRAMES} --trace ${OUT}/again.jsonl)
+run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
+foreach(f jsonl json)
+  file(SHA256 ${OUT}/first.${f} first)
+  file(SHA256 ${OUT}/again.${f} again)
+  if(NOT first STREQUAL again)
+    message(FATAL_ERROR "two runs of the road wrote different files: ${OUT}/first.${f}, ${OUT}/again.${f}")
+  endif()
+endforeach()
+
+# The scenes entered, in order: title, prologue, town, the street fight,
+# town, club, town, massage, town, hideout, town.
+string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
+set(want
+  "scene 0 (title) args 0 0 0"
+  "scene 9 (prologue) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 2 (battle) args 4000 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 3 (nightclub) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 105 (arbeit) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0")
+if(NOT out MATCHES "\nscene 150 args 0 0 0: the run stops here\nend: [0-9]+ frames, 11 scenes, stopped at the request for scene 150 \\(--stop-at\\)\npending: 1 \\(0 0 0\\)")
+  message(FATAL_ERROR "the town did not hand over to the slot hall with the way back queued:\n${out}")
+endif()
+if(NOT scenes STREQUAL want)
+  string(REPLACE ";" "\n" got "${scenes}")
+  message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job and hideout each followed by the town:\n${got}")
+endif()
+
+# Each venue's outcome as it happened: the fight won by knockout and its
+# pay (10,000 and the growth menu's 2,000), the club's bill taken from that
+# purse (not the club's sample start money) and the hostess's visit
+# recorded; the massage's score (220 in the karaoke's score entry) and new
+# best total; the hideout's save; the town opened after each.
+file(STRINGS ${OUT}/first.jsonl events REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|BattleJudge::Result|AddMoney|SetMoney|PlayRecords_AddClubBill|NightclubLocalParam::VisitEnd|JobRecords::SubmitKaraokeScore|JobRecords::SetMassageBest|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
+road_expect_in_order(events "the road's"
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneTitle\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"ScenePrologue\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneBattle\""
+  "\"op\":\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\""
+  "\"op\":\"AddMoney\",\"args\":.10000."
+  "\"op\":\"AddMoney\",\"args\":.2000."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneNightclub\""
+  "\"op\":\"SetMoney\",\"args\":.2760."
+  "\"op\":\"PlayRecords_AddClubBill\",\"args\":.544,9240."
+  "\"op\":\"NightclubLocalParam::VisitEnd\",\"args\":.3,42,42,"
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMassage\""
+  "\"op\":\"JobRecords::SubmitKaraokeScore\",\"args\":.-1,220."
+  "\"op\":\"JobRecords::SetMassageBest\",\"args\":.420."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
+  "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
+  "\"op\":\"SaveDataDialog::Saved\""
+  "\"op\":\"Hideout::BeginLeave\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+foreach(e ${events})
+  if(e MATCHES "\"SetMoney\",\"args\":.30000")
+    message(FATAL_ERROR "the club's sample start money replaced the purse the player walked in with")
+  endif()
+endforeach()
+
+# The records at the end: the purse (12,000 less the bill), the bill in the
+# play records (word 572), the massage's experience (grade 0's 50), score,
+# best total and visit count (play total 12), the visit's hostess record.
+road_expect_records(${OUT}/first.json "\"money\": 2760," "\"572\": 9240" "\"game_phase\": 1,"
+  "\"experience\": 50," "\"karaoke_last_score\": 220," "\"massage_best\": 420" "\"totals\": {\"12\": 1}")
+if(NOT EXISTS ${OUT}/first_save/GAMEDATA.SAV)
+  message(FATAL_ERROR "the hideout's save wrote no save file")
+endif()
+file(READ ${OUT}/first.json records)
+# Hostess 0's record (ClubState +128): her third visit, the likability the
+# visit's end wrote (VisitEnd's 42).
+if(NOT records MATCHES "\"ClubState\": {[^}]*\"words\": {[^}]*\"128\": 3, \"132\": 42, \"136\": 42,")
+  message(FATAL_ERROR "the club's visit left no hostess record (ClubState +128):\n${records}")
+endif()
+
+# The game as the hideout saved it (the run up to the hideout's last frame),
+# and a new boot that loads it at the title: the records are the same, but
+# for the stored-position byte the title's continue sets for the town.
+run_whole(saved ${SAVED_FRAMES} --no-trace)
+road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/first_save
+         --stop-at 1 --no-trace --records-out ${OUT}/loaded.json)
+if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
+  message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
+endif()
+file(READ ${OUT}/saved.json saved)
+file(READ ${OUT}/loaded.json loaded)
+string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
+if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
+  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json, ${OUT}/loaded.json")
+endif()
