@@ -76,7 +76,9 @@ PtfsDevice* g_devices[3] = {};
 PtfsDevice* Dev(FsDevice* d) { return static_cast<PtfsDevice*>(d->context); }
 
 PtfsFile* Slot(PtfsDevice* d, int slot) {
-    if (slot < 0 || slot >= kSlots || !(d->bitmap & (1u << slot))) return nullptr;
+    // Callers on other threads open and close their own slots meanwhile: the
+    // word is read atomically (changes to it stay under the device's semaphore).
+    if (slot < 0 || slot >= kSlots || !(__atomic_load_n(&d->bitmap, __ATOMIC_ACQUIRE) & (1u << slot))) return nullptr;
     return &d->files[slot];
 }
 
@@ -100,9 +102,9 @@ int PtOpen(FsDevice* fd, const char* path, int flags, int) {
     int slot = -1;
     console::SemaWait(d->sema);
     for (int i = 0; i < kSlots; ++i)
-        if (!(d->bitmap & (1u << i))) {
+        if (!(__atomic_load_n(&d->bitmap, __ATOMIC_RELAXED) & (1u << i))) {
             slot = i;
-            d->bitmap |= 1u << i;
+            __atomic_fetch_or(&d->bitmap, 1u << i, __ATOMIC_RELEASE);
             break;
         }
     console::SemaSignal(d->sema, 1);
@@ -123,7 +125,7 @@ int PtClose(FsDevice* fd, int slot) {
     if (!f) return kFsErrNotOpen;
     if (f->state) return kFsErrPending;
     console::SemaWait(d->sema);
-    d->bitmap &= ~(1u << slot);
+    __atomic_fetch_and(&d->bitmap, ~(1u << slot), __ATOMIC_RELEASE);
     console::SemaSignal(d->sema, 1);
     return 0;
 }
