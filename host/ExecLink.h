@@ -21,6 +21,11 @@ int GetSlotSetting(GameRecord* record);
 void SetSlotSetting(GameRecord* record, int setting);
 // The next visit shows the next of the three pictures.
 void AfterInfoPicture(GameRecord* record);
+// The record's preparation before the slot scene is requested: the game's
+// boot program (the simulator boots it on return) and the purse brought in
+// (Money1, from the player's money). The other inputs stay as they are.
+constexpr char kGameBootProgram[] = "disc0:/PSP_GAME/SYSDIR/BOOT.BIN";
+void Prepare(GameRecord* record);
 }  // namespace ExecLinkRecord
 
 ExecLinkState* ExecLinkInstance();

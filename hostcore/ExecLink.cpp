@@ -6,6 +6,7 @@
 #include "common/execlink/ProgramLoader.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
+#include "host/PlayerMoney.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/DiskControl.h"
@@ -47,6 +48,14 @@ void AfterInfoPicture(GameRecord* record) {
     HOST_CALL();
     const int n = record->S32(kInfoPicture);
     record->SetS32(kInfoPicture, n >= 0 && n < 2 ? n + 1 : 0);
+}
+void Prepare(GameRecord* record) {
+    HOST_CALL();
+    using namespace ExecLinkFormat::Param;
+    uint8_t* path = record->Bytes(kBootBlock + kBootBinFilePath, kBootBinFilePathSize);
+    std::memset(path, 0, kBootBinFilePathSize);
+    std::memcpy(path, kGameBootProgram, sizeof kGameBootProgram);
+    record->SetS32(kBootBlock + kMoney1, GetMoney(PlayerDataPtr));
 }
 }  // namespace ExecLinkRecord
 
@@ -103,4 +112,17 @@ void AllowExec(BeforeExecHook beforeExec) {
     g_beforeExec = beforeExec;
 }
 int LastRefusal() { return g_lastRefusal; }
+
+void TakeReturnedBlock(const uint8_t* blockB) {
+    using namespace ExecLinkFormat::Param;
+    uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
+    std::memcpy(block, blockB, ExecLinkFormat::kParamSize);
+    // Both figures are the simulator's words: their difference is bounded to
+    // the purse's range first (never wrapped); AddMoney keeps the purse in it.
+    const int64_t spent = int64_t(ReadS32LE(block + kMoney1)) - int64_t(ReadS32LE(block + kMoney2));
+    const int64_t bounded = spent > PlayerMoney::kMax    ? PlayerMoney::kMax
+                            : spent < -PlayerMoney::kMax ? -PlayerMoney::kMax
+                                                         : spent;
+    if (bounded != 0) AddMoney(PlayerDataPtr, int(-bounded));
+}
 }  // namespace ExecLinkControl

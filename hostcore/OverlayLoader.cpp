@@ -331,13 +331,18 @@ std::string BattleResultLine(int result, std::string_view how, std::string_view 
 namespace {
 int32_t g_stopScene = 0;
 bool g_background = false;
-void ResetSceneRun() { g_background = false; }
+uint32_t g_currentFrame = 0;
+void ResetSceneRun() {
+    g_background = false;
+    g_currentFrame = 0;
+}
 StandIn::Module g_sceneRunModule("SceneRun", &ResetSceneRun);
 }  // namespace
 void SetStopScene(int32_t sceneId) { g_stopScene = sceneId; }
 
 void SceneRunControl::SetBackground(bool background) { g_background = background; }
 bool SceneRunControl::InBackground() { return g_background; }
+uint32_t SceneRunControl::CurrentFrame() { return g_currentFrame; }
 
 void RunSceneFrame(IScene* scene) {
     if (g_background)
@@ -346,8 +351,11 @@ void RunSceneFrame(IScene* scene) {
         scene->Update();
 }
 
-SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out) {
+SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out, uint32_t firstFrame) {
     SceneRunResult result;
+    result.frames = firstFrame;
+    // A timeline going on: the first scene's loading belongs to its first frame.
+    if (firstFrame != 0) HostTrace::BeginFrame(firstFrame);
     size_t resultsSeen = HostTrace::EventCount("BattleJudge::Result");
     SceneRequest request = first;
     // Errors reported before the run are not the run's.
@@ -404,6 +412,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
                 result.frameLimitReached = true;
                 break;
             }
+            g_currentFrame = result.frames;
             StandIn::BeginFrame(result.frames);
             RunSceneFrame(scene);
             ReportResults(&resultsSeen);

@@ -63,7 +63,10 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_NO_TRACE and
+// HS_TRACE, HS_NO_TRACE, HS_NEXT_FRAME (the return boot goes on with the
+// run's timeline: its first frame is the one after the hand-over's, so the
+// pad script, the trace's frame numbers and --frames, which bounds the whole
+// timeline, continue where the game left) and
 // HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
@@ -134,6 +137,7 @@ struct Options {
     bool noTrace = false;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     std::string townPeers;
+    uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
     RoadControls::Options road;
 };
 
@@ -454,6 +458,8 @@ void OptionsFromEnvironment(Options* o) {
     int32_t n;
     if (const char* v = std::getenv("HS_FRAMES"); v && ParseInt32(v, &n) && n >= 1 && uint32_t(n) <= kMaxFrames)
         o->frames = uint32_t(n);
+    if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
+        o->firstFrame = uint32_t(n);
     long long seed;
     if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
         o->road.haveSeed = true;
@@ -487,7 +493,9 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
     else
         ::unsetenv("HS_SEED");
-    // The pad script plays again from its start; saves go where they went.
+    // The timeline goes on after the frame of the hand-over; the pad script
+    // with it. Saves go where they went.
+    ::setenv("HS_NEXT_FRAME", std::to_string(SceneRunControl::CurrentFrame() + 1).c_str(), 1);
     if (!o.pad.empty())
         ::setenv("HS_PAD", o.pad.c_str(), 1);
     else
@@ -525,8 +533,8 @@ bool ReceiveFromSimulator(const ExecLinkState& link, SceneRequest* request, std:
     if (!GameDataInstance.DeserializePart1(a + ExecLinkFormat::kPart1At, length1) ||
         !GameDataInstance.DeserializePart2(a + ExecLinkFormat::kPart2At, length2))
         return *error = "the payload holds no game records", false;
-    uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
-    std::memcpy(block, vram + ExecLinkFormat::kBlockBOffset, ExecLinkFormat::kParamSize);
+    ExecLinkControl::TakeReturnedBlock(vram + ExecLinkFormat::kBlockBOffset);
+    const uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
     using namespace ExecLinkFormat::Param;
     *request =
         SceneRequest{ReadS32LE(block + kBootSceneId),
@@ -607,7 +615,8 @@ int main(int argc, char** argv) {
     if (!options.townPeers.empty() && !LoadTownPeers(options.townPeers, &error)) return CommandLineError(error);
 
     const bool defaultLimit = options.frames == 0;
-    SceneRunResult result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout);
+    SceneRunResult result =
+        RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout, options.firstFrame);
     if (!HostTrace::CloseFile() && !result.failed) {
         result.stop = SceneRunResult::kTraceNotWritten;
         result.failed = true;

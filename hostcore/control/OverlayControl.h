@@ -73,7 +73,7 @@ struct SceneRunResult {
         kStopScene,        // the last one requested the scene the run stops at (SetStopScene)
     };
     Stop stop = kNoSceneLeft;
-    uint32_t frames = 0;  // frames run over all scenes
+    uint32_t frames = 0;  // frames run over all scenes (the timeline's: from RunScenes' firstFrame)
     uint32_t scenes = 0;  // scenes opened
     bool frameLimitReached = false;
     bool failed = false;                      // stop is one of the last three
@@ -95,6 +95,8 @@ namespace SceneRunControl {
 // back in front). A plain run never holds it.
 void SetBackground(bool background);
 bool InBackground();
+// The frame RunScenes is running (its number on the run's timeline).
+uint32_t CurrentFrame();
 }  // namespace SceneRunControl
 
 // Open `first` and drive scenes until one ends with nothing pending,
@@ -103,7 +105,10 @@ bool InBackground();
 // Initialize on) ends the run at the end of that frame, the scene finalised
 // and unloaded. Writes one line per scene opened to `out` (may be null):
 //     scene <id> (<overlay>) args <a1> <a2> <a3>
-SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out);
+// `firstFrame` continues a timeline begun before (the game booted again by
+// the slot simulator): frames are numbered from it, the pad script and the
+// trace go on from it, and `maxFrames` bounds the whole timeline.
+SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out, uint32_t firstFrame = 0);
 
 // A scene of hostcore's table whose overlay is not built yet: not one every
 // disc holds, and its image absent from the disc. A run requesting one stops

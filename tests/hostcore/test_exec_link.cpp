@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "host/ExecLink.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
+#include "host/PlayerMoney.h"
 #include "host/Stream.h"
+#include "hostcore/control/ExecLinkControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/StandIn.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -123,6 +128,58 @@ TEST(ExecLinkRecord, ThePictureNumberCountsThroughTheThreePictures) {
     ExecLinkRecord::AfterInfoPicture(ExecLinkPtr);
     EXPECT_EQ(ExecLinkRecord::GetInfoPicture(ExecLinkPtr), 0);
 }
+
+// Before the slot scene: the game's boot program and the purse go into the
+// boot block; a longer path left from before leaves no tail, and the inputs
+// a game set before stay.
+TEST(ExecLinkRecord, ThePreparationNamesTheBootProgramAndBringsThePurse) {
+    StandIn::Reset();
+    using namespace ExecLinkFormat::Param;
+    uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
+    std::memset(block + kBootBinFilePath, 'x', kBootBinFilePathSize);
+    WriteS32LE(block + kMedal1, 40);
+    WriteS32LE(block + kSetting, 5);
+    SetMoney(PlayerDataPtr, 12345);
+    ExecLinkRecord::Prepare(ExecLinkPtr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + kBootBinFilePath), "disc0:/PSP_GAME/SYSDIR/BOOT.BIN");
+    for (uint32_t i = sizeof ExecLinkRecord::kGameBootProgram; i < kBootBinFilePathSize; ++i)
+        ASSERT_EQ(block[kBootBinFilePath + i], 0) << "byte " << i;
+    EXPECT_EQ(ReadS32LE(block + kMoney1), 12345);
+    EXPECT_EQ(ReadS32LE(block + kMedal1), 40);
+    EXPECT_EQ(ReadS32LE(block + kSetting), 5);
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 12345) << "the purse goes back only with the results";
+}
+
+// The return boot: block B into the record, the purse less the visit's spend.
+struct ReturnCase {
+    const char* what;
+    int purse, money1, money2, purseAfter;
+};
+class ExecLinkReturn : public ::testing::TestWithParam<ReturnCase> {};
+TEST_P(ExecLinkReturn, TheBlockComesBackAndThePurseTakesTheSpend) {
+    const ReturnCase& c = GetParam();
+    StandIn::Reset();
+    using namespace ExecLinkFormat::Param;
+    SetMoney(PlayerDataPtr, c.purse);
+    std::vector<uint8_t> b(ExecLinkFormat::kParamSize, 0);
+    WriteU32LE(b.data() + kSize, 356);
+    WriteS32LE(b.data() + kMoney1, c.money1);
+    WriteS32LE(b.data() + kMoney2, c.money2);
+    WriteS32LE(b.data() + kMedal2, 73);
+    ExecLinkControl::TakeReturnedBlock(b.data());
+    EXPECT_EQ(std::memcmp(ExecLinkRecord::BootBlock(ExecLinkPtr), b.data(), b.size()), 0);
+    EXPECT_EQ(GetMoney(PlayerDataPtr), c.purseAfter);
+}
+const ReturnCase kReturns[] = {
+    {"one rental", 5000, 5000, 4000, 4000},
+    {"nothing rented", 5000, 5000, 5000, 5000},
+    {"inputs set apart from the purse", 120000, 20000, 19000, 119000},
+    {"a spend beyond the purse", 500, 5000, 0, 0},
+    {"money handed back", 100, 0, 300, 400},
+    {"figures at the ends of their words", 7, INT32_MIN, INT32_MAX, PlayerMoney::kMax},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, ExecLinkReturn, ::testing::ValuesIn(kReturns),
+                         test_names::By<ReturnCase>([](const ReturnCase& c) { return c.what; }));
 
 TEST(ExecLinkBlocks, CopiesLandInVideoMemoryAndAreCappedAtTheBlocks) {
     StandIn::Reset();

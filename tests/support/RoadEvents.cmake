@@ -43,6 +43,19 @@ function(road_run)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
 
+# road_records_apart(<variable> <records file> <apart>...): the records of
+# a --records-out file as JSON text without the parts named: a record
+# ("ExecLink") or a record's field ("PlayerData.money"), so that
+# two runs' records compare equal but for what a road checks by itself.
+function(road_records_apart var file)
+  file(READ ${file} json)
+  foreach(path ${ARGN})
+    string(REPLACE "." ";" keys "${path}")
+    string(JSON json REMOVE "${json}" ${keys})
+  endforeach()
+  set(${var} "${json}" PARENT_SCOPE)
+endfunction()
+
 function(road_expect_records file)
   file(READ ${file} records)
   foreach(want ${ARGN})

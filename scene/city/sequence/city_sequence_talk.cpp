@@ -2,6 +2,7 @@
 
 #include "host/Adhoc.h"
 #include "host/CityState.h"
+#include "host/ExecLink.h"
 #include "host/GameData.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
@@ -84,7 +85,7 @@ void CCitySequenceTalk::SortRequest() {
                 leavePending = 1;
             break;
         case 150:
-            // The exec-link record has no preparation in the stand-in.
+            ExecLinkRecord::Prepare(ExecLinkPtr);
             leavePending = 1;
             break;
         case 1010:

@@ -307,6 +307,31 @@ TEST_F(OverlayLoaderTest, PadScriptIsAppliedFrameByFrame) {
     EXPECT_EQ(held, (std::vector<int64_t>{0x10, 0x10, 0x20, 0x20}));
 }
 
+// The game booted again after the slot simulator goes on with its timeline:
+// the pad script from the frame after the hand-over, the trace's frame
+// numbers with it, and the frame limit still the whole run's.
+TEST_F(OverlayLoaderTest, ARunGoingOnFromAFrameTakesThePadFromThereAndKeepsTheWholeLimit) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x10\n6 0x20\n8 0x40\n", &error)) << error;
+    const SceneRunResult r = RunScenes(SceneRequest{9001, {10, 0, 0}}, 9, nullptr, 5);
+    PadControl::Reset();
+    EXPECT_EQ(r.stop, SceneRunResult::kFrameLimit);
+    EXPECT_EQ(r.frames, 9u);
+    std::vector<int64_t> held;
+    std::vector<uint32_t> frames;
+    for (const TraceRecord& c : HostTrace::Calls())
+        if (c.op == "TestOverlay::Update") {
+            held.push_back(c.args[2].i);
+            frames.push_back(c.frame);
+        }
+    EXPECT_EQ(frames, (std::vector<uint32_t>{5, 6, 7, 8}));
+    EXPECT_EQ(held, (std::vector<int64_t>{0x10, 0x20, 0x20, 0x40}));
+    for (const TraceRecord& c : HostTrace::Calls()) {
+        if (c.op == "TestOverlay::Initialize") EXPECT_EQ(c.frame, 5u) << "the scene's loading is its first frame's";
+    }
+    EXPECT_EQ(SceneRunControl::CurrentFrame(), 8u);
+}
+
 TEST_F(OverlayLoaderTest, FrameLimitEndsTheRunningSceneProperly) {
     SceneRunResult r = RunScenes(SceneRequest{9000, {5, 1, 0}}, 3, nullptr);
     EXPECT_FALSE(r.failed);

@@ -10,6 +10,7 @@
 #include "host/Adhoc.h"
 #include "host/CatLounge.h"
 #include "host/ClubState.h"
+#include "host/ExecLink.h"
 #include "host/GameFlags.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
@@ -380,6 +381,31 @@ const RequestCase kRequests[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Requests, CityTalkRequest, ::testing::ValuesIn(kRequests),
                          test_names::By<RequestCase>([](const RequestCase& c) { return c.name; }));
+
+// The slot corner: the script's request for the slot scene has the exec-link
+// record prepared (the game's boot program, the purse brought in) before the
+// town leaves; any other request leaves the record alone.
+TEST_F(CitySequence, ASlotRequestPreparesTheHandOverBeforeTheTownLeaves) {
+    using namespace ExecLinkFormat::Param;
+    files.AddCityScript("book", "scene 210 0 0 0\n");
+    files.AddCityScript("slot", "scene 150 0 0 0\nscene 1 0 0 0\n");
+    SetMoney(PlayerDataPtr, 5000);
+    const uint8_t* block = ExecLinkRecord::BootBlock(ExecLinkPtr);
+    CitySequenceManager* m = EnterWithEar();
+    ASSERT_EQ(m->StartScriptById(int(HashName("book")), 0), 1);
+    m->Update(kDt);
+    m->Update(kDt);
+    EXPECT_EQ(block[kBootBinFilePath], 0);
+    EXPECT_EQ(ReadS32LE(block + kMoney1), 0);
+    SceneManagerControl::Reset();
+    ASSERT_EQ(m->StartScriptById(int(HashName("slot")), 0), 1);
+    m->Update(kDt);
+    ASSERT_EQ(m->state, 3);
+    m->Update(kDt);
+    EXPECT_EQ(m->Talk()->leavePending, 1);
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + kBootBinFilePath), ExecLinkRecord::kGameBootProgram);
+    EXPECT_EQ(ReadS32LE(block + kMoney1), 5000);
+}
 
 TEST_F(CitySequence, ARequestForSceneThreeEndsTheTownInTheFrameTheScriptEnds) {
     files.AddCityScript("quit", "scene 3 0 0 0\n");

@@ -91,11 +91,17 @@ function(visit run)
     message(FATAL_ERROR "the hand-over left files behind: ${left}")
   endif()
 
-  # Every record but the exec-link one as it was at the hand-over.
-  file(STRINGS ${records} before)
-  file(STRINGS ${records}.received after)
-  list(FILTER before EXCLUDE REGEX "\"ExecLink\"")
-  list(FILTER after EXCLUDE REGEX "\"ExecLink\"")
+  # The purse (120000, apart from the 5000 brought in) paid the rental;
+  # every other record but the exec-link one as it was at the hand-over.
+  file(READ ${records}.received json)
+  string(JSON purse GET "${json}" PlayerData money)
+  math(EXPR spent "5000 - ${money}")
+  math(EXPR want "120000 - ${spent}")
+  if(NOT purse EQUAL want)
+    message(FATAL_ERROR "the purse came back as ${purse}, not ${want} (120000 less the visit's ${spent})")
+  endif()
+  road_records_apart(before ${records} ExecLink PlayerData.money)
+  road_records_apart(after ${records}.received ExecLink PlayerData.money)
   if(NOT before STREQUAL after)
     message(FATAL_ERROR "the records changed across the visit")
   endif()
