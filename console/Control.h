@@ -90,6 +90,11 @@ int GuCallCount(const std::string& name);
 // The draws the engine decoded from its words since the last Reset or ClearGeDraws.
 const std::vector<GeDraw>& GeDraws();
 void ClearGeDraws();
+// Off: calls and draws are answered and counted as before, but neither list
+// grows (a run measuring the program's own work). On again at Reset.
+void SetGraphicsRecording(bool on);
+// Draws decoded since the last Reset, recorded or not (ClearGeDraws leaves it).
+uint32_t GeDrawCount();
 uint32_t DrawBufferOffset();
 uint32_t DisplayBufferOffset();
 uint32_t DepthBufferOffset();

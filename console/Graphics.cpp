@@ -1,14 +1,30 @@
 #include "console/Graphics.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "console/Control.h"
 #include "console/Kernel.h"
 
 namespace console {
 namespace {
-std::recursive_mutex g_mutex;
+// The list is taken for a handful of words at a time, hundreds of times a
+// frame, and hardly ever by two threads at once: a spin lock costs a few
+// instructions where a mutex costs a call into the thread library.
+class SpinLock {
+public:
+    void lock() {
+        while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+SpinLock g_mutex;
+using Hold = std::lock_guard<SpinLock>;
 alignas(64) uint8_t g_vram[kVramSize];
 std::vector<control::GuRecord> g_calls;
 uint8_t* g_listStart = nullptr;
@@ -18,10 +34,19 @@ uint32_t g_draw = 0, g_disp = 0, g_depth = 0;
 GeRegisters g_regs{};
 std::vector<GeDraw> g_draws;
 uint32_t g_matrixIndex[3] = {};  // world, view, projection
+// Off: draws are counted, calls answered, neither kept (a run measuring the
+// program's own work; the console itself has no recorder).
+bool g_recording = true;
+uint32_t g_drawCount = 0;
+
+// With the list held.
+void RecordHeld(const char* name, std::vector<int64_t> args) {
+    if (g_recording) g_calls.push_back({name, std::move(args)});
+}
 
 void Record(const char* name, std::vector<int64_t> args) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    g_calls.push_back({name, std::move(args)});
+    Hold hold(g_mutex);
+    RecordHeld(name, std::move(args));
 }
 
 uint32_t UsedBytes() { return uint32_t(reinterpret_cast<uint8_t*>(g_cursor) - g_listStart); }
@@ -43,24 +68,29 @@ uint32_t High(uint32_t arg) { return (arg >> 16 & 0xF) << 24; }
 
 void Draw(uint32_t arg) {
     using namespace ge;
-    // Filled where it is kept: a draw record is taken for every primitive.
-    GeDraw& d = g_draws.emplace_back();
-    d.kind = arg >> 16 & 7;
-    d.count = arg & 0xFFFF;
-    d.vertexType = Reg(kVertexType);
-    d.vertexAddress = High(Reg(kBase)) | Reg(kVertexAddress);
-    d.colour = (Reg(kAmbientAlpha) & 0xFF) << 24 | Reg(kAmbientColour);
-    d.texturing = Reg(kTextureEnable) & 1;
-    d.texMode = Reg(kTexMode);
-    d.texFormat = Reg(kTexFormat);
-    d.texAddress = High(Reg(kTexBufferWidth0)) | Reg(kTexAddress0);
-    d.texBufferWidth = Reg(kTexBufferWidth0) & 0xFFFF;
-    d.texSize = Reg(kTexSize0);
-    d.texFilter = Reg(kTexFilter);
-    d.blend = Reg(kBlendFunc);
-    d.blendFixDest = Reg(kBlendFixDest);
+    ++g_drawCount;
+    const uint32_t count = arg & 0xFFFF, type = Reg(kVertexType);
+    const uint32_t address = High(Reg(kBase)) | Reg(kVertexAddress);
+    if (g_recording) {
+        // Filled where it is kept: a draw record is taken for every primitive.
+        GeDraw& d = g_draws.emplace_back();
+        d.kind = arg >> 16 & 7;
+        d.count = count;
+        d.vertexType = type;
+        d.vertexAddress = address;
+        d.colour = (Reg(kAmbientAlpha) & 0xFF) << 24 | Reg(kAmbientColour);
+        d.texturing = Reg(kTextureEnable) & 1;
+        d.texMode = Reg(kTexMode);
+        d.texFormat = Reg(kTexFormat);
+        d.texAddress = High(Reg(kTexBufferWidth0)) | Reg(kTexAddress0);
+        d.texBufferWidth = Reg(kTexBufferWidth0) & 0xFFFF;
+        d.texSize = Reg(kTexSize0);
+        d.texFilter = Reg(kTexFilter);
+        d.blend = Reg(kBlendFunc);
+        d.blendFixDest = Reg(kBlendFixDest);
+    }
     // The next draw takes the vertices that follow.
-    uint32_t next = (d.vertexAddress + d.count * VertexSize(d.vertexType)) & 0x0FFFFFFF;
+    uint32_t next = (address + count * VertexSize(type)) & 0x0FFFFFFF;
     g_regs.value[kBase] = (next >> 24) << 16;
     g_regs.value[kVertexAddress] = next & 0xFFFFFF;
 }
@@ -74,9 +104,19 @@ void MatrixWord(uint32_t m, uint32_t arg) {
     ++i;
 }
 
-void RunWord(uint32_t word) {
+// The commands that do more than set their register.
+struct SpecialCommands {
+    bool is[256] = {};
+    SpecialCommands() {
+        using namespace ge;
+        for (uint32_t c : {kPrim, kWorldSelect, kViewSelect, kProjectionSelect, kWorldData, kViewData, kProjectionData})
+            is[c] = true;
+    }
+};
+const SpecialCommands kSpecial;
+
+void RunSpecial(uint32_t cmd, uint32_t arg) {
     using namespace ge;
-    const uint32_t cmd = word >> 24, arg = word & 0xFFFFFF;
     switch (cmd) {
         case kWorldSelect:
         case kViewSelect:
@@ -97,6 +137,19 @@ void RunWord(uint32_t word) {
     g_regs.value[cmd] = arg;
     g_regs.written[cmd] = true;
 }
+
+// Most words only set a register: those take the short way.
+void RunWords(const uint32_t* w, const uint32_t* end) {
+    for (; w != end; ++w) {
+        const uint32_t cmd = *w >> 24, arg = *w & 0xFFFFFF;
+        if (kSpecial.is[cmd]) {
+            RunSpecial(cmd, arg);
+        } else {
+            g_regs.value[cmd] = arg;
+            g_regs.written[cmd] = true;
+        }
+    }
+}
 }  // namespace
 
 void* GeEdramGetAddr() { return g_vram; }
@@ -116,18 +169,18 @@ void GuInit() { Record("GuInit", {}); }
 void GuTerm() { Record("GuTerm", {}); }
 
 int GuStart(int type, void* list, uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     g_listStart = static_cast<uint8_t*>(list);
     g_listSize = list ? size : 0;
     g_cursor = static_cast<uint32_t*>(list);
-    Record("GuStart", {type, size});
+    RecordHeld("GuStart", {type, size});
     return 0;
 }
 
 int GuFinish() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     int used = g_listStart ? int(UsedBytes()) : 0;
-    Record("GuFinish", {used});
+    RecordHeld("GuFinish", {used});
     return used;
 }
 
@@ -137,34 +190,34 @@ int GuSync(int mode, int what) {
 }
 
 uint32_t* GuListCursor() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     return g_cursor;
 }
 
 uint32_t GuListRoom() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     return g_listStart ? g_listSize - UsedBytes() : 0;
 }
 
 void GuListSetCursor(uint32_t* cursor) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     uint8_t* c = reinterpret_cast<uint8_t*>(cursor);
     if (!g_listStart || c < g_listStart || c > g_listStart + g_listSize) return;
-    for (uint32_t* w = g_cursor; w < cursor; ++w) RunWord(*w);
+    if (cursor > g_cursor) RunWords(g_cursor, cursor);
     g_cursor = cursor;
 }
 
 bool GuListPut(const uint32_t* words, uint32_t count) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     if (!g_listStart || count > (g_listSize - UsedBytes()) / 4) return false;
     std::memcpy(g_cursor, words, count * 4);
-    for (uint32_t i = 0; i < count; ++i) RunWord(words[i]);
+    RunWords(words, words + count);
     g_cursor += count;
     return true;
 }
 
 void* GuGetMemory(uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     size = (size + 3) & ~3u;
     if (!g_listStart || size > g_listSize - UsedBytes()) return nullptr;
     void* p = g_cursor;
@@ -191,9 +244,9 @@ int GuDepthBuffer(uint32_t offset, int stride) {
 }
 
 uint32_t GuSwapBuffers() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     std::swap(g_draw, g_disp);
-    Record("GuSwapBuffers", {g_draw, g_disp});
+    RecordHeld("GuSwapBuffers", {g_draw, g_disp});
     return g_draw;
 }
 
@@ -207,9 +260,9 @@ void GuCall(const char* name, std::vector<int64_t> args) { Record(name, std::mov
 const GeRegisters& GeRegisterState() { return g_regs; }
 
 int GeRunWords(const uint32_t* words, uint32_t count) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
-    for (uint32_t i = 0; i < count; ++i) RunWord(words[i]);
-    Record("GeRunWords", {count});
+    Hold hold(g_mutex);
+    RunWords(words, words + count);
+    RecordHeld("GeRunWords", {count});
     return 0;
 }
 
@@ -217,21 +270,27 @@ namespace control {
 const std::vector<GuRecord>& GuCalls() { return g_calls; }
 
 void ClearGuCalls() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     g_calls.clear();
 }
 
 int GuCallCount(const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     int n = 0;
     for (auto& c : g_calls) n += c.name == name;
     return n;
 }
 
 const std::vector<GeDraw>& GeDraws() { return g_draws; }
+uint32_t GeDrawCount() { return g_drawCount; }
+
+void SetGraphicsRecording(bool on) {
+    Hold hold(g_mutex);
+    g_recording = on;
+}
 
 void ClearGeDraws() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     g_draws.clear();
 }
 
@@ -240,8 +299,10 @@ uint32_t DisplayBufferOffset() { return g_disp; }
 uint32_t DepthBufferOffset() { return g_depth; }
 
 void ResetGraphics() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    Hold hold(g_mutex);
     g_calls.clear();
+    g_recording = true;
+    g_drawCount = 0;
     g_listStart = nullptr;
     g_listSize = 0;
     g_cursor = nullptr;

@@ -4,13 +4,17 @@
 // (the game's four hand-over strings, or none: a direct boot).
 //
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
-//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH]
+//           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH] [--no-trace]
 //
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
 // one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
 // fixes the machine's seed (the clock's otherwise).
+// --no-trace keeps no record of the graphics library's calls and draws (they
+// are still made, answered and counted): a run that costs the program's own
+// work, with the same outcome; the test screen, which reads the record, keeps
+// it.
 // Started by the game the options come from the environment (HS_DISC,
-// HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED). Module 1 plays the visit;
+// HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED, HS_NO_TRACE). Module 1 plays the visit;
 // with --frames, --movie, --screens, --records or HS_REELSIM_FRAMES it shows
 // the operating layer's test screen for the frames instead (see
 // mdlslottest.cpp). A pad file gives the buttons of each pad read:
@@ -110,7 +114,7 @@ bool ParseAdhoc(const char* text) {
 // Runner options: from the environment (a start by the game carries none on
 // its command line), then from the command line; what is left is the
 // program's own argument list.
-bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest) {
+bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest, bool* noTrace) {
     if (const char* disc = std::getenv("HS_DISC")) o.disc = disc;
     if (const char* frames = std::getenv("HS_REELSIM_FRAMES")) {
         char* end = nullptr;
@@ -119,6 +123,7 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
     }
     if (const char* pad = std::getenv("HS_REELSIM_PAD"); pad && !LoadPad(pad)) return false;
     if (const char* seed = std::getenv("HS_SEED"); seed && !ParseSeed(seed)) return false;
+    *noTrace = std::getenv("HS_NO_TRACE") != nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
@@ -156,6 +161,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             console::control::KeyboardAnswer(text);
         } else if (a == "--adhoc" && i + 1 < argc) {
             if (!ParseAdhoc(argv[++i])) return false;
+        } else if (a == "--no-trace") {
+            *noTrace = true;
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else if (a.rfind("--", 0) == 0) {
@@ -188,11 +195,13 @@ int main(int argc, char** argv) {
     console::control::ReceiveVideoMemory();
     SlotScreenOptions o;
     std::vector<char*> rest;
-    if (!Parse(argc, argv, o, &rest)) {
+    bool noTrace = false;
+    if (!Parse(argc, argv, o, &rest, &noTrace)) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH]\n");
+            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH] "
+            "[--no-trace]\n");
         return 2;
     }
     if (g_adhocNode >= 0) {
@@ -204,6 +213,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (noTrace && !o.testScreen) console::control::SetGraphicsRecording(false);
     AppSetFileSystemFlags(1);
     if (!o.disc.empty()) {
         console::control::MapDevice("disc0:", o.disc);
@@ -224,8 +234,7 @@ int main(int argc, char** argv) {
     std::printf("%s", out.records.c_str());
     if (!o.testScreen) ReportMovies();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
-                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDraws().size()),
-                out.errors);
+                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()), out.errors);
     // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
     if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0) return status == 0 && out.errors == 0 ? 0 : 1;
     return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;

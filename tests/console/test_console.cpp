@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -239,6 +240,57 @@ TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
     // Without a list nothing is taken.
     console::GuStart(0, nullptr, 0);
     EXPECT_FALSE(console::GuListPut(words, 1));
+}
+
+// Recording off: the engine still runs every word (state, matrices, the
+// vertex address each draw moves on) and every call answers as before; only
+// the lists stay as they were. Reset turns recording on again.
+TEST_F(ConsoleTest, WithRecordingOffTheListRunsAndAnswersAsBeforeButNothingIsKept) {
+    using namespace console::ge;
+    alignas(16) static uint32_t list[16];
+    const uint32_t words[] = {Word(kVertexType, kVtxPos16), Word(kVertexAddress, 0x100),
+                              Word(kPrim, kTriangles << 16 | 3), Word(kAmbientColour, 0x654321),
+                              Word(kPrim, kSprites << 16 | 2)};
+    struct Run {
+        int finished;
+        uint32_t address, colour, draws;
+        float world;
+    };
+    auto run = [&] {
+        console::GuStart(0, list, sizeof list);
+        const uint32_t more[] = {Word(kWorldSelect, 0), Word(kWorldData, Float24Word(3.0f))};
+        EXPECT_TRUE(console::GuListPut(words, 5));
+        uint32_t* at = console::GuListCursor();
+        std::memcpy(at, more, sizeof more);
+        console::GuListSetCursor(at + 2);
+        const auto& r = console::GeRegisterState();
+        return Run{console::GuFinish(), r.value[kVertexAddress], r.value[kAmbientColour],
+                   console::control::GeDrawCount(), r.world[0]};
+    };
+    const Run on = run();
+    ASSERT_EQ(console::control::GeDraws().size(), 2u);
+    const size_t calls = console::control::GuCalls().size();
+
+    console::control::Reset();
+    console::control::SetGraphicsRecording(false);
+    const Run off = run();
+    EXPECT_EQ(off.finished, on.finished);
+    EXPECT_EQ(off.address, on.address);
+    EXPECT_EQ(off.address, 0x100u + 3 * 6 + 2 * 6) << "each draw moves the vertex address past its vertices";
+    EXPECT_EQ(off.colour, on.colour);
+    EXPECT_EQ(off.world, 3.0f);
+    EXPECT_EQ(off.draws, 2u);
+    EXPECT_EQ(on.draws, 2u);
+    EXPECT_TRUE(console::control::GeDraws().empty());
+    EXPECT_TRUE(console::control::GuCalls().empty());
+    EXPECT_EQ(console::control::GuCallCount("GuFinish"), 0);
+    EXPECT_GT(calls, 0u);
+
+    console::control::Reset();
+    EXPECT_EQ(console::control::GeDrawCount(), 0u);
+    run();
+    EXPECT_EQ(console::control::GeDraws().size(), 2u) << "Reset records again";
+    EXPECT_EQ(console::control::GuCalls().size(), calls);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 bool LampHistory::Create(int channels, int samples) {
     if (channels <= 0 || samples <= 0) return false;
@@ -11,15 +10,21 @@ bool LampHistory::Create(int channels, int samples) {
     samples_ = samples;
     rows_ = 2 * samples;
     ring_.assign(std::size_t(channels) * rows_, 0);
+    counts_.assign(std::size_t(channels) * 16, 0);
+    computed_.assign(std::size_t(channels) * 16, 0);
     countedAt_.assign(std::size_t(channels), generation_);
     brightness_.assign(std::size_t(channels) * 16, 0.0f);
-    write_ = computedEnd_ = sinceCompute_ = 0;
+    write_ = 0;
+    pending_ = false;
     return true;
 }
 
 void LampHistory::Clear() {
     std::fill(ring_.begin(), ring_.end(), uint16_t(0));
-    write_ = computedEnd_ = sinceCompute_ = 0;
+    std::fill(counts_.begin(), counts_.end(), 0);
+    std::fill(computed_.begin(), computed_.end(), 0);
+    write_ = 0;
+    pending_ = false;
     ++generation_;
 }
 
@@ -29,80 +34,45 @@ void LampHistory::Push(const uint16_t* values) {
 
 uint16_t* LampHistory::PushRow() {
     if (rows_ == 0) return nullptr;
-    // The next row is the oldest the last Compute saw: count what is left.
-    if (sinceCompute_ == samples_) CountAll();
-    if (sinceCompute_ <= samples_) ++sinceCompute_;
+    Commit();
     uint16_t* row = &ring_[std::size_t(write_) * channels_];
     if (++write_ == rows_) write_ = 0;
+    pending_ = true;
     return row;
 }
 
+// The row pushed last (filled by now) joins the counts and the one pushed
+// `samples` rows before it leaves them; the ring keeps twice the samples, so
+// that row is still there. A channel whose value is the same in both (most
+// of them, most of the time) costs one comparison.
+void LampHistory::Commit() {
+    if (!pending_) return;
+    pending_ = false;
+    const int last = write_ == 0 ? rows_ - 1 : write_ - 1;
+    const int gone = last >= samples_ ? last - samples_ : last - samples_ + rows_;
+    const uint16_t* in = &ring_[std::size_t(last) * channels_];
+    const uint16_t* out = &ring_[std::size_t(gone) * channels_];
+    for (int c = 0; c < channels_; ++c) {
+        if (in[c] == out[c]) continue;
+        int* n = &counts_[std::size_t(c) * 16];
+        for (unsigned diff = in[c] ^ out[c]; diff; diff &= diff - 1) {
+            const int b = __builtin_ctz(diff);
+            n[b] += in[c] >> b & 1 ? 1 : -1;
+        }
+    }
+}
+
 void LampHistory::Compute() {
-    computedEnd_ = write_;
-    sinceCompute_ = 0;
+    Commit();
+    computed_ = counts_;
     ++generation_;
 }
 
-namespace {
-
-// Byte b spread over a word: bit k of b becomes byte k, so adding spread
-// samples counts all eight bits at once (up to 255 samples a byte).
-struct SpreadTable {
-    uint64_t spread[256];
-    SpreadTable() {
-        for (unsigned b = 0; b < 256; ++b) {
-            spread[b] = 0;
-            for (unsigned k = 0; k < 8; ++k)
-                if (b >> k & 1) spread[b] |= uint64_t(1) << (8 * k);
-        }
-    }
-};
-const SpreadTable kSpread;
-
-}  // namespace
-
 void LampHistory::CountChannel(int channel) const {
-    int counts[16] = {};
-    uint64_t low = 0, high = 0;
-    int pending = 0;  // lit samples in low and high: a byte counts up to 255
-    auto flush = [&] {
-        for (int b = 0; b < 8; ++b) {
-            counts[b] += int(low >> (8 * b) & 0xFF);
-            counts[b + 8] += int(high >> (8 * b) & 0xFF);
-        }
-        low = high = 0;
-        pending = 0;
-    };
-    bool lit = false;
-    // The samples of the last Compute: up to the ring's end, then from its start.
-    int row = computedEnd_ - samples_;
-    if (row < 0) row += rows_;
-    const int first = std::min(samples_, rows_ - row);
-    const std::ptrdiff_t stride = channels_;
-    for (auto [from, n] : {std::pair<int, int>{row, first}, {0, samples_ - first}}) {
-        const uint16_t* p = ring_.data() + std::ptrdiff_t(from) * stride + channel;
-        for (const uint16_t* end = p + std::ptrdiff_t(n) * stride; p != end; p += stride) {
-            // Most samples of most channels are dark.
-            if (const unsigned v = *p) {
-                low += kSpread.spread[v & 0xFF];
-                high += kSpread.spread[v >> 8];
-                lit = true;
-                if (++pending == 255) flush();
-            }
-        }
-    }
-    flush();
+    const int* n = &computed_[std::size_t(channel) * 16];
     float* out = &brightness_[std::size_t(channel) * 16];
-    if (!lit)
-        std::fill(out, out + 16, 0.0f);
-    else
-        for (int b = 0; b < 16; ++b) out[b] = float(counts[b]) / float(samples_);
+    for (int b = 0; b < 16; ++b) out[b] = float(n[b]) / float(samples_);
     countedAt_[std::size_t(channel)] = generation_;
-}
-
-void LampHistory::CountAll() const {
-    for (int c = 0; c < channels_; ++c)
-        if (countedAt_[std::size_t(c)] != generation_) CountChannel(c);
 }
 
 const float* LampHistory::Brightnesses(int channel) const {

@@ -12,10 +12,10 @@ public:
     // Push without a copy: the next sample's row, which the caller fills with
     // a value for every channel before anything else reads the history.
     uint16_t* PushRow();
-    // Takes the brightness of every bit from the samples held now. A channel
-    // is counted when it is first asked for (a display updates far more often
-    // than anything reads it); the rows keep the samples this Compute saw
-    // until the ring has turned once, and are counted before they go.
+    // Takes the brightness of every bit from the samples held now. The bits'
+    // counts over the last samples are kept as samples come and go; a
+    // channel's brightnesses are worked out when it is first asked for (a
+    // display updates far more often than anything reads it).
     void Compute();
     float Brightness(int channel, int bit) const;
     // The 16 brightnesses of a channel (bit order); null beyond the channels.
@@ -24,17 +24,18 @@ public:
     int Samples() const { return samples_; }
 
 private:
+    void Commit();
     void CountChannel(int channel) const;
-    void CountAll() const;
 
     int channels_ = 0;
     int samples_ = 0;
-    int rows_ = 0;          // twice the samples: the ones counted and the ones pushed since
+    int rows_ = 0;          // twice the samples: the ring still holds the row leaving the counts
     int write_ = 0;         // the row the next sample goes to
-    int computedEnd_ = 0;   // the row after the last one the last Compute saw
-    int sinceCompute_ = 0;  // samples pushed since, up to samples + 1
+    bool pending_ = false;  // the last row pushed is not counted yet (its caller fills it after)
     uint32_t generation_ = 0;
     std::vector<uint16_t> ring_;               // row-major: one row of every channel per sample
+    std::vector<int> counts_;                  // per channel and bit: samples with it set, of the last samples
+    std::vector<int> computed_;                // counts_ at the last Compute
     mutable std::vector<uint32_t> countedAt_;  // per channel: the generation its values are of
     mutable std::vector<float> brightness_;
 };

@@ -17,6 +17,9 @@ struct Os2dWork {
     bool dither;
     void* extra;
     uint32_t extraSize;
+    // What this pass last set of the state most primitives repeat (kUnset:
+    // not yet): a word that would set the same again is left out.
+    uint32_t filter, colour, alpha, vertexType;
 };
 
 namespace {
@@ -28,6 +31,15 @@ constexpr uint32_t kPos = kVtxPos16 | kVtxThrough, kTexPos = kPos | kVtxTex16, k
 
 Os2dWork* g_work = nullptr;
 bool g_workAllocated = false;
+constexpr uint32_t kUnset = 0xFFFFFFFF;  // beyond any 24-bit argument
+
+// Writes the word unless the pass already set the register to the argument.
+template <class W>
+void Put(W& w, uint32_t command, uint32_t argument, uint32_t& last) {
+    if (last == argument) return;
+    last = argument;
+    w(command, argument);
+}
 
 // Engine words on their way into the display list. When the list has no room
 // they are run at once, so the engine still holds what the layer set.
@@ -98,17 +110,18 @@ void SelectTexture(Words& w, const Os2dPrim* prim, void* texture) {
 }
 
 void Filter(Words& w, uint32_t flags) {
+    uint32_t& last = g_work->filter;
     if (flags & kPrimTrilinear)
-        w(kTexFilter, kFilterLinearMipLinear | kFilterLinear << 8);
+        Put(w, kTexFilter, kFilterLinearMipLinear | kFilterLinear << 8, last);
     else if (flags & kPrimBilinear)
-        w(kTexFilter, kFilterLinearMipNearest | kFilterLinear << 8);
+        Put(w, kTexFilter, kFilterLinearMipNearest | kFilterLinear << 8, last);
     else
-        w(kTexFilter, kFilterNearest | kFilterNearest << 8);
+        Put(w, kTexFilter, kFilterNearest | kFilterNearest << 8, last);
 }
 
 void Colour(Words& w, const Os2dPrim* p) {
-    w(kAmbientColour, p->colour.word & 0xFFFFFF);
-    w(kAmbientAlpha, p->colour.word >> 24);
+    Put(w, kAmbientColour, p->colour.word & 0xFFFFFF, g_work->colour);
+    Put(w, kAmbientAlpha, p->colour.word >> 24, g_work->alpha);
 }
 
 const int kDither[16] = {-4, 0, -3, 1, 2, -2, 3, -1, -3, 1, -4, 0, 3, -1, 2, -2};
@@ -142,7 +155,7 @@ void StateWords(bool dither) {
 
 void Vertices(Words& w, uint32_t vtype, const void* vertices) {
     const uint32_t a = Address(vertices);
-    w(kVertexType, vtype);
+    Put(w, kVertexType, vtype, g_work->vertexType);
     w(kBase, (a >> 24) << 16);
     w(kVertexAddress, a);
 }
@@ -396,6 +409,7 @@ void os2dDraw() {
     console::GuCall("GuGetAllStatus");
     g_work->lastTexture = nullptr;
     g_work->texturing = false;
+    g_work->filter = g_work->colour = g_work->alpha = g_work->vertexType = kUnset;
     StateWords(g_work->dither);
     for (ListNode* gn = g_work->groups.head.next; osListIsData(gn); gn = gn->next) {
         auto* g = reinterpret_cast<Os2dGroup*>(gn);

@@ -147,6 +147,7 @@ struct SswMovie {
     uint32_t objectsUsed, objectSearch;
     SswObject* root;
     uint32_t treeChanges;  // objects inserted, removed or renamed, for lookups kept by callers
+    bool unplaced;         // an object was unplaced since the last sweep of the whole tree
     SswVariableCallback callback;
     const uint8_t* data;
     uint32_t dataSize;

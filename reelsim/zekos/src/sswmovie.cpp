@@ -253,13 +253,14 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     return true;
 }
 
-void Unplace(SswObject* o) {
+void Unplace(SswMovie* m, SswObject* o) {
+    m->unplaced = true;
     o->flags &= ~(kObjPlaced | kObjProgramSet | kObjLoaded);
     o->clip = 0;
 }
 
 bool RemoveAt(SswMovie* m, SswObject* p, uint16_t depth) {
-    if (SswObject* o = Child(m, p, depth)) Unplace(o);
+    if (SswObject* o = Child(m, p, depth)) Unplace(m, o);
     return true;
 }
 
@@ -309,6 +310,7 @@ ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek) {
             o->frame = 1;
             pos = sswFirstTag(m, o);
             for (SswObject* c = SswObj(m, o->child); c; c = SswObj(m, c->next)) c->flags &= ~kObjPlaced;
+            m->unplaced = true;
             break;
         case 1: return kShowFrame;
         case 5: {
@@ -613,7 +615,11 @@ int sswMovieUpdate(SswMovie* m) {
     if (RunQueue(m) < 0) return -1;
     if (sswStepObject(m, m->root) < 0) return -1;
     if (RunQueue(m) < 0) return -1;
-    FreeUnplaced(m, m->root);
+    // Most frames unplace nothing: the tree is swept only after one did.
+    if (m->unplaced) {
+        FreeUnplaced(m, m->root);
+        m->unplaced = false;
+    }
     if (m->commandCount >= 8) return -1;
     // A rate of 0 steps every display frame.
     m->countdown = m->frameRate ? 60 / m->frameRate : 0;
@@ -688,7 +694,7 @@ int sswGotoFrame1(SswMovie* m, SswObject* o, int target) {
     if (o->frame < fi || o->frame > target) {
         o->reader = at;
         o->frame = uint16_t(fi - 1);
-        for (SswObject* c = SswObj(m, o->child); c; c = SswObj(m, c->next)) Unplace(c);
+        for (SswObject* c = SswObj(m, o->child); c; c = SswObj(m, c->next)) Unplace(m, c);
     }
     o->flags &= ~(kObjStopped | kObjProgramSet);
     o->flags |= kObjGotoReplay | kObjGotoSeek;

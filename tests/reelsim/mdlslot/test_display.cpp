@@ -1,6 +1,9 @@
 // The display board: command input, scenes and presentation rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "MachineFixture.h"
 #include "reelsim/mdlslot/src/MachinePresentation.h"
 
@@ -258,6 +261,50 @@ TEST(LampHistory, ValuesAreThoseOfTheLastCompute) {
     EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.0f);
     h.Compute();
     EXPECT_FLOAT_EQ(h.Brightness(0, 0), 0.0f);
+}
+
+// Against a plain count of the last samples: seeded pushes of values that
+// mostly repeat, Computes at random points (brightnesses read before and after
+// more pushes) and the odd Clear.
+TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
+    for (int samples : {1, 3, 24}) {
+        LampHistory h;
+        const int channels = 5;
+        ASSERT_TRUE(h.Create(channels, samples));
+        std::vector<std::vector<uint16_t>> pushed;  // since the last Clear
+        std::vector<float> expected(channels * 16, 0.0f);
+        uint32_t seed = 12345u + uint32_t(samples);
+        auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+        std::vector<uint16_t> row(channels, 0);
+        for (int step = 0; step < 3000; ++step) {
+            const uint32_t r = next() % 100;
+            if (r < 70) {
+                for (auto& v : row)
+                    if (next() % 4 == 0) v = uint16_t(next() << 4 ^ next());
+                h.Push(row.data());
+                pushed.push_back(row);
+            } else if (r < 97) {
+                h.Compute();
+                for (int c = 0; c < channels; ++c)
+                    for (int b = 0; b < 16; ++b) {
+                        int n = 0;
+                        // Fewer samples than the window: the missing ones are dark.
+                        for (size_t i = pushed.size() > size_t(samples) ? pushed.size() - samples : 0;
+                             i < pushed.size(); ++i)
+                            n += pushed[i][c] >> b & 1;
+                        expected[c * 16 + b] = float(n) / float(samples);
+                    }
+            } else {
+                h.Clear();
+                pushed.clear();
+                std::fill(expected.begin(), expected.end(), 0.0f);
+            }
+            const int c = int(next() % channels);
+            for (int b = 0; b < 16; ++b)
+                ASSERT_EQ(h.Brightness(c, b), expected[c * 16 + b])
+                    << samples << " samples, step " << step << ", channel " << c << ", bit " << b;
+        }
+    }
 }
 
 TEST(Sound, NoSoundOperationInFastSimulation) {

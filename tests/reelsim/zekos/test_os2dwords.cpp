@@ -110,7 +110,7 @@ TEST_F(OsTest, ASpritesWordsDecodeToItsPrimitiveAndTexture) {
 
     const auto& draws = console::control::GeDraws();
     ASSERT_EQ(draws.size(), 2u);
-    const console::GeDraw& d = draws[0];
+    const console::GeDraw d = draws[0];  // a copy: more draws follow
     EXPECT_EQ(d.kind, kSprites);
     EXPECT_EQ(d.count, 2u);
     EXPECT_EQ(d.vertexType, kVtxTex16 | kVtxPos16 | kVtxThrough);
@@ -134,7 +134,8 @@ TEST_F(OsTest, ASpritesWordsDecodeToItsPrimitiveAndTexture) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(ReadS16LE(v + 2 * i), corners[i]) << i;
 
     // The sprite's words in order: texture, filter, colour, vertices, draw. The
-    // second sprite has the same texture and sends none of it again.
+    // second sprite has the same texture, filter, colour and vertex type and
+    // sends none of them again.
     const uint32_t* first = reinterpret_cast<const uint32_t*>(v) + 5;
     const std::vector<uint32_t> sprite = {kTexMode,       kTexFormat,     kTexAddress0,   kTexBufferWidth0, kTexSize0,
                                           kTexFlush,      kClutMode,      kClutAddress,   kClutAddressHigh, kClutLoad,
@@ -143,10 +144,27 @@ TEST_F(OsTest, ASpritesWordsDecodeToItsPrimitiveAndTexture) {
     ASSERT_GE(end - first, ptrdiff_t(sprite.size()));
     EXPECT_EQ(Commands(first, first + sprite.size()), sprite);
     const uint32_t* second = first + sprite.size() + 5;  // past the second sprite's vertices
-    EXPECT_EQ(Commands(second, end), (std::vector<uint32_t>{kTexFilter, kAmbientColour, kAmbientAlpha, kVertexType,
-                                                            kBase, kVertexAddress, kPrim}));
+    EXPECT_EQ(Commands(second, end), (std::vector<uint32_t>{kBase, kVertexAddress, kPrim}));
     EXPECT_TRUE(draws[1].texturing);
     EXPECT_EQ(draws[1].texAddress, Address(pixels));
+    EXPECT_EQ(draws[1].colour, 0x80FF8040u);
+    EXPECT_EQ(draws[1].texFilter, d.texFilter);
+
+    // A next pass knows nothing of what others set in between (a model's
+    // colour, filter and vertex type): it sends its state again.
+    const uint32_t others[] = {Word(kAmbientColour, 0x123456), Word(kAmbientAlpha, 7), Word(kTexFilter, 0),
+                               Word(kVertexType, kVtxPos16)};
+    for (Os2dSprite* s : {&a, &b}) os2dEntryPrim(g, s);
+    b.colour.word = 0x7F000000;  // and within the pass, a new colour is sent
+    console::GuStart(0, list, sizeof list);
+    console::GeRunWords(others, 4);
+    os2dDraw();
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(draws[2].colour, 0x80FF8040u);
+    EXPECT_EQ(draws[2].texFilter, d.texFilter);
+    EXPECT_EQ(draws[2].vertexType, d.vertexType);
+    EXPECT_EQ(draws[3].colour, 0x7F000000u);
+    EXPECT_EQ(draws[3].texFilter, d.texFilter);
     os2dDeleteGroup(g);
     os2dTerm();
 }

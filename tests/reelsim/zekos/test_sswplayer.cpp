@@ -279,6 +279,30 @@ TEST_F(SswTest, ASpriteThatPlacesItselfFailsTheStepInsteadOfNestingWithoutEnd) {
     EXPECT_LE(mv.m->objectsUsed, 66u);
 }
 
+// An object a frame removes, or a loop back to the first frame does not place
+// again, is gone at the end of that update, and only then.
+TEST_F(SswTest, UnplacedObjectsAreFreedAtTheEndOfTheirUpdate) {
+    Movie mv;
+    ASSERT_NE(Load(mv, std::string(kHead) +
+                           "sprite 1\nframe\nend\n"
+                           "place 1 1\nplace 2 1\nframe\n"
+                           "remove 1\nplace 3 1\nframe\n"
+                           "frame\n"),
+              nullptr);
+    auto depths = [&] {
+        std::vector<int> out;
+        for (SswObject* c = sswGetFirstChild(mv.m, sswGetRoot(mv.m)); c; c = sswGetNextSibling(mv.m, c))
+            out.push_back(c->depth);
+        return out;
+    };
+    const std::vector<std::vector<int>> expected = {{1, 2}, {2, 3}, {2, 3}, {1, 2}, {2, 3}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(sswMovieUpdate(mv.m), 0);
+        EXPECT_EQ(depths(), expected[i]) << "update " << i + 1;
+        EXPECT_EQ(mv.m->objectsUsed, 1 + expected[i].size()) << "update " << i + 1;
+    }
+}
+
 TEST_F(SswTest, TheFrameRateSetsHowOftenTheTimelineSteps) {
     struct Case {
         int rate, steps;

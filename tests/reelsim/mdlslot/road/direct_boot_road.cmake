@@ -1,7 +1,8 @@
 # The road of a direct boot: reelsim with no hand-over runs module 1 and is
 # left through the exit window; root offers the full module list, where "del
 # simulation" deletes the first simulation save of the save directory and
-# returns to root, where the pad script ends the run. A second run takes the
+# returns to root, where the pad script ends the run; again with --no-trace,
+# the same to its last line. A further run takes the
 # boot chain (boot, warning, maker logo, title): the title's game start leads
 # to the main menu, which has no module, so root again.
 #
@@ -39,6 +40,16 @@ road_expect_in_order(lines "reelsim's"
   "^reelsim: pad script used up in module 0 \\(root\\)$"
   "^finish\\.$")
 set(first "${out}")
+# Without the stand-in's record of graphics calls and draws the run is the
+# same to its last line, the number of draws made included.
+file(REMOVE_RECURSE ${OUT}/saves)
+foreach(s d100 d103)
+  file(WRITE ${OUT}/saves/QTVR40817${s}/DATA.BIN "save ${s}")
+endforeach()
+road_run(${REELSIM} --disc ${DISC} --pad ${PAD} --saves ${OUT}/saves --seed 7 --no-trace)
+if(NOT out STREQUAL first OR NOT out MATCHES "reelsim: picture [^\n]* [1-9][0-9]* draws")
+  message(FATAL_ERROR "the run without a record differs:\n${first}\n--------\n${out}")
+endif()
 # The boot chain, started at boot, at the console's own frame pace: the
 # warning's banks load on a thread beside the frame loop, and frames that
 # take no time could use the pad script up before the thread is done.

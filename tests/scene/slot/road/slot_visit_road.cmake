@@ -4,7 +4,9 @@
 # "simEnd") and boots the game again; the game resumes at the town. Block B
 # as it came back is checked against the counts the simulator printed at the
 # end of the visit; every other record is as it went out. A second run with
-# the same seed gives the same block B.
+# the same seed gives the same block B; a third, with --no-trace (no record of
+# the host's calls nor of the console's graphics calls and draws), gives the
+# same visit and the same records.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DPAD=<visit.pad> -DOUT=<dir> -P slot_visit_road.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -20,7 +22,7 @@ function(visit run)
   set(records ${OUT}/${run}/records.json)
   road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${run}/tmp HS_REELSIM_PAD=${PAD}
            ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/slot_rental_visit.sav --seed 4242 --scene 150
-           --then 1 0 0 0 --frames 6 --records-out ${records})
+           --then 1 0 0 0 --frames 6 --records-out ${records} ${ARGN})
   string(REPLACE "\n" ";" lines "${out}")
   road_expect_in_order(lines "the visit's"
     "^scene 150 \\(slot\\) args 0 0 0"
@@ -125,6 +127,8 @@ function(visit run)
   endforeach()
   road_expect_records(${records}.return "\"camera_area\": 13")
   set(link_${run} "${link}" PARENT_SCOPE)
+  string(REGEX MATCHALL "slot simulator: [^\n]*" visit_lines "${out}")
+  set(visit_lines_${run} "${visit_lines}" PARENT_SCOPE)
 endfunction()
 
 visit(first)
@@ -132,3 +136,14 @@ visit(second)
 if(NOT link_first STREQUAL link_second)
   message(FATAL_ERROR "two visits with one seed differ:\n${link_first}\n${link_second}")
 endif()
+visit(untraced --no-trace)
+if(NOT visit_lines_first STREQUAL visit_lines_untraced)
+  message(FATAL_ERROR "the visit without a record differs:\n${visit_lines_first}\n${visit_lines_untraced}")
+endif()
+foreach(f records.json.received records.json.return)
+  file(READ ${OUT}/first/${f} traced)
+  file(READ ${OUT}/untraced/${f} untraced)
+  if(NOT traced STREQUAL untraced)
+    message(FATAL_ERROR "${f} differs without a record")
+  endif()
+endforeach()
