@@ -43,5 +43,9 @@ public:
     void Leave() override {}
     void Update(float dt) override;
     bool fixed = false;
+    // A second character the look-at is drawn towards, by `blendWeight`
+    // (0: the followed character, 1: this one); the camera manager's blend.
+    CharacterBase* blendTo = nullptr;
+    float blendWeight = 0.0f;
 };
 }  // namespace city
