@@ -33,9 +33,10 @@ void CFixCamera::Update(float) {
     // look-at is the position itself.
     if (!fixed && followed) {
         lookAt = followed->Position();
-        if (blendTo && blendWeight > 0.0f) {
+        if (blendTo) blendAt = blendTo->Position();
+        if (blendWeight > 0.0f) {
             const float w = blendWeight < 1.0f ? blendWeight : 1.0f;
-            const Vector3& to = blendTo->Position();
+            const Vector3& to = blendAt;
             lookAt.x += (to.x - lookAt.x) * w;
             lookAt.y += (to.y - lookAt.y) * w;
             lookAt.z += (to.z - lookAt.z) * w;

@@ -41,6 +41,9 @@ void CCameraManager::ReleaseTarget() {
     HostTrace::Event("CCameraManager::ReleaseTarget");
     followState = kReturning;
     blendFactor = 0.0f;
+    // The return swings back from where the target was last seen: the
+    // script that registered it may release it meanwhile.
+    fixCamera.blendTo = nullptr;
 }
 
 void CCameraManager::Update(float dt) {
@@ -52,7 +55,6 @@ void CCameraManager::Update(float dt) {
         if (blendTimer <= blendFactor) {
             blendTimer = blendFactor;
             followed = home;
-            fixCamera.blendTo = nullptr;
             followState = kIdle;
         }
     }

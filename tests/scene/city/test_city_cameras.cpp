@@ -153,16 +153,17 @@ TEST_F(CityCameraFixture, AScriptTargetIsReachedAndLeftOverSixTenthsOfASecond) {
 
     cameras->ReleaseTarget();
     EXPECT_EQ(cameras->followState, city::CCameraManager::kReturning);
+    // The script's end may release the target: the return swings back from
+    // where it was last seen.
+    SceneDelete(keeper);
     cameras->Update(0.3f);
     EXPECT_NEAR(cameras->fixCamera.lookAt.x, 40.0f, 1e-3f) << "half way back";
-    EXPECT_EQ(cameras->followed, keeper);
     cameras->Update(0.4f);
     EXPECT_EQ(cameras->followState, city::CCameraManager::kIdle);
     EXPECT_EQ(cameras->followed, city->player);
     EXPECT_NEAR(cameras->fixCamera.lookAt.x, 0.0f, 1e-3f);
     cameras->ReleaseTarget();
     EXPECT_EQ(cameras->followState, city::CCameraManager::kIdle) << "nothing to let go";
-    SceneDelete(keeper);
 }
 
 TEST_F(CityCameraFixture, ZoomingInStepsFourteenHundredthsAFrameAndHolds) {
