@@ -25,11 +25,20 @@ void SetFlag(GameRecord* companion, int flag);
 void ClearFlag(GameRecord* companion, int flag);
 bool TestFlag(GameRecord* companion, int flag);
 void BeginChange(GameRecord* companion);
-// Two state words a script's companion change writes (hostcore reads them; the town does not).
+// Two state words a script's companion change writes for hostcore's next
+// Update: state A 3, the new companion walks with the player (the walk state
+// word becomes 1); state B 2, its request event starts over (timer, stage,
+// answers and the request flag 0). Update clears a word it has taken;
+// other values are left as they are.
 constexpr size_t kStateA = 20;  // word
 constexpr size_t kStateB = 24;  // word
+constexpr int kStateJoined = 3, kStateRequestReset = 2;
 void SetStateA(GameRecord* companion, int value);
 void SetStateB(GameRecord* companion, int value);
+int GetStateA(GameRecord* companion);
+int GetStateB(GameRecord* companion);
+// hostcore's frame of the companion record (the town calls it every frame).
+void Update(GameRecord* companion, float dt);
 bool HasPendingEvent(GameRecord* companion);
 // The waiting companion event is over (taken or dropped).
 void EndEvent(GameRecord* companion);

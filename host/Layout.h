@@ -299,6 +299,9 @@ public:
     // the children it is given that belong to no layout; the children it
     // lets go belong to none.
     CSENode& operator=(const CSENode& other);
+    // The node's own copy, its children copied too (nothing shared); like
+    // a copy it belongs to no layout.
+    boost::shared_ptr<CSENode> Clone() const;
     // Start animation `key` at `frame`; an unpaused node then advances with Update.
     void PlayAnimation(uint32_t key, float frame = 0.0f);
     void SetPaused(int paused);
@@ -423,14 +426,25 @@ typedef LayoutTextureManager QwTextureManager;
 typedef LayoutTexturesPtr TextureManagerRef;
 void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager);
 
+class NullWindow;
 // The layout manager: layouts hostcore itself runs over a scene (its
-// banners and pop-ups); the scene steps and draws them and clears them
-// when it ends.
+// banners and pop-ups) and the plain windows registered with it; the scene
+// steps and draws them and clears them when it ends.
 class LayoutManager {
 public:
     void Update(float seconds);
+    // Draws the registered windows (shown ones only), in registration order.
     void Draw();
+    // Drops every registered window.
     void Clear();
+    // Shares the window: drawn from now on until cleared, or until nobody
+    // else holds it any more.
+    void Register(const boost::shared_ptr<NullWindow>& window);
+    int WindowCount() const { return int(windows_.size()); }
+
+private:
+    void DropOrphans();
+    std::vector<boost::shared_ptr<NullWindow>> windows_;
 };
 LayoutManager* GetLayoutManager();
 

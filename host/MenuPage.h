@@ -83,10 +83,19 @@ bool MenuFadeIsBusy();
 // enabled. Opening and closing each take one Update; while it waits, its list
 // takes the pad when the caller switches the list's input on.
 //
-// The stand-in reads only the line-up, `lineupSize` bytes checked first:
-// u32 count, then count records of (u32 category, s32 item id). The sort,
-// item and layout tables are kept unread; names and prices are the caller's
-// (entry words 1 and 2).
+// Its four tables, little-endian, each read only as far as its size given
+// to SetTables reaches (a table without a size is not read):
+// - line-up: u32 count, then count records of (s32 category, s32 item id);
+// - groups: u32 group count, then records of (s32 category, u32 first,
+//   u32 count) naming a run of the values that follow, u32 value count and
+//   the s32 values (item ids, in the order a screen lists the category);
+// - items: u32 count, then records of (s32 item id, u32 name message key,
+//   s32 price): SetCategory fills entry words 1 and 2 from it (0 for an
+//   item it does not list);
+// - layout: s32 x, y, width, visible rows, row height, row gap, u32 column
+//   count (at most 4), then (s32 kind, s32 width) per column: Open places the
+//   list by it and gives it the columns, and the menu draws its list in
+//   Update while it waits. Without a layout the caller draws.
 class CategoryMenu {
 public:
     static constexpr int kMaxEntries = 64;
@@ -94,7 +103,14 @@ public:
 
     CategoryMenu();
     ~CategoryMenu();
-    void SetTables(const void* lineup, const void* sort, const void* items, const void* layout, uint32_t lineupSize);
+    void SetTables(const void* lineup, const void* sort, const void* items, const void* layout, uint32_t lineupSize,
+                   uint32_t sortSize = 0, uint32_t itemsSize = 0, uint32_t layoutSize = 0);
+    // The values of `category`'s group (null and 0 without one).
+    int GetGroup(int category, const uint8_t** values) const;
+    // The entry whose item id is `value`; null when none.
+    int32_t* FindEntry(int value);
+    // The layout table was given: the menu places and draws its list.
+    bool HasLayout() const { return layout_ != nullptr; }
     // Takes the line-up's items of `category` as the entries and rows.
     void SetCategory(int category);
     int EntryCount() const { return count_; }
@@ -117,6 +133,14 @@ private:
     void EnableRows();
     const uint8_t* lineup_ = nullptr;
     uint32_t lineupSize_ = 0;
+    const uint8_t* groups_ = nullptr;
+    uint32_t groupCount_ = 0;
+    const uint8_t* values_ = nullptr;
+    uint32_t valueCount_ = 0;
+    const uint8_t* items_ = nullptr;
+    uint32_t itemCount_ = 0;
+    const uint8_t* layout_ = nullptr;
+    uint32_t columnCount_ = 0;
     int32_t entries_[kMaxEntries][kEntryWords] = {};
     int count_ = 0;
     int budget_ = 0;

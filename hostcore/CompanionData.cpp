@@ -38,6 +38,24 @@ void SetStateB(GameRecord* companion, int value) {
     HOST_CALL(value);
     companion->SetS32(kStateB, value);
 }
+int GetStateA(GameRecord* companion) { return companion->S32(kStateA); }
+int GetStateB(GameRecord* companion) { return companion->S32(kStateB); }
+void Update(GameRecord* companion, float) {
+    if (companion->S32(kStateA) == kStateJoined) {
+        HOST_CALL(kStateJoined);
+        companion->SetS32(kState, 1);
+        companion->SetS32(kStateA, 0);
+    }
+    if (companion->S32(kStateB) == kStateRequestReset) {
+        HOST_CALL(kStateRequestReset);
+        companion->SetF32(kRequestTimer, 0.0f);
+        companion->SetF32(kRequestCheck, 0.0f);
+        companion->SetS32(kRequestStage, 0);
+        companion->SetS32(kRequestCount, 0);
+        companion->SetU32(kFlags, companion->U32(kFlags) & ~1u);
+        companion->SetS32(kStateB, 0);
+    }
+}
 bool HasPendingEvent(GameRecord* companion) { return HOST_RETURN(companion->U8(kPendingEvent) != 0); }
 void EndEvent(GameRecord* companion) {
     HOST_CALL();

@@ -13,6 +13,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
+#include "host/UiWindow.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
@@ -651,6 +652,13 @@ CSENode& CSENode::operator=(const CSENode& other) {
     return *this;
 }
 
+boost::shared_ptr<CSENode> CSENode::Clone() const {
+    boost::shared_ptr<CSENode> copy(new CSENode(*this));
+    for (Child& c : copy->children_)
+        if (c.node) c.node = c.node->Clone();
+    return copy;
+}
+
 void CSENode::PlayAnimation(uint32_t key, float frame) {
     HOST_CALL(static_cast<const void*>(this), key, frame);
     if (key != anim_) lengthVersion_ = 0;
@@ -893,9 +901,27 @@ void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
     HOST_CALL(pack, static_cast<const void*>(manager.get()));
 }
 
-void LayoutManager::Update(float seconds) { HOST_CALL(seconds); }
-void LayoutManager::Draw() { HOST_CALL(); }
-void LayoutManager::Clear() { HOST_CALL(); }
+void LayoutManager::Update(float seconds) {
+    HOST_CALL(seconds);
+    DropOrphans();
+}
+void LayoutManager::Draw() {
+    HOST_CALL();
+    for (const boost::shared_ptr<NullWindow>& w : windows_) w->Draw();
+}
+void LayoutManager::Clear() {
+    HOST_CALL();
+    windows_.clear();
+}
+void LayoutManager::Register(const boost::shared_ptr<NullWindow>& window) {
+    HOST_CALL(static_cast<const void*>(window.get()));
+    if (window) windows_.push_back(window);
+}
+void LayoutManager::DropOrphans() {
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
+                                  [](const boost::shared_ptr<NullWindow>& w) { return w.use_count() == 1; }),
+                   windows_.end());
+}
 LayoutManager* GetLayoutManager() {
     static LayoutManager manager;
     return &manager;

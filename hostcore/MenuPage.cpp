@@ -117,10 +117,59 @@ bool MenuFadeIsBusy() {
 CategoryMenu::CategoryMenu() { HostTrace::ObjectCreated(this); }
 CategoryMenu::~CategoryMenu() { HostTrace::ObjectReleased(this); }
 
-void CategoryMenu::SetTables(const void* lineup, const void*, const void*, const void*, uint32_t lineupSize) {
-    HOST_CALL(static_cast<const void*>(this), lineupSize);
+namespace {
+constexpr uint32_t kGroupRecord = 12, kItemRecord = 12, kLayoutHead = 28, kColumnRecord = 8;
+constexpr uint32_t kMaxColumns = 4;
+
+// Records of `size` bytes after a u32 count at `at`: how many the table
+// holds, the count cut to what its `total` bytes reach.
+uint32_t Held(const uint8_t* data, uint32_t total, uint32_t at, uint32_t size) {
+    if (!data || total < at + 4) return 0;
+    const uint32_t count = ReadU32LE(data + at);
+    const uint32_t room = (total - at - 4) / size;
+    return count < room ? count : room;
+}
+}  // namespace
+
+void CategoryMenu::SetTables(const void* lineup, const void* sort, const void* items, const void* layout,
+                             uint32_t lineupSize, uint32_t sortSize, uint32_t itemsSize, uint32_t layoutSize) {
+    HOST_CALL(static_cast<const void*>(this), lineupSize, sortSize, itemsSize, layoutSize);
     lineup_ = static_cast<const uint8_t*>(lineup);
     lineupSize_ = lineup ? lineupSize : 0;
+    const uint8_t* g = static_cast<const uint8_t*>(sort);
+    groupCount_ = Held(g, sortSize, 0, kGroupRecord);
+    groups_ = groupCount_ ? g + 4 : nullptr;
+    // The values follow the group records.
+    const uint32_t valuesAt = 4 + groupCount_ * kGroupRecord;
+    valueCount_ = Held(g, sortSize, valuesAt, 4);
+    values_ = valueCount_ ? g + valuesAt + 4 : nullptr;
+    const uint8_t* it = static_cast<const uint8_t*>(items);
+    itemCount_ = Held(it, itemsSize, 0, kItemRecord);
+    items_ = itemCount_ ? it + 4 : nullptr;
+    const uint8_t* l = static_cast<const uint8_t*>(layout);
+    layout_ = l && layoutSize >= kLayoutHead ? l : nullptr;
+    columnCount_ = layout_ ? Held(l, layoutSize, kLayoutHead - 4, kColumnRecord) : 0;
+    if (columnCount_ > kMaxColumns) columnCount_ = kMaxColumns;
+}
+
+int CategoryMenu::GetGroup(int category, const uint8_t** values) const {
+    *values = nullptr;
+    for (uint32_t i = 0; i < groupCount_; ++i) {
+        const uint8_t* r = groups_ + i * kGroupRecord;
+        if (ReadS32LE(r) != category) continue;
+        const uint32_t first = ReadU32LE(r + 4), count = ReadU32LE(r + 8);
+        // A run past the values is not there.
+        if (first > valueCount_ || count > valueCount_ - first) return 0;
+        *values = count ? values_ + 4 * first : nullptr;
+        return int(count);
+    }
+    return 0;
+}
+
+int32_t* CategoryMenu::FindEntry(int value) {
+    for (int i = 0; i < count_; ++i)
+        if (entries_[i][0] == value) return entries_[i];
+    return nullptr;
 }
 
 void CategoryMenu::SetCategory(int category) {
@@ -137,6 +186,13 @@ void CategoryMenu::SetCategory(int category) {
         int32_t* e = entries_[count_++];
         e[0] = ReadS32LE(r + 4);
         e[1] = e[2] = e[3] = 0;
+        for (uint32_t k = 0; k < itemCount_; ++k) {
+            const uint8_t* item = items_ + k * kItemRecord;
+            if (ReadS32LE(item) != e[0]) continue;
+            e[1] = ReadS32LE(item + 4);
+            e[2] = ReadS32LE(item + 8);
+            break;
+        }
         list_.GetItems()->AddEmptyItem()->SetValue(e[0]);
     }
     list_.SetCursor(0);
@@ -156,16 +212,39 @@ void CategoryMenu::UpdateBudget(int budget, float) {
 }
 
 void CategoryMenu::EnableRows() {
-    for (int i = 0; i < count_; ++i)
-        if (ListBoxItem* item = list_.GetItems()->At(i)) item->SetEnabled(entries_[i][2] <= budget_);
+    // The budget rules the category's own rows; rows a caller built in
+    // another order (a group's) keep what the caller gave them.
+    for (int i = 0; i < count_; ++i) {
+        ListBoxItem* item = list_.GetItems()->At(i);
+        if (!item || item->GetValue() != entries_[i][0]) return;
+    }
+    for (int i = 0; i < count_; ++i) list_.GetItems()->At(i)->SetEnabled(entries_[i][2] <= budget_);
 }
 
 void CategoryMenu::Open() {
     HOST_CALL(static_cast<const void*>(this));
     EnableRows();
     for (int i = 0; i < count_; ++i)
-        if (ListBoxItem* item = list_.GetItems()->At(i)) item->SetText(MessageTable::GetText(uint32_t(entries_[i][1])));
+        // Rows the caller has named keep their texts.
+        if (ListBoxItem* item = list_.GetItems()->At(i); item && item->Text().empty())
+            item->SetText(MessageTable::GetText(uint32_t(entries_[i][1])));
     list_.Init();
+    if (layout_) {
+        list_.SetX(ReadS32LE(layout_));
+        list_.SetY(ReadS32LE(layout_ + 4));
+        list_.SetWidth(ReadS32LE(layout_ + 8));
+        ListBoxLayout rows = *list_.GetLayout();
+        rows.words[1] = ReadS32LE(layout_ + 12);
+        rows.words[2] = ReadS32LE(layout_ + 16);
+        rows.words[3] = ReadS32LE(layout_ + 20);
+        list_.Setup(&rows);
+        // A menu opened again keeps the columns it was given.
+        if (list_.GetColumns()->Count() == 0)
+            for (uint32_t c = 0; c < columnCount_; ++c) {
+                const uint8_t* col = layout_ + kLayoutHead + c * kColumnRecord;
+                list_.GetColumns()->AddColumn(ReadS32LE(col), ReadS32LE(col + 4));
+            }
+    }
     state_ = kOpening;
 }
 
@@ -180,7 +259,9 @@ void CategoryMenu::Update() {
         state_ = kWaiting;
     else if (state_ == kClosing)
         state_ = kClosed, list_.Term();
-    else if (state_ == kWaiting)
+    else if (state_ == kWaiting) {
         list_.Update(0.0f);
+        if (layout_) list_.Draw();
+    }
 }
 

@@ -107,8 +107,8 @@ void CityState::Update(float dt) {
         RefreshArea(0.0f);
     }
     sequenceManager->Update(dt);
-    // The screen fader runs on the frame clock: it needs no update. The
-    // companion record has no per-frame work in hostcore.
+    // The screen fader runs on the frame clock: it needs no update.
+    CompanionData::Update(CompanionDataPtr, dt);
     switch (currentMode) {
         case kModeNetworkExit:
             CheckNetworkExit(dt);

@@ -11,16 +11,19 @@
 #include "host/FrameClock.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
+#include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/ScreenFader.h"
+#include "host/UiWindow.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -512,5 +515,107 @@ TEST(MessageTable, TextsOfTwoKeysStayApart) {
     EXPECT_STREQ(yes, "#106EC83F");
     EXPECT_STREQ(no, "#106EC83E");
     EXPECT_STREQ(MessageTable::GetTextByLabel("TA1_0043"), "TA1_0043");
+}
+}  // namespace
+
+namespace {
+// Little-endian words for the category menu's tables.
+struct Words {
+    std::vector<uint8_t> bytes;
+    Words& Add(std::initializer_list<int32_t> values) {
+        for (int32_t v : values)
+            for (int k = 0; k < 4; ++k) bytes.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+        return *this;
+    }
+    uint32_t Size() const { return uint32_t(bytes.size()); }
+};
+
+// The category menu's groups, items and layout: read within the sizes
+// given; a run of a group past its values, an item past its table's size
+// and a table given no size read as absent (the menus that hand over
+// tables without sizes keep their own names, prices and drawing).
+TEST_F(MenuServicesTest, ACategoryMenuReadsItsGroupsItemsAndLayoutWithinTheirSizes) {
+    Words lineup, groups, items, layout;
+    lineup.Add({3, 5, 11, 5, 12, 6, 13});
+    // Category 5: values 0..1; category 6: a run past the three values.
+    groups.Add({2, 5, 0, 2, 6, 2, 9, 3, 12, 11, 13});
+    items.Add({2, 11, 0x1111, 40, 12, 0x2222, -1});
+    layout.Add({10, 20, 300, 5, 16, 4, 2, 0, 100, 1, -1});
+
+    CategoryMenu menu;
+    menu.SetTables(lineup.bytes.data(), groups.bytes.data(), items.bytes.data(), layout.bytes.data(), lineup.Size(),
+                   groups.Size(), items.Size(), layout.Size());
+    menu.SetCategory(5);
+    ASSERT_EQ(menu.EntryCount(), 2);
+    ASSERT_NE(menu.FindEntry(11), nullptr);
+    EXPECT_EQ(menu.FindEntry(11)[1], 0x1111);
+    EXPECT_EQ(menu.FindEntry(11)[2], 40);
+    EXPECT_EQ(menu.FindEntry(12)[2], -1);
+    EXPECT_EQ(menu.FindEntry(13), nullptr) << "another category's item";
+    const uint8_t* values = nullptr;
+    ASSERT_EQ(menu.GetGroup(5, &values), 2);
+    EXPECT_EQ(values[0], 12) << "the group's order, not the line-up's";
+    EXPECT_EQ(values[4], 11);
+    EXPECT_EQ(menu.GetGroup(6, &values), 0);
+    EXPECT_EQ(values, nullptr);
+    EXPECT_EQ(menu.GetGroup(7, &values), 0);
+
+    ListBox* list = menu.GetList();
+    menu.Open();
+    EXPECT_EQ(list->X(), 10);
+    EXPECT_EQ(list->Y(), 20);
+    EXPECT_EQ(list->GetWidth(), 300);
+    EXPECT_EQ(list->VisibleRows(), 5);
+    EXPECT_EQ(list->GetColumns()->Count(), 2);
+    menu.Update();  // opening
+    HostTrace::Reset();
+    menu.Update();
+    EXPECT_EQ(HostTrace::Count("ListBox::Draw"), 1u) << "a menu with a layout draws its list";
+
+    // One item record within the size given; no size for groups or layout.
+    CategoryMenu cut;
+    cut.SetTables(lineup.bytes.data(), groups.bytes.data(), items.bytes.data(), layout.bytes.data(), lineup.Size(), 0,
+                  4 + 12, 27);
+    cut.SetCategory(5);
+    EXPECT_EQ(cut.FindEntry(11)[1], 0x1111);
+    EXPECT_EQ(cut.FindEntry(12)[1], 0) << "past the items' size";
+    EXPECT_EQ(cut.GetGroup(5, &values), 0);
+    EXPECT_FALSE(cut.HasLayout()) << "a layout shorter than its head";
+    cut.Open();
+    cut.Update();
+    HostTrace::Reset();
+    cut.Update();
+    EXPECT_EQ(HostTrace::Count("ListBox::Draw"), 0u) << "without a layout the caller draws";
+}
+
+// Windows registered with the layout manager are drawn by it while shown
+// and while anyone else holds them; a copied layout node owns its children.
+TEST_F(MenuServicesTest, TheLayoutManagerDrawsItsWindowsAndACloneSharesNoChild) {
+    LayoutManager* manager = GetLayoutManager();
+    manager->Clear();
+    TexturePlane plane(7);
+    boost::shared_ptr<NullWindow> shown(new NullWindow), hidden(new NullWindow), bare(new NullWindow);
+    shown->SetChild(&plane);
+    hidden->SetChild(&plane);
+    hidden->Hide(false);
+    for (const auto& w : {shown, hidden, bare}) manager->Register(w);
+    HostTrace::Reset();
+    manager->Draw();
+    EXPECT_EQ(HostTrace::Count("NullWindow::Draw"), 1u) << "only a shown window with a plane";
+    hidden.reset();
+    bare.reset();
+    manager->Update(0.0f);
+    EXPECT_EQ(manager->WindowCount(), 1) << "windows nobody else holds are dropped";
+    manager->Clear();
+    EXPECT_EQ(manager->WindowCount(), 0);
+
+    CSENode design;
+    design.FindChild(3)->SetText("one");
+    const boost::shared_ptr<CSENode> copy = design.Clone();
+    copy->FindChild(3)->SetText("two");
+    copy->SetPosition(5, 6);
+    EXPECT_EQ(design.FindChild(3)->Text(), "one");
+    EXPECT_EQ(copy->FindChild(3)->Text(), "two");
+    EXPECT_EQ(design.X(), 0.0f);
 }
 }  // namespace

@@ -26,10 +26,13 @@ void CitizenChatBase::TickDelay(float dt) {
 CitizenChat::CitizenChat() : text_(new ChatText) { alpha_ = 255; }
 
 CitizenChat::~CitizenChat() {
-    delete windowA_;
-    delete windowB_;
-    delete planeA_;
-    delete planeB_;
+    // The layout manager may hold window A a little longer: it must not
+    // reach the plane released here.
+    if (windowA_) windowA_->SetChild(nullptr), windowA_->Hide(false);
+    windowA_.reset();
+    windowB_.reset();
+    planeA_.reset();
+    planeB_.reset();
     delete text_;
 }
 
@@ -37,18 +40,19 @@ void CitizenChat::Create() {
     text_->Setup(2);
     text_->SetStyle(3);
     if (windowA_) return;
-    windowA_ = new NullWindow;
-    windowB_ = new NullWindow;
-    planeA_ = new TexturePlane(kTexture);
-    planeB_ = new TexturePlane(kTexture);
-    for (TexturePlane* p : {planeA_, planeB_}) p->SetRect(0, 0, kWidth, kHeight);
-    for (NullWindow* w : {windowA_, windowB_}) {
+    windowA_.reset(new NullWindow);
+    windowB_.reset(new NullWindow);
+    planeA_.reset(new TexturePlane(kTexture));
+    planeB_.reset(new TexturePlane(kTexture));
+    for (TexturePlane* p : {planeA_.get(), planeB_.get()}) p->SetRect(0, 0, kWidth, kHeight);
+    for (NullWindow* w : {windowA_.get(), windowB_.get()}) {
         w->SetX(0), w->SetY(0);
         w->SetWidth(kWidth), w->SetHeight(kHeight);
     }
     windowA_->Hide(true);
-    windowA_->SetChild(planeB_);
-    // The stand-in's windows are drawn by the balloon, not by the layout manager.
+    windowA_->SetChild(planeB_.get());
+    GetLayoutManager()->Register(windowA_);
+    GetLayoutManager()->Register(windowB_);
 }
 
 void CitizenChat::Destroy() { text_->Release(); }
@@ -67,14 +71,16 @@ bool CitizenChat::Start(const BalloonParams& params) {
         windowA_->SetX(params.anchor[0]), windowA_->SetY(params.anchor[1]);
         windowA_->SetWidth(kWidth), windowA_->SetHeight(kHeight);
         windowB_->SetX(params.anchor[0]), windowB_->SetY(params.anchor[1]);
-        windowA_->SetChild(params.mode == 1 ? planeA_ : (params.mode == 0 || params.mode == 3) ? planeB_ : nullptr);
+        windowA_->SetChild(params.mode == 1                         ? planeA_.get()
+                           : (params.mode == 0 || params.mode == 3) ? planeB_.get()
+                                                                    : nullptr);
     }
     return true;
 }
 
 void CitizenChat::Update(const Vector3& player, int ticks, float dt) {
     if (!windowA_) return;
-    windowA_->SetChild(planeB_);
+    windowA_->SetChild(planeB_.get());
     if (state == kIdle) {
         if (windowA_->IsShown()) windowA_->Hide(true);
     } else if (state == kStarted) {
@@ -83,7 +89,7 @@ void CitizenChat::Update(const Vector3& player, int ticks, float dt) {
     }
     if (state >= kOpening && state <= kClosing) {
         if (!windowA_->IsShown()) windowA_->Show(true);
-        for (NullWindow* w : {windowA_, windowB_}) w->Move(velocity_.x * float(ticks), velocity_.y * float(ticks));
+        for (NullWindow* w : {windowA_.get(), windowB_.get()}) w->Move(velocity_.x * float(ticks), velocity_.y * float(ticks));
         if (state == kOpening) {
             const int raised = alpha_ + 64;
             alpha_ = raised > 255 ? 255 : raised;
@@ -111,9 +117,9 @@ void CitizenChat::Update(const Vector3& player, int ticks, float dt) {
     TickDelay(dt);
 }
 
+// The windows are the layout manager's to draw; the balloon draws its text.
 void CitizenChat::Draw() {
-    if (state == kIdle || state == kStarted || !windowA_) return;
-    windowA_->Draw();
+    if (state == kIdle || state == kStarted || !windowB_) return;
     text_->DrawIn(windowB_->GetRect());
 }
 

@@ -3,6 +3,7 @@
 // balloon (a node of the chat layout with open, loop and close animations).
 // The chat manager owns one of each per screen slot and reuses them.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Types.h"
@@ -75,15 +76,16 @@ public:
 
     float DriftX() const { return velocity_.x; }
     int Alpha() const { return alpha_; }
-    const NullWindow* Window() const { return windowA_; }
+    const NullWindow* Window() const { return windowA_.get(); }
     const ChatText* Text() const { return text_; }
 
 private:
     ChatText* text_;
-    NullWindow* windowA_ = nullptr;
-    NullWindow* windowB_ = nullptr;
-    TexturePlane* planeA_ = nullptr;
-    TexturePlane* planeB_ = nullptr;
+    // Shared with the host layout manager, which draws the windows.
+    boost::shared_ptr<NullWindow> windowA_;
+    boost::shared_ptr<NullWindow> windowB_;
+    boost::shared_ptr<TexturePlane> planeA_;
+    boost::shared_ptr<TexturePlane> planeB_;
     BalloonParams params_;
     Vector3 velocity_{0, 0, 0};
     int alpha_ = 255;

@@ -97,9 +97,8 @@ bool CitizenChatManager::Load(int halfSlots, const void* tableData, uint32_t tab
         windowBalloons[i].Create();
         layoutBalloons[i].Create();
         active[i] = nullptr;
-        slotNodes[i].copy.reset(new CSE);
-        slotNodes[i].copy->Load(layoutData, layoutSize, &textures);
-        for (int d = 0; d < 4; ++d) slotNodes[i].designs[d] = slotNodes[i].copy->GetNodeAt(d);
+        for (int d = 0; d < 4; ++d)
+            if (const CSENode* design = layout.GetNodeAt(d)) slotNodes[i].designs[d] = design->Clone();
     }
     table.Attach(tableData, tableSize);
     return true;
@@ -110,7 +109,7 @@ void CitizenChatManager::Release() {
     for (int i = 0; i < count; ++i) {
         windowBalloons[i].Destroy();
         layoutBalloons[i].Destroy();
-        slotNodes[i].copy.reset();
+        for (boost::shared_ptr<CSENode>& design : slotNodes[i].designs) design.reset();
         active[i] = nullptr;
     }
     delete[] slotNodes;
@@ -308,11 +307,11 @@ void CitizenChatManager::Place(const ChatRequest& request) {
     if (request.kind == 0 || request.kind == 2) {
         const bool one = ChatLineCount(text) == 1;
         const int design = request.kind == 0 ? (one ? 1 : 0) : (one ? 3 : 2);
-        CSENode* node = slotNodes[slot].designs[design];
+        CSENode* node = slotNodes[slot].designs[design].get();
         if (node) node->SetPosition(anchorX, anchorY);
         city::BalloonParams params;
         params.key = request.message, params.text = text, params.range = range, params.mode = request.mode;
-        params.speaker = request.speaker, params.layout = slotNodes[slot].copy.get(), params.balloonNode = node;
+        params.speaker = request.speaker, params.layout = &layout, params.balloonNode = node;
         params.textNode = node ? node->FindChild(kDesignText[design]) : nullptr;
         if (layoutBalloons[slot].Start(params)) started = &layoutBalloons[slot];
     } else if (request.kind == 1) {

@@ -97,10 +97,10 @@ public:
     int32_t count;
     ChatTable table;
     CSE layout;
-    // One copy of the layout per slot: its design nodes are the slot's own.
+    // A slot's own copies of the four design nodes (by design number), so
+    // that two slots may show the same design at once.
     struct ChatSlotNodes {
-        boost::shared_ptr<CSE> copy;
-        CSENode* designs[4];
+        boost::shared_ptr<CSENode> designs[4];
     };
     ChatSlotNodes* slotNodes;
     uint8_t enabled;

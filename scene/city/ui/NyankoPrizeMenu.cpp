@@ -40,10 +40,9 @@ void NyankoPrizeMenu::Open() {
     menu = new CategoryMenu;
     const CityState* city = CityState::Instance();
     const void* tables[4] = {};
-    uint32_t lineupSize = 0;
-    for (int i = 0; i < 4; ++i)
-        tables[i] = city ? city->FindPackEntry(kTables[i], i == 0 ? &lineupSize : nullptr) : nullptr;
-    menu->SetTables(tables[0], tables[1], tables[2], tables[3], lineupSize);
+    uint32_t sizes[4] = {};
+    for (int i = 0; i < 4; ++i) tables[i] = city ? city->FindPackEntry(kTables[i], &sizes[i]) : nullptr;
+    menu->SetTables(tables[0], tables[1], tables[2], tables[3], sizes[0], sizes[1], sizes[2], sizes[3]);
     menu->SetCategory(kCategory);
     // The second word of every entry: the player's count of its item.
     for (int i = 0; i < menu->EntryCount(); ++i)
@@ -61,18 +60,24 @@ void NyankoPrizeMenu::Open() {
     ShowDescription(-1);
 }
 
-void NyankoPrizeMenu::Fill(int) {
+void NyankoPrizeMenu::Fill(int category) {
     ListBoxItems* rows = menu->GetList()->GetItems();
     rows->Clear();
-    // The stand-in's category menu keeps the category's entries in line-up
-    // order: the entry's index is the prize's number.
-    for (int i = 0; i < menu->EntryCount(); ++i) {
-        const int32_t* e = menu->EntryAt(i);
-        if (e[2] < 0) continue;
+    const uint8_t* values = nullptr;
+    const int n = menu->GetGroup(category, &values);
+    const char* label = MessageTable::GetText(kRowLabel);
+    for (int i = 0; i < n; ++i) {
+        const int value = ReadS32LE(values + 4 * size_t(i));
+        const int32_t* e = menu->FindEntry(value);
+        // A prize the line-up does not carry, or one priced below 0, is not offered.
+        if (!e || e[2] < 0) continue;
         ListBoxItem* row = rows->AddEmptyItem();
-        row->SetText(RowLabel(MessageTable::GetText(kRowLabel), i + 1).c_str());
-        row->SetValue(e[0]);
+        row->SetText(RowLabel(label, i + 1).c_str());
+        row->SetValue(value);
         row->SetValue2(e[1]);
+        const uint8_t* record = ItemStore::GetCountPtr(ItemStorePtr, value);
+        row->GetCells()->At(2)->SetText(record ? MessageTable::GetText(ReadU32LE(record)) : "");
+        row->GetCells()->At(3)->SetText(std::to_string(value).c_str());
         if (GameFlagTest(NameHashAppendNumber(kReceivedFlag, uint32_t(i + 1), 2))) row->SetEnabled(0);
     }
 }

@@ -1,6 +1,6 @@
 // The list of prizes the stray cats bring: a category menu over the town's
-// four prize tables, a row per prize, rows of prizes already received
-// disabled; CROSS closes it.
+// four prize tables, a row per prize of the category's group in the group's
+// order, rows of prizes already received disabled; CROSS closes it.
 #pragma once
 #include <cstdint>
 

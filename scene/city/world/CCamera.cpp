@@ -31,7 +31,17 @@ void CFixCamera::SetTarget(CharacterBase* character) {
 void CFixCamera::Update(float) {
     // The offset from the character's rotation is taken with length 0: the
     // look-at is the position itself.
-    if (!fixed && followed) lookAt = followed->Position();
+    if (!fixed && followed) {
+        lookAt = followed->Position();
+        if (blendTo) blendAt = blendTo->Position();
+        if (blendWeight > 0.0f) {
+            const float w = blendWeight < 1.0f ? blendWeight : 1.0f;
+            const Vector3& to = blendAt;
+            lookAt.x += (to.x - lookAt.x) * w;
+            lookAt.y += (to.y - lookAt.y) * w;
+            lookAt.z += (to.z - lookAt.z) * w;
+        }
+    }
     if (hook) hook(this, hookUser);
     SetPerspective();
     ApplyToCamera();

@@ -43,5 +43,11 @@ public:
     void Leave() override {}
     void Update(float dt) override;
     bool fixed = false;
+    // A second point the look-at is drawn towards, by `blendWeight` (0: the
+    // followed character, 1: the point): the camera manager's blend. While
+    // `blendTo` is set the point is that character's position.
+    CharacterBase* blendTo = nullptr;
+    Vector3 blendAt{0, 0, 0};
+    float blendWeight = 0.0f;
 };
 }  // namespace city

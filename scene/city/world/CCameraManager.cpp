@@ -19,16 +19,21 @@ void CCameraManager::SetFollowTarget(CharacterBase* character) {
     slots[0] = &fixCamera;
     home = followed = character;
     fixCamera.SetTarget(character);
+    followState = kIdle;
+    blendTimer = blendFactor = 0.0f;
+    fixCamera.blendTo = nullptr;
+    fixCamera.blendWeight = 0.0f;
 }
 
 void CCameraManager::FollowTarget(CharacterBase* character) {
     followed = character;
-    fixCamera.SetTarget(character);
+    // The fix camera keeps its own character: the look-at is blended over.
+    fixCamera.blendTo = character;
     if (followState != kIdle) return;
     HostTrace::Event("CCameraManager::FollowTarget", character ? character->scriptId : -1);
     followState = kFollowing;
     blendTimer = 0.0f;
-    blendFactor = 0.6f;
+    blendFactor = kBlendSeconds;
 }
 
 void CCameraManager::ReleaseTarget() {
@@ -36,19 +41,24 @@ void CCameraManager::ReleaseTarget() {
     HostTrace::Event("CCameraManager::ReleaseTarget");
     followState = kReturning;
     blendFactor = 0.0f;
+    // The return swings back from where the target was last seen: the
+    // script that registered it may release it meanwhile.
+    fixCamera.blendTo = nullptr;
 }
 
 void CCameraManager::Update(float dt) {
-    // The fix camera moves at once: following settles in a frame, and the
-    // return gives the camera back to its own character.
     if (followState == kFollowing) {
         blendTimer += dt;
-        followState = kFollowed;
+        if (blendTimer >= blendFactor) blendTimer = blendFactor, followState = kFollowed;
     } else if (followState == kReturning) {
-        followed = home;
-        fixCamera.SetTarget(home);
-        followState = kIdle;
+        blendTimer -= dt;
+        if (blendTimer <= blendFactor) {
+            blendTimer = blendFactor;
+            followed = home;
+            followState = kIdle;
+        }
     }
+    fixCamera.blendWeight = blendTimer / kBlendSeconds;
     if (current >= 0 && current < kSlots && slots[current]) slots[current]->Update(dt);
 }
 

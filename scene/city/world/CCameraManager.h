@@ -14,11 +14,14 @@ public:
     virtual ~CCameraManager();
 
     enum FollowState { kIdle = 0, kFollowing = 1, kFollowed = 2, kReturning = 3 };
+    // Seconds the look-at takes to swing over to a script's target and back.
+    static constexpr float kBlendSeconds = 0.6f;
     // The character the camera looks after (the player unless a script points it elsewhere).
     void SetFollowTarget(CharacterBase* character);
-    // A script's target: from idle the camera blends over to it.
+    // A script's target: from idle the look-at swings over to it (state 1)
+    // and stays on it once there (state 2).
     void FollowTarget(CharacterBase* character);
-    // Back to the player from a script's target.
+    // Back to the camera's own character over the same time (state 3, then idle).
     void ReleaseTarget();
     void Update(float dt);
     void Leave();
@@ -30,6 +33,8 @@ public:
 
     int current;
     int followState = kIdle;
+    // The blend's seconds so far; they run towards blendFactor (kBlendSeconds
+    // while following, 0 while returning).
     float blendTimer = 0.0f;
     float blendFactor = 0.0f;
     CharacterBase* followed = nullptr;

@@ -3,11 +3,19 @@
 // wait, the shop command and the shop entrance.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/GameFlags.h"
+#include "scene/city/ui/NyankoPrizeMenu.h"
+#include "hostcore/control/TraceControl.h"
+#include "host/NameHash.h"
+#include "host/MenuPage.h"
+#include "host/ListBox.h"
 #include "host/ItemStore.h"
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/ShopWindow.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/event/CallObjects.h"
@@ -150,6 +158,69 @@ TEST_F(CityCallObjects, TheCallRaisesBusyAsItInstallsAnObject) {
     c->callObjects->Update(kDt);  // the exchange
     task.Update(kDt);
     EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_EQ(c->callObjects->object, nullptr);
+}
+// The cat prize list, called up by a script: its rows follow the category's
+// group (a prize the line-up lacks or priced below 0 is left out, numbers
+// stay the group's), a received prize's row is disabled, the list is placed
+// by the layout table and drawn by the menu; CROSS closes it and the wait ends.
+TEST_F(CityCallObjects, ThePrizeListFollowsItsGroupAndClosesOnCross) {
+    city_test::Record lineup(4 + 8 * 5), groups(4 + 12 + 4 + 4 * 5), items(4 + 12 * 4), layout(28 + 16);
+    lineup.U32(0, 5);
+    const int32_t line[5][2] = {{100, 800}, {100, 801}, {100, 802}, {100, 803}, {7, 810}};
+    for (int i = 0; i < 5; ++i) lineup.U32(4 + 8 * i, uint32_t(line[i][0])).U32(8 + 8 * i, uint32_t(line[i][1]));
+    groups.U32(0, 1).U32(4, 100).U32(8, 0).U32(12, 5).U32(16, 5);
+    const int32_t order[5] = {802, 800, 805, 801, 803};
+    for (int i = 0; i < 5; ++i) groups.U32(20 + 4 * i, uint32_t(order[i]));
+    items.U32(0, 4);
+    const int32_t priced[4][2] = {{800, 0}, {801, 0}, {802, 0}, {803, -1}};
+    for (int i = 0; i < 4; ++i) items.U32(4 + 12 * i, uint32_t(priced[i][0])).U32(12 + 12 * i, uint32_t(priced[i][1]));
+    const int32_t place[11] = {40, 60, 400, 6, 16, 8, 2, 0, 200, 1, -1};
+    for (int i = 0; i < 11; ++i) layout.U32(4 * size_t(i), uint32_t(place[i]));
+    const uint32_t* keys = city::NyankoPrizeMenu::kTables;
+    files.areaEntries.push_back({keys[0], lineup.bytes});
+    files.areaEntries.push_back({keys[1], groups.bytes});
+    files.areaEntries.push_back({keys[2], items.bytes});
+    files.areaEntries.push_back({keys[3], layout.bytes});
+    ItemStore::SetCount(ItemStorePtr, 800, 2);
+    const std::string id = std::to_string(int32_t(CallObjectHolder::kNyankoPrizes));
+    city::CityState* c = EnterWith("prizes", "0x08ABEBBC " + id + "\n0xF0410440 " + id + "\nend\n");
+    GameFlagSet(NameHashAppendNumber(city::NyankoPrizeMenu::kReceivedFlag, 4, 2));  // the fourth: item 801
+    MessageWindowControl::SetKeyText(city::NyankoPrizeMenu::kRowLabel, "No.%d");
+    ASSERT_EQ(c->sequenceManager->StartScriptById(int(HashName("prizes")), 0), 1);
+    for (int i = 0; i < 4; ++i) Frame(c);
+    auto* prizes = dynamic_cast<city::CONyankoPrizeList*>(c->callObjects->object);
+    ASSERT_NE(prizes, nullptr);
+    ASSERT_NE(prizes->display, nullptr);
+    CategoryMenu* menu = prizes->display->Menu();
+    ListBox* list = menu->GetList();
+    ListBoxItems* rows = list->GetItems();
+    ASSERT_EQ(rows->Count(), 3);
+    const struct {
+        int value, number, count;
+        bool enabled;
+    } want[3] = {{802, 1, 0, true}, {800, 2, 2, true}, {801, 4, 0, false}};
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        ListBoxItem* row = rows->At(r);
+        EXPECT_EQ(row->GetValue(), want[r].value);
+        EXPECT_EQ(row->GetValue2(), want[r].count) << "the player's count of the prize";
+        EXPECT_EQ(row->Text(), "No." + std::to_string(want[r].number)) << "numbered by the group's order";
+        EXPECT_EQ(row->GetCells()->At(3)->Text(), std::to_string(want[r].value));
+        EXPECT_EQ(row->IsEnabled(), want[r].enabled);
+    }
+    EXPECT_EQ(list->X(), 40);
+    EXPECT_EQ(list->VisibleRows(), 6);
+    EXPECT_EQ(list->GetColumns()->Count(), 2);
+    HostTrace::Reset();
+    Frame(c);
+    EXPECT_GE(HostTrace::Count("ListBox::Draw"), 1u) << "the menu draws its list";
+    EXPECT_FALSE(c->sequenceManager->IsIdle()) << "the script waits on the list";
+    PadControl::SetHeld(kPadCross);
+    Frame(c);
+    PadControl::SetHeld(0);
+    for (int i = 0; i < 5 && !c->sequenceManager->IsIdle(); ++i) Frame(c);
+    EXPECT_TRUE(c->sequenceManager->IsIdle());
     EXPECT_EQ(c->callObjects->object, nullptr);
 }
 }  // namespace call_objects_test

@@ -7,7 +7,9 @@
 #include "host/GameFlags.h"
 #include "host/SceneOverlay.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/city/world/CCameraManager.h"
 #include "scene/city/world/CameraAdjust.h"
 #include "scene/city/world/CameraAreaTable.h"
@@ -121,6 +123,47 @@ TEST_F(CityCameraFixture, AFollowAreaLooksAtThePlayerAndAFixedOneDoesNot) {
     EXPECT_TRUE(cameras->fixCamera.fixed) << "another kind keeps the fixed mode";
     EXPECT_FLOAT_EQ(cameras->fixCamera.eye.x, 1.0f);
     EXPECT_FLOAT_EQ(cameras->fixCamera.fieldOfView, 55.0f);
+}
+
+// A script's target: the look-at swings from the player to it over 0.6 s,
+// stays on it, and swings back over the same time when let go.
+TEST_F(CityCameraFixture, AScriptTargetIsReachedAndLeftOverSixTenthsOfASecond) {
+    city::CityState* city = Enter();
+    city::CCameraManager* cameras = city->cameraManager;
+    auto* keeper = SceneNew<city::CitizenTypeC>();
+    cameras->fixCamera.fixed = false;
+    city->player->Position() = Vector3{0, 0, 0};
+    keeper->Position() = Vector3{60, 0, -30};
+    cameras->FollowTarget(keeper);
+    EXPECT_EQ(cameras->followState, city::CCameraManager::kFollowing);
+    // The last step overshoots the 0.6 s: the look-at stops on the target.
+    const struct {
+        float dt, x;
+    } steps[] = {{0.1f, 10}, {0.1f, 20}, {0.1f, 30}, {0.1f, 40}, {0.1f, 50}, {0.2f, 60}};
+    for (const auto& step : steps) {
+        cameras->FollowTarget(keeper);  // the camera command repeats it every frame
+        cameras->Update(step.dt);
+        EXPECT_NEAR(cameras->fixCamera.lookAt.x, step.x, 1e-3f);
+    }
+    EXPECT_EQ(cameras->followState, city::CCameraManager::kFollowed);
+    EXPECT_NEAR(cameras->fixCamera.lookAt.z, -30.0f, 1e-3f);
+    keeper->Position() = Vector3{80, 0, 0};
+    cameras->Update(0.1f);
+    EXPECT_NEAR(cameras->fixCamera.lookAt.x, 80.0f, 1e-3f) << "a followed target is kept in view";
+
+    cameras->ReleaseTarget();
+    EXPECT_EQ(cameras->followState, city::CCameraManager::kReturning);
+    // The script's end may release the target: the return swings back from
+    // where it was last seen.
+    SceneDelete(keeper);
+    cameras->Update(0.3f);
+    EXPECT_NEAR(cameras->fixCamera.lookAt.x, 40.0f, 1e-3f) << "half way back";
+    cameras->Update(0.4f);
+    EXPECT_EQ(cameras->followState, city::CCameraManager::kIdle);
+    EXPECT_EQ(cameras->followed, city->player);
+    EXPECT_NEAR(cameras->fixCamera.lookAt.x, 0.0f, 1e-3f);
+    cameras->ReleaseTarget();
+    EXPECT_EQ(cameras->followState, city::CCameraManager::kIdle) << "nothing to let go";
 }
 
 TEST_F(CityCameraFixture, ZoomingInStepsFourteenHundredthsAFrameAndHolds) {

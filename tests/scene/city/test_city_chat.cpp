@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "host/GameFlags.h"
 #include "host/Layout.h"
+#include "host/MessageWindow.h"
 #include "host/UiWindow.h"
 #include "hostcore/control/RandomControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/character/CCharacterItem.h"
@@ -201,6 +204,36 @@ TEST_F(ChatBalloon, LeavingRangeClosesAndItFadesOnlyOffTheScreen) {
     EXPECT_FALSE(balloon.Window()->IsShown()) << "an idle balloon hides its window";
 }
 
+// The balloon draws its text; its windows are the layout manager's, which
+// draws window A while it is shown and lets the windows go with the balloon.
+TEST_F(ChatBalloon, TheLayoutManagerDrawsTheWindowAndTheBalloonItsText) {
+    LayoutManager* layouts = GetLayoutManager();
+    ASSERT_TRUE(Start(150));
+    balloon.Update(near, 1, kDt);
+    balloon.Update(near, 1, kDt);  // opening: window A shown
+    HostTrace::Reset();
+    balloon.Draw();
+    EXPECT_EQ(HostTrace::Count("ChatText::DrawIn"), 1u);
+    EXPECT_EQ(HostTrace::Count("NullWindow::Draw"), 0u);
+    layouts->Draw();
+    EXPECT_EQ(HostTrace::Count("NullWindow::Draw"), 1u) << "window A with its plane; window B holds none";
+
+    layouts->Update(0.0f);
+    const int held = layouts->WindowCount();
+    {
+        CitizenChat other;
+        other.Create();
+        EXPECT_EQ(layouts->WindowCount(), held + 2);
+        other.Create();
+        EXPECT_EQ(layouts->WindowCount(), held + 2) << "windows are made the first time only";
+    }
+    HostTrace::Reset();
+    layouts->Draw();
+    EXPECT_EQ(HostTrace::Count("NullWindow::Draw"), 1u) << "a gone balloon's window draws nothing";
+    layouts->Update(0.0f);
+    EXPECT_EQ(layouts->WindowCount(), held);
+}
+
 TEST_F(ChatBalloon, NoTextStartsNothing) {
     city::BalloonParams p;
     EXPECT_FALSE(balloon.Start(p));
@@ -284,6 +317,31 @@ TEST_F(CityChat, TheSecondBalloonTakesTheMirrorSlotAndModeThreeSounds) {
     ASSERT_EQ(SoundControl::PlayedCues().size(), cues + 1);
     EXPECT_EQ(SoundControl::PlayedCues().back().cue, 59);
     EXPECT_EQ(chat->FindWindowBalloonForEntry(43), chat->Active(3 - first));
+}
+
+// Each slot shows its own copy of a design: two one-line balloons of the
+// same kind hold two nodes with their own texts, none of them the layout's.
+TEST_F(CityChat, TwoSlotsShowingOneDesignHoldTheirOwnNodes) {
+    city::CityState* c = EnterWithChat({{42, 0, {{0x1234, 0}, {}, {}}, 0}, {43, 0, {{0x5678, 0}, {}, {}}, 0}});
+    ::CitizenChatManager* chat = c->chat;
+    const Vector3 p = c->player->Position();
+    chat->Show(42, p, Vector3{p.x + 5, p.y, p.z + 5}, 0, 20.0f);
+    chat->Show(43, p, Vector3{p.x - 5, p.y, p.z - 5}, 0, 20.0f);
+    std::vector<int> slots;
+    for (int i = 0; i < 4; ++i)
+        if (chat->Active(i)) slots.push_back(i);
+    ASSERT_EQ(slots.size(), 2u);
+    CSENode* a = chat->LayoutBalloon(slots[0])->Node();
+    CSENode* b = chat->LayoutBalloon(slots[1])->Node();
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, chat->layout.GetNodeAt(1));
+    const int text = ::CitizenChatManager::kDesignText[1];
+    const std::string ta(a->FindChild(text)->Text()), tb(b->FindChild(text)->Text());
+    EXPECT_NE(ta, tb);
+    const std::string want[2] = {MessageTable::GetText(0x1234), MessageTable::GetText(0x5678)};
+    EXPECT_TRUE((ta == want[0] && tb == want[1]) || (ta == want[1] && tb == want[0])) << ta << " / " << tb;
 }
 
 TEST_F(CityChat, ChatterStopsWhileAScriptRunsAndComesBackAfter) {

@@ -518,6 +518,31 @@ TEST_F(CityCompanionCommand, WithoutACompanionTheChangeIsImmediateAndCountsOnlyA
     EXPECT_EQ(CompanionDataPtr->S32(CompanionData::kStateB), 2);
 }
 
+// hostcore takes the two words at the town's next frame: the newcomer's
+// request event starts over (a request of the former companion in flight
+// is dropped) and both words are cleared; other values stay unread.
+TEST_F(CityCompanionCommand, TheNextFrameTakesTheStateWordsAndRestartsTheRequest) {
+    CompanionData::SetCurrent(CompanionDataPtr, -1);
+    CompanionData::SetFlag(CompanionDataPtr, 0);
+    CompanionData::SetRequestTimer(CompanionDataPtr, 200.0f);
+    CompanionData::SetRequestStage(CompanionDataPtr, 3);
+    EXPECT_FALSE(Change(kNewcomer));
+    ASSERT_EQ(CompanionData::GetStateA(CompanionDataPtr), CompanionData::kStateJoined);
+    Frame(city);
+    EXPECT_EQ(CompanionData::GetStateA(CompanionDataPtr), 0);
+    EXPECT_EQ(CompanionData::GetStateB(CompanionDataPtr), 0);
+    EXPECT_EQ(CompanionData::GetState(CompanionDataPtr), 1) << "the newcomer walks with the player";
+    EXPECT_FALSE(CompanionData::TestFlag(CompanionDataPtr, 0));
+    EXPECT_EQ(CompanionData::GetRequestStage(CompanionDataPtr), 0);
+    EXPECT_LT(CompanionData::GetRequestTimer(CompanionDataPtr), 1.0f);
+
+    CompanionData::SetStateA(CompanionDataPtr, 5);
+    CompanionData::SetStateB(CompanionDataPtr, 1);
+    Frame(city);
+    EXPECT_EQ(CompanionData::GetStateA(CompanionDataPtr), 5);
+    EXPECT_EQ(CompanionData::GetStateB(CompanionDataPtr), 1);
+}
+
 TEST_F(CityCompanionCommand, ANegativeIdWithACompanionIsImmediateToo) {
     WalkWith(kWalking);
     const int before = Changes();
