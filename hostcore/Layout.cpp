@@ -65,8 +65,14 @@ const std::string kNoText;
 // can keep theirs (never 0: a node's 0 means "not asked yet", a layout's
 // "no list made yet").
 uint32_t g_cseLengthsVersion = 1;
+// Whether any animation has a length of its own, and the default length:
+// without the first, a node new to its animation needs no look-up.
+bool g_cseOwnLengths = false;
+float g_cseDefaultLength = kCseDefaultLength;
 void CseLengthsChanged() {
     if (++g_cseLengthsVersion == 0) g_cseLengthsVersion = 1;
+    g_cseOwnLengths = !Registry().cseLengths.empty();
+    g_cseDefaultLength = Registry().cseDefaultLength;
 }
 }  // namespace
 
@@ -525,7 +531,8 @@ public:
     NodeTable& operator=(const NodeTable&) = delete;
     ~NodeTable() {
         ForEach([](CSENode* node) { node->~CSENode(); });
-        for (CSENode** page : pages_) delete[] page;
+        // Only the pages made: a layout uses a few of its 64.
+        for (uint64_t made = pagesMade_; made != 0; made &= made - 1) delete[] pages_[__builtin_ctzll(made)];
     }
     // The node of a small number already made, or null.
     static CSENode* Direct(const NodeTable* table, int n) {
@@ -534,15 +541,30 @@ public:
         return page ? page[uint32_t(n) & kPageMask] : nullptr;
     }
     // Any other: found, or made (and the table with it). Out of line, so
-    // that the usual find saves no registers.
+    // that the usual find saves no registers; what is rare (a new table,
+    // page or block, a number past the pages) further out, so that making
+    // a node saves none either.
     static __attribute__((noinline)) CSENode* Find(std::unique_ptr<NodeTable>* table, int n, CSE* owner) {
-        if (!*table) table->reset(new NodeTable);
-        return (*table)->FindOrMake(n, owner);
+        NodeTable* t = table->get();
+        if (!t) t = NewTable(table, owner);
+        if (uint32_t(n) >= kDirectLimit) return t->FindSparse(n, owner);
+        CSENode** page = t->pages_[uint32_t(n) >> kPageBits];
+        if (!page) page = t->NewPage(uint32_t(n) >> kPageBits);
+        CSENode*& slot = page[uint32_t(n) & kPageMask];
+        return slot ? slot : (slot = t->Make(owner));
     }
     size_t Count() const { return count_; }
     template <class F>
     void ForEach(F f) {
-        for (size_t i = 0; i < count_; ++i) f(At(i));
+        // Block by block: no division per node.
+        size_t left = count_;
+        for (const std::unique_ptr<Block>& block : blocks_) {
+            CSENode* nodes = reinterpret_cast<CSENode*>(block->bytes);
+            const size_t n = std::min(left, kBlockNodes);
+            for (size_t i = 0; i < n; ++i) f(nodes + i);
+            left -= n;
+            if (left == 0) break;
+        }
     }
     // True when every node is settled after the step.
     bool Step(float seconds);
@@ -564,16 +586,26 @@ private:
     };
     CSENode* At(size_t i) { return reinterpret_cast<CSENode*>(blocks_[i / kBlockNodes]->bytes) + i % kBlockNodes; }
     size_t Home(int n) const { return size_t(uint32_t(n) * 0x9E3779B9u) >> shift_; }
-    CSENode* FindOrMake(int n, CSE* owner) {
-        if (uint32_t(n) < kDirectLimit) {
-            CSENode**& page = pages_[uint32_t(n) >> kPageBits];
-            if (!page) {
-                page = new CSENode*[kPageMask + 1];
-                ClearWords(page, (kPageMask + 1) * sizeof(CSENode*));
-            }
-            CSENode*& slot = page[uint32_t(n) & kPageMask];
-            return slot ? slot : (slot = Make(owner));
-        }
+    static __attribute__((noinline)) NodeTable* NewTable(std::unique_ptr<NodeTable>* table, CSE* owner) {
+        table->reset(new NodeTable);
+        // A page's opening frame makes and wakes dozens of nodes.
+        if (owner->moving_.capacity() == 0) owner->moving_.reserve(64);
+        return table->get();
+    }
+    __attribute__((noinline)) CSENode** NewPage(uint32_t p) {
+        CSENode** page = new CSENode*[kPageMask + 1];
+        ClearWords(page, (kPageMask + 1) * sizeof(CSENode*));
+        pages_[p] = page;
+        pagesMade_ |= uint64_t(1) << p;
+        return page;
+    }
+    __attribute__((noinline)) void NewBlock() {
+        if (blocks_.empty()) blocks_.reserve(16);
+        blocks_.emplace_back(new Block);
+        free_ = reinterpret_cast<CSENode*>(blocks_.back()->bytes);
+        freeLeft_ = kBlockNodes;
+    }
+    __attribute__((noinline)) CSENode* FindSparse(int n, CSE* owner) {
         if (slots_.empty()) slots_.resize(16);
         size_t i = Home(n);
         for (; slots_[i].node; i = (i + 1) & mask_)
@@ -584,15 +616,12 @@ private:
         return node;
     }
     CSENode* Make(CSE* owner) {
-        if (count_ % kBlockNodes == 0) {
-            if (blocks_.empty()) blocks_.reserve(16);
-            blocks_.emplace_back(new Block);
-        }
-        CSENode* node = new (At(count_)) CSENode;
+        if (freeLeft_ == 0) NewBlock();
+        CSENode* node = new (free_) CSENode;
+        ++free_;
+        --freeLeft_;
         ++count_;
         node->owner_.cse = owner;
-        // A page's opening frame makes and wakes dozens of nodes.
-        if (owner->moving_.capacity() == 0) owner->moving_.reserve(64);
         node->Wake();
         return node;
     }
@@ -609,12 +638,16 @@ private:
         }
     }
     CSENode** pages_[kDirectLimit >> kPageBits];
+    uint64_t pagesMade_ = 0;  // bit p: pages_[p] was made
+    static_assert((kDirectLimit >> kPageBits) <= 64, "one bit a page");
     std::vector<Slot> slots_;
     size_t sparse_ = 0;
     size_t mask_ = 15;
     unsigned shift_ = 32 - 4;
     std::vector<std::unique_ptr<Block>> blocks_;
     size_t count_ = 0;
+    CSENode* free_ = nullptr;  // the newest block's next node
+    size_t freeLeft_ = 0;      // and the nodes left in it
 };
 
 namespace {
@@ -628,7 +661,7 @@ __attribute__((noinline)) float CseLengthOf(uint32_t anim) {
 }  // namespace
 inline float CSENode::Length() const {
     if (lengthVersion_ == g_cseLengthsVersion) return length_;
-    length_ = CseLengthOf(anim_);
+    length_ = g_cseOwnLengths ? CseLengthOf(anim_) : g_cseDefaultLength;
     lengthVersion_ = g_cseLengthsVersion;
     return length_;
 }
@@ -783,26 +816,42 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
     size_ = data ? size : 0;
     spriteSeconds_.clear();
     if (!data) return;
-    // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE".
-    const char* text = static_cast<const char*>(data);
-    uint32_t end = 0;
-    while (end < size && text[end] != '\0') ++end;
-    const std::string names(text, end);
-    ReadSpriteLengths(names);
+    // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE". Its
+    // names are read in place: every page opens two or three layouts in one
+    // frame.
+    const char* const text = static_cast<const char*>(data);
+    const char* const nul = static_cast<const char*>(std::memchr(text, '\0', size));
+    const char* const end = nul ? nul : text + size;
+    ReadSpriteLengths(std::string(text, end));
     if (!textures || !*textures) return;
-    size_t at = names.find(';');
-    while (at != std::string::npos) {
-        const size_t next = names.find(';', at + 1);
-        const std::string name = names.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-        if (!name.empty()) (*textures)->Request(name.c_str());
+    const char* at = static_cast<const char*>(std::memchr(text, ';', size_t(end - text)));
+    while (at) {
+        const char* from = at + 1;
+        const char* next = static_cast<const char*>(std::memchr(from, ';', size_t(end - from)));
+        const size_t length = size_t((next ? next : end) - from);
+        if (length > 0) {
+            // The manager keeps a copy of the name, which ends with a NUL.
+            char name[128];
+            if (length < sizeof name) {
+                std::memcpy(name, from, length);
+                name[length] = '\0';
+                (*textures)->Request(name, length, HashNameBytes(name, length));
+            } else {
+                (*textures)->Request(std::string(from, length).c_str());
+            }
+        }
         at = next;
     }
 }
 namespace {
 // The words of one line as a stream's `>>` splits them in the C locale.
 bool IsLayoutSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-const char* NextWord(const char* p, const char* end, const char** wordEnd) {
+const char* SkipSpace(const char* p, const char* end) {
     while (p < end && IsLayoutSpace(*p)) ++p;
+    return p;
+}
+const char* NextWord(const char* p, const char* end, const char** wordEnd) {
+    p = SkipSpace(p, end);
     const char* q = p;
     while (q < end && !IsLayoutSpace(*q)) ++q;
     *wordEnd = q;
@@ -821,10 +870,13 @@ void CSE::ReadSpriteLengths(const std::string& text) {
     while (p < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lineEnd) lineEnd = end;
+        // Only a line whose first word is "node" is read on: the name line
+        // and any other are passed over without walking their words.
+        const char* w = SkipSpace(p, lineEnd);
+        const bool node = lineEnd - w >= 4 && std::memcmp(w, "node", 4) == 0 &&
+                          (lineEnd - w == 4 || IsLayoutSpace(w[4]));
         const char* wordEnd = nullptr;
-        const char* w = NextWord(p, lineEnd, &wordEnd);
-        const bool node = wordEnd - w == 4 && std::memcmp(w, "node", 4) == 0;
-        if (node) w = NextWord(wordEnd, lineEnd, &wordEnd);  // the node's id
+        if (node) w = NextWord(w + 4, lineEnd, &wordEnd);  // the node's id
         if (node && w < wordEnd) {
             for (w = NextWord(wordEnd, lineEnd, &wordEnd); w < wordEnd; w = NextWord(wordEnd, lineEnd, &wordEnd)) {
                 const char* colon = static_cast<const char*>(std::memchr(w, ':', size_t(wordEnd - w)));

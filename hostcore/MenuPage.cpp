@@ -6,6 +6,7 @@
 #include "host/GameData.h"
 #include "host/Layout.h"
 #include "host/MessageWindow.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
@@ -68,9 +69,9 @@ void MenuPage::HighlightPart(CSE* layout, int index) {
 }
 
 void MenuPage::LoadCommonLayout(const TextureManagerRef& textures, const PackReader& pack) {
-    static const char kEntry[] = "60_01_common";
+    constexpr uint32_t kEntry = HashNameConst("60_01_common");
     commonLayout.reset(new CSE);
-    commonLayout->Load(pack.EntryDataByName(kEntry), pack.EntrySizeByName(kEntry), &textures);
+    commonLayout->Load(pack.EntryData(kEntry), pack.EntrySize(kEntry), &textures);
 }
 
 void MenuPage::ReleaseCommonLayout() { commonLayout.reset(); }

@@ -17,6 +17,7 @@
 #include "host/ItemStore.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
+#include "host/NameHash.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetMode.h"
@@ -72,7 +73,10 @@ constexpr uint32_t kWaitingKey = 0x6FD553D4u;  // the banner while the machines 
 
 }  // namespace
 
-SceneNetModeRanking::SceneNetModeRanking() {}
+SceneNetModeRanking::SceneNetModeRanking() {
+    ClearBytes(own_, sizeof own_);
+    ClearBytes(players_, sizeof players_);
+}
 SceneNetModeRanking::~SceneNetModeRanking() {
     // Closed pages have none left; a page never closed still frees them.
     delete banner_;
@@ -100,8 +104,8 @@ void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTexture
     OpenLayouts(layoutData, layoutTextures, "60_23_ranking");
     notice_ = GetSkillNotice();
     CseRef noticeLayout(new CSE);
-    noticeLayout->Load(layoutPack_.EntryDataByName("400_01_kaigan"), layoutPack_.EntrySizeByName("400_01_kaigan"),
-                       &textures_);
+    constexpr uint32_t kNoticeEntry = HashNameConst("400_01_kaigan");
+    noticeLayout->Load(layoutPack_.EntryData(kNoticeEntry), layoutPack_.EntrySize(kNoticeEntry), &textures_);
     notice_->SetLayout(noticeLayout);
     trail_ = new LayoutTrail;
     trail_->Init(8);
@@ -115,7 +119,7 @@ void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTexture
     count_ = board_ ? std::min(ReadU32LE(board_ + NetBoard::kCount), NetBoard::kMaxEntries) : 0;
     cursor_.SetRange(int(count_), kVisibleRows, 0, 0, 0);
     NetRecord::Init(own_, RankingRecord::kSize, 15, NetRecord::kPhaseFirst);
-    std::memset(players_, 0, sizeof players_);
+    ClearBytes(players_, sizeof players_);
     PrepareRecord();
     StartExchange(RankingRecord::kSize);
     openFlag_ = 1;
@@ -148,10 +152,9 @@ void SceneNetModeRanking::DrawRows() {
     const int first = FirstVisible();
     // A missing text shows as its label: each text keeps its own buffer.
     char nameLabel[kLabelRoom], categoryLabel[kLabelRoom];
-    // The rows' two formats looked up once, by the first row.
-    const char* rankText = nullptr;
-    const char* valueText = nullptr;
-    std::string rank, value, own;
+    // The rows' two formats looked up and split once, by the first row.
+    NumberText rank, value;
+    char own[17];
     for (int i = 0; i < kVisibleRows; ++i) {
         const uint8_t* e = Entry(first + i);
         if (!e) break;
@@ -161,19 +164,16 @@ void SceneNetModeRanking::DrawRows() {
             colour = kOwnColour;
             char16_t player[17] = {};
             if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, player, 17);
-            own = Narrow(player, 16);
-            name = own.c_str();
+            name = Narrow(own, player, 16);
         } else {
             name = MessageTable::GetTextByLabel(NumberedLabel(nameLabel, "YM0", e[4]));
         }
-        if (!rankText) rankText = MessageTable::GetTextByLabel("YD0_0069");
-        FillText(&rank, rankText, nullptr, first + i + 1);
+        if (!rank.IsSplit()) rank.Split(MessageTable::GetTextByLabel("YD0_0069"));
         const char* category =
             MessageTable::GetTextByLabel(NumberedLabel(categoryLabel, "YD0", MissionCategoryNumber(e[9]) + 41));
-        if (!valueText) valueText = MessageTable::GetTextByLabel("YD0_0070");
-        FillText(&value, valueText, nullptr, e[11]);
+        if (!value.IsSplit()) value.Split(MessageTable::GetTextByLabel("YD0_0070"));
         const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
-        const char* texts[4] = {rank.c_str(), name, category, value.c_str()};
+        const char* texts[4] = {rank.Write(first + i + 1), name, category, value.Write(e[11])};
         for (int k = 0; k < 4; ++k) {
             CSENode* node = Layout()->GetNodeById(parts[k]);
             node->SetText(texts[k]);

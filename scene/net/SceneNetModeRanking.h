@@ -91,8 +91,9 @@ private:
     uint8_t* board_ = nullptr;
     const uint8_t* entries_ = nullptr;
     uint32_t count_ = 0;
-    uint8_t own_[RankingRecord::kSize] = {};
-    uint8_t players_[kPlayers][RankingRecord::kSize] = {};
+    // Zeroed by the constructor.
+    uint8_t own_[RankingRecord::kSize];
+    uint8_t players_[kPlayers][RankingRecord::kSize];
     static constexpr size_t kTopFlagsWord = 3364;  // network state word read at the ladder's top
     std::string help_;
     SkillNotice* notice_ = nullptr;

@@ -10,6 +10,7 @@
 #include "host/MenuFrame.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
+#include "host/NameHash.h"
 #include "host/TabWindow.h"
 #include "scene/common/StaticInit.h"
 
@@ -50,11 +51,21 @@ std::string SceneNetModeSub::Narrow(const char16_t* text, int count) {
     return out;
 }
 
+const char* SceneNetModeSub::Narrow(char* out, const char16_t* text, int count) {
+    int i = 0;
+    for (; i < count && text[i]; ++i) out[i] = char(text[i] & 0xFF);
+    out[i] = '\0';
+    return out;
+}
+
 void SceneNetModeSub::OpenLayouts(const void* layoutData, const void* layoutTextures, const char* entry) {
     if (layoutData) layoutPack_.Attach(layoutData);
     textures_ = Layout_CreateTextureManager(&layoutPack_);
     layout_.reset(new CSE);
-    if (entry) layout_->Load(layoutPack_.EntryDataByName(entry), layoutPack_.EntrySizeByName(entry), &textures_);
+    if (entry) {
+        const uint32_t key = HashName(entry);
+        layout_->Load(layoutPack_.EntryData(key), layoutPack_.EntrySize(key), &textures_);
+    }
     LoadCommonLayout(textures_, layoutPack_);
     if (layoutTextures) LoadCseTexturePack(layoutTextures, textures_);
 }
@@ -79,13 +90,17 @@ void SceneNetModeSub::DrawTabPanel(int x, int y, int width, int height) {
 }
 
 const char* SceneNetModeSub::NumberedLabel(char* out, const char* prefix, int n) {
-    const size_t length = std::strlen(prefix);
-    if (n < 0 || n > 9999 || length + 6 > kLabelRoom) {
+    // By hand: a page builds dozens of labels in the frame it opens, with
+    // prefixes of three or four characters.
+    size_t length = 0;
+    while (prefix[length] && length < kLabelRoom - 6) {
+        out[length] = prefix[length];
+        ++length;
+    }
+    if (n < 0 || n > 9999 || prefix[length]) {
         std::snprintf(out, kLabelRoom, "%s_%04d", prefix, n);
         return out;
     }
-    // By hand: a page builds dozens of labels in the frame it opens.
-    std::memcpy(out, prefix, length);
     char* digits = out + length;
     digits[0] = '_';
     digits[1] = char('0' + n / 1000);
@@ -133,6 +148,46 @@ void SceneNetModeSub::FillText(std::string* out, const char* source, const char*
     } else {
         out->append(rest);
         if (appendNumber) out->append(digits, digitCount);
+    }
+}
+
+void SceneNetModeSub::NumberText::Split(const char* source) {
+    source_ = source;
+    const char* mark = FindMark(source, 'd');
+    before_ = mark ? size_t(mark - source) : std::strlen(source);
+    after_ = mark ? mark + 2 : source + before_;
+    afterLength_ = std::strlen(after_);
+}
+const char* SceneNetModeSub::NumberText::Write(int number) {
+    char digits[16];
+    const size_t count = size_t(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const size_t length = before_ + count + afterLength_;
+    char* out = buffer_;
+    if (length >= sizeof buffer_) {
+        spill_.resize(length);
+        out = &spill_[0];
+    }
+    std::memcpy(out, source_, before_);
+    std::memcpy(out + before_, digits, count);
+    std::memcpy(out + before_ + count, after_, afterLength_);
+    out[length] = '\0';
+    return out;
+}
+
+namespace {
+// A size the compiler cannot see, or it stores the piece a word at a time.
+__attribute__((noipa)) void ClearPiece(void* to, size_t bytes) { std::memset(to, 0, bytes); }
+}  // namespace
+
+// In pieces below 2 KB: the C library stores a larger block a byte at a time.
+void SceneNetModeSub::ClearBytes(void* to, size_t bytes) {
+    constexpr size_t kPiece = 1024;
+    unsigned char* at = static_cast<unsigned char*>(to);
+    while (bytes > 0) {
+        const size_t piece = bytes < kPiece ? bytes : kPiece;
+        ClearPiece(at, piece);
+        at += piece;
+        bytes -= piece;
     }
 }
 

@@ -98,6 +98,8 @@ public:
     static const char* NumberedLabel(char* out, const char* prefix, int n);
     // The stand-in's texts are 8-bit: a 16-bit name keeps its low bytes.
     static std::string Narrow(const char16_t* text, int count);
+    // The same into `out` (room for `count` characters and a NUL); `out`.
+    static const char* Narrow(char* out, const char16_t* text, int count);
     // The text labelled `label` with its first "%s" replaced by `text` (when
     // given) and its first "%d" by `number`; a text without "%d" gets the
     // number appended when `appendNumber` is set. Message texts are data:
@@ -106,6 +108,24 @@ public:
     // The same from the label's text `source` into `out` (its room kept: a
     // page's rows reuse one string each).
     static void FillText(std::string* out, const char* source, const char* text, int number, bool appendNumber = true);
+    // FillText without a text, for one label's text and many numbers: the
+    // text is split at its number once (a page writes a column of rows).
+    class NumberText {
+    public:
+        // Takes the label's text (kept by the message table).
+        void Split(const char* source);
+        bool IsSplit() const { return source_ != nullptr; }
+        // The text with `number`, valid until the next Write.
+        const char* Write(int number);
+
+    private:
+        const char* source_ = nullptr;
+        size_t before_ = 0;  // characters before the number
+        const char* after_ = nullptr;  // the text after it
+        size_t afterLength_ = 0;
+        char buffer_[64];
+        std::string spill_;
+    };
     static int ClampInt(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
     // The page's own layout (an empty one when the page has none).
@@ -123,6 +143,9 @@ protected:
     void SetPartLabelText(int part, const char* label);
     // A panel in the tab window's panel colour.
     static void DrawTabPanel(int x, int y, int width, int height);
+    // Zeroes `bytes` through the C library's vector loop: a record array
+    // cleared in place is a string store that counts one instruction a word.
+    static void ClearBytes(void* to, size_t bytes);
 
     // The texture manager reads textures from the pack as they are asked for.
     PackReader layoutPack_;

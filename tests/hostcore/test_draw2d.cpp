@@ -180,6 +180,39 @@ TEST_F(Draw2DTest, ARequestedNameIsOneEntryUntilTheManagerIsEmptied) {
     EXPECT_EQ(fresh, set->NextPending());
 }
 
+// A layout asks for the textures its text names after the first ';', in
+// order, as far as the first NUL or the entry's end: empty names are passed
+// over, and a name of any length (a line break and all) is asked whole.
+TEST_F(Draw2DTest, ALayoutAsksForEachTextureItsTextNames) {
+    const std::string longName(300, 'n');
+    const std::string text = "main;a.gim;;b.gim;" + longName + ";c.gim\nnode 1 x:2";
+    const std::string hidden = text + std::string(1, '\0') + ";hidden.gim";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t size;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"up to the NUL", hidden, hidden.size(), {"a.gim", "b.gim", longName, "c.gim\nnode 1 x:2"}},
+        {"cut by the entry", text, text.find("b.gim") + 1, {"a.gim", "b"}},
+        {"no texture", "main\nnode 2 y:1", 15, {}},
+        {"names only", ";only.gim;", 10, {"only.gim"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextureManagerRef set = Layout_CreateTextureManager(nullptr);
+        CSE cse;
+        cse.Load(c.bytes.data(), uint32_t(c.size), &set);
+        std::vector<std::string> asked;
+        while (TextureEntry* e = set->NextPending()) {
+            asked.emplace_back(e->Name());
+            EXPECT_EQ(e->Key(), HashName(e->Name()));
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 TEST_F(Draw2DTest, TextOutsideABlockIsAnErrorOfTheRun) {
     TextRenderer* r = GetTextRenderer();
     r->DrawTextPlain("early", 0, 0, 0);

@@ -1168,6 +1168,10 @@ TEST_F(Informant, LeavingAsksAndTouchesNoMission) {
 // A label's text is data: its first "%s" takes the text, the first "%d" after
 // it the number; without a "%d" the number is appended only when asked.
 TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
+    static const std::string longSource = std::string(150, 'a') + " %d " + std::string(150, 'b');
+    static const std::string longFilled = std::string(150, 'a') + " 42 " + std::string(150, 'b');
+    const char* const kLong = longSource.c_str();
+    const char* const kLongFilled = longFilled.c_str();
     const struct {
         const char* source;
         const char* text;
@@ -1183,6 +1187,10 @@ TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
         {"plain", "T", 4, true, "plain4"},
         {"plain", "T", 4, false, "plain"},
         {"100%% %d%d", nullptr, 1, true, "100%% 1%d"},
+        {"%d", nullptr, -2147483647 - 1, true, "-2147483648"},
+        {"plain", nullptr, 12, true, "plain12"},
+        {kLong, nullptr, 42, true, kLongFilled},  // past every buffer of the row texts
+        {kLong, "T", 42, true, kLongFilled},
     };
     std::string reused = "a longer text left from an earlier row";
     for (const auto& c : cases) {
@@ -1190,6 +1198,12 @@ TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
         EXPECT_EQ(SceneNetModeSub::FillLabel("NT0_0001", c.text, c.number, c.append), c.expected) << c.source;
         SceneNetModeSub::FillText(&reused, c.source, c.text, c.number, c.append);
         EXPECT_EQ(reused, c.expected) << c.source;
+        // A column's text split once gives each row what FillText gives it.
+        if (c.text || !c.append) continue;
+        SceneNetModeSub::NumberText column;
+        column.Split(c.source);
+        EXPECT_STREQ(column.Write(c.number), c.expected) << c.source;
+        EXPECT_STREQ(column.Write(7), SceneNetModeSub::FillLabel("NT0_0001", nullptr, 7).c_str()) << c.source;
     }
 }
 
