@@ -85,7 +85,11 @@ struct MemoryPoolLock {
 inline size_t MemoryClassOf(size_t bytes) { return (bytes - 1) / 16; }  // 1 .. 512 bytes
 inline size_t MemoryClassSize(size_t c) { return (c + 1) * 16 + kMemoryHeader; }
 
-__attribute__((noinline)) char* MemoryCarve(MemoryCarving& pool, size_t size) {
+// One function for each side, so that a small block's carving reads its
+// pool directly.
+template <MemoryCarving MemoryPool::*Side>
+__attribute__((noinline)) char* MemoryCarve(size_t size) {
+    MemoryCarving& pool = g_memoryPool.*Side;
     if (size_t(pool.carveEnd - pool.carve) < size) {
         // The rest of the old chunk is left unused (less than one large block).
         pool.carve = static_cast<char*>(std::malloc(kMemoryChunk));
@@ -111,7 +115,7 @@ void* MemoryTake(size_t bytes) {
             g_memoryPool.free[c] = f->next;
             block = reinterpret_cast<char*>(f);
         } else {
-            block = MemoryCarve(g_memoryPool.small, MemoryClassSize(c));
+            block = MemoryCarve<&MemoryPool::small>(MemoryClassSize(c));
         }
         tag = uint32_t(c);
     } else if (bytes <= kLargeClasses * kLargeStep) {
@@ -122,7 +126,7 @@ void* MemoryTake(size_t bytes) {
             g_memoryPool.free[c] = f->next;
             block = reinterpret_cast<char*>(f);
         } else {
-            block = MemoryCarve(g_memoryPool.large, (k + 1) * kLargeStep + kMemoryHeader);
+            block = MemoryCarve<&MemoryPool::large>((k + 1) * kLargeStep + kMemoryHeader);
         }
         tag = uint32_t(c);
     } else {
