@@ -209,13 +209,9 @@ __attribute__((noinline)) void LayoutSprite::PlaceText(int part, const char* tex
     CopyText(chars_ + t->at, text, len);
 }
 
-// The length by hand: part texts are a few characters.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void LayoutSprite::SetPartText(int part,
-                                                                                              const char* text) {
+void LayoutSprite::SetPartText(int part, const char* text) {
     if (!text) text = "";
-    const char* stop = text;
-    while (*stop) ++stop;
-    PutText(part, text, uint32_t(stop - text));
+    PutText(part, text, uint32_t(std::strlen(text)));
 }
 void LayoutSprite::GetPartPosition(int part, Vector3* out) {
     (void)part;
