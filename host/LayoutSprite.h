@@ -2,9 +2,11 @@
 #pragma once
 #include <boost/weak_ptr.hpp>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,7 +18,7 @@
 // its last frame once it has run its length.
 class LayoutSprite {
 public:
-    explicit LayoutSprite(int id);
+    explicit LayoutSprite(int id) { (void)id; }
     LayoutSprite(const LayoutSprite&) = delete;
     LayoutSprite& operator=(const LayoutSprite&) = delete;
     virtual ~LayoutSprite();
@@ -27,13 +29,27 @@ public:
     // (no layout).
     int Create(const CseRef& cse, uint16_t node, uint32_t animKey);
     void FinishCreate();
-    void Play();
+    // Playing shows a sprite that was hidden (banners and balloons wait hidden).
+    void Play() {
+        playing_ = bound_;
+        if (bound_) hidden_ = false;
+    }
     void Pause();
     void Rewind();
     void SetAnimTime(float seconds);
     bool IsPlaying();
     void SetHidden(bool hidden);
-    void SetPartHidden(int part, bool hidden);
+    // A part within the flags is one store (a row of a ranking switches a
+    // few parts as it is made).
+    void SetPartHidden(int part, bool hidden) {
+        const uint64_t at = uint64_t(int64_t(part) - partBase_);
+        if (at < flagCount_)
+            flags_[size_t(at)] = hidden ? 2 : 1;
+        else if (flagCount_ == 0)
+            OpenFlags(part, hidden);
+        else
+            SetFarPart(part, hidden);
+    }
     void ShowPart(int part) { SetPartHidden(part, false); }
     bool IsHidden() const { return hidden_; }
     // The length in seconds of the bound animation, as its layout gives it
@@ -50,6 +66,10 @@ public:
     void GetPartColor(int part, uint8_t rgba[4]);
     // The text a part shows (null or empty: none).
     void SetPartText(int part, const char* text);
+    // The same for a text whose length the caller already has (no NUL needed
+    // at its end; an empty text's pointer may be null). In line: a ranking
+    // sets four texts on each of its rows in the frame it opens.
+    void SetPartText(int part, std::string_view text) { PutText(part, text.data(), uint32_t(text.size())); }
     // Where a part lies on screen; the stand-in has no part geometry, so
     // every part lies at the sprite's position.
     void GetPartPosition(int part, Vector3* out);
@@ -62,11 +82,20 @@ public:
     // Part `part` of the bound node, as a node of its layout (null unbound
     // or once the layout is gone): widgets such as a timer ring hang on it.
     CSENode* GetPart(int part);
-    void Update(float dt);
+    // Runs the animation on by `dt` seconds; it holds on its last frame.
+    void Update(float dt) {
+        if (!playing_) return;
+        time_ += dt;
+        if (time_ >= length_) {
+            time_ = length_;
+            playing_ = false;
+        }
+    }
     void Draw();
 
 private:
     friend struct LayoutSpriteAccess;
+    void OpenFlags(int part, bool hidden);
     void SetFarPart(int part, bool hidden);
     bool bound_ = false;
     bool hidden_ = false;
@@ -119,9 +148,54 @@ private:
     TextPlace* places_ = nearPlaces_;  // the ones in use (a sprite is never copied)
     char* chars_ = nearChars_;
     uint32_t placeCount_ = 0, charCount_ = 0, charRoom_ = kNearChars;
+    uint32_t placeRoom_ = kNearTexts;
     WideTexts& Wide();
     void GrowTextChars(uint32_t len);
-    TextPlace* AddTextPlace(int part);
+    TextPlace* AddTextPlace(int part, uint32_t len);
+    // A new part with room for its text, or a text that fits its room, is
+    // placed here; the rest is handed on whole (the places or the characters
+    // grow, or the text moves to the end).
+    void PutText(int part, const char* text, uint32_t len) {
+        TextPlace* t = places_;
+        TextPlace* const end = places_ + placeCount_;
+        while (t != end && t->part != part) ++t;
+        if (t == end) {
+            if (placeCount_ == placeRoom_ || len > charRoom_ - charCount_) return PlaceText(part, text, len);
+            *t = TextPlace{part, charCount_, 0, len};
+            ++placeCount_;
+            charCount_ += len;
+        } else if (len > t->room) {
+            return PlaceText(part, text, len);
+        }
+        t->len = len;
+        CopyText(chars_ + t->at, text, len);
+    }
+    void PlaceText(int part, const char* text, uint32_t len);
+    // A part text's characters: most are a few bytes, copied in at most four
+    // moves without a call.
+    static void CopyText(char* to, const char* from, uint32_t len) {
+        if (len >= 8 && len <= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, from, 8);
+            std::memcpy(&b, from + len - 8, 8);
+            std::memcpy(to, &a, 8);
+            std::memcpy(to + len - 8, &b, 8);
+        } else if (len >= 4 && len < 8) {
+            uint32_t a, b;
+            std::memcpy(&a, from, 4);
+            std::memcpy(&b, from + len - 4, 4);
+            std::memcpy(to, &a, 4);
+            std::memcpy(to + len - 4, &b, 4);
+        } else if (len < 4) {
+            if (len) {
+                to[0] = from[0];
+                to[len / 2] = from[len / 2];
+                to[len - 1] = from[len - 1];
+            }
+        } else {
+            std::memcpy(to, from, len);
+        }
+    }
     uint32_t PartColour(int part) const;  // r | g << 8 | b << 16 | a << 24
     std::unique_ptr<Extras> extras_;
 };

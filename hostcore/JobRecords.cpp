@@ -109,22 +109,26 @@ void AddRamenHit(GameRecord* records, int count) {
 
 KaraokeRankingEntry GetKaraokeRanking(GameRecord* records, int i) {
     if (!records || i < 0 || i >= kKaraokeRankingCount) return KaraokeRankingEntry{0, 0};
-    const size_t at = kKaraokeRanking + 4 * size_t(i);
-    return KaraokeRankingEntry{records->U16(at), records->U8(at + 2)};
+    const uint8_t* e = records->Bytes(kKaraokeRanking + 4 * size_t(i), 3);
+    return KaraokeRankingEntry{ReadU16LE(e), e[2]};
 }
 void AddKaraokeRanking(GameRecord* records, KaraokeRankingEntry entry) {
     HOST_CALL(int(entry.score), int(entry.songId));
     if (!records) return;
+    // One checked window over the table (the ranking writes it in the frame
+    // it opens); each entry's fourth byte stays as it was.
+    uint8_t* table = records->Bytes(kKaraokeRanking, 4 * size_t(kKaraokeRankingCount));
     int place = 0;
-    while (place < kKaraokeRankingCount && GetKaraokeRanking(records, place).score >= entry.score) ++place;
+    while (place < kKaraokeRankingCount && ReadU16LE(table + 4 * place) >= entry.score) ++place;
     if (place >= kKaraokeRankingCount) return;
     for (int i = kKaraokeRankingCount - 1; i > place; --i) {
-        const KaraokeRankingEntry above = GetKaraokeRanking(records, i - 1);
-        records->SetU16(kKaraokeRanking + 4 * size_t(i), above.score);
-        records->SetU8(kKaraokeRanking + 4 * size_t(i) + 2, above.songId);
+        uint8_t* e = table + 4 * i;
+        e[0] = e[-4];
+        e[1] = e[-3];
+        e[2] = e[-2];
     }
-    records->SetU16(kKaraokeRanking + 4 * size_t(place), entry.score);
-    records->SetU8(kKaraokeRanking + 4 * size_t(place) + 2, entry.songId);
+    WriteU16LE(table + 4 * place, entry.score);
+    table[4 * place + 2] = entry.songId;
 }
 int GetKaraokeSongValue(GameRecord* records, int songId) {
     if (!records || songId < 0 || songId >= kKaraokeSongCount) return 0;

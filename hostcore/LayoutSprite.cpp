@@ -40,7 +40,6 @@ struct LayoutSpriteAccess {
     }
 };
 
-LayoutSprite::LayoutSprite(int id) { (void)id; }
 LayoutSprite::~LayoutSprite() {}
 LayoutSprite::Extras& LayoutSprite::Extra() {
     if (!extras_) extras_.reset(new Extras);
@@ -63,11 +62,6 @@ int LayoutSprite::Create(const CseRef& cse, uint16_t node, uint32_t animKey) {
     return HOST_RETURN(bound_ ? 1 : 0, static_cast<const void*>(this), node, animKey);
 }
 void LayoutSprite::FinishCreate() { HOST_CALL(static_cast<const void*>(this)); }
-// Playing shows a sprite that was hidden (banners and balloons wait hidden).
-void LayoutSprite::Play() {
-    playing_ = bound_;
-    if (bound_) hidden_ = false;
-}
 void LayoutSprite::Pause() { playing_ = false; }
 void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }
@@ -77,23 +71,36 @@ namespace {
 // Flags cover at most this many part ids; a part further out goes to the
 // sprite's side list (no layout has parts that far apart).
 constexpr int64_t kPartSpan = 1 << 16;
+// Part flags open and widen in blocks of the sprite's own flags' size.
+constexpr int64_t kFlagBlock = 256;
+// The first id of the block that holds `part`.
+inline int64_t PartBlock(int part) {
+    return (part >= 0 ? int64_t(part) : int64_t(part) - (kFlagBlock - 1)) / kFlagBlock * kFlagBlock;
+}
 }  // namespace
 
 // The first switch opens the sprite's own flags on the block of ids that holds
-// `part`; a part outside them widens the flags in whole blocks of ids: a layout's parts lie
-// within a few hundred ids of each other, so the flags soon hold every part a
-// sprite switches. Kept out of line so that a switch stays a leaf.
+// `part` (no part is kept aside before the flags exist). Kept out of line so
+// that a switch stays a leaf.
+// The flags are cleared in 16-byte stores: a string instruction would count
+// each of its 32 steps.
+__attribute__((noinline, optimize("no-tree-loop-distribute-patterns"))) void LayoutSprite::OpenFlags(int part,
+                                                                                                      bool hidden) {
+    static_assert(kNearParts == kFlagBlock && kNearParts % 16 == 0, "the sprite's own flags are whole blocks");
+    typedef uint8_t Flags16 __attribute__((vector_size(16), aligned(1), may_alias));
+    const int64_t low = PartBlock(part);
+    for (int i = 0; i < kNearParts; i += 16) *reinterpret_cast<Flags16*>(nearFlags_ + i) = Flags16{};
+    partBase_ = int(low);
+    flagCount_ = kNearParts;
+    nearFlags_[size_t(part - low)] = hidden ? 2 : 1;
+}
+// A part outside the flags widens them in whole blocks of ids: a layout's
+// parts lie within a few hundred ids of each other, so the flags soon hold
+// every part a sprite switches.
 __attribute__((noinline)) void LayoutSprite::SetFarPart(int part, bool hidden) {
+    if (flagCount_ == 0) return OpenFlags(part, hidden);
     constexpr int64_t kBlock = kNearParts;
-    const int64_t block = (part >= 0 ? int64_t(part) : int64_t(part) - (kBlock - 1)) / kBlock * kBlock;
-    if (flagCount_ == 0) {
-        const int64_t low = block;
-        std::fill(nearFlags_, nearFlags_ + kNearParts, uint8_t(0));
-        partBase_ = int(low);
-        flagCount_ = kNearParts;
-        nearFlags_[size_t(part - low)] = hidden ? 2 : 1;
-        return;  // no part is kept aside before the flags exist
-    }
+    const int64_t block = PartBlock(part);
     const int64_t size = int64_t(flagCount_);
     int64_t low = partBase_, high = partBase_ + size;  // [low, high)
     if (part < low) low = std::min(block, low - size);
@@ -125,13 +132,6 @@ __attribute__((noinline)) void LayoutSprite::SetFarPart(int part, bool hidden) {
     }
 }
 
-void LayoutSprite::SetPartHidden(int part, bool hidden) {
-    const uint64_t at = uint64_t(int64_t(part) - partBase_);
-    if (at < flagCount_)
-        flags_[size_t(at)] = hidden ? 2 : 1;
-    else
-        SetFarPart(part, hidden);
-}
 CSENode* LayoutSprite::GetPart(int part) {
     const CseRef cse = cse_.lock();
     if (!bound_ || !cse) return nullptr;
@@ -175,32 +175,43 @@ void LayoutSprite::GrowTextChars(uint32_t len) {
     chars_ = chars.data();
     charRoom_ = uint32_t(chars.size());
 }
-LayoutSprite::TextPlace* LayoutSprite::AddTextPlace(int part) {
-    if (placeCount_ >= kNearTexts) {
+// A new part's place, its text at the end of the characters.
+LayoutSprite::TextPlace* LayoutSprite::AddTextPlace(int part, uint32_t len) {
+    if (placeCount_ == placeRoom_) {
+        std::vector<TextPlace> wider(size_t(placeRoom_) * 2);
+        std::copy(places_, places_ + placeCount_, wider.begin());
         std::vector<TextPlace>& places = Wide().places;
-        if (places_ == nearPlaces_) places.assign(nearPlaces_, nearPlaces_ + placeCount_);
-        places.push_back(TextPlace{part, 0, 0, 0});
+        places.swap(wider);
         places_ = places.data();
+        placeRoom_ = uint32_t(places.size());
     }
+    if (len > charRoom_ - charCount_) GrowTextChars(len);
     TextPlace* t = &places_[placeCount_++];
-    *t = TextPlace{part, charCount_, 0, 0};
+    *t = TextPlace{part, charCount_, 0, len};
+    charCount_ += len;
     return t;
 }
-void LayoutSprite::SetPartText(int part, const char* text) {
-    const uint32_t len = text ? uint32_t(std::strlen(text)) : 0;
+// A text that needs a new place or more room than it had: the places and
+// the characters grow here, and a longer text than its room moves to the end.
+__attribute__((noinline)) void LayoutSprite::PlaceText(int part, const char* text, uint32_t len) {
     TextPlace* t = places_;
     TextPlace* const end = places_ + placeCount_;
     while (t != end && t->part != part) ++t;
-    if (t == end) t = AddTextPlace(part);
-    if (len > t->room) {
-        // A longer text than its room moves to the end.
+    if (t == end) {
+        t = AddTextPlace(part, len);
+    } else if (len > t->room) {
         if (len > charRoom_ - charCount_) GrowTextChars(len);
         t->at = charCount_;
         t->room = len;
         charCount_ += len;
     }
-    std::memcpy(chars_ + t->at, text ? text : "", len);
     t->len = len;
+    CopyText(chars_ + t->at, text, len);
+}
+
+void LayoutSprite::SetPartText(int part, const char* text) {
+    if (!text) text = "";
+    PutText(part, text, uint32_t(std::strlen(text)));
 }
 void LayoutSprite::GetPartPosition(int part, Vector3* out) {
     (void)part;
@@ -217,14 +228,6 @@ void LayoutSprite::GetPartSize(int part, float* width, float* height) {
 }
 void LayoutSprite::SetPartOffset(int part, const Vector3* offset) {
     if (offset) Extra().partOffset[part] = *offset;
-}
-void LayoutSprite::Update(float dt) {
-    if (!playing_) return;
-    time_ += dt;
-    if (time_ >= length_) {
-        time_ = length_;
-        playing_ = false;
-    }
 }
 void LayoutSprite::Draw() {
     if (bound_ && !hidden_) HOST_CALL(static_cast<const void*>(this), node_, animKey_);

@@ -46,18 +46,28 @@ namespace {
 //
 // Every object has a 16-byte header in front (keeping malloc's alignment)
 // that names its size class; objects too large for a class go to malloc.
+//
+// Blocks of up to 8 KB (a list's rows, a state with its tables, made as a
+// screen opens) have classes of whole kilobytes, carved from chunks of their
+// own so that the small blocks' chunks fill as they did.
 constexpr size_t kMemoryHeader = 16;
 constexpr size_t kMemoryClasses = 32;  // blocks of 32 .. 528 bytes with the header
+constexpr size_t kLargeStep = 1024;
+constexpr size_t kLargeClasses = 8;  // then blocks of 1 .. 8 KB with the header
 constexpr size_t kMemoryChunk = 64 * 1024;
 constexpr uint32_t kMemoryMalloced = 0xFFFFFFFFu;
 
 struct MemoryFreeBlock {
     MemoryFreeBlock* next;
 };
-struct MemoryPool {
-    MemoryFreeBlock* free[kMemoryClasses] = {};
-    char* carve = nullptr;  // the unused end of the newest chunk
+// The unused end of the newest chunk.
+struct MemoryCarving {
+    char* carve = nullptr;
     char* carveEnd = nullptr;
+};
+struct MemoryPool {
+    MemoryFreeBlock* free[kMemoryClasses + kLargeClasses] = {};
+    MemoryCarving small, large;
     // Movie threads may make objects too: a lock that costs two instructions
     // when no one else holds it.
     std::atomic_flag busy = ATOMIC_FLAG_INIT;
@@ -75,8 +85,11 @@ struct MemoryPoolLock {
 inline size_t MemoryClassOf(size_t bytes) { return (bytes - 1) / 16; }  // 1 .. 512 bytes
 inline size_t MemoryClassSize(size_t c) { return (c + 1) * 16 + kMemoryHeader; }
 
+// One function for each side, so that a small block's carving reads its
+// pool directly.
+template <MemoryCarving MemoryPool::*Side>
 __attribute__((noinline)) char* MemoryCarve(size_t size) {
-    MemoryPool& pool = g_memoryPool;
+    MemoryCarving& pool = g_memoryPool.*Side;
     if (size_t(pool.carveEnd - pool.carve) < size) {
         // The rest of the old chunk is left unused (less than one large block).
         pool.carve = static_cast<char*>(std::malloc(kMemoryChunk));
@@ -102,7 +115,18 @@ void* MemoryTake(size_t bytes) {
             g_memoryPool.free[c] = f->next;
             block = reinterpret_cast<char*>(f);
         } else {
-            block = MemoryCarve(MemoryClassSize(c));
+            block = MemoryCarve<&MemoryPool::small>(MemoryClassSize(c));
+        }
+        tag = uint32_t(c);
+    } else if (bytes <= kLargeClasses * kLargeStep) {
+        const size_t k = (bytes - 1) / kLargeStep;
+        const size_t c = kMemoryClasses + k;
+        MemoryPoolLock lock;
+        if (MemoryFreeBlock* f = g_memoryPool.free[c]) {
+            g_memoryPool.free[c] = f->next;
+            block = reinterpret_cast<char*>(f);
+        } else {
+            block = MemoryCarve<&MemoryPool::large>((k + 1) * kLargeStep + kMemoryHeader);
         }
         tag = uint32_t(c);
     } else {

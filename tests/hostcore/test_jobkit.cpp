@@ -219,6 +219,29 @@ TEST_F(JobKitTest, SpritePartTextsSurviveOutgrowingTheSprite) {
     set(44, "6");
 }
 
+// A text handed over with its length is copied to that length only: the
+// views below are cut from a longer text with no NUL after them, at each
+// length the copy treats apart, then replaced by shorter and longer ones.
+TEST_F(JobKitTest, SpritePartTextsWithALengthTakeExactlyThatMany) {
+    const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP";
+    LayoutSprite s(0);
+    std::map<int, std::string> want;
+    for (size_t len : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40}) {
+        const int part = 100 + int(len);
+        s.SetPartText(part, std::string_view(source).substr(3, len));
+        want[part] = source.substr(3, len);
+    }
+    EXPECT_EQ(LayoutSpriteControl::View(&s).partText, want);
+    for (auto& [part, text] : want) {
+        const size_t len = text.size() / 2 + (part % 2 ? 9 : 0);
+        s.SetPartText(part, std::string_view(source).substr(20, len));
+        text = source.substr(20, len);
+    }
+    s.SetPartText(100, std::string_view());
+    want[100] = "";
+    EXPECT_EQ(LayoutSpriteControl::View(&s).partText, want);
+}
+
 TEST_F(JobKitTest, UnloadTakesTheOverlaysBlocksAndEffects) {
     SecondHeap::Alloc(16);
     EffectPack::Create(0x1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "host/Memory.h"
 #include "hostcore/control/MemoryControl.h"
@@ -89,4 +91,27 @@ TEST(Memory, ArraysAreObjectsAndGiveNullOnFailure) {
     OperatorDeleteArray(a);
     OperatorDeleteArray(nullptr);
     EXPECT_EQ(before, MemoryControl::LiveObjects());
+}
+
+// Objects on either side of each size class's edges (small blocks, the
+// kilobyte classes, malloc) hold all their bytes, also once their blocks come
+// back for new objects.
+TEST(Memory, ObjectsAtEverySizeClassEdgeHoldAllTheirBytes) {
+    const size_t sizes[] = {1, 16, 17, 512, 513, 1024, 1025, 2048, 4000, 5888, 8192, 8193, 20000};
+    for (int round = 0; round < 2; ++round) {
+        std::vector<uint8_t*> blocks;
+        for (size_t size : sizes)
+            for (int copy = 0; copy < 3; ++copy) {
+                uint8_t* p = static_cast<uint8_t*>(OperatorNew(size));
+                ASSERT_NE(p, nullptr);
+                std::memset(p, int(blocks.size() + 1), size);
+                blocks.push_back(p);
+            }
+        size_t n = 0;
+        for (size_t size : sizes)
+            for (int copy = 0; copy < 3; ++copy, ++n)
+                for (size_t b = 0; b < size; ++b)
+                    ASSERT_EQ(blocks[n][b], uint8_t(n + 1)) << "size " << size << " byte " << b << " round " << round;
+        for (uint8_t* p : blocks) OperatorDelete(p);
+    }
 }

@@ -18,7 +18,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr uint32_t kCircle = 0x2000, kLeft = 0x80, kRight = 0x20;
 
-ArbeitSprite* NewPlayedSprite(KaraokeResource* res, int row) {
+inline __attribute__((always_inline)) ArbeitSprite* NewPlayedSprite(KaraokeResource* res, int row) {
     ArbeitSprite* s = new ArbeitSprite(res);
     if (!s) return nullptr;
     s->SetAnimation(row);
@@ -31,9 +31,23 @@ void DeleteSprite(ArbeitSprite*& s) {
 }
 // Without printf or the heap: the ranking writes 42 numbers in the frame it opens.
 struct Number {
-    explicit Number(int v) { *std::to_chars(text, text + sizeof text - 1, v).ptr = '\0'; }
+    explicit Number(int v) {
+        if (v >= 0 && v < 1000) {
+            // Scores and places, by hand.
+            char* at = text;
+            if (v >= 100) *at++ = char('0' + v / 100);
+            if (v >= 10) *at++ = char('0' + v / 10 % 10);
+            *at++ = char('0' + v % 10);
+            length = size_t(at - text);
+        } else {
+            length = size_t(std::to_chars(text, text + sizeof text - 1, v).ptr - text);
+        }
+        text[length] = '\0';
+    }
     const char* c_str() const { return text; }
+    std::string_view view() const { return std::string_view(text, length); }
     char text[16];
+    size_t length;
 };
 }  // namespace
 
@@ -138,33 +152,29 @@ int KaraokeRankingState::BuildRows() {
     const JobRecords::KaraokeRankingEntry current = {karaoke->GetScore(), uint8_t(karaoke->GetSongId())};
     JobRecords::AddKaraokeRanking(JobRecordsPtr, current);
     highlighted = -1;
-    // Each text looked up once, when first needed: most rows share the
-    // player's name and a song title.
-    const char* player = nullptr;
-    const char* titles[256] = {};
-    auto playerName = [&] { return player ? player : (player = karaoke->GetMessage("MR5_0050")); };
-    auto title = [&](uint8_t song) { return titles[song] ? titles[song] : (titles[song] = karaoke->GetSongTitle(song)); };
+    const std::string_view player = karaoke->GetPlayerName();
+    const std::string_view builtInTitle = karaoke->GetSongTitle(1);
     int i = 0, j = 0;
+    // The stored entry next in line, read once it is reached (past the end: none).
+    JobRecords::KaraokeRankingEntry stored = JobRecords::GetKaraokeRanking(JobRecordsPtr, 0);
     for (int r = 0; r < kRows; ++r) {
         KaraokeRankingRow& row = rows[r];
         const bool storedLeft = j < JobRecords::kKaraokeRankingCount;
-        const JobRecords::KaraokeRankingEntry stored =
-            storedLeft ? JobRecords::GetKaraokeRanking(JobRecordsPtr, j) : JobRecords::KaraokeRankingEntry{0, 0};
         // Both lists run out only past 40 rows; 21 are built.
         if (i < kBuiltIn && (!storedLeft || stored.score < BuiltInScore(i))) {
-            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetBuiltInName(i), title(1)};
+            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetBuiltInName(i), builtInTitle};
             ++i;
         } else {
-            row = KaraokeRankingRow{false, stored.score, playerName(), title(stored.songId)};
+            row = KaraokeRankingRow{false, stored.score, player, karaoke->GetSongTitle(stored.songId)};
             if (highlighted < 0 && stored.score == current.score && stored.songId == current.songId) {
                 row.highlight = true;
                 highlighted = r;
             }
-            ++j;
+            stored = JobRecords::GetKaraokeRanking(JobRecordsPtr, ++j);
         }
     }
     if (highlighted < 0) {
-        rows[kRows - 1] = KaraokeRankingRow{true, current.score, playerName(), title(current.songId)};
+        rows[kRows - 1] = KaraokeRankingRow{true, current.score, player, karaoke->GetSongTitle(current.songId)};
         highlighted = kRows - 1;
         return kRows;
     }
@@ -174,19 +184,26 @@ int KaraokeRankingState::BuildRows() {
 void KaraokeRankingState::FillRowSprite(int j) {
     ArbeitSprite* s = rowSprites[j] = NewPlayedSprite(karaoke, 36);
     if (!s) return;
-    for (int part : {2, 49, 68, 87, 106}) s->SetPartHidden(part, true);
-    s->ShowPart(j == 0 ? 2 : j == 1 ? 49 : j == 2 ? 68 : j == kRows - 1 ? 106 : 87);
+    // One of the five place frames shows, the others hide.
+    const int shown = j == 0 ? 2 : j == 1 ? 49 : j == 2 ? 68 : j == kRows - 1 ? 106 : 87;
+    for (int part : {2, 49, 68, 87, 106})
+        if (part != shown) s->SetPartHidden(part, true);
+    s->ShowPart(shown);
     if (!rows[j].highlight) s->SetPartHidden(173, true);
-    s->SetPartText(41, j == kRows - 1 ? karaoke->GetMessage("MR5_0014") : Number(j + 1).c_str());
+    // The texts go in with their lengths: 84 of them as the ranking opens.
+    static constexpr std::string_view kPlaces[kRows - 1] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",
+                                                            "8",  "9",  "10", "11", "12", "13", "14",
+                                                            "15", "16", "17", "18", "19", "20"};
+    s->SetPartText(41, j == kRows - 1 ? karaoke->GetLastRowLabel() : kPlaces[j]);
     s->SetPartText(42, rows[j].name);
     s->SetPartText(43, rows[j].title);
-    s->SetPartText(44, Number(rows[j].score).c_str());
+    s->SetPartText(44, Number(rows[j].score).view());
 }
 
 void KaraokeRankingState::Enter() {
     KaraokeState::Enter();
     rowCount = BuildRows();
-    HostTrace::Event("Karaoke::Ranking", highlighted, rowCount);
+    HostTrace::Record(karaoke->rankingEvent, highlighted, rowCount);
     for (int j = 0; j < kRows; ++j) FillRowSprite(j);
     karaoke->fader.StartFadeIn();
     guide.SetFlag(0);

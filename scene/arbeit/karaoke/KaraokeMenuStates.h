@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/JobRecords.h"
 #include "scene/arbeit/karaoke/KaraokeResource.h"
@@ -38,8 +39,8 @@ public:
 struct KaraokeRankingRow {
     bool highlight;
     uint16_t score;
-    const char* name;
-    const char* title;
+    std::string_view name;
+    std::string_view title;
 };
 
 class KaraokeRankingState : public KaraokeState {

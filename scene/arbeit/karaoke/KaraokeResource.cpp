@@ -15,6 +15,10 @@ KaraokeResource::KaraokeResource(SceneArbeit* owner)
       stateId(kSelect),
       previousStateId(kSelect),
       builtInNames{},
+      songTitles{},
+      playerName(""),
+      lastRowLabel(""),
+      rankingEvent(HostTrace::EventInfo("Karaoke::Ranking")),
       hud{nullptr, nullptr},
       selectedSong(1),
       maxScore(800),
@@ -37,7 +41,16 @@ void KaraokeResource::Load() {
     effectFactory.Load(this, 44, 45);
     params.Load(this);
     for (int i = 0; i < kBuiltInNames; ++i) builtInNames[i] = GetMessage("MR5_%04d", i + 51);
+    for (int s = 0; s < KaraokeParameterFile::kSongCount; ++s) {
+        const uint8_t id = uint8_t(params.GetSong(uint16_t(s + 1)).songId);
+        songTitles[s] = SongTitle{id, GetMessage("MR5_%04d", int(id) + 30)};
+    }
+    playerName = GetMessage("MR5_0050");
+    lastRowLabel = GetMessage("MR5_0014");
     for (int slot : {0, 4, 15, 16, 17, 19, 20, 18}) LoadCse(slot);
+    // The ranking's list stands at node 34 of slot 19: the layout's node
+    // table is made here rather than in the frame the ranking opens.
+    if (cse[19].cse) cse[19].cse->GetNodeById(34);
     for (int i = 0; i < 2; ++i)
         if (!hud[i]) {
             hud[i] = new ArbeitSprite(this);
@@ -107,10 +120,15 @@ void KaraokeResource::AddResult(int grade, int noteType) {
     if (score >= float(maxScore)) score = float(maxScore);
 }
 
-const char* KaraokeResource::GetSongTitle(uint8_t songId) { return GetMessage("MR5_%04d", int(songId) + 30); }
-const char* KaraokeResource::GetBuiltInName(int i) const {
+std::string_view KaraokeResource::GetSongTitle(uint8_t songId) {
+    for (const SongTitle& t : songTitles)
+        if (t.text.data() && t.songId == songId) return t.text;
+    return GetMessage("MR5_%04d", int(songId) + 30);
+}
+// Before the load (or outside the list).
+std::string_view KaraokeResource::LookUpBuiltInName(int i) {
     if (i < 0 || i >= kBuiltInNames) return "";
-    return builtInNames[i] ? builtInNames[i] : GetMessage("MR5_%04d", i + 51);
+    return GetMessage("MR5_%04d", i + 51);
 }
 const char* KaraokeResource::GetSongCaption(uint8_t songId) { return GetMessage("MR5_%04d", int(songId) + 20); }
 const char* KaraokeResource::GetRankComment(uint16_t s) {

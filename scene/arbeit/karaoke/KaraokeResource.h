@@ -3,8 +3,10 @@
 // the charts, the chosen song and the score of the one song played.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "host/Archive.h"
+#include "host/Trace.h"
 #include "scene/arbeit/karaoke/KaraokeCamera.h"
 #include "scene/arbeit/karaoke/KaraokeParameterFile.h"
 #include "scene/common/arbeit/ArbeitEffectModel.h"
@@ -55,18 +57,34 @@ public:
     void SetLevel(uint16_t v) { level = v; }
     static uint16_t GetMaxLevel() { return 2; }
 
-    const char* GetSongTitle(uint8_t songId);
+    // The ranking opens with all its rows in one frame, so the texts it
+    // shows are looked up at load with their lengths: the chart's songs'
+    // titles (another song's when asked), the built-in names ("MR5_0051"
+    // on), the player's name and the last row's place label. The texts are
+    // the message table's, zero-terminated.
+    std::string_view GetSongTitle(uint8_t songId);
     const char* GetSongCaption(uint8_t songId);
-    // Name i of the built-in ranking ("MR5_0051" on): looked up at load, as
-    // the ranking opens with all its rows in one frame.
     static constexpr int kBuiltInNames = 20;
-    const char* GetBuiltInName(int i) const;
+    std::string_view GetBuiltInName(int i) const {
+        return i >= 0 && i < kBuiltInNames && builtInNames[i].data() ? builtInNames[i] : LookUpBuiltInName(i);
+    }
+    std::string_view GetPlayerName() const { return playerName; }
+    std::string_view GetLastRowLabel() const { return lastRowLabel; }
     const char* GetRankComment(uint16_t score);
     const char* GetScoreScaleText(bool full);
 
     int stateId;
     int previousStateId;
-    const char* builtInNames[kBuiltInNames];
+    static std::string_view LookUpBuiltInName(int i);
+    std::string_view builtInNames[kBuiltInNames];  // null before the load
+    struct SongTitle {
+        uint8_t songId;
+        std::string_view text;  // null before the load
+    };
+    SongTitle songTitles[KaraokeParameterFile::kSongCount];
+    std::string_view playerName;
+    std::string_view lastRowLabel;
+    HostTrace::OpInfo* rankingEvent;  // "Karaoke::Ranking", named once with the resource
     JobArchive archive;
     KaraokeCamera camera;
     ArbeitSprite* hud[2];

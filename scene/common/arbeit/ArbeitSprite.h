@@ -12,7 +12,7 @@ public:
     static void* operator new(size_t bytes) noexcept;
     static void operator delete(void* p);
 
-    explicit ArbeitSprite(ArbeitResource* res);
+    explicit ArbeitSprite(ArbeitResource* res) : LayoutSprite(0xFFFF), resource(res), currentRow(-1) {}
     ~ArbeitSprite() override;
     // Binds the sprite to `row`; a refused binding or a row outside the
     // table leaves it unbound (-1). It does not play.

@@ -220,8 +220,18 @@ struct SpriteTable {
 };
 }  // namespace
 
-const ArbeitSpriteRow* ArbeitResource::GetSpriteRow(int row) {
+namespace {
+// Made on first use, out of the look-up's path (every sprite made asks it).
+__attribute__((noinline)) const SpriteTable* MakeSpriteTable() {
     static const SpriteTable table;
+    return &table;
+}
+const SpriteTable* g_spriteTable = nullptr;
+}  // namespace
+
+const ArbeitSpriteRow* ArbeitResource::GetSpriteRow(int row) {
     if (row < 0 || row >= kSpriteRowCount) return nullptr;
-    return &table.rows[row];
+    const SpriteTable* table = g_spriteTable;
+    if (__builtin_expect(!table, 0)) table = g_spriteTable = MakeSpriteTable();
+    return &table->rows[row];
 }
