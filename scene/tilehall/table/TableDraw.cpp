@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
@@ -127,6 +128,7 @@ struct KeptDrawing {
 
 template <typename Key, typename Draw>
 void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    static_assert(std::has_unique_object_representations_v<Key>, "a key compared by its bytes has no padding");
     if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 && Util_DrawSpriteRun(kept.run)) return;
     Util_BeginSpriteRun(&kept.run);
     draw();
