@@ -303,8 +303,7 @@ TEST_F(UtilDrawTest, AStaleOrSpoiltRunDrawsNothing) {
         {"kept", [] {}, [](const UtilTables*) {}},
         {"texture set", [] {}, [](const UtilTables*) { Util_SetTextureManager(Layout_CreateTextureManager(nullptr)); }},
         {"released", [] {}, [](const UtilTables*) { Util_ReleaseTextureManager(); }},
-        {"tables",
-         [] {},
+        {"tables", [] {},
          [](const UtilTables* t) {
              Util_SetTables(nullptr);
              Util_SetTables(t);

@@ -389,30 +389,35 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"none", [] {}},
         {"a discard on the right", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x25; }},
         {"a river tile in place", [] { g_mahjong.player[2].river[0] = 0x31; }},
-        {"riichi on the left", [] {
+        {"riichi on the left",
+         [] {
              g_mahjong.player[3].flags |= MJ_FLAG_RICHI;
              g_mahjong.player[3].richi_index = 6;
          }},
         {"a call answers the right seat", [this] { gm_.callSource = 1; }},
         {"the call is over", [this] { gm_.callSource = -1; }},
         {"a dora indicator", [] { g_mahjong.dora_ind[0] = 0x11; }},
-        {"a kan shows the dead wall", [this] {
+        {"a kan shows the dead wall",
+         [this] {
              ++g_mahjong.kan_cnt;
              gm_.deadWallMode = 2;
          }},
         {"the draw offset", [] { Util_SetDrawOffsetX(6); }},
         {"the cursor on the own turn", [this] { gm_.handCursor = 5; }},
-        {"a riichi request greys tiles", [this] {
+        {"a riichi request greys tiles",
+         [this] {
              table_.richi_request = 1;
              for (int i = 0; i < 16; ++i) g_mahjong.selectable[i] = i % 3 == 0;
          }},
         {"a repeat count", [] { ++g_mahjong.honba; }},
-        {"the opposite seat holds a drawn tile", [this] {
+        {"the opposite seat holds a drawn tile",
+         [this] {
              g_mahjong.teban = 2;
              g_mahjong.player[2].drawn = 0x27;
              table_.player[2].m_mode2 = 1;
          }},
-        {"a pon on the left", [] {
+        {"a pon on the left",
+         [] {
              MahjongPlayer& p = g_mahjong.player[3];
              p.meld_type[0] = MJ_MELD_PON;
              for (int i = 0; i < 3; ++i) p.meld[0][i] = 0x33;
@@ -420,11 +425,13 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              p.hand_count -= 3;
          }},
         {"hands shown open", [this] { gm_.resultKind[1] = 1; }},
-        {"the hand slide", [this] {
+        {"the hand slide",
+         [this] {
              gm_.m_scene1 = 0;
              gm_.slideOffset = 30;
          }},
-        {"auto-discard", [this] {
+        {"auto-discard",
+         [this] {
              gm_.m_scene1 = GMP_KYOKU;
              gm_.autoDiscard = 1;
          }},
@@ -439,8 +446,8 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         Util_SetTables(&tables_);
         const std::vector<Drawn> fresh = frame();
         ASSERT_FALSE(fresh.empty()) << step.change;
-        EXPECT_TRUE(kept == fresh) << "after " << step.change << ": " << kept.size() << " kept quads, "
-                                   << fresh.size() << " fresh";
+        EXPECT_TRUE(kept == fresh) << "after " << step.change << ": " << kept.size() << " kept quads, " << fresh.size()
+                                   << " fresh";
     }
     Util_SetDrawOffsetX(0);
 }
