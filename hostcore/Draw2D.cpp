@@ -103,14 +103,30 @@ __attribute__((noinline)) const boost::shared_ptr<QwTexture>& LayoutTextureManag
     return known->second;
 }
 
+namespace {
+// What the trace keeps of a quad, worked out only while recording: a scene
+// draws a hundred or more a frame, and a run measured for its own cost
+// should not pay for the record it does not make.
+__attribute__((noinline)) void RecordTexturedQuad(HostTrace::OpSite& site, uint32_t key, const TexturedVertex* v) {
+    HostTrace::Record(site.info, key, v[0].x, v[0].y, v[2].x - v[0].x, v[2].y - v[0].y, int(v[0].u), int(v[0].v),
+                      v[0].colour);
+}
+}  // namespace
+
 namespace TexturedPrimitive {
 void Draw(const QwTexture* texture, const TexturedVertex* v, int blend) {
     if (!v) return;
     const uint32_t key = texture ? texture->Key() : 0;
-    HOST_CALL(key, v[0].x, v[0].y, v[2].x - v[0].x, v[2].y - v[0].y, int(v[0].u), int(v[0].v), v[0].colour);
     std::memcpy(g_state.textured, v, sizeof g_state.textured);
     g_state.texturedKey = key;
     g_state.texturedBlend = blend;
+    // Recorded from the kept copy: the quick path needs no register kept
+    // across the call.
+    HostTrace::OpSite& site = HOST_OP_SITE();
+    if (__builtin_expect(HostTrace::g_ring.recording, 1))
+        RecordTexturedQuad(site, key, g_state.textured);
+    else
+        ++site.info->count;
 }
 }  // namespace TexturedPrimitive
 
@@ -154,11 +170,22 @@ void TextRenderer::DrawTextPlain(const char* text, float x, float y, float z) {
     HOST_CALL(text ? text : "", x, y, z, g_state.colour);
     InBlock("DrawTextPlain");
 }
-void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
-    // The place and the turn come from the current matrix.
+namespace {
+// The place and the turn come from the current matrix (worked out only while
+// recording).
+__attribute__((noinline)) void RecordStyledText(HostTrace::OpSite& site, const char* text, const uint32_t* colours) {
     const Matrix4 m = MatrixStackControl::Top();
     const float degrees = std::atan2(m.m[1], m.m[0]) * 57.29578f;
-    HOST_CALL(text ? text : "", m.m[12], m.m[13], colours ? colours[0] : 0u, degrees);
+    HostTrace::Record(site.info, text ? text : "", m.m[12], m.m[13], colours ? colours[0] : 0u, degrees);
+}
+}  // namespace
+
+void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
+    HostTrace::OpSite& site = HOST_OP_SITE();
+    if (__builtin_expect(HostTrace::g_ring.recording, 1))
+        RecordStyledText(site, text, colours);
+    else
+        ++site.info->count;
     InBlock("DrawTextStyled");
 }
 int TextRenderer::TextWidth(const char* text) { return HOST_RETURN(StandInWidth(text), text ? text : ""); }

@@ -27,11 +27,31 @@ struct SheetTextureSlot {
     bool looked = false;
 };
 std::vector<SheetTextureSlot> s_sheetTextures;
+// The slots' count kept beside them: every sprite asks.
+int s_sheetSlotCount = 0;
 
-void ForgetSheetTextures() { std::vector<SheetTextureSlot>().swap(s_sheetTextures); }
+// Moves on whenever the sheet textures are forgotten: a run kept before holds
+// textures the kit may no longer hold.
+uint32_t s_generation = 1;
+UtilSpriteRun* s_keeping = nullptr;
+
+void ForgetSheetTextures() {
+    std::vector<SheetTextureSlot>().swap(s_sheetTextures);
+    s_sheetSlotCount = 0;
+    if (++s_generation == 0) s_generation = 1;
+}
+
+// Something drawn or refused that a kept run cannot hold: the run is made
+// again next time.
+inline void SpoilKeeping() {
+    if (s_keeping) s_keeping->generation = 0;
+}
 
 __attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
-    if (s_sheetTextures.size() != size_t(s_tables->sheetCount)) s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
+    if (s_sheetSlotCount != s_tables->sheetCount) {
+        s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
+        s_sheetSlotCount = s_tables->sheetCount;
+    }
     SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
     if (!slot.looked) {
         char gim[64];
@@ -43,45 +63,61 @@ __attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
 }
 
 // Every sprite asks: the sheet already looked up stays inline in the draw.
-inline const QwTextureRef& SheetTexture(int sheet) {
-    if (s_sheetTextures.size() == size_t(s_tables->sheetCount)) {
+inline const QwTexture* SheetTexture(int sheet) {
+    if (s_sheetSlotCount == s_tables->sheetCount) {
         const SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
-        if (slot.looked) return slot.texture;
+        if (slot.looked) return slot.texture.get();
     }
-    return LookUpSheetTexture(sheet);
+    return LookUpSheetTexture(sheet).get();
 }
 
-const UtilSpriteRecord* SpriteRecord(int sprite) {
-    if (!s_tables || sprite < 0 || sprite >= s_tables->spriteCount) {
-        HostError("sprite %d is not in the sprite table", sprite);
+__attribute__((noinline, cold)) void RefuseSprite(int sprite) {
+    SpoilKeeping();
+    HostError("sprite %d is not in the sprite table", sprite);
+}
+
+__attribute__((noinline, cold)) void RefusePiece(int sheet) {
+    SpoilKeeping();
+    if (sheet >= s_tables->sheetCount)
+        HostError("sprite sheet %d is not in the sheet names", sheet);
+    else
+        HostError("a sprite is drawn with no texture set");
+}
+
+inline const UtilSpriteRecord* SpriteRecord(int sprite) {
+    if (__builtin_expect(!s_tables || unsigned(sprite) >= unsigned(s_tables->spriteCount), 0)) {
+        RefuseSprite(sprite);
         return nullptr;
     }
     return &s_tables->sprites[sprite];
 }
 
-// One piece of a sprite's sheet.
-void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, int h, int alpha, int r, int g, int b) {
-    if (s.sheet >= s_tables->sheetCount) {
-        HostError("sprite sheet %d is not in the sheet names", s.sheet);
-        return;
-    }
-    if (!s_textures) {
-        HostError("a sprite is drawn with no texture set");
+__attribute__((noinline)) void KeepQuad(const QwTexture* texture, const TexturedVertex* q) {
+    UtilSpriteRun::Quad kept;
+    kept.texture = texture;
+    std::memcpy(kept.v, q, sizeof kept.v);
+    s_keeping->quads.push_back(kept);
+}
+
+// One piece of a sprite's sheet in colour c.
+inline void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, int h, uint32_t c) {
+    if (__builtin_expect(s.sheet >= s_tables->sheetCount || !s_textures, 0)) {
+        RefusePiece(s.sheet);
         return;
     }
     // Util_DrawTexturedRect's quad, its whole-number corners and texels
     // worked out without the round trip through float.
-    const uint32_t c = Util_MakeColor(alpha, r, g, b);
     const float x0 = float(x), y0 = float(y), x1 = float(x + w), y1 = float(y + h);
     const int u = s.u + du, v = s.v + dv;
     const uint16_t u0 = uint16_t(u), v0 = uint16_t(v), u1 = uint16_t(u + w), v1 = uint16_t(v + h);
     const TexturedVertex q[4] = {{x0, y0, u0, v0, c}, {x0, y1, u0, v1, c}, {x1, y1, u1, v1, c}, {x1, y0, u1, v0, c}};
-    TexturedPrimitive::Draw(SheetTexture(s.sheet).get(), q, 1);
+    const QwTexture* texture = SheetTexture(s.sheet);
+    TexturedPrimitive::Draw(texture, q, 1);
+    if (__builtin_expect(s_keeping != nullptr, 0)) KeepQuad(texture, q);
 }
 
-void DrawSpriteAt(int sprite, int x, int y, int alpha, int r, int g, int b) {
-    const UtilSpriteRecord* s = SpriteRecord(sprite);
-    if (s) DrawPiece(*s, x, y, 0, 0, s->w, s->h, alpha, r, g, b);
+inline void DrawSpriteAt(int sprite, int x, int y, uint32_t c) {
+    if (const UtilSpriteRecord* s = SpriteRecord(sprite)) DrawPiece(*s, x, y, 0, 0, s->w, s->h, c);
 }
 
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -95,6 +131,7 @@ void Util_SetTables(const UtilTables* tables) {
 
 const UtilLayoutRow* Util_GetLayoutRow(int row) {
     if (!s_tables || row < 0 || row >= s_tables->layoutCount) {
+        SpoilKeeping();
         HostError("layout row %d is not in the layout table", row);
         return nullptr;
     }
@@ -121,10 +158,10 @@ int Util_ScreenHeight() { return kScreenHeight; }
 // --- sprites ---
 
 void Util_DrawSprite(int sprite, int x, int y, int, int alpha, int r, int g, int b) {
-    DrawSpriteAt(sprite, x + s_offsetX, y + s_offsetY, alpha, r, g, b);
+    DrawSpriteAt(sprite, x + s_offsetX, y + s_offsetY, Util_MakeColor(alpha, r, g, b));
 }
 void Util_DrawSpriteNoOffset(int sprite, int x, int y, int, int alpha, int r, int g, int b) {
-    DrawSpriteAt(sprite, x, y, alpha, r, g, b);
+    DrawSpriteAt(sprite, x, y, Util_MakeColor(alpha, r, g, b));
 }
 void Util_DrawSpriteXY(int sprite, int x, int y) { Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255); }
 void Util_DrawSpriteXYNoOffset(int sprite, int x, int y) {
@@ -140,10 +177,11 @@ void Util_DrawSpriteQuartered(int sprite, int x, int y) {
     const int w = s->w / 2, h = s->h / 2;
     x += s_offsetX;
     y += s_offsetY;
-    DrawPiece(*s, x, y, 0, 0, w, h, 255, 255, 255, 255);
-    DrawPiece(*s, x + w, y, w, 0, w, h, 255, 255, 255, 255);
-    DrawPiece(*s, x, y + h, 0, h, w, h, 255, 255, 255, 255);
-    DrawPiece(*s, x + w, y + h, w, h, w, h, 255, 255, 255, 255);
+    const uint32_t c = Util_MakeColor(255, 255, 255, 255);
+    DrawPiece(*s, x, y, 0, 0, w, h, c);
+    DrawPiece(*s, x + w, y, w, 0, w, h, c);
+    DrawPiece(*s, x, y + h, 0, h, w, h, c);
+    DrawPiece(*s, x + w, y + h, w, h, w, h, c);
 }
 
 void Util_DrawLayoutSprite(int row) { Util_DrawLayoutSpriteAt(row, 0, 0); }
@@ -170,6 +208,23 @@ void Util_MakeGimName(char* out, int size, const char* sheetName) {
     std::memcpy(out + stem, "gim", 3);
 }
 
+// --- kept runs ---
+
+void Util_BeginSpriteRun(UtilSpriteRun* run) {
+    s_keeping = run;
+    if (!run) return;
+    run->quads.clear();
+    run->generation = s_generation;
+}
+void Util_EndSpriteRun() { s_keeping = nullptr; }
+
+bool Util_DrawSpriteRun(const UtilSpriteRun& run) {
+    if (run.generation != s_generation) return false;
+    SpoilKeeping();  // a run kept while another is drawn would miss its quads
+    for (const UtilSpriteRun::Quad& q : run.quads) TexturedPrimitive::Draw(q.texture, q.v, 1);
+    return true;
+}
+
 // --- text ---
 
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text) {
@@ -190,6 +245,7 @@ void Util_DrawTextRight(int x, int y, const char* text) {
 int Util_TextWidth(const char* text) { return GetTextRenderer()->TextWidth(text); }
 
 void Util_DrawTextPlain(int alpha, int r, int g, int b, const char* text, float x, float y) {
+    SpoilKeeping();
     if (!text) return;
     TextRenderer* renderer = GetTextRenderer();
     renderer->Begin(kScreenWidth, kScreenHeight);
@@ -210,8 +266,26 @@ void Util_DrawTextRotated(int alpha, int r, int g, int b, const char* text, floa
     }
     const Vector3 scale = {1.0f, 1.0f, 1.0f};
     const Vector3 position = {x + w, y + h, 0.0f};
-    Matrix4 rotation;
-    Matrix::SetRotation(&rotation, 0.0f, 0.0f, angle * 0.017453292f);
+    // The turns a scene uses are few and drawn every frame: each one's
+    // matrix is made once.
+    struct Turn {
+        float angle;
+        bool made;
+        Matrix4 rotation;
+    };
+    static Turn turns[4];
+    static int nextTurn;
+    const Turn* turn = nullptr;
+    for (const Turn& t : turns)
+        if (t.made && t.angle == angle) turn = &t;
+    if (!turn) {
+        Turn& t = turns[nextTurn++ & 3];
+        t.angle = angle;
+        t.made = true;
+        Matrix::SetRotation(&t.rotation, 0.0f, 0.0f, angle * 0.017453292f);
+        turn = &t;
+    }
+    const Matrix4& rotation = turn->rotation;
     Color colour;
     Util_MakeColorObject(&colour, alpha, r, g, b);
     Util_DrawTextTransformed(&scale, &rotation, &position, &colour, text);
@@ -219,6 +293,7 @@ void Util_DrawTextRotated(int alpha, int r, int g, int b, const char* text, floa
 
 void Util_DrawTextTransformed(const Vector3* scale, const Matrix4* rotation, const Vector3* position,
                               const Color* colour, const char* text) {
+    SpoilKeeping();
     if (!scale || !rotation || !position || !colour || !text) return;
     Matrix4 m;
     Matrix::Identity(&m);
@@ -303,6 +378,7 @@ void Util_FillRectGradient(int x, int y, int w, int h, int r1, int g1, int b1, i
 }
 
 void Util_DrawColoredQuad(int alpha, int r, int g, int b, int, int, int, int, float x, float y, float w, float h) {
+    SpoilKeeping();
     alpha = Clamp255(alpha);
     const uint32_t c = Util_MakeColor(alpha, r, g, b);
     const ColoredVertex v[4] = {{x, y, c}, {x, y + h, c}, {x + w, y + h, c}, {x + w, y, c}};
@@ -311,6 +387,7 @@ void Util_DrawColoredQuad(int alpha, int r, int g, int b, int, int, int, int, fl
 
 void Util_DrawTexturedRect(int alpha, int r, int g, int b, const QwTextureRef& texture, float x, float y, float u,
                            float v, float w, float h) {
+    SpoilKeeping();
     const uint32_t c = Util_MakeColor(alpha, r, g, b);
     const uint16_t u0 = static_cast<uint16_t>(u), v0 = static_cast<uint16_t>(v);
     const uint16_t u1 = static_cast<uint16_t>(u + w), v1 = static_cast<uint16_t>(v + h);

@@ -9,6 +9,7 @@
 // name ends in NoOffset. Colours are passed as alpha, r, g, b.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "host/Draw2D.h"
 #include "host/Graphics.h"
@@ -71,6 +72,24 @@ void Util_DrawLayoutSpriteAs(int row, int sprite);
 void Util_DrawLayoutSpriteAt(int row, int dx, int dy);
 // "name.bmp" -> "name.gim" in out (cleared first, always terminated).
 void Util_MakeGimName(char* out, int size, const char* sheetName);
+
+// Sprite draws kept to be drawn again as they were made: between
+// Util_BeginSpriteRun and Util_EndSpriteRun every sprite drawn is also kept
+// (its texture and quad). Util_DrawSpriteRun draws a kept run again, in
+// order, with no look-up, and returns true; a run made under other tables or
+// another texture set, or one during which anything else was drawn or a
+// sprite was refused, draws nothing and returns false (make it again).
+struct UtilSpriteRun {
+    struct Quad {
+        const QwTexture* texture;
+        TexturedVertex v[4];
+    };
+    std::vector<Quad> quads;
+    uint32_t generation = 0;  // the kit's when made; 0 never made or spoilt
+};
+void Util_BeginSpriteRun(UtilSpriteRun* run);
+void Util_EndSpriteRun();
+bool Util_DrawSpriteRun(const UtilSpriteRun& run);
 
 // Text (zero-terminated; angle in degrees).
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text);

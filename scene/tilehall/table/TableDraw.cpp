@@ -1,6 +1,8 @@
 #include "scene/tilehall/table/TableDraw.h"
 
 #include <cstdio>
+#include <cstring>
+#include <type_traits>
 
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
@@ -110,6 +112,29 @@ void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
         x += dx;
         y += dy;
     } while (v);
+}
+
+// Drawing kept while what it shows stays the same: between moves most of
+// the table is the same sprites at the same places, so a frame draws the
+// kept quads again instead of working every tile out anew. A key holds
+// everything its drawing reads (int32 fields only, so no padding is
+// compared).
+template <typename Key>
+struct KeptDrawing {
+    Key key;
+    bool made = false;
+    UtilSpriteRun run;
+};
+
+template <typename Key, typename Draw>
+void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    static_assert(std::has_unique_object_representations_v<Key>, "a key compared by its bytes has no padding");
+    if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 && Util_DrawSpriteRun(kept.run)) return;
+    Util_BeginSpriteRun(&kept.run);
+    draw();
+    Util_EndSpriteRun();
+    kept.key = key;
+    kept.made = true;
 }
 
 }  // namespace
@@ -417,76 +442,128 @@ void mj_TableDraw_PendingRiichiTile(GameMain* gm, int seat) {
     if (gm->richiPhase == 2) Util_DrawLayoutSprite(kStickRows[place]);
 }
 
-void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
-    mj_TableDraw_Discards(gm, seat);
-    mj_TableDraw_PendingRiichiTile(gm, seat);
-    mj_TableDraw_Melds(gm, seat);
+namespace {
+
+// Everything the own seat's hand reads but the blinking cursor, worked out
+// once: the hand is drawn from it and it keys the kept drawing.
+struct OwnHandKey {
+    MahjongPlayer player;
+    int32_t seat, dy, dx, offsetY, mode, inPlay;
+    int32_t marks[5], markCount, callLayout;  // a call or kan being chosen or confirmed
+    int32_t drawnHere;                        // the seat's drawn tile is in play
+    int32_t lift;                             // the hand slot lifted on the seat's turn, -1 none
+    int32_t pending;                          // the tile being declared for riichi, -1 none
+    int32_t greyMask;                         // slots a riichi request cannot discard
+    int32_t drawnShown;
+    uint32_t dora[2];
+};
+
+OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
+    OwnHandKey k{};
     const MahjongPlayer& p = E.player[seat & 3];
     const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
-    int mode = gm->resultKind[seat & 3];
-    const int dy = SlidePixels(gm);
-    const bool turn = tp.m_mode == 1 && tp.m_mode2 == 5 && E.teban == seat;
+    k.player = p;
+    k.seat = seat;
+    k.dy = SlidePixels(gm);
+    k.dx = Util_GetDrawOffsetX();
+    k.offsetY = Util_GetDrawOffsetY();
+    k.mode = gm->resultKind[seat & 3];
+    k.inPlay = gm->m_scene1 == GMP_KYOKU;
+    const uint64_t dora = s_frameDoraKnown ? s_frameDoraKinds : DoraKinds();
+    k.dora[0] = uint32_t(dora);
+    k.dora[1] = uint32_t(dora >> 32);
     // A call or a kan being chosen or confirmed: its tiles lifted and marked,
     // the others of a call dimmed.
-    int marked[5];
-    int marks = 0;
-    bool callLayout = false;
     if (gm->m_nakiCheck) {
         if (tp.m_mode == 1) {
-            marks = mj_TableDraw_FindKanTiles(gm, seat, marked, true);
+            k.markCount = mj_TableDraw_FindKanTiles(gm, seat, k.marks, true);
         } else if (gm->confirmKind == 3) {
-            marks = mj_TableDraw_FindKanTiles(gm, seat, marked, false);
+            k.markCount = mj_TableDraw_FindKanTiles(gm, seat, k.marks, false);
         } else {
-            marks = mj_TableDraw_FindCallTiles(gm, seat, marked);
-            callLayout = true;
+            k.markCount = mj_TableDraw_FindCallTiles(gm, seat, k.marks);
+            k.callLayout = 1;
         }
     } else if (tp.m_mode == 2) {
-        marks = mj_TableDraw_FindKanTiles(gm, seat, marked, true);
+        k.markCount = mj_TableDraw_FindKanTiles(gm, seat, k.marks, true);
     } else if (tp.m_mode == 4 || tp.m_mode == 5) {
-        marks = mj_TableDraw_FindCallTiles(gm, seat, marked);
-        callLayout = true;
+        k.markCount = mj_TableDraw_FindCallTiles(gm, seat, k.marks);
+        k.callLayout = 1;
     }
-    auto isMarked = [&](int slot) {
-        for (int m = 0; m < marks; ++m)
-            if (marked[m] == slot) return true;
-        return false;
-    };
-    if (marks || callLayout) {
+    k.drawnHere = p.drawn && E.teban == seat;
+    if (k.markCount || k.callLayout) return k;
+    const bool turn = tp.m_mode == 1 && tp.m_mode2 == 5 && E.teban == seat;
+    k.lift = turn ? gm->handCursor : -1;
+    // The tile being declared for riichi stands at its discard place instead.
+    k.pending = PendingRiichiSlot(gm, seat);
+    if (gm->table->richi_request)
+        for (int i = 0; i < p.hand_count && i < 16; ++i)
+            if (!E.selectable[i]) k.greyMask |= 1 << i;
+    k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && k.pending != p.hand_count;
+    return k;
+}
+
+void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
+    const MahjongPlayer& p = k.player;
+    if (k.markCount || k.callLayout) {
+        auto isMarked = [&](int slot) {
+            for (int m = 0; m < k.markCount; ++m)
+                if (k.marks[m] == slot) return true;
+            return false;
+        };
         for (int i = 0; i <= p.hand_count && i < 16; ++i) {
             const bool drawn = i == p.hand_count;
-            if (drawn && !(p.drawn && E.teban == seat)) break;
+            if (drawn && !k.drawnHere) break;
             const int x = drawn ? mj_TableDraw_OwnDrawnX(i) : mj_TableDraw_OwnTileX(i);
             const bool lift = isMarked(i);
-            const uint32_t colour = callLayout && !lift ? MJ_TINT_GREY : MJ_TINT_WHITE;
-            mj_TableDraw_HandTile(x, 222 + dy - (lift ? 4 : 0), drawn ? p.drawn : p.hand[i], colour, 0);
+            const uint32_t colour = k.callLayout && !lift ? MJ_TINT_GREY : MJ_TINT_WHITE;
+            mj_TableDraw_HandTile(x, 222 + k.dy - (lift ? 4 : 0), drawn ? p.drawn : p.hand[i], colour, 0);
             if (lift) Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
         }
         return;
     }
-    // The tile being declared for riichi stands at its discard place instead.
-    const int pending = PendingRiichiSlot(gm, seat);
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
-        if (i == pending) continue;
-        uint32_t colour = MJ_TINT_WHITE;
-        if (gm->table->richi_request && !E.selectable[i]) colour = MJ_TINT_GREY;
-        const int lift = turn && gm->handCursor == i ? 4 : 0;
-        mj_TableDraw_HandTile(mj_TableDraw_OwnTileX(i), 222 + dy - lift, p.hand[i], TileTint(gm, p.hand[i], colour),
-                              mode);
+        if (i == k.pending) continue;
+        const uint32_t colour = (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE;
+        const int lift = k.lift == i ? 4 : 0;
+        mj_TableDraw_HandTile(mj_TableDraw_OwnTileX(i), 222 + k.dy - lift, p.hand[i], TileTint(gm, p.hand[i], colour),
+                              k.mode);
     }
-    if (p.drawn && E.teban == seat && tp.m_mode2 != 0 && pending != p.hand_count) {
+    if (k.drawnShown) {
         const int n = p.hand_count;
-        const int lift = turn && gm->handCursor == n ? 4 : 0;
-        mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + dy - lift, p.drawn, TileTint(gm, p.drawn, MJ_TINT_WHITE),
-                              mode);
+        const int lift = k.lift == n ? 4 : 0;
+        mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + k.dy - lift, p.drawn,
+                              TileTint(gm, p.drawn, MJ_TINT_WHITE), k.mode);
     }
-    // The blinking cursor over the tile under the hand cursor.
-    if (E.teban == seat && gm->inputActive && !gm->m_nakiCheck && tp.m_mode != 2) {
+}
+
+// The blinking cursor over the tile under the hand cursor.
+void OwnCursor(const GameMain* gm, const OwnHandKey& k) {
+    if (k.markCount || k.callLayout) return;
+    const MahjongPlayer& p = k.player;
+    const int seat = k.seat;
+    if (E.teban == seat && gm->inputActive && !gm->m_nakiCheck && gm->table->player[seat & 3].m_mode != 2) {
         const int t = gm->inputBlink;
         const int alpha = (t <= 60 ? t : 120 - t) * 255 / 60;
-        const int k = gm->handCursor;
-        const int x = k == p.hand_count && p.drawn ? mj_TableDraw_OwnDrawnX(k) : mj_TableDraw_OwnTileX(k);
+        const int c = gm->handCursor;
+        const int x = c == p.hand_count && p.drawn ? mj_TableDraw_OwnDrawnX(c) : mj_TableDraw_OwnTileX(c);
         Util_DrawSprite(80, x, 218, 0, alpha, 255, 255, 255);
     }
+}
+
+// The own seat's hand, the cursor and what a call or kan being chosen marks.
+void OwnHand(GameMain* gm, int seat) {
+    const OwnHandKey k = OwnHandKeyOf(gm, seat);
+    DrawOwnHand(gm, k);
+    OwnCursor(gm, k);
+}
+
+}  // namespace
+
+void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+    mj_TableDraw_Melds(gm, seat);
+    OwnHand(gm, seat);
 }
 
 namespace {
@@ -582,7 +659,10 @@ void mj_TableDraw_Scores(GameMain* gm) {
     }
 }
 
-void mj_TableDraw_CentrePanel(GameMain* gm) {
+namespace {
+
+// The centre panel in the three runs the names' text divides.
+void CentreWallAndSticks(GameMain* gm) {
     if (gm->deadWallMode != 0) {
         for (int c = 4; c >= 0; --c) {
             const int x = 165 + 17 * c;
@@ -595,6 +675,9 @@ void mj_TableDraw_CentrePanel(GameMain* gm) {
     static const int kStickRows[4] = {418, 419, 420, 421};
     for (int s = 0; s < 4; ++s)
         if (InRiichi(s)) Util_DrawLayoutSprite(kStickRows[Place(gm, s)]);
+}
+
+void CentreNames(GameMain* gm) {
     for (int s = 0; s < 4; ++s) {
         const char* name = gm->names[s];
         const int w = Util_TextWidth(name);
@@ -613,6 +696,9 @@ void mj_TableDraw_CentrePanel(GameMain* gm) {
                 break;
         }
     }
+}
+
+void CentreScoresAndWinds(GameMain* gm) {
     mj_TableDraw_Scores(gm);
     static const int kWindRows[4] = {395, 396, 397, 398};
     for (int s = 0; s < 4; ++s) {
@@ -624,6 +710,14 @@ void mj_TableDraw_CentrePanel(GameMain* gm) {
     Util_DrawLayoutSpriteAs(423, 366 + E.dice[1] - 1);
     const int start = Place(gm, 0);
     Util_DrawLayoutSpriteAs(577 + start, (E.bakaze == 0 ? 113 : 124) + start);
+}
+
+}  // namespace
+
+void mj_TableDraw_CentrePanel(GameMain* gm) {
+    CentreWallAndSticks(gm);
+    CentreNames(gm);
+    CentreScoresAndWinds(gm);
 }
 
 void mj_TableDraw_RoundBar() {
@@ -839,22 +933,118 @@ void mj_TableDraw_RatePanel(GameMain* gm) {
     }
 }
 
+namespace {
+
+// What the centre panel's sprites read.
+struct CentreKey {
+    int32_t dx, dy, dispSeat, deadWallMode, kanCnt, honba, kyotaku, yamaCnt, oya, bakaze;
+    int32_t dice[2];
+    int32_t deadWall[10];  // yama[121..130]
+    int32_t riichi[4], startTensu[4];
+};
+
+CentreKey CentreKeyOf(const GameMain* gm) {
+    CentreKey k{};
+    k.dx = Util_GetDrawOffsetX();
+    k.dy = Util_GetDrawOffsetY();
+    k.dispSeat = gm->dispSeat;
+    k.deadWallMode = gm->deadWallMode;
+    k.kanCnt = E.kan_cnt;
+    k.honba = E.honba;
+    k.kyotaku = E.kyotaku;
+    k.yamaCnt = E.yama_cnt;
+    k.oya = E.oya;
+    k.bakaze = E.bakaze;
+    k.dice[0] = E.dice[0];
+    k.dice[1] = E.dice[1];
+    std::memcpy(k.deadWall, &E.yama[121], sizeof k.deadWall);
+    for (int s = 0; s < 4; ++s) {
+        k.riichi[s] = InRiichi(s);
+        k.startTensu[s] = E.start_tensu[s];
+    }
+    return k;
+}
+
+// What a seat's river, pending riichi tile, melds and (but for the own seat)
+// hand read.
+struct SeatKey {
+    MahjongPlayer player;
+    int32_t seat, place, callSource, inPlay, pendingSlot, stickShown, resultKind, slide, drawnShown, dx, dy;
+    uint32_t dora[2];
+};
+
+SeatKey SeatKeyOf(const GameMain* gm, int seat, bool own) {
+    SeatKey k{};
+    k.player = E.player[seat & 3];
+    k.seat = seat;
+    k.place = Place(gm, seat);
+    k.callSource = gm->callSource;
+    k.inPlay = gm->m_scene1 == GMP_KYOKU;
+    k.pendingSlot = PendingRiichiSlot(gm, seat);
+    k.stickShown = k.pendingSlot >= 0 && gm->richiPhase == 2;
+    if (!own) {
+        const MahjongPlayer& p = E.player[seat & 3];
+        k.resultKind = gm->resultKind[seat & 3];
+        k.slide = SlidePixels(gm);
+        k.drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    }
+    k.dx = Util_GetDrawOffsetX();
+    k.dy = Util_GetDrawOffsetY();
+    const uint64_t dora = s_frameDoraKinds;
+    k.dora[0] = uint32_t(dora);
+    k.dora[1] = uint32_t(dora >> 32);
+    return k;
+}
+
+struct RoundBarKey {
+    int32_t bakaze, kyoku, honba;
+};
+struct ToggleKey {
+    int32_t autoDiscard, noCalls, mode;
+};
+
+KeptDrawing<CentreKey> s_keptCentre[2];
+KeptDrawing<SeatKey> s_keptSeats[4];  // by place
+KeptDrawing<RoundBarKey> s_keptRoundBar;
+KeptDrawing<ToggleKey> s_keptToggles;
+KeptDrawing<OwnHandKey> s_keptOwnHand;
+
+void OwnSeatTable(GameMain* gm, int seat) {
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+    mj_TableDraw_Melds(gm, seat);
+}
+
+}  // namespace
+
 void mj_TableDraw_Table(GameMain* gm) {
     const FrameDoraKinds dora;
-    Util_DrawSpriteQuartered(426, 0, 0);
-    mj_TableDraw_CentrePanel(gm);
+    const CentreKey centre = CentreKeyOf(gm);
+    DrawKept(s_keptCentre[0], centre, [gm] {
+        Util_DrawSpriteQuartered(426, 0, 0);
+        CentreWallAndSticks(gm);
+    });
+    CentreNames(gm);
+    DrawKept(s_keptCentre[1], centre, [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;
-    mj_TableDraw_RightSeat(gm, (own + 1) & 3);
-    mj_TableDraw_OppositeSeat(gm, (own + 2) & 3);
-    mj_TableDraw_LeftSeat(gm, (own + 3) & 3);
-    mj_TableDraw_OwnSeat(gm, own);
+    const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
+    DrawKept(s_keptSeats[1], SeatKeyOf(gm, right, false), [gm, right] { mj_TableDraw_RightSeat(gm, right); });
+    DrawKept(s_keptSeats[2], SeatKeyOf(gm, opposite, false),
+             [gm, opposite] { mj_TableDraw_OppositeSeat(gm, opposite); });
+    DrawKept(s_keptSeats[3], SeatKeyOf(gm, left, false), [gm, left] { mj_TableDraw_LeftSeat(gm, left); });
+    DrawKept(s_keptSeats[0], SeatKeyOf(gm, own, true), [gm, own] { OwnSeatTable(gm, own); });
+    const OwnHandKey hand = OwnHandKeyOf(gm, own);
+    DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
+    OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
-    if (gm->m_scene1 == GMP_KYOKU) mj_TableDraw_ToggleStrip(gm);
+    if (gm->m_scene1 == GMP_KYOKU)
+        DrawKept(s_keptToggles, ToggleKey{gm->autoDiscard, gm->noCalls, gm->mode},
+                 [gm] { mj_TableDraw_ToggleStrip(gm); });
     if ((gm->m_scene1 == GMP_KYOKU_END && gm->m_scene2 == 500) || gm->greetingShown) {
         mj_TableDraw_ContinuePrompt(gm);
         mj_TableDraw_Countdown(gm, gm->waitCounter, 463, 224);
     }
-    mj_TableDraw_RoundBar();
+    DrawKept(s_keptRoundBar, RoundBarKey{E.bakaze, E.kyoku, E.honba}, [] { mj_TableDraw_RoundBar(); });
     if (gm->limitOn && gm->countdownRunning) mj_TableDraw_TurnTimer(gm);
     if (gm->table->player[own].m_mode2 == 5 && !gm->holdLShown) mj_TableDraw_WaitInfo(gm, own);
     if (gm->greetingShown) mj_TableDraw_SpeechPanels(gm);

@@ -256,6 +256,82 @@ TEST_F(UtilDrawTest, TextureSetIsHeldUntilReleased) {
     EXPECT_EQ(1, set.use_count());
 }
 
+// --- kept runs ---
+
+// A kept run reaches the host as the sprites did when it was made: the same
+// textures, places, texels and colours in the same order, with no look-up.
+TEST_F(UtilDrawTest, AKeptRunDrawsItsSpritesAgainAsTheyWereMade) {
+    Util_SetDrawOffsetX(3);
+    UtilSpriteRun run;
+    Util_BeginSpriteRun(&run);
+    Util_DrawSprite(0, 40, 60, 0, 128, 255, 0, 16);
+    Util_DrawSpriteQuartered(1, 0, 0);
+    Util_DrawLayoutSprite(2);
+    Util_EndSpriteRun();
+    const std::vector<Quad> made = Quads();
+    ASSERT_EQ(6u, made.size());
+    HostTrace::Reset();
+    Util_SetDrawOffsetX(50);  // a run keeps its places
+    ASSERT_TRUE(Util_DrawSpriteRun(run));
+    const std::vector<Quad> again = Quads();
+    ASSERT_EQ(made.size(), again.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_EQ(made[i].texture, again[i].texture) << i;
+        EXPECT_EQ(made[i].x, again[i].x) << i;
+        EXPECT_EQ(made[i].y, again[i].y) << i;
+        EXPECT_EQ(made[i].w, again[i].w) << i;
+        EXPECT_EQ(made[i].u, again[i].u) << i;
+        EXPECT_EQ(made[i].v, again[i].v) << i;
+        EXPECT_EQ(made[i].colour, again[i].colour) << i;
+    }
+    EXPECT_EQ(0u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+    // A sprite drawn after the run ended is not kept.
+    Util_DrawSpriteXY(0, 0, 0);
+    HostTrace::Reset();
+    ASSERT_TRUE(Util_DrawSpriteRun(run));
+    EXPECT_EQ(6u, Quads().size());
+}
+
+// A run made under other tables or texture set, or one that could not hold
+// everything drawn while it was kept, draws nothing and asks to be made again.
+TEST_F(UtilDrawTest, AStaleOrSpoiltRunDrawsNothing) {
+    const struct {
+        const char* what;
+        void (*whileKept)();
+        void (*afterwards)(const UtilTables*);
+    } cases[] = {
+        {"kept", [] {}, [](const UtilTables*) {}},
+        {"texture set", [] {}, [](const UtilTables*) { Util_SetTextureManager(Layout_CreateTextureManager(nullptr)); }},
+        {"released", [] {}, [](const UtilTables*) { Util_ReleaseTextureManager(); }},
+        {"tables", [] {},
+         [](const UtilTables* t) {
+             Util_SetTables(nullptr);
+             Util_SetTables(t);
+         }},
+        {"refused sprite", [] { Util_DrawSpriteXY(3, 0, 0); }, [](const UtilTables*) {}},
+        {"refused row", [] { Util_DrawLayoutSprite(9); }, [](const UtilTables*) {}},
+        {"text", [] { Util_DrawText(0, 0, "a"); }, [](const UtilTables*) {}},
+        {"turned text", [] { Util_DrawTextEx(0, 0, 90, 255, 255, 255, 255, "a"); }, [](const UtilTables*) {}},
+        {"rectangle", [] { Util_FillRect(0, 0, 4, 4, 255, 0, 0, 0); }, [](const UtilTables*) {}},
+    };
+    for (const auto& c : cases) {
+        Util_SetTables(&tables_);
+        Util_SetTextureManager(Layout_CreateTextureManager(&reader_));
+        UtilSpriteRun run;
+        Util_BeginSpriteRun(&run);
+        Util_DrawSpriteXY(0, 0, 0);
+        c.whileKept();
+        Util_EndSpriteRun();
+        c.afterwards(&tables_);
+        HostTrace::Reset();
+        const bool kept = c.what == std::string("kept");
+        EXPECT_EQ(kept, Util_DrawSpriteRun(run)) << c.what;
+        EXPECT_EQ(kept ? 1u : 0u, HostTrace::Count("TexturedPrimitive::Draw")) << c.what;
+    }
+    UtilSpriteRun never;
+    EXPECT_FALSE(Util_DrawSpriteRun(never));
+}
+
 // --- text ---
 
 TEST_F(UtilDrawTest, TextIsOneRendererBlockAtTheOffsetPlaceInItsColour) {

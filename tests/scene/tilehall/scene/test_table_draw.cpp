@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "hostcore/control/StandIn.h"
@@ -344,6 +345,111 @@ TEST_F(TableDraw, ATileDeclaredForRiichiStandsTurnedAtTheNextDiscardPlace) {
     EXPECT_TRUE(Drawn({353, 154 + 17, 152}));  // turned, after the first discard
     EXPECT_FALSE(Drawn({350, 383, 222}));      // not in the hand meanwhile
     EXPECT_TRUE(Drawn({350, 354, 222}));
+}
+
+// The table keeps what did not change since the last frame and draws it
+// again: after each change the next frame must draw exactly what a table
+// drawn afresh draws (sprite, place and tint of every quad, in order).
+TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
+    struct Drawn {
+        int sprite, x, y;
+        uint32_t colour;
+        bool operator==(const Drawn& o) const {
+            return sprite == o.sprite && x == o.x && y == o.y && colour == o.colour;
+        }
+    };
+    auto frame = [this] {
+        HostTrace::Reset();
+        mj_TableDraw_Table(&gm_);
+        std::vector<Drawn> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TexturedPrimitive::Draw")
+                out.push_back({int(r.args[5].AsInt()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
+                               uint32_t(r.args[7].AsInt())});
+        return out;
+    };
+    for (int s = 0; s < 4; ++s) {
+        mjtest::SetSeat(s, "123m456p789s1234z");
+        MahjongPlayer& p = g_mahjong.player[s];
+        for (int i = 0; i < 7; ++i) p.river[i] = 0x11 + i;
+        p.river_count = 7;
+        g_mahjong.start_tensu[s] = 25000;
+    }
+    g_mahjong.dice[0] = g_mahjong.dice[1] = 3;
+    g_mahjong.teban = 0;
+    gm_.m_scene1 = GMP_KYOKU;
+    gm_.callSource = -1;
+    gm_.deadWallMode = 1;
+    table_.player[0].m_mode = 1;
+    table_.player[0].m_mode2 = 5;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } steps[] = {
+        {"none", [] {}},
+        {"a discard on the right", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x25; }},
+        {"a river tile in place", [] { g_mahjong.player[2].river[0] = 0x31; }},
+        {"riichi on the left",
+         [] {
+             g_mahjong.player[3].flags |= MJ_FLAG_RICHI;
+             g_mahjong.player[3].richi_index = 6;
+         }},
+        {"a call answers the right seat", [this] { gm_.callSource = 1; }},
+        {"the call is over", [this] { gm_.callSource = -1; }},
+        {"a dora indicator", [] { g_mahjong.dora_ind[0] = 0x11; }},
+        {"a kan shows the dead wall",
+         [this] {
+             ++g_mahjong.kan_cnt;
+             gm_.deadWallMode = 2;
+         }},
+        {"the draw offset", [] { Util_SetDrawOffsetX(6); }},
+        {"the cursor on the own turn", [this] { gm_.handCursor = 5; }},
+        {"a riichi request greys tiles",
+         [this] {
+             table_.richi_request = 1;
+             for (int i = 0; i < 16; ++i) g_mahjong.selectable[i] = i % 3 == 0;
+         }},
+        {"a repeat count", [] { ++g_mahjong.honba; }},
+        {"the opposite seat holds a drawn tile",
+         [this] {
+             g_mahjong.teban = 2;
+             g_mahjong.player[2].drawn = 0x27;
+             table_.player[2].m_mode2 = 1;
+         }},
+        {"a pon on the left",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[3];
+             p.meld_type[0] = MJ_MELD_PON;
+             for (int i = 0; i < 3; ++i) p.meld[0][i] = 0x33;
+             p.meld_count = 1;
+             p.hand_count -= 3;
+         }},
+        {"hands shown open", [this] { gm_.resultKind[1] = 1; }},
+        {"the hand slide",
+         [this] {
+             gm_.m_scene1 = 0;
+             gm_.slideOffset = 30;
+         }},
+        {"auto-discard",
+         [this] {
+             gm_.m_scene1 = GMP_KYOKU;
+             gm_.autoDiscard = 1;
+         }},
+        {"scores", [] { g_mahjong.start_tensu[2] = 31000; }},
+        {"the seat shown below", [this] { gm_.dispSeat = 1; }},
+    };
+    frame();
+    for (const auto& step : steps) {
+        step.apply();
+        const std::vector<Drawn> kept = frame();
+        Util_SetTables(nullptr);  // forgets every kept run
+        Util_SetTables(&tables_);
+        const std::vector<Drawn> fresh = frame();
+        ASSERT_FALSE(fresh.empty()) << step.change;
+        EXPECT_TRUE(kept == fresh) << "after " << step.change << ": " << kept.size() << " kept quads, " << fresh.size()
+                                   << " fresh";
+    }
+    Util_SetDrawOffsetX(0);
 }
 
 }  // namespace
