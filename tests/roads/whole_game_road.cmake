@@ -10,23 +10,25 @@
 # row saves the game; and the slot hall's entrance: the slot scene (150) hands
 # the game to reelsim, which plays a short visit from its own pad (VISIT_PAD:
 # a rental, three games, the exit window) and boots the game again; the run
-# goes on in the town on the same timeline. The town is entered again after
-# each. Checked: the
+# goes on in the town on the same timeline; back at the hideout the game is
+# saved again, after the visit. The town is entered again after each.
+# Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
 # run writes the same trace and records byte for byte. Then a new boot with
 # the same save folder loads the game at the title (load_at_title.pad) and
-# continues it into the town: its records are the ones the hideout saved.
+# continues it into the town: its records are the ones the second hideout
+# visit saved.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the slot visit at 3489: 70 frames of it.
-set(FRAMES 3560)
-# The hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 3393)
+# The town entered again after the second hideout visit at 3864: 36 frames of it.
+set(FRAMES 3900)
+# The second hideout's last frame: the records as it saved them.
+set(SAVED_FRAMES 3864)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -54,7 +56,7 @@ endforeach()
 
 # The scenes entered, in order: title, prologue, town, the street fight,
 # town, club, town, massage, town, hideout, town, slot hall, and after the
-# simulator's return boot the town again.
+# simulator's return boot the town again, the hideout and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -69,6 +71,8 @@ set(want
   "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0"
   "scene 150 (slot) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the slot hall's"
@@ -80,7 +84,9 @@ road_expect_in_order(lines "the slot hall's"
   "^slot simulator: visit of [0-9]+ frames: "
   "^return boot: the game resumes at scene 1$"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 1 scenes, stopped at the frame limit")
+  "^scene 7 \\(hideout\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^end: ${FRAMES} frames, 3 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job and hideout each followed by the town:\n${got}")
@@ -170,13 +176,20 @@ road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "records other than the exec-link and the purse changed across the slot visit")
 endif()
-file(STRINGS ${OUT}/first.jsonl.return back LIMIT_COUNT 5 REGEX "\"op\":\"OverlayLoader::ConstructScene\"")
-if(NOT back MATCHES "\"SceneCity\"")
-  message(FATAL_ERROR "the return boot did not construct the town: ${back}")
-endif()
+# After the visit, in the return boot's trace: the town, the hideout's save
+# and the town again.
+file(STRINGS ${OUT}/first.jsonl.return back REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
+road_expect_in_order(back "the return boot's"
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
+  "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
+  "\"op\":\"SaveDataDialog::Saved\""
+  "\"op\":\"Hideout::BeginLeave\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
 
-# The game as the hideout saved it (the run up to the hideout's last frame),
-# and a new boot that loads it at the title: the records are the same, but
+# The game as the second hideout visit saved it (the run up to its last
+# frame, after the slot visit), and a new boot that loads it at the title: the records are the same, but
 # for the stored-position byte the title's continue sets for the town.
 run_whole(saved ${SAVED_FRAMES} --no-trace)
 road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/first_save
@@ -184,9 +197,12 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOA
 if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
   message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
 endif()
-file(READ ${OUT}/saved.json saved)
+# The save run's records at its end are written by the return boot (.return).
+file(READ ${OUT}/saved.json.return saved)
 file(READ ${OUT}/loaded.json loaded)
 string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
 if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
-  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json, ${OUT}/loaded.json")
+  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
 endif()
+# The save came after the visit: its purse and its returned block B.
+road_expect_records(${OUT}/loaded.json "\"money\": 1760," "\"312\": 1760," "\"320\": ${medals},")
