@@ -7,23 +7,28 @@
 # the chapter to the town, the player wins the street fight (battle 4000) by
 # knockout, then walks into the street's venue entrances in turn: the club,
 # whose visit bills the fight's pay; the massage job; the hideout, whose save
-# row saves the game; and the slot hall's entrance, where the run stops at the
-# request for the slot scene (150), the town queued behind it. The town is
-# entered again after each. Checked: the
+# row saves the game; and the slot hall's entrance: the slot scene (150) hands
+# the game to reelsim, which plays a short visit from its own pad (VISIT_PAD:
+# a rental, three games, the exit window) and boots the game again; the run
+# goes on in the town on the same timeline; back at the hideout the game is
+# saved again, after the visit. The town is entered again after each.
+# Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
 # run writes the same trace and records byte for byte. Then a new boot with
 # the same save folder loads the game at the title (load_at_title.pad) and
-# continues it into the town: its records are the ones the hideout saved.
+# continues it into the town: its records are the ones the second hideout
+# visit saved.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
+foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-set(FRAMES 3600)
-# The hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 3393)
+# The town entered again after the second hideout visit at 3864: 36 frames of it.
+set(FRAMES 3900)
+# The second hideout's last frame: the records as it saved them.
+set(SAVED_FRAMES 3864)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -32,15 +37,16 @@ endif()
 # run_whole(<name> <frames> <runner options>...): the road into OUT/<name>_save.
 function(run_whole name frames)
   file(REMOVE_RECURSE ${OUT}/${name}_save)
-  file(MAKE_DIRECTORY ${OUT}/${name}_save)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
-           --stop-at 150 --records-out ${OUT}/${name}.json ${ARGN})
+  file(MAKE_DIRECTORY ${OUT}/${name}_save ${OUT}/${name}_tmp)
+  road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${name}_tmp HS_REELSIM_PAD=${VISIT_PAD}
+           ${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
+           --records-out ${OUT}/${name}.json ${ARGN})
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
 run_whole(again ${FRAMES} --trace ${OUT}/again.jsonl)
 run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
-foreach(f jsonl json)
+foreach(f jsonl json jsonl.return json.received json.return)
   file(SHA256 ${OUT}/first.${f} first)
   file(SHA256 ${OUT}/again.${f} again)
   if(NOT first STREQUAL again)
@@ -49,7 +55,8 @@ foreach(f jsonl json)
 endforeach()
 
 # The scenes entered, in order: title, prologue, town, the street fight,
-# town, club, town, massage, town, hideout, town.
+# town, club, town, massage, town, hideout, town, slot hall, and after the
+# simulator's return boot the town again, the hideout and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -62,10 +69,24 @@ set(want
   "scene 105 (arbeit) args 0 0 0"
   "scene 1 (city) args 0 0 0"
   "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 150 (slot) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
-if(NOT out MATCHES "\nscene 150 args 0 0 0: the run stops here\nend: [0-9]+ frames, 11 scenes, stopped at the request for scene 150 \\(--stop-at\\)\npending: 1 \\(0 0 0\\)")
-  message(FATAL_ERROR "the town did not hand over to the slot hall with the way back queued:\n${out}")
-endif()
+string(REPLACE "\n" ";" lines "${out}")
+road_expect_in_order(lines "the slot hall's"
+  "^scene 150 \\(slot\\) args 0 0 0"
+  "^hand-over: the game starts the slot simulator"
+  "^BootSceneId: 1$"
+  "^Money1: 2760$"
+  "^Medal1: 0$"
+  "^slot simulator: visit of [0-9]+ frames: "
+  "^return boot: the game resumes at scene 1$"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^scene 7 \\(hideout\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^end: ${FRAMES} frames, 3 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job and hideout each followed by the town:\n${got}")
@@ -122,8 +143,53 @@ if(NOT records MATCHES "\"ClubState\": {[^}]*\"words\": {[^}]*\"128\": 3, \"132\
   message(FATAL_ERROR "the club's visit left no hostess record (ClubState +128):\n${records}")
 endif()
 
-# The game as the hideout saved it (the run up to the hideout's last frame),
-# and a new boot that loads it at the title: the records are the same, but
+# The slot visit: the machine's own counts at its end against block B as it
+# came back (ExecLink words from byte 4: Size, Money1 = the purse walked in
+# with, Money2, Medal2 = medals held plus credit, GameCount2), the purse less
+# the rental; and the town entered again, holding the same purse.
+if(NOT out MATCHES "slot simulator: visit of [0-9]+ frames: money ([0-9]+), medals ([0-9]+), credit ([0-9]+), games ([0-9]+),")
+  message(FATAL_ERROR "no end of the slot visit:\n${out}")
+endif()
+set(money ${CMAKE_MATCH_1})
+math(EXPR medals "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+set(games ${CMAKE_MATCH_4})
+if(NOT money EQUAL 1760 OR NOT games EQUAL 3 OR medals EQUAL 0)
+  message(FATAL_ERROR "the visit was not a rental and three games: money ${money}, games ${games}, medals ${medals}")
+endif()
+file(STRINGS ${OUT}/first.json.received link REGEX "\"ExecLink\"")
+foreach(word "\"4\": 356[,}]" "\"308\": 2760[,}]" "\"312\": ${money}[,}]" "\"320\": ${medals}[,}]"
+             "\"328\": ${games}[,}]" "\"276\": 1[,}]")
+  if(NOT link MATCHES "${word}")
+    message(FATAL_ERROR "the returned boot block lacks ${word}: ${link}")
+  endif()
+endforeach()
+foreach(f first.json first.json.received first.json.return)
+  file(READ ${OUT}/${f} json)
+  string(JSON purse GET "${json}" PlayerData money)
+  list(APPEND purses ${purse})
+endforeach()
+if(NOT purses STREQUAL "2760;1760;1760")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and the town after it, not 2760;1760;1760")
+endif()
+road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
+road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
+if(NOT before STREQUAL after)
+  message(FATAL_ERROR "records other than the exec-link and the purse changed across the slot visit")
+endif()
+# After the visit, in the return boot's trace: the town, the hideout's save
+# and the town again.
+file(STRINGS ${OUT}/first.jsonl.return back REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
+road_expect_in_order(back "the return boot's"
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
+  "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
+  "\"op\":\"SaveDataDialog::Saved\""
+  "\"op\":\"Hideout::BeginLeave\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+
+# The game as the second hideout visit saved it (the run up to its last
+# frame, after the slot visit), and a new boot that loads it at the title: the records are the same, but
 # for the stored-position byte the title's continue sets for the town.
 run_whole(saved ${SAVED_FRAMES} --no-trace)
 road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/first_save
@@ -131,9 +197,12 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOA
 if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
   message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
 endif()
-file(READ ${OUT}/saved.json saved)
+# The save run's records at its end are written by the return boot (.return).
+file(READ ${OUT}/saved.json.return saved)
 file(READ ${OUT}/loaded.json loaded)
 string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
 if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
-  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json, ${OUT}/loaded.json")
+  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
 endif()
+# The save came after the visit: its purse and its returned block B.
+road_expect_records(${OUT}/loaded.json "\"money\": 1760," "\"312\": 1760," "\"320\": ${medals},")
