@@ -147,12 +147,7 @@ endif()
 # came back (ExecLink words from byte 4: Size, Money1 = the purse walked in
 # with, Money2, Medal2 = medals held plus credit, GameCount2), the purse less
 # the rental; and the town entered again, holding the same purse.
-if(NOT out MATCHES "slot simulator: visit of [0-9]+ frames: money ([0-9]+), medals ([0-9]+), credit ([0-9]+), games ([0-9]+),")
-  message(FATAL_ERROR "no end of the slot visit:\n${out}")
-endif()
-set(money ${CMAKE_MATCH_1})
-math(EXPR medals "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
-set(games ${CMAKE_MATCH_4})
+slot_visit_end("${out}")
 if(NOT money EQUAL 1760 OR NOT games EQUAL 3 OR medals EQUAL 0)
   message(FATAL_ERROR "the visit was not a rental and three games: money ${money}, games ${games}, medals ${medals}")
 endif()

@@ -83,3 +83,22 @@ function(road_expect_out_of_chips events_var whose chips)
     endif()
   endforeach()
 endfunction()
+
+# The simulator's own end-of-visit line in a runner's output: sets money,
+# medals (held plus credit), credit, games, bb, rb, vt, interval and end_flag in the
+# caller's scope; fails when the visit did not end.
+function(slot_visit_end out)
+  if(NOT out MATCHES "slot simulator: visit of [0-9]+ frames: money ([0-9]+), medals ([0-9]+), credit ([0-9]+), games ([0-9]+), BB ([0-9]+), RB ([0-9]+), VT ([0-9]+), since bonus ([0-9]+), end flag ([01])")
+    message(FATAL_ERROR "no end of the visit:\n${out}")
+  endif()
+  math(EXPR held "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+  set(money ${CMAKE_MATCH_1} PARENT_SCOPE)
+  set(medals ${held} PARENT_SCOPE)
+  set(credit ${CMAKE_MATCH_3} PARENT_SCOPE)
+  set(games ${CMAKE_MATCH_4} PARENT_SCOPE)
+  set(bb ${CMAKE_MATCH_5} PARENT_SCOPE)
+  set(rb ${CMAKE_MATCH_6} PARENT_SCOPE)
+  set(vt ${CMAKE_MATCH_7} PARENT_SCOPE)
+  set(interval ${CMAKE_MATCH_8} PARENT_SCOPE)
+  set(end_flag ${CMAKE_MATCH_9} PARENT_SCOPE)
+endfunction()

@@ -65,16 +65,7 @@ if(NOT CMAKE_MATCH_1 EQUAL next)
 endif()
 
 # The machine's own counts at the end of the visit.
-if(NOT out MATCHES "slot simulator: visit of [0-9]+ frames: money ([0-9]+), medals ([0-9]+), credit ([0-9]+), games ([0-9]+), BB ([0-9]+), RB ([0-9]+), VT ([0-9]+), since bonus ([0-9]+), end flag ([01])")
-  message(FATAL_ERROR "no end of the visit:\n${out}")
-endif()
-set(money ${CMAKE_MATCH_1})
-math(EXPR medals "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
-set(games ${CMAKE_MATCH_4})
-set(bb ${CMAKE_MATCH_5})
-set(rb ${CMAKE_MATCH_6})
-set(vt ${CMAKE_MATCH_7})
-set(interval ${CMAKE_MATCH_8})
+slot_visit_end("${out}")
 # One rental of 1000 and three games from none.
 if(NOT money EQUAL 4000 OR NOT games EQUAL 3 OR medals EQUAL 0)
   message(FATAL_ERROR "the visit was not a rental and three games: money ${money}, games ${games}, medals ${medals}")
