@@ -16,20 +16,149 @@ const int kCentrality[10] = {0, 1, 2, 3, 4, 4, 4, 3, 2, 1};
 
 // Evaluation context of one decision.
 int32_t s_shikou_flag;
-const MahjongPlayer* s_hand;  // hand under evaluation
-int32_t s_unseen[64];
-int32_t s_counts[64];  // concealed tiles of the hand being block-scored
-int32_t s_best;
 int32_t s_danger[16];
 const uint8_t* s_atbl1;
 const uint8_t* s_atbl2;
+
+// ---------------------------------------------------------------------------
+// The block split search's types and state
+// ---------------------------------------------------------------------------
+
+struct Partial {
+    int tile;
+    int value;
+};
+
+// What a split's blocks (and the melds) add up to before the closing
+// bonuses. The search keeps one running copy, so the splits that share a
+// prefix share its sums; only the closing step is done per split.
+struct BlockSums {
+    int h = 0;
+    bool yaochu = false;
+    int sets = 0, set_value = 0, run_type = 0, loose = 0;
+    bool head = false;
+    int head_value = 0, head_tile = 0;
+    int set_groups = 0;  // bit per suit of the sets
+    int np = 0;          // partials so far
+};
+
+// Partials in score order summed for every count of them taken in full:
+// full[i] the values of the first i, rest[i] the 2/3 values from i on,
+// groups[i] the suits of the first i. What the first k of a joined split's
+// partials add is then read, not counted.
+template <int N>
+struct PartialSums {
+    int full[N + 1], rest[N + 1], groups[N + 1];
+    void Set(const Partial* p, int np) {
+        full[0] = 0;
+        groups[0] = 0;
+        for (int i = 0; i < np; ++i) {
+            full[i + 1] = full[i] + p[i].value;
+            groups[i + 1] = groups[i] | 1 << mjSuit(p[i].tile);
+        }
+        rest[np] = 0;
+        for (int i = np; i > 0; --i) rest[i - 1] = rest[i] + p[i - 1].value * 2 / 3;
+    }
+};
+
+// What a block of a kind at a code adds to the sums depends on nothing the
+// search changes (but a pair: the first is the head), so it is worked out
+// once a search. Index CPU_BLOCK_PAIR holds a pair after the head.
+struct BlockDelta {
+    BlockSums sums;
+    Partial partial;
+};
+
+// The splits of the tiles from a suit on are searched once: whenever the
+// search reaches the suit's first tile, the tiles left are the hand's own
+// from there, and what a split of them adds depends only on whether the head
+// is placed already. Each such split is kept as its sums and its partials
+// (summed in score order) and joined with every split of the lower suits that
+// reaches it, which scores exactly the joined split the search would reach.
+struct SuffixSplit {
+    BlockSums sums;           // from zero (head: the flag the splits were made under)
+    PartialSums<7> partials;  // in score order (OrderRisingPartials)
+};
+enum { kSuffixPool = 8192 };
+struct SuffixList {
+    int first, count;
+    bool built, kept;  // kept: every split fitted in the pool
+    bool reached;      // searched plainly once (a list reached once is not worth keeping)
+};
+
+// The lists outlive a search: the discards of one decision (and the calls
+// valued under the same view) leave most suits as they were, and a kept
+// split depends only on its suits' counts and on what the blocks are worth
+// (unseen copies, dora and yakuhai values, the flags). Lists are found by
+// suit, head and the counts from the suit on; any change of worth drops all.
+struct SearchWorth {
+    int32_t unseen[64], dora[64], yaku[64];
+    int flag, weight;
+};
+struct CachedList {
+    uint32_t hash;
+    bool used;
+    uint8_t suit, head;
+    uint8_t counts[64];  // from the suit's first code on
+    SuffixList list;
+};
+enum { kCachedSlots = 512, kCachedMost = 256 };
+
+// One step of the search, on an explicit stack so that a search can stop
+// after a budget of steps and go on later exactly where it stopped. A split
+// frame tries the blocks that can start at its lowest tile one by one; a
+// suit frame is the search reaching a suit's first tile; the join frames
+// walk a kept list.
+struct SearchFrame {
+    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined } type;
+    uint8_t step;  // split: the next block to try; suit: the stage
+    uint8_t rank;
+    int8_t undo;  // split: the block whose tiles go back when its search ends (-1 none)
+    int a, n, depth, c;
+    int j;  // join frames: the next kept split
+    BlockSums sums;
+    SuffixList* list;
+};
+enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
+
+// Everything one search reads and changes. The plain context serves the
+// one-call valuations; a stepped discard decision has its own, so that other
+// thinking in between its steps cannot disturb a search that stopped midway.
+struct SearchCtx {
+    const MahjongPlayer* hand;  // hand under evaluation
+    int32_t unseen[64];
+    int32_t counts[64];  // concealed tiles of the hand being block-scored
+    int32_t best;
+    // The partials of the split being built (its sums hold how many), the
+    // yakuhai weight of the search and the tiles not yet in a block (by code).
+    Partial partials[CPU_BLOCK_MAX];
+    int weight;
+    int32_t left[64];
+    BlockDelta delta[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
+    bool deltaKnown[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
+    SuffixSplit suffix[kSuffixPool];
+    int suffixUsed;
+    SuffixList* suffixLists[4][2];  // this search's, by suit and head placed
+    SuffixList* collecting;         // the list being made (its splits are kept, not scored)
+    bool suffixOff;
+    int collectBase;  // partials placed before the list's first tile
+    SearchWorth worth;
+    bool worthKept;
+    CachedList cached[kCachedSlots];
+    int cachedCount;
+    SearchFrame stack[kStackMost];
+    int top;  // frames on the stack
+    PartialSums<CPU_BLOCK_MAX> joinLower;  // the join frame's lower split (one join at a time)
+};
+SearchCtx s_plainCtx;
+SearchCtx* S = &s_plainCtx;
 
 int Chance(int o) { return kDrawChance[o < 0 ? 0 : (o > 19 ? 19 : o)]; }
 int PairChance(int u) { return kPairChance[u < 0 ? 0 : (u > 8 ? 8 : u)]; }
 int Max(int a, int b) { return a > b ? a : b; }
 // Unseen copies of a code; codes beside a suit's ends hold no tile.
-int U(int code) { return code >= 0 && code < 64 ? s_unseen[code] : 0; }
-int Held(int code) { return code >= 0 && code < 64 ? s_counts[code] : 0; }
+int U(int code) { return code >= 0 && code < 64 ? S->unseen[code] : 0; }
+int Held(int code) { return code >= 0 && code < 64 ? S->counts[code] : 0; }
 int Dora(int code) { return code >= 0 && code < 64 ? E.dora_value[code] : 0; }
 int Yaku(int code) { return code >= 0 && code < 64 ? E.yakuhai_value[code] : 0; }
 
@@ -379,58 +508,40 @@ int tenpai_value(MahjongPlayer* record, int32_t* unseen, int wall_left) {
 }
 
 void mahjongCpuSetEvalHand(const MahjongPlayer* record, const int32_t* unseen) {
-    s_hand = record;
-    if (unseen != s_unseen) std::memcpy(s_unseen, unseen, sizeof s_unseen);
-    std::memset(s_counts, 0, sizeof s_counts);
-    for (int i = 0; i < record->hand_count && i < 16; ++i) ++s_counts[record->hand[i] & MJ_KIND_MASK];
+    S->hand = record;
+    if (unseen != S->unseen) std::memcpy(S->unseen, unseen, sizeof S->unseen);
+    std::memset(S->counts, 0, sizeof S->counts);
+    for (int i = 0; i < record->hand_count && i < 16; ++i) ++S->counts[record->hand[i] & MJ_KIND_MASK];
 }
 
-int mahjongCpuBestBlockScore() { return s_best; }
+int mahjongCpuBestBlockScore() { return S->best; }
 
 int evaluate_hand(MahjongPlayer* record, int32_t* unseen, int wall_left) {
-    if (unseen != s_unseen) std::memcpy(s_unseen, unseen, sizeof s_unseen);
-    const int b = tenpai_value(record, s_unseen, wall_left);
+    if (unseen != S->unseen) std::memcpy(S->unseen, unseen, sizeof S->unseen);
+    const int b = tenpai_value(record, S->unseen, wall_left);
     if (b > 0) return b * 20 + 1200;
     if (wall_left < 3) return 0;
     const int n = record->hand_count < 0 ? 0 : (record->hand_count > 14 ? 14 : record->hand_count);
     int32_t tiles[14];
     for (int i = 0; i < n; ++i) tiles[i] = record->hand[i] & MJ_KIND_MASK;
     mahjongSortTiles(tiles, n);
-    mahjongCpuSetEvalHand(record, s_unseen);
-    s_best = 0;
+    mahjongCpuSetEvalHand(record, S->unseen);
+    S->best = 0;
     enum_blocks(tiles, n, 0);
     const int m = wall_left < 16 ? wall_left - 1 : 14;
-    return s_best * m / 10;
+    return S->best * m / 10;
 }
 
 int evaluate_hand_copy(const MahjongPlayer* record, int32_t* unseen, int wall_left) {
     MahjongPlayer copy = *record;
-    const MahjongPlayer* previous = s_hand;
-    s_hand = &copy;
+    const MahjongPlayer* previous = S->hand;
+    S->hand = &copy;
     const int v = evaluate_hand(&copy, unseen, wall_left);
-    s_hand = previous;
+    S->hand = previous;
     return v;
 }
 
 namespace {
-
-struct Partial {
-    int tile;
-    int value;
-};
-
-// What a split's blocks (and the melds) add up to before the closing
-// bonuses. The search keeps one running copy, so the splits that share a
-// prefix share its sums; only the closing step is done per split.
-struct BlockSums {
-    int h = 0;
-    bool yaochu = false;
-    int sets = 0, set_value = 0, run_type = 0, loose = 0;
-    bool head = false;
-    int head_value = 0, head_tile = 0;
-    int set_groups = 0;  // bit per suit of the sets
-    int np = 0;          // partials so far
-};
 
 int YakuhaiWeight() { return (s_shikou_flag & SHIKOU_YAKUHAI_HEAVY) ? 50 : 35; }
 
@@ -642,49 +753,14 @@ int FinishScore(const BlockSums& s, const Partial* partials, const MahjongPlayer
     return CloseScore(s, k, score, groups, hand);
 }
 
-// Partials in score order summed for every count of them taken in full:
-// full[i] the values of the first i, rest[i] the 2/3 values from i on,
-// groups[i] the suits of the first i. What the first k of a joined split's
-// partials add is then read, not counted.
-template <int N>
-struct PartialSums {
-    int full[N + 1], rest[N + 1], groups[N + 1];
-    void Set(const Partial* p, int np) {
-        full[0] = 0;
-        groups[0] = 0;
-        for (int i = 0; i < np; ++i) {
-            full[i + 1] = full[i] + p[i].value;
-            groups[i + 1] = groups[i] | 1 << mjSuit(p[i].tile);
-        }
-        rest[np] = 0;
-        for (int i = np; i > 0; --i) rest[i - 1] = rest[i] + p[i - 1].value * 2 / 3;
-    }
-};
-
-// The partials of the split being built (its sums hold how many), the
-// yakuhai weight of the search and the tiles not yet in a block (by code).
-Partial s_partials[CPU_BLOCK_MAX];
-int s_weight;
-int32_t s_left[64];
-
-// What a block of a kind at a code adds to the sums depends on nothing the
-// search changes (but a pair: the first is the head), so it is worked out
-// once a search. Index CPU_BLOCK_PAIR holds a pair after the head.
-struct BlockDelta {
-    BlockSums sums;
-    Partial partial;
-};
-BlockDelta s_delta[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
-bool s_deltaKnown[CPU_BLOCK_DOUBLE_CLOSED + 1][64];
-
 const BlockDelta& DeltaOf(int kind, int a) {
-    BlockDelta& d = s_delta[kind][a];
-    if (!s_deltaKnown[kind][a]) {
-        s_deltaKnown[kind][a] = true;
+    BlockDelta& d = S->delta[kind][a];
+    if (!S->deltaKnown[kind][a]) {
+        S->deltaKnown[kind][a] = true;
         d.sums = BlockSums();
         d.sums.head = kind == CPU_BLOCK_PAIR;
         d.partial = Partial{a, 0};
-        AddBlock(d.sums, &d.partial, kind, a, s_weight);
+        AddBlock(d.sums, &d.partial, kind, a, S->weight);
     }
     return d;
 }
@@ -703,12 +779,12 @@ inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums
 
 void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (kind == CPU_BLOCK_PAIR && !s.head) {
-        AddBlock(s, s_partials, kind, a, s_weight);
+        AddBlock(s, S->partials, kind, a, S->weight);
         return;
     }
     const BlockSums& d = DeltaOf(kind, a).sums;
     AddSums(s, d);
-    if (d.np) s_partials[s.np++] = DeltaOf(kind, a).partial;
+    if (d.np) S->partials[s.np++] = DeltaOf(kind, a).partial;
 }
 
 // Blocks that start at one code are placed in rank order: triplets, runs,
@@ -721,65 +797,20 @@ void Split(int a, int n, int depth, const BlockSums& sums, int rank);
 
 // The lowest code still held, from a (tiles are placed lowest first).
 int Lowest(int a) {
-    while (s_left[a] == 0) ++a;
+    while (S->left[a] == 0) ++a;
     return a;
 }
 
-// The splits of the tiles from a suit on are searched once: whenever the
-// search reaches the suit's first tile, the tiles left are the hand's own
-// from there, and what a split of them adds depends only on whether the head
-// is placed already. Each such split is kept as its sums and its partials
-// (summed in score order) and joined with every split of the lower suits that
-// reaches it, which scores exactly the joined split the search would reach.
-struct SuffixSplit {
-    BlockSums sums;           // from zero (head: the flag the splits were made under)
-    PartialSums<7> partials;  // in score order (OrderRisingPartials)
-};
-enum { kSuffixPool = 8192 };
-SuffixSplit s_suffix[kSuffixPool];
-int s_suffixUsed;
-struct SuffixList {
-    int first, count;
-    bool built, kept;  // kept: every split fitted in the pool
-    bool reached;      // searched plainly once (a list reached once is not worth keeping)
-};
-SuffixList* s_suffixLists[4][2];  // this search's, by suit and head placed
-SuffixList* s_collecting;         // the list being made (its splits are kept, not scored)
-bool s_suffixOff;
-int s_collectBase;  // partials placed before the list's first tile
-
-// The lists outlive a search: the discards of one decision (and the calls
-// valued under the same view) leave most suits as they were, and a kept
-// split depends only on its suits' counts and on what the blocks are worth
-// (unseen copies, dora and yakuhai values, the flags). Lists are found by
-// suit, head and the counts from the suit on; any change of worth drops all.
-struct SearchWorth {
-    int32_t unseen[64], dora[64], yaku[64];
-    int flag, weight;
-};
-SearchWorth s_worth;
-bool s_worthKept;
-struct CachedList {
-    uint32_t hash;
-    bool used;
-    uint8_t suit, head;
-    uint8_t counts[64];  // from the suit's first code on
-    SuffixList list;
-};
-enum { kCachedSlots = 512, kCachedMost = 256 };
-CachedList s_cached[kCachedSlots];
-int s_cachedCount;
-
 void ForgetSuffixLists() {
-    for (CachedList& c : s_cached) c.used = false;
-    s_cachedCount = 0;
-    s_suffixUsed = 0;
+    for (CachedList& c : S->cached) c.used = false;
+    S->cachedCount = 0;
+    S->suffixUsed = 0;
 }
 
 SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, uint32_t hash) {
     hash = (hash ^ uint32_t(suit * 2 + head)) * 16777619u;
     for (uint32_t i = hash;; ++i) {
-        CachedList& c = s_cached[i % kCachedSlots];
+        CachedList& c = S->cached[i % kCachedSlots];
         if (!c.used) {
             c.used = true;
             c.hash = hash;
@@ -787,7 +818,7 @@ SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, 
             c.head = uint8_t(head);
             std::memcpy(c.counts, counts, size_t(size));
             c.list = SuffixList{0, 0, false, false, false};
-            ++s_cachedCount;
+            ++S->cachedCount;
             return &c.list;
         }
         if (c.hash == hash && c.suit == suit && c.head == head && std::memcmp(c.counts, counts, size_t(size)) == 0)
@@ -799,40 +830,40 @@ SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, 
 // A search whose tiles are not the hand's own counts keeps nothing.
 void FindSuffixLists() {
     SearchWorth now;
-    std::memcpy(now.unseen, s_unseen, sizeof now.unseen);
+    std::memcpy(now.unseen, S->unseen, sizeof now.unseen);
     std::memcpy(now.dora, E.dora_value, sizeof now.dora);
     std::memcpy(now.yaku, E.yakuhai_value, sizeof now.yaku);
     now.flag = s_shikou_flag;
-    now.weight = s_weight;
-    const bool own = std::memcmp(s_left, s_counts, sizeof s_left) == 0;
-    if (!own || !s_worthKept || std::memcmp(&now, &s_worth, sizeof now) != 0 || s_cachedCount > kCachedMost ||
-        s_suffixUsed > kSuffixPool * 3 / 4) {
+    now.weight = S->weight;
+    const bool own = std::memcmp(S->left, S->counts, sizeof S->left) == 0;
+    if (!own || !S->worthKept || std::memcmp(&now, &S->worth, sizeof now) != 0 || S->cachedCount > kCachedMost ||
+        S->suffixUsed > kSuffixPool * 3 / 4) {
         ForgetSuffixLists();
-        s_worth = now;
+        S->worth = now;
     }
-    s_worthKept = own;
+    S->worthKept = own;
     uint8_t counts[64];
-    for (int c = 0; c < 64; ++c) counts[c] = uint8_t(s_left[c]);
+    for (int c = 0; c < 64; ++c) counts[c] = uint8_t(S->left[c]);
     uint32_t hash = 2166136261u;
     for (int suit = 3; suit >= 0; --suit) {
         for (int c = suit * 16 + 15; c >= suit * 16; --c) hash = (hash ^ counts[c]) * 16777619u;
         for (int head = 0; head < 2; ++head)
-            s_suffixLists[suit][head] = FindSuffixList(suit, head, counts + suit * 16, 64 - suit * 16, hash);
+            S->suffixLists[suit][head] = FindSuffixList(suit, head, counts + suit * 16, 64 - suit * 16, hash);
     }
 }
 
 void KeepSuffix(const BlockSums& sums) {
-    SuffixList& list = *s_collecting;
-    const int np = sums.np - s_collectBase;
-    if (!list.kept || s_suffixUsed == kSuffixPool || np > 7) {
+    SuffixList& list = *S->collecting;
+    const int np = sums.np - S->collectBase;
+    if (!list.kept || S->suffixUsed == kSuffixPool || np > 7) {
         list.kept = false;
         return;
     }
-    SuffixSplit& k = s_suffix[s_suffixUsed++];
+    SuffixSplit& k = S->suffix[S->suffixUsed++];
     k.sums = sums;
     k.sums.np = np;
     Partial ordered[CPU_BLOCK_MAX];
-    OrderRisingPartials(s_partials + s_collectBase, np, ordered);
+    OrderRisingPartials(S->partials + S->collectBase, np, ordered);
     k.partials.Set(ordered, np);
     ++list.count;
 }
@@ -853,11 +884,11 @@ inline __attribute__((always_inline)) void AddKept(BlockSums& s, const BlockSums
 
 void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
     Partial ordered[CPU_BLOCK_MAX];
-    OrderRisingPartials(s_partials, sums.np, ordered);
+    OrderRisingPartials(S->partials, sums.np, ordered);
     PartialSums<CPU_BLOCK_MAX> lower;
     lower.Set(ordered, sums.np);
     for (int j = 0; j < list.count; ++j) {
-        const SuffixSplit& k = s_suffix[list.first + j];
+        const SuffixSplit& k = S->suffix[list.first + j];
         BlockSums s = sums;
         const BlockSums& d = k.sums;
         AddKept(s, d);
@@ -867,7 +898,7 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
         const int upper = full < d.np ? full : d.np;
         const int low = full - upper;
         const int score = k.partials.full[upper] + k.partials.rest[upper] + lower.full[low] + lower.rest[low];
-        s_best = Max(s_best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], s_hand));
+        S->best = Max(S->best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], S->hand));
     }
 }
 
@@ -875,20 +906,20 @@ void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
 // split of the higher suits' list is kept as one, as the plain search of
 // those suits would keep it (their partials lie above, so come first).
 void KeepJoined(const BlockSums& sums, const SuffixList& list) {
-    SuffixList& into = *s_collecting;
-    const int own = sums.np - s_collectBase;
+    SuffixList& into = *S->collecting;
+    const int own = sums.np - S->collectBase;
     Partial ordered[CPU_BLOCK_MAX];
-    OrderRisingPartials(s_partials + s_collectBase, own, ordered);
+    OrderRisingPartials(S->partials + S->collectBase, own, ordered);
     PartialSums<CPU_BLOCK_MAX> mine;
     mine.Set(ordered, own);
     for (int j = 0; j < list.count && into.kept; ++j) {
-        const SuffixSplit& d = s_suffix[list.first + j];
+        const SuffixSplit& d = S->suffix[list.first + j];
         const int du = d.sums.np;
-        if (s_suffixUsed == kSuffixPool || own + du > 7) {
+        if (S->suffixUsed == kSuffixPool || own + du > 7) {
             into.kept = false;
             return;
         }
-        SuffixSplit& k = s_suffix[s_suffixUsed++];
+        SuffixSplit& k = S->suffix[S->suffixUsed++];
         k.sums = sums;
         AddKept(k.sums, d.sums);
         k.sums.np = own + du;
@@ -909,35 +940,35 @@ void KeepJoined(const BlockSums& sums, const SuffixList& list) {
 
 // The search from a suit's first tile: through its kept splits when they fit.
 void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
-    SuffixList& list = *s_suffixLists[mjSuit(a)][sums.head ? 1 : 0];
-    if (s_collecting && list.built && list.kept) {
+    SuffixList& list = *S->suffixLists[mjSuit(a)][sums.head ? 1 : 0];
+    if (S->collecting && list.built && list.kept) {
         KeepJoined(sums, list);
         return;
     }
-    if (!list.reached && !s_collecting) {
+    if (!list.reached && !S->collecting) {
         list.reached = true;
         Split(a, n, depth, sums, kRankTriplet);
         return;
     }
-    if (!list.built && !s_collecting) {
-        list = SuffixList{s_suffixUsed, 0, true, true, true};
+    if (!list.built && !S->collecting) {
+        list = SuffixList{S->suffixUsed, 0, true, true, true};
         BlockSums base;
         base.head = sums.head;
         base.np = sums.np;
-        s_collecting = &list;
-        s_collectBase = sums.np;
+        S->collecting = &list;
+        S->collectBase = sums.np;
         Split(a, n, depth, base, kRankTriplet);
-        s_collecting = nullptr;
-        if (!list.kept) s_suffixUsed = list.first;
+        S->collecting = nullptr;
+        if (!list.kept) S->suffixUsed = list.first;
     }
-    if (s_collecting || !list.kept) {
+    if (S->collecting || !list.kept) {
         Split(a, n, depth, sums, kRankTriplet);
         return;
     }
     JoinSuffixes(sums, list);
 }
 
-// Adds one block at a (its tiles already taken from s_left) to a copy of
+// Adds one block at a (its tiles already taken from S->left) to a copy of
 // the sums and searches the n tiles left.
 inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
     BlockSums next = sums;
@@ -947,7 +978,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
         return;
     }
     const int lowest = Lowest(a);
-    if (mjSuit(lowest) != mjSuit(a) && !s_suffixOff) {
+    if (mjSuit(lowest) != mjSuit(a) && !S->suffixOff) {
         SplitFromSuit(lowest, n, depth + 1, next);
         return;
     }
@@ -958,19 +989,19 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
 // run or a partial run from a, or alone (only blocks of rank `rank` or later
 // while a block at a was placed already).
 void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
-    if (s_collecting && !s_collecting->kept) return;  // too many to keep: searched plainly instead
+    if (S->collecting && !S->collecting->kept) return;  // too many to keep: searched plainly instead
     if (n == 0) {
-        if (s_collecting) {
+        if (S->collecting) {
             KeepSuffix(sums);
             return;
         }
         Partial ordered[CPU_BLOCK_MAX];
-        OrderRisingPartials(s_partials, sums.np, ordered);
-        s_best = Max(s_best, FinishScore(sums, ordered, s_hand));
+        OrderRisingPartials(S->partials, sums.np, ordered);
+        S->best = Max(S->best, FinishScore(sums, ordered, S->hand));
         return;
     }
     if (depth >= CPU_BLOCK_MAX) return;
-    int32_t* left = s_left;
+    int32_t* left = S->left;
     const int c = left[a];
     if (c >= 3 && rank <= kRankTriplet) {
         left[a] = c - 3;
@@ -1018,28 +1049,28 @@ void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
 }  // namespace
 
 void enum_blocks(const int32_t* t, int n, int depth) {
-    s_weight = YakuhaiWeight();
-    const BlockSums melds = MeldSums(s_hand, s_weight);
-    std::memset(s_deltaKnown, 0, sizeof s_deltaKnown);
-    s_collecting = nullptr;
+    S->weight = YakuhaiWeight();
+    const BlockSums melds = MeldSums(S->hand, S->weight);
+    std::memset(S->deltaKnown, 0, sizeof S->deltaKnown);
+    S->collecting = nullptr;
     // A kept split must not depend on the depth it was reached at: the block
     // limit can only bind when the tiles could make that many blocks.
-    s_suffixOff = depth + n >= CPU_BLOCK_MAX;
-    std::memset(s_left, 0, sizeof s_left);
+    S->suffixOff = depth + n >= CPU_BLOCK_MAX;
+    std::memset(S->left, 0, sizeof S->left);
     n = n < 0 ? 0 : n;
-    for (int i = 0; i < n; ++i) ++s_left[t[i] & MJ_KIND_MASK];
-    if (!s_suffixOff) FindSuffixLists();
+    for (int i = 0; i < n; ++i) ++S->left[t[i] & MJ_KIND_MASK];
+    if (!S->suffixOff) FindSuffixLists();
     Split(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
 }
 
 int block_score(const CpuBlock* blocks, int count) {
     const int w = YakuhaiWeight();
-    BlockSums s = MeldSums(s_hand, w);
+    BlockSums s = MeldSums(S->hand, w);
     Partial partials[CPU_BLOCK_MAX];
     for (int i = 0; i < count && s.np < CPU_BLOCK_MAX; ++i) AddBlock(s, partials, blocks[i].kind, blocks[i].tile, w);
     Partial ordered[CPU_BLOCK_MAX];
     OrderPartials(partials, s.np, ordered);
-    return FinishScore(s, ordered, s_hand);
+    return FinishScore(s, ordered, S->hand);
 }
 
 // ---------------------------------------------------------------------------
