@@ -793,8 +793,6 @@ void AddKnownBlock(BlockSums& s, int kind, int a) {
 // same blocks gives the same sums, so it is not searched again.
 enum BlockRank { kRankTriplet = 0, kRankRun = 1, kRankPartial = 2, kRankIsolated = 3 };
 
-void Split(int a, int n, int depth, const BlockSums& sums, int rank);
-
 // The lowest code still held, from a (tiles are placed lowest first).
 int Lowest(int a) {
     while (S->left[a] == 0) ++a;
@@ -868,9 +866,6 @@ void KeepSuffix(const BlockSums& sums) {
     ++list.count;
 }
 
-// Scores the lower suits' split `sums` joined with each kept split of list.
-// The kept split's partials all start above the lower suits' ones, so in
-// score order they come first and each part keeps its own order.
 // A kept split's sums added to a lower split's; the head is the lower
 // split's when it placed one.
 inline __attribute__((always_inline)) void AddKept(BlockSums& s, const BlockSums& d) {
@@ -882,185 +877,337 @@ inline __attribute__((always_inline)) void AddKept(BlockSums& s, const BlockSums
     }
 }
 
-void JoinSuffixes(const BlockSums& sums, const SuffixList& list) {
-    Partial ordered[CPU_BLOCK_MAX];
-    OrderRisingPartials(S->partials, sums.np, ordered);
-    PartialSums<CPU_BLOCK_MAX> lower;
-    lower.Set(ordered, sums.np);
-    for (int j = 0; j < list.count; ++j) {
-        const SuffixSplit& k = S->suffix[list.first + j];
-        BlockSums s = sums;
-        const BlockSums& d = k.sums;
-        AddKept(s, d);
-        if (sums.np + d.np > CPU_BLOCK_MAX) continue;
-        s.np = sums.np + d.np;
-        const int full = FullPartials(s);
-        const int upper = full < d.np ? full : d.np;
-        const int low = full - upper;
-        const int score = k.partials.full[upper] + k.partials.rest[upper] + lower.full[low] + lower.rest[low];
-        S->best = Max(S->best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], S->hand));
-    }
+// The lower suits' split `sums` joined with one kept split k and scored.
+// The kept split's partials all start above the lower suits' ones, so in
+// score order they come first and each part keeps its own order (the lower
+// part's sums are in joinLower).
+inline void JoinOne(const BlockSums& sums, const SuffixSplit& k) {
+    SearchCtx& X = *S;
+    BlockSums s = sums;
+    const BlockSums& d = k.sums;
+    AddKept(s, d);
+    if (sums.np + d.np > CPU_BLOCK_MAX) return;
+    s.np = sums.np + d.np;
+    const int full = FullPartials(s);
+    const int upper = full < d.np ? full : d.np;
+    const int low = full - upper;
+    const PartialSums<CPU_BLOCK_MAX>& lower = X.joinLower;
+    const int score = k.partials.full[upper] + k.partials.rest[upper] + lower.full[low] + lower.rest[low];
+    X.best = Max(X.best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], X.hand));
 }
 
-// While a lower suit's list is made: its split `sums` joined with each kept
-// split of the higher suits' list is kept as one, as the plain search of
-// those suits would keep it (their partials lie above, so come first).
-void KeepJoined(const BlockSums& sums, const SuffixList& list) {
-    SuffixList& into = *S->collecting;
-    const int own = sums.np - S->collectBase;
-    Partial ordered[CPU_BLOCK_MAX];
-    OrderRisingPartials(S->partials + S->collectBase, own, ordered);
-    PartialSums<CPU_BLOCK_MAX> mine;
-    mine.Set(ordered, own);
-    for (int j = 0; j < list.count && into.kept; ++j) {
-        const SuffixSplit& d = S->suffix[list.first + j];
-        const int du = d.sums.np;
-        if (S->suffixUsed == kSuffixPool || own + du > 7) {
-            into.kept = false;
-            return;
-        }
-        SuffixSplit& k = S->suffix[S->suffixUsed++];
-        k.sums = sums;
-        AddKept(k.sums, d.sums);
-        k.sums.np = own + du;
-        PartialSums<7>& p = k.partials;
-        for (int i = 0; i <= du; ++i) {
-            p.full[i] = d.partials.full[i];
-            p.rest[i] = d.partials.rest[i] + mine.rest[0];
-            p.groups[i] = d.partials.groups[i];
-        }
-        for (int i = 1; i <= own; ++i) {
-            p.full[du + i] = d.partials.full[du] + mine.full[i];
-            p.rest[du + i] = mine.rest[i];
-            p.groups[du + i] = d.partials.groups[du] | mine.groups[i];
-        }
-        ++into.count;
+// While a lower suit's list is made: its split `sums` joined with the kept
+// split d of the higher suits' list is kept as one, as the plain search of
+// those suits would keep it (their partials lie above, so come first; the
+// lower split's own partials are summed in joinLower). False when the list
+// being made no longer fits.
+bool KeepJoinedOne(const BlockSums& sums, const SuffixSplit& d) {
+    SearchCtx& X = *S;
+    SuffixList& into = *X.collecting;
+    const int own = sums.np - X.collectBase;
+    const int du = d.sums.np;
+    if (X.suffixUsed == kSuffixPool || own + du > 7) {
+        into.kept = false;
+        return false;
     }
+    const PartialSums<CPU_BLOCK_MAX>& mine = X.joinLower;
+    SuffixSplit& k = X.suffix[X.suffixUsed++];
+    k.sums = sums;
+    AddKept(k.sums, d.sums);
+    k.sums.np = own + du;
+    PartialSums<7>& p = k.partials;
+    for (int i = 0; i <= du; ++i) {
+        p.full[i] = d.partials.full[i];
+        p.rest[i] = d.partials.rest[i] + mine.rest[0];
+        p.groups[i] = d.partials.groups[i];
+    }
+    for (int i = 1; i <= own; ++i) {
+        p.full[du + i] = d.partials.full[du] + mine.full[i];
+        p.rest[du + i] = mine.rest[i];
+        p.groups[du + i] = d.partials.groups[du] | mine.groups[i];
+    }
+    ++into.count;
+    return true;
+}
+
+// joinLower from the partials placed from `from` on (rising), in score order.
+void SumPartials(int from, int np) {
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(S->partials + from, np - from, ordered);
+    S->joinLower.Set(ordered, np - from);
+}
+
+// A split whose tiles are all in blocks: kept while a list is made, scored
+// otherwise.
+void Leaf(const BlockSums& sums) {
+    SearchCtx& X = *S;
+    if (X.collecting) {
+        KeepSuffix(sums);
+        return;
+    }
+    Partial ordered[CPU_BLOCK_MAX];
+    OrderRisingPartials(X.partials, sums.np, ordered);
+    X.best = Max(X.best, FinishScore(sums, ordered, X.hand));
+}
+
+// Every split of the n tiles left whose lowest is a: a in a triplet, a pair,
+// a run or a partial run from a, or alone (only blocks of rank `rank` or
+// later while a block at a was placed already). Pushed as a frame that tries
+// them in that order; nothing when the list being made is too big to keep
+// (searched plainly instead), the leaf at once when no tile is left.
+void PushSplit(int a, int n, int depth, const BlockSums& sums, int rank) {
+    SearchCtx& X = *S;
+    if (X.collecting && !X.collecting->kept) return;
+    if (n == 0) {
+        Leaf(sums);
+        return;
+    }
+    if (depth >= CPU_BLOCK_MAX) return;
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kSplit;
+    f.step = 0;
+    f.rank = uint8_t(rank);
+    f.undo = -1;
+    f.a = a;
+    f.n = n;
+    f.depth = depth;
+    f.c = X.left[a];
+    f.sums = sums;
 }
 
 // The search from a suit's first tile: through its kept splits when they fit.
-void SplitFromSuit(int a, int n, int depth, const BlockSums& sums) {
-    SuffixList& list = *S->suffixLists[mjSuit(a)][sums.head ? 1 : 0];
-    if (S->collecting && list.built && list.kept) {
-        KeepJoined(sums, list);
-        return;
-    }
-    if (!list.reached && !S->collecting) {
-        list.reached = true;
-        Split(a, n, depth, sums, kRankTriplet);
-        return;
-    }
-    if (!list.built && !S->collecting) {
-        list = SuffixList{S->suffixUsed, 0, true, true, true};
-        BlockSums base;
-        base.head = sums.head;
-        base.np = sums.np;
-        S->collecting = &list;
-        S->collectBase = sums.np;
-        Split(a, n, depth, base, kRankTriplet);
-        S->collecting = nullptr;
-        if (!list.kept) S->suffixUsed = list.first;
-    }
-    if (S->collecting || !list.kept) {
-        Split(a, n, depth, sums, kRankTriplet);
-        return;
-    }
-    JoinSuffixes(sums, list);
+void PushSuit(int a, int n, int depth, const BlockSums& sums) {
+    SearchCtx& X = *S;
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kSuit;
+    f.step = 0;
+    f.a = a;
+    f.n = n;
+    f.depth = depth;
+    f.sums = sums;
+    f.list = X.suffixLists[mjSuit(a)][sums.head ? 1 : 0];
 }
 
-// Adds one block at a (its tiles already taken from S->left) to a copy of
-// the sums and searches the n tiles left.
+// Adds one block at a (its tiles already taken from left) to a copy of the
+// sums and pushes the search of the n tiles left.
 inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
     BlockSums next = sums;
     AddKnownBlock(next, kind, a);
     if (n == 0) {
-        Split(0, 0, depth + 1, next, 0);
+        PushSplit(0, 0, depth + 1, next, 0);
         return;
     }
     const int lowest = Lowest(a);
     if (mjSuit(lowest) != mjSuit(a) && !S->suffixOff) {
-        SplitFromSuit(lowest, n, depth + 1, next);
+        PushSuit(lowest, n, depth + 1, next);
         return;
     }
-    Split(lowest, n, depth + 1, next, lowest == a ? rank : kRankTriplet);
+    PushSplit(lowest, n, depth + 1, next, lowest == a ? rank : kRankTriplet);
 }
 
-// Every split of the tiles left whose lowest is a: a in a triplet, a pair, a
-// run or a partial run from a, or alone (only blocks of rank `rank` or later
-// while a block at a was placed already).
-void Split(int a, int n, int depth, const BlockSums& sums, int rank) {
-    if (S->collecting && !S->collecting->kept) return;  // too many to keep: searched plainly instead
-    if (n == 0) {
-        if (S->collecting) {
-            KeepSuffix(sums);
+// The split frame on top tries its next block (or ends, putting a back).
+void StepSplit(SearchFrame& f) {
+    int32_t* left = S->left;
+    const int a = f.a, c = f.c, n = f.n, depth = f.depth;
+    switch (f.undo) {  // the tiles of the block whose search just ended
+        case CPU_BLOCK_RUN:
+            ++left[a + 1], ++left[a + 2];
+            break;
+        case CPU_BLOCK_TWO_SIDED:
+        case CPU_BLOCK_EDGE:
+            ++left[a + 1];
+            break;
+        case CPU_BLOCK_CLOSED:
+            ++left[a + 2];
+            break;
+        case CPU_BLOCK_DOUBLE_CLOSED:
+            ++left[a + 2], ++left[a + 4];
+            break;
+        default:
+            break;
+    }
+    f.undo = -1;
+    switch (f.step) {
+        case 0:
+            f.step = 1;
+            if (c >= 3 && f.rank <= kRankTriplet) {
+                left[a] = c - 3;
+                Branch(CPU_BLOCK_TRIPLET, kRankTriplet, a, n - 3, depth, f.sums);
+                return;
+            }
+            [[fallthrough]];
+        case 1:
+            f.step = 2;
+            if (c >= 2 && f.rank <= kRankPartial) {
+                left[a] = c - 2;
+                Branch(CPU_BLOCK_PAIR, kRankPartial, a, n - 2, depth, f.sums);
+                return;
+            }
+            [[fallthrough]];
+        case 2:
+            left[a] = c - 1;
+            if (a > 0x30) {
+                if (c >= 2) {
+                    left[a] = c;
+                    --S->top;
+                    return;
+                }
+                f.step = 7;
+            } else {
+                f.step = f.rank <= kRankPartial ? 3 : 7;
+            }
+            return;
+        case 3:
+            f.step = 4;
+            if (left[a + 1] > 0 && left[a + 2] > 0 && f.rank <= kRankRun) {
+                --left[a + 1], --left[a + 2];
+                f.undo = CPU_BLOCK_RUN;
+                Branch(CPU_BLOCK_RUN, kRankRun, a, n - 3, depth, f.sums);
+                return;
+            }
+            [[fallthrough]];
+        case 4:
+            f.step = 5;
+            if (left[a + 1] > 0) {
+                const int num = mjNumber(a);
+                const int kind = num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED;
+                --left[a + 1];
+                f.undo = int8_t(kind);
+                Branch(kind, kRankPartial, a, n - 2, depth, f.sums);
+                return;
+            }
+            [[fallthrough]];
+        case 5:
+            f.step = 6;
+            if (left[a + 2] > 0) {
+                --left[a + 2];
+                f.undo = CPU_BLOCK_CLOSED;
+                Branch(CPU_BLOCK_CLOSED, kRankPartial, a, n - 2, depth, f.sums);
+                return;
+            }
+            [[fallthrough]];
+        case 6:
+            f.step = 7;
+            if (left[a + 2] > 0 && left[a + 4] > 0) {
+                --left[a + 2], --left[a + 4];
+                f.undo = CPU_BLOCK_DOUBLE_CLOSED;
+                Branch(CPU_BLOCK_DOUBLE_CLOSED, kRankPartial, a, n - 3, depth, f.sums);
+                return;
+            }
+            [[fallthrough]];
+        case 7:
+            f.step = 8;
+            Branch(CPU_BLOCK_ISOLATED, kRankIsolated, a, n - 1, depth, f.sums);
+            return;
+        default:
+            left[a] = c;
+            --S->top;
+            return;
+    }
+}
+
+// The suit frame on top: the kept list joined (or joined into the list being
+// made), made first when reached the second time, or the tiles searched
+// plainly.
+void StepSuit(SearchFrame& f) {
+    SearchCtx& X = *S;
+    SuffixList& list = *f.list;
+    const int a = f.a, n = f.n, depth = f.depth;
+    if (f.step == 0) {
+        if (X.collecting && list.built && list.kept) {
+            f.type = SearchFrame::kKeepJoined;
+            f.j = 0;
+            SumPartials(X.collectBase, f.sums.np);
+            if (list.count == 0 || !X.collecting->kept) --X.top;
             return;
         }
-        Partial ordered[CPU_BLOCK_MAX];
-        OrderRisingPartials(S->partials, sums.np, ordered);
-        S->best = Max(S->best, FinishScore(sums, ordered, S->hand));
+        if (!list.reached && !X.collecting) {
+            list.reached = true;
+            const BlockSums sums = f.sums;
+            --X.top;
+            PushSplit(a, n, depth, sums, kRankTriplet);
+            return;
+        }
+        if (!list.built && !X.collecting) {
+            list = SuffixList{X.suffixUsed, 0, true, true, true};
+            BlockSums base;
+            base.head = f.sums.head;
+            base.np = f.sums.np;
+            X.collecting = &list;
+            X.collectBase = f.sums.np;
+            f.step = 1;
+            PushSplit(a, n, depth, base, kRankTriplet);
+            return;
+        }
+    } else {
+        X.collecting = nullptr;
+        if (!list.kept) X.suffixUsed = list.first;
+    }
+    if (X.collecting || !list.kept) {
+        const BlockSums sums = f.sums;
+        --X.top;
+        PushSplit(a, n, depth, sums, kRankTriplet);
         return;
     }
-    if (depth >= CPU_BLOCK_MAX) return;
-    int32_t* left = S->left;
-    const int c = left[a];
-    if (c >= 3 && rank <= kRankTriplet) {
-        left[a] = c - 3;
-        Branch(CPU_BLOCK_TRIPLET, kRankTriplet, a, n - 3, depth, sums);
-    }
-    const bool pair = c >= 2;
-    if (pair && rank <= kRankPartial) {
-        left[a] = c - 2;
-        Branch(CPU_BLOCK_PAIR, kRankPartial, a, n - 2, depth, sums);
-    }
-    left[a] = c - 1;
-    if (a > 0x30) {
-        if (pair) {
-            left[a] = c;
-            return;
-        }
-    } else if (rank <= kRankPartial) {
-        const bool h1 = left[a + 1] > 0, h2 = left[a + 2] > 0, h4 = left[a + 4] > 0;
-        if (h1 && h2 && rank <= kRankRun) {
-            --left[a + 1], --left[a + 2];
-            Branch(CPU_BLOCK_RUN, kRankRun, a, n - 3, depth, sums);
-            ++left[a + 1], ++left[a + 2];
-        }
-        if (h1) {
-            const int num = mjNumber(a);
-            --left[a + 1];
-            Branch(num == 1 || num == 8 ? CPU_BLOCK_EDGE : CPU_BLOCK_TWO_SIDED, kRankPartial, a, n - 2, depth, sums);
-            ++left[a + 1];
-        }
-        if (h2) {
-            --left[a + 2];
-            Branch(CPU_BLOCK_CLOSED, kRankPartial, a, n - 2, depth, sums);
-            ++left[a + 2];
-        }
-        if (h2 && h4) {
-            --left[a + 2], --left[a + 4];
-            Branch(CPU_BLOCK_DOUBLE_CLOSED, kRankPartial, a, n - 3, depth, sums);
-            ++left[a + 2], ++left[a + 4];
+    f.type = SearchFrame::kJoin;
+    f.j = 0;
+    SumPartials(0, f.sums.np);
+    if (list.count == 0) --X.top;
+}
+
+// Runs the search on the stack for at most *budget steps (each a block
+// tried, a split scored or kept, or a kept split joined); true once the
+// stack is empty.
+bool RunSearch(int64_t* budget) {
+    SearchCtx& X = *S;
+    int64_t left = *budget;
+    while (X.top > 0 && left > 0) {
+        --left;
+        SearchFrame& f = X.stack[X.top - 1];
+        switch (f.type) {
+            case SearchFrame::kSplit:
+                StepSplit(f);
+                break;
+            case SearchFrame::kSuit:
+                StepSuit(f);
+                break;
+            case SearchFrame::kJoin:
+                JoinOne(f.sums, X.suffix[f.list->first + f.j]);
+                if (++f.j >= f.list->count) --X.top;
+                break;
+            case SearchFrame::kKeepJoined:
+                if (!KeepJoinedOne(f.sums, X.suffix[f.list->first + f.j]) || ++f.j >= f.list->count) --X.top;
+                break;
         }
     }
-    Branch(CPU_BLOCK_ISOLATED, kRankIsolated, a, n - 1, depth, sums);
-    left[a] = c;
+    *budget = left;
+    return X.top == 0;
+}
+
+// Sets up the search of the n tiles t (the root frame on the stack).
+void StartBlocks(const int32_t* t, int n, int depth) {
+    SearchCtx& X = *S;
+    X.weight = YakuhaiWeight();
+    const BlockSums melds = MeldSums(X.hand, X.weight);
+    std::memset(X.deltaKnown, 0, sizeof X.deltaKnown);
+    X.collecting = nullptr;
+    X.top = 0;
+    // A kept split must not depend on the depth it was reached at: the block
+    // limit can only bind when the tiles could make that many blocks.
+    X.suffixOff = depth + n >= CPU_BLOCK_MAX;
+    std::memset(X.left, 0, sizeof X.left);
+    n = n < 0 ? 0 : n;
+    for (int i = 0; i < n; ++i) ++X.left[t[i] & MJ_KIND_MASK];
+    if (!X.suffixOff) FindSuffixLists();
+    PushSplit(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
 }
 
 }  // namespace
 
 void enum_blocks(const int32_t* t, int n, int depth) {
-    S->weight = YakuhaiWeight();
-    const BlockSums melds = MeldSums(S->hand, S->weight);
-    std::memset(S->deltaKnown, 0, sizeof S->deltaKnown);
-    S->collecting = nullptr;
-    // A kept split must not depend on the depth it was reached at: the block
-    // limit can only bind when the tiles could make that many blocks.
-    S->suffixOff = depth + n >= CPU_BLOCK_MAX;
-    std::memset(S->left, 0, sizeof S->left);
-    n = n < 0 ? 0 : n;
-    for (int i = 0; i < n; ++i) ++S->left[t[i] & MJ_KIND_MASK];
-    if (!S->suffixOff) FindSuffixLists();
-    Split(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
+    StartBlocks(t, n, depth);
+    int64_t budget = INT64_MAX;
+    RunSearch(&budget);
 }
 
 int block_score(const CpuBlock* blocks, int count) {
