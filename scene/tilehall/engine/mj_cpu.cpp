@@ -469,42 +469,61 @@ int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int dr
     return best;
 }
 
+// The useful draws with unseen copies one at a time, each valued by the
+// best wait it leaves: tenpai_value weighs them by their copies, the riichi
+// test keeps the best. One draw a step, so a stepped decision can stop
+// between them.
+struct DrawScan {
+    bool useful[64];
+    int code, total, hits, best;
+    int64_t sum;
+    void Start(const MahjongPlayer& p) {
+        UsefulDraws(p, useful);
+        code = total = hits = best = 0;
+        sum = 0;
+    }
+    // False once every draw is valued.
+    bool Step(MahjongPlayer* record, int32_t* unseen, int draws) {
+        while (code < 64 && (!useful[code] || unseen[code] <= 0)) ++code;
+        if (code == 64) return false;
+        const int c = code++;
+        total += unseen[c];
+        unseen[c] -= 1;
+        const int d = BestWaitWithTile(record, unseen, c, draws);
+        unseen[c] += 1;
+        best = Max(best, d);
+        if (d > 0) {
+            hits += unseen[c];
+            sum += static_cast<int64_t>(d) * unseen[c];
+        }
+        return true;
+    }
+    // tenpai_value's estimate of the hand one draw from waiting.
+    int OneAway(int wall_left) const {
+        if (sum == 0) return 0;
+        return Expected(sum, draw_chance(total, hits, wall_left / 8), hits) * 66 / 100;
+    }
+};
+
 }  // namespace
 
 int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
-    bool useful[64];
-    UsefulDraws(*record, useful);
-    int best = 0;
-    for (int c = 0; c < 64; ++c) {
-        if (!useful[c] || unseen[c] <= 0) continue;
-        unseen[c] -= 1;
-        best = Max(best, BestWaitWithTile(record, unseen, c, draws));
-        unseen[c] += 1;
+    DrawScan scan;
+    scan.Start(*record);
+    while (scan.Step(record, unseen, draws)) {
     }
-    return best;
+    return scan.best;
 }
 
 int tenpai_value(MahjongPlayer* record, int32_t* unseen, int wall_left) {
     const int v = wait_value_direct(record, unseen, wall_left);
     if (v > 0) return v;
     if (wall_left <= 1) return 0;
-    bool useful[64];
-    UsefulDraws(*record, useful);
-    int total = 0, hits = 0;
-    int64_t sum = 0;
-    for (int c = 0; c < 64; ++c) {
-        if (!useful[c] || unseen[c] <= 0) continue;
-        total += unseen[c];
-        unseen[c] -= 1;
-        const int d = BestWaitWithTile(record, unseen, c, wall_left / 2);
-        unseen[c] += 1;
-        if (d > 0) {
-            hits += unseen[c];
-            sum += static_cast<int64_t>(d) * unseen[c];
-        }
+    DrawScan scan;
+    scan.Start(*record);
+    while (scan.Step(record, unseen, wall_left / 2)) {
     }
-    if (sum == 0) return 0;
-    return Expected(sum, draw_chance(total, hits, wall_left / 8), hits) * 66 / 100;
+    return scan.OneAway(wall_left);
 }
 
 void mahjongCpuSetEvalHand(const MahjongPlayer* record, const int32_t* unseen) {
@@ -698,7 +717,7 @@ int FullPartials(const BlockSums& s) {
 
 // The closing step, given what the partials add (the first k in full, the
 // rest at 2/3 each) and the suits of the first k.
-int CloseScore(const BlockSums& s, int k, int partial_score, int partial_groups, const MahjongPlayer* hand) {
+inline __attribute__((always_inline)) int CloseScore(const BlockSums& s, int k, int partial_score, int partial_groups, const MahjongPlayer* hand) {
     int h = s.h;
     const int sets = s.sets;
     int score = s.head_value + s.set_value + s.loose * 3 / 2 + partial_score;
@@ -877,23 +896,27 @@ inline __attribute__((always_inline)) void AddKept(BlockSums& s, const BlockSums
     }
 }
 
-// The lower suits' split `sums` joined with one kept split k and scored.
-// The kept split's partials all start above the lower suits' ones, so in
-// score order they come first and each part keeps its own order (the lower
-// part's sums are in joinLower).
-inline void JoinOne(const BlockSums& sums, const SuffixSplit& k) {
+// The lower suits' split `sums` joined with the kept splits [j, end) of a
+// list and scored. The kept split's partials all start above the lower
+// suits' ones, so in score order they come first and each part keeps its own
+// order (the lower part's sums are in joinLower).
+void JoinSplits(const BlockSums& sums, const SuffixSplit* k, const SuffixSplit* end) {
     SearchCtx& X = *S;
-    BlockSums s = sums;
-    const BlockSums& d = k.sums;
-    AddKept(s, d);
-    if (sums.np + d.np > CPU_BLOCK_MAX) return;
-    s.np = sums.np + d.np;
-    const int full = FullPartials(s);
-    const int upper = full < d.np ? full : d.np;
-    const int low = full - upper;
     const PartialSums<CPU_BLOCK_MAX>& lower = X.joinLower;
-    const int score = k.partials.full[upper] + k.partials.rest[upper] + lower.full[low] + lower.rest[low];
-    X.best = Max(X.best, CloseScore(s, full, score, k.partials.groups[upper] | lower.groups[low], X.hand));
+    int best = X.best;
+    for (; k < end; ++k) {
+        BlockSums s = sums;
+        const BlockSums& d = k->sums;
+        AddKept(s, d);
+        if (sums.np + d.np > CPU_BLOCK_MAX) continue;
+        s.np = sums.np + d.np;
+        const int full = FullPartials(s);
+        const int upper = full < d.np ? full : d.np;
+        const int low = full - upper;
+        const int score = k->partials.full[upper] + k->partials.rest[upper] + lower.full[low] + lower.rest[low];
+        best = Max(best, CloseScore(s, full, score, k->partials.groups[upper] | lower.groups[low], X.hand));
+    }
+    X.best = best;
 }
 
 // While a lower suit's list is made: its split `sums` joined with the kept
@@ -975,34 +998,39 @@ void PushSplit(int a, int n, int depth, const BlockSums& sums, int rank) {
     f.sums = sums;
 }
 
-// The search from a suit's first tile: through its kept splits when they fit.
-void PushSuit(int a, int n, int depth, const BlockSums& sums) {
-    SearchCtx& X = *S;
-    SearchFrame& f = X.stack[X.top++];
-    f.type = SearchFrame::kSuit;
-    f.step = 0;
-    f.a = a;
-    f.n = n;
-    f.depth = depth;
-    f.sums = sums;
-    f.list = X.suffixLists[mjSuit(a)][sums.head ? 1 : 0];
-}
-
 // Adds one block at a (its tiles already taken from left) to a copy of the
-// sums and pushes the search of the n tiles left.
+// sums and pushes the search of the n tiles left: a split frame, or a suit
+// frame when they start a new suit (the search from a suit's first tile goes
+// through its kept splits when they fit). The sums are made in the frame.
 inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
-    BlockSums next = sums;
-    AddKnownBlock(next, kind, a);
+    SearchCtx& X = *S;
     if (n == 0) {
+        BlockSums next = sums;
+        AddKnownBlock(next, kind, a);
         PushSplit(0, 0, depth + 1, next, 0);
         return;
     }
+    // Nothing is kept of a list too big to keep, so nothing is searched.
+    if (X.collecting && !X.collecting->kept) return;
     const int lowest = Lowest(a);
-    if (mjSuit(lowest) != mjSuit(a) && !S->suffixOff) {
-        PushSuit(lowest, n, depth + 1, next);
+    const bool suit = mjSuit(lowest) != mjSuit(a) && !X.suffixOff;
+    if (!suit && depth + 1 >= CPU_BLOCK_MAX) return;
+    SearchFrame& f = X.stack[X.top++];
+    f.sums = sums;
+    AddKnownBlock(f.sums, kind, a);
+    f.step = 0;
+    f.a = lowest;
+    f.n = n;
+    f.depth = depth + 1;
+    if (suit) {
+        f.type = SearchFrame::kSuit;
+        f.list = X.suffixLists[mjSuit(lowest)][f.sums.head ? 1 : 0];
         return;
     }
-    PushSplit(lowest, n, depth + 1, next, lowest == a ? rank : kRankTriplet);
+    f.type = SearchFrame::kSplit;
+    f.rank = uint8_t(lowest == a ? rank : kRankTriplet);
+    f.undo = -1;
+    f.c = X.left[lowest];
 }
 
 // The split frame on top tries its next block (or ends, putting a back).
@@ -1171,10 +1199,18 @@ bool RunSearch(int64_t* budget) {
             case SearchFrame::kSuit:
                 StepSuit(f);
                 break;
-            case SearchFrame::kJoin:
-                JoinOne(f.sums, X.suffix[f.list->first + f.j]);
-                if (++f.j >= f.list->count) --X.top;
+            case SearchFrame::kJoin: {
+                // Joining a kept split is far cheaper than a block tried: four a step.
+                const int count = f.list->count - f.j;
+                const int64_t most = left < INT64_MAX / 4 ? left * 4 + 3 : INT64_MAX;
+                const int n = count < most ? count : int(most);
+                const SuffixSplit* k = X.suffix + f.list->first + f.j;
+                JoinSplits(f.sums, k, k + n);
+                left -= (n - 1) / 4;
+                f.j += n;
+                if (f.j >= f.list->count) --X.top;
                 break;
+            }
             case SearchFrame::kKeepJoined:
                 if (!KeepJoinedOne(f.sums, X.suffix[f.list->first + f.j]) || ++f.j >= f.list->count) --X.top;
                 break;
@@ -1190,7 +1226,13 @@ void StartBlocks(const int32_t* t, int n, int depth) {
     X.weight = YakuhaiWeight();
     const BlockSums melds = MeldSums(X.hand, X.weight);
     std::memset(X.deltaKnown, 0, sizeof X.deltaKnown);
-    X.collecting = nullptr;
+    if (X.collecting) {
+        // A search given up while it made a list (a stepped decision begun
+        // anew): the list is not kept, nor what it had kept so far.
+        X.collecting->built = false;
+        X.suffixUsed = X.collecting->first;
+        X.collecting = nullptr;
+    }
     X.top = 0;
     // A kept split must not depend on the depth it was reached at: the block
     // limit can only bind when the tiles could make that many blocks.
@@ -1273,8 +1315,11 @@ namespace {
 
 // A discard decision in three phases: the set-up, the discards valued in
 // position order, and the riichi test on the best one. shikou1 runs them in
-// one call; the table may run them over the thinking frames (each call puts
-// back the engine values the valuation reads, so the answer is the same).
+// one call; the table may run them over the thinking frames a budget of
+// steps at a time (each call puts back the engine values the valuation
+// reads, so the answer is the same). A valuation stops between two draws of
+// its wait estimate or inside its block search; its search has a context of
+// its own, so other thinking in between does not disturb it.
 struct DiscardJob {
     enum { kIdle, kValuing, kRiichi, kDone } phase = kIdle;
     int pn = 0, wall_left = 0, flag = 0, lim2 = 0;
@@ -1285,21 +1330,38 @@ struct DiscardJob {
     int aka = 0, level = 7, next = 0, answer = 0, best = 0;
     int32_t danger[16];
     bool seen[64];
+    // The valuation of discard `next` (or the riichi test) under way.
+    enum { kNone, kDraws, kBlocks, kRiichiDraws } part = kNone;
+    MahjongPlayer hand;  // the hand valued
+    DrawScan scan;
+    int wait_then = 0, wait_riichi = 0, live = 0;  // the riichi test's
+    int64_t steps = 0;                              // worked since the start
 };
 DiscardJob s_job;
+SearchCtx s_jobCtx;
+
+// What the other parts of a decision cost in steps of the block search (a
+// block tried, about 130 instructions): a discard's direct wait (every
+// winning tile tried), one draw of its wait estimate (up to fourteen waits
+// through the bitmaps) and the riichi test's three direct waits.
+enum { kWaitSteps = 100, kDrawSteps = 6, kRiichiSteps = 3 * kWaitSteps };
+static_assert(int(kRiichiSteps) <= int(MJ_CPU_STEP_MOST) && int(kWaitSteps) <= int(MJ_CPU_STEP_MOST), "the dearest step");
 
 // The engine values a valuation step reads, as the one-call decision has them.
 struct JobScope {
     int saved_flag;
-    explicit JobScope(const DiscardJob& j) : saved_flag(s_shikou_flag) {
+    SearchCtx* saved_ctx;
+    explicit JobScope(const DiscardJob& j) : saved_flag(s_shikou_flag), saved_ctx(S) {
         s_shikou_flag = j.flag;
         if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
         E.aka_count = j.aka;
         SetValueTables(j.pn);
+        S = &s_jobCtx;
     }
     ~JobScope() {
         E._agari_lim2 = 0;
         s_shikou_flag = saved_flag;
+        S = saved_ctx;
     }
 };
 
@@ -1309,6 +1371,8 @@ bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left
     j.wall_left = wall_left;
     j.answer = 0;
     j.phase = DiscardJob::kDone;
+    j.part = DiscardJob::kNone;
+    j.steps = 0;
     mahjong_log("shikou1:shikou_flag=%08x\n", s_shikou_flag);
     if (!mjValidSeat(pn)) return false;
     std::memcpy(j.unseen, unseen_in, sizeof j.unseen);
@@ -1342,42 +1406,122 @@ bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left
     return true;
 }
 
-// Phase 2 over at most `count` valuations; true when every discard is valued.
-// A later equal tile could only tie, and a tie keeps the first.
-bool ValueDiscards(DiscardJob& j, int count) {
-    for (; j.next <= j.a.hand_count; ++j.next) {
-        const int i = j.next;
-        if (j.danger[i] > j.level || j.seen[j.b.hand[i] & MJ_KIND_MASK]) continue;
-        if (count-- <= 0) return false;  // resumed here: i is not marked yet
-        FirstOfKind(j.b, i, j.seen);
-        const int v = ValueOfDiscard(j.b, i, j.unseen, j.wall_left);
-        if (v > j.best) {
-            j.best = v;
-            j.answer = i;
-        }
+// A valuation's value (evaluate_hand's) is known: the best discard so far.
+void Valued(DiscardJob& j, int v) {
+    if (v > j.best) {
+        j.best = v;
+        j.answer = j.next;
+    }
+    j.part = DiscardJob::kNone;
+    ++j.next;
+}
+
+// evaluate_hand of j.hand, from its wait estimate on, once that is made.
+void AfterWaits(DiscardJob& j, int b) {
+    if (b > 0) return Valued(j, b * 20 + 1200);
+    if (j.wall_left < 3) return Valued(j, 0);
+    MahjongPlayer& record = j.hand;
+    const int n = record.hand_count < 0 ? 0 : (record.hand_count > 14 ? 14 : record.hand_count);
+    int32_t tiles[14];
+    for (int i = 0; i < n; ++i) tiles[i] = record.hand[i] & MJ_KIND_MASK;
+    mahjongSortTiles(tiles, n);
+    mahjongCpuSetEvalHand(&record, S->unseen);
+    S->best = 0;
+    StartBlocks(tiles, n, 0);
+    j.part = DiscardJob::kBlocks;
+}
+
+// The next valuation (ValueOfDiscard) begun: the hand without discard
+// `next`, its direct wait; false when every discard is valued. A later
+// equal tile could only tie, and a tie keeps the first.
+bool BeginValuation(DiscardJob& j) {
+    for (; j.next <= j.a.hand_count; ++j.next)
+        if (j.danger[j.next] <= j.level && !j.seen[j.b.hand[j.next] & MJ_KIND_MASK]) break;
+    if (j.next > j.a.hand_count) return false;
+    FirstOfKind(j.b, j.next, j.seen);
+    MahjongPlayer& c = j.hand;
+    c = j.b;
+    c.hand[j.next] = j.b.hand[j.b.hand_count];
+    c.hand[j.b.hand_count] = 0;
+    c.drawn = 0;
+    S->hand = &c;
+    std::memcpy(S->unseen, j.unseen, sizeof S->unseen);
+    const int v = wait_value_direct(&c, S->unseen, j.wall_left);
+    if (v > 0) {
+        AfterWaits(j, v);
+    } else if (j.wall_left <= 1) {
+        AfterWaits(j, 0);
+    } else {
+        j.scan.Start(c);
+        j.part = DiscardJob::kDraws;
     }
     return true;
 }
 
-// Phase 3.
-void TestRiichi(DiscardJob& j) {
+// The riichi test's first part: the waits of the best discard's hand.
+void BeginRiichi(DiscardJob& j) {
     const MahjongPlayer& a = j.a;
-    int32_t* unseen = j.unseen;
-    if (mahjongIsMenzen(&a)) {
-        MahjongPlayer c = a;
-        c.hand[j.answer] = a.hand[a.hand_count];
-        c.hand[a.hand_count] = 0;
-        c.drawn = 0;
-        c.flags |= MJ_FLAG_LON;
-        const int m = wait_value(&c, unseen, j.wall_left);
-        c.flags |= MJ_FLAG_RICHI;
-        const int o = wait_value(&c, unseen, j.wall_left);
-        const int r = count_live_waits(&c, unseen);
-        const int t = best_wait_after_draw(&c, unseen, j.wall_left);
+    j.phase = DiscardJob::kRiichi;
+    if (!mahjongIsMenzen(&a)) return;
+    MahjongPlayer& c = j.hand;
+    c = a;
+    c.hand[j.answer] = a.hand[a.hand_count];
+    c.hand[a.hand_count] = 0;
+    c.drawn = 0;
+    c.flags |= MJ_FLAG_LON;
+    j.wait_then = wait_value(&c, j.unseen, j.wall_left);
+    c.flags |= MJ_FLAG_RICHI;
+    j.wait_riichi = wait_value(&c, j.unseen, j.wall_left);
+    j.live = count_live_waits(&c, j.unseen);
+    j.scan.Start(c);
+    j.part = DiscardJob::kRiichiDraws;
+}
+
+void EndRiichi(DiscardJob& j) {
+    if (j.part == DiscardJob::kRiichiDraws) {
+        const int m = j.wait_then, o = j.wait_riichi, r = j.live, t = j.scan.best;
         if (m < o && (t <= 2 * o || r > 1)) j.answer += MJ_TE_RICHI;
     }
+    j.part = DiscardJob::kNone;
     mahjong_log("shikou1 x:t=%d\n", j.answer);
     j.phase = DiscardJob::kDone;
+}
+
+// Phases 2 and 3 for at most `budget` steps (a step begun is finished, so
+// the last may go over by its cost); true once the decision is made.
+bool WorkDiscard(DiscardJob& j, int64_t budget) {
+    const int64_t start = budget;
+    while (budget > 0 && j.phase != DiscardJob::kDone) {
+        if (j.phase == DiscardJob::kValuing) {
+            switch (j.part) {
+                case DiscardJob::kNone:
+                    budget -= kWaitSteps;
+                    if (!BeginValuation(j)) BeginRiichi(j);
+                    break;
+                case DiscardJob::kDraws:
+                    budget -= kDrawSteps;
+                    if (!j.scan.Step(&j.hand, S->unseen, j.wall_left / 2)) AfterWaits(j, j.scan.OneAway(j.wall_left));
+                    break;
+                case DiscardJob::kBlocks:
+                    if (RunSearch(&budget)) {
+                        const int m = j.wall_left < 16 ? j.wall_left - 1 : 14;
+                        Valued(j, S->best * m / 10);
+                    }
+                    break;
+                default:
+                    break;
+            }
+        } else if (j.part == DiscardJob::kRiichiDraws) {
+            budget -= kDrawSteps;
+            if (!j.scan.Step(&j.hand, j.unseen, j.wall_left)) EndRiichi(j);
+        } else {
+            budget -= kRiichiSteps;
+            BeginRiichi(j);
+            if (j.part != DiscardJob::kRiichiDraws) EndRiichi(j);
+        }
+    }
+    j.steps += start - budget;
+    return j.phase == DiscardJob::kDone;
 }
 
 }  // namespace
@@ -1390,8 +1534,7 @@ int shikou1(int pn, const int32_t* unseen_in, int wall_left) {
         j.phase = DiscardJob::kIdle;
         return j.answer;
     }
-    ValueDiscards(j, 64);
-    TestRiichi(j);
+    WorkDiscard(j, INT64_MAX);
     j.phase = DiscardJob::kIdle;
     return j.answer;
 }
@@ -1404,6 +1547,14 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
     j.lim2 = agari_lim2;
     j.record = E.player[pn];
     std::memcpy(j.unseen_in, unseen, sizeof j.unseen_in);
+    // A decision given up midway leaves its context to the next: nothing it
+    // kept is taken over (the worth of blocks moves from turn to turn anyway).
+    SearchCtx* const saved_ctx = S;
+    S = &s_jobCtx;
+    ForgetSuffixLists();
+    S->collecting = nullptr;
+    S->top = 0;
+    S = saved_ctx;
     const int saved_flag = s_shikou_flag;
     s_shikou_flag = shikou_flag;
     if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
@@ -1412,44 +1563,37 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
     s_shikou_flag = saved_flag;
 }
 
-bool mahjongCpuStepDiscard(int valuations) {
+bool mahjongCpuStepDiscard(int steps) {
     DiscardJob& j = s_job;
     if (j.phase != DiscardJob::kValuing && j.phase != DiscardJob::kRiichi) return true;
     JobScope scope(j);
-    if (j.phase == DiscardJob::kValuing) {
-        if (ValueDiscards(j, valuations)) j.phase = DiscardJob::kRiichi;
-        return false;
-    }
-    TestRiichi(j);
-    return true;
+    return WorkDiscard(j, steps);
 }
 
-int mahjongCpuDiscardStepsLeft() {
+int64_t mahjongCpuDiscardSteps() { return s_job.steps; }
+
+int mahjongCpuDiscardValue() { return s_job.best; }
+
+namespace {
+
+// The started decision is the one these arguments ask for.
+bool JobAnswers(const DiscardJob& j, int pn, const int32_t* unseen, int wall_left) {
+    return j.phase != DiscardJob::kIdle && j.pn == pn && j.wall_left == wall_left && j.flag == s_shikou_flag &&
+           j.lim2 == E.agari_lim2 && std::memcmp(j.unseen_in, unseen, sizeof j.unseen_in) == 0 &&
+           std::memcmp(&j.record, &E.player[pn], sizeof j.record) == 0;
+}
+
+}  // namespace
+
+bool mahjongCpuDiscardPending(int pn, const int32_t* unseen, int wall_left) {
     const DiscardJob& j = s_job;
-    if (j.phase == DiscardJob::kRiichi) return 1;
-    if (j.phase != DiscardJob::kValuing) return 0;
-    // The valuations ValueDiscards still makes, then the riichi test.
-    bool seen[64];
-    std::memcpy(seen, j.seen, sizeof seen);
-    int left = 1;
-    for (int i = j.next; i <= j.a.hand_count; ++i) {
-        if (j.danger[i] > j.level) continue;
-        bool& s = seen[j.b.hand[i] & MJ_KIND_MASK];
-        left += !s;
-        s = true;
-    }
-    return left;
+    return (j.phase == DiscardJob::kValuing || j.phase == DiscardJob::kRiichi) && JobAnswers(j, pn, unseen, wall_left);
 }
 
 int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left) {
     DiscardJob& j = s_job;
-    const bool same = j.phase != DiscardJob::kIdle && j.pn == pn && j.wall_left == wall_left &&
-                      j.flag == s_shikou_flag && j.lim2 == E.agari_lim2 &&
-                      std::memcmp(j.unseen_in, unseen, sizeof j.unseen_in) == 0 &&
-                      std::memcmp(&j.record, &E.player[pn], sizeof j.record) == 0;
-    if (!same) return shikou1(pn, unseen, wall_left);
-    while (!mahjongCpuStepDiscard(64)) {
-    }
+    if (!JobAnswers(j, pn, unseen, wall_left)) return shikou1(pn, unseen, wall_left);
+    mahjongCpuStepDiscard(INT32_MAX);
     j.phase = DiscardJob::kIdle;
     return j.answer;
 }

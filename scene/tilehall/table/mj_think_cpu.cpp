@@ -41,6 +41,9 @@ void ThinkCpuTe(mj_Tilehall* obj) {
     if (te < 0) {
         int32_t unseen[64];
         mahjong_count_unseen(p, unseen);
+        // A discard begun on the thinking frames goes on a share a frame;
+        // the seat stays thinking until it is made.
+        if (mahjongCpuDiscardPending(p, unseen, WallLeft()) && !mahjongCpuStepDiscard(MJ_THINK_SHARE)) return;
         te = mahjongCpuDiscard(p, unseen, WallLeft());
         if (te & MJ_TE_RICHI) {
             if (E.tensu[p] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) {
@@ -66,15 +69,10 @@ void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
     mahjongCpuBeginDiscard(seat, unseen, WallLeft(), shikou_flag, agari_lim2);
 }
 
-// The valuations left (up to fourteen discards and the riichi test) spread
-// evenly over the thinking frames left, this one included: a frame values as
-// few hands as the time allows.
-void ThinkCpuTeStep(int frames_left) {
-    const int left = mahjongCpuDiscardStepsLeft();
-    const int frames = frames_left > 1 ? frames_left : 1;
-    for (int n = (left + frames - 1) / frames; n > 0; --n)
-        if (mahjongCpuStepDiscard(1)) break;
-}
+// One frame's share of the discard begun ahead: no frame thinks longer,
+// however dear the hand; what is left when the seat is to decide is worked
+// on in the frames ThinkCpuTe keeps thinking.
+void ThinkCpuTeStep(int /*frames_left*/) { mahjongCpuStepDiscard(MJ_THINK_SHARE); }
 
 void ThinkCpuCpk(mj_Tilehall* obj) {
     const int p = obj->thinking_seat & 3;

@@ -145,7 +145,9 @@ int mj_Tilehall_YakuGroup(int id);
 // Computer turns: the thinking seat's action or answer into its seat record.
 void ThinkCpuTe(mj_Tilehall* obj);
 // The discard ThinkCpuTe may ask for, worked out ahead over the frames the
-// seat shows its thinking (with the flags and limit it will think with).
+// seat shows its thinking (with the flags and limit it will think with), a
+// share of MJ_THINK_SHARE search steps a frame (mahjongCpuStepDiscard).
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
 void ThinkCpuTeStep(int frames_left);
+enum { MJ_THINK_SHARE = 3000 };
 void ThinkCpuCpk(mj_Tilehall* obj);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -447,26 +448,33 @@ TEST_F(CpuTest, KeptSplitsAreNotReusedOnceBlocksAreWorthOtherwise) {
     }
 }
 
-// The discard worked out a few valuations at a time, with other thinking in
+// A seeded hand dealt to seat 0 with its drawn tile, seat 1 holding a hand
+// for other thinking; the flags the decision runs with.
+int DealDecision(uint32_t seed) {
+    const SeededHand h = DealSeeded(seed);
+    ResetEngine();
+    E().dora_ind[0] = h.dora;
+    MahjongPlayer& p = E().player[0];
+    for (int i = 0; i < 13; ++i) p.hand[i] = h.tiles[size_t(i)];
+    p.hand_count = 13;
+    mahjongSortTiles(p.hand, 13);
+    p.drawn = h.tiles[13];
+    SetSeat(1, "123456789m1122z");
+    E().teban = 0;
+    E().agari_lim2 = 1000;
+    return h.shikou | SHIKOU_AGARI_LIM2;
+}
+
+// The discard worked out a budget of steps at a time, with other thinking in
 // between (another seat's call decision, other flags and limits), answers as
-// the one-call decision; a seat whose record changed after the start is
-// worked out afresh.
+// the one-call decision and leaves the thinking flags and limit as they were;
+// a seat whose record changed after the start is worked out afresh.
 TEST_F(CpuTest, SteppedDiscardAnswersAsTheOneCallDecision) {
     int stepped = 0;
     for (uint32_t seed = 0; seed < 60; ++seed) {
         SCOPED_TRACE(seed);
-        const SeededHand h = DealSeeded(seed);
-        ResetEngine();
-        E().dora_ind[0] = h.dora;
+        const int flag = DealDecision(seed);
         MahjongPlayer& p = E().player[0];
-        for (int i = 0; i < 13; ++i) p.hand[i] = h.tiles[size_t(i)];
-        p.hand_count = 13;
-        mahjongSortTiles(p.hand, 13);
-        p.drawn = h.tiles[13];
-        SetSeat(1, "123456789m1122z");
-        E().teban = 0;
-        const int flag = h.shikou | SHIKOU_AGARI_LIM2;
-        E().agari_lim2 = 1000;
         set_shikou_flag(flag);
         const std::vector<int32_t> unseen = Unseen(0);
         const int want = shikou1(0, unseen.data(), 60);
@@ -475,8 +483,10 @@ TEST_F(CpuTest, SteppedDiscardAnswersAsTheOneCallDecision) {
         E().agari_lim2 = 0;
         mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
         int steps = 0;
-        while (!mahjongCpuStepDiscard(1)) {
+        while (!mahjongCpuStepDiscard(400 + 37 * (steps % 5))) {
             ++steps;
+            EXPECT_EQ(0, E()._agari_lim2);
+            EXPECT_EQ(SHIKOU_NO_BITMAP * (steps > 1), get_shikou_flag());
             E().sutehai = Tile("1z");
             shikou2(1, Unseen(1).data(), 40);
             set_shikou_flag(SHIKOU_NO_BITMAP);
@@ -489,15 +499,69 @@ TEST_F(CpuTest, SteppedDiscardAnswersAsTheOneCallDecision) {
 
         // Started, then the seat's hand changed: the answer is the new hand's.
         mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
-        mahjongCpuStepDiscard(3);
+        mahjongCpuStepDiscard(300);
         p.drawn = Tile(p.drawn == Tile("5z") ? "6z" : "5z");
         const std::vector<int32_t> after = Unseen(0);
         const int fresh = shikou1(0, after.data(), 60);
         mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
-        mahjongCpuStepDiscard(3);
+        mahjongCpuStepDiscard(300);
+        EXPECT_FALSE(mahjongCpuDiscardPending(0, after.data(), 60));
         EXPECT_EQ(fresh, mahjongCpuDiscard(0, after.data(), 60));
     }
     EXPECT_GT(stepped, 40);  // most decisions took several steps
+}
+
+// The decision stopped after every single step (inside the block search,
+// between the draws of a wait estimate, in the riichi test), with a small
+// block search of other thinking run in between each time, answers as the
+// decision run whole.
+TEST_F(CpuTest, DiscardStoppedAtEveryStepAnswersAsOneRunWhole) {
+    const int32_t other[5] = {Tile("1m"), Tile("2m"), Tile("3m"), Tile("5p"), Tile("5p")};
+    int64_t most = 0;
+    for (uint32_t seed = 0; seed < 120; ++seed) {
+        SCOPED_TRACE(seed);
+        const int flag = DealDecision(seed);
+        set_shikou_flag(flag);
+        const std::vector<int32_t> unseen = Unseen(0);
+        const int whole = shikou1(0, unseen.data(), 60);
+
+        mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+        while (!mahjongCpuStepDiscard(1)) {
+            mahjongCpuSetEvalHand(&E().player[1], Unseen(1).data());
+            enum_blocks(other, 5, 0);
+        }
+        most = std::max(most, mahjongCpuDiscardSteps());
+        EXPECT_EQ(whole, mahjongCpuDiscard(0, unseen.data(), 60));
+    }
+    EXPECT_GT(most, 5000);  // long searches among them
+}
+
+// A decision given up midway (the next turn begins another) leaves nothing
+// its successor could take for its own: stopped at any point, even while
+// it was keeping the splits of a suit, the same decision begun again
+// answers as one never interrupted.
+TEST_F(CpuTest, DiscardGivenUpMidwayLeavesNothingBehind) {
+    for (uint32_t seed : {0u, 3u, 6u, 9u, 12u}) {  // narrow bands: many kept splits
+        SCOPED_TRACE(seed);
+        const int flag = DealDecision(seed);
+        set_shikou_flag(flag);
+        const std::vector<int32_t> unseen = Unseen(0);
+        const int whole = shikou1(0, unseen.data(), 60);
+        mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+        mahjongCpuStepDiscard(INT32_MAX);
+        const int64_t total = mahjongCpuDiscardSteps();
+        const int value = mahjongCpuDiscardValue();
+        for (int64_t at = 1; at < total; at += 1 + total / 97) {
+            mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+            mahjongCpuStepDiscard(int(at));
+            mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+            mahjongCpuStepDiscard(INT32_MAX);
+            ASSERT_EQ(value, mahjongCpuDiscardValue()) << "given up after " << at << " steps";
+            ASSERT_EQ(whole, mahjongCpuDiscard(0, unseen.data(), 60)) << "given up after " << at << " steps";
+        }
+        EXPECT_EQ(flag, get_shikou_flag());
+        EXPECT_EQ(0, E()._agari_lim2);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // settlement order and the computer turns' fixed rules.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -188,16 +189,18 @@ TEST_F(CpuTurn, HonourKanIsDeclaredEvenWhenListedSecond) {
     EXPECT_LT(t.player[1].m_te, MJ_TE_TUMO);
 }
 
-// A discard's valuations spread evenly over the thinking frames: no frame
-// makes more than its share, the last leaves nothing for the answer, and the
-// answer is the one worked out at once.
-TEST_F(CpuTurn, ThinkingIsSpreadEvenlyOverItsFrames) {
+// The discard begun ahead is worked a share a frame: no frame works more
+// than its share (and the step it began last), ThinkCpuTe keeps the seat
+// thinking with no move until the decision is made, and the move is the one
+// worked out at once.
+TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
     struct Case {
         const char* hand;
         const char* drawn;
-        int steps;  // distinct kinds, then the riichi test
+        bool past_the_delay;  // the thinking frames are not enough
     };
-    for (const Case& c : {Case{"1479m258p369s135z", "7z", 14 + 1}, Case{"11447m22p3699s11z", "5z", 9 + 1}}) {
+    for (const Case& c : {Case{"1479m258p369s135z", "7z", false}, Case{"11447m22p3699s11z", "5z", false},
+                          Case{"3358m344555678p", "7p", true}}) {
         SCOPED_TRACE(c.hand);
         SetSeat(1, c.hand);
         E().player[1].drawn = Tile(c.drawn);
@@ -205,21 +208,25 @@ TEST_F(CpuTurn, ThinkingIsSpreadEvenlyOverItsFrames) {
         ThinkCpuTe(&t);
         const int want = t.player[1].m_te;
 
-        t.thinking = 1;
         t.player[1].m_te = -1;
         ThinkCpuTeAhead(1, get_shikou_flag(), E().agari_lim2);
-        const int total = mahjongCpuDiscardStepsLeft();
-        EXPECT_EQ(c.steps, total);
-        const int share = (total + 10) / 11;
-        for (int frames = 11; frames >= 1; --frames) {
-            const int before = mahjongCpuDiscardStepsLeft();
-            ThinkCpuTeStep(frames);
-            const int made = before - mahjongCpuDiscardStepsLeft();
-            EXPECT_LE(made, share) << frames << " frames left";
-            EXPECT_GE(made, before > 0 ? 1 : 0) << frames << " frames left";
+        int64_t before = mahjongCpuDiscardSteps();
+        int frames = 0;
+        for (t.thinking = 1; t.thinking; ++frames) {
+            ASSERT_LT(frames, 2000);
+            if (frames < 11) {
+                ThinkCpuTeStep(11 - frames);
+            } else {
+                ThinkCpuTe(&t);
+                if (t.thinking) {
+                    EXPECT_EQ(-1, t.player[1].m_te);
+                }
+            }
+            const int64_t made = mahjongCpuDiscardSteps() - before;
+            before += made;
+            EXPECT_LE(made, MJ_THINK_SHARE + MJ_CPU_STEP_MOST) << "frame " << frames;
         }
-        EXPECT_EQ(0, mahjongCpuDiscardStepsLeft());
-        ThinkCpuTe(&t);
+        EXPECT_EQ(c.past_the_delay, frames > 12) << frames;
         EXPECT_EQ(want, t.player[1].m_te);
     }
 }
