@@ -796,14 +796,14 @@ inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums
     s.set_groups |= d.set_groups;
 }
 
-void AddKnownBlock(BlockSums& s, int kind, int a) {
+inline __attribute__((always_inline)) void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (kind == CPU_BLOCK_PAIR && !s.head) {
         AddBlock(s, S->partials, kind, a, S->weight);
         return;
     }
-    const BlockSums& d = DeltaOf(kind, a).sums;
-    AddSums(s, d);
-    if (d.np) S->partials[s.np++] = DeltaOf(kind, a).partial;
+    const BlockDelta& d = DeltaOf(kind, a);
+    AddSums(s, d.sums);
+    if (d.sums.np) S->partials[s.np++] = d.partial;
 }
 
 // Blocks that start at one code are placed in rank order: triplets, runs,
@@ -919,38 +919,43 @@ void JoinSplits(const BlockSums& sums, const SuffixSplit* k, const SuffixSplit* 
     X.best = best;
 }
 
-// While a lower suit's list is made: its split `sums` joined with the kept
-// split d of the higher suits' list is kept as one, as the plain search of
-// those suits would keep it (their partials lie above, so come first; the
-// lower split's own partials are summed in joinLower). False when the list
-// being made no longer fits.
-bool KeepJoinedOne(const BlockSums& sums, const SuffixSplit& d) {
+// While a lower suit's list is made: its split `sums` joined with each kept
+// split [k, end) of the higher suits' list is kept as one, as the plain
+// search of those suits would keep it (their partials lie above, so come
+// first; the lower split's own partials are summed in joinLower). The kept
+// splits taken (all, or up to the one that no longer fits: the list being
+// made is then not kept).
+int KeepJoined(const BlockSums& sums, const SuffixSplit* k, const SuffixSplit* end) {
     SearchCtx& X = *S;
     SuffixList& into = *X.collecting;
     const int own = sums.np - X.collectBase;
-    const int du = d.sums.np;
-    if (X.suffixUsed == kSuffixPool || own + du > 7) {
-        into.kept = false;
-        return false;
-    }
     const PartialSums<CPU_BLOCK_MAX>& mine = X.joinLower;
-    SuffixSplit& k = X.suffix[X.suffixUsed++];
-    k.sums = sums;
-    AddKept(k.sums, d.sums);
-    k.sums.np = own + du;
-    PartialSums<7>& p = k.partials;
-    for (int i = 0; i <= du; ++i) {
-        p.full[i] = d.partials.full[i];
-        p.rest[i] = d.partials.rest[i] + mine.rest[0];
-        p.groups[i] = d.partials.groups[i];
+    const SuffixSplit* const from = k;
+    for (; k < end; ++k) {
+        const SuffixSplit& d = *k;
+        const int du = d.sums.np;
+        if (X.suffixUsed == kSuffixPool || own + du > 7) {
+            into.kept = false;
+            return int(k - from);
+        }
+        SuffixSplit& to = X.suffix[X.suffixUsed++];
+        to.sums = sums;
+        AddKept(to.sums, d.sums);
+        to.sums.np = own + du;
+        PartialSums<7>& p = to.partials;
+        for (int i = 0; i <= du; ++i) {
+            p.full[i] = d.partials.full[i];
+            p.rest[i] = d.partials.rest[i] + mine.rest[0];
+            p.groups[i] = d.partials.groups[i];
+        }
+        for (int i = 1; i <= own; ++i) {
+            p.full[du + i] = d.partials.full[du] + mine.full[i];
+            p.rest[du + i] = mine.rest[i];
+            p.groups[du + i] = d.partials.groups[du] | mine.groups[i];
+        }
+        ++into.count;
     }
-    for (int i = 1; i <= own; ++i) {
-        p.full[du + i] = d.partials.full[du] + mine.full[i];
-        p.rest[du + i] = mine.rest[i];
-        p.groups[du + i] = d.partials.groups[du] | mine.groups[i];
-    }
-    ++into.count;
-    return true;
+    return int(k - from);
 }
 
 // joinLower from the partials placed from `from` on (rising), in score order.
@@ -1034,7 +1039,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
 }
 
 // The split frame on top tries its next block (or ends, putting a back).
-void StepSplit(SearchFrame& f) {
+inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
     int32_t* left = S->left;
     const int a = f.a, c = f.c, n = f.n, depth = f.depth;
     switch (f.undo) {  // the tiles of the block whose search just ended
@@ -1075,16 +1080,15 @@ void StepSplit(SearchFrame& f) {
         case 2:
             left[a] = c - 1;
             if (a > 0x30) {
-                if (c >= 2) {
+                if (c >= 2) {  // an honour pair is never split
                     left[a] = c;
                     --S->top;
                     return;
                 }
-                f.step = 7;
-            } else {
-                f.step = f.rank <= kRankPartial ? 3 : 7;
+                goto isolated;
             }
-            return;
+            if (f.rank > kRankPartial) goto isolated;
+            [[fallthrough]];
         case 3:
             f.step = 4;
             if (left[a + 1] > 0 && left[a + 2] > 0 && f.rank <= kRankRun) {
@@ -1124,6 +1128,7 @@ void StepSplit(SearchFrame& f) {
             }
             [[fallthrough]];
         case 7:
+        isolated:
             f.step = 8;
             Branch(CPU_BLOCK_ISOLATED, kRankIsolated, a, n - 1, depth, f.sums);
             return;
@@ -1183,37 +1188,58 @@ void StepSuit(SearchFrame& f) {
     if (list.count == 0) --X.top;
 }
 
-// Runs the search on the stack for at most *budget steps (each a block
-// tried, a split scored or kept, or a kept split joined); true once the
-// stack is empty.
+// What the parts of a decision cost in steps, a step being a kept split
+// joined and scored (about 60 instructions): a block tried or a joined split
+// kept is two, a suit reached (its kept list looked up, the lower partials
+// summed) four, a discard's direct wait (every winning tile tried) 200, one
+// draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
+// the riichi test's three direct waits 600.
+enum {
+    kBlockSteps = 2,
+    kSuitSteps = 4,
+    kKeepSteps = 2,
+    kWaitSteps = 200,
+    kDrawSteps = 12,
+    kRiichiSteps = 3 * kWaitSteps
+};
+
+// Runs the search on the stack for at most *budget steps (less what the
+// last step begun goes over); true once the stack is empty.
 bool RunSearch(int64_t* budget) {
     SearchCtx& X = *S;
     int64_t left = *budget;
     while (X.top > 0 && left > 0) {
-        --left;
         SearchFrame& f = X.stack[X.top - 1];
         switch (f.type) {
             case SearchFrame::kSplit:
+                left -= kBlockSteps;
                 StepSplit(f);
                 break;
             case SearchFrame::kSuit:
+                left -= kSuitSteps;
                 StepSuit(f);
                 break;
             case SearchFrame::kJoin: {
-                // Joining a kept split is far cheaper than a block tried: four a step.
                 const int count = f.list->count - f.j;
-                const int64_t most = left < INT64_MAX / 4 ? left * 4 + 3 : INT64_MAX;
-                const int n = count < most ? count : int(most);
+                const int n = count < left ? count : int(left);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 JoinSplits(f.sums, k, k + n);
-                left -= (n - 1) / 4;
+                left -= n;
                 f.j += n;
                 if (f.j >= f.list->count) --X.top;
                 break;
             }
-            case SearchFrame::kKeepJoined:
-                if (!KeepJoinedOne(f.sums, X.suffix[f.list->first + f.j]) || ++f.j >= f.list->count) --X.top;
+            case SearchFrame::kKeepJoined: {
+                const int count = f.list->count - f.j;
+                const int64_t most = (left + kKeepSteps - 1) / kKeepSteps;
+                const int n = count < most ? count : int(most);
+                const SuffixSplit* k = X.suffix + f.list->first + f.j;
+                const int made = KeepJoined(f.sums, k, k + n);
+                left -= int64_t(n) * kKeepSteps;
+                f.j += n;
+                if (made < n || f.j >= f.list->count) --X.top;
                 break;
+            }
         }
     }
     *budget = left;
@@ -1340,11 +1366,6 @@ struct DiscardJob {
 DiscardJob s_job;
 SearchCtx s_jobCtx;
 
-// What the other parts of a decision cost in steps of the block search (a
-// block tried, about 130 instructions): a discard's direct wait (every
-// winning tile tried), one draw of its wait estimate (up to fourteen waits
-// through the bitmaps) and the riichi test's three direct waits.
-enum { kWaitSteps = 100, kDrawSteps = 6, kRiichiSteps = 3 * kWaitSteps };
 static_assert(int(kRiichiSteps) <= int(MJ_CPU_STEP_MOST) && int(kWaitSteps) <= int(MJ_CPU_STEP_MOST), "the dearest step");
 
 // The engine values a valuation step reads, as the one-call decision has them.

@@ -149,5 +149,5 @@ void ThinkCpuTe(mj_Tilehall* obj);
 // share of MJ_THINK_SHARE search steps a frame (mahjongCpuStepDiscard).
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
 void ThinkCpuTeStep(int frames_left);
-enum { MJ_THINK_SHARE = 3000 };
+enum { MJ_THINK_SHARE = 6000 };
 void ThinkCpuCpk(mj_Tilehall* obj);

@@ -2,6 +2,7 @@
 // settlement order and the computer turns' fixed rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -190,44 +191,53 @@ TEST_F(CpuTurn, HonourKanIsDeclaredEvenWhenListedSecond) {
 }
 
 // The discard begun ahead is worked a share a frame: no frame works more
-// than its share (and the step it began last), ThinkCpuTe keeps the seat
+// than its share (and the part it began last), ThinkCpuTe keeps the seat
 // thinking with no move until the decision is made, and the move is the one
-// worked out at once.
+// worked out at once. Begun ahead with the ten thinking frames and the
+// preparing one to work in, or with none (a decision dearer than those).
 TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
     struct Case {
         const char* hand;
         const char* drawn;
-        bool past_the_delay;  // the thinking frames are not enough
     };
-    for (const Case& c : {Case{"1479m258p369s135z", "7z", false}, Case{"11447m22p3699s11z", "5z", false},
-                          Case{"3358m344555678p", "7p", true}}) {
-        SCOPED_TRACE(c.hand);
-        SetSeat(1, c.hand);
-        E().player[1].drawn = Tile(c.drawn);
-        t.thinking = 1;
-        ThinkCpuTe(&t);
-        const int want = t.player[1].m_te;
+    for (const Case& c : {Case{"1479m258p369s135z", "7z"}, Case{"11447m22p3699s11z", "5z"}, Case{"3358m344555678p", "7p"}}) {
+        for (int ahead : {11, 0}) {
+            SCOPED_TRACE(std::string(c.hand) + " ahead " + std::to_string(ahead));
+            SetSeat(1, c.hand);
+            E().player[1].drawn = Tile(c.drawn);
+            t.thinking = 1;
+            ThinkCpuTe(&t);
+            const int want = t.player[1].m_te;
 
-        t.player[1].m_te = -1;
-        ThinkCpuTeAhead(1, get_shikou_flag(), E().agari_lim2);
-        int64_t before = mahjongCpuDiscardSteps();
-        int frames = 0;
-        for (t.thinking = 1; t.thinking; ++frames) {
-            ASSERT_LT(frames, 2000);
-            if (frames < 11) {
-                ThinkCpuTeStep(11 - frames);
-            } else {
-                ThinkCpuTe(&t);
-                if (t.thinking) {
-                    EXPECT_EQ(-1, t.player[1].m_te);
+            t.player[1].m_te = -1;
+            ThinkCpuTeAhead(1, get_shikou_flag(), E().agari_lim2);
+            int64_t before = mahjongCpuDiscardSteps();
+            int frames = 0;
+            for (t.thinking = 1; t.thinking; ++frames) {
+                ASSERT_LT(frames, 1000);
+                if (frames < ahead) {
+                    ThinkCpuTeStep(ahead - frames);
+                } else {
+                    ThinkCpuTe(&t);
+                    if (t.thinking) {
+                        EXPECT_EQ(-1, t.player[1].m_te);
+                    }
                 }
+                const int64_t made = mahjongCpuDiscardSteps() - before;
+                before += made;
+                EXPECT_LE(made, MJ_THINK_SHARE + MJ_CPU_STEP_MOST) << "frame " << frames;
             }
-            const int64_t made = mahjongCpuDiscardSteps() - before;
-            before += made;
-            EXPECT_LE(made, MJ_THINK_SHARE + MJ_CPU_STEP_MOST) << "frame " << frames;
+            // Every frame but the last works at least its share.
+            const int64_t total = mahjongCpuDiscardSteps();
+            EXPECT_LE(frames, std::max<int64_t>(ahead, total / MJ_THINK_SHARE) + 1) << total << " steps";
+            if (ahead == 0 && total > MJ_THINK_SHARE + MJ_CPU_STEP_MOST) {
+                EXPECT_GT(frames, 1) << total << " steps";
+            }
+            if (ahead == 0 && total <= MJ_THINK_SHARE) {
+                EXPECT_EQ(1, frames) << total << " steps";
+            }
+            EXPECT_EQ(want, t.player[1].m_te);
         }
-        EXPECT_EQ(c.past_the_delay, frames > 12) << frames;
-        EXPECT_EQ(want, t.player[1].m_te);
     }
 }
 
