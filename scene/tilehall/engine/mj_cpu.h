@@ -80,7 +80,7 @@ int shikou1(int pn, const int32_t* unseen, int wall_left);
 // shikou1 over several calls: begin with the thinking flags and limit the
 // decision will run with, work a budget of steps at a time, then ask. The
 // answer is shikou1's; asked with other arguments, or after the seat's
-// record changed, it is worked out afresh. A step is about 60 instructions
+// record changed, it is worked out afresh. A step is 60 to 95 instructions
 // (a kept split joined and scored in the block search); the other parts of
 // a valuation count as many steps as they are dear, and a part begun is
 // finished, so a call may go over its budget by up to MJ_CPU_STEP_MOST.

@@ -146,7 +146,11 @@ int mj_Tilehall_YakuGroup(int id);
 void ThinkCpuTe(mj_Tilehall* obj);
 // The discard ThinkCpuTe may ask for, worked out ahead over the frames the
 // seat shows its thinking (with the flags and limit it will think with), a
-// share of MJ_THINK_SHARE search steps a frame (mahjongCpuStepDiscard).
+// share of MJ_THINK_SHARE search steps a frame (mahjongCpuStepDiscard). The
+// share is the least that still lets the dearest decisions met in play end
+// within the ten thinking frames, the preparing one and the deciding one
+// (about 0.56 M instructions at most); a smaller one makes such decisions
+// keep the seat thinking for more frames and moves the game's later frames.
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
 void ThinkCpuTeStep(int frames_left);
 enum { MJ_THINK_SHARE = 6000 };
