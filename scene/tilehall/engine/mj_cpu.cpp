@@ -147,7 +147,7 @@ struct SearchCtx {
     CachedList cached[kCachedSlots];
     int cachedCount;
     SearchFrame stack[kStackMost];
-    int top;  // frames on the stack
+    int top;                               // frames on the stack
     PartialSums<CPU_BLOCK_MAX> joinLower;  // the join frame's lower split (one join at a time)
 };
 SearchCtx s_plainCtx;
@@ -717,7 +717,8 @@ int FullPartials(const BlockSums& s) {
 
 // The closing step, given what the partials add (the first k in full, the
 // rest at 2/3 each) and the suits of the first k.
-inline __attribute__((always_inline)) int CloseScore(const BlockSums& s, int k, int partial_score, int partial_groups, const MahjongPlayer* hand) {
+inline __attribute__((always_inline)) int CloseScore(const BlockSums& s, int k, int partial_score, int partial_groups,
+                                                     const MahjongPlayer* hand) {
     int h = s.h;
     const int sets = s.sets;
     int score = s.head_value + s.set_value + s.loose * 3 / 2 + partial_score;
@@ -1361,12 +1362,13 @@ struct DiscardJob {
     MahjongPlayer hand;  // the hand valued
     DrawScan scan;
     int wait_then = 0, wait_riichi = 0, live = 0;  // the riichi test's
-    int64_t steps = 0;                              // worked since the start
+    int64_t steps = 0;                             // worked since the start
 };
 DiscardJob s_job;
 SearchCtx s_jobCtx;
 
-static_assert(int(kRiichiSteps) <= int(MJ_CPU_STEP_MOST) && int(kWaitSteps) <= int(MJ_CPU_STEP_MOST), "the dearest step");
+static_assert(int(kRiichiSteps) <= int(MJ_CPU_STEP_MOST) && int(kWaitSteps) <= int(MJ_CPU_STEP_MOST),
+              "the dearest step");
 
 // The engine values a valuation step reads, as the one-call decision has them.
 struct JobScope {

@@ -200,7 +200,8 @@ TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
         const char* hand;
         const char* drawn;
     };
-    for (const Case& c : {Case{"1479m258p369s135z", "7z"}, Case{"11447m22p3699s11z", "5z"}, Case{"3358m344555678p", "7p"}}) {
+    for (const Case& c :
+         {Case{"1479m258p369s135z", "7z"}, Case{"11447m22p3699s11z", "5z"}, Case{"3358m344555678p", "7p"}}) {
         for (int ahead : {11, 0}) {
             SCOPED_TRACE(std::string(c.hand) + " ahead " + std::to_string(ahead));
             SetSeat(1, c.hand);
