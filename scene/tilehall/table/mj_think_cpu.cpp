@@ -74,6 +74,10 @@ void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
 // on in the frames ThinkCpuTe keeps thinking.
 void ThinkCpuTeStep(int /*frames_left*/) { mahjongCpuStepDiscard(MJ_THINK_SHARE); }
 
+// An answer is still thought out whole in one frame: a pon or chi is valued
+// by the best discard after it (up to four calls and the hand as it is), the
+// dearest frames of the table now. It could go on over frames as the
+// discard does, the seat staying in its thinking step.
 void ThinkCpuCpk(mj_Tilehall* obj) {
     const int p = obj->thinking_seat & 3;
     const int offer = E.cpk_offer[p];
