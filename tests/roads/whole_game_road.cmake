@@ -1,6 +1,12 @@
 # The whole game, checked by the scenes it enters and what they leave.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P whole_game_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DVISIT_PAD=<file>
+#         [-DMODE=twice|reload] -P whole_game_road.cmake
+#
+# Three ctests share the script, so that none runs the long road more than
+# once: the road itself (no MODE), `whole_game_road_twice` (MODE twice: a
+# second run must write the first one's files byte for byte) and
+# `whole_game_road_reload` (MODE reload: the save and its load at the title).
 #
 # hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
 # give every step and frame): the title starts a new game, the prologue hands
@@ -11,22 +17,27 @@
 # the game to reelsim, which plays a short visit from its own pad (VISIT_PAD:
 # a rental, three games, the exit window) and boots the game again; the run
 # goes on in the town on the same timeline; back at the hideout the game is
-# saved again, after the visit. The town is entered again after each.
+# saved again, after the visit. Then the money the parlours need: with L held
+# as the player crosses into the west area a crime breaks out there, whose
+# gang boss gives in when talked to and pays 60,000; and the casino's
+# entrance: the counter sells 50 chips for 5,000 and seats the player at
+# blackjack for one hand, then the town again. The town is entered again
+# after each.
 # Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
 # run writes the same trace and records byte for byte. Then a new boot with
-# the same save folder loads the game at the title (load_at_title.pad) and
-# continues it into the town: its records are the ones the second hideout
-# visit saved.
+# the save folder of a run cut at the save loads the game at the title
+# (load_at_title.pad) and continues it into the town: its records are the
+# ones the second hideout visit saved.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the second hideout visit at 3864: 36 frames of it.
-set(FRAMES 3900)
+# The town entered again after the casino at 4818: 36 frames of it.
+set(FRAMES 4854)
 # The second hideout's last frame: the records as it saved them.
 set(SAVED_FRAMES 3864)
 
@@ -44,19 +55,55 @@ function(run_whole name frames)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-run_whole(again ${FRAMES} --trace ${OUT}/again.jsonl)
-run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
-foreach(f jsonl json jsonl.return json.received json.return)
-  file(SHA256 ${OUT}/first.${f} first)
-  file(SHA256 ${OUT}/again.${f} again)
-  if(NOT first STREQUAL again)
-    message(FATAL_ERROR "two runs of the road wrote different files: ${OUT}/first.${f}, ${OUT}/again.${f}")
+if(MODE STREQUAL "twice")
+  # After the road's own test (its fixture): the same run again.
+  run_whole(again ${FRAMES} --trace ${OUT}/again.jsonl)
+  foreach(f jsonl json jsonl.return json.received json.return)
+    if(NOT EXISTS ${OUT}/first.${f})
+      message(FATAL_ERROR "no ${OUT}/first.${f}: whole_game_road runs first")
+    endif()
+    file(SHA256 ${OUT}/first.${f} first)
+    file(SHA256 ${OUT}/again.${f} again)
+    if(NOT first STREQUAL again)
+      message(FATAL_ERROR "two runs of the road wrote different files: ${OUT}/first.${f}, ${OUT}/again.${f}")
+    endif()
+  endforeach()
+  return()
+endif()
+
+if(MODE STREQUAL "reload")
+  # The game as the second hideout visit saved it (the run up to its last
+  # frame, after the slot visit), and a new boot that loads that run's save
+  # at the title: the records are the same, but for the stored-position byte
+  # the title's continue sets for the town.
+  run_whole(saved ${SAVED_FRAMES} --no-trace)
+  slot_visit_end("${out}")
+  road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/saved_save
+           --stop-at 1 --no-trace --records-out ${OUT}/loaded.json)
+  if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
+    message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
   endif()
-endforeach()
+  if(NOT EXISTS ${OUT}/saved_save/GAMEDATA.SAV)
+    message(FATAL_ERROR "the hideout's save wrote no save file")
+  endif()
+  # The save run's records at its end are written by the return boot (.return).
+  file(READ ${OUT}/saved.json.return saved)
+  file(READ ${OUT}/loaded.json loaded)
+  string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
+  if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
+    message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
+  endif()
+  # The save came after the visit: its purse and its returned block B.
+  road_expect_records(${OUT}/loaded.json "\"money\": 1760," "\"312\": 1760," "\"320\": ${medals},")
+  return()
+endif()
+
+run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
 
 # The scenes entered, in order: title, prologue, town, the street fight,
 # town, club, town, massage, town, hideout, town, slot hall, and after the
-# simulator's return boot the town again, the hideout and the town.
+# simulator's return boot the town again, the hideout, the town, the casino's
+# counter, its blackjack table, the counter and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -73,6 +120,10 @@ set(want
   "scene 150 (slot) args 0 0 0"
   "scene 1 (city) args 0 0 0"
   "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 119 (parlormenus) args 0 0 0"
+  "scene 110 (casino) args 0 0 0"
+  "scene 119 (parlormenus) args 0 0 0"
   "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the slot hall's"
@@ -86,10 +137,14 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 1 \\(city\\) args 0 0 0"
   "^scene 7 \\(hideout\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 3 scenes, stopped at the frame limit")
+  "^scene 119 \\(parlormenus\\) args 0 0 0"
+  "^scene 110 \\(casino\\) args 0 0 0"
+  "^scene 119 \\(parlormenus\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^end: ${FRAMES} frames, 7 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
-  message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job and hideout each followed by the town:\n${got}")
+  message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job, hideout, slot hall, hideout and casino each followed by the town:\n${got}")
 endif()
 
 # Each venue's outcome as it happened: the fight won by knockout and its
@@ -163,8 +218,9 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-if(NOT purses STREQUAL "2760;1760;1760")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and the town after it, not 2760;1760;1760")
+# At the end: 1,760 + the crime's 60,000 - the chips' 5,000.
+if(NOT purses STREQUAL "2760;1760;56760")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;56760")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -172,32 +228,51 @@ if(NOT before STREQUAL after)
   message(FATAL_ERROR "records other than the exec-link and the purse changed across the slot visit")
 endif()
 # After the visit, in the return boot's trace: the town, the hideout's save
-# and the town again.
+# and the town again; the crime (0x000C0003 = 786435) forced in the west area
+# (12, point 3), its boss talked to, his script raising the crimes' success
+# flag (0x21E58DC8 = 568692168), the crime solved and paid; the casino's
+# counter selling 50 chips for 5,000 of the 61,760, the blackjack table
+# counting the visit (play record counter 17), taking the bet of 10 and
+# giving it back (a push, added to the counter's total), and the town again.
 file(STRINGS ${OUT}/first.jsonl.return back REGEX
-  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
+  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice)\"")
 road_expect_in_order(back "the return boot's"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
   "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
   "\"op\":\"SaveDataDialog::Saved\""
   "\"op\":\"Hideout::BeginLeave\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"CrimeEventManager::Start\",\"args\":.786435."
+  "\"op\":\"ActionCitizenAccess::Access\""
+  "\"op\":\"SeqModuleH::FlagSet\",\"args\":.568692168."
+  "\"op\":\"CrimeEventState::SetCrimeResult\",\"args\":.786435,1."
+  "\"op\":\"CrimeEventState::RecordSolvedCrime\",\"args\":.12,3,786435."
+  "\"op\":\"CityEventHub::GrantReward\",\"args\":.60000."
+  "\"op\":\"AddMoney\",\"args\":.60000."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
+  "\"op\":\"SetMoney\",\"args\":.56760."
+  "\"op\":\"SetCasinoChips\",\"args\":.50,"
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneBlackjack\""
+  "\"op\":\"PlayRecords_AddCount\",\"args\":.17,1."
+  "\"op\":\"SetCasinoChips\",\"args\":.40,"
+  "\"op\":\"SetCasinoChips\",\"args\":.50,"
+  "\"op\":\"PlayRecords_AddValue\",\"args\":.17,10."
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
-
-# The game as the second hideout visit saved it (the run up to its last
-# frame, after the slot visit), and a new boot that loads it at the title: the records are the same, but
-# for the stored-position byte the title's continue sets for the town.
-run_whole(saved ${SAVED_FRAMES} --no-trace)
-road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/first_save
-         --stop-at 1 --no-trace --records-out ${OUT}/loaded.json)
-if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
-  message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
+if(back MATCHES "CrimeEventManager::Failed")
+  message(FATAL_ERROR "the west area's crime failed")
 endif()
-# The save run's records at its end are written by the return boot (.return).
-file(READ ${OUT}/saved.json.return saved)
-file(READ ${OUT}/loaded.json loaded)
-string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
-if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
-  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
+# The records at the road's end: the crime solved and counted (result of
+# 786435, one solved, none kept), its 200 experience on the massage's 50;
+# the chips (50 bought, the pushed bet back), one blackjack visit (counter
+# 17) and its total.
+road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 56760," "\"chips\": 50,")
+file(READ ${OUT}/first.json.return json)
+string(JSON counter GET "${json}" PlayRecords counters 17)
+string(JSON total GET "${json}" PlayRecords totals 17)
+if(NOT counter EQUAL 1 OR NOT total EQUAL 10)
+  message(FATAL_ERROR "the blackjack visit left play record counter 17 at ${counter} (not 1), its total at ${total} (not 10)")
 endif()
-# The save came after the visit: its purse and its returned block B.
-road_expect_records(${OUT}/loaded.json "\"money\": 1760," "\"312\": 1760," "\"320\": ${medals},")
