@@ -21,25 +21,25 @@
 # as the player crosses into the west area a crime breaks out there, whose
 # gang boss gives in when talked to and pays 60,000; and the casino's
 # entrance: the counter sells 50 chips for 5,000 and seats the player at
-# blackjack for one hand, then the town again. The town is entered again
-# after each.
+# blackjack for one hand, then the town again; and the hideout a last time,
+# whose save the reload checks. The town is entered again after each.
 # Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
 # run writes the same trace and records byte for byte. Then a new boot with
 # the save folder of a run cut at the save loads the game at the title
 # (load_at_title.pad) and continues it into the town: its records are the
-# ones the second hideout visit saved.
+# ones the last hideout visit saved.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the casino at 4818: 36 frames of it.
-set(FRAMES 4854)
-# The second hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 3864)
+# The town entered again after the last hideout visit at 5170: 36 frames of it.
+set(FRAMES 5206)
+# The last hideout's last frame: the records as it saved them.
+set(SAVED_FRAMES 5170)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -72,8 +72,8 @@ if(MODE STREQUAL "twice")
 endif()
 
 if(MODE STREQUAL "reload")
-  # The game as the second hideout visit saved it (the run up to its last
-  # frame, after the slot visit), and a new boot that loads that run's save
+  # The game as the last hideout visit saved it (the run up to its last
+  # frame), and a new boot that loads that run's save
   # at the title: the records are the same, but for the stored-position byte
   # the title's continue sets for the town.
   run_whole(saved ${SAVED_FRAMES} --no-trace)
@@ -93,8 +93,11 @@ if(MODE STREQUAL "reload")
   if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
     message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
   endif()
-  # The save came after the visit: its purse and its returned block B.
-  road_expect_records(${OUT}/loaded.json "\"money\": 1760," "\"312\": 1760," "\"320\": ${medals},")
+  # The save came after every venue: the slot visit's returned block B,
+  # the purse after the crime and the chips, the chips, the crime solved,
+  # the blackjack visit counted.
+  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 56760," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1")
   return()
 endif()
 
@@ -103,7 +106,8 @@ run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
 # The scenes entered, in order: title, prologue, town, the street fight,
 # town, club, town, massage, town, hideout, town, slot hall, and after the
 # simulator's return boot the town again, the hideout, the town, the casino's
-# counter, its blackjack table, the counter and the town.
+# counter, its blackjack table, the counter, the town, the hideout and the
+# town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -124,6 +128,8 @@ set(want
   "scene 119 (parlormenus) args 0 0 0"
   "scene 110 (casino) args 0 0 0"
   "scene 119 (parlormenus) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the slot hall's"
@@ -141,7 +147,9 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 110 \\(casino\\) args 0 0 0"
   "^scene 119 \\(parlormenus\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 7 scenes, stopped at the frame limit")
+  "^scene 7 \\(hideout\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^end: ${FRAMES} frames, 9 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job, hideout, slot hall, hideout and casino each followed by the town:\n${got}")
@@ -233,7 +241,8 @@ endif()
 # flag (0x21E58DC8 = 568692168), the crime solved and paid; the casino's
 # counter selling 50 chips for 5,000 of the 61,760, the blackjack table
 # counting the visit (play record counter 17), taking the bet of 10 and
-# giving it back (a push, added to the counter's total), and the town again.
+# giving it back (a push, added to the counter's total), the town again, the
+# last hideout's save and the town.
 file(STRINGS ${OUT}/first.jsonl.return back REGEX
   "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice)\"")
 road_expect_in_order(back "the return boot's"
@@ -260,6 +269,11 @@ road_expect_in_order(back "the return boot's"
   "\"op\":\"PlayRecords_AddValue\",\"args\":.17,10."
   "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
+  "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
+  "\"op\":\"SaveDataDialog::Saved\""
+  "\"op\":\"Hideout::BeginLeave\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
 if(back MATCHES "CrimeEventManager::Failed")
   message(FATAL_ERROR "the west area's crime failed")
