@@ -6,7 +6,8 @@
 # Three ctests share the script, so that none runs the long road more than
 # once: the road itself (no MODE), `whole_game_road_twice` (MODE twice: a
 # second run must write the first one's files byte for byte) and
-# `whole_game_road_reload` (MODE reload: the save and its load at the title).
+# `whole_game_road_reload` (MODE reload: the save and its load at the title)
+# and `whole_game_road_job` (MODE job: the records across the job's shift).
 #
 # hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
 # give every step and frame): the title starts a new game, the prologue hands
@@ -21,8 +22,8 @@
 # as the player crosses into the west area a crime breaks out there, whose
 # gang boss gives in when talked to and pays 60,000; and the casino's
 # entrance: the counter sells 50 chips for 5,000 and seats the player at
-# blackjack for one hand, then the town again; and the hideout a last time,
-# whose save the reload checks. The town is entered again after each.
+# blackjack for one hand, then the town again; a paying job, a shift at the
+# gelato stand; and the hideout a last time, whose save the reload checks. The town is entered again after each.
 # Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
@@ -36,10 +37,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 5170: 36 frames of it.
-set(FRAMES 5206)
+# The town entered again after the last hideout visit at 5875: 36 frames of it.
+set(FRAMES 5911)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 5170)
+set(SAVED_FRAMES 5875)
+# The gelato stand after the casino: its first frame (the purse as the casino
+# left it) and the town's first frame after the shift (the pay in the purse).
+set(JOB_AT 4873)
+set(JOB_BACK 5538)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -94,10 +99,53 @@ if(MODE STREQUAL "reload")
     message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
   endif()
   # The save came after every venue: the slot visit's returned block B,
-  # the purse after the crime and the chips, the chips, the crime solved,
-  # the blackjack visit counted.
-  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 56760," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1")
+  # the purse after the crime, the chips and the shift, the chips, the crime
+  # solved, the blackjack visit counted, the shift's wage.
+  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 57250," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490,")
+  return()
+endif()
+
+if(MODE STREQUAL "job")
+  # The gelato shift's pay in the records: the run cut at the stand's first
+  # frame and the one cut at the town's first frame after it hold purses that
+  # differ by exactly the pay the road's trace shows, the job records of one
+  # paid, cleared rank-attempt shift with the trace's hits, the stand's play
+  # counter (27) at 1, and nothing else changed.
+  if(NOT EXISTS ${OUT}/first.jsonl.return)
+    message(FATAL_ERROR "no ${OUT}/first.jsonl.return: whole_game_road runs first")
+  endif()
+  file(STRINGS ${OUT}/first.jsonl.return paid REGEX "\"op\":\"Gelato::Paid\"")
+  file(STRINGS ${OUT}/first.jsonl.return hits REGEX "\"op\":\"Gelato::Hit\"")
+  list(LENGTH hits hit_count)
+  if(NOT paid MATCHES "^{\"frame\":[0-9]+,\"op\":\"Gelato::Paid\",\"args\":\\[([1-9][0-9]*)\\]}$")
+    message(FATAL_ERROR "the road's gelato shift was not paid once: ${paid}")
+  endif()
+  set(pay ${CMAKE_MATCH_1})
+  run_whole(job_before ${JOB_AT} --no-trace)
+  run_whole(job_after ${JOB_BACK} --no-trace)
+  file(READ ${OUT}/job_before.json.return before)
+  file(READ ${OUT}/job_after.json.return after)
+  string(JSON purse_before GET "${before}" PlayerData money)
+  string(JSON purse_after GET "${after}" PlayerData money)
+  math(EXPR want "${purse_before} + ${pay}")
+  if(NOT purse_after EQUAL want)
+    message(FATAL_ERROR "the purse went ${purse_before} -> ${purse_after} across the gelato shift that paid ${pay}")
+  endif()
+  road_expect_records(${OUT}/job_after.json.return "\"gelato_wage\": ${pay}," "\"gelato_clears\": 1,"
+    "\"gelato_rank_attempt\": 1," "\"gelato_hits\": ${hit_count}")
+  string(JSON played GET "${after}" PlayRecords counters 27)
+  if(NOT played EQUAL 1)
+    message(FATAL_ERROR "the stand's play counter (27) reads ${played} after one shift")
+  endif()
+  set(shift_fields PlayerData.money PlayRecords.counters.27 JobRecords.gelato_flags JobRecords.gelato_clears
+      JobRecords.gelato_combo_passes JobRecords.gelato_rank_attempt JobRecords.gelato_wage JobRecords.gelato_hits)
+  road_records_apart(before ${OUT}/job_before.json.return ${shift_fields})
+  road_records_apart(after ${OUT}/job_after.json.return ${shift_fields})
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "records other than the purse and the shift's job records changed across the gelato shift:"
+                        " ${OUT}/job_before.json.return, ${OUT}/job_after.json.return")
+  endif()
   return()
 endif()
 
@@ -106,8 +154,8 @@ run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
 # The scenes entered, in order: title, prologue, town, the street fight,
 # town, club, town, massage, town, hideout, town, slot hall, and after the
 # simulator's return boot the town again, the hideout, the town, the casino's
-# counter, its blackjack table, the counter, the town, the hideout and the
-# town.
+# counter, its blackjack table, the counter, the town, the gelato stand, the
+# town, the hideout and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -129,6 +177,8 @@ set(want
   "scene 110 (casino) args 0 0 0"
   "scene 119 (parlormenus) args 0 0 0"
   "scene 1 (city) args 0 0 0"
+  "scene 102 (arbeit) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
   "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
@@ -147,9 +197,11 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 110 \\(casino\\) args 0 0 0"
   "^scene 119 \\(parlormenus\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
+  "^scene 102 \\(arbeit\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
   "^scene 7 \\(hideout\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 9 scenes, stopped at the frame limit")
+  "^end: ${FRAMES} frames, 11 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job, hideout, slot hall, hideout and casino each followed by the town:\n${got}")
@@ -226,9 +278,9 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-# At the end: 1,760 + the crime's 60,000 - the chips' 5,000.
-if(NOT purses STREQUAL "2760;1760;56760")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;56760")
+# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 490.
+if(NOT purses STREQUAL "2760;1760;57250")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;57250")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -242,7 +294,7 @@ endif()
 # counter selling 50 chips for 5,000 of the 61,760, the blackjack table
 # counting the visit (play record counter 17), taking the bet of 10 and
 # giving it back (a push, added to the counter's total), the town again, the
-# last hideout's save and the town.
+# gelato stand and the town, the last hideout's save and the town.
 file(STRINGS ${OUT}/first.jsonl.return back REGEX
   "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice)\"")
 road_expect_in_order(back "the return boot's"
@@ -270,6 +322,8 @@ road_expect_in_order(back "the return boot's"
   "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneGelato\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
   "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
   "\"op\":\"SaveDataDialog::Saved\""
@@ -283,10 +337,34 @@ endif()
 # the chips (50 bought, the pushed bet back), one blackjack visit (counter
 # 17) and its total.
 road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
-  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 56760," "\"chips\": 50,")
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 57250," "\"chips\": 50,")
 file(READ ${OUT}/first.json.return json)
 string(JSON counter GET "${json}" PlayRecords counters 17)
 string(JSON total GET "${json}" PlayRecords totals 17)
 if(NOT counter EQUAL 1 OR NOT total EQUAL 10)
   message(FATAL_ERROR "the blackjack visit left play record counter 17 at ${counter} (not 1), its total at ${total} (not 10)")
 endif()
+
+# The gelato stand: the town's "gelato" entrance opens it at JOB_AT; the
+# shift counts its play, is a rank attempt, ends cleared and pays at its
+# result window (the trace's pay, added to the purse and to the job's
+# wages), and the town is entered again at JOB_BACK. The road's final
+# records keep the job's wages.
+file(STRINGS ${OUT}/first.jsonl.return shift REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|PlayRecords_AddCount|JobRecords::SetGelatoRankAttempt|Gelato::End|Gelato::Paid|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
+string(REGEX MATCH "\"op\":\"Gelato::Paid\",\"args\":\\[([1-9][0-9]*)\\]" _ "${shift}")
+set(pay ${CMAKE_MATCH_1})
+if(NOT pay)
+  message(FATAL_ERROR "the gelato shift paid nothing: ${OUT}/first.jsonl.return")
+endif()
+road_expect_in_order(shift "the gelato shift's"
+  "^{\"frame\":${JOB_AT},\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneGelato\""
+  "\"op\":\"PlayRecords_AddCount\",\"args\":.27,1."
+  "\"op\":\"JobRecords::SetGelatoRankAttempt\",\"args\":.1."
+  "\"op\":\"Gelato::End\",\"args\":.1."
+  "\"op\":\"Gelato::Paid\",\"args\":.${pay}."
+  "\"op\":\"AddMoney\",\"args\":.${pay}."
+  "\"op\":\"JobRecords::AddGelatoWage\",\"args\":.${pay}."
+  "\"op\":\"SceneManager::EndScene\",\"args\":.3."
+  "^{\"frame\":${JOB_BACK},\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+road_expect_records(${OUT}/first.json.return "\"gelato_wage\": ${pay},")
