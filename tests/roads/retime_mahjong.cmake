@@ -50,6 +50,15 @@ if(PAD)
   if(NOT before MATCHES "\n$")
     string(APPEND before "\n")
   endif()
+  # The visit's lines follow the pad's (its first 10 frames after START):
+  # a pad that goes on past them would be cut by them.
+  file(STRINGS ${PAD} lines REGEX "^[0-9]")
+  list(GET lines -1 line)
+  string(REGEX MATCH "^[0-9]+" line "${line}")
+  math(EXPR first_line "${START} + 10")
+  if(line GREATER_EQUAL first_line)
+    message(FATAL_ERROR "retime_mahjong.cmake: ${PAD} goes on to frame ${line}, into the visit from ${START} + 10")
+  endif()
 endif()
 
 # The pad's buttons.
@@ -253,12 +262,13 @@ constructed(SceneMahjongmenu ${rule_again} counter_again)
 # 7. The counter again: CROSS, and the town queued at the entrance comes back.
 math(EXPR at "${counter_again} + 40")
 note("The counter again at ${counter_again}: CROSS leaves it, and the town queued at the entrance")
-note("comes back.")
+note("comes back at @TOWN@, the player standing in the entrance at @SPOT@: no CIRCLE there before he has")
+note("walked out of it (it would open the parlour again).")
 press(${at} ${CROSS})
 math(EXPR limit "${at} + ${NEXT_WITHIN}")
 run(${limit})
 constructed(SceneCity ${counter_again} town)
-string(REGEX REPLACE "comes back\\.\n$" "comes back at ${town}.\n" segment "${segment}")
+string(REPLACE "@TOWN@" "${town}" segment "${segment}")
 
 # The whole visit as it went: the scenes in order, each outcome.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
@@ -325,6 +335,9 @@ if(NOT points EQUAL want)
 endif()
 string(JSON x GET "${json}" PlayerData town_position 0)
 string(JSON z GET "${json}" PlayerData town_position 2)
+string(REGEX REPLACE "(\\.[0-9])[0-9]*$" "\\1" x1 "${x}")
+string(REGEX REPLACE "(\\.[0-9])[0-9]*$" "\\1" z1 "${z}")
+string(REPLACE "@SPOT@" "(${x1}, ${z1})" segment "${segment}")
 
 file(WRITE ${SEGMENT} "${segment}")
 file(WRITE ${OUT}/figures.cmake
