@@ -1,11 +1,11 @@
 # The whole game, checked by the scenes it enters and what they leave.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DVISIT_PAD=<file>
-#         [-DMODE=twice|reload] -P whole_game_road.cmake
+#         [-DMODE=road|twice|reload|job] -P whole_game_road.cmake
 #
-# Three ctests share the script, so that none runs the long road more than
-# once: the road itself (no MODE), `whole_game_road_twice` (MODE twice: a
-# second run must write the first one's files byte for byte) and
+# Four ctests share the script, so that none runs the long road more than
+# once: the road itself (MODE road), `whole_game_road_twice` (MODE twice: a
+# second run must write the first one's files byte for byte),
 # `whole_game_road_reload` (MODE reload: the save and its load at the title)
 # and `whole_game_road_job` (MODE job: the records across the job's shift).
 #
@@ -23,7 +23,9 @@
 # gang boss gives in when talked to and pays 60,000; and the casino's
 # entrance: the counter sells 50 chips for 5,000 and seats the player at
 # blackjack for one hand, then the town again; a paying job, a shift at the
-# gelato stand; and the hideout a last time, whose save the reload checks. The town is entered again after each.
+# gelato stand; the mahjong parlour, whose front menu sells 50,000 points for
+# 50,000 and whose table plays an east round; and the hideout a last time,
+# whose save the reload checks. The town is entered again after each.
 # Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
@@ -37,10 +39,10 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 5875: 36 frames of it.
-set(FRAMES 5911)
+# The town entered again after the last hideout visit at 12790: 36 frames of it.
+set(FRAMES 12826)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 5875)
+set(SAVED_FRAMES 12790)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
 set(JOB_AT 4873)
@@ -99,10 +101,11 @@ if(MODE STREQUAL "reload")
     message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
   endif()
   # The save came after every venue: the slot visit's returned block B,
-  # the purse after the crime, the chips and the shift, the chips, the crime
-  # solved, the blackjack visit counted, the shift's wage.
-  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 57250," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490,")
+  # the purse after the crime, the chips, the shift and the parlour's points,
+  # the chips, the crime solved, the blackjack visit counted, the shift's
+  # wage, the parlour's points after its game.
+  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 7250," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490," "\"mahjong_points\": 47400,")
   return()
 endif()
 
@@ -155,7 +158,8 @@ run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
 # town, club, town, massage, town, hideout, town, slot hall, and after the
 # simulator's return boot the town again, the hideout, the town, the casino's
 # counter, its blackjack table, the counter, the town, the gelato stand, the
-# town, the hideout and the town.
+# town, the parlour's counter, front menu, rule scene, table, rule scene and
+# counter, the town, the hideout and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -179,6 +183,13 @@ set(want
   "scene 1 (city) args 0 0 0"
   "scene 102 (arbeit) args 0 0 0"
   "scene 1 (city) args 0 0 0"
+  "scene 136 (parlormenus) args 0 0 0"
+  "scene 132 (tilehall) args 0 0 0"
+  "scene 131 (tilehall) args 0 0 0"
+  "scene 130 (tilehall) args 0 0 0"
+  "scene 131 (tilehall) args 0 0 0"
+  "scene 136 (parlormenus) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
   "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
@@ -199,9 +210,16 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 1 \\(city\\) args 0 0 0"
   "^scene 102 \\(arbeit\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
+  "^scene 136 \\(parlormenus\\) args 0 0 0"
+  "^scene 132 \\(tilehall\\) args 0 0 0"
+  "^scene 131 \\(tilehall\\) args 0 0 0"
+  "^scene 130 \\(tilehall\\) args 0 0 0"
+  "^scene 131 \\(tilehall\\) args 0 0 0"
+  "^scene 136 \\(parlormenus\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
   "^scene 7 \\(hideout\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 11 scenes, stopped at the frame limit")
+  "^end: ${FRAMES} frames, 18 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job, hideout, slot hall, hideout and casino each followed by the town:\n${got}")
@@ -278,9 +296,10 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 490.
-if(NOT purses STREQUAL "2760;1760;57250")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;57250")
+# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 490
+# - the parlour's 50,000 points.
+if(NOT purses STREQUAL "2760;1760;7250")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;7250")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -294,7 +313,8 @@ endif()
 # counter selling 50 chips for 5,000 of the 61,760, the blackjack table
 # counting the visit (play record counter 17), taking the bet of 10 and
 # giving it back (a push, added to the counter's total), the town again, the
-# gelato stand and the town, the last hideout's save and the town.
+# gelato stand and the town, the parlour (checked below) and the town, the
+# last hideout's save and the town.
 file(STRINGS ${OUT}/first.jsonl.return back REGEX
   "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice)\"")
 road_expect_in_order(back "the return boot's"
@@ -337,7 +357,7 @@ endif()
 # the chips (50 bought, the pushed bet back), one blackjack visit (counter
 # 17) and its total.
 road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
-  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 57250," "\"chips\": 50,")
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 7250," "\"chips\": 50,")
 file(READ ${OUT}/first.json.return json)
 string(JSON counter GET "${json}" PlayRecords counters 17)
 string(JSON total GET "${json}" PlayRecords totals 17)
@@ -368,3 +388,74 @@ road_expect_in_order(shift "the gelato shift's"
   "\"op\":\"SceneManager::EndScene\",\"args\":.3."
   "^{\"frame\":${JOB_BACK},\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
 road_expect_records(${OUT}/first.json.return "\"gelato_wage\": ${pay},")
+
+# The mahjong parlour: the town's entrance queues the counter (136), the
+# parlour's front menu (132) and the town; the counter is left to the front
+# menu, which sells the smallest pack (50,000 points for 50,000 money) and
+# opens the rule scene (131): an east round at rate 中 (pattern 0: fee 200,
+# stake 3,000) at the table (130); the table hands back to the rule scene,
+# which is cancelled to the counter (136), and the counter is left to the
+# town. The final scores sum to 0 and the seats' points with the sticks make
+# four starting hands (table_road_check_settlement).
+include(${CMAKE_CURRENT_LIST_DIR}/../scene/tilehall/road/TableRoad.cmake)
+file(STRINGS ${OUT}/first.jsonl.return mj REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|SceneManager::(Append|Push)Scene|SetMoney|GameMain::(GameEnd|Points))\"")
+set(parlour)
+foreach(e ${mj})
+  if(e MATCHES "^{\"frame\":([0-9]+),")
+    if(CMAKE_MATCH_1 GREATER_EQUAL 5538)
+      list(APPEND parlour "${e}")
+    endif()
+  endif()
+endforeach()
+road_expect_in_order(parlour "the parlour visit's"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":.136,0,0,0."
+  "\"op\":\"SceneManager::AppendScene\",\"args\":.132,0,0,0."
+  "\"op\":\"SceneManager::AppendScene\",\"args\":.1,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongMenu\""
+  "\"op\":\"SetMoney\",\"args\":.7250."
+  "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
+  "\"op\":\"SceneManager::PushScene\",\"args\":.130,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneTilehall\""
+  "\"op\":\"GameMain::GameEnd\""
+  "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
+  "\"op\":\"SceneManager::PushScene\",\"args\":.136,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+table_road_check_settlement(parlour "${parlour}")
+set(games 0)
+foreach(e ${parlour})
+  if(e MATCHES "GameMain::GameEnd")
+    math(EXPR games "${games} + 1")
+  endif()
+endforeach()
+if(NOT games EQUAL 1)
+  message(FATAL_ERROR "the parlour's table played ${games} games, not 1")
+endif()
+# The records at the road's end (no venue after the parlour touches them):
+# the purse less the 50,000 the points cost (57,250 -> 7,250); the
+# statistics count one game (mini-game word 244, statistics word 59) and
+# hold its final score (word 296, statistics word 72, the own seat's
+# final_tensu); the parlour points are the pack less the fee and the stake
+# plus a tenth of that score (rate 0.1, truncated toward zero); the saved
+# rule set is pattern 0 (word 1588; the records leave 0 out).
+file(READ ${OUT}/first.json.return json)
+string(JSON purse GET "${json}" PlayerData money)
+string(JSON points GET "${json}" MiniGameRecords mahjong_points)
+string(JSON played GET "${json}" MiniGameRecords words 244)
+string(JSON score GET "${json}" MiniGameRecords words 296)
+string(JSON pattern ERROR_VARIABLE none GET "${json}" MiniGameRecords words 1588)
+if(none)
+  set(pattern 0)
+endif()
+if(score GREATER 2147483647)
+  math(EXPR score "${score} - 4294967296")
+endif()
+math(EXPR want "50000 - 200 - 3000 + ${score} / 10")
+if(NOT purse EQUAL 7250 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
+  message(FATAL_ERROR "the parlour left purse ${purse} (7250), ${played} games (1), pattern ${pattern} (0), "
+                      "points ${points} (${want} for the final score ${score})")
+endif()
