@@ -340,6 +340,8 @@ string(REGEX REPLACE "(\\.[0-9])[0-9]*$" "\\1" z1 "${z}")
 string(REPLACE "@SPOT@" "(${x1}, ${z1})" segment "${segment}")
 
 file(WRITE ${SEGMENT} "${segment}")
+# The traces run to hundreds of megabytes; the pad and the records stay.
+file(REMOVE ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return)
 file(WRITE ${OUT}/figures.cmake
   "set(MJ_COUNTER ${counter})\nset(MJ_MENU ${menu})\nset(MJ_RULE ${rule})\nset(MJ_TABLE ${table})\n"
   "set(MJ_GAME_END ${game_end})\nset(MJ_RULE_AGAIN ${rule_again})\nset(MJ_COUNTER_AGAIN ${counter_again})\n"
