@@ -87,6 +87,8 @@ struct SlotApp::Presentation {
     struct Set {
         Os2dStrips prims[kSpriteRows];
         uint8_t vertices[kSpriteRows][4 * kSpriteVertexSize];
+        // The texture whose size each row's quad was given.
+        int sizedAs[kSpriteRows];
         Os2dStrips dots;
         uint8_t dotVertices[kDots * kDotVertices * kDotVertexSize];
         uint8_t dotAlpha[kDots];
@@ -99,6 +101,11 @@ struct SlotApp::Presentation {
     uint8_t endVertices[4 * kSpriteVertexSize];
     int current;
 };
+
+namespace {
+void BuildSet(SlotApp::Presentation& p, SlotApp::Presentation::Set& set, int view, const SpriteState* rules);
+void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h);
+}  // namespace
 
 const uint8_t* SlotAppFindGimBlock(const void* data, uint32_t size, int kind) {
     const uint8_t* picture = gimFindPicture(data, size, 0);
@@ -180,7 +187,14 @@ bool SlotApp::LoadPresentation() {
         set.dots.vertices = set.dotVertices;
         set.dots.texture = &p->textures[71];
         std::memset(set.dotAlpha, 0xFF, sizeof set.dotAlpha);
-        set.builtView = -1;
+        set.dotLightKnown = false;
+    }
+    // Both sets placed now, not in the visit's first two frames.
+    SpriteState rules[kSpriteRows];
+    SpriteRules(rules);
+    for (Presentation::Set& set : p->sets) {
+        BuildSet(*p, set, view, rules);
+        if (driver) RefreshDots(set, driver->Display()->History());
     }
     os2dInitPrim(&p->endPicture, 5);
     p->endPicture.flags |= kPrimOsTexture;
@@ -236,20 +250,31 @@ void PutQuad(uint8_t* o, int16_t x0, int16_t y0, int16_t x1, int16_t y1, const O
 
 // The dot matrix: 32 columns of 16 dots, quad q at column q / 16 from the
 // left and row q % 16; each quad a strip of four with its first and last
-// vertex repeated, so that one strip draws them all.
-void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t) {
+// vertex repeated, so that one strip draws them all. A column shares its x
+// and a row its y: each is placed once. The colours carry the alphas the
+// dots last took (independent of the view).
+void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t, const uint8_t alpha[kDots]) {
     const float cell = float(d.width) / 32;
+    int16_t colX[32][2], rowY[16][2], unused;
+    for (int c = 0; c < 32; ++c) {
+        const float x = d.x + cell * float(c);
+        ToScreen(view, x, 0, &colX[c][0], &unused);
+        ToScreen(view, x + cell * 0.8f, 0, &colX[c][1], &unused);
+    }
+    for (int r = 0; r < 16; ++r) {
+        const float y = d.y + cell * float(r);
+        ToScreen(view, 0, y, &unused, &rowY[r][0]);
+        ToScreen(view, 0, y + cell * 0.8f, &unused, &rowY[r][1]);
+    }
+    const uint16_t w = uint16_t(t.bufferWidth), h = uint16_t(t.height);
+    const uint16_t us[6] = {0, 0, w, 0, w, w}, vs[6] = {0, 0, 0, h, h, h};
     for (int q = 0; q < kDots; ++q) {
-        const float x = d.x + cell * float(q / 16), y = d.y + cell * float(q % 16);
-        int16_t x0, y0, x1, y1;
-        ToScreen(view, x, y, &x0, &y0);
-        ToScreen(view, x + cell * 0.8f, y + cell * 0.8f, &x1, &y1);
+        const int16_t x0 = colX[q / 16][0], x1 = colX[q / 16][1], y0 = rowY[q % 16][0], y1 = rowY[q % 16][1];
         const int16_t xs[6] = {x0, x0, x1, x0, x1, x1}, ys[6] = {y0, y0, y0, y1, y1, y1};
-        const uint16_t us[6] = {0, 0, uint16_t(t.bufferWidth), 0, uint16_t(t.bufferWidth), uint16_t(t.bufferWidth)};
-        const uint16_t vs[6] = {0, 0, 0, uint16_t(t.height), uint16_t(t.height), uint16_t(t.height)};
+        const uint32_t colour = uint32_t(alpha[q]) << 24 | 0x0000FF;
         for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize) {
             WriteU16LE(o, us[i]), WriteU16LE(o + 2, vs[i]);
-            WriteU32LE(o + 4, 0xFF0000FFu);
+            WriteU32LE(o + 4, colour);
             WriteS16LE(o + 8, xs[i]), WriteS16LE(o + 10, ys[i]), WriteU16LE(o + 12, 0);
         }
     }
@@ -278,6 +303,42 @@ void Camera(int view) {
     *w++ = Word(kOffsetY, (2048 - 136) << 4);
     *w++ = Word(kBlendEnable, 1);
     console::GuListSetCursor(w);
+}
+
+// Places every sprite row of `set` for view v, each sized to the texture it
+// shows in `rules`, and the dot matrix with the alphas the dots last took.
+void BuildSet(SlotApp::Presentation& p, SlotApp::Presentation::Set& set, int view, const SpriteState* rules) {
+    for (int r = 0; r < SlotApp::kSpriteRows; ++r) {
+        const SpriteDef& d = kSprites[r];
+        int16_t x0, y0, x1, y1;
+        ToScreen(view, d.x, d.y, &x0, &y0);
+        ToScreen(view, d.x + d.width, d.y + d.height, &x1, &y1);
+        PutQuad(set.vertices[r], x0, y0, x1, y1, p.textures[rules[r].texture]);
+        set.sizedAs[r] = rules[r].texture;
+    }
+    BuildDots(set.dotVertices, view, kSprites[65], p.textures[71], set.dotAlpha);
+    set.builtView = view;
+}
+
+// Column c of the matrix is channel 6 + c read from bit 15 down (light value
+// 111 + 16 c - row); only dots whose brightness changed get new colours.
+void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h) {
+    static const float kDark[16] = {};
+    for (int q0 = 0; q0 < kDots; q0 += 16) {
+        const float* b = h.Brightnesses(6 + q0 / 16);
+        float* seen = set.dotLight[q0 / 16];
+        // A column whose brightnesses did not change keeps its alphas.
+        if (set.dotLightKnown && !std::memcmp(seen, b ? b : kDark, sizeof set.dotLight[0])) continue;
+        std::memcpy(seen, b ? b : kDark, sizeof set.dotLight[0]);
+        for (int k = 0; k < 16; ++k) {
+            const uint8_t a = SlotApp::DotAlphaFor(b ? b[15 - k] : 0);
+            if (a == set.dotAlpha[q0 + k]) continue;
+            set.dotAlpha[q0 + k] = a;
+            uint8_t* o = set.dotVertices + size_t(q0 + k) * kDotVertices * kDotVertexSize + 4;
+            for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize) WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
+        }
+    }
+    set.dotLightKnown = true;
 }
 
 }  // namespace
@@ -328,51 +389,33 @@ void SlotApp::Draw(int, int) {
     Presentation& p = *presentation;
     p.current ^= 1;
     Presentation::Set& set = p.sets[p.current];
-    if (set.builtView != view) {
-        for (int r = 0; r < kSpriteRows; ++r) {
-            const SpriteDef& d = kSprites[r];
-            int16_t x0, y0, x1, y1;
-            ToScreen(view, d.x, d.y, &x0, &y0);
-            ToScreen(view, d.x + d.width, d.y + d.height, &x1, &y1);
-            PutQuad(set.vertices[r], x0, y0, x1, y1, p.textures[sprites[r].texture]);
-        }
-        BuildDots(set.dotVertices, view, kSprites[65], p.textures[71]);
-        std::memset(set.dotAlpha, 0xFF, sizeof set.dotAlpha);
-        set.dotLightKnown = false;
-        set.builtView = view;
-    }
+    // Both sets are built at load; a view switch places them again.
+    if (set.builtView != view) BuildSet(p, set, view, sprites);
     for (int r = 0; r < kSpriteRows; ++r) {
         const SpriteState& st = sprites[r];
         drawnRows[r] = false;
         if (r == 1) DrawReels();
         if (!st.shown || (kSprites[r].flags & 1) || st.alpha == 0) continue;
         if (r == 65) {
-            // Column c of the matrix is channel 6 + c read from bit 15 down
-            // (light value 111 + 16 c - row); only dots whose brightness
-            // changed get new colours.
-            const LampHistory& h = driver->Display()->History();
-            static const float kDark[16] = {};
-            for (int q0 = 0; q0 < kDots; q0 += 16) {
-                const float* b = h.Brightnesses(6 + q0 / 16);
-                float* seen = set.dotLight[q0 / 16];
-                // A column whose brightnesses did not change keeps its alphas.
-                if (set.dotLightKnown && !std::memcmp(seen, b ? b : kDark, sizeof set.dotLight[0])) continue;
-                std::memcpy(seen, b ? b : kDark, sizeof set.dotLight[0]);
-                for (int k = 0; k < 16; ++k) {
-                    const uint8_t a = DotAlphaFor(b ? b[15 - k] : 0);
-                    if (a == set.dotAlpha[q0 + k]) continue;
-                    set.dotAlpha[q0 + k] = a;
-                    uint8_t* o = set.dotVertices + size_t(q0 + k) * kDotVertices * kDotVertexSize + 4;
-                    for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize)
-                        WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
-                }
-            }
-            set.dotLightKnown = true;
+            RefreshDots(set, driver->Display()->History());
             os2dEntryPrim(nullptr, &set.dots);
         } else {
             Os2dStrips& prim = set.prims[r];
+            Os2dTexture& t = p.textures[st.texture];
+            if (set.sizedAs[r] != st.texture) {
+                // A texture of another size than the one the quad was given: its corners move.
+                const Os2dTexture& was = p.textures[set.sizedAs[r]];
+                if (was.bufferWidth != t.bufferWidth || was.height != t.height) {
+                    const SpriteDef& d = kSprites[r];
+                    int16_t x0, y0, x1, y1;
+                    ToScreen(view, d.x, d.y, &x0, &y0);
+                    ToScreen(view, d.x + d.width, d.y + d.height, &x1, &y1);
+                    PutQuad(set.vertices[r], x0, y0, x1, y1, t);
+                }
+                set.sizedAs[r] = st.texture;
+            }
             prim.colour.word = uint32_t(st.alpha) << 24 | 0xFFFFFF;
-            prim.texture = &p.textures[st.texture];
+            prim.texture = &t;
             os2dEntryPrim(nullptr, &prim);
         }
         drawnRows[r] = true;

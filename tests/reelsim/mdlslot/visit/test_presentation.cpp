@@ -2,6 +2,7 @@
 // of: what the engine draws follows the machine's lamps and reels.
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ReelModel.h"
@@ -19,13 +20,20 @@ namespace {
 
 uint32_t PresentationSeed() { return 11; }
 
-std::vector<uint8_t> CabinetArchive() {
+// The sample archive; each (name, new size) pair gives that texture another size.
+std::vector<uint8_t> CabinetArchive(const std::vector<std::pair<std::string, std::string>>& resized = {}) {
     std::ifstream in(std::string(HS_SLOT_APP_DIR) + "/kyotai.manifest");
     std::stringstream text;
     text << in.rdbuf();
+    std::string manifest = text.str();
+    for (const auto& [name, size] : resized) {
+        const size_t at = manifest.find(name + " 16 16 ");
+        EXPECT_NE(at, std::string::npos) << name;
+        if (at != std::string::npos) manifest.replace(at + name.size() + 1, 5, size);
+    }
     std::vector<uint8_t> pac;
     std::string error;
-    EXPECT_TRUE(reeltools::WriteCabinetArchive(text.str(), &pac, &error)) << error;
+    EXPECT_TRUE(reeltools::WriteCabinetArchive(manifest, &pac, &error)) << error;
     return pac;
 }
 
@@ -174,6 +182,66 @@ TEST_F(Presentation, SwitchingTheViewMovesEverySpriteInTheSameFrame) {
     App().DrawEndPicture();
     os2dDraw();
     EXPECT_EQ(DrawsOf(App().CabinetTexture(76)), 1);
+}
+
+// The quads and dots are placed at load and kept from frame to frame: after
+// each change, both sprite sets (drawn in turn) show what the rules decide
+// now: every drawn row's corners at its texture's size, every dot's alpha
+// from its current light, every row where the view puts it.
+TEST_F(Presentation, KeptQuadsAndDotsFollowEveryChange) {
+    // The stop buttons' red and blue lamps in sizes of their own.
+    Start(CabinetArchive({{"Stop_red_up.gim", "32 08"}, {"Stop_blue.gim", "64 32"}}));
+    ASSERT_TRUE(App().PresentationLoaded());
+    ASSERT_NE(App().CabinetTexture(18)->bufferWidth, App().CabinetTexture(16)->bufferWidth);
+    ASSERT_NE(App().CabinetTexture(20)->height, App().CabinetTexture(16)->height);
+    uint8_t* lamps = const_cast<uint8_t*>(App().Driver()->LampPort());
+    LampHistory& h = App().Driver()->Display()->History();
+    auto light = [&](uint16_t column0) {
+        for (int i = 0; i < h.Samples(); ++i) {
+            std::vector<uint16_t> row(size_t(h.Channels()), 0);
+            row[6] = column0;  // the dot matrix's first column, dot k at bit 15 - k
+            h.Push(row.data());
+        }
+        h.Compute();
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        int view;
+    } changes[] = {
+        {"loaded", [] {}, 0},
+        {"stop lamps red (a wider texture)", [&] { lamps[6] = lamps[7] = lamps[8] = 2; }, 0},
+        {"first dots lit", [&] { light(0xC000); }, 0},
+        {"view 1", [] { App().SetView(1); }, 1},
+        {"stop lamps blue (a taller one)", [&] { lamps[6] = lamps[7] = lamps[8] = 1; }, 1},
+        {"other dots lit", [&] { light(0x0101); }, 1},
+        {"view 0, lamps off", [&] { App().SetView(0), lamps[6] = lamps[7] = lamps[8] = 0; }, 0},
+        {"dots dark", [&] { light(0); }, 0},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        for (int frame = 0; frame < 2; ++frame) {
+            DrawFrame();
+            for (int r = 0; r < 65; ++r) {
+                if (!App().drawnRows[r]) continue;
+                const uint8_t* v = App().DrawnVertices(r);
+                const Os2dTexture* t = App().CabinetTexture(App().sprites[r].texture);
+                EXPECT_EQ(ReadU16LE(v + 10), t->bufferWidth) << c.change << ", row " << r;
+                EXPECT_EQ(ReadU16LE(v + 22), t->height) << c.change << ", row " << r;
+            }
+            const int x16 = c.view == 0 ? int(std::lround(190 * 272.0 / 560 + 104)) : 190 - 40;
+            EXPECT_EQ(ReadS16LE(App().DrawnVertices(16) + 4), x16) << c.change;
+            EXPECT_EQ(ReadS16LE(App().DrawnVertices(16) + 26), int(std::lround(c.view == 0 ? 410 * 272.0 / 560 : 410 - 206)))
+                << c.change;
+            const uint8_t* dots = App().DrawnVertices(65);
+            for (int q = 0; q < 512; ++q)
+                for (int i = 0; i < 6; ++i)
+                    ASSERT_EQ(dots[(q * 6 + i) * 14 + 3], App().DotAlpha(q)) << c.change << ", dot " << q << "." << i;
+            const int dotX = c.view == 0 ? int(std::lround(184 * 272.0 / 560 + 104)) : 184 - 40;
+            EXPECT_EQ(ReadS16LE(dots + 4), dotX) << c.change;
+        }
+    }
+    EXPECT_EQ(App().DotAlpha(0), SlotApp::DotAlphaFor(0));
 }
 
 TEST_F(Presentation, WithoutACompleteArchiveTheVisitPlaysAndNothingOfTheCabinetIsDrawn) {
