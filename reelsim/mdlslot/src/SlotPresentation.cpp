@@ -100,6 +100,15 @@ struct SlotApp::Presentation {
     Os2dStrips endPicture;
     uint8_t endVertices[4 * kSpriteVertexSize];
     int current;
+    // What the reel model was last given: a reel's turn and symbol colours
+    // are set again only when its step or backlight moved, a material only
+    // when its grey changed.
+    struct Reel {
+        int step, steps;
+        float lights[3];
+    } reels[3];
+    uint32_t greys[64];
+    bool reelsKnown;
 };
 
 namespace {
@@ -283,26 +292,34 @@ void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t, c
 // The view and projection of the reels and the engine's viewport: 480 x 272
 // around (2048, 2048), the camera on the z axis looking at the origin.
 void Camera(int view) {
+    using namespace console::ge;
+    // The words of each view, made once.
+    static uint32_t words[2][40];
+    static uint32_t count[2];
+    if (!count[view]) {
+        uint32_t* w = words[view];
+        const float eye = view == 0 ? 132.0f : 75.0f;
+        // View: looking down -z from (0, 0, eye) with y up: a translation by -eye.
+        const float viewM[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -eye};
+        *w++ = Word(kViewSelect, 0);
+        for (float v : viewM) *w++ = Word(kViewData, Float24Word(v));
+        // Perspective: 45 degrees vertically, 480:272, depth 1..1000.
+        const float f = 1.0f / std::tan(kPi / 8), aspect = 480.0f / 272.0f, n = 1, fa = 1000;
+        const float proj[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa),
+                                0};
+        *w++ = Word(kProjectionSelect, 0);
+        for (float v : proj) *w++ = Word(kProjectionData, Float24Word(v));
+        const float port[6] = {240, -136, 32000, 2048, 2048, 32000};
+        for (int i = 0; i < 6; ++i) *w++ = Word(kViewportScaleX + uint32_t(i), Float24Word(port[i]));
+        *w++ = Word(kOffsetX, (2048 - 240) << 4);
+        *w++ = Word(kOffsetY, (2048 - 136) << 4);
+        *w++ = Word(kBlendEnable, 1);
+        count[view] = uint32_t(w - words[view]);
+    }
     uint32_t* w = console::GuListCursor();
     if (!w || console::GuListRoom() < 64 * 4) return;
-    using namespace console::ge;
-    const float eye = view == 0 ? 132.0f : 75.0f;
-    // View: looking down -z from (0, 0, eye) with y up: a translation by -eye.
-    const float viewM[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -eye};
-    *w++ = Word(kViewSelect, 0);
-    for (float v : viewM) *w++ = Word(kViewData, Float24Word(v));
-    // Perspective: 45 degrees vertically, 480:272, depth 1..1000.
-    const float f = 1.0f / std::tan(kPi / 8), aspect = 480.0f / 272.0f, n = 1, fa = 1000;
-    const float proj[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa),
-                            0};
-    *w++ = Word(kProjectionSelect, 0);
-    for (float v : proj) *w++ = Word(kProjectionData, Float24Word(v));
-    const float port[6] = {240, -136, 32000, 2048, 2048, 32000};
-    for (int i = 0; i < 6; ++i) *w++ = Word(kViewportScaleX + uint32_t(i), Float24Word(port[i]));
-    *w++ = Word(kOffsetX, (2048 - 240) << 4);
-    *w++ = Word(kOffsetY, (2048 - 136) << 4);
-    *w++ = Word(kBlendEnable, 1);
-    console::GuListSetCursor(w);
+    std::memcpy(w, words[view], count[view] * sizeof *w);
+    console::GuListSetCursor(w + count[view]);
 }
 
 // Places every sprite row of `set` for view v, each sized to the texture it
@@ -344,10 +361,21 @@ void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h) {
 }  // namespace
 
 void SlotApp::DrawReels() {
-    GmoModel* model = presentation->model;
+    Presentation& p = *presentation;
+    GmoModel* model = p.model;
+    auto setGrey = [&](uint32_t material, uint32_t grey) {
+        if (p.reelsKnown && p.greys[material] == grey) return;
+        p.greys[material] = grey;
+        gmoMaterialSetDiffuse(gmoModelGetMaterial(model, material), grey);
+    };
     for (int r = 0; r < 3; ++r) {
         const MachineReel& reel = driver->Reel(r);
         const int steps = reel.stepsPerTurn > 0 ? reel.stepsPerTurn : 1;
+        Presentation::Reel& was = p.reels[r];
+        const float lights[3] = {Light(kBacklight[r][0]), Light(kBacklight[r][1]), Light(kBacklight[r][2])};
+        if (p.reelsKnown && was.step == reel.stepPosition && was.steps == steps &&
+            !std::memcmp(was.lights, lights, sizeof lights))
+            continue;
         float angle = 2 * kPi * float(reel.stepPosition % steps) / float(steps);
         if (angle > kPi) angle -= 2 * kPi;
         angle -= 48 * kPi / float(steps);
@@ -361,25 +389,29 @@ void SlotApp::DrawReels() {
         const int t = int(float(reel.stepPosition) * kSymbols / float(steps) + 0.5f);
         float level[kSymbols];
         for (float& l : level) l = 0.5f;
-        for (int k = 0; k < 3; ++k) level[(k + t + 20) % kSymbols] += 0.5f * Light(kBacklight[r][k]);
-        for (int s = 0; s < kSymbols; ++s)
-            gmoMaterialSetDiffuse(gmoModelGetMaterial(model, uint32_t(SymbolMaterial(r, s))), Grey(level[s]));
+        for (int k = 0; k < 3; ++k) level[(k + t + 20) % kSymbols] += 0.5f * lights[k];
+        for (int s = 0; s < kSymbols; ++s) setGrey(uint32_t(SymbolMaterial(r, s)), Grey(level[s]));
+        // What the reel shows: its strip bone's turn read back as the symbol
+        // in the window's middle.
+        if (const GmoBone* bone = gmoModelGetBone(model, uint32_t(kReelBones[r][0]))) {
+            const float turn = 2 * std::atan2(bone->rotate[0], bone->rotate[3]) + 48 * kPi / float(steps);
+            const int s = int(std::lround(turn * kSymbols / (2 * kPi)));
+            drawnSymbols[r] = ((s % kSymbols) + kSymbols) % kSymbols;
+        }
+        was.step = reel.stepPosition;
+        was.steps = steps;
+        std::memcpy(was.lights, lights, sizeof lights);
     }
-    gmoMaterialSetDiffuse(gmoModelGetMaterial(model, 0), Grey(driver->GetInfo(171) ? 1.0f : 0.5f));
+    setGrey(0, Grey(driver->GetInfo(171) ? 1.0f : 0.5f));
+    p.reelsKnown = true;
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, view == 0 ? -13.0f : -3.0f, 0, 0, 1, 0, 0, 0, 0, 1};
     gmoModelSetMatrix(model, matrix);
-    gmoModelUpdate(model);
+    // Every channel set here is at full weight and holds until set again:
+    // the update rebuilds the bones that moved and leaves out the finishing
+    // step, which would return the channels not set this frame to rest.
+    gmoModelUpdateParts(model, 2);
     Camera(view);
     gmoModelDraw(model);
-    // What the reels show: each strip bone's turn read back as the symbol in
-    // the window's middle.
-    for (int r = 0; r < 3; ++r) {
-        const GmoBone* bone = gmoModelGetBone(model, uint32_t(kReelBones[r][0]));
-        const int steps = driver->Reel(r).stepsPerTurn > 0 ? driver->Reel(r).stepsPerTurn : 1;
-        const float turn = 2 * std::atan2(bone->rotate[0], bone->rotate[3]) + 48 * kPi / float(steps);
-        const int s = int(std::lround(turn * kSymbols / (2 * kPi)));
-        drawnSymbols[r] = ((s % kSymbols) + kSymbols) % kSymbols;
-    }
 }
 
 void SlotApp::Draw(int, int) {

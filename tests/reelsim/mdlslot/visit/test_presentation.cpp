@@ -244,6 +244,73 @@ TEST_F(Presentation, KeptQuadsAndDotsFollowEveryChange) {
     EXPECT_EQ(App().DotAlpha(0), SlotApp::DotAlphaFor(0));
 }
 
+// The reel model keeps its turns and symbol colours from frame to frame and
+// sets them again only for a reel whose step or backlight moved: after every
+// change, a frame draws what a freshly loaded presentation draws for the
+// same machine state.
+TEST_F(Presentation, TheKeptReelModelDrawsWhatAFreshOneDraws) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    LampHistory& h = App().Driver()->Display()->History();
+    struct State {
+        const char* what;
+        int steps[3];
+        uint16_t backlights;  // channel 4: bits 8-10 the left reel's, 4-6 the centre's, 0-2 the right's
+        bool reelLight;       // GetInfo(171)
+    };
+    const State states[] = {
+        {"start", {0, 0, 0}, 0, false},
+        {"nothing moved", {0, 0, 0}, 0, false},
+        {"left reel a symbol on", {19, 0, 0}, 0, false},
+        {"centre backlight lit, no reel moved", {19, 0, 0}, 0x0070, false},
+        {"reel light on", {19, 0, 0}, 0x0070, true},
+        {"all moved, left and right lit", {19, 200, 399}, 0x0707, true},
+        {"nothing moved again", {19, 200, 399}, 0x0707, true},
+        {"reel light off", {19, 200, 399}, 0x0707, false},
+        {"back to the start", {0, 0, 0}, 0, false},
+    };
+    auto apply = [&](const State& s) {
+        for (int r = 0; r < 3; ++r) const_cast<MachineReel&>(App().Driver()->Reel(r)).stepPosition = s.steps[r];
+        for (int i = 0; i < h.Samples(); ++i) {
+            std::vector<uint16_t> row(size_t(h.Channels()), 0);
+            row[4] = s.backlights;
+            h.Push(row.data());
+        }
+        h.Compute();
+        uint8_t display[MachineDisplay::kStateSize] = {};
+        App().Driver()->Display()->SaveState(display);
+        display[0] = uint8_t((display[0] & ~0x10) | (s.reelLight ? 0x10 : 0));
+        App().Driver()->Display()->LoadState(display);
+        ASSERT_EQ(App().Driver()->GetInfo(171), s.reelLight ? 1 : 0) << s.what;
+    };
+    // The model's draws (untextured): sizes and colours, and the symbols the reels show.
+    auto drawn = [] {
+        std::vector<uint64_t> out;
+        for (const auto& d : console::control::GeDraws())
+            if (!d.texturing) out.push_back(uint64_t(d.count) << 32 | d.colour);
+        for (int r = 0; r < 3; ++r) out.push_back(uint64_t(App().drawnSymbols[r]));
+        return out;
+    };
+    std::vector<std::vector<uint64_t>> kept;
+    for (const State& s : states) {
+        apply(s);
+        DrawFrame();
+        kept.push_back(drawn());
+    }
+    for (size_t i = 0; i < std::size(states); ++i) {
+        apply(states[i]);
+        App().FreePresentation();
+        ASSERT_TRUE(App().LoadPresentation());
+        DrawFrame();
+        EXPECT_EQ(kept[i], drawn()) << states[i].what;
+    }
+    // The states differ in what is drawn (the comparison is not of equals by chance).
+    EXPECT_NE(kept[0], kept[2]);
+    EXPECT_NE(kept[2], kept[3]);
+    EXPECT_NE(kept[3], kept[4]);
+    EXPECT_NE(kept[6], kept[7]);
+}
+
 TEST_F(Presentation, WithoutACompleteArchiveTheVisitPlaysAndNothingOfTheCabinetIsDrawn) {
     std::vector<uint8_t> pac = CabinetArchive();
     const struct {
