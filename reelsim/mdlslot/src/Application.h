@@ -192,6 +192,17 @@ private:
     };
     SpriteInputs ReadSpriteInputs() const;
     SpriteState SpriteRuleOf(int row, const SpriteInputs& in) const;
+    // Everything the rules read, as Draw last applied them: the rows are
+    // decided again only when some of it changed.
+    struct RuleKey {
+        uint8_t lamps[13], digits[8];
+        int32_t reelLight, credit, paid, info3, info4;
+        uint32_t pressed, timers;
+        uint32_t lightsAt[3];  // when the light values of channels 0..2 last changed
+    };
+    bool RuleKeyChanged();
+    RuleKey ruleKey{};
+    bool ruleKeyValid = false;
     void DrawReels();
     Presentation* presentation = nullptr;
     void StartTimer(int n) {

@@ -416,7 +416,7 @@ void SlotApp::DrawReels() {
 
 void SlotApp::Draw(int, int) {
     if (!driver) return;
-    SpriteRules(sprites);
+    if (RuleKeyChanged()) SpriteRules(sprites);
     if (!presentation) return;
     Presentation& p = *presentation;
     p.current ^= 1;

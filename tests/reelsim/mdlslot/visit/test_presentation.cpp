@@ -311,6 +311,63 @@ TEST_F(Presentation, TheKeptReelModelDrawsWhatAFreshOneDraws) {
     EXPECT_NE(kept[6], kept[7]);
 }
 
+// The rows are decided again only when something the rules read changed:
+// after every change, what Draw applied equals the rules worked out afresh.
+TEST_F(Presentation, KeptRowsEqualTheRulesAfterEveryChange) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    MachineDriver& d = *App().Driver();
+    uint8_t* lamps = const_cast<uint8_t*>(d.LampPort());
+    uint8_t* digits = const_cast<uint8_t*>(d.DigitPort());
+    LampHistory& h = d.Display()->History();
+    auto light = [&](int channel, uint16_t bits) {
+        for (int i = 0; i < h.Samples(); ++i) {
+            std::vector<uint16_t> row(size_t(h.Channels()), 0);
+            row[size_t(channel)] = bits;
+            h.Push(row.data());
+        }
+        h.Compute();
+    };
+    auto reelLight = [&](bool on) {
+        uint8_t display[MachineDisplay::kStateSize] = {};
+        d.Display()->SaveState(display);
+        display[0] = uint8_t((display[0] & ~0x10) | (on ? 0x10 : 0));
+        d.Display()->LoadState(display);
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"first frame", [] {}},
+        {"nothing", [] {}},
+        {"an LED lamp", [&] { lamps[2] = 1; }},
+        {"stop lamps red", [&] { lamps[6] = lamps[7] = lamps[8] = 2; }},
+        {"a digit port blank", [&] { digits[2] = 0, digits[0] = digits[1] = 1; }},
+        {"credit 37", [&] { d.Core()->SetB(0x7E0E, 0x37); }},
+        {"paid 12", [&] { d.Core()->SetB(0x7E0F, 0x12); }},
+        {"bet button held", [&] { App().PressBet(1, 1); }},
+        {"released, its lamp timer running", [&] { App().PressBet(1, 0); }},
+        {"the lamp timer ran out", [&] { App().Update(0.2f); }},
+        {"a stop button held", [&] { App().PressStop(1, 1); }},
+        {"frame lamps lit", [&] { light(0, 0x00F0); }},
+        {"bonus lamps lit", [&] { light(2, 0x0015); }},
+        {"the same light again", [&] { light(2, 0x0015); }},
+        {"reel light on", [&] { reelLight(true); }},
+        {"reel light off, lamps dark", [&] { reelLight(false), light(0, 0); }},
+    };
+    SpriteState fresh[SlotApp::kSpriteRows];
+    for (const auto& c : changes) {
+        c.apply();
+        DrawFrame();
+        App().SpriteRules(fresh);
+        for (int r = 0; r < SlotApp::kSpriteRows; ++r) {
+            EXPECT_EQ(App().sprites[r].texture, fresh[r].texture) << c.change << ", row " << r;
+            EXPECT_EQ(App().sprites[r].shown, fresh[r].shown) << c.change << ", row " << r;
+            EXPECT_EQ(App().sprites[r].alpha, fresh[r].alpha) << c.change << ", row " << r;
+        }
+    }
+}
+
 TEST_F(Presentation, WithoutACompleteArchiveTheVisitPlaysAndNothingOfTheCabinetIsDrawn) {
     std::vector<uint8_t> pac = CabinetArchive();
     const struct {
