@@ -56,15 +56,25 @@ void LampHistory::Commit() {
     const int gone = last >= samples_ ? last - samples_ : last - samples_ + rows_;
     const uint16_t* in = &ring_[std::size_t(last) * channels_];
     const uint16_t* out = &ring_[std::size_t(gone) * channels_];
-    for (int c = 0; c < channels_; ++c) {
-        if (in[c] == out[c]) continue;
+    auto count = [&](int c) {
+        if (in[c] == out[c]) return;
         moved_[std::size_t(c)] = 1;
         int* n = &counts_[std::size_t(c) * 16];
         for (unsigned diff = in[c] ^ out[c]; diff; diff &= diff - 1) {
             const int b = __builtin_ctz(diff);
             n[b] += in[c] >> b & 1 ? 1 : -1;
         }
+    };
+    // Four channels to a comparison first.
+    int c = 0;
+    for (; c + 4 <= channels_; c += 4) {
+        uint64_t a, b;
+        std::memcpy(&a, in + c, sizeof a);
+        std::memcpy(&b, out + c, sizeof b);
+        if (a == b) continue;
+        for (int k = c; k < c + 4; ++k) count(k);
     }
+    for (; c < channels_; ++c) count(c);
 }
 
 // Only channels whose counts moved since the last Compute can differ from

@@ -49,10 +49,12 @@ struct Context {
 };
 
 void WorldMatrix(Context& c, const float m[16]) {
-    c.Put(kWorldSelect, 0);
+    uint32_t w[13];
+    w[0] = Word(kWorldSelect, 0);
     // Column by column of the 4 x 3 affine part, as the engine takes it.
     for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 3; ++row) c.Put(kWorldData, Float24Word(m[row * 4 + col]));
+        for (int row = 0; row < 3; ++row) w[1 + col * 3 + row] = Word(kWorldData, Float24Word(m[row * 4 + col]));
+    c.PutWords(w, 13);
 }
 
 // The base pass of a material: diffuse, ambient (the drawing colour of
@@ -120,6 +122,15 @@ void Prepare(const GmoPart& part, GmoDrawCommand& d) {
     for (uint32_t p = 0; p < d.prims && p < 4096; ++p) d.words.push_back(Word(kPrim, kind << 16 | (d.perPrim & 0xFFFF)));
 }
 
+// A command never prepared (a model put together by hand) is checked now.
+[[gnu::noinline]] void DrawUnprepared(Context& c, const GmoPart& part, const GmoDrawCommand& d) {
+    GmoDrawCommand checked = d;
+    Prepare(part, checked);
+    if (!checked.drawable) return;
+    c.PutCached(kVertexType, checked.vertexType, c.vertexType);
+    c.PutWords(checked.words.data(), checked.words.size());
+}
+
 void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const GmoDrawCommand& d) {
     if (d.array >= part.arrays.size()) return;
     if (d.kind == 104 || d.kind == 106) {
@@ -130,17 +141,10 @@ void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const Gmo
                         {int64_t(d.perPrim), int64_t(d.prims), div(mesh.divisions[0]), div(mesh.divisions[1])});
         return;
     }
-    // A command never prepared (a model put together by hand) is checked now.
-    GmoDrawCommand checked;
-    const GmoDrawCommand* p = &d;
-    if (!d.prepared) {
-        checked = d;
-        Prepare(part, checked);
-        p = &checked;
-    }
-    if (!p->drawable) return;
-    c.PutCached(kVertexType, p->vertexType, c.vertexType);
-    c.PutWords(p->words.data(), p->words.size());
+    if (!d.prepared) return DrawUnprepared(c, part, d);
+    if (!d.drawable) return;
+    c.PutCached(kVertexType, d.vertexType, c.vertexType);
+    c.PutWords(d.words.data(), d.words.size());
 }
 
 void DrawBone(Context& c, const GmoModel* m, const GmoBone& b) {
