@@ -204,6 +204,8 @@ private:
     RuleKey ruleKey{};
     bool ruleKeyValid = false;
     void DrawReels();
+    // Turns and colours the reel model for the machine as it is now.
+    void PoseReels();
     Presentation* presentation = nullptr;
     void StartTimer(int n) {
         if (n >= 0 && n < kLampTimers) lampTimers[n] = 0.1f;

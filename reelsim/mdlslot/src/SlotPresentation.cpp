@@ -205,6 +205,8 @@ bool SlotApp::LoadPresentation() {
         BuildSet(*p, set, view, rules);
         if (driver) RefreshDots(set, driver->Display()->History());
     }
+    // The reels posed now as well (the first frame finds them unchanged).
+    if (driver) PoseReels();
     os2dInitPrim(&p->endPicture, 5);
     p->endPicture.flags |= kPrimOsTexture;
     p->endPicture.perStrip = 4;
@@ -360,7 +362,7 @@ void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h) {
 
 }  // namespace
 
-void SlotApp::DrawReels() {
+void SlotApp::PoseReels() {
     Presentation& p = *presentation;
     GmoModel* model = p.model;
     auto setGrey = [&](uint32_t material, uint32_t grey) {
@@ -410,8 +412,12 @@ void SlotApp::DrawReels() {
     // the update rebuilds the bones that moved and leaves out the finishing
     // step, which would return the channels not set this frame to rest.
     gmoModelUpdateParts(model, 2);
+}
+
+void SlotApp::DrawReels() {
+    PoseReels();
     Camera(view);
-    gmoModelDraw(model);
+    gmoModelDraw(presentation->model);
 }
 
 void SlotApp::Draw(int, int) {
