@@ -13,6 +13,8 @@ bool LampHistory::Create(int channels, int samples) {
     counts_.assign(std::size_t(channels) * 16, 0);
     computed_.assign(std::size_t(channels) * 16, 0);
     moved_.assign(std::size_t(channels), 0);
+    // A new generation: nothing read before holds.
+    ++generation_;
     changedAt_.assign(std::size_t(channels), generation_);
     countedAt_.assign(std::size_t(channels), generation_);
     brightness_.assign(std::size_t(channels) * 16, 0.0f);

@@ -94,6 +94,7 @@ struct SlotApp::Presentation {
         uint8_t dotAlpha[kDots];
         // The brightnesses the dot alphas were taken from, per column.
         float dotLight[kDots / 16][16];
+        uint32_t dotLightAt[kDots / 16];  // the history's change mark of each column when taken
         bool dotLightKnown;
         int builtView;
     } sets[2];
@@ -344,6 +345,10 @@ void BuildSet(SlotApp::Presentation& p, SlotApp::Presentation::Set& set, int vie
 void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h) {
     static const float kDark[16] = {};
     for (int q0 = 0; q0 < kDots; q0 += 16) {
+        // Not changed since this set took it: nothing to look at.
+        const uint32_t at = h.ChangedAt(6 + q0 / 16);
+        if (set.dotLightKnown && set.dotLightAt[q0 / 16] == at) continue;
+        set.dotLightAt[q0 / 16] = at;
         const float* b = h.Brightnesses(6 + q0 / 16);
         float* seen = set.dotLight[q0 / 16];
         // A column whose brightnesses did not change keeps its alphas.
