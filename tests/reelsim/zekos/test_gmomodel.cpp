@@ -304,6 +304,16 @@ TEST(GmoModelDraw, CommandsCheckedAtLoadDrawOnlyWithinTheirArrays) {
     ASSERT_EQ(model.m->parts.size(), 1u);
     const uint32_t at3 = console::ge::Address(model.m->parts[0].arrays[0].vertices.data());
     EXPECT_EQ(DrawOnce(model.m), (std::vector<Drawn>{{4, at3}}));
+
+    // A rectangular mesh of empty rows claiming 2^32 rows writes at most
+    // 4096 strips (it used to run through every row it claimed).
+    const GmoBytes endless = CommandFile(4, {Strip(105, 0, 0, 0xFFFFFFFFu, 0)});
+    ASSERT_TRUE(gmoModelLoad(model.m, endless.data(), uint32_t(endless.size()), 0));
+    GuList list(8192);
+    const uint32_t* start = console::GuListCursor();
+    EXPECT_TRUE(gmoModelDraw(model.m));
+    EXPECT_LE(console::GuListCursor() - start, 4096 + 32);
+    EXPECT_GE(console::GuListCursor() - start, 4096);
 }
 
 // The bone matrices are rebuilt only for what moved: after every change the
