@@ -164,9 +164,9 @@ void mahjongCheckRichi() {
         while (j < tried && thrown[j] != tile) ++j;
         if (j == tried) {
             // The hand after discarding slot i (the last slot is the drawn tile).
+            // Left unsorted: the ready test reads the tiles' counts only.
             if (i < saved.hand_count) p.hand[i] = saved.drawn;
             p.drawn = 0;
-            mahjongSortTiles(p.hand, p.hand_count);
             p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
             thrown[tried] = tile;
             ready[tried++] = mahjongTenpaiCheck(E.teban) > 1;

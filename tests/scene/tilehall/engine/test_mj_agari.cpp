@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -243,6 +244,109 @@ TEST_F(MjAgari, WaitOnlyOnAKindHeldFourTimesIsNotTenpai) {
     // Four in a concealed kan are held as well.
     SetSeat(1, "1m234p567p789s", {Meld{MJ_MELD_ANKAN, "1111z"}});
     EXPECT_EQ(2, mahjongTenpaiCheck(1));
+}
+
+// The ready test skips the kinds whose counts cannot complete: it must answer,
+// and leave the engine's last result, as evaluating every kind not held four
+// times does.
+int TenpaiByEveryKind(int pn) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer c = e.player[pn];
+    e.aka_count = mahjongStripRed(&c);
+    if (c.hand_count % 3 != 1) return 0;
+    mahjongSetValueTables(pn, 1);
+    int32_t left[64] = {};
+    for (int k : mahjong_kinds) left[k] = 4;
+    for (int i = 0; i < c.hand_count; ++i) --left[c.hand[i] & MJ_KIND_MASK];
+    for (int m = 0; m < c.meld_count; ++m)
+        if (c.meld_type[m] == MJ_MELD_ANKAN) left[c.meld[m][0] & MJ_KIND_MASK] -= 4;
+    int result = 0;
+    for (int k : mahjong_kinds) {
+        if (left[k] <= 0) continue;
+        c.drawn = k;
+        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        if (ap) result |= ap->tensu > 0 ? 2 : 1;
+    }
+    return result;
+}
+
+TEST_F(MjAgari, TenpaiCheckAnswersAndLeavesTheEngineAsEvaluatingEveryKind) {
+    std::mt19937 rng(43);
+    auto any = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto kind = [&] { return mahjong_kinds[any(MJ_KIND_COUNT)]; };
+    // Hands one tile from complete, or a tile swapped after that (mostly not
+    // ready), of every shape, concealed or with melds, red fives included.
+    auto concealed = [&](std::vector<int32_t>& t, int sets) {
+        const int shape = any(8);
+        if (shape == 0) {  // seven pairs
+            while (t.size() < 14) {
+                const int k = kind();
+                if (std::count(t.begin(), t.end(), k) == 0) t.insert(t.end(), 2, k);
+            }
+        } else if (shape == 1) {  // thirteen kinds, terminals and honours or any
+            const bool orphans = any(2);
+            std::vector<int32_t> ks;
+            for (int k : mahjong_kinds)
+                if (!orphans || mjIsYaochu(k)) ks.push_back(k);
+            std::shuffle(ks.begin(), ks.end(), rng);
+            t.assign(ks.begin(), ks.begin() + 13);
+            t.push_back(t[any(13)]);
+        } else {
+            const int pair = kind();
+            t.insert(t.end(), 2, pair);
+            for (int s = 0; s < sets; ++s) {
+                const int k = kind();
+                const bool run = mjSuit(k) < 3 && mjNumber(k) <= 7 && any(2);
+                for (int d = 0; d < 3; ++d) t.push_back(run ? k + d : k);
+            }
+        }
+        t.erase(t.begin() + any(static_cast<int>(t.size())));
+        if (any(3) == 0) t[any(static_cast<int>(t.size()))] = kind();
+        for (int32_t& x : t)
+            if (mjNumber(x) == 5 && mjSuit(x) < 3 && any(4) == 0) x |= MJ_TILE_RED;
+    };
+    const uint32_t kFlags[] = {0, MJ_FLAG_RICHI, MJ_FLAG_FIRST, MJ_FLAG_LON, MJ_FLAG_FIRST | MJ_FLAG_LON};
+    int ready = 0;
+    for (int round = 0; round < 4000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = kind();
+        g_mahjong.bakaze = any(2);
+        MahjongPlayer& p = g_mahjong.player[1];
+        const int melds = any(3) == 0 ? 1 + any(4) : 0;
+        for (int m = 0; m < melds; ++m) {
+            const int k = kind();
+            const int type = any(3);
+            p.meld_type[m] = type == 0 ? MJ_MELD_PON : type == 1 ? MJ_MELD_ANKAN : MJ_MELD_MINKAN;
+            for (int i = 0; i < 4; ++i) p.meld[m][i] = k;
+        }
+        p.meld_count = melds;
+        std::vector<int32_t> t;
+        concealed(t, 4 - melds);
+        if (melds > 0 && t.size() != static_cast<size_t>(13 - 3 * melds)) continue;  // no pair or seven-pair shape with melds
+        for (size_t i = 0; i < t.size(); ++i) p.hand[i] = t[i];
+        p.hand_count = static_cast<int32_t>(t.size());
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = kFlags[any(5)];
+        const MahjongPlayer seat = p;
+
+        // Both from the same engine, a stale result in it.
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        const int want = TenpaiByEveryKind(1);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ready += want > 1;
+        SCOPED_TRACE(round);
+        ASSERT_EQ(want, mahjongTenpaiCheck(1));
+        EXPECT_EQ(0, std::memcmp(&seat, &g_mahjong.player[1], sizeof seat));
+        ASSERT_EQ(expected.agari_cand_count, g_mahjong.agari_cand_count);
+        ASSERT_EQ(0, std::memcmp(&expected.agari, &g_mahjong.agari, sizeof expected.agari));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+    }
+    EXPECT_GT(ready, 800);  // the hands reach the ready answers, not only refusals
 }
 
 // --- Ron, furiten ------------------------------------------------------------
