@@ -765,6 +765,79 @@ int mahjongTenpaiCheck(int pn) {
     return result;
 }
 
+namespace {
+
+// Whether suit s (0-2 numbers, 3 honours), holding `total` tiles by the
+// counts in c, splits into sets (with the pair when one pair over) as
+// MayComplete asks of it.
+bool SuitSplits(HandCounts& c, int s, int total) {
+    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    const int rest = kRest[total & 0xF];
+    if (rest == 1) return false;
+    if (s == 3) {
+        int odd = 0, pairs = 0;
+        for (int k = MJ_TON; k <= MJ_TON + 12; k += 2) {
+            odd += (0x12u >> c.count[k]) & 1;
+            pairs += c.count[k] == 2;
+        }
+        return odd == 0 && pairs <= 1;
+    }
+    uint16_t* nine = c.count + 16 * s + 1;
+    uint32_t numbers = 0;
+    for (int i = 0; i < 9; ++i) numbers |= uint32_t(nine[i] > 0) << i;
+    if (!numbers) return true;
+    return rest == 2 ? SetsAndPair(nine, numbers) != 0 : SetsOnly(nine, numbers);
+}
+
+// The kinds of suit s held, and the ones a tile added to it could be (a
+// pair, a triplet or a run needs a held tile of its own or a neighbouring
+// number).
+uint64_t SuitHeld(const HandCounts& c, int s) { return c.held & (uint64_t(0xFFFF) << (16 * s)); }
+uint64_t SuitJoins(const HandCounts& c, int s) {
+    const uint64_t held = SuitHeld(c, s);
+    return s == 3 ? held : (held | held << 1 | held >> 1) & (uint64_t(0x1FF) << (16 * s + 1));
+}
+
+// Whether one tile less (or more) of some kind leaves suit s splitting.
+bool SplitsWithOneMoved(HandCounts& c, int s, int total, int step) {
+    for (uint64_t b = step < 0 ? SuitHeld(c, s) : SuitJoins(c, s); b; b &= b - 1) {
+        const int k = __builtin_ctzll(b);
+        c.count[k] = static_cast<uint16_t>(c.count[k] + step);
+        const bool splits = SuitSplits(c, s, total + step);
+        c.count[k] = static_cast<uint16_t>(c.count[k] - step);
+        if (splits) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool mahjongNoDiscardMayComplete(const MahjongPlayer* p) {
+    if (!ValidCounts(*p) || p->hand_count % 3 != 1 || !p->drawn) return false;
+    HandCounts c;
+    if (!GatherTiles(*p, &c)) return false;
+    // Seven pairs needs six kinds held twice after the discard, thirteen
+    // kinds twelve different kinds.
+    int pairs = 0;
+    for (uint64_t h = c.held; h; h &= h - 1) pairs += c.count[__builtin_ctzll(h)] >= 2;
+    if (pairs >= 6 || c.kinds >= 12) return false;
+    // Sets and a pair: the discard leaves one suit and the completing tile
+    // joins one, the others must split as they stand. Two suits that do not
+    // must be mended by one tile less in one and one more in the other.
+    int total[4], failing[4], n = 0;
+    for (int s = 0; s < 4; ++s) {
+        total[s] = int((c.suits >> (8 * s)) & 0xFF);
+        if (!SuitSplits(c, s, total[s])) {
+            if (n == 2) return true;
+            failing[n++] = s;
+        }
+    }
+    if (n < 2) return false;
+    const int x = failing[0], y = failing[1];
+    return !((SplitsWithOneMoved(c, x, total[x], -1) && SplitsWithOneMoved(c, y, total[y], 1)) ||
+             (SplitsWithOneMoved(c, y, total[y], -1) && SplitsWithOneMoved(c, x, total[x], 1)));
+}
+
 int lon_check(int pn) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;

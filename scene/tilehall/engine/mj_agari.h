@@ -32,6 +32,11 @@ void mahjongSetValueTables(int pn, int with_ura);
 // 0 not ready; bit 1 a wait that completes without value; bit 2 a wait with value.
 int mahjongTenpaiCheck(int pn);
 
+// True when no discard from p's concealed and drawn tiles can leave tiles
+// that some kind completes by their counts (the ready test then finds
+// nothing to evaluate, whatever is thrown). False may still be not ready.
+bool mahjongNoDiscardMayComplete(const MahjongPlayer* p);
+
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.
 int lon_check(int pn);

@@ -153,6 +153,26 @@ void mahjongCheckRichi() {
     if (E.tensu[E.teban] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
 
     const MahjongPlayer saved = p;
+    if (mahjongNoDiscardMayComplete(&p)) {
+        // No trial can be ready: what the last trial leaves (its red fives, the
+        // riichi seat's value tables, no candidate reading) without the trials.
+        int last = 0;
+        for (int i = 0; i <= saved.hand_count && i < 16; i++) {
+            const int32_t tile = i < saved.hand_count ? saved.hand[i] : saved.drawn;
+            bool seen = false;
+            for (int j = 0; j < i && !seen; j++) seen = (j < saved.hand_count ? saved.hand[j] : saved.drawn) == tile;
+            if (!seen) last = i;
+        }
+        MahjongPlayer trial = saved;
+        if (last < saved.hand_count) trial.hand[last] = saved.drawn;
+        trial.drawn = 0;
+        E.aka_count = mahjongStripRed(&trial);
+        p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
+        mahjongSetValueTables(E.teban, 1);
+        p = saved;
+        E.agari_cand_count = 0;
+        return;
+    }
     // Throwing an equal tile (red five included) leaves the same sorted hand:
     // its answer is reused.
     int32_t thrown[17];

@@ -996,6 +996,27 @@ SeatKey SeatKeyOf(const GameMain* gm, int seat, bool own) {
     return k;
 }
 
+// What the scores, seat winds, dice and start marker read: a draw from the
+// wall leaves them as they are.
+struct ScoresKey {
+    int32_t dx, dy, dispSeat, oya, bakaze;
+    int32_t dice[2];
+    int32_t riichi[4], startTensu[4];
+};
+
+ScoresKey ScoresKeyOf(const CentreKey& c) {
+    ScoresKey k{};
+    k.dx = c.dx;
+    k.dy = c.dy;
+    k.dispSeat = c.dispSeat;
+    k.oya = c.oya;
+    k.bakaze = c.bakaze;
+    std::memcpy(k.dice, c.dice, sizeof k.dice);
+    std::memcpy(k.riichi, c.riichi, sizeof k.riichi);
+    std::memcpy(k.startTensu, c.startTensu, sizeof k.startTensu);
+    return k;
+}
+
 struct RoundBarKey {
     int32_t bakaze, kyoku, honba;
 };
@@ -1003,7 +1024,8 @@ struct ToggleKey {
     int32_t autoDiscard, noCalls, mode;
 };
 
-KeptDrawing<CentreKey> s_keptCentre[2];
+KeptDrawing<CentreKey> s_keptCentre;
+KeptDrawing<ScoresKey> s_keptScores;
 KeptDrawing<SeatKey> s_keptSeats[4];  // by place
 KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
@@ -1020,12 +1042,12 @@ void OwnSeatTable(GameMain* gm, int seat) {
 void mj_TableDraw_Table(GameMain* gm) {
     const FrameDoraKinds dora;
     const CentreKey centre = CentreKeyOf(gm);
-    DrawKept(s_keptCentre[0], centre, [gm] {
+    DrawKept(s_keptCentre, centre, [gm] {
         Util_DrawSpriteQuartered(426, 0, 0);
         CentreWallAndSticks(gm);
     });
     CentreNames(gm);
-    DrawKept(s_keptCentre[1], centre, [gm] { CentreScoresAndWinds(gm); });
+    DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
     DrawKept(s_keptSeats[1], SeatKeyOf(gm, right, false), [gm, right] { mj_TableDraw_RightSeat(gm, right); });
