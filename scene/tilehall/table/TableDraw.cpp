@@ -662,7 +662,7 @@ void mj_TableDraw_Scores(GameMain* gm) {
 namespace {
 
 // The centre panel in the three runs the names' text divides.
-void CentreWallAndSticks(GameMain* gm) {
+void CentreDeadWall(GameMain* gm) {
     if (gm->deadWallMode != 0) {
         for (int c = 4; c >= 0; --c) {
             const int x = 165 + 17 * c;
@@ -671,10 +671,18 @@ void CentreWallAndSticks(GameMain* gm) {
             mj_TableDraw_Tile(x, 110, E.yama[130 - 2 * c], MJ_TINT_WHITE, up ? 0 : 8);
         }
     }
-    mj_TableDraw_Counters();
+}
+
+void CentreSticks(GameMain* gm) {
     static const int kStickRows[4] = {418, 419, 420, 421};
     for (int s = 0; s < 4; ++s)
         if (InRiichi(s)) Util_DrawLayoutSprite(kStickRows[Place(gm, s)]);
+}
+
+void CentreWallAndSticks(GameMain* gm) {
+    CentreDeadWall(gm);
+    mj_TableDraw_Counters();
+    CentreSticks(gm);
 }
 
 void CentreNames(GameMain* gm) {
@@ -996,6 +1004,37 @@ SeatKey SeatKeyOf(const GameMain* gm, int seat, bool own) {
     return k;
 }
 
+// The centre's parts that a draw from the wall leaves as they are: the
+// background and the dead wall, and the riichi sticks (the counters between
+// them are drawn from the centre's own key).
+struct DeadWallKey {
+    int32_t dx, dy, deadWallMode, kanCnt;
+    int32_t deadWall[10];
+};
+struct SticksKey {
+    int32_t dx, dy, dispSeat;
+    int32_t riichi[4];
+};
+
+DeadWallKey DeadWallKeyOf(const CentreKey& c) {
+    DeadWallKey k{};
+    k.dx = c.dx;
+    k.dy = c.dy;
+    k.deadWallMode = c.deadWallMode;
+    k.kanCnt = c.kanCnt;
+    std::memcpy(k.deadWall, c.deadWall, sizeof k.deadWall);
+    return k;
+}
+
+SticksKey SticksKeyOf(const CentreKey& c) {
+    SticksKey k{};
+    k.dx = c.dx;
+    k.dy = c.dy;
+    k.dispSeat = c.dispSeat;
+    std::memcpy(k.riichi, c.riichi, sizeof k.riichi);
+    return k;
+}
+
 // What the scores, seat winds, dice and start marker read: a draw from the
 // wall leaves them as they are.
 struct ScoresKey {
@@ -1024,7 +1063,9 @@ struct ToggleKey {
     int32_t autoDiscard, noCalls, mode;
 };
 
-KeptDrawing<CentreKey> s_keptCentre;
+KeptDrawing<DeadWallKey> s_keptDeadWall;
+KeptDrawing<CentreKey> s_keptCounters;
+KeptDrawing<SticksKey> s_keptSticks;
 KeptDrawing<ScoresKey> s_keptScores;
 KeptDrawing<SeatKey> s_keptSeats[4];  // by place
 KeptDrawing<RoundBarKey> s_keptRoundBar;
@@ -1042,10 +1083,12 @@ void OwnSeatTable(GameMain* gm, int seat) {
 void mj_TableDraw_Table(GameMain* gm) {
     const FrameDoraKinds dora;
     const CentreKey centre = CentreKeyOf(gm);
-    DrawKept(s_keptCentre, centre, [gm] {
+    DrawKept(s_keptDeadWall, DeadWallKeyOf(centre), [gm] {
         Util_DrawSpriteQuartered(426, 0, 0);
-        CentreWallAndSticks(gm);
+        CentreDeadWall(gm);
     });
+    DrawKept(s_keptCounters, centre, [] { mj_TableDraw_Counters(); });
+    DrawKept(s_keptSticks, SticksKeyOf(centre), [gm] { CentreSticks(gm); });
     CentreNames(gm);
     DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;

@@ -409,6 +409,7 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              table_.richi_request = 1;
              for (int i = 0; i < 16; ++i) g_mahjong.selectable[i] = i % 3 == 0;
          }},
+        {"a new wall under the shown dead wall", [] { g_mahjong.yama[130] = 0x29; }},
         {"a repeat count", [] { ++g_mahjong.honba; }},
         {"the opposite seat holds a drawn tile",
          [this] {
