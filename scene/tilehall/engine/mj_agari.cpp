@@ -732,14 +732,16 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     return ap;
 }
 
-int mahjongTenpaiCheck(int pn) {
+int mahjongTenpaiCheck(int pn) { return mahjongTenpaiCheckTables(pn, true); }
+
+int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
     e.aka_count = mahjongStripRed(&c);
     if (c.hand_count % 3 != 1) return 0;
-    mahjongSetValueTables(pn, 1);
+    if (set_tables) mahjongSetValueTables(pn, 1);
     HandCounts counts;
     const bool counted = CountConcealed(c, &counts);
     // The kinds not held four times (concealed kans count), lowest first as

@@ -31,6 +31,9 @@ void mahjongSetValueTables(int pn, int with_ura);
 
 // 0 not ready; bit 1 a wait that completes without value; bit 2 a wait with value.
 int mahjongTenpaiCheck(int pn);
+// The same; set_tables false keeps the value tables as they are (a check of
+// the same seat and riichi state has just filled them).
+int mahjongTenpaiCheckTables(int pn, bool set_tables);
 
 // True when no discard from p's concealed and drawn tiles can leave tiles
 // that some kind completes by their counts (the ready test then finds

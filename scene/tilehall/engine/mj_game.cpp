@@ -189,7 +189,9 @@ void mahjongCheckRichi() {
             p.drawn = 0;
             p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
             thrown[tried] = tile;
-            ready[tried++] = mahjongTenpaiCheck(E.teban) > 1;
+            // Every trial fills the same value tables: the first fills them.
+            ready[tried] = mahjongTenpaiCheckTables(E.teban, tried == 0) > 1;
+            ++tried;
             p = saved;
         }
         if (ready[j]) {
