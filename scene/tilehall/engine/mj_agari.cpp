@@ -791,53 +791,41 @@ bool SuitSplits(HandCounts& c, int s, int total) {
     return rest == 2 ? SetsAndPair(nine, numbers) != 0 : SetsOnly(nine, numbers);
 }
 
-// The kinds of suit s held, and the ones a tile added to it could be (a
-// pair, a triplet or a run needs a held tile of its own or a neighbouring
-// number).
-uint64_t SuitHeld(const HandCounts& c, int s) { return c.held & (uint64_t(0xFFFF) << (16 * s)); }
-uint64_t SuitJoins(const HandCounts& c, int s) {
-    const uint64_t held = SuitHeld(c, s);
-    return s == 3 ? held : (held | held << 1 | held >> 1) & (uint64_t(0x1FF) << (16 * s + 1));
-}
-
-// Whether one tile less (or more) of some kind leaves suit s splitting.
-bool SplitsWithOneMoved(HandCounts& c, int s, int total, int step) {
-    for (uint64_t b = step < 0 ? SuitHeld(c, s) : SuitJoins(c, s); b; b &= b - 1) {
-        const int k = __builtin_ctzll(b);
-        c.count[k] = static_cast<uint16_t>(c.count[k] + step);
-        const bool splits = SuitSplits(c, s, total + step);
-        c.count[k] = static_cast<uint16_t>(c.count[k] - step);
-        if (splits) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
-bool mahjongNoDiscardMayComplete(const MahjongPlayer* p) {
-    if (!ValidCounts(*p) || p->hand_count % 3 != 1 || !p->drawn) return false;
+uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
+    if (!ValidCounts(*p) || p->hand_count % 3 != 1 || !p->drawn) return ~0u;
     HandCounts c;
-    if (!GatherTiles(*p, &c)) return false;
+    if (!GatherTiles(*p, &c)) return ~0u;
     // Seven pairs needs six kinds held twice after the discard, thirteen
-    // kinds twelve different kinds.
+    // kinds twelve different kinds: such hands are left to the ready test.
     int pairs = 0;
     for (uint64_t h = c.held; h; h &= h - 1) pairs += c.count[__builtin_ctzll(h)] >= 2;
-    if (pairs >= 6 || c.kinds >= 12) return false;
-    // Sets and a pair: the discard leaves one suit and the completing tile
-    // joins one, the others must split as they stand. Two suits that do not
-    // must be mended by one tile less in one and one more in the other.
-    int total[4], failing[4], n = 0;
+    if (pairs >= 6 || c.kinds >= 12) return ~0u;
+    // Sets and a pair: the completing tile joins one suit, so every other
+    // suit must split as it stands after the discard.
+    int total[4];
+    uint32_t failing = 0;
     for (int s = 0; s < 4; ++s) {
         total[s] = int((c.suits >> (8 * s)) & 0xFF);
-        if (!SuitSplits(c, s, total[s])) {
-            if (n == 2) return true;
-            failing[n++] = s;
-        }
+        failing |= uint32_t(!SuitSplits(c, s, total[s])) << s;
     }
-    if (n < 2) return false;
-    const int x = failing[0], y = failing[1];
-    return !((SplitsWithOneMoved(c, x, total[x], -1) && SplitsWithOneMoved(c, y, total[y], 1)) ||
-             (SplitsWithOneMoved(c, y, total[y], -1) && SplitsWithOneMoved(c, x, total[x], 1)));
+    if (__builtin_popcount(failing) > 2) return 0;
+    int8_t byKind[64];
+    std::memset(byKind, -1, sizeof byKind);
+    uint32_t may = 0;
+    for (int i = 0; i <= p->hand_count; ++i) {
+        const int k = (i < p->hand_count ? p->hand[i] : p->drawn) & MJ_KIND_MASK;
+        if (byKind[k] < 0) {
+            const int s = mjSuit(k);
+            --c.count[k];
+            const uint32_t after = (failing & ~(1u << s)) | uint32_t(!SuitSplits(c, s, total[s] - 1)) << s;
+            ++c.count[k];
+            byKind[k] = __builtin_popcount(after) <= 1;
+        }
+        may |= uint32_t(byKind[k]) << i;
+    }
+    return may;
 }
 
 int lon_check(int pn) {

@@ -35,10 +35,10 @@ int mahjongTenpaiCheck(int pn);
 // the same seat and riichi state has just filled them).
 int mahjongTenpaiCheckTables(int pn, bool set_tables);
 
-// True when no discard from p's concealed and drawn tiles can leave tiles
-// that some kind completes by their counts (the ready test then finds
-// nothing to evaluate, whatever is thrown). False may still be not ready.
-bool mahjongNoDiscardMayComplete(const MahjongPlayer* p);
+// Bit i: throwing slot i of p's concealed tiles (slot hand_count: the drawn
+// tile) may leave tiles that some kind completes by their counts. A slot left
+// out leaves none, so its ready test evaluates nothing. ~0 when it cannot tell.
+uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p);
 
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.

@@ -153,25 +153,14 @@ void mahjongCheckRichi() {
     if (E.tensu[E.teban] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
 
     const MahjongPlayer saved = p;
-    if (mahjongNoDiscardMayComplete(&p)) {
-        // No trial can be ready: what the last trial leaves (its red fives, the
-        // riichi seat's value tables, no candidate reading) without the trials.
-        int last = 0;
-        for (int i = 0; i <= saved.hand_count && i < 16; i++) {
-            const int32_t tile = i < saved.hand_count ? saved.hand[i] : saved.drawn;
-            bool seen = false;
-            for (int j = 0; j < i && !seen; j++) seen = (j < saved.hand_count ? saved.hand[j] : saved.drawn) == tile;
-            if (!seen) last = i;
-        }
-        MahjongPlayer trial = saved;
-        if (last < saved.hand_count) trial.hand[last] = saved.drawn;
-        trial.drawn = 0;
-        E.aka_count = mahjongStripRed(&trial);
+    // The trials' value tables are all the same: filled once when the trials
+    // that cannot be ready are told apart (they are answered without a test).
+    const uint32_t may = mahjongDiscardsMayComplete(&p);
+    const bool told = may != ~0u;
+    if (told) {
         p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
         mahjongSetValueTables(E.teban, 1);
         p = saved;
-        E.agari_cand_count = 0;
-        return;
     }
     // Throwing an equal tile (red five included) leaves the same sorted hand:
     // its answer is reused.
@@ -189,8 +178,14 @@ void mahjongCheckRichi() {
             p.drawn = 0;
             p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
             thrown[tried] = tile;
-            // Every trial fills the same value tables: the first fills them.
-            ready[tried] = mahjongTenpaiCheckTables(E.teban, tried == 0) > 1;
+            if (told && !((may >> i) & 1)) {
+                // What its ready test would leave: its red fives and no reading.
+                E.aka_count = mahjongStripRed(&p);
+                E.agari_cand_count = 0;
+                ready[tried] = false;
+            } else {
+                ready[tried] = mahjongTenpaiCheckTables(E.teban, !told && tried == 0) > 1;
+            }
             ++tried;
             p = saved;
         }

@@ -402,7 +402,7 @@ void RichiByEveryDiscard() {
 // the answer, and what the trials leave in the engine, must be the same.
 TEST_F(MjAgari, RiichiCheckMatchesAReadyTestOfEveryDiscard) {
     NearWins gen;
-    int quick = 0, tried = 0, offered = 0;
+    int quick = 0, tried = 0, partly = 0, offered = 0;
     for (int round = 0; round < 3000; ++round) {
         mjtest::ResetEngine();
         g_mahjong.dora_ind[0] = gen.kind();
@@ -416,8 +416,10 @@ TEST_F(MjAgari, RiichiCheckMatchesAReadyTestOfEveryDiscard) {
         p.drawn = p.hand[--p.hand_count];
         p.hand[p.hand_count] = 0;
         mahjongSortTiles(p.hand, p.hand_count);
-        p.flags = gen.any(4) == 0 ? MJ_FLAG_FIRST : 0;
-        const bool noneMay = mahjongNoDiscardMayComplete(&p);
+        p.flags = gen.any(4) == 0 ? static_cast<uint32_t>(MJ_FLAG_FIRST) : 0u;
+        const uint32_t may = mahjongDiscardsMayComplete(&p);
+        const bool noneMay = may == 0;
+        partly += may != 0 && may != ~0u && may != (2u << p.hand_count) - 1;
         std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
         g_mahjong.agari_cand_count = 7;
         g_mahjong.aka_count = -1;
@@ -437,8 +439,9 @@ TEST_F(MjAgari, RiichiCheckMatchesAReadyTestOfEveryDiscard) {
         tried += !noneMay;
         offered += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
     }
-    // Both ways are taken, and riichi is offered often.
+    // Hands answered at once, in part and by every trial; riichi offered often.
     EXPECT_GT(quick, 300);
+    EXPECT_GT(partly, 300);
     EXPECT_GT(tried, 300);
     EXPECT_GT(offered, 300);
 }
