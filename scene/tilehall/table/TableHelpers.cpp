@@ -52,7 +52,9 @@ CSENode* Node(GameMain* gm, int layout, int node) {
     return l ? l->GetNodeById(node) : nullptr;
 }
 
-bool PartShown(CSENode* n) { return n && !n->IsVisible(); }
+// The host's IsVisible answers true for a shown part (the layout's hidden
+// flag is what SetVisible takes).
+bool PartShown(CSENode* n) { return n && n->IsVisible(); }
 
 // Part i of a layout's watched list. The helpers ask for every watched part
 // every frame, so each is looked up once (at its first ask, as before) and
@@ -147,7 +149,7 @@ void SettleEffects(GameMain* gm) {
         bool needsTime = false;
         if (CSENode* const* nodes = KnownNodes(gm, l)) {
             if (IsTurnMark(l)) {
-                for (int i = 0; i < count && !needsTime; ++i) needsTime = !nodes[i]->IsVisible();
+                for (int i = 0; i < count && !needsTime; ++i) needsTime = PartShown(nodes[i]);
             } else {
                 for (int i = 0; i < count && !needsTime; ++i) needsTime = !nodes[i]->IsAnimationFinished();
                 allDone[l] = !needsTime;

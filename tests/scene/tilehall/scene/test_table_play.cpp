@@ -487,6 +487,25 @@ TEST_F(TablePlay, TheTurnMarkerReplaysOnlyWhenTheTurnSeatChanges) {
     EXPECT_EQ(2u, Plays("0"));
 }
 
+// The turn marker keeps time while it is shown and stands still once hidden.
+TEST_F(TablePlay, ATurnMarkKeepsTimeOnlyWhileShown) {
+    HideAllEffects(&gm_);
+    E().teban = 0;
+    TurnMarkerStep(&gm_);
+    ASSERT_FALSE(IsEffectHidden(&gm_, 10, 0));
+    CSENode* mark = gm_.layouts[10]->GetNodeById(0);
+    const float start = mark->Frame();
+    SettleEffects(&gm_);
+    SettleEffects(&gm_);
+    EXPECT_GT(mark->Frame(), start);
+    SetEffectHidden(&gm_, 10, 0, 1);
+    ASSERT_TRUE(IsEffectHidden(&gm_, 10, 0));
+    const float hidden = mark->Frame();
+    SettleEffects(&gm_);
+    SettleEffects(&gm_);
+    EXPECT_EQ(hidden, mark->Frame());
+}
+
 // Every frame the effects' parts at their end are hidden (the host is told
 // for each of the 43 watched parts of the plain layouts) and a layout with a
 // part still playing is stepped; the hand loop waits while one plays.
