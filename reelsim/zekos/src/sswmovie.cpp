@@ -250,10 +250,12 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     if (o->flags & kObjClipLayer) o->cx[3] = 0.05f, o->cx[7] = 0;
     o->flags &= ~kObjCacheValid;
     o->clip = m->version >= 5 ? clip : 0;
+    sswTouch(m, o);
     return true;
 }
 
 void Unplace(SswMovie* m, SswObject* o) {
+    sswTouch(m, o);
     m->unplaced = true;
     o->flags &= ~(kObjPlaced | kObjProgramSet | kObjLoaded);
     o->clip = 0;
@@ -309,6 +311,7 @@ ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek) {
             }
             o->frame = 1;
             pos = sswFirstTag(m, o);
+            sswTouch(m, o);
             for (SswObject* c = SswObj(m, o->child); c; c = SswObj(m, c->next)) c->flags &= ~kObjPlaced;
             m->unplaced = true;
             break;
@@ -419,11 +422,12 @@ void InvalidateTree(SswObject* o) { o->flags &= ~kObjCacheValid; }
 float& Tx(SswObject* o) { return o->matrix[2]; }
 float& Ty(SswObject* o) { return o->matrix[5]; }
 
-void SetField(SswObject* o, float& field, float v) {
+void SetField(SswMovie* m, SswObject* o, float& field, float v) {
     o->flags |= kObjProgramSet;
     if (field != v) {
         field = v;
         InvalidateTree(o);
+        if (m) sswTouch(m, o);
     }
 }
 
@@ -519,6 +523,7 @@ void sswReadCxform(SswReader& r, float out[8], bool withAlpha, bool alphaAdd) {
 uint32_t sswFirstTag(const SswMovie* m, const SswObject* o) { return m->dict[o->character].data; }
 
 void sswRemoveObject(SswMovie* m, SswObject* o) {
+    sswTouch(m, o);
     while (SswObject* c = SswObj(m, o->child)) sswRemoveObject(m, c);
     SswObject* p = SswObj(m, o->parent);
     if (SswObject* prev = SswObj(m, o->prev))
@@ -597,6 +602,7 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     root->reader = h.tags;
     root->flags |= kObjPlaced;
     m->root = root;
+    m->renderDirty = true;
     sswActionMemoryInit(m);
     m->head = m->tail = 0;
     if (DefinePass(m, 0, h.tags, 0) < 0) return nullptr;
@@ -744,13 +750,15 @@ int sswGetCurrentFrame(SswMovie*, SswObject* o, int* out) {
     *out = o->frame ? o->frame - 1 : 0;
     return 0;
 }
-void sswMovieSetVisible(SswMovie*, SswObject* o, int visible) {
+void sswMovieSetVisible(SswMovie* m, SswObject* o, int visible) {
     if (!o) return;
+    if (m) sswTouch(m, o);  // shown before
     if (visible)
         o->flags &= ~kObjHidden;
     else
         o->flags |= kObjHidden;
     InvalidateTree(o);
+    if (m) sswTouch(m, o);  // or after
 }
 int sswIsVisible(SswMovie*, SswObject* o, int* out) {
     if (!o || !out) return -1;
@@ -758,22 +766,22 @@ int sswIsVisible(SswMovie*, SswObject* o, int* out) {
     return 0;
 }
 
-void sswSetX(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, Tx(o), v * 20.0f);
+void sswSetX(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, Tx(o), v * 20.0f);
 }
-void sswSetY(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, Ty(o), v * 20.0f);
+void sswSetY(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, Ty(o), v * 20.0f);
 }
-void sswSetXScale(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, o->matrix[0], v / 100.0f);
+void sswSetXScale(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, o->matrix[0], v / 100.0f);
 }
-void sswSetYScale(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, o->matrix[4], v / 100.0f);
+void sswSetYScale(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, o->matrix[4], v / 100.0f);
 }
-void sswSetAlpha(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, o->cx[3], v / 100.0f);
+void sswSetAlpha(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, o->cx[3], v / 100.0f);
 }
-void sswSetRotation(SswMovie*, SswObject* o, float v) {
+void sswSetRotation(SswMovie* m, SswObject* o, float v) {
     if (!o) return;
     float a = v * 3.14159265f / 180.0f;
     o->matrix[0] = o->matrix[4] = std::cos(a);
@@ -781,6 +789,7 @@ void sswSetRotation(SswMovie*, SswObject* o, float v) {
     o->matrix[3] = std::sin(a);
     o->flags |= kObjProgramSet;
     InvalidateTree(o);
+    if (m) sswTouch(m, o);
 }
 void sswGetX(SswMovie*, SswObject* o, float* v) {
     if (o && v) *v = Tx(o) / 20.0f;
