@@ -151,6 +151,7 @@ struct SswMovie {
     bool unplaced;         // an object was unplaced since the last sweep of the whole tree
     bool renderDirty;      // something drawn changed since the last render (see sswTouch)
     bool renderOk;         // the last render succeeded
+    bool clipEvents;       // the next update has clip actions to run or program-set fields to clear
     SswVariableCallback callback;
     const uint8_t* data;
     uint32_t dataSize;

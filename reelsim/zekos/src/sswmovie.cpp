@@ -250,6 +250,7 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     if (o->flags & kObjClipLayer) o->cx[3] = 0.05f, o->cx[7] = 0;
     o->flags &= ~kObjCacheValid;
     o->clip = m->version >= 5 ? clip : 0;
+    if (o->clip) m->clipEvents = true;
     sswTouch(m, o);
     return true;
 }
@@ -389,6 +390,8 @@ int RunClipActions(SswMovie* m, SswObject* o) {
 int ClipEvents(SswMovie* m, SswObject* p) {
     for (SswObject* c = SswObj(m, p->child); c; c = SswObj(m, c->next)) {
         c->flags &= ~kObjProgramSet;
+        // An unplaced object's children are not visited: the next update visits again.
+        if (c->clip || (!(c->flags & kObjPlaced) && c->child != kSswNone)) m->clipEvents = true;
         if (c->clip && RunClipActions(m, c) < 0) return -1;
         if ((c->flags & kObjPlaced) && m->dict[c->character].kind == kDictSprite && ClipEvents(m, c) < 0) return -1;
     }
@@ -422,8 +425,15 @@ void InvalidateTree(SswObject* o) { o->flags &= ~kObjCacheValid; }
 float& Tx(SswObject* o) { return o->matrix[2]; }
 float& Ty(SswObject* o) { return o->matrix[5]; }
 
-void SetField(SswMovie* m, SswObject* o, float& field, float v) {
+// A field the program set holds against the timeline's placements until the
+// next update's clip events (the root's for good: they do not visit it).
+void ProgramSet(SswMovie* m, SswObject* o) {
     o->flags |= kObjProgramSet;
+    if (m && o != m->root) m->clipEvents = true;
+}
+
+void SetField(SswMovie* m, SswObject* o, float& field, float v) {
+    ProgramSet(m, o);
     if (field != v) {
         field = v;
         InvalidateTree(o);
@@ -617,7 +627,16 @@ int sswMovieUpdate(SswMovie* m) {
     --m->countdown;
     m->commandCount = 0;
     if (m->countdown >= 1) return 0;
-    if (ClipEvents(m, m->root) < 0) return -1;
+    // Clip events clear what the program set and run the clip actions: with
+    // neither there is nothing to visit the tree for. A pass marks the next
+    // update again when it meets a clip or leaves a part of the tree unvisited.
+    if (m->clipEvents) {
+        m->clipEvents = false;
+        if (ClipEvents(m, m->root) < 0) {
+            m->clipEvents = true;
+            return -1;
+        }
+    }
     if (RunQueue(m) < 0) return -1;
     if (sswStepObject(m, m->root) < 0) return -1;
     if (RunQueue(m) < 0) return -1;
@@ -787,7 +806,7 @@ void sswSetRotation(SswMovie* m, SswObject* o, float v) {
     o->matrix[0] = o->matrix[4] = std::cos(a);
     o->matrix[1] = -std::sin(a);
     o->matrix[3] = std::sin(a);
-    o->flags |= kObjProgramSet;
+    ProgramSet(m, o);
     InvalidateTree(o);
     if (m) sswTouch(m, o);
 }

@@ -362,6 +362,41 @@ TEST_F(SswTest, APositionSetByAScriptHoldsAgainstTheFramesPlacementOnce) {
     EXPECT_EQ(xs, (std::vector<float>{10, 99, 10, 30}));
 }
 
+// The clip-event pass is left out while no object has clip actions or a field
+// the program set: a field the program set between updates still gives way to
+// the next placement (the pass clears it), each time it is set, also after
+// updates that left the pass out; clip actions run every update once their
+// object is loaded.
+TEST_F(SswTest, ProgramSetFieldsHoldOnceAndClipActionsRunEveryUpdate) {
+    Movie mv;
+    ASSERT_NE(Load(mv, std::string(kHead) + "sprite 1\nframe\nend\n"
+                                            "place 1 1 name a at 10 0\nframe\nmodify 1 at 20 0\nframe\n"
+                                            "modify 1 at 30 0\nframe\nmodify 1 at 40 0\nframe\n"),
+              nullptr);
+    std::vector<float> xs;
+    for (int i = 0; i < 8; ++i) {
+        SswObject* a = sswFindChild(mv.m, nullptr, "a");
+        if (i == 2) sswSetX(mv.m, a, 99);
+        if (i == 6) sswSetX(mv.m, a, 77);
+        ASSERT_EQ(sswMovieUpdate(mv.m), 0);
+        float x = 0;
+        sswGetX(mv.m, sswFindChild(mv.m, nullptr, "a"), &x);
+        xs.push_back(x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{10, 20, 30, 40, 10, 20, 30, 40}));
+
+    // The timeline stops after its first frame: only the clip moves its object.
+    Movie clip;
+    ASSERT_NE(Load(clip, std::string(kHead) + "sprite 1\nframe\nend\n" +
+                             "place 1 1 name a at 0 0\n on enterframe\n"
+                             "  push \"_x\"\n  push \"_x\"\n  getvariable\n  push 1\n  add2\n  setvariable\n end\nframe\n"),
+              nullptr);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(sswMovieUpdate(clip.m), 0);
+    float x = 0;
+    sswGetX(clip.m, sswFindChild(clip.m, nullptr, "a"), &x);
+    EXPECT_EQ(x, 6.0f) << "placed in the first update, loaded in the second";
+}
+
 // Drawing ----------------------------------------------------------------------------------
 
 struct Drawn {
