@@ -109,12 +109,13 @@ void Draw(uint32_t arg) {
     ++g_drawCount;
     const uint32_t count = arg & 0xFFFF, type = Reg(kVertexType);
     const uint32_t address = High(Reg(kBase)) | Reg(kVertexAddress);
-    if (g_recording) RecordDraw(arg, count, type, address);
     if (type != g_sizedType) g_sizedType = type, g_typeSize = VertexSize(type);
     // The next draw takes the vertices that follow.
     const uint32_t next = (address + count * g_typeSize) & 0x0FFFFFFF;
     g_last.of[kBase] = kBase << 24 | (next >> 24) << 16;
     g_last.of[kVertexAddress] = kVertexAddress << 24 | (next & 0xFFFFFF);
+    // The record reads no register the advance wrote.
+    if (g_recording) RecordDraw(arg, count, type, address);
 }
 
 // One matrix data word: the next element of the selected matrix.
