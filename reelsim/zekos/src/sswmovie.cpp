@@ -216,8 +216,7 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     SswObject* o = hasChar ? Create(m, p, character, depth, frame, flags & 0x01) : Child(m, p, depth);
     if (!o) return hasChar ? false : Fail("placement without an object");
     o->flags |= kObjPlaced;
-    float matrix[9], cx[8];
-    sswIdentity(matrix, cx);
+    float matrix[9], cx[8];  // each read whole when its flag is set
     bool setM = false, setC = false;
     if (flags & 0x04) sswReadMatrix(r, matrix), setM = true;
     if (flags & 0x08) sswReadCxform(r, cx, true, code == 26), setC = true;
