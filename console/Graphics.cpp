@@ -138,25 +138,21 @@ struct SpecialCommands {
 };
 const SpecialCommands kSpecial;
 
+// Draws first (most special words are), then the matrix words 0x3A..0x3F:
+// even commands select an element, odd ones fill the next.
 void RunSpecial(uint32_t word) {
     using namespace ge;
     const uint32_t cmd = word >> 24, arg = word & 0xFFFFFF;
-    switch (cmd) {
-        case kWorldSelect:
-        case kViewSelect:
-        case kProjectionSelect:
-            g_matrixIndex[(cmd - kWorldSelect) / 2] = arg;
-            break;
-        case kWorldData:
-        case kViewData:
-        case kProjectionData:
-            MatrixWord((cmd - kWorldData) / 2, arg);
-            break;
-        case kPrim:
-            Draw(arg);
-            return;
-        default:
-            break;
+    if (cmd == kPrim) return Draw(arg);
+    static_assert(kWorldSelect == 0x3A && kWorldData == 0x3B && kViewSelect == 0x3C && kViewData == 0x3D &&
+                      kProjectionSelect == 0x3E && kProjectionData == 0x3F,
+                  "matrix commands in select/data pairs");
+    if (cmd >= kWorldSelect && cmd <= kProjectionData) {
+        const uint32_t m = (cmd - kWorldSelect) / 2;
+        if (cmd & 1)
+            MatrixWord(m, arg);
+        else
+            g_matrixIndex[m] = arg;
     }
     g_last.of[cmd] = word;
 }
