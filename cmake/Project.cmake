@@ -23,17 +23,22 @@ function(hs_test_compile_options target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0> "$<$<CONFIG:Debug,RelWithDebInfo>:-O0;-g1>")
 endfunction()
 
-# hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS] [COST <seconds>])
+# hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS] [COST <seconds>] [SHARDS <n>])
 # One test executable per library or overlay. CTest runs it as HS_TEST_SHARDS
 # shards (gtest's own sharding), so the number of processes does not grow with
 # the number of test cases; a failing shard prints the failing cases by name.
 # EXPORTS links the stand-in whole and exports it, for tests that load overlay images.
 # COST is about what one shard takes in the sanitizer build: on a fresh build
 # tree (no timings of an earlier run) ctest starts the costliest tests first,
-# so that a long one does not run alone at the end.
+# so that a long one does not run alone at the end. SHARDS raises the number
+# of shards for an executable whose shards would come near the per-test limit.
 set(HS_TEST_SHARDS 4 CACHE STRING "CTest shards per test executable")
 function(hs_add_gtest name)
-  cmake_parse_arguments(T "EXPORTS" "COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EXPORTS" "COST;SHARDS" "SOURCES;LIBS" ${ARGN})
+  set(shards ${HS_TEST_SHARDS})
+  if(T_SHARDS AND T_SHARDS GREATER shards)
+    set(shards ${T_SHARDS})
+  endif()
   add_executable(${name} ${T_SOURCES})
   hs_test_compile_options(${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${HS_UNITY_TESTS} UNITY_BUILD_BATCH_SIZE ${HS_UNITY_BATCH_SIZE})
@@ -42,15 +47,15 @@ function(hs_add_gtest name)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,hostcore_lib>" ${CMAKE_DL_LIBS})
   endif()
-  math(EXPR last "${HS_TEST_SHARDS} - 1")
+  math(EXPR last "${shards} - 1")
   foreach(i RANGE 0 ${last})
     math(EXPR n "${i} + 1")
-    add_test(NAME ${name}/${n}of${HS_TEST_SHARDS} COMMAND ${name} --gtest_brief=1
+    add_test(NAME ${name}/${n}of${shards} COMMAND ${name} --gtest_brief=1
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-    set_tests_properties(${name}/${n}of${HS_TEST_SHARDS} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${HS_TEST_SHARDS};GTEST_SHARD_INDEX=${i};HS_BUILD_DIR=${CMAKE_BINARY_DIR};HS_DISC_DIR=${HS_DISC_DIR}")
+    set_tests_properties(${name}/${n}of${shards} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i};HS_BUILD_DIR=${CMAKE_BINARY_DIR};HS_DISC_DIR=${HS_DISC_DIR}")
     if(T_COST)
-      set_tests_properties(${name}/${n}of${HS_TEST_SHARDS} PROPERTIES COST ${T_COST})
+      set_tests_properties(${name}/${n}of${shards} PROPERTIES COST ${T_COST})
     endif()
   endforeach()
 endfunction()

@@ -31,7 +31,21 @@ uint8_t* g_listStart = nullptr;
 uint32_t g_listSize = 0;
 uint32_t* g_cursor = nullptr;
 uint32_t g_draw = 0, g_disp = 0, g_depth = 0;
-GeRegisters g_regs{};
+// The last word run of each command, whole: a register is written when its
+// word's command byte is its own (Unwritten gives every one another), and
+// holds the word's argument. The register view is made from these when asked
+// for: the words are run hundreds of times a frame, the view seldom read.
+struct LastWords {
+    uint32_t of[256];
+};
+constexpr LastWords Unwritten() {
+    LastWords w{};
+    for (uint32_t c = 0; c < 256; ++c) w.of[c] = (c ^ 0xFFu) << 24;
+    return w;
+}
+constexpr LastWords kUnwritten = Unwritten();
+LastWords g_last = kUnwritten;
+GeRegisters g_regs{};  // the matrices; the view of the registers when asked for
 std::vector<GeDraw> g_draws;
 uint32_t g_matrixIndex[3] = {};  // world, view, projection
 // Off: draws are counted, calls answered, neither kept (a run measuring the
@@ -63,36 +77,45 @@ uint32_t VertexSize(uint32_t type) {
     return ((type & 3) == kVtxTex16 ? 4 : 0) + ((type >> 2 & 7) == 7 ? 4 : 0) + ((type >> 7 & 3) == 2 ? 6 : 0);
 }
 
-uint32_t Reg(uint32_t cmd) { return g_regs.value[cmd]; }
+// A register's value (0 while unwritten: Unwritten leaves the argument bits clear).
+uint32_t Reg(uint32_t cmd) { return g_last.of[cmd] & 0xFFFFFF; }
 uint32_t High(uint32_t arg) { return (arg >> 16 & 0xF) << 24; }
+
+__attribute__((noinline)) void RecordDraw(uint32_t arg, uint32_t count, uint32_t type, uint32_t address) {
+    using namespace ge;
+    // Filled where it is kept: a draw record is taken for every primitive.
+    GeDraw& d = g_draws.emplace_back();
+    d.kind = arg >> 16 & 7;
+    d.count = count;
+    d.vertexType = type;
+    d.vertexAddress = address;
+    d.colour = (Reg(kAmbientAlpha) & 0xFF) << 24 | Reg(kAmbientColour);
+    d.texturing = Reg(kTextureEnable) & 1;
+    d.texMode = Reg(kTexMode);
+    d.texFormat = Reg(kTexFormat);
+    d.texAddress = High(Reg(kTexBufferWidth0)) | Reg(kTexAddress0);
+    d.texBufferWidth = Reg(kTexBufferWidth0) & 0xFFFF;
+    d.texSize = Reg(kTexSize0);
+    d.texFilter = Reg(kTexFilter);
+    d.blend = Reg(kBlendFunc);
+    d.blendFixDest = Reg(kBlendFixDest);
+}
+
+// The vertex size of the last vertex type drawn (most draws repeat it).
+uint32_t g_sizedType = 0, g_typeSize = 0;
 
 void Draw(uint32_t arg) {
     using namespace ge;
     ++g_drawCount;
     const uint32_t count = arg & 0xFFFF, type = Reg(kVertexType);
     const uint32_t address = High(Reg(kBase)) | Reg(kVertexAddress);
-    if (g_recording) {
-        // Filled where it is kept: a draw record is taken for every primitive.
-        GeDraw& d = g_draws.emplace_back();
-        d.kind = arg >> 16 & 7;
-        d.count = count;
-        d.vertexType = type;
-        d.vertexAddress = address;
-        d.colour = (Reg(kAmbientAlpha) & 0xFF) << 24 | Reg(kAmbientColour);
-        d.texturing = Reg(kTextureEnable) & 1;
-        d.texMode = Reg(kTexMode);
-        d.texFormat = Reg(kTexFormat);
-        d.texAddress = High(Reg(kTexBufferWidth0)) | Reg(kTexAddress0);
-        d.texBufferWidth = Reg(kTexBufferWidth0) & 0xFFFF;
-        d.texSize = Reg(kTexSize0);
-        d.texFilter = Reg(kTexFilter);
-        d.blend = Reg(kBlendFunc);
-        d.blendFixDest = Reg(kBlendFixDest);
-    }
+    if (type != g_sizedType) g_sizedType = type, g_typeSize = VertexSize(type);
     // The next draw takes the vertices that follow.
-    uint32_t next = (address + count * VertexSize(type)) & 0x0FFFFFFF;
-    g_regs.value[kBase] = (next >> 24) << 16;
-    g_regs.value[kVertexAddress] = next & 0xFFFFFF;
+    const uint32_t next = (address + count * g_typeSize) & 0x0FFFFFFF;
+    g_last.of[kBase] = kBase << 24 | (next >> 24) << 16;
+    g_last.of[kVertexAddress] = kVertexAddress << 24 | (next & 0xFFFFFF);
+    // The record reads no register the advance wrote.
+    if (g_recording) RecordDraw(arg, count, type, address);
 }
 
 // One matrix data word: the next element of the selected matrix.
@@ -115,39 +138,45 @@ struct SpecialCommands {
 };
 const SpecialCommands kSpecial;
 
-void RunSpecial(uint32_t cmd, uint32_t arg) {
+// Draws first (most special words are), then the matrix words 0x3A..0x3F:
+// even commands select an element, odd ones fill the next.
+void RunSpecial(uint32_t word) {
     using namespace ge;
-    switch (cmd) {
-        case kWorldSelect:
-        case kViewSelect:
-        case kProjectionSelect:
-            g_matrixIndex[(cmd - kWorldSelect) / 2] = arg;
-            break;
-        case kWorldData:
-        case kViewData:
-        case kProjectionData:
-            MatrixWord((cmd - kWorldData) / 2, arg);
-            break;
-        case kPrim:
-            Draw(arg);
-            return;
-        default:
-            break;
+    const uint32_t cmd = word >> 24, arg = word & 0xFFFFFF;
+    if (cmd == kPrim) return Draw(arg);
+    static_assert(kWorldSelect == 0x3A && kWorldData == 0x3B && kViewSelect == 0x3C && kViewData == 0x3D &&
+                      kProjectionSelect == 0x3E && kProjectionData == 0x3F,
+                  "matrix commands in select/data pairs");
+    if (cmd >= kWorldSelect && cmd <= kProjectionData) {
+        const uint32_t m = (cmd - kWorldSelect) / 2;
+        if (cmd & 1)
+            MatrixWord(m, arg);
+        else
+            g_matrixIndex[m] = arg;
     }
-    g_regs.value[cmd] = arg;
-    g_regs.written[cmd] = true;
+    g_last.of[cmd] = word;
 }
 
 // Most words only set a register: those take the short way.
 void RunWords(const uint32_t* w, const uint32_t* end) {
     for (; w != end; ++w) {
-        const uint32_t cmd = *w >> 24, arg = *w & 0xFFFFFF;
-        if (kSpecial.is[cmd]) {
-            RunSpecial(cmd, arg);
-        } else {
-            g_regs.value[cmd] = arg;
-            g_regs.written[cmd] = true;
-        }
+        const uint32_t word = *w, cmd = word >> 24;
+        if (kSpecial.is[cmd])
+            RunSpecial(word);
+        else
+            g_last.of[cmd] = word;
+    }
+}
+
+// The same, copying each word to the list as it goes.
+void CopyAndRunWords(const uint32_t* w, const uint32_t* end, uint32_t* to) {
+    for (; w != end; ++w) {
+        const uint32_t word = *w, cmd = word >> 24;
+        *to++ = word;
+        if (kSpecial.is[cmd])
+            RunSpecial(word);
+        else
+            g_last.of[cmd] = word;
     }
 }
 }  // namespace
@@ -210,8 +239,7 @@ void GuListSetCursor(uint32_t* cursor) {
 bool GuListPut(const uint32_t* words, uint32_t count) {
     Hold hold(g_mutex);
     if (!g_listStart || count > (g_listSize - UsedBytes()) / 4) return false;
-    std::memcpy(g_cursor, words, count * 4);
-    RunWords(words, words + count);
+    CopyAndRunWords(words, words + count, g_cursor);
     g_cursor += count;
     return true;
 }
@@ -257,7 +285,14 @@ int GuDisplay(int on) {
 
 void GuCall(const char* name, std::vector<int64_t> args) { Record(name, std::move(args)); }
 
-const GeRegisters& GeRegisterState() { return g_regs; }
+const GeRegisters& GeRegisterState() {
+    Hold hold(g_mutex);
+    for (uint32_t c = 0; c < 256; ++c) {
+        g_regs.written[c] = g_last.of[c] >> 24 == c;
+        g_regs.value[c] = g_last.of[c] & 0xFFFFFF;
+    }
+    return g_regs;
+}
 
 int GeRunWords(const uint32_t* words, uint32_t count) {
     Hold hold(g_mutex);
@@ -308,6 +343,8 @@ void ResetGraphics() {
     g_cursor = nullptr;
     g_draw = g_disp = g_depth = 0;
     g_regs = GeRegisters{};
+    g_last = kUnwritten;
+    g_sizedType = g_typeSize = 0;
     g_draws.clear();
     for (auto& i : g_matrixIndex) i = 0;
     std::memset(g_vram, 0, sizeof g_vram);

@@ -142,7 +142,7 @@ inline uint32_t Address(const void* p) { return uint32_t(reinterpret_cast<uintpt
 }  // namespace ge
 
 // The registers the words run so far left (command byte -> argument) and the
-// matrices their data words filled.
+// matrices their data words filled, as they stand at the call.
 struct GeRegisters {
     uint32_t value[256];
     bool written[256];

@@ -63,7 +63,7 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_NO_TRACE, HS_NEXT_FRAME (the return boot goes on with the
+// HS_TRACE, HS_NO_TRACE, HS_STOP_AT, HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left) and
@@ -138,6 +138,7 @@ struct Options {
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     std::string townPeers;
     uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
+    int32_t stopAt = 0;       // --stop-at, passed on to a return boot
     RoadControls::Options road;
 };
 
@@ -272,6 +273,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             int32_t id = 0;
             if (!ParseInt32(value, &id) || id <= 0) return CommandLineError("--stop-at: '" + std::string(value) + "' is no scene id");
             SetStopScene(id);
+            o->stopAt = id;
         } else if (opt == "--disc") {
             o->disc = value;
         } else if (opt == "--pad") {
@@ -458,6 +460,10 @@ void OptionsFromEnvironment(Options* o) {
     int32_t n;
     if (const char* v = std::getenv("HS_FRAMES"); v && ParseInt32(v, &n) && n >= 1 && uint32_t(n) <= kMaxFrames)
         o->frames = uint32_t(n);
+    if (const char* v = std::getenv("HS_STOP_AT"); v && ParseInt32(v, &n) && n > 0) {
+        o->stopAt = n;
+        SetStopScene(n);
+    }
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
     long long seed;
@@ -489,6 +495,10 @@ void OptionsToEnvironment(const Options& o) {
         ::unsetenv("HS_RECORDS_OUT");
         ::unsetenv("HS_RECORDS_RECEIVED");
     }
+    if (o.stopAt > 0)
+        ::setenv("HS_STOP_AT", std::to_string(o.stopAt).c_str(), 1);
+    else
+        ::unsetenv("HS_STOP_AT");
     if (o.road.haveSeed)
         ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
     else

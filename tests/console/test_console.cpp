@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "console/Clock.h"
 #include "console/Control.h"
@@ -240,6 +241,52 @@ TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
     // Without a list nothing is taken.
     console::GuStart(0, nullptr, 0);
     EXPECT_FALSE(console::GuListPut(words, 1));
+}
+
+// The register view: a register is written once a word of its command ran,
+// whatever the argument (0 too, and for command 0 and 255 alike), and a draw
+// moves the vertex address past its vertices by the size of the vertex type
+// it drew with (types alternating, the address carried into the base bits);
+// Reset leaves every register unwritten.
+TEST_F(ConsoleTest, RegistersReadBackAsTheLastWordsOfTheirCommandsLeftThem) {
+    using namespace console::ge;
+    alignas(16) static uint32_t list[32];
+    console::GuStart(0, list, sizeof list);
+    const uint32_t zeros[] = {Word(0x00, 0), Word(0xFF, 0), Word(kAmbientColour, 0x123456), Word(kAmbientColour, 0)};
+    ASSERT_TRUE(console::GuListPut(zeros, 4));
+    const auto& r = console::GeRegisterState();
+    for (uint32_t c : {0x00u, 0xFFu, uint32_t(kAmbientColour)}) {
+        EXPECT_TRUE(r.written[c]) << c;
+        EXPECT_EQ(r.value[c], 0u) << c;
+    }
+    EXPECT_FALSE(r.written[kTexFormat]);
+    EXPECT_EQ(r.value[kTexFormat], 0u);
+
+    struct Step {
+        uint32_t type, count, address;  // the vertex address after the draw
+    } steps[] = {
+        {kVtxPos16, 3, 0x100 + 3 * 6},
+        {kVtxTex16 | kVtxPos16, 2, 0x100 + 18 + 2 * 10},
+        {kVtxTex16 | kVtxColour8888 | kVtxPos16, 1, 0x100 + 38 + 14},
+        {kVtxPos16, 1, 0x100 + 52 + 6},
+    };
+    console::GuListPut(std::vector<uint32_t>{Word(kBase, 0), Word(kVertexAddress, 0x100)}.data(), 2);
+    for (const Step& s : steps) {
+        const uint32_t draw[] = {Word(kVertexType, s.type), Word(kPrim, kTriangles << 16 | s.count)};
+        ASSERT_TRUE(console::GuListPut(draw, 2));
+        EXPECT_EQ(console::GeRegisterState().value[kVertexAddress], s.address) << s.type;
+    }
+    const uint32_t carry[] = {Word(kBase, 1 << 16), Word(kVertexAddress, 0xFFFFFA), Word(kVertexType, kVtxPos16),
+                              Word(kPrim, kTriangles << 16 | 2)};
+    ASSERT_TRUE(console::GuListPut(carry, 4));
+    EXPECT_EQ(console::GeRegisterState().value[kBase], 2u << 16);
+    EXPECT_EQ(console::GeRegisterState().value[kVertexAddress], 6u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(list[14 + i], carry[i]) << "copied to the list as run";
+
+    console::control::Reset();
+    const auto& after = console::GeRegisterState();
+    for (uint32_t c = 0; c < 256; ++c) EXPECT_FALSE(after.written[c]) << c;
+    EXPECT_EQ(after.value[kBase], 0u);
 }
 
 // Recording off: the engine still runs every word (state, matrices, the

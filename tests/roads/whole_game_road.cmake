@@ -1,6 +1,13 @@
 # The whole game, checked by the scenes it enters and what they leave.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P whole_game_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DVISIT_PAD=<file>
+#         [-DMODE=road|twice|reload|job] -P whole_game_road.cmake
+#
+# Four ctests share the script, so that none runs the long road more than
+# once: the road itself (MODE road), `whole_game_road_twice` (MODE twice: a
+# second run must write the first one's files byte for byte),
+# `whole_game_road_reload` (MODE reload: the save and its load at the title)
+# and `whole_game_road_job` (MODE job: the records across the job's shift).
 #
 # hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
 # give every step and frame): the title starts a new game, the prologue hands
@@ -11,24 +18,35 @@
 # the game to reelsim, which plays a short visit from its own pad (VISIT_PAD:
 # a rental, three games, the exit window) and boots the game again; the run
 # goes on in the town on the same timeline; back at the hideout the game is
-# saved again, after the visit. The town is entered again after each.
+# saved again, after the visit. Then the money the parlours need: with L held
+# as the player crosses into the west area a crime breaks out there, whose
+# gang boss gives in when talked to and pays 60,000; and the casino's
+# entrance: the counter sells 50 chips for 5,000 and seats the player at
+# blackjack for one hand, then the town again; a paying job, a shift at the
+# gelato stand; the mahjong parlour, whose front menu sells 50,000 points for
+# 50,000 and whose table plays an east round; and the hideout a last time,
+# whose save the reload checks. The town is entered again after each.
 # Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
 # run writes the same trace and records byte for byte. Then a new boot with
-# the same save folder loads the game at the title (load_at_title.pad) and
-# continues it into the town: its records are the ones the second hideout
-# visit saved.
+# the save folder of a run cut at the save loads the game at the title
+# (load_at_title.pad) and continues it into the town: its records are the
+# ones the last hideout visit saved.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the second hideout visit at 3864: 36 frames of it.
-set(FRAMES 3900)
-# The second hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 3864)
+# The town entered again after the last hideout visit at 12790: 36 frames of it.
+set(FRAMES 12826)
+# The last hideout's last frame: the records as it saved them.
+set(SAVED_FRAMES 12790)
+# The gelato stand after the casino: its first frame (the purse as the casino
+# left it) and the town's first frame after the shift (the pay in the purse).
+set(JOB_AT 4873)
+set(JOB_BACK 5538)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -44,19 +62,104 @@ function(run_whole name frames)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-run_whole(again ${FRAMES} --trace ${OUT}/again.jsonl)
-run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
-foreach(f jsonl json jsonl.return json.received json.return)
-  file(SHA256 ${OUT}/first.${f} first)
-  file(SHA256 ${OUT}/again.${f} again)
-  if(NOT first STREQUAL again)
-    message(FATAL_ERROR "two runs of the road wrote different files: ${OUT}/first.${f}, ${OUT}/again.${f}")
+if(MODE STREQUAL "twice")
+  # After the road's own test (its fixture): the same run again.
+  run_whole(again ${FRAMES} --trace ${OUT}/again.jsonl)
+  foreach(f jsonl json jsonl.return json.received json.return)
+    if(NOT EXISTS ${OUT}/first.${f})
+      message(FATAL_ERROR "no ${OUT}/first.${f}: whole_game_road runs first")
+    endif()
+    file(SHA256 ${OUT}/first.${f} first)
+    file(SHA256 ${OUT}/again.${f} again)
+    if(NOT first STREQUAL again)
+      message(FATAL_ERROR "two runs of the road wrote different files: ${OUT}/first.${f}, ${OUT}/again.${f}")
+    endif()
+  endforeach()
+  return()
+endif()
+
+if(MODE STREQUAL "reload")
+  # The game as the last hideout visit saved it (the run up to its last
+  # frame), and a new boot that loads that run's save
+  # at the title: the records are the same, but for the stored-position byte
+  # the title's continue sets for the town.
+  run_whole(saved ${SAVED_FRAMES} --no-trace)
+  slot_visit_end("${out}")
+  road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/saved_save
+           --stop-at 1 --no-trace --records-out ${OUT}/loaded.json)
+  if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
+    message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
   endif()
-endforeach()
+  if(NOT EXISTS ${OUT}/saved_save/GAMEDATA.SAV)
+    message(FATAL_ERROR "the hideout's save wrote no save file")
+  endif()
+  # The save run's records at its end are written by the return boot (.return).
+  file(READ ${OUT}/saved.json.return saved)
+  file(READ ${OUT}/loaded.json loaded)
+  string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
+  if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
+    message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
+  endif()
+  # The save came after every venue: the slot visit's returned block B,
+  # the purse after the crime, the chips, the shift and the parlour's points,
+  # the chips, the crime solved, the blackjack visit counted, the shift's
+  # wage, the parlour's points after its game.
+  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 7250," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490," "\"mahjong_points\": 47400,")
+  return()
+endif()
+
+if(MODE STREQUAL "job")
+  # The gelato shift's pay in the records: the run cut at the stand's first
+  # frame and the one cut at the town's first frame after it hold purses that
+  # differ by exactly the pay the road's trace shows, the job records of one
+  # paid, cleared rank-attempt shift with the trace's hits, the stand's play
+  # counter (27) at 1, and nothing else changed.
+  if(NOT EXISTS ${OUT}/first.jsonl.return)
+    message(FATAL_ERROR "no ${OUT}/first.jsonl.return: whole_game_road runs first")
+  endif()
+  file(STRINGS ${OUT}/first.jsonl.return paid REGEX "\"op\":\"Gelato::Paid\"")
+  file(STRINGS ${OUT}/first.jsonl.return hits REGEX "\"op\":\"Gelato::Hit\"")
+  list(LENGTH hits hit_count)
+  if(NOT paid MATCHES "^{\"frame\":[0-9]+,\"op\":\"Gelato::Paid\",\"args\":\\[([1-9][0-9]*)\\]}$")
+    message(FATAL_ERROR "the road's gelato shift was not paid once: ${paid}")
+  endif()
+  set(pay ${CMAKE_MATCH_1})
+  run_whole(job_before ${JOB_AT} --no-trace)
+  run_whole(job_after ${JOB_BACK} --no-trace)
+  file(READ ${OUT}/job_before.json.return before)
+  file(READ ${OUT}/job_after.json.return after)
+  string(JSON purse_before GET "${before}" PlayerData money)
+  string(JSON purse_after GET "${after}" PlayerData money)
+  math(EXPR want "${purse_before} + ${pay}")
+  if(NOT purse_after EQUAL want)
+    message(FATAL_ERROR "the purse went ${purse_before} -> ${purse_after} across the gelato shift that paid ${pay}")
+  endif()
+  road_expect_records(${OUT}/job_after.json.return "\"gelato_wage\": ${pay}," "\"gelato_clears\": 1,"
+    "\"gelato_rank_attempt\": 1," "\"gelato_hits\": ${hit_count}")
+  string(JSON played GET "${after}" PlayRecords counters 27)
+  if(NOT played EQUAL 1)
+    message(FATAL_ERROR "the stand's play counter (27) reads ${played} after one shift")
+  endif()
+  set(shift_fields PlayerData.money PlayRecords.counters.27 JobRecords.gelato_flags JobRecords.gelato_clears
+      JobRecords.gelato_combo_passes JobRecords.gelato_rank_attempt JobRecords.gelato_wage JobRecords.gelato_hits)
+  road_records_apart(before ${OUT}/job_before.json.return ${shift_fields})
+  road_records_apart(after ${OUT}/job_after.json.return ${shift_fields})
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "records other than the purse and the shift's job records changed across the gelato shift:"
+                        " ${OUT}/job_before.json.return, ${OUT}/job_after.json.return")
+  endif()
+  return()
+endif()
+
+run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
 
 # The scenes entered, in order: title, prologue, town, the street fight,
 # town, club, town, massage, town, hideout, town, slot hall, and after the
-# simulator's return boot the town again, the hideout and the town.
+# simulator's return boot the town again, the hideout, the town, the casino's
+# counter, its blackjack table, the counter, the town, the gelato stand, the
+# town, the parlour's counter, front menu, rule scene, table, rule scene and
+# counter, the town, the hideout and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
 set(want
   "scene 0 (title) args 0 0 0"
@@ -73,6 +176,21 @@ set(want
   "scene 150 (slot) args 0 0 0"
   "scene 1 (city) args 0 0 0"
   "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 119 (parlormenus) args 0 0 0"
+  "scene 110 (casino) args 0 0 0"
+  "scene 119 (parlormenus) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 102 (arbeit) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 136 (parlormenus) args 0 0 0"
+  "scene 132 (tilehall) args 0 0 0"
+  "scene 131 (tilehall) args 0 0 0"
+  "scene 130 (tilehall) args 0 0 0"
+  "scene 131 (tilehall) args 0 0 0"
+  "scene 136 (parlormenus) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
   "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the slot hall's"
@@ -86,10 +204,25 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 1 \\(city\\) args 0 0 0"
   "^scene 7 \\(hideout\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 3 scenes, stopped at the frame limit")
+  "^scene 119 \\(parlormenus\\) args 0 0 0"
+  "^scene 110 \\(casino\\) args 0 0 0"
+  "^scene 119 \\(parlormenus\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^scene 102 \\(arbeit\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^scene 136 \\(parlormenus\\) args 0 0 0"
+  "^scene 132 \\(tilehall\\) args 0 0 0"
+  "^scene 131 \\(tilehall\\) args 0 0 0"
+  "^scene 130 \\(tilehall\\) args 0 0 0"
+  "^scene 131 \\(tilehall\\) args 0 0 0"
+  "^scene 136 \\(parlormenus\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^scene 7 \\(hideout\\) args 0 0 0"
+  "^scene 1 \\(city\\) args 0 0 0"
+  "^end: ${FRAMES} frames, 18 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
-  message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job and hideout each followed by the town:\n${got}")
+  message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job, hideout, slot hall, hideout and casino each followed by the town:\n${got}")
 endif()
 
 # Each venue's outcome as it happened: the fight won by knockout and its
@@ -163,8 +296,10 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-if(NOT purses STREQUAL "2760;1760;1760")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and the town after it, not 2760;1760;1760")
+# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 490
+# - the parlour's 50,000 points.
+if(NOT purses STREQUAL "2760;1760;7250")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;7250")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -172,32 +307,155 @@ if(NOT before STREQUAL after)
   message(FATAL_ERROR "records other than the exec-link and the purse changed across the slot visit")
 endif()
 # After the visit, in the return boot's trace: the town, the hideout's save
-# and the town again.
+# and the town again; the crime (0x000C0003 = 786435) forced in the west area
+# (12, point 3), its boss talked to, his script raising the crimes' success
+# flag (0x21E58DC8 = 568692168), the crime solved and paid; the casino's
+# counter selling 50 chips for 5,000 of the 61,760, the blackjack table
+# counting the visit (play record counter 17), taking the bet of 10 and
+# giving it back (a push, added to the counter's total), the town again, the
+# gelato stand and the town, the parlour (checked below) and the town, the
+# last hideout's save and the town.
 file(STRINGS ${OUT}/first.jsonl.return back REGEX
-  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
+  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice)\"")
 road_expect_in_order(back "the return boot's"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
   "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
   "\"op\":\"SaveDataDialog::Saved\""
   "\"op\":\"Hideout::BeginLeave\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"CrimeEventManager::Start\",\"args\":.786435."
+  "\"op\":\"ActionCitizenAccess::Access\""
+  "\"op\":\"SeqModuleH::FlagSet\",\"args\":.568692168."
+  "\"op\":\"CrimeEventState::SetCrimeResult\",\"args\":.786435,1."
+  "\"op\":\"CrimeEventState::RecordSolvedCrime\",\"args\":.12,3,786435."
+  "\"op\":\"CityEventHub::GrantReward\",\"args\":.60000."
+  "\"op\":\"AddMoney\",\"args\":.60000."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
+  "\"op\":\"SetMoney\",\"args\":.56760."
+  "\"op\":\"SetCasinoChips\",\"args\":.50,"
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneBlackjack\""
+  "\"op\":\"PlayRecords_AddCount\",\"args\":.17,1."
+  "\"op\":\"SetCasinoChips\",\"args\":.40,"
+  "\"op\":\"SetCasinoChips\",\"args\":.50,"
+  "\"op\":\"PlayRecords_AddValue\",\"args\":.17,10."
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneGelato\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
+  "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
+  "\"op\":\"SaveDataDialog::Saved\""
+  "\"op\":\"Hideout::BeginLeave\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+if(back MATCHES "CrimeEventManager::Failed")
+  message(FATAL_ERROR "the west area's crime failed")
+endif()
+# The records at the road's end: the crime solved and counted (result of
+# 786435, one solved, none kept), its 200 experience on the massage's 50;
+# the chips (50 bought, the pushed bet back), one blackjack visit (counter
+# 17) and its total.
+road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 7250," "\"chips\": 50,")
+file(READ ${OUT}/first.json.return json)
+string(JSON counter GET "${json}" PlayRecords counters 17)
+string(JSON total GET "${json}" PlayRecords totals 17)
+if(NOT counter EQUAL 1 OR NOT total EQUAL 10)
+  message(FATAL_ERROR "the blackjack visit left play record counter 17 at ${counter} (not 1), its total at ${total} (not 10)")
+endif()
 
-# The game as the second hideout visit saved it (the run up to its last
-# frame, after the slot visit), and a new boot that loads it at the title: the records are the same, but
-# for the stored-position byte the title's continue sets for the town.
-run_whole(saved ${SAVED_FRAMES} --no-trace)
-road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/first_save
-         --stop-at 1 --no-trace --records-out ${OUT}/loaded.json)
-if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
-  message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
+# The gelato stand: the town's "gelato" entrance opens it at JOB_AT; the
+# shift counts its play, is a rank attempt, ends cleared and pays at its
+# result window (the trace's pay, added to the purse and to the job's
+# wages), and the town is entered again at JOB_BACK. The road's final
+# records keep the job's wages.
+file(STRINGS ${OUT}/first.jsonl.return shift REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|PlayRecords_AddCount|JobRecords::SetGelatoRankAttempt|Gelato::End|Gelato::Paid|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
+string(REGEX MATCH "\"op\":\"Gelato::Paid\",\"args\":\\[([1-9][0-9]*)\\]" _ "${shift}")
+set(pay ${CMAKE_MATCH_1})
+if(NOT pay)
+  message(FATAL_ERROR "the gelato shift paid nothing: ${OUT}/first.jsonl.return")
 endif()
-# The save run's records at its end are written by the return boot (.return).
-file(READ ${OUT}/saved.json.return saved)
-file(READ ${OUT}/loaded.json loaded)
-string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
-if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
-  message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
+road_expect_in_order(shift "the gelato shift's"
+  "^{\"frame\":${JOB_AT},\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneGelato\""
+  "\"op\":\"PlayRecords_AddCount\",\"args\":.27,1."
+  "\"op\":\"JobRecords::SetGelatoRankAttempt\",\"args\":.1."
+  "\"op\":\"Gelato::End\",\"args\":.1."
+  "\"op\":\"Gelato::Paid\",\"args\":.${pay}."
+  "\"op\":\"AddMoney\",\"args\":.${pay}."
+  "\"op\":\"JobRecords::AddGelatoWage\",\"args\":.${pay}."
+  "\"op\":\"SceneManager::EndScene\",\"args\":.3."
+  "^{\"frame\":${JOB_BACK},\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+road_expect_records(${OUT}/first.json.return "\"gelato_wage\": ${pay},")
+
+# The mahjong parlour: the town's entrance queues the counter (136), the
+# parlour's front menu (132) and the town; the counter is left to the front
+# menu, which sells the smallest pack (50,000 points for 50,000 money) and
+# opens the rule scene (131): an east round at rate 中 (pattern 0: fee 200,
+# stake 3,000) at the table (130); the table hands back to the rule scene,
+# which is cancelled to the counter (136), and the counter is left to the
+# town. The final scores sum to 0 and the seats' points with the sticks make
+# four starting hands (table_road_check_settlement).
+include(${CMAKE_CURRENT_LIST_DIR}/../scene/tilehall/road/TableRoad.cmake)
+file(STRINGS ${OUT}/first.jsonl.return mj REGEX
+  "\"op\":\"(OverlayLoader::ConstructScene|SceneManager::(Append|Push)Scene|SetMoney|GameMain::(GameEnd|Points))\"")
+set(parlour)
+foreach(e ${mj})
+  if(e MATCHES "^{\"frame\":([0-9]+),")
+    if(CMAKE_MATCH_1 GREATER_EQUAL 5538)
+      list(APPEND parlour "${e}")
+    endif()
+  endif()
+endforeach()
+road_expect_in_order(parlour "the parlour visit's"
+  "\"op\":\"SceneManager::AppendScene\",\"args\":.136,0,0,0."
+  "\"op\":\"SceneManager::AppendScene\",\"args\":.132,0,0,0."
+  "\"op\":\"SceneManager::AppendScene\",\"args\":.1,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongMenu\""
+  "\"op\":\"SetMoney\",\"args\":.7250."
+  "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
+  "\"op\":\"SceneManager::PushScene\",\"args\":.130,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneTilehall\""
+  "\"op\":\"GameMain::GameEnd\""
+  "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
+  "\"op\":\"SceneManager::PushScene\",\"args\":.136,0,0,0."
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
+  "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\"")
+table_road_check_settlement(parlour "${parlour}")
+set(games 0)
+foreach(e ${parlour})
+  if(e MATCHES "GameMain::GameEnd")
+    math(EXPR games "${games} + 1")
+  endif()
+endforeach()
+if(NOT games EQUAL 1)
+  message(FATAL_ERROR "the parlour's table played ${games} games, not 1")
 endif()
-# The save came after the visit: its purse and its returned block B.
-road_expect_records(${OUT}/loaded.json "\"money\": 1760," "\"312\": 1760," "\"320\": ${medals},")
+# The records at the road's end (no venue after the parlour touches them):
+# the purse less the 50,000 the points cost (57,250 -> 7,250); the
+# statistics count one game (mini-game word 244, statistics word 59) and
+# hold its final score (word 296, statistics word 72, the own seat's
+# final_tensu); the parlour points are the pack less the fee and the stake
+# plus a tenth of that score (rate 0.1, truncated toward zero); the saved
+# rule set is pattern 0 (word 1588; the records leave 0 out).
+file(READ ${OUT}/first.json.return json)
+string(JSON purse GET "${json}" PlayerData money)
+string(JSON points GET "${json}" MiniGameRecords mahjong_points)
+string(JSON played GET "${json}" MiniGameRecords words 244)
+string(JSON score GET "${json}" MiniGameRecords words 296)
+string(JSON pattern ERROR_VARIABLE none GET "${json}" MiniGameRecords words 1588)
+if(none)
+  set(pattern 0)
+endif()
+if(score GREATER 2147483647)
+  math(EXPR score "${score} - 4294967296")
+endif()
+math(EXPR want "50000 - 200 - 3000 + ${score} / 10")
+if(NOT purse EQUAL 7250 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
+  message(FATAL_ERROR "the parlour left purse ${purse} (7250), ${played} games (1), pattern ${pattern} (0), "
+                      "points ${points} (${want} for the final score ${score})")
+endif()

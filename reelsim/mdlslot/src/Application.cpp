@@ -36,6 +36,7 @@ int SlotApp::Setup() {
         driver.reset();
         return 1;
     }
+    ruleKeyValid = false;
     driver->SetCallbacks(mdlSlotCallbacks());
     driver->Display()->SetSoundSink(mdlSlotMachineSound, nullptr);
     SetMachineMessageSink(mdlSlotMachineMessage);
@@ -104,6 +105,26 @@ uint8_t SlotApp::DotAlpha(int q) const { return DotAlphaFor(Light(111 + 16 * (q 
 SlotApp::SpriteInputs SlotApp::ReadSpriteInputs() const {
     return SpriteInputs{driver->LampPort(),   driver->DigitPort(), driver->GetInfo(171) != 0, driver->GetInfo(1),
                         driver->GetInfo(2), driver->GetInfo(3),  driver->GetInfo(4)};
+}
+
+bool SlotApp::RuleKeyChanged() {
+    RuleKey k;
+    std::memset(&k, 0, sizeof k);
+    std::memcpy(k.lamps, driver->LampPort(), sizeof k.lamps);
+    std::memcpy(k.digits, driver->DigitPort(), sizeof k.digits);
+    k.reelLight = driver->GetInfo(171) != 0;
+    k.credit = driver->GetInfo(1);
+    k.paid = driver->GetInfo(2);
+    k.info3 = driver->GetInfo(3);
+    k.info4 = driver->GetInfo(4);
+    k.pressed = inputBits | panelBits;
+    for (int t = 0; t < kTimerStop0 + 3; ++t) k.timers |= uint32_t(lampTimers[t] > 0) << t;
+    const LampHistory& h = driver->Display()->History();
+    for (int c = 0; c < 3; ++c) k.lightsAt[c] = h.ChangedAt(c);
+    if (ruleKeyValid && std::memcmp(&k, &ruleKey, sizeof k) == 0) return false;
+    ruleKey = k;
+    ruleKeyValid = true;
+    return true;
 }
 
 SpriteState SlotApp::SpriteRule(int row) const {

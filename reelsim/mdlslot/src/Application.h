@@ -192,7 +192,20 @@ private:
     };
     SpriteInputs ReadSpriteInputs() const;
     SpriteState SpriteRuleOf(int row, const SpriteInputs& in) const;
+    // Everything the rules read, as Draw last applied them: the rows are
+    // decided again only when some of it changed.
+    struct RuleKey {
+        uint8_t lamps[13], digits[8];
+        int32_t reelLight, credit, paid, info3, info4;
+        uint32_t pressed, timers;
+        uint32_t lightsAt[3];  // when the light values of channels 0..2 last changed
+    };
+    bool RuleKeyChanged();
+    RuleKey ruleKey{};
+    bool ruleKeyValid = false;
     void DrawReels();
+    // Turns and colours the reel model for the machine as it is now.
+    void PoseReels();
     Presentation* presentation = nullptr;
     void StartTimer(int n) {
         if (n >= 0 && n < kLampTimers) lampTimers[n] = 0.1f;

@@ -22,6 +22,11 @@ public:
     const float* Brightnesses(int channel) const;
     int Channels() const { return channels_; }
     int Samples() const { return samples_; }
+    // Counts every Compute and Clear; ChangedAt is the generation at which a
+    // channel's brightnesses last changed (0 beyond the channels): a reader
+    // that saw that generation has nothing new to read.
+    uint32_t Generation() const { return generation_; }
+    uint32_t ChangedAt(int channel) const;
 
 private:
     void Commit();
@@ -36,6 +41,8 @@ private:
     std::vector<uint16_t> ring_;               // row-major: one row of every channel per sample
     std::vector<int> counts_;                  // per channel and bit: samples with it set, of the last samples
     std::vector<int> computed_;                // counts_ at the last Compute
+    std::vector<uint8_t> moved_;               // per channel: counts changed since the last Compute
+    std::vector<uint32_t> changedAt_;          // per channel: the generation its counts last changed at
     mutable std::vector<uint32_t> countedAt_;  // per channel: the generation its values are of
     mutable std::vector<float> brightness_;
 };

@@ -56,28 +56,28 @@ void SfmtRandom::Init(uint32_t seed) {
     initialised_ = true;
 }
 
+// The next state is made a 128-bit element at a time as its words are
+// reached, not all 156 in the draw that runs out (one frame of the visit in
+// about forty): the same words, as element i reads only its two
+// predecessors, made already, and element i + 122 (mod 156), made already
+// exactly when it is one of the first 122 + i - 156.
 uint32_t SfmtRandom::Next() {
     if (index_ >= kWords) {
-        Generate();
         index_ = 0;
+        fresh_ = 0;
     }
+    if (index_ >= fresh_ * 4) GenerateElement(fresh_++);
     return state_[index_++];
 }
 
+void SfmtRandom::GenerateElement(int i) {
+    Recursion(&state_[i * 4], &state_[i * 4], &state_[((i + kPos1) % kN) * 4], &state_[((i + kN - 2) % kN) * 4],
+              &state_[((i + kN - 1) % kN) * 4]);
+}
+
 void SfmtRandom::Generate() {
-    uint32_t* r1 = &state_[(kN - 2) * 4];
-    uint32_t* r2 = &state_[(kN - 1) * 4];
-    int i = 0;
-    for (; i < kN - kPos1; ++i) {
-        Recursion(&state_[i * 4], &state_[i * 4], &state_[(i + kPos1) * 4], r1, r2);
-        r1 = r2;
-        r2 = &state_[i * 4];
-    }
-    for (; i < kN; ++i) {
-        Recursion(&state_[i * 4], &state_[i * 4], &state_[(i + kPos1 - kN) * 4], r1, r2);
-        r1 = r2;
-        r2 = &state_[i * 4];
-    }
+    for (int i = 0; i < kN; ++i) GenerateElement(i);
+    fresh_ = kN;
 }
 
 void SfmtRandom::CertifyPeriod() {

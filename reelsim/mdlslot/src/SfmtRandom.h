@@ -12,6 +12,7 @@ public:
 
     void Init(uint32_t seed);
     uint32_t Next();
+    // The whole next state at once (Next makes it an element at a time).
     void Generate();
     void CertifyPeriod();
 
@@ -20,7 +21,10 @@ public:
     int Index() const { return index_; }
 
 private:
+    void GenerateElement(int i);
+
     uint32_t state_[kWords];
     int index_ = kWords;
+    int fresh_ = kWords / 4;  // 128-bit elements of the state made for the words being read
     bool initialised_ = false;
 };

@@ -87,18 +87,35 @@ struct SlotApp::Presentation {
     struct Set {
         Os2dStrips prims[kSpriteRows];
         uint8_t vertices[kSpriteRows][4 * kSpriteVertexSize];
+        // The texture whose size each row's quad was given.
+        int sizedAs[kSpriteRows];
         Os2dStrips dots;
         uint8_t dotVertices[kDots * kDotVertices * kDotVertexSize];
         uint8_t dotAlpha[kDots];
         // The brightnesses the dot alphas were taken from, per column.
         float dotLight[kDots / 16][16];
+        uint32_t dotLightAt[kDots / 16];  // the history's change mark of each column when taken
         bool dotLightKnown;
         int builtView;
     } sets[2];
     Os2dStrips endPicture;
     uint8_t endVertices[4 * kSpriteVertexSize];
     int current;
+    // What the reel model was last given: a reel's turn and symbol colours
+    // are set again only when its step or backlight moved, a material only
+    // when its grey changed.
+    struct Reel {
+        int step, steps;
+        float lights[3];
+    } reels[3];
+    uint32_t greys[64];
+    bool reelsKnown;
 };
+
+namespace {
+void BuildSet(SlotApp::Presentation& p, SlotApp::Presentation::Set& set, int view, const SpriteState* rules);
+void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h);
+}  // namespace
 
 const uint8_t* SlotAppFindGimBlock(const void* data, uint32_t size, int kind) {
     const uint8_t* picture = gimFindPicture(data, size, 0);
@@ -180,8 +197,17 @@ bool SlotApp::LoadPresentation() {
         set.dots.vertices = set.dotVertices;
         set.dots.texture = &p->textures[71];
         std::memset(set.dotAlpha, 0xFF, sizeof set.dotAlpha);
-        set.builtView = -1;
+        set.dotLightKnown = false;
     }
+    // Both sets placed now, not in the visit's first two frames.
+    SpriteState rules[kSpriteRows];
+    SpriteRules(rules);
+    for (Presentation::Set& set : p->sets) {
+        BuildSet(*p, set, view, rules);
+        if (driver) RefreshDots(set, driver->Display()->History());
+    }
+    // The reels posed now as well (the first frame finds them unchanged).
+    if (driver) PoseReels();
     os2dInitPrim(&p->endPicture, 5);
     p->endPicture.flags |= kPrimOsTexture;
     p->endPicture.perStrip = 4;
@@ -236,20 +262,31 @@ void PutQuad(uint8_t* o, int16_t x0, int16_t y0, int16_t x1, int16_t y1, const O
 
 // The dot matrix: 32 columns of 16 dots, quad q at column q / 16 from the
 // left and row q % 16; each quad a strip of four with its first and last
-// vertex repeated, so that one strip draws them all.
-void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t) {
+// vertex repeated, so that one strip draws them all. A column shares its x
+// and a row its y: each is placed once. The colours carry the alphas the
+// dots last took (independent of the view).
+void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t, const uint8_t alpha[kDots]) {
     const float cell = float(d.width) / 32;
+    int16_t colX[32][2], rowY[16][2], unused;
+    for (int c = 0; c < 32; ++c) {
+        const float x = d.x + cell * float(c);
+        ToScreen(view, x, 0, &colX[c][0], &unused);
+        ToScreen(view, x + cell * 0.8f, 0, &colX[c][1], &unused);
+    }
+    for (int r = 0; r < 16; ++r) {
+        const float y = d.y + cell * float(r);
+        ToScreen(view, 0, y, &unused, &rowY[r][0]);
+        ToScreen(view, 0, y + cell * 0.8f, &unused, &rowY[r][1]);
+    }
+    const uint16_t w = uint16_t(t.bufferWidth), h = uint16_t(t.height);
+    const uint16_t us[6] = {0, 0, w, 0, w, w}, vs[6] = {0, 0, 0, h, h, h};
     for (int q = 0; q < kDots; ++q) {
-        const float x = d.x + cell * float(q / 16), y = d.y + cell * float(q % 16);
-        int16_t x0, y0, x1, y1;
-        ToScreen(view, x, y, &x0, &y0);
-        ToScreen(view, x + cell * 0.8f, y + cell * 0.8f, &x1, &y1);
+        const int16_t x0 = colX[q / 16][0], x1 = colX[q / 16][1], y0 = rowY[q % 16][0], y1 = rowY[q % 16][1];
         const int16_t xs[6] = {x0, x0, x1, x0, x1, x1}, ys[6] = {y0, y0, y0, y1, y1, y1};
-        const uint16_t us[6] = {0, 0, uint16_t(t.bufferWidth), 0, uint16_t(t.bufferWidth), uint16_t(t.bufferWidth)};
-        const uint16_t vs[6] = {0, 0, 0, uint16_t(t.height), uint16_t(t.height), uint16_t(t.height)};
+        const uint32_t colour = uint32_t(alpha[q]) << 24 | 0x0000FF;
         for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize) {
             WriteU16LE(o, us[i]), WriteU16LE(o + 2, vs[i]);
-            WriteU32LE(o + 4, 0xFF0000FFu);
+            WriteU32LE(o + 4, colour);
             WriteS16LE(o + 8, xs[i]), WriteS16LE(o + 10, ys[i]), WriteU16LE(o + 12, 0);
         }
     }
@@ -258,35 +295,94 @@ void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t) {
 // The view and projection of the reels and the engine's viewport: 480 x 272
 // around (2048, 2048), the camera on the z axis looking at the origin.
 void Camera(int view) {
+    using namespace console::ge;
+    // The words of each view, made once.
+    static uint32_t words[2][40];
+    static uint32_t count[2];
+    if (!count[view]) {
+        uint32_t* w = words[view];
+        const float eye = view == 0 ? 132.0f : 75.0f;
+        // View: looking down -z from (0, 0, eye) with y up: a translation by -eye.
+        const float viewM[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -eye};
+        *w++ = Word(kViewSelect, 0);
+        for (float v : viewM) *w++ = Word(kViewData, Float24Word(v));
+        // Perspective: 45 degrees vertically, 480:272, depth 1..1000.
+        const float f = 1.0f / std::tan(kPi / 8), aspect = 480.0f / 272.0f, n = 1, fa = 1000;
+        const float proj[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa),
+                                0};
+        *w++ = Word(kProjectionSelect, 0);
+        for (float v : proj) *w++ = Word(kProjectionData, Float24Word(v));
+        const float port[6] = {240, -136, 32000, 2048, 2048, 32000};
+        for (int i = 0; i < 6; ++i) *w++ = Word(kViewportScaleX + uint32_t(i), Float24Word(port[i]));
+        *w++ = Word(kOffsetX, (2048 - 240) << 4);
+        *w++ = Word(kOffsetY, (2048 - 136) << 4);
+        *w++ = Word(kBlendEnable, 1);
+        count[view] = uint32_t(w - words[view]);
+    }
     uint32_t* w = console::GuListCursor();
     if (!w || console::GuListRoom() < 64 * 4) return;
-    using namespace console::ge;
-    const float eye = view == 0 ? 132.0f : 75.0f;
-    // View: looking down -z from (0, 0, eye) with y up: a translation by -eye.
-    const float viewM[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -eye};
-    *w++ = Word(kViewSelect, 0);
-    for (float v : viewM) *w++ = Word(kViewData, Float24Word(v));
-    // Perspective: 45 degrees vertically, 480:272, depth 1..1000.
-    const float f = 1.0f / std::tan(kPi / 8), aspect = 480.0f / 272.0f, n = 1, fa = 1000;
-    const float proj[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa),
-                            0};
-    *w++ = Word(kProjectionSelect, 0);
-    for (float v : proj) *w++ = Word(kProjectionData, Float24Word(v));
-    const float port[6] = {240, -136, 32000, 2048, 2048, 32000};
-    for (int i = 0; i < 6; ++i) *w++ = Word(kViewportScaleX + uint32_t(i), Float24Word(port[i]));
-    *w++ = Word(kOffsetX, (2048 - 240) << 4);
-    *w++ = Word(kOffsetY, (2048 - 136) << 4);
-    *w++ = Word(kBlendEnable, 1);
-    console::GuListSetCursor(w);
+    std::memcpy(w, words[view], count[view] * sizeof *w);
+    console::GuListSetCursor(w + count[view]);
+}
+
+// Places every sprite row of `set` for view v, each sized to the texture it
+// shows in `rules`, and the dot matrix with the alphas the dots last took.
+void BuildSet(SlotApp::Presentation& p, SlotApp::Presentation::Set& set, int view, const SpriteState* rules) {
+    for (int r = 0; r < SlotApp::kSpriteRows; ++r) {
+        const SpriteDef& d = kSprites[r];
+        int16_t x0, y0, x1, y1;
+        ToScreen(view, d.x, d.y, &x0, &y0);
+        ToScreen(view, d.x + d.width, d.y + d.height, &x1, &y1);
+        PutQuad(set.vertices[r], x0, y0, x1, y1, p.textures[rules[r].texture]);
+        set.sizedAs[r] = rules[r].texture;
+    }
+    BuildDots(set.dotVertices, view, kSprites[65], p.textures[71], set.dotAlpha);
+    set.builtView = view;
+}
+
+// Column c of the matrix is channel 6 + c read from bit 15 down (light value
+// 111 + 16 c - row); only dots whose brightness changed get new colours.
+void RefreshDots(SlotApp::Presentation::Set& set, const LampHistory& h) {
+    static const float kDark[16] = {};
+    for (int q0 = 0; q0 < kDots; q0 += 16) {
+        // Not changed since this set took it: nothing to look at.
+        const uint32_t at = h.ChangedAt(6 + q0 / 16);
+        if (set.dotLightKnown && set.dotLightAt[q0 / 16] == at) continue;
+        set.dotLightAt[q0 / 16] = at;
+        const float* b = h.Brightnesses(6 + q0 / 16);
+        float* seen = set.dotLight[q0 / 16];
+        // A column whose brightnesses did not change keeps its alphas.
+        if (set.dotLightKnown && !std::memcmp(seen, b ? b : kDark, sizeof set.dotLight[0])) continue;
+        std::memcpy(seen, b ? b : kDark, sizeof set.dotLight[0]);
+        for (int k = 0; k < 16; ++k) {
+            const uint8_t a = SlotApp::DotAlphaFor(b ? b[15 - k] : 0);
+            if (a == set.dotAlpha[q0 + k]) continue;
+            set.dotAlpha[q0 + k] = a;
+            uint8_t* o = set.dotVertices + size_t(q0 + k) * kDotVertices * kDotVertexSize + 4;
+            for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize) WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
+        }
+    }
+    set.dotLightKnown = true;
 }
 
 }  // namespace
 
-void SlotApp::DrawReels() {
-    GmoModel* model = presentation->model;
+void SlotApp::PoseReels() {
+    Presentation& p = *presentation;
+    GmoModel* model = p.model;
+    auto setGrey = [&](uint32_t material, uint32_t grey) {
+        if (p.reelsKnown && p.greys[material] == grey) return;
+        p.greys[material] = grey;
+        gmoMaterialSetDiffuse(gmoModelGetMaterial(model, material), grey);
+    };
     for (int r = 0; r < 3; ++r) {
         const MachineReel& reel = driver->Reel(r);
         const int steps = reel.stepsPerTurn > 0 ? reel.stepsPerTurn : 1;
+        Presentation::Reel& was = p.reels[r];
+        const float lights[3] = {Light(kBacklight[r][0]), Light(kBacklight[r][1]), Light(kBacklight[r][2])};
+        if (p.reelsKnown && was.step == reel.stepPosition && was.steps == steps &&
+            !std::memcmp(was.lights, lights, sizeof lights))
+            continue;
         float angle = 2 * kPi * float(reel.stepPosition % steps) / float(steps);
         if (angle > kPi) angle -= 2 * kPi;
         angle -= 48 * kPi / float(steps);
@@ -300,79 +396,69 @@ void SlotApp::DrawReels() {
         const int t = int(float(reel.stepPosition) * kSymbols / float(steps) + 0.5f);
         float level[kSymbols];
         for (float& l : level) l = 0.5f;
-        for (int k = 0; k < 3; ++k) level[(k + t + 20) % kSymbols] += 0.5f * Light(kBacklight[r][k]);
-        for (int s = 0; s < kSymbols; ++s)
-            gmoMaterialSetDiffuse(gmoModelGetMaterial(model, uint32_t(SymbolMaterial(r, s))), Grey(level[s]));
+        for (int k = 0; k < 3; ++k) level[(k + t + 20) % kSymbols] += 0.5f * lights[k];
+        for (int s = 0; s < kSymbols; ++s) setGrey(uint32_t(SymbolMaterial(r, s)), Grey(level[s]));
+        // What the reel shows: its strip bone's turn read back as the symbol
+        // in the window's middle.
+        if (const GmoBone* bone = gmoModelGetBone(model, uint32_t(kReelBones[r][0]))) {
+            const float turn = 2 * std::atan2(bone->rotate[0], bone->rotate[3]) + 48 * kPi / float(steps);
+            const int s = int(std::lround(turn * kSymbols / (2 * kPi)));
+            drawnSymbols[r] = ((s % kSymbols) + kSymbols) % kSymbols;
+        }
+        was.step = reel.stepPosition;
+        was.steps = steps;
+        std::memcpy(was.lights, lights, sizeof lights);
     }
-    gmoMaterialSetDiffuse(gmoModelGetMaterial(model, 0), Grey(driver->GetInfo(171) ? 1.0f : 0.5f));
+    setGrey(0, Grey(driver->GetInfo(171) ? 1.0f : 0.5f));
+    p.reelsKnown = true;
     float matrix[16] = {1, 0, 0, 0, 0, 1, 0, view == 0 ? -13.0f : -3.0f, 0, 0, 1, 0, 0, 0, 0, 1};
     gmoModelSetMatrix(model, matrix);
-    gmoModelUpdate(model);
+    // Every channel set here is at full weight and holds until set again:
+    // the update rebuilds the bones that moved and leaves out the finishing
+    // step, which would return the channels not set this frame to rest.
+    gmoModelUpdateParts(model, 2);
+}
+
+void SlotApp::DrawReels() {
+    PoseReels();
     Camera(view);
-    gmoModelDraw(model);
-    // What the reels show: each strip bone's turn read back as the symbol in
-    // the window's middle.
-    for (int r = 0; r < 3; ++r) {
-        const GmoBone* bone = gmoModelGetBone(model, uint32_t(kReelBones[r][0]));
-        const int steps = driver->Reel(r).stepsPerTurn > 0 ? driver->Reel(r).stepsPerTurn : 1;
-        const float turn = 2 * std::atan2(bone->rotate[0], bone->rotate[3]) + 48 * kPi / float(steps);
-        const int s = int(std::lround(turn * kSymbols / (2 * kPi)));
-        drawnSymbols[r] = ((s % kSymbols) + kSymbols) % kSymbols;
-    }
+    gmoModelDraw(presentation->model);
 }
 
 void SlotApp::Draw(int, int) {
     if (!driver) return;
-    SpriteRules(sprites);
+    if (RuleKeyChanged()) SpriteRules(sprites);
     if (!presentation) return;
     Presentation& p = *presentation;
     p.current ^= 1;
     Presentation::Set& set = p.sets[p.current];
-    if (set.builtView != view) {
-        for (int r = 0; r < kSpriteRows; ++r) {
-            const SpriteDef& d = kSprites[r];
-            int16_t x0, y0, x1, y1;
-            ToScreen(view, d.x, d.y, &x0, &y0);
-            ToScreen(view, d.x + d.width, d.y + d.height, &x1, &y1);
-            PutQuad(set.vertices[r], x0, y0, x1, y1, p.textures[sprites[r].texture]);
-        }
-        BuildDots(set.dotVertices, view, kSprites[65], p.textures[71]);
-        std::memset(set.dotAlpha, 0xFF, sizeof set.dotAlpha);
-        set.dotLightKnown = false;
-        set.builtView = view;
-    }
+    // Both sets are built at load; a view switch places them again.
+    if (set.builtView != view) BuildSet(p, set, view, sprites);
     for (int r = 0; r < kSpriteRows; ++r) {
         const SpriteState& st = sprites[r];
         drawnRows[r] = false;
         if (r == 1) DrawReels();
         if (!st.shown || (kSprites[r].flags & 1) || st.alpha == 0) continue;
         if (r == 65) {
-            // Column c of the matrix is channel 6 + c read from bit 15 down
-            // (light value 111 + 16 c - row); only dots whose brightness
-            // changed get new colours.
-            const LampHistory& h = driver->Display()->History();
-            static const float kDark[16] = {};
-            for (int q0 = 0; q0 < kDots; q0 += 16) {
-                const float* b = h.Brightnesses(6 + q0 / 16);
-                float* seen = set.dotLight[q0 / 16];
-                // A column whose brightnesses did not change keeps its alphas.
-                if (set.dotLightKnown && !std::memcmp(seen, b ? b : kDark, sizeof set.dotLight[0])) continue;
-                std::memcpy(seen, b ? b : kDark, sizeof set.dotLight[0]);
-                for (int k = 0; k < 16; ++k) {
-                    const uint8_t a = DotAlphaFor(b ? b[15 - k] : 0);
-                    if (a == set.dotAlpha[q0 + k]) continue;
-                    set.dotAlpha[q0 + k] = a;
-                    uint8_t* o = set.dotVertices + size_t(q0 + k) * kDotVertices * kDotVertexSize + 4;
-                    for (int i = 0; i < kDotVertices; ++i, o += kDotVertexSize)
-                        WriteU32LE(o, uint32_t(a) << 24 | 0x0000FF);
-                }
-            }
-            set.dotLightKnown = true;
+            RefreshDots(set, driver->Display()->History());
             os2dEntryPrim(nullptr, &set.dots);
         } else {
             Os2dStrips& prim = set.prims[r];
+            Os2dTexture& t = p.textures[st.texture];
+            if (set.sizedAs[r] != st.texture) {
+                // A texture of another size than the one the quad was given: its corners move.
+                const Os2dTexture& was = p.textures[set.sizedAs[r]];
+                if (was.bufferWidth != t.bufferWidth || was.height != t.height) {
+                    const SpriteDef& d = kSprites[r];
+                    int16_t x0, y0, x1, y1;
+                    ToScreen(view, d.x, d.y, &x0, &y0);
+                    ToScreen(view, d.x + d.width, d.y + d.height, &x1, &y1);
+                    PutQuad(set.vertices[r], x0, y0, x1, y1, t);
+                }
+                set.sizedAs[r] = st.texture;
+            }
             prim.colour.word = uint32_t(st.alpha) << 24 | 0xFFFFFF;
-            prim.texture = &p.textures[st.texture];
+            prim.texture = &t;
             os2dEntryPrim(nullptr, &prim);
         }
         drawnRows[r] = true;

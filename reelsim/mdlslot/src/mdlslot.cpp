@@ -253,6 +253,8 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     mdlSlotGlueCreate();
     mdlSlotInit(AppParam());
     mdlInfoInit(group);
+    // The windows' digit objects looked up while loading, not in the first frame.
+    mdlInfoFindDigits();
     utlLoadingEnd();
     osPadUpdate();
     osGraphSetListMode(2);

@@ -30,6 +30,18 @@ struct Context {
         *at++ = Word(cmd, arg);
         return true;
     }
+    // Whole words; as many as there is room for.
+    void PutWords(const uint32_t* w, size_t n) {
+        if (size_t(end - at) >= n) {
+            std::memcpy(at, w, n * sizeof *w);
+            at += n;
+            return;
+        }
+        for (size_t i = 0; i < n && !full; ++i) {
+            if (at >= end) full = true;
+            else *at++ = w[i];
+        }
+    }
     void PutCached(uint32_t cmd, uint32_t arg, uint32_t& last) {
         if (last == arg) return;
         if (Put(cmd, arg)) last = arg;
@@ -37,10 +49,12 @@ struct Context {
 };
 
 void WorldMatrix(Context& c, const float m[16]) {
-    c.Put(kWorldSelect, 0);
+    uint32_t w[13];
+    w[0] = Word(kWorldSelect, 0);
     // Column by column of the 4 x 3 affine part, as the engine takes it.
     for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 3; ++row) c.Put(kWorldData, Float24Word(m[row * 4 + col]));
+        for (int row = 0; row < 3; ++row) w[1 + col * 3 + row] = Word(kWorldData, Float24Word(m[row * 4 + col]));
+    c.PutWords(w, 13);
 }
 
 // The base pass of a material: diffuse, ambient (the drawing colour of
@@ -71,13 +85,54 @@ bool Material(Context& c, const GmoMaterial* m) {
     return true;
 }
 
-void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const GmoDrawCommand& d) {
-    if (d.array >= part.arrays.size()) return;
+// The checks and words of a mesh draw (kinds 102 and 105): nothing drawable
+// when the engine would read a vertex or index outside the command's arrays.
+void Prepare(const GmoPart& part, GmoDrawCommand& d) {
+    d.prepared = true;
+    d.drawable = false;
+    d.words.clear();
+    if (d.array >= part.arrays.size() || d.kind == 104 || d.kind == 106) return;
     const GmoArray& a = part.arrays[d.array];
     const uint32_t vertexSize = a.format >> 24;
     const bool indexed = !(d.typeWord & 0x100);
-    uint32_t type = a.format & 0xFFFFFF;
-    if (!indexed) type &= ~0x1800u;  // the index bits
+    d.vertexType = a.format & 0xFFFFFF;
+    if (!indexed) d.vertexType &= ~0x1800u;  // the index bits
+    // The engine would read every vertex the command names: all inside the array.
+    const uint64_t used = uint64_t(d.perPrim) * (d.kind == 105 ? 2 * (d.prims ? d.prims - 1 : 0) : d.prims);
+    const uint64_t vertices = vertexSize ? a.vertices.size() / vertexSize : 0;
+    if (indexed ? (d.indices.size() < used || (used && d.maxIndex >= vertices)) : d.start + used > vertices) return;
+    d.drawable = true;
+    const uint64_t first = indexed ? 0 : uint64_t(d.start) * vertexSize;
+    if (indexed && !d.indices.empty()) {
+        const uint32_t ia = Address(d.indices.data());
+        d.words.push_back(Word(kBase, (ia >> 24) << 16));
+        d.words.push_back(Word(kIndexAddress, ia));
+    }
+    const uint32_t va = Address(a.vertices.data() + first);
+    d.words.push_back(Word(kBase, (va >> 24) << 16));
+    d.words.push_back(Word(kVertexAddress, va));
+    if (d.kind == 105) {
+        // A rectangular mesh: a strip for each pair of rows, taking the vertices
+        // in order (the grid's index list is not built in the list).
+        for (uint32_t row = 0; row + 1 < d.prims && row < 4096; ++row)
+            d.words.push_back(Word(kPrim, kTriangleStrip << 16 | ((2 * d.perPrim) & 0xFFFF)));
+        return;
+    }
+    const uint32_t kind = d.typeWord & 0x0F;
+    for (uint32_t p = 0; p < d.prims && p < 4096; ++p) d.words.push_back(Word(kPrim, kind << 16 | (d.perPrim & 0xFFFF)));
+}
+
+// A command never prepared (a model put together by hand) is checked now.
+[[gnu::noinline]] void DrawUnprepared(Context& c, const GmoPart& part, const GmoDrawCommand& d) {
+    GmoDrawCommand checked = d;
+    Prepare(part, checked);
+    if (!checked.drawable) return;
+    c.PutCached(kVertexType, checked.vertexType, c.vertexType);
+    c.PutWords(checked.words.data(), checked.words.size());
+}
+
+void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const GmoDrawCommand& d) {
+    if (d.array >= part.arrays.size()) return;
     if (d.kind == 104 || d.kind == 106) {
         // Curved surfaces: the stand-in engine has no patch primitive; the
         // divisions and control points are recorded.
@@ -86,29 +141,10 @@ void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const Gmo
                         {int64_t(d.perPrim), int64_t(d.prims), div(mesh.divisions[0]), div(mesh.divisions[1])});
         return;
     }
-    // The engine would read every vertex the command names: all inside the array.
-    const uint64_t used = uint64_t(d.perPrim) * (d.kind == 105 ? 2 * (d.prims ? d.prims - 1 : 0) : d.prims);
-    const uint64_t vertices = vertexSize ? a.vertices.size() / vertexSize : 0;
-    if (indexed ? (d.indices.size() < used || (used && d.maxIndex >= vertices)) : d.start + used > vertices) return;
-    const uint64_t first = indexed ? 0 : uint64_t(d.start) * vertexSize;
-    c.PutCached(kVertexType, type, c.vertexType);
-    if (indexed && !d.indices.empty()) {
-        const uint32_t ia = Address(d.indices.data());
-        c.Put(kBase, (ia >> 24) << 16);
-        c.Put(kIndexAddress, ia);
-    }
-    const uint32_t va = Address(a.vertices.data() + first);
-    c.Put(kBase, (va >> 24) << 16);
-    c.Put(kVertexAddress, va);
-    const uint32_t kind = d.typeWord & 0x0F;
-    if (d.kind == 105) {
-        // A rectangular mesh: a strip for each pair of rows, taking the vertices
-        // in order (the grid's index list is not built in the list).
-        for (uint32_t row = 0; row + 1 < d.prims; ++row)
-            c.Put(kPrim, kTriangleStrip << 16 | ((2 * d.perPrim) & 0xFFFF));
-        return;
-    }
-    for (uint32_t p = 0; p < d.prims && p < 4096; ++p) c.Put(kPrim, kind << 16 | (d.perPrim & 0xFFFF));
+    if (!d.prepared) return DrawUnprepared(c, part, d);
+    if (!d.drawable) return;
+    c.PutCached(kVertexType, d.vertexType, c.vertexType);
+    c.PutWords(d.words.data(), d.words.size());
 }
 
 void DrawBone(Context& c, const GmoModel* m, const GmoBone& b) {
@@ -149,6 +185,13 @@ void DrawBone(Context& c, const GmoModel* m, const GmoBone& b) {
 }
 
 }  // namespace
+
+void gmoModelPrepareDraw(GmoModel* model) {
+    if (!model) return;
+    for (GmoPart& part : model->parts)
+        for (GmoMesh& mesh : part.meshes)
+            for (GmoDrawCommand& d : mesh.commands) Prepare(part, d);
+}
 
 bool gmoModelDraw(GmoModel* model) {
     if (!model) return false;

@@ -174,6 +174,23 @@ void BuildLocal(GmoBone& b) {
     std::memcpy(b.local, m, sizeof m);
 }
 
+bool SameBuilt(const GmoBone& b) {
+    const GmoBone::Built& k = b.built;
+    return b.builtValid && k.scaleMode == b.scaleMode && k.hasPivot == b.hasPivot &&
+           !std::memcmp(k.translate, b.translate, sizeof k.translate) && !std::memcmp(k.rotate, b.rotate, sizeof k.rotate) &&
+           !std::memcmp(k.scale, b.scale, sizeof k.scale) && !std::memcmp(k.pivot, b.pivot, sizeof k.pivot);
+}
+
+void KeepBuilt(GmoBone& b) {
+    GmoBone::Built& k = b.built;
+    std::memcpy(k.translate, b.translate, sizeof k.translate);
+    std::memcpy(k.rotate, b.rotate, sizeof k.rotate);
+    std::memcpy(k.scale, b.scale, sizeof k.scale);
+    std::memcpy(k.pivot, b.pivot, sizeof k.pivot);
+    k.scaleMode = b.scaleMode;
+    k.hasPivot = b.hasPivot;
+}
+
 void KeepRest(GmoBone& b) {
     std::memcpy(b.rest.translate, b.translate, sizeof b.translate);
     std::memcpy(b.rest.rotate, b.rotate, sizeof b.rotate);
@@ -424,6 +441,7 @@ GmoModel* gmoModelCreate(const void* modelBlock, uint32_t size) {
         gmoModelRelease(m);
         return nullptr;
     }
+    gmoModelPrepareDraw(m);
     return m;
 }
 
@@ -441,6 +459,8 @@ bool gmoModelLoad(GmoModel* model, const void* data, uint32_t size, int index) {
         found = true;
         return LoadModel(f, c, model);
     });
+    // What was built is drawable, also after a refusal.
+    gmoModelPrepareDraw(model);
     return ok && found;
 }
 
@@ -596,14 +616,32 @@ void gmoModelUpdateParts(GmoModel* model, uint32_t mask) {
         for (GmoMaterial& m : model->materials) FinishMaterial(m);
     }
     if (mask & 2) {
+        // Only what moved is rebuilt: a bone's local matrix when its values
+        // changed, its world matrix when its local one, its parent's world or
+        // (for a root under flag 0) the model matrix did.
+        const bool rootsMoved = !model->builtValid || (model->builtFlags ^ model->flags) & 1 ||
+                                ((model->flags & 1) && std::memcmp(model->builtMatrix, model->matrix, sizeof model->matrix));
         for (size_t i = 0; i < model->bones.size(); ++i) {
             GmoBone& b = model->bones[i];
-            if (!b.ownLocal) BuildLocal(b);
+            bool moved = b.ownLocal || !b.builtValid;
+            if (!b.ownLocal && !SameBuilt(b)) {
+                BuildLocal(b);
+                KeepBuilt(b);
+                moved = true;
+            }
+            b.builtValid = true;
             // Parents come before their children in the file.
+            if (b.parent < i) moved |= model->bones[b.parent].worldMoved;
+            else moved |= rootsMoved;
+            b.worldMoved = moved;
+            if (!moved) continue;
             if (b.parent < i) gmoMatrixMultiply(model->bones[b.parent].world, b.local, b.world);
             else if (model->flags & 1) gmoMatrixMultiply(model->matrix, b.local, b.world);
             else std::memcpy(b.world, b.local, sizeof b.world);
         }
+        std::memcpy(model->builtMatrix, model->matrix, sizeof model->matrix);
+        model->builtFlags = model->flags;
+        model->builtValid = true;
     }
 }
 

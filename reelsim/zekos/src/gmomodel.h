@@ -34,6 +34,15 @@ struct GmoBone {
     } rest{};
     uint32_t channels = 0;  // low 16: set this frame; high 16: reached full weight
     float accum[5] = {};    // matrix, translation, rotation, scale, morph
+    // The values the local matrix was last built from: the matrices are
+    // rebuilt only for bones whose values (or parent's world) moved.
+    struct Built {
+        float translate[3], rotate[4], scale[3], pivot[3];
+        int scaleMode;
+        bool hasPivot;
+    } built{};
+    bool builtValid = false;
+    bool worldMoved = false;  // in the last rebuild
 };
 
 struct GmoMaterial {
@@ -64,6 +73,12 @@ struct GmoDrawCommand {
     std::vector<uint16_t> indices;
     uint32_t maxIndex = 0;
     uint32_t start = 0;  // with 0x100: the first vertex
+    // Checked once the model is loaded (gmoModelPrepareDraw): whether every
+    // vertex the command names lies inside its array, its vertex type, and
+    // the words it draws with (addresses and primitives).
+    bool prepared = false, drawable = false;
+    uint32_t vertexType = 0;
+    std::vector<uint32_t> words;
 };
 
 struct GmoMesh {
@@ -109,6 +124,10 @@ struct GmoModel {
     float box[6] = {};
     float texOffsetScale[4] = {0, 0, 1, 1};
     float baseMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The model matrix and flag bit 0 the root bones' world matrices were last built with.
+    float builtMatrix[16] = {};
+    uint32_t builtFlags = 0;
+    bool builtValid = false;
 };
 
 bool gmoIsGmo(const void* data, uint32_t size);
@@ -138,6 +157,9 @@ void gmoModelUpdate(GmoModel* model);
 void gmoBoneMorphWeights(const GmoBone* bone, float out[8]);
 // Whether the bone draws anything (visibility 0 draws nothing).
 bool gmoBoneVisible(const GmoBone* bone);
+// Checks every draw command against its arrays and makes its words; done by
+// the loaders (a model's arrays and commands do not change after loading).
+void gmoModelPrepareDraw(GmoModel* model);
 // Writes the model into the graphics library's current list: bones in index
 // order, late bones after; false when the list's room ran out (nothing is
 // written past it).

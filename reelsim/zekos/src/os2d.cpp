@@ -61,10 +61,11 @@ private:
     uint32_t n_ = 0;
 };
 
+// The least n (at most 31) with 2^n >= v.
 uint32_t Log2Up(uint32_t v) {
-    uint32_t n = 0;
-    while (n < 31 && (1u << n) < v) ++n;
-    return n;
+    if (v <= 1) return 0;
+    const uint32_t n = 32 - uint32_t(__builtin_clz(v - 1));
+    return n > 31 ? 31 : n;
 }
 
 void Texturing(Words& w, bool on) {

@@ -114,6 +114,8 @@ void* sswLoadFile(const char* path, int* size) {
 
 int sswPlayerLoadTextures(SswPlayer* p) {
     SswMovie* m = p->movie;
+    // Kept buffers point at the textures they were drawn with.
+    if (SswKeptDraw* kept = SswKeptDraws(m)) kept[0].generation = kept[1].generation = 0;
     p->textureCount = m->textureCount;
     if (!p->textureCount) return 1;
     p->textures = static_cast<Os2dTexture*>(Alloc(p->memoryKind, p->textureCount * sizeof(Os2dTexture), "ssw tex"));

@@ -81,6 +81,8 @@ void sswObjectStop(SswMovie* movie, SswObject* object);
 int sswGetCurrentFrame(SswMovie* movie, SswObject* object, int* out);
 void sswMovieSetVisible(SswMovie* movie, SswObject* object, int visible);
 int sswIsVisible(SswMovie* movie, SswObject* object, int* out);
+// Setters and visibility take the object's own movie: its next update and
+// render learn of the change through it.
 void sswSetX(SswMovie* m, SswObject* o, float v);
 void sswSetY(SswMovie* m, SswObject* o, float v);
 void sswSetXScale(SswMovie* m, SswObject* o, float v);

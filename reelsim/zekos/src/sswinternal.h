@@ -2,6 +2,7 @@
 // interpreter and its renderer. Positions in the movie are byte offsets into
 // its data, so every read can be bounded by the data's size.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "zekos/src/pspsswplayer.h"
@@ -148,13 +149,34 @@ struct SswMovie {
     SswObject* root;
     uint32_t treeChanges;  // objects inserted, removed or renamed, for lookups kept by callers
     bool unplaced;         // an object was unplaced since the last sweep of the whole tree
+    bool renderDirty;      // something drawn changed since the last render (see sswTouch)
+    bool renderOk;         // the last render succeeded
+    bool clipEvents;       // the next update has clip actions to run or program-set fields to clear
     SswVariableCallback callback;
     const uint8_t* data;
     uint32_t dataSize;
     SswMovie* self;
     uint32_t blockSize;
     void* owner;
+    // Changes whenever the render records or their list may have changed: a
+    // draw buffer filled from the same generation holds the same primitives.
+    uint32_t drawGeneration;
 };
+
+// What a draw buffer was last filled from, kept in the movie block's spare
+// bytes after its pools (see SswKeptDraws).
+struct SswKeptDraw {
+    uint32_t generation;  // 0: nothing kept
+    uint32_t fill;
+    uint32_t depth;
+    uint32_t extraFlags;
+};
+// The two buffers' records, or null when the block has no room for them.
+inline SswKeptDraw* SswKeptDraws(SswMovie* m) {
+    return m->arenaEnd - m->arenaNext >= ptrdiff_t(2 * sizeof(SswKeptDraw))
+               ? reinterpret_cast<SswKeptDraw*>(m->arenaNext)
+               : nullptr;
+}
 
 // A bounded reader over the movie's bytes, bits most significant first.
 struct SswReader {
@@ -251,6 +273,19 @@ inline const char* SswText(const SswMovie* m, uint32_t offset) {
 inline SswObject* SswObj(SswMovie* m, uint16_t index) { return index == kSswNone ? nullptr : &m->objects[index]; }
 inline uint16_t SswIndex(const SswMovie* m, const SswObject* o) {
     return o ? uint16_t(o - m->objects) : kSswNone;
+}
+
+// Before or after a change to o: a change shows in the next render only when
+// o is in the tree drawn (placed, shown and defined up to the root).
+inline void sswTouch(SswMovie* m, const SswObject* o) {
+    if (m->renderDirty) return;
+    for (const SswObject* a = o; a; a = a->parent == kSswNone ? nullptr : &m->objects[a->parent]) {
+        if (a == m->root) {
+            m->renderDirty = true;
+            return;
+        }
+        if (!(a->flags & kObjPlaced) || (a->flags & kObjHidden) || a->character == 0) return;
+    }
 }
 
 // Reads a tag header: code and where its data begins and ends.

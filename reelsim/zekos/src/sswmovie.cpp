@@ -216,8 +216,7 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     SswObject* o = hasChar ? Create(m, p, character, depth, frame, flags & 0x01) : Child(m, p, depth);
     if (!o) return hasChar ? false : Fail("placement without an object");
     o->flags |= kObjPlaced;
-    float matrix[9], cx[8];
-    sswIdentity(matrix, cx);
+    float matrix[9], cx[8];  // each read whole when its flag is set
     bool setM = false, setC = false;
     if (flags & 0x04) sswReadMatrix(r, matrix), setM = true;
     if (flags & 0x08) sswReadCxform(r, cx, true, code == 26), setC = true;
@@ -250,10 +249,13 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     if (o->flags & kObjClipLayer) o->cx[3] = 0.05f, o->cx[7] = 0;
     o->flags &= ~kObjCacheValid;
     o->clip = m->version >= 5 ? clip : 0;
+    if (o->clip) m->clipEvents = true;
+    sswTouch(m, o);
     return true;
 }
 
 void Unplace(SswMovie* m, SswObject* o) {
+    sswTouch(m, o);
     m->unplaced = true;
     o->flags &= ~(kObjPlaced | kObjProgramSet | kObjLoaded);
     o->clip = 0;
@@ -309,6 +311,7 @@ ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek) {
             }
             o->frame = 1;
             pos = sswFirstTag(m, o);
+            sswTouch(m, o);
             for (SswObject* c = SswObj(m, o->child); c; c = SswObj(m, c->next)) c->flags &= ~kObjPlaced;
             m->unplaced = true;
             break;
@@ -386,6 +389,8 @@ int RunClipActions(SswMovie* m, SswObject* o) {
 int ClipEvents(SswMovie* m, SswObject* p) {
     for (SswObject* c = SswObj(m, p->child); c; c = SswObj(m, c->next)) {
         c->flags &= ~kObjProgramSet;
+        // An unplaced object's children are not visited: the next update visits again.
+        if (c->clip || (!(c->flags & kObjPlaced) && c->child != kSswNone)) m->clipEvents = true;
         if (c->clip && RunClipActions(m, c) < 0) return -1;
         if ((c->flags & kObjPlaced) && m->dict[c->character].kind == kDictSprite && ClipEvents(m, c) < 0) return -1;
     }
@@ -419,11 +424,19 @@ void InvalidateTree(SswObject* o) { o->flags &= ~kObjCacheValid; }
 float& Tx(SswObject* o) { return o->matrix[2]; }
 float& Ty(SswObject* o) { return o->matrix[5]; }
 
-void SetField(SswObject* o, float& field, float v) {
+// A field the program set holds against the timeline's placements until the
+// next update's clip events (the root's for good: they do not visit it).
+void ProgramSet(SswMovie* m, SswObject* o) {
     o->flags |= kObjProgramSet;
+    if (m && o != m->root) m->clipEvents = true;
+}
+
+void SetField(SswMovie* m, SswObject* o, float& field, float v) {
+    ProgramSet(m, o);
     if (field != v) {
         field = v;
         InvalidateTree(o);
+        if (m) sswTouch(m, o);
     }
 }
 
@@ -519,6 +532,7 @@ void sswReadCxform(SswReader& r, float out[8], bool withAlpha, bool alphaAdd) {
 uint32_t sswFirstTag(const SswMovie* m, const SswObject* o) { return m->dict[o->character].data; }
 
 void sswRemoveObject(SswMovie* m, SswObject* o) {
+    sswTouch(m, o);
     while (SswObject* c = SswObj(m, o->child)) sswRemoveObject(m, c);
     SswObject* p = SswObj(m, o->parent);
     if (SswObject* prev = SswObj(m, o->prev))
@@ -597,6 +611,7 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     root->reader = h.tags;
     root->flags |= kObjPlaced;
     m->root = root;
+    m->renderDirty = true;
     sswActionMemoryInit(m);
     m->head = m->tail = 0;
     if (DefinePass(m, 0, h.tags, 0) < 0) return nullptr;
@@ -611,7 +626,16 @@ int sswMovieUpdate(SswMovie* m) {
     --m->countdown;
     m->commandCount = 0;
     if (m->countdown >= 1) return 0;
-    if (ClipEvents(m, m->root) < 0) return -1;
+    // Clip events clear what the program set and run the clip actions: with
+    // neither there is nothing to visit the tree for. A pass marks the next
+    // update again when it meets a clip or leaves a part of the tree unvisited.
+    if (m->clipEvents) {
+        m->clipEvents = false;
+        if (ClipEvents(m, m->root) < 0) {
+            m->clipEvents = true;
+            return -1;
+        }
+    }
     if (RunQueue(m) < 0) return -1;
     if (sswStepObject(m, m->root) < 0) return -1;
     if (RunQueue(m) < 0) return -1;
@@ -744,13 +768,15 @@ int sswGetCurrentFrame(SswMovie*, SswObject* o, int* out) {
     *out = o->frame ? o->frame - 1 : 0;
     return 0;
 }
-void sswMovieSetVisible(SswMovie*, SswObject* o, int visible) {
+void sswMovieSetVisible(SswMovie* m, SswObject* o, int visible) {
     if (!o) return;
+    if (m) sswTouch(m, o);  // shown before
     if (visible)
         o->flags &= ~kObjHidden;
     else
         o->flags |= kObjHidden;
     InvalidateTree(o);
+    if (m) sswTouch(m, o);  // or after
 }
 int sswIsVisible(SswMovie*, SswObject* o, int* out) {
     if (!o || !out) return -1;
@@ -758,29 +784,30 @@ int sswIsVisible(SswMovie*, SswObject* o, int* out) {
     return 0;
 }
 
-void sswSetX(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, Tx(o), v * 20.0f);
+void sswSetX(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, Tx(o), v * 20.0f);
 }
-void sswSetY(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, Ty(o), v * 20.0f);
+void sswSetY(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, Ty(o), v * 20.0f);
 }
-void sswSetXScale(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, o->matrix[0], v / 100.0f);
+void sswSetXScale(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, o->matrix[0], v / 100.0f);
 }
-void sswSetYScale(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, o->matrix[4], v / 100.0f);
+void sswSetYScale(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, o->matrix[4], v / 100.0f);
 }
-void sswSetAlpha(SswMovie*, SswObject* o, float v) {
-    if (o) SetField(o, o->cx[3], v / 100.0f);
+void sswSetAlpha(SswMovie* m, SswObject* o, float v) {
+    if (o) SetField(m, o, o->cx[3], v / 100.0f);
 }
-void sswSetRotation(SswMovie*, SswObject* o, float v) {
+void sswSetRotation(SswMovie* m, SswObject* o, float v) {
     if (!o) return;
     float a = v * 3.14159265f / 180.0f;
     o->matrix[0] = o->matrix[4] = std::cos(a);
     o->matrix[1] = -std::sin(a);
     o->matrix[3] = std::sin(a);
-    o->flags |= kObjProgramSet;
+    ProgramSet(m, o);
     InvalidateTree(o);
+    if (m) sswTouch(m, o);
 }
 void sswGetX(SswMovie*, SswObject* o, float* v) {
     if (o && v) *v = Tx(o) / 20.0f;

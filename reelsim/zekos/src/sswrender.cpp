@@ -20,8 +20,16 @@ int Fail(const char* what) {
 
 uint8_t* Entry(SswMovie* m, uint32_t i) { return m->records + 16 * i; }
 uint32_t Link(SswMovie* m, uint32_t i) { return ReadU32LE(Entry(m, i) + 4); }
+
+// The records or their list changed: buffers drawn before no longer match them.
+void Changed(SswMovie* m) {
+    if (++m->drawGeneration == 0) m->drawGeneration = 1;
+}
+
 void SetLink(SswMovie* m, uint32_t i, uint32_t next) {
-    if (i) WriteU32LE(Entry(m, i) + 4, next);
+    if (!i || Link(m, i) == next) return;
+    WriteU32LE(Entry(m, i) + 4, next);
+    Changed(m);
 }
 
 uint32_t TakeRecord(SswMovie* m) {
@@ -30,6 +38,7 @@ uint32_t TakeRecord(SswMovie* m) {
         uint32_t i = (m->recordSearch + k) % n;
         if (i == 0 || !(Entry(m, i)[0] & 0x80)) continue;
         std::memset(Entry(m, i), 0, 16);
+        Changed(m);
         m->recordSearch = (i + 1) % n;
         ++m->recordsUsed;
         return i;
@@ -60,6 +69,7 @@ uint8_t Channel(float c, float mult, float add) {
 
 int Instance(SswMovie* m, SswObject* o, const float* level) {
     const SswDictEntry& d = m->dict[o->character];
+    Changed(m);
     if (!(o->flags & kObjRecords)) {
         uint32_t prev = 0;
         o->first = o->last = 0;
@@ -158,6 +168,15 @@ struct Vtx {
     uint32_t colour;
     float x, y;
 };
+
+// Primitives this thread's current draw entered (checked against the buffer
+// before the buffer is kept).
+thread_local uint32_t t_entered = 0;
+
+void Enter(SswPlayer* p, Os2dPrim* prim) {
+    ++t_entered;
+    os2dEntryPrim(p->group, prim);
+}
 
 uint8_t* TakeBytes(SswPlayer* p, int buffer, uint32_t n) {
     n = (n + 3) & ~3u;
@@ -266,7 +285,7 @@ bool CutTriangle(SswPlayer* p, int buffer, const Os2dStrips* fan, bool perVertex
     s->flags |= fan->flags & ~kPrimNotEntered;
     s->colour = fan->colour;
     for (int i = 0; i < count; ++i) PutVertex(v + i * VertexSize(type), type, seq[i], uint16_t(p->depth));
-    os2dEntryPrim(p->group, s);
+    Enter(p, s);
     return true;
 }
 
@@ -284,7 +303,7 @@ bool EnterFan(SswPlayer* p, int buffer, Os2dStrips* fan, const Vtx* vs, int coun
         if (!CutTriangle(p, buffer, fan, perVertex, vs[0], vs[i + 1], vs[i + 2], n)) return false;
     }
     if (i == 0) {
-        os2dEntryPrim(p->group, fan);
+        Enter(p, fan);
         return true;
     }
     if (i + 2 >= count) return true;  // every triangle was cut
@@ -299,7 +318,7 @@ bool EnterFan(SswPlayer* p, int buffer, Os2dStrips* fan, const Vtx* vs, int coun
     int size = VertexSize(fan->type);
     PutVertex(v, fan->type, vs[0], uint16_t(p->depth));
     for (int k = 1; k < left; ++k) PutVertex(v + k * size, fan->type, vs[i + k], uint16_t(p->depth));
-    os2dEntryPrim(p->group, rest);
+    Enter(p, rest);
     return true;
 }
 
@@ -318,13 +337,71 @@ uint32_t PrimType(uint8_t t, bool* textured) {
     }
 }
 
+// A buffer holds its primitives one after another, each followed by its
+// vertices. Where the next one begins:
+uint32_t PrimEnd(const Os2dStrips* prim, uint32_t at) {
+    return at + ((uint32_t(sizeof(Os2dStrips)) + 3) & ~3u) +
+           ((prim->perStrip * uint32_t(VertexSize(prim->type)) + 3) & ~3u);
+}
+
+// A fan cut for the texture cache is not entered itself: its pieces (the only
+// textured strips a buffer holds) follow it.
+bool CutFan(const uint8_t* buffer, uint32_t fill, const Os2dStrips* prim, uint32_t end) {
+    if ((prim->type != 9 && prim->type != 10) || end >= fill) return false;
+    auto* next = reinterpret_cast<const Os2dStrips*>(buffer + end);
+    return (next->type == 5 || next->type == 6) && next->texture;
+}
+
+// Whether the buffer reads back as the draw laid it out, with `entered`
+// primitives entered: only then can they be entered again.
+bool Readable(const SswPlayer* p, int buffer, uint32_t fill, uint32_t entered) {
+    const uint8_t* b = p->buffers[buffer];
+    const uint32_t header = (uint32_t(sizeof(Os2dStrips)) + 3) & ~3u;
+    uint32_t n = 0;
+    for (uint32_t at = 0; at < fill;) {
+        if (fill - at < header) return false;
+        auto* prim = reinterpret_cast<const Os2dStrips*>(b + at);
+        const uint32_t end = PrimEnd(prim, at);
+        if (end > fill || prim->vertices != b + at + header) return false;
+        if (!CutFan(b, fill, prim, end)) ++n;
+        at = end;
+    }
+    return n == entered;
+}
+
+// Enters again what the buffer was last filled with, when the records are the
+// ones it was filled from and nothing else its primitives carry changed: the
+// primitives a new draw would lay out, at the same places.
+bool DrawKept(SswPlayer* p, int buffer, const SswKeptDraw& k) {
+    if (!k.generation || k.generation != p->movie->drawGeneration || k.depth != p->depth ||
+        k.extraFlags != p->extraFlags || k.fill > p->bufferSize)
+        return false;
+    uint8_t* b = p->buffers[buffer];
+    // Only once the 2D layer has let go of every one of them (it does after drawing).
+    for (uint32_t at = 0; at < k.fill;) {
+        auto* prim = reinterpret_cast<Os2dStrips*>(b + at);
+        if (!(prim->flags & kPrimNotEntered)) return false;
+        at = PrimEnd(prim, at);
+    }
+    for (uint32_t at = 0; at < k.fill;) {
+        auto* prim = reinterpret_cast<Os2dStrips*>(b + at);
+        const uint32_t end = PrimEnd(prim, at);
+        if (!CutFan(b, k.fill, prim, end)) os2dEntryPrim(p->group, prim);
+        at = end;
+    }
+    p->fill[buffer] = k.fill;
+    return true;
+}
+
 }  // namespace
 
 void sswInitRecords(SswMovie* m) {
+
     for (uint32_t i = 1; i < m->recordPoolSize; ++i) Entry(m, i)[0] = 0x80;
     std::memset(Entry(m, 0), 0, 16);
     m->recordsUsed = 0;
     m->recordSearch = 1;
+    Changed(m);
 }
 
 void sswFreeRecords(SswMovie* m, SswObject* o) {
@@ -332,6 +409,7 @@ void sswFreeRecords(SswMovie* m, SswObject* o) {
         o->flags &= ~kObjRecords;
         return;
     }
+    Changed(m);
     uint32_t e = o->first;
     for (uint32_t guard = 0; e && guard < m->recordPoolSize; ++guard) {
         uint32_t next = e == o->last ? 0 : Link(m, e);
@@ -345,21 +423,32 @@ void sswFreeRecords(SswMovie* m, SswObject* o) {
 
 int sswRender(SswMovie* m) {
     if (!m) return -1;
+    // Nothing drawn changed: the records and their list stand as they are.
+    if (!m->renderDirty && m->renderOk) return 0;
+    m->renderDirty = false;
     m->stackDepth = 0;
     float* level = m->stack[0];
     const float base[17] = {0.05f, 0, 0, 0, 0.05f, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 0};
     std::memcpy(level, base, sizeof base);
     Compose(level, m->root);
     m->listLast = 0;
+    const uint32_t first = m->root->first, last = m->root->last;
     int r = Walk(m, m->root, false);
     SetLink(m, m->listLast, 0);
     m->root->last = m->listLast;
+    if (r < 0 || m->root->first != first || m->root->last != last) Changed(m);
+    m->renderOk = r == 0;
     return r;
 }
 
 int sswPlayerDraw(SswPlayer* p, int buffer) {
     if (!p || !p->movie || buffer < 0 || buffer > 1 || !p->buffers[buffer]) return -1;
     SswMovie* m = p->movie;
+    SswKeptDraw* kept = SswKeptDraws(m);
+    const bool fromStart = p->fill[buffer] == 0;
+    if (kept && fromStart && DrawKept(p, buffer, kept[buffer])) return 0;
+    if (kept) kept[buffer].generation = 0;
+    t_entered = 0;
     uint32_t e = m->root->first;
     Vtx vs[256];
     for (uint32_t guard = 0; e && guard < m->recordPoolSize;) {
@@ -426,9 +515,11 @@ int sswPlayerDraw(SswPlayer* p, int buffer) {
         if (textured) {
             if (!EnterFan(p, buffer, prim, vs, count)) return -1;
         } else {
-            os2dEntryPrim(p->group, prim);
+            Enter(p, prim);
         }
     }
+    if (kept && fromStart && Readable(p, buffer, p->fill[buffer], t_entered))
+        kept[buffer] = SswKeptDraw{m->drawGeneration, p->fill[buffer], p->depth, p->extraFlags};
     return 0;
 }
 

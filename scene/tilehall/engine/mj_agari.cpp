@@ -432,6 +432,113 @@ bool PairLeavesSets(HandCounts& c, int pair) { return (c.pair_kinds >> pair) & 1
 // The same as a bit for each kind whose pair leaves sets.
 uint64_t SetsPairs(const HandCounts& c) { return c.pair_kinds; }
 
+// A bit for each of the 34 kinds.
+constexpr uint64_t kAllKinds = 0x1FFull << 1 | 0x1FFull << 17 | 0x1FFull << 33 | 0x1555ull << MJ_TON;
+
+// The concealed tiles alone (no drawn tile) counted as GatherTiles counts
+// them; false when a slot holds no tile.
+bool CountConcealed(const MahjongPlayer& p, HandCounts* c) {
+    const int n = p.hand_count;
+    uint32_t suits = 0;
+    uint64_t held = 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = p.hand[i] & MJ_KIND_MASK;
+        suits += kSuitStep.step[k];
+        ++c->count[k];
+        held |= uint64_t(1) << k;
+    }
+    c->suits = suits;
+    c->kinds = __builtin_popcountll(held);
+    c->held = held;
+    return ((suits * 0x01010101u) >> 24) == static_cast<uint32_t>(n);
+}
+
+// A bit for each kind whose tile, added to the concealed tiles counted in c
+// (n of them, n % 3 == 1), makes counts that MayComplete lets through: its
+// tests, with what the added tile does not touch worked out once, asked only
+// of the kinds that can pass them. A ready test asks this of every kind, so
+// most kinds are refused without counting the hand again. c is changed while
+// looking and put back.
+uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
+    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    auto odd = [](int count) { return int((0x12u >> count) & 1); };
+    int rest[4];
+    for (int s = 0; s < 4; ++s) rest[s] = kRest[(c.suits >> (s * 8)) & 0xF];
+    // Honours: kinds held once or four times, and pairs.
+    int honour_odd = 0, honour_pairs = 0;
+    for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+        const int count = c.count[MJ_TON + __builtin_ctzll(h)];
+        honour_odd += odd(count);
+        honour_pairs += count == 2;
+    }
+    // Each number suit as it stands, for its own remainder (a suit one over
+    // never passes as it stands).
+    bool splits[3];
+    uint32_t numbers[3];
+    for (int s = 0; s < 3; ++s) {
+        numbers[s] = static_cast<uint32_t>(c.held >> (16 * s + 1)) & 0x1FF;
+        uint16_t* nine = c.count + 16 * s + 1;
+        splits[s] = !numbers[s] ||
+                    (rest[s] == 2 ? SetsAndPair(nine, numbers[s]) != 0 : rest[s] == 0 && SetsOnly(nine, numbers[s]));
+    }
+
+    uint64_t may = 0;
+    for (int s = 0; s < 4; ++s) {
+        // Adding to suit s leaves no suit one over and exactly one suit a pair over.
+        int pair_suits = 0;
+        bool fit = true;
+        for (int t = 0; t < 4; ++t) {
+            const int r = t == s ? (rest[t] + 1) % 3 : rest[t];
+            fit = fit && r != 1;
+            pair_suits += r == 2;
+            if (t != s && t < 3) fit = fit && splits[t];
+        }
+        if (!fit || pair_suits != 1) continue;
+        if (s == 3) {
+            // A new honour is held once; only a held one can pass.
+            if (honour_pairs > 2 || (honour_odd > 1)) continue;
+            for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+                const int k = MJ_TON + __builtin_ctzll(h);
+                const int had = c.count[k];
+                if (honour_odd - odd(had) + odd(had + 1) == 0 && honour_pairs - (had == 2) + (had + 1 == 2) <= 1)
+                    may |= uint64_t(1) << k;
+            }
+            continue;
+        }
+        if (honour_odd != 0 || honour_pairs > 1) continue;
+        // The added tile makes a pair or triplet with its own number, or a run
+        // with a held neighbour.
+        const uint32_t near = (numbers[s] | numbers[s] << 1 | numbers[s] >> 1) & 0x1FF;
+        uint16_t* nine = c.count + 16 * s + 1;
+        const bool pair_here = (rest[s] + 1) % 3 == 2;
+        for (uint32_t b = near; b; b &= b - 1) {
+            const int i = __builtin_ctz(b);
+            ++nine[i];
+            const uint32_t with = numbers[s] | 1u << i;
+            if (pair_here ? SetsAndPair(nine, with) != 0 : SetsOnly(nine, with)) may |= uint64_t(1) << (16 * s + 1 + i);
+            --nine[i];
+        }
+    }
+    // The thirteen- and seven-kind shapes (fourteen tiles only).
+    if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
+        const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
+        bool all_yaochu = true;
+        int twos = 0;
+        for (uint64_t h = c.held; h; h &= h - 1) {
+            const int k = __builtin_ctzll(h);
+            all_yaochu = all_yaochu && mjIsYaochu(k);
+            twos += c.count[k] == 2;
+        }
+        for (int k : mahjong_kinds) {
+            const int had = c.count[k];
+            const int kinds = c.kinds + (had == 0);
+            if (kinds == 13 ? any_thirteen || (all_yaochu && mjIsYaochu(k)) : kinds == 7 && had == 1 && twos == 6)
+                may |= uint64_t(1) << k;
+        }
+    }
+    return may;
+}
+
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
 
 bool ValidCounts(const MahjongPlayer& p) {
@@ -625,25 +732,100 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     return ap;
 }
 
-int mahjongTenpaiCheck(int pn) {
+int mahjongTenpaiCheck(int pn) { return mahjongTenpaiCheckTables(pn, true); }
+
+int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
     e.aka_count = mahjongStripRed(&c);
     if (c.hand_count % 3 != 1) return 0;
-    mahjongSetValueTables(pn, 1);
-    int32_t left[64];
-    CountNotHeld(c, left);
+    if (set_tables) mahjongSetValueTables(pn, 1);
+    HandCounts counts;
+    const bool counted = CountConcealed(c, &counts);
+    // The kinds not held four times (concealed kans count), lowest first as
+    // they are tried.
+    uint64_t open = kAllKinds;
+    for (int i = 0; i < c.hand_count; ++i) {
+        const int k = c.hand[i] & MJ_KIND_MASK;
+        if (counts.count[k] >= 4) open &= ~(uint64_t(1) << k);
+    }
+    for (int m = 0; m < c.meld_count; ++m)
+        if (c.meld_type[m] == MJ_MELD_ANKAN) open &= ~(uint64_t(1) << (c.meld[m][0] & MJ_KIND_MASK));
+    if (!open) return 0;
+    const uint64_t may = counted ? MayCompleteKinds(counts, c.hand_count, c.flags) & open : 0;
     int result = 0;
-    for (int i = 0; i < MJ_KIND_COUNT; ++i) {
-        const int k = mahjong_kinds[i];
-        if (left[k] <= 0) continue;
-        c.drawn = k;
+    for (uint64_t b = may; b; b &= b - 1) {
+        c.drawn = __builtin_ctzll(b);
         const AgariInfo* ap = mahjongEvaluateHand(&c);
         if (ap) result |= ap->tensu > 0 ? 2 : 1;
     }
+    // The other kinds are refused by their counts, which leaves no candidate:
+    // the last kind tried says what is left.
+    if (!((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
     return result;
+}
+
+namespace {
+
+// Whether suit s (0-2 numbers, 3 honours), holding `total` tiles by the
+// counts in c, splits into sets (with the pair when one pair over) as
+// MayComplete asks of it.
+bool SuitSplits(HandCounts& c, int s, int total) {
+    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    const int rest = kRest[total & 0xF];
+    if (rest == 1) return false;
+    if (s == 3) {
+        int odd = 0, pairs = 0;
+        for (int k = MJ_TON; k <= MJ_TON + 12; k += 2) {
+            odd += (0x12u >> c.count[k]) & 1;
+            pairs += c.count[k] == 2;
+        }
+        return odd == 0 && pairs <= 1;
+    }
+    uint16_t* nine = c.count + 16 * s + 1;
+    uint32_t numbers = 0;
+    for (int i = 0; i < 9; ++i) numbers |= uint32_t(nine[i] > 0) << i;
+    if (!numbers) return true;
+    return rest == 2 ? SetsAndPair(nine, numbers) != 0 : SetsOnly(nine, numbers);
+}
+
+}  // namespace
+
+uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
+    if (!ValidCounts(*p) || p->hand_count % 3 != 1 || !p->drawn) return ~0u;
+    HandCounts c;
+    if (!GatherTiles(*p, &c)) return ~0u;
+    // Seven pairs needs six kinds held twice after the discard, thirteen
+    // kinds twelve different kinds: such hands are left to the ready test.
+    int pairs = 0;
+    for (uint64_t h = c.held; h; h &= h - 1) pairs += c.count[__builtin_ctzll(h)] >= 2;
+    if (pairs >= 6 || c.kinds >= 12) return ~0u;
+    // Sets and a pair: the completing tile joins one suit, so every other
+    // suit must split as it stands after the discard.
+    int total[4];
+    uint32_t failing = 0;
+    for (int s = 0; s < 4; ++s) {
+        total[s] = int((c.suits >> (8 * s)) & 0xFF);
+        failing |= uint32_t(!SuitSplits(c, s, total[s])) << s;
+    }
+    if (__builtin_popcount(failing) > 2) return 0;
+    int8_t byKind[64];
+    std::memset(byKind, -1, sizeof byKind);
+    uint32_t may = 0;
+    for (int i = 0; i <= p->hand_count; ++i) {
+        const int k = (i < p->hand_count ? p->hand[i] : p->drawn) & MJ_KIND_MASK;
+        if (byKind[k] < 0) {
+            const int s = mjSuit(k);
+            --c.count[k];
+            const uint32_t after = (failing & ~(1u << s)) | uint32_t(!SuitSplits(c, s, total[s] - 1)) << s;
+            ++c.count[k];
+            byKind[k] = __builtin_popcount(after) <= 1;
+        }
+        may |= uint32_t(byKind[k]) << i;
+    }
+    return may;
 }
 
 int lon_check(int pn) {

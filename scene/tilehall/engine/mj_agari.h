@@ -31,6 +31,14 @@ void mahjongSetValueTables(int pn, int with_ura);
 
 // 0 not ready; bit 1 a wait that completes without value; bit 2 a wait with value.
 int mahjongTenpaiCheck(int pn);
+// The same; set_tables false keeps the value tables as they are (a check of
+// the same seat and riichi state has just filled them).
+int mahjongTenpaiCheckTables(int pn, bool set_tables);
+
+// Bit i: throwing slot i of p's concealed tiles (slot hand_count: the drawn
+// tile) may leave tiles that some kind completes by their counts. A slot left
+// out leaves none, so its ready test evaluates nothing. ~0 when it cannot tell.
+uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p);
 
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.

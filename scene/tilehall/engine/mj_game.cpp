@@ -153,6 +153,15 @@ void mahjongCheckRichi() {
     if (E.tensu[E.teban] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
 
     const MahjongPlayer saved = p;
+    // The trials' value tables are all the same: filled once when the trials
+    // that cannot be ready are told apart (they are answered without a test).
+    const uint32_t may = mahjongDiscardsMayComplete(&p);
+    const bool told = may != ~0u;
+    if (told) {
+        p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
+        mahjongSetValueTables(E.teban, 1);
+        p = saved;
+    }
     // Throwing an equal tile (red five included) leaves the same sorted hand:
     // its answer is reused.
     int32_t thrown[17];
@@ -164,12 +173,20 @@ void mahjongCheckRichi() {
         while (j < tried && thrown[j] != tile) ++j;
         if (j == tried) {
             // The hand after discarding slot i (the last slot is the drawn tile).
+            // Left unsorted: the ready test reads the tiles' counts only.
             if (i < saved.hand_count) p.hand[i] = saved.drawn;
             p.drawn = 0;
-            mahjongSortTiles(p.hand, p.hand_count);
             p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
             thrown[tried] = tile;
-            ready[tried++] = mahjongTenpaiCheck(E.teban) > 1;
+            if (told && !((may >> i) & 1)) {
+                // What its ready test would leave: its red fives and no reading.
+                E.aka_count = mahjongStripRed(&p);
+                E.agari_cand_count = 0;
+                ready[tried] = false;
+            } else {
+                ready[tried] = mahjongTenpaiCheckTables(E.teban, !told && tried == 0) > 1;
+            }
+            ++tried;
             p = saved;
         }
         if (ready[j]) {

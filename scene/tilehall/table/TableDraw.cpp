@@ -662,7 +662,7 @@ void mj_TableDraw_Scores(GameMain* gm) {
 namespace {
 
 // The centre panel in the three runs the names' text divides.
-void CentreWallAndSticks(GameMain* gm) {
+void CentreDeadWall(GameMain* gm) {
     if (gm->deadWallMode != 0) {
         for (int c = 4; c >= 0; --c) {
             const int x = 165 + 17 * c;
@@ -671,10 +671,18 @@ void CentreWallAndSticks(GameMain* gm) {
             mj_TableDraw_Tile(x, 110, E.yama[130 - 2 * c], MJ_TINT_WHITE, up ? 0 : 8);
         }
     }
-    mj_TableDraw_Counters();
+}
+
+void CentreSticks(GameMain* gm) {
     static const int kStickRows[4] = {418, 419, 420, 421};
     for (int s = 0; s < 4; ++s)
         if (InRiichi(s)) Util_DrawLayoutSprite(kStickRows[Place(gm, s)]);
+}
+
+void CentreWallAndSticks(GameMain* gm) {
+    CentreDeadWall(gm);
+    mj_TableDraw_Counters();
+    CentreSticks(gm);
 }
 
 void CentreNames(GameMain* gm) {
@@ -996,6 +1004,58 @@ SeatKey SeatKeyOf(const GameMain* gm, int seat, bool own) {
     return k;
 }
 
+// The centre's parts that a draw from the wall leaves as they are: the
+// background and the dead wall, and the riichi sticks (the counters between
+// them are drawn from the centre's own key).
+struct DeadWallKey {
+    int32_t dx, dy, deadWallMode, kanCnt;
+    int32_t deadWall[10];
+};
+struct SticksKey {
+    int32_t dx, dy, dispSeat;
+    int32_t riichi[4];
+};
+
+DeadWallKey DeadWallKeyOf(const CentreKey& c) {
+    DeadWallKey k{};
+    k.dx = c.dx;
+    k.dy = c.dy;
+    k.deadWallMode = c.deadWallMode;
+    k.kanCnt = c.kanCnt;
+    std::memcpy(k.deadWall, c.deadWall, sizeof k.deadWall);
+    return k;
+}
+
+SticksKey SticksKeyOf(const CentreKey& c) {
+    SticksKey k{};
+    k.dx = c.dx;
+    k.dy = c.dy;
+    k.dispSeat = c.dispSeat;
+    std::memcpy(k.riichi, c.riichi, sizeof k.riichi);
+    return k;
+}
+
+// What the scores, seat winds, dice and start marker read: a draw from the
+// wall leaves them as they are.
+struct ScoresKey {
+    int32_t dx, dy, dispSeat, oya, bakaze;
+    int32_t dice[2];
+    int32_t riichi[4], startTensu[4];
+};
+
+ScoresKey ScoresKeyOf(const CentreKey& c) {
+    ScoresKey k{};
+    k.dx = c.dx;
+    k.dy = c.dy;
+    k.dispSeat = c.dispSeat;
+    k.oya = c.oya;
+    k.bakaze = c.bakaze;
+    std::memcpy(k.dice, c.dice, sizeof k.dice);
+    std::memcpy(k.riichi, c.riichi, sizeof k.riichi);
+    std::memcpy(k.startTensu, c.startTensu, sizeof k.startTensu);
+    return k;
+}
+
 struct RoundBarKey {
     int32_t bakaze, kyoku, honba;
 };
@@ -1003,7 +1063,10 @@ struct ToggleKey {
     int32_t autoDiscard, noCalls, mode;
 };
 
-KeptDrawing<CentreKey> s_keptCentre[2];
+KeptDrawing<DeadWallKey> s_keptDeadWall;
+KeptDrawing<CentreKey> s_keptCounters;
+KeptDrawing<SticksKey> s_keptSticks;
+KeptDrawing<ScoresKey> s_keptScores;
 KeptDrawing<SeatKey> s_keptSeats[4];  // by place
 KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
@@ -1020,12 +1083,14 @@ void OwnSeatTable(GameMain* gm, int seat) {
 void mj_TableDraw_Table(GameMain* gm) {
     const FrameDoraKinds dora;
     const CentreKey centre = CentreKeyOf(gm);
-    DrawKept(s_keptCentre[0], centre, [gm] {
+    DrawKept(s_keptDeadWall, DeadWallKeyOf(centre), [gm] {
         Util_DrawSpriteQuartered(426, 0, 0);
-        CentreWallAndSticks(gm);
+        CentreDeadWall(gm);
     });
+    DrawKept(s_keptCounters, centre, [] { mj_TableDraw_Counters(); });
+    DrawKept(s_keptSticks, SticksKeyOf(centre), [gm] { CentreSticks(gm); });
     CentreNames(gm);
-    DrawKept(s_keptCentre[1], centre, [gm] { CentreScoresAndWinds(gm); });
+    DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
     DrawKept(s_keptSeats[1], SeatKeyOf(gm, right, false), [gm, right] { mj_TableDraw_RightSeat(gm, right); });

@@ -52,7 +52,9 @@ CSENode* Node(GameMain* gm, int layout, int node) {
     return l ? l->GetNodeById(node) : nullptr;
 }
 
-bool PartShown(CSENode* n) { return n && !n->IsVisible(); }
+// The host's IsVisible answers true for a shown part (the layout's hidden
+// flag is what SetVisible takes).
+bool PartShown(CSENode* n) { return n && n->IsVisible(); }
 
 // Part i of a layout's watched list. The helpers ask for every watched part
 // every frame, so each is looked up once (at its first ask, as before) and
@@ -67,6 +69,18 @@ CSENode* WatchedNode(GameMain* gm, int layout, int i) {
     }
     if (!nodes[i]) nodes[i] = l->GetNodeById(kNodes[layout].ids[i]);
     return nodes[i];
+}
+
+// Every watched part of a layout, once each has been looked up for the
+// layout as it is now (null otherwise): the per-frame walks then read them
+// straight, while the first asks still go through WatchedNode in their order.
+CSENode* const* KnownNodes(GameMain* gm, int layout) {
+    const CSE* l = Layout(gm, layout);
+    if (!l || gm->effectOwner[layout] != l) return nullptr;
+    CSENode* const* nodes = gm->effectNodes[layout];
+    for (int i = 0; i < kNodes[layout].count; ++i)
+        if (!nodes[i]) return nullptr;
+    return nodes;
 }
 
 void PlayVoice(int voiceType, int line) {
@@ -103,6 +117,11 @@ bool IsEffectHidden(GameMain* gm, int layout, int node) {
 bool AreEffectsIdle(GameMain* gm) {
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l) {
         if (IsTurnMark(l) || l == 16) continue;
+        if (CSENode* const* nodes = KnownNodes(gm, l)) {
+            for (int i = 0; i < kNodes[l].count; ++i)
+                if (!nodes[i]->IsAnimationFinished()) return false;
+            continue;
+        }
         for (int i = 0; i < kNodes[l].count; ++i) {
             CSENode* n = WatchedNode(gm, l, i);
             if (!(n && n->IsAnimationFinished())) return false;
@@ -119,17 +138,39 @@ void HideFinishedEffects(GameMain* gm, int layout) {
     }
 }
 
+// Every frame: the layouts with a part still to play are given time, and
+// the parts at their end are hidden again (as the host is told each frame).
+// A layout whose parts were all at their end was not stepped, so the second
+// walk hides them all without asking again.
 void SettleEffects(GameMain* gm) {
+    bool allDone[16] = {};
     for (int l = 0; l < 16; ++l) {
+        const int count = kNodes[l].count;
         bool needsTime = false;
-        for (int i = 0; i < kNodes[l].count && !needsTime; ++i) {
-            CSENode* n = WatchedNode(gm, l, i);
-            needsTime = IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished());
+        if (CSENode* const* nodes = KnownNodes(gm, l)) {
+            if (IsTurnMark(l)) {
+                for (int i = 0; i < count && !needsTime; ++i) needsTime = PartShown(nodes[i]);
+            } else {
+                for (int i = 0; i < count && !needsTime; ++i) needsTime = !nodes[i]->IsAnimationFinished();
+                allDone[l] = !needsTime;
+            }
+        } else {
+            for (int i = 0; i < count && !needsTime; ++i) {
+                CSENode* n = WatchedNode(gm, l, i);
+                needsTime = IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished());
+            }
         }
         if (needsTime) Layout(gm, l)->Update(FrameClockPtr->frameSeconds);
     }
-    for (int l = 0; l < 16; ++l)
-        if (!IsTurnMark(l)) HideFinishedEffects(gm, l);
+    for (int l = 0; l < 16; ++l) {
+        if (IsTurnMark(l)) continue;
+        if (allDone[l]) {
+            CSENode* const* nodes = gm->effectNodes[l];
+            for (int i = 0; i < kNodes[l].count; ++i) nodes[i]->SetVisible(1);
+        } else {
+            HideFinishedEffects(gm, l);
+        }
+    }
 }
 
 void DrawEffects(GameMain* gm) {

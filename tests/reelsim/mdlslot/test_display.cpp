@@ -284,6 +284,7 @@ TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
                 h.Push(row.data());
                 pushed.push_back(row);
             } else if (r < 97) {
+                const std::vector<float> before = expected;
                 h.Compute();
                 for (int c = 0; c < channels; ++c)
                     for (int b = 0; b < 16; ++b) {
@@ -294,10 +295,18 @@ TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
                             n += pushed[i][c] >> b & 1;
                         expected[c * 16 + b] = float(n) / float(samples);
                     }
+                // A channel is marked changed by this Compute exactly when its values changed.
+                for (int c = 0; c < channels; ++c) {
+                    const bool changed = !std::equal(before.begin() + c * 16, before.begin() + c * 16 + 16,
+                                                     expected.begin() + c * 16);
+                    ASSERT_EQ(h.ChangedAt(c) == h.Generation(), changed)
+                        << samples << " samples, step " << step << ", channel " << c;
+                }
             } else {
                 h.Clear();
                 pushed.clear();
                 std::fill(expected.begin(), expected.end(), 0.0f);
+                for (int c = 0; c < channels; ++c) ASSERT_EQ(h.ChangedAt(c), h.Generation()) << step;
             }
             const int c = int(next() % channels);
             for (int b = 0; b < 16; ++b)

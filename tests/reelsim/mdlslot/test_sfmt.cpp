@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "reelsim/mdlslot/src/SfmtRandom.h"
 
@@ -132,3 +133,23 @@ TEST(Sfmt, PeriodCertificationFlipsBitZeroOnlyForEvenParity) {
 }
 
 }  // namespace
+
+// The next state is made as its words are reached (one 128-bit element per
+// four draws), not all at once in the draw that runs out; the outputs are
+// the published generator's all the same (SfmtAgainstReference).
+TEST(Sfmt, TheNextStateIsMadeAnElementAtATime) {
+    SfmtRandom rng;
+    rng.Init(42);
+    for (int round = 0; round < 2; ++round) {
+        const std::vector<uint32_t> before(rng.State(), rng.State() + SfmtRandom::kWords);
+        for (int element = 0; element < SfmtRandom::kWords / 4; ++element) {
+            rng.Next();
+            int changed = 0;
+            for (int w = 0; w < SfmtRandom::kWords; ++w) changed += rng.State()[w] != before[size_t(w)];
+            // Elements made so far differ (all four words of one alike by chance: never seen).
+            ASSERT_LE(changed, 4 * (element + 1)) << round << ", element " << element;
+            ASSERT_GT(changed, 4 * element) << round << ", element " << element;
+            for (int k = 0; k < 3; ++k) rng.Next();
+        }
+    }
+}

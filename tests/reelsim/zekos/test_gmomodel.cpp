@@ -222,3 +222,141 @@ TEST(GmoModelDraw, AFullListStopsTheModelAtItsRoom) {
         EXPECT_EQ(console::GuListRoom(), 0u) << room;
     }
 }
+
+namespace {
+
+// One bone drawing part 0: an array of `vertices` 6-byte vertices and one
+// mesh with the given draw commands.
+GmoBytes CommandFile(uint32_t vertices, const std::vector<GmoBytes>& commands, const GmoBytes& tail = {}) {
+    GmoBytes array = GmoCommand(7, {(6u << 24) | (2u << 7), 0, 0, 0});
+    array.resize(array.size() + 6 * vertices, 0);
+    const uint32_t size = uint32_t(array.size());
+    for (int i = 0; i < 4; ++i) array[4 + i] = uint8_t(size >> (8 * i));
+    std::vector<GmoBytes> mesh = {GmoCommand(97, {0})};
+    mesh.insert(mesh.end(), commands.begin(), commands.end());
+    std::vector<GmoBytes> blocks = {GmoBlock(4, {GmoCommand(78, {0})}), GmoBlock(5, {GmoBlock(6, mesh), array}),
+                                    GmoBlock(8, {GmoCommand(130, {0xFF000010u})})};
+    if (!tail.empty()) blocks.push_back(tail);
+    return GmoFile({GmoBlock(3, blocks)});
+}
+
+// A strip of vertices start.. (no index list).
+GmoBytes Strip(uint32_t kind, uint32_t array, uint32_t perPrim, uint32_t prims, uint32_t start) {
+    return GmoCommand(uint16_t(kind), {array, 0x104, perPrim, prims, start});
+}
+// A strip through the listed vertices.
+GmoBytes IndexedStrip(std::vector<uint16_t> indices, uint32_t perPrim) {
+    std::vector<uint32_t> words = {0, 0x004, perPrim, 1};
+    for (size_t i = 0; i < indices.size(); i += 2)
+        words.push_back(indices[i] | uint32_t(i + 1 < indices.size() ? indices[i + 1] : 0) << 16);
+    return GmoCommand(102, words);
+}
+
+struct Drawn {
+    uint32_t count, vertexAddress;
+    bool operator==(const Drawn& o) const { return count == o.count && vertexAddress == o.vertexAddress; }
+};
+
+std::vector<Drawn> DrawOnce(GmoModel* m) {
+    GuList list(4096);
+    gmoModelUpdate(m);
+    EXPECT_TRUE(gmoModelDraw(m));
+    std::vector<Drawn> out;
+    for (const auto& d : console::control::GeDraws()) out.push_back({d.count, d.vertexAddress});
+    return out;
+}
+
+}  // namespace
+
+// The commands are checked against their arrays once, at load: only those
+// whose every vertex and index lies inside are drawn, from where they start;
+// loading another file into the same model draws that file's commands.
+TEST(GmoModelDraw, CommandsCheckedAtLoadDrawOnlyWithinTheirArrays) {
+    const GmoBytes file = CommandFile(8, {
+        Strip(102, 0, 8, 1, 0),           // the whole array
+        Strip(102, 0, 3, 1, 5),           // its last three vertices
+        Strip(102, 0, 3, 1, 6),           // one past the end
+        IndexedStrip({0, 1, 2, 7}, 4),    // the last index is the last vertex
+        IndexedStrip({0, 1, 2, 8}, 4),    // one past the end
+        IndexedStrip({0, 1, 2, 3}, 5),    // fewer indices than the strip takes
+        Strip(102, 1, 3, 1, 0),           // no array 1
+        Strip(105, 0, 2, 3, 0),           // a 2 x 3 mesh: two strips of four
+        Strip(105, 0, 2, 4, 0),           // a 2 x 4 mesh needs 12
+    });
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    const uint32_t at = console::ge::Address(model.m->parts[0].arrays[0].vertices.data());
+    const std::vector<Drawn> want = {{8, at}, {3, at + 5 * 6}, {4, at}, {4, at}, {4, at + 4 * 6}};
+    EXPECT_EQ(DrawOnce(model.m), want);
+    EXPECT_EQ(DrawOnce(model.m), want) << "drawn again the same";
+
+    // Another file into the same model: its own array and commands.
+    const GmoBytes other = CommandFile(16, {Strip(102, 0, 16, 1, 0), Strip(102, 0, 5, 1, 11)});
+    ASSERT_TRUE(gmoModelLoad(model.m, other.data(), uint32_t(other.size()), 0));
+    const uint32_t at2 = console::ge::Address(model.m->parts[0].arrays[0].vertices.data());
+    EXPECT_EQ(DrawOnce(model.m), (std::vector<Drawn>{{16, at2}, {5, at2 + 11 * 6}}));
+    // A file refused after its part (a block claiming more than the file
+    // holds) keeps drawing what it built, checked as well.
+    GmoBytes damaged = GmoCommand(130, {1});
+    damaged[4] = 0xFF, damaged[5] = 0x7F;
+    const GmoBytes refused = CommandFile(4, {Strip(102, 0, 4, 1, 0), Strip(102, 0, 4, 1, 1)}, damaged);
+    EXPECT_FALSE(gmoModelLoad(model.m, refused.data(), uint32_t(refused.size()), 0));
+    ASSERT_EQ(model.m->parts.size(), 1u);
+    const uint32_t at3 = console::ge::Address(model.m->parts[0].arrays[0].vertices.data());
+    EXPECT_EQ(DrawOnce(model.m), (std::vector<Drawn>{{4, at3}}));
+
+    // A rectangular mesh of empty rows claiming 2^32 rows writes at most
+    // 4096 strips (it used to run through every row it claimed).
+    const GmoBytes endless = CommandFile(4, {Strip(105, 0, 0, 0xFFFFFFFFu, 0)});
+    ASSERT_TRUE(gmoModelLoad(model.m, endless.data(), uint32_t(endless.size()), 0));
+    GuList list(8192);
+    const uint32_t* start = console::GuListCursor();
+    EXPECT_TRUE(gmoModelDraw(model.m));
+    EXPECT_LE(console::GuListCursor() - start, 4096 + 32);
+    EXPECT_GE(console::GuListCursor() - start, 4096);
+}
+
+// The bone matrices are rebuilt only for what moved: after every change the
+// kept matrices equal those of a copy rebuilt from nothing.
+TEST(GmoModel, KeptBoneMatricesEqualAFullRebuildAfterEveryChange) {
+    const GmoBytes file = SampleFile();  // bones 1 and 3 under bone 0, bone 2 under bone 1
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    GmoModel* m = model.m;
+    auto bone = [&](uint32_t n) { return gmoModelGetBone(m, n); };
+    const float moved[16] = {1, 0, 0, 5, 0, 1, 0, -13, 0, 0, 1, 2, 0, 0, 0, 1};
+    const float other[16] = {0, -1, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float q[4] = {0, 0, std::sin(0.5f), std::cos(0.5f)};
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"first update", [] {}},
+        {"nothing", [] {}},
+        {"root translated", [&] { const float t[3] = {4, 5, 6}; gmoBoneSetTranslate(bone(0), t); }},
+        {"grandchild turned, the root back to rest", [&] { const float a[3] = {0.3f, 0, 0}; gmoBoneSetRotate(bone(2), a); }},
+        {"the model matrix applied to the roots", [&] { gmoModelSetFlags(m, 1, 1), gmoModelSetMatrix(m, moved); }},
+        {"the same matrix again", [&] { gmoModelSetMatrix(m, moved); }},
+        {"another matrix", [&] { gmoModelSetMatrix(m, other); }},
+        {"the model matrix left to the drawing", [&] { gmoModelSetFlags(m, 1, 0); }},
+        {"a value written directly", [&] { bone(3)->translate[1] = 7; }},
+        {"scale of the middle bone", [&] { const float s[3] = {2, 3, 4}; gmoBoneSetChannel(bone(1), 76, 0, s, 3, 1); }},
+        {"a rotation at weight 0.3", [&] { gmoBoneSetChannel(bone(3), 75, 0, q, 4, 0.3f); }},
+        {"a pivot", [&] { bone(1)->hasPivot = true, bone(1)->pivot[0] = 1; }},
+        {"nothing, after all that", [] {}},
+    };
+    for (const auto& c : changes) {
+        c.apply();
+        GmoModel fresh = *m;
+        fresh.builtValid = false;
+        for (GmoBone& b : fresh.bones) b.builtValid = false;
+        fresh.textures.clear();  // not the copy's to release
+        gmoModelUpdate(m);
+        gmoModelUpdate(&fresh);
+        for (size_t i = 0; i < m->bones.size(); ++i)
+            for (int k = 0; k < 16; ++k) {
+                ASSERT_EQ(m->bones[i].world[k], fresh.bones[i].world[k]) << c.change << ", bone " << i << " [" << k << "]";
+                ASSERT_EQ(m->bones[i].local[k], fresh.bones[i].local[k]) << c.change << ", bone " << i << " [" << k << "]";
+            }
+    }
+}

@@ -169,6 +169,58 @@ TEST_F(OsTest, ASpritesWordsDecodeToItsPrimitiveAndTexture) {
     os2dTerm();
 }
 
+// When the list has no room for a pass, the state block and each primitive's
+// words go in whole while they fit and the rest run at once, one primitive's
+// at a time. The engine draws the same either way.
+TEST_F(OsTest, APassTheListHasNoRoomForGoesInByThePieceAndDrawsTheSame) {
+    ASSERT_EQ(os2dInit(0, nullptr), 1);
+    Os2dGroup* g = os2dCreateGroup(1, 0);
+    os2dAddGroup(g);
+    static const uint8_t vertices[3][2 * 6] = {};
+    Os2dStrips lines[3]{};
+    for (int i = 0; i < 3; ++i) {
+        os2dInitPrim(&lines[i], 7);
+        lines[i].colour.word = 0xFF102030;
+        lines[i].perStrip = 2, lines[i].strips = 1, lines[i].vertices = vertices[i];
+    }
+    struct Pass {
+        std::vector<uint32_t> list;
+        std::vector<console::GeDraw> draws;
+        std::vector<int64_t> runs;  // words run at once, piece by piece
+    };
+    auto pass = [&](uint32_t room) {
+        static uint32_t list[1024];
+        console::control::ClearGeDraws();
+        console::control::ClearGuCalls();
+        for (auto& l : lines) os2dEntryPrim(g, &l);
+        console::GuStart(0, list, room * 4);
+        os2dDraw();
+        Pass p;
+        p.list.assign(list, console::GuListCursor());
+        p.draws = console::control::GeDraws();
+        for (const auto& c : console::control::GuCalls())
+            if (c.name == "GeRunWords") p.runs.push_back(c.args.at(0));
+        return p;
+    };
+    const Pass whole = pass(1024);
+    ASSERT_EQ(whole.draws.size(), 3u);
+    EXPECT_TRUE(whole.runs.empty());
+    // 22 state words, 7 for the first line (texturing, colour, alpha, vertex
+    // type, base, address, draw), 4 for each other (texturing, base, address, draw).
+    ASSERT_EQ(whole.list.size(), 22u + 7 + 4 + 4);
+    const Pass cut = pass(22 + 7 + 3);
+    EXPECT_EQ(cut.list, std::vector<uint32_t>(whole.list.begin(), whole.list.begin() + 29));
+    EXPECT_EQ(cut.runs, (std::vector<int64_t>{4, 4}));
+    ASSERT_EQ(cut.draws.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cut.draws[i].vertexAddress, Address(vertices[i])) << i;
+        EXPECT_EQ(cut.draws[i].colour, whole.draws[i].colour) << i;
+        EXPECT_EQ(cut.draws[i].kind, kLineStrip) << i;
+    }
+    os2dDeleteGroup(g);
+    os2dTerm();
+}
+
 TEST_F(OsTest, TheEngineResetRunsTheDefaultStateAsWords) {
     EXPECT_EQ(gfxKernelInit(), 0u);
     const RegCase expected[] = {

@@ -362,6 +362,41 @@ TEST_F(SswTest, APositionSetByAScriptHoldsAgainstTheFramesPlacementOnce) {
     EXPECT_EQ(xs, (std::vector<float>{10, 99, 10, 30}));
 }
 
+// The clip-event pass is left out while no object has clip actions or a field
+// the program set: a field the program set between updates still gives way to
+// the next placement (the pass clears it), each time it is set, also after
+// updates that left the pass out; clip actions run every update once their
+// object is loaded.
+TEST_F(SswTest, ProgramSetFieldsHoldOnceAndClipActionsRunEveryUpdate) {
+    Movie mv;
+    ASSERT_NE(Load(mv, std::string(kHead) + "sprite 1\nframe\nend\n"
+                                            "place 1 1 name a at 10 0\nframe\nmodify 1 at 20 0\nframe\n"
+                                            "modify 1 at 30 0\nframe\nmodify 1 at 40 0\nframe\n"),
+              nullptr);
+    std::vector<float> xs;
+    for (int i = 0; i < 8; ++i) {
+        SswObject* a = sswFindChild(mv.m, nullptr, "a");
+        if (i == 2) sswSetX(mv.m, a, 99);
+        if (i == 6) sswSetX(mv.m, a, 77);
+        ASSERT_EQ(sswMovieUpdate(mv.m), 0);
+        float x = 0;
+        sswGetX(mv.m, sswFindChild(mv.m, nullptr, "a"), &x);
+        xs.push_back(x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{10, 20, 30, 40, 10, 20, 30, 40}));
+
+    // The timeline stops after its first frame: only the clip moves its object.
+    Movie clip;
+    ASSERT_NE(Load(clip, std::string(kHead) + "sprite 1\nframe\nend\n" +
+                             "place 1 1 name a at 0 0\n on enterframe\n"
+                             "  push \"_x\"\n  push \"_x\"\n  getvariable\n  push 1\n  add2\n  setvariable\n end\nframe\n"),
+              nullptr);
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(sswMovieUpdate(clip.m), 0);
+    float x = 0;
+    sswGetX(clip.m, sswFindChild(clip.m, nullptr, "a"), &x);
+    EXPECT_EQ(x, 6.0f) << "placed in the first update, loaded in the second";
+}
+
 // Drawing ----------------------------------------------------------------------------------
 
 struct Drawn {
@@ -498,6 +533,132 @@ TEST_F(SswDrawTest, OnlyObjectsWhosePlacementChangedAreInstancedAgain) {
     ASSERT_EQ(d.prims.size(), 1u);  // the hidden sprite draws nothing
     EXPECT_EQ(ReadS16LE(static_cast<const uint8_t*>(d.prims[0]->vertices) + 4), 50);
     EXPECT_EQ(bChild->worldMatrix[2], bWorld);
+}
+
+// A player that keeps what it drew against one that works everything out
+// again every frame (no cached placements, no kept buffers), given the same
+// changes: after each, and after frames of standing still, both hold the
+// same primitives at the same places in their buffers.
+class SswKeptDrawTest : public SswTest {
+protected:
+    struct Side {
+        Os2dGroup* group = nullptr;
+        SswPlayer player{};
+    };
+    Side kept, fresh;
+    std::vector<uint8_t> data;
+
+    void SetUp() override {
+        SswTest::SetUp();
+        for (Side* s : {&kept, &fresh}) {
+            s->group = os2dCreateGroup(10, 0);
+            os2dAddGroup(s->group);
+        }
+    }
+    void TearDown() override {
+        for (Side* s : {&kept, &fresh}) {
+            os2dDeleteGroup(s->group);
+            sswPlayerRelease(&s->player);
+        }
+        SswTest::TearDown();
+    }
+    static void Forget(SswPlayer& p) {
+        SswMovie* m = p.movie;
+        for (uint32_t i = 0; i < m->objectCount; ++i) m->objects[i].flags &= ~kObjCacheValid;
+        m->renderDirty = true;
+        if (SswKeptDraw* k = SswKeptDraws(m)) k[0].generation = k[1].generation = 0;
+    }
+    // Every primitive entered, as bytes: its place in the buffer drawn, its
+    // fields, texture by index and vertices. The 2D layer then lets go of them.
+    static std::vector<std::string> Drawn(Side& s) {
+        std::vector<std::string> out;
+        const uint8_t* buffer = s.player.buffers[s.player.current ^ 1];
+        std::vector<Os2dPrim*> prims;
+        for (ListNode* n = s.group->prims.head.next; osListIsData(n); n = n->next)
+            prims.push_back(reinterpret_cast<Os2dPrim*>(n));
+        for (Os2dPrim* p : prims) {
+            auto* st = static_cast<Os2dStrips*>(p);
+            const auto* v = static_cast<const uint8_t*>(st->vertices);
+            const int size = p->type == 6 || p->type == 9 ? 14 : 10;
+            std::string d = std::to_string(reinterpret_cast<const uint8_t*>(p) - buffer) + " " +
+                            std::to_string(p->type) + " " + std::to_string(p->flags) + " " +
+                            std::to_string(p->colour.word) + " " + std::to_string(st->perStrip) + " " +
+                            std::to_string(st->strips) + " " +
+                            std::to_string(st->texture ? static_cast<Os2dTexture*>(st->texture) - s.player.textures
+                                                       : -1) +
+                            " " + std::to_string(v - reinterpret_cast<const uint8_t*>(p)) + ":";
+            for (uint32_t i = 0; i < st->perStrip * uint32_t(size); ++i) d += std::to_string(v[i]) + ",";
+            out.push_back(d);
+            os2dRemovePrim(p);
+        }
+        return out;
+    }
+};
+
+TEST_F(SswKeptDrawTest, AfterStandingStillAMovieDrawsWhatAFreshDrawWouldDraw) {
+    data = Compile(std::string(kHead) +
+                   "texture pattern 256 256 0 truecolour\n"
+                   "shape 1\n prim 0x50 colour 200 100 50 255\n"
+                   "  vertex 0 0\n  vertex 20 0\n  vertex 20 20\n  vertex 0 20\nend\n"
+                   "shape 2\n prim 0x52 tex 0 colour 255 255 255 255\n  vertex 0 0 uv 0 0\n"
+                   "  vertex 100 0 uv 256 0\n  vertex 100 100 uv 256 256\n  vertex 0 100 uv 0 256\nend\n"
+                   "sprite 3\nplace 1 1 at 0 0\nframe\nmodify 1 at 10 0\nframe\nmodify 1 at 20 5\nframe\n"
+                   "remove 1\nframe\nend\n"
+                   "sprite 4\nplace 1 1 name still at 50 50\nplace 2 3 name clip at 0 100\nframe\nend\n"
+                   "place 1 4 name group\nplace 2 2 name tex at 200 0\nplace 3 3 name hidden at 300 0\n"
+                   "place 4 1 name last at 400 0\nframe\n");
+    for (Side* s : {&kept, &fresh})
+        ASSERT_EQ(sswPlayerCreate(&s->player, data.data(), uint32_t(data.size()), 0, s->group), 1);
+    auto find = [](Side& s, const char* path) { return sswFindObject(s.player.movie, nullptr, path); };
+    struct Change {
+        const char* what;
+        std::function<void(Side&)> apply;
+        bool still;  // nothing drawn moves afterwards: both buffers are entered again
+    } changes[] = {
+        {"a clip hidden, another stopped",
+         [&](Side& s) {
+             sswMovieSetVisible(s.player.movie, find(s, "hidden"), 0);
+             sswObjectStop(s.player.movie, find(s, "group.clip"));
+         },
+         true},
+        {"a shown object moved", [&](Side& s) { sswSetX(s.player.movie, find(s, "group.still"), 70); }, true},
+        {"an object in a hidden clip moved",
+         [&](Side& s) { sswSetX(s.player.movie, sswGetFirstChild(s.player.movie, find(s, "hidden")), 5); }, true},
+        {"the playing hidden clip shown", [&](Side& s) { sswMovieSetVisible(s.player.movie, find(s, "hidden"), 1); },
+         false},
+        {"hidden again", [&](Side& s) { sswMovieSetVisible(s.player.movie, find(s, "hidden"), 0); }, true},
+        {"a stopped clip plays on, removing and placing its shape",
+         [&](Side& s) { sswObjectPlay(s.player.movie, find(s, "group.clip")); }, false},
+        {"stopped again", [&](Side& s) { sswObjectStop(s.player.movie, find(s, "group.clip")); }, true},
+        {"a goto", [&](Side& s) { sswGotoFrame(s.player.movie, find(s, "group.clip"), 2); }, true},
+        {"the group's alpha", [&](Side& s) { sswSetAlpha(s.player.movie, find(s, "group"), 50); }, true},
+        {"the group hidden", [&](Side& s) { sswMovieSetVisible(s.player.movie, find(s, "group"), 0); }, true},
+        {"the group shown", [&](Side& s) { sswMovieSetVisible(s.player.movie, find(s, "group"), 1); }, true},
+        {"one between others hidden", [&](Side& s) { sswMovieSetVisible(s.player.movie, find(s, "tex"), 0); }, true},
+        {"shown again", [&](Side& s) { sswMovieSetVisible(s.player.movie, find(s, "tex"), 1); }, true},
+        {"the player's depth", [&](Side& s) { s.player.depth = 100; }, true},
+    };
+    sswPlayerUpdate(&kept.player, 1, 0);
+    sswPlayerUpdate(&fresh.player, 1, 0);
+    Drawn(kept), Drawn(fresh);
+    for (const Change& c : changes) {
+        c.apply(kept), c.apply(fresh);
+        for (int frame = 0; frame < 5; ++frame) {
+            Forget(fresh.player);
+            sswPlayerUpdate(&kept.player, 1, -1);
+            sswPlayerUpdate(&fresh.player, 1, -1);
+            const std::vector<std::string> k = Drawn(kept), f = Drawn(fresh);
+            ASSERT_FALSE(f.empty()) << c.what;
+            ASSERT_EQ(k, f) << c.what << ", frame " << frame;
+        }
+        if (c.still) {
+            const SswKeptDraw* k = SswKeptDraws(kept.player.movie);
+            ASSERT_NE(k, nullptr);
+            EXPECT_NE(k[0].generation, 0u) << c.what;
+            EXPECT_EQ(k[0].generation, kept.player.movie->drawGeneration) << c.what;
+            EXPECT_EQ(k[1].generation, kept.player.movie->drawGeneration) << c.what;
+        }
+    }
 }
 
 // Values -------------------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 #
 # Checked: the scenes in order; the visit's inputs as reelsim read them; the
 # results in block B against the machine's own counts; the purse less the
-# rental; every other record as it went out; the town entered again.
+# rental; every other record as it went out; the town entered again; a
+# --stop-at that outlives the hand-over.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DPAD=<slot_hall.pad> -DVISIT_PAD=<visit.pad> -DOUT=<dir>
 #         -P slot_hall_road.cmake
@@ -113,4 +114,19 @@ file(READ ${records}.return json)
 string(JSON purse GET "${json}" PlayerData money)
 if(NOT purse EQUAL 4000)
   message(FATAL_ERROR "the town entered again holds ${purse} in the purse")
+endif()
+
+# A --stop-at given before the hand-over still holds after the return boot:
+# the same visit, then LEFT back east to the hideout's entrance and CIRCLE;
+# the run stops at the hideout's request instead of going in.
+file(READ ${PAD} pad)
+string(APPEND pad "60 0x0000 -127 -20\n130 0x0000 0 0\n140 0x2000 0 0\n141 0x0000 0 0\n")
+file(WRITE ${OUT}/then_hideout.pad "${pad}")
+file(REMOVE_RECURSE ${OUT}/tmp)
+file(MAKE_DIRECTORY ${OUT}/tmp)
+road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp HS_REELSIM_PAD=${VISIT_PAD}
+         ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/by_the_slot_hall.sav --seed 4242 --scene 1
+         --pad ${OUT}/then_hideout.pad --frames 400 --stop-at 7 --no-trace)
+if(NOT out MATCHES "return boot: the game resumes at scene 1\nscene 1 \\(city\\) args 0 0 0\nscene 7 args 0 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 7 \\(--stop-at\\)")
+  message(FATAL_ERROR "the return boot did not stop at the hideout's request (--stop-at 7):\n${out}")
 endif()

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_score.h"
 #include "tests/support/ParamName.h"
 
@@ -243,6 +245,205 @@ TEST_F(MjAgari, WaitOnlyOnAKindHeldFourTimesIsNotTenpai) {
     // Four in a concealed kan are held as well.
     SetSeat(1, "1m234p567p789s", {Meld{MJ_MELD_ANKAN, "1111z"}});
     EXPECT_EQ(2, mahjongTenpaiCheck(1));
+}
+
+// The ready test skips the kinds whose counts cannot complete: it must answer,
+// and leave the engine's last result, as evaluating every kind not held four
+// times does.
+int TenpaiByEveryKind(int pn) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer c = e.player[pn];
+    e.aka_count = mahjongStripRed(&c);
+    if (c.hand_count % 3 != 1) return 0;
+    mahjongSetValueTables(pn, 1);
+    int32_t left[64] = {};
+    for (int k : mahjong_kinds) left[k] = 4;
+    for (int i = 0; i < c.hand_count; ++i) --left[c.hand[i] & MJ_KIND_MASK];
+    for (int m = 0; m < c.meld_count; ++m)
+        if (c.meld_type[m] == MJ_MELD_ANKAN) left[c.meld[m][0] & MJ_KIND_MASK] -= 4;
+    int result = 0;
+    for (int k : mahjong_kinds) {
+        if (left[k] <= 0) continue;
+        c.drawn = k;
+        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        if (ap) result |= ap->tensu > 0 ? 2 : 1;
+    }
+    return result;
+}
+
+// Random seat records near a win, of every shape: a complete hand (seven
+// pairs, thirteen kinds of terminals and honours or of any kind, or sets and a
+// pair with up to four melds), less `drop` tiles, then each of `swaps` tiles
+// replaced by a random kind; red fives mixed in.
+struct NearWins {
+    std::mt19937 rng{43};
+    int any(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    int kind() { return mahjong_kinds[any(MJ_KIND_COUNT)]; }
+    // Fills seat pn; false when the shape drawn does not go with the melds.
+    bool Seat(int pn, int drop, int swaps) {
+        MahjongPlayer& p = g_mahjong.player[pn];
+        std::memset(&p, 0, sizeof p);
+        p.richi_index = -1;
+        const int melds = any(3) == 0 ? 1 + any(4) : 0;
+        for (int m = 0; m < melds; ++m) {
+            const int k = kind();
+            const int type = any(3);
+            p.meld_type[m] = type == 0 ? MJ_MELD_PON : type == 1 ? MJ_MELD_ANKAN : MJ_MELD_MINKAN;
+            for (int i = 0; i < 4; ++i) p.meld[m][i] = k;
+        }
+        p.meld_count = melds;
+        std::vector<int32_t> t;
+        const int shape = any(8);
+        if (shape == 0) {
+            if (melds) return false;
+            while (t.size() < 14) {
+                const int k = kind();
+                if (std::count(t.begin(), t.end(), k) == 0) t.insert(t.end(), 2, k);
+            }
+        } else if (shape == 1) {
+            if (melds) return false;
+            const bool orphans = any(2);
+            std::vector<int32_t> ks;
+            for (int k : mahjong_kinds)
+                if (!orphans || mjIsYaochu(k)) ks.push_back(k);
+            std::shuffle(ks.begin(), ks.end(), rng);
+            t.assign(ks.begin(), ks.begin() + 13);
+            t.push_back(t[any(13)]);
+        } else {
+            const int pair = kind();
+            t.insert(t.end(), 2, pair);
+            for (int s = 0; s < 4 - melds; ++s) {
+                const int k = kind();
+                const bool run = mjSuit(k) < 3 && mjNumber(k) <= 7 && any(2);
+                for (int d = 0; d < 3; ++d) t.push_back(run ? k + d : k);
+            }
+        }
+        for (int i = 0; i < drop; ++i) t.erase(t.begin() + any(static_cast<int>(t.size())));
+        for (int i = 0; i < swaps; ++i) t[any(static_cast<int>(t.size()))] = kind();
+        for (int32_t& x : t)
+            if (mjNumber(x) == 5 && mjSuit(x) < 3 && any(4) == 0) x |= MJ_TILE_RED;
+        std::shuffle(t.begin(), t.end(), rng);
+        for (size_t i = 0; i < t.size(); ++i) p.hand[i] = t[i];
+        p.hand_count = static_cast<int32_t>(t.size());
+        return true;
+    }
+};
+
+TEST_F(MjAgari, TenpaiCheckAnswersAndLeavesTheEngineAsEvaluatingEveryKind) {
+    NearWins gen;
+    const uint32_t kFlags[] = {0, MJ_FLAG_RICHI, MJ_FLAG_FIRST, MJ_FLAG_LON, MJ_FLAG_FIRST | MJ_FLAG_LON};
+    int ready = 0;
+    for (int round = 0; round < 4000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.bakaze = gen.any(2);
+        if (!gen.Seat(1, 1, gen.any(3) == 0 ? 1 : 0)) continue;
+        MahjongPlayer& p = g_mahjong.player[1];
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = kFlags[gen.any(5)];
+        const MahjongPlayer seat = p;
+
+        // Both from the same engine, a stale result in it.
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        const int want = TenpaiByEveryKind(1);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ready += want > 1;
+        SCOPED_TRACE(round);
+        ASSERT_EQ(want, mahjongTenpaiCheck(1));
+        EXPECT_EQ(0, std::memcmp(&seat, &g_mahjong.player[1], sizeof seat));
+        ASSERT_EQ(expected.agari_cand_count, g_mahjong.agari_cand_count);
+        ASSERT_EQ(0, std::memcmp(&expected.agari, &g_mahjong.agari, sizeof expected.agari));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+    }
+    EXPECT_GT(ready, 800);  // the hands reach the ready answers, not only refusals
+}
+
+// The riichi check as a ready test of every different discard.
+void RichiByEveryDiscard() {
+    MahjongEngine& e = g_mahjong;
+    std::memset(e.richi_ok, 0, sizeof e.richi_ok);
+    MahjongPlayer& p = e.player[e.teban];
+    if (!p.drawn) return;
+    for (int m = 0; m < p.meld_count; m++)
+        if (p.meld_type[m] != MJ_MELD_ANKAN) return;
+    if (p.flags & MJ_FLAG_ANY_RICHI) return;
+    if (122 - e.yama_cnt - e.kan_cnt < 4) return;
+    if (e.tensu[e.teban] < 1000 && e.rule.word[MJ_RULE_TOBI] == 0) return;
+    const MahjongPlayer saved = p;
+    for (int i = 0; i <= saved.hand_count && i < 16; i++) {
+        const int32_t tile = i < saved.hand_count ? saved.hand[i] : saved.drawn;
+        if (i < saved.hand_count) p.hand[i] = saved.drawn;
+        p.drawn = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = (saved.flags | MJ_FLAG_RICHI) & ~(MJ_FLAG_LON | MJ_FLAG_FIRST);
+        bool again = false;
+        for (int j = 0; j < i && !again; ++j) again = (j < saved.hand_count ? saved.hand[j] : saved.drawn) == tile;
+        const bool ready = !again && mahjongTenpaiCheck(e.teban) > 1;
+        p = saved;
+        if (again) {
+            for (int j = 0; j < i; ++j)
+                if ((j < saved.hand_count ? saved.hand[j] : saved.drawn) == tile) {
+                    e.richi_ok[i] = e.richi_ok[j];
+                    break;
+                }
+        } else if (ready) {
+            e.richi_ok[i] = 1;
+        }
+        if (e.richi_ok[i]) e.action_flags |= MJ_ACT_RICHI;
+    }
+}
+
+// A hand no discard can make ready is answered without trying each discard:
+// the answer, and what the trials leave in the engine, must be the same.
+TEST_F(MjAgari, RiichiCheckMatchesAReadyTestOfEveryDiscard) {
+    NearWins gen;
+    int quick = 0, tried = 0, partly = 0, offered = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.rule.word[MJ_RULE_URA] = gen.any(2);
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.teban = gen.any(4);
+        for (int& t : g_mahjong.tensu) t = 25000;
+        if (!gen.Seat(g_mahjong.teban, 0, gen.any(5))) continue;
+        MahjongPlayer& p = g_mahjong.player[g_mahjong.teban];
+        if (p.meld_count && gen.any(2)) std::fill(p.meld_type, p.meld_type + p.meld_count, int(MJ_MELD_ANKAN));
+        p.drawn = p.hand[--p.hand_count];
+        p.hand[p.hand_count] = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = gen.any(4) == 0 ? static_cast<uint32_t>(MJ_FLAG_FIRST) : 0u;
+        const uint32_t may = mahjongDiscardsMayComplete(&p);
+        const bool noneMay = may == 0;
+        partly += may != 0 && may != ~0u && may != (2u << p.hand_count) - 1;
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        RichiByEveryDiscard();
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        SCOPED_TRACE(round);
+        mahjongCheckRichi();
+        ASSERT_EQ(0, std::memcmp(expected.richi_ok, g_mahjong.richi_ok, sizeof expected.richi_ok));
+        ASSERT_EQ(expected.action_flags, g_mahjong.action_flags);
+        ASSERT_EQ(expected.aka_count, g_mahjong.aka_count);
+        ASSERT_EQ(expected.agari_cand_count, g_mahjong.agari_cand_count);
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        quick += noneMay;
+        tried += !noneMay;
+        offered += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
+    }
+    // Hands answered at once, in part and by every trial; riichi offered often.
+    EXPECT_GT(quick, 300);
+    EXPECT_GT(partly, 300);
+    EXPECT_GT(tried, 300);
+    EXPECT_GT(offered, 300);
 }
 
 // --- Ron, furiten ------------------------------------------------------------

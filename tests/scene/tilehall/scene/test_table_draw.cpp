@@ -409,6 +409,7 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              table_.richi_request = 1;
              for (int i = 0; i < 16; ++i) g_mahjong.selectable[i] = i % 3 == 0;
          }},
+        {"a new wall under the shown dead wall", [] { g_mahjong.yama[130] = 0x29; }},
         {"a repeat count", [] { ++g_mahjong.honba; }},
         {"the opposite seat holds a drawn tile",
          [this] {
@@ -436,6 +437,11 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              gm_.autoDiscard = 1;
          }},
         {"scores", [] { g_mahjong.start_tensu[2] = 31000; }},
+        {"a draw from the wall", [] { ++g_mahjong.yama_cnt; }},
+        {"the dice", [] { g_mahjong.dice[1] = 5; }},
+        {"the dealer", [] { g_mahjong.oya = 2; }},
+        {"the south round", [] { g_mahjong.bakaze = 1; }},
+        {"a riichi stick on the table", [] { ++g_mahjong.kyotaku; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
     frame();

@@ -487,6 +487,66 @@ TEST_F(TablePlay, TheTurnMarkerReplaysOnlyWhenTheTurnSeatChanges) {
     EXPECT_EQ(2u, Plays("0"));
 }
 
+// The turn marker keeps time while it is shown and stands still once hidden.
+TEST_F(TablePlay, ATurnMarkKeepsTimeOnlyWhileShown) {
+    HideAllEffects(&gm_);
+    E().teban = 0;
+    TurnMarkerStep(&gm_);
+    ASSERT_FALSE(IsEffectHidden(&gm_, 10, 0));
+    CSENode* mark = gm_.layouts[10]->GetNodeById(0);
+    const float start = mark->Frame();
+    SettleEffects(&gm_);
+    SettleEffects(&gm_);
+    EXPECT_GT(mark->Frame(), start);
+    SetEffectHidden(&gm_, 10, 0, 1);
+    ASSERT_TRUE(IsEffectHidden(&gm_, 10, 0));
+    const float hidden = mark->Frame();
+    SettleEffects(&gm_);
+    SettleEffects(&gm_);
+    EXPECT_EQ(hidden, mark->Frame());
+}
+
+// Every frame the effects' parts at their end are hidden (the host is told
+// for each of the 43 watched parts of the plain layouts) and a layout with a
+// part still playing is stepped; the hand loop waits while one plays.
+TEST_F(TablePlay, APlayedEffectRunsToItsEndAndIsHiddenEveryFrameAfter) {
+    auto hides = [] {
+        size_t n = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "CSENode::SetVisible" && r.args[1].AsInt() == 1) ++n;
+        return n;
+    };
+    HideAllEffects(&gm_);
+    FinishAllEffects(&gm_);
+    SettleEffects(&gm_);
+    ASSERT_TRUE(AreEffectsIdle(&gm_));
+    struct Case {
+        int layout, node;
+        bool turnMark;  // keeps time while shown, never hidden by settling
+    };
+    const Case cases[] = {{1, 5, false}, {5, 12, false}, {12, 35, true}, {1, 19, false}, {0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout * 100 + c.node);
+        PlayEffect(&gm_, c.layout, c.node, 0, 0, "DefaultAnim");
+        EXPECT_EQ(c.turnMark, AreEffectsIdle(&gm_));
+        // The frame the part reaches its end hides it with the others.
+        int frames = 0;
+        for (bool done = false; !done && frames < 1000; ++frames) {
+            HostTrace::Reset();
+            SettleEffects(&gm_);
+            done = IsEffectDone(&gm_, c.layout, c.node);
+            EXPECT_EQ(done || c.turnMark ? 43u : 42u, hides()) << frames;
+            EXPECT_EQ(done || c.turnMark, AreEffectsIdle(&gm_)) << frames;
+        }
+        EXPECT_GT(frames, 10);
+        EXPECT_LT(frames, 1000);
+        HostTrace::Reset();
+        SettleEffects(&gm_);
+        EXPECT_EQ(43u, hides());
+        SetEffectHidden(&gm_, c.layout, c.node, 1);
+    }
+}
+
 TEST_F(TablePlay, ADrawnHandWithAllOrNoSeatsTenpaiShowsNoPaymentArrows) {
     E().shukyoku_mode = SHUKYOKU_MODE_RYUKYOKU;
     E().ryukyoku_reason = RYUKYOKU_HOWANPAI;
