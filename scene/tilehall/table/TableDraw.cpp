@@ -446,8 +446,14 @@ namespace {
 
 // Everything the own seat's hand reads but the blinking cursor, worked out
 // once: the hand is drawn from it and it keys the kept drawing.
+// The seat record's part the own hand reads.
+struct OwnTiles {
+    int32_t hand[16];
+    int32_t hand_count, drawn;
+};
+
 struct OwnHandKey {
-    MahjongPlayer player;
+    OwnTiles player;
     int32_t seat, dy, dx, offsetY, mode, inPlay;
     int32_t marks[5], markCount, callLayout;  // a call or kan being chosen or confirmed
     int32_t drawnHere;                        // the seat's drawn tile is in play
@@ -462,7 +468,9 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     OwnHandKey k{};
     const MahjongPlayer& p = E.player[seat & 3];
     const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
-    k.player = p;
+    std::memcpy(k.player.hand, p.hand, sizeof k.player.hand);
+    k.player.hand_count = p.hand_count;
+    k.player.drawn = p.drawn;
     k.seat = seat;
     k.dy = SlidePixels(gm);
     k.dx = Util_GetDrawOffsetX();
@@ -503,7 +511,7 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
 }
 
 void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
-    const MahjongPlayer& p = k.player;
+    const OwnTiles& p = k.player;
     if (k.markCount || k.callLayout) {
         auto isMarked = [&](int slot) {
             for (int m = 0; m < k.markCount; ++m)
@@ -539,7 +547,7 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
 // The blinking cursor over the tile under the hand cursor.
 void OwnCursor(const GameMain* gm, const OwnHandKey& k) {
     if (k.markCount || k.callLayout) return;
-    const MahjongPlayer& p = k.player;
+    const OwnTiles& p = k.player;
     const int seat = k.seat;
     if (E.teban == seat && gm->inputActive && !gm->m_nakiCheck && gm->table->player[seat & 3].m_mode != 2) {
         const int t = gm->inputBlink;
