@@ -446,8 +446,14 @@ namespace {
 
 // Everything the own seat's hand reads but the blinking cursor, worked out
 // once: the hand is drawn from it and it keys the kept drawing.
+// The seat record's part the own hand reads.
+struct OwnTiles {
+    int32_t hand[16];
+    int32_t hand_count, drawn;
+};
+
 struct OwnHandKey {
-    MahjongPlayer player;
+    OwnTiles player;
     int32_t seat, dy, dx, offsetY, mode, inPlay;
     int32_t marks[5], markCount, callLayout;  // a call or kan being chosen or confirmed
     int32_t drawnHere;                        // the seat's drawn tile is in play
@@ -462,7 +468,9 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     OwnHandKey k{};
     const MahjongPlayer& p = E.player[seat & 3];
     const mj_TilehallPlayer& tp = gm->table->player[seat & 3];
-    k.player = p;
+    std::memcpy(k.player.hand, p.hand, sizeof k.player.hand);
+    k.player.hand_count = p.hand_count;
+    k.player.drawn = p.drawn;
     k.seat = seat;
     k.dy = SlidePixels(gm);
     k.dx = Util_GetDrawOffsetX();
@@ -503,7 +511,7 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
 }
 
 void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
-    const MahjongPlayer& p = k.player;
+    const OwnTiles& p = k.player;
     if (k.markCount || k.callLayout) {
         auto isMarked = [&](int slot) {
             for (int m = 0; m < k.markCount; ++m)
@@ -539,7 +547,7 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
 // The blinking cursor over the tile under the hand cursor.
 void OwnCursor(const GameMain* gm, const OwnHandKey& k) {
     if (k.markCount || k.callLayout) return;
-    const MahjongPlayer& p = k.player;
+    const OwnTiles& p = k.player;
     const int seat = k.seat;
     if (E.teban == seat && gm->inputActive && !gm->m_nakiCheck && gm->table->player[seat & 3].m_mode != 2) {
         const int t = gm->inputBlink;
@@ -973,35 +981,82 @@ CentreKey CentreKeyOf(const GameMain* gm) {
     return k;
 }
 
-// What a seat's river, pending riichi tile, melds and (but for the own seat)
-// hand read.
-struct SeatKey {
-    MahjongPlayer player;
-    int32_t seat, place, callSource, inPlay, pendingSlot, stickShown, resultKind, slide, drawnShown, dx, dy;
+// What every seat's key reads alike, asked once a frame.
+struct SeatFrame {
+    int32_t dx, dy, inPlay, callSource;
     uint32_t dora[2];
 };
 
-SeatKey SeatKeyOf(const GameMain* gm, int seat, bool own) {
-    SeatKey k{};
-    k.player = E.player[seat & 3];
+// What a seat's river and pending riichi tile read: a draw from the wall
+// leaves them as they are. Every field is set (no zeroing first): the river
+// is copied whole, tiles past river_count included (more than it reads).
+struct RiverKey {
+    int32_t river[40];
+    int32_t riverCount, richiIndex, seat, place, pendingSlot, pendingTile, stickShown;
+    SeatFrame frame;
+};
+
+RiverKey RiverKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+    RiverKey k;
+    const MahjongPlayer& p = E.player[seat & 3];
+    std::memcpy(k.river, p.river, sizeof k.river);
+    k.riverCount = p.river_count;
+    k.richiIndex = p.richi_index;
     k.seat = seat;
     k.place = Place(gm, seat);
-    k.callSource = gm->callSource;
-    k.inPlay = gm->m_scene1 == GMP_KYOKU;
     k.pendingSlot = PendingRiichiSlot(gm, seat);
+    k.pendingTile = k.pendingSlot < 0 ? 0 : (k.pendingSlot == p.hand_count ? p.drawn : p.hand[k.pendingSlot & 15]);
     k.stickShown = k.pendingSlot >= 0 && gm->richiPhase == 2;
-    if (!own) {
-        const MahjongPlayer& p = E.player[seat & 3];
-        k.resultKind = gm->resultKind[seat & 3];
-        k.slide = SlidePixels(gm);
-        k.drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
-    }
-    k.dx = Util_GetDrawOffsetX();
-    k.dy = Util_GetDrawOffsetY();
-    const uint64_t dora = s_frameDoraKinds;
-    k.dora[0] = uint32_t(dora);
-    k.dora[1] = uint32_t(dora >> 32);
+    k.frame = frame;
     return k;
+}
+
+// What a seat's melds and (but for the own seat) hand read. A hidden hand
+// shows only its count, so its tiles are keyed only while shown.
+struct HandKey {
+    int32_t meld[4][4];
+    int32_t meldType[4];
+    int32_t meldCount, place, dx, dy;
+};
+struct OtherHandKey {
+    HandKey melds;
+    int32_t hand[16];
+    int32_t handCount, drawn, resultKind, slide, drawnShown;
+};
+
+HandKey HandKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+    HandKey k;
+    const MahjongPlayer& p = E.player[seat & 3];
+    std::memcpy(k.meld, p.meld, sizeof k.meld);
+    std::memcpy(k.meldType, p.meld_type, sizeof k.meldType);
+    k.meldCount = p.meld_count;
+    k.place = Place(gm, seat);
+    k.dx = frame.dx;
+    k.dy = frame.dy;
+    return k;
+}
+
+OtherHandKey OtherHandKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+    OtherHandKey k;
+    const MahjongPlayer& p = E.player[seat & 3];
+    k.melds = HandKeyOf(gm, frame, seat);
+    k.resultKind = gm->resultKind[seat & 3];
+    k.handCount = p.hand_count;
+    if (k.resultKind != 0) {
+        std::memcpy(k.hand, p.hand, sizeof k.hand);
+        k.drawn = p.drawn;
+    } else {
+        std::memset(k.hand, 0, sizeof k.hand);
+        k.drawn = 0;
+    }
+    k.slide = SlidePixels(gm);
+    k.drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    return k;
+}
+
+void SeatRiver(GameMain* gm, int seat) {
+    mj_TableDraw_Discards(gm, seat);
+    mj_TableDraw_PendingRiichiTile(gm, seat);
 }
 
 // The centre's parts that a draw from the wall leaves as they are: the
@@ -1067,16 +1122,13 @@ KeptDrawing<DeadWallKey> s_keptDeadWall;
 KeptDrawing<CentreKey> s_keptCounters;
 KeptDrawing<SticksKey> s_keptSticks;
 KeptDrawing<ScoresKey> s_keptScores;
-KeptDrawing<SeatKey> s_keptSeats[4];  // by place
+KeptDrawing<RiverKey> s_keptRivers[4];  // by place
+KeptDrawing<OtherHandKey> s_keptHands[4];  // by place: melds and hand (the own seat's apart)
+KeptDrawing<OtherHandKey> s_keptLeftMelds;  // the left seat draws its river between hand and melds
+KeptDrawing<HandKey> s_keptOwnMelds;
 KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
 KeptDrawing<OwnHandKey> s_keptOwnHand;
-
-void OwnSeatTable(GameMain* gm, int seat) {
-    mj_TableDraw_Discards(gm, seat);
-    mj_TableDraw_PendingRiichiTile(gm, seat);
-    mj_TableDraw_Melds(gm, seat);
-}
 
 }  // namespace
 
@@ -1093,11 +1145,33 @@ void mj_TableDraw_Table(GameMain* gm) {
     DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
-    DrawKept(s_keptSeats[1], SeatKeyOf(gm, right, false), [gm, right] { mj_TableDraw_RightSeat(gm, right); });
-    DrawKept(s_keptSeats[2], SeatKeyOf(gm, opposite, false),
-             [gm, opposite] { mj_TableDraw_OppositeSeat(gm, opposite); });
-    DrawKept(s_keptSeats[3], SeatKeyOf(gm, left, false), [gm, left] { mj_TableDraw_LeftSeat(gm, left); });
-    DrawKept(s_keptSeats[0], SeatKeyOf(gm, own, true), [gm, own] { OwnSeatTable(gm, own); });
+    // Each seat in its own order (mj_TableDraw_RightSeat and the others).
+    SeatFrame frame;
+    frame.dx = centre.dx;
+    frame.dy = centre.dy;
+    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
+    frame.callSource = gm->callSource;
+    frame.dora[0] = uint32_t(s_frameDoraKinds);
+    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
+    const auto river = [gm, &frame](int place, int seat) {
+        DrawKept(s_keptRivers[place], RiverKeyOf(gm, frame, seat), [gm, seat] { SeatRiver(gm, seat); });
+    };
+    river(1, right);
+    DrawKept(s_keptHands[1], OtherHandKeyOf(gm, frame, right), [gm, right] {
+        mj_TableDraw_Melds(gm, right);
+        OtherHand(gm, right, 1);
+    });
+    DrawKept(s_keptHands[2], OtherHandKeyOf(gm, frame, opposite), [gm, opposite] {
+        OtherHand(gm, opposite, 2);
+        mj_TableDraw_Melds(gm, opposite);
+    });
+    river(2, opposite);
+    const OtherHandKey leftHand = OtherHandKeyOf(gm, frame, left);
+    DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
+    river(3, left);
+    DrawKept(s_keptLeftMelds, leftHand, [gm, left] { mj_TableDraw_Melds(gm, left); });
+    river(0, own);
+    DrawKept(s_keptOwnMelds, HandKeyOf(gm, frame, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);

@@ -426,6 +426,29 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              p.hand_count -= 3;
          }},
         {"hands shown open", [this] { gm_.resultKind[1] = 1; }},
+        {"a tile of an open hand", [] { g_mahjong.player[1].hand[0] = 0x19; }},
+        {"the opposite hand shown open", [this] { gm_.resultKind[2] = 1; }},
+        {"the drawn tile of an open hand", [] { g_mahjong.player[2].drawn = 0x28; }},
+        {"a hidden hand's tiles sorted anew", [] { std::swap(g_mahjong.player[3].hand[0], g_mahjong.player[3].hand[1]); }},
+        {"a tile being declared for riichi",
+         [this] {
+             gm_.richiActive = 1;
+             table_.player[2].m_te = MJ_TE_RICHI + 3;
+         }},
+        {"the riichi tile's face", [] { g_mahjong.player[2].hand[3] = 0x15; }},
+        {"the riichi stick shows", [this] { gm_.richiPhase = 2; }},
+        {"the riichi declared with the drawn tile",
+         [this] { table_.player[2].m_te = MJ_TE_RICHI + g_mahjong.player[2].hand_count; }},
+        {"the riichi is over", [this] { gm_.richiActive = 0; }},
+        {"a meld tile on the own seat",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[0];
+             p.meld_type[0] = MJ_MELD_PON;
+             for (int i = 0; i < 3; ++i) p.meld[0][i] = 0x27;
+             p.meld_count = 1;
+             p.hand_count -= 3;
+         }},
+        {"the own meld's tile", [] { g_mahjong.player[0].meld[0][1] = 0x25; }},
         {"the hand slide",
          [this] {
              gm_.m_scene1 = 0;
