@@ -314,6 +314,18 @@ void mdlInfoClearRentRequest() {
     if (g_info) g_info->rentRequest = 0;
 }
 
+namespace {
+
+// A hidden digit is also stopped: its ten-frame loop would otherwise place a
+// shape every frame that nobody sees. Showing it goes to its frame first,
+// which places the same shape whichever frame the loop was stopped on.
+void HideDigit(SswMovie* movie, SswObject* o) {
+    sswMovieSetVisible(movie, o, 0);
+    sswObjectStop(movie, o);
+}
+
+}  // namespace
+
 void mdlInfoSetDigits(SswMovie* movie, SswObject* const* objects, int n, int32_t value) {
     uint32_t v = value < 0 ? 0u : uint32_t(value);
     int count = 1;
@@ -327,7 +339,7 @@ void mdlInfoSetDigits(SswMovie* movie, SswObject* const* objects, int n, int32_t
             sswMovieSetVisible(movie, objects[i], 1);
             sswGotoFrame(movie, objects[i], int(v % 10));
         } else {
-            sswMovieSetVisible(movie, objects[i], 0);
+            HideDigit(movie, objects[i]);
         }
         v /= 10;
     }
@@ -338,13 +350,13 @@ void mdlInfoSetMoney4(SswMovie* movie, SswObject* const* objects, int32_t value)
     const int32_t low = v % 10000, high = v / 10000;
     if (low == 0 && high != 0) {
         for (int i = 0; i < 4; ++i)
-            if (objects[i]) sswMovieSetVisible(movie, objects[i], 0);
+            if (objects[i]) HideDigit(movie, objects[i]);
     } else {
         mdlInfoSetDigits(movie, objects, 4, low);
     }
     if (high <= 0) {
         for (int i = 4; i < 8; ++i)
-            if (objects[i]) sswMovieSetVisible(movie, objects[i], 0);
+            if (objects[i]) HideDigit(movie, objects[i]);
         return;
     }
     mdlInfoSetDigits(movie, objects + 4, 4, high);

@@ -178,3 +178,94 @@ TEST_F(InfoWindows, DigitsAreLookedUpAgainWhenTheWindowsObjectsChange) {
     for (SswObject* o : s.digits[1]) EXPECT_EQ(o, nullptr);
     EXPECT_EQ(s.digits[2][0], games);
 }
+
+namespace {
+
+// The digit display as it was when hidden digits kept running: hidden, the
+// clip plays on (its ten-frame loop), shown, it goes to its frame.
+void RunningDigits(SswMovie* m, SswObject* const* objects, int n, int32_t value) {
+    uint32_t v = value < 0 ? 0u : uint32_t(value);
+    int count = 1;
+    for (uint32_t t = v / 10; t && count < n; t /= 10) ++count;
+    for (int i = 0; i < n; ++i, v /= 10) {
+        if (!objects[i]) continue;
+        if (i < count) {
+            sswMovieSetVisible(m, objects[i], 1);
+            sswGotoFrame(m, objects[i], int(v % 10));
+        } else {
+            sswMovieSetVisible(m, objects[i], 0);
+            sswObjectPlay(m, objects[i]);
+        }
+    }
+}
+
+// What the two trees draw: every shown object's character, depth, frame,
+// matrix and colour transform, and the same children; hidden ones only as
+// hidden (what a hidden clip holds is not drawn).
+void ExpectDrawnTreesEqual(SswMovie* a, SswObject* x, SswMovie* b, SswObject* y, const std::string& at) {
+    ASSERT_EQ(x == nullptr, y == nullptr) << at;
+    for (; x && y; x = SswObj(a, x->next), y = SswObj(b, y->next)) {
+        ASSERT_EQ(x->character, y->character) << at;
+        ASSERT_EQ(x->flags & kObjHidden, y->flags & kObjHidden) << at << " character " << x->character;
+        if (x->flags & kObjHidden) continue;
+        const std::string here = at + "/" + std::to_string(x->character) + "@" + std::to_string(x->depth);
+        EXPECT_EQ(x->depth, y->depth) << here;
+        EXPECT_EQ(x->frame, y->frame) << here;
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(x->matrix[k], y->matrix[k]) << here << " matrix " << k;
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(x->cx[k], y->cx[k]) << here << " colour " << k;
+        ExpectDrawnTreesEqual(a, SswObj(a, x->child), b, SswObj(b, y->child), here);
+        ASSERT_EQ(SswObj(a, x->next) == nullptr, SswObj(b, y->next) == nullptr) << here;
+    }
+}
+
+}  // namespace
+
+TEST_F(InfoWindows, ADigitHiddenForAWhileShowsWhatARunningDigitShows) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    InfoWindowSet& s = *mdlInfoSet();
+    // The same window played beside it with its hidden digits running.
+    SswPlayer ref{};
+    ASSERT_GT(sswPlayerCreate(&ref, s.windows[0].data, uint32_t(s.windows[0].size), 0, group), 0);
+    ASSERT_NE(ref.movie, nullptr);
+    struct Release {
+        SswPlayer* p;
+        ~Release() { sswPlayerRelease(p); }
+    } release{&ref};
+    sswPlayerUpdate(&ref, 1, 0);
+    SswObject* refDigits[7][7] = {};
+    char name[] = "window.obj_0.L0";
+    for (int row = 0; row < 7; ++row)
+        for (int d = 0; d < (row ? 7 : 3); ++d) {
+            name[11] = char('0' + row), name[14] = char('0' + d);
+            refDigits[row][d] = sswFindObject(ref.movie, nullptr, name);
+            ASSERT_NE(refDigits[row][d], nullptr) << name;
+        }
+    auto frame = [&] {
+        WindowFrame();
+        for (int row = 0; row < 7; ++row)
+            RunningDigits(ref.movie, refDigits[row], row ? 7 : 3, s.figures[row + 1]);
+        sswPlayerUpdate(&ref, 1, s.parity);
+    };
+    SswMovie* m = s.windows[0].player.movie;
+    // Medals go down to one digit for `hidden` frames (the loop stops at
+    // every place of its ten frames, wraps and reaches the shown frame), then
+    // back to seven digits, some above and some below where the loop stood.
+    struct Case {
+        int hidden;
+        int32_t shown;
+    };
+    const Case cases[] = {{1, 1234567}, {4, 9999999}, {9, 1010101}, {10, 5432109}, {13, 8888888}, {27, 1000000}};
+    mdlInfoSetGames(3);  // its six upper digits hidden throughout
+    for (const Case& c : cases) {
+        mdlInfoSetMedals(7);
+        for (int i = 0; i < c.hidden; ++i) frame();
+        ASSERT_FALSE(Visible(m, s.digits[1][6]));
+        EXPECT_EQ(s.digits[1][6]->flags & kObjStopped, kObjStopped) << "a hidden digit stands";
+        mdlInfoSetMedals(c.shown);
+        frame();
+        ASSERT_TRUE(Visible(m, s.digits[1][6]));
+        const std::string at = std::to_string(c.hidden) + " frames hidden, then " + std::to_string(c.shown);
+        ExpectDrawnTreesEqual(m, sswGetRoot(m), ref.movie, sswGetRoot(ref.movie), at);
+        for (int d = 0; d < 7; ++d) EXPECT_EQ(Frame(m, s.digits[1][d]), Frame(ref.movie, refDigits[1][d])) << at;
+    }
+}
