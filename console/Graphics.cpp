@@ -157,10 +157,13 @@ void RunSpecial(uint32_t word) {
     g_last.of[cmd] = word;
 }
 
-// Most words only set a register: those take the short way.
-void RunWords(const uint32_t* w, const uint32_t* end) {
+// Most words only set a register: those take the short way. With `to`,
+// each word is also copied to the list as it runs.
+template <bool kCopy>
+void RunWordsInto(const uint32_t* w, const uint32_t* end, uint32_t* to) {
     for (; w != end; ++w) {
         const uint32_t word = *w, cmd = word >> 24;
+        if (kCopy) *to++ = word;
         if (kSpecial.is[cmd])
             RunSpecial(word);
         else
@@ -168,17 +171,8 @@ void RunWords(const uint32_t* w, const uint32_t* end) {
     }
 }
 
-// The same, copying each word to the list as it goes.
-void CopyAndRunWords(const uint32_t* w, const uint32_t* end, uint32_t* to) {
-    for (; w != end; ++w) {
-        const uint32_t word = *w, cmd = word >> 24;
-        *to++ = word;
-        if (kSpecial.is[cmd])
-            RunSpecial(word);
-        else
-            g_last.of[cmd] = word;
-    }
-}
+void RunWords(const uint32_t* w, const uint32_t* end) { RunWordsInto<false>(w, end, nullptr); }
+void CopyAndRunWords(const uint32_t* w, const uint32_t* end, uint32_t* to) { RunWordsInto<true>(w, end, to); }
 }  // namespace
 
 void* GeEdramGetAddr() { return g_vram; }
