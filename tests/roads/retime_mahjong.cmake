@@ -131,6 +131,15 @@ function(constructed class after var)
   message(FATAL_ERROR "retime_mahjong.cmake: ${class} was not constructed after frame ${after}:\n${all}\n${out}")
 endfunction()
 
+# next_scene(<from> <scene class> <after> <variable>): runs up to
+# NEXT_WITHIN frames past <from> (the last press) and finds the scene the
+# press led to, as constructed().
+macro(next_scene from class after var)
+  math(EXPR limit "${from} + ${NEXT_WITHIN}")
+  run(${limit})
+  constructed(${class} ${after} ${var})
+endmacro()
+
 # 1. The town: the walk, then CIRCLE in the entrance.
 math(EXPR at "${START} + 10")
 note("The mahjong parlour. From where the town put the player (entered at ${START}), the walk into")
@@ -148,18 +157,14 @@ string(APPEND segment "${at} 0 0 0\n")
 set(last_frame ${at})
 math(EXPR at "${at} + 10")
 press(${at} ${CIRCLE})
-math(EXPR limit "${at} + ${NEXT_WITHIN}")
-run(${limit})
-constructed(SceneMahjongmenu ${START} counter)
+next_scene(${at} SceneMahjongmenu ${START} counter)
 
 # 2. The counter: CROSS leaves it; the front menu opens.
 math(EXPR at "${counter} + 40")
 note("The counter (136) opens at ${counter}: CROSS leaves it (its top menu's cancel); the front")
 note("menu comes next.")
 press(${at} ${CROSS})
-math(EXPR limit "${at} + ${NEXT_WITHIN}")
-run(${limit})
-constructed(SceneMahjongMenu ${counter} menu)
+next_scene(${at} SceneMahjongMenu ${counter} menu)
 
 # 3. The front menu, from its first item: DOWN three times to "点棒購入",
 # CIRCLE opens the packs on "5万", CIRCLE and "はい" buy it; CROSS closes the
@@ -175,9 +180,7 @@ foreach(step 60:${DOWN} 64:${DOWN} 68:${DOWN} 80:${CIRCLE} 130:${CIRCLE} 150:${C
   math(EXPR at "${menu} + ${d}")
   press(${at} ${b})
 endforeach()
-math(EXPR limit "${at} + ${NEXT_WITHIN}")
-run(${limit})
-constructed(SceneMahjongRule ${menu} rule)
+next_scene(${at} SceneMahjongRule ${menu} rule)
 
 # 4. The rule scene on the first page's first row: CIRCLE, then "はい" to
 # the fee and stake.
@@ -187,9 +190,7 @@ note("The rule scene (131) opens at ${rule}: CIRCLE takes the first row of the f
 note("\"東風ノーマル\" at rate 中 (an east round), CIRCLE answers \"はい\" to its fee (200) and stake (3,000).")
 press(${choose} ${CIRCLE})
 press(${pay} ${CIRCLE})
-math(EXPR limit "${pay} + ${NEXT_WITHIN}")
-run(${limit})
-constructed(SceneTilehall ${rule} table)
+next_scene(${pay} SceneTilehall ${rule} table)
 
 # 5. The table: CIRCLE, CIRCLE, CROSS every ten frames until the game hands
 # back to the rule scene. A first run leaves the pattern on to find that
@@ -255,9 +256,7 @@ set(last_frame ${game_end})
 math(EXPR at "${rule_again} + 60")
 note("The rule scene again at ${rule_again}: CROSS, and it leaves for the counter.")
 press(${at} ${CROSS})
-math(EXPR limit "${at} + ${NEXT_WITHIN}")
-run(${limit})
-constructed(SceneMahjongmenu ${rule_again} counter_again)
+next_scene(${at} SceneMahjongmenu ${rule_again} counter_again)
 
 # 7. The counter again: CROSS, and the town queued at the entrance comes back.
 math(EXPR at "${counter_again} + 40")
@@ -265,9 +264,7 @@ note("The counter again at ${counter_again}: CROSS leaves it, and the town queue
 note("comes back at @TOWN@, the player standing in the entrance at @SPOT@: no CIRCLE there before he has")
 note("walked out of it (it would open the parlour again).")
 press(${at} ${CROSS})
-math(EXPR limit "${at} + ${NEXT_WITHIN}")
-run(${limit})
-constructed(SceneCity ${counter_again} town)
+next_scene(${at} SceneCity ${counter_again} town)
 string(REPLACE "@TOWN@" "${town}" segment "${segment}")
 
 # The whole visit as it went: the scenes in order, each outcome.

@@ -84,6 +84,19 @@ function(road_expect_out_of_chips events_var whose chips)
   endforeach()
 endfunction()
 
+# slot_handover_clean(<out> <tmp dir>): reelsim took the game's start as a
+# hand-over (not a direct boot) and left nothing in the hand-over's
+# temporary directory.
+function(slot_handover_clean out tmp)
+  if(out MATCHES "Direct Boot")
+    message(FATAL_ERROR "reelsim did not recognise the game's start:\n${out}")
+  endif()
+  file(GLOB left ${tmp}/*)
+  if(left)
+    message(FATAL_ERROR "the hand-over left files behind: ${left}")
+  endif()
+endfunction()
+
 # The simulator's own end-of-visit line in a runner's output: sets money,
 # medals (held plus credit), credit, games, bb, rb, vt, interval and end_flag in the
 # caller's scope; fails when the visit did not end.

@@ -39,13 +39,7 @@ road_expect_in_order(lines "the runs'"
   "^return boot: the game resumes at scene 1$"
   "^scene 1 \\(city\\) args 0 0 0"
   "^end: 150 frames, 1 scenes, stopped at the frame limit")
-if(out MATCHES "Direct Boot")
-  message(FATAL_ERROR "reelsim did not recognise the game's start:\n${out}")
-endif()
-file(GLOB left ${OUT}/tmp/*)
-if(left)
-  message(FATAL_ERROR "the hand-over left files behind: ${left}")
-endif()
+slot_handover_clean("${out}" ${OUT}/tmp)
 
 # The town's side of the entrance: CIRCLE in the trigger, the preparation,
 # the slot request sorted as a leave, the town ended for it.

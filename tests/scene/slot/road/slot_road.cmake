@@ -36,13 +36,7 @@ road_expect_in_order(lines "the runs'"
   "^-------- TO --------"
   "^return boot: the game resumes at scene 1$"
   "^scene 1 \\(city\\) args 0 0 0")
-if(out MATCHES "Direct Boot")
-  message(FATAL_ERROR "reelsim did not recognise the game's start:\n${out}")
-endif()
-file(GLOB left ${OUT}/tmp/*)
-if(left)
-  message(FATAL_ERROR "the hand-over left files behind: ${left}")
-endif()
+slot_handover_clean("${out}" ${OUT}/tmp)
 
 # Every record but the exec-link one as it was at the hand-over.
 foreach(f ${records} ${records}.received ${records}.return)

@@ -33,9 +33,7 @@ function(visit run)
     "^-------- TO --------"
     "^return boot: the game resumes at scene 1$"
     "^scene 1 \\(city\\) args 0 0 0")
-  if(out MATCHES "Direct Boot")
-    message(FATAL_ERROR "reelsim did not recognise the game's start:\n${out}")
-  endif()
+  slot_handover_clean("${out}" ${OUT}/${run}/tmp)
   slot_visit_end("${out}")
   set(flags 0)
   if(end_flag EQUAL 1)
@@ -78,10 +76,6 @@ function(visit run)
   # One rental (5000 - 1000) and three games played (1234 before).
   if(NOT money EQUAL 4000 OR NOT games EQUAL 1237)
     message(FATAL_ERROR "the visit was not a rental and three games: money ${money}, games ${games}\n${out}")
-  endif()
-  file(GLOB left ${OUT}/${run}/tmp/*)
-  if(left)
-    message(FATAL_ERROR "the hand-over left files behind: ${left}")
   endif()
 
   # The purse (120000, apart from the 5000 brought in) paid the rental;
