@@ -959,6 +959,91 @@ int KeepJoined(const BlockSums& sums, const SuffixSplit* k, const SuffixSplit* e
     return int(k - from);
 }
 
+// Two kept splits whose every part the closing step reads as a count, flag or
+// suit set is equal score alike when joined to any lower split, but for what
+// they add as numbers (block and head values, loose worth, the partials for
+// each count taken in full), and the score never falls as these rise. So a
+// split no better in all of them than another of its kind can never give the
+// best: only the others are kept (a tie keeps the first).
+bool SameKind(const SuffixSplit& x, const SuffixSplit& y) {
+    const BlockSums &a = x.sums, &b = y.sums;
+    if (a.h != b.h || a.yaochu != b.yaochu || a.sets != b.sets || a.run_type != b.run_type || a.head != b.head ||
+        a.set_groups != b.set_groups || a.np != b.np)
+        return false;
+    if (a.head && mjSuit(a.head_tile) != mjSuit(b.head_tile)) return false;
+    for (int i = 0; i <= a.np; ++i)
+        if (x.partials.groups[i] != y.partials.groups[i]) return false;
+    return true;
+}
+
+// x at least as good as y (of the same kind) in every number.
+bool Covers(const SuffixSplit& x, const SuffixSplit& y) {
+    if (x.sums.head_value + x.sums.set_value < y.sums.head_value + y.sums.set_value) return false;
+    if (x.sums.loose < y.sums.loose) return false;
+    for (int i = 0; i <= x.sums.np; ++i)
+        if (x.partials.full[i] + x.partials.rest[i] < y.partials.full[i] + y.partials.rest[i]) return false;
+    return true;
+}
+
+uint32_t KindHash(const SuffixSplit& x) {
+    const BlockSums& a = x.sums;
+    uint32_t h = uint32_t(a.h * 31 + a.sets) * 31u + uint32_t(a.run_type * 2 + a.yaochu);
+    h = h * 31u + uint32_t(a.np * 4 + (a.head ? 1 + mjSuit(a.head_tile) : 0));
+    h = h * 31u + uint32_t(a.set_groups);
+    for (int i = 0; i <= a.np; ++i) h = h * 31u + uint32_t(x.partials.groups[i]);
+    return h ^ h >> 13;
+}
+
+// A list just made, without the splits another of its kind covers: its splits
+// are the last in the pool, so it shrinks in place. One walk of the kind's
+// chain: a split covered stops it, the ones it covers leave it (whatever
+// covers it covers them too).
+void DropCovered(SuffixList& list) {
+    enum { kBuckets = 1024 };
+    static int16_t head[kBuckets];
+    static int16_t next[kSuffixPool];
+    std::memset(head, -1, sizeof head);
+    SuffixSplit* const k = S->suffix + list.first;
+    int kept = 0, gone = 0;
+    for (int i = 0; i < list.count; ++i) {
+        const SuffixSplit& cur = k[i];
+        const uint32_t b = KindHash(cur) % kBuckets;
+        bool covered = false;
+        for (int16_t* at = &head[b]; *at >= 0;) {
+            SuffixSplit& e = k[*at];
+            if (SameKind(e, cur)) {
+                if (Covers(e, cur)) {
+                    covered = true;
+                    break;
+                }
+                if (Covers(cur, e)) {
+                    e.sums.np = -1;  // gone
+                    ++gone;
+                    *at = next[*at];
+                    continue;
+                }
+            }
+            at = &next[*at];
+        }
+        if (covered) continue;
+        if (kept != i) k[kept] = cur;
+        next[kept] = head[b];
+        head[b] = int16_t(kept);
+        ++kept;
+    }
+    if (gone) {
+        int out = 0;
+        for (int i = 0; i < kept; ++i)
+            if (k[i].sums.np >= 0) {
+                if (out != i) k[out] = k[i];
+                ++out;
+            }
+        kept = out;
+    }
+    list.count = kept;
+    S->suffixUsed = list.first + kept;
+}
+
 // joinLower from the partials placed from `from` on (rising), in score order.
 void SumPartials(int from, int np) {
     Partial ordered[CPU_BLOCK_MAX];
@@ -1176,6 +1261,7 @@ void StepSuit(SearchFrame& f) {
     } else {
         X.collecting = nullptr;
         if (!list.kept) X.suffixUsed = list.first;
+        else DropCovered(list);
     }
     if (X.collecting || !list.kept) {
         const BlockSums sums = f.sums;
