@@ -444,24 +444,40 @@ namespace {
 int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int draws) {
     int sig[4];
     Signatures(*record, sig);
+    auto complete = [](int g, int signature) { return g == 3 ? is_complete_honors(signature) : is_complete_suit(signature); };
+    // Only the groups of c and of the tile it replaces change: the others'
+    // completeness is the hand's own.
+    int whole[4];
+    for (int g = 0; g < 4; ++g) whole[g] = complete(g, sig[g]);
+    const int incomplete = !whole[0] + !whole[1] + !whole[2] + !whole[3];
     const int gc = mjSuit(c);
     const int wc = mahjongSignatureWeight(c);
-    int32_t tried[16];
+    const int with_c = complete(gc, sig[gc] + wc);
+    uint64_t tried_kinds = 0;  // positions holding plain codes, by code
+    int32_t tried[16];         // and any other values
     int ntried = 0;
     int best = 0;
     for (int i = 0; i < record->hand_count && i < 16; ++i) {
         const int32_t saved = record->hand[i];
-        int j = 0;
-        while (j < ntried && tried[j] != saved) ++j;
-        if (j < ntried) continue;
-        tried[ntried++] = saved;
-        int s[4] = {sig[0], sig[1], sig[2], sig[3]};
+        if (saved >= 0 && saved < 64) {
+            const uint64_t bit = uint64_t(1) << saved;
+            if (tried_kinds & bit) continue;
+            tried_kinds |= bit;
+        } else {
+            int j = 0;
+            while (j < ntried && tried[j] != saved) ++j;
+            if (j < ntried) continue;
+            tried[ntried++] = saved;
+        }
         const int k = saved & MJ_KIND_MASK;
-        s[mjSuit(k)] -= mahjongSignatureWeight(k);
-        s[gc] += wc;
-        const int incomplete =
-            !is_complete_suit(s[0]) + !is_complete_suit(s[1]) + !is_complete_suit(s[2]) + !is_complete_honors(s[3]);
-        if (incomplete >= 2) continue;
+        const int gk = mjSuit(k);
+        const int wk = mahjongSignatureWeight(k);
+        int now;
+        if (gk == gc)
+            now = incomplete - !whole[gc] + !complete(gc, sig[gc] - wk + wc);
+        else
+            now = incomplete - !whole[gc] - !whole[gk] + !with_c + !complete(gk, sig[gk] - wk);
+        if (now >= 2) continue;
         record->hand[i] = c;
         best = Max(best, wait_value(record, unseen, draws));
         record->hand[i] = saved;
