@@ -191,16 +191,28 @@ void ForEachWin(MahjongPlayer* p, const int32_t* unseen, bool filtered, int* tot
         if (incomplete >= 2) return;
     }
     const int32_t saved = p->drawn;
+    if (filtered) {
+        for (int c = 0; c < 64; ++c)
+            if (unseen[c] > 0) *total += unseen[c];
+        // Only c's group changes: the others must already be complete, so
+        // with one group incomplete only its codes can win.
+        for (int g = 0; g < 4; ++g) {
+            if (incomplete - !complete[g] > 0) continue;
+            for (int c = g * 16; c < g * 16 + 16; ++c) {
+                if (unseen[c] <= 0) continue;
+                const int s2 = sig[g] + mahjongSignatureWeight(c);
+                if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
+                p->drawn = c;
+                const AgariInfo* a = mahjongEvaluateHand(p);
+                if (a && a->tensu > 0) fn(c, a->tensu);
+            }
+        }
+        p->drawn = saved;
+        return;
+    }
     for (int c = 0; c < 64; ++c) {
         if (unseen[c] <= 0) continue;
         *total += unseen[c];
-        if (filtered) {
-            // Only c's group changes: the others must already be complete.
-            const int g = mjSuit(c);
-            if (incomplete - !complete[g] > 0) continue;
-            const int s2 = sig[g] + mahjongSignatureWeight(c);
-            if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
-        }
         p->drawn = c;
         const AgariInfo* a = mahjongEvaluateHand(p);
         if (a && a->tensu > 0) fn(c, a->tensu);
@@ -450,6 +462,7 @@ int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int dr
     int whole[4];
     for (int g = 0; g < 4; ++g) whole[g] = complete(g, sig[g]);
     const int incomplete = !whole[0] + !whole[1] + !whole[2] + !whole[3];
+    if (incomplete >= 4) return 0;  // a change completes two groups at most
     const int gc = mjSuit(c);
     const int wc = mahjongSignatureWeight(c);
     const int with_c = complete(gc, sig[gc] + wc);
@@ -1015,7 +1028,10 @@ uint32_t KindHash(const SuffixSplit& x) {
 // chain: a split covered stops it, the ones it covers leave it (whatever
 // covers it covers them too).
 void DropCovered(SuffixList& list) {
-    enum { kBuckets = 1024 };
+    // Only the kind's latest few are compared: dropping fewer keeps the
+    // answer, and a long chain of splits none of which covers another would
+    // cost more than the joins it saves.
+    enum { kBuckets = 1024, kLookMost = 8 };
     static int16_t head[kBuckets];
     static int16_t next[kSuffixPool];
     std::memset(head, -1, sizeof head);
@@ -1025,7 +1041,8 @@ void DropCovered(SuffixList& list) {
         const SuffixSplit& cur = k[i];
         const uint32_t b = KindHash(cur) % kBuckets;
         bool covered = false;
-        for (int16_t* at = &head[b]; *at >= 0;) {
+        int looked = 0;
+        for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
             SuffixSplit& e = k[*at];
             if (SameKind(e, cur)) {
                 if (Covers(e, cur)) {
