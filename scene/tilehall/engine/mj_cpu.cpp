@@ -1258,27 +1258,45 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
     }
 }
 
+// What the parts of a decision cost in steps, a step being a kept split
+// joined and scored (about 60 instructions): a block tried or a joined split
+// kept is two, a suit reached (its kept list looked up, the lower partials
+// summed) four, a discard's direct wait (every winning tile tried) 200, one
+// draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
+// the riichi test's three direct waits 600; a list just made costs two a
+// split to rid of the covered ones.
+enum {
+    kDropSteps = 2,
+    kBlockSteps = 2,
+    kSuitSteps = 4,
+    kKeepSteps = 2,
+    kWaitSteps = 200,
+    kDrawSteps = 12,
+    kRiichiSteps = 3 * kWaitSteps
+};
+
 // The suit frame on top: the kept list joined (or joined into the list being
 // made), made first when reached the second time, or the tiles searched
 // plainly.
-void StepSuit(SearchFrame& f) {
+int StepSuit(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int a = f.a, n = f.n, depth = f.depth;
+    int extra = 0;  // steps beyond the suit's own
     if (f.step == 0) {
         if (X.collecting && list.built && list.kept) {
             f.type = SearchFrame::kKeepJoined;
             f.j = 0;
             SumPartials(X.collectBase, f.sums.np);
             if (list.count == 0 || !X.collecting->kept) --X.top;
-            return;
+            return 0;
         }
         if (!list.reached && !X.collecting) {
             list.reached = true;
             const BlockSums sums = f.sums;
             --X.top;
             PushSplit(a, n, depth, sums, kRankTriplet);
-            return;
+            return 0;
         }
         if (!list.built && !X.collecting) {
             list = SuffixList{X.suffixUsed, 0, true, true, true};
@@ -1289,39 +1307,30 @@ void StepSuit(SearchFrame& f) {
             X.collectBase = f.sums.np;
             f.step = 1;
             PushSplit(a, n, depth, base, kRankTriplet);
-            return;
+            return 0;
         }
     } else {
         X.collecting = nullptr;
-        if (!list.kept) X.suffixUsed = list.first;
-        else DropCovered(list);
+        if (!list.kept) {
+            X.suffixUsed = list.first;
+        } else {
+            extra = kDropSteps * list.count;
+            DropCovered(list);
+        }
     }
     if (X.collecting || !list.kept) {
         const BlockSums sums = f.sums;
         --X.top;
         PushSplit(a, n, depth, sums, kRankTriplet);
-        return;
+        return extra;
     }
     f.type = SearchFrame::kJoin;
     f.j = 0;
     SumPartials(0, f.sums.np);
     if (list.count == 0) --X.top;
+    return extra;
 }
 
-// What the parts of a decision cost in steps, a step being a kept split
-// joined and scored (about 60 instructions): a block tried or a joined split
-// kept is two, a suit reached (its kept list looked up, the lower partials
-// summed) four, a discard's direct wait (every winning tile tried) 200, one
-// draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
-// the riichi test's three direct waits 600.
-enum {
-    kBlockSteps = 2,
-    kSuitSteps = 4,
-    kKeepSteps = 2,
-    kWaitSteps = 200,
-    kDrawSteps = 12,
-    kRiichiSteps = 3 * kWaitSteps
-};
 
 // Runs the search on the stack for at most *budget steps (less what the
 // last step begun goes over); true once the stack is empty.
@@ -1337,7 +1346,7 @@ bool RunSearch(int64_t* budget) {
                 break;
             case SearchFrame::kSuit:
                 left -= kSuitSteps;
-                StepSuit(f);
+                left -= StepSuit(f);
                 break;
             case SearchFrame::kJoin: {
                 const int count = f.list->count - f.j;
