@@ -191,16 +191,28 @@ void ForEachWin(MahjongPlayer* p, const int32_t* unseen, bool filtered, int* tot
         if (incomplete >= 2) return;
     }
     const int32_t saved = p->drawn;
+    if (filtered) {
+        for (int c = 0; c < 64; ++c)
+            if (unseen[c] > 0) *total += unseen[c];
+        // Only c's group changes: the others must already be complete, so
+        // with one group incomplete only its codes can win.
+        for (int g = 0; g < 4; ++g) {
+            if (incomplete - !complete[g] > 0) continue;
+            for (int c = g * 16; c < g * 16 + 16; ++c) {
+                if (unseen[c] <= 0) continue;
+                const int s2 = sig[g] + mahjongSignatureWeight(c);
+                if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
+                p->drawn = c;
+                const AgariInfo* a = mahjongEvaluateHand(p);
+                if (a && a->tensu > 0) fn(c, a->tensu);
+            }
+        }
+        p->drawn = saved;
+        return;
+    }
     for (int c = 0; c < 64; ++c) {
         if (unseen[c] <= 0) continue;
         *total += unseen[c];
-        if (filtered) {
-            // Only c's group changes: the others must already be complete.
-            const int g = mjSuit(c);
-            if (incomplete - !complete[g] > 0) continue;
-            const int s2 = sig[g] + mahjongSignatureWeight(c);
-            if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
-        }
         p->drawn = c;
         const AgariInfo* a = mahjongEvaluateHand(p);
         if (a && a->tensu > 0) fn(c, a->tensu);
@@ -444,24 +456,41 @@ namespace {
 int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int draws) {
     int sig[4];
     Signatures(*record, sig);
+    auto complete = [](int g, int signature) { return g == 3 ? is_complete_honors(signature) : is_complete_suit(signature); };
+    // Only the groups of c and of the tile it replaces change: the others'
+    // completeness is the hand's own.
+    int whole[4];
+    for (int g = 0; g < 4; ++g) whole[g] = complete(g, sig[g]);
+    const int incomplete = !whole[0] + !whole[1] + !whole[2] + !whole[3];
+    if (incomplete >= 4) return 0;  // a change completes two groups at most
     const int gc = mjSuit(c);
     const int wc = mahjongSignatureWeight(c);
-    int32_t tried[16];
+    const int with_c = complete(gc, sig[gc] + wc);
+    uint64_t tried_kinds = 0;  // positions holding plain codes, by code
+    int32_t tried[16];         // and any other values
     int ntried = 0;
     int best = 0;
     for (int i = 0; i < record->hand_count && i < 16; ++i) {
         const int32_t saved = record->hand[i];
-        int j = 0;
-        while (j < ntried && tried[j] != saved) ++j;
-        if (j < ntried) continue;
-        tried[ntried++] = saved;
-        int s[4] = {sig[0], sig[1], sig[2], sig[3]};
+        if (saved >= 0 && saved < 64) {
+            const uint64_t bit = uint64_t(1) << saved;
+            if (tried_kinds & bit) continue;
+            tried_kinds |= bit;
+        } else {
+            int j = 0;
+            while (j < ntried && tried[j] != saved) ++j;
+            if (j < ntried) continue;
+            tried[ntried++] = saved;
+        }
         const int k = saved & MJ_KIND_MASK;
-        s[mjSuit(k)] -= mahjongSignatureWeight(k);
-        s[gc] += wc;
-        const int incomplete =
-            !is_complete_suit(s[0]) + !is_complete_suit(s[1]) + !is_complete_suit(s[2]) + !is_complete_honors(s[3]);
-        if (incomplete >= 2) continue;
+        const int gk = mjSuit(k);
+        const int wk = mahjongSignatureWeight(k);
+        int now;
+        if (gk == gc)
+            now = incomplete - !whole[gc] + !complete(gc, sig[gc] - wk + wc);
+        else
+            now = incomplete - !whole[gc] - !whole[gk] + !with_c + !complete(gk, sig[gk] - wk);
+        if (now >= 2) continue;
         record->hand[i] = c;
         best = Max(best, wait_value(record, unseen, draws));
         record->hand[i] = saved;
@@ -959,6 +988,95 @@ int KeepJoined(const BlockSums& sums, const SuffixSplit* k, const SuffixSplit* e
     return int(k - from);
 }
 
+// Two kept splits whose every part the closing step reads as a count, flag or
+// suit set is equal score alike when joined to any lower split, but for what
+// they add as numbers (block and head values, loose worth, the partials for
+// each count taken in full), and the score never falls as these rise. So a
+// split no better in all of them than another of its kind can never give the
+// best: only the others are kept (a tie keeps the first).
+bool SameKind(const SuffixSplit& x, const SuffixSplit& y) {
+    const BlockSums &a = x.sums, &b = y.sums;
+    if (a.h != b.h || a.yaochu != b.yaochu || a.sets != b.sets || a.run_type != b.run_type || a.head != b.head ||
+        a.set_groups != b.set_groups || a.np != b.np)
+        return false;
+    if (a.head && mjSuit(a.head_tile) != mjSuit(b.head_tile)) return false;
+    for (int i = 0; i <= a.np; ++i)
+        if (x.partials.groups[i] != y.partials.groups[i]) return false;
+    return true;
+}
+
+// x at least as good as y (of the same kind) in every number.
+bool Covers(const SuffixSplit& x, const SuffixSplit& y) {
+    if (x.sums.head_value + x.sums.set_value < y.sums.head_value + y.sums.set_value) return false;
+    if (x.sums.loose < y.sums.loose) return false;
+    for (int i = 0; i <= x.sums.np; ++i)
+        if (x.partials.full[i] + x.partials.rest[i] < y.partials.full[i] + y.partials.rest[i]) return false;
+    return true;
+}
+
+uint32_t KindHash(const SuffixSplit& x) {
+    const BlockSums& a = x.sums;
+    uint32_t h = uint32_t(a.h * 31 + a.sets) * 31u + uint32_t(a.run_type * 2 + a.yaochu);
+    h = h * 31u + uint32_t(a.np * 4 + (a.head ? 1 + mjSuit(a.head_tile) : 0));
+    h = h * 31u + uint32_t(a.set_groups);
+    for (int i = 0; i <= a.np; ++i) h = h * 31u + uint32_t(x.partials.groups[i]);
+    return h ^ h >> 13;
+}
+
+// A list just made, without the splits another of its kind covers: its splits
+// are the last in the pool, so it shrinks in place. One walk of the kind's
+// chain: a split covered stops it, the ones it covers leave it (whatever
+// covers it covers them too).
+void DropCovered(SuffixList& list) {
+    // Only the kind's latest few are compared: dropping fewer keeps the
+    // answer, and a long chain of splits none of which covers another would
+    // cost more than the joins it saves.
+    enum { kBuckets = 1024, kLookMost = 8 };
+    static int16_t head[kBuckets];
+    static int16_t next[kSuffixPool];
+    std::memset(head, -1, sizeof head);
+    SuffixSplit* const k = S->suffix + list.first;
+    int kept = 0, gone = 0;
+    for (int i = 0; i < list.count; ++i) {
+        const SuffixSplit& cur = k[i];
+        const uint32_t b = KindHash(cur) % kBuckets;
+        bool covered = false;
+        int looked = 0;
+        for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
+            SuffixSplit& e = k[*at];
+            if (SameKind(e, cur)) {
+                if (Covers(e, cur)) {
+                    covered = true;
+                    break;
+                }
+                if (Covers(cur, e)) {
+                    e.sums.np = -1;  // gone
+                    ++gone;
+                    *at = next[*at];
+                    continue;
+                }
+            }
+            at = &next[*at];
+        }
+        if (covered) continue;
+        if (kept != i) k[kept] = cur;
+        next[kept] = head[b];
+        head[b] = int16_t(kept);
+        ++kept;
+    }
+    if (gone) {
+        int out = 0;
+        for (int i = 0; i < kept; ++i)
+            if (k[i].sums.np >= 0) {
+                if (out != i) k[out] = k[i];
+                ++out;
+            }
+        kept = out;
+    }
+    list.count = kept;
+    S->suffixUsed = list.first + kept;
+}
+
 // joinLower from the partials placed from `from` on (rising), in score order.
 void SumPartials(int from, int np) {
     Partial ordered[CPU_BLOCK_MAX];
@@ -1140,27 +1258,45 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
     }
 }
 
+// What the parts of a decision cost in steps, a step being a kept split
+// joined and scored (about 60 instructions): a block tried or a joined split
+// kept is two, a suit reached (its kept list looked up, the lower partials
+// summed) four, a discard's direct wait (every winning tile tried) 200, one
+// draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
+// the riichi test's three direct waits 600; a list just made costs two a
+// split to rid of the covered ones.
+enum {
+    kDropSteps = 2,
+    kBlockSteps = 2,
+    kSuitSteps = 4,
+    kKeepSteps = 2,
+    kWaitSteps = 200,
+    kDrawSteps = 12,
+    kRiichiSteps = 3 * kWaitSteps
+};
+
 // The suit frame on top: the kept list joined (or joined into the list being
 // made), made first when reached the second time, or the tiles searched
 // plainly.
-void StepSuit(SearchFrame& f) {
+int StepSuit(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int a = f.a, n = f.n, depth = f.depth;
+    int extra = 0;  // steps beyond the suit's own
     if (f.step == 0) {
         if (X.collecting && list.built && list.kept) {
             f.type = SearchFrame::kKeepJoined;
             f.j = 0;
             SumPartials(X.collectBase, f.sums.np);
             if (list.count == 0 || !X.collecting->kept) --X.top;
-            return;
+            return 0;
         }
         if (!list.reached && !X.collecting) {
             list.reached = true;
             const BlockSums sums = f.sums;
             --X.top;
             PushSplit(a, n, depth, sums, kRankTriplet);
-            return;
+            return 0;
         }
         if (!list.built && !X.collecting) {
             list = SuffixList{X.suffixUsed, 0, true, true, true};
@@ -1171,38 +1307,30 @@ void StepSuit(SearchFrame& f) {
             X.collectBase = f.sums.np;
             f.step = 1;
             PushSplit(a, n, depth, base, kRankTriplet);
-            return;
+            return 0;
         }
     } else {
         X.collecting = nullptr;
-        if (!list.kept) X.suffixUsed = list.first;
+        if (!list.kept) {
+            X.suffixUsed = list.first;
+        } else {
+            extra = kDropSteps * list.count;
+            DropCovered(list);
+        }
     }
     if (X.collecting || !list.kept) {
         const BlockSums sums = f.sums;
         --X.top;
         PushSplit(a, n, depth, sums, kRankTriplet);
-        return;
+        return extra;
     }
     f.type = SearchFrame::kJoin;
     f.j = 0;
     SumPartials(0, f.sums.np);
     if (list.count == 0) --X.top;
+    return extra;
 }
 
-// What the parts of a decision cost in steps, a step being a kept split
-// joined and scored (about 60 instructions): a block tried or a joined split
-// kept is two, a suit reached (its kept list looked up, the lower partials
-// summed) four, a discard's direct wait (every winning tile tried) 200, one
-// draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
-// the riichi test's three direct waits 600.
-enum {
-    kBlockSteps = 2,
-    kSuitSteps = 4,
-    kKeepSteps = 2,
-    kWaitSteps = 200,
-    kDrawSteps = 12,
-    kRiichiSteps = 3 * kWaitSteps
-};
 
 // Runs the search on the stack for at most *budget steps (less what the
 // last step begun goes over); true once the stack is empty.
@@ -1218,7 +1346,7 @@ bool RunSearch(int64_t* budget) {
                 break;
             case SearchFrame::kSuit:
                 left -= kSuitSteps;
-                StepSuit(f);
+                left -= StepSuit(f);
                 break;
             case SearchFrame::kJoin: {
                 const int count = f.list->count - f.j;

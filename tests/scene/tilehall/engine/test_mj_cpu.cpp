@@ -391,6 +391,87 @@ TEST_F(CpuTest, SearchFindsTheBestOfEverySplit) {
     EXPECT_GT(searched, 100);
 }
 
+// The kept splits serve every discard of a decision in turn, and a kept list
+// holds only the splits no other of their kind beats: each discard's best
+// split is still the best of every split, over hands where the kinds and the
+// bonuses the pruning must respect pile up (one suit, triplets, riichi with
+// all runs, many dora, the flush flag).
+TEST_F(CpuTest, EveryDiscardsBestSplitIsTheBestOfEverySplit) {
+    struct Kind {
+        const char* name;
+        int suits;       // suit tiles drawn from the first `suits` suits
+        int kinds;       // from this many codes of them (few: many triplets)
+        int honours;     // honour tiles among the 14
+        uint32_t flags;  // the hand's
+        int shikou;
+        int dora;  // dora indicators shown
+    };
+    const Kind table[] = {
+        {"one suit", 1, 9, 2, 0, 0, 0},
+        {"one suit, flush flag", 1, 9, 4, 0, SHIKOU_FLUSH_ALWAYS, 1},
+        {"triplets", 3, 5, 3, 0, SHIKOU_YAKUHAI_HEAVY, 0},
+        {"riichi", 2, 9, 1, MJ_FLAG_RICHI, 0, 1},
+        {"dora heavy", 3, 9, 2, 0, SHIKOU_LOW_PAIR_PARTIAL, 4},
+        {"two suits, no pair partials", 2, 7, 3, MJ_FLAG_RICHI, SHIKOU_NO_PAIR_PARTIAL, 2},
+    };
+    for (const Kind& kind : table) {
+        int compared = 0;
+        for (uint32_t seed = 0; seed < 20; ++seed) {
+            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(seed));
+            uint32_t x = seed * 2246822519u + uint32_t(kind.kinds * 131 + kind.suits);
+            auto next = [&x](uint32_t n) {
+                x = x * 1103515245u + 12345u;
+                return int((x >> 8) % n);
+            };
+            ResetEngine();
+            set_shikou_flag(kind.shikou);
+            std::vector<int> codes;  // the suit codes drawn from
+            for (int s = 0; s < kind.suits; ++s)
+                for (int n = 1; n <= 9; ++n) codes.push_back(s * 16 + n);
+            for (size_t i = codes.size(); i > 1; --i) std::swap(codes[i - 1], codes[size_t(next(uint32_t(i)))]);
+            codes.resize(size_t(kind.kinds));
+            std::vector<int32_t> counts(64, 0);
+            for (int n = 0; n < 14; ++n) {
+                const int t = n < kind.honours ? MJ_TON + 2 * next(7) : codes[size_t(next(uint32_t(kind.kinds)))];
+                if (counts[size_t(t)] == 4) {
+                    --n;
+                    continue;
+                }
+                ++counts[size_t(t)];
+            }
+            for (int d = 0; d < kind.dora; ++d) E().dora_ind[d] = codes[size_t(next(uint32_t(kind.kinds)))];
+            for (int d = 0; d < 64; ++d) E().dora_value[d] = 0;
+            for (int d = 0; d < kind.dora; ++d) E().dora_value[mahjong_dora_next[E().dora_ind[d]]] += 1;
+            std::vector<int32_t> unseen(64, 0);
+            for (int t = 0; t < 64; ++t)
+                if (mjIsKind(t)) unseen[size_t(t)] = std::max(0, 4 - counts[size_t(t)] - next(2));
+            for (int out = 0; out < 64; ++out) {  // each discard in turn: the lists carry over
+                if (counts[size_t(out)] == 0) continue;
+                --counts[size_t(out)];
+                MahjongPlayer& p = E().player[0];
+                p = MahjongPlayer{};
+                p.flags = kind.flags;
+                for (int t = 0; t < 64; ++t)
+                    for (int c = 0; c < counts[size_t(t)]; ++c) p.hand[p.hand_count++] = t;
+                const bool waits = tenpai_value(&p, unseen.data(), 60) > 0;
+                evaluate_hand_copy(&p, unseen.data(), 60);  // the search, as a discard's valuation runs it
+                const int found = mahjongCpuBestBlockScore();
+                mahjongCpuSetEvalHand(&p, unseen.data());
+                ++counts[size_t(out)];
+                if (waits) continue;  // valued by its waits, not searched
+                --counts[size_t(out)];
+                std::vector<CpuBlock> blocks;
+                int best = 0;
+                BestOfEverySplit(counts.data(), blocks, &best);
+                EXPECT_EQ(best, found) << "without " << out;
+                ++compared;
+                ++counts[size_t(out)];
+            }
+        }
+        EXPECT_GT(compared, 40) << kind.name;
+    }
+}
+
 // The splits kept from one search serve later searches only while blocks
 // are worth the same: a hand valued again after the unseen copies, the dora
 // or the flags changed answers as it does valued afresh.
