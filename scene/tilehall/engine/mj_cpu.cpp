@@ -1749,6 +1749,257 @@ int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left) {
     return j.answer;
 }
 
+namespace {
+
+// An answer to a discard (shikou2, or shikou3 when chi is offered) over
+// several calls, as the discard decision is: the hand without the call, then
+// each call's hand after every discard, valued one after another; a
+// valuation stops between two draws of its wait estimate or inside its
+// block search. One answer is worked at a time, in a search context of its
+// own, so thinking in between (another seat's discard, a one-call answer)
+// does not disturb it.
+struct CallJob {
+    enum { kIdle, kValuing, kDone } phase = kIdle;
+    int pn = 0, wall_left = 0, flag = 0, lim2 = 0, sutehai = 0;
+    bool chi = false;
+    int32_t unseen_in[64];  // as handed in, to match the call that asks
+    MahjongPlayer record;   // the seat as it was
+    int aka = 0;
+    // Option 0 is the hand as it is (B); 1 pon, 2-4 the chi below, around
+    // and above: the hand after the call, valued by its best discard.
+    MahjongPlayer option[5];
+    bool present[5];
+    int value[5];
+    int at = 0, next = 0;  // the option valued and its discard position
+    bool seen[64];
+    enum { kNone, kDraws, kBlocks } part = kNone;
+    MahjongPlayer hand;  // the hand valued
+    DrawScan scan;
+    int answer = 0;
+    int64_t steps = 0;  // worked by every answer so far
+};
+CallJob s_call;
+SearchCtx s_callCtx;
+
+struct CallScope {
+    int saved_flag;
+    SearchCtx* saved_ctx;
+    explicit CallScope(const CallJob& j) : saved_flag(s_shikou_flag), saved_ctx(S) {
+        s_shikou_flag = j.flag;
+        if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
+        E.aka_count = j.aka;
+        SetValueTables(j.pn);
+        S = &s_callCtx;
+    }
+    ~CallScope() {
+        E._agari_lim2 = 0;
+        s_shikou_flag = saved_flag;
+        S = saved_ctx;
+    }
+};
+
+const char* CallTag(const CallJob& j) { return j.chi ? "shikou3" : "shikou2"; }
+
+// shikou2/shikou3 up to their valuations (the thinking limit in force): the
+// options to value, or the answer at once when there are none.
+void StartCall(CallJob& j) {
+    const char* tag = CallTag(j);
+    mahjong_log("%s 0:pn=%d, sutehai=%03x\n", tag, j.pn, E.sutehai);
+    j.answer = 0;
+    j.phase = CallJob::kDone;
+    j.part = CallJob::kNone;
+    MahjongPlayer a;
+    int32_t counts[64];
+    if (!PrepareCall(j.pn, tag, &a, &j.option[0], counts)) return;
+    j.aka = E.aka_count;
+    const MahjongPlayer& b = j.option[0];
+    const int d = E.sutehai & MJ_KIND_MASK;
+    auto held = [&](int code) { return code > 0 && code < 64 && counts[code] > 0; };
+    std::memset(j.present, 0, sizeof j.present);
+    if (counts[d] == 2) {
+        j.present[1] = true;
+        j.option[1] = WithCall(b, d, d, d, d, d);
+    } else if (!j.chi) {
+        return;
+    }
+    if (j.chi && d > 2 && held(d - 2) && held(d - 1)) {
+        j.present[2] = true;
+        j.option[2] = WithCall(b, d - 2, d - 1, d - 2, d - 1, d);
+    }
+    if (j.chi && held(d - 1) && held(d + 1)) {
+        j.present[3] = true;
+        j.option[3] = WithCall(b, d - 1, d + 1, d - 1, d, d + 1);
+    }
+    if (j.chi && held(d + 1) && held(d + 2)) {
+        j.present[4] = true;
+        j.option[4] = WithCall(b, d + 1, d + 2, d, d + 1, d + 2);
+    }
+    j.present[0] = true;
+    std::memset(j.value, 0, sizeof j.value);
+    j.at = 0;
+    j.next = 0;
+    j.phase = CallJob::kValuing;
+}
+
+void CallValued(CallJob& j, int v) {
+    j.value[j.at] = Max(j.value[j.at], v);
+    j.part = CallJob::kNone;
+    ++j.next;
+}
+
+// evaluate_hand of j.hand, from its wait estimate on.
+void CallAfterWaits(CallJob& j, int b) {
+    if (b > 0) return CallValued(j, b * 20 + 1200);
+    if (j.wall_left < 3) return CallValued(j, 0);
+    const MahjongPlayer& record = j.hand;
+    const int n = record.hand_count < 0 ? 0 : (record.hand_count > 14 ? 14 : record.hand_count);
+    int32_t tiles[14];
+    for (int i = 0; i < n; ++i) tiles[i] = record.hand[i] & MJ_KIND_MASK;
+    mahjongSortTiles(tiles, n);
+    mahjongCpuSetEvalHand(&record, S->unseen);
+    S->best = 0;
+    StartBlocks(tiles, n, 0);
+    j.part = CallJob::kBlocks;
+}
+
+// The next hand to value begun (the hand without a call once, then each
+// call's discards, one of each kind); false when all are valued.
+bool BeginCallValuation(CallJob& j) {
+    for (; j.at < 5; ++j.at, j.next = 0) {
+        if (!j.present[j.at]) continue;
+        const MahjongPlayer& c = j.option[j.at];
+        if (j.at == 0) {
+            if (j.next > 0) continue;
+            j.hand = c;
+            break;
+        }
+        if (j.next == 0) std::memset(j.seen, 0, sizeof j.seen);
+        for (; j.next <= c.hand_count; ++j.next)
+            if (FirstOfKind(c, j.next, j.seen)) break;
+        if (j.next > c.hand_count) continue;
+        j.hand = c;
+        j.hand.hand[j.next] = c.hand[c.hand_count];
+        j.hand.hand[c.hand_count] = 0;
+        j.hand.drawn = 0;
+        break;
+    }
+    if (j.at == 5) return false;
+    S->hand = &j.hand;
+    std::memcpy(S->unseen, j.unseen_in, sizeof S->unseen);
+    const int v = wait_value_direct(&j.hand, S->unseen, j.wall_left);
+    if (v > 0) {
+        CallAfterWaits(j, v);
+    } else if (j.wall_left <= 1) {
+        CallAfterWaits(j, 0);
+    } else {
+        j.scan.Start(j.hand);
+        j.part = CallJob::kDraws;
+    }
+    return true;
+}
+
+// The option with the highest value; passing first, then the lower option,
+// on ties.
+void EndCall(CallJob& j) {
+    int answer = 0;
+    for (int i = 1; i < 5; ++i)
+        if (j.value[i] > j.value[answer]) answer = i;
+    j.answer = answer;
+    if (!j.chi)
+        mahjong_log(answer ? "shikou2 4:ans=1\n" : "shikou2 5:ans=0\n");
+    else
+        mahjong_log("shikou3 3:ans=%d\n", answer);
+    j.phase = CallJob::kDone;
+}
+
+bool WorkCall(CallJob& j, int64_t budget) {
+    const int64_t start = budget;
+    while (budget > 0 && j.phase == CallJob::kValuing) {
+        switch (j.part) {
+            case CallJob::kNone:
+                budget -= kWaitSteps;
+                if (!BeginCallValuation(j)) EndCall(j);
+                break;
+            case CallJob::kDraws:
+                budget -= kDrawSteps;
+                if (!j.scan.Step(&j.hand, S->unseen, j.wall_left / 2)) CallAfterWaits(j, j.scan.OneAway(j.wall_left));
+                break;
+            case CallJob::kBlocks:
+                if (RunSearch(&budget)) {
+                    const int m = j.wall_left < 16 ? j.wall_left - 1 : 14;
+                    CallValued(j, S->best * m / 10);
+                }
+                break;
+        }
+    }
+    j.steps += start - budget;
+    return j.phase != CallJob::kValuing;
+}
+
+bool CallAnswers(const CallJob& j, int pn, const int32_t* unseen, int wall_left, bool chi) {
+    return j.phase != CallJob::kIdle && j.pn == pn && j.chi == chi && j.wall_left == wall_left &&
+           j.flag == s_shikou_flag && j.lim2 == E.agari_lim2 && j.sutehai == E.sutehai &&
+           std::memcmp(j.unseen_in, unseen, sizeof j.unseen_in) == 0 &&
+           std::memcmp(&j.record, &E.player[pn], sizeof j.record) == 0;
+}
+
+}  // namespace
+
+void mahjongCpuBeginCall(int pn, const int32_t* unseen, int wall_left, bool chi, int shikou_flag, int agari_lim2) {
+    CallJob& j = s_call;
+    // An answer given up midway: what its search was making is not kept.
+    const bool abandoned = j.phase == CallJob::kValuing;
+    j.phase = CallJob::kIdle;
+    if (!mjValidSeat(pn)) return;
+    j.pn = pn;
+    j.wall_left = wall_left;
+    j.chi = chi;
+    j.flag = shikou_flag;
+    j.lim2 = agari_lim2;
+    j.sutehai = E.sutehai;
+    j.record = E.player[pn];
+    std::memcpy(j.unseen_in, unseen, sizeof j.unseen_in);
+    if (abandoned) {
+        SearchCtx* const saved_ctx = S;
+        S = &s_callCtx;
+        ForgetSuffixLists();
+        S->collecting = nullptr;
+        S->top = 0;
+        S = saved_ctx;
+    }
+    const int saved_flag = s_shikou_flag;
+    s_shikou_flag = shikou_flag;
+    if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
+    mahjong_log("%s:teban=%d, _agari_lim2 = %d\n", CallTag(j), E.teban, E._agari_lim2);
+    StartCall(j);
+    E._agari_lim2 = 0;
+    s_shikou_flag = saved_flag;
+}
+
+bool mahjongCpuStepCall(int steps) {
+    CallJob& j = s_call;
+    if (j.phase != CallJob::kValuing) return true;
+    CallScope scope(j);
+    return WorkCall(j, steps);
+}
+
+int64_t mahjongCpuCallSteps() { return s_call.steps; }
+
+bool mahjongCpuCallBegun(int pn, const int32_t* unseen, int wall_left, bool chi) {
+    return CallAnswers(s_call, pn, unseen, wall_left, chi);
+}
+
+int mahjongCpuCallSeat() { return s_call.phase == CallJob::kValuing ? s_call.pn : -1; }
+
+int mahjongCpuCall(int pn, const int32_t* unseen, int wall_left, bool chi) {
+    CallJob& j = s_call;
+    if (!CallAnswers(j, pn, unseen, wall_left, chi))
+        return chi ? shikou3(pn, unseen, wall_left) : shikou2(pn, unseen, wall_left);
+    mahjongCpuStepCall(INT32_MAX);
+    j.phase = CallJob::kIdle;
+    return j.answer;
+}
+
 int shikou2(int pn, const int32_t* unseen_in, int wall_left) {
     ThinkLimit limit("shikou2");
     mahjong_log("shikou2 0:pn=%d, sutehai=%03x\n", pn, E.sutehai);

@@ -96,6 +96,20 @@ bool mahjongCpuDiscardPending(int pn, const int32_t* unseen, int wall_left);
 int mahjongCpuDiscard(int pn, const int32_t* unseen, int wall_left);
 int shikou2(int pn, const int32_t* unseen, int wall_left);
 int shikou3(int pn, const int32_t* unseen, int wall_left);
+// An answer to the current discard (shikou3's when chi is offered, else
+// shikou2's) over several calls, as the discard decision: begin with the
+// thinking flags and limit it will run with, work a budget of steps at a
+// time, then ask. One answer is under way at a time; beginning another gives
+// it up. Asked with other arguments, or after the seat's record or the
+// discard changed, the answer is worked out afresh in one call.
+void mahjongCpuBeginCall(int pn, const int32_t* unseen, int wall_left, bool chi, int shikou_flag, int agari_lim2);
+bool mahjongCpuStepCall(int steps);  // true once nothing is left to do
+int64_t mahjongCpuCallSteps();       // worked by all answers so far
+// An answer for these arguments is begun (made or not).
+bool mahjongCpuCallBegun(int pn, const int32_t* unseen, int wall_left, bool chi);
+// The seat whose answer is begun and not yet made (-1 none).
+int mahjongCpuCallSeat();
+int mahjongCpuCall(int pn, const int32_t* unseen, int wall_left, bool chi);
 int set_defense();
 int tile_danger(int opponent, int tile);
 // The danger of each position of the turn seat's hand (drawn tile last) from

@@ -221,6 +221,7 @@ void PlayFrame(GameMain* gm) {
     }
     LButtonProc(gm);
     gm->frameTick = 1;
+    t->answer_share = MJ_THINK_SHARE;
     for (int s = 0; s < 4; ++s) RunSeat(gm, s);
 
     // 7. The engine waits for the effects.

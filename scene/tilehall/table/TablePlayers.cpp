@@ -555,6 +555,9 @@ void CpuPlayerProc(GameMain* gm, int seat) {
         PrepareThinking(gm, seat);
         p.m_mode2 = 1;
     } else if (p.m_mode2 == 1) {
+        // Another computer seat answering the same discard may have put its
+        // own flags, limits and thinking seat in place since.
+        PrepareThinking(gm, seat);
         ThinkCpuCpk(t);
         if (t->thinking) return;
         const int cpk = p.m_cpk;

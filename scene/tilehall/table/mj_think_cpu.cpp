@@ -74,10 +74,30 @@ void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
 // on in the frames ThinkCpuTe keeps thinking.
 void ThinkCpuTeStep(int /*frames_left*/) { mahjongCpuStepDiscard(MJ_THINK_SHARE); }
 
-// An answer is still thought out whole in one frame: a pon or chi is valued
-// by the best discard after it (up to four calls and the hand as it is), the
-// dearest frames of the table now. It could go on over frames as the
-// discard does, the seat staying in its thinking step.
+namespace {
+
+// The thinking seat's answer begun or gone on with for a share of this
+// frame's steps; true once it is made. One answer is worked at a time:
+// while another seat that is still asked has one under way, this one waits
+// its turn (seats answering the same discard are served in seat order).
+bool AnswerMade(mj_Tilehall* obj, int p, const int32_t* unseen, bool chi) {
+    if (!mahjongCpuCallBegun(p, unseen, WallLeft(), chi)) {
+        const int q = mahjongCpuCallSeat();
+        if (q >= 0 && q != p && mj_Tilehall_MustAnswer(q)) return false;
+        mahjongCpuBeginCall(p, unseen, WallLeft(), chi, get_shikou_flag(), E.agari_lim2);
+    }
+    const int64_t before = mahjongCpuCallSteps();
+    const bool made = mahjongCpuStepCall(obj->answer_share);
+    const int64_t worked = mahjongCpuCallSteps() - before;
+    obj->answer_share = worked >= obj->answer_share ? 0 : int32_t(obj->answer_share - worked);
+    return made;
+}
+
+}  // namespace
+
+// A pon or chi is valued by the best discard after it (up to four calls and
+// the hand as it is); on a table played frame by frame (answer_share set)
+// that goes on over frames, the seat staying thinking until it is made.
 void ThinkCpuCpk(mj_Tilehall* obj) {
     const int p = obj->thinking_seat & 3;
     const int offer = E.cpk_offer[p];
@@ -90,7 +110,9 @@ void ThinkCpuCpk(mj_Tilehall* obj) {
     } else {
         int32_t unseen[64];
         mahjong_count_unseen(p, unseen);
-        const int c = (offer & CPK_OFFER_CHI) ? shikou3(p, unseen, WallLeft()) : shikou2(p, unseen, WallLeft());
+        const bool chi = (offer & CPK_OFFER_CHI) != 0;
+        if (obj->answer_share >= 0 && !AnswerMade(obj, p, unseen, chi)) return;
+        const int c = mahjongCpuCall(p, unseen, WallLeft(), chi);
         if (c == 1) {
             cpk = CPK_PON;
         } else if (c >= 2 && c <= 4) {

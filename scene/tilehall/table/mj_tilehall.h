@@ -68,6 +68,10 @@ struct mj_Tilehall {
     AgariInfo nagashi_result;
     int32_t thinking_seat;
     int32_t thinking;
+    // The search steps the computer's answers may still work this frame
+    // (the hand loop gives MJ_THINK_SHARE each frame); -1, as set up: the
+    // table is not played frame by frame and an answer is made at once.
+    int32_t answer_share;
 };
 
 // Set-up.
@@ -151,7 +155,11 @@ void ThinkCpuTe(mj_Tilehall* obj);
 // within the ten thinking frames, the preparing one and the deciding one
 // (about 0.56 M instructions at most); a smaller one makes such decisions
 // keep the seat thinking for more frames and moves the game's later frames.
+// The answers to a discard get the same share a frame (answer_share), one
+// answering seat at a time.
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
 void ThinkCpuTeStep(int frames_left);
 enum { MJ_THINK_SHARE = 6000 };
+// The thinking seat's answer: made at once, or over frames from the
+// table's answer_share (thinking stays set until it is made).
 void ThinkCpuCpk(mj_Tilehall* obj);

@@ -649,6 +649,131 @@ TEST_F(CpuTest, DiscardGivenUpMidwayLeavesNothingBehind) {
 // Calls
 // ---------------------------------------------------------------------------
 
+// A seeded offer to seat 1: ten tiles of a seeded hand behind a called pon
+// of north winds (so the value-tile rule does not end it early; every fifth
+// hand stays closed, narrow-band ones then count as flush hands), in riichi
+// for every seventh; the discard is a tile the hand holds or one beside it.
+// Returns the flags the answer runs with.
+int DealOffer(uint32_t seed) {
+    const SeededHand h = DealSeeded(seed);
+    ResetEngine();
+    E().dora_ind[0] = h.dora;
+    MahjongPlayer& p = E().player[1];
+    const bool closed = seed % 5 == 4;
+    const int n = closed ? 13 : 10;
+    for (int i = 0; i < n; ++i) p.hand[i] = h.tiles[size_t(i)];
+    p.hand_count = n;
+    mahjongSortTiles(p.hand, n);
+    if (!closed) {
+        p.meld_count = 1;
+        p.meld_type[0] = MJ_MELD_PON;
+        for (int i = 0; i < 3; ++i) p.meld[0][i] = Tile("4z");
+    }
+    p.flags = seed % 7 == 3 ? uint32_t(MJ_FLAG_RICHI) : 0u;
+    int d = p.hand[(seed / 3) % uint32_t(n)] & MJ_KIND_MASK;
+    const int beside = d + int(seed % 3) - 1;
+    if (mjSuit(d) < 3 && mjIsKind(beside)) d = beside;
+    E().sutehai = d;
+    SetSeat(2, "123456789m1122z");
+    E().teban = 0;
+    E().agari_lim2 = 1000;
+    return h.shikou | SHIKOU_AGARI_LIM2;
+}
+
+int OneCallAnswer(bool chi, int pn, const int32_t* unseen) {
+    return chi ? shikou3(pn, unseen, 60) : shikou2(pn, unseen, 60);
+}
+
+// An answer stopped after every step, with other thinking in between (a
+// stepped discard of another seat, block searches and answers of the plain
+// context under other flags), answers as the one-call shikou2/shikou3 and
+// puts the thinking flags and limit back after each step.
+TEST_F(CpuTest, AnswerStoppedAtEveryStepAnswersAsTheOneCall) {
+    const int32_t other[5] = {Tile("1m"), Tile("2m"), Tile("3m"), Tile("5p"), Tile("5p")};
+    int several = 0, long_ones = 0, calls = 0;
+    for (uint32_t seed = 0; seed < 90; ++seed) {
+        SCOPED_TRACE(seed);
+        const int flag = DealOffer(seed);
+        const std::vector<int32_t> unseen = Unseen(1);
+        for (bool chi : {false, true}) {
+            SCOPED_TRACE(chi ? "chi" : "pon");
+            set_shikou_flag(flag);
+            E().agari_lim2 = 1000;
+            const int want = OneCallAnswer(chi, 1, unseen.data());
+            calls += want != 0;
+
+            set_shikou_flag(SHIKOU_NO_BITMAP);
+            E().agari_lim2 = 0;
+            mahjongCpuBeginDiscard(2, Unseen(2).data(), 40, 0, 0);
+            mahjongCpuBeginCall(1, unseen.data(), 60, chi, flag, 1000);
+            const int64_t start = mahjongCpuCallSteps();
+            int stops = 0;
+            while (!mahjongCpuStepCall(1)) {
+                ASSERT_EQ(SHIKOU_NO_BITMAP, get_shikou_flag());
+                ASSERT_EQ(0, E()._agari_lim2);
+                mahjongCpuStepDiscard(7);
+                mahjongCpuSetEvalHand(&E().player[2], Unseen(2).data());
+                enum_blocks(other, 5, 0);
+                if (++stops % 400 == 0) OneCallAnswer(!chi, 1, unseen.data());
+            }
+            long_ones += mahjongCpuCallSteps() - start > 6000;
+            const int32_t* h = E().player[1].hand;
+            const int d = E().sutehai;
+            several += chi && std::count(h, h + E().player[1].hand_count, d - 1) +
+                                      std::count(h, h + E().player[1].hand_count, d + 1) >=
+                                  2;
+            set_shikou_flag(flag);
+            E().agari_lim2 = 1000;
+            EXPECT_TRUE(mahjongCpuCallBegun(1, unseen.data(), 60, chi));
+            EXPECT_EQ(want, mahjongCpuCall(1, unseen.data(), 60, chi));
+            EXPECT_EQ(0, E()._agari_lim2);
+        }
+    }
+    // The table holds calls taken, chi with several candidates and answers
+    // longer than a frame's share.
+    EXPECT_GT(calls, 10);
+    EXPECT_GT(several, 10);
+    EXPECT_GT(long_ones, 3);
+}
+
+// An answer given up midway (another seat's, or the same asked again) leaves
+// nothing behind: begun anew it answers as one never interrupted; and one
+// begun for another discard or record is not taken for this one.
+TEST_F(CpuTest, AnswerGivenUpMidwayLeavesNothingBehind) {
+    int checked = 0;
+    for (uint32_t seed : {0u, 3u, 6u, 9u, 12u, 15u}) {
+        SCOPED_TRACE(seed);
+        const int flag = DealOffer(seed);
+        set_shikou_flag(flag);
+        const std::vector<int32_t> unseen = Unseen(1);
+        const int whole = shikou3(1, unseen.data(), 60);
+        const int64_t start = mahjongCpuCallSteps();
+        mahjongCpuBeginCall(1, unseen.data(), 60, true, flag, 1000);
+        mahjongCpuStepCall(INT32_MAX);
+        const int64_t total = mahjongCpuCallSteps() - start;
+        for (int64_t at = 1; at < total; at += 1 + total / 41) {
+            mahjongCpuBeginCall(1, unseen.data(), 60, true, flag, 1000);
+            mahjongCpuStepCall(int(at));
+            // Another seat's answer begun in between gives this one up too.
+            if (at % 2) mahjongCpuBeginCall(2, Unseen(2).data(), 60, false, 0, 0);
+            mahjongCpuBeginCall(1, unseen.data(), 60, true, flag, 1000);
+            mahjongCpuStepCall(INT32_MAX);
+            ASSERT_EQ(whole, mahjongCpuCall(1, unseen.data(), 60, true)) << "given up after " << at << " steps";
+            ++checked;
+        }
+        EXPECT_EQ(flag, get_shikou_flag());
+        EXPECT_EQ(0, E()._agari_lim2);
+
+        // Begun, then the discard changed: not this answer's.
+        mahjongCpuBeginCall(1, unseen.data(), 60, true, flag, 1000);
+        mahjongCpuStepCall(100);
+        E().sutehai = E().sutehai == Tile("7z") ? Tile("6z") : Tile("7z");
+        EXPECT_FALSE(mahjongCpuCallBegun(1, unseen.data(), 60, true));
+        EXPECT_EQ(shikou3(1, unseen.data(), 60), mahjongCpuCall(1, unseen.data(), 60, true));
+    }
+    EXPECT_GT(checked, 50);
+}
+
 TEST_F(CpuTest, ClosedHandWithoutAValueTileNeverCalls) {
     SetSeat(0, "22m345678p34567s");
     E().sutehai = Tile("2m");

@@ -17,16 +17,18 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "mj_flow_fixture.h"
-#include "tests/scene/tilehall/parlour/ParlourKitTest.h"
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilPad.h"
+#include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
 #include "scene/tilehall/table/GameMain.h"
 #include "scene/tilehall/table/TableHelpers.h"
+#include "tests/scene/tilehall/parlour/ParlourKitTest.h"
 
 namespace {
 
@@ -348,6 +350,53 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
     EXPECT_EQ(10, thinking);
     ASSERT_GE(decided, 0);
     EXPECT_EQ(7, entered - decided);
+}
+
+// Two computer seats asked about the same discard (a chi with three
+// candidates and a pon, both dearer than a frame's share): each answers
+// with its own flags and limit as if asked alone, one answer is thought
+// at a time, and no frame thinks more than a share and a step.
+TEST_F(TablePlay, ComputerSeatsAnsweringOneDiscardEachAnswerForThemselvesAShareAFrame) {
+    Seat(1, "1233446677889m");
+    Seat(2, "1155779m123p555z");
+    E().teban = 0;
+    E().sutehai = mjtest::Tile("5m");
+    E().kyoku_mode = KYOKU_MODE_SELECT_NAKI;
+    mahjongMakeCpkOffers();
+    ASSERT_EQ(0x6, E().cpk_cnt2);
+    const uint32_t flags[4] = {0, SHIKOU_NO_PAIR_PARTIAL, SHIKOU_YAKUHAI_HEAVY, 0};
+    int want[4] = {};
+    for (int s = 1; s <= 2; ++s) {
+        gm_.thinkFlags[s] = flags[s];
+        gm_.winLimit[s] = 1000 * s;
+        mj_Tilehall alone = table_;  // set up: answers at once
+        set_shikou_flag(int(flags[s] | 0x800));
+        E().agari_lim = E().agari_lim2 = gm_.winLimit[s];
+        alone.thinking_seat = s;
+        ThinkCpuCpk(&alone);
+        want[s] = alone.player[s].m_cpk;
+        table_.player[s].m_mode = 3;
+        table_.player[s].m_mode2 = 0;
+    }
+    ASSERT_NE(CPK_PASS, want[1]);  // a seat answered for by another would pass
+
+    int answered[4] = {-1, -1, -1, -1};
+    int64_t most = 0;
+    for (int f = 0; f < 40 && E().cpk_cnt2; ++f) {
+        const int64_t before = mahjongCpuCallSteps();
+        table_.answer_share = MJ_THINK_SHARE;  // as the hand loop gives it
+        for (int s = 1; s < 4; ++s) {
+            CpuPlayerProc(&gm_, s);
+            if (answered[s] < 0 && table_.player[s].m_mode2 == 2) answered[s] = f;
+        }
+        most = std::max(most, mahjongCpuCallSteps() - before);
+    }
+    ASSERT_EQ(0, E().cpk_cnt2);
+    EXPECT_EQ(want[1], E().cpk_tbl[1]);
+    EXPECT_EQ(want[2], E().cpk_tbl[2]);
+    EXPECT_LE(most, MJ_THINK_SHARE + MJ_CPU_STEP_MOST);
+    EXPECT_GT(answered[1], 1);            // seat 1's answer took several frames
+    EXPECT_GT(answered[2], answered[1]);  // seat 2's waited for it
 }
 
 class NetSeat : public TablePlay {
