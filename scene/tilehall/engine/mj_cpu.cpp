@@ -110,12 +110,12 @@ enum { kCachedSlots = 512, kCachedMost = 256 };
 // suit frame is the search reaching a suit's first tile; the join frames
 // walk a kept list.
 struct SearchFrame {
-    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined } type;
-    uint8_t step;  // split: the next block to try; suit: the stage
+    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined, kPrefix } type;
+    uint8_t step;  // split: the next block to try; suit, prefix: the stage
     uint8_t rank;
     int8_t undo;  // split: the block whose tiles go back when its search ends (-1 none)
     int a, n, depth, c;
-    int j;  // join frames: the next kept split
+    int j;  // join and prefix frames: the next kept split
     BlockSums sums;
     SuffixList* list;
 };
@@ -140,6 +140,7 @@ struct SearchCtx {
     int suffixUsed;
     SuffixList* suffixLists[4][2];  // this search's, by suit and head placed
     SuffixList* collecting;         // the list being made (its splits are kept, not scored)
+    bool collectRising;             // the list being made is a lowest suit's (its partials kept as placed)
     bool suffixOff;
     int collectBase;  // partials placed before the list's first tile
     SearchWorth worth;
@@ -149,6 +150,11 @@ struct SearchCtx {
     SearchFrame stack[kStackMost];
     int top;                               // frames on the stack
     PartialSums<CPU_BLOCK_MAX> joinLower;  // the join frame's lower split (one join at a time)
+    // The lowest suit's splits alone (their partials as placed, by pool
+    // index) and where the next suit starts: the search from there is the
+    // join of each of them with the higher suits.
+    Partial rising[kSuffixPool][7];
+    int prefixTiles, nextLowest;
 };
 SearchCtx s_plainCtx;
 SearchCtx* S = &s_plainCtx;
@@ -912,6 +918,7 @@ void KeepSuffix(const BlockSums& sums) {
     Partial ordered[CPU_BLOCK_MAX];
     OrderRisingPartials(S->partials + S->collectBase, np, ordered);
     k.partials.Set(ordered, np);
+    if (S->collectRising) std::memcpy(S->rising[&k - S->suffix], S->partials + S->collectBase, sizeof(Partial) * size_t(np));
     ++list.count;
 }
 
@@ -1027,7 +1034,7 @@ uint32_t KindHash(const SuffixSplit& x) {
 // are the last in the pool, so it shrinks in place. One walk of the kind's
 // chain: a split covered stops it, the ones it covers leave it (whatever
 // covers it covers them too).
-void DropCovered(SuffixList& list) {
+void DropCovered(SuffixList& list, bool rising) {
     // Only the kind's latest few are compared: dropping fewer keeps the
     // answer, and a long chain of splits none of which covers another would
     // cost more than the joins it saves.
@@ -1036,6 +1043,7 @@ void DropCovered(SuffixList& list) {
     static int16_t next[kSuffixPool];
     std::memset(head, -1, sizeof head);
     SuffixSplit* const k = S->suffix + list.first;
+    Partial(*const r)[7] = S->rising + list.first;
     int kept = 0, gone = 0;
     for (int i = 0; i < list.count; ++i) {
         const SuffixSplit& cur = k[i];
@@ -1059,7 +1067,10 @@ void DropCovered(SuffixList& list) {
             at = &next[*at];
         }
         if (covered) continue;
-        if (kept != i) k[kept] = cur;
+        if (kept != i) {
+            k[kept] = cur;
+            if (rising) std::memcpy(r[kept], r[i], sizeof r[i]);
+        }
         next[kept] = head[b];
         head[b] = int16_t(kept);
         ++kept;
@@ -1068,7 +1079,10 @@ void DropCovered(SuffixList& list) {
         int out = 0;
         for (int i = 0; i < kept; ++i)
             if (k[i].sums.np >= 0) {
-                if (out != i) k[out] = k[i];
+                if (out != i) {
+                    k[out] = k[i];
+                    if (rising) std::memcpy(r[out], r[i], sizeof r[i]);
+                }
                 ++out;
             }
         kept = out;
@@ -1315,7 +1329,7 @@ int StepSuit(SearchFrame& f) {
             X.suffixUsed = list.first;
         } else {
             extra = kDropSteps * list.count;
-            DropCovered(list);
+            DropCovered(list, false);
         }
     }
     if (X.collecting || !list.kept) {
@@ -1331,6 +1345,75 @@ int StepSuit(SearchFrame& f) {
     return extra;
 }
 
+// The root frame of a search whose tiles span more than one suit: the lowest
+// suit's splits alone are searched plainly when first reached, made into a
+// kept list (without the covered ones: what makes a kept split no better
+// joined above a lower split makes a lower split no better joined below any
+// higher one) when reached again, and then each is joined with the higher
+// suits through the next suit's frame. The discards of a decision mostly
+// leave the lowest suit as it was, so its splits are searched once.
+int StepPrefix(SearchFrame& f) {
+    SearchCtx& X = *S;
+    SuffixList& list = *f.list;
+    int extra = 0;
+    bool plain = false;
+    if (f.step == 0) {
+        if (!list.built && !list.reached) {
+            list.reached = true;
+            plain = true;
+        } else if (!list.built) {
+            list = SuffixList{X.suffixUsed, 0, true, true, true};
+            X.collecting = &list;
+            X.collectRising = true;
+            X.collectBase = 0;
+            f.step = 1;
+            PushSplit(f.a, X.prefixTiles, f.depth, BlockSums(), kRankTriplet);
+            return 0;
+        } else {
+            plain = !list.kept;
+            f.step = 2;
+            f.j = 0;
+        }
+    } else if (f.step == 1) {
+        X.collecting = nullptr;
+        X.collectRising = false;
+        if (!list.kept) {
+            X.suffixUsed = list.first;
+            plain = true;
+        } else {
+            extra = kDropSteps * list.count;
+            DropCovered(list, true);
+            f.step = 2;
+            f.j = 0;
+            return extra;
+        }
+    }
+    if (plain) {
+        const BlockSums sums = f.sums;
+        const int a = f.a, n = f.n, depth = f.depth;
+        --X.top;
+        PushSplit(a, n, depth, sums, kRankTriplet);
+        return 0;
+    }
+    if (f.j >= list.count) {
+        --X.top;
+        return 0;
+    }
+    const int i = list.first + f.j++;
+    const BlockSums& d = X.suffix[i].sums;
+    std::memcpy(X.partials, X.rising[i], sizeof(Partial) * size_t(d.np));
+    SearchFrame& g = X.stack[X.top++];
+    g.type = SearchFrame::kSuit;
+    g.step = 0;
+    g.a = X.nextLowest;
+    g.n = f.n - X.prefixTiles;
+    g.depth = f.depth + X.prefixTiles;  // the block limit binds nowhere (no suffixOff)
+    g.sums = f.sums;
+    AddKept(g.sums, d);
+    g.sums.np = d.np;
+    g.list = X.suffixLists[mjSuit(g.a)][g.sums.head ? 1 : 0];
+    return 0;
+}
 
 // Runs the search on the stack for at most *budget steps (less what the
 // last step begun goes over); true once the stack is empty.
@@ -1347,6 +1430,10 @@ bool RunSearch(int64_t* budget) {
             case SearchFrame::kSuit:
                 left -= kSuitSteps;
                 left -= StepSuit(f);
+                break;
+            case SearchFrame::kPrefix:
+                left -= kBlockSteps;
+                left -= StepPrefix(f);
                 break;
             case SearchFrame::kJoin: {
                 const int count = f.list->count - f.j;
@@ -1387,6 +1474,7 @@ void StartBlocks(const int32_t* t, int n, int depth) {
         X.collecting->built = false;
         X.suffixUsed = X.collecting->first;
         X.collecting = nullptr;
+        X.collectRising = false;
     }
     X.top = 0;
     // A kept split must not depend on the depth it was reached at: the block
@@ -1396,7 +1484,30 @@ void StartBlocks(const int32_t* t, int n, int depth) {
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++X.left[t[i] & MJ_KIND_MASK];
     if (!X.suffixOff) FindSuffixLists();
-    PushSplit(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
+    const int low = n ? Lowest(0) : 0;
+    const int suit = mjSuit(low);
+    int own = 0;
+    for (int c = suit * 16; c < suit * 16 + 16; ++c) own += X.left[c];
+    if (X.suffixOff || own == n) {
+        PushSplit(low, n, depth, melds, kRankTriplet);
+        return;
+    }
+    uint8_t counts[16];
+    uint32_t hash = 2166136261u;
+    for (int c = 0; c < 16; ++c) {
+        counts[c] = uint8_t(X.left[suit * 16 + c]);
+        hash = (hash ^ counts[c]) * 16777619u;
+    }
+    X.prefixTiles = own;
+    X.nextLowest = Lowest(suit * 16 + 16);
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kPrefix;
+    f.step = 0;
+    f.a = low;
+    f.n = n;
+    f.depth = depth;
+    f.sums = melds;
+    f.list = FindSuffixList(suit, 2, counts, 16, hash);  // head 2: a lowest suit's own splits
 }
 
 }  // namespace
