@@ -110,7 +110,7 @@ enum { kCachedSlots = 512, kCachedMost = 256 };
 // suit frame is the search reaching a suit's first tile; the join frames
 // walk a kept list.
 struct SearchFrame {
-    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined, kPrefix } type;
+    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined, kPrefix, kBuild } type;
     uint8_t step;  // split: the next block to try; suit, prefix: the stage
     uint8_t rank;
     int8_t undo;  // split: the block whose tiles go back when its search ends (-1 none)
@@ -1352,6 +1352,73 @@ int StepSuit(SearchFrame& f) {
 // higher one) when reached again, and then each is joined with the higher
 // suits through the next suit's frame. The discards of a decision mostly
 // leave the lowest suit as it was, so its splits are searched once.
+// A frame that makes the kept list of the n tiles from a (a suit's first
+// tile) on under a head flag, the next suit's lists first (their splits are
+// then joined in, not searched through).
+void PushBuild(int a, int n, int depth, bool head) {
+    SearchCtx& X = *S;
+    SuffixList* list = X.suffixLists[mjSuit(a)][head ? 1 : 0];
+    if (list->built) return;
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kBuild;
+    f.step = 0;
+    f.a = a;
+    f.n = n;
+    f.depth = depth;
+    f.list = list;
+    f.sums = BlockSums();
+    f.sums.head = head;
+}
+
+int StepBuild(SearchFrame& f) {
+    SearchCtx& X = *S;
+    SuffixList& list = *f.list;
+    if (f.step == 0) {
+        f.step = 1;
+        const int end = mjSuit(f.a) * 16 + 16;
+        int own = 0;
+        for (int c = f.a; c < end; ++c) own += X.left[c];
+        if (own < f.n) {
+            const int next = Lowest(end);
+            PushBuild(next, f.n - own, f.depth + own, true);
+            if (!f.sums.head) PushBuild(next, f.n - own, f.depth + own, false);
+        }
+        return 0;
+    }
+    if (f.step == 1) {
+        if (list.built) {
+            --X.top;
+            return 0;
+        }
+        list = SuffixList{X.suffixUsed, 0, true, true, true};
+        X.collecting = &list;
+        X.collectBase = 0;
+        f.step = 2;
+        PushSplit(f.a, f.n, f.depth, f.sums, kRankTriplet);
+        return 0;
+    }
+    X.collecting = nullptr;
+    int extra = 0;
+    if (!list.kept) {
+        X.suffixUsed = list.first;
+    } else {
+        extra = kDropSteps * list.count;
+        DropCovered(list, false);
+    }
+    --X.top;
+    return extra;
+}
+
+// The next suit's lists that the kept lowest splits reach more than once
+// are made before the walk (a plain first search of them would be one more).
+void BuildNext(const SearchFrame& f, const SuffixList& list) {
+    SearchCtx& X = *S;
+    int heads[2] = {0, 0};
+    for (int i = 0; i < list.count; ++i) ++heads[X.suffix[list.first + i].sums.head ? 1 : 0];
+    for (int h = 0; h < 2; ++h)
+        if (heads[h] > 1) PushBuild(X.nextLowest, f.n - X.prefixTiles, f.depth + X.prefixTiles, h == 1);
+}
+
 int StepPrefix(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
@@ -1373,6 +1440,10 @@ int StepPrefix(SearchFrame& f) {
             plain = !list.kept;
             f.step = 2;
             f.j = 0;
+            if (!plain) {
+                BuildNext(f, list);
+                return 0;
+            }
         }
     } else if (f.step == 1) {
         X.collecting = nullptr;
@@ -1385,6 +1456,7 @@ int StepPrefix(SearchFrame& f) {
             DropCovered(list, true);
             f.step = 2;
             f.j = 0;
+            BuildNext(f, list);
             return extra;
         }
     }
@@ -1434,6 +1506,10 @@ bool RunSearch(int64_t* budget) {
             case SearchFrame::kPrefix:
                 left -= kBlockSteps;
                 left -= StepPrefix(f);
+                break;
+            case SearchFrame::kBuild:
+                left -= kSuitSteps;
+                left -= StepBuild(f);
                 break;
             case SearchFrame::kJoin: {
                 const int count = f.list->count - f.j;
