@@ -1289,6 +1289,64 @@ enum {
     kRiichiSteps = 3 * kWaitSteps
 };
 
+// A frame that makes the kept list of the n tiles from a (a suit's first
+// tile) on under a head flag, the next suit's lists first (their splits are
+// then joined in, not searched through).
+void PushBuild(int a, int n, int depth, bool head, int np) {
+    SearchCtx& X = *S;
+    SuffixList* list = X.suffixLists[mjSuit(a)][head ? 1 : 0];
+    if (list->built) return;
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kBuild;
+    f.step = 0;
+    f.a = a;
+    f.n = n;
+    f.depth = depth;
+    f.list = list;
+    f.sums = BlockSums();
+    f.sums.head = head;
+    f.sums.np = np;  // the partials placed before (the list's are placed after them)
+}
+
+int StepBuild(SearchFrame& f) {
+    SearchCtx& X = *S;
+    SuffixList& list = *f.list;
+    if (f.step == 0) {
+        f.step = 1;
+        const int end = mjSuit(f.a) * 16 + 16;
+        int own = 0;
+        for (int c = f.a; c < end; ++c) own += X.left[c];
+        if (own < f.n) {
+            const int next = Lowest(end);
+            PushBuild(next, f.n - own, f.depth + own, true, f.sums.np);
+            if (!f.sums.head) PushBuild(next, f.n - own, f.depth + own, false, f.sums.np);
+        }
+        return 0;
+    }
+    if (f.step == 1) {
+        if (list.built) {
+            --X.top;
+            return 0;
+        }
+        list = SuffixList{X.suffixUsed, 0, true, true, true};
+        X.collecting = &list;
+        X.collectBase = f.sums.np;
+        f.step = 2;
+        PushSplit(f.a, f.n, f.depth, f.sums, kRankTriplet);
+        return 0;
+    }
+    X.collecting = nullptr;
+    int extra = 0;
+    if (!list.kept) {
+        X.suffixUsed = list.first;
+    } else {
+        extra = kDropSteps * list.count;
+        DropCovered(list, false);
+    }
+    --X.top;
+    return extra;
+}
+
 // The suit frame on top: the kept list joined (or joined into the list being
 // made), made first when reached the second time, or the tiles searched
 // plainly.
@@ -1313,23 +1371,9 @@ int StepSuit(SearchFrame& f) {
             return 0;
         }
         if (!list.built && !X.collecting) {
-            list = SuffixList{X.suffixUsed, 0, true, true, true};
-            BlockSums base;
-            base.head = f.sums.head;
-            base.np = f.sums.np;
-            X.collecting = &list;
-            X.collectBase = f.sums.np;
-            f.step = 1;
-            PushSplit(a, n, depth, base, kRankTriplet);
+            f.step = 1;  // then joined (made by the build frame)
+            PushBuild(a, n, depth, f.sums.head, f.sums.np);
             return 0;
-        }
-    } else {
-        X.collecting = nullptr;
-        if (!list.kept) {
-            X.suffixUsed = list.first;
-        } else {
-            extra = kDropSteps * list.count;
-            DropCovered(list, false);
         }
     }
     if (X.collecting || !list.kept) {
@@ -1352,63 +1396,6 @@ int StepSuit(SearchFrame& f) {
 // higher one) when reached again, and then each is joined with the higher
 // suits through the next suit's frame. The discards of a decision mostly
 // leave the lowest suit as it was, so its splits are searched once.
-// A frame that makes the kept list of the n tiles from a (a suit's first
-// tile) on under a head flag, the next suit's lists first (their splits are
-// then joined in, not searched through).
-void PushBuild(int a, int n, int depth, bool head) {
-    SearchCtx& X = *S;
-    SuffixList* list = X.suffixLists[mjSuit(a)][head ? 1 : 0];
-    if (list->built) return;
-    SearchFrame& f = X.stack[X.top++];
-    f.type = SearchFrame::kBuild;
-    f.step = 0;
-    f.a = a;
-    f.n = n;
-    f.depth = depth;
-    f.list = list;
-    f.sums = BlockSums();
-    f.sums.head = head;
-}
-
-int StepBuild(SearchFrame& f) {
-    SearchCtx& X = *S;
-    SuffixList& list = *f.list;
-    if (f.step == 0) {
-        f.step = 1;
-        const int end = mjSuit(f.a) * 16 + 16;
-        int own = 0;
-        for (int c = f.a; c < end; ++c) own += X.left[c];
-        if (own < f.n) {
-            const int next = Lowest(end);
-            PushBuild(next, f.n - own, f.depth + own, true);
-            if (!f.sums.head) PushBuild(next, f.n - own, f.depth + own, false);
-        }
-        return 0;
-    }
-    if (f.step == 1) {
-        if (list.built) {
-            --X.top;
-            return 0;
-        }
-        list = SuffixList{X.suffixUsed, 0, true, true, true};
-        X.collecting = &list;
-        X.collectBase = 0;
-        f.step = 2;
-        PushSplit(f.a, f.n, f.depth, f.sums, kRankTriplet);
-        return 0;
-    }
-    X.collecting = nullptr;
-    int extra = 0;
-    if (!list.kept) {
-        X.suffixUsed = list.first;
-    } else {
-        extra = kDropSteps * list.count;
-        DropCovered(list, false);
-    }
-    --X.top;
-    return extra;
-}
-
 // The next suit's lists that the kept lowest splits reach more than once
 // are made before the walk (a plain first search of them would be one more).
 void BuildNext(const SearchFrame& f, const SuffixList& list) {
@@ -1416,7 +1403,7 @@ void BuildNext(const SearchFrame& f, const SuffixList& list) {
     int heads[2] = {0, 0};
     for (int i = 0; i < list.count; ++i) ++heads[X.suffix[list.first + i].sums.head ? 1 : 0];
     for (int h = 0; h < 2; ++h)
-        if (heads[h] > 1) PushBuild(X.nextLowest, f.n - X.prefixTiles, f.depth + X.prefixTiles, h == 1);
+        if (heads[h] > 1) PushBuild(X.nextLowest, f.n - X.prefixTiles, f.depth + X.prefixTiles, h == 1, 0);
 }
 
 int StepPrefix(SearchFrame& f) {
