@@ -83,7 +83,6 @@ enum { kSuffixPool = 8192 };
 struct SuffixList {
     int first, count;
     bool built, kept;  // kept: every split fitted in the pool
-    bool reached;      // searched plainly once (a list reached once is not worth keeping)
 };
 
 // The lists outlive a search: the discards of one decision (and the calls
@@ -870,7 +869,7 @@ SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, 
             c.suit = uint8_t(suit);
             c.head = uint8_t(head);
             std::memcpy(c.counts, counts, size_t(size));
-            c.list = SuffixList{0, 0, false, false, false};
+            c.list = SuffixList{0, 0, false, false};
             ++S->cachedCount;
             return &c.list;
         }
@@ -1328,7 +1327,7 @@ int StepBuild(SearchFrame& f) {
             --X.top;
             return 0;
         }
-        list = SuffixList{X.suffixUsed, 0, true, true, true};
+        list = SuffixList{X.suffixUsed, 0, true, true};
         X.collecting = &list;
         X.collectBase = f.sums.np;
         f.step = 2;
@@ -1348,106 +1347,68 @@ int StepBuild(SearchFrame& f) {
 }
 
 // The suit frame on top: the kept list joined (or joined into the list being
-// made), made first when reached the second time, or the tiles searched
-// plainly.
-int StepSuit(SearchFrame& f) {
+// made), made first when reached the first time (a build frame), or the
+// tiles searched plainly when it is too big to keep.
+void StepSuit(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int a = f.a, n = f.n, depth = f.depth;
-    int extra = 0;  // steps beyond the suit's own
     if (f.step == 0) {
         if (X.collecting && list.built && list.kept) {
             f.type = SearchFrame::kKeepJoined;
             f.j = 0;
             SumPartials(X.collectBase, f.sums.np);
             if (list.count == 0 || !X.collecting->kept) --X.top;
-            return 0;
-        }
-        if (!list.reached && !X.collecting) {
-            list.reached = true;
-            const BlockSums sums = f.sums;
-            --X.top;
-            PushSplit(a, n, depth, sums, kRankTriplet);
-            return 0;
+            return;
         }
         if (!list.built && !X.collecting) {
             f.step = 1;  // then joined (made by the build frame)
             PushBuild(a, n, depth, f.sums.head, f.sums.np);
-            return 0;
+            return;
         }
     }
     if (X.collecting || !list.kept) {
         const BlockSums sums = f.sums;
         --X.top;
         PushSplit(a, n, depth, sums, kRankTriplet);
-        return extra;
+        return;
     }
     f.type = SearchFrame::kJoin;
     f.j = 0;
     SumPartials(0, f.sums.np);
     if (list.count == 0) --X.top;
-    return extra;
 }
 
 // The root frame of a search whose tiles span more than one suit: the lowest
-// suit's splits alone are searched plainly when first reached, made into a
-// kept list (without the covered ones: what makes a kept split no better
-// joined above a lower split makes a lower split no better joined below any
-// higher one) when reached again, and then each is joined with the higher
-// suits through the next suit's frame. The discards of a decision mostly
-// leave the lowest suit as it was, so its splits are searched once.
-// The next suit's lists that the kept lowest splits reach more than once
-// are made before the walk (a plain first search of them would be one more).
-void BuildNext(const SearchFrame& f, const SuffixList& list) {
-    SearchCtx& X = *S;
-    int heads[2] = {0, 0};
-    for (int i = 0; i < list.count; ++i) ++heads[X.suffix[list.first + i].sums.head ? 1 : 0];
-    for (int h = 0; h < 2; ++h)
-        if (heads[h] > 1) PushBuild(X.nextLowest, f.n - X.prefixTiles, f.depth + X.prefixTiles, h == 1, 0);
-}
-
+// suit's splits alone are made into a kept list (without the covered ones:
+// what makes a kept split no better joined above a lower split makes a lower
+// split no better joined below any higher one), then each is joined with the
+// higher suits through the next suit's frame. The discards of a decision
+// mostly leave the lowest suit as it was, so its splits are searched once.
 int StepPrefix(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
-    int extra = 0;
-    bool plain = false;
     if (f.step == 0) {
-        if (!list.built && !list.reached) {
-            list.reached = true;
-            plain = true;
-        } else if (!list.built) {
-            list = SuffixList{X.suffixUsed, 0, true, true, true};
+        f.step = 1;
+        f.j = 0;
+        if (!list.built) {
+            list = SuffixList{X.suffixUsed, 0, true, true};
             X.collecting = &list;
             X.collectRising = true;
             X.collectBase = 0;
-            f.step = 1;
             PushSplit(f.a, X.prefixTiles, f.depth, BlockSums(), kRankTriplet);
             return 0;
-        } else {
-            plain = !list.kept;
-            f.step = 2;
-            f.j = 0;
-            if (!plain) {
-                BuildNext(f, list);
-                return 0;
-            }
         }
-    } else if (f.step == 1) {
+    } else if (X.collecting == &list) {  // just made
         X.collecting = nullptr;
         X.collectRising = false;
-        if (!list.kept) {
-            X.suffixUsed = list.first;
-            plain = true;
-        } else {
-            extra = kDropSteps * list.count;
+        if (list.kept) {
             DropCovered(list, true);
-            f.step = 2;
-            f.j = 0;
-            BuildNext(f, list);
-            return extra;
+            return kDropSteps * list.count;
         }
+        X.suffixUsed = list.first;
     }
-    if (plain) {
+    if (!list.kept) {  // too big to keep: searched plainly
         const BlockSums sums = f.sums;
         const int a = f.a, n = f.n, depth = f.depth;
         --X.top;
@@ -1488,7 +1449,7 @@ bool RunSearch(int64_t* budget) {
                 break;
             case SearchFrame::kSuit:
                 left -= kSuitSteps;
-                left -= StepSuit(f);
+                StepSuit(f);
                 break;
             case SearchFrame::kPrefix:
                 left -= kBlockSteps;
