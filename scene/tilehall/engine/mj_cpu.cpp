@@ -117,8 +117,19 @@ struct SearchFrame {
     int j;  // join and prefix frames: the next kept split
     BlockSums sums;
     SuffixList* list;
+    SuffixList* alone;  // build frames: the suit's own splits
 };
 enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
+
+// A list being rid of its covered splits, a few at a time (DropCovered).
+enum { kDropBuckets = 1024, kDropMost = 200 };
+struct DropWork {
+    SuffixList* list;
+    bool rising;  // the list's partials as placed move with it
+    int i, kept, gone, in, out;
+    int16_t head[kDropBuckets];
+    int16_t next[kSuffixPool];
+};
 
 // Everything one search reads and changes. The plain context serves the
 // one-call valuations; a stepped discard decision has its own, so that other
@@ -154,6 +165,7 @@ struct SearchCtx {
     // join of each of them with the higher suits.
     Partial rising[kSuffixPool][7];
     int prefixTiles, nextLowest;
+    DropWork drop;  // the list being cleaned (one at a time)
 };
 SearchCtx s_plainCtx;
 SearchCtx* S = &s_plainCtx;
@@ -1032,21 +1044,37 @@ uint32_t KindHash(const SuffixSplit& x) {
 // A list just made, without the splits another of its kind covers: its splits
 // are the last in the pool, so it shrinks in place. One walk of the kind's
 // chain: a split covered stops it, the ones it covers leave it (whatever
-// covers it covers them too).
-void DropCovered(SuffixList& list, bool rising) {
+// covers it covers them too). Done a few splits at a time (a search may stop
+// in between): true once the list is clean; *units the splits looked at
+// (and those moved, at half the weight: a copy).
+
+void BeginDrop(SuffixList& list, bool rising) {
+    DropWork& w = S->drop;
+    w.list = &list;
+    w.rising = rising;
+    std::memset(w.head, -1, sizeof w.head);
+    w.i = w.kept = w.gone = w.in = w.out = 0;
+}
+
+bool DropCovered(int* units) {
+    DropWork& w = S->drop;
+    SuffixList& list = *w.list;
+    const bool rising = w.rising;
     // Only the kind's latest few are compared: dropping fewer keeps the
     // answer, and a long chain of splits none of which covers another would
     // cost more than the joins it saves.
-    enum { kBuckets = 1024, kLookMost = 8 };
-    static int16_t head[kBuckets];
-    static int16_t next[kSuffixPool];
-    std::memset(head, -1, sizeof head);
+    enum { kLookMost = 8 };
     SuffixSplit* const k = S->suffix + list.first;
     Partial(*const r)[7] = S->rising + list.first;
-    int kept = 0, gone = 0;
-    for (int i = 0; i < list.count; ++i) {
+    int16_t* const head = w.head;
+    int16_t* const next = w.next;
+    const int count = list.count;
+    int i = w.i, kept = w.kept, gone = w.gone;
+    const int stop = count - i < kDropMost ? count : i + kDropMost;
+    *units = 2 * (stop - i);
+    for (; i < stop; ++i) {
         const SuffixSplit& cur = k[i];
-        const uint32_t b = KindHash(cur) % kBuckets;
+        const uint32_t b = KindHash(cur) % kDropBuckets;
         bool covered = false;
         int looked = 0;
         for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
@@ -1074,20 +1102,31 @@ void DropCovered(SuffixList& list, bool rising) {
         head[b] = int16_t(kept);
         ++kept;
     }
+    w.i = i;
+    w.kept = kept;
+    w.gone = gone;
+    if (i < count) return false;
     if (gone) {
-        int out = 0;
-        for (int i = 0; i < kept; ++i)
-            if (k[i].sums.np >= 0) {
-                if (out != i) {
-                    k[out] = k[i];
-                    if (rising) std::memcpy(r[out], r[i], sizeof r[i]);
+        int in = w.in, out = w.out;
+        const int end = kept - in < kDropMost ? kept : in + kDropMost;
+        *units += end - in;
+        for (; in < end; ++in)
+            if (k[in].sums.np >= 0) {
+                if (out != in) {
+                    k[out] = k[in];
+                    if (rising) std::memcpy(r[out], r[in], sizeof r[in]);
                 }
                 ++out;
             }
+        w.in = in;
+        w.out = out;
+        if (in < kept) return false;
         kept = out;
     }
     list.count = kept;
     S->suffixUsed = list.first + kept;
+    w.list = nullptr;
+    return true;
 }
 
 // joinLower from the partials placed from `from` on (rising), in score order.
@@ -1302,48 +1341,140 @@ void PushBuild(int a, int n, int depth, bool head, int np) {
     f.n = n;
     f.depth = depth;
     f.list = list;
+    f.rank = 0;
     f.sums = BlockSums();
     f.sums.head = head;
     f.sums.np = np;  // the partials placed before (the list's are placed after them)
 }
 
+// A suit's own splits under the frame's head flag, found by the suit's
+// counts alone (code 2 + head; 4 is a lowest suit's, kept with its partials).
+SuffixList* AloneList(int suit, int code) {
+    uint8_t counts[16];
+    uint32_t hash = 2166136261u;
+    for (int c = 0; c < 16; ++c) {
+        counts[c] = uint8_t(S->left[suit * 16 + c]);
+        hash = (hash ^ counts[c]) * 16777619u;
+    }
+    return FindSuffixList(suit, code, counts, 16, hash);
+}
+
+// Stages: the next suit's lists; the suit's own splits kept (and cleaned);
+// each joined with the next suit's list into the list made (a kept-join
+// frame each; the suit's splits are searched through when its own list is
+// too big to keep); the list made cleaned.
 int StepBuild(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
-    if (f.step == 0) {
-        f.step = 1;
-        const int end = mjSuit(f.a) * 16 + 16;
-        int own = 0;
-        for (int c = f.a; c < end; ++c) own += X.left[c];
-        if (own < f.n) {
-            const int next = Lowest(end);
-            PushBuild(next, f.n - own, f.depth + own, true, f.sums.np);
-            if (!f.sums.head) PushBuild(next, f.n - own, f.depth + own, false, f.sums.np);
-        }
-        return 0;
+    const int suit = mjSuit(f.a);
+    if (f.rank) {  // cleaning a list just made
+        int units;
+        if (DropCovered(&units)) f.rank = 0;
+        return kDropSteps / 2 * units;
     }
-    if (f.step == 1) {
-        if (list.built) {
-            --X.top;
+    switch (f.step) {
+        case 0: {
+            f.step = 1;
+            if (list.built) {
+                --X.top;
+                return 0;
+            }
+            const int end = suit * 16 + 16;
+            int own = 0;
+            for (int c = f.a; c < end; ++c) own += X.left[c];
+            f.c = own;
+            if (own < f.n) {
+                const int next = Lowest(end);
+                PushBuild(next, f.n - own, f.depth + own, true, f.sums.np);
+                if (!f.sums.head) PushBuild(next, f.n - own, f.depth + own, false, f.sums.np);
+            }
             return 0;
         }
-        list = SuffixList{X.suffixUsed, 0, true, true};
-        X.collecting = &list;
-        X.collectBase = f.sums.np;
-        f.step = 2;
-        PushSplit(f.a, f.n, f.depth, f.sums, kRankTriplet);
-        return 0;
+        case 1: {
+            f.step = 2;
+            f.alone = AloneList(suit, 2 + (f.sums.head ? 1 : 0));
+            SuffixList& alone = *f.alone;
+            if (alone.built) return 0;
+            alone = SuffixList{X.suffixUsed, 0, true, true};
+            X.collecting = &alone;
+            X.collectBase = f.sums.np;
+            PushSplit(f.a, f.c, f.depth, f.sums, kRankTriplet);
+            return 0;
+        }
+        case 2: {
+            f.step = 3;
+            SuffixList& alone = *f.alone;
+            if (X.collecting != &alone) return 0;
+            X.collecting = nullptr;
+            if (!alone.kept) {
+                X.suffixUsed = alone.first;
+                return 0;
+            }
+            BeginDrop(alone, false);
+            f.rank = 1;
+            return 0;
+        }
+        case 3: {
+            const SuffixList& alone = *f.alone;
+            if (alone.kept && f.c == f.n) {  // the last suit: its own splits are the list
+                list = alone;
+                --X.top;
+                return 0;
+            }
+            list = SuffixList{X.suffixUsed, 0, true, true};
+            X.collecting = &list;
+            X.collectBase = f.sums.np;
+            if (!alone.kept) {
+                f.step = 5;
+                PushSplit(f.a, f.n, f.depth, f.sums, kRankTriplet);
+                return 0;
+            }
+            f.step = 4;
+            f.j = 0;
+            return 0;
+        }
+        case 4: {
+            const SuffixList& alone = *f.alone;
+            if (f.j >= alone.count || !list.kept) {
+                f.step = 5;
+                return 0;
+            }
+            const SuffixSplit& d = X.suffix[alone.first + f.j++];
+            SuffixList* next = X.suffixLists[mjSuit(Lowest(suit * 16 + 16))][d.sums.head ? 1 : 0];
+            if (!next->kept) {
+                list.kept = false;
+                return 0;
+            }
+            if (next->count == 0) return 0;
+            PartialSums<CPU_BLOCK_MAX>& mine = X.joinLower;
+            for (int i = 0; i <= d.sums.np; ++i) {
+                mine.full[i] = d.partials.full[i];
+                mine.rest[i] = d.partials.rest[i];
+                mine.groups[i] = d.partials.groups[i];
+            }
+            SearchFrame& g = X.stack[X.top++];
+            g.type = SearchFrame::kKeepJoined;
+            g.j = 0;
+            g.list = next;
+            g.sums = d.sums;
+            g.sums.np = f.sums.np + d.sums.np;
+            return 0;
+        }
+        case 5: {
+            X.collecting = nullptr;
+            f.step = 6;
+            if (!list.kept) {
+                X.suffixUsed = list.first;
+            } else {
+                BeginDrop(list, false);
+                f.rank = 1;
+            }
+            return 0;
+        }
+        default:
+            --X.top;
+            return 0;
     }
-    X.collecting = nullptr;
-    int extra = 0;
-    if (!list.kept) {
-        X.suffixUsed = list.first;
-    } else {
-        extra = kDropSteps * list.count;
-        DropCovered(list, false);
-    }
-    --X.top;
-    return extra;
 }
 
 // The suit frame on top: the kept list joined (or joined into the list being
@@ -1399,12 +1530,17 @@ int StepPrefix(SearchFrame& f) {
             PushSplit(f.a, X.prefixTiles, f.depth, BlockSums(), kRankTriplet);
             return 0;
         }
+    } else if (f.rank) {  // cleaning it
+        int units;
+        if (DropCovered(&units)) f.rank = 0;
+        return kDropSteps / 2 * units;
     } else if (X.collecting == &list) {  // just made
         X.collecting = nullptr;
         X.collectRising = false;
         if (list.kept) {
-            DropCovered(list, true);
-            return kDropSteps * list.count;
+            BeginDrop(list, true);
+            f.rank = 1;
+            return 0;
         }
         X.suffixUsed = list.first;
     }
@@ -1500,6 +1636,11 @@ void StartBlocks(const int32_t* t, int n, int depth) {
         X.collecting = nullptr;
         X.collectRising = false;
     }
+    if (X.drop.list) {  // given up while a list was cleaned: half moved
+        X.drop.list->built = false;
+        X.suffixUsed = X.drop.list->first;
+        X.drop.list = nullptr;
+    }
     X.top = 0;
     // A kept split must not depend on the depth it was reached at: the block
     // limit can only bind when the tiles could make that many blocks.
@@ -1527,11 +1668,12 @@ void StartBlocks(const int32_t* t, int n, int depth) {
     SearchFrame& f = X.stack[X.top++];
     f.type = SearchFrame::kPrefix;
     f.step = 0;
+    f.rank = 0;
     f.a = low;
     f.n = n;
     f.depth = depth;
     f.sums = melds;
-    f.list = FindSuffixList(suit, 2, counts, 16, hash);  // head 2: a lowest suit's own splits
+    f.list = FindSuffixList(suit, 4, counts, 16, hash);  // code 4: a lowest suit's own splits, kept with their partials
 }
 
 }  // namespace
