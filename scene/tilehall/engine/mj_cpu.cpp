@@ -1981,6 +1981,8 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
     S = &s_jobCtx;
     ForgetSuffixLists();
     S->collecting = nullptr;
+    S->collectRising = false;
+    S->drop.list = nullptr;
     S->top = 0;
     S = saved_ctx;
     const int saved_flag = s_shikou_flag;
