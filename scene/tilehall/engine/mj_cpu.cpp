@@ -1195,6 +1195,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
     f.sums = sums;
     AddKnownBlock(f.sums, kind, a);
     f.step = 0;
+    f.c = 0;
     f.a = lowest;
     f.n = n;
     f.depth = depth + 1;
@@ -1506,7 +1507,17 @@ void StepSuit(SearchFrame& f) {
     }
     f.type = SearchFrame::kJoin;
     f.j = 0;
-    SumPartials(0, f.sums.np);
+    if (f.c > 0) {  // below: a lowest suit's kept split alone, its partials summed
+        const PartialSums<7>& p = X.suffix[f.c - 1].partials;
+        PartialSums<CPU_BLOCK_MAX>& mine = X.joinLower;
+        for (int i = 0; i <= f.sums.np; ++i) {
+            mine.full[i] = p.full[i];
+            mine.rest[i] = p.rest[i];
+            mine.groups[i] = p.groups[i];
+        }
+    } else {
+        SumPartials(0, f.sums.np);
+    }
     if (list.count == 0) --X.top;
 }
 
@@ -1561,6 +1572,7 @@ int StepPrefix(SearchFrame& f) {
     SearchFrame& g = X.stack[X.top++];
     g.type = SearchFrame::kSuit;
     g.step = 0;
+    g.c = i + 1;
     g.a = X.nextLowest;
     g.n = f.n - X.prefixTiles;
     g.depth = f.depth + X.prefixTiles;  // the block limit binds nowhere (no suffixOff)
