@@ -127,6 +127,7 @@ struct DropWork {
     SuffixList* list;
     bool rising;  // the list's partials as placed move with it
     int i, kept, gone, in, out;
+    uint32_t mask;  // buckets in use less one (about two a split, so few to clear for a short list)
     int16_t head[kDropBuckets];
     int16_t next[kSuffixPool];
 };
@@ -1052,7 +1053,10 @@ void BeginDrop(SuffixList& list, bool rising) {
     DropWork& w = S->drop;
     w.list = &list;
     w.rising = rising;
-    std::memset(w.head, -1, sizeof w.head);
+    uint32_t buckets = 16;
+    while (buckets < kDropBuckets && buckets < uint32_t(list.count) * 2) buckets *= 2;
+    w.mask = buckets - 1;
+    std::memset(w.head, -1, sizeof w.head[0] * buckets);
     w.i = w.kept = w.gone = w.in = w.out = 0;
 }
 
@@ -1074,7 +1078,7 @@ bool DropCovered(int* units) {
     *units = 2 * (stop - i);
     for (; i < stop; ++i) {
         const SuffixSplit& cur = k[i];
-        const uint32_t b = KindHash(cur) % kDropBuckets;
+        const uint32_t b = KindHash(cur) & w.mask;
         bool covered = false;
         int looked = 0;
         for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
