@@ -1321,7 +1321,8 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
 // summed) four, a discard's direct wait (every winning tile tried) 200, one
 // draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
 // the riichi test's three direct waits 600; a list just made costs two a
-// split to rid of the covered ones.
+// split to rid of the covered ones (one a split moved); a stage of a build
+// frame is a suit's four, a lowest kept split walked to the next suit two.
 enum {
     kDropSteps = 2,
     kBlockSteps = 2,
