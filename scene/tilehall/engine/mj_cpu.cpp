@@ -83,7 +83,6 @@ enum { kSuffixPool = 8192 };
 struct SuffixList {
     int first, count;
     bool built, kept;  // kept: every split fitted in the pool
-    bool reached;      // searched plainly once (a list reached once is not worth keeping)
 };
 
 // The lists outlive a search: the discards of one decision (and the calls
@@ -110,16 +109,28 @@ enum { kCachedSlots = 512, kCachedMost = 256 };
 // suit frame is the search reaching a suit's first tile; the join frames
 // walk a kept list.
 struct SearchFrame {
-    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined } type;
-    uint8_t step;  // split: the next block to try; suit: the stage
+    enum Type : uint8_t { kSplit, kSuit, kJoin, kKeepJoined, kPrefix, kBuild } type;
+    uint8_t step;  // split: the next block to try; suit, prefix: the stage
     uint8_t rank;
     int8_t undo;  // split: the block whose tiles go back when its search ends (-1 none)
     int a, n, depth, c;
-    int j;  // join frames: the next kept split
+    int j;  // join and prefix frames: the next kept split
     BlockSums sums;
     SuffixList* list;
+    SuffixList* alone;  // build frames: the suit's own splits
 };
 enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
+
+// A list being rid of its covered splits, a few at a time (DropCovered).
+enum { kDropBuckets = 1024, kDropMost = 200 };
+struct DropWork {
+    SuffixList* list;
+    bool rising;  // the list's partials as placed move with it
+    int i, kept, gone, in, out;
+    uint32_t mask;  // buckets in use less one (about two a split, so few to clear for a short list)
+    int16_t head[kDropBuckets];
+    int16_t next[kSuffixPool];
+};
 
 // Everything one search reads and changes. The plain context serves the
 // one-call valuations; a stepped discard decision has its own, so that other
@@ -140,6 +151,7 @@ struct SearchCtx {
     int suffixUsed;
     SuffixList* suffixLists[4][2];  // this search's, by suit and head placed
     SuffixList* collecting;         // the list being made (its splits are kept, not scored)
+    bool collectRising;             // the list being made is a lowest suit's (its partials kept as placed)
     bool suffixOff;
     int collectBase;  // partials placed before the list's first tile
     SearchWorth worth;
@@ -149,6 +161,12 @@ struct SearchCtx {
     SearchFrame stack[kStackMost];
     int top;                               // frames on the stack
     PartialSums<CPU_BLOCK_MAX> joinLower;  // the join frame's lower split (one join at a time)
+    // The lowest suit's splits alone (their partials as placed, by pool
+    // index) and where the next suit starts: the search from there is the
+    // join of each of them with the higher suits.
+    Partial rising[kSuffixPool][7];
+    int prefixTiles, nextLowest;
+    DropWork drop;  // the list being cleaned (one at a time)
 };
 SearchCtx s_plainCtx;
 SearchCtx* S = &s_plainCtx;
@@ -864,7 +882,7 @@ SuffixList* FindSuffixList(int suit, int head, const uint8_t* counts, int size, 
             c.suit = uint8_t(suit);
             c.head = uint8_t(head);
             std::memcpy(c.counts, counts, size_t(size));
-            c.list = SuffixList{0, 0, false, false, false};
+            c.list = SuffixList{0, 0, false, false};
             ++S->cachedCount;
             return &c.list;
         }
@@ -912,6 +930,7 @@ void KeepSuffix(const BlockSums& sums) {
     Partial ordered[CPU_BLOCK_MAX];
     OrderRisingPartials(S->partials + S->collectBase, np, ordered);
     k.partials.Set(ordered, np);
+    if (S->collectRising) std::memcpy(S->rising[&k - S->suffix], S->partials + S->collectBase, sizeof(Partial) * size_t(np));
     ++list.count;
 }
 
@@ -1026,20 +1045,40 @@ uint32_t KindHash(const SuffixSplit& x) {
 // A list just made, without the splits another of its kind covers: its splits
 // are the last in the pool, so it shrinks in place. One walk of the kind's
 // chain: a split covered stops it, the ones it covers leave it (whatever
-// covers it covers them too).
-void DropCovered(SuffixList& list) {
+// covers it covers them too). Done a few splits at a time (a search may stop
+// in between): true once the list is clean; *units the splits looked at
+// (and those moved, at half the weight: a copy).
+
+void BeginDrop(SuffixList& list, bool rising) {
+    DropWork& w = S->drop;
+    w.list = &list;
+    w.rising = rising;
+    uint32_t buckets = 16;
+    while (buckets < kDropBuckets && buckets < uint32_t(list.count) * 2) buckets *= 2;
+    w.mask = buckets - 1;
+    std::memset(w.head, -1, sizeof w.head[0] * buckets);
+    w.i = w.kept = w.gone = w.in = w.out = 0;
+}
+
+bool DropCovered(int* units) {
+    DropWork& w = S->drop;
+    SuffixList& list = *w.list;
+    const bool rising = w.rising;
     // Only the kind's latest few are compared: dropping fewer keeps the
     // answer, and a long chain of splits none of which covers another would
     // cost more than the joins it saves.
-    enum { kBuckets = 1024, kLookMost = 8 };
-    static int16_t head[kBuckets];
-    static int16_t next[kSuffixPool];
-    std::memset(head, -1, sizeof head);
+    enum { kLookMost = 8 };
     SuffixSplit* const k = S->suffix + list.first;
-    int kept = 0, gone = 0;
-    for (int i = 0; i < list.count; ++i) {
+    Partial(*const r)[7] = S->rising + list.first;
+    int16_t* const head = w.head;
+    int16_t* const next = w.next;
+    const int count = list.count;
+    int i = w.i, kept = w.kept, gone = w.gone;
+    const int stop = count - i < kDropMost ? count : i + kDropMost;
+    *units = 2 * (stop - i);
+    for (; i < stop; ++i) {
         const SuffixSplit& cur = k[i];
-        const uint32_t b = KindHash(cur) % kBuckets;
+        const uint32_t b = KindHash(cur) & w.mask;
         bool covered = false;
         int looked = 0;
         for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
@@ -1059,22 +1098,39 @@ void DropCovered(SuffixList& list) {
             at = &next[*at];
         }
         if (covered) continue;
-        if (kept != i) k[kept] = cur;
+        if (kept != i) {
+            k[kept] = cur;
+            if (rising) std::memcpy(r[kept], r[i], sizeof r[i]);
+        }
         next[kept] = head[b];
         head[b] = int16_t(kept);
         ++kept;
     }
+    w.i = i;
+    w.kept = kept;
+    w.gone = gone;
+    if (i < count) return false;
     if (gone) {
-        int out = 0;
-        for (int i = 0; i < kept; ++i)
-            if (k[i].sums.np >= 0) {
-                if (out != i) k[out] = k[i];
+        int in = w.in, out = w.out;
+        const int end = kept - in < kDropMost ? kept : in + kDropMost;
+        *units += end - in;
+        for (; in < end; ++in)
+            if (k[in].sums.np >= 0) {
+                if (out != in) {
+                    k[out] = k[in];
+                    if (rising) std::memcpy(r[out], r[in], sizeof r[in]);
+                }
                 ++out;
             }
+        w.in = in;
+        w.out = out;
+        if (in < kept) return false;
         kept = out;
     }
     list.count = kept;
     S->suffixUsed = list.first + kept;
+    w.list = nullptr;
+    return true;
 }
 
 // joinLower from the partials placed from `from` on (rising), in score order.
@@ -1143,6 +1199,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
     f.sums = sums;
     AddKnownBlock(f.sums, kind, a);
     f.step = 0;
+    f.c = 0;
     f.a = lowest;
     f.n = n;
     f.depth = depth + 1;
@@ -1264,7 +1321,8 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
 // summed) four, a discard's direct wait (every winning tile tried) 200, one
 // draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
 // the riichi test's three direct waits 600; a list just made costs two a
-// split to rid of the covered ones.
+// split to rid of the covered ones (one a split moved); a stage of a build
+// frame is a suit's four, a lowest kept split walked to the next suit two.
 enum {
     kDropSteps = 2,
     kBlockSteps = 2,
@@ -1275,62 +1333,260 @@ enum {
     kRiichiSteps = 3 * kWaitSteps
 };
 
+// A frame that makes the kept list of the n tiles from a (a suit's first
+// tile) on under a head flag, the next suit's lists first (their splits are
+// then joined in, not searched through).
+void PushBuild(int a, int n, int depth, bool head, int np) {
+    SearchCtx& X = *S;
+    SuffixList* list = X.suffixLists[mjSuit(a)][head ? 1 : 0];
+    if (list->built) return;
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kBuild;
+    f.step = 0;
+    f.a = a;
+    f.n = n;
+    f.depth = depth;
+    f.list = list;
+    f.rank = 0;
+    f.sums = BlockSums();
+    f.sums.head = head;
+    f.sums.np = np;  // the partials placed before (the list's are placed after them)
+}
+
+// A suit's own splits under the frame's head flag, found by the suit's
+// counts alone (code 2 + head; 4 is a lowest suit's, kept with its partials).
+SuffixList* AloneList(int suit, int code) {
+    uint8_t counts[16];
+    uint32_t hash = 2166136261u;
+    for (int c = 0; c < 16; ++c) {
+        counts[c] = uint8_t(S->left[suit * 16 + c]);
+        hash = (hash ^ counts[c]) * 16777619u;
+    }
+    return FindSuffixList(suit, code, counts, 16, hash);
+}
+
+// Stages: the next suit's lists; the suit's own splits kept (and cleaned);
+// each joined with the next suit's list into the list made (a kept-join
+// frame each; the suit's splits are searched through when its own list is
+// too big to keep); the list made cleaned.
+int StepBuild(SearchFrame& f) {
+    SearchCtx& X = *S;
+    SuffixList& list = *f.list;
+    const int suit = mjSuit(f.a);
+    if (f.rank) {  // cleaning a list just made
+        int units;
+        if (DropCovered(&units)) f.rank = 0;
+        return kDropSteps / 2 * units;
+    }
+    switch (f.step) {
+        case 0: {
+            f.step = 1;
+            if (list.built) {
+                --X.top;
+                return 0;
+            }
+            const int end = suit * 16 + 16;
+            int own = 0;
+            for (int c = f.a; c < end; ++c) own += X.left[c];
+            f.c = own;
+            if (own < f.n) {
+                const int next = Lowest(end);
+                PushBuild(next, f.n - own, f.depth + own, true, f.sums.np);
+                if (!f.sums.head) PushBuild(next, f.n - own, f.depth + own, false, f.sums.np);
+            }
+            return 0;
+        }
+        case 1: {
+            f.step = 2;
+            f.alone = AloneList(suit, 2 + (f.sums.head ? 1 : 0));
+            SuffixList& alone = *f.alone;
+            if (alone.built) return 0;
+            alone = SuffixList{X.suffixUsed, 0, true, true};
+            X.collecting = &alone;
+            X.collectBase = f.sums.np;
+            PushSplit(f.a, f.c, f.depth, f.sums, kRankTriplet);
+            return 0;
+        }
+        case 2: {
+            f.step = 3;
+            SuffixList& alone = *f.alone;
+            if (X.collecting != &alone) return 0;
+            X.collecting = nullptr;
+            if (!alone.kept) {
+                X.suffixUsed = alone.first;
+                return 0;
+            }
+            BeginDrop(alone, false);
+            f.rank = 1;
+            return 0;
+        }
+        case 3: {
+            const SuffixList& alone = *f.alone;
+            if (alone.kept && f.c == f.n) {  // the last suit: its own splits are the list
+                list = alone;
+                --X.top;
+                return 0;
+            }
+            list = SuffixList{X.suffixUsed, 0, true, true};
+            X.collecting = &list;
+            X.collectBase = f.sums.np;
+            if (!alone.kept) {
+                f.step = 5;
+                PushSplit(f.a, f.n, f.depth, f.sums, kRankTriplet);
+                return 0;
+            }
+            f.step = 4;
+            f.j = 0;
+            return 0;
+        }
+        case 4: {
+            const SuffixList& alone = *f.alone;
+            if (f.j >= alone.count || !list.kept) {
+                f.step = 5;
+                return 0;
+            }
+            const SuffixSplit& d = X.suffix[alone.first + f.j++];
+            SuffixList* next = X.suffixLists[mjSuit(Lowest(suit * 16 + 16))][d.sums.head ? 1 : 0];
+            if (!next->kept) {
+                list.kept = false;
+                return 0;
+            }
+            if (next->count == 0) return 0;
+            PartialSums<CPU_BLOCK_MAX>& mine = X.joinLower;
+            for (int i = 0; i <= d.sums.np; ++i) {
+                mine.full[i] = d.partials.full[i];
+                mine.rest[i] = d.partials.rest[i];
+                mine.groups[i] = d.partials.groups[i];
+            }
+            SearchFrame& g = X.stack[X.top++];
+            g.type = SearchFrame::kKeepJoined;
+            g.j = 0;
+            g.list = next;
+            g.sums = d.sums;
+            g.sums.np = f.sums.np + d.sums.np;
+            return 0;
+        }
+        case 5: {
+            X.collecting = nullptr;
+            f.step = 6;
+            if (!list.kept) {
+                X.suffixUsed = list.first;
+            } else {
+                BeginDrop(list, false);
+                f.rank = 1;
+            }
+            return 0;
+        }
+        default:
+            --X.top;
+            return 0;
+    }
+}
+
 // The suit frame on top: the kept list joined (or joined into the list being
-// made), made first when reached the second time, or the tiles searched
-// plainly.
-int StepSuit(SearchFrame& f) {
+// made), made first when reached the first time (a build frame), or the
+// tiles searched plainly when it is too big to keep.
+void StepSuit(SearchFrame& f) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int a = f.a, n = f.n, depth = f.depth;
-    int extra = 0;  // steps beyond the suit's own
     if (f.step == 0) {
         if (X.collecting && list.built && list.kept) {
             f.type = SearchFrame::kKeepJoined;
             f.j = 0;
             SumPartials(X.collectBase, f.sums.np);
             if (list.count == 0 || !X.collecting->kept) --X.top;
-            return 0;
-        }
-        if (!list.reached && !X.collecting) {
-            list.reached = true;
-            const BlockSums sums = f.sums;
-            --X.top;
-            PushSplit(a, n, depth, sums, kRankTriplet);
-            return 0;
+            return;
         }
         if (!list.built && !X.collecting) {
-            list = SuffixList{X.suffixUsed, 0, true, true, true};
-            BlockSums base;
-            base.head = f.sums.head;
-            base.np = f.sums.np;
-            X.collecting = &list;
-            X.collectBase = f.sums.np;
-            f.step = 1;
-            PushSplit(a, n, depth, base, kRankTriplet);
-            return 0;
-        }
-    } else {
-        X.collecting = nullptr;
-        if (!list.kept) {
-            X.suffixUsed = list.first;
-        } else {
-            extra = kDropSteps * list.count;
-            DropCovered(list);
+            f.step = 1;  // then joined (made by the build frame)
+            PushBuild(a, n, depth, f.sums.head, f.sums.np);
+            return;
         }
     }
     if (X.collecting || !list.kept) {
         const BlockSums sums = f.sums;
         --X.top;
         PushSplit(a, n, depth, sums, kRankTriplet);
-        return extra;
+        return;
     }
     f.type = SearchFrame::kJoin;
     f.j = 0;
-    SumPartials(0, f.sums.np);
+    if (f.c > 0) {  // below: a lowest suit's kept split alone, its partials summed
+        const PartialSums<7>& p = X.suffix[f.c - 1].partials;
+        PartialSums<CPU_BLOCK_MAX>& mine = X.joinLower;
+        for (int i = 0; i <= f.sums.np; ++i) {
+            mine.full[i] = p.full[i];
+            mine.rest[i] = p.rest[i];
+            mine.groups[i] = p.groups[i];
+        }
+    } else {
+        SumPartials(0, f.sums.np);
+    }
     if (list.count == 0) --X.top;
-    return extra;
 }
 
+// The root frame of a search whose tiles span more than one suit: the lowest
+// suit's splits alone are made into a kept list (without the covered ones:
+// what makes a kept split no better joined above a lower split makes a lower
+// split no better joined below any higher one), then each is joined with the
+// higher suits through the next suit's frame. The discards of a decision
+// mostly leave the lowest suit as it was, so its splits are searched once.
+int StepPrefix(SearchFrame& f) {
+    SearchCtx& X = *S;
+    SuffixList& list = *f.list;
+    if (f.step == 0) {
+        f.step = 1;
+        f.j = 0;
+        if (!list.built) {
+            list = SuffixList{X.suffixUsed, 0, true, true};
+            X.collecting = &list;
+            X.collectRising = true;
+            X.collectBase = 0;
+            PushSplit(f.a, X.prefixTiles, f.depth, BlockSums(), kRankTriplet);
+            return 0;
+        }
+    } else if (f.rank) {  // cleaning it
+        int units;
+        if (DropCovered(&units)) f.rank = 0;
+        return kDropSteps / 2 * units;
+    } else if (X.collecting == &list) {  // just made
+        X.collecting = nullptr;
+        X.collectRising = false;
+        if (list.kept) {
+            BeginDrop(list, true);
+            f.rank = 1;
+            return 0;
+        }
+        X.suffixUsed = list.first;
+    }
+    if (!list.kept) {  // too big to keep: searched plainly
+        const BlockSums sums = f.sums;
+        const int a = f.a, n = f.n, depth = f.depth;
+        --X.top;
+        PushSplit(a, n, depth, sums, kRankTriplet);
+        return 0;
+    }
+    if (f.j >= list.count) {
+        --X.top;
+        return 0;
+    }
+    const int i = list.first + f.j++;
+    const BlockSums& d = X.suffix[i].sums;
+    std::memcpy(X.partials, X.rising[i], sizeof(Partial) * size_t(d.np));
+    SearchFrame& g = X.stack[X.top++];
+    g.type = SearchFrame::kSuit;
+    g.step = 0;
+    g.c = i + 1;
+    g.a = X.nextLowest;
+    g.n = f.n - X.prefixTiles;
+    g.depth = f.depth + X.prefixTiles;  // the block limit binds nowhere (no suffixOff)
+    g.sums = f.sums;
+    AddKept(g.sums, d);
+    g.sums.np = d.np;
+    g.list = X.suffixLists[mjSuit(g.a)][g.sums.head ? 1 : 0];
+    return 0;
+}
 
 // Runs the search on the stack for at most *budget steps (less what the
 // last step begun goes over); true once the stack is empty.
@@ -1346,7 +1602,15 @@ bool RunSearch(int64_t* budget) {
                 break;
             case SearchFrame::kSuit:
                 left -= kSuitSteps;
-                left -= StepSuit(f);
+                StepSuit(f);
+                break;
+            case SearchFrame::kPrefix:
+                left -= kBlockSteps;
+                left -= StepPrefix(f);
+                break;
+            case SearchFrame::kBuild:
+                left -= kSuitSteps;
+                left -= StepBuild(f);
                 break;
             case SearchFrame::kJoin: {
                 const int count = f.list->count - f.j;
@@ -1387,6 +1651,12 @@ void StartBlocks(const int32_t* t, int n, int depth) {
         X.collecting->built = false;
         X.suffixUsed = X.collecting->first;
         X.collecting = nullptr;
+        X.collectRising = false;
+    }
+    if (X.drop.list) {  // given up while a list was cleaned: half moved
+        X.drop.list->built = false;
+        X.suffixUsed = X.drop.list->first;
+        X.drop.list = nullptr;
     }
     X.top = 0;
     // A kept split must not depend on the depth it was reached at: the block
@@ -1396,7 +1666,31 @@ void StartBlocks(const int32_t* t, int n, int depth) {
     n = n < 0 ? 0 : n;
     for (int i = 0; i < n; ++i) ++X.left[t[i] & MJ_KIND_MASK];
     if (!X.suffixOff) FindSuffixLists();
-    PushSplit(n ? Lowest(0) : 0, n, depth, melds, kRankTriplet);
+    const int low = n ? Lowest(0) : 0;
+    const int suit = mjSuit(low);
+    int own = 0;
+    for (int c = suit * 16; c < suit * 16 + 16; ++c) own += X.left[c];
+    if (X.suffixOff || own == n) {
+        PushSplit(low, n, depth, melds, kRankTriplet);
+        return;
+    }
+    uint8_t counts[16];
+    uint32_t hash = 2166136261u;
+    for (int c = 0; c < 16; ++c) {
+        counts[c] = uint8_t(X.left[suit * 16 + c]);
+        hash = (hash ^ counts[c]) * 16777619u;
+    }
+    X.prefixTiles = own;
+    X.nextLowest = Lowest(suit * 16 + 16);
+    SearchFrame& f = X.stack[X.top++];
+    f.type = SearchFrame::kPrefix;
+    f.step = 0;
+    f.rank = 0;
+    f.a = low;
+    f.n = n;
+    f.depth = depth;
+    f.sums = melds;
+    f.list = FindSuffixList(suit, 4, counts, 16, hash);  // code 4: a lowest suit's own splits, kept with their partials
 }
 
 }  // namespace
@@ -1704,6 +1998,8 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
     S = &s_jobCtx;
     ForgetSuffixLists();
     S->collecting = nullptr;
+    S->collectRising = false;
+    S->drop.list = nullptr;
     S->top = 0;
     S = saved_ctx;
     const int saved_flag = s_shikou_flag;

@@ -395,7 +395,7 @@ TEST_F(CpuTest, SearchFindsTheBestOfEverySplit) {
 // holds only the splits no other of their kind beats: each discard's best
 // split is still the best of every split, over hands where the kinds and the
 // bonuses the pruning must respect pile up (one suit, triplets, riichi with
-// all runs, many dora, the flush flag).
+// all runs, many dora, the flush flag, called sets beside the searched tiles).
 TEST_F(CpuTest, EveryDiscardsBestSplitIsTheBestOfEverySplit) {
     struct Kind {
         const char* name;
@@ -404,15 +404,18 @@ TEST_F(CpuTest, EveryDiscardsBestSplitIsTheBestOfEverySplit) {
         int honours;     // honour tiles among the 14
         uint32_t flags;  // the hand's
         int shikou;
-        int dora;  // dora indicators shown
+        int dora;   // dora indicators shown
+        int melds;  // honour pons called (three tiles fewer in hand each)
     };
     const Kind table[] = {
-        {"one suit", 1, 9, 2, 0, 0, 0},
-        {"one suit, flush flag", 1, 9, 4, 0, SHIKOU_FLUSH_ALWAYS, 1},
-        {"triplets", 3, 5, 3, 0, SHIKOU_YAKUHAI_HEAVY, 0},
-        {"riichi", 2, 9, 1, MJ_FLAG_RICHI, 0, 1},
-        {"dora heavy", 3, 9, 2, 0, SHIKOU_LOW_PAIR_PARTIAL, 4},
-        {"two suits, no pair partials", 2, 7, 3, MJ_FLAG_RICHI, SHIKOU_NO_PAIR_PARTIAL, 2},
+        {"one suit", 1, 9, 2, 0, 0, 0, 0},
+        {"one suit, flush flag", 1, 9, 4, 0, SHIKOU_FLUSH_ALWAYS, 1, 0},
+        {"triplets", 3, 5, 3, 0, SHIKOU_YAKUHAI_HEAVY, 0, 0},
+        {"riichi", 2, 9, 1, MJ_FLAG_RICHI, 0, 1, 0},
+        {"dora heavy", 3, 9, 2, 0, SHIKOU_LOW_PAIR_PARTIAL, 4, 0},
+        {"two suits, no pair partials", 2, 7, 3, MJ_FLAG_RICHI, SHIKOU_NO_PAIR_PARTIAL, 2, 0},
+        {"a pon, two suits", 2, 9, 0, 0, 0, 1, 1},
+        {"two pons, three suits", 3, 8, 0, 0, SHIKOU_YAKUHAI_HEAVY, 0, 2},
     };
     for (const Kind& kind : table) {
         int compared = 0;
@@ -431,7 +434,9 @@ TEST_F(CpuTest, EveryDiscardsBestSplitIsTheBestOfEverySplit) {
             for (size_t i = codes.size(); i > 1; --i) std::swap(codes[i - 1], codes[size_t(next(uint32_t(i)))]);
             codes.resize(size_t(kind.kinds));
             std::vector<int32_t> counts(64, 0);
-            for (int n = 0; n < 14; ++n) {
+            std::vector<int> pons;
+            for (int m = 0; m < kind.melds; ++m) pons.push_back(MJ_TON + 2 * next(7));
+            for (int n = 0; n < 14 - 3 * kind.melds; ++n) {
                 const int t = n < kind.honours ? MJ_TON + 2 * next(7) : codes[size_t(next(uint32_t(kind.kinds)))];
                 if (counts[size_t(t)] == 4) {
                     --n;
@@ -453,6 +458,11 @@ TEST_F(CpuTest, EveryDiscardsBestSplitIsTheBestOfEverySplit) {
                 p.flags = kind.flags;
                 for (int t = 0; t < 64; ++t)
                     for (int c = 0; c < counts[size_t(t)]; ++c) p.hand[p.hand_count++] = t;
+                for (int t : pons) {
+                    p.meld_type[p.meld_count] = MJ_MELD_PON;
+                    for (int i = 0; i < 3; ++i) p.meld[p.meld_count][i] = t;
+                    ++p.meld_count;
+                }
                 const bool waits = tenpai_value(&p, unseen.data(), 60) > 0;
                 evaluate_hand_copy(&p, unseen.data(), 60);  // the search, as a discard's valuation runs it
                 const int found = mahjongCpuBestBlockScore();

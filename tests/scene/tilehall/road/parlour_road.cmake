@@ -70,10 +70,10 @@ endfunction()
 # 132: DOWN x3 to "点棒購入", CIRCLE; DOWN to "10万", CIRCLE, "はい";
 # CROSS closes the rows, UP x3 to "フリー", CIRCLE. 131: DOWN to
 # "半荘ノーマル", CIRCLE, "はい" to the fee.
-set(GAME_END 14680)
+set(GAME_END 14640)
 write_parlour_pad(${OUT}/free.pad
   "60:0x40;61:0;64:0x40;65:0;68:0x40;69:0;80:0x2000;81:0;120:0x40;121:0;130:0x2000;131:0;150:0x2000;151:0;200:0x4000;201:0;220:0x10;221:0;224:0x10;225:0;228:0x10;229:0;240:0x2000;241:0;320:0x40;321:0;340:0x2000;341:0;420:0x2000;421:0"
-  500 ${GAME_END} 14940)
+  500 ${GAME_END} 14900)
 play(free parlour_visit.sav ${OUT}/free.pad "132;131;130;131")
 if(NOT records MATCHES "\"money\": 150000")
   message(FATAL_ERROR "free: 100,000 money did not go on the points (250,000 before)")
