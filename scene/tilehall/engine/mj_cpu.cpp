@@ -1769,6 +1769,98 @@ namespace {
 // reads, so the answer is the same). A valuation stops between two draws of
 // its wait estimate or inside its block search; its search has a context of
 // its own, so other thinking in between does not disturb it.
+// One hand's evaluate_hand worked in steps: its direct wait at once, then
+// the one-away estimate a draw at a time, then the block search.
+struct HandValuation {
+    enum { kDraws, kBlocks, kDone } part = kDone;
+    MahjongPlayer hand;  // the hand valued
+    DrawScan scan;
+    int wall_left = 0, value = 0;
+
+    // `hand` is set: its direct wait, with S->unseen from `unseen`; true
+    // once the value is known.
+    bool Begin(const int32_t* unseen, int wall) {
+        wall_left = wall;
+        S->hand = &hand;
+        std::memcpy(S->unseen, unseen, sizeof S->unseen);
+        const int v = wait_value_direct(&hand, S->unseen, wall_left);
+        if (v > 0) {
+            AfterWaits(v);
+        } else if (wall_left <= 1) {
+            AfterWaits(0);
+        } else {
+            scan.Start(hand);
+            part = kDraws;
+        }
+        return part == kDone;
+    }
+    // At most `budget` steps (the last may go over by its cost); true once
+    // the value is known.
+    bool Work(int64_t* budget) {
+        while (*budget > 0 && part != kDone) {
+            if (part == kDraws) {
+                *budget -= kDrawSteps;
+                if (!scan.Step(&hand, S->unseen, wall_left / 2)) AfterWaits(scan.OneAway(wall_left));
+            } else if (RunSearch(budget)) {
+                const int m = wall_left < 16 ? wall_left - 1 : 14;
+                Valued(S->best * m / 10);
+            }
+        }
+        return part == kDone;
+    }
+
+private:
+    void Valued(int v) {
+        value = v;
+        part = kDone;
+    }
+    // evaluate_hand from its wait estimate on, once that is made.
+    void AfterWaits(int b) {
+        if (b > 0) return Valued(b * 20 + 1200);
+        if (wall_left < 3) return Valued(0);
+        const int n = hand.hand_count < 0 ? 0 : (hand.hand_count > 14 ? 14 : hand.hand_count);
+        int32_t tiles[14];
+        for (int i = 0; i < n; ++i) tiles[i] = hand.hand[i] & MJ_KIND_MASK;
+        mahjongSortTiles(tiles, n);
+        mahjongCpuSetEvalHand(&hand, S->unseen);
+        S->best = 0;
+        StartBlocks(tiles, n, 0);
+        part = kBlocks;
+    }
+};
+
+// The engine values a job's step reads, as the one-call decision has them,
+// and the job's own search context; all put back after the step.
+struct ThinkScope {
+    int saved_flag;
+    SearchCtx* saved_ctx;
+    template <class Job>
+    ThinkScope(const Job& j, SearchCtx* ctx) : saved_flag(s_shikou_flag), saved_ctx(S) {
+        s_shikou_flag = j.flag;
+        if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
+        E.aka_count = j.aka;
+        SetValueTables(j.pn);
+        S = ctx;
+    }
+    ~ThinkScope() {
+        E._agari_lim2 = 0;
+        s_shikou_flag = saved_flag;
+        S = saved_ctx;
+    }
+};
+
+// A job begun anew takes over nothing its context kept or was making.
+void ForgetSearch(SearchCtx* ctx) {
+    SearchCtx* const saved_ctx = S;
+    S = ctx;
+    ForgetSuffixLists();
+    S->collecting = nullptr;
+    S->collectRising = false;
+    S->drop.list = nullptr;
+    S->top = 0;
+    S = saved_ctx;
+}
+
 struct DiscardJob {
     enum { kIdle, kValuing, kRiichi, kDone } phase = kIdle;
     int pn = 0, wall_left = 0, flag = 0, lim2 = 0;
@@ -1779,10 +1871,9 @@ struct DiscardJob {
     int aka = 0, level = 7, next = 0, answer = 0, best = 0;
     int32_t danger[16];
     bool seen[64];
-    // The valuation of discard `next` (or the riichi test) under way.
-    enum { kNone, kDraws, kBlocks, kRiichiDraws } part = kNone;
-    MahjongPlayer hand;  // the hand valued
-    DrawScan scan;
+    // The valuation of discard `next` (or the riichi test's draws) under way.
+    enum { kNone, kHand, kRiichiDraws } part = kNone;
+    HandValuation val;
     int wait_then = 0, wait_riichi = 0, live = 0;  // the riichi test's
     int64_t steps = 0;                             // worked since the start
 };
@@ -1791,24 +1882,6 @@ SearchCtx s_jobCtx;
 
 static_assert(int(kRiichiSteps) <= int(MJ_CPU_STEP_MOST) && int(kWaitSteps) <= int(MJ_CPU_STEP_MOST),
               "the dearest step");
-
-// The engine values a valuation step reads, as the one-call decision has them.
-struct JobScope {
-    int saved_flag;
-    SearchCtx* saved_ctx;
-    explicit JobScope(const DiscardJob& j) : saved_flag(s_shikou_flag), saved_ctx(S) {
-        s_shikou_flag = j.flag;
-        if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
-        E.aka_count = j.aka;
-        SetValueTables(j.pn);
-        S = &s_jobCtx;
-    }
-    ~JobScope() {
-        E._agari_lim2 = 0;
-        s_shikou_flag = saved_flag;
-        S = saved_ctx;
-    }
-};
 
 // Phase 1; false when the answer is known at once (left in j.answer).
 bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left) {
@@ -1861,21 +1934,6 @@ void Valued(DiscardJob& j, int v) {
     ++j.next;
 }
 
-// evaluate_hand of j.hand, from its wait estimate on, once that is made.
-void AfterWaits(DiscardJob& j, int b) {
-    if (b > 0) return Valued(j, b * 20 + 1200);
-    if (j.wall_left < 3) return Valued(j, 0);
-    MahjongPlayer& record = j.hand;
-    const int n = record.hand_count < 0 ? 0 : (record.hand_count > 14 ? 14 : record.hand_count);
-    int32_t tiles[14];
-    for (int i = 0; i < n; ++i) tiles[i] = record.hand[i] & MJ_KIND_MASK;
-    mahjongSortTiles(tiles, n);
-    mahjongCpuSetEvalHand(&record, S->unseen);
-    S->best = 0;
-    StartBlocks(tiles, n, 0);
-    j.part = DiscardJob::kBlocks;
-}
-
 // The next valuation (ValueOfDiscard) begun: the hand without discard
 // `next`, its direct wait; false when every discard is valued. A later
 // equal tile could only tie, and a tie keeps the first.
@@ -1884,22 +1942,15 @@ bool BeginValuation(DiscardJob& j) {
         if (j.danger[j.next] <= j.level && !j.seen[j.b.hand[j.next] & MJ_KIND_MASK]) break;
     if (j.next > j.a.hand_count) return false;
     FirstOfKind(j.b, j.next, j.seen);
-    MahjongPlayer& c = j.hand;
+    MahjongPlayer& c = j.val.hand;
     c = j.b;
     c.hand[j.next] = j.b.hand[j.b.hand_count];
     c.hand[j.b.hand_count] = 0;
     c.drawn = 0;
-    S->hand = &c;
-    std::memcpy(S->unseen, j.unseen, sizeof S->unseen);
-    const int v = wait_value_direct(&c, S->unseen, j.wall_left);
-    if (v > 0) {
-        AfterWaits(j, v);
-    } else if (j.wall_left <= 1) {
-        AfterWaits(j, 0);
-    } else {
-        j.scan.Start(c);
-        j.part = DiscardJob::kDraws;
-    }
+    if (j.val.Begin(j.unseen, j.wall_left))
+        Valued(j, j.val.value);
+    else
+        j.part = DiscardJob::kHand;
     return true;
 }
 
@@ -1908,7 +1959,7 @@ void BeginRiichi(DiscardJob& j) {
     const MahjongPlayer& a = j.a;
     j.phase = DiscardJob::kRiichi;
     if (!mahjongIsMenzen(&a)) return;
-    MahjongPlayer& c = j.hand;
+    MahjongPlayer& c = j.val.hand;
     c = a;
     c.hand[j.answer] = a.hand[a.hand_count];
     c.hand[a.hand_count] = 0;
@@ -1918,13 +1969,13 @@ void BeginRiichi(DiscardJob& j) {
     c.flags |= MJ_FLAG_RICHI;
     j.wait_riichi = wait_value(&c, j.unseen, j.wall_left);
     j.live = count_live_waits(&c, j.unseen);
-    j.scan.Start(c);
+    j.val.scan.Start(c);
     j.part = DiscardJob::kRiichiDraws;
 }
 
 void EndRiichi(DiscardJob& j) {
     if (j.part == DiscardJob::kRiichiDraws) {
-        const int m = j.wait_then, o = j.wait_riichi, r = j.live, t = j.scan.best;
+        const int m = j.wait_then, o = j.wait_riichi, r = j.live, t = j.val.scan.best;
         if (m < o && (t <= 2 * o || r > 1)) j.answer += MJ_TE_RICHI;
     }
     j.part = DiscardJob::kNone;
@@ -1943,22 +1994,15 @@ bool WorkDiscard(DiscardJob& j, int64_t budget) {
                     budget -= kWaitSteps;
                     if (!BeginValuation(j)) BeginRiichi(j);
                     break;
-                case DiscardJob::kDraws:
-                    budget -= kDrawSteps;
-                    if (!j.scan.Step(&j.hand, S->unseen, j.wall_left / 2)) AfterWaits(j, j.scan.OneAway(j.wall_left));
-                    break;
-                case DiscardJob::kBlocks:
-                    if (RunSearch(&budget)) {
-                        const int m = j.wall_left < 16 ? j.wall_left - 1 : 14;
-                        Valued(j, S->best * m / 10);
-                    }
+                case DiscardJob::kHand:
+                    if (j.val.Work(&budget)) Valued(j, j.val.value);
                     break;
                 default:
                     break;
             }
         } else if (j.part == DiscardJob::kRiichiDraws) {
             budget -= kDrawSteps;
-            if (!j.scan.Step(&j.hand, j.unseen, j.wall_left)) EndRiichi(j);
+            if (!j.val.scan.Step(&j.val.hand, j.unseen, j.wall_left)) EndRiichi(j);
         } else {
             budget -= kRiichiSteps;
             BeginRiichi(j);
@@ -1994,14 +2038,7 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
     std::memcpy(j.unseen_in, unseen, sizeof j.unseen_in);
     // A decision given up midway leaves its context to the next: nothing it
     // kept is taken over (the worth of blocks moves from turn to turn anyway).
-    SearchCtx* const saved_ctx = S;
-    S = &s_jobCtx;
-    ForgetSuffixLists();
-    S->collecting = nullptr;
-    S->collectRising = false;
-    S->drop.list = nullptr;
-    S->top = 0;
-    S = saved_ctx;
+    ForgetSearch(&s_jobCtx);
     const int saved_flag = s_shikou_flag;
     s_shikou_flag = shikou_flag;
     if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
@@ -2013,7 +2050,7 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
 bool mahjongCpuStepDiscard(int steps) {
     DiscardJob& j = s_job;
     if (j.phase != DiscardJob::kValuing && j.phase != DiscardJob::kRiichi) return true;
-    JobScope scope(j);
+    ThinkScope scope(j, &s_jobCtx);
     return WorkDiscard(j, steps);
 }
 
@@ -2068,31 +2105,13 @@ struct CallJob {
     int value[5];
     int at = 0, next = 0;  // the option valued and its discard position
     bool seen[64];
-    enum { kNone, kDraws, kBlocks } part = kNone;
-    MahjongPlayer hand;  // the hand valued
-    DrawScan scan;
+    enum { kNone, kHand } part = kNone;
+    HandValuation val;
     int answer = 0;
     int64_t steps = 0;  // worked by every answer so far
 };
 CallJob s_call;
 SearchCtx s_callCtx;
-
-struct CallScope {
-    int saved_flag;
-    SearchCtx* saved_ctx;
-    explicit CallScope(const CallJob& j) : saved_flag(s_shikou_flag), saved_ctx(S) {
-        s_shikou_flag = j.flag;
-        if (j.flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = j.lim2;
-        E.aka_count = j.aka;
-        SetValueTables(j.pn);
-        S = &s_callCtx;
-    }
-    ~CallScope() {
-        E._agari_lim2 = 0;
-        s_shikou_flag = saved_flag;
-        S = saved_ctx;
-    }
-};
 
 const char* CallTag(const CallJob& j) { return j.chi ? "shikou3" : "shikou2"; }
 
@@ -2143,21 +2162,6 @@ void CallValued(CallJob& j, int v) {
     ++j.next;
 }
 
-// evaluate_hand of j.hand, from its wait estimate on.
-void CallAfterWaits(CallJob& j, int b) {
-    if (b > 0) return CallValued(j, b * 20 + 1200);
-    if (j.wall_left < 3) return CallValued(j, 0);
-    const MahjongPlayer& record = j.hand;
-    const int n = record.hand_count < 0 ? 0 : (record.hand_count > 14 ? 14 : record.hand_count);
-    int32_t tiles[14];
-    for (int i = 0; i < n; ++i) tiles[i] = record.hand[i] & MJ_KIND_MASK;
-    mahjongSortTiles(tiles, n);
-    mahjongCpuSetEvalHand(&record, S->unseen);
-    S->best = 0;
-    StartBlocks(tiles, n, 0);
-    j.part = CallJob::kBlocks;
-}
-
 // The next hand to value begun (the hand without a call once, then each
 // call's discards, one of each kind); false when all are valued.
 bool BeginCallValuation(CallJob& j) {
@@ -2166,31 +2170,25 @@ bool BeginCallValuation(CallJob& j) {
         const MahjongPlayer& c = j.option[j.at];
         if (j.at == 0) {
             if (j.next > 0) continue;
-            j.hand = c;
+            j.val.hand = c;
             break;
         }
         if (j.next == 0) std::memset(j.seen, 0, sizeof j.seen);
         for (; j.next <= c.hand_count; ++j.next)
             if (FirstOfKind(c, j.next, j.seen)) break;
         if (j.next > c.hand_count) continue;
-        j.hand = c;
-        j.hand.hand[j.next] = c.hand[c.hand_count];
-        j.hand.hand[c.hand_count] = 0;
-        j.hand.drawn = 0;
+        MahjongPlayer& h = j.val.hand;
+        h = c;
+        h.hand[j.next] = c.hand[c.hand_count];
+        h.hand[c.hand_count] = 0;
+        h.drawn = 0;
         break;
     }
     if (j.at == 5) return false;
-    S->hand = &j.hand;
-    std::memcpy(S->unseen, j.unseen_in, sizeof S->unseen);
-    const int v = wait_value_direct(&j.hand, S->unseen, j.wall_left);
-    if (v > 0) {
-        CallAfterWaits(j, v);
-    } else if (j.wall_left <= 1) {
-        CallAfterWaits(j, 0);
-    } else {
-        j.scan.Start(j.hand);
-        j.part = CallJob::kDraws;
-    }
+    if (j.val.Begin(j.unseen_in, j.wall_left))
+        CallValued(j, j.val.value);
+    else
+        j.part = CallJob::kHand;
     return true;
 }
 
@@ -2216,15 +2214,8 @@ bool WorkCall(CallJob& j, int64_t budget) {
                 budget -= kWaitSteps;
                 if (!BeginCallValuation(j)) EndCall(j);
                 break;
-            case CallJob::kDraws:
-                budget -= kDrawSteps;
-                if (!j.scan.Step(&j.hand, S->unseen, j.wall_left / 2)) CallAfterWaits(j, j.scan.OneAway(j.wall_left));
-                break;
-            case CallJob::kBlocks:
-                if (RunSearch(&budget)) {
-                    const int m = j.wall_left < 16 ? j.wall_left - 1 : 14;
-                    CallValued(j, S->best * m / 10);
-                }
+            case CallJob::kHand:
+                if (j.val.Work(&budget)) CallValued(j, j.val.value);
                 break;
         }
     }
@@ -2255,14 +2246,7 @@ void mahjongCpuBeginCall(int pn, const int32_t* unseen, int wall_left, bool chi,
     j.sutehai = E.sutehai;
     j.record = E.player[pn];
     std::memcpy(j.unseen_in, unseen, sizeof j.unseen_in);
-    if (abandoned) {
-        SearchCtx* const saved_ctx = S;
-        S = &s_callCtx;
-        ForgetSuffixLists();
-        S->collecting = nullptr;
-        S->top = 0;
-        S = saved_ctx;
-    }
+    if (abandoned) ForgetSearch(&s_callCtx);
     const int saved_flag = s_shikou_flag;
     s_shikou_flag = shikou_flag;
     if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
@@ -2275,7 +2259,7 @@ void mahjongCpuBeginCall(int pn, const int32_t* unseen, int wall_left, bool chi,
 bool mahjongCpuStepCall(int steps) {
     CallJob& j = s_call;
     if (j.phase != CallJob::kValuing) return true;
-    CallScope scope(j);
+    ThinkScope scope(j, &s_callCtx);
     return WorkCall(j, steps);
 }
 
