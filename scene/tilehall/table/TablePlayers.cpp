@@ -94,9 +94,16 @@ void ManPlayerProc(GameMain* gm, int seat) {
         ManCpkProc(gm, seat);
 }
 
+// Only SetMatihaiData writes an entry, and it leaves a count of 0 or more:
+// an entry still at -1 is as this cleared it, so only the others are cleared
+// again (clearing all 14, some 11 KB, on every turn was the dearest step of a
+// turn's first frame).
 void InitMatihaiData(GameMain* gm) {
-    std::memset(gm->waitCache, 0, sizeof gm->waitCache);
-    for (MjWaitCache& c : gm->waitCache) c.count = -1;
+    for (MjWaitCache& c : gm->waitCache) {
+        if (c.count == -1) continue;
+        std::memset(&c, 0, sizeof c);
+        c.count = -1;
+    }
 }
 
 void SetMatihaiData(GameMain* gm, int seat) {

@@ -277,6 +277,41 @@ TEST_F(TablePlay, ATimeOutDiscardsTheTileUnderTheCursor) {
     EXPECT_EQ(tile, E().player[0].river[0] & 0xFF);
 }
 
+// The wait cache is cleared entry by entry (only the ones a turn filled): a
+// new turn must find it as a full clear leaves it, whichever slots the last
+// turn visited and whether they had waits.
+TEST_F(TablePlay, ANewTurnFindsTheWaitCacheAsAFullClearLeavesIt) {
+    struct Case {
+        const char* hand;
+        const char* draw;
+        int lefts;  // cursor moves left from the drawn tile
+    };
+    const Case cases[] = {
+        {"123m456p789s1122z", "3z", 3},  // ready after most discards: waits kept
+        {"123m456p789s1122z", "3z", 0},  // only the drawn tile's slot
+        {"159m159p159s1357z", "2z", 5},  // no waits anywhere: counts of 0
+        {"1112345678999m", "5p", 6},     // the nine gates' many waits
+    };
+    MjWaitCache cleared[14];
+    std::memset(cleared, 0, sizeof cleared);
+    for (MjWaitCache& c : cleared) c.count = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hand) + " +" + c.draw + " lefts " + std::to_string(c.lefts));
+        StartHand();
+        E().mahjong_mode = MAHJONG_MODE_KYOKU;
+        table_.player[0].m_mode = 0;
+        table_.player[0].m_mode2 = 0;
+        OwnTurn(c.hand, c.draw);
+        Frame();  // the drawn tile's slot
+        for (int i = 0; i < c.lefts; ++i) Press(kPadLeft);
+        int filled = 0;
+        for (const MjWaitCache& w : gm_.waitCache) filled += w.count >= 0;
+        EXPECT_EQ(c.lefts + 1, filled);
+        InitMatihaiData(&gm_);
+        EXPECT_EQ(0, std::memcmp(cleared, gm_.waitCache, sizeof cleared));
+    }
+}
+
 TEST_F(TablePlay, AnAnswerIsPassedUnaskedWhenItCanNoLongerBeCarriedOut) {
     struct Case {
         const char* name;
