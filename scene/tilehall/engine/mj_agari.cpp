@@ -453,6 +453,93 @@ bool CountConcealed(const MahjongPlayer& p, HandCounts* c) {
     return ((suits * 0x01010101u) >> 24) == static_cast<uint32_t>(n);
 }
 
+// What a number suit brings to a ready test, by its nine counts alone:
+// whether it splits as it stands (for its own remainder) and which numbers,
+// added, make it split (with the pair when that leaves it a pair over). Only
+// a held number or a neighbour can join a set, so only those are tried, and
+// only when asked (most suits are never asked what joins them).
+struct SuitFit {
+    bool splits;
+    bool adds_known;
+    uint16_t adds;  // bit i: number i + 1
+};
+
+uint32_t SuitNumbers(const uint16_t* nine, int* rest) {
+    uint32_t numbers = 0;
+    int total = 0;
+    for (int i = 0; i < 9; ++i) {
+        numbers |= uint32_t(nine[i] > 0) << i;
+        total += nine[i];
+    }
+    *rest = total % 3;
+    return numbers;
+}
+
+SuitFit WorkOutSplits(uint16_t* nine) {
+    int rest;
+    const uint32_t numbers = SuitNumbers(nine, &rest);
+    SuitFit f{true, !numbers, 0};
+    if (numbers) f.splits = rest == 2 ? SetsAndPair(nine, numbers) != 0 : rest == 0 && SetsOnly(nine, numbers);
+    return f;
+}
+
+uint16_t WorkOutAdds(uint16_t* nine) {
+    int rest;
+    const uint32_t numbers = SuitNumbers(nine, &rest);
+    const uint32_t near = (numbers | numbers << 1 | numbers >> 1) & 0x1FF;
+    const bool pair_here = (rest + 1) % 3 == 2;
+    uint16_t adds = 0;
+    for (uint32_t b = near; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        ++nine[i];
+        const uint32_t with = numbers | 1u << i;
+        if (pair_here ? SetsAndPair(nine, with) != 0 : SetsOnly(nine, with)) adds |= uint16_t(1u << i);
+        --nine[i];
+    }
+    return adds;
+}
+
+// A ready test asks this of the same suits again and again (every discard
+// of a riichi check, every draw that leaves a suit as it was): answers are
+// kept by the counts themselves, so a kept answer is never out of date.
+struct SuitFitMemo {
+    static constexpr int kSize = 1024;
+    uint64_t key[kSize];  // the nine counts, four bits each, plus one (0: empty)
+    SuitFit fit[kSize];
+};
+SuitFitMemo g_suit_fits;
+
+// The suit's answers, by copy: another suit may take its entry meanwhile.
+struct SuitAsk {
+    SuitFit fit;
+    uint64_t key;  // 0: not kept
+    int slot;
+};
+
+SuitAsk SuitFitOf(uint16_t* nine) {
+    uint64_t key = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (nine[i] > 15) return SuitAsk{WorkOutSplits(nine), 0, 0};
+        key = key << 4 | nine[i];
+    }
+    key += 1;
+    const int slot = int((key * 0x9E3779B97F4A7C15ull) >> 54);
+    if (g_suit_fits.key[slot] != key) {
+        g_suit_fits.fit[slot] = WorkOutSplits(nine);
+        g_suit_fits.key[slot] = key;
+    }
+    return SuitAsk{g_suit_fits.fit[slot], key, slot};
+}
+
+uint16_t AddsOf(SuitAsk& a, uint16_t* nine) {
+    if (!a.fit.adds_known) {
+        a.fit.adds = WorkOutAdds(nine);
+        a.fit.adds_known = true;
+        if (a.key && g_suit_fits.key[a.slot] == a.key) g_suit_fits.fit[a.slot] = a.fit;
+    }
+    return a.fit.adds;
+}
+
 // A bit for each kind whose tile, added to the concealed tiles counted in c
 // (n of them, n % 3 == 1), makes counts that MayComplete lets through: its
 // tests, with what the added tile does not touch worked out once, asked only
@@ -472,28 +559,22 @@ uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
         honour_pairs += count == 2;
     }
     // Each number suit as it stands, for its own remainder (a suit one over
-    // never passes as it stands).
-    bool splits[3];
-    uint32_t numbers[3];
-    for (int s = 0; s < 3; ++s) {
-        numbers[s] = static_cast<uint32_t>(c.held >> (16 * s + 1)) & 0x1FF;
-        uint16_t* nine = c.count + 16 * s + 1;
-        splits[s] = !numbers[s] ||
-                    (rest[s] == 2 ? SetsAndPair(nine, numbers[s]) != 0 : rest[s] == 0 && SetsOnly(nine, numbers[s]));
-    }
+    // never passes as it stands), and the numbers that may join it.
+    SuitAsk fit[3];
+    for (int s = 0; s < 3; ++s) fit[s] = SuitFitOf(c.count + 16 * s + 1);
 
     uint64_t may = 0;
     for (int s = 0; s < 4; ++s) {
         // Adding to suit s leaves no suit one over and exactly one suit a pair over.
         int pair_suits = 0;
-        bool fit = true;
+        bool fits = true;
         for (int t = 0; t < 4; ++t) {
             const int r = t == s ? (rest[t] + 1) % 3 : rest[t];
-            fit = fit && r != 1;
+            fits = fits && r != 1;
             pair_suits += r == 2;
-            if (t != s && t < 3) fit = fit && splits[t];
+            if (t != s && t < 3) fits = fits && fit[t].fit.splits;
         }
-        if (!fit || pair_suits != 1) continue;
+        if (!fits || pair_suits != 1) continue;
         if (s == 3) {
             // A new honour is held once; only a held one can pass.
             if (honour_pairs > 2 || (honour_odd > 1)) continue;
@@ -506,18 +587,7 @@ uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
             continue;
         }
         if (honour_odd != 0 || honour_pairs > 1) continue;
-        // The added tile makes a pair or triplet with its own number, or a run
-        // with a held neighbour.
-        const uint32_t near = (numbers[s] | numbers[s] << 1 | numbers[s] >> 1) & 0x1FF;
-        uint16_t* nine = c.count + 16 * s + 1;
-        const bool pair_here = (rest[s] + 1) % 3 == 2;
-        for (uint32_t b = near; b; b &= b - 1) {
-            const int i = __builtin_ctz(b);
-            ++nine[i];
-            const uint32_t with = numbers[s] | 1u << i;
-            if (pair_here ? SetsAndPair(nine, with) != 0 : SetsOnly(nine, with)) may |= uint64_t(1) << (16 * s + 1 + i);
-            --nine[i];
-        }
+        may |= uint64_t(AddsOf(fit[s], c.count + 16 * s + 1)) << (16 * s + 1);
     }
     // The thirteen- and seven-kind shapes (fourteen tiles only).
     if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
@@ -572,11 +642,31 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
         const int s = e.sutehai & MJ_KIND_MASK;
         return (e.own_discard[pn][s] || e.passed[pn][s]) ? 1 : 0;
     }
+    uint64_t marked = 0;
     for (int i = 0; i < MJ_KIND_COUNT; ++i) {
         const int k = mahjong_kinds[i];
-        if (!e.own_discard[pn][k] && !e.passed[pn][k]) continue;
-        if (mahjong_calc(pn, k)) return 1;
+        if (e.own_discard[pn][k] || e.passed[pn][k]) marked |= uint64_t(1) << k;
     }
+    if (!marked) return 0;
+    // Each marked kind is a mahjong_calc of the seat's hand: the same copy,
+    // red count and value tables every time, so they are made once, and a
+    // kind the counts refuse is not evaluated (it would leave no candidate).
+    // With the log on, every calculation is made for its lines.
+    MahjongPlayer c = e.player[pn];
+    HandCounts counts;
+    if (mahjong_log_enabled() || !ValidCounts(c) || c.hand_count % 3 != 1 || !CountConcealed(c, &counts)) {
+        for (uint64_t b = marked; b; b &= b - 1)
+            if (mahjong_calc(pn, __builtin_ctzll(b))) return 1;
+        return 0;
+    }
+    g_mahjong.aka_count = mahjongStripRed(&c);
+    mahjongSetValueTables(pn, 1);
+    const uint64_t may = MayCompleteKinds(counts, c.hand_count, c.flags);
+    for (uint64_t b = marked & may; b; b &= b - 1) {
+        c.drawn = __builtin_ctzll(b);
+        if (mahjongEvaluateHand(&c)) return 1;
+    }
+    g_mahjong.agari_cand_count = 0;
     return 0;
 }
 
@@ -885,14 +975,22 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     mahjongSetValueTables(pn, 0);
     int32_t left[64];
     CountNotHeld(c, left);
+    // Only the kinds the counts let through are evaluated; the others would
+    // leave no candidate, which the last kind tried says.
+    HandCounts counts;
+    const uint64_t may = CountConcealed(c, &counts) ? MayCompleteKinds(counts, c.hand_count, c.flags) : 0;
     int n = 0;
+    bool last_refused = false;
     for (int i = 0; i < MJ_KIND_COUNT && n < MAHJONG_WAIT_MAX; ++i) {
         const int k = mahjong_kinds[i];
         if (left[k] <= 0) continue;
+        last_refused = !((may >> k) & 1);
+        if (last_refused) continue;
         c.drawn = k;
         const AgariInfo* ap = mahjongEvaluateHand(&c);
         if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
     }
+    if (last_refused) e.agari_cand_count = 0;
     // Furiten does not depend on the winning tile outside the thirteen-sided
     // wait, which this test leaves out.
     if (n > 0) {

@@ -446,6 +446,142 @@ TEST_F(MjAgari, RiichiCheckMatchesAReadyTestOfEveryDiscard) {
     EXPECT_GT(offered, 300);
 }
 
+// The furiten test and the wait list skip the kinds whose counts cannot
+// complete: as references, every marked kind calculated and every kind not
+// held four times evaluated, the way the rules state them.
+int FuritenByEveryKind(int pn, bool sided_counts) {
+    const MahjongEngine& e = g_mahjong;
+    const MahjongPlayer& p = e.player[pn];
+    bool seen[64] = {};
+    for (int i = 0; i < p.hand_count; ++i) seen[p.hand[i] & MJ_KIND_MASK] = true;
+    bool sided = p.hand_count >= 13;
+    for (int k : mahjong_yaochu_kinds) sided = sided && seen[k];
+    if (sided) {
+        const int s = e.sutehai & MJ_KIND_MASK;
+        return sided_counts && (e.own_discard[pn][s] || e.passed[pn][s]);
+    }
+    for (int k : mahjong_kinds)
+        if ((e.own_discard[pn][k] || e.passed[pn][k]) && mahjong_calc(pn, k)) return 1;
+    return 0;
+}
+
+int RonByEveryKind(int pn) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    p.flags |= MJ_FLAG_LON;
+    const AgariInfo* ap = mahjong_calc(pn, e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED));
+    p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
+    if (!ap || ap->tensu == 0) return 0;
+    e.agari_tensu[pn] = ap->tensu;
+    const AgariInfo result = *ap;
+    const int furiten = FuritenByEveryKind(pn, true);
+    e.agari = result;
+    return furiten ? 0 : 1;
+}
+
+int WaitsByEveryKind(int pn, WaitEntry* out) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer c = e.player[pn];
+    e.aka_count = mahjongStripRed(&c);
+    if (c.hand_count % 3 != 1) return 0;
+    c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
+    mahjongSetValueTables(pn, 0);
+    int32_t left[64] = {};
+    for (int k : mahjong_kinds) left[k] = 4;
+    for (int i = 0; i < c.hand_count; ++i) --left[c.hand[i] & MJ_KIND_MASK];
+    for (int m = 0; m < c.meld_count; ++m)
+        if (c.meld_type[m] == MJ_MELD_ANKAN) left[c.meld[m][0] & MJ_KIND_MASK] -= 4;
+    int n = 0;
+    for (int k : mahjong_kinds) {
+        if (left[k] <= 0) continue;
+        c.drawn = k;
+        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        if (!ap || ap->tensu <= 0) continue;
+        WaitEntry& w = out[n++];
+        w = WaitEntry{};
+        w.tile = k;
+        w.tensu = ap->tensu;
+        w.fan = ap->fan;
+        w.hu = ap->hu;
+        for (int i = 0; i < ap->yaku_count; ++i) {
+            const int id = ap->yaku[i].id;
+            if (id < 32)
+                w.yaku_mask_lo |= 1u << id;
+            else if (id < 64)
+                w.yaku_mask_hi |= 1u << (id - 32);
+        }
+    }
+    if (n > 0) {
+        const uint8_t furiten = static_cast<uint8_t>(FuritenByEveryKind(pn, false));
+        for (int i = 0; i < n; ++i) out[i].furiten = furiten;
+    }
+    return n;
+}
+
+// Hands near a win under a table of furiten marks (none, discards and
+// passes at random, the hand's own kinds and their neighbours, which are
+// often waits), each asked for its waits, furiten and a ron on a discard
+// (half the time a wait): answers, wait entries and the whole engine as the
+// references leave them, from an engine holding a stale result.
+TEST_F(MjAgari, WaitsFuritenAndRonMatchCalculatingEveryKind) {
+    NearWins gen;
+    const uint32_t kFlags[] = {0, MJ_FLAG_RICHI, MJ_FLAG_FIRST | MJ_FLAG_IPPATSU, MJ_FLAG_RICHI | MJ_FLAG_IPPATSU};
+    enum Marks { kNone, kRandom, kNearHand, kMarkKinds };
+    int waits = 0, furiten = 0, rons = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.bakaze = gen.any(2);
+        if (!gen.Seat(2, 1, gen.any(3) == 0 ? 1 : 0)) continue;
+        MahjongPlayer& p = g_mahjong.player[2];
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = kFlags[gen.any(4)];
+        const int marks = gen.any(kMarkKinds);
+        for (int k : mahjong_kinds) {
+            bool near = false;
+            for (int i = 0; i < p.hand_count; ++i) near = near || std::abs((p.hand[i] & MJ_KIND_MASK) - k) <= 2;
+            const bool mark = marks == kRandom ? gen.any(6) == 0 : marks == kNearHand && near && gen.any(4) == 0;
+            if (mark) (gen.any(2) ? g_mahjong.own_discard : g_mahjong.passed)[2][k] = 1;
+        }
+        g_mahjong.sutehai = gen.kind();
+        if (mjNumber(g_mahjong.sutehai) == 5 && mjSuit(g_mahjong.sutehai) < 3 && gen.any(2))
+            g_mahjong.sutehai |= MJ_TILE_RED;
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        SCOPED_TRACE(round);
+
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        WaitEntry want[MAHJONG_WAIT_MAX], got[MAHJONG_WAIT_MAX];
+        std::memset(want, 0, sizeof want);
+        std::memset(got, 0, sizeof got);
+        const int wantN = WaitsByEveryKind(2, want);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ASSERT_EQ(wantN, mahjongListWaits(2, got));
+        ASSERT_EQ(0, std::memcmp(want, got, sizeof want));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        waits += wantN > 0;
+        furiten += wantN > 0 && want[0].furiten;
+
+        // The discard: half the time one of the waits.
+        if (wantN > 0 && gen.any(2)) before.sutehai = want[gen.any(wantN)].tile;
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        const int wantRon = RonByEveryKind(2);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ASSERT_EQ(wantRon, lon_check(2));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        rons += wantRon;
+    }
+    // The hands reach waits, furiten waits and wins, not only refusals.
+    EXPECT_GT(waits, 500);
+    EXPECT_GT(furiten, 100);
+    EXPECT_GT(rons, 100);
+}
+
 // --- Ron, furiten ------------------------------------------------------------
 
 TEST_F(MjAgari, RonKeepsTheWinningResultAndValue) {
