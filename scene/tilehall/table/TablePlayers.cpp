@@ -117,7 +117,17 @@ void SetMatihaiData(GameMain* gm, int seat) {
     if (n > 16) n = 16;  // the cache shows sixteen; a hand never waits on more
     std::memcpy(c.waits, all, sizeof(WaitEntry) * size_t(n));
     c.count = n;
-    if (n > 0) mahjong_count_unseen(seat, c.unseen);
+    if (n <= 0) return;
+    // The unseen tiles do not depend on the slot, and nothing moves while the
+    // turn is open (a kan starts a new turn and a new cache): an entry of
+    // this turn that has them already lends them.
+    for (const MjWaitCache& other : gm->waitCache) {
+        if (&other != &c && other.count > 0) {
+            std::memcpy(c.unseen, other.unseen, sizeof c.unseen);
+            return;
+        }
+    }
+    mahjong_count_unseen(seat, c.unseen);
 }
 
 void ManTebanProc(GameMain* gm, int seat) {

@@ -25,6 +25,8 @@
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/table/GameMain.h"
 #include "scene/tilehall/table/TableHelpers.h"
 
@@ -309,6 +311,55 @@ TEST_F(TablePlay, ANewTurnFindsTheWaitCacheAsAFullClearLeavesIt) {
         EXPECT_EQ(c.lefts + 1, filled);
         InitMatihaiData(&gm_);
         EXPECT_EQ(0, std::memcmp(cleared, gm_.waitCache, sizeof cleared));
+    }
+}
+
+// Entries of one turn share what does not depend on the slot: every entry
+// must still hold what a fresh count of its slot gives, also on the turn
+// after a kan (a dora indicator more and four tiles in a meld).
+TEST_F(TablePlay, EveryWaitEntryHoldsWhatAFreshCountOfItsSlotGives) {
+    struct Case {
+        const char* hand;
+        const char* draws;
+        bool kan;  // SQUARE and CIRCLE on the first turn, then the replacement's turn
+    };
+    const Case cases[] = {
+        {"123m456p789s1122z", "2z", false},
+        {"1112345678999m", "5p", false},
+        {"1111m234p567p11z3s", "3s", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hand);
+        StartHand();
+        E().mahjong_mode = MAHJONG_MODE_KYOKU;
+        table_.player[0].m_mode = 0;
+        table_.player[0].m_mode2 = 0;
+        // Tiles the seat cannot see elsewhere: another seat's discards.
+        for (const int32_t t : mjtest::Tiles("1z3s5p9m")) E().player[2].river[E().player[2].river_count++] = t;
+        E().yama[135] = mjtest::Tile("7p");  // the replacement tile
+        OwnTurn(c.hand, c.draws);
+        if (c.kan) {
+            Frame();
+            Press(kPadSquare);
+            Press(kPadCircle);
+            ASSERT_TRUE(RunUntil([&] { return E().player[0].meld_count == 1 && table_.player[0].m_mode2 == 5; }, 60));
+        }
+        Frame();
+        for (int i = 0; i < 5; ++i) Press(kPadLeft);
+        int checked = 0;
+        for (int slot = 0; slot < 14; ++slot) {
+            const MjWaitCache& w = gm_.waitCache[slot];
+            if (w.count < 0) continue;
+            WaitEntry fresh[MAHJONG_WAIT_MAX] = {};
+            ASSERT_EQ(mahjongSimulateDiscardWaits(0, slot, fresh), w.count) << "slot " << slot;
+            EXPECT_EQ(0, std::memcmp(fresh, w.waits, sizeof(WaitEntry) * size_t(w.count))) << "slot " << slot;
+            if (w.count == 0) continue;
+            int32_t unseen[64];
+            mahjong_count_unseen(0, unseen);
+            EXPECT_EQ(0, std::memcmp(unseen, w.unseen, sizeof unseen)) << "slot " << slot;
+            ++checked;
+        }
+        EXPECT_GE(checked, 2);
     }
 }
 
