@@ -918,6 +918,85 @@ uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
     return may;
 }
 
+bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
+    if (!mjValidSeat(pn)) return false;
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    const int n = p.hand_count;
+    if (!ValidCounts(p) || n % 3 != 1 || !p.drawn) return false;
+    HandCounts all;
+    if (!GatherTiles(p, &all)) return false;
+    const uint32_t may_slots = mahjongDiscardsMayComplete(&p);
+    const uint32_t flags = (p.flags | MJ_FLAG_RICHI) & ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_FIRST);
+    const uint32_t had = p.flags;
+    p.flags = flags;
+    mahjongSetValueTables(pn, 1);
+    p.flags = had;
+
+    int reds = (p.drawn & MJ_TILE_RED) ? 1 : 0;
+    for (int i = 0; i < n; ++i) reds += (p.hand[i] & MJ_TILE_RED) ? 1 : 0;
+    uint64_t kans = 0;
+    for (int m = 0; m < p.meld_count; ++m) {
+        for (int i = 0; i < MeldTileCount(p.meld_type[m]); ++i) reds += (p.meld[m][i] & MJ_TILE_RED) ? 1 : 0;
+        if (p.meld_type[m] == MJ_MELD_ANKAN) kans |= uint64_t(1) << (p.meld[m][0] & MJ_KIND_MASK);
+    }
+
+    int32_t thrown[17];
+    bool ready[17];
+    int tried = 0;
+    uint32_t out = 0;
+    for (int i = 0; i <= n; ++i) {
+        const int32_t tile = i < n ? p.hand[i] : p.drawn;
+        int j = 0;
+        while (j < tried && thrown[j] != tile) ++j;
+        if (j == tried) {
+            thrown[tried] = tile;
+            ready[tried] = false;
+            e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
+            if (may_slots != ~0u && !((may_slots >> i) & 1)) {
+                e.agari_cand_count = 0;
+            } else {
+                // The concealed tiles after the discard, counted as the ready
+                // test counts them.
+                const int k = tile & MJ_KIND_MASK;
+                --all.count[k];
+                all.suits -= kSuitStep.step[k];
+                const bool gone = all.count[k] == 0;
+                if (gone) {
+                    all.held &= ~(uint64_t(1) << k);
+                    --all.kinds;
+                }
+                uint64_t open = kAllKinds & ~kans;
+                for (uint64_t h = all.held; h; h &= h - 1)
+                    if (all.count[__builtin_ctzll(h)] >= 4) open &= ~(uint64_t(1) << __builtin_ctzll(h));
+                const uint64_t may = open ? MayCompleteKinds(all, n, flags) & open : 0;
+                if (may) {
+                    MahjongPlayer c = p;
+                    if (i < n) c.hand[i] = p.drawn;
+                    c.flags = flags;
+                    mahjongStripRed(&c);
+                    for (uint64_t b = may; b; b &= b - 1) {
+                        c.drawn = __builtin_ctzll(b);
+                        const AgariInfo* ap = mahjongEvaluateHand(&c);
+                        if (ap && ap->tensu > 0) ready[tried] = true;
+                    }
+                }
+                if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
+                ++all.count[k];
+                all.suits += kSuitStep.step[k];
+                if (gone) {
+                    all.held |= uint64_t(1) << k;
+                    ++all.kinds;
+                }
+            }
+            ++tried;
+        }
+        if (ready[j]) out |= 1u << i;
+    }
+    *ready_slots = out;
+    return true;
+}
+
 int lon_check(int pn) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;

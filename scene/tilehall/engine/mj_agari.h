@@ -40,6 +40,14 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables);
 // out leaves none, so its ready test evaluates nothing. ~0 when it cannot tell.
 uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p);
 
+// The riichi check's ready tests of seat pn's hand with its drawn tile, one
+// per different discard, made together: bit i of ready_slots when throwing
+// slot i (hand_count: the drawn tile) leaves a wait with value under riichi.
+// Leaves the engine as ready tests of every different discard in slot order
+// leave it (value tables for riichi). false, and nothing changed, for a hand
+// it cannot take.
+bool mahjongRichiTrials(int pn, uint32_t* ready_slots);
+
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.
 int lon_check(int pn);

@@ -152,6 +152,16 @@ void mahjongCheckRichi() {
     if (122 - E.yama_cnt - E.kan_cnt < 4) return;
     if (E.tensu[E.teban] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
 
+    uint32_t ready_slots = 0;
+    if (mahjongRichiTrials(E.teban, &ready_slots)) {
+        for (int i = 0; i <= p.hand_count && i < 16; i++) {
+            if (!((ready_slots >> i) & 1)) continue;
+            E.richi_ok[i] = 1;
+            E.action_flags |= MJ_ACT_RICHI;
+        }
+        return;
+    }
+
     const MahjongPlayer saved = p;
     // The trials' value tables are all the same: filled once when the trials
     // that cannot be ready are told apart (they are answered without a test).
