@@ -516,13 +516,18 @@ struct SuitAsk {
     int slot;
 };
 
+// Four counts of at most 15 (16 bits each) as four bits each.
+uint64_t Nibbles(uint64_t four) {
+    four = (four | four >> 12) & 0x000000FF000000FFull;
+    return (four | four >> 24) & 0xFFFF;
+}
+
 SuitAsk SuitFitOf(uint16_t* nine) {
-    uint64_t key = 0;
-    for (int i = 0; i < 9; ++i) {
-        if (nine[i] > 15) return SuitAsk{WorkOutSplits(nine), 0, 0};
-        key = key << 4 | nine[i];
-    }
-    key += 1;
+    uint64_t lo, hi;
+    std::memcpy(&lo, nine, sizeof lo);
+    std::memcpy(&hi, nine + 4, sizeof hi);
+    if (((lo | hi) & 0xFFF0FFF0FFF0FFF0ull) || nine[8] > 15) return SuitAsk{WorkOutSplits(nine), 0, 0};
+    const uint64_t key = (Nibbles(lo) | Nibbles(hi) << 16 | uint64_t(nine[8]) << 32) + 1;
     const int slot = int((key * 0x9E3779B97F4A7C15ull) >> 54);
     if (g_suit_fits.key[slot] != key) {
         g_suit_fits.fit[slot] = WorkOutSplits(nine);
@@ -589,21 +594,33 @@ uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
         if (honour_odd != 0 || honour_pairs > 1) continue;
         may |= uint64_t(AddsOf(fit[s], c.count + 16 * s + 1)) << (16 * s + 1);
     }
-    // The thirteen- and seven-kind shapes (fourteen tiles only).
+    // The thirteen- and seven-kind shapes (fourteen tiles only): thirteen
+    // kinds by a kind not held (twelve held) or a held one (thirteen held),
+    // all terminals and honours unless any thirteen may be declared; seven
+    // kinds by a kind held once beside six pairs.
     if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
-        const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
-        bool all_yaochu = true;
-        int twos = 0;
-        for (uint64_t h = c.held; h; h &= h - 1) {
-            const int k = __builtin_ctzll(h);
-            all_yaochu = all_yaochu && mjIsYaochu(k);
-            twos += c.count[k] == 2;
-        }
-        for (int k : mahjong_kinds) {
-            const int had = c.count[k];
-            const int kinds = c.kinds + (had == 0);
-            if (kinds == 13 ? any_thirteen || (all_yaochu && mjIsYaochu(k)) : kinds == 7 && had == 1 && twos == 6)
-                may |= uint64_t(1) << k;
+        static const uint64_t kYaochu = [] {
+            uint64_t m = 0;
+            for (int k : mahjong_kinds)
+                if (mjIsYaochu(k)) m |= uint64_t(1) << k;
+            return m;
+        }();
+        if (c.kinds == 7) {
+            int twos = 0;
+            uint64_t ones = 0;
+            for (uint64_t h = c.held; h; h &= h - 1) {
+                const int k = __builtin_ctzll(h);
+                twos += c.count[k] == 2;
+                ones |= uint64_t(c.count[k] == 1) << k;
+            }
+            if (twos == 6) may |= ones;
+        } else {
+            const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
+            const uint64_t joins = c.kinds == 13 ? c.held : kAllKinds & ~c.held;
+            if (any_thirteen)
+                may |= joins;
+            else if (!(c.held & ~kYaochu))
+                may |= joins & kYaochu;
         }
     }
     return may;
