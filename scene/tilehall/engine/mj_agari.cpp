@@ -483,17 +483,43 @@ SuitFit WorkOutSplits(uint16_t* nine) {
     return f;
 }
 
+// With the pair (the suit one tile short of a pair over): SetsAndPair of each
+// added number, its number sum worked out once for all of them.
 uint16_t WorkOutAdds(uint16_t* nine) {
     int rest;
     const uint32_t numbers = SuitNumbers(nine, &rest);
     const uint32_t near = (numbers | numbers << 1 | numbers >> 1) & 0x1FF;
-    const bool pair_here = (rest + 1) % 3 == 2;
     uint16_t adds = 0;
+    if ((rest + 1) % 3 != 2) {
+        for (uint32_t b = near; b; b &= b - 1) {
+            const int i = __builtin_ctz(b);
+            ++nine[i];
+            if (SetsOnly(nine, numbers | 1u << i)) adds |= uint16_t(1u << i);
+            --nine[i];
+        }
+        return adds;
+    }
+    int sum = 0;
+    for (uint32_t b = numbers; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        sum += (i + 1) * nine[i];
+    }
     for (uint32_t b = near; b; b &= b - 1) {
         const int i = __builtin_ctz(b);
         ++nine[i];
         const uint32_t with = numbers | 1u << i;
-        if (pair_here ? SetsAndPair(nine, with) != 0 : SetsOnly(nine, with)) adds |= uint16_t(1u << i);
+        // As SetsAndPair: the pair's number p has 2p congruent to the sum.
+        for (int p = (2 * (sum + i + 1) + 2) % 3; p < 9; p += 3) {
+            if (nine[p] < 2) continue;
+            nine[p] = static_cast<uint16_t>(nine[p] - 2);
+            const uint32_t left = nine[p] ? with : with & ~(1u << p);
+            const bool splits = !left || SetsOnly(nine, left);
+            nine[p] = static_cast<uint16_t>(nine[p] + 2);
+            if (splits) {
+                adds |= uint16_t(1u << i);
+                break;
+            }
+        }
         --nine[i];
     }
     return adds;
