@@ -961,6 +961,44 @@ uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
     return may;
 }
 
+namespace {
+
+// MayCompleteKinds of 13 concealed tiles (no seven- or thirteen-kind shape
+// in reach) whose suit f alone does not split: only a tile joining f can
+// complete them, so only f's remainders and joining numbers are asked.
+uint64_t JoinOneSuit(HandCounts& c, int f) {
+    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    int pair_suits = 0;
+    for (int t = 0; t < 4; ++t) {
+        const int r = t == f ? (kRest[(c.suits >> (t * 8)) & 0xF] + 1) % 3 : kRest[(c.suits >> (t * 8)) & 0xF];
+        if (r == 1) return 0;
+        pair_suits += r == 2;
+    }
+    if (pair_suits != 1) return 0;
+    if (f < 3) {
+        SuitAsk ask = SuitFitOf(c.count + 16 * f + 1);
+        return uint64_t(AddsOf(ask, c.count + 16 * f + 1)) << (16 * f + 1);
+    }
+    auto odd = [](int count) { return int((0x12u >> count) & 1); };
+    int honour_odd = 0, honour_pairs = 0;
+    for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+        const int count = c.count[MJ_TON + __builtin_ctzll(h)];
+        honour_odd += odd(count);
+        honour_pairs += count == 2;
+    }
+    if (honour_pairs > 2 || honour_odd > 1) return 0;
+    uint64_t may = 0;
+    for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+        const int k = MJ_TON + __builtin_ctzll(h);
+        const int had = c.count[k];
+        if (honour_odd - odd(had) + odd(had + 1) == 0 && honour_pairs - (had == 2) + (had + 1 == 2) <= 1)
+            may |= uint64_t(1) << k;
+    }
+    return may;
+}
+
+}  // namespace
+
 bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     if (!mjValidSeat(pn)) return false;
     MahjongEngine& e = g_mahjong;
@@ -970,6 +1008,18 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     HandCounts all;
     if (!GatherTiles(p, &all)) return false;
     const uint32_t may_slots = mahjongDiscardsMayComplete(&p);
+    // A hand of sets and a pair: after a discard at most one suit may fail to
+    // split, and with one failing the completing tile must join that suit.
+    // Hands near the seven- and thirteen-kind shapes ask every trial whole.
+    int pairs = 0;
+    for (uint64_t h = all.held; h; h &= h - 1) pairs += all.count[__builtin_ctzll(h)] >= 2;
+    const bool sets_only = pairs < 6 && all.kinds < 12;
+    int total[4];
+    uint32_t failing = 0;
+    for (int s = 0; s < 4; ++s) {
+        total[s] = int((all.suits >> (8 * s)) & 0xFF);
+        failing |= uint32_t(!SuitSplits(all, s, total[s])) << s;
+    }
     const uint32_t flags = (p.flags | MJ_FLAG_RICHI) & ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_FIRST);
     const uint32_t had = p.flags;
     p.flags = flags;
@@ -1012,7 +1062,16 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
                 uint64_t open = kAllKinds & ~kans;
                 for (uint64_t h = all.held; h; h &= h - 1)
                     if (all.count[__builtin_ctzll(h)] >= 4) open &= ~(uint64_t(1) << __builtin_ctzll(h));
-                const uint64_t may = open ? MayCompleteKinds(all, n, flags) & open : 0;
+                uint64_t may = 0;
+                if (open) {
+                    const int a = mjSuit(k);
+                    const uint32_t after =
+                        (failing & ~(1u << a)) | uint32_t(!SuitSplits(all, a, total[a] - 1)) << a;
+                    if (!sets_only || !after)
+                        may = MayCompleteKinds(all, n, flags) & open;
+                    else if (!(after & (after - 1)))
+                        may = JoinOneSuit(all, __builtin_ctz(after)) & open;
+                }
                 if (may) {
                     MahjongPlayer c = p;
                     if (i < n) c.hand[i] = p.drawn;
