@@ -1099,6 +1099,38 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     return true;
 }
 
+namespace {
+
+// The kinds that may complete each seat's concealed tiles by their counts,
+// kept by the tiles they were worked out from (a seat's hand changes only
+// on its own turns, while every discard asks the three others).
+struct WinKindsMemo {
+    int32_t hand_count = -1;
+    int32_t kinds[13];
+    uint64_t may;
+};
+WinKindsMemo g_win_kinds[4];
+
+}  // namespace
+
+int mahjongMayWinOn(int pn, int tile) {
+    if (!mjValidSeat(pn) || !mjIsKind(tile & MJ_KIND_MASK)) return -1;
+    const MahjongPlayer& p = g_mahjong.player[pn];
+    if (!ValidCounts(p) || p.hand_count % 3 != 1) return -1;
+    WinKindsMemo& m = g_win_kinds[pn];
+    bool same = m.hand_count == p.hand_count;
+    for (int i = 0; i < p.hand_count && same; ++i) same = m.kinds[i] == (p.hand[i] & MJ_KIND_MASK);
+    if (!same) {
+        HandCounts counts;
+        if (!CountConcealed(p, &counts)) return -1;
+        // Under a ron: no thirteen kinds of any sort.
+        m.may = MayCompleteKinds(counts, p.hand_count, MJ_FLAG_LON);
+        m.hand_count = p.hand_count;
+        for (int i = 0; i < p.hand_count; ++i) m.kinds[i] = p.hand[i] & MJ_KIND_MASK;
+    }
+    return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
+}
+
 int lon_check(int pn) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;

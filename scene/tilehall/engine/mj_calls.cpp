@@ -119,9 +119,20 @@ void mahjongMakeCpkOffers() {
         for (int i = 1; i < 4; i++) all = all && InRichi((E.teban + i) & 3);
         if (all) E.flag_4richi = 1;
     }
+    // The last seat's ron check fills the value tables and the red count,
+    // and empties the candidates, whatever it answers: a seat before it
+    // whose tiles the counts refuse leaves nothing of its check but the
+    // last-tile flag, so its evaluation is not made.
+    const int last = (E.teban + 3) & 3;
+    const bool quick = !mahjong_log_enabled() && mahjongMayWinOn(last, E.sutehai) >= 0;
     for (int i = 1; i < 4; i++) {
         int s = (E.teban + i) & 3;
-        int offer = lon_check(s) ? CPK_OFFER_LON : 0;
+        int offer = 0;
+        if (quick && i < 3 && mahjongMayWinOn(s, E.sutehai) == 0) {
+            if (WallExhausted()) E.player[s].flags |= MJ_FLAG_HAITEI;
+        } else if (lon_check(s)) {
+            offer = CPK_OFFER_LON;
+        }
         if (!E.flag_4richi) {
             offer |= pon_check(s);
             if (i == 1) offer |= chi_check(s);

@@ -6,6 +6,7 @@
 
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_score.h"
 #include "tests/support/ParamName.h"
@@ -580,6 +581,77 @@ TEST_F(MjAgari, WaitsFuritenAndRonMatchCalculatingEveryKind) {
     EXPECT_GT(waits, 500);
     EXPECT_GT(furiten, 100);
     EXPECT_GT(rons, 100);
+}
+
+// The offers after a discard skip the ron checks of seats before the last
+// whose tiles the counts refuse (their tile kinds kept per seat): offers and
+// the whole engine as three ron checks in turn order leave them. Each round
+// asks twice, the second time after one seat's hand changed by a tile, by
+// a call (three tiles fewer, a meld more) or not at all.
+TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
+    NearWins gen;
+    enum Change { kSame, kOneTile, kCalled, kChanges };
+    int wins = 0, quick = 0;
+    for (int round = 0; round < 1500; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.mahjong_mode = MAHJONG_MODE_KYOKU;
+        g_mahjong.teban = gen.any(4);
+        if (gen.any(6) == 0) g_mahjong.yama_cnt = 122;  // the last discard
+        bool seated = true;
+        for (int i = 1; i < 4 && seated; ++i) {
+            const int s = (g_mahjong.teban + i) & 3;
+            seated = gen.Seat(s, 1, gen.any(3) == 0 ? 1 : 0);
+            mahjongSortTiles(g_mahjong.player[s].hand, g_mahjong.player[s].hand_count);
+            if (gen.any(3) == 0) g_mahjong.own_discard[s][gen.kind()] = 1;
+        }
+        if (!seated) continue;
+        for (int ask = 0; ask < 2; ++ask) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " ask " << ask);
+            if (ask == 1) {
+                MahjongPlayer& p = g_mahjong.player[(g_mahjong.teban + 1 + gen.any(3)) & 3];
+                const int change = gen.any(kChanges);
+                if (change == kOneTile) p.hand[gen.any(p.hand_count)] = gen.kind();
+                if (change == kCalled && p.hand_count > 3 && p.meld_count < 4) {
+                    p.hand_count -= 3;
+                    const int k = gen.kind();
+                    p.meld_type[p.meld_count] = MJ_MELD_PON;
+                    for (int i = 0; i < 3; ++i) p.meld[p.meld_count][i] = k;
+                    ++p.meld_count;
+                }
+            }
+            // Half the time a discard one of the seats may win on.
+            g_mahjong.sutehai = gen.kind();
+            if (gen.any(2)) {
+                const MahjongPlayer& w = g_mahjong.player[(g_mahjong.teban + 1 + gen.any(3)) & 3];
+                if (w.hand_count > 0) g_mahjong.sutehai = w.hand[gen.any(w.hand_count)] & MJ_KIND_MASK;
+            }
+            std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+            g_mahjong.agari_cand_count = 7;
+            g_mahjong.aka_count = -1;
+            static MahjongEngine before, expected;
+            std::memcpy(&before, &g_mahjong, sizeof before);
+            int lon[4] = {};
+            for (int i = 1; i < 4; ++i) lon[(g_mahjong.teban + i) & 3] = lon_check((g_mahjong.teban + i) & 3);
+            std::memcpy(&expected, &g_mahjong, sizeof expected);
+            std::memcpy(&g_mahjong, &before, sizeof before);
+            mahjongMakeCpkOffers();
+            for (int s = 0; s < 4; ++s) {
+                ASSERT_EQ(lon[s], g_mahjong.cpk_offer[s] & CPK_OFFER_LON) << "seat " << s;
+                wins += lon[s];
+            }
+            // The offers are the calls' own; all else as the ron checks left it.
+            std::memcpy(expected.cpk_offer, g_mahjong.cpk_offer, sizeof expected.cpk_offer);
+            std::memcpy(expected.cpk_tbl, g_mahjong.cpk_tbl, sizeof expected.cpk_tbl);
+            expected.cpk_cnt2 = g_mahjong.cpk_cnt2;
+            expected.flag_4richi = g_mahjong.flag_4richi;
+            ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+            for (int i = 1; i < 3; ++i) quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai) == 0;
+        }
+    }
+    EXPECT_GT(wins, 200);   // seats that win, before the last one too
+    EXPECT_GT(quick, 1000);  // seats answered by their counts
 }
 
 // --- Ron, furiten ------------------------------------------------------------
