@@ -571,6 +571,40 @@ uint16_t AddsOf(SuitAsk& a, uint16_t* nine) {
     return a.fit.adds;
 }
 
+// The kinds that complete the thirteen- and seven-kind shapes (fourteen
+// tiles only): thirteen kinds by a kind not held (twelve held) or a held one
+// (thirteen held), all terminals and honours unless any thirteen may be
+// declared; seven kinds by a kind held once beside six pairs.
+uint64_t ShapeKinds(const HandCounts& c, int n, uint32_t flags) {
+    uint64_t may = 0;
+    if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
+        static const uint64_t kYaochu = [] {
+            uint64_t m = 0;
+            for (int k : mahjong_kinds)
+                if (mjIsYaochu(k)) m |= uint64_t(1) << k;
+            return m;
+        }();
+        if (c.kinds == 7) {
+            int twos = 0;
+            uint64_t ones = 0;
+            for (uint64_t h = c.held; h; h &= h - 1) {
+                const int k = __builtin_ctzll(h);
+                twos += c.count[k] == 2;
+                ones |= uint64_t(c.count[k] == 1) << k;
+            }
+            if (twos == 6) may |= ones;
+        } else {
+            const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
+            const uint64_t joins = c.kinds == 13 ? c.held : kAllKinds & ~c.held;
+            if (any_thirteen)
+                may |= joins;
+            else if (!(c.held & ~kYaochu))
+                may |= joins & kYaochu;
+        }
+    }
+    return may;
+}
+
 // A bit for each kind whose tile, added to the concealed tiles counted in c
 // (n of them, n % 3 == 1), makes counts that MayComplete lets through: its
 // tests, with what the added tile does not touch worked out once, asked only
@@ -620,36 +654,7 @@ uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
         if (honour_odd != 0 || honour_pairs > 1) continue;
         may |= uint64_t(AddsOf(fit[s], c.count + 16 * s + 1)) << (16 * s + 1);
     }
-    // The thirteen- and seven-kind shapes (fourteen tiles only): thirteen
-    // kinds by a kind not held (twelve held) or a held one (thirteen held),
-    // all terminals and honours unless any thirteen may be declared; seven
-    // kinds by a kind held once beside six pairs.
-    if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
-        static const uint64_t kYaochu = [] {
-            uint64_t m = 0;
-            for (int k : mahjong_kinds)
-                if (mjIsYaochu(k)) m |= uint64_t(1) << k;
-            return m;
-        }();
-        if (c.kinds == 7) {
-            int twos = 0;
-            uint64_t ones = 0;
-            for (uint64_t h = c.held; h; h &= h - 1) {
-                const int k = __builtin_ctzll(h);
-                twos += c.count[k] == 2;
-                ones |= uint64_t(c.count[k] == 1) << k;
-            }
-            if (twos == 6) may |= ones;
-        } else {
-            const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
-            const uint64_t joins = c.kinds == 13 ? c.held : kAllKinds & ~c.held;
-            if (any_thirteen)
-                may |= joins;
-            else if (!(c.held & ~kYaochu))
-                may |= joins & kYaochu;
-        }
-    }
-    return may;
+    return may | ShapeKinds(c, n, flags);
 }
 
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
@@ -963,10 +968,11 @@ uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
 
 namespace {
 
-// MayCompleteKinds of 13 concealed tiles (no seven- or thirteen-kind shape
-// in reach) whose suit f alone does not split: only a tile joining f can
-// complete them, so only f's remainders and joining numbers are asked.
-uint64_t JoinOneSuit(HandCounts& c, int f) {
+// The sets-and-pair part of MayCompleteKinds for concealed tiles whose suit
+// f alone does not split: only a tile joining f can complete them, so only
+// f's remainders and joining numbers are asked (known: f's answers when the
+// caller has them).
+uint64_t JoinOneSuit(HandCounts& c, int f, SuitAsk* known) {
     static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
     int pair_suits = 0;
     for (int t = 0; t < 4; ++t) {
@@ -976,7 +982,7 @@ uint64_t JoinOneSuit(HandCounts& c, int f) {
     }
     if (pair_suits != 1) return 0;
     if (f < 3) {
-        SuitAsk ask = SuitFitOf(c.count + 16 * f + 1);
+        SuitAsk ask = known ? *known : SuitFitOf(c.count + 16 * f + 1);
         return uint64_t(AddsOf(ask, c.count + 16 * f + 1)) << (16 * f + 1);
     }
     auto odd = [](int count) { return int((0x12u >> count) & 1); };
@@ -1007,18 +1013,15 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     if (!ValidCounts(p) || n % 3 != 1 || !p.drawn) return false;
     HandCounts all;
     if (!GatherTiles(p, &all)) return false;
-    const uint32_t may_slots = mahjongDiscardsMayComplete(&p);
-    // A hand of sets and a pair: after a discard at most one suit may fail to
-    // split, and with one failing the completing tile must join that suit.
-    // Hands near the seven- and thirteen-kind shapes ask every trial whole.
-    int pairs = 0;
-    for (uint64_t h = all.held; h; h &= h - 1) pairs += all.count[__builtin_ctzll(h)] >= 2;
-    const bool sets_only = pairs < 6 && all.kinds < 12;
+    // After a discard at most one suit may fail to split, and with one failing
+    // the completing tile must join that suit (a number suit's answers come
+    // from the memo); the seven- and thirteen-kind shapes are asked apart.
     int total[4];
     uint32_t failing = 0;
     for (int s = 0; s < 4; ++s) {
         total[s] = int((all.suits >> (8 * s)) & 0xFF);
-        failing |= uint32_t(!SuitSplits(all, s, total[s])) << s;
+        const bool splits = s < 3 ? SuitFitOf(all.count + 16 * s + 1).fit.splits : SuitSplits(all, 3, total[3]);
+        failing |= uint32_t(!splits) << s;
     }
     const uint32_t flags = (p.flags | MJ_FLAG_RICHI) & ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_FIRST);
     const uint32_t had = p.flags;
@@ -1046,50 +1049,57 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
             thrown[tried] = tile;
             ready[tried] = false;
             e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
-            if (may_slots != ~0u && !((may_slots >> i) & 1)) {
-                e.agari_cand_count = 0;
-            } else {
-                // The concealed tiles after the discard, counted as the ready
-                // test counts them.
-                const int k = tile & MJ_KIND_MASK;
-                --all.count[k];
-                all.suits -= kSuitStep.step[k];
-                const bool gone = all.count[k] == 0;
-                if (gone) {
-                    all.held &= ~(uint64_t(1) << k);
-                    --all.kinds;
+            // The concealed tiles after the discard, counted as the ready
+            // test counts them.
+            const int k = tile & MJ_KIND_MASK;
+            --all.count[k];
+            all.suits -= kSuitStep.step[k];
+            const bool gone = all.count[k] == 0;
+            if (gone) {
+                all.held &= ~(uint64_t(1) << k);
+                --all.kinds;
+            }
+            uint64_t open = kAllKinds & ~kans;
+            for (uint64_t h = all.held; h; h &= h - 1)
+                if (all.count[__builtin_ctzll(h)] >= 4) open &= ~(uint64_t(1) << __builtin_ctzll(h));
+            uint64_t may = 0;
+            if (open) {
+                const int a = mjSuit(k);
+                SuitAsk ask{};
+                bool splits;
+                if (a < 3) {
+                    ask = SuitFitOf(all.count + 16 * a + 1);
+                    splits = ask.fit.splits;
+                } else {
+                    splits = SuitSplits(all, 3, total[3] - 1);
                 }
-                uint64_t open = kAllKinds & ~kans;
-                for (uint64_t h = all.held; h; h &= h - 1)
-                    if (all.count[__builtin_ctzll(h)] >= 4) open &= ~(uint64_t(1) << __builtin_ctzll(h));
-                uint64_t may = 0;
-                if (open) {
-                    const int a = mjSuit(k);
-                    const uint32_t after =
-                        (failing & ~(1u << a)) | uint32_t(!SuitSplits(all, a, total[a] - 1)) << a;
-                    if (!sets_only || !after)
-                        may = MayCompleteKinds(all, n, flags) & open;
-                    else if (!(after & (after - 1)))
-                        may = JoinOneSuit(all, __builtin_ctz(after)) & open;
+                const uint32_t after = (failing & ~(1u << a)) | uint32_t(!splits) << a;
+                if (!after)
+                    may = MayCompleteKinds(all, n, flags);
+                else if (!(after & (after - 1)))
+                    may = JoinOneSuit(all, __builtin_ctz(after), int(__builtin_ctz(after)) == a ? &ask : nullptr) |
+                          ShapeKinds(all, n, flags);
+                else
+                    may = ShapeKinds(all, n, flags);
+                may &= open;
+            }
+            if (may) {
+                MahjongPlayer c = p;
+                if (i < n) c.hand[i] = p.drawn;
+                c.flags = flags;
+                mahjongStripRed(&c);
+                for (uint64_t b = may; b; b &= b - 1) {
+                    c.drawn = __builtin_ctzll(b);
+                    const AgariInfo* ap = mahjongEvaluateHand(&c);
+                    if (ap && ap->tensu > 0) ready[tried] = true;
                 }
-                if (may) {
-                    MahjongPlayer c = p;
-                    if (i < n) c.hand[i] = p.drawn;
-                    c.flags = flags;
-                    mahjongStripRed(&c);
-                    for (uint64_t b = may; b; b &= b - 1) {
-                        c.drawn = __builtin_ctzll(b);
-                        const AgariInfo* ap = mahjongEvaluateHand(&c);
-                        if (ap && ap->tensu > 0) ready[tried] = true;
-                    }
-                }
-                if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
-                ++all.count[k];
-                all.suits += kSuitStep.step[k];
-                if (gone) {
-                    all.held |= uint64_t(1) << k;
-                    ++all.kinds;
-                }
+            }
+            if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
+            ++all.count[k];
+            all.suits += kSuitStep.step[k];
+            if (gone) {
+                all.held |= uint64_t(1) << k;
+                ++all.kinds;
             }
             ++tried;
         }
