@@ -1117,25 +1117,30 @@ namespace {
 struct WinKindsMemo {
     int32_t hand_count = -1;
     int32_t kinds[13];
+    bool any_thirteen;
     uint64_t may;
 };
 WinKindsMemo g_win_kinds[4];
 
 }  // namespace
 
-int mahjongMayWinOn(int pn, int tile) {
+int mahjongMayWinOn(int pn, int tile, bool ron) {
     if (!mjValidSeat(pn) || !mjIsKind(tile & MJ_KIND_MASK)) return -1;
     const MahjongPlayer& p = g_mahjong.player[pn];
     if (!ValidCounts(p) || p.hand_count % 3 != 1) return -1;
+    // The flags the count test reads: thirteen kinds of any sort only on a
+    // first-turn self-draw.
+    const uint32_t flags = ron ? uint32_t(MJ_FLAG_LON) : p.flags & (MJ_FLAG_FIRST | MJ_FLAG_LON);
+    const bool any_thirteen = (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
     WinKindsMemo& m = g_win_kinds[pn];
-    bool same = m.hand_count == p.hand_count;
+    bool same = m.hand_count == p.hand_count && m.any_thirteen == any_thirteen;
     for (int i = 0; i < p.hand_count && same; ++i) same = m.kinds[i] == (p.hand[i] & MJ_KIND_MASK);
     if (!same) {
         HandCounts counts;
         if (!CountConcealed(p, &counts)) return -1;
-        // Under a ron: no thirteen kinds of any sort.
-        m.may = MayCompleteKinds(counts, p.hand_count, MJ_FLAG_LON);
+        m.may = MayCompleteKinds(counts, p.hand_count, flags);
         m.hand_count = p.hand_count;
+        m.any_thirteen = any_thirteen;
         for (int i = 0; i < p.hand_count; ++i) m.kinds[i] = p.hand[i] & MJ_KIND_MASK;
     }
     return int((m.may >> (tile & MJ_KIND_MASK)) & 1);

@@ -48,11 +48,12 @@ uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p);
 // it cannot take.
 bool mahjongRichiTrials(int pn, uint32_t* ready_slots);
 
-// Whether seat pn's concealed tiles and `tile` (a discard) pass the count
-// test of an evaluation: 0 when mahjong_calc(pn, tile) under a ron can only
-// refuse them by their counts (no result, no candidate), 1 when it may give
-// a result, -1 when the seat's record cannot be told.
-int mahjongMayWinOn(int pn, int tile);
+// Whether seat pn's concealed tiles and `tile` pass the count test of an
+// evaluation: 0 when mahjong_calc(pn, tile) can only refuse them by their
+// counts (no result, no candidate), 1 when it may give a result, -1 when the
+// seat's record cannot be told. ron: as a win on a discard (lon_check's
+// flags), else with the seat's own flags (a self-draw).
+int mahjongMayWinOn(int pn, int tile, bool ron);
 
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.

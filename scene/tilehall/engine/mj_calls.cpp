@@ -124,11 +124,11 @@ void mahjongMakeCpkOffers() {
     // whose tiles the counts refuse leaves nothing of its check but the
     // last-tile flag, so its evaluation is not made.
     const int last = (E.teban + 3) & 3;
-    const bool quick = !mahjong_log_enabled() && mahjongMayWinOn(last, E.sutehai) >= 0;
+    const bool quick = !mahjong_log_enabled() && mahjongMayWinOn(last, E.sutehai, true) >= 0;
     for (int i = 1; i < 4; i++) {
         int s = (E.teban + i) & 3;
         int offer = 0;
-        if (quick && i < 3 && mahjongMayWinOn(s, E.sutehai) == 0) {
+        if (quick && i < 3 && mahjongMayWinOn(s, E.sutehai, true) == 0) {
             if (WallExhausted()) E.player[s].flags |= MJ_FLAG_HAITEI;
         } else if (lon_check(s)) {
             offer = CPK_OFFER_LON;

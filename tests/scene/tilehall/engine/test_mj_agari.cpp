@@ -647,11 +647,60 @@ TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
             expected.cpk_cnt2 = g_mahjong.cpk_cnt2;
             expected.flag_4richi = g_mahjong.flag_4richi;
             ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
-            for (int i = 1; i < 3; ++i) quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai) == 0;
+            for (int i = 1; i < 3; ++i) quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai, true) == 0;
         }
     }
     EXPECT_GT(wins, 200);   // seats that win, before the last one too
     EXPECT_GT(quick, 1000);  // seats answered by their counts
+}
+
+// After a draw the win test is not calculated when the counts refuse the
+// draw and the riichi check follows: the checks together must leave the
+// engine as each made in turn, under a table of seat states (riichi, an
+// open meld, a wall near its end, points below a stick, first turn).
+TEST_F(MjAgari, TheChecksAfterADrawLeaveTheEngineAsEachMadeInTurn) {
+    NearWins gen;
+    enum State { kPlain, kInRichi, kOpenMeld, kWallEnd, kPoor, kFirst, kStates };
+    int wins = 0, riichi = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.rule.word[MJ_RULE_URA] = gen.any(2);
+        g_mahjong.teban = gen.any(4);
+        for (int& t : g_mahjong.tensu) t = 25000;
+        if (!gen.Seat(g_mahjong.teban, 0, gen.any(4))) continue;
+        MahjongPlayer& p = g_mahjong.player[g_mahjong.teban];
+        const int state = gen.any(kStates);
+        if (state != kOpenMeld && p.meld_count) std::fill(p.meld_type, p.meld_type + p.meld_count, int(MJ_MELD_ANKAN));
+        if (state == kInRichi) p.flags |= MJ_FLAG_RICHI;
+        if (state == kWallEnd) g_mahjong.yama_cnt = 119 + gen.any(4);
+        if (state == kPoor) g_mahjong.tensu[g_mahjong.teban] = 500;
+        if (state == kFirst) p.flags |= MJ_FLAG_FIRST;
+        p.drawn = p.hand[--p.hand_count];
+        p.hand[p.hand_count] = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        g_mahjong.action_flags = 0;
+        mahjongCheckTumoAgari();
+        mahjongCheckRichi();
+        mahjongListKan();
+        mahjongCheckKyushu();
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        SCOPED_TRACE(round);
+        mahjongCheckAfterTumo();
+        ASSERT_EQ(expected.action_flags, g_mahjong.action_flags);
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        wins += (g_mahjong.action_flags & MJ_ACT_TUMO) != 0;
+        riichi += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
+    }
+    EXPECT_GT(wins, 200);    // draws that win
+    EXPECT_GT(riichi, 300);  // and hands the riichi check offers
 }
 
 // --- Ron, furiten ------------------------------------------------------------
