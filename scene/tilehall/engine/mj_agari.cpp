@@ -1153,7 +1153,17 @@ int lon_check(int pn) {
     p.flags |= MJ_FLAG_LON;
     if (e.yama_cnt >= 122 - e.kan_cnt) p.flags |= MJ_FLAG_HAITEI;
     mahjong_log("lon_check 1:pn=%d, sutehai=%02x\n", pn, e.sutehai);
-    const AgariInfo* ap = mahjong_calc(pn, e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED));
+    const int tile = e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED);
+    if (!mahjong_log_enabled() && mahjongMayWinOn(pn, tile, true) == 0) {
+        // What the calculation leaves when the counts refuse the tile.
+        MahjongPlayer c = p;
+        e.aka_count = mahjongStripRed(&c) + ((tile & MJ_TILE_RED) ? 1 : 0);
+        mahjongSetValueTables(pn, 1);
+        e.agari_cand_count = 0;
+        p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
+        return 0;
+    }
+    const AgariInfo* ap = mahjong_calc(pn, tile);
     p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
     if (!ap) return 0;
     if (ap->tensu == 0) {
