@@ -1037,6 +1037,10 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
         if (p.meld_type[m] == MJ_MELD_ANKAN) kans |= uint64_t(1) << (p.meld[m][0] & MJ_KIND_MASK);
     }
 
+    uint64_t fours = 0;
+    for (uint64_t h = all.held; h; h &= h - 1)
+        if (all.count[__builtin_ctzll(h)] >= 4) fours |= uint64_t(1) << __builtin_ctzll(h);
+
     int32_t thrown[17];
     bool ready[17];
     int tried = 0;
@@ -1059,9 +1063,10 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
                 all.held &= ~(uint64_t(1) << k);
                 --all.kinds;
             }
-            uint64_t open = kAllKinds & ~kans;
-            for (uint64_t h = all.held; h; h &= h - 1)
-                if (all.count[__builtin_ctzll(h)] >= 4) open &= ~(uint64_t(1) << __builtin_ctzll(h));
+            // Kinds held four times after the discard are no waits.
+            uint64_t four = fours;
+            if (all.count[k] < 4) four &= ~(uint64_t(1) << k);
+            const uint64_t open = kAllKinds & ~kans & ~four;
             uint64_t may = 0;
             if (open) {
                 const int a = mjSuit(k);
