@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
@@ -661,7 +662,7 @@ TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
 TEST_F(MjAgari, TheChecksAfterADrawLeaveTheEngineAsEachMadeInTurn) {
     NearWins gen;
     enum State { kPlain, kInRichi, kOpenMeld, kWallEnd, kPoor, kFirst, kStates };
-    int wins = 0, riichi = 0;
+    int wins = 0, riichi = 0, kan_seats = 0;
     for (int round = 0; round < 3000; ++round) {
         mjtest::ResetEngine();
         g_mahjong.dora_ind[0] = gen.kind();
@@ -696,11 +697,30 @@ TEST_F(MjAgari, TheChecksAfterADrawLeaveTheEngineAsEachMadeInTurn) {
         mahjongCheckAfterTumo();
         ASSERT_EQ(expected.action_flags, g_mahjong.action_flags);
         ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        // The kan candidates as the rules count them: four of a kind with the
+        // draw, or one beside a pon of it, in kind order.
+        std::vector<int> kans;
+        if (g_mahjong.yama_cnt < 122 - g_mahjong.kan_cnt) {
+            for (int k : mahjong_kinds) {
+                int held = (p.drawn & MJ_KIND_MASK) == k;
+                for (int i = 0; i < p.hand_count; ++i) held += (p.hand[i] & MJ_KIND_MASK) == k;
+                bool pon = false;
+                for (int m = 0; m < p.meld_count; ++m)
+                    pon = pon || (p.meld_type[m] >= 1 && p.meld_type[m] <= 3 && (p.meld[m][0] & MJ_KIND_MASK) == k &&
+                                  (p.meld[m][1] & MJ_KIND_MASK) == k);
+                if ((held == 4 || (held == 1 && pon)) &&
+                    (!(p.flags & MJ_FLAG_ANY_RICHI) || mahjongRichiKanAllowed(g_mahjong.teban, k)) && kans.size() < 4)
+                    kans.push_back(k);
+            }
+        }
+        ASSERT_EQ(std::vector<int>(g_mahjong.kan_cand, g_mahjong.kan_cand + g_mahjong.kan_cand_count), kans);
+        kan_seats += !kans.empty();
         wins += (g_mahjong.action_flags & MJ_ACT_TUMO) != 0;
         riichi += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
     }
-    EXPECT_GT(wins, 200);    // draws that win
-    EXPECT_GT(riichi, 300);  // and hands the riichi check offers
+    EXPECT_GT(wins, 200);      // draws that win
+    EXPECT_GT(riichi, 300);    // hands the riichi check offers
+    EXPECT_GT(kan_seats, 100);  // and kans
 }
 
 // --- Ron, furiten ------------------------------------------------------------
