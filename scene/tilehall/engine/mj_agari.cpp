@@ -1068,8 +1068,12 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
             if (all.count[k] < 4) four &= ~(uint64_t(1) << k);
             const uint64_t open = kAllKinds & ~kans & ~four;
             uint64_t may = 0;
-            if (open) {
-                const int a = mjSuit(k);
+            const int a = mjSuit(k);
+            const uint32_t others = failing & ~(1u << a);
+            if (open && (others & (others - 1))) {
+                // Two other suits fail to split whatever this one does.
+                may = ShapeKinds(all, n, flags) & open;
+            } else if (open) {
                 SuitAsk ask{};
                 bool splits;
                 if (a < 3) {
@@ -1078,7 +1082,7 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
                 } else {
                     splits = SuitSplits(all, 3, total[3] - 1);
                 }
-                const uint32_t after = (failing & ~(1u << a)) | uint32_t(!splits) << a;
+                const uint32_t after = others | uint32_t(!splits) << a;
                 if (!after)
                     may = MayCompleteKinds(all, n, flags);
                 else if (!(after & (after - 1)))
