@@ -1038,8 +1038,36 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     }
 
     uint64_t fours = 0;
-    for (uint64_t h = all.held; h; h &= h - 1)
-        if (all.count[__builtin_ctzll(h)] >= 4) fours |= uint64_t(1) << __builtin_ctzll(h);
+    int pairs = 0;
+    for (uint64_t h = all.held; h; h &= h - 1) {
+        const int k = __builtin_ctzll(h);
+        if (all.count[k] >= 4) fours |= uint64_t(1) << k;
+        pairs += all.count[k] >= 2;
+    }
+
+    // Three suits that do not split leave two whatever is thrown: no discard
+    // waits (without the seven- and thirteen-kind shapes in reach), and of
+    // the trials only the last different tile's red count and its empty
+    // candidates are left.
+    if (__builtin_popcount(failing) >= 3 && pairs < 6 && all.kinds < 12) {
+        auto thrown_before = [&](int i) {
+            const int32_t tile = i < n ? p.hand[i] : p.drawn;
+            for (int j = 0; j < i; ++j)
+                if (p.hand[j] == tile) return true;
+            return false;
+        };
+        int last = n;
+        while (last > 0 && thrown_before(last)) --last;
+        const int32_t tile = last < n ? p.hand[last] : p.drawn;
+        const int k = tile & MJ_KIND_MASK;
+        const uint64_t four = all.count[k] - 1 < 4 ? fours & ~(uint64_t(1) << k) : fours;
+        if (kAllKinds & ~kans & ~four) {
+            e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
+            e.agari_cand_count = 0;
+            *ready_slots = 0;
+            return true;
+        }
+    }
 
     int32_t thrown[17];
     bool ready[17];
