@@ -483,8 +483,9 @@ SuitFit WorkOutSplits(uint16_t* nine) {
     return f;
 }
 
-// With the pair (the suit one tile short of a pair over): SetsAndPair of each
-// added number, its number sum worked out once for all of them.
+// The numbers that, added, make the suit split: into sets when that leaves
+// it a multiple of three, else with the pair (SetsAndPair of each added
+// number, the suit's number sum worked out once for all of them).
 uint16_t WorkOutAdds(uint16_t* nine) {
     int rest;
     const uint32_t numbers = SuitNumbers(nine, &rest);
