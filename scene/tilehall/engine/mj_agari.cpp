@@ -453,6 +453,159 @@ bool CountConcealed(const MahjongPlayer& p, HandCounts* c) {
     return ((suits * 0x01010101u) >> 24) == static_cast<uint32_t>(n);
 }
 
+// What a number suit brings to a ready test, by its nine counts alone:
+// whether it splits as it stands (for its own remainder) and which numbers,
+// added, make it split (with the pair when that leaves it a pair over). Only
+// a held number or a neighbour can join a set, so only those are tried, and
+// only when asked (most suits are never asked what joins them).
+struct SuitFit {
+    bool splits;
+    bool adds_known;
+    uint16_t adds;  // bit i: number i + 1
+};
+
+uint32_t SuitNumbers(const uint16_t* nine, int* rest) {
+    uint32_t numbers = 0;
+    int total = 0;
+    for (int i = 0; i < 9; ++i) {
+        numbers |= uint32_t(nine[i] > 0) << i;
+        total += nine[i];
+    }
+    *rest = total % 3;
+    return numbers;
+}
+
+SuitFit WorkOutSplits(uint16_t* nine) {
+    int rest;
+    const uint32_t numbers = SuitNumbers(nine, &rest);
+    SuitFit f{true, !numbers, 0};
+    if (numbers) f.splits = rest == 2 ? SetsAndPair(nine, numbers) != 0 : rest == 0 && SetsOnly(nine, numbers);
+    return f;
+}
+
+// The numbers that, added, make the suit split: into sets when that leaves
+// it a multiple of three, else with the pair (SetsAndPair of each added
+// number, the suit's number sum worked out once for all of them).
+uint16_t WorkOutAdds(uint16_t* nine) {
+    int rest;
+    const uint32_t numbers = SuitNumbers(nine, &rest);
+    const uint32_t near = (numbers | numbers << 1 | numbers >> 1) & 0x1FF;
+    uint16_t adds = 0;
+    if ((rest + 1) % 3 != 2) {
+        for (uint32_t b = near; b; b &= b - 1) {
+            const int i = __builtin_ctz(b);
+            ++nine[i];
+            if (SetsOnly(nine, numbers | 1u << i)) adds |= uint16_t(1u << i);
+            --nine[i];
+        }
+        return adds;
+    }
+    int sum = 0;
+    for (uint32_t b = numbers; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        sum += (i + 1) * nine[i];
+    }
+    for (uint32_t b = near; b; b &= b - 1) {
+        const int i = __builtin_ctz(b);
+        ++nine[i];
+        const uint32_t with = numbers | 1u << i;
+        // As SetsAndPair: the pair's number p has 2p congruent to the sum.
+        for (int p = (2 * (sum + i + 1) + 2) % 3; p < 9; p += 3) {
+            if (nine[p] < 2) continue;
+            nine[p] = static_cast<uint16_t>(nine[p] - 2);
+            const uint32_t left = nine[p] ? with : with & ~(1u << p);
+            const bool splits = !left || SetsOnly(nine, left);
+            nine[p] = static_cast<uint16_t>(nine[p] + 2);
+            if (splits) {
+                adds |= uint16_t(1u << i);
+                break;
+            }
+        }
+        --nine[i];
+    }
+    return adds;
+}
+
+// A ready test asks this of the same suits again and again (every discard
+// of a riichi check, every draw that leaves a suit as it was): answers are
+// kept by the counts themselves, so a kept answer is never out of date.
+struct SuitFitMemo {
+    static constexpr int kSize = 1024;
+    uint64_t key[kSize];  // the nine counts, four bits each, plus one (0: empty)
+    SuitFit fit[kSize];
+};
+SuitFitMemo g_suit_fits;
+
+// The suit's answers, by copy: another suit may take its entry meanwhile.
+struct SuitAsk {
+    SuitFit fit;
+    uint64_t key;  // 0: not kept
+    int slot;
+};
+
+// Four counts of at most 15 (16 bits each) as four bits each.
+uint64_t Nibbles(uint64_t four) {
+    four = (four | four >> 12) & 0x000000FF000000FFull;
+    return (four | four >> 24) & 0xFFFF;
+}
+
+SuitAsk SuitFitOf(uint16_t* nine) {
+    uint64_t lo, hi;
+    std::memcpy(&lo, nine, sizeof lo);
+    std::memcpy(&hi, nine + 4, sizeof hi);
+    if (((lo | hi) & 0xFFF0FFF0FFF0FFF0ull) || nine[8] > 15) return SuitAsk{WorkOutSplits(nine), 0, 0};
+    const uint64_t key = (Nibbles(lo) | Nibbles(hi) << 16 | uint64_t(nine[8]) << 32) + 1;
+    const int slot = int((key * 0x9E3779B97F4A7C15ull) >> 54);
+    if (g_suit_fits.key[slot] != key) {
+        g_suit_fits.fit[slot] = WorkOutSplits(nine);
+        g_suit_fits.key[slot] = key;
+    }
+    return SuitAsk{g_suit_fits.fit[slot], key, slot};
+}
+
+uint16_t AddsOf(SuitAsk& a, uint16_t* nine) {
+    if (!a.fit.adds_known) {
+        a.fit.adds = WorkOutAdds(nine);
+        a.fit.adds_known = true;
+        if (a.key && g_suit_fits.key[a.slot] == a.key) g_suit_fits.fit[a.slot] = a.fit;
+    }
+    return a.fit.adds;
+}
+
+// The kinds that complete the thirteen- and seven-kind shapes (fourteen
+// tiles only): thirteen kinds by a kind not held (twelve held) or a held one
+// (thirteen held), all terminals and honours unless any thirteen may be
+// declared; seven kinds by a kind held once beside six pairs.
+uint64_t ShapeKinds(const HandCounts& c, int n, uint32_t flags) {
+    uint64_t may = 0;
+    if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
+        static const uint64_t kYaochu = [] {
+            uint64_t m = 0;
+            for (int k : mahjong_kinds)
+                if (mjIsYaochu(k)) m |= uint64_t(1) << k;
+            return m;
+        }();
+        if (c.kinds == 7) {
+            int twos = 0;
+            uint64_t ones = 0;
+            for (uint64_t h = c.held; h; h &= h - 1) {
+                const int k = __builtin_ctzll(h);
+                twos += c.count[k] == 2;
+                ones |= uint64_t(c.count[k] == 1) << k;
+            }
+            if (twos == 6) may |= ones;
+        } else {
+            const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
+            const uint64_t joins = c.kinds == 13 ? c.held : kAllKinds & ~c.held;
+            if (any_thirteen)
+                may |= joins;
+            else if (!(c.held & ~kYaochu))
+                may |= joins & kYaochu;
+        }
+    }
+    return may;
+}
+
 // A bit for each kind whose tile, added to the concealed tiles counted in c
 // (n of them, n % 3 == 1), makes counts that MayComplete lets through: its
 // tests, with what the added tile does not touch worked out once, asked only
@@ -472,28 +625,22 @@ uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
         honour_pairs += count == 2;
     }
     // Each number suit as it stands, for its own remainder (a suit one over
-    // never passes as it stands).
-    bool splits[3];
-    uint32_t numbers[3];
-    for (int s = 0; s < 3; ++s) {
-        numbers[s] = static_cast<uint32_t>(c.held >> (16 * s + 1)) & 0x1FF;
-        uint16_t* nine = c.count + 16 * s + 1;
-        splits[s] = !numbers[s] ||
-                    (rest[s] == 2 ? SetsAndPair(nine, numbers[s]) != 0 : rest[s] == 0 && SetsOnly(nine, numbers[s]));
-    }
+    // never passes as it stands), and the numbers that may join it.
+    SuitAsk fit[3];
+    for (int s = 0; s < 3; ++s) fit[s] = SuitFitOf(c.count + 16 * s + 1);
 
     uint64_t may = 0;
     for (int s = 0; s < 4; ++s) {
         // Adding to suit s leaves no suit one over and exactly one suit a pair over.
         int pair_suits = 0;
-        bool fit = true;
+        bool fits = true;
         for (int t = 0; t < 4; ++t) {
             const int r = t == s ? (rest[t] + 1) % 3 : rest[t];
-            fit = fit && r != 1;
+            fits = fits && r != 1;
             pair_suits += r == 2;
-            if (t != s && t < 3) fit = fit && splits[t];
+            if (t != s && t < 3) fits = fits && fit[t].fit.splits;
         }
-        if (!fit || pair_suits != 1) continue;
+        if (!fits || pair_suits != 1) continue;
         if (s == 3) {
             // A new honour is held once; only a held one can pass.
             if (honour_pairs > 2 || (honour_odd > 1)) continue;
@@ -506,37 +653,9 @@ uint64_t MayCompleteKinds(HandCounts& c, int n, uint32_t flags) {
             continue;
         }
         if (honour_odd != 0 || honour_pairs > 1) continue;
-        // The added tile makes a pair or triplet with its own number, or a run
-        // with a held neighbour.
-        const uint32_t near = (numbers[s] | numbers[s] << 1 | numbers[s] >> 1) & 0x1FF;
-        uint16_t* nine = c.count + 16 * s + 1;
-        const bool pair_here = (rest[s] + 1) % 3 == 2;
-        for (uint32_t b = near; b; b &= b - 1) {
-            const int i = __builtin_ctz(b);
-            ++nine[i];
-            const uint32_t with = numbers[s] | 1u << i;
-            if (pair_here ? SetsAndPair(nine, with) != 0 : SetsOnly(nine, with)) may |= uint64_t(1) << (16 * s + 1 + i);
-            --nine[i];
-        }
+        may |= uint64_t(AddsOf(fit[s], c.count + 16 * s + 1)) << (16 * s + 1);
     }
-    // The thirteen- and seven-kind shapes (fourteen tiles only).
-    if (n + 1 == 14 && (c.kinds == 12 || c.kinds == 13 || c.kinds == 7)) {
-        const bool any_thirteen = kOptShisanputa && (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
-        bool all_yaochu = true;
-        int twos = 0;
-        for (uint64_t h = c.held; h; h &= h - 1) {
-            const int k = __builtin_ctzll(h);
-            all_yaochu = all_yaochu && mjIsYaochu(k);
-            twos += c.count[k] == 2;
-        }
-        for (int k : mahjong_kinds) {
-            const int had = c.count[k];
-            const int kinds = c.kinds + (had == 0);
-            if (kinds == 13 ? any_thirteen || (all_yaochu && mjIsYaochu(k)) : kinds == 7 && had == 1 && twos == 6)
-                may |= uint64_t(1) << k;
-        }
-    }
-    return may;
+    return may | ShapeKinds(c, n, flags);
 }
 
 int MeldTileCount(int type) { return type >= MJ_MELD_MINKAN ? 4 : 3; }
@@ -572,11 +691,31 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
         const int s = e.sutehai & MJ_KIND_MASK;
         return (e.own_discard[pn][s] || e.passed[pn][s]) ? 1 : 0;
     }
+    uint64_t marked = 0;
     for (int i = 0; i < MJ_KIND_COUNT; ++i) {
         const int k = mahjong_kinds[i];
-        if (!e.own_discard[pn][k] && !e.passed[pn][k]) continue;
-        if (mahjong_calc(pn, k)) return 1;
+        if (e.own_discard[pn][k] || e.passed[pn][k]) marked |= uint64_t(1) << k;
     }
+    if (!marked) return 0;
+    // Each marked kind is a mahjong_calc of the seat's hand: the same copy,
+    // red count and value tables every time, so they are made once, and a
+    // kind the counts refuse is not evaluated (it would leave no candidate).
+    // With the log on, every calculation is made for its lines.
+    MahjongPlayer c = e.player[pn];
+    HandCounts counts;
+    if (mahjong_log_enabled() || !ValidCounts(c) || c.hand_count % 3 != 1 || !CountConcealed(c, &counts)) {
+        for (uint64_t b = marked; b; b &= b - 1)
+            if (mahjong_calc(pn, __builtin_ctzll(b))) return 1;
+        return 0;
+    }
+    g_mahjong.aka_count = mahjongStripRed(&c);
+    mahjongSetValueTables(pn, 1);
+    const uint64_t may = MayCompleteKinds(counts, c.hand_count, c.flags);
+    for (uint64_t b = marked & may; b; b &= b - 1) {
+        c.drawn = __builtin_ctzll(b);
+        if (mahjongEvaluateHand(&c)) return 1;
+    }
+    g_mahjong.agari_cand_count = 0;
     return 0;
 }
 
@@ -828,6 +967,223 @@ uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
     return may;
 }
 
+namespace {
+
+// The sets-and-pair part of MayCompleteKinds for concealed tiles whose suit
+// f alone does not split: only a tile joining f can complete them, so only
+// f's remainders and joining numbers are asked (known: f's answers when the
+// caller has them).
+uint64_t JoinOneSuit(HandCounts& c, int f, SuitAsk* known) {
+    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
+    int pair_suits = 0;
+    for (int t = 0; t < 4; ++t) {
+        const int r = t == f ? (kRest[(c.suits >> (t * 8)) & 0xF] + 1) % 3 : kRest[(c.suits >> (t * 8)) & 0xF];
+        if (r == 1) return 0;
+        pair_suits += r == 2;
+    }
+    if (pair_suits != 1) return 0;
+    if (f < 3) {
+        SuitAsk ask = known ? *known : SuitFitOf(c.count + 16 * f + 1);
+        return uint64_t(AddsOf(ask, c.count + 16 * f + 1)) << (16 * f + 1);
+    }
+    auto odd = [](int count) { return int((0x12u >> count) & 1); };
+    int honour_odd = 0, honour_pairs = 0;
+    for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+        const int count = c.count[MJ_TON + __builtin_ctzll(h)];
+        honour_odd += odd(count);
+        honour_pairs += count == 2;
+    }
+    if (honour_pairs > 2 || honour_odd > 1) return 0;
+    uint64_t may = 0;
+    for (uint64_t h = c.held >> MJ_TON; h; h &= h - 1) {
+        const int k = MJ_TON + __builtin_ctzll(h);
+        const int had = c.count[k];
+        if (honour_odd - odd(had) + odd(had + 1) == 0 && honour_pairs - (had == 2) + (had + 1 == 2) <= 1)
+            may |= uint64_t(1) << k;
+    }
+    return may;
+}
+
+}  // namespace
+
+bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
+    if (!mjValidSeat(pn)) return false;
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    const int n = p.hand_count;
+    if (!ValidCounts(p) || n % 3 != 1 || !p.drawn) return false;
+    HandCounts all;
+    if (!GatherTiles(p, &all)) return false;
+    // After a discard at most one suit may fail to split, and with one failing
+    // the completing tile must join that suit (a number suit's answers come
+    // from the memo); the seven- and thirteen-kind shapes are asked apart.
+    int total[4];
+    uint32_t failing = 0;
+    for (int s = 0; s < 4; ++s) {
+        total[s] = int((all.suits >> (8 * s)) & 0xFF);
+        const bool splits = s < 3 ? SuitFitOf(all.count + 16 * s + 1).fit.splits : SuitSplits(all, 3, total[3]);
+        failing |= uint32_t(!splits) << s;
+    }
+    const uint32_t flags = (p.flags | MJ_FLAG_RICHI) & ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_FIRST);
+    const uint32_t had = p.flags;
+    p.flags = flags;
+    mahjongSetValueTables(pn, 1);
+    p.flags = had;
+
+    int reds = (p.drawn & MJ_TILE_RED) ? 1 : 0;
+    for (int i = 0; i < n; ++i) reds += (p.hand[i] & MJ_TILE_RED) ? 1 : 0;
+    uint64_t kans = 0;
+    for (int m = 0; m < p.meld_count; ++m) {
+        for (int i = 0; i < MeldTileCount(p.meld_type[m]); ++i) reds += (p.meld[m][i] & MJ_TILE_RED) ? 1 : 0;
+        if (p.meld_type[m] == MJ_MELD_ANKAN) kans |= uint64_t(1) << (p.meld[m][0] & MJ_KIND_MASK);
+    }
+
+    uint64_t fours = 0;
+    int pairs = 0;
+    for (uint64_t h = all.held; h; h &= h - 1) {
+        const int k = __builtin_ctzll(h);
+        if (all.count[k] >= 4) fours |= uint64_t(1) << k;
+        pairs += all.count[k] >= 2;
+    }
+
+    // Three suits that do not split leave two whatever is thrown: no discard
+    // waits (without the seven- and thirteen-kind shapes in reach), and of
+    // the trials only the last different tile's red count and its empty
+    // candidates are left.
+    if (__builtin_popcount(failing) >= 3 && pairs < 6 && all.kinds < 12) {
+        auto thrown_before = [&](int i) {
+            const int32_t tile = i < n ? p.hand[i] : p.drawn;
+            for (int j = 0; j < i; ++j)
+                if (p.hand[j] == tile) return true;
+            return false;
+        };
+        int last = n;
+        while (last > 0 && thrown_before(last)) --last;
+        const int32_t tile = last < n ? p.hand[last] : p.drawn;
+        const int k = tile & MJ_KIND_MASK;
+        const uint64_t four = all.count[k] - 1 < 4 ? fours & ~(uint64_t(1) << k) : fours;
+        if (kAllKinds & ~kans & ~four) {
+            e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
+            e.agari_cand_count = 0;
+            *ready_slots = 0;
+            return true;
+        }
+    }
+
+    int32_t thrown[17];
+    bool ready[17];
+    int tried = 0;
+    uint32_t out = 0;
+    for (int i = 0; i <= n; ++i) {
+        const int32_t tile = i < n ? p.hand[i] : p.drawn;
+        int j = 0;
+        while (j < tried && thrown[j] != tile) ++j;
+        if (j == tried) {
+            thrown[tried] = tile;
+            ready[tried] = false;
+            e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
+            // The concealed tiles after the discard, counted as the ready
+            // test counts them.
+            const int k = tile & MJ_KIND_MASK;
+            --all.count[k];
+            all.suits -= kSuitStep.step[k];
+            const bool gone = all.count[k] == 0;
+            if (gone) {
+                all.held &= ~(uint64_t(1) << k);
+                --all.kinds;
+            }
+            // Kinds held four times after the discard are no waits.
+            uint64_t four = fours;
+            if (all.count[k] < 4) four &= ~(uint64_t(1) << k);
+            const uint64_t open = kAllKinds & ~kans & ~four;
+            uint64_t may = 0;
+            const int a = mjSuit(k);
+            const uint32_t others = failing & ~(1u << a);
+            if (open && (others & (others - 1))) {
+                // Two other suits fail to split whatever this one does.
+                may = ShapeKinds(all, n, flags) & open;
+            } else if (open) {
+                SuitAsk ask{};
+                bool splits;
+                if (a < 3) {
+                    ask = SuitFitOf(all.count + 16 * a + 1);
+                    splits = ask.fit.splits;
+                } else {
+                    splits = SuitSplits(all, 3, total[3] - 1);
+                }
+                const uint32_t after = others | uint32_t(!splits) << a;
+                if (!after)
+                    may = MayCompleteKinds(all, n, flags);
+                else if (!(after & (after - 1)))
+                    may = JoinOneSuit(all, __builtin_ctz(after), int(__builtin_ctz(after)) == a ? &ask : nullptr) |
+                          ShapeKinds(all, n, flags);
+                else
+                    may = ShapeKinds(all, n, flags);
+                may &= open;
+            }
+            if (may) {
+                MahjongPlayer c = p;
+                if (i < n) c.hand[i] = p.drawn;
+                c.flags = flags;
+                mahjongStripRed(&c);
+                for (uint64_t b = may; b; b &= b - 1) {
+                    c.drawn = __builtin_ctzll(b);
+                    const AgariInfo* ap = mahjongEvaluateHand(&c);
+                    if (ap && ap->tensu > 0) ready[tried] = true;
+                }
+            }
+            if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
+            ++all.count[k];
+            all.suits += kSuitStep.step[k];
+            if (gone) {
+                all.held |= uint64_t(1) << k;
+                ++all.kinds;
+            }
+            ++tried;
+        }
+        if (ready[j]) out |= 1u << i;
+    }
+    *ready_slots = out;
+    return true;
+}
+
+namespace {
+
+// The kinds that may complete each seat's concealed tiles by their counts,
+// kept by the tiles they were worked out from (a seat's hand changes only
+// on its own turns, while every discard asks the three others).
+struct WinKindsMemo {
+    int32_t hand_count = -1;
+    int32_t kinds[13];
+    bool any_thirteen;
+    uint64_t may;
+};
+WinKindsMemo g_win_kinds[4];
+
+}  // namespace
+
+int mahjongMayWinOn(int pn, int tile, bool ron) {
+    if (!mjValidSeat(pn) || !mjIsKind(tile & MJ_KIND_MASK)) return -1;
+    const MahjongPlayer& p = g_mahjong.player[pn];
+    if (!ValidCounts(p) || p.hand_count % 3 != 1) return -1;
+    // The flags the count test reads: thirteen kinds of any sort only on a
+    // first-turn self-draw.
+    const uint32_t flags = ron ? uint32_t(MJ_FLAG_LON) : p.flags & (MJ_FLAG_FIRST | MJ_FLAG_LON);
+    const bool any_thirteen = (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
+    WinKindsMemo& m = g_win_kinds[pn];
+    bool same = m.hand_count == p.hand_count && m.any_thirteen == any_thirteen;
+    for (int i = 0; i < p.hand_count && same; ++i) same = m.kinds[i] == (p.hand[i] & MJ_KIND_MASK);
+    if (!same) {
+        HandCounts counts;
+        if (!CountConcealed(p, &counts)) return -1;
+        m.may = MayCompleteKinds(counts, p.hand_count, flags);
+        m.hand_count = p.hand_count;
+        m.any_thirteen = any_thirteen;
+        for (int i = 0; i < p.hand_count; ++i) m.kinds[i] = p.hand[i] & MJ_KIND_MASK;
+    }
+    return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
+}
+
 int lon_check(int pn) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
@@ -835,7 +1191,17 @@ int lon_check(int pn) {
     p.flags |= MJ_FLAG_LON;
     if (e.yama_cnt >= 122 - e.kan_cnt) p.flags |= MJ_FLAG_HAITEI;
     mahjong_log("lon_check 1:pn=%d, sutehai=%02x\n", pn, e.sutehai);
-    const AgariInfo* ap = mahjong_calc(pn, e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED));
+    const int tile = e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED);
+    if (!mahjong_log_enabled() && mahjongMayWinOn(pn, tile, true) == 0) {
+        // What the calculation leaves when the counts refuse the tile.
+        MahjongPlayer c = p;
+        e.aka_count = mahjongStripRed(&c) + ((tile & MJ_TILE_RED) ? 1 : 0);
+        mahjongSetValueTables(pn, 1);
+        e.agari_cand_count = 0;
+        p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
+        return 0;
+    }
+    const AgariInfo* ap = mahjong_calc(pn, tile);
     p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
     if (!ap) return 0;
     if (ap->tensu == 0) {
@@ -885,14 +1251,22 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     mahjongSetValueTables(pn, 0);
     int32_t left[64];
     CountNotHeld(c, left);
+    // Only the kinds the counts let through are evaluated; the others would
+    // leave no candidate, which the last kind tried says.
+    HandCounts counts;
+    const uint64_t may = CountConcealed(c, &counts) ? MayCompleteKinds(counts, c.hand_count, c.flags) : 0;
     int n = 0;
+    bool last_refused = false;
     for (int i = 0; i < MJ_KIND_COUNT && n < MAHJONG_WAIT_MAX; ++i) {
         const int k = mahjong_kinds[i];
         if (left[k] <= 0) continue;
+        last_refused = !((may >> k) & 1);
+        if (last_refused) continue;
         c.drawn = k;
         const AgariInfo* ap = mahjongEvaluateHand(&c);
         if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
     }
+    if (last_refused) e.agari_cand_count = 0;
     // Furiten does not depend on the winning tile outside the thirteen-sided
     // wait, which this test leaves out.
     if (n > 0) {

@@ -40,6 +40,21 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables);
 // out leaves none, so its ready test evaluates nothing. ~0 when it cannot tell.
 uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p);
 
+// The riichi check's ready tests of seat pn's hand with its drawn tile, one
+// per different discard, made together: bit i of ready_slots when throwing
+// slot i (hand_count: the drawn tile) leaves a wait with value under riichi.
+// Leaves the engine as ready tests of every different discard in slot order
+// leave it (value tables for riichi). false, and nothing changed, for a hand
+// it cannot take.
+bool mahjongRichiTrials(int pn, uint32_t* ready_slots);
+
+// Whether seat pn's concealed tiles and `tile` pass the count test of an
+// evaluation: 0 when mahjong_calc(pn, tile) can only refuse them by their
+// counts (no result, no candidate), 1 when it may give a result, -1 when the
+// seat's record cannot be told. ron: as a win on a discard (lon_check's
+// flags), else with the seat's own flags (a self-draw).
+int mahjongMayWinOn(int pn, int tile, bool ron);
+
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.
 int lon_check(int pn);

@@ -119,9 +119,20 @@ void mahjongMakeCpkOffers() {
         for (int i = 1; i < 4; i++) all = all && InRichi((E.teban + i) & 3);
         if (all) E.flag_4richi = 1;
     }
+    // The last seat's ron check fills the value tables and the red count,
+    // and empties the candidates, whatever it answers: a seat before it
+    // whose tiles the counts refuse leaves nothing of its check but the
+    // last-tile flag, so its evaluation is not made.
+    const int last = (E.teban + 3) & 3;
+    const bool quick = !mahjong_log_enabled() && mahjongMayWinOn(last, E.sutehai, true) >= 0;
     for (int i = 1; i < 4; i++) {
         int s = (E.teban + i) & 3;
-        int offer = lon_check(s) ? CPK_OFFER_LON : 0;
+        int offer = 0;
+        if (quick && i < 3 && mahjongMayWinOn(s, E.sutehai, true) == 0) {
+            if (WallExhausted()) E.player[s].flags |= MJ_FLAG_HAITEI;
+        } else if (lon_check(s)) {
+            offer = CPK_OFFER_LON;
+        }
         if (!E.flag_4richi) {
             offer |= pon_check(s);
             if (i == 1) offer |= chi_check(s);
@@ -468,19 +479,32 @@ void mahjongListKan() {
     const MahjongPlayer& p = E.player[E.teban];
     if (!p.drawn || WallExhausted()) return;
     if (E.kan_cnt >= 4) return;  // no fifth kan
-    int32_t counts[64] = {};
-    mahjongCountKinds(p.hand, p.hand_count < 16 ? p.hand_count : 16, counts);
-    counts[p.drawn & MJ_KIND_MASK]++;
-    bool pon[64] = {};
+    // Kinds by bit (the 34 kinds are codes below 64), asked only of the
+    // kinds held and tried in code order.
+    const int n = p.hand_count < 16 ? p.hand_count : 16;
+    uint8_t counts[64] = {};
+    uint64_t held = 0;
+    for (int i = 0; i <= n; i++) {
+        const int k = (i < n ? p.hand[i] : p.drawn) & MJ_KIND_MASK;
+        counts[k]++;
+        held |= uint64_t(1) << k;
+    }
+    uint64_t pons = 0;
     for (int m = 0; m < p.meld_count && m < 4; m++) {
         if (p.meld_type[m] >= 1 && p.meld_type[m] <= 3 &&
             (p.meld[m][0] & MJ_KIND_MASK) == (p.meld[m][1] & MJ_KIND_MASK)) {
-            pon[p.meld[m][0] & MJ_KIND_MASK] = true;
+            pons |= uint64_t(1) << (p.meld[m][0] & MJ_KIND_MASK);
         }
     }
+    static const uint64_t kKinds = [] {
+        uint64_t m = 0;
+        for (int k : mahjong_kinds) m |= uint64_t(1) << k;
+        return m;
+    }();
     bool richi = InRichi(E.teban);
-    for (int k : mahjong_kinds) {
-        if (!(counts[k] == 4 || (counts[k] == 1 && pon[k]))) continue;
+    for (uint64_t b = held & kKinds; b; b &= b - 1) {
+        const int k = __builtin_ctzll(b);
+        if (!(counts[k] == 4 || (counts[k] == 1 && ((pons >> k) & 1)))) continue;
         if (richi && !mahjongRichiKanAllowed(E.teban, k)) continue;
         if (E.kan_cand_count < 4) E.kan_cand[E.kan_cand_count++] = k;
         E.action_flags |= MJ_ACT_KAN;

@@ -129,17 +129,36 @@ void mahjongRinshanTumo() {
     E.richi_decl = 0;
 }
 
-void mahjongCheckTumoAgari() {
+// The riichi check's trials will be made (and leave the value tables, the
+// red count and the candidates of their own).
+static bool RichiTrialsFollow() {
+    const MahjongPlayer& p = E.player[E.teban];
+    for (int m = 0; m < p.meld_count; m++) {
+        if (p.meld_type[m] != MJ_MELD_ANKAN) return false;
+    }
+    return !(p.flags & MJ_FLAG_ANY_RICHI) && 122 - E.yama_cnt - E.kan_cnt >= 4 &&
+           (E.tensu[E.teban] >= 1000 || E.rule.word[MJ_RULE_TOBI] != 0);
+}
+
+// trials_follow: the riichi check comes next; a draw the counts refuse then
+// leaves nothing of its calculation that the check's trials do not
+// overwrite, so it is not made.
+static void CheckTumoAgari(bool trials_follow) {
     MahjongPlayer& p = E.player[E.teban];
     if (!p.drawn) return;
     p.flags &= ~MJ_FLAG_LON;
     if (E.yama_cnt >= 122 - E.kan_cnt && !(p.flags & MJ_FLAG_RINSHAN)) p.flags |= MJ_FLAG_HAITEI;
+    if (trials_follow && !mahjong_log_enabled() && RichiTrialsFollow() &&
+        mahjongMayWinOn(E.teban, p.drawn, false) == 0)
+        return;
     AgariInfo* ap = mahjong_calc(E.teban, p.drawn);
     if (ap && ap->tensu > 0) {
         E.action_flags |= MJ_ACT_TUMO;
         E.agari_tensu[E.teban] = ap->tensu;
     }
 }
+
+void mahjongCheckTumoAgari() { CheckTumoAgari(false); }
 
 void mahjongCheckRichi() {
     std::memset(E.richi_ok, 0, sizeof(E.richi_ok));
@@ -151,6 +170,16 @@ void mahjongCheckRichi() {
     if (p.flags & MJ_FLAG_ANY_RICHI) return;
     if (122 - E.yama_cnt - E.kan_cnt < 4) return;
     if (E.tensu[E.teban] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
+
+    uint32_t ready_slots = 0;
+    if (mahjongRichiTrials(E.teban, &ready_slots)) {
+        for (int i = 0; i <= p.hand_count && i < 16; i++) {
+            if (!((ready_slots >> i) & 1)) continue;
+            E.richi_ok[i] = 1;
+            E.action_flags |= MJ_ACT_RICHI;
+        }
+        return;
+    }
 
     const MahjongPlayer saved = p;
     // The trials' value tables are all the same: filled once when the trials
@@ -211,7 +240,7 @@ void mahjongCheckKyushu() {
 
 void mahjongCheckAfterTumo() {
     E.action_flags = 0;
-    mahjongCheckTumoAgari();
+    CheckTumoAgari(true);
     mahjongCheckRichi();
     mahjongListKan();
     mahjongCheckKyushu();

@@ -114,28 +114,27 @@ void mahjongHaipai() {
 }
 
 void mahjong_count_unseen(int pn, int32_t counts[64]) {
-    std::memset(counts, 0, 64 * sizeof(int32_t));
-    for (int k : mahjong_kinds) counts[k] = 4;
-    // Only real kinds are subtracted, so an empty slot or a stray code never
-    // reaches outside the table.
-    auto sub = [&](int tile) {
-        int k = tile & MJ_KIND_MASK;
-        if (mjIsKind(k) && counts[k] > 0) counts[k]--;
-    };
-    for (int i = 0; i < mahjongDoraCount(); i++) sub(E.dora_ind[i]);
+    // Every tile seen is counted by its code (no tile is seen 255 times);
+    // a kind seen four times or more has none left.
+    uint8_t seen[64] = {};
+    auto see = [&](int tile) { ++seen[tile & MJ_KIND_MASK]; };
+    for (int i = 0; i < mahjongDoraCount(); i++) see(E.dora_ind[i]);
     if (mjValidSeat(pn)) {
         const MahjongPlayer& p = E.player[pn];
-        for (int i = 0; i < p.hand_count && i < 16; i++) sub(p.hand[i]);
-        if (p.drawn) sub(p.drawn);
+        for (int i = 0; i < p.hand_count && i < 16; i++) see(p.hand[i]);
+        if (p.drawn) see(p.drawn);
     }
     for (int s = 0; s < 4; s++) {
         const MahjongPlayer& p = E.player[s];
         for (int m = 0; m < p.meld_count && m < 4; m++) {
             int n = p.meld_type[m] <= 3 ? 3 : 4;
-            for (int i = 0; i < n; i++) sub(p.meld[m][i]);
+            for (int i = 0; i < n; i++) see(p.meld[m][i]);
         }
-        for (int i = 0; i < p.river_count && i < 40; i++) sub(p.river[i]);
+        for (int i = 0; i < p.river_count && i < 40; i++) see(p.river[i]);
     }
+    // Only real kinds have copies: other codes stay 0.
+    std::memset(counts, 0, 64 * sizeof(int32_t));
+    for (int k : mahjong_kinds) counts[k] = seen[k] >= 4 ? 0 : 4 - seen[k];
 }
 
 int mahjongDoraValue(int tile) {

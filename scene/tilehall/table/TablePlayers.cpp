@@ -94,9 +94,16 @@ void ManPlayerProc(GameMain* gm, int seat) {
         ManCpkProc(gm, seat);
 }
 
+// Only SetMatihaiData writes an entry, and it leaves a count of 0 or more:
+// an entry still at -1 is as this cleared it, so only the others are cleared
+// again (clearing all 14, some 11 KB, on every turn was the dearest step of a
+// turn's first frame).
 void InitMatihaiData(GameMain* gm) {
-    std::memset(gm->waitCache, 0, sizeof gm->waitCache);
-    for (MjWaitCache& c : gm->waitCache) c.count = -1;
+    for (MjWaitCache& c : gm->waitCache) {
+        if (c.count == -1) continue;
+        std::memset(&c, 0, sizeof c);
+        c.count = -1;
+    }
 }
 
 void SetMatihaiData(GameMain* gm, int seat) {
@@ -110,7 +117,17 @@ void SetMatihaiData(GameMain* gm, int seat) {
     if (n > 16) n = 16;  // the cache shows sixteen; a hand never waits on more
     std::memcpy(c.waits, all, sizeof(WaitEntry) * size_t(n));
     c.count = n;
-    if (n > 0) mahjong_count_unseen(seat, c.unseen);
+    if (n <= 0) return;
+    // The unseen tiles do not depend on the slot, and nothing moves while the
+    // turn is open (a kan starts a new turn and a new cache): an entry of
+    // this turn that has them already lends them.
+    for (const MjWaitCache& other : gm->waitCache) {
+        if (&other != &c && other.count > 0) {
+            std::memcpy(c.unseen, other.unseen, sizeof c.unseen);
+            return;
+        }
+    }
+    mahjong_count_unseen(seat, c.unseen);
 }
 
 void ManTebanProc(GameMain* gm, int seat) {

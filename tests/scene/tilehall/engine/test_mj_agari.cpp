@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "mj_hand_builder.h"
 #include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_score.h"
 #include "tests/support/ParamName.h"
@@ -444,6 +446,281 @@ TEST_F(MjAgari, RiichiCheckMatchesAReadyTestOfEveryDiscard) {
     EXPECT_GT(partly, 300);
     EXPECT_GT(tried, 300);
     EXPECT_GT(offered, 300);
+}
+
+// The furiten test and the wait list skip the kinds whose counts cannot
+// complete: as references, every marked kind calculated and every kind not
+// held four times evaluated, the way the rules state them.
+int FuritenByEveryKind(int pn, bool sided_counts) {
+    const MahjongEngine& e = g_mahjong;
+    const MahjongPlayer& p = e.player[pn];
+    bool seen[64] = {};
+    for (int i = 0; i < p.hand_count; ++i) seen[p.hand[i] & MJ_KIND_MASK] = true;
+    bool sided = p.hand_count >= 13;
+    for (int k : mahjong_yaochu_kinds) sided = sided && seen[k];
+    if (sided) {
+        const int s = e.sutehai & MJ_KIND_MASK;
+        return sided_counts && (e.own_discard[pn][s] || e.passed[pn][s]);
+    }
+    for (int k : mahjong_kinds)
+        if ((e.own_discard[pn][k] || e.passed[pn][k]) && mahjong_calc(pn, k)) return 1;
+    return 0;
+}
+
+int RonByEveryKind(int pn) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    p.flags |= MJ_FLAG_LON;
+    const AgariInfo* ap = mahjong_calc(pn, e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED));
+    p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
+    if (!ap || ap->tensu == 0) return 0;
+    e.agari_tensu[pn] = ap->tensu;
+    const AgariInfo result = *ap;
+    const int furiten = FuritenByEveryKind(pn, true);
+    e.agari = result;
+    return furiten ? 0 : 1;
+}
+
+int WaitsByEveryKind(int pn, WaitEntry* out) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer c = e.player[pn];
+    e.aka_count = mahjongStripRed(&c);
+    if (c.hand_count % 3 != 1) return 0;
+    c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
+    mahjongSetValueTables(pn, 0);
+    int32_t left[64] = {};
+    for (int k : mahjong_kinds) left[k] = 4;
+    for (int i = 0; i < c.hand_count; ++i) --left[c.hand[i] & MJ_KIND_MASK];
+    for (int m = 0; m < c.meld_count; ++m)
+        if (c.meld_type[m] == MJ_MELD_ANKAN) left[c.meld[m][0] & MJ_KIND_MASK] -= 4;
+    int n = 0;
+    for (int k : mahjong_kinds) {
+        if (left[k] <= 0) continue;
+        c.drawn = k;
+        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        if (!ap || ap->tensu <= 0) continue;
+        WaitEntry& w = out[n++];
+        w = WaitEntry{};
+        w.tile = k;
+        w.tensu = ap->tensu;
+        w.fan = ap->fan;
+        w.hu = ap->hu;
+        for (int i = 0; i < ap->yaku_count; ++i) {
+            const int id = ap->yaku[i].id;
+            if (id < 32)
+                w.yaku_mask_lo |= 1u << id;
+            else if (id < 64)
+                w.yaku_mask_hi |= 1u << (id - 32);
+        }
+    }
+    if (n > 0) {
+        const uint8_t furiten = static_cast<uint8_t>(FuritenByEveryKind(pn, false));
+        for (int i = 0; i < n; ++i) out[i].furiten = furiten;
+    }
+    return n;
+}
+
+// Hands near a win under a table of furiten marks (none, discards and
+// passes at random, the hand's own kinds and their neighbours, which are
+// often waits), each asked for its waits, furiten and a ron on a discard
+// (half the time a wait): answers, wait entries and the whole engine as the
+// references leave them, from an engine holding a stale result.
+TEST_F(MjAgari, WaitsFuritenAndRonMatchCalculatingEveryKind) {
+    NearWins gen;
+    const uint32_t kFlags[] = {0, MJ_FLAG_RICHI, MJ_FLAG_FIRST | MJ_FLAG_IPPATSU, MJ_FLAG_RICHI | MJ_FLAG_IPPATSU};
+    enum Marks { kNone, kRandom, kNearHand, kMarkKinds };
+    int waits = 0, furiten = 0, rons = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.bakaze = gen.any(2);
+        if (!gen.Seat(2, 1, gen.any(3) == 0 ? 1 : 0)) continue;
+        MahjongPlayer& p = g_mahjong.player[2];
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = kFlags[gen.any(4)];
+        const int marks = gen.any(kMarkKinds);
+        for (int k : mahjong_kinds) {
+            bool near = false;
+            for (int i = 0; i < p.hand_count; ++i) near = near || std::abs((p.hand[i] & MJ_KIND_MASK) - k) <= 2;
+            const bool mark = marks == kRandom ? gen.any(6) == 0 : marks == kNearHand && near && gen.any(4) == 0;
+            if (mark) (gen.any(2) ? g_mahjong.own_discard : g_mahjong.passed)[2][k] = 1;
+        }
+        g_mahjong.sutehai = gen.kind();
+        if (mjNumber(g_mahjong.sutehai) == 5 && mjSuit(g_mahjong.sutehai) < 3 && gen.any(2))
+            g_mahjong.sutehai |= MJ_TILE_RED;
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        SCOPED_TRACE(round);
+
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        WaitEntry want[MAHJONG_WAIT_MAX], got[MAHJONG_WAIT_MAX];
+        std::memset(want, 0, sizeof want);
+        std::memset(got, 0, sizeof got);
+        const int wantN = WaitsByEveryKind(2, want);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ASSERT_EQ(wantN, mahjongListWaits(2, got));
+        ASSERT_EQ(0, std::memcmp(want, got, sizeof want));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        waits += wantN > 0;
+        furiten += wantN > 0 && want[0].furiten;
+
+        // The discard: half the time one of the waits.
+        if (wantN > 0 && gen.any(2)) before.sutehai = want[gen.any(wantN)].tile;
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        const int wantRon = RonByEveryKind(2);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ASSERT_EQ(wantRon, lon_check(2));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        rons += wantRon;
+    }
+    // The hands reach waits, furiten waits and wins, not only refusals.
+    EXPECT_GT(waits, 500);
+    EXPECT_GT(furiten, 100);
+    EXPECT_GT(rons, 100);
+}
+
+// The offers after a discard skip the ron checks of seats before the last
+// whose tiles the counts refuse (their tile kinds kept per seat): offers and
+// the whole engine as three ron checks in turn order leave them. Each round
+// asks twice, the second time after one seat's hand changed by a tile, by
+// a call (three tiles fewer, a meld more) or not at all.
+TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
+    NearWins gen;
+    enum Change { kSame, kOneTile, kCalled, kChanges };
+    int wins = 0, quick = 0;
+    for (int round = 0; round < 1500; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.mahjong_mode = MAHJONG_MODE_KYOKU;
+        g_mahjong.teban = gen.any(4);
+        if (gen.any(6) == 0) g_mahjong.yama_cnt = 122;  // the last discard
+        bool seated = true;
+        for (int i = 1; i < 4 && seated; ++i) {
+            const int s = (g_mahjong.teban + i) & 3;
+            seated = gen.Seat(s, 1, gen.any(3) == 0 ? 1 : 0);
+            mahjongSortTiles(g_mahjong.player[s].hand, g_mahjong.player[s].hand_count);
+            if (gen.any(3) == 0) g_mahjong.own_discard[s][gen.kind()] = 1;
+        }
+        if (!seated) continue;
+        for (int ask = 0; ask < 2; ++ask) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " ask " << ask);
+            if (ask == 1) {
+                MahjongPlayer& p = g_mahjong.player[(g_mahjong.teban + 1 + gen.any(3)) & 3];
+                const int change = gen.any(kChanges);
+                if (change == kOneTile) p.hand[gen.any(p.hand_count)] = gen.kind();
+                if (change == kCalled && p.hand_count > 3 && p.meld_count < 4) {
+                    p.hand_count -= 3;
+                    const int k = gen.kind();
+                    p.meld_type[p.meld_count] = MJ_MELD_PON;
+                    for (int i = 0; i < 3; ++i) p.meld[p.meld_count][i] = k;
+                    ++p.meld_count;
+                }
+            }
+            // Half the time a discard one of the seats may win on.
+            g_mahjong.sutehai = gen.kind();
+            if (gen.any(2)) {
+                const MahjongPlayer& w = g_mahjong.player[(g_mahjong.teban + 1 + gen.any(3)) & 3];
+                if (w.hand_count > 0) g_mahjong.sutehai = w.hand[gen.any(w.hand_count)] & MJ_KIND_MASK;
+            }
+            std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+            g_mahjong.agari_cand_count = 7;
+            g_mahjong.aka_count = -1;
+            static MahjongEngine before, expected;
+            std::memcpy(&before, &g_mahjong, sizeof before);
+            int lon[4] = {};
+            for (int i = 1; i < 4; ++i) lon[(g_mahjong.teban + i) & 3] = lon_check((g_mahjong.teban + i) & 3);
+            std::memcpy(&expected, &g_mahjong, sizeof expected);
+            std::memcpy(&g_mahjong, &before, sizeof before);
+            mahjongMakeCpkOffers();
+            for (int s = 0; s < 4; ++s) {
+                ASSERT_EQ(lon[s], g_mahjong.cpk_offer[s] & CPK_OFFER_LON) << "seat " << s;
+                wins += lon[s];
+            }
+            // The offers are the calls' own; all else as the ron checks left it.
+            std::memcpy(expected.cpk_offer, g_mahjong.cpk_offer, sizeof expected.cpk_offer);
+            std::memcpy(expected.cpk_tbl, g_mahjong.cpk_tbl, sizeof expected.cpk_tbl);
+            expected.cpk_cnt2 = g_mahjong.cpk_cnt2;
+            expected.flag_4richi = g_mahjong.flag_4richi;
+            ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+            for (int i = 1; i < 3; ++i) quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai, true) == 0;
+        }
+    }
+    EXPECT_GT(wins, 200);   // seats that win, before the last one too
+    EXPECT_GT(quick, 1000);  // seats answered by their counts
+}
+
+// After a draw the win test is not calculated when the counts refuse the
+// draw and the riichi check follows: the checks together must leave the
+// engine as each made in turn, under a table of seat states (riichi, an
+// open meld, a wall near its end, points below a stick, first turn).
+TEST_F(MjAgari, TheChecksAfterADrawLeaveTheEngineAsEachMadeInTurn) {
+    NearWins gen;
+    enum State { kPlain, kInRichi, kOpenMeld, kWallEnd, kPoor, kFirst, kStates };
+    int wins = 0, riichi = 0, kan_seats = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.rule.word[MJ_RULE_URA] = gen.any(2);
+        g_mahjong.teban = gen.any(4);
+        for (int& t : g_mahjong.tensu) t = 25000;
+        if (!gen.Seat(g_mahjong.teban, 0, gen.any(4))) continue;
+        MahjongPlayer& p = g_mahjong.player[g_mahjong.teban];
+        const int state = gen.any(kStates);
+        if (state != kOpenMeld && p.meld_count) std::fill(p.meld_type, p.meld_type + p.meld_count, int(MJ_MELD_ANKAN));
+        if (state == kInRichi) p.flags |= MJ_FLAG_RICHI;
+        if (state == kWallEnd) g_mahjong.yama_cnt = 119 + gen.any(4);
+        if (state == kPoor) g_mahjong.tensu[g_mahjong.teban] = 500;
+        if (state == kFirst) p.flags |= MJ_FLAG_FIRST;
+        p.drawn = p.hand[--p.hand_count];
+        p.hand[p.hand_count] = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        static MahjongEngine before, expected;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        g_mahjong.action_flags = 0;
+        mahjongCheckTumoAgari();
+        mahjongCheckRichi();
+        mahjongListKan();
+        mahjongCheckKyushu();
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        SCOPED_TRACE(round);
+        mahjongCheckAfterTumo();
+        ASSERT_EQ(expected.action_flags, g_mahjong.action_flags);
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        // The kan candidates as the rules count them: four of a kind with the
+        // draw, or one beside a pon of it, in kind order.
+        std::vector<int> kans;
+        if (g_mahjong.yama_cnt < 122 - g_mahjong.kan_cnt) {
+            for (int k : mahjong_kinds) {
+                int held = (p.drawn & MJ_KIND_MASK) == k;
+                for (int i = 0; i < p.hand_count; ++i) held += (p.hand[i] & MJ_KIND_MASK) == k;
+                bool pon = false;
+                for (int m = 0; m < p.meld_count; ++m)
+                    pon = pon || (p.meld_type[m] >= 1 && p.meld_type[m] <= 3 && (p.meld[m][0] & MJ_KIND_MASK) == k &&
+                                  (p.meld[m][1] & MJ_KIND_MASK) == k);
+                if ((held == 4 || (held == 1 && pon)) &&
+                    (!(p.flags & MJ_FLAG_ANY_RICHI) || mahjongRichiKanAllowed(g_mahjong.teban, k)) && kans.size() < 4)
+                    kans.push_back(k);
+            }
+        }
+        ASSERT_EQ(std::vector<int>(g_mahjong.kan_cand, g_mahjong.kan_cand + g_mahjong.kan_cand_count), kans);
+        kan_seats += !kans.empty();
+        wins += (g_mahjong.action_flags & MJ_ACT_TUMO) != 0;
+        riichi += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
+    }
+    EXPECT_GT(wins, 200);      // draws that win
+    EXPECT_GT(riichi, 300);    // hands the riichi check offers
+    EXPECT_GT(kan_seats, 100);  // and kans
 }
 
 // --- Ron, furiten ------------------------------------------------------------

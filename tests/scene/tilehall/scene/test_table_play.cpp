@@ -26,6 +26,8 @@
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/table/GameMain.h"
 #include "scene/tilehall/table/TableHelpers.h"
 #include "tests/scene/tilehall/parlour/ParlourKitTest.h"
@@ -277,6 +279,90 @@ TEST_F(TablePlay, ATimeOutDiscardsTheTileUnderTheCursor) {
     const int tile = E().player[0].hand[12];
     ASSERT_TRUE(RunUntil([&] { return E().player[0].river_count == 1; }, 40));
     EXPECT_EQ(tile, E().player[0].river[0] & 0xFF);
+}
+
+// The wait cache is cleared entry by entry (only the ones a turn filled): a
+// new turn must find it as a full clear leaves it, whichever slots the last
+// turn visited and whether they had waits.
+TEST_F(TablePlay, ANewTurnFindsTheWaitCacheAsAFullClearLeavesIt) {
+    struct Case {
+        const char* hand;
+        const char* draw;
+        int lefts;  // cursor moves left from the drawn tile
+    };
+    const Case cases[] = {
+        {"123m456p789s1122z", "3z", 3},  // ready after most discards: waits kept
+        {"123m456p789s1122z", "3z", 0},  // only the drawn tile's slot
+        {"159m159p159s1357z", "2z", 5},  // no waits anywhere: counts of 0
+        {"1112345678999m", "5p", 6},     // the nine gates' many waits
+    };
+    MjWaitCache cleared[14];
+    std::memset(cleared, 0, sizeof cleared);
+    for (MjWaitCache& c : cleared) c.count = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hand) + " +" + c.draw + " lefts " + std::to_string(c.lefts));
+        StartHand();
+        E().mahjong_mode = MAHJONG_MODE_KYOKU;
+        table_.player[0].m_mode = 0;
+        table_.player[0].m_mode2 = 0;
+        OwnTurn(c.hand, c.draw);
+        Frame();  // the drawn tile's slot
+        for (int i = 0; i < c.lefts; ++i) Press(kPadLeft);
+        int filled = 0;
+        for (const MjWaitCache& w : gm_.waitCache) filled += w.count >= 0;
+        EXPECT_EQ(c.lefts + 1, filled);
+        InitMatihaiData(&gm_);
+        EXPECT_EQ(0, std::memcmp(cleared, gm_.waitCache, sizeof cleared));
+    }
+}
+
+// Entries of one turn share what does not depend on the slot: every entry
+// must still hold what a fresh count of its slot gives, also on the turn
+// after a kan (a dora indicator more and four tiles in a meld).
+TEST_F(TablePlay, EveryWaitEntryHoldsWhatAFreshCountOfItsSlotGives) {
+    struct Case {
+        const char* hand;
+        const char* draws;
+        bool kan;  // SQUARE and CIRCLE on the first turn, then the replacement's turn
+    };
+    const Case cases[] = {
+        {"123m456p789s1122z", "2z", false},
+        {"1112345678999m", "5p", false},
+        {"1111m234p567p11z3s", "3s", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hand);
+        StartHand();
+        E().mahjong_mode = MAHJONG_MODE_KYOKU;
+        table_.player[0].m_mode = 0;
+        table_.player[0].m_mode2 = 0;
+        // Tiles the seat cannot see elsewhere: another seat's discards.
+        for (const int32_t t : mjtest::Tiles("1z3s5p9m")) E().player[2].river[E().player[2].river_count++] = t;
+        E().yama[135] = mjtest::Tile("7p");  // the replacement tile
+        OwnTurn(c.hand, c.draws);
+        if (c.kan) {
+            Frame();
+            Press(kPadSquare);
+            Press(kPadCircle);
+            ASSERT_TRUE(RunUntil([&] { return E().player[0].meld_count == 1 && table_.player[0].m_mode2 == 5; }, 60));
+        }
+        Frame();
+        for (int i = 0; i < 5; ++i) Press(kPadLeft);
+        int checked = 0;
+        for (int slot = 0; slot < 14; ++slot) {
+            const MjWaitCache& w = gm_.waitCache[slot];
+            if (w.count < 0) continue;
+            WaitEntry fresh[MAHJONG_WAIT_MAX] = {};
+            ASSERT_EQ(mahjongSimulateDiscardWaits(0, slot, fresh), w.count) << "slot " << slot;
+            EXPECT_EQ(0, std::memcmp(fresh, w.waits, sizeof(WaitEntry) * size_t(w.count))) << "slot " << slot;
+            if (w.count == 0) continue;
+            int32_t unseen[64];
+            mahjong_count_unseen(0, unseen);
+            EXPECT_EQ(0, std::memcmp(unseen, w.unseen, sizeof unseen)) << "slot " << slot;
+            ++checked;
+        }
+        EXPECT_GE(checked, 2);
+    }
 }
 
 TEST_F(TablePlay, AnAnswerIsPassedUnaskedWhenItCanNoLongerBeCarriedOut) {
