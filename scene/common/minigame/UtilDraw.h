@@ -79,6 +79,11 @@ void Util_MakeGimName(char* out, int size, const char* sheetName);
 // order, with no look-up, and returns true; a run made under other tables or
 // another texture set, or one during which anything else was drawn or a
 // sprite was refused, draws nothing and returns false (make it again).
+// Util_DrawSpriteRunMoved moves the run by how far the draw offset has
+// moved since it was made (or last moved) and draws it: the same quads a
+// fresh drawing at the offset now makes, for a run drawn only through calls
+// that take the offset; a run that drew through a NoOffset call is drawn
+// only while the offset is as it was, and returns false otherwise.
 struct UtilSpriteRun {
     struct Quad {
         const QwTexture* texture;
@@ -86,10 +91,13 @@ struct UtilSpriteRun {
     };
     std::vector<Quad> quads;
     uint32_t generation = 0;  // the kit's when made; 0 never made or spoilt
+    int offsetX = 0, offsetY = 0;  // the draw offset its quads are at
+    bool fixedPlaces = false;      // a sprite was drawn through a NoOffset call
 };
 void Util_BeginSpriteRun(UtilSpriteRun* run);
 void Util_EndSpriteRun();
 bool Util_DrawSpriteRun(const UtilSpriteRun& run);
+bool Util_DrawSpriteRunMoved(UtilSpriteRun& run);
 
 // Text (zero-terminated; angle in degrees).
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text);

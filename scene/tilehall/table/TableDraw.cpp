@@ -126,15 +126,30 @@ struct KeptDrawing {
     UtilSpriteRun run;
 };
 
-template <typename Key, typename Draw>
-void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+// A run whose sprites follow the draw offset (the screen shake) is drawn
+// moved with it, so its key leaves the offset out; one whose places do not
+// follow it (NoOffset calls, or the offset taken back out) is drawn in place.
+template <bool kMoves, typename Key, typename Draw>
+void DrawKeptWith(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
     static_assert(std::has_unique_object_representations_v<Key>, "a key compared by its bytes has no padding");
-    if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 && Util_DrawSpriteRun(kept.run)) return;
+    if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 &&
+        (kMoves ? Util_DrawSpriteRunMoved(kept.run) : Util_DrawSpriteRun(kept.run)))
+        return;
     Util_BeginSpriteRun(&kept.run);
     draw();
     Util_EndSpriteRun();
     kept.key = key;
     kept.made = true;
+}
+
+template <typename Key, typename Draw>
+void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    DrawKeptWith<true>(kept, key, draw);
+}
+
+template <typename Key, typename Draw>
+void DrawKeptInPlace(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    DrawKeptWith<false>(kept, key, draw);
 }
 
 }  // namespace
@@ -454,7 +469,7 @@ struct OwnTiles {
 
 struct OwnHandKey {
     OwnTiles player;
-    int32_t seat, dy, dx, offsetY, mode, inPlay;
+    int32_t seat, dy, mode, inPlay;
     int32_t marks[5], markCount, callLayout;  // a call or kan being chosen or confirmed
     int32_t drawnHere;                        // the seat's drawn tile is in play
     int32_t lift;                             // the hand slot lifted on the seat's turn, -1 none
@@ -473,8 +488,6 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     k.player.drawn = p.drawn;
     k.seat = seat;
     k.dy = SlidePixels(gm);
-    k.dx = Util_GetDrawOffsetX();
-    k.offsetY = Util_GetDrawOffsetY();
     k.mode = gm->resultKind[seat & 3];
     k.inPlay = gm->m_scene1 == GMP_KYOKU;
     const uint64_t dora = s_frameDoraKnown ? s_frameDoraKinds : DoraKinds();
@@ -953,7 +966,7 @@ namespace {
 
 // What the centre panel's sprites read.
 struct CentreKey {
-    int32_t dx, dy, dispSeat, deadWallMode, kanCnt, honba, kyotaku, yamaCnt, oya, bakaze;
+    int32_t dispSeat, deadWallMode, kanCnt, honba, kyotaku, yamaCnt, oya, bakaze;
     int32_t dice[2];
     int32_t deadWall[10];  // yama[121..130]
     int32_t riichi[4], startTensu[4];
@@ -961,8 +974,6 @@ struct CentreKey {
 
 CentreKey CentreKeyOf(const GameMain* gm) {
     CentreKey k{};
-    k.dx = Util_GetDrawOffsetX();
-    k.dy = Util_GetDrawOffsetY();
     k.dispSeat = gm->dispSeat;
     k.deadWallMode = gm->deadWallMode;
     k.kanCnt = E.kan_cnt;
@@ -983,7 +994,7 @@ CentreKey CentreKeyOf(const GameMain* gm) {
 
 // What every seat's key reads alike, asked once a frame.
 struct SeatFrame {
-    int32_t dx, dy, inPlay, callSource;
+    int32_t inPlay, callSource;
     uint32_t dora[2];
 };
 
@@ -1016,7 +1027,7 @@ RiverKey RiverKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
 struct HandKey {
     int32_t meld[4][4];
     int32_t meldType[4];
-    int32_t meldCount, place, dx, dy;
+    int32_t meldCount, place;
 };
 struct OtherHandKey {
     HandKey melds;
@@ -1024,22 +1035,20 @@ struct OtherHandKey {
     int32_t handCount, drawn, resultKind, slide, drawnShown;
 };
 
-HandKey HandKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+HandKey HandKeyOf(const GameMain* gm, int seat) {
     HandKey k;
     const MahjongPlayer& p = E.player[seat & 3];
     std::memcpy(k.meld, p.meld, sizeof k.meld);
     std::memcpy(k.meldType, p.meld_type, sizeof k.meldType);
     k.meldCount = p.meld_count;
     k.place = Place(gm, seat);
-    k.dx = frame.dx;
-    k.dy = frame.dy;
     return k;
 }
 
-OtherHandKey OtherHandKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+OtherHandKey OtherHandKeyOf(const GameMain* gm, int seat) {
     OtherHandKey k;
     const MahjongPlayer& p = E.player[seat & 3];
-    k.melds = HandKeyOf(gm, frame, seat);
+    k.melds = HandKeyOf(gm, seat);
     k.resultKind = gm->resultKind[seat & 3];
     k.handCount = p.hand_count;
     if (k.resultKind != 0) {
@@ -1063,18 +1072,16 @@ void SeatRiver(GameMain* gm, int seat) {
 // background and the dead wall, and the riichi sticks (the counters between
 // them are drawn from the centre's own key).
 struct DeadWallKey {
-    int32_t dx, dy, deadWallMode, kanCnt;
+    int32_t deadWallMode, kanCnt;
     int32_t deadWall[10];
 };
 struct SticksKey {
-    int32_t dx, dy, dispSeat;
+    int32_t dispSeat;
     int32_t riichi[4];
 };
 
 DeadWallKey DeadWallKeyOf(const CentreKey& c) {
     DeadWallKey k{};
-    k.dx = c.dx;
-    k.dy = c.dy;
     k.deadWallMode = c.deadWallMode;
     k.kanCnt = c.kanCnt;
     std::memcpy(k.deadWall, c.deadWall, sizeof k.deadWall);
@@ -1083,8 +1090,6 @@ DeadWallKey DeadWallKeyOf(const CentreKey& c) {
 
 SticksKey SticksKeyOf(const CentreKey& c) {
     SticksKey k{};
-    k.dx = c.dx;
-    k.dy = c.dy;
     k.dispSeat = c.dispSeat;
     std::memcpy(k.riichi, c.riichi, sizeof k.riichi);
     return k;
@@ -1093,15 +1098,13 @@ SticksKey SticksKeyOf(const CentreKey& c) {
 // What the scores, seat winds, dice and start marker read: a draw from the
 // wall leaves them as they are.
 struct ScoresKey {
-    int32_t dx, dy, dispSeat, oya, bakaze;
+    int32_t dispSeat, oya, bakaze;
     int32_t dice[2];
     int32_t riichi[4], startTensu[4];
 };
 
 ScoresKey ScoresKeyOf(const CentreKey& c) {
     ScoresKey k{};
-    k.dx = c.dx;
-    k.dy = c.dy;
     k.dispSeat = c.dispSeat;
     k.oya = c.oya;
     k.bakaze = c.bakaze;
@@ -1147,8 +1150,6 @@ void mj_TableDraw_Table(GameMain* gm) {
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
     // Each seat in its own order (mj_TableDraw_RightSeat and the others).
     SeatFrame frame;
-    frame.dx = centre.dx;
-    frame.dy = centre.dy;
     frame.inPlay = gm->m_scene1 == GMP_KYOKU;
     frame.callSource = gm->callSource;
     frame.dora[0] = uint32_t(s_frameDoraKinds);
@@ -1157,33 +1158,33 @@ void mj_TableDraw_Table(GameMain* gm) {
         DrawKept(s_keptRivers[place], RiverKeyOf(gm, frame, seat), [gm, seat] { SeatRiver(gm, seat); });
     };
     river(1, right);
-    DrawKept(s_keptHands[1], OtherHandKeyOf(gm, frame, right), [gm, right] {
+    DrawKept(s_keptHands[1], OtherHandKeyOf(gm, right), [gm, right] {
         mj_TableDraw_Melds(gm, right);
         OtherHand(gm, right, 1);
     });
-    DrawKept(s_keptHands[2], OtherHandKeyOf(gm, frame, opposite), [gm, opposite] {
+    DrawKept(s_keptHands[2], OtherHandKeyOf(gm, opposite), [gm, opposite] {
         OtherHand(gm, opposite, 2);
         mj_TableDraw_Melds(gm, opposite);
     });
     river(2, opposite);
-    const OtherHandKey leftHand = OtherHandKeyOf(gm, frame, left);
+    const OtherHandKey leftHand = OtherHandKeyOf(gm, left);
     DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
     river(3, left);
     DrawKept(s_keptLeftMelds, leftHand, [gm, left] { mj_TableDraw_Melds(gm, left); });
     river(0, own);
-    DrawKept(s_keptOwnMelds, HandKeyOf(gm, frame, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
+    DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
     if (gm->m_scene1 == GMP_KYOKU)
-        DrawKept(s_keptToggles, ToggleKey{gm->autoDiscard, gm->noCalls, gm->mode},
-                 [gm] { mj_TableDraw_ToggleStrip(gm); });
+        DrawKeptInPlace(s_keptToggles, ToggleKey{gm->autoDiscard, gm->noCalls, gm->mode},
+                        [gm] { mj_TableDraw_ToggleStrip(gm); });
     if ((gm->m_scene1 == GMP_KYOKU_END && gm->m_scene2 == 500) || gm->greetingShown) {
         mj_TableDraw_ContinuePrompt(gm);
         mj_TableDraw_Countdown(gm, gm->waitCounter, 463, 224);
     }
-    DrawKept(s_keptRoundBar, RoundBarKey{E.bakaze, E.kyoku, E.honba}, [] { mj_TableDraw_RoundBar(); });
+    DrawKeptInPlace(s_keptRoundBar, RoundBarKey{E.bakaze, E.kyoku, E.honba}, [] { mj_TableDraw_RoundBar(); });
     if (gm->limitOn && gm->countdownRunning) mj_TableDraw_TurnTimer(gm);
     if (gm->table->player[own].m_mode2 == 5 && !gm->holdLShown) mj_TableDraw_WaitInfo(gm, own);
     if (gm->greetingShown) mj_TableDraw_SpeechPanels(gm);

@@ -403,6 +403,11 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              gm_.deadWallMode = 2;
          }},
         {"the draw offset", [] { Util_SetDrawOffsetX(6); }},
+        {"the screen shakes", [] { Util_SetDrawOffsetY(-4); }},
+        {"the shake turns", [] { Util_SetDrawOffsetY(3); }},
+        {"a discard while the screen shakes",
+         [] { g_mahjong.player[0].river[g_mahjong.player[0].river_count++] = 0x26; }},
+        {"the shake is over", [] { Util_SetDrawOffsetY(0); }},
         {"the cursor on the own turn", [this] { gm_.handCursor = 5; }},
         {"a riichi request greys tiles",
          [this] {
@@ -429,7 +434,8 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"a tile of an open hand", [] { g_mahjong.player[1].hand[0] = 0x19; }},
         {"the opposite hand shown open", [this] { gm_.resultKind[2] = 1; }},
         {"the drawn tile of an open hand", [] { g_mahjong.player[2].drawn = 0x28; }},
-        {"a hidden hand's tiles sorted anew", [] { std::swap(g_mahjong.player[3].hand[0], g_mahjong.player[3].hand[1]); }},
+        {"a hidden hand's tiles sorted anew",
+         [] { std::swap(g_mahjong.player[3].hand[0], g_mahjong.player[3].hand[1]); }},
         {"a tile being declared for riichi",
          [this] {
              gm_.richiActive = 1;
@@ -479,6 +485,7 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
                                    << " fresh";
     }
     Util_SetDrawOffsetX(0);
+    Util_SetDrawOffsetY(0);
 }
 
 }  // namespace
