@@ -224,9 +224,18 @@ void Util_BeginSpriteRun(UtilSpriteRun* run) {
 }
 void Util_EndSpriteRun() { s_keeping = nullptr; }
 
+bool Util_ContinueSpriteRun(UtilSpriteRun* run) {
+    if (!run || run->generation != s_generation || run->offsetX != s_offsetX || run->offsetY != s_offsetY) return false;
+    s_keeping = run;
+    return true;
+}
+
 bool Util_DrawSpriteRun(const UtilSpriteRun& run) {
     if (run.generation != s_generation) return false;
     SpoilKeeping();  // a run kept while another is drawn would miss its quads
+    // A table draws a few hundred kept quads a frame: the loop's own steps
+    // are shared by four.
+#pragma GCC unroll 4
     for (const UtilSpriteRun::Quad& q : run.quads) TexturedPrimitive::Draw(q.texture, q.v, 1);
     return true;
 }

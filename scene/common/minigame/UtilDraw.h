@@ -98,6 +98,10 @@ void Util_BeginSpriteRun(UtilSpriteRun* run);
 void Util_EndSpriteRun();
 bool Util_DrawSpriteRun(const UtilSpriteRun& run);
 bool Util_DrawSpriteRunMoved(UtilSpriteRun& run);
+// Keeps on adding to a run that is current and at the offset now (as one
+// just drawn is): the sprites drawn until Util_EndSpriteRun join its end.
+// False, and nothing kept, for a run stale, spoilt or at another offset.
+bool Util_ContinueSpriteRun(UtilSpriteRun* run);
 
 // Text (zero-terminated; angle in degrees).
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text);

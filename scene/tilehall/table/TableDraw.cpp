@@ -278,21 +278,31 @@ int mj_TableDraw_OwnDrawnX(int n) { return 54 + 4 + 25 * n; }
 // Seats
 // ---------------------------------------------------------------------------
 
-void mj_TableDraw_Discards(GameMain* gm, int seat) {
+namespace {
+
+// River tile i of a seat at `along` pixels from its row's start.
+void DrawDiscard(const GameMain* gm, int seat, int place, int i, int along) {
     static const int kStyle[4] = {0, 2, 1, 3};
     static const int kRiichiStyle[4] = {2, 1, 3, 0};
+    const MahjongPlayer& p = E.player[seat & 3];
+    int x, y, turned;
+    RiverPlaceAlong(place, i, p.richi_index, along, &x, &y, &turned);
+    uint32_t colour = MJ_TINT_WHITE;
+    if (gm->callSource >= 0 && !(seat == gm->callSource && i == p.river_count - 1)) colour = MJ_TINT_GREY;
+    const int tile = p.river[i] & 0xFF;
+    mj_TableDraw_Tile(x, y, tile, TileTint(gm, tile, colour), turned ? kRiichiStyle[place] : kStyle[place]);
+}
+
+}  // namespace
+
+void mj_TableDraw_Discards(GameMain* gm, int seat) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int place = Place(gm, seat);
     // Each tile's place runs on from the one before (mj_TableDraw_RiverPlace's sum).
     int along = 0;
     for (int i = 0; i < p.river_count && i < 40; ++i) {
         along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
-        int x, y, turned;
-        RiverPlaceAlong(place, i, p.richi_index, along, &x, &y, &turned);
-        uint32_t colour = MJ_TINT_WHITE;
-        if (gm->callSource >= 0 && !(seat == gm->callSource && i == p.river_count - 1)) colour = MJ_TINT_GREY;
-        const int tile = p.river[i] & 0xFF;
-        mj_TableDraw_Tile(x, y, tile, TileTint(gm, tile, colour), turned ? kRiichiStyle[place] : kStyle[place]);
+        DrawDiscard(gm, seat, place, i, along);
     }
 }
 
@@ -1133,6 +1143,40 @@ KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
 KeptDrawing<OwnHandKey> s_keptOwnHand;
 
+// Whether `now` is `was` with one tile discarded and nothing else the river
+// reads changed, while no call greys the tiles before it (the last tile's
+// tint changes with a call) and no riichi tile waits after them: the river
+// drawn afresh is then the kept run and the new tile after it.
+bool OnlyATileAdded(const RiverKey& was, const RiverKey& now) {
+    if (now.riverCount != was.riverCount + 1 || now.riverCount > 40 || now.pendingSlot >= 0 ||
+        now.frame.callSource >= 0)
+        return false;
+    RiverKey same = was;
+    same.riverCount = now.riverCount;
+    same.river[was.riverCount] = now.river[was.riverCount];
+    return std::memcmp(&same, &now, sizeof now) == 0;
+}
+
+void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
+    KeptDrawing<RiverKey>& kept = s_keptRivers[place];
+    const RiverKey key = RiverKeyOf(gm, frame, seat);
+    if (kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
+        Util_DrawSpriteRunMoved(kept.run)) {
+        const int i = key.riverCount - 1;
+        int along = 0;
+        for (int k = i / 10 * 10 + 1; k <= i; ++k) along += RiverStep(place, k, key.richiIndex);
+        // A run just drawn takes more at the offset now; should it not, the
+        // tile is drawn anyway and the run made again next frame.
+        const bool keeping = Util_ContinueSpriteRun(&kept.run);
+        DrawDiscard(gm, seat, place, i, along);
+        if (keeping) Util_EndSpriteRun();
+        kept.key = key;
+        kept.made = keeping;
+        return;
+    }
+    DrawKept(kept, key, [gm, seat] { SeatRiver(gm, seat); });
+}
+
 }  // namespace
 
 void mj_TableDraw_Table(GameMain* gm) {
@@ -1154,9 +1198,7 @@ void mj_TableDraw_Table(GameMain* gm) {
     frame.callSource = gm->callSource;
     frame.dora[0] = uint32_t(s_frameDoraKinds);
     frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
-    const auto river = [gm, &frame](int place, int seat) {
-        DrawKept(s_keptRivers[place], RiverKeyOf(gm, frame, seat), [gm, seat] { SeatRiver(gm, seat); });
-    };
+    const auto river = [gm, &frame](int place, int seat) { DrawRiver(gm, frame, place, seat); };
     river(1, right);
     DrawKept(s_keptHands[1], OtherHandKeyOf(gm, right), [gm, right] {
         mj_TableDraw_Melds(gm, right);

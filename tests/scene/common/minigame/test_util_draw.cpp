@@ -333,6 +333,55 @@ TEST_F(UtilDrawTest, AStaleOrSpoiltRunDrawsNothing) {
     EXPECT_FALSE(Util_DrawSpriteRun(never));
 }
 
+// A run just drawn takes more sprites at its end: drawn again it is the
+// sprites it had and the new ones. A run stale, spoilt or kept at another
+// offset takes none (nothing is kept into it).
+TEST_F(UtilDrawTest, ARunJustDrawnTakesMoreSpritesAtItsEnd) {
+    const struct {
+        const char* what;
+        void (*afterwards)(const UtilTables*);
+        size_t quadsAfter;  // what the run draws afterwards
+    } cases[] = {
+        {"drawn", [](const UtilTables*) {}, 2},
+        {"offset moved", [](const UtilTables*) { Util_SetDrawOffsetY(2); }, 1},
+        {"tables",
+         [](const UtilTables* t) {
+             Util_SetTables(nullptr);
+             Util_SetTables(t);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Util_SetDrawOffsetY(0);
+        UtilSpriteRun run;
+        Util_BeginSpriteRun(&run);
+        Util_DrawSpriteXY(0, 1, 2);
+        Util_EndSpriteRun();
+        c.afterwards(&tables_);
+        const bool takes = Util_ContinueSpriteRun(&run);
+        EXPECT_EQ(c.quadsAfter == 2, takes);
+        Util_DrawSpriteXY(0, 30, 40);
+        if (takes) Util_EndSpriteRun();
+        HostTrace::Reset();
+        EXPECT_EQ(c.quadsAfter > 0, Util_DrawSpriteRunMoved(run));
+        const std::vector<Quad> quads = Quads();
+        ASSERT_EQ(c.quadsAfter, quads.size());
+        if (c.quadsAfter == 2) {
+            EXPECT_EQ(1, quads[0].x);
+            EXPECT_EQ(30, quads[1].x);
+            EXPECT_EQ(40, quads[1].y);
+        }
+    }
+    UtilSpriteRun spoilt;
+    Util_BeginSpriteRun(&spoilt);
+    Util_DrawText(0, 0, "a");
+    Util_EndSpriteRun();
+    EXPECT_FALSE(Util_ContinueSpriteRun(&spoilt));
+    UtilSpriteRun never;
+    EXPECT_FALSE(Util_ContinueSpriteRun(&never));
+}
+
 // A run drawn through calls that take the draw offset is drawn moved with
 // it: the very quads a fresh drawing at the offset now makes. One that drew
 // through a NoOffset call draws only at the offset it was made at.

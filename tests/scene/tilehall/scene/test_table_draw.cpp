@@ -408,6 +408,23 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"a discard while the screen shakes",
          [] { g_mahjong.player[0].river[g_mahjong.player[0].river_count++] = 0x26; }},
         {"the shake is over", [] { Util_SetDrawOffsetY(0); }},
+        {"a call answers the left seat", [this] { gm_.callSource = 3; }},
+        {"a discard while a call answers", [] { g_mahjong.player[3].river[g_mahjong.player[3].river_count++] = 0x14; }},
+        {"the call is over again", [this] { gm_.callSource = -1; }},
+        {"a discard turned for riichi",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[1];
+             p.richi_index = p.river_count;
+             p.river[p.river_count++] = 0x16;
+         }},
+        {"a discard after the turned one", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x17; }},
+        {"a river filling its first row",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[2];
+             while (p.river_count < 10) p.river[p.river_count++] = 0x12;
+         }},
+        {"a discard opening the second row",
+         [] { g_mahjong.player[2].river[g_mahjong.player[2].river_count++] = 0x13; }},
         {"the cursor on the own turn", [this] { gm_.handCursor = 5; }},
         {"a riichi request greys tiles",
          [this] {
@@ -445,6 +462,8 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"the riichi stick shows", [this] { gm_.richiPhase = 2; }},
         {"the riichi declared with the drawn tile",
          [this] { table_.player[2].m_te = MJ_TE_RICHI + g_mahjong.player[2].hand_count; }},
+        {"a discard while a riichi tile waits",
+         [] { g_mahjong.player[2].river[g_mahjong.player[2].river_count++] = 0x18; }},
         {"the riichi is over", [this] { gm_.richiActive = 0; }},
         {"a meld tile on the own seat",
          [] {
