@@ -1,14 +1,15 @@
 #include "scene/common/minigame/UtilDraw.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "host/Console.h"
+#include "host/LayoutSprite.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
-#include "host/LayoutSprite.h"
 
 namespace {
 
@@ -260,6 +261,32 @@ bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
         TexturedPrimitive::Draw(q.texture, q.v, 1);
     }
     return true;
+}
+
+bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy) {
+    if (run.generation != s_generation || run.fixedPlaces) return false;
+    const float fx = float(dx + s_offsetX - run.offsetX), fy = float(dy + s_offsetY - run.offsetY);
+    for (const UtilSpriteRun::Quad& q : run.quads) {
+        TexturedVertex v[4];
+        std::memcpy(v, q.v, sizeof v);
+        for (TexturedVertex& c : v) {
+            c.x += fx;
+            c.y += fy;
+        }
+        TexturedPrimitive::Draw(q.texture, v, 1);
+        if (s_keeping) KeepQuad(q.texture, v, true);
+    }
+    return true;
+}
+
+void Util_CopySpriteRunTail(const UtilSpriteRun& from, size_t first, UtilSpriteRun* to) {
+    if (!to) return;
+    to->quads.assign(from.quads.begin() + std::ptrdiff_t(first < from.quads.size() ? first : from.quads.size()),
+                     from.quads.end());
+    to->generation = from.generation;
+    to->offsetX = from.offsetX;
+    to->offsetY = from.offsetY;
+    to->fixedPlaces = from.fixedPlaces;
 }
 
 // --- text ---

@@ -8,14 +8,15 @@
 // Every call that draws at a screen place adds the draw offset unless its
 // name ends in NoOffset. Colours are passed as alpha, r, g, b.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "host/Draw2D.h"
 #include "host/Graphics.h"
 #include "host/Layout.h"
-#include "host/Types.h"
 #include "host/LayoutSprite.h"
+#include "host/Types.h"
 
 // The tables a linking game provides.
 struct UtilSpriteRecord {
@@ -102,6 +103,16 @@ bool Util_DrawSpriteRunMoved(UtilSpriteRun& run);
 // just drawn is): the sprites drawn until Util_EndSpriteRun join its end.
 // False, and nothing kept, for a run stale, spoilt or at another offset.
 bool Util_ContinueSpriteRun(UtilSpriteRun* run);
+// Draws a run `dx`, `dy` pixels from where it was kept (and moved with the
+// draw offset as Util_DrawSpriteRunMoved is): the quads its sprites make
+// drawn afresh that far away. Unlike a replay, the quads join a run being
+// kept. False, and nothing drawn, for a run stale, spoilt or drawn through
+// a NoOffset call.
+bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy);
+// `to` becomes a run of the quads `from` holds from `first` on, as current
+// as `from` (its draw offset, its NoOffset mark): a piece of a run being
+// made, to be drawn again elsewhere.
+void Util_CopySpriteRunTail(const UtilSpriteRun& from, size_t first, UtilSpriteRun* to);
 
 // Text (zero-terminated; angle in degrees).
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text);

@@ -126,6 +126,53 @@ struct KeptDrawing {
     UtilSpriteRun run;
 };
 
+// The run being made, null while none is: the tiles drawn into it are
+// taken as looks (below).
+UtilSpriteRun* s_making = nullptr;
+
+// A tile's sprites as drawn once, by what they show (the drawing, tile,
+// tint and style), drawn again at another place by moving their quads:
+// a kept run made again (a seat's hand re-sorted, every river greyed by a
+// call, the first hand's table) then costs a move a quad instead of a
+// sprite look-up each. Taken from the runs being made, so a look is as
+// current as the run it came from.
+struct TileLook {
+    int32_t drawing = -1, tile, colour, style;
+    int x, y;
+    UtilSpriteRun run;
+};
+TileLook s_looks[1024];
+
+template <typename Draw>
+void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, Draw draw) {
+    const uint32_t h = (uint32_t(tile) * 97u + uint32_t(style) * 13u + uint32_t(drawing) * 5u + (colour >> 8)) & 1023u;
+    TileLook& l = s_looks[h];
+    if (l.drawing == drawing && l.tile == tile && l.colour == int32_t(colour) && l.style == style &&
+        Util_DrawSpriteRunAt(l.run, x - l.x, y - l.y))
+        return;
+    UtilSpriteRun* making = s_making;
+    const size_t first = making ? making->quads.size() : 0;
+    draw();
+    if (!making || making->generation == 0) return;  // not kept, or spoilt
+    Util_CopySpriteRunTail(*making, first, &l.run);
+    l.drawing = drawing;
+    l.tile = tile;
+    l.colour = int32_t(colour);
+    l.style = style;
+    l.x = x;
+    l.y = y;
+}
+
+// Makes a kept run: s_making names it while `draw` runs.
+template <typename Draw>
+void MakeRun(UtilSpriteRun* run, Draw draw) {
+    Util_BeginSpriteRun(run);
+    s_making = run;
+    draw();
+    s_making = nullptr;
+    Util_EndSpriteRun();
+}
+
 // A run whose sprites follow the draw offset (the screen shake) is drawn
 // moved with it, so its key leaves the offset out; one whose places do not
 // follow it (NoOffset calls, or the offset taken back out) is drawn in place.
@@ -135,9 +182,7 @@ void DrawKeptWith(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
     if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 &&
         (kMoves ? Util_DrawSpriteRunMoved(kept.run) : Util_DrawSpriteRun(kept.run)))
         return;
-    Util_BeginSpriteRun(&kept.run);
-    draw();
-    Util_EndSpriteRun();
+    MakeRun(&kept.run, draw);
     kept.key = key;
     kept.made = true;
 }
@@ -167,33 +212,37 @@ int mj_TableDraw_FaceIndex(int tile) {
 void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
     static const int kFaceBase[4][4] = {
         {202, 212, 222, 232}, {239, 249, 259, 269}, {313, 323, 333, 343}, {276, 286, 296, 306}};
-    const int o = style & 3;
-    const bool down = (style & 8) != 0;
-    Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
-    if (down) return;
-    Sprite(kFaceBase[o][mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+    DrawLook(0, x, y, tile, colour, style, [=] {
+        const int o = style & 3;
+        const bool down = (style & 8) != 0;
+        Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
+        if (down) return;
+        Sprite(kFaceBase[o][mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+    });
 }
 
 void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
     static const int kStanding[4] = {128, 138, 148, 158};
     static const int kLaid[4] = {165, 175, 185, 195};
-    switch (mode & 3) {
-        case 0:
-            Sprite(350, x, y, colour);
-            Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
-            break;
-        case 1:
-            Sprite(351, x, y, colour);
-            Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
-            break;
-        default:
-            Sprite(352, x, y, colour);
-            break;
-    }
+    DrawLook(1, x, y, tile, colour, mode, [=] {
+        switch (mode & 3) {
+            case 0:
+                Sprite(350, x, y, colour);
+                Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
+                break;
+            case 1:
+                Sprite(351, x, y, colour);
+                Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+                break;
+            default:
+                Sprite(352, x, y, colour);
+                break;
+        }
+    });
 }
 
 void mj_TableDraw_TileBack(int x, int y, uint32_t colour, int side) {
-    Sprite(side == 0 ? 355 : (side == 1 ? 356 : 358), x, y, colour);
+    DrawLook(2, x, y, 0, colour, side, [=] { Sprite(side == 0 ? 355 : (side == 1 ? 356 : 358), x, y, colour); });
 }
 
 // ---------------------------------------------------------------------------
@@ -1135,7 +1184,6 @@ KeptDrawing<DeadWallKey> s_keptDeadWall;
 KeptDrawing<CentreKey> s_keptCounters;
 KeptDrawing<SticksKey> s_keptSticks;
 KeptDrawing<ScoresKey> s_keptScores;
-KeptDrawing<RiverKey> s_keptRivers[4];  // by place
 KeptDrawing<OtherHandKey> s_keptHands[4];  // by place: melds and hand (the own seat's apart)
 KeptDrawing<OtherHandKey> s_keptLeftMelds;  // the left seat draws its river between hand and melds
 KeptDrawing<HandKey> s_keptOwnMelds;
@@ -1157,9 +1205,51 @@ bool OnlyATileAdded(const RiverKey& was, const RiverKey& now) {
     return std::memcmp(&same, &now, sizeof now) == 0;
 }
 
+// The river as drawn while no call greys it, as drawn while one does (the
+// tiles but the calling seat's last one greyed), and where the plain run's
+// last tile starts.
+struct KeptRiver {
+    KeptDrawing<RiverKey> plain, greyed;
+    size_t lastTileAt = 0;
+};
+KeptRiver s_rivers[4];  // by place
+
+void MakeRiver(GameMain* gm, KeptRiver& r, int place, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    r.lastTileAt = size_t(-1);  // no last tile drawn: a call greys them all
+    int along = 0;
+    for (int i = 0; i < p.river_count && i < 40; ++i) {
+        along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
+        if (i == p.river_count - 1 && s_making) r.lastTileAt = s_making->quads.size();
+        DrawDiscard(gm, seat, place, i, along);
+    }
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+}
+
 void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
-    KeptDrawing<RiverKey>& kept = s_keptRivers[place];
+    KeptRiver& r = s_rivers[place];
     const RiverKey key = RiverKeyOf(gm, frame, seat);
+    if (key.frame.callSource >= 0) {
+        // A call greys every tile but the one called (a dora keeps its
+        // tint): the plain run, if it shows this river, with its white quads
+        // greyed is the greyed river drawn afresh.
+        KeptDrawing<RiverKey>& g = r.greyed;
+        RiverKey plainKey = key;
+        plainKey.frame.callSource = -1;
+        if (key.pendingSlot < 0 && r.plain.made && std::memcmp(&r.plain.key, &plainKey, sizeof key) == 0 &&
+            !(g.made && std::memcmp(&g.key, &key, sizeof key) == 0)) {
+            Util_CopySpriteRunTail(r.plain.run, 0, &g.run);
+            const size_t greyed = seat == key.frame.callSource ? r.lastTileAt : g.run.quads.size();
+            for (size_t i = 0; i < greyed && i < g.run.quads.size(); ++i)
+                for (TexturedVertex& v : g.run.quads[i].v)
+                    if (v.colour == MJ_TINT_WHITE) v.colour = MJ_TINT_GREY;
+            g.key = key;
+            g.made = true;
+        }
+        DrawKept(g, key, [gm, seat] { SeatRiver(gm, seat); });
+        return;
+    }
+    KeptDrawing<RiverKey>& kept = r.plain;
     if (kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
         Util_DrawSpriteRunMoved(kept.run)) {
         const int i = key.riverCount - 1;
@@ -1168,13 +1258,18 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
         // A run just drawn takes more at the offset now; should it not, the
         // tile is drawn anyway and the run made again next frame.
         const bool keeping = Util_ContinueSpriteRun(&kept.run);
+        if (keeping) {
+            s_making = &kept.run;
+            r.lastTileAt = kept.run.quads.size();
+        }
         DrawDiscard(gm, seat, place, i, along);
+        s_making = nullptr;
         if (keeping) Util_EndSpriteRun();
         kept.key = key;
         kept.made = keeping;
         return;
     }
-    DrawKept(kept, key, [gm, seat] { SeatRiver(gm, seat); });
+    DrawKept(kept, key, [gm, &r, place, seat] { MakeRiver(gm, r, place, seat); });
 }
 
 }  // namespace

@@ -382,6 +382,59 @@ TEST_F(UtilDrawTest, ARunJustDrawnTakesMoreSpritesAtItsEnd) {
     EXPECT_FALSE(Util_ContinueSpriteRun(&never));
 }
 
+// A piece of a run being made, drawn elsewhere, is what its sprites drawn
+// afresh there make (at the offset now), and joins a run being kept; a
+// piece that drew through a NoOffset call or went stale draws nothing.
+TEST_F(UtilDrawTest, APieceOfARunDrawnElsewhereIsItsSpritesDrawnThere) {
+    Util_SetDrawOffsetY(2);
+    UtilSpriteRun made;
+    Util_BeginSpriteRun(&made);
+    Util_DrawSpriteXY(0, 1, 2);
+    Util_DrawSpriteXY(0, 40, 60);
+    Util_DrawSpriteQuartered(1, 40, 70);
+    Util_EndSpriteRun();
+    UtilSpriteRun piece;
+    Util_CopySpriteRunTail(made, 1, &piece);
+    const struct { int dx, dy, offsetY; } places[] = {{0, 0, 2}, {-17, 5, 2}, {3, 0, -4}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(std::to_string(p.dx) + "," + std::to_string(p.dy) + " offset " + std::to_string(p.offsetY));
+        Util_SetDrawOffsetY(p.offsetY);
+        HostTrace::Reset();
+        Util_DrawSpriteXY(0, 40 + p.dx, 60 + p.dy);
+        Util_DrawSpriteQuartered(1, 40 + p.dx, 70 + p.dy);
+        const std::vector<Quad> fresh = Quads();
+        HostTrace::Reset();
+        UtilSpriteRun outer;
+        Util_BeginSpriteRun(&outer);
+        ASSERT_TRUE(Util_DrawSpriteRunAt(piece, p.dx, p.dy));
+        Util_EndSpriteRun();
+        const std::vector<Quad> drawn = Quads();
+        ASSERT_EQ(5u, fresh.size());
+        ASSERT_EQ(fresh.size(), drawn.size());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(fresh[i].x, drawn[i].x) << i;
+            EXPECT_EQ(fresh[i].y, drawn[i].y) << i;
+            EXPECT_EQ(fresh[i].u, drawn[i].u) << i;
+            EXPECT_EQ(fresh[i].texture, drawn[i].texture) << i;
+        }
+        HostTrace::Reset();
+        ASSERT_TRUE(Util_DrawSpriteRun(outer));
+        EXPECT_EQ(5u, Quads().size());
+    }
+    UtilSpriteRun fixed;
+    Util_BeginSpriteRun(&fixed);
+    Util_DrawSpriteXYNoOffset(0, 1, 2);
+    Util_EndSpriteRun();
+    Util_CopySpriteRunTail(fixed, 0, &piece);
+    HostTrace::Reset();
+    EXPECT_FALSE(Util_DrawSpriteRunAt(piece, 1, 1));
+    Util_CopySpriteRunTail(made, 0, &piece);
+    Util_SetTables(nullptr);
+    Util_SetTables(&tables_);
+    EXPECT_FALSE(Util_DrawSpriteRunAt(piece, 1, 1));
+    EXPECT_TRUE(Quads().empty());
+}
+
 // A run drawn through calls that take the draw offset is drawn moved with
 // it: the very quads a fresh drawing at the offset now makes. One that drew
 // through a NoOffset call draws only at the offset it was made at.

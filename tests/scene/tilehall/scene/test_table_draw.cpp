@@ -382,9 +382,11 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
     gm_.deadWallMode = 1;
     table_.player[0].m_mode = 1;
     table_.player[0].m_mode2 = 5;
+    // A step may change the table again after a kept frame (`then`): what is
+    // kept from one change must serve the next.
     const struct {
         const char* change;
-        std::function<void()> apply;
+        std::function<void()> apply, then;
     } steps[] = {
         {"none", [] {}},
         {"a discard on the right", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x25; }},
@@ -411,6 +413,9 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"a call answers the left seat", [this] { gm_.callSource = 3; }},
         {"a discard while a call answers", [] { g_mahjong.player[3].river[g_mahjong.player[3].river_count++] = 0x14; }},
         {"the call is over again", [this] { gm_.callSource = -1; }},
+        {"a call answers a discard just made",
+         [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x15; }, [this] { gm_.callSource = 1; }},
+        {"the call is over once more", [this] { gm_.callSource = -1; }},
         {"a discard turned for riichi",
          [] {
              MahjongPlayer& p = g_mahjong.player[1];
@@ -495,6 +500,10 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
     frame();
     for (const auto& step : steps) {
         step.apply();
+        if (step.then) {
+            frame();
+            step.then();
+        }
         const std::vector<Drawn> kept = frame();
         Util_SetTables(nullptr);  // forgets every kept run
         Util_SetTables(&tables_);
