@@ -1191,6 +1191,32 @@ KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
 KeptDrawing<OwnHandKey> s_keptOwnHand;
 
+// The hand slide moves a hand's tiles as a whole (a hand with no melds and
+// no drawn tile shown, whose tiles alone take the slide): a kept run that
+// differs from the hand now by the slide only is moved with it instead of
+// being made again. `slide` is the key's slide field.
+template <typename Key>
+void FollowSlide(KeptDrawing<Key>& kept, const Key& key, int32_t Key::*slide, bool movable, int dx, int dy) {
+    if (!movable || !kept.made || kept.key.*slide == key.*slide) return;
+    Key same = kept.key;
+    same.*slide = key.*slide;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return;
+    const int d = key.*slide - kept.key.*slide;
+    const float fx = float(dx * d), fy = float(dy * d);
+    for (UtilSpriteRun::Quad& q : kept.run.quads)
+        for (TexturedVertex& v : q.v) {
+            v.x += fx;
+            v.y += fy;
+        }
+    kept.key = key;
+}
+
+void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place) {
+    static const int kDx[4] = {0, 1, 0, -1}, kDy[4] = {0, 0, -1, 0};
+    FollowSlide(kept, key, &OtherHandKey::slide, key.melds.meldCount == 0 && !key.drawnShown, kDx[place & 3],
+                kDy[place & 3]);
+}
+
 // Whether `now` is `was` with one tile discarded and nothing else the river
 // reads changed, while no call greys the tiles before it (the last tile's
 // tint changes with a call) and no riichi tile waits after them: the river
@@ -1295,22 +1321,29 @@ void mj_TableDraw_Table(GameMain* gm) {
     frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
     const auto river = [gm, &frame](int place, int seat) { DrawRiver(gm, frame, place, seat); };
     river(1, right);
-    DrawKept(s_keptHands[1], OtherHandKeyOf(gm, right), [gm, right] {
+    const OtherHandKey rightHand = OtherHandKeyOf(gm, right);
+    FollowSlide(s_keptHands[1], rightHand, 1);
+    DrawKept(s_keptHands[1], rightHand, [gm, right] {
         mj_TableDraw_Melds(gm, right);
         OtherHand(gm, right, 1);
     });
-    DrawKept(s_keptHands[2], OtherHandKeyOf(gm, opposite), [gm, opposite] {
+    const OtherHandKey oppositeHand = OtherHandKeyOf(gm, opposite);
+    FollowSlide(s_keptHands[2], oppositeHand, 2);
+    DrawKept(s_keptHands[2], oppositeHand, [gm, opposite] {
         OtherHand(gm, opposite, 2);
         mj_TableDraw_Melds(gm, opposite);
     });
     river(2, opposite);
     const OtherHandKey leftHand = OtherHandKeyOf(gm, left);
+    FollowSlide(s_keptHands[3], leftHand, 3);
     DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
     river(3, left);
+    FollowSlide(s_keptLeftMelds, leftHand, 3);  // no melds: an empty run
     DrawKept(s_keptLeftMelds, leftHand, [gm, left] { mj_TableDraw_Melds(gm, left); });
     river(0, own);
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
+    FollowSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);

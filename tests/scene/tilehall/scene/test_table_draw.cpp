@@ -484,6 +484,16 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              gm_.m_scene1 = 0;
              gm_.slideOffset = 30;
          }},
+        {"the hand slides on", [this] { gm_.slideOffset = 21; }},
+        {"the hand slides twice", [this] { gm_.slideOffset = 13; }, [this] { gm_.slideOffset = 4; }},
+        {"the slide with a drawn tile shown",
+         [this] {
+             g_mahjong.teban = 1;
+             g_mahjong.player[1].drawn = 0x31;
+             table_.player[1].m_mode2 = 1;
+         },
+         [this] { gm_.slideOffset = 2; }},
+        {"the slide is over", [this] { gm_.slideOffset = 0; }},
         {"auto-discard",
          [this] {
              gm_.m_scene1 = GMP_KYOKU;
