@@ -1196,8 +1196,9 @@ KeptDrawing<OwnHandKey> s_keptOwnHand;
 // differs from the hand now by the slide only is moved with it instead of
 // being made again. `slide` is the key's slide field.
 template <typename Key>
-void FollowSlide(KeptDrawing<Key>& kept, const Key& key, int32_t Key::*slide, bool movable, int dx, int dy) {
-    if (!movable || !kept.made || kept.key.*slide == key.*slide) return;
+__attribute__((noinline)) void MoveWithSlide(KeptDrawing<Key>& kept, const Key& key, int32_t Key::*slide, bool movable,
+                                             int dx, int dy) {
+    if (!movable || !kept.made) return;
     Key same = kept.key;
     same.*slide = key.*slide;
     if (std::memcmp(&same, &key, sizeof key) != 0) return;
@@ -1211,10 +1212,12 @@ void FollowSlide(KeptDrawing<Key>& kept, const Key& key, int32_t Key::*slide, bo
     kept.key = key;
 }
 
-void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place) {
+// Most frames the slide stands still: only its change is looked into.
+inline void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place) {
     static const int kDx[4] = {0, 1, 0, -1}, kDy[4] = {0, 0, -1, 0};
-    FollowSlide(kept, key, &OtherHandKey::slide, key.melds.meldCount == 0 && !key.drawnShown, kDx[place & 3],
-                kDy[place & 3]);
+    if (kept.key.slide != key.slide)
+        MoveWithSlide(kept, key, &OtherHandKey::slide, key.melds.meldCount == 0 && !key.drawnShown, kDx[place & 3],
+                      kDy[place & 3]);
 }
 
 // Whether `now` is `was` with one tile discarded and nothing else the river
@@ -1343,7 +1346,8 @@ void mj_TableDraw_Table(GameMain* gm) {
     river(0, own);
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
-    FollowSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
+    if (s_keptOwnHand.key.dy != hand.dy)
+        MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
