@@ -1234,6 +1234,20 @@ bool OnlyATileAdded(const RiverKey& was, const RiverKey& now) {
     return std::memcmp(&same, &now, sizeof now) == 0;
 }
 
+// Past play (the hand over) no tile takes the dora tint: a kept run made in
+// play whose tiles' tint was white or dora, and whose key differs only by
+// being in play, with its dora quads white is the run drawn afresh.
+template <typename Key, typename InPlay>
+void EndDoraTint(KeptDrawing<Key>& kept, const Key& key, InPlay inPlay) {
+    Key was = kept.key;
+    inPlay(was) = 0;
+    if (std::memcmp(&was, &key, sizeof key) != 0) return;
+    for (UtilSpriteRun::Quad& q : kept.run.quads)
+        for (TexturedVertex& v : q.v)
+            if (v.colour == MJ_TINT_DORA) v.colour = MJ_TINT_WHITE;
+    kept.key = key;
+}
+
 // The river as drawn while no call greys it, as drawn while one does (the
 // tiles but the calling seat's last one greyed), and where the plain run's
 // last tile starts.
@@ -1279,6 +1293,8 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
         return;
     }
     KeptDrawing<RiverKey>& kept = r.plain;
+    if (kept.made && kept.key.frame.inPlay && !key.frame.inPlay)
+        EndDoraTint(kept, key, [](RiverKey& k) -> int32_t& { return k.frame.inPlay; });
     if (kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
         Util_DrawSpriteRunMoved(kept.run)) {
         const int i = key.riverCount - 1;
@@ -1346,6 +1362,10 @@ void mj_TableDraw_Table(GameMain* gm) {
     river(0, own);
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
+    // The own hand's base tint is white unless a riichi request greys tiles.
+    if (s_keptOwnHand.made && s_keptOwnHand.key.inPlay && !hand.inPlay && !hand.greyMask && !hand.markCount &&
+        !hand.callLayout)
+        EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
     if (s_keptOwnHand.key.dy != hand.dy)
         MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });

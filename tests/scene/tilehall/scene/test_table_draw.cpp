@@ -399,6 +399,14 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"a call answers the right seat", [this] { gm_.callSource = 1; }},
         {"the call is over", [this] { gm_.callSource = -1; }},
         {"a dora indicator", [] { g_mahjong.dora_ind[0] = 0x11; }},
+        {"the hand is over", [this] { gm_.m_scene1 = GMP_KYOKU_END; }},
+        {"a hand in play", [this] { gm_.m_scene1 = GMP_KYOKU; }},
+        {"the hand is over as a tile is discarded",
+         [this] {
+             gm_.m_scene1 = GMP_KYOKU_END;
+             g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x12;
+         }},
+        {"a hand in play once more", [this] { gm_.m_scene1 = GMP_KYOKU; }},
         {"a kan shows the dead wall",
          [this] {
              ++g_mahjong.kan_cnt;
@@ -435,7 +443,10 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
          [this] {
              table_.richi_request = 1;
              for (int i = 0; i < 16; ++i) g_mahjong.selectable[i] = i % 3 == 0;
+             g_mahjong.player[0].hand[1] = 0x12;  // a greyed dora
          }},
+        {"the hand is over with tiles greyed", [this] { gm_.m_scene1 = GMP_KYOKU_END; }},
+        {"a hand in play again", [this] { gm_.m_scene1 = GMP_KYOKU; }},
         {"a new wall under the shown dead wall", [] { g_mahjong.yama[130] = 0x29; }},
         {"a repeat count", [] { ++g_mahjong.honba; }},
         {"the opposite seat holds a drawn tile",
