@@ -165,7 +165,10 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
 
 // Makes a kept run: s_making names it while `draw` runs.
 template <typename Draw>
-void MakeRun(UtilSpriteRun* run, Draw draw) {
+__attribute__((noinline)) void MakeRun(UtilSpriteRun* run, Draw draw) {
+    // Room for a seat's river or hand at once: the first hand's table makes
+    // every run in one frame, and would otherwise grow each a quad at a time.
+    if (run->quads.capacity() == 0) run->quads.reserve(48);
     Util_BeginSpriteRun(run);
     s_making = run;
     draw();
