@@ -1188,7 +1188,7 @@ KeptDrawing<CentreKey> s_keptCounters;
 KeptDrawing<SticksKey> s_keptSticks;
 KeptDrawing<ScoresKey> s_keptScores;
 KeptDrawing<OtherHandKey> s_keptHands[4];  // by place: melds and hand (the own seat's apart)
-KeptDrawing<OtherHandKey> s_keptLeftMelds;  // the left seat draws its river between hand and melds
+KeptDrawing<HandKey> s_keptLeftMelds;      // the left seat draws its river between hand and melds
 KeptDrawing<HandKey> s_keptOwnMelds;
 KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
@@ -1213,6 +1213,35 @@ __attribute__((noinline)) void MoveWithSlide(KeptDrawing<Key>& kept, const Key& 
             v.y += fy;
         }
     kept.key = key;
+}
+
+// A hidden hand draws a tile or discards one: its backs stay as they are
+// and only the drawn tile's back comes or goes, at the run's end while the
+// hand is the last thing the run draws. True when the hand has been drawn.
+__attribute__((noinline)) bool FollowDrawnTile(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place,
+                                               bool handLast) {
+    if (!kept.made || !handLast || key.resultKind != 0 || kept.key.drawnShown == key.drawnShown) return false;
+    OtherHandKey same = kept.key;
+    same.drawnShown = key.drawnShown;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return false;
+    if (!key.drawnShown) {
+        // Put away: the run's last quad is its back; the rest is replayed.
+        if (kept.run.quads.empty()) return false;
+        kept.run.quads.pop_back();
+        kept.key = key;
+        return false;
+    }
+    if (!Util_DrawSpriteRunMoved(kept.run)) return false;
+    const bool keeping = Util_ContinueSpriteRun(&kept.run);
+    if (keeping) s_making = &kept.run;
+    int x, y;
+    mj_TableDraw_DrawnPlace(place, key.handCount, &x, &y);
+    mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+    s_making = nullptr;
+    if (keeping) Util_EndSpriteRun();
+    kept.key = key;
+    kept.made = keeping;
+    return true;
 }
 
 // Most frames the slide stands still: only its change is looked into.
@@ -1345,23 +1374,25 @@ void mj_TableDraw_Table(GameMain* gm) {
     river(1, right);
     const OtherHandKey rightHand = OtherHandKeyOf(gm, right);
     FollowSlide(s_keptHands[1], rightHand, 1);
-    DrawKept(s_keptHands[1], rightHand, [gm, right] {
-        mj_TableDraw_Melds(gm, right);
-        OtherHand(gm, right, 1);
-    });
+    if (!FollowDrawnTile(s_keptHands[1], rightHand, 1, true))
+        DrawKept(s_keptHands[1], rightHand, [gm, right] {
+            mj_TableDraw_Melds(gm, right);
+            OtherHand(gm, right, 1);
+        });
     const OtherHandKey oppositeHand = OtherHandKeyOf(gm, opposite);
     FollowSlide(s_keptHands[2], oppositeHand, 2);
-    DrawKept(s_keptHands[2], oppositeHand, [gm, opposite] {
-        OtherHand(gm, opposite, 2);
-        mj_TableDraw_Melds(gm, opposite);
-    });
+    if (!FollowDrawnTile(s_keptHands[2], oppositeHand, 2, oppositeHand.melds.meldCount == 0))
+        DrawKept(s_keptHands[2], oppositeHand, [gm, opposite] {
+            OtherHand(gm, opposite, 2);
+            mj_TableDraw_Melds(gm, opposite);
+        });
     river(2, opposite);
     const OtherHandKey leftHand = OtherHandKeyOf(gm, left);
     FollowSlide(s_keptHands[3], leftHand, 3);
-    DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
+    if (!FollowDrawnTile(s_keptHands[3], leftHand, 3, true))
+        DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
     river(3, left);
-    FollowSlide(s_keptLeftMelds, leftHand, 3);  // no melds: an empty run
-    DrawKept(s_keptLeftMelds, leftHand, [gm, left] { mj_TableDraw_Melds(gm, left); });
+    DrawKept(s_keptLeftMelds, HandKeyOf(gm, left), [gm, left] { mj_TableDraw_Melds(gm, left); });
     river(0, own);
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);

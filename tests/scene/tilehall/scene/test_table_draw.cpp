@@ -455,6 +455,18 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              g_mahjong.player[2].drawn = 0x27;
              table_.player[2].m_mode2 = 1;
          }},
+        {"the opposite seat's drawn tile put away", [] { g_mahjong.player[2].drawn = 0; }},
+        {"the opposite seat draws again", [] { g_mahjong.player[2].drawn = 0x27; }},
+        {"a pon on the opposite seat",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[2];
+             p.meld_type[0] = MJ_MELD_PON;
+             for (int i = 0; i < 3; ++i) p.meld[0][i] = 0x35;
+             p.meld_count = 1;
+             p.hand_count -= 3;
+         }},
+        {"the opposite seat's drawn tile put away after its pon", [] { g_mahjong.player[2].drawn = 0; }},
+        {"the opposite seat draws after its pon", [] { g_mahjong.player[2].drawn = 0x29; }},
         {"a pon on the left",
          [] {
              MahjongPlayer& p = g_mahjong.player[3];
@@ -463,10 +475,31 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              p.meld_count = 1;
              p.hand_count -= 3;
          }},
+        {"the left seat draws",
+         [this] {
+             g_mahjong.teban = 3;
+             g_mahjong.player[3].drawn = 0x21;
+             table_.player[3].m_mode2 = 1;
+         }},
+        {"the left seat's drawn tile put away", [] { g_mahjong.player[3].drawn = 0; }},
+        {"the right seat draws and puts it away",
+         [this] {
+             g_mahjong.teban = 1;
+             g_mahjong.player[1].drawn = 0x22;
+             table_.player[1].m_mode2 = 1;
+         },
+         [] { g_mahjong.player[1].drawn = 0; }},
+        {"the turn back to the opposite seat", [] { g_mahjong.teban = 2; }},
         {"hands shown open", [this] { gm_.resultKind[1] = 1; }},
         {"a tile of an open hand", [] { g_mahjong.player[1].hand[0] = 0x19; }},
         {"the opposite hand shown open", [this] { gm_.resultKind[2] = 1; }},
         {"the drawn tile of an open hand", [] { g_mahjong.player[2].drawn = 0x28; }},
+        {"the right open hand draws",
+         [] {
+             g_mahjong.teban = 1;
+             g_mahjong.player[1].drawn = 0x26;
+         }},
+        {"the turn leaves an open hand holding its tile", [] { g_mahjong.teban = 2; }},
         {"a hidden hand's tiles sorted anew",
          [] { std::swap(g_mahjong.player[3].hand[0], g_mahjong.player[3].hand[1]); }},
         {"a tile being declared for riichi",
