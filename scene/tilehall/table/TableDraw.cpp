@@ -1218,9 +1218,9 @@ __attribute__((noinline)) void MoveWithSlide(KeptDrawing<Key>& kept, const Key& 
 // A hidden hand draws a tile or discards one: its backs stay as they are
 // and only the drawn tile's back comes or goes, at the run's end while the
 // hand is the last thing the run draws. True when the hand has been drawn.
-__attribute__((noinline)) bool FollowDrawnTile(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place,
-                                               bool handLast) {
-    if (!kept.made || !handLast || key.resultKind != 0 || kept.key.drawnShown == key.drawnShown) return false;
+__attribute__((noinline)) bool DrawnTileChanged(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place,
+                                                bool handLast) {
+    if (!kept.made || !handLast || key.resultKind != 0) return false;
     OtherHandKey same = kept.key;
     same.drawnShown = key.drawnShown;
     if (std::memcmp(&same, &key, sizeof key) != 0) return false;
@@ -1242,6 +1242,11 @@ __attribute__((noinline)) bool FollowDrawnTile(KeptDrawing<OtherHandKey>& kept, 
     kept.key = key;
     kept.made = keeping;
     return true;
+}
+
+// Most frames no drawn tile comes or goes: only its change is looked into.
+inline bool FollowDrawnTile(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place, bool handLast) {
+    return kept.key.drawnShown != key.drawnShown && DrawnTileChanged(kept, key, place, handLast);
 }
 
 // Most frames the slide stands still: only its change is looked into.
