@@ -582,6 +582,10 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
         for (int i = 0; i < p.hand_count && i < 16; ++i)
             if (!E.selectable[i]) k.greyMask |= 1 << i;
     k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && k.pending != p.hand_count;
+    // Without marks the hand reads the drawn tile only while it shows: a
+    // tile drawn but not yet shown leaves the kept hand as it is.
+    if (!k.drawnShown) k.player.drawn = 0;
+    k.drawnHere = 0;
     return k;
 }
 
@@ -628,7 +632,8 @@ void OwnCursor(const GameMain* gm, const OwnHandKey& k) {
         const int t = gm->inputBlink;
         const int alpha = (t <= 60 ? t : 120 - t) * 255 / 60;
         const int c = gm->handCursor;
-        const int x = c == p.hand_count && p.drawn ? mj_TableDraw_OwnDrawnX(c) : mj_TableDraw_OwnTileX(c);
+        const int drawn = E.player[seat & 3].drawn;  // the key's is cleared while not shown
+        const int x = c == p.hand_count && drawn ? mj_TableDraw_OwnDrawnX(c) : mj_TableDraw_OwnTileX(c);
         Util_DrawSprite(80, x, 218, 0, alpha, 255, 255, 255);
     }
 }

@@ -549,6 +549,14 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"the dealer", [] { g_mahjong.oya = 2; }},
         {"the south round", [] { g_mahjong.bakaze = 1; }},
         {"a riichi stick on the table", [] { ++g_mahjong.kyotaku; }},
+        {"the own seat draws a tile not yet shown",
+         [this] {
+             g_mahjong.teban = 0;
+             g_mahjong.player[0].drawn = 0x19;
+             table_.player[0].m_mode2 = 0;
+         }},
+        {"the own drawn tile shows", [this] { table_.player[0].m_mode2 = 5; }},
+        {"the own drawn tile under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
     frame();
