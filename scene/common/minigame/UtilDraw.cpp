@@ -1,14 +1,15 @@
 #include "scene/common/minigame/UtilDraw.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "host/Console.h"
+#include "host/LayoutSprite.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
-#include "host/LayoutSprite.h"
 
 namespace {
 
@@ -92,15 +93,18 @@ inline const UtilSpriteRecord* SpriteRecord(int sprite) {
     return &s_tables->sprites[sprite];
 }
 
-__attribute__((noinline)) void KeepQuad(const QwTexture* texture, const TexturedVertex* q) {
+__attribute__((noinline)) void KeepQuad(const QwTexture* texture, const TexturedVertex* q, bool takesOffset) {
+    if (!takesOffset) s_keeping->fixedPlaces = true;
     UtilSpriteRun::Quad kept;
     kept.texture = texture;
     std::memcpy(kept.v, q, sizeof kept.v);
     s_keeping->quads.push_back(kept);
 }
 
-// One piece of a sprite's sheet in colour c.
-inline void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, int h, uint32_t c) {
+// One piece of a sprite's sheet in colour c; `takesOffset` whether (x, y)
+// includes the draw offset (a kept run can then be moved with it).
+inline void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, int w, int h, uint32_t c,
+                      bool takesOffset = true) {
     if (__builtin_expect(s.sheet >= s_tables->sheetCount || !s_textures, 0)) {
         RefusePiece(s.sheet);
         return;
@@ -113,11 +117,11 @@ inline void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, i
     const TexturedVertex q[4] = {{x0, y0, u0, v0, c}, {x0, y1, u0, v1, c}, {x1, y1, u1, v1, c}, {x1, y0, u1, v0, c}};
     const QwTexture* texture = SheetTexture(s.sheet);
     TexturedPrimitive::Draw(texture, q, 1);
-    if (__builtin_expect(s_keeping != nullptr, 0)) KeepQuad(texture, q);
+    if (__builtin_expect(s_keeping != nullptr, 0)) KeepQuad(texture, q, takesOffset);
 }
 
-inline void DrawSpriteAt(int sprite, int x, int y, uint32_t c) {
-    if (const UtilSpriteRecord* s = SpriteRecord(sprite)) DrawPiece(*s, x, y, 0, 0, s->w, s->h, c);
+inline void DrawSpriteAt(int sprite, int x, int y, uint32_t c, bool takesOffset = true) {
+    if (const UtilSpriteRecord* s = SpriteRecord(sprite)) DrawPiece(*s, x, y, 0, 0, s->w, s->h, c, takesOffset);
 }
 
 int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -161,7 +165,7 @@ void Util_DrawSprite(int sprite, int x, int y, int, int alpha, int r, int g, int
     DrawSpriteAt(sprite, x + s_offsetX, y + s_offsetY, Util_MakeColor(alpha, r, g, b));
 }
 void Util_DrawSpriteNoOffset(int sprite, int x, int y, int, int alpha, int r, int g, int b) {
-    DrawSpriteAt(sprite, x, y, Util_MakeColor(alpha, r, g, b));
+    DrawSpriteAt(sprite, x, y, Util_MakeColor(alpha, r, g, b), false);
 }
 void Util_DrawSpriteXY(int sprite, int x, int y) { Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255); }
 void Util_DrawSpriteXYNoOffset(int sprite, int x, int y) {
@@ -215,14 +219,74 @@ void Util_BeginSpriteRun(UtilSpriteRun* run) {
     if (!run) return;
     run->quads.clear();
     run->generation = s_generation;
+    run->offsetX = s_offsetX;
+    run->offsetY = s_offsetY;
+    run->fixedPlaces = false;
 }
 void Util_EndSpriteRun() { s_keeping = nullptr; }
+
+bool Util_ContinueSpriteRun(UtilSpriteRun* run) {
+    if (!run || run->generation != s_generation || run->offsetX != s_offsetX || run->offsetY != s_offsetY) return false;
+    s_keeping = run;
+    return true;
+}
 
 bool Util_DrawSpriteRun(const UtilSpriteRun& run) {
     if (run.generation != s_generation) return false;
     SpoilKeeping();  // a run kept while another is drawn would miss its quads
+    // A table draws a few hundred kept quads a frame: the loop's own steps
+    // are shared by four.
+#pragma GCC unroll 4
     for (const UtilSpriteRun::Quad& q : run.quads) TexturedPrimitive::Draw(q.texture, q.v, 1);
     return true;
+}
+
+bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
+    const int dx = s_offsetX - run.offsetX, dy = s_offsetY - run.offsetY;
+    if (dx == 0 && dy == 0) return Util_DrawSpriteRun(run);
+    if (run.generation != s_generation || run.fixedPlaces) return false;
+    SpoilKeeping();
+    // The run is moved for good: an offset held over several frames (the
+    // screen shake holds each) pays the move once. Whole pixels well inside
+    // float's exact integers: a kept corner plus the move is the corner a
+    // fresh drawing works out.
+    run.offsetX = s_offsetX;
+    run.offsetY = s_offsetY;
+    const float fx = float(dx), fy = float(dy);
+    for (UtilSpriteRun::Quad& q : run.quads) {
+        for (TexturedVertex& c : q.v) {
+            c.x += fx;
+            c.y += fy;
+        }
+        TexturedPrimitive::Draw(q.texture, q.v, 1);
+    }
+    return true;
+}
+
+bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy) {
+    if (run.generation != s_generation || run.fixedPlaces) return false;
+    const float fx = float(dx + s_offsetX - run.offsetX), fy = float(dy + s_offsetY - run.offsetY);
+    for (const UtilSpriteRun::Quad& q : run.quads) {
+        TexturedVertex v[4];
+        std::memcpy(v, q.v, sizeof v);
+        for (TexturedVertex& c : v) {
+            c.x += fx;
+            c.y += fy;
+        }
+        TexturedPrimitive::Draw(q.texture, v, 1);
+        if (s_keeping) KeepQuad(q.texture, v, true);
+    }
+    return true;
+}
+
+void Util_CopySpriteRunTail(const UtilSpriteRun& from, size_t first, UtilSpriteRun* to) {
+    if (!to) return;
+    to->quads.assign(from.quads.begin() + std::ptrdiff_t(first < from.quads.size() ? first : from.quads.size()),
+                     from.quads.end());
+    to->generation = from.generation;
+    to->offsetX = from.offsetX;
+    to->offsetY = from.offsetY;
+    to->fixedPlaces = from.fixedPlaces;
 }
 
 // --- text ---
@@ -255,8 +319,35 @@ void Util_DrawTextPlain(int alpha, int r, int g, int b, const char* text, float 
     renderer->End();
 }
 
+namespace {
+
+// The matrix text is drawn under: translated, turned and scaled, its
+// translation cut to whole pixels (towards zero).
+void MakeTextMatrix(Matrix4* m, const Vector3* scale, const Matrix4* rotation, const Vector3* position) {
+    Matrix::Identity(m);
+    Matrix::Translate(m, position);
+    Matrix::ApplyRotation(m, rotation);
+    Matrix::Scale(m, scale);
+    m->m[12] = float(static_cast<int>(m->m[12]));
+    m->m[13] = float(static_cast<int>(m->m[13]));
+}
+
+void DrawTextUnder(const Matrix4& m, uint32_t colour, const char* text) {
+    TextRenderer* renderer = GetTextRenderer();
+    renderer->SetMode(0);
+    renderer->Begin(kScreenWidth, kScreenHeight);
+    MatrixStack::Load(&m);
+    const uint32_t corners[4] = {colour, colour, colour, colour};
+    renderer->DrawTextStyled(text, corners);
+    MatrixStack::Pop();
+    renderer->End();
+}
+
+}  // namespace
+
 void Util_DrawTextRotated(int alpha, int r, int g, int b, const char* text, float x, float y, float angle) {
     if (!text) return;
+    SpoilKeeping();
     // The text's box: 7 pixels high, 3.5 per byte wide.
     float w = float(static_cast<int>(std::strlen(text)) * 7 / 2), h = 7.0f;
     if (angle == 90.0f || angle == 270.0f) {
@@ -264,31 +355,38 @@ void Util_DrawTextRotated(int alpha, int r, int g, int b, const char* text, floa
         w = h;
         h = t;
     }
-    const Vector3 scale = {1.0f, 1.0f, 1.0f};
     const Vector3 position = {x + w, y + h, 0.0f};
-    // The turns a scene uses are few and drawn every frame: each one's
-    // matrix is made once.
+    // The turns a scene uses are few and drawn every frame, mostly at the
+    // same places: each one's matrix is made once, and the whole matrix
+    // again only when its text moves.
     struct Turn {
         float angle;
-        bool made;
+        bool made, placed;
         Matrix4 rotation;
+        float px, py;
+        Matrix4 matrix;
     };
     static Turn turns[4];
     static int nextTurn;
-    const Turn* turn = nullptr;
-    for (const Turn& t : turns)
+    Turn* turn = nullptr;
+    for (Turn& t : turns)
         if (t.made && t.angle == angle) turn = &t;
     if (!turn) {
         Turn& t = turns[nextTurn++ & 3];
         t.angle = angle;
         t.made = true;
+        t.placed = false;
         Matrix::SetRotation(&t.rotation, 0.0f, 0.0f, angle * 0.017453292f);
         turn = &t;
     }
-    const Matrix4& rotation = turn->rotation;
-    Color colour;
-    Util_MakeColorObject(&colour, alpha, r, g, b);
-    Util_DrawTextTransformed(&scale, &rotation, &position, &colour, text);
+    if (!turn->placed || turn->px != position.x || turn->py != position.y) {
+        static const Vector3 kScale = {1.0f, 1.0f, 1.0f};
+        MakeTextMatrix(&turn->matrix, &kScale, &turn->rotation, &position);
+        turn->px = position.x;
+        turn->py = position.y;
+        turn->placed = true;
+    }
+    DrawTextUnder(turn->matrix, Util_MakeColor(alpha, r, g, b), text);
 }
 
 void Util_DrawTextTransformed(const Vector3* scale, const Matrix4* rotation, const Vector3* position,
@@ -296,21 +394,8 @@ void Util_DrawTextTransformed(const Vector3* scale, const Matrix4* rotation, con
     SpoilKeeping();
     if (!scale || !rotation || !position || !colour || !text) return;
     Matrix4 m;
-    Matrix::Identity(&m);
-    Matrix::Translate(&m, position);
-    Matrix::ApplyRotation(&m, rotation);
-    Matrix::Scale(&m, scale);
-    TextRenderer* renderer = GetTextRenderer();
-    renderer->SetMode(0);
-    renderer->Begin(kScreenWidth, kScreenHeight);
-    // Whole pixels: the translation is cut towards zero.
-    m.m[12] = float(static_cast<int>(m.m[12]));
-    m.m[13] = float(static_cast<int>(m.m[13]));
-    MatrixStack::Load(&m);
-    const uint32_t corners[4] = {colour->packed, colour->packed, colour->packed, colour->packed};
-    renderer->DrawTextStyled(text, corners);
-    MatrixStack::Pop();
-    renderer->End();
+    MakeTextMatrix(&m, scale, rotation, position);
+    DrawTextUnder(m, colour->packed, text);
 }
 
 // --- numbers ---

@@ -8,14 +8,15 @@
 // Every call that draws at a screen place adds the draw offset unless its
 // name ends in NoOffset. Colours are passed as alpha, r, g, b.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "host/Draw2D.h"
 #include "host/Graphics.h"
 #include "host/Layout.h"
-#include "host/Types.h"
 #include "host/LayoutSprite.h"
+#include "host/Types.h"
 
 // The tables a linking game provides.
 struct UtilSpriteRecord {
@@ -79,6 +80,11 @@ void Util_MakeGimName(char* out, int size, const char* sheetName);
 // order, with no look-up, and returns true; a run made under other tables or
 // another texture set, or one during which anything else was drawn or a
 // sprite was refused, draws nothing and returns false (make it again).
+// Util_DrawSpriteRunMoved moves the run by how far the draw offset has
+// moved since it was made (or last moved) and draws it: the same quads a
+// fresh drawing at the offset now makes, for a run drawn only through calls
+// that take the offset; a run that drew through a NoOffset call is drawn
+// only while the offset is as it was, and returns false otherwise.
 struct UtilSpriteRun {
     struct Quad {
         const QwTexture* texture;
@@ -86,10 +92,27 @@ struct UtilSpriteRun {
     };
     std::vector<Quad> quads;
     uint32_t generation = 0;  // the kit's when made; 0 never made or spoilt
+    int offsetX = 0, offsetY = 0;  // the draw offset its quads are at
+    bool fixedPlaces = false;      // a sprite was drawn through a NoOffset call
 };
 void Util_BeginSpriteRun(UtilSpriteRun* run);
 void Util_EndSpriteRun();
 bool Util_DrawSpriteRun(const UtilSpriteRun& run);
+bool Util_DrawSpriteRunMoved(UtilSpriteRun& run);
+// Keeps on adding to a run that is current and at the offset now (as one
+// just drawn is): the sprites drawn until Util_EndSpriteRun join its end.
+// False, and nothing kept, for a run stale, spoilt or at another offset.
+bool Util_ContinueSpriteRun(UtilSpriteRun* run);
+// Draws a run `dx`, `dy` pixels from where it was kept (and moved with the
+// draw offset as Util_DrawSpriteRunMoved is): the quads its sprites make
+// drawn afresh that far away. Unlike a replay, the quads join a run being
+// kept. False, and nothing drawn, for a run stale, spoilt or drawn through
+// a NoOffset call.
+bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy);
+// `to` becomes a run of the quads `from` holds from `first` on, as current
+// as `from` (its draw offset, its NoOffset mark): a piece of a run being
+// made, to be drawn again elsewhere.
+void Util_CopySpriteRunTail(const UtilSpriteRun& from, size_t first, UtilSpriteRun* to);
 
 // Text (zero-terminated; angle in degrees).
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text);

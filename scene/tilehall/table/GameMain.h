@@ -113,6 +113,9 @@ struct GameMain {
     // the helpers' list, as the layout named in effectOwner gave them.
     CSENode* effectNodes[MJ_EFFECT_LAYOUTS][12];
     const CSE* effectOwner[MJ_EFFECT_LAYOUTS];
+    // The layout as it was when all its watched parts stood at their end
+    // with none played since (null otherwise): settling skips asking them.
+    const CSE* effectSettled[MJ_EFFECT_LAYOUTS];
 };
 
 void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts);

@@ -126,15 +126,78 @@ struct KeptDrawing {
     UtilSpriteRun run;
 };
 
-template <typename Key, typename Draw>
-void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
-    static_assert(std::has_unique_object_representations_v<Key>, "a key compared by its bytes has no padding");
-    if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 && Util_DrawSpriteRun(kept.run)) return;
-    Util_BeginSpriteRun(&kept.run);
+// The run being made, null while none is: the tiles drawn into it are
+// taken as looks (below).
+UtilSpriteRun* s_making = nullptr;
+
+// A tile's sprites as drawn once, by what they show (the drawing, tile,
+// tint and style), drawn again at another place by moving their quads:
+// a kept run made again (a seat's hand re-sorted, every river greyed by a
+// call, the first hand's table) then costs a move a quad instead of a
+// sprite look-up each. Taken from the runs being made, so a look is as
+// current as the run it came from.
+struct TileLook {
+    int32_t drawing = -1, tile, colour, style;
+    int x, y;
+    UtilSpriteRun run;
+};
+TileLook s_looks[1024];
+
+template <typename Draw>
+void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, Draw draw) {
+    const uint32_t h = (uint32_t(tile) * 97u + uint32_t(style) * 13u + uint32_t(drawing) * 5u + (colour >> 8)) & 1023u;
+    TileLook& l = s_looks[h];
+    if (l.drawing == drawing && l.tile == tile && l.colour == int32_t(colour) && l.style == style &&
+        Util_DrawSpriteRunAt(l.run, x - l.x, y - l.y))
+        return;
+    UtilSpriteRun* making = s_making;
+    const size_t first = making ? making->quads.size() : 0;
     draw();
+    if (!making || making->generation == 0) return;  // not kept, or spoilt
+    Util_CopySpriteRunTail(*making, first, &l.run);
+    l.drawing = drawing;
+    l.tile = tile;
+    l.colour = int32_t(colour);
+    l.style = style;
+    l.x = x;
+    l.y = y;
+}
+
+// Makes a kept run: s_making names it while `draw` runs.
+template <typename Draw>
+__attribute__((noinline)) void MakeRun(UtilSpriteRun* run, Draw draw) {
+    // Room for a seat's river or hand at once: the first hand's table makes
+    // every run in one frame, and would otherwise grow each a quad at a time.
+    if (run->quads.capacity() == 0) run->quads.reserve(48);
+    Util_BeginSpriteRun(run);
+    s_making = run;
+    draw();
+    s_making = nullptr;
     Util_EndSpriteRun();
+}
+
+// A run whose sprites follow the draw offset (the screen shake) is drawn
+// moved with it, so its key leaves the offset out; one whose places do not
+// follow it (NoOffset calls, or the offset taken back out) is drawn in place.
+template <bool kMoves, typename Key, typename Draw>
+void DrawKeptWith(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    static_assert(std::has_unique_object_representations_v<Key>, "a key compared by its bytes has no padding");
+    if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 &&
+        (kMoves ? Util_DrawSpriteRunMoved(kept.run) : Util_DrawSpriteRun(kept.run)))
+        return;
+    MakeRun(&kept.run, draw);
     kept.key = key;
     kept.made = true;
+}
+
+template <typename Key, typename Draw>
+void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    DrawKeptWith<true>(kept, key, draw);
+}
+
+template <typename Key, typename Draw>
+void DrawKeptInPlace(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+    DrawKeptWith<false>(kept, key, draw);
 }
 
 }  // namespace
@@ -152,33 +215,37 @@ int mj_TableDraw_FaceIndex(int tile) {
 void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
     static const int kFaceBase[4][4] = {
         {202, 212, 222, 232}, {239, 249, 259, 269}, {313, 323, 333, 343}, {276, 286, 296, 306}};
-    const int o = style & 3;
-    const bool down = (style & 8) != 0;
-    Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
-    if (down) return;
-    Sprite(kFaceBase[o][mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+    DrawLook(0, x, y, tile, colour, style, [=] {
+        const int o = style & 3;
+        const bool down = (style & 8) != 0;
+        Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
+        if (down) return;
+        Sprite(kFaceBase[o][mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+    });
 }
 
 void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
     static const int kStanding[4] = {128, 138, 148, 158};
     static const int kLaid[4] = {165, 175, 185, 195};
-    switch (mode & 3) {
-        case 0:
-            Sprite(350, x, y, colour);
-            Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
-            break;
-        case 1:
-            Sprite(351, x, y, colour);
-            Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
-            break;
-        default:
-            Sprite(352, x, y, colour);
-            break;
-    }
+    DrawLook(1, x, y, tile, colour, mode, [=] {
+        switch (mode & 3) {
+            case 0:
+                Sprite(350, x, y, colour);
+                Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
+                break;
+            case 1:
+                Sprite(351, x, y, colour);
+                Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
+                break;
+            default:
+                Sprite(352, x, y, colour);
+                break;
+        }
+    });
 }
 
 void mj_TableDraw_TileBack(int x, int y, uint32_t colour, int side) {
-    Sprite(side == 0 ? 355 : (side == 1 ? 356 : 358), x, y, colour);
+    DrawLook(2, x, y, 0, colour, side, [=] { Sprite(side == 0 ? 355 : (side == 1 ? 356 : 358), x, y, colour); });
 }
 
 // ---------------------------------------------------------------------------
@@ -263,21 +330,31 @@ int mj_TableDraw_OwnDrawnX(int n) { return 54 + 4 + 25 * n; }
 // Seats
 // ---------------------------------------------------------------------------
 
-void mj_TableDraw_Discards(GameMain* gm, int seat) {
+namespace {
+
+// River tile i of a seat at `along` pixels from its row's start.
+void DrawDiscard(const GameMain* gm, int seat, int place, int i, int along) {
     static const int kStyle[4] = {0, 2, 1, 3};
     static const int kRiichiStyle[4] = {2, 1, 3, 0};
+    const MahjongPlayer& p = E.player[seat & 3];
+    int x, y, turned;
+    RiverPlaceAlong(place, i, p.richi_index, along, &x, &y, &turned);
+    uint32_t colour = MJ_TINT_WHITE;
+    if (gm->callSource >= 0 && !(seat == gm->callSource && i == p.river_count - 1)) colour = MJ_TINT_GREY;
+    const int tile = p.river[i] & 0xFF;
+    mj_TableDraw_Tile(x, y, tile, TileTint(gm, tile, colour), turned ? kRiichiStyle[place] : kStyle[place]);
+}
+
+}  // namespace
+
+void mj_TableDraw_Discards(GameMain* gm, int seat) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int place = Place(gm, seat);
     // Each tile's place runs on from the one before (mj_TableDraw_RiverPlace's sum).
     int along = 0;
     for (int i = 0; i < p.river_count && i < 40; ++i) {
         along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
-        int x, y, turned;
-        RiverPlaceAlong(place, i, p.richi_index, along, &x, &y, &turned);
-        uint32_t colour = MJ_TINT_WHITE;
-        if (gm->callSource >= 0 && !(seat == gm->callSource && i == p.river_count - 1)) colour = MJ_TINT_GREY;
-        const int tile = p.river[i] & 0xFF;
-        mj_TableDraw_Tile(x, y, tile, TileTint(gm, tile, colour), turned ? kRiichiStyle[place] : kStyle[place]);
+        DrawDiscard(gm, seat, place, i, along);
     }
 }
 
@@ -454,7 +531,7 @@ struct OwnTiles {
 
 struct OwnHandKey {
     OwnTiles player;
-    int32_t seat, dy, dx, offsetY, mode, inPlay;
+    int32_t seat, dy, mode, inPlay;
     int32_t marks[5], markCount, callLayout;  // a call or kan being chosen or confirmed
     int32_t drawnHere;                        // the seat's drawn tile is in play
     int32_t lift;                             // the hand slot lifted on the seat's turn, -1 none
@@ -473,8 +550,6 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     k.player.drawn = p.drawn;
     k.seat = seat;
     k.dy = SlidePixels(gm);
-    k.dx = Util_GetDrawOffsetX();
-    k.offsetY = Util_GetDrawOffsetY();
     k.mode = gm->resultKind[seat & 3];
     k.inPlay = gm->m_scene1 == GMP_KYOKU;
     const uint64_t dora = s_frameDoraKnown ? s_frameDoraKinds : DoraKinds();
@@ -507,6 +582,10 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
         for (int i = 0; i < p.hand_count && i < 16; ++i)
             if (!E.selectable[i]) k.greyMask |= 1 << i;
     k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && k.pending != p.hand_count;
+    // Without marks the hand reads the drawn tile only while it shows: a
+    // tile drawn but not yet shown leaves the kept hand as it is.
+    if (!k.drawnShown) k.player.drawn = 0;
+    k.drawnHere = 0;
     return k;
 }
 
@@ -553,7 +632,8 @@ void OwnCursor(const GameMain* gm, const OwnHandKey& k) {
         const int t = gm->inputBlink;
         const int alpha = (t <= 60 ? t : 120 - t) * 255 / 60;
         const int c = gm->handCursor;
-        const int x = c == p.hand_count && p.drawn ? mj_TableDraw_OwnDrawnX(c) : mj_TableDraw_OwnTileX(c);
+        const int drawn = E.player[seat & 3].drawn;  // the key's is cleared while not shown
+        const int x = c == p.hand_count && drawn ? mj_TableDraw_OwnDrawnX(c) : mj_TableDraw_OwnTileX(c);
         Util_DrawSprite(80, x, 218, 0, alpha, 255, 255, 255);
     }
 }
@@ -953,7 +1033,7 @@ namespace {
 
 // What the centre panel's sprites read.
 struct CentreKey {
-    int32_t dx, dy, dispSeat, deadWallMode, kanCnt, honba, kyotaku, yamaCnt, oya, bakaze;
+    int32_t dispSeat, deadWallMode, kanCnt, honba, kyotaku, yamaCnt, oya, bakaze;
     int32_t dice[2];
     int32_t deadWall[10];  // yama[121..130]
     int32_t riichi[4], startTensu[4];
@@ -961,8 +1041,6 @@ struct CentreKey {
 
 CentreKey CentreKeyOf(const GameMain* gm) {
     CentreKey k{};
-    k.dx = Util_GetDrawOffsetX();
-    k.dy = Util_GetDrawOffsetY();
     k.dispSeat = gm->dispSeat;
     k.deadWallMode = gm->deadWallMode;
     k.kanCnt = E.kan_cnt;
@@ -983,7 +1061,7 @@ CentreKey CentreKeyOf(const GameMain* gm) {
 
 // What every seat's key reads alike, asked once a frame.
 struct SeatFrame {
-    int32_t dx, dy, inPlay, callSource;
+    int32_t inPlay, callSource;
     uint32_t dora[2];
 };
 
@@ -1016,7 +1094,7 @@ RiverKey RiverKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
 struct HandKey {
     int32_t meld[4][4];
     int32_t meldType[4];
-    int32_t meldCount, place, dx, dy;
+    int32_t meldCount, place;
 };
 struct OtherHandKey {
     HandKey melds;
@@ -1024,22 +1102,20 @@ struct OtherHandKey {
     int32_t handCount, drawn, resultKind, slide, drawnShown;
 };
 
-HandKey HandKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+HandKey HandKeyOf(const GameMain* gm, int seat) {
     HandKey k;
     const MahjongPlayer& p = E.player[seat & 3];
     std::memcpy(k.meld, p.meld, sizeof k.meld);
     std::memcpy(k.meldType, p.meld_type, sizeof k.meldType);
     k.meldCount = p.meld_count;
     k.place = Place(gm, seat);
-    k.dx = frame.dx;
-    k.dy = frame.dy;
     return k;
 }
 
-OtherHandKey OtherHandKeyOf(const GameMain* gm, const SeatFrame& frame, int seat) {
+OtherHandKey OtherHandKeyOf(const GameMain* gm, int seat) {
     OtherHandKey k;
     const MahjongPlayer& p = E.player[seat & 3];
-    k.melds = HandKeyOf(gm, frame, seat);
+    k.melds = HandKeyOf(gm, seat);
     k.resultKind = gm->resultKind[seat & 3];
     k.handCount = p.hand_count;
     if (k.resultKind != 0) {
@@ -1063,18 +1139,16 @@ void SeatRiver(GameMain* gm, int seat) {
 // background and the dead wall, and the riichi sticks (the counters between
 // them are drawn from the centre's own key).
 struct DeadWallKey {
-    int32_t dx, dy, deadWallMode, kanCnt;
+    int32_t deadWallMode, kanCnt;
     int32_t deadWall[10];
 };
 struct SticksKey {
-    int32_t dx, dy, dispSeat;
+    int32_t dispSeat;
     int32_t riichi[4];
 };
 
 DeadWallKey DeadWallKeyOf(const CentreKey& c) {
     DeadWallKey k{};
-    k.dx = c.dx;
-    k.dy = c.dy;
     k.deadWallMode = c.deadWallMode;
     k.kanCnt = c.kanCnt;
     std::memcpy(k.deadWall, c.deadWall, sizeof k.deadWall);
@@ -1083,8 +1157,6 @@ DeadWallKey DeadWallKeyOf(const CentreKey& c) {
 
 SticksKey SticksKeyOf(const CentreKey& c) {
     SticksKey k{};
-    k.dx = c.dx;
-    k.dy = c.dy;
     k.dispSeat = c.dispSeat;
     std::memcpy(k.riichi, c.riichi, sizeof k.riichi);
     return k;
@@ -1093,15 +1165,13 @@ SticksKey SticksKeyOf(const CentreKey& c) {
 // What the scores, seat winds, dice and start marker read: a draw from the
 // wall leaves them as they are.
 struct ScoresKey {
-    int32_t dx, dy, dispSeat, oya, bakaze;
+    int32_t dispSeat, oya, bakaze;
     int32_t dice[2];
     int32_t riichi[4], startTensu[4];
 };
 
 ScoresKey ScoresKeyOf(const CentreKey& c) {
     ScoresKey k{};
-    k.dx = c.dx;
-    k.dy = c.dy;
     k.dispSeat = c.dispSeat;
     k.oya = c.oya;
     k.bakaze = c.bakaze;
@@ -1122,13 +1192,172 @@ KeptDrawing<DeadWallKey> s_keptDeadWall;
 KeptDrawing<CentreKey> s_keptCounters;
 KeptDrawing<SticksKey> s_keptSticks;
 KeptDrawing<ScoresKey> s_keptScores;
-KeptDrawing<RiverKey> s_keptRivers[4];  // by place
 KeptDrawing<OtherHandKey> s_keptHands[4];  // by place: melds and hand (the own seat's apart)
-KeptDrawing<OtherHandKey> s_keptLeftMelds;  // the left seat draws its river between hand and melds
+KeptDrawing<HandKey> s_keptLeftMelds;      // the left seat draws its river between hand and melds
 KeptDrawing<HandKey> s_keptOwnMelds;
 KeptDrawing<RoundBarKey> s_keptRoundBar;
 KeptDrawing<ToggleKey> s_keptToggles;
 KeptDrawing<OwnHandKey> s_keptOwnHand;
+
+// The hand slide moves a hand's tiles as a whole (a hand with no melds and
+// no drawn tile shown, whose tiles alone take the slide): a kept run that
+// differs from the hand now by the slide only is moved with it instead of
+// being made again. `slide` is the key's slide field.
+template <typename Key>
+__attribute__((noinline)) void MoveWithSlide(KeptDrawing<Key>& kept, const Key& key, int32_t Key::*slide, bool movable,
+                                             int dx, int dy) {
+    if (!movable || !kept.made) return;
+    Key same = kept.key;
+    same.*slide = key.*slide;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return;
+    const int d = key.*slide - kept.key.*slide;
+    const float fx = float(dx * d), fy = float(dy * d);
+    for (UtilSpriteRun::Quad& q : kept.run.quads)
+        for (TexturedVertex& v : q.v) {
+            v.x += fx;
+            v.y += fy;
+        }
+    kept.key = key;
+}
+
+// A hidden hand draws a tile or discards one: its backs stay as they are
+// and only the drawn tile's back comes or goes, at the run's end while the
+// hand is the last thing the run draws. True when the hand has been drawn.
+__attribute__((noinline)) bool DrawnTileChanged(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place,
+                                                bool handLast) {
+    if (!kept.made || !handLast || key.resultKind != 0) return false;
+    OtherHandKey same = kept.key;
+    same.drawnShown = key.drawnShown;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return false;
+    if (!key.drawnShown) {
+        // Put away: the run's last quad is its back; the rest is replayed.
+        if (kept.run.quads.empty()) return false;
+        kept.run.quads.pop_back();
+        kept.key = key;
+        return false;
+    }
+    if (!Util_DrawSpriteRunMoved(kept.run)) return false;
+    const bool keeping = Util_ContinueSpriteRun(&kept.run);
+    if (keeping) s_making = &kept.run;
+    int x, y;
+    mj_TableDraw_DrawnPlace(place, key.handCount, &x, &y);
+    mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+    s_making = nullptr;
+    if (keeping) Util_EndSpriteRun();
+    kept.key = key;
+    kept.made = keeping;
+    return true;
+}
+
+// Most frames no drawn tile comes or goes: only its change is looked into.
+inline bool FollowDrawnTile(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place, bool handLast) {
+    return kept.key.drawnShown != key.drawnShown && DrawnTileChanged(kept, key, place, handLast);
+}
+
+// Most frames the slide stands still: only its change is looked into.
+inline void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key, int place) {
+    static const int kDx[4] = {0, 1, 0, -1}, kDy[4] = {0, 0, -1, 0};
+    if (kept.key.slide != key.slide)
+        MoveWithSlide(kept, key, &OtherHandKey::slide, key.melds.meldCount == 0 && !key.drawnShown, kDx[place & 3],
+                      kDy[place & 3]);
+}
+
+// Whether `now` is `was` with one tile discarded and nothing else the river
+// reads changed, while no call greys the tiles before it (the last tile's
+// tint changes with a call) and no riichi tile waits after them: the river
+// drawn afresh is then the kept run and the new tile after it.
+bool OnlyATileAdded(const RiverKey& was, const RiverKey& now) {
+    if (now.riverCount != was.riverCount + 1 || now.riverCount > 40 || now.pendingSlot >= 0 ||
+        now.frame.callSource >= 0)
+        return false;
+    RiverKey same = was;
+    same.riverCount = now.riverCount;
+    same.river[was.riverCount] = now.river[was.riverCount];
+    return std::memcmp(&same, &now, sizeof now) == 0;
+}
+
+// Past play (the hand over) no tile takes the dora tint: a kept run made in
+// play whose tiles' tint was white or dora, and whose key differs only by
+// being in play, with its dora quads white is the run drawn afresh.
+template <typename Key, typename InPlay>
+void EndDoraTint(KeptDrawing<Key>& kept, const Key& key, InPlay inPlay) {
+    Key was = kept.key;
+    inPlay(was) = 0;
+    if (std::memcmp(&was, &key, sizeof key) != 0) return;
+    for (UtilSpriteRun::Quad& q : kept.run.quads)
+        for (TexturedVertex& v : q.v)
+            if (v.colour == MJ_TINT_DORA) v.colour = MJ_TINT_WHITE;
+    kept.key = key;
+}
+
+// The river as drawn while no call greys it, as drawn while one does (the
+// tiles but the calling seat's last one greyed), and where the plain run's
+// last tile starts.
+struct KeptRiver {
+    KeptDrawing<RiverKey> plain, greyed;
+    size_t lastTileAt = 0;
+};
+KeptRiver s_rivers[4];  // by place
+
+void MakeRiver(GameMain* gm, KeptRiver& r, int place, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    r.lastTileAt = size_t(-1);  // no last tile drawn: a call greys them all
+    int along = 0;
+    for (int i = 0; i < p.river_count && i < 40; ++i) {
+        along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
+        if (i == p.river_count - 1 && s_making) r.lastTileAt = s_making->quads.size();
+        DrawDiscard(gm, seat, place, i, along);
+    }
+    mj_TableDraw_PendingRiichiTile(gm, seat);
+}
+
+void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
+    KeptRiver& r = s_rivers[place];
+    const RiverKey key = RiverKeyOf(gm, frame, seat);
+    if (key.frame.callSource >= 0) {
+        // A call greys every tile but the one called (a dora keeps its
+        // tint): the plain run, if it shows this river, with its white quads
+        // greyed is the greyed river drawn afresh.
+        KeptDrawing<RiverKey>& g = r.greyed;
+        RiverKey plainKey = key;
+        plainKey.frame.callSource = -1;
+        if (key.pendingSlot < 0 && r.plain.made && std::memcmp(&r.plain.key, &plainKey, sizeof key) == 0 &&
+            !(g.made && std::memcmp(&g.key, &key, sizeof key) == 0)) {
+            Util_CopySpriteRunTail(r.plain.run, 0, &g.run);
+            const size_t greyed = seat == key.frame.callSource ? r.lastTileAt : g.run.quads.size();
+            for (size_t i = 0; i < greyed && i < g.run.quads.size(); ++i)
+                for (TexturedVertex& v : g.run.quads[i].v)
+                    if (v.colour == MJ_TINT_WHITE) v.colour = MJ_TINT_GREY;
+            g.key = key;
+            g.made = true;
+        }
+        DrawKept(g, key, [gm, seat] { SeatRiver(gm, seat); });
+        return;
+    }
+    KeptDrawing<RiverKey>& kept = r.plain;
+    if (kept.made && kept.key.frame.inPlay && !key.frame.inPlay)
+        EndDoraTint(kept, key, [](RiverKey& k) -> int32_t& { return k.frame.inPlay; });
+    if (kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
+        Util_DrawSpriteRunMoved(kept.run)) {
+        const int i = key.riverCount - 1;
+        int along = 0;
+        for (int k = i / 10 * 10 + 1; k <= i; ++k) along += RiverStep(place, k, key.richiIndex);
+        // A run just drawn takes more at the offset now; should it not, the
+        // tile is drawn anyway and the run made again next frame.
+        const bool keeping = Util_ContinueSpriteRun(&kept.run);
+        if (keeping) {
+            s_making = &kept.run;
+            r.lastTileAt = kept.run.quads.size();
+        }
+        DrawDiscard(gm, seat, place, i, along);
+        s_making = nullptr;
+        if (keeping) Util_EndSpriteRun();
+        kept.key = key;
+        kept.made = keeping;
+        return;
+    }
+    DrawKept(kept, key, [gm, &r, place, seat] { MakeRiver(gm, r, place, seat); });
+}
 
 }  // namespace
 
@@ -1147,43 +1376,53 @@ void mj_TableDraw_Table(GameMain* gm) {
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
     // Each seat in its own order (mj_TableDraw_RightSeat and the others).
     SeatFrame frame;
-    frame.dx = centre.dx;
-    frame.dy = centre.dy;
     frame.inPlay = gm->m_scene1 == GMP_KYOKU;
     frame.callSource = gm->callSource;
     frame.dora[0] = uint32_t(s_frameDoraKinds);
     frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
-    const auto river = [gm, &frame](int place, int seat) {
-        DrawKept(s_keptRivers[place], RiverKeyOf(gm, frame, seat), [gm, seat] { SeatRiver(gm, seat); });
-    };
+    const auto river = [gm, &frame](int place, int seat) { DrawRiver(gm, frame, place, seat); };
     river(1, right);
-    DrawKept(s_keptHands[1], OtherHandKeyOf(gm, frame, right), [gm, right] {
-        mj_TableDraw_Melds(gm, right);
-        OtherHand(gm, right, 1);
-    });
-    DrawKept(s_keptHands[2], OtherHandKeyOf(gm, frame, opposite), [gm, opposite] {
-        OtherHand(gm, opposite, 2);
-        mj_TableDraw_Melds(gm, opposite);
-    });
+    const OtherHandKey rightHand = OtherHandKeyOf(gm, right);
+    FollowSlide(s_keptHands[1], rightHand, 1);
+    if (!FollowDrawnTile(s_keptHands[1], rightHand, 1, true))
+        DrawKept(s_keptHands[1], rightHand, [gm, right] {
+            mj_TableDraw_Melds(gm, right);
+            OtherHand(gm, right, 1);
+        });
+    const OtherHandKey oppositeHand = OtherHandKeyOf(gm, opposite);
+    FollowSlide(s_keptHands[2], oppositeHand, 2);
+    if (!FollowDrawnTile(s_keptHands[2], oppositeHand, 2, oppositeHand.melds.meldCount == 0))
+        DrawKept(s_keptHands[2], oppositeHand, [gm, opposite] {
+            OtherHand(gm, opposite, 2);
+            mj_TableDraw_Melds(gm, opposite);
+        });
     river(2, opposite);
-    const OtherHandKey leftHand = OtherHandKeyOf(gm, frame, left);
-    DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
+    const OtherHandKey leftHand = OtherHandKeyOf(gm, left);
+    FollowSlide(s_keptHands[3], leftHand, 3);
+    if (!FollowDrawnTile(s_keptHands[3], leftHand, 3, true))
+        DrawKept(s_keptHands[3], leftHand, [gm, left] { OtherHand(gm, left, 3); });
     river(3, left);
-    DrawKept(s_keptLeftMelds, leftHand, [gm, left] { mj_TableDraw_Melds(gm, left); });
+    DrawKept(s_keptLeftMelds, HandKeyOf(gm, left), [gm, left] { mj_TableDraw_Melds(gm, left); });
     river(0, own);
-    DrawKept(s_keptOwnMelds, HandKeyOf(gm, frame, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
+    DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
+    // The own hand's base tint is white unless a riichi request greys tiles.
+    if (s_keptOwnHand.made && s_keptOwnHand.key.inPlay && !hand.inPlay && !hand.greyMask && !hand.markCount &&
+        !hand.callLayout)
+        EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
+    if (s_keptOwnHand.key.dy != hand.dy)
+        MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
     if (gm->m_scene1 == GMP_KYOKU)
-        DrawKept(s_keptToggles, ToggleKey{gm->autoDiscard, gm->noCalls, gm->mode},
-                 [gm] { mj_TableDraw_ToggleStrip(gm); });
+        DrawKeptInPlace(s_keptToggles, ToggleKey{gm->autoDiscard, gm->noCalls, gm->mode},
+                        [gm] { mj_TableDraw_ToggleStrip(gm); });
     if ((gm->m_scene1 == GMP_KYOKU_END && gm->m_scene2 == 500) || gm->greetingShown) {
         mj_TableDraw_ContinuePrompt(gm);
         mj_TableDraw_Countdown(gm, gm->waitCounter, 463, 224);
     }
-    DrawKept(s_keptRoundBar, RoundBarKey{E.bakaze, E.kyoku, E.honba}, [] { mj_TableDraw_RoundBar(); });
+    DrawKeptInPlace(s_keptRoundBar, RoundBarKey{E.bakaze, E.kyoku, E.honba}, [] { mj_TableDraw_RoundBar(); });
     if (gm->limitOn && gm->countdownRunning) mj_TableDraw_TurnTimer(gm);
     if (gm->table->player[own].m_mode2 == 5 && !gm->holdLShown) mj_TableDraw_WaitInfo(gm, own);
     if (gm->greetingShown) mj_TableDraw_SpeechPanels(gm);

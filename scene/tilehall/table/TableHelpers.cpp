@@ -83,6 +83,14 @@ CSENode* const* KnownNodes(GameMain* gm, int layout) {
     return nodes;
 }
 
+// Whether every watched part of a (not turn-mark) layout stood at its end
+// when last asked and none of the layout's parts has been played since: an
+// ended part stays ended until played again, which only PlayEffect does.
+bool IsSettled(const GameMain* gm, int layout) {
+    const CSE* s = gm->effectSettled[layout];
+    return s && gm->layouts && s == gm->layouts[layout].get();
+}
+
 void PlayVoice(int voiceType, int line) {
     if (voiceType >= 1 && voiceType <= 11) Util_PlayVoice(6 * (voiceType - 1) + line);
 }
@@ -92,6 +100,7 @@ constexpr int kSlideRow = 332;
 }  // namespace
 
 void PlayEffect(GameMain* gm, int layout, int node, int x, int y, const char* anim) {
+    if (layout >= 0 && layout < MJ_EFFECT_LAYOUTS) gm->effectSettled[layout] = nullptr;
     CSENode* n = Node(gm, layout, node);
     if (!n) return;
     n->SetVisible(0);
@@ -116,7 +125,7 @@ bool IsEffectHidden(GameMain* gm, int layout, int node) {
 
 bool AreEffectsIdle(GameMain* gm) {
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l) {
-        if (IsTurnMark(l) || l == 16) continue;
+        if (IsTurnMark(l) || l == 16 || IsSettled(gm, l)) continue;
         if (CSENode* const* nodes = KnownNodes(gm, l)) {
             for (int i = 0; i < kNodes[l].count; ++i)
                 if (!nodes[i]->IsAnimationFinished()) return false;
@@ -141,10 +150,15 @@ void HideFinishedEffects(GameMain* gm, int layout) {
 // Every frame: the layouts with a part still to play are given time, and
 // the parts at their end are hidden again (as the host is told each frame).
 // A layout whose parts were all at their end was not stepped, so the second
-// walk hides them all without asking again.
+// walk hides them all without asking again; one settled so stays unasked
+// until an effect of it is played.
 void SettleEffects(GameMain* gm) {
     bool allDone[16] = {};
     for (int l = 0; l < 16; ++l) {
+        if (IsSettled(gm, l)) {
+            allDone[l] = true;
+            continue;
+        }
         const int count = kNodes[l].count;
         bool needsTime = false;
         if (CSENode* const* nodes = KnownNodes(gm, l)) {
@@ -153,6 +167,7 @@ void SettleEffects(GameMain* gm) {
             } else {
                 for (int i = 0; i < count && !needsTime; ++i) needsTime = !nodes[i]->IsAnimationFinished();
                 allDone[l] = !needsTime;
+                if (allDone[l]) gm->effectSettled[l] = gm->effectOwner[l];
             }
         } else {
             for (int i = 0; i < count && !needsTime; ++i) {

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/LayoutSprite.h"
 #include "host/Matrix.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
-#include "host/LayoutSprite.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/MatrixStackControl.h"
@@ -332,6 +333,183 @@ TEST_F(UtilDrawTest, AStaleOrSpoiltRunDrawsNothing) {
     EXPECT_FALSE(Util_DrawSpriteRun(never));
 }
 
+// A run just drawn takes more sprites at its end: drawn again it is the
+// sprites it had and the new ones. A run stale, spoilt or kept at another
+// offset takes none (nothing is kept into it).
+TEST_F(UtilDrawTest, ARunJustDrawnTakesMoreSpritesAtItsEnd) {
+    const struct {
+        const char* what;
+        void (*afterwards)(const UtilTables*);
+        size_t quadsAfter;  // what the run draws afterwards
+    } cases[] = {
+        {"drawn", [](const UtilTables*) {}, 2},
+        {"offset moved", [](const UtilTables*) { Util_SetDrawOffsetY(2); }, 1},
+        {"tables",
+         [](const UtilTables* t) {
+             Util_SetTables(nullptr);
+             Util_SetTables(t);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Util_SetDrawOffsetY(0);
+        UtilSpriteRun run;
+        Util_BeginSpriteRun(&run);
+        Util_DrawSpriteXY(0, 1, 2);
+        Util_EndSpriteRun();
+        c.afterwards(&tables_);
+        const bool takes = Util_ContinueSpriteRun(&run);
+        EXPECT_EQ(c.quadsAfter == 2, takes);
+        Util_DrawSpriteXY(0, 30, 40);
+        if (takes) Util_EndSpriteRun();
+        HostTrace::Reset();
+        EXPECT_EQ(c.quadsAfter > 0, Util_DrawSpriteRunMoved(run));
+        const std::vector<Quad> quads = Quads();
+        ASSERT_EQ(c.quadsAfter, quads.size());
+        if (c.quadsAfter == 2) {
+            EXPECT_EQ(1, quads[0].x);
+            EXPECT_EQ(30, quads[1].x);
+            EXPECT_EQ(40, quads[1].y);
+        }
+    }
+    UtilSpriteRun spoilt;
+    Util_BeginSpriteRun(&spoilt);
+    Util_DrawText(0, 0, "a");
+    Util_EndSpriteRun();
+    EXPECT_FALSE(Util_ContinueSpriteRun(&spoilt));
+    UtilSpriteRun never;
+    EXPECT_FALSE(Util_ContinueSpriteRun(&never));
+}
+
+// A piece of a run being made, drawn elsewhere, is what its sprites drawn
+// afresh there make (at the offset now), and joins a run being kept; a
+// piece that drew through a NoOffset call or went stale draws nothing.
+TEST_F(UtilDrawTest, APieceOfARunDrawnElsewhereIsItsSpritesDrawnThere) {
+    Util_SetDrawOffsetY(2);
+    UtilSpriteRun made;
+    Util_BeginSpriteRun(&made);
+    Util_DrawSpriteXY(0, 1, 2);
+    Util_DrawSpriteXY(0, 40, 60);
+    Util_DrawSpriteQuartered(1, 40, 70);
+    Util_EndSpriteRun();
+    UtilSpriteRun piece;
+    Util_CopySpriteRunTail(made, 1, &piece);
+    const struct { int dx, dy, offsetY; } places[] = {{0, 0, 2}, {-17, 5, 2}, {3, 0, -4}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(std::to_string(p.dx) + "," + std::to_string(p.dy) + " offset " + std::to_string(p.offsetY));
+        Util_SetDrawOffsetY(p.offsetY);
+        HostTrace::Reset();
+        Util_DrawSpriteXY(0, 40 + p.dx, 60 + p.dy);
+        Util_DrawSpriteQuartered(1, 40 + p.dx, 70 + p.dy);
+        const std::vector<Quad> fresh = Quads();
+        HostTrace::Reset();
+        UtilSpriteRun outer;
+        Util_BeginSpriteRun(&outer);
+        ASSERT_TRUE(Util_DrawSpriteRunAt(piece, p.dx, p.dy));
+        Util_EndSpriteRun();
+        const std::vector<Quad> drawn = Quads();
+        ASSERT_EQ(5u, fresh.size());
+        ASSERT_EQ(fresh.size(), drawn.size());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(fresh[i].x, drawn[i].x) << i;
+            EXPECT_EQ(fresh[i].y, drawn[i].y) << i;
+            EXPECT_EQ(fresh[i].u, drawn[i].u) << i;
+            EXPECT_EQ(fresh[i].texture, drawn[i].texture) << i;
+        }
+        HostTrace::Reset();
+        ASSERT_TRUE(Util_DrawSpriteRun(outer));
+        EXPECT_EQ(5u, Quads().size());
+    }
+    UtilSpriteRun fixed;
+    Util_BeginSpriteRun(&fixed);
+    Util_DrawSpriteXYNoOffset(0, 1, 2);
+    Util_EndSpriteRun();
+    Util_CopySpriteRunTail(fixed, 0, &piece);
+    HostTrace::Reset();
+    EXPECT_FALSE(Util_DrawSpriteRunAt(piece, 1, 1));
+    Util_CopySpriteRunTail(made, 0, &piece);
+    Util_SetTables(nullptr);
+    Util_SetTables(&tables_);
+    EXPECT_FALSE(Util_DrawSpriteRunAt(piece, 1, 1));
+    EXPECT_TRUE(Quads().empty());
+}
+
+// A run drawn through calls that take the draw offset is drawn moved with
+// it: the very quads a fresh drawing at the offset now makes. One that drew
+// through a NoOffset call draws only at the offset it was made at.
+TEST_F(UtilDrawTest, AMovedRunDrawsWhatAFreshDrawingAtTheOffsetNowDraws) {
+    const struct {
+        const char* what;
+        void (*draw)();
+        bool followsOffset;
+    } runs[] = {
+        {"sprites, quarters and rows",
+         [] {
+             Util_DrawSprite(0, 40, 60, 0, 128, 255, 0, 16);
+             Util_DrawSpriteQuartered(1, -3, 0);
+             Util_DrawLayoutSpriteAt(2, 4, -9);
+         },
+         true},
+        {"a NoOffset sprite",
+         [] {
+             Util_DrawSpriteXY(0, 1, 2);
+             Util_DrawSpriteXYNoOffset(0, 3, 4);
+         },
+         false},
+        {"a NoOffset row", [] { Util_DrawLayoutSpriteNoOffset(0); }, false},
+    };
+    const struct { int x, y; } offsets[] = {{5, 1}, {5, -4}, {5, 3}, {-6, 1}, {0, 0}, {5, 1}};
+    for (const auto& r : runs) {
+        Util_SetDrawOffsetX(offsets[0].x);
+        Util_SetDrawOffsetY(offsets[0].y);
+        UtilSpriteRun run;
+        Util_BeginSpriteRun(&run);
+        r.draw();
+        Util_EndSpriteRun();
+        for (const auto& o : offsets) {
+            SCOPED_TRACE(std::string(r.what) + " at " + std::to_string(o.x) + "," + std::to_string(o.y));
+            Util_SetDrawOffsetX(o.x);
+            Util_SetDrawOffsetY(o.y);
+            HostTrace::Reset();
+            r.draw();
+            const std::vector<Quad> fresh = Quads();
+            TexturedVertex freshLast[4];
+            std::memcpy(freshLast, Draw2DControl::LastTextured(nullptr, nullptr), sizeof freshLast);
+            HostTrace::Reset();
+            const bool inPlace = o.x == offsets[0].x && o.y == offsets[0].y;
+            const bool drawn = Util_DrawSpriteRunMoved(run);
+            EXPECT_EQ(r.followsOffset || inPlace, drawn);
+            const std::vector<Quad> moved = Quads();
+            if (!drawn) {
+                EXPECT_TRUE(moved.empty());
+                continue;
+            }
+            ASSERT_EQ(fresh.size(), moved.size());
+            for (size_t i = 0; i < fresh.size(); ++i) {
+                EXPECT_EQ(fresh[i].texture, moved[i].texture) << i;
+                EXPECT_EQ(fresh[i].x, moved[i].x) << i;
+                EXPECT_EQ(fresh[i].y, moved[i].y) << i;
+                EXPECT_EQ(fresh[i].w, moved[i].w) << i;
+                EXPECT_EQ(fresh[i].u, moved[i].u) << i;
+                EXPECT_EQ(fresh[i].colour, moved[i].colour) << i;
+            }
+            // The corners as floats, bit for bit.
+            EXPECT_EQ(0, std::memcmp(freshLast, Draw2DControl::LastTextured(nullptr, nullptr), sizeof freshLast));
+        }
+    }
+    // A spoilt run is not drawn moved either.
+    UtilSpriteRun spoilt;
+    Util_BeginSpriteRun(&spoilt);
+    Util_DrawSpriteXY(0, 0, 0);
+    Util_DrawText(0, 0, "a");
+    Util_EndSpriteRun();
+    Util_SetDrawOffsetY(7);
+    HostTrace::Reset();
+    EXPECT_FALSE(Util_DrawSpriteRunMoved(spoilt));
+    EXPECT_TRUE(Quads().empty());
+}
+
 // --- text ---
 
 TEST_F(UtilDrawTest, TextIsOneRendererBlockAtTheOffsetPlaceInItsColour) {
@@ -421,6 +599,31 @@ INSTANTIATE_TEST_SUITE_P(Angles, UtilTurnedTextTest,
                                            TurnCase{45, "abcde", 104 + 17, 50 + 7, 45},
                                            TurnCase{180, "ab", 104 + 7, 50 + 7, 180}),
                          test_names::By<TurnCase>(&TurnName));
+
+// Turned text drawn again with another turn, at another place or with
+// another length goes where its own box says, whatever was drawn before.
+TEST_F(UtilDrawTest, TurnedTextDrawnAgainGoesToItsOwnPlace) {
+    Util_SetDrawOffsetX(4);
+    const struct {
+        int x, y, angle;
+        const char* text;
+        int wantX, wantY, degrees;
+    } cases[] = {
+        {100, 50, 90, "abcd", 111, 64, 90},  {100, 50, 90, "abcd", 111, 64, 90},  {100, 50, 90, "ab", 111, 57, 90},
+        {100, 50, 270, "abc", 111, 60, -90}, {30, 20, 90, "abcd", 41, 34, 90},    {100, 50, 90, "abcd", 111, 64, 90},
+        {30, 20, 270, "abc", 41, 30, -90},   {100, 50, 270, "abc", 111, 60, -90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.angle) + " " + c.text + " at " + std::to_string(c.x) + "," + std::to_string(c.y));
+        HostTrace::Reset();
+        Util_DrawTextEx(c.x, c.y, c.angle, 255, 1, 2, 3, c.text);
+        const TraceRecord* r = HostTrace::Last("TextRenderer::DrawTextStyled");
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(c.wantX, int(r->args[1].AsFloat()));
+        EXPECT_EQ(c.wantY, int(r->args[2].AsFloat()));
+        EXPECT_NEAR(0.0, std::remainder(c.degrees - r->args[4].AsFloat(), 360.0), 0.01);
+    }
+}
 
 TEST_F(UtilDrawTest, TransformedTextScalesTurnsThenPlacesAtTheTruncatedPosition) {
     const Vector3 scale = {2.0f, 2.0f, 1.0f};

@@ -382,9 +382,11 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
     gm_.deadWallMode = 1;
     table_.player[0].m_mode = 1;
     table_.player[0].m_mode2 = 5;
+    // A step may change the table again after a kept frame (`then`): what is
+    // kept from one change must serve the next.
     const struct {
         const char* change;
-        std::function<void()> apply;
+        std::function<void()> apply, then;
     } steps[] = {
         {"none", [] {}},
         {"a discard on the right", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x25; }},
@@ -397,18 +399,54 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"a call answers the right seat", [this] { gm_.callSource = 1; }},
         {"the call is over", [this] { gm_.callSource = -1; }},
         {"a dora indicator", [] { g_mahjong.dora_ind[0] = 0x11; }},
+        {"the hand is over", [this] { gm_.m_scene1 = GMP_KYOKU_END; }},
+        {"a hand in play", [this] { gm_.m_scene1 = GMP_KYOKU; }},
+        {"the hand is over as a tile is discarded",
+         [this] {
+             gm_.m_scene1 = GMP_KYOKU_END;
+             g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x12;
+         }},
+        {"a hand in play once more", [this] { gm_.m_scene1 = GMP_KYOKU; }},
         {"a kan shows the dead wall",
          [this] {
              ++g_mahjong.kan_cnt;
              gm_.deadWallMode = 2;
          }},
         {"the draw offset", [] { Util_SetDrawOffsetX(6); }},
+        {"the screen shakes", [] { Util_SetDrawOffsetY(-4); }},
+        {"the shake turns", [] { Util_SetDrawOffsetY(3); }},
+        {"a discard while the screen shakes",
+         [] { g_mahjong.player[0].river[g_mahjong.player[0].river_count++] = 0x26; }},
+        {"the shake is over", [] { Util_SetDrawOffsetY(0); }},
+        {"a call answers the left seat", [this] { gm_.callSource = 3; }},
+        {"a discard while a call answers", [] { g_mahjong.player[3].river[g_mahjong.player[3].river_count++] = 0x14; }},
+        {"the call is over again", [this] { gm_.callSource = -1; }},
+        {"a call answers a discard just made",
+         [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x15; }, [this] { gm_.callSource = 1; }},
+        {"the call is over once more", [this] { gm_.callSource = -1; }},
+        {"a discard turned for riichi",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[1];
+             p.richi_index = p.river_count;
+             p.river[p.river_count++] = 0x16;
+         }},
+        {"a discard after the turned one", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x17; }},
+        {"a river filling its first row",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[2];
+             while (p.river_count < 10) p.river[p.river_count++] = 0x12;
+         }},
+        {"a discard opening the second row",
+         [] { g_mahjong.player[2].river[g_mahjong.player[2].river_count++] = 0x13; }},
         {"the cursor on the own turn", [this] { gm_.handCursor = 5; }},
         {"a riichi request greys tiles",
          [this] {
              table_.richi_request = 1;
              for (int i = 0; i < 16; ++i) g_mahjong.selectable[i] = i % 3 == 0;
+             g_mahjong.player[0].hand[1] = 0x12;  // a greyed dora
          }},
+        {"the hand is over with tiles greyed", [this] { gm_.m_scene1 = GMP_KYOKU_END; }},
+        {"a hand in play again", [this] { gm_.m_scene1 = GMP_KYOKU; }},
         {"a new wall under the shown dead wall", [] { g_mahjong.yama[130] = 0x29; }},
         {"a repeat count", [] { ++g_mahjong.honba; }},
         {"the opposite seat holds a drawn tile",
@@ -417,6 +455,18 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              g_mahjong.player[2].drawn = 0x27;
              table_.player[2].m_mode2 = 1;
          }},
+        {"the opposite seat's drawn tile put away", [] { g_mahjong.player[2].drawn = 0; }},
+        {"the opposite seat draws again", [] { g_mahjong.player[2].drawn = 0x27; }},
+        {"a pon on the opposite seat",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[2];
+             p.meld_type[0] = MJ_MELD_PON;
+             for (int i = 0; i < 3; ++i) p.meld[0][i] = 0x35;
+             p.meld_count = 1;
+             p.hand_count -= 3;
+         }},
+        {"the opposite seat's drawn tile put away after its pon", [] { g_mahjong.player[2].drawn = 0; }},
+        {"the opposite seat draws after its pon", [] { g_mahjong.player[2].drawn = 0x29; }},
         {"a pon on the left",
          [] {
              MahjongPlayer& p = g_mahjong.player[3];
@@ -425,11 +475,33 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              p.meld_count = 1;
              p.hand_count -= 3;
          }},
+        {"the left seat draws",
+         [this] {
+             g_mahjong.teban = 3;
+             g_mahjong.player[3].drawn = 0x21;
+             table_.player[3].m_mode2 = 1;
+         }},
+        {"the left seat's drawn tile put away", [] { g_mahjong.player[3].drawn = 0; }},
+        {"the right seat draws and puts it away",
+         [this] {
+             g_mahjong.teban = 1;
+             g_mahjong.player[1].drawn = 0x22;
+             table_.player[1].m_mode2 = 1;
+         },
+         [] { g_mahjong.player[1].drawn = 0; }},
+        {"the turn back to the opposite seat", [] { g_mahjong.teban = 2; }},
         {"hands shown open", [this] { gm_.resultKind[1] = 1; }},
         {"a tile of an open hand", [] { g_mahjong.player[1].hand[0] = 0x19; }},
         {"the opposite hand shown open", [this] { gm_.resultKind[2] = 1; }},
         {"the drawn tile of an open hand", [] { g_mahjong.player[2].drawn = 0x28; }},
-        {"a hidden hand's tiles sorted anew", [] { std::swap(g_mahjong.player[3].hand[0], g_mahjong.player[3].hand[1]); }},
+        {"the right open hand draws",
+         [] {
+             g_mahjong.teban = 1;
+             g_mahjong.player[1].drawn = 0x26;
+         }},
+        {"the turn leaves an open hand holding its tile", [] { g_mahjong.teban = 2; }},
+        {"a hidden hand's tiles sorted anew",
+         [] { std::swap(g_mahjong.player[3].hand[0], g_mahjong.player[3].hand[1]); }},
         {"a tile being declared for riichi",
          [this] {
              gm_.richiActive = 1;
@@ -439,6 +511,8 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"the riichi stick shows", [this] { gm_.richiPhase = 2; }},
         {"the riichi declared with the drawn tile",
          [this] { table_.player[2].m_te = MJ_TE_RICHI + g_mahjong.player[2].hand_count; }},
+        {"a discard while a riichi tile waits",
+         [] { g_mahjong.player[2].river[g_mahjong.player[2].river_count++] = 0x18; }},
         {"the riichi is over", [this] { gm_.richiActive = 0; }},
         {"a meld tile on the own seat",
          [] {
@@ -454,6 +528,16 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              gm_.m_scene1 = 0;
              gm_.slideOffset = 30;
          }},
+        {"the hand slides on", [this] { gm_.slideOffset = 21; }},
+        {"the hand slides twice", [this] { gm_.slideOffset = 13; }, [this] { gm_.slideOffset = 4; }},
+        {"the slide with a drawn tile shown",
+         [this] {
+             g_mahjong.teban = 1;
+             g_mahjong.player[1].drawn = 0x31;
+             table_.player[1].m_mode2 = 1;
+         },
+         [this] { gm_.slideOffset = 2; }},
+        {"the slide is over", [this] { gm_.slideOffset = 0; }},
         {"auto-discard",
          [this] {
              gm_.m_scene1 = GMP_KYOKU;
@@ -465,11 +549,23 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
         {"the dealer", [] { g_mahjong.oya = 2; }},
         {"the south round", [] { g_mahjong.bakaze = 1; }},
         {"a riichi stick on the table", [] { ++g_mahjong.kyotaku; }},
+        {"the own seat draws a tile not yet shown",
+         [this] {
+             g_mahjong.teban = 0;
+             g_mahjong.player[0].drawn = 0x19;
+             table_.player[0].m_mode2 = 0;
+         }},
+        {"the own drawn tile shows", [this] { table_.player[0].m_mode2 = 5; }},
+        {"the own drawn tile under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
     frame();
     for (const auto& step : steps) {
         step.apply();
+        if (step.then) {
+            frame();
+            step.then();
+        }
         const std::vector<Drawn> kept = frame();
         Util_SetTables(nullptr);  // forgets every kept run
         Util_SetTables(&tables_);
@@ -479,6 +575,7 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
                                    << " fresh";
     }
     Util_SetDrawOffsetX(0);
+    Util_SetDrawOffsetY(0);
 }
 
 }  // namespace
