@@ -122,7 +122,7 @@ struct SearchFrame {
 enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
 
 // A list being rid of its covered splits, a few at a time (DropCovered).
-enum { kDropBuckets = 1024, kDropMost = 40 };
+enum { kDropBuckets = 1024, kDropMost = 10 };
 struct DropWork {
     SuffixList* list;
     bool rising;  // the list's partials as placed move with it
@@ -194,8 +194,10 @@ void Signatures(const MahjongPlayer& p, int sig[4]) {
 
 // What the pieces of a wait valuation cost in steps (a step is about 80
 // instructions): a candidate tile through the engine's scoring 5, one that
-// wins (its readings scored) 25 more; a scan, a draw or a position set up 2.
-enum { kEvalSteps = 5, kWinSteps = 25, kScanSteps = 2 };
+// wins (its readings scored) 25 more, and one for every four codes passed
+// over; a scan or a draw set up 4, and one more for each position looked at
+// for the draw.
+enum { kEvalSteps = 5, kWinSteps = 25, kScanSteps = 4, kCodesAStep = 4 };
 
 // A wait valuation (wait_value_direct, wait_value, count_live_waits) one
 // candidate tile at a time, as every unseen code through the engine's
@@ -240,6 +242,7 @@ struct WaitScan {
     // cannot complete their group passed over); its cost in steps.
     int Step() {
         if (done) return 0;
+        const int from = code;
         while (code < 64) {
             const int c = code++;
             if (unseen[c] <= 0) continue;
@@ -251,14 +254,15 @@ struct WaitScan {
             }
             p->drawn = c;
             const AgariInfo* a = mahjongEvaluateHand(p);
-            if (!a || a->tensu <= 0) return kEvalSteps;
+            const int passed = (code - from) / kCodesAStep;
+            if (!a || a->tensu <= 0) return kEvalSteps + passed;
             hits += unseen[c];
             sum += static_cast<int64_t>(a->tensu) * unseen[c];
-            return kEvalSteps + kWinSteps;
+            return kEvalSteps + kWinSteps + passed;
         }
         p->drawn = saved;
         done = true;
-        return 1;
+        return 1 + (code - from) / kCodesAStep;
     }
     // wait_value's answer once done.
     int Value(int draws) const {
@@ -541,7 +545,7 @@ struct DrawScan {
             }
             return true;
         }
-        NextPosition(record, unseen);
+        *units += NextPosition(record, unseen);
         return true;
     }
     // tenpai_value's estimate of the hand one draw from waiting.
@@ -572,10 +576,12 @@ private:
         with_c = Complete(gc, sig[gc] + mahjongSignatureWeight(c));
         if (incomplete >= 4) EndDraw(unseen);  // a change completes two groups at most
     }
-    // The next position that may wait gets the draw and its wait begun.
-    void NextPosition(MahjongPlayer* record, int32_t* unseen) {
+    // The next position that may wait gets the draw and its wait begun;
+    // the positions looked at.
+    int NextPosition(MahjongPlayer* record, int32_t* unseen) {
         const int gc = mjSuit(drawn);
         const int wc = mahjongSignatureWeight(drawn);
+        const int from = pos;
         for (; pos < record->hand_count && pos < 16; ++pos) {
             const int32_t here = record->hand[pos];
             if (here >= 0 && here < 64) {
@@ -601,9 +607,10 @@ private:
             record->hand[pos++] = drawn;
             wait.Start(record, unseen, true);
             if (wait.done) record->hand[pos - 1] = saved;  // nothing can win: worth 0
-            return;
+            return kScanSteps + pos - from;
         }
         EndDraw(unseen);
+        return pos - from;
     }
     void EndDraw(int32_t* unseen) {
         const int c = drawn;
@@ -1387,13 +1394,14 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
 // What the parts of a decision cost in steps, a step being a kept split
 // joined and scored (about 60 instructions): a block tried or a joined split
 // kept is two, a suit reached (its kept list looked up, the lower partials
-// summed) four; a list just made costs two a split to rid of the covered
-// ones (one a split moved), at most kDropMost splits a piece; a stage of a
+// summed) four; a list just made costs four a split to rid of the covered
+// ones (two a split moved; about 190 and 90 instructions), at most kDropMost
+// splits a piece; a stage of a
 // build frame is a suit's four, a lowest kept split walked to the next suit
 // two; a valuation begun (the hand copied) four, its block search set up
 // (the kept lists found) 25. The waits' pieces are counted by kEvalSteps.
 enum {
-    kDropSteps = 2,
+    kDropSteps = 4,
     kBlockSteps = 2,
     kSuitSteps = 4,
     kKeepSteps = 2,
@@ -1960,9 +1968,11 @@ SearchCtx s_jobCtx;
 
 // The dearest pieces: a candidate that wins, a clean-up run in a build
 // frame, a search set up after the last piece of its wait estimate.
-static_assert(int(kEvalSteps + kWinSteps) <= int(MJ_CPU_STEP_MOST) &&
+static_assert(int(kEvalSteps + kWinSteps + 64 / kCodesAStep) <= int(MJ_CPU_STEP_MOST) &&
+                  int(1 + 64 / kCodesAStep + kStartSteps) <= int(MJ_CPU_STEP_MOST) &&
                   int(kSuitSteps + kDropSteps * kDropMost) <= int(MJ_CPU_STEP_MOST) &&
                   int(kScanSteps + kStartSteps) <= int(MJ_CPU_STEP_MOST) &&
+                  int(2 * kScanSteps + 16) <= int(MJ_CPU_STEP_MOST) &&
                   int(kBeginSteps) <= int(MJ_CPU_STEP_MOST),
               "the dearest piece");
 

@@ -86,7 +86,7 @@ int shikou1(int pn, const int32_t* unseen, int wall_left);
 // run of a list's clean-up, ...) that count as many steps as they are dear,
 // and a piece begun is finished, so a call may go over its budget by up to
 // MJ_CPU_STEP_MOST.
-enum { MJ_CPU_STEP_MOST = 100 };
+enum { MJ_CPU_STEP_MOST = 50 };
 void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int shikou_flag, int agari_lim2);
 bool mahjongCpuStepDiscard(int steps);  // true once nothing is left to do
 // The steps the started decision has worked so far.
