@@ -122,7 +122,7 @@ struct SearchFrame {
 enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
 
 // A list being rid of its covered splits, a few at a time (DropCovered).
-enum { kDropBuckets = 1024, kDropMost = 200 };
+enum { kDropBuckets = 1024, kDropMost = 10 };
 struct DropWork {
     SuffixList* list;
     bool rising;  // the list's partials as placed move with it
@@ -192,62 +192,87 @@ void Signatures(const MahjongPlayer& p, int sig[4]) {
     }
 }
 
-// Calls fn(code, tensu) for every candidate winning tile with unseen copies,
-// through the bitmaps when filtered; T counts every candidate's copies.
-template <typename Fn>
-void ForEachWin(MahjongPlayer* p, const int32_t* unseen, bool filtered, int* total, Fn fn) {
+// What the pieces of a wait valuation cost in steps (a step is about 80
+// instructions): a candidate tile through the engine's scoring 5, one that
+// wins (its readings scored) 25 more, and one for every four codes passed
+// over; a scan or a draw set up 4, and one more for each position looked at
+// for the draw.
+enum { kEvalSteps = 5, kWinSteps = 25, kScanSteps = 4, kCodesAStep = 4 };
+
+// A wait valuation (wait_value_direct, wait_value, count_live_waits) one
+// candidate tile at a time, as every unseen code through the engine's
+// scoring is too dear for one piece of a stepped decision. Filtered by the
+// bitmaps, a hand with two groups incomplete cannot wait, and with one
+// incomplete only that group's codes can win. T counts every candidate's
+// copies. The record's drawn tile is the candidate while the scan is under
+// way, and is put back at its end.
+struct WaitScan {
+    MahjongPlayer* p = nullptr;
+    const int32_t* unseen = nullptr;
+    bool filtered = false, done = true;
     int sig[4];
-    bool complete[4] = {true, true, true, true};
-    int incomplete = 0;
-    if (filtered) {
-        Signatures(*p, sig);
-        complete[0] = is_complete_suit(sig[0]);
-        complete[1] = is_complete_suit(sig[1]);
-        complete[2] = is_complete_suit(sig[2]);
-        complete[3] = is_complete_honors(sig[3]);
-        incomplete = !complete[0] + !complete[1] + !complete[2] + !complete[3];
-        if (incomplete >= 2) return;
-    }
-    const int32_t saved = p->drawn;
-    if (filtered) {
+    bool open[4];  // groups whose codes may win
+    int code = 0, total = 0, hits = 0;
+    int64_t sum = 0;
+    int32_t saved = 0;
+
+    void Start(MahjongPlayer* rec, const int32_t* u, bool filter) {
+        p = rec;
+        unseen = u;
+        filtered = filter;
+        code = total = hits = 0;
+        sum = 0;
+        done = true;
+        open[0] = open[1] = open[2] = open[3] = true;
+        if (filtered) {
+            Signatures(*p, sig);
+            const bool complete[4] = {is_complete_suit(sig[0]) != 0, is_complete_suit(sig[1]) != 0,
+                                      is_complete_suit(sig[2]) != 0, is_complete_honors(sig[3]) != 0};
+            const int incomplete = !complete[0] + !complete[1] + !complete[2] + !complete[3];
+            if (incomplete >= 2) return;
+            // Only c's group changes: the others must already be complete.
+            for (int g = 0; g < 4; ++g) open[g] = incomplete - !complete[g] == 0;
+        }
         for (int c = 0; c < 64; ++c)
-            if (unseen[c] > 0) *total += unseen[c];
-        // Only c's group changes: the others must already be complete, so
-        // with one group incomplete only its codes can win.
-        for (int g = 0; g < 4; ++g) {
-            if (incomplete - !complete[g] > 0) continue;
-            for (int c = g * 16; c < g * 16 + 16; ++c) {
-                if (unseen[c] <= 0) continue;
+            if (unseen[c] > 0) total += unseen[c];
+        saved = p->drawn;
+        done = false;
+    }
+    // The next candidate tried (the codes before it that have no copy or
+    // cannot complete their group passed over); its cost in steps.
+    int Step() {
+        if (done) return 0;
+        const int from = code;
+        while (code < 64) {
+            const int c = code++;
+            if (unseen[c] <= 0) continue;
+            if (filtered) {
+                const int g = c >> 4;
+                if (!open[g]) continue;
                 const int s2 = sig[g] + mahjongSignatureWeight(c);
                 if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
-                p->drawn = c;
-                const AgariInfo* a = mahjongEvaluateHand(p);
-                if (a && a->tensu > 0) fn(c, a->tensu);
             }
+            p->drawn = c;
+            const AgariInfo* a = mahjongEvaluateHand(p);
+            const int passed = (code - from) / kCodesAStep;
+            if (!a || a->tensu <= 0) return kEvalSteps + passed;
+            hits += unseen[c];
+            sum += static_cast<int64_t>(a->tensu) * unseen[c];
+            return kEvalSteps + kWinSteps + passed;
         }
         p->drawn = saved;
-        return;
+        done = true;
+        return 1 + (code - from) / kCodesAStep;
     }
-    for (int c = 0; c < 64; ++c) {
-        if (unseen[c] <= 0) continue;
-        *total += unseen[c];
-        p->drawn = c;
-        const AgariInfo* a = mahjongEvaluateHand(p);
-        if (a && a->tensu > 0) fn(c, a->tensu);
+    // wait_value's answer once done.
+    int Value(int draws) const {
+        if (sum == 0) return 0;
+        return Expected(sum, draw_chance(total, hits, Max(draws, 1) / 2), hits);
     }
-    p->drawn = saved;
-}
-
-int WaitValueCommon(MahjongPlayer* p, const int32_t* unseen, int draws, bool filtered) {
-    int total = 0, hits = 0;
-    int64_t sum = 0;
-    ForEachWin(p, unseen, filtered, &total, [&](int c, int tensu) {
-        hits += unseen[c];
-        sum += static_cast<int64_t>(tensu) * unseen[c];
-    });
-    if (sum == 0) return 0;
-    return Expected(sum, draw_chance(total, hits, Max(draws, 1) / 2), hits);
-}
+    void Finish() {
+        while (!done) Step();
+    }
+};
 
 // The draws worth simulating: every concealed code, and suit neighbours up to
 // two away.
@@ -452,103 +477,150 @@ int draw_chance(int unseen_total, int hits, int draws) {
 }
 
 int wait_value_direct(MahjongPlayer* record, const int32_t* unseen, int draws) {
-    return WaitValueCommon(record, unseen, draws, false);
+    WaitScan w;
+    w.Start(record, unseen, false);
+    w.Finish();
+    return w.Value(draws);
 }
 
 int wait_value(MahjongPlayer* record, const int32_t* unseen, int draws) {
-    return WaitValueCommon(record, unseen, draws, true);
+    WaitScan w;
+    w.Start(record, unseen, true);
+    w.Finish();
+    return w.Value(draws);
 }
 
 int count_live_waits(MahjongPlayer* record, const int32_t* unseen) {
-    int total = 0, live = 0;
-    ForEachWin(record, unseen, true, &total, [&](int c, int) { live += unseen[c]; });
-    return live;
+    WaitScan w;
+    w.Start(record, unseen, true);
+    w.Finish();
+    return w.hits;
 }
 
 namespace {
 
-// The best wait_value of the hand with c put in place of one of its tiles.
-// Positions holding equal tiles leave the same hand, so each is valued once;
-// a change that leaves two groups incomplete cannot wait, which the changed
-// signatures tell without building the hand (wait_value's own first test).
-int BestWaitWithTile(MahjongPlayer* record, const int32_t* unseen, int c, int draws) {
-    int sig[4];
-    Signatures(*record, sig);
-    auto complete = [](int g, int signature) { return g == 3 ? is_complete_honors(signature) : is_complete_suit(signature); };
-    // Only the groups of c and of the tile it replaces change: the others'
-    // completeness is the hand's own.
-    int whole[4];
-    for (int g = 0; g < 4; ++g) whole[g] = complete(g, sig[g]);
-    const int incomplete = !whole[0] + !whole[1] + !whole[2] + !whole[3];
-    if (incomplete >= 4) return 0;  // a change completes two groups at most
-    const int gc = mjSuit(c);
-    const int wc = mahjongSignatureWeight(c);
-    const int with_c = complete(gc, sig[gc] + wc);
-    uint64_t tried_kinds = 0;  // positions holding plain codes, by code
-    int32_t tried[16];         // and any other values
-    int ntried = 0;
-    int best = 0;
-    for (int i = 0; i < record->hand_count && i < 16; ++i) {
-        const int32_t saved = record->hand[i];
-        if (saved >= 0 && saved < 64) {
-            const uint64_t bit = uint64_t(1) << saved;
-            if (tried_kinds & bit) continue;
-            tried_kinds |= bit;
-        } else {
-            int j = 0;
-            while (j < ntried && tried[j] != saved) ++j;
-            if (j < ntried) continue;
-            tried[ntried++] = saved;
-        }
-        const int k = saved & MJ_KIND_MASK;
-        const int gk = mjSuit(k);
-        const int wk = mahjongSignatureWeight(k);
-        int now;
-        if (gk == gc)
-            now = incomplete - !whole[gc] + !complete(gc, sig[gc] - wk + wc);
-        else
-            now = incomplete - !whole[gc] - !whole[gk] + !with_c + !complete(gk, sig[gk] - wk);
-        if (now >= 2) continue;
-        record->hand[i] = c;
-        best = Max(best, wait_value(record, unseen, draws));
-        record->hand[i] = saved;
-    }
-    return best;
-}
-
-// The useful draws with unseen copies one at a time, each valued by the
-// best wait it leaves: tenpai_value weighs them by their copies, the riichi
-// test keeps the best. One draw a step, so a stepped decision can stop
-// between them.
+// The useful draws with unseen copies, each valued by the best wait_value
+// of the hand with the draw put in place of one of its tiles: tenpai_value
+// weighs them by their copies, the riichi test keeps the best. Worked in
+// pieces (a draw set up, a position's wait set up, one candidate of that
+// wait), so a stepped decision can stop between any two. Positions holding
+// equal tiles leave the same hand, so each is valued once; a change that
+// leaves two groups incomplete cannot wait, which the changed signatures
+// tell without building the hand (wait_value's own first test).
 struct DrawScan {
     bool useful[64];
     int code, total, hits, best;
     int64_t sum;
+    // The draw under way (-1 none), the next position to put it in and the
+    // best wait found so far; the groups' completeness before the change.
+    int drawn, pos, most;
+    int sig[4], whole[4], incomplete, with_c;
+    uint64_t tried_kinds;  // positions holding plain codes, by code
+    int32_t tried[16];     // and any other values
+    int ntried;
+    int32_t saved;  // the tile of the position whose wait is under way (pos - 1)
+    WaitScan wait;
+
     void Start(const MahjongPlayer& p) {
         UsefulDraws(p, useful);
         code = total = hits = best = 0;
         sum = 0;
+        drawn = -1;
+        wait.done = true;
     }
-    // False once every draw is valued.
-    bool Step(MahjongPlayer* record, int32_t* unseen, int draws) {
-        while (code < 64 && (!useful[code] || unseen[code] <= 0)) ++code;
-        if (code == 64) return false;
-        const int c = code++;
-        total += unseen[c];
-        unseen[c] -= 1;
-        const int d = BestWaitWithTile(record, unseen, c, draws);
-        unseen[c] += 1;
-        best = Max(best, d);
-        if (d > 0) {
-            hits += unseen[c];
-            sum += static_cast<int64_t>(d) * unseen[c];
+    // One piece; false once every draw is valued. *units: its cost in steps.
+    bool Step(MahjongPlayer* record, int32_t* unseen, int draws, int* units) {
+        *units = kScanSteps;
+        if (drawn < 0) {
+            while (code < 64 && (!useful[code] || unseen[code] <= 0)) ++code;
+            if (code == 64) return false;
+            BeginDraw(record, unseen);
+            return true;
         }
+        if (!wait.done) {
+            *units = wait.Step();
+            if (wait.done) {
+                most = Max(most, wait.Value(draws));
+                record->hand[pos - 1] = saved;
+            }
+            return true;
+        }
+        *units += NextPosition(record, unseen);
         return true;
     }
     // tenpai_value's estimate of the hand one draw from waiting.
     int OneAway(int wall_left) const {
         if (sum == 0) return 0;
         return Expected(sum, draw_chance(total, hits, wall_left / 8), hits) * 66 / 100;
+    }
+
+private:
+    static int Complete(int g, int signature) {
+        return g == 3 ? is_complete_honors(signature) : is_complete_suit(signature);
+    }
+    void BeginDraw(MahjongPlayer* record, int32_t* unseen) {
+        const int c = code++;
+        drawn = c;
+        total += unseen[c];
+        unseen[c] -= 1;
+        most = 0;
+        pos = 0;
+        tried_kinds = 0;
+        ntried = 0;
+        Signatures(*record, sig);
+        // Only the groups of c and of the tile it replaces change: the
+        // others' completeness is the hand's own.
+        for (int g = 0; g < 4; ++g) whole[g] = Complete(g, sig[g]);
+        incomplete = !whole[0] + !whole[1] + !whole[2] + !whole[3];
+        const int gc = mjSuit(c);
+        with_c = Complete(gc, sig[gc] + mahjongSignatureWeight(c));
+        if (incomplete >= 4) EndDraw(unseen);  // a change completes two groups at most
+    }
+    // The next position that may wait gets the draw and its wait begun;
+    // the positions looked at.
+    int NextPosition(MahjongPlayer* record, int32_t* unseen) {
+        const int gc = mjSuit(drawn);
+        const int wc = mahjongSignatureWeight(drawn);
+        const int from = pos;
+        for (; pos < record->hand_count && pos < 16; ++pos) {
+            const int32_t here = record->hand[pos];
+            if (here >= 0 && here < 64) {
+                const uint64_t bit = uint64_t(1) << here;
+                if (tried_kinds & bit) continue;
+                tried_kinds |= bit;
+            } else {
+                int j = 0;
+                while (j < ntried && tried[j] != here) ++j;
+                if (j < ntried) continue;
+                tried[ntried++] = here;
+            }
+            const int k = here & MJ_KIND_MASK;
+            const int gk = mjSuit(k);
+            const int wk = mahjongSignatureWeight(k);
+            int now;
+            if (gk == gc)
+                now = incomplete - !whole[gc] + !Complete(gc, sig[gc] - wk + wc);
+            else
+                now = incomplete - !whole[gc] - !whole[gk] + !with_c + !Complete(gk, sig[gk] - wk);
+            if (now >= 2) continue;
+            saved = here;
+            record->hand[pos++] = drawn;
+            wait.Start(record, unseen, true);
+            if (wait.done) record->hand[pos - 1] = saved;  // nothing can win: worth 0
+            return kScanSteps + pos - from;
+        }
+        EndDraw(unseen);
+        return pos - from;
+    }
+    void EndDraw(int32_t* unseen) {
+        const int c = drawn;
+        unseen[c] += 1;
+        best = Max(best, most);
+        if (most > 0) {
+            hits += unseen[c];
+            sum += static_cast<int64_t>(most) * unseen[c];
+        }
+        drawn = -1;
     }
 };
 
@@ -557,7 +629,8 @@ struct DrawScan {
 int best_wait_after_draw(MahjongPlayer* record, int32_t* unseen, int draws) {
     DrawScan scan;
     scan.Start(*record);
-    while (scan.Step(record, unseen, draws)) {
+    int units;
+    while (scan.Step(record, unseen, draws, &units)) {
     }
     return scan.best;
 }
@@ -568,7 +641,8 @@ int tenpai_value(MahjongPlayer* record, int32_t* unseen, int wall_left) {
     if (wall_left <= 1) return 0;
     DrawScan scan;
     scan.Start(*record);
-    while (scan.Step(record, unseen, wall_left / 2)) {
+    int units;
+    while (scan.Step(record, unseen, wall_left / 2, &units)) {
     }
     return scan.OneAway(wall_left);
 }
@@ -1076,6 +1150,7 @@ bool DropCovered(int* units) {
     int i = w.i, kept = w.kept, gone = w.gone;
     const int stop = count - i < kDropMost ? count : i + kDropMost;
     *units = 2 * (stop - i);
+    const bool compared = stop > i;
     for (; i < stop; ++i) {
         const SuffixSplit& cur = k[i];
         const uint32_t b = KindHash(cur) & w.mask;
@@ -1110,6 +1185,7 @@ bool DropCovered(int* units) {
     w.kept = kept;
     w.gone = gone;
     if (i < count) return false;
+    if (gone && compared) return false;  // the moves in a piece of their own
     if (gone) {
         int in = w.in, out = w.out;
         const int end = kept - in < kDropMost ? kept : in + kDropMost;
@@ -1318,19 +1394,19 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
 // What the parts of a decision cost in steps, a step being a kept split
 // joined and scored (about 60 instructions): a block tried or a joined split
 // kept is two, a suit reached (its kept list looked up, the lower partials
-// summed) four, a discard's direct wait (every winning tile tried) 200, one
-// draw of its wait estimate (up to fourteen waits through the bitmaps) 12,
-// the riichi test's three direct waits 600; a list just made costs two a
-// split to rid of the covered ones (one a split moved); a stage of a build
-// frame is a suit's four, a lowest kept split walked to the next suit two.
+// summed) four; a list just made costs four a split to rid of the covered
+// ones (two a split moved; about 190 and 90 instructions), at most kDropMost
+// splits a piece; a stage of a
+// build frame is a suit's four, a lowest kept split walked to the next suit
+// two; a valuation begun (the hand copied) four, its block search set up
+// (the kept lists found) 25. The waits' pieces are counted by kEvalSteps.
 enum {
-    kDropSteps = 2,
+    kDropSteps = 4,
     kBlockSteps = 2,
     kSuitSteps = 4,
     kKeepSteps = 2,
-    kWaitSteps = 200,
-    kDrawSteps = 12,
-    kRiichiSteps = 3 * kWaitSteps
+    kBeginSteps = 4,
+    kStartSteps = 25,
 };
 
 // A frame that makes the kept list of the n tiles from a (a suit's first
@@ -1769,38 +1845,44 @@ namespace {
 // reads, so the answer is the same). A valuation stops between two draws of
 // its wait estimate or inside its block search; its search has a context of
 // its own, so other thinking in between does not disturb it.
-// One hand's evaluate_hand worked in steps: its direct wait at once, then
-// the one-away estimate a draw at a time, then the block search.
+// One hand's evaluate_hand worked in steps: its direct wait a candidate
+// tile at a time, then the one-away estimate in its pieces, then the block
+// search.
 struct HandValuation {
-    enum { kDraws, kBlocks, kDone } part = kDone;
+    enum { kDirect, kDraws, kBlocks, kDone } part = kDone;
     MahjongPlayer hand;  // the hand valued
+    WaitScan direct;
     DrawScan scan;
     int wall_left = 0, value = 0;
 
-    // `hand` is set: its direct wait, with S->unseen from `unseen`; true
-    // once the value is known.
-    bool Begin(const int32_t* unseen, int wall) {
+    // `hand` is set: its direct wait begun, with S->unseen from `unseen`.
+    void Begin(const int32_t* unseen, int wall) {
         wall_left = wall;
         S->hand = &hand;
         std::memcpy(S->unseen, unseen, sizeof S->unseen);
-        const int v = wait_value_direct(&hand, S->unseen, wall_left);
-        if (v > 0) {
-            AfterWaits(v);
-        } else if (wall_left <= 1) {
-            AfterWaits(0);
-        } else {
-            scan.Start(hand);
-            part = kDraws;
-        }
-        return part == kDone;
+        direct.Start(&hand, S->unseen, false);
+        part = kDirect;
     }
-    // At most `budget` steps (the last may go over by its cost); true once
-    // the value is known.
+    // At most `budget` steps (the last piece may go over by its cost); true
+    // once the value is known.
     bool Work(int64_t* budget) {
         while (*budget > 0 && part != kDone) {
-            if (part == kDraws) {
-                *budget -= kDrawSteps;
-                if (!scan.Step(&hand, S->unseen, wall_left / 2)) AfterWaits(scan.OneAway(wall_left));
+            if (part == kDirect) {
+                *budget -= direct.Step();
+                if (!direct.done) continue;
+                const int v = direct.Value(wall_left);
+                if (v > 0) {
+                    *budget -= AfterWaits(v);
+                } else if (wall_left <= 1) {
+                    *budget -= AfterWaits(0);
+                } else {
+                    scan.Start(hand);
+                    part = kDraws;
+                }
+            } else if (part == kDraws) {
+                int units;
+                if (!scan.Step(&hand, S->unseen, wall_left / 2, &units)) units += AfterWaits(scan.OneAway(wall_left));
+                *budget -= units;
             } else if (RunSearch(budget)) {
                 const int m = wall_left < 16 ? wall_left - 1 : 14;
                 Valued(S->best * m / 10);
@@ -1814,10 +1896,11 @@ private:
         value = v;
         part = kDone;
     }
-    // evaluate_hand from its wait estimate on, once that is made.
-    void AfterWaits(int b) {
-        if (b > 0) return Valued(b * 20 + 1200);
-        if (wall_left < 3) return Valued(0);
+    // evaluate_hand from its wait estimate on, once that is made; the steps
+    // it cost.
+    int AfterWaits(int b) {
+        if (b > 0) return Valued(b * 20 + 1200), 0;
+        if (wall_left < 3) return Valued(0), 0;
         const int n = hand.hand_count < 0 ? 0 : (hand.hand_count > 14 ? 14 : hand.hand_count);
         int32_t tiles[14];
         for (int i = 0; i < n; ++i) tiles[i] = hand.hand[i] & MJ_KIND_MASK;
@@ -1826,6 +1909,7 @@ private:
         S->best = 0;
         StartBlocks(tiles, n, 0);
         part = kBlocks;
+        return kStartSteps;
     }
 };
 
@@ -1871,17 +1955,26 @@ struct DiscardJob {
     int aka = 0, level = 7, next = 0, answer = 0, best = 0;
     int32_t danger[16];
     bool seen[64];
-    // The valuation of discard `next` (or the riichi test's draws) under way.
-    enum { kNone, kHand, kRiichiDraws } part = kNone;
+    // The valuation of discard `next` (or the riichi test's waits or draws)
+    // under way.
+    enum { kNone, kHand, kRiichiWaits, kRiichiDraws } part = kNone;
     HandValuation val;
+    WaitScan wait;                                 // the riichi test's waits, the hand without riichi first
     int wait_then = 0, wait_riichi = 0, live = 0;  // the riichi test's
     int64_t steps = 0;                             // worked since the start
 };
 DiscardJob s_job;
 SearchCtx s_jobCtx;
 
-static_assert(int(kRiichiSteps) <= int(MJ_CPU_STEP_MOST) && int(kWaitSteps) <= int(MJ_CPU_STEP_MOST),
-              "the dearest step");
+// The dearest pieces: a candidate that wins, a clean-up run in a build
+// frame, a search set up after the last piece of its wait estimate.
+static_assert(int(kEvalSteps + kWinSteps + 64 / kCodesAStep) <= int(MJ_CPU_STEP_MOST) &&
+                  int(1 + 64 / kCodesAStep + kStartSteps) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kSuitSteps + kDropSteps * kDropMost) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kScanSteps + kStartSteps) <= int(MJ_CPU_STEP_MOST) &&
+                  int(2 * kScanSteps + 16) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kBeginSteps) <= int(MJ_CPU_STEP_MOST),
+              "the dearest piece");
 
 // Phase 1; false when the answer is known at once (left in j.answer).
 bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left) {
@@ -1947,28 +2040,42 @@ bool BeginValuation(DiscardJob& j) {
     c.hand[j.next] = j.b.hand[j.b.hand_count];
     c.hand[j.b.hand_count] = 0;
     c.drawn = 0;
-    if (j.val.Begin(j.unseen, j.wall_left))
-        Valued(j, j.val.value);
-    else
-        j.part = DiscardJob::kHand;
+    j.val.Begin(j.unseen, j.wall_left);
+    j.part = DiscardJob::kHand;
     return true;
 }
 
-// The riichi test's first part: the waits of the best discard's hand.
+void EndRiichi(DiscardJob& j);
+
+// The riichi test: the waits of the best discard's hand without riichi and
+// with it (whose live copies are count_live_waits': the same candidates),
+// then its best wait after a draw; each in pieces.
 void BeginRiichi(DiscardJob& j) {
     const MahjongPlayer& a = j.a;
     j.phase = DiscardJob::kRiichi;
-    if (!mahjongIsMenzen(&a)) return;
+    if (!mahjongIsMenzen(&a)) return EndRiichi(j);
     MahjongPlayer& c = j.val.hand;
     c = a;
     c.hand[j.answer] = a.hand[a.hand_count];
     c.hand[a.hand_count] = 0;
     c.drawn = 0;
     c.flags |= MJ_FLAG_LON;
-    j.wait_then = wait_value(&c, j.unseen, j.wall_left);
-    c.flags |= MJ_FLAG_RICHI;
-    j.wait_riichi = wait_value(&c, j.unseen, j.wall_left);
-    j.live = count_live_waits(&c, j.unseen);
+    j.wait.Start(&c, j.unseen, true);
+    j.wait_then = -1;
+    j.part = DiscardJob::kRiichiWaits;
+}
+
+// A riichi wait scanned to its end.
+void RiichiWaitDone(DiscardJob& j) {
+    MahjongPlayer& c = j.val.hand;
+    if (j.wait_then < 0) {
+        j.wait_then = j.wait.Value(j.wall_left);
+        c.flags |= MJ_FLAG_RICHI;
+        j.wait.Start(&c, j.unseen, true);
+        return;
+    }
+    j.wait_riichi = j.wait.Value(j.wall_left);
+    j.live = j.wait.hits;
     j.val.scan.Start(c);
     j.part = DiscardJob::kRiichiDraws;
 }
@@ -1983,30 +2090,25 @@ void EndRiichi(DiscardJob& j) {
     j.phase = DiscardJob::kDone;
 }
 
-// Phases 2 and 3 for at most `budget` steps (a step begun is finished, so
+// Phases 2 and 3 for at most `budget` steps (a piece begun is finished, so
 // the last may go over by its cost); true once the decision is made.
 bool WorkDiscard(DiscardJob& j, int64_t budget) {
     const int64_t start = budget;
     while (budget > 0 && j.phase != DiscardJob::kDone) {
         if (j.phase == DiscardJob::kValuing) {
-            switch (j.part) {
-                case DiscardJob::kNone:
-                    budget -= kWaitSteps;
-                    if (!BeginValuation(j)) BeginRiichi(j);
-                    break;
-                case DiscardJob::kHand:
-                    if (j.val.Work(&budget)) Valued(j, j.val.value);
-                    break;
-                default:
-                    break;
+            if (j.part == DiscardJob::kHand) {
+                if (j.val.Work(&budget)) Valued(j, j.val.value);
+            } else {
+                budget -= kBeginSteps;
+                if (!BeginValuation(j)) BeginRiichi(j);
             }
-        } else if (j.part == DiscardJob::kRiichiDraws) {
-            budget -= kDrawSteps;
-            if (!j.val.scan.Step(&j.val.hand, j.unseen, j.wall_left)) EndRiichi(j);
+        } else if (j.part == DiscardJob::kRiichiWaits) {
+            budget -= j.wait.Step();
+            if (j.wait.done) RiichiWaitDone(j);
         } else {
-            budget -= kRiichiSteps;
-            BeginRiichi(j);
-            if (j.part != DiscardJob::kRiichiDraws) EndRiichi(j);
+            int units;
+            if (!j.val.scan.Step(&j.val.hand, j.unseen, j.wall_left, &units)) EndRiichi(j);
+            budget -= units;
         }
     }
     j.steps += start - budget;
@@ -2185,10 +2287,8 @@ bool BeginCallValuation(CallJob& j) {
         break;
     }
     if (j.at == 5) return false;
-    if (j.val.Begin(j.unseen_in, j.wall_left))
-        CallValued(j, j.val.value);
-    else
-        j.part = CallJob::kHand;
+    j.val.Begin(j.unseen_in, j.wall_left);
+    j.part = CallJob::kHand;
     return true;
 }
 
@@ -2211,7 +2311,7 @@ bool WorkCall(CallJob& j, int64_t budget) {
     while (budget > 0 && j.phase == CallJob::kValuing) {
         switch (j.part) {
             case CallJob::kNone:
-                budget -= kWaitSteps;
+                budget -= kBeginSteps;
                 if (!BeginCallValuation(j)) EndCall(j);
                 break;
             case CallJob::kHand:

@@ -603,12 +603,12 @@ TEST_F(CpuTest, SteppedDiscardAnswersAsTheOneCallDecision) {
 }
 
 // The decision stopped after every single step (inside the block search,
-// between the draws of a wait estimate, in the riichi test), with a small
-// block search of other thinking run in between each time, answers as the
-// decision run whole.
+// between the candidates of a wait, in the riichi test), with a small block
+// search of other thinking run in between each time, answers as the
+// decision run whole; no piece costs more than MJ_CPU_STEP_MOST.
 TEST_F(CpuTest, DiscardStoppedAtEveryStepAnswersAsOneRunWhole) {
     const int32_t other[5] = {Tile("1m"), Tile("2m"), Tile("3m"), Tile("5p"), Tile("5p")};
-    int64_t most = 0;
+    int64_t most = 0, piece = 0;
     for (uint32_t seed = 0; seed < 120; ++seed) {
         SCOPED_TRACE(seed);
         const int flag = DealDecision(seed);
@@ -617,7 +617,8 @@ TEST_F(CpuTest, DiscardStoppedAtEveryStepAnswersAsOneRunWhole) {
         const int whole = shikou1(0, unseen.data(), 60);
 
         mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
-        while (!mahjongCpuStepDiscard(1)) {
+        for (int64_t before = 0; !mahjongCpuStepDiscard(1); before = mahjongCpuDiscardSteps()) {
+            piece = std::max(piece, mahjongCpuDiscardSteps() - before);
             mahjongCpuSetEvalHand(&E().player[1], Unseen(1).data());
             enum_blocks(other, 5, 0);
         }
@@ -625,6 +626,7 @@ TEST_F(CpuTest, DiscardStoppedAtEveryStepAnswersAsOneRunWhole) {
         EXPECT_EQ(whole, mahjongCpuDiscard(0, unseen.data(), 60));
     }
     EXPECT_GT(most, 5000);  // long searches among them
+    EXPECT_LE(piece, MJ_CPU_STEP_MOST);
 }
 
 // A decision given up midway (the next turn begins another) leaves nothing
@@ -701,6 +703,7 @@ int OneCallAnswer(bool chi, int pn, const int32_t* unseen) {
 TEST_F(CpuTest, AnswerStoppedAtEveryStepAnswersAsTheOneCall) {
     const int32_t other[5] = {Tile("1m"), Tile("2m"), Tile("3m"), Tile("5p"), Tile("5p")};
     int several = 0, long_ones = 0, calls = 0;
+    int64_t piece = 0;
     for (uint32_t seed = 0; seed < 90; ++seed) {
         SCOPED_TRACE(seed);
         const int flag = DealOffer(seed);
@@ -718,7 +721,8 @@ TEST_F(CpuTest, AnswerStoppedAtEveryStepAnswersAsTheOneCall) {
             mahjongCpuBeginCall(1, unseen.data(), 60, chi, flag, 1000);
             const int64_t start = mahjongCpuCallSteps();
             int stops = 0;
-            while (!mahjongCpuStepCall(1)) {
+            for (int64_t before = start; !mahjongCpuStepCall(1); before = mahjongCpuCallSteps()) {
+                piece = std::max(piece, mahjongCpuCallSteps() - before);
                 ASSERT_EQ(SHIKOU_NO_BITMAP, get_shikou_flag());
                 ASSERT_EQ(0, E()._agari_lim2);
                 mahjongCpuStepDiscard(7);
@@ -744,6 +748,7 @@ TEST_F(CpuTest, AnswerStoppedAtEveryStepAnswersAsTheOneCall) {
     EXPECT_GT(calls, 10);
     EXPECT_GT(several, 10);
     EXPECT_GT(long_ones, 3);
+    EXPECT_LE(piece, MJ_CPU_STEP_MOST);
 }
 
 // An answer given up midway (another seat's, or the same asked again) leaves

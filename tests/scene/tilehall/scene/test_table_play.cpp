@@ -444,7 +444,7 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
 // at a time, and no frame thinks more than a share and a step.
 TEST_F(TablePlay, ComputerSeatsAnsweringOneDiscardEachAnswerForThemselvesAShareAFrame) {
     Seat(1, "1233446677889m");
-    Seat(2, "1155779m123p555z");
+    Seat(2, "55m23456678p555z");
     E().teban = 0;
     E().sutehai = mjtest::Tile("5m");
     E().kyoku_mode = KYOKU_MODE_SELECT_NAKI;
