@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
@@ -1262,6 +1263,60 @@ inline void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key
                       kDy[place & 3]);
 }
 
+// The own hand after a discard (re-sorted) or with its lifted tile moved
+// shows only tiles the kept run holds, with the same tint (no marks, no grey,
+// no tile held for riichi, same dora and play): each tile's quads moved to
+// its place now are the hand drawn afresh, in a whole-pixel move.
+std::vector<UtilSpriteRun::Quad> s_movedQuads;  // swapped with the run it rearranges
+
+__attribute__((noinline)) void RearrangeOwnHand(KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key) {
+    const OwnHandKey& was = kept.key;
+    if (!kept.made || kept.run.generation == 0 || key.markCount || key.callLayout || key.pending >= 0 ||
+        key.greyMask || key.player.hand_count > 16 || was.player.hand_count > 16)
+        return;
+    OwnHandKey same = was;
+    same.player = key.player;
+    same.lift = key.lift;
+    same.drawnShown = key.drawnShown;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return;
+    struct Slot {
+        int tile, x, y;
+    };
+    const auto slots = [](const OwnHandKey& k, Slot* out) {
+        const int n = k.player.hand_count < 0 ? 0 : k.player.hand_count;
+        const int y = 222 + k.dy;
+        for (int i = 0; i < n; ++i) out[i] = {k.player.hand[i], mj_TableDraw_OwnTileX(i), y - (k.lift == i ? 4 : 0)};
+        if (!k.drawnShown) return n;
+        out[n] = {k.player.drawn, mj_TableDraw_OwnDrawnX(n), y - (k.lift == n ? 4 : 0)};
+        return n + 1;
+    };
+    Slot from[17], to[17];
+    const int nFrom = slots(was, from), nTo = slots(key, to);
+    const size_t per = (key.mode & 3) < 2 ? 2 : 1;  // quads a hand tile draws
+    if (kept.run.quads.size() != size_t(nFrom) * per) return;
+    std::vector<UtilSpriteRun::Quad>& moved = s_movedQuads;
+    moved.resize(size_t(nTo) * per);
+    const UtilSpriteRun::Quad* in = kept.run.quads.data();
+    UtilSpriteRun::Quad* out = moved.data();
+    uint32_t used = 0;
+    for (int j = 0; j < nTo; ++j) {
+        int i = 0;
+        while (i < nFrom && (((used >> i) & 1) || from[i].tile != to[j].tile)) ++i;
+        if (i == nFrom) return;  // a tile the kept run does not hold: made again
+        used |= 1u << i;
+        const float dx = float(to[j].x - from[i].x), dy = float(to[j].y - from[i].y);
+        for (size_t q = 0; q < per; ++q, ++out) {
+            *out = in[size_t(i) * per + q];
+            for (TexturedVertex& v : out->v) {
+                v.x += dx;
+                v.y += dy;
+            }
+        }
+    }
+    kept.run.quads.swap(moved);
+    kept.key = key;
+}
+
 // Whether `now` is `was` with one tile discarded and nothing else the river
 // reads changed, while no call greys the tiles before it (the last tile's
 // tint changes with a call) and no riichi tile waits after them: the river
@@ -1412,6 +1467,8 @@ void mj_TableDraw_Table(GameMain* gm) {
         EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
     if (s_keptOwnHand.key.dy != hand.dy)
         MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
+    if (s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn)
+        RearrangeOwnHand(s_keptOwnHand, hand);
     DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
