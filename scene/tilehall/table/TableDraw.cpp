@@ -1266,19 +1266,42 @@ inline void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key
 // The own hand after a discard (re-sorted) or with its lifted tile moved
 // shows only tiles the kept run holds, with the same tint (no marks, no grey,
 // no tile held for riichi, same dora and play): each tile's quads moved to
-// its place now are the hand drawn afresh, in a whole-pixel move.
+// its place now are the hand drawn afresh, in a whole-pixel move. A drawn
+// tile come to show is drawn after the kept tiles, into their run. True when
+// the hand has been drawn.
 std::vector<UtilSpriteRun::Quad> s_movedQuads;  // swapped with the run it rearranges
 
-__attribute__((noinline)) void RearrangeOwnHand(KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key) {
+// The rearranged tiles (the first `quads` of the moved quads) are the run;
+// the drawn tile, new to it, is drawn after them and joins it.
+bool AppendDrawnTile(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key, size_t quads) {
+    s_movedQuads.resize(quads);
+    kept.run.quads.swap(s_movedQuads);
+    if (!Util_DrawSpriteRunMoved(kept.run)) {
+        kept.made = false;  // stale: made again
+        return false;
+    }
+    const bool keeping = Util_ContinueSpriteRun(&kept.run);
+    if (keeping) s_making = &kept.run;
+    const int n = key.player.hand_count;
+    mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + key.dy - (key.lift == n ? 4 : 0), key.player.drawn,
+                          TileTint(gm, key.player.drawn, MJ_TINT_WHITE), key.mode);
+    s_making = nullptr;
+    if (keeping) Util_EndSpriteRun();
+    kept.key = key;
+    kept.made = keeping;
+    return true;
+}
+
+__attribute__((noinline)) bool RearrangeOwnHand(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key) {
     const OwnHandKey& was = kept.key;
     if (!kept.made || kept.run.generation == 0 || key.markCount || key.callLayout || key.pending >= 0 ||
         key.greyMask || key.player.hand_count > 16 || was.player.hand_count > 16)
-        return;
+        return false;
     OwnHandKey same = was;
     same.player = key.player;
     same.lift = key.lift;
     same.drawnShown = key.drawnShown;
-    if (std::memcmp(&same, &key, sizeof key) != 0) return;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return false;
     struct Slot {
         int tile, x, y;
     };
@@ -1293,7 +1316,7 @@ __attribute__((noinline)) void RearrangeOwnHand(KeptDrawing<OwnHandKey>& kept, c
     Slot from[17], to[17];
     const int nFrom = slots(was, from), nTo = slots(key, to);
     const size_t per = (key.mode & 3) < 2 ? 2 : 1;  // quads a hand tile draws
-    if (kept.run.quads.size() != size_t(nFrom) * per) return;
+    if (kept.run.quads.size() != size_t(nFrom) * per) return false;
     std::vector<UtilSpriteRun::Quad>& moved = s_movedQuads;
     moved.resize(size_t(nTo) * per);
     const UtilSpriteRun::Quad* in = kept.run.quads.data();
@@ -1302,7 +1325,10 @@ __attribute__((noinline)) void RearrangeOwnHand(KeptDrawing<OwnHandKey>& kept, c
     for (int j = 0; j < nTo; ++j) {
         int i = 0;
         while (i < nFrom && (((used >> i) & 1) || from[i].tile != to[j].tile)) ++i;
-        if (i == nFrom) return;  // a tile the kept run does not hold: made again
+        if (i == nFrom) {
+            if (j == nTo - 1 && key.drawnShown) return AppendDrawnTile(gm, kept, key, size_t(j) * per);
+            return false;  // a tile the kept run does not hold: made again
+        }
         used |= 1u << i;
         const float dx = float(to[j].x - from[i].x), dy = float(to[j].y - from[i].y);
         for (size_t q = 0; q < per; ++q, ++out) {
@@ -1315,6 +1341,7 @@ __attribute__((noinline)) void RearrangeOwnHand(KeptDrawing<OwnHandKey>& kept, c
     }
     kept.run.quads.swap(moved);
     kept.key = key;
+    return false;
 }
 
 // Whether `now` is `was` with one tile discarded and nothing else the river
@@ -1467,9 +1494,9 @@ void mj_TableDraw_Table(GameMain* gm) {
         EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
     if (s_keptOwnHand.key.dy != hand.dy)
         MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
-    if (s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn)
-        RearrangeOwnHand(s_keptOwnHand, hand);
-    DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
+    if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn) &&
+          RearrangeOwnHand(gm, s_keptOwnHand, hand)))
+        DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
     if (gm->m_scene1 == GMP_KYOKU)

@@ -590,6 +590,8 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
              p.drawn = 0x16;
          },
          [] { OwnDiscard(3, 8); }},
+        {"a tile drawn under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; },
+         [] { g_mahjong.player[0].drawn = 0x21; }},
         {"the cursor off the turn", [this] { table_.player[0].m_mode2 = 0; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
