@@ -1269,13 +1269,11 @@ inline void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key
 // its place now are the hand drawn afresh, in a whole-pixel move. A drawn
 // tile come to show is drawn after the kept tiles, into their run. True when
 // the hand has been drawn.
-std::vector<UtilSpriteRun::Quad> s_movedQuads;  // swapped with the run it rearranges
+std::vector<UtilSpriteRun::Quad> s_movedQuads;  // the moved tiles' quads before they join the run
 
-// The rearranged tiles (the first `quads` of the moved quads) are the run;
-// the drawn tile, new to it, is drawn after them and joins it.
-bool AppendDrawnTile(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key, size_t quads) {
-    s_movedQuads.resize(quads);
-    kept.run.quads.swap(s_movedQuads);
+// The run holds the rearranged tiles; the drawn tile, new to it, is drawn
+// after them and joins it.
+bool AppendDrawnTile(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key) {
     if (!Util_DrawSpriteRunMoved(kept.run)) {
         kept.made = false;  // stale: made again
         return false;
@@ -1317,19 +1315,31 @@ __attribute__((noinline)) bool RearrangeOwnHand(const GameMain* gm, KeptDrawing<
     const int nFrom = slots(was, from), nTo = slots(key, to);
     const size_t per = (key.mode & 3) < 2 ? 2 : 1;  // quads a hand tile draws
     if (kept.run.quads.size() != size_t(nFrom) * per) return false;
-    std::vector<UtilSpriteRun::Quad>& moved = s_movedQuads;
-    moved.resize(size_t(nTo) * per);
-    const UtilSpriteRun::Quad* in = kept.run.quads.data();
-    UtilSpriteRun::Quad* out = moved.data();
+    int src[17];
     uint32_t used = 0;
+    int missing = -1;
     for (int j = 0; j < nTo; ++j) {
         int i = 0;
         while (i < nFrom && (((used >> i) & 1) || from[i].tile != to[j].tile)) ++i;
         if (i == nFrom) {
-            if (j == nTo - 1 && key.drawnShown) return AppendDrawnTile(gm, kept, key, size_t(j) * per);
-            return false;  // a tile the kept run does not hold: made again
+            if (j != nTo - 1 || !key.drawnShown) return false;  // a tile the kept run does not hold: made again
+            missing = j;  // the drawn tile, new to the run: drawn after it
+            break;
         }
         used |= 1u << i;
+        src[j] = i;
+    }
+    const int moving = missing >= 0 ? missing : nTo;
+    // The tiles before the first that moves keep their quads where they are.
+    int first = 0;
+    while (first < moving && src[first] == first && from[first].x == to[first].x && from[first].y == to[first].y)
+        ++first;
+    std::vector<UtilSpriteRun::Quad>& moved = s_movedQuads;
+    moved.resize(size_t(moving - first) * per);
+    const UtilSpriteRun::Quad* in = kept.run.quads.data();
+    UtilSpriteRun::Quad* out = moved.data();
+    for (int j = first; j < moving; ++j) {
+        const int i = src[j];
         const float dx = float(to[j].x - from[i].x), dy = float(to[j].y - from[i].y);
         for (size_t q = 0; q < per; ++q, ++out) {
             *out = in[size_t(i) * per + q];
@@ -1339,7 +1349,9 @@ __attribute__((noinline)) bool RearrangeOwnHand(const GameMain* gm, KeptDrawing<
             }
         }
     }
-    kept.run.quads.swap(moved);
+    kept.run.quads.resize(size_t(first) * per);
+    kept.run.quads.insert(kept.run.quads.end(), moved.begin(), moved.end());
+    if (missing >= 0) return AppendDrawnTile(gm, kept, key);
     kept.key = key;
     return false;
 }
