@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
@@ -1262,6 +1263,99 @@ inline void FollowSlide(KeptDrawing<OtherHandKey>& kept, const OtherHandKey& key
                       kDy[place & 3]);
 }
 
+// The own hand after a discard (re-sorted) or with its lifted tile moved
+// shows only tiles the kept run holds, with the same tint (no marks, no grey,
+// no tile held for riichi, same dora and play): each tile's quads moved to
+// its place now are the hand drawn afresh, in a whole-pixel move. A drawn
+// tile come to show is drawn after the kept tiles, into their run. True when
+// the hand has been drawn.
+std::vector<UtilSpriteRun::Quad> s_movedQuads;  // the moved tiles' quads before they join the run
+
+// The run holds the rearranged tiles; the drawn tile, new to it, is drawn
+// after them and joins it.
+bool AppendDrawnTile(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key) {
+    if (!Util_DrawSpriteRunMoved(kept.run)) {
+        kept.made = false;  // stale: made again
+        return false;
+    }
+    const bool keeping = Util_ContinueSpriteRun(&kept.run);
+    if (keeping) s_making = &kept.run;
+    const int n = key.player.hand_count;
+    mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + key.dy - (key.lift == n ? 4 : 0), key.player.drawn,
+                          TileTint(gm, key.player.drawn, MJ_TINT_WHITE), key.mode);
+    s_making = nullptr;
+    if (keeping) Util_EndSpriteRun();
+    kept.key = key;
+    kept.made = keeping;
+    return true;
+}
+
+__attribute__((noinline)) bool RearrangeOwnHand(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const OwnHandKey& key) {
+    const OwnHandKey& was = kept.key;
+    if (!kept.made || kept.run.generation == 0 || key.markCount || key.callLayout || key.pending >= 0 ||
+        key.greyMask || key.player.hand_count > 16 || was.player.hand_count > 16)
+        return false;
+    OwnHandKey same = was;
+    same.player = key.player;
+    same.lift = key.lift;
+    same.drawnShown = key.drawnShown;
+    if (std::memcmp(&same, &key, sizeof key) != 0) return false;
+    struct Slot {
+        int tile, x, y;
+    };
+    const auto slots = [](const OwnHandKey& k, Slot* out) {
+        const int n = k.player.hand_count < 0 ? 0 : k.player.hand_count;
+        const int y = 222 + k.dy;
+        for (int i = 0; i < n; ++i) out[i] = {k.player.hand[i], mj_TableDraw_OwnTileX(i), y - (k.lift == i ? 4 : 0)};
+        if (!k.drawnShown) return n;
+        out[n] = {k.player.drawn, mj_TableDraw_OwnDrawnX(n), y - (k.lift == n ? 4 : 0)};
+        return n + 1;
+    };
+    Slot from[17], to[17];
+    const int nFrom = slots(was, from), nTo = slots(key, to);
+    const size_t per = (key.mode & 3) < 2 ? 2 : 1;  // quads a hand tile draws
+    if (kept.run.quads.size() != size_t(nFrom) * per) return false;
+    int src[17];
+    uint32_t used = 0;
+    int missing = -1;
+    for (int j = 0; j < nTo; ++j) {
+        int i = 0;
+        while (i < nFrom && (((used >> i) & 1) || from[i].tile != to[j].tile)) ++i;
+        if (i == nFrom) {
+            if (j != nTo - 1 || !key.drawnShown) return false;  // a tile the kept run does not hold: made again
+            missing = j;  // the drawn tile, new to the run: drawn after it
+            break;
+        }
+        used |= 1u << i;
+        src[j] = i;
+    }
+    const int moving = missing >= 0 ? missing : nTo;
+    // The tiles before the first that moves keep their quads where they are.
+    int first = 0;
+    while (first < moving && src[first] == first && from[first].x == to[first].x && from[first].y == to[first].y)
+        ++first;
+    std::vector<UtilSpriteRun::Quad>& moved = s_movedQuads;
+    moved.resize(size_t(moving - first) * per);
+    const UtilSpriteRun::Quad* in = kept.run.quads.data();
+    UtilSpriteRun::Quad* out = moved.data();
+    for (int j = first; j < moving; ++j) {
+        const int i = src[j];
+        const float dx = float(to[j].x - from[i].x), dy = float(to[j].y - from[i].y);
+        for (size_t q = 0; q < per; ++q, ++out) {
+            *out = in[size_t(i) * per + q];
+            for (TexturedVertex& v : out->v) {
+                v.x += dx;
+                v.y += dy;
+            }
+        }
+    }
+    kept.run.quads.resize(size_t(first) * per);
+    kept.run.quads.insert(kept.run.quads.end(), moved.begin(), moved.end());
+    if (missing >= 0) return AppendDrawnTile(gm, kept, key);
+    kept.key = key;
+    return false;
+}
+
 // Whether `now` is `was` with one tile discarded and nothing else the river
 // reads changed, while no call greys the tiles before it (the last tile's
 // tint changes with a call) and no riichi tile waits after them: the river
@@ -1412,7 +1506,9 @@ void mj_TableDraw_Table(GameMain* gm) {
         EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
     if (s_keptOwnHand.key.dy != hand.dy)
         MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
-    DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
+    if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn) &&
+          RearrangeOwnHand(gm, s_keptOwnHand, hand)))
+        DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     OwnCursor(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
     if (gm->m_scene1 == GMP_KYOKU)

@@ -350,6 +350,20 @@ TEST_F(TableDraw, ATileDeclaredForRiichiStandsTurnedAtTheNextDiscardPlace) {
 // The table keeps what did not change since the last frame and draws it
 // again: after each change the next frame must draw exactly what a table
 // drawn afresh draws (sprite, place and tint of every quad, in order).
+// The own seat discards hand slot `slot` (-1 the drawn tile) and the drawn
+// tile joins the hand at `at` (the tiles after it move right).
+void OwnDiscard(int slot, int at) {
+    MahjongPlayer& p = g_mahjong.player[0];
+    const int tile = slot < 0 ? p.drawn : p.hand[slot];
+    if (slot >= 0) {
+        for (int i = slot; i + 1 < p.hand_count; ++i) p.hand[i] = p.hand[i + 1];
+        for (int i = p.hand_count - 1; i > at; --i) p.hand[i] = p.hand[i - 1];
+        p.hand[at] = p.drawn;
+    }
+    p.drawn = 0;
+    p.river[p.river_count++] = tile;
+}
+
 TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
     struct Drawn {
         int sprite, x, y;
@@ -557,6 +571,28 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
          }},
         {"the own drawn tile shows", [this] { table_.player[0].m_mode2 = 5; }},
         {"the own drawn tile under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; }},
+        {"the riichi request withdrawn", [this] { table_.richi_request = 0; }},
+        {"the cursor onto a hand tile", [this] { gm_.handCursor = 2; }},
+        {"the cursor onto another", [this] { gm_.handCursor = 7; }},
+        {"a hand tile discarded, the drawn tile sorted in", [] { OwnDiscard(2, 5); }},
+        {"the own seat shows a tile it draws",
+         [] { g_mahjong.player[0].drawn = g_mahjong.player[0].hand[0]; }},
+        {"the drawn tile discarded from under the cursor",
+         [this] { gm_.handCursor = g_mahjong.player[0].hand_count; },
+         [] { OwnDiscard(-1, 0); }},
+        {"the greyed dora discarded as a tile is drawn",
+         [] { g_mahjong.player[0].drawn = 0x17; }, [] { OwnDiscard(1, 12); }},
+        {"a plain five discarded beside a red one",
+         [] {
+             MahjongPlayer& p = g_mahjong.player[0];
+             p.hand[3] = 0x15;
+             p.hand[4] = 0x15 | MJ_TILE_RED;
+             p.drawn = 0x16;
+         },
+         [] { OwnDiscard(3, 8); }},
+        {"a tile drawn under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; },
+         [] { g_mahjong.player[0].drawn = 0x21; }},
+        {"the cursor off the turn", [this] { table_.player[0].m_mode2 = 0; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
     frame();
