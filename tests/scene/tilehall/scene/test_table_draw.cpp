@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "hostcore/control/StandIn.h"
@@ -398,10 +399,13 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
     table_.player[0].m_mode2 = 5;
     // A step may change the table again after a kept frame (`then`): what is
     // kept from one change must serve the next.
-    const struct {
+    struct Step {
+        Step(const char* c, std::function<void()> a, std::function<void()> t = nullptr)
+            : change(c), apply(std::move(a)), then(std::move(t)) {}
         const char* change;
         std::function<void()> apply, then;
-    } steps[] = {
+    };
+    const Step steps[] = {
         {"none", [] {}},
         {"a discard on the right", [] { g_mahjong.player[1].river[g_mahjong.player[1].river_count++] = 0x25; }},
         {"a river tile in place", [] { g_mahjong.player[2].river[0] = 0x31; }},
