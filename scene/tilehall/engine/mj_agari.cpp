@@ -1184,6 +1184,8 @@ int mahjongMayWinOn(int pn, int tile, bool ron) {
     return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
 }
 
+void mahjongWarmWinKinds(int pn) { mahjongMayWinOn(pn, mahjong_kinds[0], true); }
+
 int lon_check(int pn) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;

@@ -611,6 +611,14 @@ TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
         for (int ask = 0; ask < 2; ++ask) {
             SCOPED_TRACE(testing::Message() << "round " << round << " ask " << ask);
             if (ask == 1) {
+                // Kinds worked out ahead (as a turn's wait does) must not
+                // outlive the change below, nor touch the engine.
+                if (gen.any(2)) {
+                    static MahjongEngine unwarmed;
+                    std::memcpy(&unwarmed, &g_mahjong, sizeof unwarmed);
+                    for (int s = 0; s < 4; ++s) mahjongWarmWinKinds(s);
+                    ASSERT_EQ(0, std::memcmp(&unwarmed, &g_mahjong, sizeof unwarmed));
+                }
                 MahjongPlayer& p = g_mahjong.player[(g_mahjong.teban + 1 + gen.any(3)) & 3];
                 const int change = gen.any(kChanges);
                 if (change == kOneTile) p.hand[gen.any(p.hand_count)] = gen.kind();
