@@ -98,11 +98,13 @@ int pon_check(int pn) {
 int chi_check(int pn) {
     int k = E.sutehai & MJ_KIND_MASK;
     if (WallExhausted() || mjSuit(k) == 3 || InRichi(pn)) return 0;
-    int32_t counts[64] = {};
+    // Only whether a kind is held is asked: a mask, not a count table, as
+    // every discard asks it.
     const MahjongPlayer& p = E.player[pn];
-    mahjongCountKinds(p.hand, p.hand_count < 16 ? p.hand_count : 16, counts);
+    uint64_t held = 0;
+    for (int i = 0; i < p.hand_count && i < 16; i++) held |= uint64_t(1) << (p.hand[i] & MJ_KIND_MASK);
     // k - 2 reaches below the table for the characters one.
-    auto has = [&](int kind) { return kind >= 1 && kind < 64 && counts[kind] > 0; };
+    auto has = [&](int kind) { return kind >= 1 && kind < 64 && ((held >> kind) & 1) != 0; };
     int n1 = has(k - 2), n2 = has(k - 1), n3 = has(k + 1), n4 = has(k + 2);
     mahjong_log("chi_check:%02x, %02x, n1=%d, n2=%d, n3=%d, n4=%d\n", pn, k, n1, n2, n3, n4);
     if ((n1 && n2) || (n2 && n3) || (n3 && n4)) return CPK_OFFER_CHI;
