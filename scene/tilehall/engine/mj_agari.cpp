@@ -1220,7 +1220,9 @@ int RedCount(const MahjongPlayer& p) {
 
 void mahjongWarmWinKinds(int pn) { mahjongMayWinOn(pn, mahjong_kinds[0], true); }
 
-int lon_check(int pn) {
+int lon_check(int pn) { return mahjongLonCheckKnowing(pn, -2); }
+
+int mahjongLonCheckKnowing(int pn, int may_win) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
     MahjongPlayer& p = e.player[pn];
@@ -1228,7 +1230,7 @@ int lon_check(int pn) {
     if (e.yama_cnt >= 122 - e.kan_cnt) p.flags |= MJ_FLAG_HAITEI;
     mahjong_log("lon_check 1:pn=%d, sutehai=%02x\n", pn, e.sutehai);
     const int tile = e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED);
-    if (!mahjong_log_enabled() && mahjongMayWinOn(pn, tile, true) == 0) {
+    if (!mahjong_log_enabled() && (may_win == -2 ? mahjongMayWinOn(pn, tile, true) : may_win) == 0) {
         // What the calculation leaves when the counts refuse the tile.
         e.aka_count = RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0);
         mahjongSetValueTables(pn, 1);

@@ -125,14 +125,17 @@ void mahjongMakeCpkOffers() {
     // and empties the candidates, whatever it answers: a seat before it
     // whose tiles the counts refuse leaves nothing of its check but the
     // last-tile flag, so its evaluation is not made.
+    // Each seat's count answer is asked once (the ron check is told it).
     const int last = (E.teban + 3) & 3;
-    const bool quick = !mahjong_log_enabled() && mahjongMayWinOn(last, E.sutehai, true) >= 0;
+    const int last_may = mahjong_log_enabled() ? -2 : mahjongMayWinOn(last, E.sutehai, true);
+    const bool quick = last_may >= 0;
     for (int i = 1; i < 4; i++) {
         int s = (E.teban + i) & 3;
         int offer = 0;
-        if (quick && i < 3 && mahjongMayWinOn(s, E.sutehai, true) == 0) {
+        const int may = i == 3 ? last_may : quick ? mahjongMayWinOn(s, E.sutehai, true) : -2;
+        if (quick && i < 3 && may == 0) {
             if (WallExhausted()) E.player[s].flags |= MJ_FLAG_HAITEI;
-        } else if (lon_check(s)) {
+        } else if (mahjongLonCheckKnowing(s, may)) {
             offer = CPK_OFFER_LON;
         }
         if (!E.flag_4richi) {
