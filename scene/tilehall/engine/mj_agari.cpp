@@ -758,7 +758,9 @@ bool mahjongIsMenzen(const MahjongPlayer* p) {
     return true;
 }
 
-void mahjongSetValueTables(int pn, int with_ura) {
+// The clearing loop stays a loop of wide stores: made a string store, it is
+// counted a word at a time against the frame budget (every ron check).
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
     pn &= 3;
     for (int k = 0; k < 64; ++k) {
