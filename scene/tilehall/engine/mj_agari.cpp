@@ -758,7 +758,9 @@ bool mahjongIsMenzen(const MahjongPlayer* p) {
     return true;
 }
 
-void mahjongSetValueTables(int pn, int with_ura) {
+// The clearing loop stays a loop of wide stores: made a string store, it is
+// counted a word at a time against the frame budget (every ron check).
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
     pn &= 3;
     for (int k = 0; k < 64; ++k) {
@@ -871,6 +873,47 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     return ap;
 }
 
+namespace {
+
+// The kinds that may complete each seat's concealed tiles by their counts,
+// kept by the tiles they were worked out from (a seat's hand changes only
+// on its own turns, while every discard asks the three others; the own
+// ready test and wait list ask of the same tiles). MayCompleteKinds reads
+// of the flags only whether any thirteen kinds may be declared.
+struct WinKindsMemo {
+    int32_t hand_count = -1;
+    int32_t kinds[13];
+    bool any_thirteen;
+    uint64_t may;
+};
+WinKindsMemo g_win_kinds[4];
+
+bool AnyThirteen(uint32_t flags) { return (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON); }
+
+bool KeptFor(const WinKindsMemo& m, const MahjongPlayer& p, bool any_thirteen) {
+    bool same = m.hand_count == p.hand_count && m.any_thirteen == any_thirteen;
+    for (int i = 0; i < p.hand_count && same; ++i) same = m.kinds[i] == (p.hand[i] & MJ_KIND_MASK);
+    return same;
+}
+
+void Keep(WinKindsMemo& m, const MahjongPlayer& p, bool any_thirteen, uint64_t may) {
+    m.may = may;
+    m.hand_count = p.hand_count;
+    m.any_thirteen = any_thirteen;
+    for (int i = 0; i < p.hand_count; ++i) m.kinds[i] = p.hand[i] & MJ_KIND_MASK;
+}
+
+// MayCompleteKinds of seat pn's concealed tiles p (valid, counted in c),
+// from the memo when they were asked before.
+uint64_t SeatMayComplete(int pn, const MahjongPlayer& p, HandCounts& c, uint32_t flags) {
+    const bool any_thirteen = AnyThirteen(flags);
+    WinKindsMemo& m = g_win_kinds[pn & 3];
+    if (!KeptFor(m, p, any_thirteen)) Keep(m, p, any_thirteen, MayCompleteKinds(c, p.hand_count, flags));
+    return m.may;
+}
+
+}  // namespace
+
 int mahjongTenpaiCheck(int pn) { return mahjongTenpaiCheckTables(pn, true); }
 
 int mahjongTenpaiCheckTables(int pn, bool set_tables) {
@@ -893,7 +936,7 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     for (int m = 0; m < c.meld_count; ++m)
         if (c.meld_type[m] == MJ_MELD_ANKAN) open &= ~(uint64_t(1) << (c.meld[m][0] & MJ_KIND_MASK));
     if (!open) return 0;
-    const uint64_t may = counted ? MayCompleteKinds(counts, c.hand_count, c.flags) & open : 0;
+    const uint64_t may = counted ? SeatMayComplete(pn, c, counts, c.flags) & open : 0;
     int result = 0;
     for (uint64_t b = may; b; b &= b - 1) {
         c.drawn = __builtin_ctzll(b);
@@ -1147,21 +1190,6 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     return true;
 }
 
-namespace {
-
-// The kinds that may complete each seat's concealed tiles by their counts,
-// kept by the tiles they were worked out from (a seat's hand changes only
-// on its own turns, while every discard asks the three others).
-struct WinKindsMemo {
-    int32_t hand_count = -1;
-    int32_t kinds[13];
-    bool any_thirteen;
-    uint64_t may;
-};
-WinKindsMemo g_win_kinds[4];
-
-}  // namespace
-
 int mahjongMayWinOn(int pn, int tile, bool ron) {
     if (!mjValidSeat(pn) || !mjIsKind(tile & MJ_KIND_MASK)) return -1;
     const MahjongPlayer& p = g_mahjong.player[pn];
@@ -1169,22 +1197,34 @@ int mahjongMayWinOn(int pn, int tile, bool ron) {
     // The flags the count test reads: thirteen kinds of any sort only on a
     // first-turn self-draw.
     const uint32_t flags = ron ? uint32_t(MJ_FLAG_LON) : p.flags & (MJ_FLAG_FIRST | MJ_FLAG_LON);
-    const bool any_thirteen = (flags & MJ_FLAG_FIRST) && !(flags & MJ_FLAG_LON);
+    const bool any_thirteen = AnyThirteen(flags);
     WinKindsMemo& m = g_win_kinds[pn];
-    bool same = m.hand_count == p.hand_count && m.any_thirteen == any_thirteen;
-    for (int i = 0; i < p.hand_count && same; ++i) same = m.kinds[i] == (p.hand[i] & MJ_KIND_MASK);
-    if (!same) {
+    if (!KeptFor(m, p, any_thirteen)) {
         HandCounts counts;
         if (!CountConcealed(p, &counts)) return -1;
-        m.may = MayCompleteKinds(counts, p.hand_count, flags);
-        m.hand_count = p.hand_count;
-        m.any_thirteen = any_thirteen;
-        for (int i = 0; i < p.hand_count; ++i) m.kinds[i] = p.hand[i] & MJ_KIND_MASK;
+        Keep(m, p, any_thirteen, MayCompleteKinds(counts, p.hand_count, flags));
     }
     return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
 }
 
-int lon_check(int pn) {
+namespace {
+
+// The red fives mahjongStripRed would take off p, without a copy to strip.
+int RedCount(const MahjongPlayer& p) {
+    int aka = 0;
+    for (int i = 0; i < p.hand_count; ++i) aka += (p.hand[i] & MJ_TILE_RED) ? 1 : 0;
+    for (int m = 0; m < p.meld_count; ++m)
+        for (int i = 0; i < MeldTileCount(p.meld_type[m]); ++i) aka += (p.meld[m][i] & MJ_TILE_RED) ? 1 : 0;
+    return aka;
+}
+
+}  // namespace
+
+void mahjongWarmWinKinds(int pn) { mahjongMayWinOn(pn, mahjong_kinds[0], true); }
+
+int lon_check(int pn) { return mahjongLonCheckKnowing(pn, -2); }
+
+int mahjongLonCheckKnowing(int pn, int may_win) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
     MahjongPlayer& p = e.player[pn];
@@ -1192,10 +1232,9 @@ int lon_check(int pn) {
     if (e.yama_cnt >= 122 - e.kan_cnt) p.flags |= MJ_FLAG_HAITEI;
     mahjong_log("lon_check 1:pn=%d, sutehai=%02x\n", pn, e.sutehai);
     const int tile = e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED);
-    if (!mahjong_log_enabled() && mahjongMayWinOn(pn, tile, true) == 0) {
+    if (!mahjong_log_enabled() && (may_win == -2 ? mahjongMayWinOn(pn, tile, true) : may_win) == 0) {
         // What the calculation leaves when the counts refuse the tile.
-        MahjongPlayer c = p;
-        e.aka_count = mahjongStripRed(&c) + ((tile & MJ_TILE_RED) ? 1 : 0);
+        e.aka_count = RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0);
         mahjongSetValueTables(pn, 1);
         e.agari_cand_count = 0;
         p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
@@ -1254,7 +1293,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     // Only the kinds the counts let through are evaluated; the others would
     // leave no candidate, which the last kind tried says.
     HandCounts counts;
-    const uint64_t may = CountConcealed(c, &counts) ? MayCompleteKinds(counts, c.hand_count, c.flags) : 0;
+    const uint64_t may = CountConcealed(c, &counts) ? SeatMayComplete(pn, c, counts, c.flags) : 0;
     int n = 0;
     bool last_refused = false;
     for (int i = 0; i < MJ_KIND_COUNT && n < MAHJONG_WAIT_MAX; ++i) {

@@ -55,9 +55,17 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots);
 // flags), else with the seat's own flags (a self-draw).
 int mahjongMayWinOn(int pn, int tile, bool ron);
 
+// Works out ahead the kinds seat pn may win on from a discard (what the
+// discard offers ask of it), so the frame of the next discard finds them
+// kept; the engine record is left untouched.
+void mahjongWarmWinKinds(int pn);
+
 // 1 when seat pn may win on sutehai: the shape completes, it has a yaku and
 // the seat is not furiten. 0 refuses the claim; agari_tensu[pn] gets the value.
 int lon_check(int pn);
+// lon_check with mahjongMayWinOn(pn, sutehai, true)'s answer already asked
+// (may_win); the discard offers ask it of every seat first.
+int mahjongLonCheckKnowing(int pn, int may_win);
 
 // 1 when seat pn may not win by ron because of a discarded or passed wait.
 int mahjongIsFuriten(int pn);

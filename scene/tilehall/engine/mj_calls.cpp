@@ -98,11 +98,13 @@ int pon_check(int pn) {
 int chi_check(int pn) {
     int k = E.sutehai & MJ_KIND_MASK;
     if (WallExhausted() || mjSuit(k) == 3 || InRichi(pn)) return 0;
-    int32_t counts[64] = {};
+    // Only whether a kind is held is asked: a mask, not a count table, as
+    // every discard asks it.
     const MahjongPlayer& p = E.player[pn];
-    mahjongCountKinds(p.hand, p.hand_count < 16 ? p.hand_count : 16, counts);
+    uint64_t held = 0;
+    for (int i = 0; i < p.hand_count && i < 16; i++) held |= uint64_t(1) << (p.hand[i] & MJ_KIND_MASK);
     // k - 2 reaches below the table for the characters one.
-    auto has = [&](int kind) { return kind >= 1 && kind < 64 && counts[kind] > 0; };
+    auto has = [&](int kind) { return kind >= 1 && kind < 64 && ((held >> kind) & 1) != 0; };
     int n1 = has(k - 2), n2 = has(k - 1), n3 = has(k + 1), n4 = has(k + 2);
     mahjong_log("chi_check:%02x, %02x, n1=%d, n2=%d, n3=%d, n4=%d\n", pn, k, n1, n2, n3, n4);
     if ((n1 && n2) || (n2 && n3) || (n3 && n4)) return CPK_OFFER_CHI;
@@ -123,14 +125,17 @@ void mahjongMakeCpkOffers() {
     // and empties the candidates, whatever it answers: a seat before it
     // whose tiles the counts refuse leaves nothing of its check but the
     // last-tile flag, so its evaluation is not made.
+    // Each seat's count answer is asked once (the ron check is told it).
     const int last = (E.teban + 3) & 3;
-    const bool quick = !mahjong_log_enabled() && mahjongMayWinOn(last, E.sutehai, true) >= 0;
+    const int last_may = mahjong_log_enabled() ? -2 : mahjongMayWinOn(last, E.sutehai, true);
+    const bool quick = last_may >= 0;
     for (int i = 1; i < 4; i++) {
         int s = (E.teban + i) & 3;
         int offer = 0;
-        if (quick && i < 3 && mahjongMayWinOn(s, E.sutehai, true) == 0) {
+        const int may = i == 3 ? last_may : quick ? mahjongMayWinOn(s, E.sutehai, true) : -2;
+        if (quick && i < 3 && may == 0) {
             if (WallExhausted()) E.player[s].flags |= MJ_FLAG_HAITEI;
-        } else if (lon_check(s)) {
+        } else if (mahjongLonCheckKnowing(s, may)) {
             offer = CPK_OFFER_LON;
         }
         if (!E.flag_4richi) {

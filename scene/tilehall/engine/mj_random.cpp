@@ -73,7 +73,7 @@ void mahjong_log_putc(int c) {
     if (E.log_len < MJ_LOG_LINE - 1) E.log_line[E.log_len++] = char(c);
 }
 
-void mahjong_log(const char* format, ...) {
+void mahjong_log_format(const char* format, ...) {
     if (!E.log_callback) return;
     char buf[MJ_LOG_LINE];
     va_list ap;

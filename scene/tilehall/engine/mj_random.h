@@ -13,7 +13,11 @@ void mahjong_shuffle(int32_t* array, int n);
 
 // Silent unless a callback is installed; nothing in the game installs one.
 void mahjong_set_log_callback(MahjongLogFunc func);
-void mahjong_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void mahjong_log_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line for the log: nothing is formatted (nor are the arguments worked
+// out) while no callback is installed, which spares the variadic call its
+// register saves on every engine step.
+#define mahjong_log(...) (g_mahjong.log_callback ? mahjong_log_format(__VA_ARGS__) : void())
 void mahjong_log_putc(int c);
 // Formats at pos (never past end) and returns the position after the text.
 char* mahjong_sprintf_append(char* pos, const char* end, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -148,6 +148,10 @@ void ManTebanProc(GameMain* gm, int seat) {
                 break;
             case 1:
                 if (gm->thinkDelay > 0) {
+                    // The seats this turn's discard asks for a win: their
+                    // kinds worked out now, one seat a frame, spare that
+                    // frame (their last discard left them unkept).
+                    if (gm->thinkDelay <= 3) mahjongWarmWinKinds((seat + gm->thinkDelay) & 3);
                     --gm->thinkDelay;
                     break;
                 }

@@ -342,25 +342,29 @@ TEST_F(MjAgari, TenpaiCheckAnswersAndLeavesTheEngineAsEvaluatingEveryKind) {
         if (!gen.Seat(1, 1, gen.any(3) == 0 ? 1 : 0)) continue;
         MahjongPlayer& p = g_mahjong.player[1];
         mahjongSortTiles(p.hand, p.hand_count);
-        p.flags = kFlags[gen.any(5)];
-        const MahjongPlayer seat = p;
+        // Asked twice: the same tiles under other flags the second time (the
+        // kinds kept for the seat's tiles must not answer for other flags).
+        for (int ask = 0; ask < 2; ++ask) {
+            p.flags = kFlags[gen.any(5)];
+            const MahjongPlayer seat = p;
 
-        // Both from the same engine, a stale result in it.
-        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
-        g_mahjong.agari_cand_count = 7;
-        g_mahjong.aka_count = -1;
-        static MahjongEngine before, expected;
-        std::memcpy(&before, &g_mahjong, sizeof before);
-        const int want = TenpaiByEveryKind(1);
-        std::memcpy(&expected, &g_mahjong, sizeof expected);
-        std::memcpy(&g_mahjong, &before, sizeof before);
-        ready += want > 1;
-        SCOPED_TRACE(round);
-        ASSERT_EQ(want, mahjongTenpaiCheck(1));
-        EXPECT_EQ(0, std::memcmp(&seat, &g_mahjong.player[1], sizeof seat));
-        ASSERT_EQ(expected.agari_cand_count, g_mahjong.agari_cand_count);
-        ASSERT_EQ(0, std::memcmp(&expected.agari, &g_mahjong.agari, sizeof expected.agari));
-        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+            // Both from the same engine, a stale result in it.
+            std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+            g_mahjong.agari_cand_count = 7;
+            g_mahjong.aka_count = -1;
+            static MahjongEngine before, expected;
+            std::memcpy(&before, &g_mahjong, sizeof before);
+            const int want = TenpaiByEveryKind(1);
+            std::memcpy(&expected, &g_mahjong, sizeof expected);
+            std::memcpy(&g_mahjong, &before, sizeof before);
+            ready += want > 1;
+            SCOPED_TRACE(testing::Message() << "round " << round << " ask " << ask);
+            ASSERT_EQ(want, mahjongTenpaiCheck(1));
+            EXPECT_EQ(0, std::memcmp(&seat, &g_mahjong.player[1], sizeof seat));
+            ASSERT_EQ(expected.agari_cand_count, g_mahjong.agari_cand_count);
+            ASSERT_EQ(0, std::memcmp(&expected.agari, &g_mahjong.agari, sizeof expected.agari));
+            ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        }
     }
     EXPECT_GT(ready, 800);  // the hands reach the ready answers, not only refusals
 }
@@ -611,6 +615,14 @@ TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
         for (int ask = 0; ask < 2; ++ask) {
             SCOPED_TRACE(testing::Message() << "round " << round << " ask " << ask);
             if (ask == 1) {
+                // Kinds worked out ahead (as a turn's wait does) must not
+                // outlive the change below, nor touch the engine.
+                if (gen.any(2)) {
+                    static MahjongEngine unwarmed;
+                    std::memcpy(&unwarmed, &g_mahjong, sizeof unwarmed);
+                    for (int s = 0; s < 4; ++s) mahjongWarmWinKinds(s);
+                    ASSERT_EQ(0, std::memcmp(&unwarmed, &g_mahjong, sizeof unwarmed));
+                }
                 MahjongPlayer& p = g_mahjong.player[(g_mahjong.teban + 1 + gen.any(3)) & 3];
                 const int change = gen.any(kChanges);
                 if (change == kOneTile) p.hand[gen.any(p.hand_count)] = gen.kind();
