@@ -6,6 +6,7 @@
 // test sets TextRenderer::TextWidth's result.
 #pragma once
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 #include <cstdint>
 
 #include "host/Layout.h"
@@ -36,10 +37,21 @@ struct ColoredVertex {
     uint32_t colour;
 };
 
+// A quad with its texture, as a list of them is drawn.
+struct TexturedQuad {
+    const QwTexture* texture;
+    TexturedVertex v[4];
+};
+
 // One quad of four vertices (a strip: top-left, bottom-left, bottom-right,
 // top-right). Blending is on when `blend` is non-zero.
 namespace TexturedPrimitive {
 void Draw(const QwTexture* texture, const TexturedVertex* vertices, int blend);
+// `count` quads in order in one call, as the console's graphics takes one
+// vertex array for many sprites: what drawing each with Draw draws, and
+// recorded as such (a record per quad); with recording off it counts as one
+// call.
+void DrawList(const TexturedQuad* quads, size_t count, int blend);
 }
 namespace ColorPrimitive {
 void Draw(const ColoredVertex* vertices, int blend);

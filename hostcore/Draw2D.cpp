@@ -128,6 +128,20 @@ void Draw(const QwTexture* texture, const TexturedVertex* v, int blend) {
     else
         ++site.info->count;
 }
+
+void DrawList(const TexturedQuad* quads, size_t count, int blend) {
+    if (!quads || count == 0) return;
+    if (__builtin_expect(HostTrace::g_ring.recording, 1)) {
+        for (size_t i = 0; i < count; ++i) Draw(quads[i].texture, quads[i].v, blend);
+        return;
+    }
+    // Only the last quad stays visible to the control side, as after Draw.
+    const TexturedQuad& last = quads[count - 1];
+    std::memcpy(g_state.textured, last.v, sizeof g_state.textured);
+    g_state.texturedKey = last.texture ? last.texture->Key() : 0;
+    g_state.texturedBlend = blend;
+    ++HOST_OP_SITE().info->count;
+}
 }  // namespace TexturedPrimitive
 
 namespace ColorPrimitive {

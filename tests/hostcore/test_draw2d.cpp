@@ -16,6 +16,7 @@
 #include "host/PackReader.h"
 #include "host/TextCodes.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
@@ -250,6 +251,55 @@ TEST_F(Draw2DTest, StyledTextIsPlacedAndTurnedByTheLoadedMatrix) {
     EXPECT_EQ(0u, MatrixStackControl::Depth());
     MatrixStack::Pop();  // one pop too many
     EXPECT_EQ(1u, Console::Errors().size());
+}
+
+// A list of quads is the quads drawn one by one: recorded as one Draw each,
+// in order (two textures, then none); with recording off one call is
+// counted and the last quad is the one the control side sees.
+TEST_F(Draw2DTest, AListOfQuadsIsRecordedAsEachQuadDrawnAlone) {
+    const QwTexture a(11), b(22);
+    TexturedQuad quads[3];
+    const QwTexture* textures[3] = {&a, &b, nullptr};
+    for (int k = 0; k < 3; ++k) {
+        const float x = 10.0f * float(k), y = 5.0f + float(k);
+        const uint16_t u = uint16_t(16 * k);
+        const uint32_t c = 0xFF000000u | uint32_t(k);
+        quads[k].texture = textures[k];
+        quads[k].v[0] = {x, y, u, 0, c};
+        quads[k].v[1] = {x, y + 8, u, 8, c};
+        quads[k].v[2] = {x + 6, y + 8, uint16_t(u + 6), 8, c};
+        quads[k].v[3] = {x + 6, y, uint16_t(u + 6), 0, c};
+    }
+    const auto drawn = [] {
+        std::vector<std::vector<double>> out;
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            EXPECT_EQ("TexturedPrimitive::Draw", r.op);
+            std::vector<double> args;
+            for (const TraceValue& v : r.args) args.push_back(v.AsFloat());
+            out.push_back(args);
+        }
+        return out;
+    };
+    HostTrace::Reset();
+    for (const TexturedQuad& q : quads) TexturedPrimitive::Draw(q.texture, q.v, 1);
+    const std::vector<std::vector<double>> alone = drawn();
+    ASSERT_EQ(3u, alone.size());
+    HostTrace::Reset();
+    TexturedPrimitive::DrawList(quads, 3, 1);
+    TexturedPrimitive::DrawList(quads, 0, 1);
+    TexturedPrimitive::DrawList(nullptr, 3, 1);
+    EXPECT_EQ(alone, drawn());
+    EXPECT_EQ(3u, HostTrace::Count("TexturedPrimitive::Draw"));
+
+    HostTrace::SetRecording(false);
+    TexturedPrimitive::DrawList(quads, 2, 0);
+    EXPECT_EQ(1u, HostTrace::Count("TexturedPrimitive::DrawList"));
+    uint32_t key = 0;
+    int blend = 1;
+    const TexturedVertex* last = Draw2DControl::LastTextured(&key, &blend);
+    EXPECT_EQ(22u, key);
+    EXPECT_EQ(0, blend);
+    EXPECT_EQ(0, std::memcmp(last, quads[1].v, sizeof quads[1].v));
 }
 
 // A point through identity, translate, rotate, scale: scaled first, then

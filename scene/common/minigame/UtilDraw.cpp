@@ -234,10 +234,9 @@ bool Util_ContinueSpriteRun(UtilSpriteRun* run) {
 bool Util_DrawSpriteRun(const UtilSpriteRun& run) {
     if (run.generation != s_generation) return false;
     SpoilKeeping();  // a run kept while another is drawn would miss its quads
-    // A table draws a few hundred kept quads a frame: the loop's own steps
-    // are shared by four.
-#pragma GCC unroll 4
-    for (const UtilSpriteRun::Quad& q : run.quads) TexturedPrimitive::Draw(q.texture, q.v, 1);
+    // One host call for the run: a table draws a few hundred kept quads a
+    // frame.
+    TexturedPrimitive::DrawList(run.quads.data(), run.quads.size(), 1);
     return true;
 }
 
@@ -253,13 +252,12 @@ bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
     run.offsetX = s_offsetX;
     run.offsetY = s_offsetY;
     const float fx = float(dx), fy = float(dy);
-    for (UtilSpriteRun::Quad& q : run.quads) {
+    for (UtilSpriteRun::Quad& q : run.quads)
         for (TexturedVertex& c : q.v) {
             c.x += fx;
             c.y += fy;
         }
-        TexturedPrimitive::Draw(q.texture, q.v, 1);
-    }
+    TexturedPrimitive::DrawList(run.quads.data(), run.quads.size(), 1);
     return true;
 }
 

@@ -86,10 +86,7 @@ void Util_MakeGimName(char* out, int size, const char* sheetName);
 // that take the offset; a run that drew through a NoOffset call is drawn
 // only while the offset is as it was, and returns false otherwise.
 struct UtilSpriteRun {
-    struct Quad {
-        const QwTexture* texture;
-        TexturedVertex v[4];
-    };
+    typedef TexturedQuad Quad;
     std::vector<Quad> quads;
     uint32_t generation = 0;  // the kit's when made; 0 never made or spoilt
     int offsetX = 0, offsetY = 0;  // the draw offset its quads are at
