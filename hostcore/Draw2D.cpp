@@ -46,6 +46,14 @@ int StandInWidth(const char* text) {
     if (!text) return 0;
     int width = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p;) {
+        // Runs of ASCII first: scenes measure names and numbers every frame.
+        if (*p < 0x80) {
+            const unsigned char* q = p;
+            while (*q && *q < 0x80) ++q;
+            width += 6 * int(q - p);
+            p = q;
+            continue;
+        }
         const int tail = *p >= 0x80 ? Utf8Tail(p) : 0;
         const bool sjisLead = (*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC);
         if (tail) {
@@ -129,12 +137,16 @@ void Draw(const QwTexture* texture, const TexturedVertex* v, int blend) {
         ++site.info->count;
 }
 
+namespace {
+// Out of line: the call with recording off keeps no registers for the loop.
+__attribute__((noinline)) void DrawEach(const TexturedQuad* quads, size_t count, int blend) {
+    for (size_t i = 0; i < count; ++i) Draw(quads[i].texture, quads[i].v, blend);
+}
+}  // namespace
+
 void DrawList(const TexturedQuad* quads, size_t count, int blend) {
     if (!quads || count == 0) return;
-    if (__builtin_expect(HostTrace::g_ring.recording, 1)) {
-        for (size_t i = 0; i < count; ++i) Draw(quads[i].texture, quads[i].v, blend);
-        return;
-    }
+    if (__builtin_expect(HostTrace::g_ring.recording, 1)) return DrawEach(quads, count, blend);
     // Only the last quad stays visible to the control side, as after Draw.
     const TexturedQuad& last = quads[count - 1];
     std::memcpy(g_state.textured, last.v, sizeof g_state.textured);

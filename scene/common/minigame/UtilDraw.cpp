@@ -261,10 +261,13 @@ bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
     return true;
 }
 
-bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy) {
-    if (run.generation != s_generation || run.fixedPlaces) return false;
-    const float fx = float(dx + s_offsetX - run.offsetX), fy = float(dy + s_offsetY - run.offsetY);
-    for (const UtilSpriteRun::Quad& q : run.quads) {
+namespace {
+// Quads kept at offset (ox, oy) drawn afresh dx, dy away at the offset now,
+// joining a run being kept.
+void DrawQuadsAt(const TexturedQuad* quads, size_t count, int ox, int oy, int dx, int dy) {
+    const float fx = float(dx + s_offsetX - ox), fy = float(dy + s_offsetY - oy);
+    for (size_t i = 0; i < count; ++i) {
+        const TexturedQuad& q = quads[i];
         TexturedVertex v[4];
         std::memcpy(v, q.v, sizeof v);
         for (TexturedVertex& c : v) {
@@ -274,6 +277,34 @@ bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy) {
         TexturedPrimitive::Draw(q.texture, v, 1);
         if (s_keeping) KeepQuad(q.texture, v, true);
     }
+}
+}  // namespace
+
+bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy) {
+    if (run.generation != s_generation || run.fixedPlaces) return false;
+    DrawQuadsAt(run.quads.data(), run.quads.size(), run.offsetX, run.offsetY, dx, dy);
+    return true;
+}
+
+bool Util_DrawSpritePieceAt(const UtilSpritePiece& piece, int dx, int dy) {
+    if (piece.generation != s_generation || piece.fixedPlaces) return false;
+    DrawQuadsAt(piece.quads, piece.count, piece.offsetX, piece.offsetY, dx, dy);
+    return true;
+}
+
+bool Util_CopySpritePiece(const UtilSpriteRun& from, size_t first, UtilSpritePiece* to) {
+    if (!to) return false;
+    const size_t count = first < from.quads.size() ? from.quads.size() - first : 0;
+    if (count > UtilSpritePiece::kMost) {
+        to->generation = 0;
+        return false;
+    }
+    if (count) std::memcpy(to->quads, from.quads.data() + first, count * sizeof(TexturedQuad));
+    to->count = count;
+    to->generation = from.generation;
+    to->offsetX = from.offsetX;
+    to->offsetY = from.offsetY;
+    to->fixedPlaces = from.fixedPlaces;
     return true;
 }
 

@@ -110,6 +110,21 @@ bool Util_DrawSpriteRunAt(const UtilSpriteRun& run, int dx, int dy);
 // as `from` (its draw offset, its NoOffset mark): a piece of a run being
 // made, to be drawn again elsewhere.
 void Util_CopySpriteRunTail(const UtilSpriteRun& from, size_t first, UtilSpriteRun* to);
+// A run's last few quads kept apart by value (a small thing drawn again
+// elsewhere, made often): no storage of its own to grow.
+struct UtilSpritePiece {
+    static constexpr size_t kMost = 2;
+    TexturedQuad quads[kMost];
+    size_t count = 0;
+    uint32_t generation = 0;
+    int offsetX = 0, offsetY = 0;
+    bool fixedPlaces = false;
+};
+// As Util_CopySpriteRunTail into a piece; false, and the piece left
+// unmade, for more quads than it holds.
+bool Util_CopySpritePiece(const UtilSpriteRun& from, size_t first, UtilSpritePiece* to);
+// As Util_DrawSpriteRunAt for a piece.
+bool Util_DrawSpritePieceAt(const UtilSpritePiece& piece, int dx, int dy);
 
 // Text (zero-terminated; angle in degrees).
 void Util_DrawTextEx(int x, int y, int angle, int alpha, int r, int g, int b, const char* text);

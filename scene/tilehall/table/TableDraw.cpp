@@ -140,7 +140,7 @@ UtilSpriteRun* s_making = nullptr;
 struct TileLook {
     int32_t drawing = -1, tile, colour, style;
     int x, y;
-    UtilSpriteRun run;
+    UtilSpritePiece piece;  // a tile is at most two sprites
 };
 TileLook s_looks[1024];
 
@@ -149,13 +149,16 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
     const uint32_t h = (uint32_t(tile) * 97u + uint32_t(style) * 13u + uint32_t(drawing) * 5u + (colour >> 8)) & 1023u;
     TileLook& l = s_looks[h];
     if (l.drawing == drawing && l.tile == tile && l.colour == int32_t(colour) && l.style == style &&
-        Util_DrawSpriteRunAt(l.run, x - l.x, y - l.y))
+        Util_DrawSpritePieceAt(l.piece, x - l.x, y - l.y))
         return;
     UtilSpriteRun* making = s_making;
     const size_t first = making ? making->quads.size() : 0;
     draw();
     if (!making || making->generation == 0) return;  // not kept, or spoilt
-    Util_CopySpriteRunTail(*making, first, &l.run);
+    if (!Util_CopySpritePiece(*making, first, &l.piece)) {
+        l.drawing = -1;
+        return;
+    }
     l.drawing = drawing;
     l.tile = tile;
     l.colour = int32_t(colour);

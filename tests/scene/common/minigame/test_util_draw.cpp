@@ -435,6 +435,62 @@ TEST_F(UtilDrawTest, APieceOfARunDrawnElsewhereIsItsSpritesDrawnThere) {
     EXPECT_TRUE(Quads().empty());
 }
 
+// A piece (a run's last quads by value) draws what the same tail kept as a
+// run draws, at every place and offset, and joins a run being kept; a tail
+// longer than a piece, a NoOffset one and a stale one draw nothing.
+TEST_F(UtilDrawTest, APieceDrawsWhatItsTailAsARunDraws) {
+    Util_SetDrawOffsetY(2);
+    UtilSpriteRun made;
+    Util_BeginSpriteRun(&made);
+    Util_DrawSpriteXY(0, 1, 2);
+    Util_DrawSpriteXY(0, 40, 60);
+    Util_DrawSpriteXY(1, 40, 70);
+    Util_EndSpriteRun();
+    UtilSpriteRun tail;
+    Util_CopySpriteRunTail(made, 1, &tail);
+    UtilSpritePiece piece;
+    ASSERT_TRUE(Util_CopySpritePiece(made, 1, &piece));
+    const struct { int dx, dy, offsetY; } places[] = {{0, 0, 2}, {-17, 5, 2}, {3, 0, -4}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(std::to_string(p.dx) + "," + std::to_string(p.dy) + " offset " + std::to_string(p.offsetY));
+        Util_SetDrawOffsetY(p.offsetY);
+        HostTrace::Reset();
+        ASSERT_TRUE(Util_DrawSpriteRunAt(tail, p.dx, p.dy));
+        const std::vector<Quad> want = Quads();
+        HostTrace::Reset();
+        UtilSpriteRun outer;
+        Util_BeginSpriteRun(&outer);
+        ASSERT_TRUE(Util_DrawSpritePieceAt(piece, p.dx, p.dy));
+        Util_EndSpriteRun();
+        const std::vector<Quad> drawn = Quads();
+        ASSERT_EQ(2u, want.size());
+        ASSERT_EQ(want.size(), drawn.size());
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(want[i].x, drawn[i].x) << i;
+            EXPECT_EQ(want[i].y, drawn[i].y) << i;
+            EXPECT_EQ(want[i].u, drawn[i].u) << i;
+            EXPECT_EQ(want[i].texture, drawn[i].texture) << i;
+        }
+        EXPECT_EQ(2u, outer.quads.size());
+    }
+    HostTrace::Reset();
+    UtilSpritePiece longer;
+    EXPECT_FALSE(Util_CopySpritePiece(made, 0, &longer));
+    EXPECT_FALSE(Util_DrawSpritePieceAt(longer, 1, 1));
+    UtilSpriteRun fixed;
+    Util_BeginSpriteRun(&fixed);
+    Util_DrawSpriteXYNoOffset(0, 1, 2);
+    Util_EndSpriteRun();
+    UtilSpritePiece fixedPiece;
+    ASSERT_TRUE(Util_CopySpritePiece(fixed, 0, &fixedPiece));
+    HostTrace::Reset();
+    EXPECT_FALSE(Util_DrawSpritePieceAt(fixedPiece, 1, 1));
+    Util_SetTables(nullptr);
+    Util_SetTables(&tables_);
+    EXPECT_FALSE(Util_DrawSpritePieceAt(piece, 1, 1));
+    EXPECT_TRUE(Quads().empty());
+}
+
 // A run drawn through calls that take the draw offset is drawn moved with
 // it: the very quads a fresh drawing at the offset now makes. One that drew
 // through a NoOffset call draws only at the offset it was made at.
