@@ -266,6 +266,21 @@ namespace {
 // joining a run being kept.
 void DrawQuadsAt(const TexturedQuad* quads, size_t count, int ox, int oy, int dx, int dy) {
     const float fx = float(dx + s_offsetX - ox), fy = float(dy + s_offsetY - oy);
+    if (s_keeping) {
+        // Moved where it is kept and drawn from there: a run made again from
+        // pieces (a hand, a river) moves a few hundred quads.
+        std::vector<TexturedQuad>& out = s_keeping->quads;
+        for (size_t i = 0; i < count; ++i) {
+            out.push_back(quads[i]);
+            TexturedQuad& q = out.back();
+            for (TexturedVertex& c : q.v) {
+                c.x += fx;
+                c.y += fy;
+            }
+            TexturedPrimitive::Draw(q.texture, q.v, 1);
+        }
+        return;
+    }
     for (size_t i = 0; i < count; ++i) {
         const TexturedQuad& q = quads[i];
         TexturedVertex v[4];
@@ -275,7 +290,6 @@ void DrawQuadsAt(const TexturedQuad* quads, size_t count, int ox, int oy, int dx
             c.y += fy;
         }
         TexturedPrimitive::Draw(q.texture, v, 1);
-        if (s_keeping) KeepQuad(q.texture, v, true);
     }
 }
 }  // namespace
