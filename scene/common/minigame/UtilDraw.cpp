@@ -240,6 +240,11 @@ bool Util_DrawSpriteRun(const UtilSpriteRun& run) {
     return true;
 }
 
+bool Util_SpriteRunDrawable(const UtilSpriteRun& run) {
+    return run.generation == s_generation &&
+           (!run.fixedPlaces || (run.offsetX == s_offsetX && run.offsetY == s_offsetY));
+}
+
 bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
     const int dx = s_offsetX - run.offsetX, dy = s_offsetY - run.offsetY;
     if (dx == 0 && dy == 0) return Util_DrawSpriteRun(run);

@@ -95,6 +95,9 @@ struct UtilSpriteRun {
 void Util_BeginSpriteRun(UtilSpriteRun* run);
 void Util_EndSpriteRun();
 bool Util_DrawSpriteRun(const UtilSpriteRun& run);
+// Whether Util_DrawSpriteRunMoved would draw the run now (made under the
+// tables and texture set now, and movable or at its own offset).
+bool Util_SpriteRunDrawable(const UtilSpriteRun& run);
 bool Util_DrawSpriteRunMoved(UtilSpriteRun& run);
 // Keeps on adding to a run that is current and at the offset now (as one
 // just drawn is): the sprites drawn until Util_EndSpriteRun join its end.

@@ -1456,27 +1456,85 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
     DrawKept(kept, key, [gm, &r, place, seat] { MakeRiver(gm, r, place, seat); });
 }
 
-}  // namespace
+// What every seat's river, hidden hand and melds read (their keys' inputs)
+// as the last frame that drew them found it. While it holds and every one
+// of those runs was left made, each is drawn as kept without its key being
+// made again: a quiet frame then compares one record instead of nine keys.
+struct SeatsGate {
+    int32_t dispSeat, richiPhase, slide;
+    int32_t pending[4], drawnShown[4], resultKind[4];
+    SeatFrame frame;
+};
+static_assert(std::has_unique_object_representations_v<SeatsGate>, "compared by its bytes");
+SeatsGate s_seatsGate;
+MahjongPlayer s_seatsGatePlayers[4];  // compared where they are
+bool s_seatsGateHolds = false;
 
-void mj_TableDraw_Table(GameMain* gm) {
-    const FrameDoraKinds dora;
-    const CentreKey centre = CentreKeyOf(gm);
-    DrawKept(s_keptDeadWall, DeadWallKeyOf(centre), [gm] {
-        Util_DrawSpriteQuartered(426, 0, 0);
-        CentreDeadWall(gm);
-    });
-    DrawKept(s_keptCounters, centre, [] { mj_TableDraw_Counters(); });
-    DrawKept(s_keptSticks, SticksKeyOf(centre), [gm] { CentreSticks(gm); });
-    CentreNames(gm);
-    DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
+void FillSeatsGate(SeatsGate* g, const GameMain* gm, const SeatFrame& frame) {
+    g->dispSeat = gm->dispSeat;
+    g->richiPhase = gm->richiPhase;
+    g->slide = SlidePixels(gm);
+    for (int s = 0; s < 4; ++s) {
+        const MahjongPlayer& p = E.player[s];
+        g->pending[s] = PendingRiichiSlot(gm, s);
+        g->drawnShown[s] = p.drawn && E.teban == s && gm->table->player[s].m_mode2 != 0;
+        g->resultKind[s] = gm->resultKind[s];
+    }
+    g->frame = frame;
+}
+
+// The runs the gate stands for, in drawing order.
+int SeatRuns(const GameMain* gm, int callSource, UtilSpriteRun* runs[9]) {
+    (void)gm;
+    const auto river = [callSource](int place) {
+        return callSource >= 0 ? &s_rivers[place].greyed : &s_rivers[place].plain;
+    };
+    KeptDrawing<RiverKey>* rivers[4] = {river(0), river(1), river(2), river(3)};
+    for (KeptDrawing<RiverKey>* r : rivers)
+        if (!r->made) return 0;
+    for (int place = 1; place < 4; ++place)
+        if (!s_keptHands[place].made) return 0;
+    if (!s_keptLeftMelds.made || !s_keptOwnMelds.made) return 0;
+    runs[0] = &rivers[1]->run;
+    runs[1] = &s_keptHands[1].run;
+    runs[2] = &s_keptHands[2].run;
+    runs[3] = &rivers[2]->run;
+    runs[4] = &s_keptHands[3].run;
+    runs[5] = &rivers[3]->run;
+    runs[6] = &s_keptLeftMelds.run;
+    runs[7] = &rivers[0]->run;
+    runs[8] = &s_keptOwnMelds.run;
+    return 9;
+}
+
+// Draws the seats' runs as kept when nothing they read has changed since
+// the gate was kept; false (nothing drawn) otherwise.
+bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame) {
+    if (!s_seatsGateHolds) return false;
+    SeatsGate now;
+    FillSeatsGate(&now, gm, frame);
+    if (std::memcmp(&now, &s_seatsGate, sizeof now) != 0 ||
+        std::memcmp(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers) != 0)
+        return false;
+    UtilSpriteRun* runs[9];
+    if (SeatRuns(gm, frame.callSource, runs) != 9) return false;
+    for (UtilSpriteRun* r : runs)
+        if (!Util_SpriteRunDrawable(*r)) return false;
+    for (UtilSpriteRun* r : runs) Util_DrawSpriteRunMoved(*r);
+    return true;
+}
+
+__attribute__((noinline)) void KeepSeatsGate(const GameMain* gm, const SeatFrame& frame) {
+    std::memcpy(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers);
+    FillSeatsGate(&s_seatsGate, gm, frame);
+    UtilSpriteRun* runs[9];
+    s_seatsGateHolds = SeatRuns(gm, frame.callSource, runs) == 9;
+}
+
+// Each seat in its own order (mj_TableDraw_RightSeat and the others).
+__attribute__((noinline)) void DrawSeats(GameMain* gm, const SeatFrame& frame) {
     const int own = gm->dispSeat & 3;
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
-    // Each seat in its own order (mj_TableDraw_RightSeat and the others).
-    SeatFrame frame;
-    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
-    frame.callSource = gm->callSource;
-    frame.dora[0] = uint32_t(s_frameDoraKinds);
-    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
     const auto river = [gm, &frame](int place, int seat) { DrawRiver(gm, frame, place, seat); };
     river(1, right);
     const OtherHandKey rightHand = OtherHandKeyOf(gm, right);
@@ -1502,6 +1560,31 @@ void mj_TableDraw_Table(GameMain* gm) {
     DrawKept(s_keptLeftMelds, HandKeyOf(gm, left), [gm, left] { mj_TableDraw_Melds(gm, left); });
     river(0, own);
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
+}
+
+}  // namespace
+
+void mj_TableDraw_Table(GameMain* gm) {
+    const FrameDoraKinds dora;
+    const CentreKey centre = CentreKeyOf(gm);
+    DrawKept(s_keptDeadWall, DeadWallKeyOf(centre), [gm] {
+        Util_DrawSpriteQuartered(426, 0, 0);
+        CentreDeadWall(gm);
+    });
+    DrawKept(s_keptCounters, centre, [] { mj_TableDraw_Counters(); });
+    DrawKept(s_keptSticks, SticksKeyOf(centre), [gm] { CentreSticks(gm); });
+    CentreNames(gm);
+    DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
+    const int own = gm->dispSeat & 3;
+    SeatFrame frame;
+    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
+    frame.callSource = gm->callSource;
+    frame.dora[0] = uint32_t(s_frameDoraKinds);
+    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
+    if (!SeatsAsKept(gm, frame)) {
+        DrawSeats(gm, frame);
+        KeepSeatsGate(gm, frame);
+    }
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     // The own hand's base tint is white unless a riichi request greys tiles.
     if (s_keptOwnHand.made && s_keptOwnHand.key.inPlay && !hand.inPlay && !hand.greyMask && !hand.markCount &&

@@ -534,6 +534,7 @@ TEST_F(UtilDrawTest, AMovedRunDrawsWhatAFreshDrawingAtTheOffsetNowDraws) {
             std::memcpy(freshLast, Draw2DControl::LastTextured(nullptr, nullptr), sizeof freshLast);
             HostTrace::Reset();
             const bool inPlace = o.x == offsets[0].x && o.y == offsets[0].y;
+            EXPECT_EQ(r.followsOffset || inPlace, Util_SpriteRunDrawable(run));
             const bool drawn = Util_DrawSpriteRunMoved(run);
             EXPECT_EQ(r.followsOffset || inPlace, drawn);
             const std::vector<Quad> moved = Quads();
@@ -562,6 +563,7 @@ TEST_F(UtilDrawTest, AMovedRunDrawsWhatAFreshDrawingAtTheOffsetNowDraws) {
     Util_EndSpriteRun();
     Util_SetDrawOffsetY(7);
     HostTrace::Reset();
+    EXPECT_FALSE(Util_SpriteRunDrawable(spoilt));
     EXPECT_FALSE(Util_DrawSpriteRunMoved(spoilt));
     EXPECT_TRUE(Quads().empty());
 }
