@@ -1507,6 +1507,25 @@ int SeatRuns(const GameMain* gm, int callSource, UtilSpriteRun* runs[9]) {
     return 9;
 }
 
+// The seats' runs one after another, as they were just drawn (at the offset
+// now): while the gate holds they stay as they are, and so does this.
+UtilSpriteRun s_seatsJoined;
+bool s_seatsJoinedHolds = false;
+
+__attribute__((noinline)) void JoinSeatRuns(UtilSpriteRun* const runs[9]) {
+    std::vector<UtilSpriteRun::Quad>& quads = s_seatsJoined.quads;
+    quads.clear();
+    s_seatsJoined.fixedPlaces = false;
+    for (int i = 0; i < 9; ++i) {
+        quads.insert(quads.end(), runs[i]->quads.begin(), runs[i]->quads.end());
+        s_seatsJoined.fixedPlaces |= runs[i]->fixedPlaces;
+    }
+    s_seatsJoined.generation = runs[0]->generation;
+    s_seatsJoined.offsetX = runs[0]->offsetX;
+    s_seatsJoined.offsetY = runs[0]->offsetY;
+    s_seatsJoinedHolds = true;
+}
+
 // Draws the seats' runs as kept when nothing they read has changed since
 // the gate was kept; false (nothing drawn) otherwise.
 bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame) {
@@ -1516,15 +1535,19 @@ bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame) {
     if (std::memcmp(&now, &s_seatsGate, sizeof now) != 0 ||
         std::memcmp(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers) != 0)
         return false;
+    // The second frame on, the runs are one: one list for the host.
+    if (s_seatsJoinedHolds && Util_SpriteRunDrawable(s_seatsJoined)) return Util_DrawSpriteRunMoved(s_seatsJoined);
     UtilSpriteRun* runs[9];
     if (SeatRuns(gm, frame.callSource, runs) != 9) return false;
     for (UtilSpriteRun* r : runs)
         if (!Util_SpriteRunDrawable(*r)) return false;
     for (UtilSpriteRun* r : runs) Util_DrawSpriteRunMoved(*r);
+    JoinSeatRuns(runs);
     return true;
 }
 
 __attribute__((noinline)) void KeepSeatsGate(const GameMain* gm, const SeatFrame& frame) {
+    s_seatsJoinedHolds = false;
     std::memcpy(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers);
     FillSeatsGate(&s_seatsGate, gm, frame);
     UtilSpriteRun* runs[9];

@@ -607,12 +607,15 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
             step.then();
         }
         const std::vector<Drawn> kept = frame();
+        // A frame with nothing changed draws what is kept as kept.
+        const std::vector<Drawn> keptAgain = frame();
         Util_SetTables(nullptr);  // forgets every kept run
         Util_SetTables(&tables_);
         const std::vector<Drawn> fresh = frame();
         ASSERT_FALSE(fresh.empty()) << step.change;
         EXPECT_TRUE(kept == fresh) << "after " << step.change << ": " << kept.size() << " kept quads, " << fresh.size()
                                    << " fresh";
+        EXPECT_TRUE(keptAgain == fresh) << "a frame after " << step.change;
     }
     Util_SetDrawOffsetX(0);
     Util_SetDrawOffsetY(0);
