@@ -1528,10 +1528,8 @@ __attribute__((noinline)) void JoinSeatRuns(UtilSpriteRun* const runs[9]) {
 
 // Draws the seats' runs as kept when nothing they read has changed since
 // the gate was kept; false (nothing drawn) otherwise.
-bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame) {
+bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame, const SeatsGate& now) {
     if (!s_seatsGateHolds) return false;
-    SeatsGate now;
-    FillSeatsGate(&now, gm, frame);
     if (std::memcmp(&now, &s_seatsGate, sizeof now) != 0 ||
         std::memcmp(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers) != 0)
         return false;
@@ -1546,10 +1544,10 @@ bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame) {
     return true;
 }
 
-__attribute__((noinline)) void KeepSeatsGate(const GameMain* gm, const SeatFrame& frame) {
+__attribute__((noinline)) void KeepSeatsGate(const GameMain* gm, const SeatFrame& frame, const SeatsGate& now) {
     s_seatsJoinedHolds = false;
     std::memcpy(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers);
-    FillSeatsGate(&s_seatsGate, gm, frame);
+    s_seatsGate = now;
     UtilSpriteRun* runs[9];
     s_seatsGateHolds = SeatRuns(gm, frame.callSource, runs) == 9;
 }
@@ -1604,9 +1602,11 @@ void mj_TableDraw_Table(GameMain* gm) {
     frame.callSource = gm->callSource;
     frame.dora[0] = uint32_t(s_frameDoraKinds);
     frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
-    if (!SeatsAsKept(gm, frame)) {
+    SeatsGate seats;
+    FillSeatsGate(&seats, gm, frame);
+    if (!SeatsAsKept(gm, frame, seats)) {
         DrawSeats(gm, frame);
-        KeepSeatsGate(gm, frame);
+        KeepSeatsGate(gm, frame, seats);
     }
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     // The own hand's base tint is white unless a riichi request greys tiles.
