@@ -35,8 +35,23 @@ int s_sheetSlotCount = 0;
 // textures the kit may no longer hold.
 uint32_t s_generation = 1;
 UtilSpriteRun* s_keeping = nullptr;
+// A run being kept is sent to the host as one list: its quads from here on
+// are kept but not drawn yet. Every other host call the kit makes while
+// keeping sends them first, so the host sees the calls in the same order.
+size_t s_unsentFrom = 0;
+
+__attribute__((noinline)) void SendKeptQuads() {
+    std::vector<TexturedQuad>& quads = s_keeping->quads;
+    TexturedPrimitive::DrawList(quads.data() + s_unsentFrom, quads.size() - s_unsentFrom, 1);
+    s_unsentFrom = quads.size();
+}
+
+inline void SendKept() {
+    if (s_keeping && s_unsentFrom < s_keeping->quads.size()) SendKeptQuads();
+}
 
 void ForgetSheetTextures() {
+    SendKept();  // the unsent quads name the textures about to be let go
     std::vector<SheetTextureSlot>().swap(s_sheetTextures);
     s_sheetSlotCount = 0;
     if (++s_generation == 0) s_generation = 1;
@@ -45,7 +60,10 @@ void ForgetSheetTextures() {
 // Something drawn or refused that a kept run cannot hold: the run is made
 // again next time.
 inline void SpoilKeeping() {
-    if (s_keeping) s_keeping->generation = 0;
+    if (s_keeping) {
+        SendKept();
+        s_keeping->generation = 0;
+    }
 }
 
 __attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
@@ -55,6 +73,7 @@ __attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
     }
     SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
     if (!slot.looked) {
+        SendKept();  // the look-up is a host call
         char gim[64];
         Util_MakeGimName(gim, sizeof gim, s_tables->sheets[sheet].name);
         slot.texture = s_textures->FindByKey(HashName(gim));
@@ -116,8 +135,10 @@ inline void DrawPiece(const UtilSpriteRecord& s, int x, int y, int du, int dv, i
     const uint16_t u0 = uint16_t(u), v0 = uint16_t(v), u1 = uint16_t(u + w), v1 = uint16_t(v + h);
     const TexturedVertex q[4] = {{x0, y0, u0, v0, c}, {x0, y1, u0, v1, c}, {x1, y1, u1, v1, c}, {x1, y0, u1, v0, c}};
     const QwTexture* texture = SheetTexture(s.sheet);
-    TexturedPrimitive::Draw(texture, q, 1);
-    if (__builtin_expect(s_keeping != nullptr, 0)) KeepQuad(texture, q, takesOffset);
+    if (__builtin_expect(s_keeping != nullptr, 0))
+        KeepQuad(texture, q, takesOffset);  // sent with the run
+    else
+        TexturedPrimitive::Draw(texture, q, 1);
 }
 
 inline void DrawSpriteAt(int sprite, int x, int y, uint32_t c, bool takesOffset = true) {
@@ -215,7 +236,9 @@ void Util_MakeGimName(char* out, int size, const char* sheetName) {
 // --- kept runs ---
 
 void Util_BeginSpriteRun(UtilSpriteRun* run) {
+    SendKept();
     s_keeping = run;
+    s_unsentFrom = 0;
     if (!run) return;
     run->quads.clear();
     run->generation = s_generation;
@@ -223,11 +246,16 @@ void Util_BeginSpriteRun(UtilSpriteRun* run) {
     run->offsetY = s_offsetY;
     run->fixedPlaces = false;
 }
-void Util_EndSpriteRun() { s_keeping = nullptr; }
+void Util_EndSpriteRun() {
+    SendKept();
+    s_keeping = nullptr;
+}
 
 bool Util_ContinueSpriteRun(UtilSpriteRun* run) {
     if (!run || run->generation != s_generation || run->offsetX != s_offsetX || run->offsetY != s_offsetY) return false;
+    SendKept();
     s_keeping = run;
+    s_unsentFrom = run->quads.size();
     return true;
 }
 
@@ -282,7 +310,6 @@ void DrawQuadsAt(const TexturedQuad* quads, size_t count, int ox, int oy, int dx
                 c.x += fx;
                 c.y += fy;
             }
-            TexturedPrimitive::Draw(q.texture, q.v, 1);
         }
         return;
     }
@@ -354,7 +381,10 @@ void Util_DrawTextCentered(int x, int y, const char* text) {
 void Util_DrawTextRight(int x, int y, const char* text) {
     if (text) Util_DrawText(x - Util_TextWidth(text), y, text);
 }
-int Util_TextWidth(const char* text) { return GetTextRenderer()->TextWidth(text); }
+int Util_TextWidth(const char* text) {
+    SendKept();
+    return GetTextRenderer()->TextWidth(text);
+}
 
 void Util_DrawTextPlain(int alpha, int r, int g, int b, const char* text, float x, float y) {
     SpoilKeeping();

@@ -435,6 +435,58 @@ TEST_F(UtilDrawTest, APieceOfARunDrawnElsewhereIsItsSpritesDrawnThere) {
     EXPECT_TRUE(Quads().empty());
 }
 
+// A run being kept reaches the host in lists; every other host call made
+// while keeping (a sheet's first look-up, a text width, text) still comes
+// after the quads drawn before it, so the host sees what drawing without
+// keeping shows. A run kept on sends only what joins it.
+TEST_F(UtilDrawTest, KeepingARunLeavesTheHostCallsInTheirOrder) {
+    const auto draw = [] {
+        Util_DrawSpriteXY(0, 1, 2);
+        Util_DrawSpriteXY(1, 3, 4);  // the second sheet's first look-up
+        EXPECT_EQ(12, Util_TextWidth("ab"));
+        Util_DrawSpriteXY(0, 5, 6);
+        Util_DrawText(0, 0, "c");  // spoils the run
+        Util_DrawSpriteXY(0, 7, 8);
+        Util_DrawSpriteXY(1, 9, 10);
+    };
+    const auto calls = [] {
+        std::vector<std::string> out;
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            std::string line(r.op);
+            for (const TraceValue& v : r.args) line += " " + std::to_string(v.AsFloat());
+            out.push_back(line);
+        }
+        return out;
+    };
+    Util_SetTables(nullptr);  // the sheets looked up afresh
+    Util_SetTables(&tables_);
+    HostTrace::Reset();
+    draw();
+    const std::vector<std::string> plain = calls();
+    ASSERT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+    Util_SetTables(nullptr);
+    Util_SetTables(&tables_);
+    HostTrace::Reset();
+    UtilSpriteRun run;
+    Util_BeginSpriteRun(&run);
+    draw();
+    Util_EndSpriteRun();
+    EXPECT_EQ(plain, calls());
+    EXPECT_EQ(5u, run.quads.size());
+
+    UtilSpriteRun clean;
+    Util_BeginSpriteRun(&clean);
+    Util_DrawSpriteXY(0, 1, 2);
+    Util_EndSpriteRun();
+    HostTrace::Reset();
+    ASSERT_TRUE(Util_ContinueSpriteRun(&clean));
+    Util_DrawSpriteXY(1, 3, 4);
+    Util_EndSpriteRun();
+    ASSERT_EQ(1u, Quads().size());
+    EXPECT_EQ(3, Quads()[0].x);
+    EXPECT_EQ(2u, clean.quads.size());
+}
+
 // A piece (a run's last quads by value) draws what the same tail kept as a
 // run draws, at every place and offset, and joins a run being kept; a tail
 // longer than a piece, a NoOffset one and a stale one draw nothing.
