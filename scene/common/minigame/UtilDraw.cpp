@@ -59,11 +59,12 @@ void ForgetSheetTextures() {
 
 // Something drawn or refused that a kept run cannot hold: the run is made
 // again next time.
+__attribute__((noinline)) void SpoilKept() {
+    SendKept();
+    s_keeping->generation = 0;
+}
 inline void SpoilKeeping() {
-    if (s_keeping) {
-        SendKept();
-        s_keeping->generation = 0;
-    }
+    if (__builtin_expect(s_keeping != nullptr, 0)) SpoilKept();
 }
 
 __attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
@@ -273,9 +274,9 @@ bool Util_SpriteRunDrawable(const UtilSpriteRun& run) {
            (!run.fixedPlaces || (run.offsetX == s_offsetX && run.offsetY == s_offsetY));
 }
 
-bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
+namespace {
+__attribute__((noinline)) bool DrawRunMoved(UtilSpriteRun& run) {
     const int dx = s_offsetX - run.offsetX, dy = s_offsetY - run.offsetY;
-    if (dx == 0 && dy == 0) return Util_DrawSpriteRun(run);
     if (run.generation != s_generation || run.fixedPlaces) return false;
     SpoilKeeping();
     // The run is moved for good: an offset held over several frames (the
@@ -292,6 +293,13 @@ bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
         }
     TexturedPrimitive::DrawList(run.quads.data(), run.quads.size(), 1);
     return true;
+}
+}  // namespace
+
+bool Util_DrawSpriteRunMoved(UtilSpriteRun& run) {
+    // Most runs are drawn where they were: the move stays out of the way.
+    if (run.offsetX == s_offsetX && run.offsetY == s_offsetY) return Util_DrawSpriteRun(run);
+    return DrawRunMoved(run);
 }
 
 namespace {
