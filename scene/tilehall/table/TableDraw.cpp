@@ -1484,8 +1484,7 @@ void FillSeatsGate(SeatsGate* g, const GameMain* gm, const SeatFrame& frame) {
 }
 
 // The runs the gate stands for, in drawing order.
-int SeatRuns(const GameMain* gm, int callSource, UtilSpriteRun* runs[9]) {
-    (void)gm;
+int SeatRuns(int callSource, UtilSpriteRun* runs[9]) {
     const auto river = [callSource](int place) {
         return callSource >= 0 ? &s_rivers[place].greyed : &s_rivers[place].plain;
     };
@@ -1528,7 +1527,7 @@ __attribute__((noinline)) void JoinSeatRuns(UtilSpriteRun* const runs[9]) {
 
 // Draws the seats' runs as kept when nothing they read has changed since
 // the gate was kept; false (nothing drawn) otherwise.
-bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame, const SeatsGate& now) {
+bool SeatsAsKept(const SeatFrame& frame, const SeatsGate& now) {
     if (!s_seatsGateHolds) return false;
     if (std::memcmp(&now, &s_seatsGate, sizeof now) != 0 ||
         std::memcmp(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers) != 0)
@@ -1536,7 +1535,7 @@ bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame, const SeatsGate& no
     // The second frame on, the runs are one: one list for the host.
     if (s_seatsJoinedHolds && Util_SpriteRunDrawable(s_seatsJoined)) return Util_DrawSpriteRunMoved(s_seatsJoined);
     UtilSpriteRun* runs[9];
-    if (SeatRuns(gm, frame.callSource, runs) != 9) return false;
+    if (SeatRuns(frame.callSource, runs) != 9) return false;
     for (UtilSpriteRun* r : runs)
         if (!Util_SpriteRunDrawable(*r)) return false;
     for (UtilSpriteRun* r : runs) Util_DrawSpriteRunMoved(*r);
@@ -1544,12 +1543,12 @@ bool SeatsAsKept(const GameMain* gm, const SeatFrame& frame, const SeatsGate& no
     return true;
 }
 
-__attribute__((noinline)) void KeepSeatsGate(const GameMain* gm, const SeatFrame& frame, const SeatsGate& now) {
+__attribute__((noinline)) void KeepSeatsGate(const SeatFrame& frame, const SeatsGate& now) {
     s_seatsJoinedHolds = false;
     std::memcpy(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers);
     s_seatsGate = now;
     UtilSpriteRun* runs[9];
-    s_seatsGateHolds = SeatRuns(gm, frame.callSource, runs) == 9;
+    s_seatsGateHolds = SeatRuns(frame.callSource, runs) == 9;
 }
 
 // Each seat in its own order (mj_TableDraw_RightSeat and the others).
@@ -1604,9 +1603,9 @@ void mj_TableDraw_Table(GameMain* gm) {
     frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
     SeatsGate seats;
     FillSeatsGate(&seats, gm, frame);
-    if (!SeatsAsKept(gm, frame, seats)) {
+    if (!SeatsAsKept(frame, seats)) {
         DrawSeats(gm, frame);
-        KeepSeatsGate(gm, frame, seats);
+        KeepSeatsGate(frame, seats);
     }
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     // The own hand's base tint is white unless a riichi request greys tiles.
