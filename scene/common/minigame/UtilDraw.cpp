@@ -456,7 +456,10 @@ void Util_DrawTextRotated(int alpha, int r, int g, int b, const char* text, floa
     static int nextTurn;
     Turn* turn = nullptr;
     for (Turn& t : turns)
-        if (t.made && t.angle == angle) turn = &t;
+        if (t.made && t.angle == angle) {
+            turn = &t;  // a turn is made once
+            break;
+        }
     if (!turn) {
         Turn& t = turns[nextTurn++ & 3];
         t.angle = angle;

@@ -189,8 +189,10 @@ void SettleEffects(GameMain* gm) {
 }
 
 void DrawEffects(GameMain* gm) {
+    // Every frame: the layouts' table looked at once.
+    if (!gm->layouts) return;
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
-        if (CSE* c = Layout(gm, l)) c->Draw();
+        if (CSE* c = gm->layouts[l].get()) c->Draw();
 }
 
 void FinishAllEffects(GameMain* gm) {
