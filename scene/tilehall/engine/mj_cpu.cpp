@@ -167,6 +167,7 @@ struct SearchCtx {
     Partial rising[kSuffixPool][7];
     int prefixTiles, nextLowest;
     DropWork drop;  // the list being cleaned (one at a time)
+    int charge;     // what the step under way found dear (a leaf scored, a block's sums made), in steps
 };
 SearchCtx s_plainCtx;
 SearchCtx* S = &s_plainCtx;
@@ -198,6 +199,15 @@ void Signatures(const MahjongPlayer& p, int sig[4]) {
 // over; a scan or a draw set up 4, and one more for each position looked at
 // for the draw.
 enum { kEvalSteps = 5, kWinSteps = 25, kScanSteps = 4, kCodesAStep = 4 };
+// Codes passed over by a wait's piece, in steps (a part of four is one).
+int Passed(int codes) { return (codes + kCodesAStep - 1) / kCodesAStep; }
+// The dearest piece of a wait with what follows it: the last candidate
+// after 64 codes passed over, then the block search set up (kStartSteps).
+enum { kWaitMost = 1 + 64 / kCodesAStep + 30 };
+// A step of the block search adds these when it pushes the search of the
+// tiles left, makes a block's sums (once a decision for most blocks) or
+// scores or keeps a whole split (a step does one of the first and the last).
+enum { kPushSteps = 1, kDeltaSteps = 2, kLeafSteps = 3 };
 
 // A wait valuation (wait_value_direct, wait_value, count_live_waits) one
 // candidate tile at a time, as every unseen code through the engine's
@@ -239,12 +249,16 @@ struct WaitScan {
         done = false;
     }
     // The next candidate tried (the codes before it that have no copy or
-    // cannot complete their group passed over); its cost in steps.
-    int Step() {
+    // cannot complete their group passed over, as far as `room` goes), if
+    // it fits as one that wins; at the end, the scan closed if that and
+    // `tail` (what the caller does next) fit. Its cost in steps: 0 when
+    // nothing fitted.
+    int Step(int64_t room = INT64_MAX, int tail = 0) {
         if (done) return 0;
         const int from = code;
-        while (code < 64) {
-            const int c = code++;
+        for (; code < 64; ++code) {
+            if (Passed(code + 1 - from) > room) return Passed(code - from);
+            const int c = code;
             if (unseen[c] <= 0) continue;
             if (filtered) {
                 const int g = c >> 4;
@@ -252,17 +266,21 @@ struct WaitScan {
                 const int s2 = sig[g] + mahjongSignatureWeight(c);
                 if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
             }
+            const int passed = Passed(code + 1 - from);
+            if (room < passed + kEvalSteps + kWinSteps) return Passed(code - from);
+            ++code;
             p->drawn = c;
             const AgariInfo* a = mahjongEvaluateHand(p);
-            const int passed = (code - from) / kCodesAStep;
             if (!a || a->tensu <= 0) return kEvalSteps + passed;
             hits += unseen[c];
             sum += static_cast<int64_t>(a->tensu) * unseen[c];
             return kEvalSteps + kWinSteps + passed;
         }
+        const int passed = Passed(code - from);
+        if (room < passed + 1 + tail) return passed;
         p->drawn = saved;
         done = true;
-        return 1 + (code - from) / kCodesAStep;
+        return passed + 1;
     }
     // wait_value's answer once done.
     int Value(int draws) const {
@@ -528,24 +546,29 @@ struct DrawScan {
         drawn = -1;
         wait.done = true;
     }
-    // One piece; false once every draw is valued. *units: its cost in steps.
-    bool Step(MahjongPlayer* record, int32_t* unseen, int draws, int* units) {
-        *units = kScanSteps;
+    // One piece, if its dearest cost fits `room` (at the end, with `tail`,
+    // what the caller does next); false once every draw is valued. *units:
+    // its cost in steps, 0 when nothing fitted.
+    bool Step(MahjongPlayer* record, int32_t* unseen, int draws, int* units, int64_t room = INT64_MAX, int tail = 0) {
+        *units = 0;
         if (drawn < 0) {
             while (code < 64 && (!useful[code] || unseen[code] <= 0)) ++code;
+            if (room < kScanSteps + (code == 64 ? tail : 0)) return true;
+            *units = kScanSteps;
             if (code == 64) return false;
             BeginDraw(record, unseen);
             return true;
         }
         if (!wait.done) {
-            *units = wait.Step();
+            *units = wait.Step(room);
             if (wait.done) {
                 most = Max(most, wait.Value(draws));
                 record->hand[pos - 1] = saved;
             }
             return true;
         }
-        *units += NextPosition(record, unseen);
+        if (room < 2 * kScanSteps + 16) return true;
+        *units = kScanSteps + NextPosition(record, unseen);
         return true;
     }
     // tenpai_value's estimate of the hand one draw from waiting.
@@ -898,6 +921,7 @@ const BlockDelta& DeltaOf(int kind, int a) {
     BlockDelta& d = S->delta[kind][a];
     if (!S->deltaKnown[kind][a]) {
         S->deltaKnown[kind][a] = true;
+        S->charge += kDeltaSteps;
         d.sums = BlockSums();
         d.sums.head = kind == CPU_BLOCK_PAIR;
         d.partial = Partial{a, 0};
@@ -920,6 +944,7 @@ inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums
 
 inline __attribute__((always_inline)) void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (kind == CPU_BLOCK_PAIR && !s.head) {
+        S->charge += kDeltaSteps;
         AddBlock(s, S->partials, kind, a, S->weight);
         return;
     }
@@ -1004,7 +1029,8 @@ void KeepSuffix(const BlockSums& sums) {
     Partial ordered[CPU_BLOCK_MAX];
     OrderRisingPartials(S->partials + S->collectBase, np, ordered);
     k.partials.Set(ordered, np);
-    if (S->collectRising) std::memcpy(S->rising[&k - S->suffix], S->partials + S->collectBase, sizeof(Partial) * size_t(np));
+    if (S->collectRising)
+        std::memcpy(S->rising[&k - S->suffix], S->partials + S->collectBase, sizeof(Partial) * size_t(np));
     ++list.count;
 }
 
@@ -1121,7 +1147,8 @@ uint32_t KindHash(const SuffixSplit& x) {
 // chain: a split covered stops it, the ones it covers leave it (whatever
 // covers it covers them too). Done a few splits at a time (a search may stop
 // in between): true once the list is clean; *units the splits looked at
-// (and those moved, at half the weight: a copy).
+// (and those moved, at half the weight: a copy). At most `most` splits are
+// looked at (twice as many moved), so a piece fits the steps it is given.
 
 void BeginDrop(SuffixList& list, bool rising) {
     DropWork& w = S->drop;
@@ -1134,7 +1161,7 @@ void BeginDrop(SuffixList& list, bool rising) {
     w.i = w.kept = w.gone = w.in = w.out = 0;
 }
 
-bool DropCovered(int* units) {
+bool DropCovered(int most, int* units) {
     DropWork& w = S->drop;
     SuffixList& list = *w.list;
     const bool rising = w.rising;
@@ -1148,7 +1175,7 @@ bool DropCovered(int* units) {
     int16_t* const next = w.next;
     const int count = list.count;
     int i = w.i, kept = w.kept, gone = w.gone;
-    const int stop = count - i < kDropMost ? count : i + kDropMost;
+    const int stop = count - i < most ? count : i + most;
     *units = 2 * (stop - i);
     const bool compared = stop > i;
     for (; i < stop; ++i) {
@@ -1188,7 +1215,7 @@ bool DropCovered(int* units) {
     if (gone && compared) return false;  // the moves in a piece of their own
     if (gone) {
         int in = w.in, out = w.out;
-        const int end = kept - in < kDropMost ? kept : in + kDropMost;
+        const int end = kept - in < 2 * most ? kept : in + 2 * most;
         *units += end - in;
         for (; in < end; ++in)
             if (k[in].sums.np >= 0) {
@@ -1220,6 +1247,7 @@ void SumPartials(int from, int np) {
 // otherwise.
 void Leaf(const BlockSums& sums) {
     SearchCtx& X = *S;
+    X.charge += kLeafSteps;
     if (X.collecting) {
         KeepSuffix(sums);
         return;
@@ -1271,6 +1299,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
     const int lowest = Lowest(a);
     const bool suit = mjSuit(lowest) != mjSuit(a) && !X.suffixOff;
     if (!suit && depth + 1 >= CPU_BLOCK_MAX) return;
+    X.charge += kPushSteps;
     SearchFrame& f = X.stack[X.top++];
     f.sums = sums;
     AddKnownBlock(f.sums, kind, a);
@@ -1391,23 +1420,45 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
     }
 }
 
-// What the parts of a decision cost in steps, a step being a kept split
-// joined and scored (about 60 instructions): a block tried or a joined split
-// kept is two, a suit reached (its kept list looked up, the lower partials
-// summed) four; a list just made costs four a split to rid of the covered
-// ones (two a split moved; about 190 and 90 instructions), at most kDropMost
-// splits a piece; a stage of a
-// build frame is a suit's four, a lowest kept split walked to the next suit
-// two; a valuation begun (the hand copied) four, its block search set up
-// (the kept lists found) 25. The waits' pieces are counted by kEvalSteps.
+// What the pieces of a decision cost in steps, set from the dearest of each
+// kind measured (MJ_CPU_STEP_COST instructions a step at most): a block
+// tried one (more as above); a walk of a kept list one, and one a split
+// joined and scored or two a split kept; a suit reached (its kept list
+// looked up, the lower partials summed) two, a stage of a build frame four,
+// a lowest kept split walked to the next suit two; a list just made four a
+// split to rid of the covered ones (two a split moved); a valuation begun
+// (the hand copied) five, its block search set up (the kept lists found)
+// 30. The waits' pieces are counted by kEvalSteps.
 enum {
     kDropSteps = 4,
-    kBlockSteps = 2,
-    kSuitSteps = 4,
+    kSplitSteps = 1,
+    kPrefixSteps = 2,
+    kJoinSteps = 1,
+    kWalkSteps = 1,
+    kSuitSteps = 2,
+    kBuildSteps = 4,
     kKeepSteps = 2,
-    kBeginSteps = 4,
-    kStartSteps = 25,
+    kBeginSteps = 5,
+    kStartSteps = 30,
 };
+
+// The budget the stepped work under way was given. What a piece whose
+// dearest cost is `most` may use of the `left` steps: -1 when it does not
+// fit. The first piece of a call runs whatever its budget (no share is so
+// small: a budget of one stops the work after every piece).
+int64_t s_workBudget = 0;
+int64_t Room(int64_t left, int64_t most) {
+    if (left >= most) return left;
+    return left == s_workBudget ? most : -1;
+}
+// The room of a piece that checks its own cost.
+int64_t Avail(int64_t left) { return left == s_workBudget ? INT64_MAX : left; }
+
+// The splits a clean-up piece may look at within `left` steps.
+int DropFits(int64_t left) {
+    const int64_t n = left / kDropSteps;
+    return n < kDropMost ? int(n) : int(kDropMost);
+}
 
 // A frame that makes the kept list of the n tiles from a (a suit's first
 // tile) on under a head flag, the next suit's lists first (their splits are
@@ -1445,13 +1496,13 @@ SuffixList* AloneList(int suit, int code) {
 // each joined with the next suit's list into the list made (a kept-join
 // frame each; the suit's splits are searched through when its own list is
 // too big to keep); the list made cleaned.
-int StepBuild(SearchFrame& f) {
+int StepBuild(SearchFrame& f, int64_t left) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int suit = mjSuit(f.a);
     if (f.rank) {  // cleaning a list just made
         int units;
-        if (DropCovered(&units)) f.rank = 0;
+        if (DropCovered(DropFits(left), &units)) f.rank = 0;
         return kDropSteps / 2 * units;
     }
     switch (f.step) {
@@ -1608,7 +1659,7 @@ void StepSuit(SearchFrame& f) {
 // split no better joined below any higher one), then each is joined with the
 // higher suits through the next suit's frame. The discards of a decision
 // mostly leave the lowest suit as it was, so its splits are searched once.
-int StepPrefix(SearchFrame& f) {
+int StepPrefix(SearchFrame& f, int64_t left) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     if (f.step == 0) {
@@ -1624,7 +1675,7 @@ int StepPrefix(SearchFrame& f) {
         }
     } else if (f.rank) {  // cleaning it
         int units;
-        if (DropCovered(&units)) f.rank = 0;
+        if (DropCovered(DropFits(left), &units)) f.rank = 0;
         return kDropSteps / 2 * units;
     } else if (X.collecting == &list) {  // just made
         X.collecting = nullptr;
@@ -1664,53 +1715,71 @@ int StepPrefix(SearchFrame& f) {
     return 0;
 }
 
-// Runs the search on the stack for at most *budget steps (less what the
-// last step begun goes over); true once the stack is empty.
+// Runs the search on the stack for at most *budget steps: a step begins
+// only when its dearest cost fits what is left (a walk of a kept list or a
+// clean-up takes as many splits as fit); true once the stack is empty.
 bool RunSearch(int64_t* budget) {
     SearchCtx& X = *S;
     int64_t left = *budget;
-    while (X.top > 0 && left > 0) {
+    while (X.top > 0) {
         SearchFrame& f = X.stack[X.top - 1];
         switch (f.type) {
             case SearchFrame::kSplit:
-                left -= kBlockSteps;
+                // A block tried: its sums made the first time (once a
+                // decision), a leaf scored or kept when it ends the split.
+                static_assert(kPushSteps <= kLeafSteps, "a step pushes a search or ends in a leaf");
+                if (Room(left, kSplitSteps + kDeltaSteps + kLeafSteps) < 0) goto out;
+                X.charge = kSplitSteps;
                 StepSplit(f);
+                left -= X.charge;
                 break;
             case SearchFrame::kSuit:
+                if (Room(left, kSuitSteps) < 0) goto out;
                 left -= kSuitSteps;
                 StepSuit(f);
                 break;
-            case SearchFrame::kPrefix:
-                left -= kBlockSteps;
-                left -= StepPrefix(f);
+            case SearchFrame::kPrefix: {
+                const int64_t room = Room(left, kPrefixSteps + (f.rank ? kDropSteps : 0));
+                if (room < 0) goto out;
+                left -= kPrefixSteps + StepPrefix(f, room - kPrefixSteps);
                 break;
-            case SearchFrame::kBuild:
-                left -= kSuitSteps;
-                left -= StepBuild(f);
+            }
+            case SearchFrame::kBuild: {
+                const int64_t room = Room(left, kBuildSteps + (f.rank ? kDropSteps : 0));
+                if (room < 0) goto out;
+                left -= kBuildSteps + StepBuild(f, room - kBuildSteps);
                 break;
+            }
             case SearchFrame::kJoin: {
+                // A walk of a kept list: as many splits as fit.
+                const int64_t room = Room(left, kWalkSteps + kJoinSteps);
+                if (room < 0) goto out;
                 const int count = f.list->count - f.j;
-                const int n = count < left ? count : int(left);
+                const int64_t most = (room - kWalkSteps) / kJoinSteps;
+                const int n = count < most ? count : int(most);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 JoinSplits(f.sums, k, k + n);
-                left -= n;
+                left -= kWalkSteps + int64_t(n) * kJoinSteps;
                 f.j += n;
                 if (f.j >= f.list->count) --X.top;
                 break;
             }
             case SearchFrame::kKeepJoined: {
+                const int64_t room = Room(left, kWalkSteps + kKeepSteps);
+                if (room < 0) goto out;
                 const int count = f.list->count - f.j;
-                const int64_t most = (left + kKeepSteps - 1) / kKeepSteps;
+                const int64_t most = (room - kWalkSteps) / kKeepSteps;
                 const int n = count < most ? count : int(most);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 const int made = KeepJoined(f.sums, k, k + n);
-                left -= int64_t(n) * kKeepSteps;
+                left -= kWalkSteps + int64_t(n) * kKeepSteps;
                 f.j += n;
                 if (made < n || f.j >= f.list->count) --X.top;
                 break;
             }
         }
     }
+out:
     *budget = left;
     return X.top == 0;
 }
@@ -1863,12 +1932,23 @@ struct HandValuation {
         direct.Start(&hand, S->unseen, false);
         part = kDirect;
     }
-    // At most `budget` steps (the last piece may go over by its cost); true
-    // once the value is known.
+    // At most `budget` steps, less what is left when the next piece's
+    // dearest cost does not fit; true once the value is known.
     bool Work(int64_t* budget) {
-        while (*budget > 0 && part != kDone) {
+        while (part != kDone) {
+            if (part == kBlocks) {
+                if (!RunSearch(budget)) return false;
+                const int m = wall_left < 16 ? wall_left - 1 : 14;
+                Valued(S->best * m / 10);
+                continue;
+            }
+            const int64_t room = Avail(*budget);
             if (part == kDirect) {
-                *budget -= direct.Step();
+                // The scan's end pays for what follows it: the search set
+                // up, or the one-away estimate begun.
+                const int cost = direct.Step(room, kStartSteps);
+                if (cost == 0) return false;
+                *budget -= cost;
                 if (!direct.done) continue;
                 const int v = direct.Value(wall_left);
                 if (v > 0) {
@@ -1877,18 +1957,18 @@ struct HandValuation {
                     *budget -= AfterWaits(0);
                 } else {
                     scan.Start(hand);
+                    *budget -= kScanSteps;
                     part = kDraws;
                 }
-            } else if (part == kDraws) {
+            } else {
                 int units;
-                if (!scan.Step(&hand, S->unseen, wall_left / 2, &units)) units += AfterWaits(scan.OneAway(wall_left));
+                const bool more = scan.Step(&hand, S->unseen, wall_left / 2, &units, room, kStartSteps);
+                if (more && units == 0) return false;
+                if (!more) units += AfterWaits(scan.OneAway(wall_left));
                 *budget -= units;
-            } else if (RunSearch(budget)) {
-                const int m = wall_left < 16 ? wall_left - 1 : 14;
-                Valued(S->best * m / 10);
             }
         }
-        return part == kDone;
+        return true;
     }
 
 private:
@@ -1966,13 +2046,17 @@ struct DiscardJob {
 DiscardJob s_job;
 SearchCtx s_jobCtx;
 
-// The dearest pieces: a candidate that wins, a clean-up run in a build
-// frame, a search set up after the last piece of its wait estimate.
-static_assert(int(kEvalSteps + kWinSteps + 64 / kCodesAStep) <= int(MJ_CPU_STEP_MOST) &&
-                  int(1 + 64 / kCodesAStep + kStartSteps) <= int(MJ_CPU_STEP_MOST) &&
-                  int(kSuitSteps + kDropSteps * kDropMost) <= int(MJ_CPU_STEP_MOST) &&
-                  int(kScanSteps + kStartSteps) <= int(MJ_CPU_STEP_MOST) &&
-                  int(2 * kScanSteps + 16) <= int(MJ_CPU_STEP_MOST) &&
+// Every piece's dearest cost is within kWaitMost (a piece of a wait: a
+// candidate that wins after 64 codes passed over; the last one with the
+// search set up after it; a position's wait set up; the riichi test's next
+// wait begun), and within MJ_CPU_STEP_MOST, which a share is never below,
+// so a frame's first piece always fits.
+static_assert(int(1 + 64 / kCodesAStep + kStartSteps) <= int(kWaitMost) &&
+                  int(kEvalSteps + kWinSteps + 64 / kCodesAStep) <= int(kWaitMost) &&
+                  int(1 + 64 / kCodesAStep + kScanSteps) <= int(kWaitMost) &&
+                  int(kScanSteps + kStartSteps) <= int(kWaitMost) && int(2 * kScanSteps + 16) <= int(kWaitMost) &&
+                  int(kWaitMost) <= int(MJ_CPU_STEP_MOST) && int(kBuildSteps + kDropSteps) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kSplitSteps + kDeltaSteps + kLeafSteps) <= int(MJ_CPU_STEP_MOST) &&
                   int(kBeginSteps) <= int(MJ_CPU_STEP_MOST),
               "the dearest piece");
 
@@ -2090,24 +2174,39 @@ void EndRiichi(DiscardJob& j) {
     j.phase = DiscardJob::kDone;
 }
 
-// Phases 2 and 3 for at most `budget` steps (a piece begun is finished, so
-// the last may go over by its cost); true once the decision is made.
+// Phases 2 and 3 for at most `budget` steps: a piece begins only when its
+// dearest cost fits what is left; true once the decision is made.
 bool WorkDiscard(DiscardJob& j, int64_t budget) {
     const int64_t start = budget;
-    while (budget > 0 && j.phase != DiscardJob::kDone) {
+    s_workBudget = budget;
+    while (j.phase != DiscardJob::kDone) {
         if (j.phase == DiscardJob::kValuing) {
             if (j.part == DiscardJob::kHand) {
-                if (j.val.Work(&budget)) Valued(j, j.val.value);
+                if (!j.val.Work(&budget)) break;
+                Valued(j, j.val.value);
             } else {
+                if (Room(budget, kBeginSteps) < 0) break;
                 budget -= kBeginSteps;
                 if (!BeginValuation(j)) BeginRiichi(j);
             }
         } else if (j.part == DiscardJob::kRiichiWaits) {
-            budget -= j.wait.Step();
-            if (j.wait.done) RiichiWaitDone(j);
+            // The scan's end pays for the next begun (a scan that cannot
+            // wait is done as it is begun).
+            if (!j.wait.done) {
+                const int cost = j.wait.Step(Avail(budget), kScanSteps);
+                if (cost == 0) break;
+                budget -= cost;
+                if (!j.wait.done) continue;
+            } else if (Room(budget, kScanSteps) < 0) {
+                break;
+            }
+            RiichiWaitDone(j);
+            budget -= kScanSteps;
         } else {
             int units;
-            if (!j.val.scan.Step(&j.val.hand, j.unseen, j.wall_left, &units)) EndRiichi(j);
+            const bool more = j.val.scan.Step(&j.val.hand, j.unseen, j.wall_left, &units, Avail(budget));
+            if (more && units == 0) break;
+            if (!more) EndRiichi(j);
             budget -= units;
         }
     }
@@ -2306,17 +2405,18 @@ void EndCall(CallJob& j) {
     j.phase = CallJob::kDone;
 }
 
+// As WorkDiscard: a piece begins only when its dearest cost fits.
 bool WorkCall(CallJob& j, int64_t budget) {
     const int64_t start = budget;
-    while (budget > 0 && j.phase == CallJob::kValuing) {
-        switch (j.part) {
-            case CallJob::kNone:
-                budget -= kBeginSteps;
-                if (!BeginCallValuation(j)) EndCall(j);
-                break;
-            case CallJob::kHand:
-                if (j.val.Work(&budget)) CallValued(j, j.val.value);
-                break;
+    s_workBudget = budget;
+    while (j.phase == CallJob::kValuing) {
+        if (j.part == CallJob::kNone) {
+            if (Room(budget, kBeginSteps) < 0) break;
+            budget -= kBeginSteps;
+            if (!BeginCallValuation(j)) EndCall(j);
+        } else {
+            if (!j.val.Work(&budget)) break;
+            CallValued(j, j.val.value);
         }
     }
     j.steps += start - budget;

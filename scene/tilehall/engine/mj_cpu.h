@@ -80,13 +80,15 @@ int shikou1(int pn, const int32_t* unseen, int wall_left);
 // shikou1 over several calls: begin with the thinking flags and limit the
 // decision will run with, work a budget of steps at a time, then ask. The
 // answer is shikou1's; asked with other arguments, or after the seat's
-// record changed, it is worked out afresh. A step is 60 to 95 instructions
-// (a kept split joined and scored in the block search); the work is cut in
-// pieces (a candidate tile of a wait through the engine's scoring, a short
-// run of a list's clean-up, ...) that count as many steps as they are dear,
-// and a piece begun is finished, so a call may go over its budget by up to
-// MJ_CPU_STEP_MOST.
-enum { MJ_CPU_STEP_MOST = 50 };
+// record changed, it is worked out afresh. The work is cut in pieces (a
+// candidate tile of a wait through the engine's scoring, a block tried in
+// the search, a short run of a list's clean-up, ...) that count as many
+// steps as they are dear: no piece costs more than MJ_CPU_STEP_COST
+// instructions a step it counts (measured with callgrind, the dearest piece
+// of each kind), none counts more than MJ_CPU_STEP_MOST, and a piece begins
+// only when its dearest count fits what is left of the budget, so a call
+// never works more steps than it is given.
+enum { MJ_CPU_STEP_MOST = 50, MJ_CPU_STEP_COST = 150 };
 void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int shikou_flag, int agari_lim2);
 bool mahjongCpuStepDiscard(int steps);  // true once nothing is left to do
 // The steps the started decision has worked so far.

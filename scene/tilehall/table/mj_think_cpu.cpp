@@ -16,6 +16,8 @@ MahjongEngine& E = g_mahjong;
 
 int WallLeft() { return 122 - E.yama_cnt - E.kan_cnt; }
 
+static_assert(MJ_THINK_SHARE >= MJ_THINK_ENTRY + MJ_CPU_STEP_MOST, "a frame's first piece always fits");
+
 }  // namespace
 
 void ThinkCpuTe(mj_Tilehall* obj) {
@@ -43,7 +45,8 @@ void ThinkCpuTe(mj_Tilehall* obj) {
         mahjong_count_unseen(p, unseen);
         // A discard begun on the thinking frames goes on a share a frame;
         // the seat stays thinking until it is made.
-        if (mahjongCpuDiscardPending(p, unseen, WallLeft()) && !mahjongCpuStepDiscard(MJ_THINK_SHARE)) return;
+        if (mahjongCpuDiscardPending(p, unseen, WallLeft()) && !mahjongCpuStepDiscard(MJ_THINK_SHARE - MJ_THINK_ENTRY))
+            return;
         te = mahjongCpuDiscard(p, unseen, WallLeft());
         if (te & MJ_TE_RICHI) {
             if (E.tensu[p] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) {
@@ -72,7 +75,7 @@ void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
 // One frame's share of the discard begun ahead: no frame thinks longer,
 // however dear the hand; what is left when the seat is to decide is worked
 // on in the frames ThinkCpuTe keeps thinking.
-void ThinkCpuTeStep(int /*frames_left*/) { mahjongCpuStepDiscard(MJ_THINK_SHARE); }
+void ThinkCpuTeStep(int /*frames_left*/) { mahjongCpuStepDiscard(MJ_THINK_SHARE - MJ_THINK_ENTRY); }
 
 namespace {
 
@@ -108,6 +111,12 @@ void ThinkCpuCpk(mj_Tilehall* obj) {
         else
             mahjong_log("Tilehall : ThinkCpuCpk() LON PASS\n");
     } else {
+        if (obj->answer_share >= 0) {
+            // Each answering seat's entry is paid from the frame's share; a
+            // seat that finds too little left stays thinking until the next.
+            if (obj->answer_share < MJ_THINK_ENTRY + MJ_CPU_STEP_MOST) return;
+            obj->answer_share -= MJ_THINK_ENTRY;
+        }
         int32_t unseen[64];
         mahjong_count_unseen(p, unseen);
         const bool chi = (offer & CPK_OFFER_CHI) != 0;

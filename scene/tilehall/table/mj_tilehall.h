@@ -150,16 +150,23 @@ int mj_Tilehall_YakuGroup(int id);
 void ThinkCpuTe(mj_Tilehall* obj);
 // The discard ThinkCpuTe may ask for, worked out ahead over the frames the
 // seat shows its thinking (with the flags and limit it will think with), a
-// share of MJ_THINK_SHARE search steps a frame (mahjongCpuStepDiscard). The
-// share is the least that still lets the dearest decisions met in play end
-// within the ten thinking frames, the preparing one and the deciding one
-// (about 0.56 M instructions at most); a smaller one makes such decisions
-// keep the seat thinking for more frames and moves the game's later frames.
-// The answers to a discard get the same share a frame (answer_share), one
-// answering seat at a time.
+// share of search steps a frame (mahjongCpuStepDiscard); a decision not made
+// by the deciding frame keeps the seat thinking. The answers to a discard
+// get the same share a frame (answer_share), spent by every answering seat
+// together, one answer worked at a time.
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
 void ThinkCpuTeStep(int frames_left);
-enum { MJ_THINK_SHARE = 6000 };
+// The thinking a frame, in steps: no piece begins unless its dearest cost
+// fits what is left, and each entry into the thinking (the unseen count,
+// the job's checks and set-up, an answer's begin and end) is paid
+// MJ_THINK_ENTRY of it, so a frame's thinking costs at most MJ_THINK_SHARE
+// x MJ_CPU_STEP_COST instructions (the seat's ahead frame, which begins the
+// decision and works nothing, ~7,000). 86 would hold it to 12,900, within a
+// table frame's 20,000 beside the table's own work, at the cost of a median
+// discard of ~230 frames; 6000 lets the decisions met in play end within
+// their thinking frames (~0.5 M instructions a frame at most, measured),
+// and the table roads are timed for it.
+enum { MJ_THINK_SHARE = 6000, MJ_THINK_ENTRY = 20 };
 // The thinking seat's answer: made at once, or over frames from the
 // table's answer_share (thinking stays set until it is made).
 void ThinkCpuCpk(mj_Tilehall* obj);

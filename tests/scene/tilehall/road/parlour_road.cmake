@@ -95,9 +95,9 @@ endif()
 
 # 132: DOWN to "ランキングバトル", CIRCLE; 134: CIRCLE plays the match,
 # "はい" to its fee.
-set(LEAGUE_END 7919)
+set(LEAGUE_END 7949)
 write_parlour_pad(${OUT}/league.pad "60:0x40;61:0;80:0x2000;81:0;250:0x2000;251:0;300:0x2000;301:0"
-  400 ${LEAGUE_END} 8200)
+  400 ${LEAGUE_END} 8230)
 play(league league_match.sav ${OUT}/league.pad "132;134;130;134")
 table_road_word("${records}" 608 games)  # word 150: league games
 if(NOT games EQUAL 1)

@@ -20,14 +20,14 @@
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilPad.h"
+#include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_cpu.h"
+#include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
-#include "scene/tilehall/engine/mj_agari.h"
-#include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/table/GameMain.h"
 #include "scene/tilehall/table/TableHelpers.h"
 #include "tests/scene/tilehall/parlour/ParlourKitTest.h"
@@ -427,7 +427,7 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
     GoTo(GMP_KYOKU, 1000);
     Frame();  // applies the state
     int thinking = 0, decided = -1, entered = -1;
-    for (int f = 0; f < 60 && entered < 0; ++f) {
+    for (int f = 0; f < 3000 && entered < 0; ++f) {
         Frame();
         thinking += gm_.thinkSeat == 1;
         if (decided < 0 && table_.player[1].m_mode2 == 11) decided = f;
@@ -441,7 +441,8 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
 // Two computer seats asked about the same discard (a chi with three
 // candidates and a pon, both dearer than a frame's share): each answers
 // with its own flags and limit as if asked alone, one answer is thought
-// at a time, and no frame thinks more than a share and a step.
+// at a time, and no frame's answers work more than the share less the
+// entries of the seats that asked for it.
 TEST_F(TablePlay, ComputerSeatsAnsweringOneDiscardEachAnswerForThemselvesAShareAFrame) {
     Seat(1, "1233446677889m");
     Seat(2, "55m23456678p555z");
@@ -468,7 +469,7 @@ TEST_F(TablePlay, ComputerSeatsAnsweringOneDiscardEachAnswerForThemselvesAShareA
 
     int answered[4] = {-1, -1, -1, -1};
     int64_t most = 0;
-    for (int f = 0; f < 40 && E().cpk_cnt2; ++f) {
+    for (int f = 0; f < 3000 && E().cpk_cnt2; ++f) {
         const int64_t before = mahjongCpuCallSteps();
         table_.answer_share = MJ_THINK_SHARE;  // as the hand loop gives it
         for (int s = 1; s < 4; ++s) {
@@ -476,11 +477,12 @@ TEST_F(TablePlay, ComputerSeatsAnsweringOneDiscardEachAnswerForThemselvesAShareA
             if (answered[s] < 0 && table_.player[s].m_mode2 == 2) answered[s] = f;
         }
         most = std::max(most, mahjongCpuCallSteps() - before);
+        EXPECT_GE(table_.answer_share, 0);
     }
     ASSERT_EQ(0, E().cpk_cnt2);
     EXPECT_EQ(want[1], E().cpk_tbl[1]);
     EXPECT_EQ(want[2], E().cpk_tbl[2]);
-    EXPECT_LE(most, MJ_THINK_SHARE + MJ_CPU_STEP_MOST);
+    EXPECT_LE(most, MJ_THINK_SHARE - MJ_THINK_ENTRY);
     EXPECT_GT(answered[1], 1);            // seat 1's answer took several frames
     EXPECT_GT(answered[2], answered[1]);  // seat 2's waited for it
 }

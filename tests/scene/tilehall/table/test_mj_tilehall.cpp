@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mj_cpu_table.h"
 #include "mj_flow_fixture.h"
@@ -191,15 +192,17 @@ TEST_F(CpuTurn, HonourKanIsDeclaredEvenWhenListedSecond) {
 }
 
 // The discard begun ahead is worked a share a frame: no frame works more
-// than its share (and the part it began last), ThinkCpuTe keeps the seat
-// thinking with no move until the decision is made, and the move is the one
-// worked out at once. Begun ahead with the ten thinking frames and the
-// preparing one to work in, or with none (a decision dearer than those).
+// than its share less the entry, none stops while the next piece would
+// still fit, ThinkCpuTe keeps the seat thinking with no move until the
+// decision is made, and the move is the one worked out at once. Begun
+// ahead with the ten thinking frames and the preparing one to work in, or
+// with none (a decision dearer than those).
 TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
     struct Case {
         const char* hand;
         const char* drawn;
     };
+    const int64_t budget = MJ_THINK_SHARE - MJ_THINK_ENTRY;
     for (const Case& c :
          {Case{"1479m258p369s135z", "7z"}, Case{"11447m22p3699s11z", "5z"}, Case{"3358m344555678p", "7p"}}) {
         for (int ahead : {11, 0}) {
@@ -213,9 +216,10 @@ TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
             t.player[1].m_te = -1;
             ThinkCpuTeAhead(1, get_shikou_flag(), E().agari_lim2);
             int64_t before = mahjongCpuDiscardSteps();
+            std::vector<int64_t> worked;
             int frames = 0;
             for (t.thinking = 1; t.thinking; ++frames) {
-                ASSERT_LT(frames, 1000);
+                ASSERT_LT(frames, 20000);
                 if (frames < ahead) {
                     ThinkCpuTeStep(ahead - frames);
                 } else {
@@ -226,16 +230,17 @@ TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
                 }
                 const int64_t made = mahjongCpuDiscardSteps() - before;
                 before += made;
-                EXPECT_LE(made, MJ_THINK_SHARE + MJ_CPU_STEP_MOST) << "frame " << frames;
+                EXPECT_LE(made, budget) << "frame " << frames;
+                if (made > 0) worked.push_back(made);
             }
-            // Every frame but the last works at least its share.
+            // Every frame that worked but the last stopped only when the
+            // next piece no longer fitted.
+            for (size_t i = 0; i + 1 < worked.size(); ++i)
+                EXPECT_GT(worked[i], budget - MJ_CPU_STEP_MOST) << "frame " << i;
             const int64_t total = mahjongCpuDiscardSteps();
-            EXPECT_LE(frames, std::max<int64_t>(ahead, total / MJ_THINK_SHARE) + 1) << total << " steps";
-            if (ahead == 0 && total > MJ_THINK_SHARE + MJ_CPU_STEP_MOST) {
-                EXPECT_GT(frames, 1) << total << " steps";
-            }
-            if (ahead == 0 && total <= MJ_THINK_SHARE) {
-                EXPECT_EQ(1, frames) << total << " steps";
+            EXPECT_GT(total, 5000);  // dearer than the thinking frames at a small share
+            if (ahead == 0) {
+                EXPECT_EQ(int(worked.size()), frames);
             }
             EXPECT_EQ(want, t.player[1].m_te);
         }
