@@ -204,6 +204,35 @@ void HideAllEffects(GameMain* gm) {
             if (CSENode* n = WatchedNode(gm, l, i)) n->SetVisible(1);
 }
 
+bool LookUpEffectParts(GameMain* gm, int most) {
+    int made = 0;
+    // Whether part i of a layout is looked up now; false once `most` are made.
+    auto lookUp = [&](int l, int i, CSENode** n) {
+        const CSE* layout = Layout(gm, l);
+        const bool known = layout && gm->effectOwner[l] == layout && gm->effectNodes[l][i];
+        if (!known && made++ == most) return false;
+        *n = WatchedNode(gm, l, i);
+        return true;
+    };
+    CSENode* n = nullptr;
+    // SettleEffects' first walk stops at a layout's first part that needs time.
+    for (int l = 0; l < 16; ++l) {
+        if (IsSettled(gm, l)) continue;
+        for (int i = 0; i < kNodes[l].count; ++i) {
+            if (!lookUp(l, i, &n)) return false;
+            if (IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished())) break;
+        }
+    }
+    for (int l = 0; l < 16; ++l)
+        if (!IsTurnMark(l))
+            for (int i = 0; i < kNodes[l].count; ++i)
+                if (!lookUp(l, i, &n)) return false;
+    for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
+        for (int i = 0; i < kNodes[l].count; ++i)
+            if (!lookUp(l, i, &n)) return false;
+    return true;
+}
+
 void RoundAnnouncement(GameMain* gm) {
     static const char* const kDigit[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     PlayEffect(gm, 3, 73, 0, 0, "DefaultAnim");
