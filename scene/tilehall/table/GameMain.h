@@ -116,6 +116,9 @@ struct GameMain {
     // The layout as it was when all its watched parts stood at their end
     // with none played since (null otherwise): settling skips asking them.
     const CSE* effectSettled[MJ_EFFECT_LAYOUTS];
+    // The layout as it was when every one of its watched parts had been
+    // looked up (null otherwise): the per-frame walks read them straight.
+    const CSE* effectKnown[MJ_EFFECT_LAYOUTS];
 };
 
 void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts);

@@ -65,6 +65,7 @@ CSENode* WatchedNode(GameMain* gm, int layout, int i) {
     CSENode** nodes = gm->effectNodes[layout];
     if (gm->effectOwner[layout] != l) {
         gm->effectOwner[layout] = l;
+        gm->effectKnown[layout] = nullptr;
         for (int k = 0; k < 12; ++k) nodes[k] = nullptr;
     }
     if (!nodes[i]) nodes[i] = l->GetNodeById(kNodes[layout].ids[i]);
@@ -78,8 +79,10 @@ CSENode* const* KnownNodes(GameMain* gm, int layout) {
     const CSE* l = Layout(gm, layout);
     if (!l || gm->effectOwner[layout] != l) return nullptr;
     CSENode* const* nodes = gm->effectNodes[layout];
+    if (gm->effectKnown[layout] == l) return nodes;
     for (int i = 0; i < kNodes[layout].count; ++i)
         if (!nodes[i]) return nullptr;
+    gm->effectKnown[layout] = l;
     return nodes;
 }
 
@@ -151,23 +154,30 @@ void HideFinishedEffects(GameMain* gm, int layout) {
 // the parts at their end are hidden again (as the host is told each frame).
 // A layout whose parts were all at their end was not stepped, so the second
 // walk hides them all without asking again; one settled so stays unasked
-// until an effect of it is played.
+// until an effect of it is played. A layout the scene lacks has nothing to
+// step or hide.
 void SettleEffects(GameMain* gm) {
-    bool allDone[16] = {};
+    CseRef* const layouts = gm->layouts;
+    if (!layouts) return;
+    uint32_t allDone = 0;
     for (int l = 0; l < 16; ++l) {
-        if (IsSettled(gm, l)) {
-            allDone[l] = true;
+        CSE* const cse = layouts[l].get();
+        if (!cse) continue;
+        if (gm->effectSettled[l] == cse) {
+            allDone |= 1u << l;
             continue;
         }
         const int count = kNodes[l].count;
         bool needsTime = false;
         if (CSENode* const* nodes = KnownNodes(gm, l)) {
             if (IsTurnMark(l)) {
-                for (int i = 0; i < count && !needsTime; ++i) needsTime = PartShown(nodes[i]);
+                for (int i = 0; i < count && !needsTime; ++i) needsTime = nodes[i]->IsVisible();
             } else {
                 for (int i = 0; i < count && !needsTime; ++i) needsTime = !nodes[i]->IsAnimationFinished();
-                allDone[l] = !needsTime;
-                if (allDone[l]) gm->effectSettled[l] = gm->effectOwner[l];
+                if (!needsTime) {
+                    allDone |= 1u << l;
+                    gm->effectSettled[l] = cse;
+                }
             }
         } else {
             for (int i = 0; i < count && !needsTime; ++i) {
@@ -175,22 +185,25 @@ void SettleEffects(GameMain* gm) {
                 needsTime = IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished());
             }
         }
-        if (needsTime) Layout(gm, l)->Update(FrameClockPtr->frameSeconds);
+        if (needsTime) cse->Update(FrameClockPtr->frameSeconds);
     }
     for (int l = 0; l < 16; ++l) {
         if (IsTurnMark(l)) continue;
-        if (allDone[l]) {
+        if (allDone >> l & 1) {
             CSENode* const* nodes = gm->effectNodes[l];
-            for (int i = 0; i < kNodes[l].count; ++i) nodes[i]->SetVisible(1);
-        } else {
+            const int count = kNodes[l].count;
+            for (int i = 0; i < count; ++i) nodes[i]->SetVisible(1);
+        } else if (layouts[l]) {
             HideFinishedEffects(gm, l);
         }
     }
 }
 
 void DrawEffects(GameMain* gm) {
+    CseRef* const layouts = gm->layouts;
+    if (!layouts) return;
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
-        if (CSE* c = Layout(gm, l)) c->Draw();
+        if (CSE* c = layouts[l].get()) c->Draw();
 }
 
 void FinishAllEffects(GameMain* gm) {
