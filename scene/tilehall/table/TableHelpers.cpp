@@ -187,6 +187,25 @@ void SettleEffects(GameMain* gm) {
         }
         if (needsTime) cse->Update(FrameClockPtr->frameSeconds);
     }
+    // Layouts 0 to 15 but the turn marks.
+    constexpr uint32_t kHiddenBySettling = 0xFFFFu & ~(1u << 10 | 1u << 12 | 1u << 14);
+    const bool allSettled = allDone == kHiddenBySettling;
+    if (allSettled && gm->lastSettledMask != kHiddenBySettling) {
+        // Their parts stay the same while they stay settled (a layout's parts
+        // change only with the layout, which is then not settled).
+        int n = 0;
+        for (int l = 0; l < 16; ++l)
+            if (!IsTurnMark(l))
+                for (int i = 0; i < kNodes[l].count; ++i) gm->settledParts[n++] = gm->effectNodes[l][i];
+        gm->settledPartCount = n;
+    }
+    gm->lastSettledMask = allDone;
+    if (allSettled) {
+        CSENode* const* parts = gm->settledParts;
+        const int count = gm->settledPartCount;
+        for (int i = 0; i < count; ++i) parts[i]->SetVisible(1);
+        return;
+    }
     for (int l = 0; l < 16; ++l) {
         if (IsTurnMark(l)) continue;
         if (allDone >> l & 1) {
