@@ -936,6 +936,10 @@ __attribute__((noinline)) void CSE::StepMoving(float seconds) {
 }
 void CSE::Update(float seconds) {
     if (standingAt_ == g_cseLengthsVersion && seconds >= 0.0f) return;
+    // No time moves no node (a node's step adds none and one at its end
+    // stays): a screen that refreshes every layout with 0 each frame does not
+    // walk the moving ones. The list is brought up to date by the next step.
+    if (seconds == 0.0f) return;
     if (!(seconds >= 0.0f)) {
         // Backwards (or not a number) even a node at its end moves: step the
         // whole tree, then look at every node again.

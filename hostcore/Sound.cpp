@@ -63,6 +63,10 @@ SoundState& SoundData() {
     static SoundState state;
     return state;
 }
+// The lists of what was played are for tests, which record; a run measured
+// with recording off would only grow them (a long scene plays thousands of
+// cues, and each growth moves every name kept).
+bool Logging() { return HostTrace::g_ring.recording; }
 SoundState::Slot* SlotOf(int slot) { return slot >= 0 && slot < 4 ? &SoundData().slots[slot] : nullptr; }
 void ResetSound() { SoundData() = SoundState(); }
 // Banks belong to the scene that loaded them.
@@ -77,11 +81,11 @@ StandIn::Module g_soundModule("Sound", &ResetSound, &ForgetBanks);
 }  // namespace
 
 void SePlayer::PlayCue(uint32_t bankKey, int cue, int flags) {
-    SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
+    if (Logging()) SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
     HOST_CALL(bankKey, cue, flags);
 }
 void SePlayer::PlayCueVolume(uint32_t bankKey, int cue, int volume) {
-    SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, volume});
+    if (Logging()) SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, volume});
     HOST_CALL(bankKey, cue, volume);
 }
 void SePlayer::StopKey(uint32_t bankKey, int flags) { HOST_CALL(bankKey, flags); }
@@ -91,16 +95,16 @@ void SePlayer::SetPaused(int paused) {
     HOST_CALL(paused);
 }
 void SePlayer::PlayByName(const char* name) {
-    SoundData().namedCues.push_back(name ? name : "");
+    if (Logging()) SoundData().namedCues.push_back(name ? name : "");
     HOST_CALL(name);
 }
 void SePlayer::PlayByKey(uint32_t key) {
-    SoundData().menuCues.push_back(key);
+    if (Logging()) SoundData().menuCues.push_back(key);
     HOST_CALL(key);
 }
 void SePlayer::StopByKey(uint32_t key, float fade) { HOST_CALL(key, fade); }
 int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
-    SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
+    if (Logging()) SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
     const int handle = HOST_RETURN(SoundData().nextHandle++, bankKey, cue, flags);
     SoundState& s = SoundData();
     if (!s.handleStarts.empty() && s.handleStarts.back().first >= handle) s.handlesAscending = false;
@@ -148,7 +152,7 @@ void StreamPlayer::SetVolume(int volume) {
 }
 void StreamPlayer::Play(const char* path, int fadeInFrames, int flags) {
     SoundData().streamPlaying = true;
-    SoundData().streams.push_back(path ? path : "");
+    if (Logging()) SoundData().streams.push_back(path ? path : "");
     HOST_CALL(path, fadeInFrames, flags);
 }
 bool StreamPlayer::IsPlaying() { return HOST_RETURN(SoundData().streamPlaying); }
@@ -252,7 +256,7 @@ void SoundSystem::SetMovieState(int state) { HOST_CALL(state); }
 void StreamPlayer::LoadSlot(int slot, const char* path, int flags) {
     HOST_CALL(slot, path, flags);
     if (SoundState::Slot* s = SlotOf(slot)) s->loaded = path != nullptr, s->playing = false;
-    if (path) SoundData().streams.push_back(path);
+    if (path && Logging()) SoundData().streams.push_back(path);
 }
 bool StreamPlayer::IsSlotLoaded(int slot) {
     const SoundState::Slot* s = SlotOf(slot);
@@ -319,7 +323,7 @@ int SePlayer::PlayNameInBank(uint32_t bankKey, const char* name) {
     if (name && bank != d.keyedBanks.end() && bank->second == 1) {
         handle = d.nextHandle++;
         d.voices.emplace_back(handle, name);
-        d.namedCues.push_back(name);
+        if (Logging()) d.namedCues.push_back(name);
     }
     return HOST_RETURN(handle, bankKey, name ? name : "");
 }
@@ -347,7 +351,7 @@ const char* GetVoiceCueName(int handle) {
 }
 void VoiceManager::SetVoiceLevels(int handle, int mode, int volume, int pan) {
     HOST_CALL(handle, mode, volume, pan);
-    SoundData().voiceLevels.push_back(SoundControl::VoiceLevel{handle, volume});
+    if (Logging()) SoundData().voiceLevels.push_back(SoundControl::VoiceLevel{handle, volume});
 }
 bool VoiceManager::IsVoiceValid(int handle) {
     bool valid = false;

@@ -1,5 +1,7 @@
 // The sound module seen from tests: the cues played, the pause, the stream
-// and the loaded banks.
+// and the loaded banks. The lists of cues, streams and voice levels played
+// are kept only while the trace records (HostTrace::SetRecording): a run
+// measured with recording off keeps none.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -20,6 +20,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
@@ -190,6 +191,33 @@ TEST_F(MenuWindowsTest, AHandleCuePlaysForItsLengthUnlessStopped) {
     HostTrace::ClearResults();
     EXPECT_TRUE(se->IsPlayingHandle(handles[4]));
     EXPECT_FALSE(se->IsPlayingHandle(handles[5]));
+}
+
+// A run measured with recording off keeps no list of what it played, but its
+// cues still play: a handle cue lasts its time unless stopped.
+TEST_F(MenuWindowsTest, RecordingOffKeepsNoCueListsButCuesStillPlay) {
+    SePlayer* se = GetSePlayer();
+    HostTrace::SetRecording(false);
+    const int a = se->PlayCueHandle(1, 36, 0);
+    const int b = se->PlayCueHandle(1, 37, 0);
+    se->StopHandle(b, 0.0f);
+    se->PlayCue(1, 2, 0);
+    se->PlayByName("mj_sute");
+    se->PlayByKey(5);
+    GetVoiceManager()->SetVoiceLevels(1, 0, 90, 0);
+    GetStreamPlayer()->Play("bgm.at3", 0, 0);
+    EXPECT_TRUE(se->IsPlayingHandle(a));
+    EXPECT_FALSE(se->IsPlayingHandle(b));
+    EXPECT_TRUE(SoundControl::PlayedCues().empty());
+    EXPECT_TRUE(SoundControl::NamedCues().empty());
+    EXPECT_TRUE(SoundControl::MenuCues().empty());
+    EXPECT_TRUE(SoundControl::VoiceLevels().empty());
+    EXPECT_TRUE(SoundControl::StreamsStarted().empty());
+    HostTrace::SetRecording(true);
+    se->PlayByName("mj_sute");
+    se->PlayCue(1, 2, 0);
+    EXPECT_EQ(SoundControl::NamedCues(), std::vector<std::string>{"mj_sute"});
+    EXPECT_EQ(SoundControl::PlayedCues().size(), 1u);
 }
 
 TEST_F(MenuWindowsTest, CompletionRecordsCountDoneAndNewAndIgnoreEntriesOutsideTheirList) {

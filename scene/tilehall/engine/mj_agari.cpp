@@ -1117,10 +1117,25 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     bool ready[17];
     int tried = 0;
     uint32_t out = 0;
+    // Which trial each tile code below 128 had (the codes seen by bits);
+    // any other code is looked for among the trials.
+    uint64_t seen[2] = {0, 0};
+    int8_t trial_of[128];
     for (int i = 0; i <= n; ++i) {
         const int32_t tile = i < n ? p.hand[i] : p.drawn;
         int j = 0;
-        while (j < tried && thrown[j] != tile) ++j;
+        if (static_cast<uint32_t>(tile) < 128) {
+            const uint64_t bit = uint64_t(1) << (tile & 63);
+            if (seen[tile >> 6] & bit) {
+                j = trial_of[tile];
+            } else {
+                seen[tile >> 6] |= bit;
+                trial_of[tile] = static_cast<int8_t>(tried);
+                j = tried;
+            }
+        } else {
+            while (j < tried && thrown[j] != tile) ++j;
+        }
         if (j == tried) {
             thrown[tried] = tile;
             ready[tried] = false;

@@ -229,8 +229,9 @@ void GameMain_Step(GameMain* gm) {
     SettleEffects(gm);
     if (gm->layouts && gm->layouts[12]) gm->layouts[12]->Update(FrameClockPtr->frameSeconds);
     kTasks[gm->task & 3](gm);
-    for (int l = 0; gm->layouts && l < MJ_EFFECT_LAYOUTS; ++l)
-        if (gm->layouts[l]) gm->layouts[l]->Update(0.0f);
+    if (CseRef* const layouts = gm->layouts)
+        for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
+            if (CSE* c = layouts[l].get()) c->Update(0.0f);
 }
 
 void GameMain_Draw(GameMain* gm) { mj_TableDraw_Frame(gm); }

@@ -116,6 +116,14 @@ struct GameMain {
     // The layout as it was when all its watched parts stood at their end
     // with none played since (null otherwise): settling skips asking them.
     const CSE* effectSettled[MJ_EFFECT_LAYOUTS];
+    // The layout as it was when every one of its watched parts had been
+    // looked up (null otherwise): the per-frame walks read them straight.
+    const CSE* effectKnown[MJ_EFFECT_LAYOUTS];
+    // While every layout settling hides stands settled: their parts in the
+    // order settling hides them, made when they last all came to stand.
+    CSENode* settledParts[MJ_EFFECT_LAYOUTS * 12];
+    int32_t settledPartCount;
+    uint32_t lastSettledMask;
 };
 
 void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts);

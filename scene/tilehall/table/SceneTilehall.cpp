@@ -28,6 +28,7 @@
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
+#include "scene/tilehall/table/TableHelpers.h"
 
 OVERLAY_STATIC_INIT_SOUND()
 
@@ -192,6 +193,7 @@ void SceneTilehall::Initialize() {
     }
     loading_ = 1;
     settle_ = 0;
+    partsLookedUp_ = false;
 }
 
 void SceneTilehall::Update() {
@@ -217,6 +219,10 @@ void SceneTilehall::Update() {
     Graphics::ClearScreen(23);
     GameMain_Draw(&main_);
     Util_DrawFade();
+    // The game's first step asks for every effect part, and the host makes
+    // a part at its first ask: the three frames of the wait ask for them
+    // (~70 parts, ~280 instructions each).
+    if (loading_ != 0 && !partsLookedUp_) partsLookedUp_ = LookUpEffectParts(&main_, 25);
 }
 
 void SceneTilehall::SceneChange() {

@@ -48,6 +48,7 @@ private:
     TextureManagerRef layoutTextures_[MJ_EFFECT_LAYOUTS];
     int32_t loading_ = 0;
     int32_t settle_ = 0;
+    bool partsLookedUp_ = false;
     void* cseBuffer_ = nullptr;
     void* binBuffer_ = nullptr;
     uint8_t* winTable1_ = nullptr;

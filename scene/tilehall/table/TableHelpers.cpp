@@ -65,6 +65,7 @@ CSENode* WatchedNode(GameMain* gm, int layout, int i) {
     CSENode** nodes = gm->effectNodes[layout];
     if (gm->effectOwner[layout] != l) {
         gm->effectOwner[layout] = l;
+        gm->effectKnown[layout] = nullptr;
         for (int k = 0; k < 12; ++k) nodes[k] = nullptr;
     }
     if (!nodes[i]) nodes[i] = l->GetNodeById(kNodes[layout].ids[i]);
@@ -78,8 +79,10 @@ CSENode* const* KnownNodes(GameMain* gm, int layout) {
     const CSE* l = Layout(gm, layout);
     if (!l || gm->effectOwner[layout] != l) return nullptr;
     CSENode* const* nodes = gm->effectNodes[layout];
+    if (gm->effectKnown[layout] == l) return nodes;
     for (int i = 0; i < kNodes[layout].count; ++i)
         if (!nodes[i]) return nullptr;
+    gm->effectKnown[layout] = l;
     return nodes;
 }
 
@@ -151,23 +154,30 @@ void HideFinishedEffects(GameMain* gm, int layout) {
 // the parts at their end are hidden again (as the host is told each frame).
 // A layout whose parts were all at their end was not stepped, so the second
 // walk hides them all without asking again; one settled so stays unasked
-// until an effect of it is played.
+// until an effect of it is played. A layout the scene lacks has nothing to
+// step or hide.
 void SettleEffects(GameMain* gm) {
-    bool allDone[16] = {};
+    CseRef* const layouts = gm->layouts;
+    if (!layouts) return;
+    uint32_t allDone = 0;
     for (int l = 0; l < 16; ++l) {
-        if (IsSettled(gm, l)) {
-            allDone[l] = true;
+        CSE* const cse = layouts[l].get();
+        if (!cse) continue;
+        if (gm->effectSettled[l] == cse) {
+            allDone |= 1u << l;
             continue;
         }
         const int count = kNodes[l].count;
         bool needsTime = false;
         if (CSENode* const* nodes = KnownNodes(gm, l)) {
             if (IsTurnMark(l)) {
-                for (int i = 0; i < count && !needsTime; ++i) needsTime = PartShown(nodes[i]);
+                for (int i = 0; i < count && !needsTime; ++i) needsTime = nodes[i]->IsVisible();
             } else {
                 for (int i = 0; i < count && !needsTime; ++i) needsTime = !nodes[i]->IsAnimationFinished();
-                allDone[l] = !needsTime;
-                if (allDone[l]) gm->effectSettled[l] = gm->effectOwner[l];
+                if (!needsTime) {
+                    allDone |= 1u << l;
+                    gm->effectSettled[l] = cse;
+                }
             }
         } else {
             for (int i = 0; i < count && !needsTime; ++i) {
@@ -175,24 +185,44 @@ void SettleEffects(GameMain* gm) {
                 needsTime = IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished());
             }
         }
-        if (needsTime) Layout(gm, l)->Update(FrameClockPtr->frameSeconds);
+        if (needsTime) cse->Update(FrameClockPtr->frameSeconds);
+    }
+    // Layouts 0 to 15 but the turn marks.
+    constexpr uint32_t kHiddenBySettling = 0xFFFFu & ~(1u << 10 | 1u << 12 | 1u << 14);
+    const bool allSettled = allDone == kHiddenBySettling;
+    if (allSettled && gm->lastSettledMask != kHiddenBySettling) {
+        // Their parts stay the same while they stay settled (a layout's parts
+        // change only with the layout, which is then not settled).
+        int n = 0;
+        for (int l = 0; l < 16; ++l)
+            if (!IsTurnMark(l))
+                for (int i = 0; i < kNodes[l].count; ++i) gm->settledParts[n++] = gm->effectNodes[l][i];
+        gm->settledPartCount = n;
+    }
+    gm->lastSettledMask = allDone;
+    if (allSettled) {
+        CSENode* const* parts = gm->settledParts;
+        const int count = gm->settledPartCount;
+        for (int i = 0; i < count; ++i) parts[i]->SetVisible(1);
+        return;
     }
     for (int l = 0; l < 16; ++l) {
         if (IsTurnMark(l)) continue;
-        if (allDone[l]) {
+        if (allDone >> l & 1) {
             CSENode* const* nodes = gm->effectNodes[l];
-            for (int i = 0; i < kNodes[l].count; ++i) nodes[i]->SetVisible(1);
-        } else {
+            const int count = kNodes[l].count;
+            for (int i = 0; i < count; ++i) nodes[i]->SetVisible(1);
+        } else if (layouts[l]) {
             HideFinishedEffects(gm, l);
         }
     }
 }
 
 void DrawEffects(GameMain* gm) {
-    // Every frame: the layouts' table looked at once.
-    if (!gm->layouts) return;
+    CseRef* const layouts = gm->layouts;
+    if (!layouts) return;
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
-        if (CSE* c = gm->layouts[l].get()) c->Draw();
+        if (CSE* c = layouts[l].get()) c->Draw();
 }
 
 void FinishAllEffects(GameMain* gm) {
@@ -204,6 +234,35 @@ void HideAllEffects(GameMain* gm) {
     for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
         for (int i = 0; i < kNodes[l].count; ++i)
             if (CSENode* n = WatchedNode(gm, l, i)) n->SetVisible(1);
+}
+
+bool LookUpEffectParts(GameMain* gm, int most) {
+    int made = 0;
+    // Whether part i of a layout is looked up now; false once `most` are made.
+    auto lookUp = [&](int l, int i, CSENode** n) {
+        const CSE* layout = Layout(gm, l);
+        const bool known = layout && gm->effectOwner[l] == layout && gm->effectNodes[l][i];
+        if (!known && made++ == most) return false;
+        *n = WatchedNode(gm, l, i);
+        return true;
+    };
+    CSENode* n = nullptr;
+    // SettleEffects' first walk stops at a layout's first part that needs time.
+    for (int l = 0; l < 16; ++l) {
+        if (IsSettled(gm, l)) continue;
+        for (int i = 0; i < kNodes[l].count; ++i) {
+            if (!lookUp(l, i, &n)) return false;
+            if (IsTurnMark(l) ? PartShown(n) : (n && !n->IsAnimationFinished())) break;
+        }
+    }
+    for (int l = 0; l < 16; ++l)
+        if (!IsTurnMark(l))
+            for (int i = 0; i < kNodes[l].count; ++i)
+                if (!lookUp(l, i, &n)) return false;
+    for (int l = 0; l < MJ_EFFECT_LAYOUTS; ++l)
+        for (int i = 0; i < kNodes[l].count; ++i)
+            if (!lookUp(l, i, &n)) return false;
+    return true;
 }
 
 void RoundAnnouncement(GameMain* gm) {

@@ -21,6 +21,12 @@ void DrawEffects(GameMain* gm);
 void FinishAllEffects(GameMain* gm);
 // Hides every part of the effect node list.
 void HideAllEffects(GameMain* gm);
+// Looks up at most `most` parts of the effect node list not yet looked up,
+// in the order the game's first step would (settling, then hiding them all),
+// and changes nothing; true once every part has been. The scene calls it
+// while it waits to start, so that the first step does not pay for the
+// host's first look-ups.
+bool LookUpEffectParts(GameMain* gm, int most);
 void RoundAnnouncement(GameMain* gm);
 
 void PanelSlideIn(GameMain* gm);

@@ -3,6 +3,7 @@
 // network drop and error, and the seating of local and network tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,6 +36,13 @@
 namespace {
 
 const char* const kCse[] = {"mj_tai_efe_agahai.cse", "mj_tai_efe_kyoku.cse", "mj_manual.cse"};
+// Every effect layout the scene loads.
+const char* const kEveryCse[] = {
+    "mj_tai_efe_agahai.cse", "mj_tai_efe_agamoji.cse",  "mj_tai_efe_agari.cse", "mj_tai_efe_kyoku.cse",
+    "mj_tai_efe_naki.cse",   "mj_tai_efe_ryukyoku.cse", "mj_tai_efe_richi.cse", "mj_tai_efe_spryukyoku.cse",
+    "mj_rank_efe.cse",       "mj_rank_bonus.cse",       "mj_tai_teban_mk.cse",  "mj_tai_efe_wareme.cse",
+    "mj_tai_efe_shuuju.cse", "mj_tai_tobi.cse",         "mj_tai_efe_sutehaiact.cse", "mj_tai_efe_kyouda.cse",
+    "mj_manual.cse"};
 
 std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
     std::vector<uint8_t> out(n);
@@ -44,11 +52,14 @@ std::vector<uint8_t> Bytes(size_t n, uint8_t seed) {
 
 // The scene's three resources: a texture pack, the layout pack and the
 // binary pack with the two win tables (sizes given).
-void AddResources(size_t atbl1, size_t atbl2, bool withAtbl2 = true) {
+void AddResources(size_t atbl1, size_t atbl2, bool withAtbl2 = true, bool everyLayout = false) {
     std::vector<PackWriter::Entry> tex(1), cse, bin;
     tex[0].key = HashName("mj_tai_bg.gim");
     tex[0].data.assign(16, 1);
-    for (const char* name : kCse) cse.push_back(PackWriter::Entry{HashName(name), std::vector<uint8_t>(8, 2)});
+    if (everyLayout)
+        for (const char* name : kEveryCse) cse.push_back(PackWriter::Entry{HashName(name), std::vector<uint8_t>(8, 2)});
+    else
+        for (const char* name : kCse) cse.push_back(PackWriter::Entry{HashName(name), std::vector<uint8_t>(8, 2)});
     bin.push_back(PackWriter::Entry{HashName("atbl1.bin"), Bytes(atbl1, 3)});
     if (withAtbl2) bin.push_back(PackWriter::Entry{HashName("atbl2.bin"), Bytes(atbl2, 5)});
     for (auto& p : {std::make_pair("DATA_TEXTURE", PackWriter::Build(tex)),
@@ -101,6 +112,57 @@ TEST_F(SceneTest, TheFirstGameStepComesOnTheFourthUpdate) {
     // Seated and loaded: the play task is reached two frames later.
     for (int i = 0; i < 4; ++i) s->Update();
     EXPECT_EQ(GAMEMAIN_TASK_PLAY, s->Main()->task);
+}
+
+// The scene asks for the effect parts while it waits to start, so that the
+// first step does not pay for the host making them. Asking ahead must change
+// nothing that step does: the same host calls with the same arguments (an
+// object by its rank among the step's objects, as earlier frames named
+// others), against a table whose first step makes the parts itself.
+TEST_F(SceneTest, EffectPartsAskedForWhileWaitingLeaveTheFirstStepAsItWas) {
+    auto firstStep = [](GameMain* gm) {
+        HostTrace::BeginFrame(50);
+        GameMain_Step(gm);
+        std::vector<int64_t> objects;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.frame == 50)
+                for (const HostTrace::Value& v : r.args)
+                    if (v.kind == HostTrace::Value::kObject) objects.push_back(v.i);
+        std::sort(objects.begin(), objects.end());
+        std::vector<std::string> calls;
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            if (r.frame != 50) continue;
+            std::string line(r.op);
+            for (const HostTrace::Value& v : r.args) {
+                if (v.kind == HostTrace::Value::kObject)
+                    line += " #" + std::to_string(std::lower_bound(objects.begin(), objects.end(), v.i) - objects.begin());
+                else if (v.kind == HostTrace::Value::kText)
+                    line += " " + std::string(v.Text());
+                else
+                    line += " " + std::to_string(v.AsFloat());
+            }
+            calls.push_back(line);
+        }
+        return calls;
+    };
+    auto withEveryLayout = [this] {
+        TearDown();
+        StandIn::Reset();
+        mj_ReleSetting_SetPatternRule(0, 0);
+        AddResources(SceneTilehall::kWinTable1Size, SceneTilehall::kWinTable2Size, true, true);
+        return Open(0);
+    };
+    SceneTilehall* s = withEveryLayout();
+    for (int i = 0; i < 3; ++i) s->Update();
+    ASSERT_EQ(2, s->LoadingState());
+    const std::vector<std::string> asked = firstStep(s->Main());
+    // Every part of the effect node list is hidden at least once.
+    ASSERT_GE(std::count_if(asked.begin(), asked.end(),
+                            [](const std::string& c) { return c.rfind("CSENode::SetVisible", 0) == 0; }),
+              72);
+
+    const std::vector<std::string> made = firstStep(withEveryLayout()->Main());
+    EXPECT_EQ(made, asked);
 }
 
 TEST_F(SceneTest, TheEngineHoldsBothWinTablesFromLoadingToFinalize) {

@@ -643,6 +643,32 @@ TEST_F(TablePlay, ATurnMarkKeepsTimeOnlyWhileShown) {
     EXPECT_EQ(hidden, mark->Frame());
 }
 
+// While every layout stands settled their parts are hidden from a kept list;
+// a layout replaced meanwhile (its parts gone with it) has its own new parts
+// hidden once they stand at their end, and the old ones are never touched.
+TEST_F(TablePlay, SettlingHidesTheNewPartsOfALayoutReplacedWhileAllStoodSettled) {
+    HideAllEffects(&gm_);
+    FinishAllEffects(&gm_);
+    SettleEffects(&gm_);
+    SettleEffects(&gm_);
+    for (int layout : {5, 0}) {
+        SCOPED_TRACE(layout);
+        layouts_[layout].reset(new CSE());
+        CSENode* part = layouts_[layout]->GetNodeById(layout == 5 ? 30 : 1);
+        part->PlayAnimation(HashName("DefaultAnim"));
+        SettleEffects(&gm_);
+        FinishAllEffects(&gm_);
+        ASSERT_FALSE(IsEffectHidden(&gm_, layout, layout == 5 ? 30 : 1));
+        for (int f = 0; f < 3; ++f) SettleEffects(&gm_);
+        EXPECT_TRUE(IsEffectHidden(&gm_, layout, layout == 5 ? 30 : 1));
+        // A part played again is hidden from the kept list once it ends.
+        PlayEffect(&gm_, layout, layout == 5 ? 30 : 1, 0, 0, "DefaultAnim");
+        FinishAllEffects(&gm_);
+        SettleEffects(&gm_);
+        EXPECT_TRUE(IsEffectHidden(&gm_, layout, layout == 5 ? 30 : 1));
+    }
+}
+
 // Every frame the effects' parts at their end are hidden (the host is told
 // for each of the 43 watched parts of the plain layouts) and a layout with a
 // part still playing is stepped; the hand loop waits while one plays.
