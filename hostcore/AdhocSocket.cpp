@@ -14,7 +14,15 @@
 // menus, type 6 a lobby message (hostcore/AdhocLobby.cpp) and type 8 the
 // town session's status (hostcore/Adhoc.cpp), all framed as type 4. Type 7
 // is a record the sender relays for a peer id no machine owns, framed as
-// type 2 with that peer id. Everything is little-endian.
+// type 2 with that peer id. Type 9 opens each of the sender's frames: its
+// number, counted from 0 at the first (32 bits). Everything is little-endian.
+//
+// A stepped link (the town and the mahjong table over the link) sees the
+// peer frame by frame: in this runner's frame n only what the peer sent in
+// its frames before n is taken in, and a wait for the peer (CatchUp) lasts
+// until the peer has run those frames, however long that takes on the
+// clock. What either runner sees in a frame is then the same on every run,
+// whatever the load of the machine.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -51,6 +59,8 @@ constexpr uint8_t kItemSelection = 5;
 constexpr uint8_t kItemLobby = 6;
 constexpr uint8_t kItemRelayed = 7;
 constexpr uint8_t kItemTownStatus = 8;
+constexpr uint8_t kItemFrame = 9;
+constexpr size_t kFrameSize = 1 + 4;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
@@ -63,6 +73,10 @@ constexpr size_t kMaxBuffered = 64 * 1024;
 class SocketTransport : public AdhocTransport {
 public:
     SocketTransport(int fd, int peerId) : fd_(fd), peerId_(peerId) {}
+    // The runner's frame (-1 before its first); a stepped link takes in
+    // the peer's items up to its mark of the same frame.
+    static int64_t ownFrame;
+    static bool stepped;
     ~SocketTransport() override { Close(); }
 
     uint32_t PeerMask() const override { return gone_ ? 0u : 1u << peerId_; }
@@ -112,7 +126,31 @@ public:
 
     bool Gone() const { return gone_ || fd_ < 0; }
 
+    // A peer that is still connected but runs no frame is lost all the same.
+    void GiveUp(const char* why) {
+        Lost(why);
+        Left();
+    }
+
+    // The peer's frame, as its last mark says (-1 before its first).
+    int64_t PeerFrame() const { return peerFrame_; }
+
+    void SendFrameMark(uint32_t frame) {
+        uint8_t item[kFrameSize];
+        item[0] = kItemFrame;
+        WriteU32LE(item + 1, frame);
+        WriteAll(item, sizeof item);
+    }
+
     void Receive(AdhocSession* session, int waitMs) override {
+        if (fd_ < 0) return;
+        // The stream has ended: what is left of it is taken in frame by frame.
+        if (ended_) {
+            if (!Parse(session)) EndOfStream(endError_);
+            return;
+        }
+        // Items held back by the step may be this frame's now.
+        if (!buffer_.empty()) Parse(session);
         if (fd_ < 0) return;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, waitMs) <= 0) return;
@@ -132,11 +170,13 @@ public:
             }
             const int error = n < 0 ? errno : 0;
             if (error == EINTR) continue;
-            // What came before the peer left still counts: it is taken in first.
-            Parse(session);
+            // What came before the peer left still counts: it is taken in
+            // first, on a stepped link in the frames it belongs to.
+            const bool heldBack = Parse(session);
             if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) {
-                if (!gone_ && fd_ >= 0) Lost(n == 0 ? "the connection closed" : std::strerror(error));
-                Left();
+                ended_ = true;
+                endError_ = n == 0 ? 0 : error;
+                if (!heldBack) EndOfStream(endError_);
             }
             return;
         }
@@ -155,8 +195,14 @@ public:
     }
 
 private:
+    // The stream has ended and all of it was taken in.
+    void EndOfStream(int error) {
+        if (!gone_ && fd_ >= 0) Lost(error == 0 ? "the connection closed" : std::strerror(error));
+        Left();
+    }
+
     void WriteAll(const uint8_t* p, size_t n) {
-        while (fd_ >= 0 && n > 0) {
+        while (fd_ >= 0 && !peerClosed_ && n > 0) {
             const ssize_t w = ::send(fd_, p, n, MSG_NOSIGNAL);
             if (w > 0) {
                 p += w;
@@ -164,6 +210,10 @@ private:
             } else if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
                 pollfd q{fd_, POLLOUT, 0};
                 ::poll(&q, 1, 100);
+            } else if (w < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+                // The peer's end is closed: whether it left on purpose is
+                // for its stream to tell, which may still hold frames of it.
+                peerClosed_ = true;
             } else {
                 const int error = errno;
                 if (!gone_) Lost(std::strerror(error));
@@ -174,14 +224,25 @@ private:
 
     // Items are taken whole; a record that names another peer or has its
     // last two bytes set is dropped with a message; an unknown item means
-    // the stream cannot be read on: the link fails.
-    void Parse(AdhocSession* session) {
+    // the stream cannot be read on: the link fails. True when a stepped link
+    // holds what follows (the rest, or the stream's end) for a later frame.
+    bool Parse(AdhocSession* session) {
         size_t at = 0;
         while (at < buffer_.size()) {
+            // Whatever follows the peer's mark of this runner's frame
+            // belongs to a frame it has not reached: it waits.
+            if (HoldsBack()) break;
             const uint8_t type = buffer_[at];
             if (type == kItemLeave) {
                 buffer_.clear();
-                return Left();
+                Left();
+                return false;
+            }
+            if (type == kItemFrame) {
+                if (buffer_.size() - at < kFrameSize) break;
+                peerFrame_ = ReadU32LE(buffer_.data() + at + 1);
+                at += kFrameSize;
+                continue;
             }
             size_t need = type == kItemMessage                            ? kMessageSize
                           : type == kItemInput || type == kItemRelayed ? kInputSize
@@ -196,13 +257,15 @@ private:
                 // No exchange record is larger: the stream is no peer's of ours.
                 if (size > most) {
                     buffer_.clear();
-                    return Fail("an exchange record larger than any session's");
+                    Fail("an exchange record larger than any session's");
+                    return false;
                 }
                 need = kExchangeHeader + size;
             }
             if (need == 0) {
                 buffer_.clear();
-                return Fail("an unknown item in the peer's stream");
+                Fail("an unknown item in the peer's stream");
+                return false;
             }
             if (buffer_.size() - at < need) break;
             const uint8_t* item = buffer_.data() + at;
@@ -256,7 +319,10 @@ private:
             at += need;
         }
         buffer_.erase(buffer_.begin(), buffer_.begin() + long(at));
+        return HoldsBack();
     }
+
+    bool HoldsBack() const { return stepped && ownFrame >= 0 && peerFrame_ >= ownFrame; }
 
     void Left() {
         const bool first = !gone_;
@@ -287,13 +353,23 @@ private:
     int peerId_;
     bool gone_ = false;
     bool failed_ = false;
+    bool ended_ = false;       // the peer's end closed, items of later frames still held back
+    bool peerClosed_ = false;  // nothing more can be sent
+    int endError_ = 0;         // why the stream ended (0: the peer closed it)
+    int64_t peerFrame_ = -1;
     std::vector<uint8_t> buffer_;
     std::vector<AdhocMessage> carried_;
     std::vector<AdhocMessage> outgoing_;
 };
 
+int64_t SocketTransport::ownFrame = -1;
+bool SocketTransport::stepped = false;
+
 SocketTransport* g_transport = nullptr;
 int g_ownId = 0;
+// How long a stepped link waits for the peer's next frame before the peer
+// counts as lost: it only ends a run whose peer hangs.
+double g_peerFrameSeconds = 30.0;
 
 sockaddr_in Loopback(int port) {
     sockaddr_in a;
@@ -397,8 +473,16 @@ int Dial(int ownId, int peerId, int port, double waitSeconds, std::string* error
     return -1;
 }
 
-void Reset() { AdhocSocketControl::Disconnect(); }
-StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
+void Reset() {
+    AdhocSocketControl::Disconnect();
+    SocketTransport::ownFrame = -1;
+    SocketTransport::stepped = false;
+    g_peerFrameSeconds = 30.0;
+}
+// The scene that stepped the link is gone: a battle after it exchanges its
+// input within the frame, which a step would hold back.
+void OverlayUnloaded() { SocketTransport::stepped = false; }
+StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, &OverlayUnloaded, nullptr);
 }  // namespace
 
 namespace AdhocSocketControl {
@@ -483,6 +567,30 @@ void ReceiveExchange(int waitMs) {
 }
 
 bool PeerGone() { return !g_transport || g_transport->Gone(); }
+
+void BeginFrame() {
+    ++SocketTransport::ownFrame;
+    if (g_transport && !g_transport->Gone()) g_transport->SendFrameMark(uint32_t(SocketTransport::ownFrame));
+}
+
+void SetStepped(bool stepped) { SocketTransport::stepped = stepped; }
+
+void CatchUp() {
+    if (!g_transport || g_transport->Gone()) return;
+    AdhocSession* session = GetAdhocSession();
+    g_transport->Receive(session, 0);
+    if (!SocketTransport::stepped) return;
+    const auto until = Deadline(g_peerFrameSeconds);
+    while (!g_transport->Gone() && g_transport->PeerFrame() < SocketTransport::ownFrame) {
+        if (SecondsLeft(until) <= 0) {
+            g_transport->GiveUp("the peer ran no frame");
+            return;
+        }
+        g_transport->Receive(session, 50);
+    }
+}
+
+void SetPeerFrameWait(double seconds) { g_peerFrameSeconds = seconds; }
 
 void Disconnect() {
     if (!g_transport) return;

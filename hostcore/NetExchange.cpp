@@ -101,17 +101,12 @@ void NetGameState::ClearLeftMembers() {
 
 namespace NetExchange {
 
-// Over the link a member sends its next record only after the other's has
-// come, so waiting for it here keeps the two runners in step; a peer that
-// has gone is not waited for.
-constexpr int kLinkWaitMs = 200;
-
+// Over the link the records come in step: in each frame what the other
+// runner sent in the frames before it, waited for however long it takes
+// (a peer that has gone is not waited for).
 bool HasRecords() {
     MemberConsole& c = Me();
-    if (g_group.linked && c.running && !c.has_records) {
-        AdhocSocketControl::ReceiveExchange(0);
-        if (!c.has_records && c.sent && !AdhocSocketControl::PeerGone()) AdhocSocketControl::ReceiveExchange(kLinkWaitMs);
-    }
+    if (g_group.linked && c.running) AdhocSocketControl::CatchUp();
     return HOST_RETURN(c.has_records);
 }
 
@@ -159,6 +154,7 @@ void OpenOverLink(int ownMember) {
     if (!ValidMember(ownMember) || ownMember >= g_group.consoles) return;
     g_group.selected = ownMember;
     g_group.linked = true;
+    AdhocSocketControl::SetStepped(true);
     // The game holds the two runners' players.
     GetNetGameState()->SetS32(NetGameState::kCapacityWord, g_group.consoles);
 }

@@ -11,6 +11,9 @@
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
 // the two runners the members of one table's record exchange instead; so
 // does opening the town (scene 1), whose players share their state records.
+// There the link steps the two: in each frame a runner takes in what the
+// other sent in its frames before, waiting for them however long they take,
+// so the runs play alike on any machine's load.
 // --town-peers FILE opens the town (scene 1) with scripted peers instead:
 // members 1 to 3 send the records the file gives, frame by frame
 // (TownPeersControl).

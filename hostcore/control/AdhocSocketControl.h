@@ -36,6 +36,20 @@ bool SendLobbyMessage(const uint8_t* message, int size);
 bool SendTownStatus(const uint8_t* status, int size);
 // The runner's peer id on the link (0 without one).
 int OwnId();
+// A frame of the runner begins: the peer is told its number (sent whether
+// or not the link is stepped here: the peer's may be).
+void BeginFrame();
+// Steps the link (the town's and the mahjong table's record exchange): in
+// each frame only what the peer sent in the frames before it is taken in.
+// The scene's overlay unloading ends the step.
+void SetStepped(bool stepped);
+// Takes in what came; on a stepped link, from the runner's first frame on,
+// what the peer sent in the frames before this one, waiting until it has
+// run them (the peer leaving ends the wait; one that runs no frame for the
+// peer-frame wait is lost: the link error).
+void CatchUp();
+// The peer-frame wait in seconds (30 by default; reset with the stand-in).
+void SetPeerFrameWait(double seconds);
 bool PeerGone();
 void Disconnect();
 }  // namespace AdhocSocketControl

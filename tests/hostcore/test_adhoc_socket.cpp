@@ -379,6 +379,110 @@ TEST_F(AdhocSocketTest, APeerLeavingTheExchangeIsSeenAsALeftMember) {
     EXPECT_FALSE(NetLink::HasError());
 }
 
+// The peer's mark opening its frame `frame`.
+std::string FrameMark(uint32_t frame) {
+    std::string item("\x09", 1);
+    for (int i = 0; i < 4; ++i) item += char((frame >> (8 * i)) & 0xFF);
+    return item;
+}
+
+// What the peer sends in its frame `frame`: the mark and a record naming the frame.
+std::string PeerFrame(uint32_t frame) { return FrameMark(frame) + ExchangeItem(1, std::string(8, char('0' + frame))); }
+
+// Runs this runner's frames 0..3 of the linked exchange, each reading then
+// sending as the town does: the peer's record seen in each frame ('-' for none).
+std::string RunFourFrames(int other) {
+    std::string seen;
+    for (int frame = 0; frame < 4; ++frame) {
+        AdhocSocketControl::BeginFrame();
+        const uint8_t* r = NetExchange::HasRecords() ? NetExchange::Record(1) : nullptr;
+        seen += r ? char(r[0]) : '-';
+        const uint8_t own[LinkedExchange::kSize] = {};
+        GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 0);
+        ReadSome(other, 5 + 12);  // the own mark and record
+    }
+    return seen;
+}
+
+// However far ahead or behind the peer runs on the clock, each frame sees
+// the record of the peer's frame before it: the two runners' frames stay
+// in step, so a road over the link plays the same on a loaded machine.
+TEST_F(AdhocSocketTest, ALinkedExchangeSeesThePeersFrameBeforeWhateverThePeersPace) {
+    {
+        SCOPED_TRACE("the peer four frames ahead");
+        LinkedExchange link;
+        link.Send(PeerFrame(0) + PeerFrame(1) + PeerFrame(2) + PeerFrame(3));
+        EXPECT_EQ(RunFourFrames(link.other), "-012");
+        // A scene after the stepped one (a battle) takes in what came at once.
+        StandIn::OverlayUnloaded();
+        AdhocSocketControl::ReceiveExchange(0);
+        ASSERT_NE(NetExchange::Record(1), nullptr);
+        EXPECT_EQ(NetExchange::Record(1)[0], '3');
+        EXPECT_FALSE(NetLink::HasError());
+    }
+    {
+        SCOPED_TRACE("the peer slower than a frame of ours, a fifth of a second and more a frame");
+        StandIn::Reset();
+        LinkedExchange link;
+        std::thread peer([&link] {
+            for (uint32_t f = 0; f < 4; ++f) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                link.Send(PeerFrame(f));
+            }
+        });
+        EXPECT_EQ(RunFourFrames(link.other), "-012");
+        peer.join();
+        EXPECT_FALSE(NetLink::HasError());
+    }
+}
+
+// The peer's end is taken in the frame it belongs to: leaving after its
+// frame 0 is seen in frame 1 (not before), and an end without leaving is
+// the link error then; a peer that is still linked but runs no frame is
+// lost after the peer-frame wait.
+TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost) {
+    struct Case {
+        const char* name;
+        std::string sent;  // after the peer's frame 0
+        bool closes;
+        const char* error;  // null: none
+    } cases[] = {
+        {"left on purpose", std::string("\x03", 1), true, nullptr},
+        {"closed without leaving", "", true, "link to peer 1 was lost (the connection closed)"},
+        {"linked but stopped", "", false, "link to peer 1 was lost (the peer ran no frame)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        AdhocSocketControl::SetPeerFrameWait(0.3);
+        LinkedExchange link;
+        link.Send(PeerFrame(0) + FrameMark(1) + c.sent);
+        if (c.closes) {
+            ::close(link.other);
+            link.other = -1;
+        }
+        AdhocSocketControl::BeginFrame();  // frame 0: the peer's items of frame 0 wait
+        NetExchange::HasRecords();
+        EXPECT_EQ(GetNetGameState()->LeftMembers(), 0u);
+        AdhocSocketControl::BeginFrame();  // frame 1: its frame 0 and the mark of frame 1
+        ASSERT_TRUE(NetExchange::HasRecords());
+        EXPECT_EQ(NetExchange::Record(1)[0], '0');
+        EXPECT_EQ(GetNetGameState()->LeftMembers(), 0u);
+        EXPECT_FALSE(NetLink::HasError());
+        const auto start = Clock::now();
+        AdhocSocketControl::BeginFrame();  // frame 2: what followed
+        NetExchange::HasRecords();
+        EXPECT_LT(SecondsSince(start), 5.0);
+        EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
+        EXPECT_EQ(NetLink::HasError(), c.error != nullptr);
+        ASSERT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
+        if (c.error) {
+            EXPECT_NE(Console::Errors()[0].find(c.error), std::string::npos) << Console::Errors()[0];
+        }
+    }
+}
+
 // The town session's status between runners: this console is member 0, the
 // other end of the stream member 1.
 std::string TownStatusItem(int member, const std::string& status) {

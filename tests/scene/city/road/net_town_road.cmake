@@ -44,13 +44,15 @@ foreach(out "${out0}" "${out1}")
   endif()
 endforeach()
 
-# Each made the other's character once, in slot 0.
+# Each made the other's character once, in slot 0, in frame 1: the link
+# steps the runners, so each frame sees the other's record of the frame
+# before, however the machine's load paces the two.
 foreach(pair "0;1001" "1;1000")
   list(GET pair 0 runner)
   list(GET pair 1 id)
   file(STRINGS ${OUT}/town_${runner}.jsonl made REGEX "\"op\":\"CompanionManager::AddNetworkPeer\"")
-  if(NOT made MATCHES "^[^;]*\"args\":\\[0,${id}\\][^;]*$")
-    message(FATAL_ERROR "runner ${runner} did not make its peer ${id} once:\n${made}")
+  if(NOT made MATCHES "^[^;]*\"frame\":1,[^;]*\"args\":\\[0,${id}\\][^;]*$")
+    message(FATAL_ERROR "runner ${runner} did not make its peer ${id} once, in frame 1:\n${made}")
   endif()
 endforeach()
 
