@@ -1,4 +1,6 @@
-// The ad hoc transport over a TCP stream on 127.0.0.1.
+// The ad hoc transport over a TCP stream on 127.0.0.1, or over a local
+// stream socket of the link's own name (the kernel's abstract names: no file,
+// and two links of other names never meet, as two trees' ports might).
 //
 // Each side first sends a greeting: "ADH1", its own peer id and the peer id
 // it expects at the other end, two zero bytes. A connection whose greeting is
@@ -29,11 +31,14 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -371,12 +376,38 @@ int g_ownId = 0;
 // counts as lost: it only ends a run whose peer hangs.
 double g_peerFrameSeconds = 30.0;
 
-sockaddr_in Loopback(int port) {
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+// Where the listener waits: its socket address and how messages name it.
+struct Address {
+    sockaddr_storage at;
+    socklen_t size;
+    std::string text;
+};
+
+Address Loopback(int port) {
+    Address a{};
+    auto* in = reinterpret_cast<sockaddr_in*>(&a.at);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(uint16_t(port));
+    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.size = sizeof(sockaddr_in);
+    a.text = "127.0.0.1:" + std::to_string(port);
+    return a;
+}
+
+// The abstract socket of a link name: a hash of the name, so a name of any
+// length fits.
+Address Named(const std::string& name) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+    char id[32];
+    std::snprintf(id, sizeof id, "hs-adhoc-%016llx", static_cast<unsigned long long>(h));
+    Address a{};
+    auto* un = reinterpret_cast<sockaddr_un*>(&a.at);
+    un->sun_family = AF_UNIX;
+    const size_t n = std::strlen(id);
+    std::memcpy(un->sun_path + 1, id, n);  // sun_path[0] == 0: abstract
+    a.size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
+    a.text = "the link '" + name + "'";
     return a;
 }
 
@@ -422,15 +453,14 @@ void Refused(const std::string& who, int peerId, const std::string& why) {
 
 // Waits up to `waitSeconds` for peer `peerId`; connections that do not greet
 // as that peer are refused one by one.
-int Listen(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+int Listen(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
+    const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
     if (s < 0) return *error = "no socket", -1;
     const int on = 1;
-    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = Loopback(port);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 4) != 0) {
+    if (address.at.ss_family == AF_INET) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) != 0 || ::listen(s, 4) != 0) {
         ::close(s);
-        return *error = "cannot listen on 127.0.0.1:" + std::to_string(port), -1;
+        return *error = "cannot listen on " + address.text, -1;
     }
     const auto until = Deadline(waitSeconds);
     int fd = -1;
@@ -450,26 +480,25 @@ int Listen(int ownId, int peerId, int port, double waitSeconds, std::string* err
         }
     }
     ::close(s);
-    if (fd < 0) *error = "no peer connected to 127.0.0.1:" + std::to_string(port);
+    if (fd < 0) *error = "no peer connected to " + address.text;
     return fd;
 }
 
-int Dial(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
+int Dial(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
     const auto until = Deadline(waitSeconds);
     while (SecondsLeft(until) > 0) {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
         if (s < 0) break;
-        sockaddr_in a = Loopback(port);
-        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        if (::connect(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) == 0) {
             // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
             std::string why;
             if (Greet(s, ownId, peerId, SecondsLeft(until), &why)) return s;
-            Refused("127.0.0.1:" + std::to_string(port), peerId, why);
+            Refused(address.text, peerId, why);
         }
         ::close(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    *error = "cannot connect to 127.0.0.1:" + std::to_string(port);
+    *error = "cannot connect to " + address.text;
     return -1;
 }
 
@@ -483,20 +512,36 @@ void Reset() {
 // input within the frame, which a step would hold back.
 void OverlayUnloaded() { SocketTransport::stepped = false; }
 StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, &OverlayUnloaded, nullptr);
+
+bool ConnectAt(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
+    const int fd = ownId < peerId ? Listen(ownId, peerId, address, waitSeconds, error)
+                                  : Dial(ownId, peerId, address, waitSeconds, error);
+    if (fd < 0) return false;
+    AdhocSocketControl::Attach(fd, ownId, peerId);
+    return true;
+}
+bool ValidIds(int ownId, int peerId) {
+    return ownId >= 0 && ownId <= 1 && peerId >= 0 && peerId <= 1 && ownId != peerId;
+}
 }  // namespace
 
 namespace AdhocSocketControl {
 bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
     Disconnect();
-    if (ownId < 0 || ownId > 1 || peerId < 0 || peerId > 1 || ownId == peerId || port <= 0 || port > 65535) {
+    if (!ValidIds(ownId, peerId) || port <= 0 || port > 65535) {
         *error = "a duel takes peer ids 0 and 1 and a port 1..65535";
         return false;
     }
-    const int fd =
-        ownId < peerId ? Listen(ownId, peerId, port, waitSeconds, error) : Dial(ownId, peerId, port, waitSeconds, error);
-    if (fd < 0) return false;
-    Attach(fd, ownId, peerId);
-    return true;
+    return ConnectAt(ownId, peerId, Loopback(port), waitSeconds, error);
+}
+
+bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error) {
+    Disconnect();
+    if (!ValidIds(ownId, peerId) || name.empty()) {
+        *error = "a duel takes peer ids 0 and 1 and a link name";
+        return false;
+    }
+    return ConnectAt(ownId, peerId, Named(name), waitSeconds, error);
 }
 
 void Attach(int fd, int ownId, int peerId) {

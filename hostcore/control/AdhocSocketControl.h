@@ -16,6 +16,10 @@ namespace AdhocSocketControl {
 // without leaving raises the link error (AdhocLobbyControl::SetLinkError) and
 // a HostError.
 bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error);
+// The same over a local socket of the link name `name` in place of a port:
+// only runners given the same name meet (the roads name the link by their
+// output directory, so two build trees' runs never cross).
+bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error);
 // Takes `fd`, an open stream already greeted, as the link to peer `peerId`:
 // what Connect does once connected (tests and the fuzzer hand it one end of
 // a socket pair).

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -195,6 +196,39 @@ TEST_F(AdhocSocketTest, ThePeerIsMetAfterAGreetingMismatchFromTheListener) {
     EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, port, 4.0, &error)) << error;
     listener.join();
     EXPECT_NE(Console::Text().find("is not peer 0"), std::string::npos) << Console::Text();
+}
+
+// Two runners meet on a link name as on a port, and only on the same name:
+// a road names its link by its output directory, so runs of other build
+// trees or other roads never cross. The peer here is a child process.
+TEST_F(AdhocSocketTest, RunnersMeetOnTheirLinksNameAndOnlyThere) {
+    const std::string base = "/tmp/hs_adhoc_names_" + std::to_string(::getpid());
+    struct Case {
+        const char* dialed;
+        bool meets;
+    } cases[] = {{"/road/town", true}, {"/road/town2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialed);
+        StandIn::Reset();
+        Console::Clear();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            const bool met = AdhocSocketControl::ConnectNamed(1, 0, base + c.dialed, 1.5, &error);
+            ::_exit(met ? 0 : 1);
+        }
+        std::string error;
+        const bool met = AdhocSocketControl::ConnectNamed(0, 1, base + "/road/town", 1.5, &error);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(met, c.meets) << error;
+        EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, c.meets);
+        if (!c.meets) {
+            EXPECT_EQ(error, "no peer connected to the link '" + base + "/road/town'");
+        }
+        AdhocSocketControl::Disconnect();
+    }
 }
 
 // A linked session whose peer's end is `other`.

@@ -1,7 +1,7 @@
 # Two town runners linked by the ad hoc transport meet in the network street
 # and take on one street fight together.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -DPORT=<n> -P net_town_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -P net_town_road.cmake
 #
 # Both open the network street (scene 1) on the prepared network evening
 # over the link (ids 0 and 1). Each town makes the other's character on its
@@ -16,7 +16,7 @@
 # battle for the network before the screen is handed over to the battle.
 # The runs stop at the request for scene 2 and write back what they agreed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD PAD1 PORT)
+foreach(v HOSTCORE DISC OUT PAD PAD1)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "net_town_road.cmake: -D${v}= is required")
   endif()
@@ -29,9 +29,9 @@ set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${D
 # between them stays empty.
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/town_0.out'" ${HOSTCORE} ${common} --pad ${PAD}
-          --trace ${OUT}/town_0.jsonl --records-out ${OUT}/town_0.json --adhoc 0:1:${PORT}
+          --trace ${OUT}/town_0.jsonl --records-out ${OUT}/town_0.json --adhoc 0:1:@${OUT}/town
   COMMAND ${HOSTCORE} ${common} --pad ${PAD1} --trace ${OUT}/town_1.jsonl --records-out ${OUT}/town_1.json
-          --adhoc 1:0:${PORT}
+          --adhoc 1:0:@${OUT}/town
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 120)
 file(READ ${OUT}/town_0.out out0)
 if(NOT codes STREQUAL "0;0")
