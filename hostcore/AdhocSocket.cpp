@@ -374,7 +374,7 @@ SocketTransport* g_transport = nullptr;
 int g_ownId = 0;
 // How long a stepped link waits for the peer's next frame before the peer
 // counts as lost: it only ends a run whose peer hangs.
-double g_peerFrameSeconds = 30.0;
+double g_peerFrameSeconds = 60.0;
 
 // Where the listener waits: its socket address and how messages name it.
 struct Address {
@@ -506,7 +506,7 @@ void Reset() {
     AdhocSocketControl::Disconnect();
     SocketTransport::ownFrame = -1;
     SocketTransport::stepped = false;
-    g_peerFrameSeconds = 30.0;
+    g_peerFrameSeconds = 60.0;
 }
 // The scene that stepped the link is gone: a battle after it exchanges its
 // input within the frame, which a step would hold back.

@@ -52,7 +52,7 @@ void SetStepped(bool stepped);
 // run them (the peer leaving ends the wait; one that runs no frame for the
 // peer-frame wait is lost: the link error).
 void CatchUp();
-// The peer-frame wait in seconds (30 by default; reset with the stand-in).
+// The peer-frame wait in seconds (60 by default; reset with the stand-in).
 void SetPeerFrameWait(double seconds);
 bool PeerGone();
 void Disconnect();
