@@ -19,8 +19,8 @@
 // type 2 with that peer id. Type 9 opens each of the sender's frames: its
 // number, counted from 0 at the first (32 bits). Everything is little-endian.
 //
-// A stepped link (the town and the mahjong table over the link) sees the
-// peer frame by frame: in this runner's frame n only what the peer sent in
+// A stepped link (every scene over the link but the battle, whose lockstep
+// exchanges the input within the frame) sees the peer frame by frame: in this runner's frame n only what the peer sent in
 // its frames before n is taken in, and a wait for the peer (CatchUp) lasts
 // until the peer has run those frames, however long that takes on the
 // clock. What either runner sees in a frame is then the same on every run,
@@ -48,6 +48,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
@@ -82,6 +83,12 @@ public:
     // the peer's items up to its mark of the same frame.
     static int64_t ownFrame;
     static bool stepped;
+    static constexpr int32_t kBattleScene = 2;
+    static bool SteppedNow() {
+        if (!stepped) return false;
+        const SceneRequest* scene = GetSceneManager()->GetSceneParameter();
+        return !scene || scene->sceneId != kBattleScene;
+    }
     ~SocketTransport() override { Close(); }
 
     uint32_t PeerMask() const override { return gone_ ? 0u : 1u << peerId_; }
@@ -327,7 +334,7 @@ private:
         return HoldsBack();
     }
 
-    bool HoldsBack() const { return stepped && ownFrame >= 0 && peerFrame_ >= ownFrame; }
+    bool HoldsBack() const { return SteppedNow() && ownFrame >= 0 && peerFrame_ >= ownFrame; }
 
     void Left() {
         const bool first = !gone_;
@@ -508,10 +515,7 @@ void Reset() {
     SocketTransport::stepped = false;
     g_peerFrameSeconds = 60.0;
 }
-// The scene that stepped the link is gone: a battle after it exchanges its
-// input within the frame, which a step would hold back.
-void OverlayUnloaded() { SocketTransport::stepped = false; }
-StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, &OverlayUnloaded, nullptr);
+StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
 
 bool ConnectAt(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
     const int fd = ownId < peerId ? Listen(ownId, peerId, address, waitSeconds, error)
@@ -619,12 +623,13 @@ void BeginFrame() {
 }
 
 void SetStepped(bool stepped) { SocketTransport::stepped = stepped; }
+bool Stepped() { return g_transport && SocketTransport::SteppedNow(); }
 
 void CatchUp() {
     if (!g_transport || g_transport->Gone()) return;
     AdhocSession* session = GetAdhocSession();
     g_transport->Receive(session, 0);
-    if (!SocketTransport::stepped) return;
+    if (!SocketTransport::SteppedNow()) return;
     const auto until = Deadline(g_peerFrameSeconds);
     while (!g_transport->Gone() && g_transport->PeerFrame() < SocketTransport::ownFrame) {
         if (SecondsLeft(until) <= 0) {

@@ -343,9 +343,12 @@ void NetGameState::StartExchange() {
 void NetGameState::EndFrame(int which) {
     HOST_CALL(which);
     if (!g_sel.running) return;
-    // Over the link the records of a waiting barrier are worth a short wait:
-    // the other runner may be a little behind.
-    if (AdhocSocketControl::IsConnected()) {
+    // Over a stepped link each frame takes in the other runner's frames
+    // before it, however long they take; otherwise the records of a waiting
+    // barrier are worth a short wait: the other runner may be a little behind.
+    if (AdhocSocketControl::Stepped()) {
+        AdhocSocketControl::CatchUp();
+    } else if (AdhocSocketControl::IsConnected()) {
         const bool waiting = GetNetPhaseSync()->waiting != 0;
         AdhocSocketControl::ReceiveExchange(waiting ? 20 : 0);
     }

@@ -12,9 +12,9 @@
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
 // the two runners the members of one table's record exchange instead; so
 // does opening the town (scene 1), whose players share their state records.
-// There the link steps the two: in each frame a runner takes in what the
-// other sent in its frames before, waiting for them however long they take,
-// so the runs play alike on any machine's load.
+// Outside the battle the link steps the two: in each frame a runner takes in
+// what the other sent in its frames before, waiting for them however long
+// they take, so the runs play alike on any machine's load.
 // --town-peers FILE opens the town (scene 1) with scripted peers instead:
 // members 1 to 3 send the records the file gives, frame by frame
 // (TownPeersControl).
@@ -632,6 +632,8 @@ int main(int argc, char** argv) {
               ? AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error)
               : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer, options.adhocName, 20.0, &error)))
         return CommandLineError("--adhoc: " + error);
+    // Every scene but the battle sees the other runner frame by frame.
+    if (options.adhoc) AdhocSocketControl::SetStepped(true);
     if (options.adhoc && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
     // The network mode's menus run on the link the lobby would have opened.
     if (options.adhoc && options.request.sceneId == 1010) GetNetLink()->inUse = 1;

@@ -43,10 +43,12 @@ int OwnId();
 // A frame of the runner begins: the peer is told its number (sent whether
 // or not the link is stepped here: the peer's may be).
 void BeginFrame();
-// Steps the link (the town's and the mahjong table's record exchange): in
-// each frame only what the peer sent in the frames before it is taken in.
-// The scene's overlay unloading ends the step.
+// Steps the link: in each frame only what the peer sent in the frames
+// before it is taken in. The battle (scene 2) is never stepped: its lockstep
+// exchanges the input within the frame.
 void SetStepped(bool stepped);
+// The link is stepped in this scene.
+bool Stepped();
 // Takes in what came; on a stepped link, from the runner's first frame on,
 // what the peer sent in the frames before this one, waiting until it has
 // run them (the peer leaving ends the wait; one that runs no frame for the

@@ -25,6 +25,7 @@
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 
 namespace {
@@ -447,8 +448,10 @@ TEST_F(AdhocSocketTest, ALinkedExchangeSeesThePeersFrameBeforeWhateverThePeersPa
         LinkedExchange link;
         link.Send(PeerFrame(0) + PeerFrame(1) + PeerFrame(2) + PeerFrame(3));
         EXPECT_EQ(RunFourFrames(link.other), "-012");
-        // A scene after the stepped one (a battle) takes in what came at once.
-        StandIn::OverlayUnloaded();
+        // The battle, whose lockstep exchanges within the frame, takes in
+        // what came at once.
+        const SceneRequest battle{2, {0, 0, 0}};
+        SceneManagerControl::OpenScene(&battle);
         AdhocSocketControl::ReceiveExchange(0);
         ASSERT_NE(NetExchange::Record(1), nullptr);
         EXPECT_EQ(NetExchange::Record(1)[0], '3');
