@@ -227,7 +227,11 @@ void Step() {
     AdhocLobby* lobby = &Lobby();
     lobby->listChanged = 0;
     if (s.remote && AdhocSocketControl::IsConnected()) {
-        AdhocSocketControl::ReceiveExchange(WaitsOnPeer(s) ? kPeerWaitMs : 0);
+        // A stepped link takes in the peer's frames before this one.
+        if (AdhocSocketControl::Stepped())
+            AdhocSocketControl::CatchUp();
+        else
+            AdhocSocketControl::ReceiveExchange(WaitsOnPeer(s) ? kPeerWaitMs : 0);
         if (s.awaitStep && (s.hostSteps & (1u << s.awaitStep))) Finished();
         // A peer gone while we wait on it answers no more: the wait ends in an error.
         if (AdhocSocketControl::PeerGone() && WaitsOnPeer(s) && s.mode != kSearching) {

@@ -1,4 +1,6 @@
-// The ad hoc transport over a TCP stream on 127.0.0.1.
+// The ad hoc transport over a TCP stream on 127.0.0.1, or over a local
+// stream socket of the link's own name (the kernel's abstract names: no file,
+// and two links of other names never meet, as two trees' ports might).
 //
 // Each side first sends a greeting: "ADH1", its own peer id and the peer id
 // it expects at the other end, two zero bytes. A connection whose greeting is
@@ -14,18 +16,29 @@
 // menus, type 6 a lobby message (hostcore/AdhocLobby.cpp) and type 8 the
 // town session's status (hostcore/Adhoc.cpp), all framed as type 4. Type 7
 // is a record the sender relays for a peer id no machine owns, framed as
-// type 2 with that peer id. Everything is little-endian.
+// type 2 with that peer id. Type 9 opens each of the sender's frames: its
+// number, counted from 0 at the first (32 bits). Everything is little-endian.
+//
+// A stepped link (every scene over the link but the battle, whose lockstep
+// exchanges the input within the frame) sees the peer frame by frame: in this runner's frame n only what the peer sent in
+// its frames before n is taken in, and a wait for the peer (CatchUp) lasts
+// until the peer has run those frames, however long that takes on the
+// clock. What either runner sees in a frame is then the same on every run,
+// whatever the load of the machine.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -35,6 +48,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
@@ -51,6 +65,8 @@ constexpr uint8_t kItemSelection = 5;
 constexpr uint8_t kItemLobby = 6;
 constexpr uint8_t kItemRelayed = 7;
 constexpr uint8_t kItemTownStatus = 8;
+constexpr uint8_t kItemFrame = 9;
+constexpr size_t kFrameSize = 1 + 4;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloSize = 8;
 // How long an accepted connection has to greet before it is refused.
@@ -63,6 +79,16 @@ constexpr size_t kMaxBuffered = 64 * 1024;
 class SocketTransport : public AdhocTransport {
 public:
     SocketTransport(int fd, int peerId) : fd_(fd), peerId_(peerId) {}
+    // The runner's frame (-1 before its first); a stepped link takes in
+    // the peer's items up to its mark of the same frame.
+    static int64_t ownFrame;
+    static bool stepped;
+    static constexpr int32_t kBattleScene = 2;
+    static bool SteppedNow() {
+        if (!stepped) return false;
+        const SceneRequest* scene = GetSceneManager()->GetSceneParameter();
+        return !scene || scene->sceneId != kBattleScene;
+    }
     ~SocketTransport() override { Close(); }
 
     uint32_t PeerMask() const override { return gone_ ? 0u : 1u << peerId_; }
@@ -112,7 +138,31 @@ public:
 
     bool Gone() const { return gone_ || fd_ < 0; }
 
+    // A peer that is still connected but runs no frame is lost all the same.
+    void GiveUp(const char* why) {
+        Lost(why);
+        Left();
+    }
+
+    // The peer's frame, as its last mark says (-1 before its first).
+    int64_t PeerFrame() const { return peerFrame_; }
+
+    void SendFrameMark(uint32_t frame) {
+        uint8_t item[kFrameSize];
+        item[0] = kItemFrame;
+        WriteU32LE(item + 1, frame);
+        WriteAll(item, sizeof item);
+    }
+
     void Receive(AdhocSession* session, int waitMs) override {
+        if (fd_ < 0) return;
+        // The stream has ended: what is left of it is taken in frame by frame.
+        if (ended_) {
+            if (!Parse(session)) EndOfStream(endError_);
+            return;
+        }
+        // Items held back by the step may be this frame's now.
+        if (!buffer_.empty()) Parse(session);
         if (fd_ < 0) return;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, waitMs) <= 0) return;
@@ -132,11 +182,13 @@ public:
             }
             const int error = n < 0 ? errno : 0;
             if (error == EINTR) continue;
-            // What came before the peer left still counts: it is taken in first.
-            Parse(session);
+            // What came before the peer left still counts: it is taken in
+            // first, on a stepped link in the frames it belongs to.
+            const bool heldBack = Parse(session);
             if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) {
-                if (!gone_ && fd_ >= 0) Lost(n == 0 ? "the connection closed" : std::strerror(error));
-                Left();
+                ended_ = true;
+                endError_ = n == 0 ? 0 : error;
+                if (!heldBack) EndOfStream(endError_);
             }
             return;
         }
@@ -155,8 +207,14 @@ public:
     }
 
 private:
+    // The stream has ended and all of it was taken in.
+    void EndOfStream(int error) {
+        if (!gone_ && fd_ >= 0) Lost(error == 0 ? "the connection closed" : std::strerror(error));
+        Left();
+    }
+
     void WriteAll(const uint8_t* p, size_t n) {
-        while (fd_ >= 0 && n > 0) {
+        while (fd_ >= 0 && !peerClosed_ && n > 0) {
             const ssize_t w = ::send(fd_, p, n, MSG_NOSIGNAL);
             if (w > 0) {
                 p += w;
@@ -164,6 +222,10 @@ private:
             } else if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
                 pollfd q{fd_, POLLOUT, 0};
                 ::poll(&q, 1, 100);
+            } else if (w < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+                // The peer's end is closed: whether it left on purpose is
+                // for its stream to tell, which may still hold frames of it.
+                peerClosed_ = true;
             } else {
                 const int error = errno;
                 if (!gone_) Lost(std::strerror(error));
@@ -174,14 +236,25 @@ private:
 
     // Items are taken whole; a record that names another peer or has its
     // last two bytes set is dropped with a message; an unknown item means
-    // the stream cannot be read on: the link fails.
-    void Parse(AdhocSession* session) {
+    // the stream cannot be read on: the link fails. True when a stepped link
+    // holds what follows (the rest, or the stream's end) for a later frame.
+    bool Parse(AdhocSession* session) {
         size_t at = 0;
         while (at < buffer_.size()) {
+            // Whatever follows the peer's mark of this runner's frame
+            // belongs to a frame it has not reached: it waits.
+            if (HoldsBack()) break;
             const uint8_t type = buffer_[at];
             if (type == kItemLeave) {
                 buffer_.clear();
-                return Left();
+                Left();
+                return false;
+            }
+            if (type == kItemFrame) {
+                if (buffer_.size() - at < kFrameSize) break;
+                peerFrame_ = ReadU32LE(buffer_.data() + at + 1);
+                at += kFrameSize;
+                continue;
             }
             size_t need = type == kItemMessage                            ? kMessageSize
                           : type == kItemInput || type == kItemRelayed ? kInputSize
@@ -196,13 +269,15 @@ private:
                 // No exchange record is larger: the stream is no peer's of ours.
                 if (size > most) {
                     buffer_.clear();
-                    return Fail("an exchange record larger than any session's");
+                    Fail("an exchange record larger than any session's");
+                    return false;
                 }
                 need = kExchangeHeader + size;
             }
             if (need == 0) {
                 buffer_.clear();
-                return Fail("an unknown item in the peer's stream");
+                Fail("an unknown item in the peer's stream");
+                return false;
             }
             if (buffer_.size() - at < need) break;
             const uint8_t* item = buffer_.data() + at;
@@ -256,7 +331,10 @@ private:
             at += need;
         }
         buffer_.erase(buffer_.begin(), buffer_.begin() + long(at));
+        return HoldsBack();
     }
+
+    bool HoldsBack() const { return SteppedNow() && ownFrame >= 0 && peerFrame_ >= ownFrame; }
 
     void Left() {
         const bool first = !gone_;
@@ -287,20 +365,56 @@ private:
     int peerId_;
     bool gone_ = false;
     bool failed_ = false;
+    bool ended_ = false;       // the peer's end closed, items of later frames still held back
+    bool peerClosed_ = false;  // nothing more can be sent
+    int endError_ = 0;         // why the stream ended (0: the peer closed it)
+    int64_t peerFrame_ = -1;
     std::vector<uint8_t> buffer_;
     std::vector<AdhocMessage> carried_;
     std::vector<AdhocMessage> outgoing_;
 };
 
+int64_t SocketTransport::ownFrame = -1;
+bool SocketTransport::stepped = false;
+
 SocketTransport* g_transport = nullptr;
 int g_ownId = 0;
+// How long a stepped link waits for the peer's next frame before the peer
+// counts as lost: it only ends a run whose peer hangs.
+double g_peerFrameSeconds = 60.0;
 
-sockaddr_in Loopback(int port) {
-    sockaddr_in a;
-    std::memset(&a, 0, sizeof a);
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+// Where the listener waits: its socket address and how messages name it.
+struct Address {
+    sockaddr_storage at;
+    socklen_t size;
+    std::string text;
+};
+
+Address Loopback(int port) {
+    Address a{};
+    auto* in = reinterpret_cast<sockaddr_in*>(&a.at);
+    in->sin_family = AF_INET;
+    in->sin_port = htons(uint16_t(port));
+    in->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.size = sizeof(sockaddr_in);
+    a.text = "127.0.0.1:" + std::to_string(port);
+    return a;
+}
+
+// The abstract socket of a link name: a hash of the name, so a name of any
+// length fits.
+Address Named(const std::string& name) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
+    char id[32];
+    std::snprintf(id, sizeof id, "hs-adhoc-%016llx", static_cast<unsigned long long>(h));
+    Address a{};
+    auto* un = reinterpret_cast<sockaddr_un*>(&a.at);
+    un->sun_family = AF_UNIX;
+    const size_t n = std::strlen(id);
+    std::memcpy(un->sun_path + 1, id, n);  // sun_path[0] == 0: abstract
+    a.size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + n);
+    a.text = "the link '" + name + "'";
     return a;
 }
 
@@ -346,15 +460,14 @@ void Refused(const std::string& who, int peerId, const std::string& why) {
 
 // Waits up to `waitSeconds` for peer `peerId`; connections that do not greet
 // as that peer are refused one by one.
-int Listen(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+int Listen(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
+    const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
     if (s < 0) return *error = "no socket", -1;
     const int on = 1;
-    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = Loopback(port);
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 4) != 0) {
+    if (address.at.ss_family == AF_INET) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) != 0 || ::listen(s, 4) != 0) {
         ::close(s);
-        return *error = "cannot listen on 127.0.0.1:" + std::to_string(port), -1;
+        return *error = "cannot listen on " + address.text, -1;
     }
     const auto until = Deadline(waitSeconds);
     int fd = -1;
@@ -374,45 +487,65 @@ int Listen(int ownId, int peerId, int port, double waitSeconds, std::string* err
         }
     }
     ::close(s);
-    if (fd < 0) *error = "no peer connected to 127.0.0.1:" + std::to_string(port);
+    if (fd < 0) *error = "no peer connected to " + address.text;
     return fd;
 }
 
-int Dial(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
+int Dial(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
     const auto until = Deadline(waitSeconds);
     while (SecondsLeft(until) > 0) {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
         if (s < 0) break;
-        sockaddr_in a = Loopback(port);
-        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        if (::connect(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) == 0) {
             // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
             std::string why;
             if (Greet(s, ownId, peerId, SecondsLeft(until), &why)) return s;
-            Refused("127.0.0.1:" + std::to_string(port), peerId, why);
+            Refused(address.text, peerId, why);
         }
         ::close(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    *error = "cannot connect to 127.0.0.1:" + std::to_string(port);
+    *error = "cannot connect to " + address.text;
     return -1;
 }
 
-void Reset() { AdhocSocketControl::Disconnect(); }
+void Reset() {
+    AdhocSocketControl::Disconnect();
+    SocketTransport::ownFrame = -1;
+    SocketTransport::stepped = false;
+    g_peerFrameSeconds = 60.0;
+}
 StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
+
+bool ConnectAt(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
+    const int fd = ownId < peerId ? Listen(ownId, peerId, address, waitSeconds, error)
+                                  : Dial(ownId, peerId, address, waitSeconds, error);
+    if (fd < 0) return false;
+    AdhocSocketControl::Attach(fd, ownId, peerId);
+    return true;
+}
+bool ValidIds(int ownId, int peerId) {
+    return ownId >= 0 && ownId <= 1 && peerId >= 0 && peerId <= 1 && ownId != peerId;
+}
 }  // namespace
 
 namespace AdhocSocketControl {
 bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
     Disconnect();
-    if (ownId < 0 || ownId > 1 || peerId < 0 || peerId > 1 || ownId == peerId || port <= 0 || port > 65535) {
+    if (!ValidIds(ownId, peerId) || port <= 0 || port > 65535) {
         *error = "a duel takes peer ids 0 and 1 and a port 1..65535";
         return false;
     }
-    const int fd =
-        ownId < peerId ? Listen(ownId, peerId, port, waitSeconds, error) : Dial(ownId, peerId, port, waitSeconds, error);
-    if (fd < 0) return false;
-    Attach(fd, ownId, peerId);
-    return true;
+    return ConnectAt(ownId, peerId, Loopback(port), waitSeconds, error);
+}
+
+bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error) {
+    Disconnect();
+    if (!ValidIds(ownId, peerId) || name.empty()) {
+        *error = "a duel takes peer ids 0 and 1 and a link name";
+        return false;
+    }
+    return ConnectAt(ownId, peerId, Named(name), waitSeconds, error);
 }
 
 void Attach(int fd, int ownId, int peerId) {
@@ -483,6 +616,31 @@ void ReceiveExchange(int waitMs) {
 }
 
 bool PeerGone() { return !g_transport || g_transport->Gone(); }
+
+void BeginFrame() {
+    ++SocketTransport::ownFrame;
+    if (g_transport && !g_transport->Gone()) g_transport->SendFrameMark(uint32_t(SocketTransport::ownFrame));
+}
+
+void SetStepped(bool stepped) { SocketTransport::stepped = stepped; }
+bool Stepped() { return g_transport && SocketTransport::SteppedNow(); }
+
+void CatchUp() {
+    if (!g_transport || g_transport->Gone()) return;
+    AdhocSession* session = GetAdhocSession();
+    g_transport->Receive(session, 0);
+    if (!SocketTransport::SteppedNow()) return;
+    const auto until = Deadline(g_peerFrameSeconds);
+    while (!g_transport->Gone() && g_transport->PeerFrame() < SocketTransport::ownFrame) {
+        if (SecondsLeft(until) <= 0) {
+            g_transport->GiveUp("the peer ran no frame");
+            return;
+        }
+        g_transport->Receive(session, 50);
+    }
+}
+
+void SetPeerFrameWait(double seconds) { g_peerFrameSeconds = seconds; }
 
 void Disconnect() {
     if (!g_transport) return;

@@ -101,17 +101,12 @@ void NetGameState::ClearLeftMembers() {
 
 namespace NetExchange {
 
-// Over the link a member sends its next record only after the other's has
-// come, so waiting for it here keeps the two runners in step; a peer that
-// has gone is not waited for.
-constexpr int kLinkWaitMs = 200;
-
+// Over the link the records come in step: in each frame what the other
+// runner sent in the frames before it, waited for however long it takes
+// (a peer that has gone is not waited for).
 bool HasRecords() {
     MemberConsole& c = Me();
-    if (g_group.linked && c.running && !c.has_records) {
-        AdhocSocketControl::ReceiveExchange(0);
-        if (!c.has_records && c.sent && !AdhocSocketControl::PeerGone()) AdhocSocketControl::ReceiveExchange(kLinkWaitMs);
-    }
+    if (g_group.linked && c.running) AdhocSocketControl::CatchUp();
     return HOST_RETURN(c.has_records);
 }
 
@@ -159,6 +154,7 @@ void OpenOverLink(int ownMember) {
     if (!ValidMember(ownMember) || ownMember >= g_group.consoles) return;
     g_group.selected = ownMember;
     g_group.linked = true;
+    AdhocSocketControl::SetStepped(true);
     // The game holds the two runners' players.
     GetNetGameState()->SetS32(NetGameState::kCapacityWord, g_group.consoles);
 }
@@ -347,9 +343,12 @@ void NetGameState::StartExchange() {
 void NetGameState::EndFrame(int which) {
     HOST_CALL(which);
     if (!g_sel.running) return;
-    // Over the link the records of a waiting barrier are worth a short wait:
-    // the other runner may be a little behind.
-    if (AdhocSocketControl::IsConnected()) {
+    // Over a stepped link each frame takes in the other runner's frames
+    // before it, however long they take; otherwise the records of a waiting
+    // barrier are worth a short wait: the other runner may be a little behind.
+    if (AdhocSocketControl::Stepped()) {
+        AdhocSocketControl::CatchUp();
+    } else if (AdhocSocketControl::IsConnected()) {
         const bool waiting = GetNetPhaseSync()->waiting != 0;
         AdhocSocketControl::ReceiveExchange(waiting ? 20 : 0);
     }

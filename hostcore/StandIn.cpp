@@ -2,6 +2,7 @@
 #include "hostcore/control/StandIn.h"
 
 #include "host/Trace.h"
+#include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -42,6 +43,7 @@ void BeginFrame(uint32_t frame) {
     ResourceControl::FrameUpdate();
     HostTrace::BeginFrame(frame);
     TownPeersControl::Deliver(frame);
+    AdhocSocketControl::BeginFrame();
 }
 
 std::vector<HeldPointer> HeldPointers() {

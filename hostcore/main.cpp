@@ -1,16 +1,20 @@
 // The hostcore runner:
 //
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
-//            [--verbose] [--adhoc OWN:PEER:PORT] [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]...
+//            [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME] [--seed N] [--load FILE]
+//            [--then ID [A1 [A2 [A3]]]]...
 //            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
 //            [--no-trace] [--town-peers FILE]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
-// ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, the other
-// connects); both runners then run the battle in lockstep. Opening the
+// ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
+// local socket of the link name NAME, the other connects); both runners then run the battle in lockstep. Opening the
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
 // the two runners the members of one table's record exchange instead; so
 // does opening the town (scene 1), whose players share their state records.
+// Outside the battle the link steps the two: in each frame a runner takes in
+// what the other sent in its frames before, waiting for them however long
+// they take, so the runs play alike on any machine's load.
 // --town-peers FILE opens the town (scene 1) with scripted peers instead:
 // members 1 to 3 send the records the file gives, frame by frame
 // (TownPeersControl).
@@ -136,6 +140,8 @@ struct Options {
     bool verbose = false;
     bool noTrace = false;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
+    bool adhoc = false;
+    std::string adhocName;  // the link's name in place of a port
     std::string townPeers;
     uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
     int32_t stopAt = 0;       // --stop-at, passed on to a return boot
@@ -145,7 +151,7 @@ struct Options {
 void Usage(FILE* f) {
     std::fprintf(f,
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
-                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT]\n"
+                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
                  "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n"
                  "                [--no-trace] [--town-peers FILE]\n");
@@ -208,18 +214,25 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt == "--adhoc") {
             if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            if (o->adhocPort != 0) return CommandLineError(opt + " given twice");
+            if (o->adhoc) return CommandLineError(opt + " given twice");
             const std::string value = argv[++i];
             const size_t c1 = value.find(':'), c2 = value.find(':', c1 == std::string::npos ? c1 : c1 + 1);
-            int32_t own, peer, port;
+            int32_t own, peer, port = 0;
+            // The third field is a port, or the link's name when it starts with '@'.
+            const std::string where = c2 == std::string::npos ? std::string() : value.substr(c2 + 1);
+            const bool named = where.size() > 1 && where[0] == '@';
             if (c1 == std::string::npos || c2 == std::string::npos || !ParseInt32(value.substr(0, c1).c_str(), &own) ||
                 !ParseInt32(value.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
-                !ParseInt32(value.substr(c2 + 1).c_str(), &port) || own < 0 || own > 1 || peer < 0 || peer > 1 ||
-                own == peer || port < 1 || port > 65535)
-                return CommandLineError("--adhoc: '" + value + "' is not OWN:PEER:PORT (ids 0 and 1, a port)");
+                (!named && !ParseInt32(where.c_str(), &port)) || own < 0 || own > 1 || peer < 0 || peer > 1 ||
+                own == peer || (!named && (port < 1 || port > 65535)))
+                return CommandLineError(
+                    "--adhoc: '" + value +
+                    "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)");
+            o->adhoc = true;
             o->adhocOwn = own;
             o->adhocPeer = peer;
             o->adhocPort = port;
+            if (named) o->adhocName = where.substr(1);
             continue;
         }
         if (opt == "--town-peers") {
@@ -320,7 +333,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
     if (haveRecordsOut && !OutputFile::AllowedInPlace(o->road.recordsOut, inputs, &why))
         return CommandLineError("--records-out: " + why);
-    if (!o->townPeers.empty() && (o->adhocPort != 0 || o->request.sceneId != 1))
+    if (!o->townPeers.empty() && (o->adhoc || o->request.sceneId != 1))
         return CommandLineError("--town-peers: only a town (--scene 1) without --adhoc takes scripted peers");
     if (!haveDisc) return CommandLineError("--disc is required");
     if (!o->haveScene) return CommandLineError("--scene is required");
@@ -614,14 +627,18 @@ int main(int argc, char** argv) {
         return CommandLineError("--trace: cannot write '" + options.trace + "'");
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
-    if (options.adhocPort != 0 &&
-        !AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error))
+    if (options.adhoc &&
+        !(options.adhocName.empty()
+              ? AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error)
+              : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer, options.adhocName, 20.0, &error)))
         return CommandLineError("--adhoc: " + error);
-    if (options.adhocPort != 0 && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
+    // Every scene but the battle sees the other runner frame by frame.
+    if (options.adhoc) AdhocSocketControl::SetStepped(true);
+    if (options.adhoc && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);
     // The network mode's menus run on the link the lobby would have opened.
-    if (options.adhocPort != 0 && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
+    if (options.adhoc && options.request.sceneId == 1010) GetNetLink()->inUse = 1;
     // A town entered over the link shares the players' state records.
-    if (options.adhocPort != 0 && options.request.sceneId == 1) NetExchangeControl::OpenOverLink(options.adhocOwn);
+    if (options.adhoc && options.request.sceneId == 1) NetExchangeControl::OpenOverLink(options.adhocOwn);
     if (!options.townPeers.empty() && !LoadTownPeers(options.townPeers, &error)) return CommandLineError(error);
 
     const bool defaultLimit = options.frames == 0;

@@ -16,6 +16,10 @@ namespace AdhocSocketControl {
 // without leaving raises the link error (AdhocLobbyControl::SetLinkError) and
 // a HostError.
 bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error);
+// The same over a local socket of the link name `name` in place of a port:
+// only runners given the same name meet (the roads name the link by their
+// output directory, so two build trees' runs never cross).
+bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error);
 // Takes `fd`, an open stream already greeted, as the link to peer `peerId`:
 // what Connect does once connected (tests and the fuzzer hand it one end of
 // a socket pair).
@@ -36,6 +40,22 @@ bool SendLobbyMessage(const uint8_t* message, int size);
 bool SendTownStatus(const uint8_t* status, int size);
 // The runner's peer id on the link (0 without one).
 int OwnId();
+// A frame of the runner begins: the peer is told its number (sent whether
+// or not the link is stepped here: the peer's may be).
+void BeginFrame();
+// Steps the link: in each frame only what the peer sent in the frames
+// before it is taken in. The battle (scene 2) is never stepped: its lockstep
+// exchanges the input within the frame.
+void SetStepped(bool stepped);
+// The link is stepped in this scene.
+bool Stepped();
+// Takes in what came; on a stepped link, from the runner's first frame on,
+// what the peer sent in the frames before this one, waiting until it has
+// run them (the peer leaving ends the wait; one that runs no frame for the
+// peer-frame wait is lost: the link error).
+void CatchUp();
+// The peer-frame wait in seconds (60 by default; reset with the stand-in).
+void SetPeerFrameWait(double seconds);
 bool PeerGone();
 void Disconnect();
 }  // namespace AdhocSocketControl

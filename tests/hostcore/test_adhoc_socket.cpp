@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 
 namespace {
@@ -195,6 +197,39 @@ TEST_F(AdhocSocketTest, ThePeerIsMetAfterAGreetingMismatchFromTheListener) {
     EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, port, 4.0, &error)) << error;
     listener.join();
     EXPECT_NE(Console::Text().find("is not peer 0"), std::string::npos) << Console::Text();
+}
+
+// Two runners meet on a link name as on a port, and only on the same name:
+// a road names its link by its output directory, so runs of other build
+// trees or other roads never cross. The peer here is a child process.
+TEST_F(AdhocSocketTest, RunnersMeetOnTheirLinksNameAndOnlyThere) {
+    const std::string base = "/tmp/hs_adhoc_names_" + std::to_string(::getpid());
+    struct Case {
+        const char* dialed;
+        bool meets;
+    } cases[] = {{"/road/town", true}, {"/road/town2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialed);
+        StandIn::Reset();
+        Console::Clear();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            const bool met = AdhocSocketControl::ConnectNamed(1, 0, base + c.dialed, 1.5, &error);
+            ::_exit(met ? 0 : 1);
+        }
+        std::string error;
+        const bool met = AdhocSocketControl::ConnectNamed(0, 1, base + "/road/town", 1.5, &error);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_EQ(met, c.meets) << error;
+        EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, c.meets);
+        if (!c.meets) {
+            EXPECT_EQ(error, "no peer connected to the link '" + base + "/road/town'");
+        }
+        AdhocSocketControl::Disconnect();
+    }
 }
 
 // A linked session whose peer's end is `other`.
@@ -377,6 +412,112 @@ TEST_F(AdhocSocketTest, APeerLeavingTheExchangeIsSeenAsALeftMember) {
     NetExchange::HasRecords();  // takes in what came
     EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
     EXPECT_FALSE(NetLink::HasError());
+}
+
+// The peer's mark opening its frame `frame`.
+std::string FrameMark(uint32_t frame) {
+    std::string item("\x09", 1);
+    for (int i = 0; i < 4; ++i) item += char((frame >> (8 * i)) & 0xFF);
+    return item;
+}
+
+// What the peer sends in its frame `frame`: the mark and a record naming the frame.
+std::string PeerFrame(uint32_t frame) { return FrameMark(frame) + ExchangeItem(1, std::string(8, char('0' + frame))); }
+
+// Runs this runner's frames 0..3 of the linked exchange, each reading then
+// sending as the town does: the peer's record seen in each frame ('-' for none).
+std::string RunFourFrames(int other) {
+    std::string seen;
+    for (int frame = 0; frame < 4; ++frame) {
+        AdhocSocketControl::BeginFrame();
+        const uint8_t* r = NetExchange::HasRecords() ? NetExchange::Record(1) : nullptr;
+        seen += r ? char(r[0]) : '-';
+        const uint8_t own[LinkedExchange::kSize] = {};
+        GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 0);
+        ReadSome(other, 5 + 12);  // the own mark and record
+    }
+    return seen;
+}
+
+// However far ahead or behind the peer runs on the clock, each frame sees
+// the record of the peer's frame before it: the two runners' frames stay
+// in step, so a road over the link plays the same on a loaded machine.
+TEST_F(AdhocSocketTest, ALinkedExchangeSeesThePeersFrameBeforeWhateverThePeersPace) {
+    {
+        SCOPED_TRACE("the peer four frames ahead");
+        LinkedExchange link;
+        link.Send(PeerFrame(0) + PeerFrame(1) + PeerFrame(2) + PeerFrame(3));
+        EXPECT_EQ(RunFourFrames(link.other), "-012");
+        // The battle, whose lockstep exchanges within the frame, takes in
+        // what came at once.
+        const SceneRequest battle{2, {0, 0, 0}};
+        SceneManagerControl::OpenScene(&battle);
+        AdhocSocketControl::ReceiveExchange(0);
+        ASSERT_NE(NetExchange::Record(1), nullptr);
+        EXPECT_EQ(NetExchange::Record(1)[0], '3');
+        EXPECT_FALSE(NetLink::HasError());
+    }
+    {
+        SCOPED_TRACE("the peer slower than a frame of ours, a fifth of a second and more a frame");
+        StandIn::Reset();
+        LinkedExchange link;
+        std::thread peer([&link] {
+            for (uint32_t f = 0; f < 4; ++f) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                link.Send(PeerFrame(f));
+            }
+        });
+        EXPECT_EQ(RunFourFrames(link.other), "-012");
+        peer.join();
+        EXPECT_FALSE(NetLink::HasError());
+    }
+}
+
+// The peer's end is taken in the frame it belongs to: leaving after its
+// frame 0 is seen in frame 1 (not before), and an end without leaving is
+// the link error then; a peer that is still linked but runs no frame is
+// lost after the peer-frame wait.
+TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost) {
+    struct Case {
+        const char* name;
+        std::string sent;  // after the peer's frame 0
+        bool closes;
+        const char* error;  // null: none
+    } cases[] = {
+        {"left on purpose", std::string("\x03", 1), true, nullptr},
+        {"closed without leaving", "", true, "link to peer 1 was lost (the connection closed)"},
+        {"linked but stopped", "", false, "link to peer 1 was lost (the peer ran no frame)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        AdhocSocketControl::SetPeerFrameWait(0.3);
+        LinkedExchange link;
+        link.Send(PeerFrame(0) + FrameMark(1) + c.sent);
+        if (c.closes) {
+            ::close(link.other);
+            link.other = -1;
+        }
+        AdhocSocketControl::BeginFrame();  // frame 0: the peer's items of frame 0 wait
+        NetExchange::HasRecords();
+        EXPECT_EQ(GetNetGameState()->LeftMembers(), 0u);
+        AdhocSocketControl::BeginFrame();  // frame 1: its frame 0 and the mark of frame 1
+        ASSERT_TRUE(NetExchange::HasRecords());
+        EXPECT_EQ(NetExchange::Record(1)[0], '0');
+        EXPECT_EQ(GetNetGameState()->LeftMembers(), 0u);
+        EXPECT_FALSE(NetLink::HasError());
+        const auto start = Clock::now();
+        AdhocSocketControl::BeginFrame();  // frame 2: what followed
+        NetExchange::HasRecords();
+        EXPECT_LT(SecondsSince(start), 5.0);
+        EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
+        EXPECT_EQ(NetLink::HasError(), c.error != nullptr);
+        ASSERT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
+        if (c.error) {
+            EXPECT_NE(Console::Errors()[0].find(c.error), std::string::npos) << Console::Errors()[0];
+        }
+    }
 }
 
 // The town session's status between runners: this console is member 0, the

@@ -1,7 +1,7 @@
 # two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS] [FRAMES n]): runs the
 # battle of the start file (read as config/start_info.xml through
-# --disc-file) on two hostcore processes over 127.0.0.1, peer 0 and peer 1
-# (--adhoc on PORT), peer i with pad script i, each writing its trace to
+# --disc-file) on two hostcore processes, peer 0 and peer 1 (--adhoc on
+# the link named ${OUT}/<name>), peer i with pad script i, each writing its trace to
 # ${OUT}/<name>_<i>.jsonl and, with RECORDS, its written-back records to
 # ${OUT}/<name>_<i>.json. Fails unless both exit 0, both leave the scene
 # after the same frames and neither reports a fault. The console of both is
@@ -22,8 +22,8 @@ function(two_runners_run name start pad0 pad1)
   set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2 --frames ${R_FRAMES} --verbose)
   execute_process(
     COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${name}_0.out'" ${HOSTCORE} ${common} --pad ${pad0}
-            --trace ${OUT}/${name}_0.jsonl ${records0} --adhoc 0:1:${PORT}
-    COMMAND ${HOSTCORE} ${common} --pad ${pad1} --trace ${OUT}/${name}_1.jsonl ${records1} --adhoc 1:0:${PORT}
+            --trace ${OUT}/${name}_0.jsonl ${records0} --adhoc 0:1:@${OUT}/${name}
+    COMMAND ${HOSTCORE} ${common} --pad ${pad1} --trace ${OUT}/${name}_1.jsonl ${records1} --adhoc 1:0:@${OUT}/${name}
     RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE log TIMEOUT 300)
   file(READ ${OUT}/${name}_0.out out0)
   if(NOT codes STREQUAL "0;0")

@@ -1,6 +1,6 @@
-# Two runners fight one ad hoc duel over 127.0.0.1 and stay in lockstep.
+# Two runners fight one duel over the ad hoc link and stay in lockstep.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DPORT=<n> -P battle_duel.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel.cmake
 #
 # The sample disc, with the duel's start file (SRC/duel_start_info.xml) read
 # as config/start_info.xml through --disc-file, is run by two hostcore processes, peer 0 and peer 1, each with its own pad
@@ -10,7 +10,7 @@
 # fighters (action, health, stamina, position, facing) after every frame, and
 # agree on the outcome of a fight: both land blows, and peer 0's fighter wins
 # by knockout.
-foreach(v HOSTCORE DISC OUT SRC PORT)
+foreach(v HOSTCORE DISC OUT SRC)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_duel.cmake: -D${v}= is required")
   endif()

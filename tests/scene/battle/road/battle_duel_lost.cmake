@@ -1,11 +1,11 @@
 # A peer killed mid-fight: the survivor raises the link error and ends its
 # run with a message and exit 1 (it neither runs on alone nor exits 0).
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DPORT=<n> -P battle_duel_lost.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_lost.cmake
 #
 # Peer 1 is killed (SIGKILL, so it cannot leave on purpose) once its trace
 # shows exchanged frames.
-foreach(v HOSTCORE DISC OUT SRC PORT)
+foreach(v HOSTCORE DISC OUT SRC)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_duel_lost.cmake: -D${v}= is required")
   endif()
@@ -22,9 +22,9 @@ while [ $i -lt 400 ] && ! grep -q Exchanged '${OUT}/lost_1.jsonl' 2>/dev/null; d
 kill -9 $p; wait $p; exit 0")
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/lost_0.out' 2>&1" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad
-          --trace ${OUT}/lost_0.jsonl --adhoc 0:1:${PORT}
+          --trace ${OUT}/lost_0.jsonl --adhoc 0:1:@${OUT}/lost
   COMMAND sh -c "${victim}" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace ${OUT}/lost_1.jsonl
-          --adhoc 1:0:${PORT}
+          --adhoc 1:0:@${OUT}/lost
   RESULTS_VARIABLE codes TIMEOUT 120)
 file(READ ${OUT}/lost_0.out out0)
 file(STRINGS ${OUT}/lost_0.jsonl exchanged REGEX "\"op\":\"BattlePadInput::Exchanged\"")

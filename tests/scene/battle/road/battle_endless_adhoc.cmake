@@ -1,6 +1,6 @@
-# Two runners play one ad hoc endless battle over 127.0.0.1.
+# Two runners play one endless battle over the ad hoc link.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DPORT=<n> -P battle_endless_adhoc.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_endless_adhoc.cmake
 #
 # The sample disc, with the start file SRC/endless_adhoc_start_info.xml read
 # as config/start_info.xml through --disc-file, is run by two hostcore
@@ -16,7 +16,7 @@
 # peer 0, the host, relays the boxers' AI input for the slots no runner
 # plays, so both machines move them alike and they strike back. Peer 1 walks
 # toward the entry point; both close the network result with CIRCLE.
-foreach(v HOSTCORE DISC OUT SRC PORT)
+foreach(v HOSTCORE DISC OUT SRC)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_endless_adhoc.cmake: -D${v}= is required")
   endif()

@@ -1,7 +1,7 @@
 # Two town runners linked by the ad hoc transport meet in the network street
 # and take on one street fight together.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -DPORT=<n> -P net_town_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -P net_town_road.cmake
 #
 # Both open the network street (scene 1) on the prepared network evening
 # over the link (ids 0 and 1). Each town makes the other's character on its
@@ -16,7 +16,7 @@
 # battle for the network before the screen is handed over to the battle.
 # The runs stop at the request for scene 2 and write back what they agreed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD PAD1 PORT)
+foreach(v HOSTCORE DISC OUT PAD PAD1)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "net_town_road.cmake: -D${v}= is required")
   endif()
@@ -29,9 +29,9 @@ set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${D
 # between them stays empty.
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/town_0.out'" ${HOSTCORE} ${common} --pad ${PAD}
-          --trace ${OUT}/town_0.jsonl --records-out ${OUT}/town_0.json --adhoc 0:1:${PORT}
+          --trace ${OUT}/town_0.jsonl --records-out ${OUT}/town_0.json --adhoc 0:1:@${OUT}/town
   COMMAND ${HOSTCORE} ${common} --pad ${PAD1} --trace ${OUT}/town_1.jsonl --records-out ${OUT}/town_1.json
-          --adhoc 1:0:${PORT}
+          --adhoc 1:0:@${OUT}/town
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 120)
 file(READ ${OUT}/town_0.out out0)
 if(NOT codes STREQUAL "0;0")
@@ -44,13 +44,15 @@ foreach(out "${out0}" "${out1}")
   endif()
 endforeach()
 
-# Each made the other's character once, in slot 0.
+# Each made the other's character once, in slot 0, in frame 1: the link
+# steps the runners, so each frame sees the other's record of the frame
+# before, however the machine's load paces the two.
 foreach(pair "0;1001" "1;1000")
   list(GET pair 0 runner)
   list(GET pair 1 id)
   file(STRINGS ${OUT}/town_${runner}.jsonl made REGEX "\"op\":\"CompanionManager::AddNetworkPeer\"")
-  if(NOT made MATCHES "^[^;]*\"args\":\\[0,${id}\\][^;]*$")
-    message(FATAL_ERROR "runner ${runner} did not make its peer ${id} once:\n${made}")
+  if(NOT made MATCHES "^[^;]*\"frame\":1,[^;]*\"args\":\\[0,${id}\\][^;]*$")
+    message(FATAL_ERROR "runner ${runner} did not make its peer ${id} once, in frame 1:\n${made}")
   endif()
 endforeach()
 

@@ -1,6 +1,6 @@
 # The network mode's road on the sample disc.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -DPORT=<n> -P net_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P net_road.cmake
 #
 # From the prepared ladder (team fights, four team members, a ladder of four
 # rows) scene 1010 opens on the team page, then {1010, 5} and {1010, 4}
@@ -22,7 +22,7 @@
 # host starts the hand-over and both hand over to scene 1010. Each side's
 # records hold its player number and both players' names.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC SRC OUT PORT)
+foreach(v HOSTCORE DISC SRC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "net_road.cmake: -D${v}= is required")
   endif()
@@ -72,9 +72,9 @@ road_expect_in_order(drawn "the lone run's drawn"
 # writes its output to a file, so the pipe between them stays empty.
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/leader.pad
-          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:${PORT}
+          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
   COMMAND ${HOSTCORE} ${common} --pad ${SRC}/follower.pad --trace ${OUT}/net_1.jsonl
-          --records-out ${OUT}/net_1.json --adhoc 1:0:${PORT}
+          --records-out ${OUT}/net_1.json --adhoc 1:0:@${OUT}/net
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/net_0.out out0)
 if(NOT codes STREQUAL "0;0")
@@ -116,9 +116,9 @@ set(rematch --disc ${DISC} --scene 1010 4 0 0 --load ${DISC}/prepared/network_re
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/rematch_0.out'" ${HOSTCORE} ${rematch}
           --pad ${SRC}/rematch_leader.pad --trace ${OUT}/rematch_0.jsonl --records-out ${OUT}/rematch_0.json
-          --adhoc 0:1:${PORT}
+          --adhoc 0:1:@${OUT}/rematch
   COMMAND ${HOSTCORE} ${rematch} --pad ${SRC}/rematch_follower.pad --trace ${OUT}/rematch_1.jsonl
-          --records-out ${OUT}/rematch_1.json --adhoc 1:0:${PORT}
+          --records-out ${OUT}/rematch_1.json --adhoc 1:0:@${OUT}/rematch
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/rematch_0.out out0)
 if(NOT codes STREQUAL "0;0")
@@ -146,9 +146,9 @@ set(lobby --disc ${DISC} --scene 0 1000 0 0 --stop-at 1010 --frames 3000)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/lobby_0.out'" ${HOSTCORE} ${lobby}
           --load ${DISC}/prepared/network_ladder.sav --pad ${SRC}/lobby_host.pad --trace ${OUT}/lobby_0.jsonl
-          --records-out ${OUT}/lobby_0.json --adhoc 0:1:${PORT}
+          --records-out ${OUT}/lobby_0.json --adhoc 0:1:@${OUT}/lobby
   COMMAND ${HOSTCORE} ${lobby} --load ${DISC}/prepared/network_guest.sav --pad ${SRC}/lobby_guest.pad
-          --trace ${OUT}/lobby_1.jsonl --records-out ${OUT}/lobby_1.json --adhoc 1:0:${PORT}
+          --trace ${OUT}/lobby_1.jsonl --records-out ${OUT}/lobby_1.json --adhoc 1:0:@${OUT}/lobby
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/lobby_0.out out0)
 if(NOT codes STREQUAL "0;0")

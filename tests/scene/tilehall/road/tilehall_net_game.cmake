@@ -1,6 +1,6 @@
-# Two runners play one network game at the mahjong table over 127.0.0.1.
+# Two runners play one network game at the mahjong table over the ad hoc link.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPORT=<n> -P tilehall_net_game.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P tilehall_net_game.cmake
 #
 # Peer 0 opens the table as host {130, 1, 0, 0}, peer 1 as guest
 # {130, 2, 0, 0}, both from the prepared evening and each with its own
@@ -12,7 +12,7 @@
 # neither runner's parlour points moved (a network game pays none).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
-foreach(v HOSTCORE DISC OUT PORT)
+foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "tilehall_net_game.cmake: -D${v}= is required")
   endif()
@@ -28,9 +28,9 @@ set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/pre
            --stop-at 131)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
-          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:${PORT}
+          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
   COMMAND ${HOSTCORE} --scene 130 2 0 0 ${common} --trace ${OUT}/net_1.jsonl --records-out ${OUT}/net_1.json
-          --adhoc 1:0:${PORT}
+          --adhoc 1:0:@${OUT}/net
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/net_0.out out0)
 if(NOT codes STREQUAL "0;0")
