@@ -872,4 +872,132 @@ TEST_F(MjAgari, SimulatedDiscardOfADiscardedWaitIsFuriten) {
     EXPECT_EQ(1, g_mahjong.own_discard[1][0x26]);
 }
 
+
+// --- Remembered evaluations -----------------------------------------------
+
+// One evaluation from the engine as it stands, fresh or remembered: the whole
+// engine it leaves and whether it won.
+struct Evaluated {
+    bool won;
+    bool operator==(const Evaluated& o) const { return won == o.won; }
+};
+
+Evaluated EvaluateFrom(const MahjongEngine& start, const MahjongPlayer& c, bool remembered, MahjongEngine* after) {
+    std::memcpy(&g_mahjong, &start, sizeof start);
+    const AgariInfo* ap = remembered ? mahjongEvaluateHandRemembered(&c) : mahjongEvaluateHand(&c);
+    if (ap) {
+        EXPECT_EQ(&g_mahjong.agari, ap);
+    }
+    std::memcpy(after, &g_mahjong, sizeof *after);
+    return Evaluated{ap != nullptr};
+}
+
+// Stale scratch in every field an evaluation may leave alone.
+void Scribble(std::mt19937& rng) {
+    std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+    std::memset(g_mahjong.agari_cand, static_cast<int>(rng() & 0xFF), sizeof g_mahjong.agari_cand);
+    g_mahjong.agari_cand_count = 7;
+}
+
+TEST_F(MjAgari, RememberedEvaluationsLeaveTheEngineAsFreshOnes) {
+    NearWins gen;
+    std::vector<MahjongPlayer> seen;
+    static MahjongEngine start, fresh, replay;
+    int won = 0, emptied = 0, untouched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.bakaze = gen.any(2);
+        g_mahjong.rule.word[MJ_RULE_URA] = gen.any(2);
+        MahjongPlayer c;
+        // Half the rounds ask a hand asked before, its tiles in another order
+        // (the evaluation reads them only as counts).
+        if (!seen.empty() && gen.any(2)) {
+            c = seen[gen.any(static_cast<int>(seen.size()))];
+            std::shuffle(c.hand, c.hand + c.hand_count, gen.rng);
+        } else {
+            if (!gen.Seat(1, 0, gen.any(3) == 0 ? 1 : 0)) continue;
+            c = g_mahjong.player[1];
+            c.flags = gen.any(3) == 0 ? static_cast<uint32_t>(MJ_FLAG_RICHI) : 0u;
+            // The winning tile is one of the fourteen, now and then any kind.
+            const int out = gen.any(c.hand_count);
+            c.drawn = gen.any(4) == 0 ? gen.kind() : c.hand[out];
+            c.hand[out] = c.hand[--c.hand_count];
+            c.hand[c.hand_count] = 0;
+            mahjongStripRed(&c);
+            seen.push_back(c);
+        }
+        g_mahjong.player[1] = c;
+        mahjongSetValueTables(1, 1);
+        g_mahjong.aka_count = gen.any(3);
+        Scribble(gen.rng);
+        std::memcpy(&start, &g_mahjong, sizeof start);
+        SCOPED_TRACE(round);
+        const Evaluated want = EvaluateFrom(start, c, false, &fresh);
+        // Asked twice: the second ask is answered from the memo.
+        for (int ask = 0; ask < 2; ++ask) {
+            ASSERT_TRUE(want == EvaluateFrom(start, c, true, &replay));
+            ASSERT_EQ(fresh.agari_cand_count, replay.agari_cand_count);
+            ASSERT_EQ(0, std::memcmp(&fresh.agari, &replay.agari, sizeof fresh.agari));
+            ASSERT_EQ(0, std::memcmp(&fresh, &replay, sizeof fresh));
+        }
+        won += want.won;
+        emptied += !want.won && fresh.agari.wait_kind == 0;
+        untouched += !want.won && fresh.agari.wait_kind != 0;
+    }
+    EXPECT_GT(won, 300);        // wins replayed with their candidates
+    EXPECT_GT(emptied, 10);     // refused past the counts: agari emptied
+    EXPECT_GT(untouched, 300);  // refused by the counts: agari left as it was
+}
+
+// A change to anything the evaluation reads must not be answered from what
+// was remembered before it: each case changes the result.
+struct MemoKeyCase {
+    const char* name;
+    void (*change)(MahjongPlayer& c);
+};
+
+const MemoKeyCase kMemoKeyCases[] = {
+    {"concealed kind", [](MahjongPlayer& c) { c.hand[2] = Tile("1m"); }},  // 123m: no more all simples
+    {"winning tile", [](MahjongPlayer& c) { c.drawn = Tile("6s"); }},
+    {"flags", [](MahjongPlayer& c) { c.flags |= MJ_FLAG_RICHI; }},
+    {"meld type", [](MahjongPlayer& c) { c.meld_type[0] = MJ_MELD_MINKAN; }},
+    {"meld kind", [](MahjongPlayer& c) { c.meld[0][0] = c.meld[0][1] = c.meld[0][2] = Tile("2p"); }},
+    {"meld count", [](MahjongPlayer& c) { c.meld_count = 0; }},
+    {"red count", [](MahjongPlayer&) { g_mahjong.aka_count = 1; }},
+    {"value table", [](MahjongPlayer&) { g_mahjong.yakuhai_value[Tile("5s")] = 1; }},
+    {"dora table", [](MahjongPlayer&) { g_mahjong.dora_value[Tile("3p")] = 1; }},
+    {"ura table", [](MahjongPlayer&) { g_mahjong.ura_value[Tile("3p")] = 1; }},
+    {"rule word", [](MahjongPlayer&) { g_mahjong.rule.word[MJ_RULE_KUITAN] = 1; }},
+    {"limit", [](MahjongPlayer&) { g_mahjong._agari_lim2 = 1000; }},
+};
+
+TEST_F(MjAgari, RememberedEvaluationIsNotReplayedOnceAnythingItReadsChanged) {
+    std::mt19937 rng(43);
+    static MahjongEngine start, fresh, replay, base;
+    for (const MemoKeyCase& kase : kMemoKeyCases) {
+        SCOPED_TRACE(kase.name);
+        mjtest::ResetEngine();
+        // Open all simples waiting on the 5s pair: 1 fan, below any limit.
+        SetSeat(1, "234m567m234p5s", {{MJ_MELD_PON, "888p"}});
+        MahjongPlayer c = g_mahjong.player[1];
+        c.drawn = Tile("5s");
+        mahjongSetValueTables(1, 1);
+        Scribble(rng);
+        std::memcpy(&start, &g_mahjong, sizeof start);
+        ASSERT_TRUE(EvaluateFrom(start, c, true, &base).won);
+        ASSERT_TRUE(EvaluateFrom(start, c, true, &replay).won);  // now remembered
+
+        std::memcpy(&g_mahjong, &start, sizeof start);
+        kase.change(c);
+        std::memcpy(&start, &g_mahjong, sizeof start);
+        const Evaluated want = EvaluateFrom(start, c, false, &fresh);
+        // The case is only worth its name if the fresh answer differs.
+        ASSERT_TRUE(!want.won || std::memcmp(&fresh.agari, &base.agari, sizeof base.agari) != 0);
+        ASSERT_TRUE(want == EvaluateFrom(start, c, true, &replay));
+        EXPECT_EQ(0, std::memcmp(&fresh, &replay, sizeof fresh));
+    }
+}
+
 }  // namespace
