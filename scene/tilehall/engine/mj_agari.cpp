@@ -8,6 +8,15 @@
 
 namespace {
 
+// What the value tables were last made from by mahjongSetValueTables: the
+// tables are a function of it. Kinds of indicators not shown, or of ura
+// indicators not applied, are -1.
+struct TablesMade {
+    int32_t seat_wind, round_wind;
+    int32_t dora[5], ura[5];
+};
+TablesMade g_tables_made;
+
 uint32_t EvalContextNow();
 AgariInfo* EvaluateRemembered(const MahjongPlayer& p, uint32_t serial);
 
@@ -777,15 +786,21 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetVal
     e.yakuhai_value[MJ_CHUN] = 1;
     e.yakuhai_value[MJ_TON + 2 * (e.bakaze & 3)] += 1;
     e.yakuhai_value[MJ_TON + 2 * ((pn - e.oya) & 3)] += 1;
+    TablesMade& made = g_tables_made;
+    made.round_wind = e.bakaze & 3;
+    made.seat_wind = (pn - e.oya) & 3;
+    for (int i = 0; i < 5; ++i) made.dora[i] = made.ura[i] = -1;
 
     const int shown = mahjongDoraCount();
     for (int i = 0; i < shown; ++i) {
         const int k = mahjong_dora_next[e.dora_ind[i] & MJ_KIND_MASK];
+        made.dora[i] = k;
         if (mjIsKind(k)) e.dora_value[k] += 1;
     }
     if (with_ura && e.rule.word[MJ_RULE_URA] == 0 && (e.player[pn].flags & MJ_FLAG_ANY_RICHI)) {
         for (int i = 0; i < shown; ++i) {
             const int k = mahjong_dora_next[e.ura_ind[i] & MJ_KIND_MASK];
+            made.ura[i] = k;
             if (!mjIsKind(k)) continue;
             e.ura_value[k] += 1;
             e.dora_value[k] += 1;
@@ -874,11 +889,12 @@ AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
 // the drawn kind, the flags, the melds' types and kinds), aka_count, the value
 // tables, the rule words and _agari_lim2; it writes the candidate count, the
 // candidates below it (each one whole) and agari, so replaying those writes
-// leaves the engine as a fresh evaluation would. The tables, rules and limit
-// are checked once per caller as a context; an entry names its context by
+// leaves the engine as a fresh evaluation would. The tables (by what they
+// were made from: every caller makes them just before), rules and limit are
+// checked once per caller as a context; an entry names its context by
 // serial, and a serial is never reused.
 struct EvalContext {
-    int32_t yakuhai[64], dora[64], ura[64];
+    TablesMade made;
     int32_t rule[MJ_RULE_WORDS];
     int32_t lim2;
     uint32_t serial;
@@ -894,7 +910,7 @@ struct EvalKey {
 };
 static_assert(sizeof(EvalKey) == 88, "an evaluation key has no padding");
 
-enum { kEvalKeep = 4, kEvalEntries = 256, kEvalContexts = 4 };
+enum { kEvalKeep = 4, kEvalEntries = 256, kEvalContexts = 8 };
 
 struct EvalEntry {
     EvalKey key;
@@ -913,13 +929,13 @@ struct EvalMemo {
 EvalMemo g_evals;
 
 bool SameContext(const EvalContext& c, const MahjongEngine& e) {
-    return c.serial != 0 && c.lim2 == e._agari_lim2 && std::memcmp(c.rule, e.rule.word, sizeof c.rule) == 0 &&
-           std::memcmp(c.yakuhai, e.yakuhai_value, sizeof c.yakuhai) == 0 &&
-           std::memcmp(c.dora, e.dora_value, sizeof c.dora) == 0 && std::memcmp(c.ura, e.ura_value, sizeof c.ura) == 0;
+    return c.serial != 0 && std::memcmp(&c.made, &g_tables_made, sizeof c.made) == 0 && c.lim2 == e._agari_lim2 &&
+           std::memcmp(c.rule, e.rule.word, sizeof c.rule) == 0;
 }
 
-// The serial of the engine's present tables, rules and limit; 0 (remember
-// nothing) while the log is on, since a fresh evaluation may log.
+// The serial of the tables as last made, the rules and the limit; to be
+// taken right after mahjongSetValueTables. 0 (remember nothing) while the log
+// is on, since a fresh evaluation may log.
 uint32_t EvalContextNow() {
     if (mahjong_log_enabled()) return 0;
     const MahjongEngine& e = g_mahjong;
@@ -933,9 +949,7 @@ uint32_t EvalContextNow() {
         for (EvalContext& o : g_evals.context) o.serial = 0;
         g_evals.serial = 1;
     }
-    std::memcpy(c.yakuhai, e.yakuhai_value, sizeof c.yakuhai);
-    std::memcpy(c.dora, e.dora_value, sizeof c.dora);
-    std::memcpy(c.ura, e.ura_value, sizeof c.ura);
+    c.made = g_tables_made;
     std::memcpy(c.rule, e.rule.word, sizeof c.rule);
     c.lim2 = e._agari_lim2;
     c.serial = g_evals.serial;
@@ -1016,7 +1030,10 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     return EvaluateHandEnding(p, &end);
 }
 
-AgariInfo* mahjongEvaluateHandRemembered(const MahjongPlayer* p) { return EvaluateRemembered(*p, EvalContextNow()); }
+AgariInfo* mahjongEvaluateHandRemembered(int pn, int with_ura, const MahjongPlayer* p) {
+    mahjongSetValueTables(pn, with_ura);
+    return EvaluateRemembered(*p, EvalContextNow());
+}
 
 AgariInfo* mahjong_calc(int pn, int tile) {
     if (!mjValidSeat(pn)) return nullptr;

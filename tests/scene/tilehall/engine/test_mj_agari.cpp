@@ -875,8 +875,8 @@ TEST_F(MjAgari, SimulatedDiscardOfADiscardedWaitIsFuriten) {
 
 // --- Remembered evaluations -----------------------------------------------
 
-// One evaluation from the engine as it stands, fresh or remembered: the whole
-// engine it leaves and whether it won.
+// One evaluation of seat 1's tables from the engine as it stands, fresh or
+// remembered: the whole engine it leaves and whether it won.
 struct Evaluated {
     bool won;
     bool operator==(const Evaluated& o) const { return won == o.won; }
@@ -884,7 +884,13 @@ struct Evaluated {
 
 Evaluated EvaluateFrom(const MahjongEngine& start, const MahjongPlayer& c, bool remembered, MahjongEngine* after) {
     std::memcpy(&g_mahjong, &start, sizeof start);
-    const AgariInfo* ap = remembered ? mahjongEvaluateHandRemembered(&c) : mahjongEvaluateHand(&c);
+    const AgariInfo* ap = nullptr;
+    if (remembered) {
+        ap = mahjongEvaluateHandRemembered(1, 1, &c);
+    } else {
+        mahjongSetValueTables(1, 1);
+        ap = mahjongEvaluateHand(&c);
+    }
     if (ap) {
         EXPECT_EQ(&g_mahjong.agari, ap);
     }
@@ -929,7 +935,7 @@ TEST_F(MjAgari, RememberedEvaluationsLeaveTheEngineAsFreshOnes) {
             seen.push_back(c);
         }
         g_mahjong.player[1] = c;
-        mahjongSetValueTables(1, 1);
+        g_mahjong.oya = gen.any(4);
         g_mahjong.aka_count = gen.any(3);
         Scribble(gen.rng);
         std::memcpy(&start, &g_mahjong, sizeof start);
@@ -952,25 +958,32 @@ TEST_F(MjAgari, RememberedEvaluationsLeaveTheEngineAsFreshOnes) {
 }
 
 // A change to anything the evaluation reads must not be answered from what
-// was remembered before it: each case changes the result.
+// was remembered before it: each case changes the result. Open all simples
+// on the 5s pair (1 fan) for the hand's own fields; a concealed riichi hand
+// waiting on South with a concealed kan of 9s for what the tables are made of.
 struct MemoKeyCase {
     const char* name;
+    bool riichi_hand;
     void (*change)(MahjongPlayer& c);
 };
 
 const MemoKeyCase kMemoKeyCases[] = {
-    {"concealed kind", [](MahjongPlayer& c) { c.hand[2] = Tile("1m"); }},  // 123m: no more all simples
-    {"winning tile", [](MahjongPlayer& c) { c.drawn = Tile("6s"); }},
-    {"flags", [](MahjongPlayer& c) { c.flags |= MJ_FLAG_RICHI; }},
-    {"meld type", [](MahjongPlayer& c) { c.meld_type[0] = MJ_MELD_MINKAN; }},
-    {"meld kind", [](MahjongPlayer& c) { c.meld[0][0] = c.meld[0][1] = c.meld[0][2] = Tile("2p"); }},
-    {"meld count", [](MahjongPlayer& c) { c.meld_count = 0; }},
-    {"red count", [](MahjongPlayer&) { g_mahjong.aka_count = 1; }},
-    {"value table", [](MahjongPlayer&) { g_mahjong.yakuhai_value[Tile("5s")] = 1; }},
-    {"dora table", [](MahjongPlayer&) { g_mahjong.dora_value[Tile("3p")] = 1; }},
-    {"ura table", [](MahjongPlayer&) { g_mahjong.ura_value[Tile("3p")] = 1; }},
-    {"rule word", [](MahjongPlayer&) { g_mahjong.rule.word[MJ_RULE_KUITAN] = 1; }},
-    {"limit", [](MahjongPlayer&) { g_mahjong._agari_lim2 = 1000; }},
+    {"concealed kind", false, [](MahjongPlayer& c) { c.hand[2] = Tile("1m"); }},  // 123m: no more all simples
+    {"winning tile", false, [](MahjongPlayer& c) { c.drawn = Tile("6s"); }},
+    {"flags", false, [](MahjongPlayer& c) { c.flags |= MJ_FLAG_RICHI; }},
+    {"meld type", false, [](MahjongPlayer& c) { c.meld_type[0] = MJ_MELD_MINKAN; }},
+    {"meld kind", false, [](MahjongPlayer& c) { c.meld[0][0] = c.meld[0][1] = c.meld[0][2] = Tile("2p"); }},
+    {"meld count", false, [](MahjongPlayer& c) { c.meld_count = 0; }},
+    {"red count", false, [](MahjongPlayer&) { g_mahjong.aka_count = 1; }},
+    {"rule word", false, [](MahjongPlayer&) { g_mahjong.rule.word[MJ_RULE_KUITAN] = 1; }},
+    {"limit", false, [](MahjongPlayer&) { g_mahjong._agari_lim2 = 1000; }},
+    {"round wind", true, [](MahjongPlayer&) { g_mahjong.bakaze = 1; }},
+    {"seat wind", true, [](MahjongPlayer&) { g_mahjong.oya = 0; }},
+    {"dora indicator", true, [](MahjongPlayer&) { g_mahjong.dora_ind[0] = Tile("1p"); }},
+    {"indicators shown", true, [](MahjongPlayer&) { g_mahjong.kan_cnt = 1; }},
+    {"ura indicator", true, [](MahjongPlayer&) { g_mahjong.ura_ind[0] = Tile("8s"); }},  // the kan's 9s
+    {"ura rule", true, [](MahjongPlayer&) { g_mahjong.rule.word[MJ_RULE_URA] = 1; }},
+    {"seat out of riichi", true, [](MahjongPlayer&) { g_mahjong.player[1].flags = 0; }},
 };
 
 TEST_F(MjAgari, RememberedEvaluationIsNotReplayedOnceAnythingItReadsChanged) {
@@ -979,11 +992,16 @@ TEST_F(MjAgari, RememberedEvaluationIsNotReplayedOnceAnythingItReadsChanged) {
     for (const MemoKeyCase& kase : kMemoKeyCases) {
         SCOPED_TRACE(kase.name);
         mjtest::ResetEngine();
-        // Open all simples waiting on the 5s pair: 1 fan, below any limit.
-        SetSeat(1, "234m567m234p5s", {{MJ_MELD_PON, "888p"}});
+        if (kase.riichi_hand) {
+            SetSeat(1, "234m567m234p2z", {{MJ_MELD_ANKAN, "9999s"}}, MJ_FLAG_RICHI);
+            g_mahjong.oya = 1;  // seat 1 is East: the South pair is worth nothing yet
+            g_mahjong.dora_ind[1] = Tile("1p");
+            g_mahjong.ura_ind[0] = g_mahjong.ura_ind[1] = Tile("1p");  // ura 2p, held once
+        } else {
+            SetSeat(1, "234m567m234p5s", {{MJ_MELD_PON, "888p"}});
+        }
         MahjongPlayer c = g_mahjong.player[1];
-        c.drawn = Tile("5s");
-        mahjongSetValueTables(1, 1);
+        c.drawn = c.hand[c.hand_count - 1];
         Scribble(rng);
         std::memcpy(&start, &g_mahjong, sizeof start);
         ASSERT_TRUE(EvaluateFrom(start, c, true, &base).won);
