@@ -17,8 +17,20 @@ struct TablesMade {
 };
 TablesMade g_tables_made;
 
+// The key of a remembered evaluation (the memo is further on).
+struct EvalKey {
+    uint64_t kinds[4];  // count of each concealed kind code, four bits a code
+    int32_t hand_count, drawn, aka, meld_count;
+    uint32_t flags, serial;
+    int32_t meld_type[4];
+    uint8_t meld_kind[4][3];
+    uint32_t zero;  // no padding left undefined: keys are compared as bytes
+};
+static_assert(sizeof(EvalKey) == 88, "an evaluation key has no padding");
+
 uint32_t EvalContextNow();
-AgariInfo* EvaluateRemembered(const MahjongPlayer& p, uint32_t serial);
+EvalKey* KeyOf(const MahjongPlayer& p, uint32_t serial, EvalKey* k);
+AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* key);
 
 bool Better(const AgariInfo& a, const AgariInfo& b) {
     return a.tensu > b.tensu || (a.tensu == b.tensu && a.fan > b.fan);
@@ -722,11 +734,12 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
     }
     g_mahjong.aka_count = mahjongStripRed(&c);
     mahjongSetValueTables(pn, 1);
-    const uint32_t context = EvalContextNow();
+    EvalKey key_space;
+    EvalKey* key = KeyOf(c, EvalContextNow(), &key_space);
     const uint64_t may = MayCompleteKinds(counts, c.hand_count, c.flags);
     for (uint64_t b = marked & may; b; b &= b - 1) {
         c.drawn = __builtin_ctzll(b);
-        if (EvaluateRemembered(c, context)) return 1;
+        if (EvaluateRemembered(c, key)) return 1;
     }
     g_mahjong.agari_cand_count = 0;
     return 0;
@@ -890,25 +903,15 @@ AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
 // tables, the rule words and _agari_lim2; it writes the candidate count, the
 // candidates below it (each one whole) and agari, so replaying those writes
 // leaves the engine as a fresh evaluation would. The tables (by what they
-// were made from: every caller makes them just before), rules and limit are
+// were made from: every caller makes them just before) and the limit are
 // checked once per caller as a context; an entry names its context by
-// serial, and a serial is never reused.
+// serial, and a serial is never reused. A change of the rule words drops
+// every context, so nothing remembered under the old ones is found again.
 struct EvalContext {
     TablesMade made;
-    int32_t rule[MJ_RULE_WORDS];
     int32_t lim2;
     uint32_t serial;
 };
-
-struct EvalKey {
-    uint64_t kinds[4];  // count of each concealed kind code, four bits a code
-    int32_t hand_count, drawn, aka, meld_count;
-    uint32_t flags, serial;
-    int32_t meld_type[4];
-    uint8_t meld_kind[4][3];
-    uint32_t zero;  // no padding left undefined: keys are compared as bytes
-};
-static_assert(sizeof(EvalKey) == 88, "an evaluation key has no padding");
 
 enum { kEvalKeep = 4, kEvalEntries = 256, kEvalContexts = 8 };
 
@@ -921,6 +924,7 @@ struct EvalEntry {
 };
 
 struct EvalMemo {
+    int32_t rule[MJ_RULE_WORDS];
     EvalContext context[kEvalContexts];
     uint32_t serial = 0;
     int next = 0;
@@ -928,9 +932,13 @@ struct EvalMemo {
 };
 EvalMemo g_evals;
 
-bool SameContext(const EvalContext& c, const MahjongEngine& e) {
-    return c.serial != 0 && std::memcmp(&c.made, &g_tables_made, sizeof c.made) == 0 && c.lim2 == e._agari_lim2 &&
-           std::memcmp(c.rule, e.rule.word, sizeof c.rule) == 0;
+bool SameContext(const EvalContext& c, int32_t lim2) {
+    const TablesMade& m = g_tables_made;
+    if (c.serial == 0 || c.made.seat_wind != m.seat_wind || c.made.round_wind != m.round_wind || c.lim2 != lim2)
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (c.made.dora[i] != m.dora[i] || c.made.ura[i] != m.ura[i]) return false;
+    return true;
 }
 
 // The serial of the tables as last made, the rules and the limit; to be
@@ -939,8 +947,12 @@ bool SameContext(const EvalContext& c, const MahjongEngine& e) {
 uint32_t EvalContextNow() {
     if (mahjong_log_enabled()) return 0;
     const MahjongEngine& e = g_mahjong;
+    if (std::memcmp(g_evals.rule, e.rule.word, sizeof g_evals.rule) != 0) {
+        std::memcpy(g_evals.rule, e.rule.word, sizeof g_evals.rule);
+        for (EvalContext& o : g_evals.context) o.serial = 0;
+    }
     for (const EvalContext& c : g_evals.context)
-        if (SameContext(c, e)) return c.serial;
+        if (SameContext(c, e._agari_lim2)) return c.serial;
     EvalContext& c = g_evals.context[g_evals.next];
     g_evals.next = (g_evals.next + 1) % kEvalContexts;
     if (++g_evals.serial == 0) {
@@ -950,23 +962,23 @@ uint32_t EvalContextNow() {
         g_evals.serial = 1;
     }
     c.made = g_tables_made;
-    std::memcpy(c.rule, e.rule.word, sizeof c.rule);
     c.lim2 = e._agari_lim2;
     c.serial = g_evals.serial;
     return c.serial;
 }
 
-bool KeyOf(const MahjongPlayer& p, uint32_t serial, EvalKey* k) {
-    std::memset(k, 0, sizeof *k);
+// The key of p's hand as it stands but for its winning tile and the red
+// count, which each ask fills in; null (evaluate afresh) without a context
+// or for a hand no key holds.
+EvalKey* KeyOf(const MahjongPlayer& p, uint32_t serial, EvalKey* k) {
     const int n = p.hand_count;
-    if (n < 0 || n > 13) return false;
+    if (serial == 0 || n < 0 || n > 13) return nullptr;
+    std::memset(k, 0, sizeof *k);
     for (int i = 0; i < n; ++i) {
         const int code = p.hand[i] & MJ_KIND_MASK;
         k->kinds[code >> 4] += uint64_t(1) << (4 * (code & 15));
     }
     k->hand_count = n;
-    k->drawn = p.drawn & MJ_KIND_MASK;
-    k->aka = g_mahjong.aka_count;
     k->meld_count = p.meld_count;
     k->flags = p.flags;
     k->serial = serial;
@@ -976,7 +988,7 @@ bool KeyOf(const MahjongPlayer& p, uint32_t serial, EvalKey* k) {
             for (int i = 0; i < 3; ++i) k->meld_kind[m][i] = static_cast<uint8_t>(p.meld[m][i] & MJ_KIND_MASK);
         }
     }
-    return true;
+    return k;
 }
 
 uint32_t SlotOf(const EvalKey& k) {
@@ -989,13 +1001,16 @@ uint32_t SlotOf(const EvalKey& k) {
     return static_cast<uint32_t>(h * 0x9E3779B97F4A7C15ull >> 56) % kEvalEntries;
 }
 
-// mahjongEvaluateHand through the memo; serial from EvalContextNow, taken
-// after the tables were made and with nothing changed since.
-AgariInfo* EvaluateRemembered(const MahjongPlayer& p, uint32_t serial) {
-    EvalKey key;
+// mahjongEvaluateHand through the memo: key from KeyOf(p) with a serial from
+// EvalContextNow, taken after the tables were made, and nothing of p but its
+// winning tile, nor of the tables, rules and limit, changed since.
+AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     EvalEnd end;
-    if (serial == 0 || !KeyOf(p, serial, &key)) return EvaluateHandEnding(&p, &end);
+    if (!hand) return EvaluateHandEnding(&p, &end);
     MahjongEngine& e = g_mahjong;
+    hand->drawn = p.drawn & MJ_KIND_MASK;
+    hand->aka = e.aka_count;
+    const EvalKey& key = *hand;
     EvalEntry& en = g_evals.entry[SlotOf(key)];
     if (en.used && std::memcmp(&en.key, &key, sizeof key) == 0) {
         e.agari_cand_count = en.count;
@@ -1032,7 +1047,8 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
 
 AgariInfo* mahjongEvaluateHandRemembered(int pn, int with_ura, const MahjongPlayer* p) {
     mahjongSetValueTables(pn, with_ura);
-    return EvaluateRemembered(*p, EvalContextNow());
+    EvalKey key;
+    return EvaluateRemembered(*p, KeyOf(*p, EvalContextNow(), &key));
 }
 
 AgariInfo* mahjong_calc(int pn, int tile) {
@@ -1365,9 +1381,11 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
                 if (i < n) c.hand[i] = p.drawn;
                 c.flags = flags;
                 mahjongStripRed(&c);
+                EvalKey key_space;
+                EvalKey* key = KeyOf(c, context, &key_space);
                 for (uint64_t b = may; b; b &= b - 1) {
                     c.drawn = __builtin_ctzll(b);
-                    const AgariInfo* ap = EvaluateRemembered(c, context);
+                    const AgariInfo* ap = EvaluateRemembered(c, key);
                     if (ap && ap->tensu > 0) ready[tried] = true;
                 }
             }
@@ -1484,7 +1502,8 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     // Valued as a plain self-draw: no ippatsu, replacement or first-turn yaku.
     c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
     mahjongSetValueTables(pn, 0);
-    const uint32_t context = EvalContextNow();
+    EvalKey key_space;
+    EvalKey* key = KeyOf(c, EvalContextNow(), &key_space);
     int32_t left[64];
     CountNotHeld(c, left);
     // Only the kinds the counts let through are evaluated; the others would
@@ -1499,7 +1518,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
         last_refused = !((may >> k) & 1);
         if (last_refused) continue;
         c.drawn = k;
-        const AgariInfo* ap = EvaluateRemembered(c, context);
+        const AgariInfo* ap = EvaluateRemembered(c, key);
         if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
     }
     if (last_refused) e.agari_cand_count = 0;
