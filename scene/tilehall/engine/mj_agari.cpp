@@ -8,6 +8,30 @@
 
 namespace {
 
+// What the value tables were last made from by mahjongSetValueTables: the
+// tables are a function of it. Kinds of indicators not shown, or of ura
+// indicators not applied, are -1.
+struct TablesMade {
+    int32_t seat_wind, round_wind;
+    int32_t dora[5], ura[5];
+};
+TablesMade g_tables_made;
+
+// The key of a remembered evaluation (the memo is further on).
+struct EvalKey {
+    uint64_t kinds[4];  // count of each concealed kind code, four bits a code
+    int32_t hand_count, drawn, aka, meld_count;
+    uint32_t flags, serial;
+    int32_t meld_type[4];
+    uint8_t meld_kind[4][3];
+    uint32_t zero;  // no padding left undefined: keys are compared as bytes
+};
+static_assert(sizeof(EvalKey) == 88, "an evaluation key has no padding");
+
+uint32_t EvalContextNow();
+EvalKey* KeyOf(const MahjongPlayer& p, uint32_t serial, EvalKey* k);
+AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* key);
+
 bool Better(const AgariInfo& a, const AgariInfo& b) {
     return a.tensu > b.tensu || (a.tensu == b.tensu && a.fan > b.fan);
 }
@@ -710,10 +734,12 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
     }
     g_mahjong.aka_count = mahjongStripRed(&c);
     mahjongSetValueTables(pn, 1);
+    EvalKey key_space;
+    EvalKey* key = KeyOf(c, EvalContextNow(), &key_space);
     const uint64_t may = MayCompleteKinds(counts, c.hand_count, c.flags);
     for (uint64_t b = marked & may; b; b &= b - 1) {
         c.drawn = __builtin_ctzll(b);
-        if (mahjongEvaluateHand(&c)) return 1;
+        if (EvaluateRemembered(c, key)) return 1;
     }
     g_mahjong.agari_cand_count = 0;
     return 0;
@@ -773,15 +799,21 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetVal
     e.yakuhai_value[MJ_CHUN] = 1;
     e.yakuhai_value[MJ_TON + 2 * (e.bakaze & 3)] += 1;
     e.yakuhai_value[MJ_TON + 2 * ((pn - e.oya) & 3)] += 1;
+    TablesMade& made = g_tables_made;
+    made.round_wind = e.bakaze & 3;
+    made.seat_wind = (pn - e.oya) & 3;
+    for (int i = 0; i < 5; ++i) made.dora[i] = made.ura[i] = -1;
 
     const int shown = mahjongDoraCount();
     for (int i = 0; i < shown; ++i) {
         const int k = mahjong_dora_next[e.dora_ind[i] & MJ_KIND_MASK];
+        made.dora[i] = k;
         if (mjIsKind(k)) e.dora_value[k] += 1;
     }
     if (with_ura && e.rule.word[MJ_RULE_URA] == 0 && (e.player[pn].flags & MJ_FLAG_ANY_RICHI)) {
         for (int i = 0; i < shown; ++i) {
             const int k = mahjong_dora_next[e.ura_ind[i] & MJ_KIND_MASK];
+            made.ura[i] = k;
             if (!mjIsKind(k)) continue;
             e.ura_value[k] += 1;
             e.dora_value[k] += 1;
@@ -789,9 +821,16 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetVal
     }
 }
 
-AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
+namespace {
+
+// How an evaluation ended: it writes the count, the candidates below it and
+// agari differently in each case.
+enum EvalEnd : uint8_t { kRefusedByCounts, kRefused, kWon };
+
+AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
     MahjongEngine& e = g_mahjong;
     e.agari_cand_count = 0;
+    *end = kRefusedByCounts;
 
     // The concealed tiles first: most hands are refused by their counts alone,
     // before the melds are read.
@@ -803,8 +842,9 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     if (!shapes) return nullptr;
     // Past the counts a refused hand leaves an empty result; a winning one
     // overwrites it whole.
-    auto refuse = [&e]() -> AgariInfo* {
+    auto refuse = [&e, end]() -> AgariInfo* {
         std::memset(&e.agari, 0, sizeof e.agari);
+        *end = kRefused;
         return nullptr;
     };
 
@@ -852,7 +892,163 @@ AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     for (int i = 1; i < e.agari_cand_count; ++i)
         if (Better(e.agari_cand[i], e.agari_cand[best])) best = i;
     e.agari = e.agari_cand[best];
+    *end = kWon;
     return &e.agari;
+}
+
+// Remembered evaluations. A seat that keeps a ready hand is evaluated on the
+// same hands draw after draw (the riichi check, the wait panel, furiten).
+// An evaluation reads the seat record (the concealed kinds only as counts,
+// the drawn kind, the flags, the melds' types and kinds), aka_count, the value
+// tables, the rule words and _agari_lim2; it writes the candidate count, the
+// candidates below it (each one whole) and agari, so replaying those writes
+// leaves the engine as a fresh evaluation would. The tables (by what they
+// were made from: every caller makes them just before) and the limit are
+// checked once per caller as a context; an entry names its context by
+// serial, and a serial is never reused. A change of the rule words drops
+// every context, so nothing remembered under the old ones is found again.
+struct EvalContext {
+    TablesMade made;
+    int32_t lim2;
+    uint32_t serial;
+};
+
+enum { kEvalKeep = 4, kEvalEntries = 256, kEvalContexts = 8 };
+
+struct EvalEntry {
+    EvalKey key;
+    bool used;
+    EvalEnd end;
+    uint8_t count, best;
+    AgariInfo cand[kEvalKeep];
+};
+
+struct EvalMemo {
+    int32_t rule[MJ_RULE_WORDS];
+    EvalContext context[kEvalContexts];
+    uint32_t serial = 0;
+    int next = 0;
+    EvalEntry entry[kEvalEntries];
+};
+EvalMemo g_evals;
+
+bool SameContext(const EvalContext& c, int32_t lim2) {
+    const TablesMade& m = g_tables_made;
+    if (c.serial == 0 || c.made.seat_wind != m.seat_wind || c.made.round_wind != m.round_wind || c.lim2 != lim2)
+        return false;
+    for (int i = 0; i < 5; ++i)
+        if (c.made.dora[i] != m.dora[i] || c.made.ura[i] != m.ura[i]) return false;
+    return true;
+}
+
+// The serial of the tables as last made, the rules and the limit; to be
+// taken right after mahjongSetValueTables. 0 (remember nothing) while the log
+// is on, since a fresh evaluation may log.
+uint32_t EvalContextNow() {
+    if (mahjong_log_enabled()) return 0;
+    const MahjongEngine& e = g_mahjong;
+    if (std::memcmp(g_evals.rule, e.rule.word, sizeof g_evals.rule) != 0) {
+        std::memcpy(g_evals.rule, e.rule.word, sizeof g_evals.rule);
+        for (EvalContext& o : g_evals.context) o.serial = 0;
+    }
+    for (const EvalContext& c : g_evals.context)
+        if (SameContext(c, e._agari_lim2)) return c.serial;
+    EvalContext& c = g_evals.context[g_evals.next];
+    g_evals.next = (g_evals.next + 1) % kEvalContexts;
+    if (++g_evals.serial == 0) {
+        // The serials wrapped: forget every entry rather than reuse one.
+        for (EvalEntry& en : g_evals.entry) en.used = false;
+        for (EvalContext& o : g_evals.context) o.serial = 0;
+        g_evals.serial = 1;
+    }
+    c.made = g_tables_made;
+    c.lim2 = e._agari_lim2;
+    c.serial = g_evals.serial;
+    return c.serial;
+}
+
+// The key of p's hand as it stands but for its winning tile and the red
+// count, which each ask fills in; null (evaluate afresh) without a context
+// or for a hand no key holds.
+EvalKey* KeyOf(const MahjongPlayer& p, uint32_t serial, EvalKey* k) {
+    const int n = p.hand_count;
+    if (serial == 0 || n < 0 || n > 13) return nullptr;
+    std::memset(k, 0, sizeof *k);
+    for (int i = 0; i < n; ++i) {
+        const int code = p.hand[i] & MJ_KIND_MASK;
+        k->kinds[code >> 4] += uint64_t(1) << (4 * (code & 15));
+    }
+    k->hand_count = n;
+    k->meld_count = p.meld_count;
+    k->flags = p.flags;
+    k->serial = serial;
+    if (p.meld_count >= 0 && p.meld_count <= 4) {
+        for (int m = 0; m < p.meld_count; ++m) {
+            k->meld_type[m] = p.meld_type[m];
+            for (int i = 0; i < 3; ++i) k->meld_kind[m][i] = static_cast<uint8_t>(p.meld[m][i] & MJ_KIND_MASK);
+        }
+    }
+    return k;
+}
+
+uint32_t SlotOf(const EvalKey& k) {
+    uint64_t h = k.kinds[0] ^ (k.kinds[1] * 0x9E3779B97F4A7C15ull) ^ (k.kinds[2] * 0xC2B2AE3D27D4EB4Full) ^
+                 (k.kinds[3] * 0x165667B19E3779F9ull);
+    h ^= (uint64_t(uint32_t(k.drawn)) << 32 | k.flags) * 0xD6E8FEB86659FD93ull;
+    h ^= uint64_t(uint32_t(k.aka) + uint32_t(k.meld_count) * 7 + k.serial * 131 + uint32_t(k.meld_type[0])) *
+         0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+    return static_cast<uint32_t>(h * 0x9E3779B97F4A7C15ull >> 56) % kEvalEntries;
+}
+
+// mahjongEvaluateHand through the memo: key from KeyOf(p) with a serial from
+// EvalContextNow, taken after the tables were made, and nothing of p but its
+// winning tile, nor of the tables, rules and limit, changed since.
+AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
+    EvalEnd end;
+    if (!hand) return EvaluateHandEnding(&p, &end);
+    MahjongEngine& e = g_mahjong;
+    hand->drawn = p.drawn & MJ_KIND_MASK;
+    hand->aka = e.aka_count;
+    const EvalKey& key = *hand;
+    EvalEntry& en = g_evals.entry[SlotOf(key)];
+    if (en.used && std::memcmp(&en.key, &key, sizeof key) == 0) {
+        e.agari_cand_count = en.count;
+        if (en.end == kRefusedByCounts) return nullptr;
+        if (en.end == kRefused) {
+            std::memset(&e.agari, 0, sizeof e.agari);
+            return nullptr;
+        }
+        std::memcpy(e.agari_cand, en.cand, sizeof(AgariInfo) * en.count);
+        e.agari = en.cand[en.best];
+        return &e.agari;
+    }
+    AgariInfo* ap = EvaluateHandEnding(&p, &end);
+    const int count = e.agari_cand_count;
+    if (count < 0 || count > kEvalKeep || (end != kWon && count != 0)) return ap;
+    int best = 0;
+    for (int i = 1; i < count; ++i)
+        if (Better(e.agari_cand[i], e.agari_cand[best])) best = i;
+    en.key = key;
+    en.used = true;
+    en.end = end;
+    en.count = static_cast<uint8_t>(count);
+    en.best = static_cast<uint8_t>(best);
+    std::memcpy(en.cand, e.agari_cand, sizeof(AgariInfo) * count);
+    return ap;
+}
+
+}  // namespace
+
+AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
+    EvalEnd end;
+    return EvaluateHandEnding(p, &end);
+}
+
+AgariInfo* mahjongEvaluateHandRemembered(int pn, int with_ura, const MahjongPlayer* p) {
+    mahjongSetValueTables(pn, with_ura);
+    EvalKey key;
+    return EvaluateRemembered(*p, KeyOf(*p, EvalContextNow(), &key));
 }
 
 AgariInfo* mahjong_calc(int pn, int tile) {
@@ -1072,6 +1268,7 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     p.flags = flags;
     mahjongSetValueTables(pn, 1);
     p.flags = had;
+    const uint32_t context = EvalContextNow();
 
     int reds = (p.drawn & MJ_TILE_RED) ? 1 : 0;
     for (int i = 0; i < n; ++i) reds += (p.hand[i] & MJ_TILE_RED) ? 1 : 0;
@@ -1184,9 +1381,11 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
                 if (i < n) c.hand[i] = p.drawn;
                 c.flags = flags;
                 mahjongStripRed(&c);
+                EvalKey key_space;
+                EvalKey* key = KeyOf(c, context, &key_space);
                 for (uint64_t b = may; b; b &= b - 1) {
                     c.drawn = __builtin_ctzll(b);
-                    const AgariInfo* ap = mahjongEvaluateHand(&c);
+                    const AgariInfo* ap = EvaluateRemembered(c, key);
                     if (ap && ap->tensu > 0) ready[tried] = true;
                 }
             }
@@ -1303,6 +1502,8 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     // Valued as a plain self-draw: no ippatsu, replacement or first-turn yaku.
     c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
     mahjongSetValueTables(pn, 0);
+    EvalKey key_space;
+    EvalKey* key = KeyOf(c, EvalContextNow(), &key_space);
     int32_t left[64];
     CountNotHeld(c, left);
     // Only the kinds the counts let through are evaluated; the others would
@@ -1317,7 +1518,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
         last_refused = !((may >> k) & 1);
         if (last_refused) continue;
         c.drawn = k;
-        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        const AgariInfo* ap = EvaluateRemembered(c, key);
         if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
     }
     if (last_refused) e.agari_cand_count = 0;

@@ -19,6 +19,12 @@ AgariInfo* mahjong_calc(int pn, int tile);
 // this hand: it is read only through a non-null return).
 AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p);
 
+// mahjongSetValueTables(pn, with_ura), then mahjongEvaluateHand remembering
+// its outcome for those tables, the red count, rules and limit: a hand asked
+// again replays the same writes (the riichi check, the wait list and furiten
+// evaluate this way).
+AgariInfo* mahjongEvaluateHandRemembered(int pn, int with_ura, const MahjongPlayer* p);
+
 // Takes the red flag off every concealed and meld tile; returns how many red
 // tiles there were.
 int mahjongStripRed(MahjongPlayer* p);

@@ -872,4 +872,150 @@ TEST_F(MjAgari, SimulatedDiscardOfADiscardedWaitIsFuriten) {
     EXPECT_EQ(1, g_mahjong.own_discard[1][0x26]);
 }
 
+
+// --- Remembered evaluations -----------------------------------------------
+
+// One evaluation of seat 1's tables from the engine as it stands, fresh or
+// remembered: the whole engine it leaves and whether it won.
+struct Evaluated {
+    bool won;
+    bool operator==(const Evaluated& o) const { return won == o.won; }
+};
+
+Evaluated EvaluateFrom(const MahjongEngine& start, const MahjongPlayer& c, bool remembered, MahjongEngine* after) {
+    std::memcpy(&g_mahjong, &start, sizeof start);
+    const AgariInfo* ap = nullptr;
+    if (remembered) {
+        ap = mahjongEvaluateHandRemembered(1, 1, &c);
+    } else {
+        mahjongSetValueTables(1, 1);
+        ap = mahjongEvaluateHand(&c);
+    }
+    if (ap) {
+        EXPECT_EQ(&g_mahjong.agari, ap);
+    }
+    std::memcpy(after, &g_mahjong, sizeof *after);
+    return Evaluated{ap != nullptr};
+}
+
+// Stale scratch in every field an evaluation may leave alone.
+void Scribble(std::mt19937& rng) {
+    std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+    std::memset(g_mahjong.agari_cand, static_cast<int>(rng() & 0xFF), sizeof g_mahjong.agari_cand);
+    g_mahjong.agari_cand_count = 7;
+}
+
+TEST_F(MjAgari, RememberedEvaluationsLeaveTheEngineAsFreshOnes) {
+    NearWins gen;
+    std::vector<MahjongPlayer> seen;
+    static MahjongEngine start, fresh, replay;
+    int won = 0, emptied = 0, untouched = 0;
+    for (int round = 0; round < 3000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.bakaze = gen.any(2);
+        g_mahjong.rule.word[MJ_RULE_URA] = gen.any(2);
+        MahjongPlayer c;
+        // Half the rounds ask a hand asked before, its tiles in another order
+        // (the evaluation reads them only as counts).
+        if (!seen.empty() && gen.any(2)) {
+            c = seen[gen.any(static_cast<int>(seen.size()))];
+            std::shuffle(c.hand, c.hand + c.hand_count, gen.rng);
+        } else {
+            if (!gen.Seat(1, 0, gen.any(3) == 0 ? 1 : 0)) continue;
+            c = g_mahjong.player[1];
+            c.flags = gen.any(3) == 0 ? static_cast<uint32_t>(MJ_FLAG_RICHI) : 0u;
+            // The winning tile is one of the fourteen, now and then any kind.
+            const int out = gen.any(c.hand_count);
+            c.drawn = gen.any(4) == 0 ? gen.kind() : c.hand[out];
+            c.hand[out] = c.hand[--c.hand_count];
+            c.hand[c.hand_count] = 0;
+            mahjongStripRed(&c);
+            seen.push_back(c);
+        }
+        g_mahjong.player[1] = c;
+        g_mahjong.oya = gen.any(4);
+        g_mahjong.aka_count = gen.any(3);
+        Scribble(gen.rng);
+        std::memcpy(&start, &g_mahjong, sizeof start);
+        SCOPED_TRACE(round);
+        const Evaluated want = EvaluateFrom(start, c, false, &fresh);
+        // Asked twice: the second ask is answered from the memo.
+        for (int ask = 0; ask < 2; ++ask) {
+            ASSERT_TRUE(want == EvaluateFrom(start, c, true, &replay));
+            ASSERT_EQ(fresh.agari_cand_count, replay.agari_cand_count);
+            ASSERT_EQ(0, std::memcmp(&fresh.agari, &replay.agari, sizeof fresh.agari));
+            ASSERT_EQ(0, std::memcmp(&fresh, &replay, sizeof fresh));
+        }
+        won += want.won;
+        emptied += !want.won && fresh.agari.wait_kind == 0;
+        untouched += !want.won && fresh.agari.wait_kind != 0;
+    }
+    EXPECT_GT(won, 300);        // wins replayed with their candidates
+    EXPECT_GT(emptied, 10);     // refused past the counts: agari emptied
+    EXPECT_GT(untouched, 300);  // refused by the counts: agari left as it was
+}
+
+// A change to anything the evaluation reads must not be answered from what
+// was remembered before it: each case changes the result. Open all simples
+// on the 5s pair (1 fan) for the hand's own fields; a concealed riichi hand
+// waiting on South with a concealed kan of 9s for what the tables are made of.
+struct MemoKeyCase {
+    const char* name;
+    bool riichi_hand;
+    void (*change)(MahjongPlayer& c);
+};
+
+const MemoKeyCase kMemoKeyCases[] = {
+    {"concealed kind", false, [](MahjongPlayer& c) { c.hand[2] = Tile("1m"); }},  // 123m: no more all simples
+    {"winning tile", false, [](MahjongPlayer& c) { c.drawn = Tile("6s"); }},
+    {"flags", false, [](MahjongPlayer& c) { c.flags |= MJ_FLAG_RICHI; }},
+    {"meld type", false, [](MahjongPlayer& c) { c.meld_type[0] = MJ_MELD_MINKAN; }},
+    {"meld kind", false, [](MahjongPlayer& c) { c.meld[0][0] = c.meld[0][1] = c.meld[0][2] = Tile("2p"); }},
+    {"meld count", false, [](MahjongPlayer& c) { c.meld_count = 0; }},
+    {"red count", false, [](MahjongPlayer&) { g_mahjong.aka_count = 1; }},
+    {"rule word", false, [](MahjongPlayer&) { g_mahjong.rule.word[MJ_RULE_KUITAN] = 1; }},
+    {"limit", false, [](MahjongPlayer&) { g_mahjong._agari_lim2 = 1000; }},
+    {"round wind", true, [](MahjongPlayer&) { g_mahjong.bakaze = 1; }},
+    {"seat wind", true, [](MahjongPlayer&) { g_mahjong.oya = 0; }},
+    {"dora indicator", true, [](MahjongPlayer&) { g_mahjong.dora_ind[0] = Tile("1p"); }},
+    {"indicators shown", true, [](MahjongPlayer&) { g_mahjong.kan_cnt = 1; }},
+    {"ura indicator", true, [](MahjongPlayer&) { g_mahjong.ura_ind[0] = Tile("8s"); }},  // the kan's 9s
+    {"ura rule", true, [](MahjongPlayer&) { g_mahjong.rule.word[MJ_RULE_URA] = 1; }},
+    {"seat out of riichi", true, [](MahjongPlayer&) { g_mahjong.player[1].flags = 0; }},
+};
+
+TEST_F(MjAgari, RememberedEvaluationIsNotReplayedOnceAnythingItReadsChanged) {
+    std::mt19937 rng(43);
+    static MahjongEngine start, fresh, replay, base;
+    for (const MemoKeyCase& kase : kMemoKeyCases) {
+        SCOPED_TRACE(kase.name);
+        mjtest::ResetEngine();
+        if (kase.riichi_hand) {
+            SetSeat(1, "234m567m234p2z", {{MJ_MELD_ANKAN, "9999s"}}, MJ_FLAG_RICHI);
+            g_mahjong.oya = 1;  // seat 1 is East: the South pair is worth nothing yet
+            g_mahjong.dora_ind[1] = Tile("1p");
+            g_mahjong.ura_ind[0] = g_mahjong.ura_ind[1] = Tile("1p");  // ura 2p, held once
+        } else {
+            SetSeat(1, "234m567m234p5s", {{MJ_MELD_PON, "888p"}});
+        }
+        MahjongPlayer c = g_mahjong.player[1];
+        c.drawn = c.hand[c.hand_count - 1];
+        Scribble(rng);
+        std::memcpy(&start, &g_mahjong, sizeof start);
+        ASSERT_TRUE(EvaluateFrom(start, c, true, &base).won);
+        ASSERT_TRUE(EvaluateFrom(start, c, true, &replay).won);  // now remembered
+
+        std::memcpy(&g_mahjong, &start, sizeof start);
+        kase.change(c);
+        std::memcpy(&start, &g_mahjong, sizeof start);
+        const Evaluated want = EvaluateFrom(start, c, false, &fresh);
+        // The case is only worth its name if the fresh answer differs.
+        ASSERT_TRUE(!want.won || std::memcmp(&fresh.agari, &base.agari, sizeof base.agari) != 0);
+        ASSERT_TRUE(want == EvaluateFrom(start, c, true, &replay));
+        EXPECT_EQ(0, std::memcmp(&fresh, &replay, sizeof fresh));
+    }
+}
+
 }  // namespace
