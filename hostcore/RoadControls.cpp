@@ -12,6 +12,7 @@
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TextInputControl.h"
+#include "hostcore/control/ThinkPaceControl.h"
 
 namespace RoadControls {
 namespace {
@@ -48,6 +49,7 @@ bool Prepare(const Options& o, std::string* error) {
     if (!o.recordsOut.empty() && !CanWrite(o.recordsOut, &why))
         return *error = "--records-out: '" + o.recordsOut + "' " + why, false;
     if (o.haveSeed) RandomControl::Seed(o.seed);
+    ThinkPaceControl::Set(o.thinkShare);
     for (const SceneRequest& r : o.then) SceneManagerControl::Append(r);
     for (const std::string& text : o.keyboard)
         if (!TextInputControl::QueueUtf8(text)) return *error = "--keyboard: '" + text + "' is not UTF-8", false;

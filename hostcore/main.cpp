@@ -4,7 +4,7 @@
 //            [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME] [--seed N] [--load FILE]
 //            [--then ID [A1 [A2 [A3]]]]...
 //            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
-//            [--no-trace] [--town-peers FILE]
+//            [--no-trace] [--town-peers FILE] [--think-share STEPS]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
@@ -60,6 +60,9 @@
 // keyboard (repeatable, in order; with none left the keyboard is cancelled).
 // --no-trace keeps no record of the host's calls (not with --trace): a run
 // that costs the scenes' own work only, with the same outcome.
+// --think-share STEPS sets the mahjong table's computer thinking a frame (70
+// to 1000000; the game's own pace without it): the same decisions in fewer
+// frames for roads that play whole table games.
 //
 // The slot scene hands the game over to the slot simulator: the game's
 // process becomes `reelsim` (the disc's loadexec.tbl names the programs),
@@ -67,7 +70,7 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_NO_TRACE, HS_STOP_AT, HS_NEXT_FRAME (the return boot goes on with the
+// HS_TRACE, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE, HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left) and
@@ -116,6 +119,7 @@
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/RoadControls.h"
+#include "hostcore/control/ThinkPaceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -154,7 +158,7 @@ void Usage(FILE* f) {
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
                  "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n"
-                 "                [--no-trace] [--town-peers FILE]\n");
+                 "                [--no-trace] [--town-peers FILE] [--think-share STEPS]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -197,7 +201,8 @@ int ParseRequest(const std::string& opt, const char* value, int argc, char** arg
 // Returns 0 to run, or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
     bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
-    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false;
+    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false,
+         haveThinkShare = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -265,7 +270,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
             opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
-            opt != "--stop-at")
+            opt != "--stop-at" && opt != "--think-share")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
@@ -279,6 +284,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                      : opt == "--records-out" ? &haveRecordsOut
                      : opt == "--trace-limit" ? &haveTraceLimit
                      : opt == "--stop-at"     ? &haveStopAt
+                     : opt == "--think-share" ? &haveThinkShare
                                               : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
@@ -305,6 +311,13 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                 return CommandLineError("--seed: '" + std::string(value) + "' is not a seed (0 to " +
                                         std::to_string(UINT32_MAX) + ")");
             o->road.seed = uint32_t(n);
+        } else if (opt == "--think-share") {
+            int32_t n;
+            if (!ParseInt32(value, &n) || n < ThinkPaceControl::kLeast || n > ThinkPaceControl::kMost)
+                return CommandLineError("--think-share: '" + std::string(value) + "' is not a share of steps (" +
+                                        std::to_string(ThinkPaceControl::kLeast) + " to " +
+                                        std::to_string(ThinkPaceControl::kMost) + ")");
+            o->road.thinkShare = n;
         } else if (opt == "--trace-limit") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || n > kMaxTraceLimitMb)
@@ -477,6 +490,9 @@ void OptionsFromEnvironment(Options* o) {
         o->stopAt = n;
         SetStopScene(n);
     }
+    if (const char* v = std::getenv("HS_THINK_SHARE");
+        v && ParseInt32(v, &n) && n >= ThinkPaceControl::kLeast && n <= ThinkPaceControl::kMost)
+        o->road.thinkShare = n;
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
     long long seed;
@@ -512,6 +528,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_STOP_AT", std::to_string(o.stopAt).c_str(), 1);
     else
         ::unsetenv("HS_STOP_AT");
+    if (o.road.thinkShare > 0)
+        ::setenv("HS_THINK_SHARE", std::to_string(o.road.thinkShare).c_str(), 1);
+    else
+        ::unsetenv("HS_THINK_SHARE");
     if (o.road.haveSeed)
         ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
     else

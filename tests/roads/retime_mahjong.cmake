@@ -102,7 +102,9 @@ function(run frames)
   if(ENV)
     set(env ${CMAKE_COMMAND} -E env ${ENV})
   endif()
-  road_run(${env} ${HOSTCORE} --disc ${DISC} ${RUN} --frames ${frames} --pad ${OUT}/visit.pad
+  # The table's computer seats think at the pace the pad was timed for
+  # (tests/scene/tilehall/road/TableRoad.cmake).
+  road_run(${env} ${HOSTCORE} --disc ${DISC} ${RUN} --frames ${frames} --pad ${OUT}/visit.pad --think-share 6000
            --trace ${OUT}/visit.jsonl --records-out ${OUT}/visit.json)
   set(all)
   foreach(f ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return)

@@ -26,6 +26,8 @@
 # gelato stand; the mahjong parlour, whose front menu sells 50,000 points for
 # 50,000 and whose table plays an east round; and the hideout a last time,
 # whose save the reload checks. The town is entered again after each.
+# The table's computer seats think at the pace the pad was timed for
+# (--think-share 6000: every decision within the seat's thinking frames).
 # Checked: the
 # scenes in order (ids of the scene table), the outcome of each from the
 # trace's hand-overs and the records written at the end, and that a second
@@ -58,7 +60,7 @@ function(run_whole name frames)
   file(MAKE_DIRECTORY ${OUT}/${name}_save ${OUT}/${name}_tmp)
   road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${name}_tmp HS_REELSIM_PAD=${VISIT_PAD}
            ${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
-           --records-out ${OUT}/${name}.json ${ARGN})
+           --records-out ${OUT}/${name}.json --think-share 6000 ${ARGN})
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 

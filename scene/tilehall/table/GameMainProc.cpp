@@ -9,6 +9,7 @@
 #include "host/Adhoc.h"
 #include "host/PlayRecords.h"
 #include "host/SaveDataDialog.h"
+#include "host/ThinkPace.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilFade.h"
@@ -16,6 +17,7 @@
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
+#include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/parlour/mj_m1league.h"
@@ -35,6 +37,13 @@ void Go(GameMain* gm, int scene1, int scene2) { GameMain_GoTo(gm, scene1, scene2
 void Sub(GameMain* gm, int scene2) { GameMain_GoTo(gm, gm->m_scene1, scene2); }
 
 bool DrawnHandEnd() { return mj_Tilehall_EndKind() == MJ_END_DRAW; }
+
+// The computer's thinking a frame: the game's share, or the pace the run
+// asks for.
+int32_t ThinkShare() {
+    const int32_t asked = ThinkPaceShare();
+    return asked >= MJ_THINK_ENTRY + MJ_CPU_STEP_MOST ? asked : int32_t(MJ_THINK_SHARE);
+}
 
 // The opening of every hand: hands drawn turned, result kinds "other", no
 // opening pause and no dead wall.
@@ -221,7 +230,8 @@ void PlayFrame(GameMain* gm) {
     }
     LButtonProc(gm);
     gm->frameTick = 1;
-    t->answer_share = MJ_THINK_SHARE;
+    t->think_share = ThinkShare();
+    t->answer_share = t->think_share;
     for (int s = 0; s < 4; ++s) RunSeat(gm, s);
 
     // 7. The engine waits for the effects.

@@ -533,14 +533,13 @@ void CpuPlayerProc(GameMain* gm, int seat) {
                 ThinkCpuTeAhead(seat, ThinkingFlags(gm, seat), gm->winLimit[seat]);
                 break;
             case 1:
-                // This frame, the rest of the delay and the preparing frame.
-                ThinkCpuTeStep(gm->thinkDelay + 1);
+                ThinkCpuTeStep(t->think_share);
                 if (gm->thinkDelay > 0 && --gm->thinkDelay > 0) break;
                 gm->thinkSeat = -1;
                 p.m_mode2 = 2;
                 break;
             case 2:
-                ThinkCpuTeStep(1);
+                ThinkCpuTeStep(t->think_share);
                 PrepareThinking(gm, seat);
                 p.m_mode2 = 5;
                 break;

@@ -45,7 +45,7 @@ void ThinkCpuTe(mj_Tilehall* obj) {
         mahjong_count_unseen(p, unseen);
         // A discard begun on the thinking frames goes on a share a frame;
         // the seat stays thinking until it is made.
-        if (mahjongCpuDiscardPending(p, unseen, WallLeft()) && !mahjongCpuStepDiscard(MJ_THINK_SHARE - MJ_THINK_ENTRY))
+        if (mahjongCpuDiscardPending(p, unseen, WallLeft()) && !mahjongCpuStepDiscard(obj->think_share - MJ_THINK_ENTRY))
             return;
         te = mahjongCpuDiscard(p, unseen, WallLeft());
         if (te & MJ_TE_RICHI) {
@@ -75,7 +75,7 @@ void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2) {
 // One frame's share of the discard begun ahead: no frame thinks longer,
 // however dear the hand; what is left when the seat is to decide is worked
 // on in the frames ThinkCpuTe keeps thinking.
-void ThinkCpuTeStep(int /*frames_left*/) { mahjongCpuStepDiscard(MJ_THINK_SHARE - MJ_THINK_ENTRY); }
+void ThinkCpuTeStep(int share) { mahjongCpuStepDiscard(share - MJ_THINK_ENTRY); }
 
 namespace {
 

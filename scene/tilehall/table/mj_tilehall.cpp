@@ -88,6 +88,7 @@ void mj_Tilehall_Init(mj_Tilehall* obj) {
     obj->active = 1;
     obj->mjstate = MJSTATE_CREATED;
     obj->answer_share = -1;
+    obj->think_share = MJ_THINK_SHARE;
 }
 
 void mj_Tilehall_SetKinds(mj_Tilehall* obj, int kind0, int kind1, int kind2, int kind3) {
@@ -158,6 +159,7 @@ void mj_Tilehall_InitGame(mj_Tilehall* obj) {
     obj->thinking_seat = 0;
     obj->thinking = 0;
     obj->answer_share = -1;
+    obj->think_share = MJ_THINK_SHARE;
 }
 
 void mj_Tilehall_InitKyoku(mj_Tilehall* obj) {

@@ -69,9 +69,12 @@ struct mj_Tilehall {
     int32_t thinking_seat;
     int32_t thinking;
     // The search steps the computer's answers may still work this frame
-    // (the hand loop gives MJ_THINK_SHARE each frame); -1, as set up: the
+    // (the hand loop gives think_share each frame); -1, as set up: the
     // table is not played frame by frame and an answer is made at once.
     int32_t answer_share;
+    // The steps a frame of the computer's thinking: MJ_THINK_SHARE as set
+    // up; the scene gives the pace the run asks for, if any.
+    int32_t think_share;
 };
 
 // Set-up.
@@ -155,18 +158,17 @@ void ThinkCpuTe(mj_Tilehall* obj);
 // get the same share a frame (answer_share), spent by every answering seat
 // together, one answer worked at a time.
 void ThinkCpuTeAhead(int seat, int shikou_flag, int agari_lim2);
-void ThinkCpuTeStep(int frames_left);
+void ThinkCpuTeStep(int share);
 // The thinking a frame, in steps: no piece begins unless its dearest cost
 // fits what is left, and each entry into the thinking (the unseen count,
 // the job's checks and set-up, an answer's begin and end) is paid
 // MJ_THINK_ENTRY of it, so a frame's thinking costs at most MJ_THINK_SHARE
-// x MJ_CPU_STEP_COST instructions (the seat's ahead frame, which begins the
-// decision and works nothing, ~7,000). 86 would hold it to 12,900, within a
-// table frame's 20,000 beside the table's own work, at the cost of a median
-// discard of ~230 frames; 6000 lets the decisions met in play end within
-// their thinking frames (~0.5 M instructions a frame at most, measured),
-// and the table roads are timed for it.
-enum { MJ_THINK_SHARE = 6000, MJ_THINK_ENTRY = 20 };
+// x MJ_CPU_STEP_COST instructions. 72 holds it to 10,800, which with the
+// table's own work on a thinking frame (~9,100 at most, measured) keeps the
+// frame within its 20,000; the exhaustive decisions then take many frames
+// (the seat shows its thinking meanwhile), where a share of ~6,000 would end
+// most within the seat's ten thinking frames.
+enum { MJ_THINK_SHARE = 72, MJ_THINK_ENTRY = 20 };
 // The thinking seat's answer: made at once, or over frames from the
 // table's answer_share (thinking stays set until it is made).
 void ThinkCpuCpk(mj_Tilehall* obj);

@@ -171,6 +171,9 @@ const BadRoadOption kBadRoadOptions[] = {
     {"DiscFileDirectory", {"--disc-file", "res/testalpha.pack=TMP"}, "' is a directory"},
     {"DiscFileMissing", {"--disc-file", "res/testalpha.pack=TMP/none"}, "--disc-file: cannot read '"},
     {"TraceLimitZero", {"--trace-limit", "0"}, "--trace-limit: '0' is not a size in megabytes"},
+    {"ThinkShareBelowAPiece", {"--think-share", "69"}, "--think-share: '69' is not a share of steps (70 to 1000000)"},
+    {"ThinkShareTooBig", {"--think-share", "1000001"}, "--think-share: '1000001' is not a share of steps"},
+    {"ThinkShareTwice", {"--think-share", "6000", "--think-share", "70"}, "--think-share given twice"},
 };
 
 class RunnerRoadOptions : public ::testing::TestWithParam<BadRoadOption> {};

@@ -1,11 +1,23 @@
 # What the mahjong table's roads share: the player's pad and the checks of a
 # settled game's trace events.
 
+# The pace the roads' computer seats think at: a share a frame that makes
+# every decision within the seat's thinking frames (the runner's
+# --think-share), so that the scripted pad meets the turns in few frames.
+# The game's own pace, which holds the table's frame budget, makes the
+# same decisions over more frames (tilehall_game.cmake with PACE=own).
+set(TABLE_ROAD_PACE --think-share 6000)
+
 # Every ten frames from frame 10 (frame = tens and units written side by
-# side): CIRCLE, CIRCLE, CROSS, each released the next frame.
+# side): CIRCLE, CIRCLE, CROSS, each released the next frame; up to frame
+# 30,000, or to ten times the optional count of tens.
 function(table_road_write_pad path)
+  set(last 2999)
+  if(ARGC GREATER 1)
+    set(last ${ARGV1})
+  endif()
   set(pad "0 0\n")
-  foreach(t RANGE 1 2999)
+  foreach(t RANGE 1 ${last})
     string(APPEND pad "${t}0 0x2000\n${t}1 0\n${t}2 0x2000\n${t}3 0\n${t}4 0x4000\n${t}5 0\n")
   endforeach()
   file(WRITE ${path} "${pad}")

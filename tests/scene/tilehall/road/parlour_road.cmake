@@ -50,7 +50,7 @@ function(write_parlour_pad path menus first last cancel)
 endfunction()
 
 function(play name save pad scenes)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 132 --frames 40000 --seed 1 --pad ${pad} --stop-at 136
+  road_run(${HOSTCORE} --disc ${DISC} --scene 132 --frames 40000 --seed 1 --pad ${pad} --stop-at 136 ${TABLE_ROAD_PACE}
                        --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
   set(want "")
   foreach(s ${scenes})

@@ -13,6 +13,11 @@
 # sticks left add up to four times the starting points, the statistics
 # record counts the game and each of its hands once, and the parlour points
 # moved by the settlement (final score x rate), never below 0.
+#
+# With -DPACE=own the free table is played at the game's own pace (the
+# computer seats' thinking held to the table's frame budget, over many more
+# frames): no trace is kept (tens of thousands of frames of sprites), so the
+# written-back records alone are checked.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
 foreach(v HOSTCORE DISC OUT)
@@ -38,7 +43,7 @@ endfunction()
 
 # One game: scene args, prepared game, the scene it asks for.
 function(play_game name args save next)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 130 ${args} --frames 30000 --pad ${OUT}/table.pad --stop-at ${next}
+  road_run(${HOSTCORE} --disc ${DISC} --scene 130 ${args} --frames 30000 --pad ${OUT}/table.pad --stop-at ${next} ${TABLE_ROAD_PACE}
                        --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
   if(NOT out MATCHES "scene ${next} args 0 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene ${next}")
     message(FATAL_ERROR "${name}: the game did not end with the request for scene ${next}:\n${out}")
@@ -74,21 +79,47 @@ function(play_game name args save next)
   set(records "${records}" PARENT_SCOPE)
 endfunction()
 
+# The free game's statistics and parlour points, from its records.
+function(check_free records)
+  stats_word("${records}" 59 games)
+  stats_word("${records}" 72 score)
+  stats_word("${records}" 273 tip)
+  if(NOT games EQUAL 1)
+    message(FATAL_ERROR "free: the statistics count ${games} free games, not 1")
+  endif()
+  # The parlour points: 30000 + the final score x 0.1 (truncated), at least 0.
+  math(EXPR want "30000 + ${score} / 10")
+  if(want LESS 0)
+    set(want 0)
+  endif()
+  if(NOT tip EQUAL want OR tip EQUAL 30000)
+    message(FATAL_ERROR "free: parlour points ${tip}, want ${want} (final score ${score})")
+  endif()
+endfunction()
+
+if(PACE STREQUAL "own")
+  table_road_write_pad(${OUT}/own.pad 19999)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 130 0 0 0 --frames 200000 --pad ${OUT}/own.pad --stop-at 131
+                       --load ${DISC}/prepared/evening_in_town.sav --no-trace --records-out ${OUT}/own.json)
+  if(NOT out MATCHES "scene 131 args 0 0 0: the run stops here\nend: ([0-9]+) frames, 1 scenes, stopped at the request for scene 131")
+    message(FATAL_ERROR "own pace: the game did not end with the request for scene 131:\n${out}")
+  endif()
+  file(READ ${OUT}/own.json records)
+  check_free("${records}")
+  # An east round is four hands at least, each counted once by its end.
+  set(counted 0)
+  foreach(word 80 76 77 78 263 79)
+    stats_word("${records}" ${word} n)
+    math(EXPR counted "${counted} + ${n}")
+  endforeach()
+  if(counted LESS 4)
+    message(FATAL_ERROR "own pace: the statistics count ${counted} hands")
+  endif()
+  return()
+endif()
+
 play_game(free "0;0;0" evening_in_town.sav 131)
-stats_word("${records}" 59 games)
-stats_word("${records}" 72 score)
-stats_word("${records}" 273 tip)
-if(NOT games EQUAL 1)
-  message(FATAL_ERROR "free: the statistics count ${games} free games, not 1")
-endif()
-# The parlour points: 30000 + the final score x 0.1 (truncated), at least 0.
-math(EXPR want "30000 + ${score} / 10")
-if(want LESS 0)
-  set(want 0)
-endif()
-if(NOT tip EQUAL want OR tip EQUAL 30000)
-  message(FATAL_ERROR "free: parlour points ${tip}, want ${want} (final score ${score})")
-endif()
+check_free("${records}")
 
 play_game(league "3;0;0" league_match.sav 134)
 stats_word("${records}" 150 games)

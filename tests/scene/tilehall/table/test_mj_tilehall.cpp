@@ -221,7 +221,7 @@ TEST_F(CpuTurn, ThinkingWorksAShareAFrameUntilTheDecisionIsMade) {
             for (t.thinking = 1; t.thinking; ++frames) {
                 ASSERT_LT(frames, 20000);
                 if (frames < ahead) {
-                    ThinkCpuTeStep(ahead - frames);
+                    ThinkCpuTeStep(t.think_share);
                 } else {
                     ThinkCpuTe(&t);
                     if (t.thinking) {
