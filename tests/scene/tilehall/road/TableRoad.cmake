@@ -10,17 +10,19 @@ set(TABLE_ROAD_PACE --think-share 6000)
 
 # Every ten frames from frame 10 (frame = tens and units written side by
 # side): CIRCLE, CIRCLE, CROSS, each released the next frame; up to frame
-# 30,000, or to ten times the optional count of tens.
+# 30,000, or to ten times the optional count of tens. Written by awk: a
+# CMake loop over tens of thousands of lines takes a minute.
 function(table_road_write_pad path)
   set(last 2999)
   if(ARGC GREATER 1)
     set(last ${ARGV1})
   endif()
-  set(pad "0 0\n")
-  foreach(t RANGE 1 ${last})
-    string(APPEND pad "${t}0 0x2000\n${t}1 0\n${t}2 0x2000\n${t}3 0\n${t}4 0x4000\n${t}5 0\n")
-  endforeach()
-  file(WRITE ${path} "${pad}")
+  execute_process(
+    COMMAND awk -v last=${last} "BEGIN { print \"0 0\"; for (t = 1; t <= last; ++t) printf \"%d0 0x2000\\n%d1 0\\n%d2 0x2000\\n%d3 0\\n%d4 0x4000\\n%d5 0\\n\", t, t, t, t, t, t }"
+    OUTPUT_FILE ${path} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the table pad could not be written to ${path}")
+  endif()
 endfunction()
 
 # The final scores (GameMain::GameEnd) sum to 0; the seats' points and the
