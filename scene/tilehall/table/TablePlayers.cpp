@@ -75,6 +75,47 @@ void EffectOfTe(GameMain* gm, int seat, int te) {
     gm->table->active = 0;
 }
 
+// Work made ahead on frames with time to spare (the engine replays it when
+// the same inputs are asked for). One fresh evaluation a frame keeps such a
+// frame well inside its budget.
+constexpr int kAheadFresh = 1;
+
+// A computer turn's thinking frames do little else: the engine step waits
+// for the move, which is entered only after the action delay.
+bool ComputerThinking(const GameMain* gm, int seat) {
+    const mj_TilehallPlayer& p = gm->table->player[seat];
+    if (p.m_kind != MJ_SEAT_CPU || GameMain_IsNetwork(gm)) return false;
+    return p.m_mode2 == 1 || p.m_mode2 == 2 || p.m_mode2 == 5 || (p.m_mode2 == 11 && gm->actionDelay > 1);
+}
+
+// While the seat before it thinks, the seat that draws next has its riichi
+// check worked out for the wall's next tile (the check the draw makes when
+// the hand is closed, not in riichi, the wall long enough and the points
+// enough). A call or a kan in between only leaves the work unused.
+void WarmNextDraw(GameMain* gm, int seat) {
+    if (E.mahjong_mode != MAHJONG_MODE_KYOKU || E.kyoku_mode != KYOKU_MODE_SELECT_TE) return;
+    if (((E.teban + 1) & 3) != seat || !ComputerThinking(gm, E.teban)) return;
+    const MahjongPlayer& p = E.player[seat];
+    if (p.drawn || (p.flags & MJ_FLAG_ANY_RICHI)) return;
+    for (int m = 0; m < p.meld_count && m < 4; ++m)
+        if (p.meld_type[m] != MJ_MELD_ANKAN) return;
+    if (E.yama_cnt < 0 || 122 - (E.yama_cnt + 1) - E.kan_cnt < 4) return;
+    if (E.tensu[seat] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
+    mahjongWarmRichiTrials(seat, E.yama[E.yama_cnt], kAheadFresh);
+}
+
+// During the turn's opening delay: the wait lists the panel will show, the
+// slot the cursor starts on first, then the slots to its left. One piece of
+// work a frame.
+void WarmWaitPanel(int seat) {
+    const int first = FirstSelectable(mj_Tilehall_HandCount(seat));
+    for (int i = 0; i < 14; ++i) {
+        const int slot = i <= first ? first - i : i;
+        if (slot < 0 || slot >= 14 || !E.selectable[slot]) continue;
+        if (mahjongWarmDiscardWaits(seat, slot, kAheadFresh) != MJ_AHEAD_KEPT) return;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,6 +133,8 @@ void ManPlayerProc(GameMain* gm, int seat) {
         ManTebanProc(gm, seat);
     else if (mj_Tilehall_MustAnswer(seat))
         ManCpkProc(gm, seat);
+    else
+        WarmNextDraw(gm, seat);
 }
 
 // Only SetMatihaiData writes an entry, and it leaves a count of 0 or more:
@@ -152,6 +195,7 @@ void ManTebanProc(GameMain* gm, int seat) {
                     // kinds worked out now, one seat a frame, spare that
                     // frame (their last discard left them unkept).
                     if (gm->thinkDelay <= 3) mahjongWarmWinKinds((seat + gm->thinkDelay) & 3);
+                    WarmWaitPanel(seat);
                     --gm->thinkDelay;
                     break;
                 }
@@ -571,7 +615,10 @@ void CpuPlayerProc(GameMain* gm, int seat) {
         }
         return;
     }
-    if (!mj_Tilehall_MustAnswer(seat)) return;
+    if (!mj_Tilehall_MustAnswer(seat)) {
+        WarmNextDraw(gm, seat);
+        return;
+    }
     if (p.m_mode2 == 0) {
         PrepareThinking(gm, seat);
         p.m_mode2 = 1;
