@@ -37,6 +37,34 @@ void SetCandCount(int count) {
     g_marks.count = true;
 }
 
+// Work made ahead on a spare frame (see RecordAhead) may do only so much
+// work not remembered from before: a fresh evaluation costs kEvalWork, the
+// tiles joining a suit kAddsWork. Past the limit nothing more is worked out
+// (nor remembered) and the work is left unfinished, its answers worthless.
+// The first piece of a call is always made, so every call gets further.
+struct WorkLimit {
+    bool on;
+    bool spent;  // some work made this call
+    bool reached;
+    int left;
+};
+WorkLimit g_work;
+
+enum { kEvalWork = 4, kAddsWork = 1 };
+
+// Whether `work` more may be made now (and counts it).
+bool MayWork(int work) {
+    if (!g_work.on) return true;
+    if (g_work.spent && g_work.left < work) {
+        g_work.reached = true;
+        return false;
+    }
+    g_work.spent = true;
+    g_work.left -= work;
+    return true;
+}
+
+
 // The key of a remembered evaluation (the memo is further on).
 struct EvalKey {
     uint64_t kinds[4];  // count of each concealed kind code, four bits a code
@@ -609,6 +637,7 @@ SuitAsk SuitFitOf(uint16_t* nine) {
 
 uint16_t AddsOf(SuitAsk& a, uint16_t* nine) {
     if (!a.fit.adds_known) {
+        if (!MayWork(kAddsWork)) return 0;
         a.fit.adds = WorkOutAdds(nine);
         a.fit.adds_known = true;
         if (a.key && g_suit_fits.key[a.slot] == a.key) g_suit_fits.fit[a.slot] = a.fit;
@@ -931,27 +960,6 @@ AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
     return ap;
 }
 
-// Work done ahead on a spare frame may make only so many fresh evaluations;
-// past them an evaluation is not made (nor remembered) and the work is
-// marked unfinished, its answers worthless (see RecordAhead).
-struct FreshLimit {
-    bool on;
-    int left;
-    bool reached;
-};
-FreshLimit g_fresh;
-
-// Whether a fresh evaluation may be made now (and counts it).
-bool MayEvaluateFresh() {
-    if (!g_fresh.on) return true;
-    if (g_fresh.left <= 0) {
-        g_fresh.reached = true;
-        return false;
-    }
-    --g_fresh.left;
-    return true;
-}
-
 // Remembered evaluations. A seat that keeps a ready hand is evaluated on the
 // same hands draw after draw (the riichi check, the wait panel, furiten).
 // An evaluation reads the seat record (the concealed kinds only as counts,
@@ -1064,7 +1072,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     EvalEnd end;
     MahjongEngine& e = g_mahjong;
     if (!hand) {
-        if (!MayEvaluateFresh()) return nullptr;
+        if (!MayWork(kEvalWork)) return nullptr;
         return EvaluateHandEnding(&p, &end);
     }
     hand->drawn = p.drawn & MJ_KIND_MASK;
@@ -1083,7 +1091,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
         e.agari = en.cand[en.best];
         return &e.agari;
     }
-    if (!MayEvaluateFresh()) return nullptr;
+    if (!MayWork(kEvalWork)) return nullptr;
     AgariInfo* ap = EvaluateHandEnding(&p, &end);
     const int count = e.agari_cand_count;
     if (count < 0 || count > kEvalKeep || (end != kWon && count != 0)) return ap;
@@ -1165,8 +1173,11 @@ void Keep(WinKindsMemo& m, const MahjongPlayer& p, bool any_thirteen, uint64_t m
 uint64_t SeatMayComplete(int pn, const MahjongPlayer& p, HandCounts& c, uint32_t flags) {
     const bool any_thirteen = AnyThirteen(flags);
     WinKindsMemo& m = g_win_kinds[pn & 3];
-    if (!KeptFor(m, p, any_thirteen)) Keep(m, p, any_thirteen, MayCompleteKinds(c, p.hand_count, flags));
-    return m.may;
+    if (KeptFor(m, p, any_thirteen)) return m.may;
+    const uint64_t may = MayCompleteKinds(c, p.hand_count, flags);
+    // Work ahead stopped at its limit may have left kinds out.
+    if (!g_work.reached) Keep(m, p, any_thirteen, may);
+    return may;
 }
 
 }  // namespace
@@ -1383,6 +1394,8 @@ bool RichiTrialsNow(int pn, uint32_t* ready_slots) {
     uint64_t seen[2] = {0, 0};
     int8_t trial_of[128];
     for (int i = 0; i <= n; ++i) {
+        // Work ahead past its limit goes no further this time.
+        if (g_work.reached) return true;
         const int32_t tile = i < n ? p.hand[i] : p.drawn;
         int j = 0;
         if (static_cast<uint32_t>(tile) < 128) {
@@ -1482,7 +1495,9 @@ int mahjongMayWinOn(int pn, int tile, bool ron) {
     if (!KeptFor(m, p, any_thirteen)) {
         HandCounts counts;
         if (!CountConcealed(p, &counts)) return -1;
-        Keep(m, p, any_thirteen, MayCompleteKinds(counts, p.hand_count, flags));
+        const uint64_t may = MayCompleteKinds(counts, p.hand_count, flags);
+        if (g_work.reached) return int((may >> (tile & MJ_KIND_MASK)) & 1);
+        Keep(m, p, any_thirteen, may);
     }
     return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
 }
@@ -1774,11 +1789,11 @@ const AheadRecord* Recorded(const AheadRecord& r, const AheadKey& k) {
 
 enum AheadState { kAheadLeft = MJ_AHEAD_LEFT, kAheadMade = MJ_AHEAD_MADE, kAheadKept = MJ_AHEAD_KEPT };
 
-// Runs `work` with at most `fresh` fresh evaluations and records it into r
-// under k when it finishes; the engine words it wrote are put back either
+// Runs `work` within `limit` (see MayWork) and records it into r under k
+// when it finishes; the engine words it wrote are put back either
 // way (the work itself puts back what else it changes).
 template <typename Work>
-AheadState RecordAhead(AheadRecord& r, const AheadKey& k, int fresh, Work work) {
+AheadState RecordAhead(AheadRecord& r, const AheadKey& k, int limit, Work work) {
     if (Recorded(r, k)) return kAheadKept;
     const bool again = std::memcmp(&g_ahead.tried, &k, sizeof k) == 0;
     if (again && g_ahead.tries >= kAheadTries) return kAheadKept;
@@ -1786,11 +1801,11 @@ AheadState RecordAhead(AheadRecord& r, const AheadKey& k, int fresh, Work work) 
     const WriteMarks all{AGARI_CAND_MAX, true, true, true, true};
     TakeWrites(&g_ahead.before, all);
     g_marks = WriteMarks{0, false, false, false, false};
-    g_fresh = FreshLimit{true, fresh, false};
+    g_work = WorkLimit{true, false, false, limit};
     bool taken = false;
     const int32_t result = work(&taken, r.waits);
-    const bool finished = !g_fresh.reached;
-    g_fresh = FreshLimit{false, 0, false};
+    const bool finished = !g_work.reached;
+    g_work = WorkLimit{};
     const WriteMarks made = g_marks;
     if (finished) {
         r.used = true;
@@ -1838,7 +1853,7 @@ int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out) {
     return SimulateDiscardWaitsNow(pn, slot, out);
 }
 
-int mahjongWarmRichiTrials(int pn, int32_t drawn, int fresh) {
+int mahjongWarmRichiTrials(int pn, int32_t drawn, int limit) {
     if (!mjValidSeat(pn) || !drawn) return kAheadKept;
     MahjongPlayer& p = g_mahjong.player[pn];
     const int32_t had = p.drawn;
@@ -1846,7 +1861,7 @@ int mahjongWarmRichiTrials(int pn, int32_t drawn, int fresh) {
     AheadKey k;
     AheadState state = kAheadKept;
     if (RichiKey(pn, &k)) {
-        state = RecordAhead(g_ahead.richi[pn], k, fresh, [pn](bool* taken, WaitEntry*) {
+        state = RecordAhead(g_ahead.richi[pn], k, limit, [pn](bool* taken, WaitEntry*) {
             uint32_t ready = 0;
             *taken = RichiTrialsNow(pn, &ready);
             return int32_t(ready);
@@ -1856,10 +1871,10 @@ int mahjongWarmRichiTrials(int pn, int32_t drawn, int fresh) {
     return state;
 }
 
-int mahjongWarmDiscardWaits(int pn, int slot, int fresh) {
+int mahjongWarmDiscardWaits(int pn, int slot, int limit) {
     AheadKey k;
     if (!WaitsKey(pn, slot, &k)) return kAheadKept;
-    return RecordAhead(g_ahead.waits[slot], k, fresh, [pn, slot](bool* taken, WaitEntry* waits) {
+    return RecordAhead(g_ahead.waits[slot], k, limit, [pn, slot](bool* taken, WaitEntry* waits) {
         *taken = true;
         return int32_t(SimulateDiscardWaitsNow(pn, slot, waits));
     });

@@ -76,16 +76,18 @@ void EffectOfTe(GameMain* gm, int seat, int te) {
 }
 
 // Work made ahead on frames with time to spare (the engine replays it when
-// the same inputs are asked for). One fresh evaluation a frame keeps such a
-// frame well inside its budget.
-constexpr int kAheadFresh = 1;
+// the same inputs are asked for). An evaluation and a little more a frame
+// keeps such a frame well inside its budget.
+constexpr int kAheadWork = 5;
 
 // A computer turn's thinking frames do little else: the engine step waits
-// for the move, which is entered only after the action delay.
+// for the move, which is entered only after the action delay. The turn's
+// first two frames still redraw its hand.
 bool ComputerThinking(const GameMain* gm, int seat) {
     const mj_TilehallPlayer& p = gm->table->player[seat];
     if (p.m_kind != MJ_SEAT_CPU || GameMain_IsNetwork(gm)) return false;
-    return p.m_mode2 == 1 || p.m_mode2 == 2 || p.m_mode2 == 5 || (p.m_mode2 == 11 && gm->actionDelay > 1);
+    return (p.m_mode2 == 1 && gm->thinkDelay <= 8) || p.m_mode2 == 2 || p.m_mode2 == 5 ||
+           (p.m_mode2 == 11 && gm->actionDelay > 1);
 }
 
 // While the seat before it thinks, the seat that draws next has its riichi
@@ -101,7 +103,7 @@ void WarmNextDraw(GameMain* gm, int seat) {
         if (p.meld_type[m] != MJ_MELD_ANKAN) return;
     if (E.yama_cnt < 0 || 122 - (E.yama_cnt + 1) - E.kan_cnt < 4) return;
     if (E.tensu[seat] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
-    mahjongWarmRichiTrials(seat, E.yama[E.yama_cnt], kAheadFresh);
+    mahjongWarmRichiTrials(seat, E.yama[E.yama_cnt], kAheadWork);
 }
 
 // During the turn's opening delay: the wait lists the panel will show, the
@@ -112,7 +114,7 @@ void WarmWaitPanel(int seat) {
     for (int i = 0; i < 14; ++i) {
         const int slot = i <= first ? first - i : i;
         if (slot < 0 || slot >= 14 || !E.selectable[slot]) continue;
-        if (mahjongWarmDiscardWaits(seat, slot, kAheadFresh) != MJ_AHEAD_KEPT) return;
+        if (mahjongWarmDiscardWaits(seat, slot, kAheadWork) != MJ_AHEAD_KEPT) return;
     }
 }
 

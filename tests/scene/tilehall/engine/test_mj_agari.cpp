@@ -1053,8 +1053,8 @@ const AheadChange kRichiChanges[] = {
     {"a passed tile", [](NearWins& gen, int pn) { g_mahjong.passed[pn][gen.kind()] = 1; }},
 };
 
-// The next seat's riichi check worked out before its draw, a few
-// evaluations a call: each call leaves the engine as it was, and the check
+// The next seat's riichi check worked out before its draw, a little work
+// a call: each call leaves the engine as it was, and the check
 // after the draw (after any change of the table) answers and leaves the
 // engine as a ready test of every discard.
 TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
@@ -1084,7 +1084,7 @@ TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
         std::memcpy(&before, &g_mahjong, sizeof before);
         int state = MJ_AHEAD_LEFT;
         for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
-            state = mahjongWarmRichiTrials(pn, drawn, 1 + gen.any(2));
+            state = mahjongWarmRichiTrials(pn, drawn, gen.any(8));
             ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
         }
         ASSERT_NE(MJ_AHEAD_LEFT, state);
@@ -1203,7 +1203,7 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
         std::memcpy(&before, &g_mahjong, sizeof before);
         int state = MJ_AHEAD_LEFT;
         for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
-            state = mahjongWarmDiscardWaits(pn, slot, 1 + gen.any(2));
+            state = mahjongWarmDiscardWaits(pn, slot, gen.any(8));
             ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
         }
         ASSERT_NE(MJ_AHEAD_LEFT, state);
