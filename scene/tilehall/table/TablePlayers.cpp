@@ -90,28 +90,37 @@ bool ComputerThinking(const GameMain* gm, int seat) {
            (p.m_mode2 == 11 && gm->actionDelay > 1);
 }
 
-// While the seat before it thinks, the seat that draws next has its riichi
-// check worked out for the wall's next tile (the check the draw makes when
-// the hand is closed, not in riichi, the wall long enough and the points
-// enough). A call or a kan in between only leaves the work unused.
+// The riichi check seat `seat` makes on its next draw (the hand closed,
+// not in riichi, the wall long enough, the points enough), worked out for
+// the wall's next tile. A call or a kan in between only leaves the work
+// unused. MJ_AHEAD_KEPT when there is nothing (more) to work out.
+int WarmDrawCheck(int seat) {
+    const MahjongPlayer& p = E.player[seat];
+    if (p.drawn || (p.flags & MJ_FLAG_ANY_RICHI)) return MJ_AHEAD_KEPT;
+    for (int m = 0; m < p.meld_count && m < 4; ++m)
+        if (p.meld_type[m] != MJ_MELD_ANKAN) return MJ_AHEAD_KEPT;
+    if (E.yama_cnt < 0 || 122 - (E.yama_cnt + 1) - E.kan_cnt < 4) return MJ_AHEAD_KEPT;
+    if (E.tensu[seat] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return MJ_AHEAD_KEPT;
+    return mahjongWarmRichiTrials(seat, E.yama[E.yama_cnt], kAheadWork);
+}
+
+// While the computer before it thinks, the seat that draws next.
 void WarmNextDraw(GameMain* gm, int seat) {
     if (E.mahjong_mode != MAHJONG_MODE_KYOKU || E.kyoku_mode != KYOKU_MODE_SELECT_TE) return;
     if (((E.teban + 1) & 3) != seat || !ComputerThinking(gm, E.teban)) return;
-    const MahjongPlayer& p = E.player[seat];
-    if (p.drawn || (p.flags & MJ_FLAG_ANY_RICHI)) return;
-    for (int m = 0; m < p.meld_count && m < 4; ++m)
-        if (p.meld_type[m] != MJ_MELD_ANKAN) return;
-    if (E.yama_cnt < 0 || 122 - (E.yama_cnt + 1) - E.kan_cnt < 4) return;
-    if (E.tensu[seat] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return;
-    mahjongWarmRichiTrials(seat, E.yama[E.yama_cnt], kAheadWork);
+    WarmDrawCheck(seat);
 }
 
-// During the turn's opening delay: the wait lists the panel will show, the
-// slot the cursor starts on first, then the slots to its left. One piece of
-// work a frame.
-void WarmWaitPanel(int seat) {
+// During the human's opening delay, one piece of work a frame: the wait
+// list the panel opens on, then the next seat's riichi check (the human may
+// act at once), then the wait lists of the slots to the cursor's left.
+void WarmTurnDelay(int seat) {
     const int first = FirstSelectable(mj_Tilehall_HandCount(seat));
-    for (int i = 0; i < 14; ++i) {
+    if (first >= 0 && first < 14 && E.selectable[first] &&
+        mahjongWarmDiscardWaits(seat, first, kAheadWork) != MJ_AHEAD_KEPT)
+        return;
+    if (WarmDrawCheck((seat + 1) & 3) != MJ_AHEAD_KEPT) return;
+    for (int i = 1; i < 14; ++i) {
         const int slot = i <= first ? first - i : i;
         if (slot < 0 || slot >= 14 || !E.selectable[slot]) continue;
         if (mahjongWarmDiscardWaits(seat, slot, kAheadWork) != MJ_AHEAD_KEPT) return;
@@ -197,7 +206,7 @@ void ManTebanProc(GameMain* gm, int seat) {
                     // kinds worked out now, one seat a frame, spare that
                     // frame (their last discard left them unkept).
                     if (gm->thinkDelay <= 3) mahjongWarmWinKinds((seat + gm->thinkDelay) & 3);
-                    WarmWaitPanel(seat);
+                    WarmTurnDelay(seat);
                     --gm->thinkDelay;
                     break;
                 }

@@ -1060,7 +1060,7 @@ const AheadChange kRichiChanges[] = {
 TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
     NearWins gen;
     static MahjongEngine before, expected;
-    int offered = 0, kept = 0;
+    int offered = 0, kept = 0, made = 0;
     for (int round = 0; round < 2000; ++round) {
         mjtest::ResetEngine();
         g_mahjong.dora_ind[0] = gen.kind();
@@ -1088,6 +1088,7 @@ TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
             ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
         }
         ASSERT_NE(MJ_AHEAD_LEFT, state);
+        made += state == MJ_AHEAD_MADE;  // not given up
 
         p.drawn = drawn;
         const AheadChange& change = kRichiChanges[gen.any(int(sizeof kRichiChanges / sizeof kRichiChanges[0]))];
@@ -1117,6 +1118,7 @@ TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
     }
     EXPECT_GT(offered, 300);  // ready hands, not only refusals
     EXPECT_GT(kept, 100);
+    EXPECT_GT(made, 1000);
 }
 
 // The reference of a simulated discard: the discard as the turn makes it,
@@ -1183,7 +1185,7 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
     NearWins gen;
     static MahjongEngine before, expected;
     const uint32_t kFlags[] = {0, MJ_FLAG_RICHI, MJ_FLAG_FIRST | MJ_FLAG_IPPATSU};
-    int waits = 0, kept = 0;
+    int waits = 0, kept = 0, made = 0;
     for (int round = 0; round < 2000; ++round) {
         mjtest::ResetEngine();
         g_mahjong.dora_ind[0] = gen.kind();
@@ -1207,6 +1209,7 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
             ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
         }
         ASSERT_NE(MJ_AHEAD_LEFT, state);
+        made += state == MJ_AHEAD_MADE;  // not given up
 
         const AheadChange& change = kWaitChanges[gen.any(int(sizeof kWaitChanges / sizeof kWaitChanges[0]))];
         SCOPED_TRACE(change.name);
@@ -1235,6 +1238,7 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
     }
     EXPECT_GT(waits, 300);
     EXPECT_GT(kept, 100);
+    EXPECT_GT(made, 1000);
 }
 
 }  // namespace
