@@ -64,7 +64,6 @@ bool MayWork(int work) {
     return true;
 }
 
-
 // The key of a remembered evaluation (the memo is further on).
 struct EvalKey {
     uint64_t kinds[4];  // count of each concealed kind code, four bits a code

@@ -660,10 +660,11 @@ TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
             expected.cpk_cnt2 = g_mahjong.cpk_cnt2;
             expected.flag_4richi = g_mahjong.flag_4richi;
             ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
-            for (int i = 1; i < 3; ++i) quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai, true) == 0;
+            for (int i = 1; i < 3; ++i)
+                quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai, true) == 0;
         }
     }
-    EXPECT_GT(wins, 200);   // seats that win, before the last one too
+    EXPECT_GT(wins, 200);    // seats that win, before the last one too
     EXPECT_GT(quick, 1000);  // seats answered by their counts
 }
 
@@ -730,8 +731,8 @@ TEST_F(MjAgari, TheChecksAfterADrawLeaveTheEngineAsEachMadeInTurn) {
         wins += (g_mahjong.action_flags & MJ_ACT_TUMO) != 0;
         riichi += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
     }
-    EXPECT_GT(wins, 200);      // draws that win
-    EXPECT_GT(riichi, 300);    // hands the riichi check offers
+    EXPECT_GT(wins, 200);       // draws that win
+    EXPECT_GT(riichi, 300);     // hands the riichi check offers
     EXPECT_GT(kan_seats, 100);  // and kans
 }
 
@@ -871,7 +872,6 @@ TEST_F(MjAgari, SimulatedDiscardOfADiscardedWaitIsFuriten) {
     EXPECT_EQ(11, g_mahjong.player[1].hand_count);
     EXPECT_EQ(1, g_mahjong.own_discard[1][0x26]);
 }
-
 
 // --- Remembered evaluations -----------------------------------------------
 
@@ -1170,7 +1170,8 @@ const AheadChange kWaitChanges[] = {
          p.hand[gen.any(p.hand_count)] = gen.kind();
          mahjongSortTiles(p.hand, p.hand_count);
      }},
-    {"a river tile", [](NearWins& gen, int pn) { g_mahjong.player[pn].river[g_mahjong.player[pn].river_count++] = gen.kind(); }},
+    {"a river tile",
+     [](NearWins& gen, int pn) { g_mahjong.player[pn].river[g_mahjong.player[pn].river_count++] = gen.kind(); }},
     {"limit", [](NearWins&, int) { g_mahjong._agari_lim2 = 1000; }},
     {"round wind", [](NearWins&, int) { g_mahjong.bakaze ^= 1; }},
     {"ura rule", [](NearWins&, int) { g_mahjong.rule.word[MJ_RULE_URA] ^= 1; }},
@@ -1198,7 +1199,8 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
         p.hand[p.hand_count] = 0;
         mahjongSortTiles(p.hand, p.hand_count);
         p.flags = kFlags[gen.any(3)];
-        for (int i = gen.any(3); i > 0; --i) (gen.any(2) ? g_mahjong.own_discard : g_mahjong.passed)[pn][NearKind(gen, pn)] = 1;
+        for (int i = gen.any(3); i > 0; --i)
+            (gen.any(2) ? g_mahjong.own_discard : g_mahjong.passed)[pn][NearKind(gen, pn)] = 1;
         const int slot = gen.any(p.hand_count + 1);
         SCOPED_TRACE(testing::Message() << "round " << round << " slot " << slot);
 
