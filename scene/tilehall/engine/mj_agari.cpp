@@ -17,6 +17,53 @@ struct TablesMade {
 };
 TablesMade g_tables_made;
 
+// What was written since the marks were last cleared, of the engine words
+// an evaluation and its callers write: the candidates below `high`, agari,
+// the candidate count, the red count and the value tables. A recorded
+// outcome (at the end of the file) replays just these.
+struct WriteMarks {
+    int high;
+    bool agari, count, aka, tables;
+};
+WriteMarks g_marks;
+
+void SetAka(int aka) {
+    g_mahjong.aka_count = aka;
+    g_marks.aka = true;
+}
+
+void SetCandCount(int count) {
+    g_mahjong.agari_cand_count = count;
+    g_marks.count = true;
+}
+
+// Work made ahead on a spare frame (see RecordAhead) may do only so much
+// work not remembered from before: a fresh evaluation costs kEvalWork, the
+// tiles joining a suit kAddsWork. Past the limit nothing more is worked out
+// (nor remembered) and the work is left unfinished, its answers worthless.
+// The first piece of a call is always made, so every call gets further.
+struct WorkLimit {
+    bool on;
+    bool spent;  // some work made this call
+    bool reached;
+    int left;
+};
+WorkLimit g_work;
+
+enum { kEvalWork = 4, kAddsWork = 1 };
+
+// Whether `work` more may be made now (and counts it).
+bool MayWork(int work) {
+    if (!g_work.on) return true;
+    if (g_work.spent && g_work.left < work) {
+        g_work.reached = true;
+        return false;
+    }
+    g_work.spent = true;
+    g_work.left -= work;
+    return true;
+}
+
 // The key of a remembered evaluation (the memo is further on).
 struct EvalKey {
     uint64_t kinds[4];  // count of each concealed kind code, four bits a code
@@ -589,6 +636,7 @@ SuitAsk SuitFitOf(uint16_t* nine) {
 
 uint16_t AddsOf(SuitAsk& a, uint16_t* nine) {
     if (!a.fit.adds_known) {
+        if (!MayWork(kAddsWork)) return 0;
         a.fit.adds = WorkOutAdds(nine);
         a.fit.adds_known = true;
         if (a.key && g_suit_fits.key[a.slot] == a.key) g_suit_fits.fit[a.slot] = a.fit;
@@ -732,7 +780,7 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
             if (mahjong_calc(pn, __builtin_ctzll(b))) return 1;
         return 0;
     }
-    g_mahjong.aka_count = mahjongStripRed(&c);
+    SetAka(mahjongStripRed(&c));
     mahjongSetValueTables(pn, 1);
     EvalKey key_space;
     EvalKey* key = KeyOf(c, EvalContextNow(), &key_space);
@@ -741,7 +789,7 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
         c.drawn = __builtin_ctzll(b);
         if (EvaluateRemembered(c, key)) return 1;
     }
-    g_mahjong.agari_cand_count = 0;
+    SetCandCount(0);
     return 0;
 }
 
@@ -788,6 +836,7 @@ bool mahjongIsMenzen(const MahjongPlayer* p) {
 // counted a word at a time against the frame budget (every ron check).
 __attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
+    g_marks.tables = true;
     pn &= 3;
     for (int k = 0; k < 64; ++k) {
         e.yakuhai_value[k] = 0;
@@ -827,7 +876,15 @@ namespace {
 // agari differently in each case.
 enum EvalEnd : uint8_t { kRefusedByCounts, kRefused, kWon };
 
-AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
+// An evaluation's writes: it always sets the count.
+void Mark(EvalEnd end) {
+    const int count = g_mahjong.agari_cand_count;
+    if (count > g_marks.high) g_marks.high = count > AGARI_CAND_MAX ? AGARI_CAND_MAX : count;
+    g_marks.count = true;
+    if (end != kRefusedByCounts) g_marks.agari = true;
+}
+
+AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
     MahjongEngine& e = g_mahjong;
     e.agari_cand_count = 0;
     *end = kRefusedByCounts;
@@ -894,6 +951,12 @@ AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
     e.agari = e.agari_cand[best];
     *end = kWon;
     return &e.agari;
+}
+
+AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
+    AgariInfo* ap = EvaluateOnce(p, end);
+    Mark(*end);
+    return ap;
 }
 
 // Remembered evaluations. A seat that keeps a ready hand is evaluated on the
@@ -1006,14 +1069,18 @@ uint32_t SlotOf(const EvalKey& k) {
 // winning tile, nor of the tables, rules and limit, changed since.
 AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     EvalEnd end;
-    if (!hand) return EvaluateHandEnding(&p, &end);
     MahjongEngine& e = g_mahjong;
+    if (!hand) {
+        if (!MayWork(kEvalWork)) return nullptr;
+        return EvaluateHandEnding(&p, &end);
+    }
     hand->drawn = p.drawn & MJ_KIND_MASK;
     hand->aka = e.aka_count;
     const EvalKey& key = *hand;
     EvalEntry& en = g_evals.entry[SlotOf(key)];
     if (en.used && std::memcmp(&en.key, &key, sizeof key) == 0) {
         e.agari_cand_count = en.count;
+        Mark(en.end);
         if (en.end == kRefusedByCounts) return nullptr;
         if (en.end == kRefused) {
             std::memset(&e.agari, 0, sizeof e.agari);
@@ -1023,6 +1090,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
         e.agari = en.cand[en.best];
         return &e.agari;
     }
+    if (!MayWork(kEvalWork)) return nullptr;
     AgariInfo* ap = EvaluateHandEnding(&p, &end);
     const int count = e.agari_cand_count;
     if (count < 0 || count > kEvalKeep || (end != kWon && count != 0)) return ap;
@@ -1060,7 +1128,7 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     if (!ValidCounts(c)) return nullptr;
     int aka = mahjongStripRed(&c);
     if (tile & MJ_TILE_RED) ++aka;
-    e.aka_count = aka;
+    SetAka(aka);
     if (c.hand_count % 3 != 1) return nullptr;
     mahjongSetValueTables(pn, 1);
     c.drawn = tile & MJ_KIND_MASK;
@@ -1104,8 +1172,11 @@ void Keep(WinKindsMemo& m, const MahjongPlayer& p, bool any_thirteen, uint64_t m
 uint64_t SeatMayComplete(int pn, const MahjongPlayer& p, HandCounts& c, uint32_t flags) {
     const bool any_thirteen = AnyThirteen(flags);
     WinKindsMemo& m = g_win_kinds[pn & 3];
-    if (!KeptFor(m, p, any_thirteen)) Keep(m, p, any_thirteen, MayCompleteKinds(c, p.hand_count, flags));
-    return m.may;
+    if (KeptFor(m, p, any_thirteen)) return m.may;
+    const uint64_t may = MayCompleteKinds(c, p.hand_count, flags);
+    // Work ahead stopped at its limit may have left kinds out.
+    if (!g_work.reached) Keep(m, p, any_thirteen, may);
+    return may;
 }
 
 }  // namespace
@@ -1117,7 +1188,7 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
-    e.aka_count = mahjongStripRed(&c);
+    SetAka(mahjongStripRed(&c));
     if (c.hand_count % 3 != 1) return 0;
     if (set_tables) mahjongSetValueTables(pn, 1);
     HandCounts counts;
@@ -1141,7 +1212,7 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     }
     // The other kinds are refused by their counts, which leaves no candidate:
     // the last kind tried says what is left.
-    if (!((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
+    if (!((may >> (63 - __builtin_clzll(open))) & 1)) SetCandCount(0);
     return result;
 }
 
@@ -1245,7 +1316,10 @@ uint64_t JoinOneSuit(HandCounts& c, int f, SuitAsk* known) {
 
 }  // namespace
 
-bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
+namespace {
+
+// mahjongRichiTrials made afresh.
+bool RichiTrialsNow(int pn, uint32_t* ready_slots) {
     if (!mjValidSeat(pn)) return false;
     MahjongEngine& e = g_mahjong;
     MahjongPlayer& p = e.player[pn];
@@ -1303,8 +1377,8 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
         const int k = tile & MJ_KIND_MASK;
         const uint64_t four = all.count[k] - 1 < 4 ? fours & ~(uint64_t(1) << k) : fours;
         if (kAllKinds & ~kans & ~four) {
-            e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
-            e.agari_cand_count = 0;
+            SetAka(reds - ((tile & MJ_TILE_RED) ? 1 : 0));
+            SetCandCount(0);
             *ready_slots = 0;
             return true;
         }
@@ -1319,6 +1393,8 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     uint64_t seen[2] = {0, 0};
     int8_t trial_of[128];
     for (int i = 0; i <= n; ++i) {
+        // Work ahead past its limit goes no further this time.
+        if (g_work.reached) return true;
         const int32_t tile = i < n ? p.hand[i] : p.drawn;
         int j = 0;
         if (static_cast<uint32_t>(tile) < 128) {
@@ -1336,7 +1412,7 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
         if (j == tried) {
             thrown[tried] = tile;
             ready[tried] = false;
-            e.aka_count = reds - ((tile & MJ_TILE_RED) ? 1 : 0);
+            SetAka(reds - ((tile & MJ_TILE_RED) ? 1 : 0));
             // The concealed tiles after the discard, counted as the ready
             // test counts them.
             const int k = tile & MJ_KIND_MASK;
@@ -1389,7 +1465,7 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
                     if (ap && ap->tensu > 0) ready[tried] = true;
                 }
             }
-            if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) e.agari_cand_count = 0;
+            if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) SetCandCount(0);
             ++all.count[k];
             all.suits += kSuitStep.step[k];
             if (gone) {
@@ -1404,6 +1480,8 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     return true;
 }
 
+}  // namespace
+
 int mahjongMayWinOn(int pn, int tile, bool ron) {
     if (!mjValidSeat(pn) || !mjIsKind(tile & MJ_KIND_MASK)) return -1;
     const MahjongPlayer& p = g_mahjong.player[pn];
@@ -1416,7 +1494,9 @@ int mahjongMayWinOn(int pn, int tile, bool ron) {
     if (!KeptFor(m, p, any_thirteen)) {
         HandCounts counts;
         if (!CountConcealed(p, &counts)) return -1;
-        Keep(m, p, any_thirteen, MayCompleteKinds(counts, p.hand_count, flags));
+        const uint64_t may = MayCompleteKinds(counts, p.hand_count, flags);
+        if (g_work.reached) return int((may >> (tile & MJ_KIND_MASK)) & 1);
+        Keep(m, p, any_thirteen, may);
     }
     return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
 }
@@ -1448,9 +1528,9 @@ int mahjongLonCheckKnowing(int pn, int may_win) {
     const int tile = e.sutehai & (MJ_KIND_MASK | MJ_TILE_RED);
     if (!mahjong_log_enabled() && (may_win == -2 ? mahjongMayWinOn(pn, tile, true) : may_win) == 0) {
         // What the calculation leaves when the counts refuse the tile.
-        e.aka_count = RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0);
+        SetAka(RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0));
         mahjongSetValueTables(pn, 1);
-        e.agari_cand_count = 0;
+        SetCandCount(0);
         p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
         return 0;
     }
@@ -1497,7 +1577,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     MahjongEngine& e = g_mahjong;
     MahjongPlayer c = e.player[pn];
     if (!ValidCounts(c)) return 0;
-    e.aka_count = mahjongStripRed(&c);
+    SetAka(mahjongStripRed(&c));
     if (c.hand_count % 3 != 1) return 0;
     // Valued as a plain self-draw: no ippatsu, replacement or first-turn yaku.
     c.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_IPPATSU | MJ_FLAG_RINSHAN | MJ_FLAG_FIRST);
@@ -1521,7 +1601,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
         const AgariInfo* ap = EvaluateRemembered(c, key);
         if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
     }
-    if (last_refused) e.agari_cand_count = 0;
+    if (last_refused) SetCandCount(0);
     // Furiten does not depend on the winning tile outside the thirteen-sided
     // wait, which this test leaves out.
     if (n > 0) {
@@ -1531,7 +1611,10 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     return n;
 }
 
-int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out) {
+namespace {
+
+// mahjongSimulateDiscardWaits made afresh.
+int SimulateDiscardWaitsNow(int pn, int slot, WaitEntry* out) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
     MahjongPlayer& p = e.player[pn];
@@ -1564,4 +1647,234 @@ int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out) {
     e.own_discard[pn][k] = old;
     p = saved;
     return n;
+}
+
+// Outcomes worked out ahead. The table knows some evaluations' inputs
+// frames before it asks (the next seat's hand and the wall's next tile, the
+// human's hand while his turn's delay runs): those are made then, on frames
+// with time to spare, and what they answered and wrote is recorded. The ask
+// itself, its inputs unchanged, replays the record: the answers and every
+// engine word the work wrote (the red count, the value tables, the candidate
+// count, the candidates written and agari) as the work left them, so the
+// engine ends as the work made afresh would leave it. A record is keyed on
+// everything the work reads: the seat record, the seat's furiten marks, the
+// indicators and the kans that show them, the winds, the rule words and the
+// limit.
+struct AheadKey {
+    int32_t op, pn, slot, lim2;
+    int32_t bakaze, oya, kan_cnt;
+    int32_t dora[5], ura[5];
+    int32_t rule[MJ_RULE_WORDS];
+    MahjongPlayer seat;
+    uint8_t own_discard[64], passed[64];
+};
+static_assert(sizeof(AheadKey) == 4 * (7 + 2 * 5 + MJ_RULE_WORDS) + sizeof(MahjongPlayer) + 128,
+              "an ahead key has no padding: keys are compared as bytes");
+
+enum AheadOp : int32_t { kAheadRichi = 1, kAheadWaits = 2 };
+
+// The engine words an evaluation may write.
+struct EngineWrites {
+    int32_t aka_count, cand_count;
+    TablesMade made;
+    int32_t yakuhai_value[64], dora_value[64], ura_value[64];
+    AgariInfo agari;
+    AgariInfo cand[AGARI_CAND_MAX];
+};
+
+void TakeWrites(EngineWrites* w, const WriteMarks& m) {
+    const MahjongEngine& e = g_mahjong;
+    if (m.aka) w->aka_count = e.aka_count;
+    if (m.count) w->cand_count = e.agari_cand_count;
+    if (m.tables) {
+        w->made = g_tables_made;
+        std::memcpy(w->yakuhai_value, e.yakuhai_value, sizeof w->yakuhai_value);
+        std::memcpy(w->dora_value, e.dora_value, sizeof w->dora_value);
+        std::memcpy(w->ura_value, e.ura_value, sizeof w->ura_value);
+    }
+    if (m.agari) w->agari = e.agari;
+    std::memcpy(w->cand, e.agari_cand, sizeof(AgariInfo) * size_t(m.high));
+}
+
+void PutWrites(const EngineWrites& w, const WriteMarks& m) {
+    MahjongEngine& e = g_mahjong;
+    if (m.aka) e.aka_count = w.aka_count;
+    if (m.count) e.agari_cand_count = w.cand_count;
+    if (m.tables) {
+        g_tables_made = w.made;
+        std::memcpy(e.yakuhai_value, w.yakuhai_value, sizeof w.yakuhai_value);
+        std::memcpy(e.dora_value, w.dora_value, sizeof w.dora_value);
+        std::memcpy(e.ura_value, w.ura_value, sizeof w.ura_value);
+    }
+    if (m.agari) e.agari = w.agari;
+    std::memcpy(e.agari_cand, w.cand, sizeof(AgariInfo) * size_t(m.high));
+}
+
+struct AheadRecord {
+    bool used;
+    AheadKey key;
+    int32_t result;  // the ready slots, or the wait count
+    bool taken;      // the riichi trials took the hand
+    WriteMarks marks;
+    WaitEntry waits[MAHJONG_WAIT_MAX];
+    EngineWrites writes;
+};
+
+// One riichi record a seat, one wait list a discard slot.
+struct AheadRecords {
+    AheadRecord richi[4];
+    AheadRecord waits[16];
+    EngineWrites before;  // the engine words around a piece of work ahead
+    AheadKey tried;       // the work last left unfinished, and how often
+    int tries;
+};
+AheadRecords g_ahead;
+
+// Tries after which unfinished work is given up (its evaluations keep
+// pushing each other out of the memo).
+constexpr int kAheadTries = 24;
+
+void KeyContext(AheadKey* k, int op, int pn, int slot) {
+    const MahjongEngine& e = g_mahjong;
+    k->op = op;
+    k->pn = pn;
+    k->slot = slot;
+    k->lim2 = e._agari_lim2;
+    k->bakaze = e.bakaze;
+    k->oya = e.oya;
+    k->kan_cnt = e.kan_cnt;
+    std::memcpy(k->dora, e.dora_ind, sizeof k->dora);
+    std::memcpy(k->ura, e.ura_ind, sizeof k->ura);
+    std::memcpy(k->rule, e.rule.word, sizeof k->rule);
+}
+
+// The riichi trials read of the seat only its tiles, melds and (with riichi
+// put in, the win on a discard and the first go-around taken out) flags;
+// false for a record the trials refuse at once.
+bool RichiKey(int pn, AheadKey* k) {
+    if (!mjValidSeat(pn) || mahjong_log_enabled()) return false;
+    const MahjongPlayer& p = g_mahjong.player[pn];
+    if (!ValidCounts(p) || p.hand_count % 3 != 1 || !p.drawn) return false;
+    std::memset(k, 0, sizeof *k);
+    KeyContext(k, kAheadRichi, pn, 0);
+    MahjongPlayer& s = k->seat;
+    std::memcpy(s.hand, p.hand, sizeof(int32_t) * size_t(p.hand_count));
+    s.hand_count = p.hand_count;
+    s.drawn = p.drawn;
+    s.flags = (p.flags | MJ_FLAG_RICHI) & ~static_cast<uint32_t>(MJ_FLAG_LON | MJ_FLAG_FIRST);
+    s.meld_count = p.meld_count;
+    for (int m = 0; m < p.meld_count; ++m) {
+        s.meld_type[m] = p.meld_type[m];
+        std::memcpy(s.meld[m], p.meld[m], sizeof s.meld[m]);
+    }
+    return true;
+}
+
+// The simulated discard reads the whole seat record and its furiten marks.
+bool WaitsKey(int pn, int slot, AheadKey* k) {
+    if (!mjValidSeat(pn) || slot < 0 || slot >= 16 || mahjong_log_enabled()) return false;
+    const MahjongEngine& e = g_mahjong;
+    std::memset(k, 0, sizeof *k);
+    KeyContext(k, kAheadWaits, pn, slot);
+    k->seat = e.player[pn];
+    std::memcpy(k->own_discard, e.own_discard[pn], sizeof k->own_discard);
+    std::memcpy(k->passed, e.passed[pn], sizeof k->passed);
+    return true;
+}
+
+const AheadRecord* Recorded(const AheadRecord& r, const AheadKey& k) {
+    return r.used && std::memcmp(&r.key, &k, sizeof k) == 0 ? &r : nullptr;
+}
+
+enum AheadState { kAheadLeft = MJ_AHEAD_LEFT, kAheadMade = MJ_AHEAD_MADE, kAheadKept = MJ_AHEAD_KEPT };
+
+// Runs `work` within `limit` (see MayWork) and records it into r under k
+// when it finishes; the engine words it wrote are put back either
+// way (the work itself puts back what else it changes).
+template <typename Work>
+AheadState RecordAhead(AheadRecord& r, const AheadKey& k, int limit, Work work) {
+    if (Recorded(r, k)) return kAheadKept;
+    const bool again = std::memcmp(&g_ahead.tried, &k, sizeof k) == 0;
+    if (again && g_ahead.tries >= kAheadTries) return kAheadKept;
+    const WriteMarks outer = g_marks;
+    const WriteMarks all{AGARI_CAND_MAX, true, true, true, true};
+    TakeWrites(&g_ahead.before, all);
+    g_marks = WriteMarks{0, false, false, false, false};
+    g_work = WorkLimit{true, false, false, limit};
+    bool taken = false;
+    const int32_t result = work(&taken, r.waits);
+    const bool finished = !g_work.reached;
+    g_work = WorkLimit{};
+    const WriteMarks made = g_marks;
+    if (finished) {
+        r.used = true;
+        r.key = k;
+        r.result = result;
+        r.taken = taken;
+        r.marks = made;
+        TakeWrites(&r.writes, made);
+    } else {
+        r.used = false;
+        if (!again) {
+            g_ahead.tried = k;
+            g_ahead.tries = 0;
+        }
+        ++g_ahead.tries;
+    }
+    PutWrites(g_ahead.before, made);
+    g_marks = outer;
+    return finished ? kAheadMade : kAheadLeft;
+}
+
+}  // namespace
+
+bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
+    AheadKey k;
+    if (RichiKey(pn, &k)) {
+        if (const AheadRecord* r = Recorded(g_ahead.richi[pn], k)) {
+            PutWrites(r->writes, r->marks);
+            if (r->taken) *ready_slots = uint32_t(r->result);
+            return r->taken;
+        }
+    }
+    return RichiTrialsNow(pn, ready_slots);
+}
+
+int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out) {
+    AheadKey k;
+    if (WaitsKey(pn, slot, &k)) {
+        if (const AheadRecord* r = Recorded(g_ahead.waits[slot], k)) {
+            PutWrites(r->writes, r->marks);
+            std::memcpy(out, r->waits, sizeof(WaitEntry) * size_t(r->result));
+            return r->result;
+        }
+    }
+    return SimulateDiscardWaitsNow(pn, slot, out);
+}
+
+int mahjongWarmRichiTrials(int pn, int32_t drawn, int limit) {
+    if (!mjValidSeat(pn) || !drawn) return kAheadKept;
+    MahjongPlayer& p = g_mahjong.player[pn];
+    const int32_t had = p.drawn;
+    p.drawn = drawn;
+    AheadKey k;
+    AheadState state = kAheadKept;
+    if (RichiKey(pn, &k)) {
+        state = RecordAhead(g_ahead.richi[pn], k, limit, [pn](bool* taken, WaitEntry*) {
+            uint32_t ready = 0;
+            *taken = RichiTrialsNow(pn, &ready);
+            return int32_t(ready);
+        });
+    }
+    p.drawn = had;
+    return state;
+}
+
+int mahjongWarmDiscardWaits(int pn, int slot, int limit) {
+    AheadKey k;
+    if (!WaitsKey(pn, slot, &k)) return kAheadKept;
+    return RecordAhead(g_ahead.waits[slot], k, limit, [pn, slot](bool* taken, WaitEntry* waits) {
+        *taken = true;
+        return int32_t(SimulateDiscardWaitsNow(pn, slot, waits));
+    });
 }

@@ -90,3 +90,18 @@ int mahjongListWaits(int pn, WaitEntry* out);
 // The wait list after discarding hand slot `slot` (hand_count = the drawn
 // tile); the seat's record and furiten tables are left as they were.
 int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out);
+
+// Work made ahead on a spare frame, for an ask whose inputs are known early:
+// the outcome is recorded, and the ask, its inputs unchanged, replays it
+// (answers and engine writes alike) instead of working it out. The engine
+// is left as it was. A call does at most `limit` work not remembered from
+// before (a fresh evaluation counts 4, the tiles that join a suit 1), and
+// at least one piece; unfinished work goes on at the next call.
+enum { MJ_AHEAD_LEFT = 0, MJ_AHEAD_MADE = 1, MJ_AHEAD_KEPT = 2 };
+// The riichi trials of seat pn as they will run once it draws `drawn`.
+// MJ_AHEAD_LEFT: work is left; MADE: finished now; KEPT: nothing to do
+// (already recorded, refused at once, or given up).
+int mahjongWarmRichiTrials(int pn, int32_t drawn, int limit);
+// mahjongSimulateDiscardWaits(pn, slot) as it will run with the engine as
+// it is now; the same answers.
+int mahjongWarmDiscardWaits(int pn, int slot, int limit);

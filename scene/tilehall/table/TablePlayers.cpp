@@ -75,6 +75,58 @@ void EffectOfTe(GameMain* gm, int seat, int te) {
     gm->table->active = 0;
 }
 
+// Work made ahead on frames with time to spare (the engine replays it when
+// the same inputs are asked for). An evaluation and a little more a frame
+// keeps such a frame well inside its budget.
+constexpr int kAheadWork = 5;
+
+// A computer turn's thinking frames do little else: the engine step waits
+// for the move, which is entered only after the action delay. The turn's
+// first two frames still redraw its hand.
+bool ComputerThinking(const GameMain* gm, int seat) {
+    const mj_TilehallPlayer& p = gm->table->player[seat];
+    if (p.m_kind != MJ_SEAT_CPU || GameMain_IsNetwork(gm)) return false;
+    return (p.m_mode2 == 1 && gm->thinkDelay <= 8) || p.m_mode2 == 2 || p.m_mode2 == 5 ||
+           (p.m_mode2 == 11 && gm->actionDelay > 1);
+}
+
+// The riichi check seat `seat` makes on its next draw (the hand closed,
+// not in riichi, the wall long enough, the points enough), worked out for
+// the wall's next tile. A call or a kan in between only leaves the work
+// unused. MJ_AHEAD_KEPT when there is nothing (more) to work out.
+int WarmDrawCheck(int seat) {
+    const MahjongPlayer& p = E.player[seat];
+    if (p.drawn || (p.flags & MJ_FLAG_ANY_RICHI)) return MJ_AHEAD_KEPT;
+    for (int m = 0; m < p.meld_count && m < 4; ++m)
+        if (p.meld_type[m] != MJ_MELD_ANKAN) return MJ_AHEAD_KEPT;
+    if (E.yama_cnt < 0 || 122 - (E.yama_cnt + 1) - E.kan_cnt < 4) return MJ_AHEAD_KEPT;
+    if (E.tensu[seat] < 1000 && E.rule.word[MJ_RULE_TOBI] == 0) return MJ_AHEAD_KEPT;
+    return mahjongWarmRichiTrials(seat, E.yama[E.yama_cnt], kAheadWork);
+}
+
+// While the computer before it thinks, the seat that draws next.
+void WarmNextDraw(GameMain* gm, int seat) {
+    if (E.mahjong_mode != MAHJONG_MODE_KYOKU || E.kyoku_mode != KYOKU_MODE_SELECT_TE) return;
+    if (((E.teban + 1) & 3) != seat || !ComputerThinking(gm, E.teban)) return;
+    WarmDrawCheck(seat);
+}
+
+// During the human's opening delay, one piece of work a frame: the wait
+// list the panel opens on, then the next seat's riichi check (the human may
+// act at once), then the wait lists of the slots to the cursor's left.
+void WarmTurnDelay(int seat) {
+    const int first = FirstSelectable(mj_Tilehall_HandCount(seat));
+    if (first >= 0 && first < 14 && E.selectable[first] &&
+        mahjongWarmDiscardWaits(seat, first, kAheadWork) != MJ_AHEAD_KEPT)
+        return;
+    if (WarmDrawCheck((seat + 1) & 3) != MJ_AHEAD_KEPT) return;
+    for (int i = 1; i < 14; ++i) {
+        const int slot = i <= first ? first - i : i;
+        if (slot < 0 || slot >= 14 || !E.selectable[slot]) continue;
+        if (mahjongWarmDiscardWaits(seat, slot, kAheadWork) != MJ_AHEAD_KEPT) return;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,6 +144,8 @@ void ManPlayerProc(GameMain* gm, int seat) {
         ManTebanProc(gm, seat);
     else if (mj_Tilehall_MustAnswer(seat))
         ManCpkProc(gm, seat);
+    else
+        WarmNextDraw(gm, seat);
 }
 
 // Only SetMatihaiData writes an entry, and it leaves a count of 0 or more:
@@ -152,6 +206,7 @@ void ManTebanProc(GameMain* gm, int seat) {
                     // kinds worked out now, one seat a frame, spare that
                     // frame (their last discard left them unkept).
                     if (gm->thinkDelay <= 3) mahjongWarmWinKinds((seat + gm->thinkDelay) & 3);
+                    WarmTurnDelay(seat);
                     --gm->thinkDelay;
                     break;
                 }
@@ -570,7 +625,10 @@ void CpuPlayerProc(GameMain* gm, int seat) {
         }
         return;
     }
-    if (!mj_Tilehall_MustAnswer(seat)) return;
+    if (!mj_Tilehall_MustAnswer(seat)) {
+        WarmNextDraw(gm, seat);
+        return;
+    }
     if (p.m_mode2 == 0) {
         PrepareThinking(gm, seat);
         p.m_mode2 = 1;

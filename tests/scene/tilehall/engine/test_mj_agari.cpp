@@ -660,10 +660,11 @@ TEST_F(MjAgari, DiscardOffersMatchARonCheckOfEachOtherSeat) {
             expected.cpk_cnt2 = g_mahjong.cpk_cnt2;
             expected.flag_4richi = g_mahjong.flag_4richi;
             ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
-            for (int i = 1; i < 3; ++i) quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai, true) == 0;
+            for (int i = 1; i < 3; ++i)
+                quick += mahjongMayWinOn((g_mahjong.teban + i) & 3, g_mahjong.sutehai, true) == 0;
         }
     }
-    EXPECT_GT(wins, 200);   // seats that win, before the last one too
+    EXPECT_GT(wins, 200);    // seats that win, before the last one too
     EXPECT_GT(quick, 1000);  // seats answered by their counts
 }
 
@@ -730,8 +731,8 @@ TEST_F(MjAgari, TheChecksAfterADrawLeaveTheEngineAsEachMadeInTurn) {
         wins += (g_mahjong.action_flags & MJ_ACT_TUMO) != 0;
         riichi += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
     }
-    EXPECT_GT(wins, 200);      // draws that win
-    EXPECT_GT(riichi, 300);    // hands the riichi check offers
+    EXPECT_GT(wins, 200);       // draws that win
+    EXPECT_GT(riichi, 300);     // hands the riichi check offers
     EXPECT_GT(kan_seats, 100);  // and kans
 }
 
@@ -871,7 +872,6 @@ TEST_F(MjAgari, SimulatedDiscardOfADiscardedWaitIsFuriten) {
     EXPECT_EQ(11, g_mahjong.player[1].hand_count);
     EXPECT_EQ(1, g_mahjong.own_discard[1][0x26]);
 }
-
 
 // --- Remembered evaluations -----------------------------------------------
 
@@ -1016,6 +1016,231 @@ TEST_F(MjAgari, RememberedEvaluationIsNotReplayedOnceAnythingItReadsChanged) {
         ASSERT_TRUE(want == EvaluateFrom(start, c, true, &replay));
         EXPECT_EQ(0, std::memcmp(&fresh, &replay, sizeof fresh));
     }
+}
+
+// --- Work made ahead --------------------------------------------------------
+
+// What may change between the work made ahead and the ask it stands for:
+// things the work reads (then it must not be replayed) and things it does
+// not (then it may be, and must still match).
+struct AheadChange {
+    const char* name;
+    void (*change)(NearWins& gen, int pn);
+};
+
+void RedOrNot(int32_t& tile) {
+    if (mjNumber(tile) == 5 && mjSuit(tile) < 3) tile ^= MJ_TILE_RED;
+}
+
+const AheadChange kRichiChanges[] = {
+    {"nothing", [](NearWins&, int) {}},
+    {"another tile drawn", [](NearWins& gen, int pn) { g_mahjong.player[pn].drawn = gen.kind(); }},
+    {"drawn five red or not", [](NearWins&, int pn) { RedOrNot(g_mahjong.player[pn].drawn); }},
+    {"a concealed tile",
+     [](NearWins& gen, int pn) {
+         MahjongPlayer& p = g_mahjong.player[pn];
+         p.hand[gen.any(p.hand_count)] = gen.kind();
+         mahjongSortTiles(p.hand, p.hand_count);
+     }},
+    {"dora indicator", [](NearWins& gen, int) { g_mahjong.dora_ind[0] = gen.kind(); }},
+    {"a kan shows one more", [](NearWins&, int) { g_mahjong.kan_cnt = 1; }},
+    {"ura indicator", [](NearWins& gen, int) { g_mahjong.ura_ind[0] = gen.kind(); }},
+    {"ura rule", [](NearWins&, int) { g_mahjong.rule.word[MJ_RULE_URA] ^= 1; }},
+    {"round wind", [](NearWins&, int) { g_mahjong.bakaze ^= 1; }},
+    {"dealer", [](NearWins&, int) { g_mahjong.oya = (g_mahjong.oya + 1) & 3; }},
+    {"limit", [](NearWins&, int) { g_mahjong._agari_lim2 = 1000; }},
+    {"first go-around over", [](NearWins&, int pn) { g_mahjong.player[pn].flags ^= MJ_FLAG_FIRST; }},
+    {"a passed tile", [](NearWins& gen, int pn) { g_mahjong.passed[pn][gen.kind()] = 1; }},
+};
+
+// The next seat's riichi check worked out before its draw, a little work
+// a call: each call leaves the engine as it was, and the check
+// after the draw (after any change of the table) answers and leaves the
+// engine as a ready test of every discard.
+TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
+    NearWins gen;
+    static MahjongEngine before, expected;
+    int offered = 0, kept = 0, made = 0;
+    for (int round = 0; round < 2000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.dora_ind[1] = gen.kind();  // shown once a kan is made
+        g_mahjong.ura_ind[1] = gen.kind();
+        g_mahjong.rule.word[MJ_RULE_URA] = gen.any(2);
+        g_mahjong.oya = gen.any(4);
+        g_mahjong.teban = gen.any(4);
+        for (int& t : g_mahjong.tensu) t = 25000;
+        const int pn = g_mahjong.teban;
+        if (!gen.Seat(pn, 0, gen.any(4))) continue;
+        MahjongPlayer& p = g_mahjong.player[pn];
+        if (p.meld_count) std::fill(p.meld_type, p.meld_type + p.meld_count, int(MJ_MELD_ANKAN));
+        const int32_t drawn = p.hand[--p.hand_count];
+        p.hand[p.hand_count] = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = gen.any(4) == 0 ? static_cast<uint32_t>(MJ_FLAG_FIRST) : 0u;
+        SCOPED_TRACE(testing::Message() << "round " << round);
+
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        int state = MJ_AHEAD_LEFT;
+        for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
+            state = mahjongWarmRichiTrials(pn, drawn, gen.any(8));
+            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
+        }
+        ASSERT_NE(MJ_AHEAD_LEFT, state);
+        made += state == MJ_AHEAD_MADE;  // not given up
+
+        p.drawn = drawn;
+        const AheadChange& change = kRichiChanges[gen.any(int(sizeof kRichiChanges / sizeof kRichiChanges[0]))];
+        SCOPED_TRACE(change.name);
+        change.change(gen, pn);
+        if (change.change == kRichiChanges[0].change) {
+            // The work stands for this very check.
+            std::memcpy(&before, &g_mahjong, sizeof before);
+            ASSERT_EQ(MJ_AHEAD_KEPT, mahjongWarmRichiTrials(pn, p.drawn, 0));
+            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before));
+            ++kept;
+        }
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        RichiByEveryDiscard();
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        mahjongCheckRichi();
+        ASSERT_EQ(0, std::memcmp(expected.richi_ok, g_mahjong.richi_ok, sizeof expected.richi_ok));
+        ASSERT_EQ(expected.aka_count, g_mahjong.aka_count);
+        ASSERT_EQ(expected.agari_cand_count, g_mahjong.agari_cand_count);
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        offered += (g_mahjong.action_flags & MJ_ACT_RICHI) != 0;
+    }
+    EXPECT_GT(offered, 300);  // ready hands, not only refusals
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(made, 1000);
+}
+
+// The reference of a simulated discard: the discard as the turn makes it,
+// then every kind evaluated.
+int SimulatedByEveryKind(int pn, int slot, WaitEntry* out) {
+    MahjongEngine& e = g_mahjong;
+    MahjongPlayer& p = e.player[pn];
+    const MahjongPlayer saved = p;
+    if (slot == p.hand_count) p.drawn |= MJ_TILE_TSUMOGIRI;
+    p.hand[p.hand_count] = p.drawn;
+    const int32_t chosen = p.hand[slot];
+    p.hand[slot] = p.hand[p.hand_count];
+    p.hand[p.hand_count] = chosen;
+    mahjongSortTiles(p.hand, p.hand_count);
+    p.drawn = 0;
+    p.river[p.river_count++] = chosen;
+    const int k = chosen & MJ_KIND_MASK;
+    const uint8_t old = e.own_discard[pn][k];
+    e.own_discard[pn][k] = 1;
+    const int n = WaitsByEveryKind(pn, out);
+    e.own_discard[pn][k] = old;
+    p = saved;
+    return n;
+}
+
+// Kinds next to the seat's tiles: often its waits.
+int NearKind(NearWins& gen, int pn) {
+    const MahjongPlayer& p = g_mahjong.player[pn];
+    const int k = (p.hand[gen.any(p.hand_count)] & MJ_KIND_MASK) + gen.any(3) - 1;
+    return mjIsKind(k) ? k : gen.kind();
+}
+
+const AheadChange kWaitChanges[] = {
+    {"nothing", [](NearWins&, int) {}},
+    {"own discard", [](NearWins& gen, int pn) { g_mahjong.own_discard[pn][NearKind(gen, pn)] = 1; }},
+    {"passed tile", [](NearWins& gen, int pn) { g_mahjong.passed[pn][NearKind(gen, pn)] = 1; }},
+    {"furiten cleared",
+     [](NearWins&, int pn) {
+         std::memset(g_mahjong.own_discard[pn], 0, 64);
+         std::memset(g_mahjong.passed[pn], 0, 64);
+     }},
+    {"dora indicator", [](NearWins& gen, int pn) { g_mahjong.dora_ind[0] = NearKind(gen, pn); }},
+    {"ura indicator", [](NearWins& gen, int pn) { g_mahjong.ura_ind[0] = NearKind(gen, pn); }},
+    {"riichi", [](NearWins&, int pn) { g_mahjong.player[pn].flags ^= MJ_FLAG_RICHI; }},
+    {"drawn five red or not", [](NearWins&, int pn) { RedOrNot(g_mahjong.player[pn].drawn); }},
+    {"a concealed tile",
+     [](NearWins& gen, int pn) {
+         MahjongPlayer& p = g_mahjong.player[pn];
+         p.hand[gen.any(p.hand_count)] = gen.kind();
+         mahjongSortTiles(p.hand, p.hand_count);
+     }},
+    {"a river tile",
+     [](NearWins& gen, int pn) { g_mahjong.player[pn].river[g_mahjong.player[pn].river_count++] = gen.kind(); }},
+    {"limit", [](NearWins&, int) { g_mahjong._agari_lim2 = 1000; }},
+    {"round wind", [](NearWins&, int) { g_mahjong.bakaze ^= 1; }},
+    {"ura rule", [](NearWins&, int) { g_mahjong.rule.word[MJ_RULE_URA] ^= 1; }},
+    {"dealer", [](NearWins&, int) { g_mahjong.oya = (g_mahjong.oya + 1) & 3; }},
+    {"the discard before", [](NearWins& gen, int) { g_mahjong.sutehai = gen.kind(); }},
+};
+
+// The wait lists of the panel worked out during the turn's delay: each call
+// leaves the engine as it was, and the list asked after (after any change)
+// answers and leaves the engine as evaluating every kind after the discard.
+TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
+    NearWins gen;
+    static MahjongEngine before, expected;
+    const uint32_t kFlags[] = {0, MJ_FLAG_RICHI, MJ_FLAG_FIRST | MJ_FLAG_IPPATSU};
+    int waits = 0, kept = 0, made = 0;
+    for (int round = 0; round < 2000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.oya = gen.any(4);
+        const int pn = 0;
+        if (!gen.Seat(pn, 0, gen.any(3))) continue;
+        MahjongPlayer& p = g_mahjong.player[pn];
+        p.drawn = p.hand[--p.hand_count];
+        p.hand[p.hand_count] = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        p.flags = kFlags[gen.any(3)];
+        for (int i = gen.any(3); i > 0; --i)
+            (gen.any(2) ? g_mahjong.own_discard : g_mahjong.passed)[pn][NearKind(gen, pn)] = 1;
+        const int slot = gen.any(p.hand_count + 1);
+        SCOPED_TRACE(testing::Message() << "round " << round << " slot " << slot);
+
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        int state = MJ_AHEAD_LEFT;
+        for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
+            state = mahjongWarmDiscardWaits(pn, slot, gen.any(8));
+            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
+        }
+        ASSERT_NE(MJ_AHEAD_LEFT, state);
+        made += state == MJ_AHEAD_MADE;  // not given up
+
+        const AheadChange& change = kWaitChanges[gen.any(int(sizeof kWaitChanges / sizeof kWaitChanges[0]))];
+        SCOPED_TRACE(change.name);
+        change.change(gen, pn);
+        if (change.change == kWaitChanges[0].change) {
+            std::memcpy(&before, &g_mahjong, sizeof before);
+            ASSERT_EQ(MJ_AHEAD_KEPT, mahjongWarmDiscardWaits(pn, slot, 0));
+            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before));
+            ++kept;
+        }
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        WaitEntry want[MAHJONG_WAIT_MAX], got[MAHJONG_WAIT_MAX];
+        std::memset(want, 0, sizeof want);
+        std::memset(got, 0, sizeof got);
+        const int wantN = SimulatedByEveryKind(pn, slot, want);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ASSERT_EQ(wantN, mahjongSimulateDiscardWaits(pn, slot, got));
+        ASSERT_EQ(0, std::memcmp(want, got, sizeof want));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        waits += wantN > 0;
+    }
+    EXPECT_GT(waits, 300);
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(made, 1000);
 }
 
 }  // namespace

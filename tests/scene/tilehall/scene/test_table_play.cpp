@@ -438,6 +438,31 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
     EXPECT_EQ(7, entered - decided);
 }
 
+// The frames a turn spends waiting work out ahead what comes next: during
+// the human's opening delay the wait list the panel opens on and the next
+// seat's riichi check, and while a computer thinks the riichi check of the
+// seat that draws next. Work already recorded is told apart from work made
+// or left now.
+TEST_F(TablePlay, WaitingFramesWorkOutTheNextAsksAhead) {
+    // The next seats' draws leave a ready hand only by a discard of the
+    // 5z: their checks are done in a few frames.
+    Seat(1, "111m444p777s11z35z");
+    OwnTurn("123m456p789s1122z", "2z3z");
+    EXPECT_EQ(MJ_AHEAD_KEPT, mahjongWarmDiscardWaits(0, gm_.handCursor, 0));
+    EXPECT_EQ(MJ_AHEAD_KEPT, mahjongWarmRichiTrials(1, E().yama[E().yama_cnt], 0));
+
+    StartHand();
+    E().mahjong_mode = MAHJONG_MODE_KYOKU;
+    Seat(1, "13579m2468p1357s");
+    Seat(2, "111m444p777s11z35z");
+    Draws("6z3z");
+    E().teban = 1;
+    E().kyoku_mode = KYOKU_MODE_TUMO;
+    GoTo(GMP_KYOKU, 1000);
+    ASSERT_TRUE(RunUntil([&] { return E().teban == 1 && table_.player[1].m_mode2 == 11; }, 3000));
+    EXPECT_EQ(MJ_AHEAD_KEPT, mahjongWarmRichiTrials(2, E().yama[E().yama_cnt], 0));
+}
+
 // Two computer seats asked about the same discard (a chi with three
 // candidates and a pon, both dearer than a frame's share): each answers
 // with its own flags and limit as if asked alone, one answer is thought
