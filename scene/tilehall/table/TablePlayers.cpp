@@ -80,14 +80,13 @@ void EffectOfTe(GameMain* gm, int seat, int te) {
 // keeps such a frame well inside its budget.
 constexpr int kAheadWork = 5;
 
-// A computer turn's thinking frames do little else: the engine step waits
-// for the move, which is entered only after the action delay. The turn's
-// first two frames still redraw its hand.
+// A computer turn's frames after its decision do little else: the engine
+// step waits for the move, which is entered only after the action delay.
+// Before the decision the thinking works its whole share every frame.
 bool ComputerThinking(const GameMain* gm, int seat) {
     const mj_TilehallPlayer& p = gm->table->player[seat];
     if (p.m_kind != MJ_SEAT_CPU || GameMain_IsNetwork(gm)) return false;
-    return (p.m_mode2 == 1 && gm->thinkDelay <= 8) || p.m_mode2 == 2 || p.m_mode2 == 5 ||
-           (p.m_mode2 == 11 && gm->actionDelay > 1);
+    return p.m_mode2 == 11 && gm->actionDelay > 1;
 }
 
 // The riichi check seat `seat` makes on its next draw (the hand closed,
