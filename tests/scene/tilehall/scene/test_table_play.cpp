@@ -440,8 +440,8 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
 
 // The frames a turn spends waiting work out ahead what comes next: during
 // the human's opening delay the wait list the panel opens on and the next
-// seat's riichi check, and while a computer thinks the riichi check of the
-// seat that draws next. Work already recorded is told apart from work made
+// seat's riichi check, and while a computer waits to enter the move it
+// decided the riichi check of the seat that draws next. Work already recorded is told apart from work made
 // or left now.
 TEST_F(TablePlay, WaitingFramesWorkOutTheNextAsksAhead) {
     // The next seats' draws leave a ready hand only by a discard of the
@@ -460,6 +460,7 @@ TEST_F(TablePlay, WaitingFramesWorkOutTheNextAsksAhead) {
     E().kyoku_mode = KYOKU_MODE_TUMO;
     GoTo(GMP_KYOKU, 1000);
     ASSERT_TRUE(RunUntil([&] { return E().teban == 1 && table_.player[1].m_mode2 == 11; }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return E().player[1].river_count == 1; }, 100));
     EXPECT_EQ(MJ_AHEAD_KEPT, mahjongWarmRichiTrials(2, E().yama[E().yama_cnt], 0));
 }
 
