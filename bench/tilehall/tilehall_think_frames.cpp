@@ -1,0 +1,139 @@
+// The computer's decisions of the benchmark game played over frames: the
+// table run as tilehall_frame_cost runs it (same arguments), every discard
+// and answer it asks for noted (the engine as it was, the arguments), then
+// each worked again a share of steps a frame from its start. Prints one line
+// a decision (its steps, frames, answer and value; "MISMATCH" when the answer
+// differs from the one-call shikou1/shikou2/shikou3) and the frames' median,
+// 90th percentile and most for the discards and the answers.
+//
+//   tilehall_think_frames [--steps N] DISC [frame-run options...]
+//
+// --steps: the steps a frame gives the thinking (default 52: a share of 72
+// less the entry of 20). Linked with the asks wrapped (see CMakeLists.txt).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench/support/SceneFrameRun.h"
+#include "scene/tilehall/engine/mj_cpu.h"
+#include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/table/SceneTilehall.h"
+
+namespace {
+
+struct Asked {
+    bool call;
+    bool chi;
+    int pn, wall_left, flag;
+    int32_t unseen[64];
+    MahjongEngine engine;
+};
+std::vector<Asked>* s_asked;
+bool s_replaying = false;  // the driver's own asks are not noted
+
+void Note(bool call, bool chi, int pn, const int32_t* unseen, int wall_left) {
+    if (s_replaying) return;
+    if (!s_asked) s_asked = new std::vector<Asked>();
+    s_asked->emplace_back();
+    Asked& a = s_asked->back();
+    a.call = call;
+    a.chi = chi;
+    a.pn = pn;
+    a.wall_left = wall_left;
+    a.flag = get_shikou_flag();
+    std::memcpy(a.unseen, unseen, sizeof a.unseen);
+    a.engine = g_mahjong;
+}
+
+int Percentile(std::vector<int> v, int p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * size_t(p) / 100)];
+}
+
+}  // namespace
+
+extern "C" {
+int __real__Z17mahjongCpuDiscardiPKii(int pn, const int32_t* unseen, int wall_left);
+int __real__Z14mahjongCpuCalliPKiib(int pn, const int32_t* unseen, int wall_left, bool chi);
+int __wrap__Z17mahjongCpuDiscardiPKii(int pn, const int32_t* unseen, int wall_left) {
+    Note(false, false, pn, unseen, wall_left);
+    return __real__Z17mahjongCpuDiscardiPKii(pn, unseen, wall_left);
+}
+int __wrap__Z14mahjongCpuCalliPKiib(int pn, const int32_t* unseen, int wall_left, bool chi) {
+    Note(true, chi, pn, unseen, wall_left);
+    return __real__Z14mahjongCpuCalliPKiib(pn, unseen, wall_left, chi);
+}
+}
+
+__attribute__((noinline)) void RunTableFrame(IScene* scene) { scene->Update(); }
+
+// One decision worked `steps` a frame; its frames.
+__attribute__((noinline)) int WorkDecision(const Asked& a, int steps, int* answer, int64_t* worked, int* value) {
+    g_mahjong = a.engine;
+    g_mahjong.log_callback = nullptr;
+    int frames = 1;
+    if (a.call) {
+        const int64_t before = mahjongCpuCallSteps();
+        mahjongCpuBeginCall(a.pn, a.unseen, a.wall_left, a.chi, a.flag, g_mahjong.agari_lim2);
+        while (!mahjongCpuStepCall(steps)) ++frames;
+        *worked = mahjongCpuCallSteps() - before;
+        *value = 0;
+        set_shikou_flag(a.flag);
+        *answer = mahjongCpuCall(a.pn, a.unseen, a.wall_left, a.chi);
+    } else {
+        mahjongCpuBeginDiscard(a.pn, a.unseen, a.wall_left, a.flag, g_mahjong.agari_lim2);
+        while (!mahjongCpuStepDiscard(steps)) ++frames;
+        *worked = mahjongCpuDiscardSteps();
+        *value = mahjongCpuDiscardValue();
+        set_shikou_flag(a.flag);
+        *answer = mahjongCpuDiscard(a.pn, a.unseen, a.wall_left);
+    }
+    return frames;
+}
+
+int OneCall(const Asked& a) {
+    g_mahjong = a.engine;
+    g_mahjong.log_callback = nullptr;
+    set_shikou_flag(a.flag);
+    if (!a.call) return shikou1(a.pn, a.unseen, a.wall_left);
+    return a.chi ? shikou3(a.pn, a.unseen, a.wall_left) : shikou2(a.pn, a.unseen, a.wall_left);
+}
+
+int main(int argc, char** argv) {
+    int steps = 52;
+    if (argc > 2 && std::strcmp(argv[1], "--steps") == 0) {
+        steps = std::atoi(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
+    const int status = RunSceneFrames(argc, argv, SceneRequest{130, {0, 0, 0}},
+                                      [] { return static_cast<IScene*>(new SceneTilehall()); }, RunTableFrame);
+    if (status != 0 || !s_asked) return status;
+    s_replaying = true;
+    std::vector<int> frames[2];
+    int64_t total[2] = {0, 0};
+    int mismatches = 0;
+    for (size_t i = 0; i < s_asked->size(); ++i) {
+        const Asked& a = (*s_asked)[i];
+        int answer = 0, value = 0;
+        int64_t worked = 0;
+        const int f = WorkDecision(a, steps, &answer, &worked, &value);
+        const int want = OneCall(a);
+        frames[a.call].push_back(f);
+        total[a.call] += worked;
+        mismatches += answer != want;
+        std::printf("%s %zu seat %d steps %lld frames %d answer %d value %d%s\n", a.call ? (a.chi ? "chi" : "pon") : "discard",
+                    i, a.pn, static_cast<long long>(worked), f, answer, value, answer != want ? " MISMATCH" : "");
+    }
+    for (int k = 0; k < 2; ++k)
+        std::printf("%s: %zu, steps %lld, frames median %d p90 %d most %d\n", k ? "answers" : "discards",
+                    frames[k].size(), static_cast<long long>(total[k]), Percentile(frames[k], 50),
+                    Percentile(frames[k], 90), Percentile(frames[k], 100));
+    std::printf("mismatches %d\n", mismatches);
+    return mismatches ? 1 : 0;
+}
