@@ -122,7 +122,7 @@ struct SearchFrame {
 enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
 
 // A list being rid of its covered splits, a few at a time (DropCovered).
-enum { kDropBuckets = 1024, kDropMost = 10 };
+enum { kDropBuckets = 1024 };
 struct DropWork {
     SuffixList* list;
     bool rising;  // the list's partials as placed move with it
@@ -193,11 +193,11 @@ void Signatures(const MahjongPlayer& p, int sig[4]) {
     }
 }
 
-// What the pieces of a wait valuation cost in steps (a step is about 80
-// instructions): a candidate tile through the engine's scoring 5, one that
-// wins (its readings scored) 25 more, and one for every four codes passed
-// over; a scan or a draw set up 4, and one more for each position looked at
-// for the draw.
+// What the pieces of a wait valuation cost in steps: a candidate tile
+// through the engine's scoring 5, one that it scores (a win, or a shape
+// worth nothing) 25 more, and one for every four codes passed over; a scan
+// or a draw set up 4, and one more for each position looked at for the
+// draw.
 enum { kEvalSteps = 5, kWinSteps = 25, kScanSteps = 4, kCodesAStep = 4 };
 // Codes passed over by a wait's piece, in steps (a part of four is one).
 int Passed(int codes) { return (codes + kCodesAStep - 1) / kCodesAStep; }
@@ -208,6 +208,58 @@ enum { kWaitMost = 1 + 64 / kCodesAStep + 30 };
 // tiles left, makes a block's sums (once a decision for most blocks) or
 // scores or keeps a whole split (a step does one of the first and the last).
 enum { kPushSteps = 1, kDeltaSteps = 2, kLeafSteps = 3 };
+
+// Whether a group's tiles split into sets and at most one pair, read off the
+// loaded bitmaps whatever the thinking flags (for what an evaluation may
+// cost, not for what the player sees).
+bool GroupSplits(int g, int signature) {
+    const uint8_t* t = g == 3 ? s_atbl2 : s_atbl1;
+    const int size = g == 3 ? MJ_ATBL_HONOR_SIGNATURES : MJ_ATBL_SUIT_SIGNATURES;
+    if (signature < 0 || signature >= size) return false;
+    return (t[signature >> 3] >> (signature & 7)) & 1;
+}
+
+// The concealed tiles' shape as far as the engine's count test reads it: a
+// candidate tile can pass that test (and so be dear to evaluate) only when
+// its group and every other one then split, or when the hand may make
+// seven pairs or a thirteen-kind hand; any other candidate is refused by
+// its counts. Without the bitmaps every candidate may pass.
+struct HandShape {
+    int sig[4];
+    bool splits[4];
+    int broken = 0;   // groups that do not split
+    bool any = true;  // every candidate may pass
+
+    HandShape() = default;
+    explicit HandShape(const MahjongPlayer& p) {
+        Signatures(p, sig);
+        if (!s_atbl1 || !s_atbl2) return;
+        for (int g = 0; g < 4; ++g) {
+            splits[g] = GroupSplits(g, sig[g]);
+            broken += !splits[g];
+        }
+        any = false;
+        if (p.hand_count == 13) {
+            // Seven pairs wants six kinds held twice, the thirteen-kind
+            // hands twelve kinds, before the candidate.
+            int32_t counts[64] = {};
+            int kinds = 0, pairs = 0;
+            for (int i = 0; i < 13; ++i) {
+                const int n = ++counts[p.hand[i] & MJ_KIND_MASK];
+                kinds += n == 1;
+                pairs += n == 2;
+            }
+            any = kinds >= 12 || pairs >= 6;
+        }
+    }
+    // No candidate can pass: two groups do not split, and one tile mends one.
+    bool None() const { return !any && broken >= 2; }
+    bool MayPass(int c) const {
+        if (any) return true;
+        const int g = c >> 4;
+        return broken - !splits[g] + !GroupSplits(g, sig[g] + mahjongSignatureWeight(c)) == 0;
+    }
+};
 
 // A wait valuation (wait_value_direct, wait_value, count_live_waits) one
 // candidate tile at a time, as every unseen code through the engine's
@@ -221,7 +273,8 @@ struct WaitScan {
     const int32_t* unseen = nullptr;
     bool filtered = false, done = true;
     int sig[4];
-    bool open[4];  // groups whose codes may win
+    bool open[4];     // groups whose codes may win
+    HandShape shape;  // unfiltered: which candidates may pass the count test
     int code = 0, total = 0, hits = 0;
     int64_t sum = 0;
     int32_t saved = 0;
@@ -242,6 +295,11 @@ struct WaitScan {
             if (incomplete >= 2) return;
             // Only c's group changes: the others must already be complete.
             for (int g = 0; g < 4; ++g) open[g] = incomplete - !complete[g] == 0;
+        } else {
+            // No tile can complete the hand: every candidate is refused, so
+            // the wait is worth nothing without trying them.
+            shape = HandShape(*p);
+            if (shape.None()) return;
         }
         for (int c = 0; c < 64; ++c)
             if (unseen[c] > 0) total += unseen[c];
@@ -266,12 +324,15 @@ struct WaitScan {
                 const int s2 = sig[g] + mahjongSignatureWeight(c);
                 if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
             }
+            // Only a candidate that may pass the count test may be scored.
             const int passed = Passed(code + 1 - from);
-            if (room < passed + kEvalSteps + kWinSteps) return Passed(code - from);
+            const bool dear = filtered || shape.MayPass(c);
+            if (room < passed + kEvalSteps + (dear ? kWinSteps : 0)) return Passed(code - from);
             ++code;
             p->drawn = c;
             const AgariInfo* a = mahjongEvaluateHand(p);
-            if (!a || a->tensu <= 0) return kEvalSteps + passed;
+            if (!a) return kEvalSteps + passed;
+            if (a->tensu <= 0) return kEvalSteps + kWinSteps + passed;  // scored, worth nothing
             hits += unseen[c];
             sum += static_cast<int64_t>(a->tensu) * unseen[c];
             return kEvalSteps + kWinSteps + passed;
@@ -1146,9 +1207,22 @@ uint32_t KindHash(const SuffixSplit& x) {
 // are the last in the pool, so it shrinks in place. One walk of the kind's
 // chain: a split covered stops it, the ones it covers leave it (whatever
 // covers it covers them too). Done a few splits at a time (a search may stop
-// in between): true once the list is clean; *units the splits looked at
-// (and those moved, at half the weight: a copy). At most `most` splits are
-// looked at (twice as many moved), so a piece fits the steps it is given.
+// in between): true once the list is clean. A piece counts what it did in
+// instructions (*spent: each split at its base cost, each split of its chain
+// looked at and each split moved on top) and takes a split only while its
+// dearest cost still fits `room`, so it sizes itself to what is left.
+
+// Only the kind's latest few are compared: dropping fewer keeps the answer,
+// and a long chain of splits none of which covers another would cost more
+// than the joins it saves.
+enum { kLookMost = 8 };
+// What the clean-up's work costs in instructions (the dearest measured): a
+// split's kind found and the split placed in its chain, a split of the chain
+// looked at, a split moved (with its partials as placed when kept), a split
+// passed over by the moves that close the clean-up.
+enum { kDropSplitCost = 110, kDropLookCost = 90, kDropMoveCost = 60, kDropPassCost = 30 };
+enum { kDropSplitMost = kDropSplitCost + kLookMost * kDropLookCost + kDropMoveCost };
+static_assert(kDropPassCost + kDropMoveCost <= kDropSplitMost, "a move fits where a split does");
 
 void BeginDrop(SuffixList& list, bool rising) {
     DropWork& w = S->drop;
@@ -1161,29 +1235,26 @@ void BeginDrop(SuffixList& list, bool rising) {
     w.i = w.kept = w.gone = w.in = w.out = 0;
 }
 
-bool DropCovered(int most, int* units) {
+bool DropCovered(int64_t room, int64_t* spent) {
     DropWork& w = S->drop;
     SuffixList& list = *w.list;
     const bool rising = w.rising;
-    // Only the kind's latest few are compared: dropping fewer keeps the
-    // answer, and a long chain of splits none of which covers another would
-    // cost more than the joins it saves.
-    enum { kLookMost = 8 };
     SuffixSplit* const k = S->suffix + list.first;
     Partial(*const r)[7] = S->rising + list.first;
     int16_t* const head = w.head;
     int16_t* const next = w.next;
     const int count = list.count;
     int i = w.i, kept = w.kept, gone = w.gone;
-    const int stop = count - i < most ? count : i + most;
-    *units = 2 * (stop - i);
-    const bool compared = stop > i;
-    for (; i < stop; ++i) {
+    int64_t used = 0;
+    const bool compared = i < count;
+    for (; i < count && used + kDropSplitMost <= room; ++i) {
         const SuffixSplit& cur = k[i];
         const uint32_t b = KindHash(cur) & w.mask;
         bool covered = false;
         int looked = 0;
+        used += kDropSplitCost;
         for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
+            used += kDropLookCost;
             SuffixSplit& e = k[*at];
             if (SameKind(e, cur)) {
                 if (Covers(e, cur)) {
@@ -1201,6 +1272,7 @@ bool DropCovered(int most, int* units) {
         }
         if (covered) continue;
         if (kept != i) {
+            used += kDropMoveCost;
             k[kept] = cur;
             if (rising) std::memcpy(r[kept], r[i], sizeof r[i]);
         }
@@ -1211,22 +1283,25 @@ bool DropCovered(int most, int* units) {
     w.i = i;
     w.kept = kept;
     w.gone = gone;
+    *spent = used;
     if (i < count) return false;
     if (gone && compared) return false;  // the moves in a piece of their own
     if (gone) {
         int in = w.in, out = w.out;
-        const int end = kept - in < 2 * most ? kept : in + 2 * most;
-        *units += end - in;
-        for (; in < end; ++in)
+        for (; in < kept && used + kDropPassCost + kDropMoveCost <= room; ++in) {
+            used += kDropPassCost;
             if (k[in].sums.np >= 0) {
                 if (out != in) {
+                    used += kDropMoveCost;
                     k[out] = k[in];
                     if (rising) std::memcpy(r[out], r[in], sizeof r[in]);
                 }
                 ++out;
             }
+        }
         w.in = in;
         w.out = out;
+        *spent = used;
         if (in < kept) return false;
         kept = out;
     }
@@ -1425,12 +1500,13 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
 // tried one (more as above); a walk of a kept list one, and one a split
 // joined and scored or two a split kept; a suit reached (its kept list
 // looked up, the lower partials summed) two, a stage of a build frame four,
-// a lowest kept split walked to the next suit two; a list just made four a
-// split to rid of the covered ones (two a split moved); a valuation begun
-// (the hand copied) five, its block search set up (the kept lists found)
-// 30. The waits' pieces are counted by kEvalSteps.
+// a lowest kept split walked to the next suit two; a list just made is
+// rid of its covered splits by what it did (kDropSplitCost...), at most
+// kDropSteps a split; a valuation begun (the hand copied, its shape read)
+// seven, its block search set up (the kept lists found) 30. The waits'
+// pieces are counted by kEvalSteps.
 enum {
-    kDropSteps = 4,
+    kDropSteps = (kDropSplitMost + MJ_CPU_STEP_COST - 1) / MJ_CPU_STEP_COST,
     kSplitSteps = 1,
     kPrefixSteps = 2,
     kJoinSteps = 1,
@@ -1438,7 +1514,7 @@ enum {
     kSuitSteps = 2,
     kBuildSteps = 4,
     kKeepSteps = 2,
-    kBeginSteps = 5,
+    kBeginSteps = 7,
     kStartSteps = 30,
 };
 
@@ -1454,10 +1530,14 @@ int64_t Room(int64_t left, int64_t most) {
 // The room of a piece that checks its own cost.
 int64_t Avail(int64_t left) { return left == s_workBudget ? INT64_MAX : left; }
 
-// The splits a clean-up piece may look at within `left` steps.
-int DropFits(int64_t left) {
-    const int64_t n = left / kDropSteps;
-    return n < kDropMost ? int(n) : int(kDropMost);
+// A piece of the clean-up of the list a frame made (its rank set while
+// under way) within `left` steps, at most what makes the frame's piece
+// MJ_CPU_STEP_MOST; the steps it cost.
+int CleanStep(SearchFrame& f, int64_t left) {
+    const int64_t most = MJ_CPU_STEP_MOST - kBuildSteps;
+    int64_t spent = 0;
+    if (DropCovered((left < most ? left : most) * MJ_CPU_STEP_COST, &spent)) f.rank = 0;
+    return int((spent + MJ_CPU_STEP_COST - 1) / MJ_CPU_STEP_COST);
 }
 
 // A frame that makes the kept list of the n tiles from a (a suit's first
@@ -1501,9 +1581,7 @@ int StepBuild(SearchFrame& f, int64_t left) {
     SuffixList& list = *f.list;
     const int suit = mjSuit(f.a);
     if (f.rank) {  // cleaning a list just made
-        int units;
-        if (DropCovered(DropFits(left), &units)) f.rank = 0;
-        return kDropSteps / 2 * units;
+        return CleanStep(f, left);
     }
     switch (f.step) {
         case 0: {
@@ -1674,9 +1752,7 @@ int StepPrefix(SearchFrame& f, int64_t left) {
             return 0;
         }
     } else if (f.rank) {  // cleaning it
-        int units;
-        if (DropCovered(DropFits(left), &units)) f.rank = 0;
-        return kDropSteps / 2 * units;
+        return CleanStep(f, left);
     } else if (X.collecting == &list) {  // just made
         X.collecting = nullptr;
         X.collectRising = false;
@@ -1944,12 +2020,17 @@ struct HandValuation {
             }
             const int64_t room = Avail(*budget);
             if (part == kDirect) {
-                // The scan's end pays for what follows it: the search set
-                // up, or the one-away estimate begun.
-                const int cost = direct.Step(room, kStartSteps);
-                if (cost == 0) return false;
-                *budget -= cost;
-                if (!direct.done) continue;
+                // The scan's end pays for what follows it: the one-away
+                // estimate begun (a wait, or a wall too short for the
+                // estimate, is valued without a search).
+                if (!direct.done) {
+                    const int cost = direct.Step(room, kScanSteps);
+                    if (cost == 0) return false;
+                    *budget -= cost;
+                    if (!direct.done) continue;
+                } else if (Room(*budget, wall_left > 1 ? kScanSteps : 0) < 0) {
+                    return false;  // not tried: the one-away estimate begun next
+                }
                 const int v = direct.Value(wall_left);
                 if (v > 0) {
                     *budget -= AfterWaits(v);

@@ -121,6 +121,51 @@ TEST_F(CpuTest, WaitWithNoUnseenWinningTileIsWorthNothingAsAWait) {
     EXPECT_EQ(0, wait_value_direct(&p, unseen.data(), 60));
 }
 
+// The direct wait, which leaves out the hands no tile can complete, is worth
+// what trying every unseen tile through the engine's scoring gives, for
+// every shape a hand may wait in (sets and a pair, seven pairs, the thirteen
+// orphans, behind called sets) and for hands a tile or more from waiting.
+TEST_F(CpuTest, DirectWaitIsWorthWhatTryingEveryTileGives) {
+    struct Case {
+        const char* concealed;
+        bool pon;  // a called pon of red dragons beside the tiles
+        bool waits;
+    };
+    const Case table[] = {
+        {"123m23456p789s11z", false, true},  {"1122m3344p5566s7z", false, true},  {"19m19p19s1234567z", false, true},
+        {"119m19p19s123456z", false, true},  {"23456p789s11z", true, true},       {"13m456p789s11z", true, true},
+        {"1122m3344p57s", true, false},      {"14m456p789s12z", true, false},     {"1122m3344p568s77z", false, false},
+        {"147m258p369s1234z", false, false}, {"123m2345p789s112z", false, false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.concealed);
+        ResetEngine();
+        if (c.pon)
+            SetSeat(0, c.concealed, {mjtest::Meld{MJ_MELD_PON, "777z"}});
+        else
+            SetSeat(0, c.concealed);
+        mahjongSetValueTables(0, 0);
+        std::vector<int32_t> unseen = Unseen(0);
+        MahjongPlayer p = E().player[0];
+        int64_t sum = 0;
+        int total = 0, hits = 0;
+        for (int t = 0; t < 64; ++t) {
+            if (unseen[size_t(t)] <= 0) continue;
+            total += unseen[size_t(t)];
+            MahjongPlayer q = p;
+            q.drawn = t;
+            const AgariInfo* a = mahjongEvaluateHand(&q);
+            if (!a || a->tensu <= 0) continue;
+            hits += unseen[size_t(t)];
+            sum += int64_t(a->tensu) * unseen[size_t(t)];
+        }
+        const int want = sum ? int((sum * draw_chance(total, hits, 30) / hits) >> 12) : 0;
+        EXPECT_EQ(c.waits, want > 0);
+        EXPECT_EQ(want, wait_value_direct(&p, unseen.data(), 60));
+        EXPECT_EQ(E().player[0].drawn, p.drawn);
+    }
+}
+
 TEST_F(CpuTest, FewWallTilesLeaveAHandThatIsNotCloseWorthNothing) {
     SetSeat(0, "159m159p159s1234z");
     std::vector<int32_t> unseen = Unseen(0);
