@@ -167,7 +167,7 @@ struct SearchCtx {
     Partial rising[kSuffixPool][7];
     int prefixTiles, nextLowest;
     DropWork drop;  // the list being cleaned (one at a time)
-    int charge;     // what the step under way found dear (a leaf scored, a block's sums made), in steps
+    int charge;     // what the step under way cost (a leaf scored, a block's sums made), in instructions
 };
 SearchCtx s_plainCtx;
 SearchCtx* S = &s_plainCtx;
@@ -204,10 +204,28 @@ int Passed(int codes) { return (codes + kCodesAStep - 1) / kCodesAStep; }
 // The dearest piece of a wait with what follows it: the last candidate
 // after 64 codes passed over, then the block search set up (kStartSteps).
 enum { kWaitMost = 1 + 64 / kCodesAStep + 30 };
-// A step of the block search adds these when it pushes the search of the
-// tiles left, makes a block's sums (once a decision for most blocks) or
-// scores or keeps a whole split (a step does one of the first and the last).
-enum { kPushSteps = 1, kDeltaSteps = 2, kLeafSteps = 3 };
+// What the block search's pieces cost, in instructions (the dearest of each
+// measured): a block tried, and on top the search of the tiles left pushed,
+// a block's sums made (once a decision for most blocks) or a whole split
+// scored or kept (a block tried does one of the first and the last); a suit
+// reached (its kept list looked up, the lower partials summed); a stage of a
+// prefix or build frame (a clean-up's splits on top, kDropSplitCost...); a
+// walk of a kept list begun, and each of its splits joined and scored, or
+// kept joined. The search counts what its pieces did and pays the steps
+// that make up at its end.
+enum {
+    kSplitCost = 80,
+    kPushCost = 200,
+    kDeltaCost = 125,
+    kLeafCost = 400,
+    kSuitCost = 300,
+    kPrefixCost = 300,
+    kBuildCost = 450,
+    kWalkCost = 150,
+    kJoinCost = 130,
+    kKeepCost = 210,
+};
+static_assert(kPushCost <= kLeafCost, "a block tried pushes a search or ends in a leaf");
 
 // Whether a group's tiles split into sets and at most one pair, read off the
 // loaded bitmaps whatever the thinking flags (for what an evaluation may
@@ -982,7 +1000,7 @@ const BlockDelta& DeltaOf(int kind, int a) {
     BlockDelta& d = S->delta[kind][a];
     if (!S->deltaKnown[kind][a]) {
         S->deltaKnown[kind][a] = true;
-        S->charge += kDeltaSteps;
+        S->charge += kDeltaCost;
         d.sums = BlockSums();
         d.sums.head = kind == CPU_BLOCK_PAIR;
         d.partial = Partial{a, 0};
@@ -1005,7 +1023,7 @@ inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums
 
 inline __attribute__((always_inline)) void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (kind == CPU_BLOCK_PAIR && !s.head) {
-        S->charge += kDeltaSteps;
+        S->charge += kDeltaCost;
         AddBlock(s, S->partials, kind, a, S->weight);
         return;
     }
@@ -1322,7 +1340,7 @@ void SumPartials(int from, int np) {
 // otherwise.
 void Leaf(const BlockSums& sums) {
     SearchCtx& X = *S;
-    X.charge += kLeafSteps;
+    X.charge += kLeafCost;
     if (X.collecting) {
         KeepSuffix(sums);
         return;
@@ -1374,7 +1392,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
     const int lowest = Lowest(a);
     const bool suit = mjSuit(lowest) != mjSuit(a) && !X.suffixOff;
     if (!suit && depth + 1 >= CPU_BLOCK_MAX) return;
-    X.charge += kPushSteps;
+    X.charge += kPushCost;
     SearchFrame& f = X.stack[X.top++];
     f.sums = sums;
     AddKnownBlock(f.sums, kind, a);
@@ -1495,25 +1513,12 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
     }
 }
 
-// What the pieces of a decision cost in steps, set from the dearest of each
-// kind measured (MJ_CPU_STEP_COST instructions a step at most): a block
-// tried one (more as above); a walk of a kept list one, and one a split
-// joined and scored or two a split kept; a suit reached (its kept list
-// looked up, the lower partials summed) two, a stage of a build frame four,
-// a lowest kept split walked to the next suit two; a list just made is
-// rid of its covered splits by what it did (kDropSplitCost...), at most
-// kDropSteps a split; a valuation begun (the hand copied, its shape read)
-// seven, its block search set up (the kept lists found) 30. The waits'
-// pieces are counted by kEvalSteps.
+// What the pieces of a decision outside the search cost in steps, set from
+// the dearest of each kind measured (MJ_CPU_STEP_COST instructions a step at
+// most; the search counts its own, kSplitCost...): a valuation begun (the
+// hand copied, its shape read) seven, its block search set up (the kept
+// lists found) 30. The waits' pieces are counted by kEvalSteps.
 enum {
-    kDropSteps = (kDropSplitMost + MJ_CPU_STEP_COST - 1) / MJ_CPU_STEP_COST,
-    kSplitSteps = 1,
-    kPrefixSteps = 2,
-    kJoinSteps = 1,
-    kWalkSteps = 1,
-    kSuitSteps = 2,
-    kBuildSteps = 4,
-    kKeepSteps = 2,
     kBeginSteps = 7,
     kStartSteps = 30,
 };
@@ -1531,13 +1536,13 @@ int64_t Room(int64_t left, int64_t most) {
 int64_t Avail(int64_t left) { return left == s_workBudget ? INT64_MAX : left; }
 
 // A piece of the clean-up of the list a frame made (its rank set while
-// under way) within `left` steps, at most what makes the frame's piece
-// MJ_CPU_STEP_MOST; the steps it cost.
-int CleanStep(SearchFrame& f, int64_t left) {
-    const int64_t most = MJ_CPU_STEP_MOST - kBuildSteps;
+// under way) within `left` instructions, at most what makes the frame's
+// piece MJ_CPU_STEP_MOST steps; what it cost.
+int64_t CleanStep(SearchFrame& f, int64_t left) {
+    const int64_t most = int64_t(MJ_CPU_STEP_MOST) * MJ_CPU_STEP_COST - kBuildCost;
     int64_t spent = 0;
-    if (DropCovered((left < most ? left : most) * MJ_CPU_STEP_COST, &spent)) f.rank = 0;
-    return int((spent + MJ_CPU_STEP_COST - 1) / MJ_CPU_STEP_COST);
+    if (DropCovered(left < most ? left : most, &spent)) f.rank = 0;
+    return spent;
 }
 
 // A frame that makes the kept list of the n tiles from a (a suit's first
@@ -1576,7 +1581,7 @@ SuffixList* AloneList(int suit, int code) {
 // each joined with the next suit's list into the list made (a kept-join
 // frame each; the suit's splits are searched through when its own list is
 // too big to keep); the list made cleaned.
-int StepBuild(SearchFrame& f, int64_t left) {
+int64_t StepBuild(SearchFrame& f, int64_t left) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int suit = mjSuit(f.a);
@@ -1737,7 +1742,7 @@ void StepSuit(SearchFrame& f) {
 // split no better joined below any higher one), then each is joined with the
 // higher suits through the next suit's frame. The discards of a decision
 // mostly leave the lowest suit as it was, so its splits are searched once.
-int StepPrefix(SearchFrame& f, int64_t left) {
+int64_t StepPrefix(SearchFrame& f, int64_t left) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     if (f.step == 0) {
@@ -1791,64 +1796,73 @@ int StepPrefix(SearchFrame& f, int64_t left) {
     return 0;
 }
 
-// Runs the search on the stack for at most *budget steps: a step begins
+// Runs the search on the stack for at most *budget steps: a piece begins
 // only when its dearest cost fits what is left (a walk of a kept list or a
 // clean-up takes as many splits as fit); true once the stack is empty.
 bool RunSearch(int64_t* budget) {
     SearchCtx& X = *S;
-    int64_t left = *budget;
+    // In instructions; a budget too big to count in them is no limit.
+    const bool bounded = *budget < INT64_MAX / MJ_CPU_STEP_COST;
+    const int64_t start = bounded ? *budget * MJ_CPU_STEP_COST : INT64_MAX;
+    const bool first = *budget == s_workBudget;  // no piece of the call ran yet
+    int64_t left = start;
+    // What a piece whose dearest cost is `most` may use: -1 when it does not
+    // fit (the first piece of a call runs whatever its budget).
+    auto room = [&](int64_t most) -> int64_t {
+        if (left >= most) return left;
+        return first && left == start ? most : -1;
+    };
     while (X.top > 0) {
         SearchFrame& f = X.stack[X.top - 1];
         switch (f.type) {
             case SearchFrame::kSplit:
                 // A block tried: its sums made the first time (once a
                 // decision), a leaf scored or kept when it ends the split.
-                static_assert(kPushSteps <= kLeafSteps, "a step pushes a search or ends in a leaf");
-                if (Room(left, kSplitSteps + kDeltaSteps + kLeafSteps) < 0) goto out;
-                X.charge = kSplitSteps;
+                if (room(kSplitCost + kDeltaCost + kLeafCost) < 0) goto out;
+                X.charge = kSplitCost;
                 StepSplit(f);
                 left -= X.charge;
                 break;
             case SearchFrame::kSuit:
-                if (Room(left, kSuitSteps) < 0) goto out;
-                left -= kSuitSteps;
+                if (room(kSuitCost) < 0) goto out;
+                left -= kSuitCost;
                 StepSuit(f);
                 break;
             case SearchFrame::kPrefix: {
-                const int64_t room = Room(left, kPrefixSteps + (f.rank ? kDropSteps : 0));
-                if (room < 0) goto out;
-                left -= kPrefixSteps + StepPrefix(f, room - kPrefixSteps);
+                const int64_t r = room(kPrefixCost + (f.rank ? kDropSplitMost : 0));
+                if (r < 0) goto out;
+                left -= kPrefixCost + StepPrefix(f, r - kPrefixCost);
                 break;
             }
             case SearchFrame::kBuild: {
-                const int64_t room = Room(left, kBuildSteps + (f.rank ? kDropSteps : 0));
-                if (room < 0) goto out;
-                left -= kBuildSteps + StepBuild(f, room - kBuildSteps);
+                const int64_t r = room(kBuildCost + (f.rank ? kDropSplitMost : 0));
+                if (r < 0) goto out;
+                left -= kBuildCost + StepBuild(f, r - kBuildCost);
                 break;
             }
             case SearchFrame::kJoin: {
                 // A walk of a kept list: as many splits as fit.
-                const int64_t room = Room(left, kWalkSteps + kJoinSteps);
-                if (room < 0) goto out;
+                const int64_t r = room(kWalkCost + kJoinCost);
+                if (r < 0) goto out;
                 const int count = f.list->count - f.j;
-                const int64_t most = (room - kWalkSteps) / kJoinSteps;
+                const int64_t most = (r - kWalkCost) / kJoinCost;
                 const int n = count < most ? count : int(most);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 JoinSplits(f.sums, k, k + n);
-                left -= kWalkSteps + int64_t(n) * kJoinSteps;
+                left -= kWalkCost + int64_t(n) * kJoinCost;
                 f.j += n;
                 if (f.j >= f.list->count) --X.top;
                 break;
             }
             case SearchFrame::kKeepJoined: {
-                const int64_t room = Room(left, kWalkSteps + kKeepSteps);
-                if (room < 0) goto out;
+                const int64_t r = room(kWalkCost + kKeepCost);
+                if (r < 0) goto out;
                 const int count = f.list->count - f.j;
-                const int64_t most = (room - kWalkSteps) / kKeepSteps;
+                const int64_t most = (r - kWalkCost) / kKeepCost;
                 const int n = count < most ? count : int(most);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 const int made = KeepJoined(f.sums, k, k + n);
-                left -= kWalkSteps + int64_t(n) * kKeepSteps;
+                left -= kWalkCost + int64_t(n) * kKeepCost;
                 f.j += n;
                 if (made < n || f.j >= f.list->count) --X.top;
                 break;
@@ -1856,7 +1870,7 @@ bool RunSearch(int64_t* budget) {
         }
     }
 out:
-    *budget = left;
+    if (bounded) *budget -= (start - left + MJ_CPU_STEP_COST - 1) / MJ_CPU_STEP_COST;
     return X.top == 0;
 }
 
@@ -2136,8 +2150,9 @@ static_assert(int(1 + 64 / kCodesAStep + kStartSteps) <= int(kWaitMost) &&
                   int(kEvalSteps + kWinSteps + 64 / kCodesAStep) <= int(kWaitMost) &&
                   int(1 + 64 / kCodesAStep + kScanSteps) <= int(kWaitMost) &&
                   int(kScanSteps + kStartSteps) <= int(kWaitMost) && int(2 * kScanSteps + 16) <= int(kWaitMost) &&
-                  int(kWaitMost) <= int(MJ_CPU_STEP_MOST) && int(kBuildSteps + kDropSteps) <= int(MJ_CPU_STEP_MOST) &&
-                  int(kSplitSteps + kDeltaSteps + kLeafSteps) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kWaitMost) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kBuildCost + kDropSplitMost) <= int(MJ_CPU_STEP_MOST * MJ_CPU_STEP_COST) &&
+                  int(kSplitCost + kDeltaCost + kLeafCost) <= int(MJ_CPU_STEP_MOST * MJ_CPU_STEP_COST) &&
                   int(kBeginSteps) <= int(MJ_CPU_STEP_MOST),
               "the dearest piece");
 
