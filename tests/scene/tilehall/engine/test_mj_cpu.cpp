@@ -834,6 +834,49 @@ TEST_F(CpuTest, AnswerGivenUpMidwayLeavesNothingBehind) {
     EXPECT_GT(checked, 50);
 }
 
+// Worked a small share at a time, as a frame gives it: no call works more
+// than its share, none stops while the dearest piece would still fit (the
+// search's pieces count their instructions and pay the steps at its end,
+// the clean-up sizes itself to what is left), and the answer is the
+// one-call decision's, for the discards and the answers to a discard alike.
+TEST_F(CpuTest, SmallSharesAreNeverOverrunNorLeftIdle) {
+    for (int share : {int(MJ_CPU_STEP_MOST), 52, 75, 151}) {
+        SCOPED_TRACE(share);
+        int64_t calls = 0;
+        for (uint32_t seed = 0; seed < 24; ++seed) {
+            SCOPED_TRACE(seed);
+            const int flag = DealDecision(seed);
+            set_shikou_flag(flag);
+            const std::vector<int32_t> unseen = Unseen(0);
+            const int want = shikou1(0, unseen.data(), 60);
+            mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+            for (bool done = false; !done; ++calls) {
+                const int64_t before = mahjongCpuDiscardSteps();
+                done = mahjongCpuStepDiscard(share);
+                const int64_t worked = mahjongCpuDiscardSteps() - before;
+                ASSERT_LE(worked, share);
+                if (!done) ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+            }
+            EXPECT_EQ(want, mahjongCpuDiscard(0, unseen.data(), 60));
+
+            const int offer = DealOffer(seed);
+            set_shikou_flag(offer);
+            const std::vector<int32_t> seen = Unseen(1);
+            const int answer = OneCallAnswer(true, 1, seen.data());
+            mahjongCpuBeginCall(1, seen.data(), 60, true, offer, 1000);
+            for (bool done = false; !done; ++calls) {
+                const int64_t before = mahjongCpuCallSteps();
+                done = mahjongCpuStepCall(share);
+                const int64_t worked = mahjongCpuCallSteps() - before;
+                ASSERT_LE(worked, share);
+                if (!done) ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+            }
+            EXPECT_EQ(answer, mahjongCpuCall(1, seen.data(), 60, true));
+        }
+        EXPECT_GT(calls, 2000);  // long decisions among them
+    }
+}
+
 TEST_F(CpuTest, ClosedHandWithoutAValueTileNeverCalls) {
     SetSeat(0, "22m345678p34567s");
     E().sutehai = Tile("2m");
