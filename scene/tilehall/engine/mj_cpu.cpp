@@ -624,6 +624,9 @@ struct DrawScan {
         sum = 0;
         drawn = -1;
         wait.done = true;
+        // Without the bitmaps no group reads complete, so no draw leaves a
+        // hand that can wait: nothing to value.
+        if ((s_shikou_flag & SHIKOU_NO_BITMAP) || !s_atbl1 || !s_atbl2) code = 64;
     }
     // One piece, if its dearest cost fits `room` (at the end, with `tail`,
     // what the caller does next); false once every draw is valued. *units:

@@ -181,10 +181,21 @@ TEST_F(CpuTest, BitmapOffFlagHidesWaitsFromTheFilteredValues) {
     p.flags = MJ_FLAG_RICHI;
     ASSERT_GT(wait_value(&p, unseen.data(), 60), 0);
     ASSERT_EQ(11, count_live_waits(&p, unseen.data()));  // 1p x4, 4p x3, 7p x4
+    // A hand a draw from waiting: its one-away estimate and best wait after
+    // a draw read the bitmaps too.
+    SetSeat(0, "123m2346p789s115z");
+    MahjongPlayer q = E().player[0];
+    std::vector<int32_t> seen = Unseen(0);
+    ASSERT_GT(tenpai_value(&q, seen.data(), 60), 0);
+    ASSERT_GT(best_wait_after_draw(&q, seen.data(), 60), 0);
     set_shikou_flag(SHIKOU_NO_BITMAP);
     EXPECT_EQ(0, wait_value(&p, unseen.data(), 60));
     EXPECT_EQ(0, count_live_waits(&p, unseen.data()));
     EXPECT_GT(wait_value_direct(&p, unseen.data(), 60), 0);
+    EXPECT_EQ(0, tenpai_value(&q, seen.data(), 60));
+    EXPECT_EQ(0, best_wait_after_draw(&q, seen.data(), 60));
+    set_shikou_flag(0);
+    EXPECT_GT(tenpai_value(&q, seen.data(), 60), 0);
 }
 
 TEST_F(CpuTest, WaitWhoseReadingsScoreZeroUnderTheThinkingMinimumIsWorthNothing) {
