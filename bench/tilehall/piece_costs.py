@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What each piece of the computer's thinking costs against what it counts.
 
-    piece_costs.py BUILD [--parts N] [--steps S] [--kinds FILE] [--keep DIR]
+    piece_costs.py BUILD [--parts N [--only I]] [--steps S] [--kinds FILE] [--keep DIR]
 
 Runs BUILD/bench/tilehall/tilehall_think_frames over the benchmark game in
 its piece mode under callgrind, N runs side by side (--part I/N), each call
@@ -11,7 +11,8 @@ calls); the scope around it (the engine values put in place) is the frame's
 entry, paid apart. --steps S works each call S steps (default 1: a piece a
 call, the dearest share of the call's own overhead); every call must cost at
 most its counted steps x 150 instructions plus ALLOWANCE, the loop's own
-entry and exit, paid once a frame. --kinds FILE: the same run's pieces file
+entry and exit, paid once a frame. --only I runs part I alone (a sample of
+the decisions). --kinds FILE: the same run's pieces file
 from a build that labels each piece with its kinds (then the costs are
 summed up by kind).
 """
@@ -65,6 +66,7 @@ def main():
     ap.add_argument('--steps', type=int, default=1)
     ap.add_argument('--kinds')
     ap.add_argument('--keep')
+    ap.add_argument('--only', type=int, help='run only this part of the N (a sample)')
     args = ap.parse_args()
     exe = os.path.join(args.build, 'bench/tilehall/tilehall_think_frames')
     disc = os.path.join(args.build, 'disc')
@@ -72,7 +74,8 @@ def main():
            '/tmp/prof/table.pad', '--pack', 'res/tilehall.pack', '--frames', '3000']
     work = tempfile.mkdtemp(prefix='piece_costs.', dir='/dev/shm' if os.path.isdir('/dev/shm') else None)
     procs = []
-    for i in range(args.parts):
+    parts = [args.only] if args.only is not None else list(range(args.parts))
+    for i in parts:
         cmd = ['valgrind', '--tool=callgrind', '--callgrind-out-file=%s/cg%d' % (work, i), '--dump-instr=no',
                '--toggle-collect=PieceRun(bool, int)', '--dump-after=PieceRun(bool, int)', exe,
                '--pieces', '%s/pieces%d' % (work, i), '--part', '%d/%d' % (i, args.parts), '--piece-steps',
@@ -81,7 +84,7 @@ def main():
     for p in procs:
         p.wait()
     rows = []
-    for i in range(args.parts):
+    for i in parts:
         costs = call_costs(work, 'cg%d' % i)
         with open('%s/pieces%d' % (work, i)) as f:
             steps = [int(line.split(' ', 1)[0]) for line in f]
@@ -103,7 +106,7 @@ def main():
     print('calls over steps x %d + %d: %d' % (STEP_COST, ALLOWANCE, len(over)))
     if args.kinds:
         labels = {}
-        for i in range(args.parts):
+        for i in parts:
             with open(args.kinds % i if '%' in args.kinds else args.kinds) as f:
                 for n, line in enumerate(f):
                     labels[(i, n)] = line.rstrip('\n').split(' ', 1)[1] if ' ' in line.rstrip('\n') else ''

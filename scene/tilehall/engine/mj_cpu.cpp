@@ -226,6 +226,13 @@ enum {
     kKeepCost = 210,
 };
 static_assert(kPushCost <= kLeafCost, "a block tried pushes a search or ends in a leaf");
+// A build frame's stages (StepBuild) each at its own dearest: the next
+// suit's lists pushed, the suit's own splits begun, their clean-up begun,
+// the list made begun, a kept split joined with the next suit's list, the
+// list made's clean-up begun, the frame ended; and a piece of a clean-up
+// (its splits on top).
+constexpr int kBuildStageCost[8] = {350, 350, 450, 150, 300, 450, 150, 250};
+static_assert(kBuildCost >= 450, "kBuildCost is the dearest stage");
 
 // Whether a group's tiles split into sets and at most one pair, read off the
 // loaded bitmaps whatever the thinking flags (for what an evaluation may
@@ -1838,9 +1845,10 @@ bool RunSearch(int64_t* budget) {
                 break;
             }
             case SearchFrame::kBuild: {
-                const int64_t r = room(kBuildCost + (f.rank ? kDropSplitMost : 0));
+                const int stage = kBuildStageCost[f.rank ? 7 : (f.step < 7 ? f.step : 6)];
+                const int64_t r = room(stage + (f.rank ? kDropSplitMost : 0));
                 if (r < 0) goto out;
-                left -= kBuildCost + StepBuild(f, r - kBuildCost);
+                left -= stage + StepBuild(f, r - stage);
                 break;
             }
             case SearchFrame::kJoin: {
