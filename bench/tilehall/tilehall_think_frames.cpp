@@ -1,23 +1,24 @@
 // The computer's decisions of the benchmark game played over frames: the
 // table run as tilehall_frame_cost runs it (same arguments), every discard
-// and answer it asks for noted (the engine as it was, the arguments), then
-// each worked again a share of steps a frame from its start. Prints one line
-// a decision (its steps, frames, answer and value; "MISMATCH" when the answer
-// differs from the one-call shikou1/shikou2/shikou3 or from the game's) and
-// the frames' median,
-// 90th percentile and most for the discards and the answers.
+// and answer it asks for noted (the engine as it was, the arguments, the
+// answer it got), then each worked again a share of steps a frame from its
+// start. Prints one line a decision (its steps, frames, answer and value;
+// "MISMATCH" when the answer differs from the one-call shikou1/2/3 or from
+// the game's) and the frames' median, 90th percentile and most for the
+// discards and the answers.
 //
-//   tilehall_think_frames [--steps N] DISC [frame-run options...]
+//   tilehall_think_frames [--steps N] [--pieces FILE [--piece-steps N]
+//                         [--part I/N]] DISC [frame-run options...]
 //
 // --steps: the steps a frame gives the thinking (default 52: a share of 72
 // less the entry of 20). --pieces FILE: instead, every decision is worked a
-// piece a call (a budget of one step), each piece's counted steps written to
-// FILE a line each, in order (--part I/N: only the decisions whose index is
-// I modulo N, so that several runs share the work): run under callgrind with collection toggled
-// and dumped after WorkDiscard and WorkCall, the N-th dump is the N-th line's
-// piece (bench/tilehall/piece_costs.py pairs them); --piece-steps N works
-// N steps a call instead. Linked with the asks
-// wrapped (see CMakeLists.txt).
+// call at a time with a budget of --piece-steps (default 1: one piece a
+// call), each call's counted steps written to FILE a line each, in order;
+// --part I/N keeps the decisions whose index is I modulo N (several runs
+// share the work). Under callgrind with collection toggled on and dumped
+// after PieceRun, the N-th dump is the N-th line's call
+// (bench/tilehall/piece_costs.py pairs them). The table's asks are wrapped
+// at link time (see CMakeLists.txt).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
