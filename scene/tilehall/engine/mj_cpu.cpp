@@ -122,7 +122,7 @@ struct SearchFrame {
 enum { kStackMost = 3 * CPU_BLOCK_MAX + 8 };
 
 // A list being rid of its covered splits, a few at a time (DropCovered).
-enum { kDropBuckets = 1024, kDropMost = 10 };
+enum { kDropBuckets = 1024 };
 struct DropWork {
     SuffixList* list;
     bool rising;  // the list's partials as placed move with it
@@ -167,7 +167,7 @@ struct SearchCtx {
     Partial rising[kSuffixPool][7];
     int prefixTiles, nextLowest;
     DropWork drop;  // the list being cleaned (one at a time)
-    int charge;     // what the step under way found dear (a leaf scored, a block's sums made), in steps
+    int charge;     // what the step under way cost (a leaf scored, a block's sums made), in instructions
 };
 SearchCtx s_plainCtx;
 SearchCtx* S = &s_plainCtx;
@@ -193,21 +193,98 @@ void Signatures(const MahjongPlayer& p, int sig[4]) {
     }
 }
 
-// What the pieces of a wait valuation cost in steps (a step is about 80
-// instructions): a candidate tile through the engine's scoring 5, one that
-// wins (its readings scored) 25 more, and one for every four codes passed
-// over; a scan or a draw set up 4, and one more for each position looked at
-// for the draw.
+// What the pieces of a wait valuation cost in steps: a candidate tile
+// through the engine's scoring 5, one that it scores (a win, or a shape
+// worth nothing) 25 more, and one for every four codes passed over; a scan
+// or a draw set up 4, and one more for each position looked at for the
+// draw.
 enum { kEvalSteps = 5, kWinSteps = 25, kScanSteps = 4, kCodesAStep = 4 };
 // Codes passed over by a wait's piece, in steps (a part of four is one).
 int Passed(int codes) { return (codes + kCodesAStep - 1) / kCodesAStep; }
 // The dearest piece of a wait with what follows it: the last candidate
 // after 64 codes passed over, then the block search set up (kStartSteps).
 enum { kWaitMost = 1 + 64 / kCodesAStep + 30 };
-// A step of the block search adds these when it pushes the search of the
-// tiles left, makes a block's sums (once a decision for most blocks) or
-// scores or keeps a whole split (a step does one of the first and the last).
-enum { kPushSteps = 1, kDeltaSteps = 2, kLeafSteps = 3 };
+// What the block search's pieces cost, in instructions (the dearest of each
+// measured): a block tried, and on top the search of the tiles left pushed,
+// a block's sums made (once a decision for most blocks) or a whole split
+// scored or kept (a block tried does one of the first and the last); a suit
+// reached (its kept list looked up, the lower partials summed); a stage of a
+// prefix or build frame (a clean-up's splits on top, kDropSplitCost...); a
+// walk of a kept list begun, and each of its splits joined and scored, or
+// kept joined. The search counts what its pieces did and pays the steps
+// that make up at its end.
+enum {
+    kSplitCost = 80,
+    kPushCost = 200,
+    kDeltaCost = 125,
+    kLeafCost = 400,
+    kSuitCost = 300,
+    kPrefixCost = 300,
+    kBuildCost = 450,
+    kWalkCost = 150,
+    kJoinCost = 130,
+    kKeepCost = 210,
+};
+static_assert(kPushCost <= kLeafCost, "a block tried pushes a search or ends in a leaf");
+// A build frame's stages (StepBuild) each at its own dearest: the next
+// suit's lists pushed, the suit's own splits begun, their clean-up begun,
+// the list made begun, a kept split joined with the next suit's list, the
+// list made's clean-up begun, the frame ended; and a piece of a clean-up
+// (its splits on top).
+constexpr int kBuildStageCost[8] = {350, 350, 450, 150, 300, 450, 150, 250};
+static_assert(kBuildCost >= 450, "kBuildCost is the dearest stage");
+
+// Whether a group's tiles split into sets and at most one pair, read off the
+// loaded bitmaps whatever the thinking flags (for what an evaluation may
+// cost, not for what the player sees).
+bool GroupSplits(int g, int signature) {
+    const uint8_t* t = g == 3 ? s_atbl2 : s_atbl1;
+    const int size = g == 3 ? MJ_ATBL_HONOR_SIGNATURES : MJ_ATBL_SUIT_SIGNATURES;
+    if (signature < 0 || signature >= size) return false;
+    return (t[signature >> 3] >> (signature & 7)) & 1;
+}
+
+// The concealed tiles' shape as far as the engine's count test reads it: a
+// candidate tile can pass that test (and so be dear to evaluate) only when
+// its group and every other one then split, or when the hand may make
+// seven pairs or a thirteen-kind hand; any other candidate is refused by
+// its counts. Without the bitmaps every candidate may pass.
+struct HandShape {
+    int sig[4];
+    bool splits[4];
+    int broken = 0;   // groups that do not split
+    bool any = true;  // every candidate may pass
+
+    HandShape() = default;
+    explicit HandShape(const MahjongPlayer& p) {
+        Signatures(p, sig);
+        if (!s_atbl1 || !s_atbl2) return;
+        for (int g = 0; g < 4; ++g) {
+            splits[g] = GroupSplits(g, sig[g]);
+            broken += !splits[g];
+        }
+        any = false;
+        if (p.hand_count == 13) {
+            // Seven pairs wants six kinds held twice, the thirteen-kind
+            // hands twelve kinds, before the candidate.
+            int32_t counts[64] = {};
+            int kinds = 0, pairs = 0;
+            for (int i = 0; i < 13; ++i) {
+                const int n = ++counts[p.hand[i] & MJ_KIND_MASK];
+                kinds += n == 1;
+                pairs += n == 2;
+            }
+            any = kinds >= 12 || pairs >= 6;
+        }
+    }
+    // No candidate can pass: two groups do not split, and one tile mends one.
+    bool None() const { return !any && broken >= 2; }
+    bool MayPass(int c) const {
+        if (any) return true;
+        const int g = c >> 4;
+        return broken - !splits[g] + !GroupSplits(g, sig[g] + mahjongSignatureWeight(c)) == 0;
+    }
+};
 
 // A wait valuation (wait_value_direct, wait_value, count_live_waits) one
 // candidate tile at a time, as every unseen code through the engine's
@@ -221,7 +298,8 @@ struct WaitScan {
     const int32_t* unseen = nullptr;
     bool filtered = false, done = true;
     int sig[4];
-    bool open[4];  // groups whose codes may win
+    bool open[4];     // groups whose codes may win
+    HandShape shape;  // unfiltered: which candidates may pass the count test
     int code = 0, total = 0, hits = 0;
     int64_t sum = 0;
     int32_t saved = 0;
@@ -242,6 +320,11 @@ struct WaitScan {
             if (incomplete >= 2) return;
             // Only c's group changes: the others must already be complete.
             for (int g = 0; g < 4; ++g) open[g] = incomplete - !complete[g] == 0;
+        } else {
+            // No tile can complete the hand: every candidate is refused, so
+            // the wait is worth nothing without trying them.
+            shape = HandShape(*p);
+            if (shape.None()) return;
         }
         for (int c = 0; c < 64; ++c)
             if (unseen[c] > 0) total += unseen[c];
@@ -266,12 +349,15 @@ struct WaitScan {
                 const int s2 = sig[g] + mahjongSignatureWeight(c);
                 if (!(g == 3 ? is_complete_honors(s2) : is_complete_suit(s2))) continue;
             }
+            // Only a candidate that may pass the count test may be scored.
             const int passed = Passed(code + 1 - from);
-            if (room < passed + kEvalSteps + kWinSteps) return Passed(code - from);
+            const bool dear = filtered || shape.MayPass(c);
+            if (room < passed + kEvalSteps + (dear ? kWinSteps : 0)) return Passed(code - from);
             ++code;
             p->drawn = c;
             const AgariInfo* a = mahjongEvaluateHand(p);
-            if (!a || a->tensu <= 0) return kEvalSteps + passed;
+            if (!a) return kEvalSteps + passed;
+            if (a->tensu <= 0) return kEvalSteps + kWinSteps + passed;  // scored, worth nothing
             hits += unseen[c];
             sum += static_cast<int64_t>(a->tensu) * unseen[c];
             return kEvalSteps + kWinSteps + passed;
@@ -545,6 +631,9 @@ struct DrawScan {
         sum = 0;
         drawn = -1;
         wait.done = true;
+        // Without the bitmaps no group reads complete, so no draw leaves a
+        // hand that can wait: nothing to value.
+        if ((s_shikou_flag & SHIKOU_NO_BITMAP) || !s_atbl1 || !s_atbl2) code = 64;
     }
     // One piece, if its dearest cost fits `room` (at the end, with `tail`,
     // what the caller does next); false once every draw is valued. *units:
@@ -921,7 +1010,7 @@ const BlockDelta& DeltaOf(int kind, int a) {
     BlockDelta& d = S->delta[kind][a];
     if (!S->deltaKnown[kind][a]) {
         S->deltaKnown[kind][a] = true;
-        S->charge += kDeltaSteps;
+        S->charge += kDeltaCost;
         d.sums = BlockSums();
         d.sums.head = kind == CPU_BLOCK_PAIR;
         d.partial = Partial{a, 0};
@@ -944,7 +1033,7 @@ inline __attribute__((always_inline)) void AddSums(BlockSums& s, const BlockSums
 
 inline __attribute__((always_inline)) void AddKnownBlock(BlockSums& s, int kind, int a) {
     if (kind == CPU_BLOCK_PAIR && !s.head) {
-        S->charge += kDeltaSteps;
+        S->charge += kDeltaCost;
         AddBlock(s, S->partials, kind, a, S->weight);
         return;
     }
@@ -1146,9 +1235,22 @@ uint32_t KindHash(const SuffixSplit& x) {
 // are the last in the pool, so it shrinks in place. One walk of the kind's
 // chain: a split covered stops it, the ones it covers leave it (whatever
 // covers it covers them too). Done a few splits at a time (a search may stop
-// in between): true once the list is clean; *units the splits looked at
-// (and those moved, at half the weight: a copy). At most `most` splits are
-// looked at (twice as many moved), so a piece fits the steps it is given.
+// in between): true once the list is clean. A piece counts what it did in
+// instructions (*spent: each split at its base cost, each split of its chain
+// looked at and each split moved on top) and takes a split only while its
+// dearest cost still fits `room`, so it sizes itself to what is left.
+
+// Only the kind's latest few are compared: dropping fewer keeps the answer,
+// and a long chain of splits none of which covers another would cost more
+// than the joins it saves.
+enum { kLookMost = 8 };
+// What the clean-up's work costs in instructions (the dearest measured): a
+// split's kind found and the split placed in its chain, a split of the chain
+// looked at, a split moved (with its partials as placed when kept), a split
+// passed over by the moves that close the clean-up.
+enum { kDropSplitCost = 110, kDropLookCost = 90, kDropMoveCost = 60, kDropPassCost = 30 };
+enum { kDropSplitMost = kDropSplitCost + kLookMost * kDropLookCost + kDropMoveCost };
+static_assert(kDropPassCost + kDropMoveCost <= kDropSplitMost, "a move fits where a split does");
 
 void BeginDrop(SuffixList& list, bool rising) {
     DropWork& w = S->drop;
@@ -1161,29 +1263,26 @@ void BeginDrop(SuffixList& list, bool rising) {
     w.i = w.kept = w.gone = w.in = w.out = 0;
 }
 
-bool DropCovered(int most, int* units) {
+bool DropCovered(int64_t room, int64_t* spent) {
     DropWork& w = S->drop;
     SuffixList& list = *w.list;
     const bool rising = w.rising;
-    // Only the kind's latest few are compared: dropping fewer keeps the
-    // answer, and a long chain of splits none of which covers another would
-    // cost more than the joins it saves.
-    enum { kLookMost = 8 };
     SuffixSplit* const k = S->suffix + list.first;
     Partial(*const r)[7] = S->rising + list.first;
     int16_t* const head = w.head;
     int16_t* const next = w.next;
     const int count = list.count;
     int i = w.i, kept = w.kept, gone = w.gone;
-    const int stop = count - i < most ? count : i + most;
-    *units = 2 * (stop - i);
-    const bool compared = stop > i;
-    for (; i < stop; ++i) {
+    int64_t used = 0;
+    const bool compared = i < count;
+    for (; i < count && used + kDropSplitMost <= room; ++i) {
         const SuffixSplit& cur = k[i];
         const uint32_t b = KindHash(cur) & w.mask;
         bool covered = false;
         int looked = 0;
+        used += kDropSplitCost;
         for (int16_t* at = &head[b]; *at >= 0 && looked < kLookMost; ++looked) {
+            used += kDropLookCost;
             SuffixSplit& e = k[*at];
             if (SameKind(e, cur)) {
                 if (Covers(e, cur)) {
@@ -1201,6 +1300,7 @@ bool DropCovered(int most, int* units) {
         }
         if (covered) continue;
         if (kept != i) {
+            used += kDropMoveCost;
             k[kept] = cur;
             if (rising) std::memcpy(r[kept], r[i], sizeof r[i]);
         }
@@ -1211,22 +1311,25 @@ bool DropCovered(int most, int* units) {
     w.i = i;
     w.kept = kept;
     w.gone = gone;
+    *spent = used;
     if (i < count) return false;
     if (gone && compared) return false;  // the moves in a piece of their own
     if (gone) {
         int in = w.in, out = w.out;
-        const int end = kept - in < 2 * most ? kept : in + 2 * most;
-        *units += end - in;
-        for (; in < end; ++in)
+        for (; in < kept && used + kDropPassCost + kDropMoveCost <= room; ++in) {
+            used += kDropPassCost;
             if (k[in].sums.np >= 0) {
                 if (out != in) {
+                    used += kDropMoveCost;
                     k[out] = k[in];
                     if (rising) std::memcpy(r[out], r[in], sizeof r[in]);
                 }
                 ++out;
             }
+        }
         w.in = in;
         w.out = out;
+        *spent = used;
         if (in < kept) return false;
         kept = out;
     }
@@ -1247,7 +1350,7 @@ void SumPartials(int from, int np) {
 // otherwise.
 void Leaf(const BlockSums& sums) {
     SearchCtx& X = *S;
-    X.charge += kLeafSteps;
+    X.charge += kLeafCost;
     if (X.collecting) {
         KeepSuffix(sums);
         return;
@@ -1299,7 +1402,7 @@ inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums&
     const int lowest = Lowest(a);
     const bool suit = mjSuit(lowest) != mjSuit(a) && !X.suffixOff;
     if (!suit && depth + 1 >= CPU_BLOCK_MAX) return;
-    X.charge += kPushSteps;
+    X.charge += kPushCost;
     SearchFrame& f = X.stack[X.top++];
     f.sums = sums;
     AddKnownBlock(f.sums, kind, a);
@@ -1420,25 +1523,13 @@ inline __attribute__((always_inline)) void StepSplit(SearchFrame& f) {
     }
 }
 
-// What the pieces of a decision cost in steps, set from the dearest of each
-// kind measured (MJ_CPU_STEP_COST instructions a step at most): a block
-// tried one (more as above); a walk of a kept list one, and one a split
-// joined and scored or two a split kept; a suit reached (its kept list
-// looked up, the lower partials summed) two, a stage of a build frame four,
-// a lowest kept split walked to the next suit two; a list just made four a
-// split to rid of the covered ones (two a split moved); a valuation begun
-// (the hand copied) five, its block search set up (the kept lists found)
-// 30. The waits' pieces are counted by kEvalSteps.
+// What the pieces of a decision outside the search cost in steps, set from
+// the dearest of each kind measured (MJ_CPU_STEP_COST instructions a step at
+// most; the search counts its own, kSplitCost...): a valuation begun (the
+// hand copied, its shape read) seven, its block search set up (the kept
+// lists found) 30. The waits' pieces are counted by kEvalSteps.
 enum {
-    kDropSteps = 4,
-    kSplitSteps = 1,
-    kPrefixSteps = 2,
-    kJoinSteps = 1,
-    kWalkSteps = 1,
-    kSuitSteps = 2,
-    kBuildSteps = 4,
-    kKeepSteps = 2,
-    kBeginSteps = 5,
+    kBeginSteps = 7,
     kStartSteps = 30,
 };
 
@@ -1454,10 +1545,14 @@ int64_t Room(int64_t left, int64_t most) {
 // The room of a piece that checks its own cost.
 int64_t Avail(int64_t left) { return left == s_workBudget ? INT64_MAX : left; }
 
-// The splits a clean-up piece may look at within `left` steps.
-int DropFits(int64_t left) {
-    const int64_t n = left / kDropSteps;
-    return n < kDropMost ? int(n) : int(kDropMost);
+// A piece of the clean-up of the list a frame made (its rank set while
+// under way) within `left` instructions, at most what makes the frame's
+// piece MJ_CPU_STEP_MOST steps; what it cost.
+int64_t CleanStep(SearchFrame& f, int64_t left) {
+    const int64_t most = int64_t(MJ_CPU_STEP_MOST) * MJ_CPU_STEP_COST - kBuildCost;
+    int64_t spent = 0;
+    if (DropCovered(left < most ? left : most, &spent)) f.rank = 0;
+    return spent;
 }
 
 // A frame that makes the kept list of the n tiles from a (a suit's first
@@ -1496,14 +1591,12 @@ SuffixList* AloneList(int suit, int code) {
 // each joined with the next suit's list into the list made (a kept-join
 // frame each; the suit's splits are searched through when its own list is
 // too big to keep); the list made cleaned.
-int StepBuild(SearchFrame& f, int64_t left) {
+int64_t StepBuild(SearchFrame& f, int64_t left) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     const int suit = mjSuit(f.a);
     if (f.rank) {  // cleaning a list just made
-        int units;
-        if (DropCovered(DropFits(left), &units)) f.rank = 0;
-        return kDropSteps / 2 * units;
+        return CleanStep(f, left);
     }
     switch (f.step) {
         case 0: {
@@ -1659,7 +1752,7 @@ void StepSuit(SearchFrame& f) {
 // split no better joined below any higher one), then each is joined with the
 // higher suits through the next suit's frame. The discards of a decision
 // mostly leave the lowest suit as it was, so its splits are searched once.
-int StepPrefix(SearchFrame& f, int64_t left) {
+int64_t StepPrefix(SearchFrame& f, int64_t left) {
     SearchCtx& X = *S;
     SuffixList& list = *f.list;
     if (f.step == 0) {
@@ -1674,9 +1767,7 @@ int StepPrefix(SearchFrame& f, int64_t left) {
             return 0;
         }
     } else if (f.rank) {  // cleaning it
-        int units;
-        if (DropCovered(DropFits(left), &units)) f.rank = 0;
-        return kDropSteps / 2 * units;
+        return CleanStep(f, left);
     } else if (X.collecting == &list) {  // just made
         X.collecting = nullptr;
         X.collectRising = false;
@@ -1715,64 +1806,74 @@ int StepPrefix(SearchFrame& f, int64_t left) {
     return 0;
 }
 
-// Runs the search on the stack for at most *budget steps: a step begins
+// Runs the search on the stack for at most *budget steps: a piece begins
 // only when its dearest cost fits what is left (a walk of a kept list or a
 // clean-up takes as many splits as fit); true once the stack is empty.
 bool RunSearch(int64_t* budget) {
     SearchCtx& X = *S;
-    int64_t left = *budget;
+    // In instructions; a budget too big to count in them is no limit.
+    const bool bounded = *budget < INT64_MAX / MJ_CPU_STEP_COST;
+    const int64_t start = bounded ? *budget * MJ_CPU_STEP_COST : INT64_MAX;
+    const bool first = *budget == s_workBudget;  // no piece of the call ran yet
+    int64_t left = start;
+    // What a piece whose dearest cost is `most` may use: -1 when it does not
+    // fit (the first piece of a call runs whatever its budget).
+    auto room = [&](int64_t most) -> int64_t {
+        if (left >= most) return left;
+        return first && left == start ? most : -1;
+    };
     while (X.top > 0) {
         SearchFrame& f = X.stack[X.top - 1];
         switch (f.type) {
             case SearchFrame::kSplit:
                 // A block tried: its sums made the first time (once a
                 // decision), a leaf scored or kept when it ends the split.
-                static_assert(kPushSteps <= kLeafSteps, "a step pushes a search or ends in a leaf");
-                if (Room(left, kSplitSteps + kDeltaSteps + kLeafSteps) < 0) goto out;
-                X.charge = kSplitSteps;
+                if (room(kSplitCost + kDeltaCost + kLeafCost) < 0) goto out;
+                X.charge = kSplitCost;
                 StepSplit(f);
                 left -= X.charge;
                 break;
             case SearchFrame::kSuit:
-                if (Room(left, kSuitSteps) < 0) goto out;
-                left -= kSuitSteps;
+                if (room(kSuitCost) < 0) goto out;
+                left -= kSuitCost;
                 StepSuit(f);
                 break;
             case SearchFrame::kPrefix: {
-                const int64_t room = Room(left, kPrefixSteps + (f.rank ? kDropSteps : 0));
-                if (room < 0) goto out;
-                left -= kPrefixSteps + StepPrefix(f, room - kPrefixSteps);
+                const int64_t r = room(kPrefixCost + (f.rank ? kDropSplitMost : 0));
+                if (r < 0) goto out;
+                left -= kPrefixCost + StepPrefix(f, r - kPrefixCost);
                 break;
             }
             case SearchFrame::kBuild: {
-                const int64_t room = Room(left, kBuildSteps + (f.rank ? kDropSteps : 0));
-                if (room < 0) goto out;
-                left -= kBuildSteps + StepBuild(f, room - kBuildSteps);
+                const int stage = kBuildStageCost[f.rank ? 7 : (f.step < 7 ? f.step : 6)];
+                const int64_t r = room(stage + (f.rank ? kDropSplitMost : 0));
+                if (r < 0) goto out;
+                left -= stage + StepBuild(f, r - stage);
                 break;
             }
             case SearchFrame::kJoin: {
                 // A walk of a kept list: as many splits as fit.
-                const int64_t room = Room(left, kWalkSteps + kJoinSteps);
-                if (room < 0) goto out;
+                const int64_t r = room(kWalkCost + kJoinCost);
+                if (r < 0) goto out;
                 const int count = f.list->count - f.j;
-                const int64_t most = (room - kWalkSteps) / kJoinSteps;
+                const int64_t most = (r - kWalkCost) / kJoinCost;
                 const int n = count < most ? count : int(most);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 JoinSplits(f.sums, k, k + n);
-                left -= kWalkSteps + int64_t(n) * kJoinSteps;
+                left -= kWalkCost + int64_t(n) * kJoinCost;
                 f.j += n;
                 if (f.j >= f.list->count) --X.top;
                 break;
             }
             case SearchFrame::kKeepJoined: {
-                const int64_t room = Room(left, kWalkSteps + kKeepSteps);
-                if (room < 0) goto out;
+                const int64_t r = room(kWalkCost + kKeepCost);
+                if (r < 0) goto out;
                 const int count = f.list->count - f.j;
-                const int64_t most = (room - kWalkSteps) / kKeepSteps;
+                const int64_t most = (r - kWalkCost) / kKeepCost;
                 const int n = count < most ? count : int(most);
                 const SuffixSplit* k = X.suffix + f.list->first + f.j;
                 const int made = KeepJoined(f.sums, k, k + n);
-                left -= kWalkSteps + int64_t(n) * kKeepSteps;
+                left -= kWalkCost + int64_t(n) * kKeepCost;
                 f.j += n;
                 if (made < n || f.j >= f.list->count) --X.top;
                 break;
@@ -1780,7 +1881,7 @@ bool RunSearch(int64_t* budget) {
         }
     }
 out:
-    *budget = left;
+    if (bounded) *budget -= (start - left + MJ_CPU_STEP_COST - 1) / MJ_CPU_STEP_COST;
     return X.top == 0;
 }
 
@@ -1944,12 +2045,17 @@ struct HandValuation {
             }
             const int64_t room = Avail(*budget);
             if (part == kDirect) {
-                // The scan's end pays for what follows it: the search set
-                // up, or the one-away estimate begun.
-                const int cost = direct.Step(room, kStartSteps);
-                if (cost == 0) return false;
-                *budget -= cost;
-                if (!direct.done) continue;
+                // The scan's end pays for what follows it: the one-away
+                // estimate begun (a wait, or a wall too short for the
+                // estimate, is valued without a search).
+                if (!direct.done) {
+                    const int cost = direct.Step(room, kScanSteps);
+                    if (cost == 0) return false;
+                    *budget -= cost;
+                    if (!direct.done) continue;
+                } else if (Room(*budget, wall_left > 1 ? kScanSteps : 0) < 0) {
+                    return false;  // not tried: the one-away estimate begun next
+                }
                 const int v = direct.Value(wall_left);
                 if (v > 0) {
                     *budget -= AfterWaits(v);
@@ -2055,8 +2161,9 @@ static_assert(int(1 + 64 / kCodesAStep + kStartSteps) <= int(kWaitMost) &&
                   int(kEvalSteps + kWinSteps + 64 / kCodesAStep) <= int(kWaitMost) &&
                   int(1 + 64 / kCodesAStep + kScanSteps) <= int(kWaitMost) &&
                   int(kScanSteps + kStartSteps) <= int(kWaitMost) && int(2 * kScanSteps + 16) <= int(kWaitMost) &&
-                  int(kWaitMost) <= int(MJ_CPU_STEP_MOST) && int(kBuildSteps + kDropSteps) <= int(MJ_CPU_STEP_MOST) &&
-                  int(kSplitSteps + kDeltaSteps + kLeafSteps) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kWaitMost) <= int(MJ_CPU_STEP_MOST) &&
+                  int(kBuildCost + kDropSplitMost) <= int(MJ_CPU_STEP_MOST * MJ_CPU_STEP_COST) &&
+                  int(kSplitCost + kDeltaCost + kLeafCost) <= int(MJ_CPU_STEP_MOST * MJ_CPU_STEP_COST) &&
                   int(kBeginSteps) <= int(MJ_CPU_STEP_MOST),
               "the dearest piece");
 

@@ -121,6 +121,51 @@ TEST_F(CpuTest, WaitWithNoUnseenWinningTileIsWorthNothingAsAWait) {
     EXPECT_EQ(0, wait_value_direct(&p, unseen.data(), 60));
 }
 
+// The direct wait, which leaves out the hands no tile can complete, is worth
+// what trying every unseen tile through the engine's scoring gives, for
+// every shape a hand may wait in (sets and a pair, seven pairs, the thirteen
+// orphans, behind called sets) and for hands a tile or more from waiting.
+TEST_F(CpuTest, DirectWaitIsWorthWhatTryingEveryTileGives) {
+    struct Case {
+        const char* concealed;
+        bool pon;  // a called pon of red dragons beside the tiles
+        bool waits;
+    };
+    const Case table[] = {
+        {"123m23456p789s11z", false, true},  {"1122m3344p5566s7z", false, true},  {"19m19p19s1234567z", false, true},
+        {"119m19p19s123456z", false, true},  {"23456p789s11z", true, true},       {"13m456p789s11z", true, true},
+        {"1122m3344p57s", true, false},      {"14m456p789s12z", true, false},     {"1122m3344p568s77z", false, false},
+        {"147m258p369s1234z", false, false}, {"123m2345p789s112z", false, false},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.concealed);
+        ResetEngine();
+        if (c.pon)
+            SetSeat(0, c.concealed, {mjtest::Meld{MJ_MELD_PON, "777z"}});
+        else
+            SetSeat(0, c.concealed);
+        mahjongSetValueTables(0, 0);
+        std::vector<int32_t> unseen = Unseen(0);
+        MahjongPlayer p = E().player[0];
+        int64_t sum = 0;
+        int total = 0, hits = 0;
+        for (int t = 0; t < 64; ++t) {
+            if (unseen[size_t(t)] <= 0) continue;
+            total += unseen[size_t(t)];
+            MahjongPlayer q = p;
+            q.drawn = t;
+            const AgariInfo* a = mahjongEvaluateHand(&q);
+            if (!a || a->tensu <= 0) continue;
+            hits += unseen[size_t(t)];
+            sum += int64_t(a->tensu) * unseen[size_t(t)];
+        }
+        const int want = sum ? int((sum * draw_chance(total, hits, 30) / hits) >> 12) : 0;
+        EXPECT_EQ(c.waits, want > 0);
+        EXPECT_EQ(want, wait_value_direct(&p, unseen.data(), 60));
+        EXPECT_EQ(E().player[0].drawn, p.drawn);
+    }
+}
+
 TEST_F(CpuTest, FewWallTilesLeaveAHandThatIsNotCloseWorthNothing) {
     SetSeat(0, "159m159p159s1234z");
     std::vector<int32_t> unseen = Unseen(0);
@@ -136,10 +181,21 @@ TEST_F(CpuTest, BitmapOffFlagHidesWaitsFromTheFilteredValues) {
     p.flags = MJ_FLAG_RICHI;
     ASSERT_GT(wait_value(&p, unseen.data(), 60), 0);
     ASSERT_EQ(11, count_live_waits(&p, unseen.data()));  // 1p x4, 4p x3, 7p x4
+    // A hand a draw from waiting: its one-away estimate and best wait after
+    // a draw read the bitmaps too.
+    SetSeat(0, "123m2346p789s115z");
+    MahjongPlayer q = E().player[0];
+    std::vector<int32_t> seen = Unseen(0);
+    ASSERT_GT(tenpai_value(&q, seen.data(), 60), 0);
+    ASSERT_GT(best_wait_after_draw(&q, seen.data(), 60), 0);
     set_shikou_flag(SHIKOU_NO_BITMAP);
     EXPECT_EQ(0, wait_value(&p, unseen.data(), 60));
     EXPECT_EQ(0, count_live_waits(&p, unseen.data()));
     EXPECT_GT(wait_value_direct(&p, unseen.data(), 60), 0);
+    EXPECT_EQ(0, tenpai_value(&q, seen.data(), 60));
+    EXPECT_EQ(0, best_wait_after_draw(&q, seen.data(), 60));
+    set_shikou_flag(0);
+    EXPECT_GT(tenpai_value(&q, seen.data(), 60), 0);
 }
 
 TEST_F(CpuTest, WaitWhoseReadingsScoreZeroUnderTheThinkingMinimumIsWorthNothing) {
@@ -787,6 +843,49 @@ TEST_F(CpuTest, AnswerGivenUpMidwayLeavesNothingBehind) {
         EXPECT_EQ(shikou3(1, unseen.data(), 60), mahjongCpuCall(1, unseen.data(), 60, true));
     }
     EXPECT_GT(checked, 50);
+}
+
+// Worked a small share at a time, as a frame gives it: no call works more
+// than its share, none stops while the dearest piece would still fit (the
+// search's pieces count their instructions and pay the steps at its end,
+// the clean-up sizes itself to what is left), and the answer is the
+// one-call decision's, for the discards and the answers to a discard alike.
+TEST_F(CpuTest, SmallSharesAreNeverOverrunNorLeftIdle) {
+    for (int share : {int(MJ_CPU_STEP_MOST), 52, 75, 151}) {
+        SCOPED_TRACE(share);
+        int64_t calls = 0;
+        for (uint32_t seed = 0; seed < 24; ++seed) {
+            SCOPED_TRACE(seed);
+            const int flag = DealDecision(seed);
+            set_shikou_flag(flag);
+            const std::vector<int32_t> unseen = Unseen(0);
+            const int want = shikou1(0, unseen.data(), 60);
+            mahjongCpuBeginDiscard(0, unseen.data(), 60, flag, 1000);
+            for (bool done = false; !done; ++calls) {
+                const int64_t before = mahjongCpuDiscardSteps();
+                done = mahjongCpuStepDiscard(share);
+                const int64_t worked = mahjongCpuDiscardSteps() - before;
+                ASSERT_LE(worked, share);
+                if (!done) ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+            }
+            EXPECT_EQ(want, mahjongCpuDiscard(0, unseen.data(), 60));
+
+            const int offer = DealOffer(seed);
+            set_shikou_flag(offer);
+            const std::vector<int32_t> seen = Unseen(1);
+            const int answer = OneCallAnswer(true, 1, seen.data());
+            mahjongCpuBeginCall(1, seen.data(), 60, true, offer, 1000);
+            for (bool done = false; !done; ++calls) {
+                const int64_t before = mahjongCpuCallSteps();
+                done = mahjongCpuStepCall(share);
+                const int64_t worked = mahjongCpuCallSteps() - before;
+                ASSERT_LE(worked, share);
+                if (!done) ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+            }
+            EXPECT_EQ(answer, mahjongCpuCall(1, seen.data(), 60, true));
+        }
+        EXPECT_GT(calls, 2000);  // long decisions among them
+    }
 }
 
 TEST_F(CpuTest, ClosedHandWithoutAValueTileNeverCalls) {
