@@ -1181,8 +1181,6 @@ uint64_t SeatMayComplete(int pn, const MahjongPlayer& p, HandCounts& c, uint32_t
 
 }  // namespace
 
-int mahjongTenpaiCheck(int pn) { return mahjongTenpaiCheckTables(pn, true); }
-
 int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     if (!mjValidSeat(pn)) return 0;
     MahjongEngine& e = g_mahjong;
@@ -1671,7 +1669,7 @@ struct AheadKey {
 static_assert(sizeof(AheadKey) == 4 * (7 + 2 * 5 + MJ_RULE_WORDS) + sizeof(MahjongPlayer) + 128,
               "an ahead key has no padding: keys are compared as bytes");
 
-enum AheadOp : int32_t { kAheadRichi = 1, kAheadWaits = 2 };
+enum AheadOp : int32_t { kAheadRichi = 1, kAheadWaits = 2, kAheadTenpai = 3 };
 
 // The engine words an evaluation may write.
 struct EngineWrites {
@@ -1720,9 +1718,10 @@ struct AheadRecord {
     EngineWrites writes;
 };
 
-// One riichi record a seat, one wait list a discard slot.
+// One riichi record and one tenpai test a seat, one wait list a discard slot.
 struct AheadRecords {
     AheadRecord richi[4];
+    AheadRecord tenpai[4];
     AheadRecord waits[16];
     EngineWrites before;  // the engine words around a piece of work ahead
     AheadKey tried;       // the work last left unfinished, and how often
@@ -1770,12 +1769,13 @@ bool RichiKey(int pn, AheadKey* k) {
     return true;
 }
 
-// The simulated discard reads the whole seat record and its furiten marks.
-bool WaitsKey(int pn, int slot, AheadKey* k) {
+// The simulated discard (and the tenpai test, slot 0) reads the whole seat
+// record and its furiten marks.
+bool WaitsKey(int pn, int slot, AheadKey* k, int op = kAheadWaits) {
     if (!mjValidSeat(pn) || slot < 0 || slot >= 16 || mahjong_log_enabled()) return false;
     const MahjongEngine& e = g_mahjong;
     std::memset(k, 0, sizeof *k);
-    KeyContext(k, kAheadWaits, pn, slot);
+    KeyContext(k, op, pn, slot);
     k->seat = e.player[pn];
     std::memcpy(k->own_discard, e.own_discard[pn], sizeof k->own_discard);
     std::memcpy(k->passed, e.passed[pn], sizeof k->passed);
@@ -1840,6 +1840,17 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
     return RichiTrialsNow(pn, ready_slots);
 }
 
+int mahjongTenpaiCheck(int pn) {
+    AheadKey k;
+    if (WaitsKey(pn, 0, &k, kAheadTenpai)) {
+        if (const AheadRecord* r = Recorded(g_ahead.tenpai[pn], k)) {
+            PutWrites(r->writes, r->marks);
+            return r->result;
+        }
+    }
+    return mahjongTenpaiCheckTables(pn, true);
+}
+
 int mahjongSimulateDiscardWaits(int pn, int slot, WaitEntry* out) {
     AheadKey k;
     if (WaitsKey(pn, slot, &k)) {
@@ -1868,6 +1879,15 @@ int mahjongWarmRichiTrials(int pn, int32_t drawn, int limit) {
     }
     p.drawn = had;
     return state;
+}
+
+int mahjongWarmTenpaiCheck(int pn, int limit) {
+    AheadKey k;
+    if (!WaitsKey(pn, 0, &k, kAheadTenpai)) return kAheadKept;
+    return RecordAhead(g_ahead.tenpai[pn], k, limit, [pn](bool* taken, WaitEntry*) {
+        *taken = true;
+        return int32_t(mahjongTenpaiCheckTables(pn, true));
+    });
 }
 
 int mahjongWarmDiscardWaits(int pn, int slot, int limit) {

@@ -105,3 +105,5 @@ int mahjongWarmRichiTrials(int pn, int32_t drawn, int limit);
 // mahjongSimulateDiscardWaits(pn, slot) as it will run with the engine as
 // it is now; the same answers.
 int mahjongWarmDiscardWaits(int pn, int slot, int limit);
+// mahjongTenpaiCheck(pn) as it will run with the engine as it is now.
+int mahjongWarmTenpaiCheck(int pn, int limit);

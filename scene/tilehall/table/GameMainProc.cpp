@@ -17,6 +17,7 @@
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
+#include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/engine/mj_game.h"
@@ -313,6 +314,15 @@ void FatalError(GameMain* gm) {
     }
 }
 
+// The deal's tenpai statistics of a player who is not the dealer: asked once
+// the opening has shown (his hand cannot change before the play begins), its
+// test worked out ahead an evaluation a frame over the opening's frames, so
+// the ask replays it (the test on a dealt hand may score several waits).
+constexpr int kDealTenpaiWork = 5;
+void DealTenpaiAhead(GameMain* gm) {
+    if (E.oya != gm->ownSeat && !gm->tenpaiCounted) mahjongWarmTenpaiCheck(gm->ownSeat & 3, kDealTenpaiWork);
+}
+
 void Kyoku(GameMain* gm) {
     const int s2 = gm->m_scene2;
     if (s2 >= 5000) {
@@ -321,7 +331,6 @@ void Kyoku(GameMain* gm) {
     }
     switch (s2) {
         case 0:
-            if (E.oya != gm->ownSeat) TenpaiStatistics(gm);
             Sub(gm, 510);
             break;
         case 510:
@@ -332,6 +341,7 @@ void Kyoku(GameMain* gm) {
             Sub(gm, 512);
             break;
         case 512:
+            DealTenpaiAhead(gm);
             if (--gm->animCounter <= 0) Sub(gm, 520);
             break;
         case 520:
@@ -363,9 +373,11 @@ void Kyoku(GameMain* gm) {
             Sub(gm, 581);
             break;
         case 581:
+            DealTenpaiAhead(gm);
             if (--gm->animCounter <= 0) Sub(gm, 600);
             break;
         case 600:
+            if (E.oya != gm->ownSeat) TenpaiStatistics(gm);
             HandSlideStart(gm);
             Sub(gm, 601);
             break;

@@ -1243,4 +1243,55 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
     EXPECT_GT(made, 1000);
 }
 
+// The tenpai test worked out ahead (as the table does over a hand's opening)
+// and then asked replays what a fresh test answers and leaves in the
+// engine; after a change of what it reads it is worked out afresh.
+TEST_F(MjAgari, TenpaiTestWorkedOutAheadMatchesAFreshTest) {
+    NearWins gen;
+    static MahjongEngine before, expected;
+    int ready = 0, kept = 0;
+    for (int round = 0; round < 1000; ++round) {
+        mjtest::ResetEngine();
+        g_mahjong.dora_ind[0] = gen.kind();
+        g_mahjong.ura_ind[0] = gen.kind();
+        g_mahjong.oya = gen.any(4);
+        const int pn = gen.any(4);
+        if (!gen.Seat(pn, 0, gen.any(3))) continue;
+        MahjongPlayer& p = g_mahjong.player[pn];
+        p.hand[--p.hand_count] = 0;
+        p.drawn = 0;
+        mahjongSortTiles(p.hand, p.hand_count);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        int state = MJ_AHEAD_LEFT;
+        for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
+            state = mahjongWarmTenpaiCheck(pn, gen.any(8));
+            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
+        }
+        ASSERT_NE(MJ_AHEAD_LEFT, state);
+
+        const AheadChange& change = kWaitChanges[gen.any(int(sizeof kWaitChanges / sizeof kWaitChanges[0]))];
+        SCOPED_TRACE(change.name);
+        change.change(gen, pn);
+        if (change.change == kWaitChanges[0].change) {
+            ASSERT_EQ(MJ_AHEAD_KEPT, mahjongWarmTenpaiCheck(pn, 0));
+            ++kept;
+        }
+        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+        std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
+        g_mahjong.agari_cand_count = 7;
+        g_mahjong.aka_count = -1;
+        std::memcpy(&before, &g_mahjong, sizeof before);
+        const int want = mahjongTenpaiCheckTables(pn, true);
+        std::memcpy(&expected, &g_mahjong, sizeof expected);
+        std::memcpy(&g_mahjong, &before, sizeof before);
+        ASSERT_EQ(want, mahjongTenpaiCheck(pn));
+        ASSERT_EQ(0, std::memcmp(&expected, &g_mahjong, sizeof expected));
+        ready += want != 0;
+    }
+    EXPECT_GT(ready, 150);
+    EXPECT_GT(kept, 30);
+}
+
 }  // namespace

@@ -438,6 +438,30 @@ TEST_F(TablePlay, AComputerTurnThinksTenFramesAndEntersSevenFramesAfterDeciding)
     EXPECT_EQ(7, entered - decided);
 }
 
+// A player who is not the dealer has his dealt hand's tenpai counted once
+// the opening has shown, by the test worked out over the opening's frames;
+// a hand not ready counts nothing.
+TEST_F(TablePlay, ADealtReadyHandCountsAsEarlyTenpaiAfterTheOpening) {
+    for (const bool ready : {true, false}) {
+        SCOPED_TRACE(ready ? "ready" : "not ready");
+        StartHand();
+        E().mahjong_mode = MAHJONG_MODE_KYOKU;
+        E().oya = 1;
+        Seat(0, ready ? "123m456p789s1122z" : "13579m2468p1357s");
+        gm_.drawsThisHand = 0;
+        gm_.tenpaiCounted = 0;
+        mj_Stats_Set(StatsRecord::kTenpaiEarly, 0);
+        mj_Stats_Set(StatsRecord::kProfile + 2, 50);
+        GoTo(GMP_KYOKU, 0);
+        ASSERT_TRUE(RunUntil([&] { return gm_.m_scene2 == 581; }, 200));
+        EXPECT_EQ(0, mj_Stats_Get(StatsRecord::kTenpaiEarly));  // not before the opening has shown
+        ASSERT_TRUE(RunUntil([&] { return gm_.m_scene2 == 601; }, 100));
+        EXPECT_EQ(ready ? 1 : 0, mj_Stats_Get(StatsRecord::kTenpaiEarly));
+        EXPECT_EQ(ready ? 52 : 50, mj_Stats_Get(StatsRecord::kProfile + 2));
+        EXPECT_EQ(ready ? 1 : 0, gm_.tenpaiCounted);
+    }
+}
+
 // The frames a turn spends waiting work out ahead what comes next: during
 // the human's opening delay the wait list the panel opens on and the next
 // seat's riichi check, and while a computer waits to enter the move it
