@@ -219,7 +219,8 @@ int mj_TableDraw_FaceIndex(int tile) {
 void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
     static const int kFaceBase[4][4] = {
         {202, 212, 222, 232}, {239, 249, 259, 269}, {313, 323, 333, 343}, {276, 286, 296, 306}};
-    DrawLook(0, x, y, tile, colour, style, [=] {
+    // A face-down tile shows its back alone: every one of a style is one look.
+    DrawLook(0, x, y, style & 8 ? 0 : tile, colour, style, [=] {
         const int o = style & 3;
         const bool down = (style & 8) != 0;
         Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
@@ -660,34 +661,82 @@ void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
 
 namespace {
 
+// A run being made whose last `count` quads (at most two: a tile's) are
+// copied once for each of `times` places, place k `dx[k]`, `dy[k]` pixels
+// from them, as the kit moves a look's quads into a run (DrawQuadsAt): the
+// same quads a fresh drawing there makes. False, and nothing added, for a
+// run spoilt or holding fewer quads.
+bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
+    UtilSpriteRun* run = s_making;
+    if (!run || run->generation == 0 || count == 0 || count > 2 || run->quads.size() < count) return false;
+    UtilSpriteRun::Quad base[2];
+    std::memcpy(base, run->quads.data() + (run->quads.size() - count), count * sizeof base[0]);
+    std::vector<UtilSpriteRun::Quad>& quads = run->quads;
+    size_t at = quads.size();
+    quads.resize(at + count * size_t(times));
+    for (int k = 0; k < times; ++k) {
+        const float fx = float(dx[k]), fy = float(dy[k]);
+        for (size_t i = 0; i < count; ++i, ++at) {
+            UtilSpriteRun::Quad& q = quads[at];
+            q.texture = base[i].texture;
+            for (int c = 0; c < 4; ++c) {
+                q.v[c] = base[i].v[c];
+                q.v[c].x += fx;
+                q.v[c].y += fy;
+            }
+        }
+    }
+    return true;
+}
+
 void OtherHand(GameMain* gm, int seat, int place) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int mode = gm->resultKind[seat & 3];
     const int slide = SlidePixels(gm);
     const bool drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
     const int n = p.hand_count;
-    for (int i = 0; i < n && i < 16; ++i) {
-        int x = 0, y = 0;
+    const int count = n < 16 ? n : 16;
+    int xs[16], ys[16];
+    for (int i = 0; i < count; ++i) {
         switch (place) {
             case 1:
-                x = (mode ? 431 : 444) + slide;
-                y = 220 - 15 * i;
+                xs[i] = (mode ? 431 : 444) + slide;
+                ys[i] = 220 - 15 * i;
                 break;
             case 2:
-                x = 345 - (mode ? 17 : 16) * i;
-                y = 4 - slide;
+                xs[i] = 345 - (mode ? 17 : 16) * i;
+                ys[i] = 4 - slide;
                 break;
             default:
-                x = 24 - slide;
-                y = 10 + 15 * i;
+                xs[i] = 24 - slide;
+                ys[i] = 10 + 15 * i;
                 break;
         }
-        if (mode == 0)
-            mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
-        else
-            mj_TableDraw_Tile(x, y, p.hand[i], MJ_TINT_WHITE,
-                              (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
     }
+    const auto drawTile = [&](int i) {
+        if (mode == 0)
+            mj_TableDraw_TileBack(xs[i], ys[i], MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+        else
+            mj_TableDraw_Tile(xs[i], ys[i], p.hand[i], MJ_TINT_WHITE,
+                              (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
+    };
+    int i = 0;
+    // A hidden hand (backs, or laid face down) shows every tile alike: into a
+    // run being made, the tiles after the first are its quads moved to their
+    // places (a hand's first drawing makes three such runs at once).
+    if (mode != 1 && s_making && count > 1) {
+        const size_t before = s_making->quads.size();
+        drawTile(0);
+        i = 1;
+        const size_t per = s_making && s_making->quads.size() > before ? s_making->quads.size() - before : 0;
+        int dx[16], dy[16];
+        for (int k = 1; k < count; ++k) {
+            dx[k - 1] = xs[k] - xs[0];
+            dy[k - 1] = ys[k] - ys[0];
+        }
+        if (RepeatLastQuads(per, dx, dy, count - 1)) i = count;
+    }
+    for (; i < count; ++i) drawTile(i);
     if (!drawnShown) return;
     int x, y;
     mj_TableDraw_DrawnPlace(place, n, &x, &y);
