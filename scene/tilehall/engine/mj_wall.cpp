@@ -148,14 +148,23 @@ void SortDealt(int32_t* tiles, int count) {
         copies[k]++;
         present[k >> 6] |= uint64_t(1) << (k & 63);
     }
+    // Four copies written for each key present (a kind has four tiles), the
+    // next key starting past the copies there are.
+    int32_t sorted[16 + 4];
     int out = 0;
     for (int w = 0; w < 2; w++) {
         for (uint64_t bits = present[w]; bits; bits &= bits - 1) {
             const int k = 64 * w + __builtin_ctzll(bits);
             const int32_t tile = (k >> 1) | (k & 1 ? MJ_TILE_RED : 0);
-            for (int c = 0; c < copies[k]; c++) tiles[out++] = tile;
+            sorted[out] = sorted[out + 1] = sorted[out + 2] = sorted[out + 3] = tile;
+            out += copies[k] < 4 ? copies[k] : 4;
         }
     }
+    if (out != count) {
+        mahjongSortTiles(tiles, count);  // more than four alike: not a wall's tiles
+        return;
+    }
+    std::memcpy(tiles, sorted, size_t(count) * sizeof *tiles);
 }
 }  // namespace
 
@@ -177,7 +186,7 @@ void mahjongDeal() {
         for (int i = 0; i < 13; i++) {
             mahjongAdvanceDrawPos();
             p.hand[i] = E.yama[E.yama_cnt++];
-            mahjongCreateYamaInfo();
+            if (E.yama_cnt >= 52) mahjongCreateYamaInfo();  // which leaves the segments alone before
         }
         p.hand_count = 13;
         SortDealt(p.hand, 13);

@@ -7,6 +7,7 @@
 
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/tilehall/engine/mj_engine.h"
@@ -232,7 +233,8 @@ void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
 void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
     static const int kStanding[4] = {128, 138, 148, 158};
     static const int kLaid[4] = {165, 175, 185, 195};
-    DrawLook(1, x, y, tile, colour, mode, [=] {
+    // A hand turned down shows its back alone: every one of a tint is one look.
+    DrawLook(1, x, y, (mode & 3) >= 2 ? 0 : tile, colour, mode, [=] {
         switch (mode & 3) {
             case 0:
                 Sprite(350, x, y, colour);
@@ -1631,10 +1633,46 @@ __attribute__((noinline)) void DrawSeats(GameMain* gm, const SeatFrame& frame) {
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
 }
 
+// Whether the fader's cover hides the whole screen this frame: one
+// rectangle drawn last without blending (opaque) over all of it.
+bool ScreenCovered() {
+    const UtilFadeState* f = Util_GetFadeState();
+    if (!f || f->mode != 0 || f->alpha[0] < 255) return false;
+    const int x = Util_GetDrawOffsetX(), y = Util_GetDrawOffsetY();
+    return x <= 0 && y <= 0 && x + f->width >= Util_ScreenWidth() && y + f->height >= Util_ScreenHeight();
+}
+
+SeatFrame SeatFrameOf(const GameMain* gm) {
+    SeatFrame frame;
+    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
+    frame.callSource = gm->callSource;
+    frame.dora[0] = uint32_t(s_frameDoraKinds);
+    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
+    return frame;
+}
+
+void Seats(GameMain* gm) {
+    const SeatFrame frame = SeatFrameOf(gm);
+    SeatsGate seats;
+    FillSeatsGate(&seats, gm, frame);
+    if (!SeatsAsKept(frame, seats)) {
+        DrawSeats(gm, frame);
+        KeepSeatsGate(frame, seats);
+    }
+}
+
 }  // namespace
 
 void mj_TableDraw_Table(GameMain* gm) {
     const FrameDoraKinds dora;
+    // The game's first table, dealt the frame before the fade-in starts, is
+    // hidden by the fader's cover: the seats' runs are made then, and the
+    // rest of the table on the first frame that shows it (two frames share
+    // what the first table costs).
+    if (gm->m_scene1 == GMP_GAMEINIT && ScreenCovered()) {
+        Seats(gm);
+        return;
+    }
     const CentreKey centre = CentreKeyOf(gm);
     DrawKept(s_keptDeadWall, DeadWallKeyOf(centre), [gm] {
         Util_DrawSpriteQuartered(426, 0, 0);
@@ -1645,17 +1683,7 @@ void mj_TableDraw_Table(GameMain* gm) {
     CentreNames(gm);
     DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;
-    SeatFrame frame;
-    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
-    frame.callSource = gm->callSource;
-    frame.dora[0] = uint32_t(s_frameDoraKinds);
-    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
-    SeatsGate seats;
-    FillSeatsGate(&seats, gm, frame);
-    if (!SeatsAsKept(frame, seats)) {
-        DrawSeats(gm, frame);
-        KeepSeatsGate(frame, seats);
-    }
+    Seats(gm);
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     // The own hand's base tint is white unless a riichi request greys tiles.
     if (s_keptOwnHand.made && s_keptOwnHand.key.inPlay && !hand.inPlay && !hand.greyMask && !hand.markCount &&
