@@ -500,6 +500,34 @@ int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandi
 
 namespace {
 
+// A run being made whose last `count` quads (at most two: a tile's) are
+// copied once for each of `times` places, place k `dx[k]`, `dy[k]` pixels
+// from them, as the kit moves a look's quads into a run (DrawQuadsAt): the
+// same quads a fresh drawing there makes. False, and nothing added, for a
+// run spoilt or holding fewer quads.
+bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
+    UtilSpriteRun* run = s_making;
+    if (!run || run->generation == 0 || count == 0 || count > 2 || run->quads.size() < count) return false;
+    UtilSpriteRun::Quad base[2];
+    std::memcpy(base, run->quads.data() + (run->quads.size() - count), count * sizeof base[0]);
+    std::vector<UtilSpriteRun::Quad>& quads = run->quads;
+    size_t at = quads.size();
+    quads.resize(at + count * size_t(times));
+    for (int k = 0; k < times; ++k) {
+        const float fx = float(dx[k]), fy = float(dy[k]);
+        for (size_t i = 0; i < count; ++i, ++at) {
+            UtilSpriteRun::Quad& q = quads[at];
+            q.texture = base[i].texture;
+            for (int c = 0; c < 4; ++c) {
+                q.v[c] = base[i].v[c];
+                q.v[c].x += fx;
+                q.v[c].y += fy;
+            }
+        }
+    }
+    return true;
+}
+
 // The hand slot of the tile a seat is declaring riichi with while the
 // riichi effect runs, -1 otherwise.
 int PendingRiichiSlot(const GameMain* gm, int seat) {
@@ -615,12 +643,24 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
         }
         return;
     }
+    // A hand turned down shows tiles of one tint alike: into a run being
+    // made, such a tile is the one before it moved a place on.
+    const bool alike = (k.mode & 3) >= 2;
+    size_t per = 0;
+    uint32_t lastColour = 0;
+    int lastX = 0, lastY = 0;
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         if (i == k.pending) continue;
-        const uint32_t colour = (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE;
-        const int lift = k.lift == i ? 4 : 0;
-        mj_TableDraw_HandTile(mj_TableDraw_OwnTileX(i), 222 + k.dy - lift, p.hand[i], TileTint(gm, p.hand[i], colour),
-                              k.mode);
+        const uint32_t colour = TileTint(gm, p.hand[i], (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE);
+        const int x = mj_TableDraw_OwnTileX(i), y = 222 + k.dy - (k.lift == i ? 4 : 0);
+        const int dx = x - lastX, dy = y - lastY;
+        lastX = x;
+        lastY = y;
+        if (per && colour == lastColour && RepeatLastQuads(per, &dx, &dy, 1)) continue;
+        const size_t before = s_making ? s_making->quads.size() : 0;
+        mj_TableDraw_HandTile(x, y, p.hand[i], colour, k.mode);
+        per = alike && s_making && s_making->quads.size() > before ? s_making->quads.size() - before : 0;
+        lastColour = colour;
     }
     if (k.drawnShown) {
         const int n = p.hand_count;
@@ -662,34 +702,6 @@ void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
 }
 
 namespace {
-
-// A run being made whose last `count` quads (at most two: a tile's) are
-// copied once for each of `times` places, place k `dx[k]`, `dy[k]` pixels
-// from them, as the kit moves a look's quads into a run (DrawQuadsAt): the
-// same quads a fresh drawing there makes. False, and nothing added, for a
-// run spoilt or holding fewer quads.
-bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
-    UtilSpriteRun* run = s_making;
-    if (!run || run->generation == 0 || count == 0 || count > 2 || run->quads.size() < count) return false;
-    UtilSpriteRun::Quad base[2];
-    std::memcpy(base, run->quads.data() + (run->quads.size() - count), count * sizeof base[0]);
-    std::vector<UtilSpriteRun::Quad>& quads = run->quads;
-    size_t at = quads.size();
-    quads.resize(at + count * size_t(times));
-    for (int k = 0; k < times; ++k) {
-        const float fx = float(dx[k]), fy = float(dy[k]);
-        for (size_t i = 0; i < count; ++i, ++at) {
-            UtilSpriteRun::Quad& q = quads[at];
-            q.texture = base[i].texture;
-            for (int c = 0; c < 4; ++c) {
-                q.v[c] = base[i].v[c];
-                q.v[c].x += fx;
-                q.v[c].y += fy;
-            }
-        }
-    }
-    return true;
-}
 
 void OtherHand(GameMain* gm, int seat, int place) {
     const MahjongPlayer& p = E.player[seat & 3];
