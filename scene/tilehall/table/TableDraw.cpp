@@ -105,16 +105,6 @@ void SignedNumber(int value, int x, int y, bool change) {
     if (sign) Util_DrawSpriteXY(sign, x - 11 * Util_CountDigits(value), y);
 }
 
-// Digits of |value| from the units place, each further one (dx, dy) on.
-void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
-    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        Util_DrawSprite(base + int(v % 10), x, y, 0, 255, 255, 255, 255);
-        v /= 10;
-        x += dx;
-        y += dy;
-    } while (v);
-}
 
 // Drawing kept while what it shows stays the same: between moves most of
 // the table is the same sprites at the same places, so a frame draws the
@@ -166,6 +156,57 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
     l.style = style;
     l.x = x;
     l.y = y;
+}
+
+// The score digits' quads as last drawn into a run (sprites 443 to 482),
+// each with where it was drawn and how current it is: into a run being made,
+// a digit kept as current as the run is its quad moved to its place, as the
+// kit moves a piece into a run (a hand's first table draws twenty of them).
+struct DigitQuad {
+    uint32_t generation = 0;
+    int offsetX = 0, offsetY = 0, x = 0, y = 0;
+    TexturedQuad quad;
+};
+constexpr int kFirstScoreDigit = 443, kScoreDigits = 40;
+DigitQuad s_digitQuads[kScoreDigits];
+
+// Digits of |value| from the units place, each further one (dx, dy) on.
+void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        const int sprite = base + int(v % 10);
+        const unsigned slot = unsigned(sprite - kFirstScoreDigit);
+        UtilSpriteRun* run = s_making;
+        if (slot < unsigned(kScoreDigits) && run && run->generation != 0) {
+            DigitQuad& d = s_digitQuads[slot];
+            if (d.generation == run->generation) {
+                TexturedQuad q = d.quad;
+                const float fx = float(x - d.x + Util_GetDrawOffsetX() - d.offsetX);
+                const float fy = float(y - d.y + Util_GetDrawOffsetY() - d.offsetY);
+                for (TexturedVertex& c : q.v) {
+                    c.x += fx;
+                    c.y += fy;
+                }
+                run->quads.push_back(q);
+            } else {
+                const size_t before = run->quads.size();
+                Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255);
+                if (run->generation != 0 && !run->fixedPlaces && run->quads.size() == before + 1) {
+                    d.generation = run->generation;
+                    d.offsetX = Util_GetDrawOffsetX();
+                    d.offsetY = Util_GetDrawOffsetY();
+                    d.x = x;
+                    d.y = y;
+                    d.quad = run->quads[before];
+                }
+            }
+        } else {
+            Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255);
+        }
+        v /= 10;
+        x += dx;
+        y += dy;
+    } while (v);
 }
 
 // Makes a kept run: s_making names it while `draw` runs.
