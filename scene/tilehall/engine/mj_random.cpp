@@ -21,13 +21,19 @@ void mahjong_srand(int32_t seed) {
 
 int32_t mahjong_get_seed() { return E.rand_state; }
 
-int32_t _rand_x(int32_t* state) {
-    // Park-Miller by Schrage's method, plus one so that a zero state moves on.
-    int32_t s = *state;
+namespace {
+// Park-Miller by Schrage's method, plus one so that a zero state moves on.
+inline int32_t NextState(int32_t s) {
     int32_t hi = s / 127773;
     int32_t lo = s - hi * 127773;
     int32_t t = lo * 16807 - hi * 2836 + 1;
     if (t < 0) t += 2147483647;
+    return t;
+}
+}  // namespace
+
+int32_t _rand_x(int32_t* state) {
+    int32_t t = NextState(*state);
     *state = t;
     E.rand_calls++;
     int32_t ans = t & 0x7FFFFFFF;
@@ -43,13 +49,33 @@ int32_t mahjong_rand_range(int32_t n) {
 }
 
 void mahjong_shuffle(int32_t* array, int n) {
+    if (E.rand_trace > 0) {
+        // Each step logged as it is drawn.
+        for (int i = 0; i < n; i++) {
+            int j = i + mahjong_rand_range(n - i);
+            int32_t t = array[i];
+            array[i] = array[j];
+            array[j] = t;
+        }
+        return;
+    }
+    E.rand_state = mahjong_shuffle_from(E.rand_state, array, n);
+    if (n > 0) E.rand_calls += n;
+}
+
+int32_t mahjong_shuffle_from(int32_t state, int32_t* array, int n) {
+    // mahjong_rand_range's steps with the state in a register.
     for (int i = 0; i < n; i++) {
-        int j = i + mahjong_rand_range(n - i);
+        state = NextState(state);
+        int j = i + int32_t((int64_t(state & 0x7FFFFFFF) * (n - i)) >> 31);
         int32_t t = array[i];
         array[i] = array[j];
         array[j] = t;
     }
+    return state;
 }
+
+int32_t mahjong_rand_ahead(int32_t state) { return NextState(state); }
 
 void mahjong_set_log_callback(MahjongLogFunc func) {
     E.log_callback = func;

@@ -10,6 +10,11 @@ int32_t _rand_x(int32_t* state);
 int32_t mahjong_rand();
 int32_t mahjong_rand_range(int32_t n);
 void mahjong_shuffle(int32_t* array, int n);
+// mahjong_shuffle from a given state word, the generator left as it is
+// (nothing logged or counted): the state after the shuffle is returned.
+int32_t mahjong_shuffle_from(int32_t state, int32_t* array, int n);
+// The state word one draw after `state`.
+int32_t mahjong_rand_ahead(int32_t state);
 
 // Silent unless a callback is installed; nothing in the game installs one.
 void mahjong_set_log_callback(MahjongLogFunc func);

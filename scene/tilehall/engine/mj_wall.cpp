@@ -10,16 +10,65 @@ static MahjongEngine& E = g_mahjong;
 
 int mahjongLiveLeft() { return 122 - E.yama_cnt - E.kan_cnt; }
 
-void mahjongBuildWall() {
-    for (int i = 0; i < 136; i++) E.yama[i] = mahjong_kinds[i / 4];
-    int aka = E.rule.word[MJ_RULE_AKA];
+namespace {
+
+// The unshuffled wall under a red-five rule.
+void FillWall(int32_t* yama, int aka) {
+    for (int i = 0; i < 136; i++) yama[i] = mahjong_kinds[i / 4];
     // The five of each suit starts at index 16 within its 36 tiles.
     for (int suit = 0; suit < 3; suit++) {
         int first = 16 + 36 * suit;
         int n = aka == 1 ? 1 : aka == 2 ? 2 : aka == 3 ? 4 : 0;
-        for (int i = 0; i < n; i++) E.yama[first + i] |= MJ_TILE_RED;
+        for (int i = 0; i < n; i++) yama[first + i] |= MJ_TILE_RED;
     }
+}
+
+// The unshuffled walls of the four red-five rules (any other rule has none).
+struct PlainWalls {
+    int32_t yama[4][136];
+    PlainWalls() {
+        for (int aka = 0; aka < 4; aka++) FillWall(yama[aka], aka);
+    }
+};
+const PlainWalls s_plain;
+
+// A shuffle worked out ahead: the shuffle moves tiles by the generator
+// alone, whatever they are, so the order it puts the wall's places in, known
+// by the state it starts from, is the wall the hand's start would shuffle
+// under any red-five rule.
+struct WallAhead {
+    bool made = false;
+    int32_t from = 0, after = 0;
+    uint8_t place[136];  // the unshuffled place of each shuffled tile
+};
+WallAhead s_ahead;
+
+}  // namespace
+
+void mahjongBuildWall() {
+    const int aka = E.rule.word[MJ_RULE_AKA];
+    // A traced generator logs each draw: the wall is then shuffled here.
+    if (s_ahead.made && s_ahead.from == E.rand_state && E.rand_trace <= 0) {
+        const int32_t* plain = s_plain.yama[aka >= 0 && aka < 4 ? aka : 0];
+        for (int i = 0; i < 136; i++) E.yama[i] = plain[s_ahead.place[i]];
+        E.rand_state = s_ahead.after;
+        E.rand_calls += 136;
+        return;
+    }
+    FillWall(E.yama, aka);
     mahjong_shuffle(E.yama, 136);
+}
+
+void mahjongPrepareWall() {
+    // The hand's start draws its two dice before the wall.
+    const int32_t from = mahjong_rand_ahead(mahjong_rand_ahead(E.rand_state));
+    if (s_ahead.made && s_ahead.from == from) return;
+    int32_t places[136];
+    for (int i = 0; i < 136; i++) places[i] = i;
+    s_ahead.after = mahjong_shuffle_from(from, places, 136);
+    for (int i = 0; i < 136; i++) s_ahead.place[i] = uint8_t(places[i]);
+    s_ahead.from = from;
+    s_ahead.made = true;
 }
 
 void mahjongSetDice(int d0, int d1) {
@@ -78,6 +127,47 @@ void mahjongCreateYamaInfo() {
     }
 }
 
+namespace {
+// mahjongSortTiles' order (kind, then the red five after the plain one) as
+// one key. A dealt hand is sorted by counting its keys: the four hands are
+// sorted on the frame a hand starts. Equal keys are equal tiles, so the
+// order among them is the same as the insertion sort's.
+inline int DealOrder(int32_t tile) { return (tile & MJ_KIND_MASK) << 1 | (tile & MJ_TILE_RED ? 1 : 0); }
+
+void SortDealt(int32_t* tiles, int count) {
+    int32_t other = 0;
+    for (int i = 0; i < count; i++) other |= tiles[i];
+    if (count > 16 || (other & ~(MJ_KIND_MASK | MJ_TILE_RED))) {
+        mahjongSortTiles(tiles, count);  // not wall tiles alone: the key would lose bits
+        return;
+    }
+    uint8_t copies[128] = {};
+    uint64_t present[2] = {0, 0};
+    for (int i = 0; i < count; i++) {
+        const int k = DealOrder(tiles[i]);
+        copies[k]++;
+        present[k >> 6] |= uint64_t(1) << (k & 63);
+    }
+    // Four copies written for each key present (a kind has four tiles), the
+    // next key starting past the copies there are.
+    int32_t sorted[16 + 4];
+    int out = 0;
+    for (int w = 0; w < 2; w++) {
+        for (uint64_t bits = present[w]; bits; bits &= bits - 1) {
+            const int k = 64 * w + __builtin_ctzll(bits);
+            const int32_t tile = (k >> 1) | (k & 1 ? MJ_TILE_RED : 0);
+            sorted[out] = sorted[out + 1] = sorted[out + 2] = sorted[out + 3] = tile;
+            out += copies[k] < 4 ? copies[k] : 4;
+        }
+    }
+    if (out != count) {
+        mahjongSortTiles(tiles, count);  // more than four alike: not a wall's tiles
+        return;
+    }
+    std::memcpy(tiles, sorted, size_t(count) * sizeof *tiles);
+}
+}  // namespace
+
 void mahjongDeal() {
     E.yama_cnt = 0;
     for (int i = 0; i < 5; i++) {
@@ -96,10 +186,10 @@ void mahjongDeal() {
         for (int i = 0; i < 13; i++) {
             mahjongAdvanceDrawPos();
             p.hand[i] = E.yama[E.yama_cnt++];
-            mahjongCreateYamaInfo();
+            if (E.yama_cnt >= 52) mahjongCreateYamaInfo();  // which leaves the segments alone before
         }
         p.hand_count = 13;
-        mahjongSortTiles(p.hand, 13);
+        SortDealt(p.hand, 13);
     }
     E.player[E.oya & 3].flags |= MJ_FLAG_OYA;
     std::memset(E.own_discard, 0, sizeof(E.own_discard));

@@ -5,6 +5,11 @@
 #include "scene/tilehall/engine/mj_engine.h"
 
 void mahjongBuildWall();
+// Shuffles ahead, on a quieter frame, the wall the next hand's start would
+// build from the generator as it stands (its two dice drawn first); the hand's
+// start then takes it if the generator is still where it was, and shuffles
+// its own otherwise. Draws nothing from the generator.
+void mahjongPrepareWall();
 void mahjongSetDice(int d0, int d1);  // break seat, draw position and wall break from the dice
 void mahjongHaipai();
 void mahjongDeal();  // the deal without starting a hand record (also used by the replay)

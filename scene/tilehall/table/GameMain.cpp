@@ -16,6 +16,7 @@
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilSound.h"
 #include "scene/tilehall/engine/mj_random.h"
+#include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_data_tables.h"
 #include "scene/tilehall/parlour/mj_m1league.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
@@ -30,6 +31,55 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 
 bool IsNetwork(const GameMain* gm) { return GameMain_IsNetwork(gm); }
+
+// The C library's generator (the additive one of degree 31 that srand
+// seeds) as it first answers rand() after srand(seed): the seat draw is the
+// only reader, and seeding the library's table costs more than a frame's
+// share. Each word past the 31 seeded ones is the sum of the words 31 and 3
+// before it (mod 2^32), so the answering word is a fixed sum of the seeded
+// ones; its weights are worked out at compile time.
+struct FirstDrawWeights {
+    uint32_t w[31];
+};
+
+constexpr FirstDrawWeights MakeFirstDrawWeights() {
+    // Each word as weights of the 31 seeded ones, in a ring of the last 31.
+    constexpr int kDeg = 31, kSep = 3, kFirst = 344;  // 310 discarded after the 34 set up
+    uint32_t ring[kDeg][kDeg] = {};
+    for (int i = 0; i < kDeg; ++i) ring[i][i] = 1;
+    for (int i = kDeg; i <= kFirst; ++i) {
+        // Words 31..33 repeat words 0..2; later ones add in word i - 3.
+        uint32_t next[kDeg] = {};
+        for (int j = 0; j < kDeg; ++j) next[j] = ring[i % kDeg][j];
+        if (i >= kDeg + kSep)
+            for (int j = 0; j < kDeg; ++j) next[j] += ring[(i - kSep) % kDeg][j];
+        for (int j = 0; j < kDeg; ++j) ring[i % kDeg][j] = next[j];
+    }
+    FirstDrawWeights out{};
+    for (int j = 0; j < kDeg; ++j) out.w[j] = ring[kFirst % kDeg][j];
+    return out;
+}
+
+constexpr FirstDrawWeights kFirstDraw = MakeFirstDrawWeights();
+
+}  // namespace
+
+int GameMain_FirstLibraryRand(unsigned seed) {
+    // The seeded words: seed (1 for 0) as a signed word, then 16807 times the
+    // last mod 2^31 - 1 by Schrage's method, as the library works them out (a
+    // seed of 2^31 or more starts from a negative word).
+    int32_t word = int32_t(seed == 0 ? 1u : seed);
+    uint32_t sum = kFirstDraw.w[0] * uint32_t(word);
+    for (int i = 1; i < 31; ++i) {
+        const int64_t hi = word / 127773, lo = word % 127773;
+        word = int32_t(16807 * lo - 2836 * hi);
+        if (word < 0) word += 2147483647;
+        sum += kFirstDraw.w[i] * uint32_t(word);
+    }
+    return int((sum >> 1) & 0x7FFFFFFF);
+}
+
+namespace {
 
 void SetName(GameMain* gm, int seat, const char* name) {
     char* out = gm->names[seat & 3];
@@ -128,10 +178,14 @@ void FinishSeating(const GameMain* gm) {
 }
 
 void LoadTask(GameMain* gm) {
-    if (gm->m_scene1 == 0)
+    if (gm->m_scene1 == 0) {
+        // The seats are drawn and the seed is set: the first hand's wall is
+        // shuffled here, on a frame with nothing else to do.
+        mahjongPrepareWall();
         GameMain_GoTo(gm, 1, 0);
-    else
+    } else {
         GameMain_GoToTask(gm, GAMEMAIN_TASK_PLAY, 0, 0);
+    }
 }
 
 typedef void (*TaskFn)(GameMain*);
@@ -250,9 +304,8 @@ void InitGameMainTask(GameMain* gm) {
         ResetManual(gm);
         if (!IsNetwork(gm)) {
             const int seed = int(Util_GetTime(nullptr));
-            std::srand(unsigned(seed));
             mj_Tilehall_SetSeed(gm->table, seed);
-            gm->ownSeat = gm->dispSeat = std::rand() % 4;
+            gm->ownSeat = gm->dispSeat = GameMain_FirstLibraryRand(unsigned(seed)) % 4;
             if (gm->eventMatch) mj_ReleSetting_SetPatternRule(0, 0);
             int kinds[4];
             for (int s = 0; s < 4; ++s) kinds[s] = s == gm->ownSeat ? MJ_SEAT_HUMAN : MJ_SEAT_CPU;

@@ -144,6 +144,9 @@ void EndGameMainTask(GameMain* gm);
 // generator (the same on every console seeded alike), its inverse, and the
 // own member's position in the mini-game records.
 void randomize_pos(GameMain* gm, int n, int ownMember);
+// What the C library's rand() first answers after srand(seed): the own
+// seat of a local table is that mod 4.
+int GameMain_FirstLibraryRand(unsigned seed);
 // The free table's opponent tier of a rule pattern.
 int GameMain_TierOfPattern(int pattern);
 // The speech type (0..16) of a network seat of kind `kind` and styles p.

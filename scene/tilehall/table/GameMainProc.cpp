@@ -21,6 +21,7 @@
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/engine/mj_game.h"
+#include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_m1league.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
@@ -618,6 +619,9 @@ void PointMove(GameMain* gm) {
             Sub(gm, 1000);
             break;
         case 1000:
+            // Nothing draws from the generator until the next hand's start:
+            // its wall is shuffled while the points are shown.
+            mahjongPrepareWall();
             if (WaitConfirm(gm)) Sub(gm, 1001);
             break;
         case 1001:

@@ -7,6 +7,7 @@
 
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/tilehall/engine/mj_engine.h"
@@ -104,16 +105,6 @@ void SignedNumber(int value, int x, int y, bool change) {
     if (sign) Util_DrawSpriteXY(sign, x - 11 * Util_CountDigits(value), y);
 }
 
-// Digits of |value| from the units place, each further one (dx, dy) on.
-void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
-    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        Util_DrawSprite(base + int(v % 10), x, y, 0, 255, 255, 255, 255);
-        v /= 10;
-        x += dx;
-        y += dy;
-    } while (v);
-}
 
 // Drawing kept while what it shows stays the same: between moves most of
 // the table is the same sprites at the same places, so a frame draws the
@@ -165,6 +156,57 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
     l.style = style;
     l.x = x;
     l.y = y;
+}
+
+// The score digits' quads as last drawn into a run (sprites 443 to 482),
+// each with where it was drawn and how current it is: into a run being made,
+// a digit kept as current as the run is its quad moved to its place, as the
+// kit moves a piece into a run (a hand's first table draws twenty of them).
+struct DigitQuad {
+    uint32_t generation = 0;
+    int offsetX = 0, offsetY = 0, x = 0, y = 0;
+    TexturedQuad quad;
+};
+constexpr int kFirstScoreDigit = 443, kScoreDigits = 40;
+DigitQuad s_digitQuads[kScoreDigits];
+
+// Digits of |value| from the units place, each further one (dx, dy) on.
+void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        const int sprite = base + int(v % 10);
+        const unsigned slot = unsigned(sprite - kFirstScoreDigit);
+        UtilSpriteRun* run = s_making;
+        if (slot < unsigned(kScoreDigits) && run && run->generation != 0) {
+            DigitQuad& d = s_digitQuads[slot];
+            if (d.generation == run->generation) {
+                TexturedQuad q = d.quad;
+                const float fx = float(x - d.x + Util_GetDrawOffsetX() - d.offsetX);
+                const float fy = float(y - d.y + Util_GetDrawOffsetY() - d.offsetY);
+                for (TexturedVertex& c : q.v) {
+                    c.x += fx;
+                    c.y += fy;
+                }
+                run->quads.push_back(q);
+            } else {
+                const size_t before = run->quads.size();
+                Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255);
+                if (run->generation != 0 && !run->fixedPlaces && run->quads.size() == before + 1) {
+                    d.generation = run->generation;
+                    d.offsetX = Util_GetDrawOffsetX();
+                    d.offsetY = Util_GetDrawOffsetY();
+                    d.x = x;
+                    d.y = y;
+                    d.quad = run->quads[before];
+                }
+            }
+        } else {
+            Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255);
+        }
+        v /= 10;
+        x += dx;
+        y += dy;
+    } while (v);
 }
 
 // Makes a kept run: s_making names it while `draw` runs.
@@ -219,7 +261,8 @@ int mj_TableDraw_FaceIndex(int tile) {
 void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
     static const int kFaceBase[4][4] = {
         {202, 212, 222, 232}, {239, 249, 259, 269}, {313, 323, 333, 343}, {276, 286, 296, 306}};
-    DrawLook(0, x, y, tile, colour, style, [=] {
+    // A face-down tile shows its back alone: every one of a style is one look.
+    DrawLook(0, x, y, style & 8 ? 0 : tile, colour, style, [=] {
         const int o = style & 3;
         const bool down = (style & 8) != 0;
         Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
@@ -231,7 +274,8 @@ void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
 void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
     static const int kStanding[4] = {128, 138, 148, 158};
     static const int kLaid[4] = {165, 175, 185, 195};
-    DrawLook(1, x, y, tile, colour, mode, [=] {
+    // A hand turned down shows its back alone: every one of a tint is one look.
+    DrawLook(1, x, y, (mode & 3) >= 2 ? 0 : tile, colour, mode, [=] {
         switch (mode & 3) {
             case 0:
                 Sprite(350, x, y, colour);
@@ -497,6 +541,34 @@ int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandi
 
 namespace {
 
+// A run being made whose last `count` quads (at most two: a tile's) are
+// copied once for each of `times` places, place k `dx[k]`, `dy[k]` pixels
+// from them, as the kit moves a look's quads into a run (DrawQuadsAt): the
+// same quads a fresh drawing there makes. False, and nothing added, for a
+// run spoilt or holding fewer quads.
+bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
+    UtilSpriteRun* run = s_making;
+    if (!run || run->generation == 0 || count == 0 || count > 2 || run->quads.size() < count) return false;
+    UtilSpriteRun::Quad base[2];
+    std::memcpy(base, run->quads.data() + (run->quads.size() - count), count * sizeof base[0]);
+    std::vector<UtilSpriteRun::Quad>& quads = run->quads;
+    size_t at = quads.size();
+    quads.resize(at + count * size_t(times));
+    for (int k = 0; k < times; ++k) {
+        const float fx = float(dx[k]), fy = float(dy[k]);
+        for (size_t i = 0; i < count; ++i, ++at) {
+            UtilSpriteRun::Quad& q = quads[at];
+            q.texture = base[i].texture;
+            for (int c = 0; c < 4; ++c) {
+                q.v[c] = base[i].v[c];
+                q.v[c].x += fx;
+                q.v[c].y += fy;
+            }
+        }
+    }
+    return true;
+}
+
 // The hand slot of the tile a seat is declaring riichi with while the
 // riichi effect runs, -1 otherwise.
 int PendingRiichiSlot(const GameMain* gm, int seat) {
@@ -612,12 +684,24 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
         }
         return;
     }
+    // A hand turned down shows tiles of one tint alike: into a run being
+    // made, such a tile is the one before it moved a place on.
+    const bool alike = (k.mode & 3) >= 2;
+    size_t per = 0;
+    uint32_t lastColour = 0;
+    int lastX = 0, lastY = 0;
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         if (i == k.pending) continue;
-        const uint32_t colour = (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE;
-        const int lift = k.lift == i ? 4 : 0;
-        mj_TableDraw_HandTile(mj_TableDraw_OwnTileX(i), 222 + k.dy - lift, p.hand[i], TileTint(gm, p.hand[i], colour),
-                              k.mode);
+        const uint32_t colour = TileTint(gm, p.hand[i], (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE);
+        const int x = mj_TableDraw_OwnTileX(i), y = 222 + k.dy - (k.lift == i ? 4 : 0);
+        const int dx = x - lastX, dy = y - lastY;
+        lastX = x;
+        lastY = y;
+        if (per && colour == lastColour && RepeatLastQuads(per, &dx, &dy, 1)) continue;
+        const size_t before = s_making ? s_making->quads.size() : 0;
+        mj_TableDraw_HandTile(x, y, p.hand[i], colour, k.mode);
+        per = alike && s_making && s_making->quads.size() > before ? s_making->quads.size() - before : 0;
+        lastColour = colour;
     }
     if (k.drawnShown) {
         const int n = p.hand_count;
@@ -666,28 +750,48 @@ void OtherHand(GameMain* gm, int seat, int place) {
     const int slide = SlidePixels(gm);
     const bool drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
     const int n = p.hand_count;
-    for (int i = 0; i < n && i < 16; ++i) {
-        int x = 0, y = 0;
+    const int count = n < 16 ? n : 16;
+    int xs[16], ys[16];
+    for (int i = 0; i < count; ++i) {
         switch (place) {
             case 1:
-                x = (mode ? 431 : 444) + slide;
-                y = 220 - 15 * i;
+                xs[i] = (mode ? 431 : 444) + slide;
+                ys[i] = 220 - 15 * i;
                 break;
             case 2:
-                x = 345 - (mode ? 17 : 16) * i;
-                y = 4 - slide;
+                xs[i] = 345 - (mode ? 17 : 16) * i;
+                ys[i] = 4 - slide;
                 break;
             default:
-                x = 24 - slide;
-                y = 10 + 15 * i;
+                xs[i] = 24 - slide;
+                ys[i] = 10 + 15 * i;
                 break;
         }
-        if (mode == 0)
-            mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
-        else
-            mj_TableDraw_Tile(x, y, p.hand[i], MJ_TINT_WHITE,
-                              (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
     }
+    const auto drawTile = [&](int i) {
+        if (mode == 0)
+            mj_TableDraw_TileBack(xs[i], ys[i], MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+        else
+            mj_TableDraw_Tile(xs[i], ys[i], p.hand[i], MJ_TINT_WHITE,
+                              (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
+    };
+    int i = 0;
+    // A hidden hand (backs, or laid face down) shows every tile alike: into a
+    // run being made, the tiles after the first are its quads moved to their
+    // places (a hand's first drawing makes three such runs at once).
+    if (mode != 1 && s_making && count > 1) {
+        const size_t before = s_making->quads.size();
+        drawTile(0);
+        i = 1;
+        const size_t per = s_making && s_making->quads.size() > before ? s_making->quads.size() - before : 0;
+        int dx[16], dy[16];
+        for (int k = 1; k < count; ++k) {
+            dx[k - 1] = xs[k] - xs[0];
+            dy[k - 1] = ys[k] - ys[0];
+        }
+        if (RepeatLastQuads(per, dx, dy, count - 1)) i = count;
+    }
+    for (; i < count; ++i) drawTile(i);
     if (!drawnShown) return;
     int x, y;
     mj_TableDraw_DrawnPlace(place, n, &x, &y);
@@ -1582,10 +1686,46 @@ __attribute__((noinline)) void DrawSeats(GameMain* gm, const SeatFrame& frame) {
     DrawKept(s_keptOwnMelds, HandKeyOf(gm, own), [gm, own] { mj_TableDraw_Melds(gm, own); });
 }
 
+// Whether the fader's cover hides the whole screen this frame: one
+// rectangle drawn last without blending (opaque) over all of it.
+bool ScreenCovered() {
+    const UtilFadeState* f = Util_GetFadeState();
+    if (!f || f->mode != 0 || f->alpha[0] < 255) return false;
+    const int x = Util_GetDrawOffsetX(), y = Util_GetDrawOffsetY();
+    return x <= 0 && y <= 0 && x + f->width >= Util_ScreenWidth() && y + f->height >= Util_ScreenHeight();
+}
+
+SeatFrame SeatFrameOf(const GameMain* gm) {
+    SeatFrame frame;
+    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
+    frame.callSource = gm->callSource;
+    frame.dora[0] = uint32_t(s_frameDoraKinds);
+    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
+    return frame;
+}
+
+void Seats(GameMain* gm) {
+    const SeatFrame frame = SeatFrameOf(gm);
+    SeatsGate seats;
+    FillSeatsGate(&seats, gm, frame);
+    if (!SeatsAsKept(frame, seats)) {
+        DrawSeats(gm, frame);
+        KeepSeatsGate(frame, seats);
+    }
+}
+
 }  // namespace
 
 void mj_TableDraw_Table(GameMain* gm) {
     const FrameDoraKinds dora;
+    // The game's first table, dealt the frame before the fade-in starts, is
+    // hidden by the fader's cover: the seats' runs are made then, and the
+    // rest of the table on the first frame that shows it (two frames share
+    // what the first table costs).
+    if (gm->m_scene1 == GMP_GAMEINIT && ScreenCovered()) {
+        Seats(gm);
+        return;
+    }
     const CentreKey centre = CentreKeyOf(gm);
     DrawKept(s_keptDeadWall, DeadWallKeyOf(centre), [gm] {
         Util_DrawSpriteQuartered(426, 0, 0);
@@ -1596,17 +1736,7 @@ void mj_TableDraw_Table(GameMain* gm) {
     CentreNames(gm);
     DrawKept(s_keptScores, ScoresKeyOf(centre), [gm] { CentreScoresAndWinds(gm); });
     const int own = gm->dispSeat & 3;
-    SeatFrame frame;
-    frame.inPlay = gm->m_scene1 == GMP_KYOKU;
-    frame.callSource = gm->callSource;
-    frame.dora[0] = uint32_t(s_frameDoraKinds);
-    frame.dora[1] = uint32_t(s_frameDoraKinds >> 32);
-    SeatsGate seats;
-    FillSeatsGate(&seats, gm, frame);
-    if (!SeatsAsKept(frame, seats)) {
-        DrawSeats(gm, frame);
-        KeepSeatsGate(frame, seats);
-    }
+    Seats(gm);
     const OwnHandKey hand = OwnHandKeyOf(gm, own);
     // The own hand's base tint is white unless a riichi request greys tiles.
     if (s_keptOwnHand.made && s_keptOwnHand.key.inPlay && !hand.inPlay && !hand.greyMask && !hand.markCount &&
