@@ -1202,10 +1202,14 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables) {
         if (c.meld_type[m] == MJ_MELD_ANKAN) open &= ~(uint64_t(1) << (c.meld[m][0] & MJ_KIND_MASK));
     if (!open) return 0;
     const uint64_t may = counted ? SeatMayComplete(pn, c, counts, c.flags) & open : 0;
+    // With the tables made here the evaluations go through the memo (and
+    // count as work when worked out ahead).
+    EvalKey key_space;
+    EvalKey* key = set_tables ? KeyOf(c, EvalContextNow(), &key_space) : nullptr;
     int result = 0;
     for (uint64_t b = may; b; b &= b - 1) {
         c.drawn = __builtin_ctzll(b);
-        const AgariInfo* ap = mahjongEvaluateHand(&c);
+        const AgariInfo* ap = set_tables ? EvaluateRemembered(c, key) : mahjongEvaluateHand(&c);
         if (ap) result |= ap->tensu > 0 ? 2 : 1;
     }
     // The other kinds are refused by their counts, which leaves no candidate:
