@@ -981,6 +981,7 @@ enum { kEvalKeep = 4, kEvalEntries = 256, kEvalContexts = 8 };
 struct EvalEntry {
     EvalKey key;
     bool used;
+    bool older;  // of the two entries a key may take, the one a new key takes
     EvalEnd end;
     uint8_t count, best;
     AgariInfo cand[kEvalKeep];
@@ -1077,8 +1078,20 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     hand->drawn = p.drawn & MJ_KIND_MASK;
     hand->aka = e.aka_count;
     const EvalKey& key = *hand;
-    EvalEntry& en = g_evals.entry[SlotOf(key)];
-    if (en.used && std::memcmp(&en.key, &key, sizeof key) == 0) {
+    // Two entries a key: work that asks many hands at once (a test of every
+    // kind a hand may win on) is not stopped by two of them meeting in one.
+    const uint32_t slot = SlotOf(key) & ~1u;
+    EvalEntry* const pair = &g_evals.entry[slot];
+    int at = pair[0].used && std::memcmp(&pair[0].key, &key, sizeof key) == 0   ? 0
+             : pair[1].used && std::memcmp(&pair[1].key, &key, sizeof key) == 0 ? 1
+                                                                                 : -1;
+    if (at >= 0) {
+        // The other one is the older now.
+        pair[at].older = false;
+        pair[at ^ 1].older = true;
+    }
+    EvalEntry& en = pair[at >= 0 ? at : (!pair[0].used ? 0 : !pair[1].used ? 1 : pair[0].older ? 0 : 1)];
+    if (at >= 0) {
         e.agari_cand_count = en.count;
         Mark(en.end);
         if (en.end == kRefusedByCounts) return nullptr;
@@ -1099,6 +1112,8 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
         if (Better(e.agari_cand[i], e.agari_cand[best])) best = i;
     en.key = key;
     en.used = true;
+    en.older = false;
+    pair[(&en - pair) ^ 1].older = true;
     en.end = end;
     en.count = static_cast<uint8_t>(count);
     en.best = static_cast<uint8_t>(best);
