@@ -552,6 +552,16 @@ bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
     UtilSpriteRun::Quad base[2];
     std::memcpy(base, run->quads.data() + (run->quads.size() - count), count * sizeof base[0]);
     std::vector<UtilSpriteRun::Quad>& quads = run->quads;
+    if (count == 1 && times == 1) {
+        // One tile of a hand: appended as it is moved (no room made first).
+        const float fx = float(dx[0]), fy = float(dy[0]);
+        for (TexturedVertex& v : base[0].v) {
+            v.x += fx;
+            v.y += fy;
+        }
+        quads.push_back(base[0]);
+        return true;
+    }
     size_t at = quads.size();
     quads.resize(at + count * size_t(times));
     for (int k = 0; k < times; ++k) {
