@@ -173,6 +173,7 @@ DigitQuad s_digitQuads[kScoreDigits];
 // Digits of |value| from the units place, each further one (dx, dy) on.
 void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
     unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    const int offsetX = Util_GetDrawOffsetX(), offsetY = Util_GetDrawOffsetY();
     do {
         const int sprite = base + int(v % 10);
         const unsigned slot = unsigned(sprite - kFirstScoreDigit);
@@ -181,8 +182,8 @@ void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
             DigitQuad& d = s_digitQuads[slot];
             if (d.generation == run->generation) {
                 TexturedQuad q = d.quad;
-                const float fx = float(x - d.x + Util_GetDrawOffsetX() - d.offsetX);
-                const float fy = float(y - d.y + Util_GetDrawOffsetY() - d.offsetY);
+                const float fx = float(x - d.x + offsetX - d.offsetX);
+                const float fy = float(y - d.y + offsetY - d.offsetY);
                 for (TexturedVertex& c : q.v) {
                     c.x += fx;
                     c.y += fy;
@@ -193,8 +194,8 @@ void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
                 Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255);
                 if (run->generation != 0 && !run->fixedPlaces && run->quads.size() == before + 1) {
                     d.generation = run->generation;
-                    d.offsetX = Util_GetDrawOffsetX();
-                    d.offsetY = Util_GetDrawOffsetY();
+                    d.offsetX = offsetX;
+                    d.offsetY = offsetY;
                     d.x = x;
                     d.y = y;
                     d.quad = run->quads[before];
