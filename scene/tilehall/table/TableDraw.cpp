@@ -105,7 +105,6 @@ void SignedNumber(int value, int x, int y, bool change) {
     if (sign) Util_DrawSpriteXY(sign, x - 11 * Util_CountDigits(value), y);
 }
 
-
 // Drawing kept while what it shows stays the same: between moves most of
 // the table is the same sprites at the same places, so a frame draws the
 // kept quads again instead of working every tile out anew. A key holds

@@ -13,10 +13,9 @@ TEST(SeatDraw, FirstLibraryRandOfKnownSeeds) {
         unsigned seed;
         int first;
     } kCases[] = {
-        {0u, 1804289383},          {1u, 1804289383},          {2u, 1505335290},
-        {12345u, 383100999},       {0x7FFFFFFEu, 1320593690}, {0x7FFFFFFFu, 1065668062},
-        {0x80000000u, 1336741213}, {0xFFFFFFFFu, 254925627},  {1765832400u, 339597803},
-        {3000000000u, 2058147116},
+        {0u, 1804289383},          {1u, 1804289383},          {2u, 1505335290},          {12345u, 383100999},
+        {0x7FFFFFFEu, 1320593690}, {0x7FFFFFFFu, 1065668062}, {0x80000000u, 1336741213}, {0xFFFFFFFFu, 254925627},
+        {1765832400u, 339597803},  {3000000000u, 2058147116},
     };
     for (const auto& c : kCases) EXPECT_EQ(c.first, GameMain_FirstLibraryRand(c.seed)) << "seed " << c.seed;
 }
