@@ -105,7 +105,6 @@ void SignedNumber(int value, int x, int y, bool change) {
     if (sign) Util_DrawSpriteXY(sign, x - 11 * Util_CountDigits(value), y);
 }
 
-
 // Drawing kept while what it shows stays the same: between moves most of
 // the table is the same sprites at the same places, so a frame draws the
 // kept quads again instead of working every tile out anew. A key holds
@@ -173,6 +172,7 @@ DigitQuad s_digitQuads[kScoreDigits];
 // Digits of |value| from the units place, each further one (dx, dy) on.
 void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
     unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    const int offsetX = Util_GetDrawOffsetX(), offsetY = Util_GetDrawOffsetY();
     do {
         const int sprite = base + int(v % 10);
         const unsigned slot = unsigned(sprite - kFirstScoreDigit);
@@ -181,8 +181,8 @@ void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
             DigitQuad& d = s_digitQuads[slot];
             if (d.generation == run->generation) {
                 TexturedQuad q = d.quad;
-                const float fx = float(x - d.x + Util_GetDrawOffsetX() - d.offsetX);
-                const float fy = float(y - d.y + Util_GetDrawOffsetY() - d.offsetY);
+                const float fx = float(x - d.x + offsetX - d.offsetX);
+                const float fy = float(y - d.y + offsetY - d.offsetY);
                 for (TexturedVertex& c : q.v) {
                     c.x += fx;
                     c.y += fy;
@@ -193,8 +193,8 @@ void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
                 Util_DrawSprite(sprite, x, y, 0, 255, 255, 255, 255);
                 if (run->generation != 0 && !run->fixedPlaces && run->quads.size() == before + 1) {
                     d.generation = run->generation;
-                    d.offsetX = Util_GetDrawOffsetX();
-                    d.offsetY = Util_GetDrawOffsetY();
+                    d.offsetX = offsetX;
+                    d.offsetY = offsetY;
                     d.x = x;
                     d.y = y;
                     d.quad = run->quads[before];
@@ -552,6 +552,16 @@ bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
     UtilSpriteRun::Quad base[2];
     std::memcpy(base, run->quads.data() + (run->quads.size() - count), count * sizeof base[0]);
     std::vector<UtilSpriteRun::Quad>& quads = run->quads;
+    if (count == 1 && times == 1) {
+        // One tile of a hand: appended as it is moved (no room made first).
+        const float fx = float(dx[0]), fy = float(dy[0]);
+        for (TexturedVertex& v : base[0].v) {
+            v.x += fx;
+            v.y += fy;
+        }
+        quads.push_back(base[0]);
+        return true;
+    }
     size_t at = quads.size();
     quads.resize(at + count * size_t(times));
     for (int k = 0; k < times; ++k) {

@@ -230,3 +230,167 @@ TEST_F(MjWallHand, TwoKansMoveTheLiveWallEnd) {
     E().yama_cnt = 119;
     EXPECT_EQ(1, mahjongLiveLeft());
 }
+
+namespace {
+
+// A word sum over a list (order matters), to compare whole walls and deals.
+uint32_t Mix(const int32_t* values, int n) {
+    uint32_t h = 0;
+    for (int i = 0; i < n; i++) h = h * 31u + uint32_t(values[i]);
+    return h;
+}
+
+struct SeededWall {
+    int aka;
+    int32_t seed;
+    int32_t stateAfter;  // the generator after the 136 draws
+    int32_t first[6];    // the wall's first tiles
+    uint32_t wall;       // Mix of the whole wall
+    uint32_t hands;      // Mix of seats 0..3's sorted hands, dealt with the dealer at seed & 3
+};
+
+// Worked out by the shuffle and sort as they were before the wall could be
+// shuffled ahead (a draw at a time, a compare call per step of the sort).
+const SeededWall kSeededWalls[] = {
+    {0, 0, 1487928848, {1, 1, 5, 55, 20, 1}, 0xDA4B0150u, 0x72023A69u},
+    {0, 12345, 348230904, {4, 51, 4, 57, 20, 57}, 0xFDC5005Au, 0x2A74D700u},
+    {0, -1, 655295027, {61, 53, 21, 22, 49, 37}, 0xE1395062u, 0x39462BCEu},
+    {1, 12345, 348230904, {4, 51, 4, 57, 20, 57}, 0x8CFD201Au, 0x0D3C4740u},
+    {1, 2147483646, 655295027, {61, 53, 85, 22, 49, 37}, 0x7FA7D022u, 0x9643C072u},
+    {2, -1, 655295027, {61, 53, 85, 22, 49, 37}, 0x593D4FE2u, 0x5B43CB8Eu},
+    {3, 0, 1487928848, {1, 1, 69, 55, 20, 1}, 0x9B0468D0u, 0x6B84C1E9u},
+    {3, 2147483646, 655295027, {61, 53, 85, 22, 49, 101}, 0x9B2266E2u, 0xB75A48F2u},
+};
+
+void BuildSeeded(const SeededWall& c) {
+    std::memset(&g_mahjong.rule, 0, sizeof g_mahjong.rule);
+    g_mahjong.rule.word[MJ_RULE_AKA] = c.aka;
+    mahjong_srand(c.seed);
+    mahjongBuildWall();
+}
+
+uint32_t DealtHands(int32_t seed) {
+    g_mahjong.oya = seed & 3;
+    mahjongDeal();
+    int32_t hands[52];
+    for (int p = 0; p < 4; p++) std::memcpy(hands + 13 * p, g_mahjong.player[p].hand, 13 * sizeof(int32_t));
+    return Mix(hands, 52);
+}
+
+// What a hand's start leaves that the wall and the dice decide.
+struct StartState {
+    int32_t yama[136];
+    int32_t state, calls, dice[2];
+    MahjongPlayer player[4];
+};
+
+StartState StartHand(int aka, int32_t seed, bool prepare, bool drawBetween) {
+    NewGame(aka);
+    mahjong_srand(seed);
+    if (prepare) mahjongPrepareWall();
+    if (drawBetween) mahjong_rand();
+    mahjongStartKyoku();
+    StartState s;
+    std::memcpy(s.yama, E().yama, sizeof s.yama);
+    s.state = E().rand_state;
+    s.calls = E().rand_calls;
+    s.dice[0] = E().dice[0];
+    s.dice[1] = E().dice[1];
+    std::memcpy(s.player, E().player, sizeof s.player);
+    return s;
+}
+
+void ExpectSameStart(const StartState& a, const StartState& b, const char* what) {
+    EXPECT_EQ(0, std::memcmp(a.yama, b.yama, sizeof a.yama)) << what;
+    EXPECT_EQ(a.state, b.state) << what;
+    EXPECT_EQ(a.calls, b.calls) << what;
+    EXPECT_EQ(a.dice[0], b.dice[0]) << what;
+    EXPECT_EQ(a.dice[1], b.dice[1]) << what;
+    EXPECT_EQ(0, std::memcmp(a.player, b.player, sizeof a.player)) << what;
+}
+
+}  // namespace
+
+TEST(MjWall, SeededWallsAndDealsAreAsTheyWere) {
+    for (const SeededWall& c : kSeededWalls) {
+        SCOPED_TRACE(testing::Message() << "red " << c.aka << " seed " << c.seed);
+        BuildSeeded(c);
+        EXPECT_EQ(c.stateAfter, g_mahjong.rand_state);
+        EXPECT_EQ(136, g_mahjong.rand_calls);
+        for (int i = 0; i < 6; i++) EXPECT_EQ(c.first[i], g_mahjong.yama[i]) << "tile " << i;
+        EXPECT_EQ(c.wall, Mix(g_mahjong.yama, 136));
+        EXPECT_EQ(c.hands, DealtHands(c.seed));
+    }
+}
+
+TEST(MjWall, AHandStartTakesTheWallShuffledAheadOnlyFromTheSameGenerator) {
+    for (int aka : {0, 1, 3}) {
+        for (int32_t seed : {0, 7, 12345, 0x7FFFFFFE, -5}) {
+            SCOPED_TRACE(testing::Message() << "red " << aka << " seed " << seed);
+            // Nothing shuffled ahead for this generator: a wall shuffled ahead
+            // for another start is left alone.
+            NewGame(aka);
+            mahjong_srand(seed ^ 0x5A5A);
+            mahjongPrepareWall();
+            const StartState plain = StartHand(aka, seed, false, false);
+            ExpectSameStart(plain, StartHand(aka, seed, true, false), "shuffled ahead");
+            // A draw between the two moves the generator on: the start
+            // shuffles its own wall, as it would have without one ahead.
+            NewGame(aka);
+            mahjong_srand(seed ^ 0x5A5A);
+            mahjongPrepareWall();
+            const StartState moved = StartHand(aka, seed, false, true);
+            ExpectSameStart(moved, StartHand(aka, seed, true, true), "a draw between");
+        }
+    }
+}
+
+TEST(MjWall, ATracedGeneratorLogsEachDrawOfAWallShuffledAhead) {
+    NewGame(0);
+    mahjong_srand(99);
+    mahjongPrepareWall();
+    int lines = 0;
+    static int* s_lines;
+    s_lines = &lines;
+    mahjong_set_log_callback([](const char* text) {
+        if (std::strncmp(text, "_rand_x:", 8) == 0) ++*s_lines;
+    });
+    g_mahjong.rand_trace = 1;
+    mahjongStartKyoku();
+    g_mahjong.rand_trace = 0;
+    mahjong_set_log_callback(nullptr);
+    EXPECT_EQ(2 + 136, lines);  // the dice and every step of the shuffle
+    const StartState traced = [] {
+        StartState s;
+        std::memcpy(s.yama, E().yama, sizeof s.yama);
+        return s;
+    }();
+    NewGame(0);
+    mahjong_srand(99);
+    mahjongStartKyoku();
+    EXPECT_EQ(0, std::memcmp(traced.yama, E().yama, sizeof traced.yama));
+}
+
+TEST(MjWall, DealtHandsSortAsTheTileOrderDoes) {
+    // Hands with red fives, kinds repeated to four, honours and the
+    // highest codes, against the insertion sort of the tile order.
+    struct Hand {
+        int32_t tiles[13];
+    };
+    const Hand kHands[] = {
+        {{0x45, 0x05, 0x45, 0x05, 0x15, 0x55, 0x25, 0x65, 0x25, 0x31, 0x01, 0x37, 0x09}},
+        {{0x37, 0x37, 0x37, 0x37, 0x35, 0x35, 0x33, 0x31, 0x29, 0x21, 0x19, 0x11, 0x09}},
+        {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x11, 0x12, 0x13, 0x14}},
+        {{0x12, 0x12, 0x52, 0x12, 0x12, 0x13, 0x14, 0x23, 0x23, 0x22, 0x21, 0x33, 0x33}},
+    };
+    for (const Hand& h : kHands) {
+        NewGame(0);
+        for (int i = 0; i < 13; i++) E().yama[i] = h.tiles[i];
+        E().oya = 0;
+        mahjongDeal();
+        int32_t want[13];
+        std::memcpy(want, h.tiles, sizeof want);
+        mahjongSortTiles(want, 13);
+        EXPECT_EQ(0, std::memcmp(want, E().player[0].hand, sizeof want)) << "hand from " << h.tiles[0];
+    }
+}

@@ -13,6 +13,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "mj_hand_builder.h"
 #include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilFade.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/table/GameMain.h"
@@ -105,6 +106,87 @@ TEST_F(TableDraw, TheOwnHandPutsTileTwelveAt354AndTheDrawnTileAt383) {
     EXPECT_TRUE(Drawn({350, 354, 222}));
     EXPECT_TRUE(Drawn({350, 383, 222}));
     EXPECT_TRUE(Drawn({158 + 5, 383, 230}));  // the green dragon's face, 8 lower
+}
+
+TEST_F(TableDraw, HiddenHandsShowEveryTileAtItsPlace) {
+    // Backs (result kind 0) and hands laid face down (2): the other seats'
+    // rows and, laid down, the own one.
+    struct Row {
+        int kind, seat, sprite, x, y, dx, dy;
+    };
+    const Row kRows[] = {
+        {0, 1, 355, 444, 220, 0, -15}, {0, 2, 358, 345, 4, -16, 0}, {0, 3, 356, 24, 10, 0, 15},
+        {2, 1, 354, 431, 220, 0, -15}, {2, 2, 357, 345, 4, -17, 0}, {2, 3, 354, 24, 10, 0, 15},
+        {2, 0, 352, 54, 222, 25, 0},
+    };
+    for (int kind : {0, 2}) {
+        SetUp();
+        for (int s = 0; s < 4; ++s) {
+            mjtest::SetSeat(s, "123m456p789s1234z");
+            g_mahjong.start_tensu[s] = 25000;
+            gm_.resultKind[s] = kind;
+        }
+        g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+        gm_.m_scene1 = GMP_KYOKU;
+        gm_.callSource = -1;
+        mj_TableDraw_Table(&gm_);
+        for (const Row& r : kRows) {
+            if (r.kind != kind) continue;
+            for (int i = 0; i < 13; ++i)
+                EXPECT_TRUE(Drawn({r.sprite, r.x + r.dx * i, r.y + r.dy * i}))
+                    << "kind " << kind << " seat " << r.seat << " tile " << i;
+            EXPECT_FALSE(Drawn({r.sprite, r.x + r.dx * 13, r.y + r.dy * 13})) << "kind " << kind << " seat " << r.seat;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(TableDraw, TheFirstTableUnderTheFadersCoverShowsWholeOnceUncovered) {
+    for (int s = 0; s < 4; ++s) {
+        mjtest::SetSeat(s, "123m456p789s1234z");
+        g_mahjong.start_tensu[s] = 25000;
+        gm_.resultKind[s] = 2;
+    }
+    g_mahjong.dice[0] = 2;
+    g_mahjong.dice[1] = 5;
+    gm_.m_scene1 = GMP_GAMEINIT;
+    gm_.callSource = -1;
+    UtilFadeState* fade = Util_GetFadeState();
+    const UtilFadeState saved = *fade;
+    fade->mode = 0;
+    fade->width = 640;
+    fade->height = 480;
+    fade->alpha[0] = 255;
+    mj_TableDraw_Table(&gm_);
+    // Covered: the seats only (no background, scores or own hand).
+    EXPECT_TRUE(Drawn({354, 431, 220}));
+    EXPECT_FALSE(AnySprite(426, 426));
+    EXPECT_FALSE(AnySprite(443, 482));
+    EXPECT_FALSE(AnySprite(352, 352));
+    // Uncovering: the whole table, as a table drawn afresh.
+    fade->alpha[0] = 249;
+    HostTrace::Reset();
+    mj_TableDraw_Table(&gm_);
+    const std::vector<Quad> shown = Quads();
+    Util_SetTables(nullptr);  // forgets every kept run
+    Util_SetTables(&tables_);
+    HostTrace::Reset();
+    mj_TableDraw_Table(&gm_);
+    EXPECT_TRUE(shown == Quads());
+    EXPECT_TRUE(AnySprite(426, 426));
+    EXPECT_TRUE(Drawn({352, 54, 222}));
+    // A cover with blending, or one moved off the screen's corner, hides nothing.
+    for (int variant = 0; variant < 2; ++variant) {
+        fade->alpha[0] = variant == 0 ? 254 : 255;
+        Util_SetDrawOffsetX(variant == 1 ? 3 : 0);
+        Util_SetTables(nullptr);
+        Util_SetTables(&tables_);
+        HostTrace::Reset();
+        mj_TableDraw_Table(&gm_);
+        EXPECT_TRUE(AnySprite(426, 426)) << "variant " << variant;
+    }
+    Util_SetDrawOffsetX(0);
+    *fade = saved;
 }
 
 TEST_F(TableDraw, ThreeWaitsStartAtX192AndTwoAt208) {
