@@ -1032,6 +1032,20 @@ void RedOrNot(int32_t& tile) {
     if (mjNumber(tile) == 5 && mjSuit(tile) < 3) tile ^= MJ_TILE_RED;
 }
 
+// Works the ask ahead through `warm` (called with a random limit) until it
+// is done, checking that no call changes the engine; the last state.
+template <typename Warm>
+int WarmUntilDone(NearWins& gen, Warm warm) {
+    static MahjongEngine before;
+    std::memcpy(&before, &g_mahjong, sizeof before);
+    int state = MJ_AHEAD_LEFT;
+    for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
+        state = warm(gen.any(8));
+        EXPECT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
+    }
+    return state;
+}
+
 const AheadChange kRichiChanges[] = {
     {"nothing", [](NearWins&, int) {}},
     {"another tile drawn", [](NearWins& gen, int pn) { g_mahjong.player[pn].drawn = gen.kind(); }},
@@ -1081,12 +1095,7 @@ TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
         p.flags = gen.any(4) == 0 ? static_cast<uint32_t>(MJ_FLAG_FIRST) : 0u;
         SCOPED_TRACE(testing::Message() << "round " << round);
 
-        std::memcpy(&before, &g_mahjong, sizeof before);
-        int state = MJ_AHEAD_LEFT;
-        for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
-            state = mahjongWarmRichiTrials(pn, drawn, gen.any(8));
-            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
-        }
+        const int state = WarmUntilDone(gen, [&](int limit) { return mahjongWarmRichiTrials(pn, drawn, limit); });
         ASSERT_NE(MJ_AHEAD_LEFT, state);
         made += state == MJ_AHEAD_MADE;  // not given up
 
@@ -1204,12 +1213,7 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
         const int slot = gen.any(p.hand_count + 1);
         SCOPED_TRACE(testing::Message() << "round " << round << " slot " << slot);
 
-        std::memcpy(&before, &g_mahjong, sizeof before);
-        int state = MJ_AHEAD_LEFT;
-        for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
-            state = mahjongWarmDiscardWaits(pn, slot, gen.any(8));
-            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
-        }
+        const int state = WarmUntilDone(gen, [&](int limit) { return mahjongWarmDiscardWaits(pn, slot, limit); });
         ASSERT_NE(MJ_AHEAD_LEFT, state);
         made += state == MJ_AHEAD_MADE;  // not given up
 
@@ -1263,12 +1267,7 @@ TEST_F(MjAgari, TenpaiTestWorkedOutAheadMatchesAFreshTest) {
         mahjongSortTiles(p.hand, p.hand_count);
         SCOPED_TRACE(testing::Message() << "round " << round);
 
-        std::memcpy(&before, &g_mahjong, sizeof before);
-        int state = MJ_AHEAD_LEFT;
-        for (int call = 0; call < 100 && state == MJ_AHEAD_LEFT; ++call) {
-            state = mahjongWarmTenpaiCheck(pn, gen.any(8));
-            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before)) << "call " << call;
-        }
+        const int state = WarmUntilDone(gen, [&](int limit) { return mahjongWarmTenpaiCheck(pn, limit); });
         ASSERT_NE(MJ_AHEAD_LEFT, state);
 
         const AheadChange& change = kWaitChanges[gen.any(int(sizeof kWaitChanges / sizeof kWaitChanges[0]))];
