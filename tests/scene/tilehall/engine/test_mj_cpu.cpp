@@ -866,7 +866,9 @@ TEST_F(CpuTest, SmallSharesAreNeverOverrunNorLeftIdle) {
                 done = mahjongCpuStepDiscard(share);
                 const int64_t worked = mahjongCpuDiscardSteps() - before;
                 ASSERT_LE(worked, share);
-                if (!done) ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+                if (!done) {
+                    ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+                }
             }
             EXPECT_EQ(want, mahjongCpuDiscard(0, unseen.data(), 60));
 
@@ -880,7 +882,9 @@ TEST_F(CpuTest, SmallSharesAreNeverOverrunNorLeftIdle) {
                 done = mahjongCpuStepCall(share);
                 const int64_t worked = mahjongCpuCallSteps() - before;
                 ASSERT_LE(worked, share);
-                if (!done) ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+                if (!done) {
+                    ASSERT_GT(worked, share - MJ_CPU_STEP_MOST);
+                }
             }
             EXPECT_EQ(answer, mahjongCpuCall(1, seen.data(), 60, true));
         }
