@@ -1032,6 +1032,24 @@ void RedOrNot(int32_t& tile) {
     if (mjNumber(tile) == 5 && mjSuit(tile) < 3) tile ^= MJ_TILE_RED;
 }
 
+// The engine words an ask writes, scribbled over so that a replay that
+// leaves one out shows.
+void ScribbleAskWords() {
+    std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
+    std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
+    g_mahjong.agari_cand_count = 7;
+    g_mahjong.aka_count = -1;
+}
+
+// Work already recorded for this very ask: `warm` finds it and changes nothing.
+template <typename Warm>
+void ExpectRecorded(Warm warm) {
+    static MahjongEngine before;
+    std::memcpy(&before, &g_mahjong, sizeof before);
+    EXPECT_EQ(MJ_AHEAD_KEPT, warm());
+    EXPECT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before));
+}
+
 // Works the ask ahead through `warm` (called with a random limit) until it
 // is done, checking that no call changes the engine; the last state.
 template <typename Warm>
@@ -1104,16 +1122,10 @@ TEST_F(MjAgari, RiichiCheckWorkedOutAheadMatchesAReadyTestOfEveryDiscard) {
         SCOPED_TRACE(change.name);
         change.change(gen, pn);
         if (change.change == kRichiChanges[0].change) {
-            // The work stands for this very check.
-            std::memcpy(&before, &g_mahjong, sizeof before);
-            ASSERT_EQ(MJ_AHEAD_KEPT, mahjongWarmRichiTrials(pn, p.drawn, 0));
-            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before));
+            ExpectRecorded([&] { return mahjongWarmRichiTrials(pn, p.drawn, 0); });
             ++kept;
         }
-        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
-        std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
-        g_mahjong.agari_cand_count = 7;
-        g_mahjong.aka_count = -1;
+        ScribbleAskWords();
         std::memcpy(&before, &g_mahjong, sizeof before);
         RichiByEveryDiscard();
         std::memcpy(&expected, &g_mahjong, sizeof expected);
@@ -1221,15 +1233,10 @@ TEST_F(MjAgari, WaitListWorkedOutAheadMatchesCalculatingEveryKind) {
         SCOPED_TRACE(change.name);
         change.change(gen, pn);
         if (change.change == kWaitChanges[0].change) {
-            std::memcpy(&before, &g_mahjong, sizeof before);
-            ASSERT_EQ(MJ_AHEAD_KEPT, mahjongWarmDiscardWaits(pn, slot, 0));
-            ASSERT_EQ(0, std::memcmp(&before, &g_mahjong, sizeof before));
+            ExpectRecorded([&] { return mahjongWarmDiscardWaits(pn, slot, 0); });
             ++kept;
         }
-        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
-        std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
-        g_mahjong.agari_cand_count = 7;
-        g_mahjong.aka_count = -1;
+        ScribbleAskWords();
         std::memcpy(&before, &g_mahjong, sizeof before);
         WaitEntry want[MAHJONG_WAIT_MAX], got[MAHJONG_WAIT_MAX];
         std::memset(want, 0, sizeof want);
@@ -1274,13 +1281,10 @@ TEST_F(MjAgari, TenpaiTestWorkedOutAheadMatchesAFreshTest) {
         SCOPED_TRACE(change.name);
         change.change(gen, pn);
         if (change.change == kWaitChanges[0].change) {
-            ASSERT_EQ(MJ_AHEAD_KEPT, mahjongWarmTenpaiCheck(pn, 0));
+            ExpectRecorded([&] { return mahjongWarmTenpaiCheck(pn, 0); });
             ++kept;
         }
-        std::memset(&g_mahjong.agari, 0x5A, sizeof g_mahjong.agari);
-        std::memset(g_mahjong.agari_cand, 0xA5, sizeof g_mahjong.agari_cand);
-        g_mahjong.agari_cand_count = 7;
-        g_mahjong.aka_count = -1;
+        ScribbleAskWords();
         std::memcpy(&before, &g_mahjong, sizeof before);
         const int want = mahjongTenpaiCheckTables(pn, true);
         std::memcpy(&expected, &g_mahjong, sizeof expected);
