@@ -415,3 +415,58 @@ TEST(AssistTime, BonusEndWithLongReplayTimeLeavesItPendingAndTheTickStartsIt) {
     EXPECT_EQ(b.stacked1State, 1u);
 }
 }  // namespace
+
+namespace {
+// The lamp history's light values over seeded play, folded into one digest:
+// every brightness, read after every `every`-th update, and whether the
+// channel changed (when read after each update). The digests were taken from
+// the history that counted every sample as it came; a history that counts
+// differently must read the same.
+uint64_t LightDigest(MachineDriver& d, int updates, bool fast, int every = 1) {
+    uint64_t h = 1469598103934665603ull;
+    auto fold = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h = (h ^ (v >> (8 * i) & 0xFF)) * 1099511628211ull;
+    };
+    const LampHistory& lh = d.Display()->History();
+    int lit = 0;
+    for (int u = 1; u <= updates; ++u) {
+        if (fast)
+            d.Run(1);
+        else
+            d.Update(1.0f / 60.0f);
+        if (u % every) continue;
+        for (int c = 0; c < lh.Channels(); ++c) {
+            if (every == 1) fold(lh.ChangedAt(c) == lh.Generation());
+            const float* b = lh.Brightnesses(c);
+            for (int k = 0; k < 16; ++k) {
+                fold(uint32_t(b[k] * 24.0f + 0.5f));
+                lit += b[k] > 0 && b[k] < 1;
+            }
+        }
+    }
+    EXPECT_GT(lit, updates / every) << "lamps seen part lit";
+    return h;
+}
+
+TEST(LampHistory, SeededPlayReadsTheSameLightValues) {
+    struct Case {
+        const char* what;
+        bool fast;
+        int setting, seed, updates, every;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"fast games", true, 6, 4242, 3000, 1, 11334869150185028216ull},
+        {"fast games, read now and then", true, 6, 4242, 3000, 7, 4989330499790682051ull},
+        {"automatic play in real time", false, 1, 99, 1500, 1, 12170249840857506690ull},
+        {"automatic play, read now and then", false, 1, 99, 1500, 5, 355193547775937794ull},
+    };
+    for (const Case& k : cases) {
+        Machine m(k.setting, uint32_t(k.seed));
+        m.core().Regs().playMode = k.fast ? 4 : 1;
+        m.core().SetB(0x7E0E, 0x50);
+        m.driver->SetAimMode(1);
+        EXPECT_EQ(LightDigest(*m.driver, k.updates, k.fast, k.every), k.digest) << k.what;
+    }
+}
+}  // namespace
