@@ -19,7 +19,9 @@ bool LampHistory::Create(int channels, int samples) {
     countedAt_.assign(std::size_t(channels), generation_);
     brightness_.assign(std::size_t(channels) * 16, 0.0f);
     write_ = 0;
-    pending_ = false;
+    pushed_ = mark_ = counted_ = 0;
+    guard_ = kNever;
+    unread_ = false;
     return true;
 }
 
@@ -29,7 +31,9 @@ void LampHistory::Clear() {
     std::fill(computed_.begin(), computed_.end(), 0);
     std::fill(moved_.begin(), moved_.end(), uint8_t(0));
     write_ = 0;
-    pending_ = false;
+    pushed_ = mark_ = counted_ = 0;
+    guard_ = kNever;
+    unread_ = false;
     ++generation_;
     std::fill(changedAt_.begin(), changedAt_.end(), generation_);
 }
@@ -40,29 +44,35 @@ void LampHistory::Push(const uint16_t* values) {
 
 uint16_t* LampHistory::PushRow() {
     if (rows_ == 0) return nullptr;
-    Commit();
+    // Only when a Compute went unread for a whole window of samples.
+    if (pushed_ == guard_) CountUp();
     uint16_t* row = &ring_[std::size_t(write_) * channels_];
     if (++write_ == rows_) write_ = 0;
-    pending_ = true;
+    ++pushed_;
     return row;
 }
 
-// The row pushed last (filled by now) joins the counts and the one pushed
-// `samples` rows before it leaves them; the ring keeps twice the samples, so
-// that row is still there. A channel whose value is the same in both (most
-// of them, most of the time) costs one comparison.
-void LampHistory::Commit() {
-    if (!pending_) return;
-    pending_ = false;
-    const int last = write_ == 0 ? rows_ - 1 : write_ - 1;
-    const int gone = last >= samples_ ? last - samples_ : last - samples_ + rows_;
-    const uint16_t* in = &ring_[std::size_t(last) * channels_];
-    const uint16_t* out = &ring_[std::size_t(gone) * channels_];
+void LampHistory::Compute() {
+    ++generation_;
+    mark_ = pushed_;
+    // The counts will need the samples from mark_ - samples_ on.
+    guard_ = counted_ == mark_ ? kNever : mark_ + uint64_t(samples_);
+}
+
+// Sample `sample` joins the counts and the one `samples_` before it leaves
+// them (an all-dark row before the first). A channel whose value is the same
+// in both (most of them, most of the time) costs one comparison.
+void LampHistory::CountRow(uint64_t sample) const {
+    static const uint16_t kDark[4] = {};
+    const uint16_t* in = Row(sample);
+    const bool first = sample < uint64_t(samples_);
+    const uint16_t* out = first ? nullptr : Row(sample - uint64_t(samples_));
     auto count = [&](int c) {
-        if (in[c] == out[c]) return;
+        const unsigned o = first ? 0u : out[c];
+        if (in[c] == o) return;
         moved_[std::size_t(c)] = 1;
         int* n = &counts_[std::size_t(c) * 16];
-        for (unsigned diff = in[c] ^ out[c]; diff; diff &= diff - 1) {
+        for (unsigned diff = in[c] ^ o; diff; diff &= diff - 1) {
             const int b = __builtin_ctz(diff);
             n[b] += in[c] >> b & 1 ? 1 : -1;
         }
@@ -72,18 +82,48 @@ void LampHistory::Commit() {
     for (; c + 4 <= channels_; c += 4) {
         uint64_t a, b;
         std::memcpy(&a, in + c, sizeof a);
-        std::memcpy(&b, out + c, sizeof b);
+        std::memcpy(&b, first ? kDark : out + c, sizeof b);
         if (a == b) continue;
         for (int k = c; k < c + 4; ++k) count(k);
     }
     for (; c < channels_; ++c) count(c);
 }
 
-// Only channels whose counts moved since the last Compute can differ from
-// what it took.
-void LampHistory::Compute() {
-    Commit();
-    ++generation_;
+// The counts taken anew from the samples of the last Compute.
+void LampHistory::Recount() const {
+    std::fill(counts_.begin(), counts_.end(), 0);
+    std::fill(moved_.begin(), moved_.end(), uint8_t(1));
+    const uint64_t from = mark_ > uint64_t(samples_) ? mark_ - uint64_t(samples_) : 0;
+    for (uint64_t s = from; s < mark_; ++s) {
+        const uint16_t* in = Row(s);
+        for (int c = 0; c < channels_; ++c) {
+            int* n = &counts_[std::size_t(c) * 16];
+            for (unsigned bits = in[c]; bits; bits &= bits - 1) ++n[__builtin_ctz(bits)];
+        }
+    }
+}
+
+// Brings the counts to the samples of the last Compute: sample by sample while
+// the samples leaving the counts are still in the ring and fewer than a whole
+// window came in, else counted anew.
+void LampHistory::CountUp() const {
+    if (counted_ == mark_) return;
+    if (pushed_ - counted_ <= uint64_t(samples_) && mark_ - counted_ < uint64_t(samples_)) {
+        for (uint64_t s = counted_; s < mark_; ++s) CountRow(s);
+    } else {
+        Recount();
+    }
+    counted_ = mark_;
+    guard_ = kNever;
+    unread_ = true;
+}
+
+// Before a read: only channels whose counts moved can differ from what was
+// last read, and those that do are marked changed at this generation.
+void LampHistory::CatchUp() const {
+    CountUp();
+    if (!unread_) return;
+    unread_ = false;
     for (std::size_t c = 0; c < moved_.size(); ++c) {
         if (!moved_[c]) continue;
         moved_[c] = 0;
@@ -96,7 +136,9 @@ void LampHistory::Compute() {
 }
 
 uint32_t LampHistory::ChangedAt(int channel) const {
-    return channel >= 0 && channel < channels_ ? changedAt_[std::size_t(channel)] : 0;
+    if (channel < 0 || channel >= channels_) return 0;
+    CatchUp();
+    return changedAt_[std::size_t(channel)];
 }
 
 void LampHistory::CountChannel(int channel) const {
@@ -108,12 +150,12 @@ void LampHistory::CountChannel(int channel) const {
 
 const float* LampHistory::Brightnesses(int channel) const {
     if (channel < 0 || channel >= channels_) return nullptr;
+    CatchUp();
     if (countedAt_[std::size_t(channel)] != changedAt_[std::size_t(channel)]) CountChannel(channel);
     return &brightness_[std::size_t(channel) * 16];
 }
 
 float LampHistory::Brightness(int channel, int bit) const {
     if (channel < 0 || channel >= channels_ || bit < 0 || bit > 15) return 0.0f;
-    if (countedAt_[std::size_t(channel)] != changedAt_[std::size_t(channel)]) CountChannel(channel);
-    return brightness_[std::size_t(channel) * 16 + bit];
+    return Brightnesses(channel)[bit];
 }

@@ -10,12 +10,12 @@ public:
     void Clear();
     void Push(const uint16_t* values);
     // Push without a copy: the next sample's row, which the caller fills with
-    // a value for every channel before anything else reads the history.
+    // a value for every channel before the next Compute.
     uint16_t* PushRow();
-    // Takes the brightness of every bit from the samples held now. The bits'
-    // counts over the last samples are kept as samples come and go; a
-    // channel's brightnesses are worked out when it is first asked for (a
-    // display updates far more often than anything reads it).
+    // Takes the brightness of every bit from the samples held now. Nothing is
+    // counted here: the bits' counts are brought up to this Compute's samples
+    // when a value is first read after it, so a display that updates without
+    // being read (the fast game) only stores its samples.
     void Compute();
     float Brightness(int channel, int bit) const;
     // The 16 brightnesses of a channel (bit order); null beyond the channels.
@@ -23,26 +23,35 @@ public:
     int Channels() const { return channels_; }
     int Samples() const { return samples_; }
     // Counts every Compute and Clear; ChangedAt is the generation at which a
-    // channel's brightnesses last changed (0 beyond the channels): a reader
-    // that saw that generation has nothing new to read.
+    // channel's brightnesses last changed as read (0 beyond the channels): a
+    // reader that saw that generation has nothing new to read.
     uint32_t Generation() const { return generation_; }
     uint32_t ChangedAt(int channel) const;
 
 private:
-    void Commit();
+    static constexpr uint64_t kNever = ~uint64_t(0);
+    void CountUp() const;
+    void CatchUp() const;
+    void CountRow(uint64_t sample) const;
+    void Recount() const;
     void CountChannel(int channel) const;
+    const uint16_t* Row(uint64_t sample) const { return &ring_[std::size_t(sample % uint64_t(rows_)) * channels_]; }
 
     int channels_ = 0;
     int samples_ = 0;
-    int rows_ = 0;          // twice the samples: the ring still holds the row leaving the counts
-    int write_ = 0;         // the row the next sample goes to
-    bool pending_ = false;  // the last row pushed is not counted yet (its caller fills it after)
+    int rows_ = 0;           // twice the samples: rows leaving the counts stay until they are counted out
+    int write_ = 0;          // the row the next sample goes to
+    uint64_t pushed_ = 0;    // samples pushed since the last Clear
+    uint64_t mark_ = 0;      // samples pushed at the last Compute
     uint32_t generation_ = 0;
-    std::vector<uint16_t> ring_;               // row-major: one row of every channel per sample
-    std::vector<int> counts_;                  // per channel and bit: samples with it set, of the last samples
-    std::vector<int> computed_;                // counts_ at the last Compute
-    std::vector<uint8_t> moved_;               // per channel: counts changed since the last Compute
-    std::vector<uint32_t> changedAt_;          // per channel: the generation its counts last changed at
-    mutable std::vector<uint32_t> countedAt_;  // per channel: the generation its values are of
+    std::vector<uint16_t> ring_;                 // row-major: one row of every channel per sample
+    mutable uint64_t counted_ = 0;               // samples the counts are of
+    mutable uint64_t guard_ = kNever;            // a push here would overwrite samples the counts still need
+    mutable bool unread_ = false;                // the counts moved on since the last read
+    mutable std::vector<int> counts_;            // per channel and bit: samples with it set, of the last samples
+    mutable std::vector<int> computed_;          // counts_ when last read
+    mutable std::vector<uint8_t> moved_;         // per channel: counts changed since last read
+    mutable std::vector<uint32_t> changedAt_;    // per channel: the generation its values last changed at
+    mutable std::vector<uint32_t> countedAt_;    // per channel: the generation its values are of
     mutable std::vector<float> brightness_;
 };

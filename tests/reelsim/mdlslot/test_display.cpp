@@ -264,8 +264,9 @@ TEST(LampHistory, ValuesAreThoseOfTheLastCompute) {
 }
 
 // Against a plain count of the last samples: seeded pushes of values that
-// mostly repeat, Computes at random points (brightnesses read before and after
-// more pushes) and the odd Clear.
+// mostly repeat, Computes at random points, the odd Clear, and reads now and
+// then, so that a read may follow one Compute or several, or a Compute
+// followed by more than a window of pushes.
 TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
     for (int samples : {1, 3, 24}) {
         LampHistory h;
@@ -273,10 +274,11 @@ TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
         ASSERT_TRUE(h.Create(channels, samples));
         std::vector<std::vector<uint16_t>> pushed;  // since the last Clear
         std::vector<float> expected(channels * 16, 0.0f);
+        std::vector<float> read = expected;  // the values as last read
         uint32_t seed = 12345u + uint32_t(samples);
         auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
         std::vector<uint16_t> row(channels, 0);
-        for (int step = 0; step < 3000; ++step) {
+        for (int step = 0; step < 6000; ++step) {
             const uint32_t r = next() % 100;
             if (r < 70) {
                 for (auto& v : row)
@@ -284,7 +286,6 @@ TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
                 h.Push(row.data());
                 pushed.push_back(row);
             } else if (r < 97) {
-                const std::vector<float> before = expected;
                 h.Compute();
                 for (int c = 0; c < channels; ++c)
                     for (int b = 0; b < 16; ++b) {
@@ -295,23 +296,30 @@ TEST(LampHistory, KeptCountsMatchAPlainCountOfTheLastSamples) {
                             n += pushed[i][c] >> b & 1;
                         expected[c * 16 + b] = float(n) / float(samples);
                     }
-                // A channel is marked changed by this Compute exactly when its values changed.
-                for (int c = 0; c < channels; ++c) {
-                    const bool changed = !std::equal(before.begin() + c * 16, before.begin() + c * 16 + 16,
-                                                     expected.begin() + c * 16);
-                    ASSERT_EQ(h.ChangedAt(c) == h.Generation(), changed)
-                        << samples << " samples, step " << step << ", channel " << c;
+                if (next() % 2) {
+                    // A channel is marked changed by this Compute exactly when its
+                    // values changed since they were last read.
+                    for (int c = 0; c < channels; ++c) {
+                        const bool changed = !std::equal(read.begin() + c * 16, read.begin() + c * 16 + 16,
+                                                         expected.begin() + c * 16);
+                        ASSERT_EQ(h.ChangedAt(c) == h.Generation(), changed)
+                            << samples << " samples, step " << step << ", channel " << c;
+                    }
+                    read = expected;
                 }
             } else {
                 h.Clear();
                 pushed.clear();
                 std::fill(expected.begin(), expected.end(), 0.0f);
+                read = expected;
                 for (int c = 0; c < channels; ++c) ASSERT_EQ(h.ChangedAt(c), h.Generation()) << step;
             }
+            if (next() % 3) continue;
             const int c = int(next() % channels);
             for (int b = 0; b < 16; ++b)
                 ASSERT_EQ(h.Brightness(c, b), expected[c * 16 + b])
                     << samples << " samples, step " << step << ", channel " << c << ", bit " << b;
+            read = expected;
         }
     }
 }
