@@ -42,16 +42,6 @@ void LampHistory::Push(const uint16_t* values) {
     if (uint16_t* row = PushRow()) std::memcpy(row, values, std::size_t(channels_) * sizeof(uint16_t));
 }
 
-uint16_t* LampHistory::PushRow() {
-    if (rows_ == 0) return nullptr;
-    // Only when a Compute went unread for a whole window of samples.
-    if (pushed_ == guard_) CountUp();
-    uint16_t* row = &ring_[std::size_t(write_) * channels_];
-    if (++write_ == rows_) write_ = 0;
-    ++pushed_;
-    return row;
-}
-
 void LampHistory::Compute() {
     ++generation_;
     mark_ = pushed_;

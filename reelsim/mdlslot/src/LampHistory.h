@@ -1,6 +1,7 @@
 // Turns fast on/off lamp and dot patterns into brightness: per channel a ring
 // of 16-bit samples; the brightness of a bit is the share of samples with it set.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,7 +12,15 @@ public:
     void Push(const uint16_t* values);
     // Push without a copy: the next sample's row, which the caller fills with
     // a value for every channel before the next Compute.
-    uint16_t* PushRow();
+    uint16_t* PushRow() {
+        if (rows_ == 0) return nullptr;
+        // Only when a Compute went unread for a whole window of samples.
+        if (pushed_ == guard_) CountUp();
+        uint16_t* row = ring_.data() + std::size_t(write_) * std::size_t(channels_);
+        if (++write_ == rows_) write_ = 0;
+        ++pushed_;
+        return row;
+    }
     // Takes the brightness of every bit from the samples held now. Nothing is
     // counted here: the bits' counts are brought up to this Compute's samples
     // when a value is first read after it, so a display that updates without

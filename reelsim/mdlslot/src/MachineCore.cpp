@@ -402,7 +402,8 @@ int MachineCore::RowByte(int cls, int reel, int row, int position) const {
         MachineMessage("stop-control row %d of class %d, reel %d out of range; no row", row, cls, reel);
         return 0;
     }
-    return t.rows[row][((position % 21) + 21) % 21];
+    const int at = position % 21;
+    return t.rows[row][at < 0 ? at + 21 : at];
 }
 
 int MachineCore::DrawMask(int id) {

@@ -145,10 +145,9 @@ struct SceneTable {
         for (const SceneDef& d : kSceneDefs) rows[d.number] = d.scene;
     }
 };
-const SceneTable& Scenes() {
-    static const SceneTable table;
-    return table;
-}
+// Built before main: the display asks for a scene many times a game.
+const SceneTable kSceneTable;
+const SceneTable& Scenes() { return kSceneTable; }
 
 // Variant lists 1..26: (weight, value); the weights of a list reach 256.
 const VariantPair kV1[] = {{224, 0}, {16, 0x1000}, {8, 0x2000}, {8, 0x0102}};
