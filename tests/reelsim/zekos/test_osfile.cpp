@@ -227,8 +227,10 @@ TEST_F(OsTest, SecondMountSetUpReturnsTheFirstTable) {
 struct IndexCase {
     const char* name;
     size_t cut;      // bytes kept (0 = all)
-    size_t patchAt;  // byte to overwrite (0 = none)
+    size_t patchAt;  // where `patch` is written (a patch of 0: none)
     uint32_t patch;
+    bool taken;  // the parse accepts what is left
+    bool found;  // and "a/b.bin" is still found in it
 };
 
 class IndexTest : public ::testing::TestWithParam<IndexCase> {};
@@ -237,24 +239,34 @@ TEST_P(IndexTest, IsRefusedOrLookedUpWithinItsBounds) {
     std::vector<uint8_t> index, body;
     reeltools::WritePtfs({{"a/b.bin", {1, 2, 3}}, {"c.bin", {4}}}, index, body);
     const IndexCase& c = GetParam();
-    if (c.patchAt && c.patchAt + 4 <= index.size())
+    if (c.patch && c.patchAt + 4 <= index.size())
         for (int i = 0; i < 4; ++i) index[c.patchAt + size_t(i)] = uint8_t(c.patch >> (8 * i));
     if (c.cut) index.resize(c.cut);
     std::vector<uint8_t> exact(index);  // no slack behind the data for a bad read to hide in
     PtfsIndex parsed;
-    if (ptfsParseIndex(exact.data(), uint32_t(exact.size()), &parsed)) {
-        ptfsLookup(parsed, "a/b.bin");
-        ptfsLookup(parsed, "A/B.BIN/c");
-        ptfsLookup(parsed, "zz");
+    const bool taken = ptfsParseIndex(exact.data(), uint32_t(exact.size()), &parsed);
+    EXPECT_EQ(taken, c.taken);
+    if (taken) {
+        // Whatever a lookup finds is an entry of the index; unknown paths are not found.
+        for (const char* path : {"a/b.bin", "c.bin", "A/B.BIN/c", "zz"}) {
+            const int at = ptfsLookup(parsed, path);
+            EXPECT_GE(at, -1) << path;
+            EXPECT_LT(at, int(parsed.count)) << path;
+        }
+        EXPECT_EQ(ptfsLookup(parsed, "zz"), -1);
+        EXPECT_EQ(ptfsLookup(parsed, "a/b.bin") >= 0, c.found);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, IndexTest,
-    ::testing::Values(IndexCase{"truncated header", 10, 0, 0}, IndexCase{"truncated chunk", 40, 0, 0},
-                      IndexCase{"wrong signature", 0, 0, 0}, IndexCase{"huge riff size", 0, 4, 0xFFFFFFF0},
-                      IndexCase{"huge path chunk", 0, 16, 0x7FFFFFF0}, IndexCase{"name offset outside", 0, 20, 0x10000},
-                      IndexCase{"first child outside", 0, 28, 0xFFFF0000}),
+    ::testing::Values(IndexCase{"whole", 0, 0, 0, true, true}, IndexCase{"truncated header", 10, 0, 0, false, false},
+                      IndexCase{"truncated chunk", 40, 0, 0, false, false},
+                      IndexCase{"wrong signature", 0, 0, 0x58585858, false, false},
+                      IndexCase{"huge riff size", 0, 4, 0xFFFFFFF0, true, true},
+                      IndexCase{"huge path chunk", 0, 16, 0x7FFFFFF0, false, false},
+                      IndexCase{"name offset outside", 0, 20, 0x10000, true, true},
+                      IndexCase{"first child outside", 0, 28, 0xFFFF0000, true, false}),
     test_names::By<IndexCase>([](const IndexCase& c) { return std::string(c.name); }));
 
 // A refused index says why, for the message that names it.

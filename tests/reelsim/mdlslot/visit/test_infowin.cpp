@@ -85,13 +85,17 @@ TEST_F(InfoWindows, RentingCountsTheMoneyDownByHundredEverySecondFrame) {
     ASSERT_TRUE(mdlInfoRentRequested());
     // Every second frame 100 less, down to 1000 gone; then the new money.
     std::vector<int32_t> steps;
+    std::vector<size_t> at;  // the frame of each step
     for (size_t i = 0; i + 1 < shown.size(); ++i)
-        if (shown[i] != (i ? shown[i - 1] : 5000)) steps.push_back(shown[i]);
-    ASSERT_GE(steps.size(), 10u);
-    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(steps[i], 4900 - 100 * int32_t(i));
+        if (shown[i] != (i ? shown[i - 1] : 5000)) steps.push_back(shown[i]), at.push_back(i);
+    ASSERT_EQ(steps.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(steps[i], 4900 - 100 * int32_t(i));
+        EXPECT_EQ(at[i], 2 * i + 1) << "a hundred every second frame";
+    }
     EXPECT_EQ(shown.back(), 4000);
     EXPECT_EQ(s.figures[kFigMoney], 4000);
-    EXPECT_GE(shown.size(), 20u);
+    EXPECT_EQ(shown.size(), 22u) << "ten hundreds shown, the eleventh step asks for the medals";
     mdlInfoClearRentRequest();
     EXPECT_TRUE(RunUntil(kInfoNone)) << "the window leaves by its \"out\" label";
 }

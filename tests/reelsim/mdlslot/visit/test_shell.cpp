@@ -70,22 +70,38 @@ TEST_F(Shell, NoMedalsOpensTheRentalWindowAtOnceOrTheNoMoneyWindow) {
     }
 }
 
+// Through the rental window, down to exactly the thousand a rental costs
+// (the direct boot's money); below it the shell grants nothing.
 TEST_F(Shell, RentingGrantsFiftyMedalsForAThousand) {
-    Set(kMoney1, 5000);
-    Set(kMedal1, 0);
-    std::vector<uint32_t> pad(10, 0);
-    pad.push_back(kPadCircle);
-    Pad(pad);
-    Start();
-    int frames = 0;
-    while (S().medals == 0 && frames < 200) Frame(), ++frames;
-    EXPECT_EQ(S().medals, 50);
-    EXPECT_EQ(S().money, 4000);
-    while (mdlInfoSet()->state != kInfoNone && frames < 300) Frame(), ++frames;
-    EXPECT_EQ(mdlInfoSet()->state, kInfoNone);
-    mdlSlotTerm(param);
-    EXPECT_EQ(Get(kMoney2), 4000u);
-    EXPECT_EQ(Get(kMedal2), 50u);
+    for (uint32_t money : {5000u, 1001u, 1000u}) {
+        Set(kMoney1, money);
+        Set(kMedal1, 0);
+        std::vector<uint32_t> pad(10, 0);
+        pad.push_back(kPadCircle);
+        Pad(pad);
+        Start();
+        int frames = 0;
+        while (S().medals == 0 && frames < 200) Frame(), ++frames;
+        EXPECT_EQ(S().medals, 50) << money;
+        EXPECT_EQ(S().money, int32_t(money) - 1000) << money;
+        while (mdlInfoSet()->state != kInfoNone && frames < 300) Frame(), ++frames;
+        EXPECT_EQ(mdlInfoSet()->state, kInfoNone) << money;
+        mdlInfoTerm();
+        mdlSlotTerm(param);
+        EXPECT_EQ(Get(kMoney2), money - 1000u);
+        EXPECT_EQ(Get(kMedal2), 50u);
+        mdlSlotGlueFree();
+    }
+    const struct {
+        int32_t money, medals, left;
+    } cases[] = {{999, 0, 999}, {1000, 50, 0}, {1001, 50, 1}};
+    for (const auto& c : cases) {
+        SlotShell shell{};
+        shell.money = c.money;
+        mdlSlotRent(&shell);
+        EXPECT_EQ(shell.medals, c.medals) << c.money;
+        EXPECT_EQ(shell.money, c.left) << c.money;
+    }
 }
 
 TEST_F(Shell, TheSettingComesFromTheBlockOrFlagsBitZero) {
@@ -177,6 +193,26 @@ TEST_F(Shell, TheEndFlagIsSetWhenNetMedalsCross2000AndStays) {
         EXPECT_EQ(a.endFlag, g.endFlag) << a.netMedals;
     }
     EXPECT_LT(a.netMedals, 2000);
+}
+
+// The flag goes up on the game whose net reaches 2000 itself, not past it.
+TEST_F(Shell, TheEndFlagGoesUpAtExactly2000) {
+    Start();
+    SlotApp& a = App();
+    S().medals = 5000;
+    const struct {
+        int32_t net, endFlag;
+    } cases[] = {{1999, 0}, {2000, 1}, {2001, 1}};
+    for (const auto& c : cases) {
+        a.endFlag = 0;
+        a.netMedals = 1990;
+        a.OnGameReady();
+        a.betThisGame = 3;
+        a.paidThisGame = c.net - 1990 + 3;
+        a.OnGameEnd(0);
+        EXPECT_EQ(a.netMedals, c.net);
+        EXPECT_EQ(a.endFlag, c.endFlag) << c.net;
+    }
 }
 
 TEST_F(Shell, AReplayNeverAsksForARental) {
