@@ -18,7 +18,8 @@ bool LampHistory::Create(int channels, int samples) {
     changedAt_.assign(std::size_t(channels), generation_);
     countedAt_.assign(std::size_t(channels), generation_);
     brightness_.assign(std::size_t(channels) * 16, 0.0f);
-    write_ = 0;
+    next_ = ring_.data();
+    end_ = ring_.data() + ring_.size();
     pushed_ = mark_ = counted_ = 0;
     guard_ = kNever;
     unread_ = false;
@@ -30,7 +31,8 @@ void LampHistory::Clear() {
     std::fill(counts_.begin(), counts_.end(), 0);
     std::fill(computed_.begin(), computed_.end(), 0);
     std::fill(moved_.begin(), moved_.end(), uint8_t(0));
-    write_ = 0;
+    next_ = ring_.data();
+    end_ = ring_.data() + ring_.size();
     pushed_ = mark_ = counted_ = 0;
     guard_ = kNever;
     unread_ = false;
@@ -49,20 +51,15 @@ void LampHistory::Compute() {
     guard_ = counted_ == mark_ ? kNever : mark_ + uint64_t(samples_);
 }
 
-// Sample `sample` joins the counts and the one `samples_` before it leaves
-// them (an all-dark row before the first). A channel whose value is the same
-// in both (most of them, most of the time) costs one comparison.
-void LampHistory::CountRow(uint64_t sample) const {
-    static const uint16_t kDark[4] = {};
-    const uint16_t* in = Row(sample);
-    const bool first = sample < uint64_t(samples_);
-    const uint16_t* out = first ? nullptr : Row(sample - uint64_t(samples_));
+// A sample joins the counts and the one `samples_` before it leaves them. A
+// channel whose value is the same in both (most of them, most of the time)
+// costs one comparison.
+void LampHistory::CountRow(const uint16_t* in, const uint16_t* out) const {
     auto count = [&](int c) {
-        const unsigned o = first ? 0u : out[c];
-        if (in[c] == o) return;
+        if (in[c] == out[c]) return;
         moved_[std::size_t(c)] = 1;
         int* n = &counts_[std::size_t(c) * 16];
-        for (unsigned diff = in[c] ^ o; diff; diff &= diff - 1) {
+        for (unsigned diff = in[c] ^ out[c]; diff; diff &= diff - 1) {
             const int b = __builtin_ctz(diff);
             n[b] += in[c] >> b & 1 ? 1 : -1;
         }
@@ -72,7 +69,7 @@ void LampHistory::CountRow(uint64_t sample) const {
     for (; c + 4 <= channels_; c += 4) {
         uint64_t a, b;
         std::memcpy(&a, in + c, sizeof a);
-        std::memcpy(&b, first ? kDark : out + c, sizeof b);
+        std::memcpy(&b, out + c, sizeof b);
         if (a == b) continue;
         for (int k = c; k < c + 4; ++k) count(k);
     }
@@ -85,7 +82,7 @@ void LampHistory::Recount() const {
     std::fill(moved_.begin(), moved_.end(), uint8_t(1));
     const uint64_t from = mark_ > uint64_t(samples_) ? mark_ - uint64_t(samples_) : 0;
     for (uint64_t s = from; s < mark_; ++s) {
-        const uint16_t* in = Row(s);
+        const uint16_t* in = &ring_[std::size_t(s % uint64_t(rows_)) * channels_];
         for (int c = 0; c < channels_; ++c) {
             int* n = &counts_[std::size_t(c) * 16];
             for (unsigned bits = in[c]; bits; bits &= bits - 1) ++n[__builtin_ctz(bits)];
@@ -99,7 +96,16 @@ void LampHistory::Recount() const {
 void LampHistory::CountUp() const {
     if (counted_ == mark_) return;
     if (pushed_ - counted_ <= uint64_t(samples_) && mark_ - counted_ < uint64_t(samples_)) {
-        for (uint64_t s = counted_; s < mark_; ++s) CountRow(s);
+        // The row leaving is half the ring away; before the first samples
+        // that row has not been written since the history was cleared, so
+        // it is dark.
+        int in = int(counted_ % uint64_t(rows_));
+        int out = in < samples_ ? in + samples_ : in - samples_;
+        for (uint64_t s = counted_; s < mark_; ++s) {
+            CountRow(&ring_[std::size_t(in) * channels_], &ring_[std::size_t(out) * channels_]);
+            if (++in == rows_) in = 0;
+            if (++out == rows_) out = 0;
+        }
     } else {
         Recount();
     }
@@ -125,12 +131,6 @@ void LampHistory::CatchUp() const {
     }
 }
 
-uint32_t LampHistory::ChangedAt(int channel) const {
-    if (channel < 0 || channel >= channels_) return 0;
-    CatchUp();
-    return changedAt_[std::size_t(channel)];
-}
-
 void LampHistory::CountChannel(int channel) const {
     const int* n = &computed_[std::size_t(channel) * 16];
     float* out = &brightness_[std::size_t(channel) * 16];
@@ -138,14 +138,3 @@ void LampHistory::CountChannel(int channel) const {
     countedAt_[std::size_t(channel)] = changedAt_[std::size_t(channel)];
 }
 
-const float* LampHistory::Brightnesses(int channel) const {
-    if (channel < 0 || channel >= channels_) return nullptr;
-    CatchUp();
-    if (countedAt_[std::size_t(channel)] != changedAt_[std::size_t(channel)]) CountChannel(channel);
-    return &brightness_[std::size_t(channel) * 16];
-}
-
-float LampHistory::Brightness(int channel, int bit) const {
-    if (channel < 0 || channel >= channels_ || bit < 0 || bit > 15) return 0.0f;
-    return Brightnesses(channel)[bit];
-}

@@ -13,11 +13,11 @@ public:
     // Push without a copy: the next sample's row, which the caller fills with
     // a value for every channel before the next Compute.
     uint16_t* PushRow() {
-        if (rows_ == 0) return nullptr;
         // Only when a Compute went unread for a whole window of samples.
         if (pushed_ == guard_) CountUp();
-        uint16_t* row = ring_.data() + std::size_t(write_) * std::size_t(channels_);
-        if (++write_ == rows_) write_ = 0;
+        uint16_t* row = next_;
+        next_ += channels_;
+        if (next_ == end_) next_ = ring_.data();
         ++pushed_;
         return row;
     }
@@ -26,30 +26,42 @@ public:
     // when a value is first read after it, so a display that updates without
     // being read (the fast game) only stores its samples.
     void Compute();
-    float Brightness(int channel, int bit) const;
+    float Brightness(int channel, int bit) const {
+        if (channel < 0 || channel >= channels_ || bit < 0 || bit > 15) return 0.0f;
+        return Brightnesses(channel)[bit];
+    }
     // The 16 brightnesses of a channel (bit order); null beyond the channels.
-    const float* Brightnesses(int channel) const;
+    const float* Brightnesses(int channel) const {
+        if (channel < 0 || channel >= channels_) return nullptr;
+        if (counted_ != mark_ || unread_) CatchUp();
+        if (countedAt_[std::size_t(channel)] != changedAt_[std::size_t(channel)]) CountChannel(channel);
+        return &brightness_[std::size_t(channel) * 16];
+    }
     int Channels() const { return channels_; }
     int Samples() const { return samples_; }
     // Counts every Compute and Clear; ChangedAt is the generation at which a
     // channel's brightnesses last changed as read (0 beyond the channels): a
     // reader that saw that generation has nothing new to read.
     uint32_t Generation() const { return generation_; }
-    uint32_t ChangedAt(int channel) const;
+    uint32_t ChangedAt(int channel) const {
+        if (channel < 0 || channel >= channels_) return 0;
+        if (counted_ != mark_ || unread_) CatchUp();
+        return changedAt_[std::size_t(channel)];
+    }
 
 private:
     static constexpr uint64_t kNever = ~uint64_t(0);
     void CountUp() const;
     void CatchUp() const;
-    void CountRow(uint64_t sample) const;
+    void CountRow(const uint16_t* in, const uint16_t* out) const;
     void Recount() const;
     void CountChannel(int channel) const;
-    const uint16_t* Row(uint64_t sample) const { return &ring_[std::size_t(sample % uint64_t(rows_)) * channels_]; }
 
     int channels_ = 0;
     int samples_ = 0;
     int rows_ = 0;           // twice the samples: rows leaving the counts stay until they are counted out
-    int write_ = 0;          // the row the next sample goes to
+    uint16_t* next_ = nullptr;  // the row the next sample goes to
+    uint16_t* end_ = nullptr;   // behind the ring's last row
     uint64_t pushed_ = 0;    // samples pushed since the last Clear
     uint64_t mark_ = 0;      // samples pushed at the last Compute
     uint32_t generation_ = 0;

@@ -525,14 +525,14 @@ void MachineDisplay::Tick1ms() {
 
 void MachineDisplay::SampleLamps() {
     if (history_.Channels() != 38) return;
-    uint16_t* __restrict v = history_.PushRow();
+    uint16_t* v = history_.PushRow();
     const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
     v[0] = uint16_t(w0), v[1] = uint16_t(w0 >> 16);
     v[2] = uint16_t(w1), v[3] = uint16_t(w1 >> 16);
     v[4] = uint16_t(w2), v[5] = uint16_t(w2 >> 16);
-    const uint16_t* a = layers_[0].cols;
-    const uint16_t* b = layers_[1].cols;
-    for (int k = 0; k < 32; ++k) v[6 + k] = uint16_t(a[k] | b[k]);
+    uint16_t cols[32];
+    for (int k = 0; k < 32; ++k) cols[k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
+    std::memcpy(v + 6, cols, sizeof cols);
 }
 
 void MachineDisplay::Tick60() {
