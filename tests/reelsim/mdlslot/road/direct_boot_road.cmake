@@ -70,6 +70,10 @@ road_expect_in_order(lines "reelsim's"
 if("${first}${out}" MATCHES "(kalt_logo|title|warning|backdelete)[^\n]* cannot|cannot [^\n]*\\.(prx|pmf)|not a movie|module 26 \\(TitleDemo\\)")
   message(FATAL_ERROR "a system screen, movie or decoder module was missing, or the title gave way to its demo:\n${out}")
 endif()
+# Every file a normal run reads (the sound banks, the pictures) is on the disc.
+if("${first}${out}" MATCHES "[^\n]*cannot open[^\n]*")
+  message(FATAL_ERROR "a file of the disc is missing: ${CMAKE_MATCH_0}\n${out}")
+endif()
 if(EXISTS ${OUT}/saves/QTVR40817d100/DATA.BIN)
   message(FATAL_ERROR "the first simulation save was not deleted:\n${out}")
 endif()
