@@ -149,9 +149,7 @@ void mdlSdDeleteOpen(SdDeleteWork* w) {
     UtlSavedataRequest& r = w->request;
     r = UtlSavedataRequest{};
     r.screens[2] = {w->pack, w->pack ? size : 0};
-    // The sequencer opens its screens in its own group: the draw group does
-    // not travel in the 32-bit word.
-    r.screenParam = 0;
+    r.screenParam = w->group;
     r.screenOption = 0;
     r.kind = 6;
     r.saveKind = mdlSdDeleteSaveKind(w->kind);

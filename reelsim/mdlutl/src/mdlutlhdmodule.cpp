@@ -395,7 +395,7 @@ int hdSaveStart() {
     m->request.pic1 = {File(kHdFilePic1).data, File(kHdFilePic1).size};
     m->request.data = m->image;
     m->request.dataSize = m->imageSize;
-    m->request.screenParam = 8;
+    m->request.screenParam = m->groups[7];  // draw group 8 of 1..9
     m->request.screenOption = 0xFEFF;
     m->request.kind = 3;
     m->request.saveKind = 2;
@@ -433,7 +433,7 @@ int hdLoadStart(int automatic) {
     m->request.screens[2] = {File(kHdFileBackDelete).data, int32_t(File(kHdFileBackDelete).size)};
     m->request.data = m->image;
     m->request.dataSize = m->imageSize;
-    m->request.screenParam = 8;
+    m->request.screenParam = m->groups[7];  // draw group 8 of 1..9
     m->request.screenOption = 0xFEFF;
     m->request.kind = automatic ? 0 : 2;
     m->request.saveKind = 2;

@@ -453,7 +453,7 @@ int mdlUtlPdSaveStart() {
     m->saveRequest.pic1 = {Resource(4).data, Resource(4).size};
     m->saveRequest.kind = 3;
     m->saveRequest.saveKind = 2;
-    m->saveRequest.screenParam = 7;
+    m->saveRequest.screenParam = m->groups[7];
     m->saveRequest.screenOption = 0xFEFF;
     m->saveRequest.data = m->buffer;
     m->saveRequest.dataSize = m->bufferSize;
@@ -491,7 +491,7 @@ int mdlUtlPdLoadStart(int quiet) {
     m->saveRequest.screens[2] = {Resource(0).data, int32_t(Resource(0).size)};
     m->saveRequest.kind = quiet ? 0 : 2;
     m->saveRequest.saveKind = 2;
-    m->saveRequest.screenParam = 7;
+    m->saveRequest.screenParam = m->groups[7];
     m->saveRequest.screenOption = 0xFEFF;
     m->saveRequest.check = !quiet;
     m->saveRequest.data = m->buffer;

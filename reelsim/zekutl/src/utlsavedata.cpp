@@ -267,7 +267,7 @@ int utlSavedataStart(const UtlSavedataRequest* request) {
             if (!set.movie || set.size <= 0) continue;
             static const char* const kNames[3] = {"sdsave", "sdload", "sddelete"};
             g->slotOpen[i] = utlSswOpen(&g->slots[i], set.movie, uint32_t(set.size), kNames[i], kSswStartNone, 0, 0,
-                                        nullptr, 0) != 0;
+                                        request->screenParam, request->screenOption) != 0;
             if (g->slotOpen[i]) g->slots[i].groups |= kSavedataScreenGroup;
         }
         Show(row.set);

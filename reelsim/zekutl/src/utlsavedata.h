@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct Os2dGroup;
+
 struct UtlSavedataScreenSet {
     const void* movie;  // a movie's data; null leaves the set empty
     int32_t size;       // its bytes; 0 or less leaves the set empty
@@ -17,8 +19,8 @@ struct UtlSavedataRequest {
     UtlSavedataFile icon0, icon1, pic1, snd0;
     void* data;
     uint32_t dataSize;
-    uint32_t screenParam;
-    uint16_t screenOption;
+    Os2dGroup* screenParam;  // the draw group the screen sets are opened in
+    uint16_t screenOption;   // their depth in it
     int32_t kind;      // sequence kind 0..8
     int32_t saveKind;  // 0..2
     const char* detail;

@@ -3,6 +3,8 @@
 #include "console/Control.h"
 #include "console/Display.h"
 #include "console/Utility.h"
+#include "SswWriter.h"
+#include "zekos/src/os2d.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/osutility.h"
 #include "zekutl/src/utlsavedata.h"
@@ -105,4 +107,39 @@ TEST_F(SequencerTest, ABrokenSaveDeletedOnYesIsLoadedAgain) {
     EXPECT_EQ(Saves(), 0);
 }
 
+}  // namespace
+
+namespace {
+// The request's screen sets open in the draw group and at the depth it names,
+// in the sequencer's screen group.
+TEST_F(SequencerTest, ScreenSetsOpenInTheRequestsDrawGroupAtItsDepth) {
+    std::vector<uint8_t> movie;
+    std::string error;
+    ASSERT_TRUE(reeltools::SswCompile("movie version 6 width 480 height 272 rate 60\nframe\n", ".", &movie, &error))
+        << error;
+    Os2dGroup* group = os2dCreateGroup(8, 0);
+    ASSERT_NE(group, nullptr);
+    os2dAddGroup(group);
+    for (uint16_t depth : {uint16_t(0xFEFF), uint16_t(0x2000)}) {
+        UtlSavedataRequest r = Request(3, 0);
+        r.screens[0] = {movie.data(), int32_t(movie.size())};
+        r.screens[2] = {movie.data(), int32_t(movie.size())};
+        r.screenParam = group;
+        r.screenOption = depth;
+        ASSERT_EQ(utlSavedataStart(&r), 1);
+        for (const char* name : {"sdsave", "sddelete"}) {
+            SswScreen* s = utlSswFind(name);
+            ASSERT_NE(s, nullptr) << name;
+            EXPECT_EQ(s->openGroup, group) << name;
+            EXPECT_EQ(s->depth, depth) << name;
+            EXPECT_TRUE(s->groups & kSavedataScreenGroup) << name;
+        }
+        EXPECT_EQ(utlSswFind("sdload"), nullptr) << "an empty set opens nothing";
+        RunToEnd();
+        EXPECT_EQ(utlSavedataGetResult(), 0);
+        utlSavedataClose();
+    }
+    os2dRemoveGroup(group);
+    os2dDeleteGroup(group);
+}
 }  // namespace
