@@ -7,6 +7,10 @@
 
 class LampHistory {
 public:
+    LampHistory() = default;
+    // The write position points into the ring: not copied.
+    LampHistory(const LampHistory&) = delete;
+    LampHistory& operator=(const LampHistory&) = delete;
     bool Create(int channels, int samples);
     void Clear();
     void Push(const uint16_t* values);
