@@ -275,7 +275,9 @@ void MachineDisplay::ReelAtRest(int reel, int p) {
     b_.reelPos[reel] = uint32_t(p);
     int bet = int(b_.betCount);
     // Rows p - 2 .. p + 2 of a reel of 21.
-    auto at = [&](int line, int row) { b_.lines[line] &= kBoardSymbols[row < 0 ? row + 21 : row > 20 ? row - 21 : row][reel]; };
+    auto at = [&](int line, int row) {
+        b_.lines[line] &= kBoardSymbols[row < 0 ? row + 21 : row > 20 ? row - 21 : row][reel];
+    };
     at(0, p);
     if (bet >= 2) {
         at(1, p + 1);
