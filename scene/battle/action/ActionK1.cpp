@@ -319,7 +319,6 @@ void ActionK1::Down(float dt, bool dashDown) {
     if (Check(&downHits)) return;
     if (fighter->motion->frame < float(fighter->motion->attack.hits[0].start)) attack.TrackTarget(10.0f);
     attack.ApplyWhiffSlowdown();
-    // Least form: the push-out is not built, so no attack push is made.
     if (!dashDown && Restomp(kAttackDown)) return;
     EndOfMotion();
 }

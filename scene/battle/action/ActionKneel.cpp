@@ -31,7 +31,6 @@ void ActionKneel::Start() {
 
 bool ActionKneel::IsAboutToRise() const { return fighter && fighter->recoveryTimer && fighter->recoveryTimer->time < 15.0f; }
 
-// Least form: the announcer has no line for a player in trouble yet.
 void ActionKneel::Update(float) {
     if (!fighter || !fighter->action) return;
     BattleManager* m = BattleManager::Current();

@@ -58,7 +58,6 @@ void ActionLean::Pin() {
     PlaceBodyAt(leanPoint);
 }
 
-// Least form: the announcer has no line for a player in trouble yet.
 void ActionLean::Update(float) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     BattleManager* m = BattleManager::Current();

@@ -39,8 +39,6 @@ constexpr int kCounterable[] = {8, 9, 10, 12, 14, 16, 63, 64, 66, 73};
 
 const char* ActionStep::GetName() { return "STEP"; }
 
-// Least form: the push footprint mode and the stage contact request are not
-// set (the push and stage parts keep neither yet).
 void ActionStep::Update(float dt) {
     (void)dt;
     if (!fighter || !fighter->action) return;

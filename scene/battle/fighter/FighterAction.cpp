@@ -1,6 +1,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 
 #include "host/Console.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionAppeal.h"
 #include "scene/battle/action/ActionBoss.h"
@@ -28,6 +29,8 @@
 #include "scene/battle/action/ActionStep.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -250,6 +253,11 @@ void FighterAction::ChangeAction(int id) {
     }
     current = ObjectFor(id);
     if (current) current->Start();
+    // Every move a fight makes is told in the trace with what the fighter
+    // has left, so that a road can follow the moves and their effect.
+    if (fighter)
+        HostTrace::Event("FighterAction::Change", fighter->slot, previousId, id,
+                         fighter->health ? fighter->health->current : 0.0f, fighter->heat ? fighter->heat->value : 0.0f);
 }
 
 void FighterAction::ChangeActionLocked(int id) {

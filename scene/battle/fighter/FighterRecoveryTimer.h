@@ -17,12 +17,13 @@ public:
         kind = k;
         time = t;
     }
-    // Least form: the skills' recovery factor is taken as 1.
+    // From the health worn and the damage taken, times the skills' recovery
+    // factor.
     void SetByHealth(int k);
     float Add(int k, float delta);
     // Once per update of the reaction that owns it: true once the time ran out.
-    // Least form: the instant-escape skill and the escape speed are not
-    // applied (kind 3 mashing takes 12 ticks off a press).
+    // Kind 3 mashing takes the escape speed x 12 ticks off a press, or all of
+    // it with the instant-escape skill.
     bool Update();
 
     Fighter* fighter = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/Motion.h"
+#include "host/Trace.h"
 #include "host/ObjectManager.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleDifficulty.h"
@@ -349,6 +350,8 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
         const int wear = (m && m->skillTable && holder) ? m->skillTable->GetWeaponWear(holder) : 100;
         durability -= wear;
     }
+    // The trace follows a weapon's wear blow by blow, to its break.
+    HostTrace::Event("BattleWeapon::Wear", type, holder ? holder->slot : -1, durability < 0 ? 0 : durability);
     if (durability > 0) return false;
     Fighter* by = holder;
     Break(false);
@@ -370,6 +373,7 @@ void BattleWeapon::Break(bool silent) {
     if (!silent && m && m->effects) m->effects->SpawnOneShot(kBreakEffect, &position, nullptr);
     state = kBroken;
     holder = kicker = nullptr;
+    HostTrace::Event("BattleWeapon::Break", type, silent ? 1 : 0);
 }
 
 void BattleWeapon::PlaceAtRest(const Vector3& at, const Vector3& rot) {

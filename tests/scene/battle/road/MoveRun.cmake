@@ -1,0 +1,67 @@
+# Shared by the move roads: one hostcore run of the battle and the fighters'
+# action changes read back from its trace.
+#
+# move_run(<name> <pad> <frames> [hostcore arguments...]): runs the battle
+# (--seed 1, the pad script, --trace ${OUT}/<name>.jsonl, --records-out
+# ${OUT}/<name>.json); fails unless the run is clean and the player's side
+# wins by knockout with the result 0 (won) written back.
+#
+# move_changes(<trace> <slot> <out var>): the slot's action changes in
+# order, each "from;to;health;heat" joined with "|" (a list of strings).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+
+function(move_run name pad frames)
+  foreach(v HOSTCORE DISC OUT)
+    if(NOT DEFINED ${v})
+      message(FATAL_ERROR "${name}: -D${v}= is required")
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY ${OUT})
+  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --verbose --seed 1 --pad ${pad} ${ARGN}
+           --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
+  if(console MATCHES "err!!|error:")
+    message(FATAL_ERROR "the ${name} run reported a fault:\n${console}")
+  endif()
+  if(NOT console MATCHES "battle: the player's side won by knockout")
+    message(FATAL_ERROR "the ${name} fight was not won by a knockout:\n${console}")
+  endif()
+  file(READ ${OUT}/${name}.json records)
+  string(JSON result GET "${records}" BattleSetup mode_word)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the ${name} run wrote back the result ${result}, not 0 (won)")
+  endif()
+endfunction()
+
+function(move_changes trace slot out_var)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
+  set(changes)
+  foreach(line ${lines})
+    string(REGEX MATCH "\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),([-0-9.e]+),([-0-9.e]+)\\]" m "${line}")
+    list(APPEND changes "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}|${CMAKE_MATCH_4}")
+  endforeach()
+  set(${out_var} "${changes}" PARENT_SCOPE)
+endfunction()
+
+# move_find(<changes var> <to id> <index out var>): the index of the first
+# change into <to id>, -1 without one.
+function(move_find changes_var to out_var)
+  set(at 0)
+  foreach(c ${${changes_var}})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 1 id)
+    if(id EQUAL to)
+      set(${out_var} ${at} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# move_field(<changes var> <index> <field 0..3> <out var>)
+function(move_field changes_var index field out_var)
+  list(GET ${changes_var} ${index} c)
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f ${field} v)
+  set(${out_var} ${v} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,30 @@
+# Holds and throws (config/start_info_moves.xml, SRC/hold_fight.pad): the
+# player's charged kick drops the enemy to a knee (26, then 34); CIRCLE at
+# the kneeling enemy lifts it into a hold (58/59, then 41/42); SQUARE in the
+# hold is the hold strike (43/44), which takes the enemy's health. At the
+# next drop the lift and CIRCLE with the stick throw the held enemy (47/48):
+# it is flung (25) and gets up striking (40). The fight goes on to the
+# player's knockout win.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+move_run(hold ${SRC}/hold_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
+
+# (Square brackets would keep a CMake list from splitting: "." stands for them.)
+set(c "\"op\":\"FighterAction::Change\",\"args\":.")
+file(STRINGS ${OUT}/hold.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
+road_expect_in_order(events "the hold road's"
+  "${c}1,26,34," "${c}0,0,58," "${c}1,34,59," "${c}0,58,41," "${c}1,59,42," "${c}0,41,43," "${c}1,42,44,"
+  "${c}1,44,0,"
+  "${c}1,26,34," "${c}0,0,58," "${c}1,34,59," "${c}0,58,41," "${c}1,59,42," "${c}0,41,47," "${c}1,42,48,"
+  "${c}1,48,25," "${c}1,25,40,")
+
+move_changes(${OUT}/hold.jsonl 1 enemy)
+move_find(enemy 44 at)
+move_field(enemy ${at} 2 before)
+math(EXPR end "${at} + 1")
+move_field(enemy ${end} 2 after)
+string(REGEX REPLACE "\\..*" "" before "${before}")
+string(REGEX REPLACE "\\..*" "" after "${after}")
+math(EXPR damage "${before} - ${after}")
+if(damage LESS 40)
+  message(FATAL_ERROR "the hold strike took ${damage} health (${before} to ${after}), not 40 or more")
+endif()

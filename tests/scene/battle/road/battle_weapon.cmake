@@ -1,0 +1,38 @@
+# Weapons in a fight (config/start_info_weapons.xml, SRC/weapon_fight.pad):
+# the player guards with the grab button held by the weapon lying at its
+# start and picks it up (3, then 61); its punches become swings (63) that
+# land, each blow wearing the weapon down by a quarter until it breaks; the
+# computer scrapper picks up the other weapon (61) and strikes with it. The
+# fight goes on to the player's knockout win.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+move_run(weapon ${SRC}/weapon_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_weapons.xml)
+
+# (Square brackets would keep a CMake list from splitting: "." stands for them.)
+set(c "\"op\":\"FighterAction::Change\",\"args\":.")
+set(w "\"op\":\"BattleWeapon::Wear\",\"args\":.")
+file(STRINGS ${OUT}/weapon.jsonl events REGEX "\"op\":\"(FighterAction::Change|BattleWeapon::[A-Za-z]+)\"")
+# The player's weapon (type 2): picked up, four blows, broken.
+road_expect_in_order(events "the weapon road's"
+  "${c}0,3,61," "${c}0,0,63," "${w}2,0,300." "${w}2,0,200." "${w}2,0,100." "${w}2,0,0."
+  "\"op\":\"BattleWeapon::Break\",\"args\":.2,0.")
+# The scrapper's weapon (type 1): picked up and worn by its own blow.
+road_expect_in_order(events "the weapon road's" "${c}1,3,61," "${c}1,0,63," "${w}1,1,[0-9]+.")
+
+# Every wearing blow of the player's weapon took the enemy's health.
+file(STRINGS ${OUT}/weapon.jsonl lines REGEX "\"op\":\"(ActionAttack::StrikeHit|BattleWeapon::Wear)\",\"args\":.(0,1,|2,0,)")
+set(last_hit "")
+set(worn 0)
+foreach(line ${lines})
+  if(line MATCHES "StrikeHit\",\"args\":.0,1,([0-9]+),")
+    set(last_hit ${CMAKE_MATCH_1})
+  elseif(line MATCHES "Wear")
+    if(last_hit STREQUAL "" OR last_hit EQUAL 0)
+      message(FATAL_ERROR "the weapon wore without a blow that hurt the enemy: ${line}")
+    endif()
+    set(last_hit "")
+    math(EXPR worn "${worn} + 1")
+  endif()
+endforeach()
+if(NOT worn EQUAL 4)
+  message(FATAL_ERROR "the player's weapon took ${worn} blows, not 4")
+endif()
