@@ -17,6 +17,7 @@ extern FrameClock* FrameClockPtr;
 uint64_t GetSystemTick();
 
 // The calendar time in seconds (the C library's time()), also written to
-// `out` when it is not null. The stand-in's clock stands still at a time the
-// runner fixes and tests set, so runs that seed from it repeat.
+// `out` when it is not null. The stand-in's calendar runs with the system tick
+// from a fixed start (moved by the runner's --seed), so runs that seed from it
+// repeat.
 int64_t GetCalendarTime(int64_t* out);

@@ -7,7 +7,9 @@ namespace {
 FrameClock g_clock = {0, 0, 2.0f / 60.0f, 2};
 int g_ticks = 2;
 uint64_t g_systemTick = 0;
-int64_t g_calendarTime = FrameClockControl::kDefaultCalendarTime;
+// The calendar runs with the system tick, as a handheld's clock does: what is
+// kept is the calendar time at tick 0.
+int64_t g_calendarAtTickZero = FrameClockControl::kDefaultCalendarTime;
 }  // namespace
 
 FrameClock* FrameClockPtr = &g_clock;
@@ -15,8 +17,9 @@ FrameClock* FrameClockPtr = &g_clock;
 uint64_t GetSystemTick() { return g_systemTick; }
 
 int64_t GetCalendarTime(int64_t* out) {
-    if (out) *out = g_calendarTime;
-    return g_calendarTime;
+    const int64_t now = g_calendarAtTickZero + int64_t(g_systemTick / 1000000u);
+    if (out) *out = now;
+    return now;
 }
 
 namespace FrameClockControl {
@@ -31,14 +34,20 @@ void Advance() {
     g_clock.frameSeconds = float(g_ticks) / 60.0f;
     g_systemTick += uint64_t(g_ticks) * 1000000u / 60u;
 }
-void SetSystemTick(uint64_t tick) { g_systemTick = tick; }
-void SetCalendarTime(int64_t seconds) { g_calendarTime = seconds; }
+void SetSystemTick(uint64_t tick) {
+    // The calendar keeps its reading: only the tick's origin moves.
+    const int64_t now = GetCalendarTime(nullptr);
+    g_systemTick = tick;
+    SetCalendarTime(now);
+}
+void SetCalendarTime(int64_t seconds) { g_calendarAtTickZero = seconds - int64_t(g_systemTick / 1000000u); }
+void SkipFrames(uint32_t frames) { g_systemTick += uint64_t(frames) * uint64_t(g_ticks) * 1000000u / 60u; }
 void Reset() {
     FrameClockPtr = &g_clock;
     g_clock = FrameClock{0, 0, 2.0f / 60.0f, 2};
     g_ticks = 2;
     g_systemTick = 0;
-    g_calendarTime = kDefaultCalendarTime;
+    g_calendarAtTickZero = kDefaultCalendarTime;
 }
 }  // namespace FrameClockControl
 

@@ -111,6 +111,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ExecLinkControl.h"
+#include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -620,6 +621,8 @@ int main(int argc, char** argv) {
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
+    // A return boot goes on from the hand-over's frame: so do the tick and the calendar.
+    if (options.firstFrame) FrameClockControl::SkipFrames(options.firstFrame);
     MessageWindowControl::ReadDiscTexts();
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
     if (returnBoot) {

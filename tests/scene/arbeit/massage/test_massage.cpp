@@ -287,6 +287,29 @@ TEST_F(MassageTest, NeedleAtTheEndFailsEvenWhenTimeRunsOutTheSameFrame) {
     EXPECT_EQ(g->step, MassageGameState::kPlaying);
 }
 
+// At time-out the target itself is enough: only a score below it fails.
+TEST_F(MassageTest, TimeOutPassesFromExactlyTheTargetScore) {
+    const struct {
+        uint32_t score;
+        int failed;
+    } cases[] = {{90, 1}, {99, 1}, {100, 0}, {101, 0}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        Use(Tuning());
+        MassageGameState* g = Playing();
+        Res()->SetScore(c.score);
+        g->tickTimer = 0.0f;
+        g->elapsed = 9.75f;
+        g->UpdatePlay(0.125f);  // 9.875 s of 10: still playing, no score tick
+        ASSERT_EQ(g->step, MassageGameState::kPlaying);
+        g->UpdatePlay(0.125f);  // exactly the limit
+        EXPECT_EQ(g->step, MassageGameState::kFadeOut);
+        EXPECT_EQ(Res()->GetScore(), c.score);
+        EXPECT_EQ(Res()->GetEnding(), MassageResource::kGameClear);
+        EXPECT_EQ(Events("Massage::End").back()[2], c.failed);
+    }
+}
+
 TEST_F(MassageTest, DriftInterpolatesBetweenDriftPointsAndExtendsBackwards) {
     Tuning t;
     t.Ev(0, 1, 2.0f, 1, 5.0f);  // a voice first

@@ -207,7 +207,27 @@ TEST_P(PoleDanceLives, TipsBuyLivesUpToFour) {
 INSTANTIATE_TEST_SUITE_P(Tips, PoleDanceLives,
                          ::testing::Values(LifeCase{1, 0, 350, 4, 50}, LifeCase{1, 90, 20, 2, 10},
                                            LifeCase{3, 0, 250, 4, 50}, LifeCase{4, 60, 30, 4, 90},
+                                           LifeCase{4, 90, 30, 4, 20}, LifeCase{4, 0, 250, 4, 50},
                                            LifeCase{2, 0, -30, 2, -30}));
+
+// At four lives a price reached buys nothing: no life icon past the last one
+// (the slot after it is the clock) is animated and no life-up is shown.
+TEST_F(PoleDanceTest, AtFourLivesTheMoneyIsSpentWithoutTheLifeUp) {
+    Enter();
+    Res()->SetDifficulty(0);
+    Res()->SetLife(PoleDanceResource::kMaxLife);
+    ArbeitSprite* clock = Res()->GetSprite(PoleDanceResource::kTimer);
+    ASSERT_NE(clock, nullptr);
+    const int clockAnimation = clock->GetAnimation();
+    ASSERT_NE(Counter().lifeUp.sprite, nullptr);
+    const bool lifeUpShown = Counter().lifeUp.sprite->IsPlaying();
+    Res()->lifeMoney = 90;
+    Counter().AddLifeMoney(1, 30);
+    EXPECT_EQ(Res()->life, PoleDanceResource::kMaxLife);
+    EXPECT_EQ(Res()->lifeMoney, 20);
+    EXPECT_EQ(clock->GetAnimation(), clockAnimation);
+    EXPECT_EQ(Counter().lifeUp.sprite->IsPlaying(), lifeUpShown);
+}
 
 // A zero-filled tuning prices a life at 0: the tips are kept and no loop runs.
 TEST_F(PoleDanceTest, ALifePriceOfZeroBuysNothingAndEnds) {

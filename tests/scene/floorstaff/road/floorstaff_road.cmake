@@ -1,16 +1,22 @@
-# The sample disc's first floor-staff shift, from the manual to the rank
-# screen.
+# The sample disc's floor-staff shifts, from the manual to the rank screen.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P floorstaff_road.cmake
 #
-# A player of rank 1 with the manual still to read (prepared game
-# club_floor_shift). The pad taps CIRCLE every 10 frames: it chooses
-# difficulty 0, confirms every line of talk and, since the fixed calendar
-# time and seed 1 draw CIRCLE's dish for every order, serves each round
-# well within the time bar. RIGHT turns the manual's page and CROSS closes
-# it. Our parameter table asks 3 dishes at difficulty 0 and one cleared
+# The first shift: a player of rank 1 with the manual still to read
+# (prepared game club_floor_shift). The pad taps every 10 frames: CIRCLE
+# chooses difficulty 0 and confirms every line of talk, RIGHT turns the
+# manual's page and CROSS closes it. The orders are drawn from the running
+# calendar clock: with seed 1 and these taps the three rounds order CROSS's
+# dish, then CIRCLE's twice, and the pad presses each round's dishes in
+# order. Our parameter table asks 3 dishes at difficulty 0 and one cleared
 # shift for rank 2: the third round meets the quota, the shift ends, is
-# settled and promotes; the taps leave the result and rank screens.
+# settled and promotes; the taps leave the result and rank screens. The same
+# shift played by a masher (CIRCLE only) and by an idle player (no press
+# while the orders are served) fails its first round and is paid nothing.
+#
+# The second shift: a regular of rank 3 (club_floor_regular) takes
+# difficulty 2, whose orders are drawn from all six dishes, and serves the
+# eight rounds of its quota.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
@@ -19,27 +25,66 @@ foreach(v HOSTCORE DISC OUT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
+# floorstaff_pad(<file> <frames> <presses> [SILENT <from> <to>]): a tap every
+# 10 frames from frame 30 up to <frames>: CIRCLE, or the mask that <presses>
+# ("frame:mask" items) gives its frame; no tap from <from> up to <to>.
+function(floorstaff_pad file frames presses)
+  cmake_parse_arguments(P "" "" "SILENT" ${ARGN})
+  set(pad "0 0\n")
+  foreach(f RANGE 30 ${frames} 10)
+    if(P_SILENT)
+      list(GET P_SILENT 0 from)
+      list(GET P_SILENT 1 to)
+      if(f GREATER_EQUAL from AND f LESS to)
+        continue()
+      endif()
+    endif()
+    set(mask 8192)
+    foreach(p ${presses})
+      if(p MATCHES "^${f}:([0-9]+)$")
+        set(mask ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    math(EXPR f1 "${f} + 1")
+    string(APPEND pad "${f} ${mask}\n${f1} 0\n")
+  endforeach()
+  file(WRITE ${file} "${pad}")
+endfunction()
+
+# floorstaff_shift(<name> <save> <frames> <pad>): the shift's run; its
+# Floorstaff events in `events`.
+function(floorstaff_shift name save frames pad)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 141 --seed 1 --load ${DISC}/prepared/${save}.sav
+           --pad ${pad} --frames ${frames} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
+  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the ${name} shift did not end its scene, or left one queued:\n${out}")
+  endif()
+  file(STRINGS ${OUT}/${name}.jsonl ev REGEX "\"op\":\"(Floorstaff::[A-Za-z]+|SceneManager::EndScene)\"")
+  set(events "${ev}" PARENT_SCOPE)
+endfunction()
+
 set(frames 3400)
-set(pad "0 0\n")
-foreach(f RANGE 30 ${frames} 10)
-  math(EXPR f1 "${f} + 1")
-  string(APPEND pad "${f} 8192\n${f1} 0\n")
-  if(f EQUAL 80)
-    string(APPEND pad "85 32\n86 0\n")  # the manual's second page
-  elseif(f EQUAL 120)
-    string(APPEND pad "125 16384\n126 0\n")  # the manual closed
+set(manual 80:32 120:16384)  # the manual's second page, the manual closed
+floorstaff_pad(${OUT}/pad.txt ${frames} "${manual};820:16384;1480:16384;2240:16384")
+floorstaff_pad(${OUT}/mash.txt ${frames} "${manual}")
+floorstaff_pad(${OUT}/idle.txt ${frames} "${manual}" SILENT 700 1000)
+
+foreach(player mash idle)
+  floorstaff_shift(${player} club_floor_shift ${frames} ${OUT}/${player}.txt)
+  set(want "Floorstaff::Order\",\"args\":\\[1,2,0,[0-9]+\\]" "Floorstaff::Settle\",\"args\":\\[0,0,0,0,0\\]"
+           "Floorstaff::Result\",\"args\":\\[0,0,0,0,0\\]" "SceneManager::EndScene")
+  road_expect_in_order(events "the ${player} shift's" ${want})
+  if(events MATCHES "RoundServed")
+    message(FATAL_ERROR "the ${player} shift served a round")
+  endif()
+  file(READ ${OUT}/${player}.json records)
+  string(JSON rank GET "${records}" MiniGameRecords floorstaff_rank)
+  if(NOT rank EQUAL 1)
+    message(FATAL_ERROR "the ${player} shift changed the rank to ${rank}")
   endif()
 endforeach()
-file(WRITE ${OUT}/pad.txt "${pad}")
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 141 --seed 1 --load ${DISC}/prepared/club_floor_shift.sav
-         --pad ${OUT}/pad.txt --frames ${frames} --trace ${OUT}/floorstaff_road.jsonl
-         --records-out ${OUT}/records.json)
-if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the shift did not end its scene, or left one queued:\n${out}")
-endif()
-
-file(STRINGS ${OUT}/floorstaff_road.jsonl events REGEX "\"op\":\"(Floorstaff::[A-Za-z]+|SceneManager::EndScene)\"")
+floorstaff_shift(floorstaff_road club_floor_shift ${frames} ${OUT}/pad.txt)
 set(order "\"op\":\"Floorstaff::Start\",\"args\":\\[0,1\\]")
 foreach(s 4 5 6 23 24 25 26 27 28 29 30 31 32 33 34 35 36 37 30 31 34 37 30 31 34 37 38 39 40 41 51 52 53 55
           58 59 66 67)
@@ -83,7 +128,7 @@ if(NOT settled_pay EQUAL shown_pay OR NOT settled_pay GREATER points)
   message(FATAL_ERROR "pay ${settled_pay}, shown ${shown_pay}, points ${points}")
 endif()
 
-file(READ ${OUT}/records.json records)
+file(READ ${OUT}/floorstaff_road.json records)
 function(floorstaff_record var)
   string(JSON v ERROR_VARIABLE err GET "${records}" MiniGameRecords ${ARGN})
   if(err)
@@ -117,4 +162,33 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 141 1 --seed 1 --load ${DISC}/prepar
 file(STRINGS ${OUT}/floorstaff_raised.jsonl raised REGEX "\"op\":\"Floorstaff::Start\"")
 if(NOT raised MATCHES "\"args\":\\[1,1\\]")
   message(FATAL_ERROR "the raised variant did not start: ${raised}")
+endif()
+
+# The regular's shift at difficulty 2: DOWN twice and CIRCLE choose it; with
+# seed 1 and these taps its eight orders are SQUARE's dish, CROSS's,
+# CIRCLE's, CROSS's, R's, CIRCLE's, TRIANGLE's and CROSS's, and the pad
+# presses every order of each round in turn.
+set(regular_frames 8300)
+set(regular_presses 30:64 40:64 770:32768 1420:32768 1430:16384 2180:32768 2190:16384 3030:32768 3040:16384
+    3060:16384 3980:32768 3990:16384 4010:16384 4020:512 5040:32768 5050:16384 5070:16384 5080:512 6200:32768
+    6210:16384 6230:16384 6240:512 6260:4096 7450:32768 7460:16384 7480:16384 7490:512 7510:4096 7520:16384)
+floorstaff_pad(${OUT}/regular.txt ${regular_frames} "${regular_presses}")
+floorstaff_shift(regular club_floor_regular ${regular_frames} ${OUT}/regular.txt)
+set(dishes "")
+set(rounds 0)
+foreach(e ${events})
+  if(e MATCHES "Floorstaff::Order\",\"args\":\\[[0-9]+,([1-6]),")
+    list(APPEND dishes ${CMAKE_MATCH_1})
+  elseif(e MATCHES "Floorstaff::RoundServed")
+    math(EXPR rounds "${rounds} + 1")
+  elseif(e MATCHES "Floorstaff::Settle\",\"args\":\\[([0-9]+),(-?[0-9]+),([0-9]+),([0-9]+),([0-9]+)\\]")
+    set(regular_pay ${CMAKE_MATCH_2})
+    set(regular_progress ${CMAKE_MATCH_4})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES dishes)
+list(LENGTH dishes kinds)
+if(kinds LESS 3 OR NOT rounds EQUAL 8 OR NOT regular_progress EQUAL 8 OR NOT regular_pay GREATER 0)
+  message(FATAL_ERROR "the regular's shift: dishes ordered ${dishes}, ${rounds} rounds served, quota progress "
+                      "${regular_progress} of 8, pay ${regular_pay}")
 endif()
