@@ -4,6 +4,7 @@
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
 #include "host/TabWindow.h"
+#include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutMenuController.h"
@@ -39,6 +40,7 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
     items->Clear();
     // Full-width indexes: a table may hold more than 255 records.
     const int n = EntryCount();
+    int filled = 0, locked = 0;
     for (int i = 0; i < n; ++i) {
         const int v = EntryValue(i);
         if (!EntryListed(v) || (tab > 0 && EntryTab(v) != tab)) continue;
@@ -46,7 +48,9 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
         ListBoxItem* item = items->AddEmptyItem();
         if (discovered) {
             item->SetText(Name(v));
+            ++filled;
         } else {
+            ++locked;
             item->SetText(table_.undiscoveredText ? MessageTable::GetTextByLabel(table_.undiscoveredText) : "");
             item->SetEnabled(0);
         }
@@ -54,6 +58,7 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
         item->SetValue(v);
         item->GetCells()->At(2)->SetValue(v);
     }
+    HostTrace::Event("Hideout::ListRows", tab, filled, locked);
     list->SetCursor(0);
     ShowHelp(-1);
     int done = 0, total = 0;
@@ -70,7 +75,7 @@ void HideoutCompleteTabbed::ShowHelp(int row) {
     const int v = item->GetValue();
     GetGuideOverlay()->SetPartText(0, Discovered(v) ? Help(v) : MessageTable::GetTextByLabel("CMN_QUESTION_LONG"));
     // An entry stops being new once the cursor has left it.
-    if (last >= 0 && last != v && IsNew(last)) ClearNew(last);
+    if (last >= 0 && last != v && ClearOnLeave(last)) ClearNew(last);
     last = v;
 }
 

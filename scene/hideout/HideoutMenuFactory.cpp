@@ -1,5 +1,6 @@
 #include "scene/common/StaticInit.h"
 #include "scene/hideout/HideoutCompleteBase.h"
+#include "scene/hideout/HideoutCompleteNightclub.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "scene/hideout/HideoutMenuChangeClothes.h"
 #include "scene/hideout/HideoutMenuController.h"
@@ -24,8 +25,12 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuChangeClothes;
         case 4:
             return new HideoutMenuComplete;
+        case 5:
+            return new HideoutCompleteNightclub;
         case 8:
             return new HideoutCompleteHeat;
+        case 9:
+            return new HideoutCompleteShogo;
         case 10:
             return new HideoutCompleteMiniGame;
         case 11:
@@ -36,7 +41,7 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuNetBattle;
         case 17:
             return new HideoutMenuNetTeam;
-        // Not built yet: the hostess (5), card (6), dish (7) and title (9) lists.
+        // Not built yet: the card (6) and dish (7) lists.
         default:
             return nullptr;
     }
