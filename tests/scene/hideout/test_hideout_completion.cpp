@@ -1,0 +1,238 @@
+// The completion lists the completion menu opens: what their rows show from
+// the records, how they move and what they mark seen.
+#include "host/ClubState.h"
+#include "host/HonourRecord.h"
+#include "host/Layout.h"
+#include "host/ListBox.h"
+#include "host/PlayRecords.h"
+#include "host/TabWindow.h"
+#include "scene/hideout/HideoutCompleteNightclub.h"
+#include "scene/hideout/HideoutCompleteTabbed.h"
+#include "tests/scene/hideout/hideout_test_env.h"
+
+namespace hideout_test {
+namespace {
+namespace completion = PlayRecordCompletion;
+constexpr int kHostessList = 0, kTitleList = 4;
+
+class HideoutCompletionTest : public HideoutTest {
+protected:
+    void SetUp() override {
+        HideoutTest::SetUp();
+        Bytes frame;
+        for (int16_t m : {40, 60, 400, 160, 0, 0, 4, 2, 300, 2, 320, -20}) PutU16(&frame, uint16_t(m));
+        files.Set(HideoutCompleteShogo::kTable.frameEntry, Table(12, 2, frame));
+        files.messages += "@0684D922+3 Brawler\n@75B6AA31+3 Won a brawl.\n@8261F26D+10 Street\n";
+    }
+    void OpenMenu(int id) {
+        Open(id, 0, 0);
+        ASSERT_TRUE(WaitForMenu(id));
+        Frames(2);
+    }
+    // A title held (honour record) and counted (play records), seen or new.
+    static void Hold(int title, bool seen) {
+        HonourRecord::Award(HonourRecordPtr, title);
+        PlayRecords_SetDone(PlayRecordsPtr, kTitleList, title, true);
+        if (seen) PlayRecords_ClearNew(PlayRecordsPtr, kTitleList, title);
+    }
+    static void Meet(int hostess) {
+        WriteS32LE(ClubState::GetHostess(ClubStatePtr, hostess) + ClubHostess::kVisits, 1);
+        PlayRecords_SetDone(PlayRecordsPtr, kHostessList, hostess, true);
+    }
+    // The page-text table: `slots` slots of seven keys "P<slot>_<k>".
+    void PageTexts(int slots) {
+        Bytes keys;
+        for (int s = 0; s < slots; ++s)
+            for (int k = 0; k < 7; ++k) {
+                const std::string label = "P" + std::to_string(s) + "_" + std::to_string(k);
+                PutU32(&keys, HashName(label.c_str()));
+                files.messages += label + " page " + std::to_string(s) + " text " + std::to_string(k) + "\n";
+            }
+        files.Set(HideoutCompleteNightclub::kPageTexts, Table(uint32_t(slots), 28, keys));
+    }
+    ListBoxItem* Row(int r) { return Current<HideoutCompleteBase>()->list->GetItems()->At(r); }
+    int Rows() { return Current<HideoutCompleteBase>()->list->GetItems()->Count(); }
+};
+
+TEST_F(HideoutCompletionTest, RecordQueriesOutsideTheirListsAreEmpty) {
+    for (int i = 0; i < completion::kListSizes[1]; ++i) PlayRecords_SetDone(PlayRecordsPtr, 1, i, true);
+    for (int i = 0; i < completion::kListSizes[2]; ++i) PlayRecords_SetDone(PlayRecordsPtr, 2, i, true);
+    for (int i = 0; i < completion::kListSizes[4]; ++i) PlayRecords_SetDone(PlayRecordsPtr, 4, i, true);
+    for (int i = 0; i < completion::kListSizes[0]; ++i) PlayRecords_SetDone(PlayRecordsPtr, 0, i, true);
+    GameRecord* r = PlayRecordsPtr;
+    const struct {
+        const char* what;
+        int got;
+    } cases[] = {
+        {"cards in set -1", PlayRecords_CardsInSet(r, -1)},
+        {"cards in set 4 (the group row)", PlayRecords_CardsInSet(r, 4)},
+        {"new in set 4", PlayRecords_CardSetIsNew(r, 4)},
+        {"dishes in shop -1", PlayRecords_DishesInShop(r, -1)},
+        {"dishes eaten in shop 5", PlayRecords_DishesEatenInShop(r, 5)},
+        {"dish item before the first", PlayRecords_DishIsNew(r, completion::kFirstDishItem - 1)},
+        {"dish item after the last", PlayRecords_DishIsNew(r, completion::kFirstDishItem + 30)},
+        {"titles in category 4", PlayRecords_TitlesInCategory(r, 4)},
+        {"titles held in category -1", PlayRecords_TitlesHeldInCategory(r, -1)},
+        {"title 100 new", PlayRecords_TitleIsNew(r, 100)},
+        {"hostess 7 new", PlayRecords_HostessIsNew(r, 7)},
+        {"hostess -1 new", PlayRecords_HostessIsNew(r, -1)},
+        {"title 100 has an entry", HonourRecord::GetEntry(HonourRecordPtr, 100) != nullptr},
+        {"title -1's category", HideoutCompleteShogo::Category(-1) + 1},
+        {"title 256 held", HonourRecord::IsHeld(HonourRecordPtr, 256)},
+        {"hostess 7 complete", ClubState::IsHostessComplete(ClubStatePtr, 7)},
+        {"hostess -1's portrait", ClubState::GetPortrait(ClubStatePtr, -1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, 0) << c.what;
+    // Clearing outside a list touches no entry of it.
+    PlayRecords_ClearCardSetNew(r, 4);
+    PlayRecords_ClearDishNew(r, completion::kFirstDishItem - 1);
+    PlayRecords_ClearTitleNew(r, -1);
+    EXPECT_TRUE(PlayRecords_CardSetIsNew(r, 3));
+    EXPECT_TRUE(PlayRecords_DishIsNew(r, completion::kFirstDishItem));
+    EXPECT_TRUE(PlayRecords_TitleIsNew(r, 0));
+    // The sizes inside: sets of six, shops of six, categories of 25.
+    EXPECT_EQ(PlayRecords_CardsInSet(r, 3), 6);
+    EXPECT_EQ(PlayRecords_DishesEatenInShop(r, 4), 6);
+    EXPECT_EQ(PlayRecords_TitlesHeldInCategory(r, 3), 25);
+    EXPECT_EQ(HideoutCompleteShogo::Category(99), 3);
+}
+
+TEST_F(HideoutCompletionTest, TitleListShowsHeldTitlesByCategoryAndMarksThemSeenWhenLeft) {
+    Hold(3, false);   // street, new
+    Hold(30, true);   // town, seen
+    OpenMenu(HideoutMenuId::kCompleteFirst + kTitleList);
+    ASSERT_EQ(Rows(), 100);
+    EXPECT_EQ(Row(3)->Text(), "Brawler");
+    EXPECT_EQ(Row(3)->GetCells()->At(1)->Text(), "Street");
+    EXPECT_TRUE(Row(3)->IsEnabled());
+    EXPECT_EQ(Row(4)->Text(), "??????") << "an unheld title reads as the long question mark";
+    EXPECT_EQ(Row(4)->GetCells()->At(1)->Text(), "???");
+    EXPECT_FALSE(Row(4)->IsEnabled());
+    EXPECT_EQ(Row(30)->GetCells()->At(2)->GetValue(), 30);
+    EXPECT_STREQ(Current<HideoutCompleteBase>()->counts, "002/100");
+
+    // The street tab: its 25 titles, one held; the town title is not there.
+    Press(kPadR);
+    ASSERT_EQ(Rows(), 25);
+    EXPECT_EQ(Row(24)->GetValue(), 24);
+    EXPECT_STREQ(Current<HideoutCompleteBase>()->subCounts, "001/025");
+
+    // Title 3 stays new while under the cursor, and is seen once it is left;
+    // leaving an unheld title marks nothing.
+    for (int i = 0; i < 3; ++i) Press(kPadDown);
+    Frames(1);
+    EXPECT_TRUE(PlayRecords_TitleIsNew(PlayRecordsPtr, 3));
+    Press(kPadDown);
+    Frames(1);
+    EXPECT_FALSE(PlayRecords_TitleIsNew(PlayRecordsPtr, 3));
+    EXPECT_FALSE(PlayRecords_IsNew(PlayRecordsPtr, kTitleList, 3));
+    Press(kPadDown);
+    EXPECT_TRUE(PlayRecords_IsDone(PlayRecordsPtr, kTitleList, 3));
+    EXPECT_FALSE(PlayRecords_IsDone(PlayRecordsPtr, kTitleList, 4));
+
+    Press(kPadCross);
+    EXPECT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
+    EXPECT_EQ(Controller()->currentId, HideoutMenuId::kComplete);
+}
+
+TEST_F(HideoutCompletionTest, HostessListWithoutAHostessMetOffersOnlyTheWayBack) {
+    OpenMenu(HideoutMenuId::kCompleteFirst + kHostessList);
+    auto* menu = Current<HideoutCompleteNightclub>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->current, -1);
+    for (uint8_t l : menu->locked) EXPECT_EQ(l, 1);
+    Press(kPadRight);
+    Press(kPadCircle);
+    EXPECT_EQ(menu->detail, 0) << "no page opens without a hostess";
+    EXPECT_EQ(menu->current, -1);
+    Press(kPadCross);
+    EXPECT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
+}
+
+TEST_F(HideoutCompletionTest, HostessCursorStepsOverLockedSlotsAndWrapsOnlyOnAFreshPress) {
+    // Hostesses 1 and 4 sit in slots 1 and 4.
+    Meet(1);
+    Meet(4);
+    OpenMenu(HideoutMenuId::kCompleteFirst + kHostessList);
+    auto* menu = Current<HideoutCompleteNightclub>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->current, 1);
+    EXPECT_TRUE(PlayRecords_HostessIsNew(PlayRecordsPtr, 1));
+
+    Press(kPadRight);
+    EXPECT_EQ(menu->current, 4);
+    EXPECT_FALSE(PlayRecords_HostessIsNew(PlayRecordsPtr, 1)) << "the hostess left is seen";
+    EXPECT_TRUE(PlayRecords_HostessIsNew(PlayRecordsPtr, 4));
+
+    // Held, RIGHT repeats but does not wrap past the last hostess met.
+    for (int i = 0; i < Pad::kRepeatDelay + 3 * Pad::kRepeatRate; ++i) Frame(kPadRight);
+    Frame();
+    EXPECT_EQ(menu->current, 4);
+    Press(kPadRight);
+    EXPECT_EQ(menu->current, 1) << "a fresh press wraps";
+    Press(kPadLeft);
+    EXPECT_EQ(menu->current, 4);
+    Press(kPadLeft);
+    EXPECT_EQ(menu->current, 1);
+}
+
+TEST_F(HideoutCompletionTest, HostessPagesOpenSlideAndCloseBackToTheOverview) {
+    Meet(1);
+    Meet(4);
+    PageTexts(7);
+    OpenMenu(HideoutMenuId::kCompleteFirst + kHostessList);
+    auto* menu = Current<HideoutCompleteNightclub>();
+    ASSERT_NE(menu, nullptr);
+    Press(kPadCircle);
+    EXPECT_EQ(menu->detail, 1);
+    EXPECT_EQ(menu->state, HideoutCompleteNightclub::kOpening);
+    ASSERT_TRUE(RunUntil([&] { return menu->state == HideoutCompleteNightclub::kIdle; }));
+    menu->Draw();
+    EXPECT_EQ(menu->textNodes[0]->Text(), "page 1 text 0");
+
+    Press(kPadRight);
+    EXPECT_EQ(menu->state, HideoutCompleteNightclub::kArrow);
+    EXPECT_EQ(menu->current, 4);
+    EXPECT_EQ(menu->previous, 1);
+    EXPECT_GT(menu->offset, 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return menu->state == HideoutCompleteNightclub::kIdle; }));
+    EXPECT_EQ(menu->offset, 0.0f);
+    EXPECT_EQ(menu->layout->GetNodeAt(4 + 8)->X(), 0.0f) << "the new page ends in place";
+    Press(kPadCircle);
+    EXPECT_EQ(menu->detail, 1) << "CIRCLE does nothing on a page";
+
+    Press(kPadCross);
+    EXPECT_EQ(menu->state, HideoutCompleteNightclub::kClosing);
+    ASSERT_TRUE(RunUntil([&] { return menu->detail == 0; }));
+    EXPECT_EQ(menu->state, HideoutCompleteNightclub::kIdle);
+    EXPECT_EQ(menu->current, 4);
+    EXPECT_FALSE(PlayRecords_HostessIsNew(PlayRecordsPtr, 4));
+    EXPECT_EQ(Controller()->currentId, HideoutMenuId::kCompleteFirst + kHostessList);
+}
+
+TEST_F(HideoutCompletionTest, HostessPageTextsComeOnlyFromSlotsTheTableHolds) {
+    const struct {
+        int slots;  // in the page-text table (0: none)
+        const char* slot0;
+        const char* slot4;
+    } cases[] = {{7, "page 0 text 6", "page 4 text 6"}, {1, "page 0 text 6", ""}, {0, "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slots);
+        files = HideoutFiles();
+        SetUp();
+        if (c.slots) PageTexts(c.slots);
+        OpenMenu(HideoutMenuId::kCompleteFirst + kHostessList);
+        auto* menu = Current<HideoutCompleteNightclub>();
+        ASSERT_NE(menu, nullptr);
+        menu->SetPageTexts(0);
+        EXPECT_EQ(menu->textNodes[6]->Text(), c.slot0);
+        menu->SetPageTexts(4);
+        EXPECT_EQ(menu->textNodes[6]->Text(), c.slot4);
+        menu->SetPageTexts(7);
+        EXPECT_EQ(menu->textNodes[6]->Text(), "");
+        TearDown();
+        scene = nullptr;
+    }
+}
+}  // namespace
+}  // namespace hideout_test
