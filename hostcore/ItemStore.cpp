@@ -77,4 +77,13 @@ const char* GetName(int item) {
     std::snprintf(label, sizeof label, "ITM_%05d", item);
     return MessageTable::GetTextByLabel(label);
 }
+bool Find(int item, Record* out) {
+    if (item < 1 || item > 19999 || !out) return false;
+    char label[24];
+    std::snprintf(label, sizeof label, "ITM_%05d", item);
+    out->nameKey = HashName(label);
+    std::snprintf(label, sizeof label, "ITM_%05d_INFO", item);
+    out->infoKey = HashName(label);
+    return true;
+}
 }  // namespace ItemTable

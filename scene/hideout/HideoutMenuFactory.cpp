@@ -1,5 +1,6 @@
 #include "scene/common/StaticInit.h"
 #include "scene/hideout/HideoutCompleteBase.h"
+#include "scene/hideout/HideoutCompleteFood.h"
 #include "scene/hideout/HideoutCompleteNightclub.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "scene/hideout/HideoutMenuChangeClothes.h"
@@ -27,6 +28,8 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuComplete;
         case 5:
             return new HideoutCompleteNightclub;
+        case 7:
+            return new HideoutCompleteFood;
         case 8:
             return new HideoutCompleteHeat;
         case 9:
@@ -41,7 +44,7 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuNetBattle;
         case 17:
             return new HideoutMenuNetTeam;
-        // Not built yet: the card (6) and dish (7) lists.
+        // Not built yet: the card list (6).
         default:
             return nullptr;
     }

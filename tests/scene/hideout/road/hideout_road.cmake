@@ -95,7 +95,7 @@ endif()
 # The completion lists, from the same prepared game: what each list showed
 # (rows filled and locked), the pages turned, the new marks the cursor left
 # behind written back, and each return on the list's own row.
-road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 740 --pad ${COMPLETION_PAD}
+road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 970 --pad ${COMPLETION_PAD}
          --load ${DISC}/prepared/back_at_the_hideout.sav --trace ${OUT}/hideout_completion.jsonl
          --records-out ${OUT}/hideout_completion.json)
 file(STRINGS ${OUT}/hideout_completion.jsonl events
@@ -109,10 +109,15 @@ road_expect_in_order(events "the completion lists'"
   # Titles: 4 held and 96 locked in all, 2 and 23 on the street tab.
   "EnterMenu\",\"args\":\\[9,0\\]" "ListRows\",\"args\":\\[0,4,96\\]" "ListRows\",\"args\":\\[1,2,23\\]"
   "EnterMenu\",\"args\":\\[4,4\\]"
+  # Dishes: two eaten of six at the noodle stand, none at the grill house,
+  # one at the sushi bar.
+  "EnterMenu\",\"args\":\\[7,0\\]" "ListRows\",\"args\":\\[0,2,4\\]" "ListRows\",\"args\":\\[1,0,6\\]"
+  "ListRows\",\"args\":\\[2,1,5\\]" "EnterMenu\",\"args\":\\[4,2\\]"
   "EnterMenu\",\"args\":\\[0,3\\]")
 file(READ ${OUT}/hideout_completion.json records)
-# Looked at: hostess 5 (her page opened) and title 1 (the cursor left it).
-foreach(byte_value "0;37" "128;3")
+# Looked at: hostess 5 (her page opened), dish 601 and title 1 (the cursor
+# left them).
+foreach(byte_value "0;37" "64;3" "128;3")
   list(GET byte_value 0 byte)
   list(GET byte_value 1 want)
   string(JSON got GET "${records}" PlayRecords completion_seen ${byte})
