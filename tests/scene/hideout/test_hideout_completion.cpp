@@ -1,11 +1,21 @@
 // The completion lists the completion menu opens: what their rows show from
 // the records, how they move and what they mark seen.
+#include <array>
+
+#include "host/CategoryTable.h"
 #include "host/ClubState.h"
+#include "host/GuideOverlay.h"
+#include "host/MapView.h"
+#include "host/ScreenEffect.h"
 #include "host/HonourRecord.h"
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "host/PlayRecords.h"
 #include "host/TabWindow.h"
+#include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/ScreenEffectControl.h"
+#include "scene/common/menu/MenuResourceManager.h"
+#include "scene/hideout/HideoutCompleteFood.h"
 #include "scene/hideout/HideoutCompleteNightclub.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "tests/scene/hideout/hideout_test_env.h"
@@ -233,6 +243,129 @@ TEST_F(HideoutCompletionTest, HostessPageTextsComeOnlyFromSlotsTheTableHolds) {
         TearDown();
         scene = nullptr;
     }
+}
+}  // namespace
+}  // namespace hideout_test
+
+namespace hideout_test {
+namespace {
+// A category table: records (id, first entry, count) and entries' item ids;
+// `claimRecords` / `claimEntries` override the header's counts.
+Bytes CategoryBytes(const std::vector<std::array<int, 3>>& records, const std::vector<int>& items,
+                    int claimRecords = -1, int claimEntries = -1) {
+    Bytes b;
+    PutU32(&b, uint32_t(claimRecords >= 0 ? claimRecords : int(records.size())));
+    PutU32(&b, uint32_t(claimEntries >= 0 ? claimEntries : int(items.size())));
+    for (const auto& r : records)
+        for (int w : r) PutU32(&b, uint32_t(w));
+    for (int item : items) {
+        PutU32(&b, 0);
+        PutU32(&b, 0);
+        PutU32(&b, uint32_t(item));
+    }
+    return b;
+}
+// A shop: caption, category, district, three points.
+void ShopRecord(Bytes* b, const char* caption, int category, int district, std::array<int16_t, 6> points) {
+    PutU32(b, HashName(caption));
+    PutU16(b, uint16_t(category));
+    PutU16(b, uint16_t(district));
+    for (int16_t p : points) PutU16(b, uint16_t(p));
+}
+
+class HideoutDishTest : public HideoutCompletionTest {
+protected:
+    void SetUp() override {
+        HideoutCompletionTest::SetUp();
+        Bytes frame;
+        for (int16_t m : {20, 40, 200, 200, 0, 0, 210, 20, 180, 2, 200, 160, 250, 60, 300, -20})
+            PutU16(&frame, uint16_t(m));
+        files.Set(HideoutCompleteFood::kFrame, Table(16, 2, frame));
+        files.messages += "ITM_00600 Soy ramen\nITM_00600_INFO A bowl of soy ramen.\n";
+        ItemStore::SetCount(ItemStorePtr, 600, 1);
+        for (uint32_t key : HideoutCompleteFood::kDistrictMaps) files.textures.push_back({key, Text("GIM")});
+    }
+    void Shops(const Bytes& records, int count) { files.Set(MenuResourceManager::kShopTable, Table(uint32_t(count), 20, records)); }
+    void Categories(const Bytes& table) { files.common = {{CategoryTable::kKey, table}}; }
+    HideoutCompleteFood* OpenDishes() {
+        OpenMenu(HideoutMenuId::kCompleteFirst + 2);
+        return Current<HideoutCompleteFood>();
+    }
+    std::vector<int> Values() {
+        std::vector<int> out;
+        for (int r = 0; r < Rows(); ++r) out.push_back(Row(r)->GetValue());
+        return out;
+    }
+};
+
+TEST_F(HideoutDishTest, ShopDishesComeFromTheCategoryTableAndOnlyAsFarAsItReaches) {
+    Bytes shop;
+    ShopRecord(&shop, "SHOP_A", 10, 0, {0, 0, 0, 0, 0, 0});
+    const struct {
+        const char* what;
+        Bytes table;
+        std::vector<int> rows;
+    } cases[] = {
+        {"three dishes", CategoryBytes({{10, 0, 3}}, {600, 601, 602}), {600, 601, 602}},
+        {"a count past the entries", CategoryBytes({{10, 1, 5}}, {600, 601, 602}), {601, 602}},
+        {"a first entry past the entries", CategoryBytes({{10, 7, 2}}, {600, 601, 602}), {}},
+        {"a negative count", CategoryBytes({{10, 0, -4}}, {600}), {}},
+        {"the shop's category missing", CategoryBytes({{11, 0, 1}}, {600}), {}},
+        {"more records claimed than fit", CategoryBytes({{10, 0, 1}}, {600}, 9), {}},
+        {"more entries claimed than fit", CategoryBytes({{10, 0, 1}}, {600}, -1, 400), {}},
+        {"item ids outside the item table", CategoryBytes({{10, 0, 3}}, {-5, 0, 40000}), {-5, 0, 40000}},
+        {"no table", Bytes{1, 2, 3}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files = HideoutFiles();
+        SetUp();
+        Shops(shop, 1);
+        Categories(c.table);
+        auto* menu = OpenDishes();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Values(), c.rows);
+        for (int r = 0; r < Rows(); ++r) EXPECT_EQ(Row(r)->IsEnabled(), Row(r)->GetValue() == 600) << r;
+        if (!c.rows.empty() && c.rows[0] == 600) {
+            EXPECT_EQ(Row(0)->Text(), "Soy ramen");
+        } else if (!c.rows.empty()) {
+            EXPECT_EQ(Row(0)->Text(), "???");
+        }
+        TearDown();
+        scene = nullptr;
+    }
+}
+
+TEST_F(HideoutDishTest, TabsFollowTheShopsAndTheirDistrictsAndTheGreyFilterGoesWithTheList) {
+    Bytes shops;
+    ShopRecord(&shops, "SHOP_A", 10, 0, {-120, 40, 0, 0, 0, 0});
+    ShopRecord(&shops, "SHOP_B", 11, 1, {60, -80, 10, 10, 5, 0});
+    ShopRecord(&shops, "SHOP_C", 12, 9, {0, 0, 0, 0, 0, 0});  // a district without a map
+    Shops(shops, 3);
+    Categories(CategoryBytes({{10, 0, 2}, {11, 2, 1}, {12, 0, 0}}, {600, 601, 606}));
+    auto* menu = OpenDishes();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Values(), (std::vector<int>{600, 601}));
+    EXPECT_EQ(menu->map->district, 0);
+    ASSERT_NE(menu->map->texture, nullptr);
+    EXPECT_EQ(menu->map->texture->Key(), HideoutCompleteFood::kDistrictMaps[0]);
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), HashName("Greyscale"));
+
+    EXPECT_EQ(GuideOverlayControl::PartText(4), "A bowl of soy ramen.");
+    Press(kPadR);
+    EXPECT_EQ(Values(), (std::vector<int>{606}));
+    EXPECT_EQ(menu->map->district, 1);
+    ASSERT_NE(menu->map->texture, nullptr);
+    EXPECT_EQ(menu->map->texture->Key(), HideoutCompleteFood::kDistrictMaps[1]);
+    Press(kPadR);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(menu->map->texture, nullptr) << "a district without a map shows none";
+    EXPECT_EQ(GuideOverlayControl::PartText(4), "") << "no rows, no help";
+
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
+    EXPECT_EQ(ScreenEffectControl::FilterKey(0), 0u);
+    EXPECT_EQ(ScreenEffectControl::FilterKey(1), 0u);
 }
 }  // namespace
 }  // namespace hideout_test
