@@ -1,5 +1,6 @@
 #include "scene/common/StaticInit.h"
 #include "scene/hideout/HideoutCompleteBase.h"
+#include "scene/hideout/HideoutCompleteCard.h"
 #include "scene/hideout/HideoutCompleteFood.h"
 #include "scene/hideout/HideoutCompleteNightclub.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
@@ -28,6 +29,8 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuComplete;
         case 5:
             return new HideoutCompleteNightclub;
+        case 6:
+            return new HideoutCompleteCard;
         case 7:
             return new HideoutCompleteFood;
         case 8:
@@ -44,7 +47,6 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuNetBattle;
         case 17:
             return new HideoutMenuNetTeam;
-        // Not built yet: the card list (6).
         default:
             return nullptr;
     }

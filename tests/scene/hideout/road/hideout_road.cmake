@@ -95,11 +95,11 @@ endif()
 # The completion lists, from the same prepared game: what each list showed
 # (rows filled and locked), the pages turned, the new marks the cursor left
 # behind written back, and each return on the list's own row.
-road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 970 --pad ${COMPLETION_PAD}
+road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 1470 --pad ${COMPLETION_PAD}
          --load ${DISC}/prepared/back_at_the_hideout.sav --trace ${OUT}/hideout_completion.jsonl
          --records-out ${OUT}/hideout_completion.json)
 file(STRINGS ${OUT}/hideout_completion.jsonl events
-     REGEX "\"op\":\"Hideout::(EnterMenu|HostessList|HostessPage|HostessPageShown|ListRows)\"")
+     REGEX "\"op\":\"(Hideout::(EnterMenu|HostessList|HostessPage|HostessPageShown|ListRows|CardViewer)|MoviePlayer::(Open|Play|Stop))\"")
 road_expect_in_order(events "the completion lists'"
   "EnterMenu\",\"args\":\\[0,0\\]" "EnterMenu\",\"args\":\\[4,0\\]"
   # Hostesses: three met, four locked; slot 2 (hostess 5) opened, then slot 5.
@@ -113,11 +113,18 @@ road_expect_in_order(events "the completion lists'"
   # one at the sushi bar.
   "EnterMenu\",\"args\":\\[7,0\\]" "ListRows\",\"args\":\\[0,2,4\\]" "ListRows\",\"args\":\\[1,0,6\\]"
   "ListRows\",\"args\":\\[2,1,5\\]" "EnterMenu\",\"args\":\\[4,2\\]"
+  # Cards: sets 0 and 2 owned, 1 and 3 locked, no group row; set 2's page
+  # with two cards, set 0's with six and its movie played and stopped.
+  "EnterMenu\",\"args\":\\[6,0\\]" "ListRows\",\"args\":\\[0,2,2\\]"
+  "CardViewer\",\"args\":\\[2,2\\]" "CardViewer\",\"args\":\\[0,6\\]"
+  "MoviePlayer::Open\",\"args\":\\[\"psmf/tc_brawler.pmf\"\\]" "MoviePlayer::Play" "MoviePlayer::Stop"
+  "EnterMenu\",\"args\":\\[4,1\\]"
   "EnterMenu\",\"args\":\\[0,3\\]")
 file(READ ${OUT}/hideout_completion.json records)
-# Looked at: hostess 5 (her page opened), dish 601 and title 1 (the cursor
-# left them).
-foreach(byte_value "0;37" "64;3" "128;3")
+# Looked at: hostess 5 (her page opened), card set 2 (its page opened:
+# cards 12-17, bits 4-7 of byte 33), dish 601 and title 1 (the cursor left
+# them).
+foreach(byte_value "0;37" "33;240" "64;3" "128;3")
   list(GET byte_value 0 byte)
   list(GET byte_value 1 want)
   string(JSON got GET "${records}" PlayRecords completion_seen ${byte})
