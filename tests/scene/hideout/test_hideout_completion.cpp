@@ -369,3 +369,146 @@ TEST_F(HideoutDishTest, TabsFollowTheShopsAndTheirDistrictsAndTheGreyFilterGoesW
 }
 }  // namespace
 }  // namespace hideout_test
+
+#include "host/MoviePlayer.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/hideout/HideoutCompleteCard.h"
+
+namespace hideout_test {
+namespace {
+class HideoutCardTest : public HideoutCompletionTest {
+protected:
+    void SetUp() override {
+        HideoutCompletionTest::SetUp();
+        files.Set(HideoutCompleteCard::kFrame, Table(4, 2, Bytes{0x54, 1, 2, 0, 0x7C, 1, 2, 0}));
+        files.messages += "@8E620797+1 Brawlers\n@8E620797+5 The whole group\n@11B7E148+1 Fighters.\n"
+                          "@11B7E148+5 Everyone.\n";
+    }
+    // Card j of set s owned (item store) and counted (play records).
+    static void Own(int set, int card) {
+        ItemStore::SetCount(ItemStorePtr, 800 + 6 * set + card, 1);
+        PlayRecords_SetDone(PlayRecordsPtr, 1, 6 * set + card, true);
+    }
+    HideoutCompleteCard* OpenCards() {
+        OpenMenu(HideoutMenuId::kCompleteFirst + 1);
+        return Current<HideoutCompleteCard>();
+    }
+    bool RunToPage(HideoutCardViewer* v) { return RunUntil([&] { return v->state == HideoutCardViewer::kPage; }); }
+};
+
+TEST_F(HideoutCardTest, SetsWithoutCardsAreLockedAndTheGroupRowNeedsEveryCard) {
+    Own(0, 0);
+    auto* menu = OpenCards();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(Rows(), 4) << "no group row while a card is missing";
+    EXPECT_EQ(Row(0)->Text(), "Brawlers");
+    EXPECT_EQ(Row(0)->GetCells()->At(2)->Text(), "1/6");
+    for (int s = 1; s < 4; ++s) {
+        EXPECT_EQ(Row(s)->Text(), "???") << s;
+        EXPECT_FALSE(Row(s)->IsEnabled()) << s;
+        EXPECT_EQ(Row(s)->GetCells()->At(2)->Text(), "0/6") << s;
+    }
+    EXPECT_EQ(GuideOverlayControl::PartText(0), "Fighters.");
+    menu->ShowHelp(2);
+    EXPECT_EQ(GuideOverlayControl::PartText(0), "??????");
+    EXPECT_STREQ(menu->counts, "001/024");
+
+    // Out-of-range sets open nothing.
+    for (int bad : {-1, 5, 99}) {
+        menu->viewer->Open(bad);
+        EXPECT_FALSE(menu->viewer->IsActive()) << bad;
+    }
+
+    // Every card owned: the fifth row, which plays the group movie and
+    // returns straight to the list.
+    for (int s = 0; s < 4; ++s)
+        for (int j = 0; j < 6; ++j) Own(s, j);
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
+    Frames(2);
+    Press(kPadDown);
+    Press(kPadCircle);  // the card row
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kCompleteFirst + 1));
+    Frames(2);
+    menu = Current<HideoutCompleteCard>();
+    ASSERT_EQ(Rows(), 5);
+    EXPECT_EQ(Row(4)->GetValue(), HideoutCardViewer::kGroupSet);
+    EXPECT_EQ(Row(4)->GetCells()->At(1)->Text(), "The whole group");
+    menu->ShowHelp(4);
+    EXPECT_EQ(GuideOverlayControl::PartText(0), "Everyone.");
+    for (int i = 0; i < 4; ++i) Press(kPadDown);
+    Press(kPadCircle);
+    HideoutCardViewer* viewer = menu->viewer;
+    EXPECT_EQ(viewer->state, HideoutCardViewer::kGroupOpening);
+    const size_t ambience = HostTrace::Count("StreamPlayer::Play");
+    ASSERT_TRUE(RunUntil([&] { return viewer->state == HideoutCardViewer::kPlaying; }));
+    EXPECT_EQ(viewer->player->state, 2);
+    ASSERT_TRUE(RunUntil([&] { return !viewer->IsActive(); }, MoviePlayer::kStandInFrames + 30));
+    EXPECT_EQ(Controller()->currentId, HideoutMenuId::kCompleteFirst + 1) << "back in the list, not a page";
+    EXPECT_EQ(HostTrace::Count("StreamPlayer::Play"), ambience + 1) << "the ambience comes back after the movie";
+}
+
+TEST_F(HideoutCardTest, PagesCoverMissingCardsAndOfferTheMovieOnlyWhenWhole) {
+    for (int j : {0, 2, 5}) Own(1, j);
+    for (int j = 0; j < 6; ++j) Own(3, j);
+    auto* menu = OpenCards();
+    ASSERT_NE(menu, nullptr);
+    HideoutCardViewer* viewer = menu->viewer;
+    Press(kPadDown);
+    Press(kPadCircle);
+    EXPECT_FALSE(PlayRecords_CardSetIsNew(PlayRecordsPtr, 1)) << "a set opened is seen";
+    EXPECT_TRUE(PlayRecords_CardSetIsNew(PlayRecordsPtr, 3));
+    ASSERT_TRUE(RunToPage(viewer));
+    EXPECT_EQ(viewer->complete, 0);
+    for (int j = 0; j < 6; ++j) {
+        const bool covered = viewer->layout->GetNodeById(308 + 8 * j)->IsVisible();
+        EXPECT_EQ(covered, j != 0 && j != 2 && j != 5) << j;
+    }
+    EXPECT_TRUE(viewer->layout->GetNodeAt(1)->IsVisible());
+    EXPECT_TRUE(viewer->layout->GetNodeAt(5)->IsVisible());
+    EXPECT_FALSE(viewer->layout->GetNodeAt(0)->IsVisible());
+    EXPECT_FALSE(viewer->layout->GetNodeAt(12)->IsVisible());
+    EXPECT_FALSE(GuideOverlayControl::HasButton(kPadSquare));
+    Press(kPadSquare);
+    Press(kPadTriangle);
+    EXPECT_EQ(viewer->state, HideoutCardViewer::kPage) << "an incomplete page plays no movie";
+
+    Press(kPadCross);
+    EXPECT_EQ(viewer->state, HideoutCardViewer::kClosing);
+    ASSERT_TRUE(RunUntil([&] { return !viewer->IsActive(); }));
+    Press(kPadDown);
+    Press(kPadDown);
+    Press(kPadCircle);
+    ASSERT_TRUE(RunToPage(viewer));
+    EXPECT_EQ(viewer->complete, 1);
+    EXPECT_TRUE(GuideOverlayControl::HasButton(kPadSquare));
+    // Holding TRIANGLE hides the guide's buttons; letting go brings them back.
+    Frame(kPadTriangle);
+    Frame(kPadTriangle);
+    EXPECT_FALSE(GuideOverlayControl::HasButton(kPadCross));
+    Frame();
+    EXPECT_TRUE(GuideOverlayControl::HasButton(kPadSquare));
+
+    Press(kPadSquare);
+    ASSERT_TRUE(RunUntil([&] { return viewer->state == HideoutCardViewer::kPlaying; }));
+    Press(kPadCross);
+    ASSERT_TRUE(RunToPage(viewer)) << "a stopped set movie returns to its page";
+    EXPECT_EQ(viewer->player->state, 0);
+
+    // Leaving the list is silent, unlike the tabbed lists.
+    Press(kPadCross);
+    ASSERT_TRUE(RunUntil([&] { return !viewer->IsActive(); }));
+    Frames(2);
+    auto backSounds = [] {
+        int n = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "SePlayer::PlayByKey" && !r.args.empty() && r.args[0].i == int64_t(HideoutSound::kBack)) ++n;
+        return n;
+    };
+    const int before = backSounds();
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
+    EXPECT_EQ(backSounds(), before);
+}
+}  // namespace
+}  // namespace hideout_test
