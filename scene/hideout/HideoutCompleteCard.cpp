@@ -210,9 +210,11 @@ void HideoutCompleteCard::BuildList() {
     list->SetCursorCallback(&OnCursor, this);
     ListBoxItems* items = list->GetItems();
     int filled = 0, locked = 0;
+    setSize_ = CardSetSize();
+    for (int s = 0; s <= HideoutCardViewer::kSets; ++s) owned_[s] = CardsInSet(s);
     for (int s = 0; s < HideoutCardViewer::kSets; ++s) {
         ListBoxItem* item = items->AddEmptyItem();
-        const int owned = CardsInSet(s);
+        const int owned = owned_[s];
         if (owned) {
             item->SetText(GetMessageTextNumbered(kRowPrefix, s + 1, 4));
             ++filled;
@@ -224,7 +226,7 @@ void HideoutCompleteCard::BuildList() {
         item->SetValue(s);
         item->GetCells()->At(1)->SetValue(0);
         char cell[32];
-        std::snprintf(cell, sizeof cell, "%d/%d", owned, CardSetSize());
+        std::snprintf(cell, sizeof cell, "%d/%d", owned, setSize_);
         item->GetCells()->At(2)->SetText(cell);
         item->GetCells()->At(3)->SetValue(s);
         frame.rowOffset[0] = frame.rowOffset[1] = 0;
@@ -307,7 +309,7 @@ void HideoutCompleteCard::DrawRow(int row, int x, int y, const Color* colour) {
     ListBoxItem* item = list ? list->GetItems()->At(row) : nullptr;
     if (!item) return;
     const int n = item->GetValue();
-    if (CardsInSet(n) >= CardSetSize())
+    if (n >= 0 && n <= HideoutCardViewer::kSets && owned_[n] >= setSize_)
         MenuResourceManager::GetInstance()->DrawSprite(0, frame.RowToDrawX(x) + Metric(0),
                                                        frame.RowToDrawY(y) + Metric(1), colour, false);
     if (CardSetIsNew(n))

@@ -80,5 +80,9 @@ public:
     HideoutCardViewer* viewer = nullptr;
 
 private:
+    // The cards owned in each set and the set size, read as the rows are
+    // built (every row is drawn each frame).
+    int owned_[HideoutCardViewer::kSets + 1] = {};
+    int setSize_ = 0;
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
 };

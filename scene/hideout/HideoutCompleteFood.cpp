@@ -100,7 +100,9 @@ void HideoutCompleteFood::OnTabChanged(int tab) {
     list->SetCursor(0);
     ShowHelp(-1);
     if (shop) SetMap(ReadU16LE(shop + 6));
-    SetSubCounts(DishesEatenInShop(tab), DishesInShop(tab));
+    eaten_ = DishesEatenInShop(tab);
+    dishes_ = DishesInShop(tab);
+    SetSubCounts(eaten_, dishes_);
 }
 
 void HideoutCompleteFood::ShowHelp(int value) {
@@ -171,8 +173,7 @@ void HideoutCompleteFood::Draw() {
 }
 
 void HideoutCompleteFood::DrawStamp() {
-    const int tab = GetTabWindow()->GetCurrentTab();
-    if (DishesEatenInShop(tab) < DishesInShop(tab)) return;
+    if (eaten_ < dishes_) return;
     const Color text = {frame.GetTextColor()};
     MenuResourceManager::GetInstance()->DrawSprite(0, frame.ToDrawX(Metric(0)), frame.ToDrawY(Metric(1)), &text, false);
 }

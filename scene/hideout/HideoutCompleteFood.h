@@ -42,5 +42,9 @@ public:
     int32_t last = -1;
 
 private:
+    // The current shop's counts, read as its tab is filled (the stamp is
+    // drawn each frame).
+    int eaten_ = 0;
+    int dishes_ = 0;
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
 };

@@ -36,7 +36,7 @@ void HideoutCompleteShogo::FillCell(int v, bool discovered, ListBoxItem* item) c
     const int category = Category(v);
     item->GetCells()->At(1)->SetText(discovered && category >= 0
                                          ? GetMessageTextNumbered(kCategoryPrefix, category + 10, 4)
-                                         : MessageTable::GetTextByLabel("CMN_QUESTION"));
+                                         : question_);
 }
 
 const char* HideoutCompleteShogo::Help(int v) const { return HonourRecord::GetDescription(HonourRecordPtr, v); }

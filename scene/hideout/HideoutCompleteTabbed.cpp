@@ -41,6 +41,8 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
     // Full-width indexes: a table may hold more than 255 records.
     const int n = EntryCount();
     int filled = 0, locked = 0;
+    question_ = MessageTable::GetTextByLabel("CMN_QUESTION");
+    const char* undiscovered = table_.undiscoveredText ? MessageTable::GetTextByLabel(table_.undiscoveredText) : "";
     for (int i = 0; i < n; ++i) {
         const int v = EntryValue(i);
         if (!EntryListed(v) || (tab > 0 && EntryTab(v) != tab)) continue;
@@ -51,7 +53,7 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
             ++filled;
         } else {
             ++locked;
-            item->SetText(table_.undiscoveredText ? MessageTable::GetTextByLabel(table_.undiscoveredText) : "");
+            item->SetText(undiscovered);
             item->SetEnabled(0);
         }
         FillCell(v, discovered, item);
@@ -64,6 +66,9 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
     int done = 0, total = 0;
     TabCounts(tab, &done, &total);
     SetSubCounts(done, total);
+    if (tab == 0) HeaderCounts(&done, &total);
+    stampDone_ = done;
+    stampTotal_ = total;
 }
 
 void HideoutCompleteTabbed::ShowHelp(int row) {
@@ -92,13 +97,7 @@ void HideoutCompleteTabbed::DrawRow(int row, int x, int y, const Color* colour) 
 
 void HideoutCompleteTabbed::Draw() {
     HideoutCompleteBase::Draw();
-    const int tab = GetTabWindow()->GetCurrentTab();
-    int done = 0, total = 0;
-    if (tab == 0)
-        HeaderCounts(&done, &total);
-    else
-        TabCounts(tab, &done, &total);
-    if (done < total) return;
+    if (stampDone_ < stampTotal_) return;
     const Color text = {frame.GetTextColor()};
     MenuResourceManager::GetInstance()->DrawSprite(0, frame.ToDrawX(Metric(0)), frame.ToDrawY(Metric(1)), &text, false);
 }

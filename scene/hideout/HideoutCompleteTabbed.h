@@ -56,9 +56,17 @@ protected:
     // Before `Load`: the records of the list's setting table.
     virtual void Load() {}
 
+    // The question-mark text of undiscovered cells, looked up once a fill:
+    // a list of a hundred rows would otherwise look it up a hundred times.
+    const char* question_ = "";
+
 private:
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
     const CompletionListTable& table_;
+    // The current tab's counts for its stamp, read as the tab is filled:
+    // nothing is done while the list is open, and the stamp is drawn each frame.
+    int stampDone_ = 0;
+    int stampTotal_ = 0;
 };
 
 // Menu 8: the heat actions of the setting table (12-byte records).
