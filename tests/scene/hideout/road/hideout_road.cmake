@@ -9,7 +9,9 @@
 # chosen), the completion menu and its heat-action list, the results; then
 # saves and answers yes to the leave question. The hideout ends after the
 # fade and the leave cue, with no request of its own. A second run takes
-# the profile-book row: the book and the hideout's return are queued.
+# the profile-book row: the book and the hideout's return are queued. A
+# third opens the hostess, title, dish and card lists from the completion
+# menu (COMPLETION_PAD).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD BOOK_PAD COMPLETION_PAD)
   if(NOT DEFINED ${v})
