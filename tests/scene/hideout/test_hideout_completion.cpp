@@ -174,16 +174,21 @@ TEST_F(HideoutCompletionTest, HostessCursorStepsOverLockedSlotsAndWrapsOnlyOnAFr
     EXPECT_FALSE(PlayRecords_HostessIsNew(PlayRecordsPtr, 1)) << "the hostess left is seen";
     EXPECT_TRUE(PlayRecords_HostessIsNew(PlayRecordsPtr, 4));
 
-    // Held, RIGHT repeats but does not wrap past the last hostess met.
-    for (int i = 0; i < Pad::kRepeatDelay + 3 * Pad::kRepeatRate; ++i) Frame(kPadRight);
-    Frame();
-    EXPECT_EQ(menu->current, 4);
     Press(kPadRight);
     EXPECT_EQ(menu->current, 1) << "a fresh press wraps";
-    Press(kPadLeft);
+    // Held from the first, RIGHT moves on once and its repeats never wrap
+    // back past the last hostess met.
+    Frame(kPadRight);
     EXPECT_EQ(menu->current, 4);
+    for (int i = 0; i < Pad::kRepeatDelay + 3 * Pad::kRepeatRate; ++i) {
+        Frame(kPadRight);
+        ASSERT_EQ(menu->current, 4) << "held frame " << i;
+    }
+    Frame();
     Press(kPadLeft);
     EXPECT_EQ(menu->current, 1);
+    Press(kPadLeft);
+    EXPECT_EQ(menu->current, 4) << "LEFT wraps on a fresh press too";
 }
 
 TEST_F(HideoutCompletionTest, HostessPagesOpenSlideAndCloseBackToTheOverview) {
