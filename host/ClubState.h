@@ -53,6 +53,14 @@ constexpr size_t kHostessSize = 4 * kHostessWords;
 uint8_t* GetVisit(GameRecord* record);
 // Hostess record `index` (0..kHostessCount-1); null for any other index.
 uint8_t* GetHostess(GameRecord* record, int index);
+// A hostess is complete once her highest likability has reached
+// kCompleteLikability (the top level); another index is not.
+constexpr int kCompleteLikability = 80;
+bool IsHostessComplete(GameRecord* record, int index);
+// The icon handle of hostess `index`'s portrait (DrawIconAt); the
+// stand-in's are kPortraitFirst + index, 0 for another index.
+constexpr int kPortraitFirst = 0x100;
+int GetPortrait(GameRecord* record, int index);
 void AddAfterValue(GameRecord* record, int value);
 // The photo booth tells the club whether the hostess liked her sticker.
 constexpr size_t kBoothValue = 84;

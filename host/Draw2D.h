@@ -66,6 +66,8 @@ void DrawScrollBar(int x, int y, int length, int items, int visible, int positio
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb);
 // A veil of colour `argb` (0xAARRGGBB) over the whole screen, centred on (x, y).
 void DrawScreenVeil(uint32_t argb, float x, float y);
+// Icon `handle` (a portrait's, a character's) at (x, y) at `scale` (recorded).
+void DrawIconAt(float x, float y, int handle, float scale);
 
 // The shared text renderer: text is drawn between Begin and End, in the
 // colour and mode last set; plain text at a place, styled text under the

@@ -12,6 +12,16 @@ namespace HonourRecord {
 // Honour 0..255 earned.
 void Award(GameRecord* honours, int honour);
 bool IsAwarded(GameRecord* honours, int honour);
+// The honour titles 0..kTitleCount-1. Each has a kEntrySize-byte entry in
+// the record's entry table (first int16: its category 0..3; the stand-in's
+// is id / 25, as the play records count them), a name and a description
+// (the stand-in's: the message texts numbered by id after "HONOUR_NAME" and
+// "HONOUR_INFO"). Another id has no entry (null) and empty texts.
+constexpr int kTitleCount = 100;
+constexpr size_t kEntrySize = 16;
+const uint8_t* GetEntry(GameRecord* honours, int title);
+const char* GetName(GameRecord* honours, int title);
+const char* GetDescription(GameRecord* honours, int title);
 // The counters' name for IsAwarded.
 inline bool IsHeld(GameRecord* honours, int honour) { return IsAwarded(honours, honour); }
 // The honours a club visit may earn; the stand-in awards none yet, it records

@@ -41,6 +41,14 @@ void WriteCount(GameRecord* store, int item, int field, int value);
 // 1..19999 has no name ("").
 namespace ItemTable {
 const char* GetName(int item);
+// An item's record: the message keys of its name and its description (the
+// stand-in's: HashName of "ITM_%05d" and "ITM_%05d_INFO"); false, and
+// nothing written, for an id without a name.
+struct Record {
+    uint32_t nameKey;
+    uint32_t infoKey;
+};
+bool Find(int item, Record* out);
 }  // namespace ItemTable
 
 class ItemBag {

@@ -25,6 +25,9 @@ public:
     static void SetViewport(MapView* view, int a, int b, int c, int d, int e);
     static void SetIconSize(MapView* view, float size);
     static void Flush(MapView* view);
+    // Steps and draws the view's window of the map (recorded).
+    static void Update(MapView* view, float dt);
+    static void Draw(const MapView* view);
 
     int district = 0;
     float zoom = 1.0f;
@@ -34,6 +37,7 @@ public:
     float extentX = 0.0f, extentY = 0.0f;
     float iconSize = 0.0f;
     const TextureEntry* texture = nullptr;
+    int mode = 0;  // how the window shows the map (hostcore's)
 };
 
 class MapIconSet {

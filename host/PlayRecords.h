@@ -123,6 +123,20 @@ constexpr int kActionTabs = 5;
 constexpr int kCrimeCategories = 2;
 constexpr int kCrimesPerCategory = 10;
 constexpr int kGameTabs = 3;
+// Card j of set s is entry s x kCardSetSize + j of list 1 (item
+// kFirstCardItem + the entry in the item store).
+constexpr int kCardSets = 4;
+constexpr int kCardSetSize = 6;
+constexpr int kFirstCardItem = 800;
+// Dishes are named by item id: item kFirstDishItem + i is entry i of list 2,
+// eaten in shop i / kDishesPerShop.
+constexpr int kFirstDishItem = 600;
+constexpr int kDishShops = 5;
+constexpr int kDishesPerShop = 6;
+// Honour title i belongs to category i / kTitlesPerCategory (the honour
+// record's entries say the same, host/HonourRecord.h).
+constexpr int kTitleCategories = 4;
+constexpr int kTitlesPerCategory = 25;
 }  // namespace PlayRecordCompletion
 // Entry `entry` of list `list`; entries outside the list read as not done
 // and are ignored when written.
@@ -159,6 +173,30 @@ int PlayRecords_CrimeTarget(GameRecord* records, int category, int crime);
 int PlayRecords_CrimeIsNew(GameRecord* records, int category, int crime);
 void PlayRecords_ClearCrimeNew(GameRecord* records, int category, int crime);
 int PlayRecords_CrimesDone(GameRecord* records);
+// Hostesses (list 0) by hostess id.
+int PlayRecords_HostessIsNew(GameRecord* records, int hostess);
+void PlayRecords_ClearHostessNew(GameRecord* records, int hostess);
+// Card sets (list 1); a set outside 0..kCardSets-1 holds no card and is not new.
+int PlayRecords_CardsInSet(GameRecord* records, int set);
+int PlayRecords_CardSetSize(GameRecord* records);
+int PlayRecords_CardsOwned(GameRecord* records);
+int PlayRecords_CardsTotal(GameRecord* records);
+int PlayRecords_CardSetIsNew(GameRecord* records, int set);
+void PlayRecords_ClearCardSetNew(GameRecord* records, int set);
+// Dishes (list 2) by shop index and by item id; another shop has no dish.
+int PlayRecords_DishesEatenInShop(GameRecord* records, int shop);
+int PlayRecords_DishesInShop(GameRecord* records, int shop);
+int PlayRecords_DishesEaten(GameRecord* records);
+int PlayRecords_DishesTotal(GameRecord* records);
+int PlayRecords_DishIsNew(GameRecord* records, int item);
+void PlayRecords_ClearDishNew(GameRecord* records, int item);
+// Honour titles (list 4) by category 0..3 and by title id.
+int PlayRecords_TitlesHeldInCategory(GameRecord* records, int category);
+int PlayRecords_TitlesInCategory(GameRecord* records, int category);
+int PlayRecords_TitlesHeld(GameRecord* records);
+int PlayRecords_TitlesTotal(GameRecord* records);
+int PlayRecords_TitleIsNew(GameRecord* records, int title);
+void PlayRecords_ClearTitleNew(GameRecord* records, int title);
 // A crime's name and description: the message texts numbered by
 // category x 100 + crime after the keys of "CRIME_NAME" and "CRIME_INFO".
 const char* PlayRecords_CrimeName(GameRecord* records, int category, int crime);

@@ -127,6 +127,8 @@ public:
     void SetFilterA(uint32_t key, const void* filter);
     void SetFilterB(uint32_t key, const void* filter);
     void SetFilterMix(int flag, int unused, float c, float d);
+    // The screen rectangle the filters apply to: left, top, right, bottom (recorded).
+    void SetFilterRect(const int rect[4]);
     void SetHitEffect(int on);
     // The share of filter B in the mix (0..1).
     void SetMixFactor(float factor);

@@ -93,6 +93,12 @@ uint8_t* GetHostess(GameRecord* record, int index) {
     return record->Bytes(kHostessRecords + size_t(index) * kHostessSize, kHostessSize);
 }
 
+bool IsHostessComplete(GameRecord* record, int index) {
+    if (index < 0 || index >= kHostessCount) return false;
+    return record->S32(kHostessRecords + size_t(index) * kHostessSize + ClubHostess::kHighest) >= kCompleteLikability;
+}
+int GetPortrait(GameRecord*, int index) { return index >= 0 && index < kHostessCount ? kPortraitFirst + index : 0; }
+
 void AddAfterValue(GameRecord* record, int value) {
     HOST_CALL(value);
     record->SetS32(kAfterValue, record->S32(kAfterValue) + value);

@@ -173,6 +173,7 @@ void DrawScrollBar(int x, int y, int length, int items, int visible, int positio
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb) { HOST_CALL(x, y, width, height, argb); }
 
 void DrawScreenVeil(uint32_t argb, float x, float y) { HOST_CALL(argb, x, y); }
+void DrawIconAt(float x, float y, int handle, float scale) { HOST_CALL(x, y, handle, scale); }
 
 void TextRenderer::Begin(int width, int height) {
     HOST_CALL(width, height);

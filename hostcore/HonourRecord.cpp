@@ -2,6 +2,8 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/ClubState.h"
+#include "host/MessageWindow.h"
+#include "host/NameHash.h"
 #include "host/Trace.h"
 
 namespace HonourRecord {
@@ -12,6 +14,23 @@ void Award(GameRecord* honours, int honour) {
 }
 bool IsAwarded(GameRecord* honours, int honour) {
     return honour >= 0 && honour <= 255 && (honours->U8(size_t(honour) / 8) >> (honour % 8) & 1) != 0;
+}
+
+const uint8_t* GetEntry(GameRecord*, int title) {
+    struct Entries {
+        uint8_t bytes[kTitleCount][kEntrySize] = {};
+        Entries() {
+            for (int i = 0; i < kTitleCount; ++i) WriteS16LE(bytes[i], int16_t(i / 25));
+        }
+    };
+    static const Entries entries;
+    return title >= 0 && title < kTitleCount ? entries.bytes[title] : nullptr;
+}
+const char* GetName(GameRecord*, int title) {
+    return title >= 0 && title < kTitleCount ? GetMessageTextNumbered(HashName("HONOUR_NAME"), title, 4) : "";
+}
+const char* GetDescription(GameRecord*, int title) {
+    return title >= 0 && title < kTitleCount ? GetMessageTextNumbered(HashName("HONOUR_INFO"), title, 4) : "";
 }
 
 void NoteVesmorRank(GameRecord*, int rank) { HOST_CALL(rank); }

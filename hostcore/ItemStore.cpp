@@ -77,4 +77,13 @@ const char* GetName(int item) {
     std::snprintf(label, sizeof label, "ITM_%05d", item);
     return MessageTable::GetTextByLabel(label);
 }
+bool Find(int item, Record* out) {
+    if (item < 1 || item > 19999 || !out) return false;
+    // The keys of "ITM_%05d" and "ITM_%05d_INFO", hashed on without a
+    // formatted label: a list asks for every row's.
+    static const uint32_t prefix = HashName("ITM_");
+    out->nameKey = NameHashAppendNumber(prefix, uint32_t(item), 5);
+    out->infoKey = NameHashAppend(out->nameKey, "_INFO");
+    return true;
+}
 }  // namespace ItemTable

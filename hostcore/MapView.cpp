@@ -1,5 +1,6 @@
 #include "host/MapView.h"
 
+#include "host/Layout.h"
 #include "host/Trace.h"
 
 void MapView::SetCentre(MapView* view, float x, float z, float extent) {
@@ -34,6 +35,10 @@ void MapView::GetRect(const MapView* view, float* x0, float* y0, float* x1, floa
 void MapView::SetViewport(MapView*, int a, int b, int c, int d, int e) { HOST_CALL(a, b, c, d, e); }
 void MapView::SetIconSize(MapView* view, float size) { view->iconSize = size; }
 void MapView::Flush(MapView*) { HOST_CALL(); }
+void MapView::Update(MapView* view, float dt) { HOST_CALL(dt, view->district, view->mode); }
+void MapView::Draw(const MapView* view) {
+    HOST_CALL(view->district, view->texture ? int64_t(view->texture->Key()) : int64_t(0), view->screenX, view->screenY);
+}
 
 void MapIconSet::Init(MapIconSet* set, int* handle, const void* texturePack, uint32_t size, const RouteGraph*) {
     HOST_CALL(texturePack, size);

@@ -120,7 +120,10 @@ int SizeWhere(int list, int (*tabOf)(int), int tab) {
 int ActionTab(int i) { return 1 + i % completion::kActionTabs; }
 int GameTab(int i) { return 1 + i % completion::kGameTabs; }
 int CrimeTab(int i) { return 1 + i / completion::kCrimesPerCategory; }
-constexpr int kActions = 3, kGames = 5, kCrimes = 6;
+int CardTab(int i) { return 1 + i / completion::kCardSetSize; }
+int DishTab(int i) { return 1 + i / completion::kDishesPerShop; }
+int TitleTab(int i) { return 1 + i / completion::kTitlesPerCategory; }
+constexpr int kHostesses = 0, kCards = 1, kDishes = 2, kActions = 3, kTitles = 4, kGames = 5, kCrimes = 6;
 int CrimeEntry(int category, int crime) {
     if (category < 0 || category >= completion::kCrimeCategories || crime < 0 ||
         crime >= completion::kCrimesPerCategory)
@@ -213,6 +216,65 @@ void PlayRecords_ClearCrimeNew(GameRecord* records, int category, int crime) {
 }
 int PlayRecords_CrimesDone(GameRecord* records) { return CountWhere(records, kCrimes, &CrimeTab, 0); }
 int PlayRecords_CrimesTotal(GameRecord*) { return completion::kListSizes[kCrimes]; }
+int PlayRecords_HostessIsNew(GameRecord* records, int hostess) {
+    return PlayRecords_IsNew(records, kHostesses, hostess);
+}
+void PlayRecords_ClearHostessNew(GameRecord* records, int hostess) { PlayRecords_ClearNew(records, kHostesses, hostess); }
+
+namespace {
+bool CompletionIndexIn(int n, int count) { return n >= 0 && n < count; }
+// A set's (shop's, category's) entries new: one done and not seen.
+bool CompletionAnyNew(GameRecord* records, int list, int first, int count) {
+    for (int i = first; i < first + count; ++i)
+        if (PlayRecords_IsNew(records, list, i)) return true;
+    return false;
+}
+}  // namespace
+
+int PlayRecords_CardsInSet(GameRecord* records, int set) {
+    return CompletionIndexIn(set, completion::kCardSets) ? CountWhere(records, kCards, &CardTab, set + 1) : 0;
+}
+int PlayRecords_CardSetSize(GameRecord*) { return completion::kCardSetSize; }
+int PlayRecords_CardsOwned(GameRecord* records) { return CountWhere(records, kCards, &CardTab, 0); }
+int PlayRecords_CardsTotal(GameRecord*) { return completion::kListSizes[kCards]; }
+int PlayRecords_CardSetIsNew(GameRecord* records, int set) {
+    return CompletionIndexIn(set, completion::kCardSets) &&
+           CompletionAnyNew(records, kCards, set * completion::kCardSetSize, completion::kCardSetSize);
+}
+void PlayRecords_ClearCardSetNew(GameRecord* records, int set) {
+    HOST_CALL(set);
+    if (!CompletionIndexIn(set, completion::kCardSets)) return;
+    for (int j = 0; j < completion::kCardSetSize; ++j)
+        SetBit(records, completion::kSeen, kCards, set * completion::kCardSetSize + j, true);
+}
+
+int PlayRecords_DishesEatenInShop(GameRecord* records, int shop) {
+    return CompletionIndexIn(shop, completion::kDishShops) ? CountWhere(records, kDishes, &DishTab, shop + 1) : 0;
+}
+int PlayRecords_DishesInShop(GameRecord*, int shop) {
+    return CompletionIndexIn(shop, completion::kDishShops) ? completion::kDishesPerShop : 0;
+}
+int PlayRecords_DishesEaten(GameRecord* records) { return CountWhere(records, kDishes, &DishTab, 0); }
+int PlayRecords_DishesTotal(GameRecord*) { return completion::kListSizes[kDishes]; }
+int PlayRecords_DishIsNew(GameRecord* records, int item) {
+    return PlayRecords_IsNew(records, kDishes, item - completion::kFirstDishItem);
+}
+void PlayRecords_ClearDishNew(GameRecord* records, int item) {
+    PlayRecords_ClearNew(records, kDishes, item - completion::kFirstDishItem);
+}
+
+int PlayRecords_TitlesHeldInCategory(GameRecord* records, int category) {
+    return CompletionIndexIn(category, completion::kTitleCategories) ? CountWhere(records, kTitles, &TitleTab, category + 1)
+                                                           : 0;
+}
+int PlayRecords_TitlesInCategory(GameRecord*, int category) {
+    return CompletionIndexIn(category, completion::kTitleCategories) ? SizeWhere(kTitles, &TitleTab, category + 1) : 0;
+}
+int PlayRecords_TitlesHeld(GameRecord* records) { return CountWhere(records, kTitles, &TitleTab, 0); }
+int PlayRecords_TitlesTotal(GameRecord*) { return completion::kListSizes[kTitles]; }
+int PlayRecords_TitleIsNew(GameRecord* records, int title) { return PlayRecords_IsNew(records, kTitles, title); }
+void PlayRecords_ClearTitleNew(GameRecord* records, int title) { PlayRecords_ClearNew(records, kTitles, title); }
+
 const char* PlayRecords_CrimeName(GameRecord*, int category, int crime) {
     return GetMessageTextNumbered(HashName("CRIME_NAME"), category * 100 + crime, 4);
 }

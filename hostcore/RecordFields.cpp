@@ -51,6 +51,7 @@ const Field kFields[] = {
     {kMailData, "last_sent", MailData::kLastSent, kS32, 5, 4},
     {kPlayerData, "granted_exp", PlayerData::kGrantedExp, kU8, PlayerData::kGrantedExpBytes, 1},
 
+    {kHonourRecord, "honours", 0, kU8, 32, 1},
     {kHonourRecord, "book_complete", HonourRecord::kBookCompleteA, kU8, 2, 1},
     {kBookRecords, "target_level", BookRecords::kTargetLevel, kU8, 1, 1},
     {kBookRecords, "target_pages", BookRecords::kTargetPageStates + 1, kU8, 8, 1},
@@ -181,6 +182,10 @@ const Field kFields[] = {
     {kJobRecords, "massage_best", JobRecords::kMassageBest, kU32, 1, 4},
     {kJobRecords, "booth_flags", JobRecords::kBoothFlags, kU8, 1, 1},
     {kClubState, "booth_value", ClubState::kBoothValue, kS32, 1, 4},
+    {kClubState, "hostess_visits", ClubState::kHostessRecords + ClubHostess::kVisits, kS32, ClubState::kHostessCount,
+     ClubState::kHostessSize},
+    {kClubState, "hostess_highest", ClubState::kHostessRecords + ClubHostess::kHighest, kS32, ClubState::kHostessCount,
+     ClubState::kHostessSize},
     {kJobRecords, "pole_flags", JobRecords::kPoleFlags, kU8, 1, 1},
     {kJobRecords, "pole_rank", JobRecords::kPoleRank, kU8, 1, 1},
     {kJobRecords, "pole_combo_count", JobRecords::kPoleComboCount, kU8, 1, 1},

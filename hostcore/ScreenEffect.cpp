@@ -52,7 +52,11 @@ void ScreenEffect::SetStageEnabled(int enabled) {
     stageEnabled_ = enabled;
     HOST_CALL(enabled);
 }
-void ScreenEffect::ResetFilters() { HOST_CALL(); }
+void ScreenEffect::ResetFilters() {
+    HOST_CALL();
+    filterKeys_[0] = filterKeys_[1] = 0;
+}
+void ScreenEffect::SetFilterRect(const int rect[4]) { HOST_CALL(rect[0], rect[1], rect[2], rect[3]); }
 void ScreenEffect::ResetMix() { HOST_CALL(); }
 void ScreenEffect::SetFilterEnabled(int enabled) {
     filterEnabled_ = enabled;

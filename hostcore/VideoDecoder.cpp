@@ -1,4 +1,7 @@
 #include "host/VideoDecoder.h"
+#include <cstdio>
+#include "host/MoviePlayer.h"
+#include "host/Trace.h"
 
 #include <algorithm>
 #include <cstring>
@@ -228,3 +231,48 @@ void ResetVideo() {
 }
 StandIn::Module g_videoDecoderModule("VideoDecoder", &ResetVideo);
 }  // namespace
+
+// The movie player stands beside the video library it would play through.
+namespace {
+uint32_t g_movieStatus = 0;
+}  // namespace
+
+void MoviePlayer::Init(uintptr_t surface, int flags) { HOST_CALL(int64_t(surface), flags); }
+bool MoviePlayer::Open(const char* path) {
+    HOST_CALL(path ? path : "");
+    if (!path || !*path) return false;
+    state = 1;
+    ready = 0;
+    frames_ = 0;
+    g_movieStatus = 0;
+    return true;
+}
+void MoviePlayer::Update() {
+    if (state == 1) ready = 1;
+    if (state == 2 && ++frames_ >= kStandInFrames) g_movieStatus |= kStatusEnded;
+}
+void MoviePlayer::Play(int from) {
+    HOST_CALL(from);
+    if (state == 1 && ready) state = 2;
+}
+void MoviePlayer::Stop() {
+    HOST_CALL();
+    if (state == 1 || state == 2) state = kStopped;
+}
+void MoviePlayer::Close() {
+    HOST_CALL();
+    state = 0;
+    ready = 0;
+    g_movieStatus = 0;
+}
+void MoviePlayer::Draw() { HOST_CALL(state, frames_); }
+void MoviePlayer::Term() {
+    HOST_CALL();
+    state = 0;
+    ready = 0;
+}
+uint32_t MovieStatusWord() { return g_movieStatus; }
+void ResolveDataPath(char* buffer, int size, const char* path) {
+    if (!buffer || size <= 0) return;
+    std::snprintf(buffer, size_t(size), "%s", path ? path : "");
+}

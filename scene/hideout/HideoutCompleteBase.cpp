@@ -107,6 +107,26 @@ int HideoutCompleteBase::CompletionTotal() { return PlayRecords_CompletionTotal(
 int HideoutCompleteBase::ListDone(int l) { return PlayRecords_ListDone(PlayRecordsPtr, l); }
 int HideoutCompleteBase::ListTotal(int l) { return PlayRecords_ListTotal(PlayRecordsPtr, l); }
 int HideoutCompleteBase::ListIsNew(int l) { return PlayRecords_ListIsNew(PlayRecordsPtr, l); }
+int HideoutCompleteBase::HostessIsNew(int h) { return PlayRecords_HostessIsNew(PlayRecordsPtr, h); }
+void HideoutCompleteBase::ClearHostessNew(int h) { PlayRecords_ClearHostessNew(PlayRecordsPtr, h); }
+int HideoutCompleteBase::CardsInSet(int s) { return PlayRecords_CardsInSet(PlayRecordsPtr, s); }
+int HideoutCompleteBase::CardSetSize() { return PlayRecords_CardSetSize(PlayRecordsPtr); }
+int HideoutCompleteBase::CardsOwned() { return PlayRecords_CardsOwned(PlayRecordsPtr); }
+int HideoutCompleteBase::CardsTotal() { return PlayRecords_CardsTotal(PlayRecordsPtr); }
+int HideoutCompleteBase::CardSetIsNew(int s) { return PlayRecords_CardSetIsNew(PlayRecordsPtr, s); }
+void HideoutCompleteBase::ClearCardSetNew(int s) { PlayRecords_ClearCardSetNew(PlayRecordsPtr, s); }
+int HideoutCompleteBase::DishesEatenInShop(int s) { return PlayRecords_DishesEatenInShop(PlayRecordsPtr, s); }
+int HideoutCompleteBase::DishesInShop(int s) { return PlayRecords_DishesInShop(PlayRecordsPtr, s); }
+int HideoutCompleteBase::DishesEaten() { return PlayRecords_DishesEaten(PlayRecordsPtr); }
+int HideoutCompleteBase::DishesTotal() { return PlayRecords_DishesTotal(PlayRecordsPtr); }
+int HideoutCompleteBase::DishIsNew(int i) { return PlayRecords_DishIsNew(PlayRecordsPtr, i); }
+void HideoutCompleteBase::ClearDishNew(int i) { PlayRecords_ClearDishNew(PlayRecordsPtr, i); }
+int HideoutCompleteBase::TitlesHeldInCategory(int c) { return PlayRecords_TitlesHeldInCategory(PlayRecordsPtr, c); }
+int HideoutCompleteBase::TitlesInCategory(int c) { return PlayRecords_TitlesInCategory(PlayRecordsPtr, c); }
+int HideoutCompleteBase::TitlesHeld() { return PlayRecords_TitlesHeld(PlayRecordsPtr); }
+int HideoutCompleteBase::TitlesTotal() { return PlayRecords_TitlesTotal(PlayRecordsPtr); }
+int HideoutCompleteBase::TitleIsNew(int t) { return PlayRecords_TitleIsNew(PlayRecordsPtr, t); }
+void HideoutCompleteBase::ClearTitleNew(int t) { PlayRecords_ClearTitleNew(PlayRecordsPtr, t); }
 int HideoutCompleteBase::ActionsDoneInTab(int t) { return PlayRecords_ActionsDoneInTab(PlayRecordsPtr, t); }
 int HideoutCompleteBase::ActionsInTab(int t) { return PlayRecords_ActionsInTab(PlayRecordsPtr, t); }
 int HideoutCompleteBase::ActionsDone() { return PlayRecords_ActionsDone(PlayRecordsPtr); }

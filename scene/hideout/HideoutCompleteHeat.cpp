@@ -39,7 +39,7 @@ const char* HideoutCompleteHeat::Name(int v) const {
 void HideoutCompleteHeat::FillCell(int v, bool discovered, ListBoxItem* item) const {
     const uint8_t* r = records + kHeatRecordSize * size_t(v);
     if (!discovered)
-        item->GetCells()->At(1)->SetText(MessageTable::GetTextByLabel("CMN_QUESTION"));
+        item->GetCells()->At(1)->SetText(question_);
     else if (ReadS16LE(r + 8) != kStyleFreeTab)
         item->GetCells()->At(1)->SetText(MessageTable::GetTextByLabel(GetStyleNameOf(r[10])));
 }

@@ -4,6 +4,7 @@
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
 #include "host/TabWindow.h"
+#include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutMenuController.h"
@@ -39,6 +40,9 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
     items->Clear();
     // Full-width indexes: a table may hold more than 255 records.
     const int n = EntryCount();
+    int filled = 0, locked = 0;
+    question_ = MessageTable::GetTextByLabel("CMN_QUESTION");
+    const char* undiscovered = table_.undiscoveredText ? MessageTable::GetTextByLabel(table_.undiscoveredText) : "";
     for (int i = 0; i < n; ++i) {
         const int v = EntryValue(i);
         if (!EntryListed(v) || (tab > 0 && EntryTab(v) != tab)) continue;
@@ -46,19 +50,25 @@ void HideoutCompleteTabbed::OnTabChanged(int tab) {
         ListBoxItem* item = items->AddEmptyItem();
         if (discovered) {
             item->SetText(Name(v));
+            ++filled;
         } else {
-            item->SetText(table_.undiscoveredText ? MessageTable::GetTextByLabel(table_.undiscoveredText) : "");
+            ++locked;
+            item->SetText(undiscovered);
             item->SetEnabled(0);
         }
         FillCell(v, discovered, item);
         item->SetValue(v);
         item->GetCells()->At(2)->SetValue(v);
     }
+    HostTrace::Event("Hideout::ListRows", tab, filled, locked);
     list->SetCursor(0);
     ShowHelp(-1);
     int done = 0, total = 0;
     TabCounts(tab, &done, &total);
     SetSubCounts(done, total);
+    if (tab == 0) HeaderCounts(&done, &total);
+    stampDone_ = done;
+    stampTotal_ = total;
 }
 
 void HideoutCompleteTabbed::ShowHelp(int row) {
@@ -70,7 +80,7 @@ void HideoutCompleteTabbed::ShowHelp(int row) {
     const int v = item->GetValue();
     GetGuideOverlay()->SetPartText(0, Discovered(v) ? Help(v) : MessageTable::GetTextByLabel("CMN_QUESTION_LONG"));
     // An entry stops being new once the cursor has left it.
-    if (last >= 0 && last != v && IsNew(last)) ClearNew(last);
+    if (last >= 0 && last != v && ClearOnLeave(last)) ClearNew(last);
     last = v;
 }
 
@@ -87,13 +97,7 @@ void HideoutCompleteTabbed::DrawRow(int row, int x, int y, const Color* colour) 
 
 void HideoutCompleteTabbed::Draw() {
     HideoutCompleteBase::Draw();
-    const int tab = GetTabWindow()->GetCurrentTab();
-    int done = 0, total = 0;
-    if (tab == 0)
-        HeaderCounts(&done, &total);
-    else
-        TabCounts(tab, &done, &total);
-    if (done < total) return;
+    if (stampDone_ < stampTotal_) return;
     const Color text = {frame.GetTextColor()};
     MenuResourceManager::GetInstance()->DrawSprite(0, frame.ToDrawX(Metric(0)), frame.ToDrawY(Metric(1)), &text, false);
 }

@@ -49,14 +49,24 @@ protected:
     virtual const char* Help(int value) const = 0;
     virtual bool IsNew(int value) const = 0;
     virtual void ClearNew(int value) const = 0;
+    // Whether the entry the cursor left has its new mark cleared.
+    virtual bool ClearOnLeave(int value) const { return IsNew(value); }
     virtual void HeaderCounts(int* done, int* total) const = 0;
     virtual void TabCounts(int tab, int* done, int* total) const = 0;
     // Before `Load`: the records of the list's setting table.
     virtual void Load() {}
 
+    // The question-mark text of undiscovered cells, looked up once a fill:
+    // a list of a hundred rows would otherwise look it up a hundred times.
+    const char* question_ = "";
+
 private:
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
     const CompletionListTable& table_;
+    // The current tab's counts for its stamp, read as the tab is filled:
+    // nothing is done while the list is open, and the stamp is drawn each frame.
+    int stampDone_ = 0;
+    int stampTotal_ = 0;
 };
 
 // Menu 8: the heat actions of the setting table (12-byte records).
@@ -125,6 +135,32 @@ protected:
     const char* Help(int value) const override;
     bool IsNew(int value) const override { return CrimeIsNew(value / 100, value % 100) != 0; }
     void ClearNew(int value) const override { ClearCrimeNew(value / 100, value % 100); }
+    void HeaderCounts(int* done, int* total) const override;
+    void TabCounts(int tab, int* done, int* total) const override;
+};
+
+// Menu 9: the honour titles 0-99 of the honour record by category; a held
+// title wears its category's badge.
+class HideoutCompleteShogo : public HideoutCompleteTabbed {
+public:
+    static const CompletionListTable kTable;
+    HideoutCompleteShogo() : HideoutCompleteTabbed(kTable) {}
+    void DrawRow(int row, int x, int y, const Color* colour) override;
+    // The title's category 0-3, -1 for an id without an entry.
+    static int Category(int title);
+
+protected:
+    int EntryCount() const override;
+    int EntryValue(int index) const override { return index; }
+    int EntryTab(int value) const override { return Category(value) + 1; }
+    bool Discovered(int value) const override;
+    const char* Name(int value) const override;
+    void FillCell(int value, bool discovered, ListBoxItem* item) const override;
+    const char* Help(int value) const override;
+    bool IsNew(int value) const override { return TitleIsNew(value) != 0; }
+    void ClearNew(int value) const override { ClearTitleNew(value); }
+    // A held title is marked seen when left, new or not.
+    bool ClearOnLeave(int value) const override { return Discovered(value); }
     void HeaderCounts(int* done, int* total) const override;
     void TabCounts(int tab, int* done, int* total) const override;
 };

@@ -133,8 +133,8 @@ void HideoutMenuController::OpenMenu(int id) {
     }
     HideoutManuBase* menu = CreateHideoutMenu(id);
     if (!menu) {
-        // A menu the hideout has no code for yet: the caller's menu comes
-        // back at the cursor it pushes.
+        // An id without a menu (a bad first-menu argument): the caller's
+        // menu comes back at the cursor it pushes.
         const int fallback = previousId >= 0 ? previousId : HideoutMenuId::kTop;
         HostPrintf("hideout: menu %d is not available; back to menu %d\n", id, fallback);
         currentId = fallback;

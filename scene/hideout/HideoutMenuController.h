@@ -32,7 +32,8 @@ constexpr int kNetFriend = 18;
 constexpr int kSave = 19;
 }  // namespace HideoutMenuId
 
-// The menu of an id (null for 13, 16, 19 and the ids no menu is built for).
+// The menu of an id (null for 13, 16 and 19, which are no menus, and for any
+// id outside 0-18).
 HideoutManuBase* CreateHideoutMenu(int id);
 
 class HideoutMenuController {

@@ -1,5 +1,8 @@
 #include "scene/common/StaticInit.h"
 #include "scene/hideout/HideoutCompleteBase.h"
+#include "scene/hideout/HideoutCompleteCard.h"
+#include "scene/hideout/HideoutCompleteFood.h"
+#include "scene/hideout/HideoutCompleteNightclub.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "scene/hideout/HideoutMenuChangeClothes.h"
 #include "scene/hideout/HideoutMenuController.h"
@@ -24,8 +27,16 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuChangeClothes;
         case 4:
             return new HideoutMenuComplete;
+        case 5:
+            return new HideoutCompleteNightclub;
+        case 6:
+            return new HideoutCompleteCard;
+        case 7:
+            return new HideoutCompleteFood;
         case 8:
             return new HideoutCompleteHeat;
+        case 9:
+            return new HideoutCompleteShogo;
         case 10:
             return new HideoutCompleteMiniGame;
         case 11:
@@ -36,7 +47,6 @@ HideoutManuBase* CreateHideoutMenu(int id) {
             return new HideoutMenuNetBattle;
         case 17:
             return new HideoutMenuNetTeam;
-        // Not built yet: the hostess (5), card (6), dish (7) and title (9) lists.
         default:
             return nullptr;
     }

@@ -167,9 +167,7 @@ void MenuResourceManager::LoadSettingTables() {
     shopRecords = FindTable(kShopTable, kShopRecordSize, &shopCount);
     actionRecords = FindTable(kActionTable, kActionRecordSize, &actionCount);
     gameRecords = FindTable(kGameTable, kGameRecordSize, &gameCount);
-    // The dish categories are a table of hostcore's common texture library,
-    // which the stand-in does not have yet: the dish list finds no dishes.
-    categoryTable = nullptr;
+    categoryTable = CategoryTable::Get();
 }
 
 bool MenuResourceManager::LoadLayout(CSE* cse, uint32_t entryKey) {

@@ -7,6 +7,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 
+#include "host/CategoryTable.h"
 #include "host/Draw2D.h"
 #include "host/Layout.h"
 #include "host/Memory.h"
@@ -67,7 +68,7 @@ public:
 
     const uint8_t* shopRecords = nullptr;
     int shopCount = 0;
-    const void* categoryTable = nullptr;
+    CategoryTableData categoryTable;
     const uint8_t* actionRecords = nullptr;
     int actionCount = 0;
     const uint8_t* gameRecords = nullptr;

@@ -59,6 +59,9 @@ struct HideoutFiles {
     std::vector<PackWriter::Entry> settings;
     std::vector<PackWriter::Entry> layouts;
     std::vector<PackWriter::Entry> layoutTextures;
+    std::vector<PackWriter::Entry> textures = {{0x1234u, Text("GIM")}};
+    // Resources of hostcore's common library the menus read by key.
+    std::vector<PackWriter::Entry> common;
     std::string messages =
         "AZZ_0001 Leave?\nCMN_QUESTION ???\nCMN_QUESTION_LONG ??????\nSUIT_GREY Grey suit\n"
         "SUIT_WHITE White suit\nTRACKSUIT Tracksuit\nACL_16819 Wearing %s\n";
@@ -99,7 +102,7 @@ struct HideoutFiles {
         auto put = [&](uint32_t key, const Bytes& data) {
             if (key != dropKey) ResourceControl::Add(key, data.data(), uint32_t(data.size()));
         };
-        put(0x327C6D2Au, PackWriter::Build({{0x1234u, Text("GIM")}}));
+        put(0x327C6D2Au, PackWriter::Build(textures));
         put(0x388D4098u, PackWriter::Build(layoutTextures));
         put(0xF92B7B1Cu, PackWriter::Build(layouts));
         put(0x0A322FB1u, PackWriter::Build(settings));
@@ -109,6 +112,7 @@ struct HideoutFiles {
         std::vector<std::string> errors;
         MessageFile::Parse(messages, &texts, &errors);
         put(0x218F9CA6u, MessageFile::Write(texts));
+        for (const auto& e : common) put(e.key, e.data);
     }
 };
 

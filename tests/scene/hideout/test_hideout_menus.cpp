@@ -305,11 +305,17 @@ TEST_F(HideoutMenusTest, ResultRowsShowTheirOwnLabelAndFormat) {
     EXPECT_EQ(row(1), "Total|" + std::to_string(PlayRecords_GetTotal(PlayRecordsPtr)) + " jobs");
 }
 
-TEST_F(HideoutMenusTest, UnbuiltMenuReturnsToItsCallerAtTheCursorItPushed) {
+TEST_F(HideoutMenusTest, MenuIdWithoutAMenuReturnsToItsCallerAtTheCursorItPushed) {
+    // A first-menu id from outside (a boot argument) may name no menu.
     OpenMenu(HideoutMenuId::kComplete);
-    Press(kPadCircle);  // row 0: the hostess list
+    Press(kPadDown);
+    Press(kPadDown);
+    Controller()->OpenMenu(42);
+    Controller()->PushCursor(2);
+    Frames(1);
     ASSERT_TRUE(WaitForMenu(HideoutMenuId::kComplete));
-    EXPECT_NE(Console::Text().find("menu 5 is not available"), std::string::npos);
+    EXPECT_NE(Console::Text().find("menu 42 is not available"), std::string::npos);
+    EXPECT_EQ(Current<HideoutCompleteBase>()->list->cursorRow, 2);
     EXPECT_TRUE(Controller()->cursorStack.empty());
 }
 

@@ -1,6 +1,7 @@
 # The sample disc's hideout road, checked by where it leads.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DBOOK_PAD=<file> -P hideout_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DBOOK_PAD=<file> -DCOMPLETION_PAD=<file>
+#         -P hideout_road.cmake
 #
 # hostcore --scene 7 0 0 0 from a prepared game (back_at_the_hideout) opens
 # the top menu; the pad opens each page in turn and backs out of each to its
@@ -8,9 +9,11 @@
 # chosen), the completion menu and its heat-action list, the results; then
 # saves and answers yes to the leave question. The hideout ends after the
 # fade and the leave cue, with no request of its own. A second run takes
-# the profile-book row: the book and the hideout's return are queued.
+# the profile-book row: the book and the hideout's return are queued. A
+# third opens the hostess, title, dish and card lists from the completion
+# menu (COMPLETION_PAD).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD BOOK_PAD)
+foreach(v HOSTCORE DISC OUT PAD BOOK_PAD COMPLETION_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "hideout_road.cmake: -D${v}= is required")
   endif()
@@ -90,3 +93,44 @@ endif()
 if(NOT out MATCHES "pending: 7 \\(0 0 5\\)")
   message(FATAL_ERROR "the hideout's return is not pending behind the book:\n${out}")
 endif()
+
+# The completion lists, from the same prepared game: what each list showed
+# (rows filled and locked), the pages turned, the new marks the cursor left
+# behind written back, and each return on the list's own row.
+road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 1470 --pad ${COMPLETION_PAD}
+         --load ${DISC}/prepared/back_at_the_hideout.sav --trace ${OUT}/hideout_completion.jsonl
+         --records-out ${OUT}/hideout_completion.json)
+file(STRINGS ${OUT}/hideout_completion.jsonl events
+     REGEX "\"op\":\"(Hideout::(EnterMenu|HostessList|HostessPage|HostessPageShown|ListRows|CardViewer)|MoviePlayer::(Open|Play|Stop))\"")
+road_expect_in_order(events "the completion lists'"
+  "EnterMenu\",\"args\":\\[0,0\\]" "EnterMenu\",\"args\":\\[4,0\\]"
+  # Hostesses: three met, four locked; slot 2 (hostess 5) opened, then slot 5.
+  "EnterMenu\",\"args\":\\[5,0\\]" "HostessList\",\"args\":\\[3,4\\]"
+  "HostessPage\",\"args\":\\[2,5\\]" "HostessPageShown\",\"args\":\\[2\\]" "HostessPageShown\",\"args\":\\[5\\]"
+  "EnterMenu\",\"args\":\\[4,0\\]"
+  # Titles: 4 held and 96 locked in all, 2 and 23 on the street tab.
+  "EnterMenu\",\"args\":\\[9,0\\]" "ListRows\",\"args\":\\[0,4,96\\]" "ListRows\",\"args\":\\[1,2,23\\]"
+  "EnterMenu\",\"args\":\\[4,4\\]"
+  # Dishes: two eaten of six at the noodle stand, none at the grill house,
+  # one at the sushi bar.
+  "EnterMenu\",\"args\":\\[7,0\\]" "ListRows\",\"args\":\\[0,2,4\\]" "ListRows\",\"args\":\\[1,0,6\\]"
+  "ListRows\",\"args\":\\[2,1,5\\]" "EnterMenu\",\"args\":\\[4,2\\]"
+  # Cards: sets 0 and 2 owned, 1 and 3 locked, no group row; set 2's page
+  # with two cards, set 0's with six and its movie played and stopped.
+  "EnterMenu\",\"args\":\\[6,0\\]" "ListRows\",\"args\":\\[0,2,2\\]"
+  "CardViewer\",\"args\":\\[2,2\\]" "CardViewer\",\"args\":\\[0,6\\]"
+  "MoviePlayer::Open\",\"args\":\\[\"psmf/tc_brawler.pmf\"\\]" "MoviePlayer::Play" "MoviePlayer::Stop"
+  "EnterMenu\",\"args\":\\[4,1\\]"
+  "EnterMenu\",\"args\":\\[0,3\\]")
+file(READ ${OUT}/hideout_completion.json records)
+# Looked at: hostess 5 (her page opened), card set 2 (its page opened:
+# cards 12-17, bits 4-7 of byte 33), dish 601 and title 1 (the cursor left
+# them).
+foreach(byte_value "0;37" "33;240" "64;3" "128;3")
+  list(GET byte_value 0 byte)
+  list(GET byte_value 1 want)
+  string(JSON got GET "${records}" PlayRecords completion_seen ${byte})
+  if(NOT got EQUAL want)
+    message(FATAL_ERROR "completion_seen[${byte}] is ${got} after the lists, not ${want}")
+  endif()
+endforeach()
