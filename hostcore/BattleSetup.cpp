@@ -9,6 +9,19 @@
 #include "host/Adhoc.h"
 #include "host/NetState.h"
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+bool g_networkModeResumes = false;
+void ResumeNetworkMode() {
+    if (!g_networkModeResumes) return;
+    g_networkModeResumes = false;
+    if (NetStatePtr)
+        NetStatePtr->SetU32(NetState::kModeWord, (NetStatePtr->U32(NetState::kModeWord) & ~0x200u) | 0x100u);
+}
+void ResetNetworkFight() { g_networkModeResumes = false; }
+StandIn::Module g_networkFightModule("NetworkFight", &ResetNetworkFight, &ResumeNetworkMode);
+}  // namespace
 
 namespace BattleSetup {
 void BeginBattle(GameRecord* setup, int battleId) {
@@ -20,10 +33,12 @@ void BeginBattle(GameRecord* setup, int battleId) {
 void EndBattle(GameRecord* setup) {
     HOST_CALL(setup->S32(kCurrentBattle));
     setup->SetU8(kBattleRunning, 0);
-    // A network fight hands its outcome to the ladder: 1 won, 2 otherwise.
+    // A network fight hands its outcome to the ladder: 1 won, 2 otherwise;
+    // the network mode takes over again when the fight's overlay is gone.
     if (setup->U8(kNetworkEnd) != 0) {
         setup->SetU8(kNetworkEnd, 0);
         if (NetStatePtr) NetState::SetChallengeResult(NetStatePtr, setup->S32(kModeWord) == 0 ? 1 : 2);
+        g_networkModeResumes = NetStatePtr && (NetStatePtr->U32(NetState::kModeWord) & 0x200u) != 0;
     }
 }
 
