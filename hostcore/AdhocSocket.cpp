@@ -4,8 +4,10 @@
 //
 // Each side first sends a greeting: "ADH1", its own peer id and the peer id
 // it expects at the other end, two zero bytes. A connection whose greeting is
-// not the expected peer's within a moment is refused and closed, so a stray
-// client cannot hold the listener.
+// not the expected peer's within a moment is refused and closed, and only a
+// few connections greet at a time (the rest are refused at once), so stray
+// clients cannot hold the listener. Once linked, sends are queued and go out
+// as the socket takes them: no frame waits on a send.
 //
 // Stream items: a message is type 1 and code, a, b (3 x 32 bits); a record
 // is type 2, the frame (32 bits), the sender's peer id (8 bits) and the 12
