@@ -41,6 +41,9 @@ public:
     // Hands what arrived to the session, waiting up to `waitMs` for it.
     virtual void Receive(AdhocSession* session, int waitMs) = 0;
     virtual void Close() = 0;
+    // The exchange waited its time-out for the peers: a transport whose peer
+    // can still be connected but silent gives the link up here.
+    virtual void TimedOut() {}
 };
 
 // The link of a session to its peers' machine clock.

@@ -94,6 +94,10 @@ constexpr int kRecordCount = 32;
 constexpr size_t kContinue = 10686;   // byte: a lost battle offers the continue screen
 constexpr size_t kByte10687 = 10687;  // byte: records fill the slots from slot 0
 constexpr size_t kByte10688 = 10688;  // byte
+// The battle request (from kRequest): byte +25's bit 0 asks for the enemy
+// group the rest of the byte names.
+constexpr size_t kRequest = 10696;
+constexpr size_t kRequestGroupByte = kRequest + 25;
 // --- saved edit characters: ten records of 68 part pairs (two 16-bit values) ---
 constexpr size_t kEditCharacters = 10752;
 constexpr size_t kEditCharacterSize = 272;
@@ -154,6 +158,9 @@ void SetupShort(GameRecord* setup, int battleId, int approachFlag, int netArgume
 // The fight the request is for: the set-up's battle id.
 void SetBattle(GameRecord* setup, int battleId);
 void SetOffline(GameRecord* setup, int flag);
+// The fight's extra argument `value` (a ladder row's byte 2), kept in the
+// set-up's word at `offset`.
+void SetExtra(GameRecord* setup, size_t offset, int value);
 // The stand-in's encounter type of a battle: its thousands (battle 2017 is
 // type 2, 100 type 0).
 int GetEncounterType(GameRecord* setup, int battleId);

@@ -40,8 +40,10 @@ constexpr size_t kRecordNameUnits = 12;
 constexpr size_t kRecordStyle = 80;
 constexpr size_t kRecordSubId = 84;
 constexpr size_t kRecordMaxHealth = 92;
+// The player's place in the network fight (word; the ranking writes it).
+constexpr size_t kRecordBattlePlace = 100;
 // The slot values the icon display shows: 4 x int16 (stand-in layout).
-constexpr size_t kRecordSlotValues = 96;
+constexpr size_t kRecordSlotValues = 48;  // the text's last four units
 constexpr int kSlotValues = 4;
 inline size_t PlayerRecord(int player) { return kPlayerRecords + size_t(player) * kPlayerRecordSize; }
 // Player `player`'s slot value `index` (0 outside 0..3 either way).
@@ -118,6 +120,8 @@ void SetSeed(GameRecord* state, uint32_t seed);
 void BeginBattle(GameRecord* state);
 void SetReady(GameRecord* state, int ready);
 void SetPlayerCount(GameRecord* state, int players);
+// The player at each place of the network fight: 4 words.
+constexpr size_t kBattleOrder = 436;
 void SetTitleFlag(GameRecord* state, int flag);
 void SetReturnRequest(GameRecord* state, int slot, const SceneRequest* request);
 SceneRequest GetReturnRequest(const GameRecord* state, int slot);
@@ -138,3 +142,12 @@ int GetRecordB(const GameRecord* state, int record, int i);
 int GetRecordC(const GameRecord* state, int record, int i);
 int GetReached(const GameRecord* state, int record, int i);
 }  // namespace NetProgress
+
+// The network fight of a ladder row.
+namespace NetBattle {
+// Makes the battle request an ad hoc fight of the session's players against
+// the row `entry` (a board entry of NetBoard::kEntrySize bytes) in
+// arrangement `arrangement` (1 or 2); `value` is the fight's kind of rules.
+void Prepare(const uint8_t* entry, int arrangement, int value);
+}  // namespace NetBattle
+

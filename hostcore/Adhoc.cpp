@@ -240,7 +240,9 @@ bool AdhocSession::HasTimedOut() const {
     if (takenIn_ >= target_ || FrameComplete()) return false;
     // Without a transport nothing more can arrive while the game waits.
     if (!transport_) return true;
-    return NowSeconds() - g_exchangeStart > g_timeoutSeconds;
+    if (NowSeconds() - g_exchangeStart <= g_timeoutSeconds) return false;
+    transport_->TimedOut();
+    return true;
 }
 
 bool AdhocSession::IsStalled() {

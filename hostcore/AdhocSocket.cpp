@@ -4,8 +4,10 @@
 //
 // Each side first sends a greeting: "ADH1", its own peer id and the peer id
 // it expects at the other end, two zero bytes. A connection whose greeting is
-// not the expected peer's within a moment is refused and closed, so a stray
-// client cannot hold the listener.
+// not the expected peer's within a moment is refused and closed, and only a
+// few connections greet at a time (the rest are refused at once), so stray
+// clients cannot hold the listener. Once linked, sends are queued and go out
+// as the socket takes them: no frame waits on a send.
 //
 // Stream items: a message is type 1 and code, a, b (3 x 32 bits); a record
 // is type 2, the frame (32 bits), the sender's peer id (8 bits) and the 12
@@ -73,8 +75,14 @@ constexpr size_t kHelloSize = 8;
 constexpr double kHelloSeconds = 2.0;
 constexpr size_t kMessageSize = 1 + 12;
 constexpr size_t kInputSize = 1 + 4 + 1 + AdhocInput::kRecordSize;
-// More than this unread is no peer of ours: the link is given up.
-constexpr size_t kMaxBuffered = 64 * 1024;
+// More than this unread is no peer of ours: the link is given up. A
+// stepped link holds back what a peer ahead of it sent, and a scene that does
+// not exchange leaves the stream to the next that does: both take room.
+constexpr size_t kMaxBuffered = 8 * 1024 * 1024;
+// More than this waiting to go out: the peer has stopped taking anything in.
+constexpr size_t kMaxQueued = 8 * 1024 * 1024;
+// How long a run that ends may still spend handing its last items over.
+constexpr int kFlushAtCloseMs = 2000;
 
 class SocketTransport : public AdhocTransport {
 public:
@@ -156,6 +164,7 @@ public:
 
     void Receive(AdhocSession* session, int waitMs) override {
         if (fd_ < 0) return;
+        Flush();
         // The stream has ended: what is left of it is taken in frame by frame.
         if (ended_) {
             if (!Parse(session)) EndOfStream(endError_);
@@ -166,43 +175,50 @@ public:
         if (fd_ < 0) return;
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, waitMs) <= 0) return;
-        uint8_t chunk[4096];
-        for (;;) {
-            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-            if (n > 0) {
-                buffer_.insert(buffer_.end(), chunk, chunk + n);
-                // A peer ahead of us may have sent many whole items: take
-                // them in before judging what is left.
-                if (buffer_.size() > kMaxBuffered) {
-                    Parse(session);
-                    if (fd_ < 0) return;
-                }
-                if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
-                continue;
-            }
-            const int error = n < 0 ? errno : 0;
-            if (error == EINTR) continue;
-            // What came before the peer left still counts: it is taken in
-            // first, on a stepped link in the frames it belongs to.
-            const bool heldBack = Parse(session);
-            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) {
-                ended_ = true;
-                endError_ = n == 0 ? 0 : error;
-                if (!heldBack) EndOfStream(endError_);
-            }
-            return;
-        }
+        Drain();
+        if (fd_ < 0) return;
+        // What came before the peer left still counts: it is taken in
+        // first, on a stepped link in the frames it belongs to.
+        const bool heldBack = Parse(session);
+        if (ended_ && !heldBack) EndOfStream(endError_);
+    }
+
+    // Once a frame, whatever the scene: what waits goes out and what came is
+    // read off the socket (taken in later, where the scene asks for it), so
+    // neither side's socket fills while the other's scene does not exchange.
+    void Step() {
+        if (fd_ < 0) return;
+        Flush();
+        if (fd_ >= 0 && !ended_) Drain();
+    }
+
+    // The battle's exchange waited its time-out: a peer still connected
+    // but silent (stopped, hung) is lost all the same.
+    void TimedOut() override {
+        if (!Gone()) GiveUp("the peer sent no frame within the exchange's time-out");
     }
 
     // Leaving on purpose tells the peer so, which then goes on without us.
     void Close() override {
         if (fd_ < 0) return;
         if (!gone_ && !failed_) {
+            // The items still queued belong before the leave, and a peer
+            // that reads gets them all; one that does not is not waited for long.
             const uint8_t leave = kItemLeave;
-            (void)::send(fd_, &leave, 1, MSG_NOSIGNAL);
-            ::shutdown(fd_, SHUT_WR);
+            out_.push_back(leave);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFlushAtCloseMs);
+            for (;;) {
+                Flush();
+                if (fd_ < 0 || out_.size() == outAt_ || peerClosed_) break;
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+                if (left.count() <= 0) break;
+                pollfd q{fd_, POLLOUT, 0};
+                ::poll(&q, 1, int(left.count()));
+            }
+            if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
         }
-        ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
 
@@ -213,15 +229,24 @@ private:
         Left();
     }
 
+    // Items are queued and go out as far as the socket takes them now: a
+    // frame never waits on a send (the peer may be waiting on us in turn).
     void WriteAll(const uint8_t* p, size_t n) {
-        while (fd_ >= 0 && !peerClosed_ && n > 0) {
-            const ssize_t w = ::send(fd_, p, n, MSG_NOSIGNAL);
+        if (fd_ < 0 || peerClosed_ || n == 0) return;
+        out_.insert(out_.end(), p, p + n);
+        if (out_.size() - outAt_ > kMaxQueued) return GiveUp("the peer takes nothing in");
+        Flush();
+    }
+
+    void Flush() {
+        while (fd_ >= 0 && !peerClosed_ && outAt_ < out_.size()) {
+            const ssize_t w = ::send(fd_, out_.data() + outAt_, out_.size() - outAt_, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (w > 0) {
-                p += w;
-                n -= size_t(w);
-            } else if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
-                pollfd q{fd_, POLLOUT, 0};
-                ::poll(&q, 1, 100);
+                outAt_ += size_t(w);
+            } else if (w < 0 && errno == EINTR) {
+                continue;
+            } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;
             } else if (w < 0 && (errno == EPIPE || errno == ECONNRESET)) {
                 // The peer's end is closed: whether it left on purpose is
                 // for its stream to tell, which may still hold frames of it.
@@ -231,6 +256,34 @@ private:
                 if (!gone_) Lost(std::strerror(error));
                 return Left();
             }
+        }
+        if (peerClosed_ || outAt_ == out_.size()) {
+            out_.clear();
+            outAt_ = 0;
+        } else if (outAt_ > 64 * 1024) {
+            out_.erase(out_.begin(), out_.begin() + long(outAt_));
+            outAt_ = 0;
+        }
+    }
+
+    // Reads what the socket holds into the buffer without taking it in;
+    // the stream's end is noted for Receive to handle in its frame.
+    void Drain() {
+        uint8_t chunk[4096];
+        while (fd_ >= 0 && !ended_) {
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                buffer_.insert(buffer_.end(), chunk, chunk + n);
+                if (buffer_.size() > kMaxBuffered) return Fail("the peer sent more than a session holds");
+                continue;
+            }
+            const int error = n < 0 ? errno : 0;
+            if (error == EINTR) continue;
+            if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK)) {
+                ended_ = true;
+                endError_ = n == 0 ? 0 : error;
+            }
+            return;
         }
     }
 
@@ -346,8 +399,10 @@ private:
         }
     }
 
+    // The peer's stream cannot be read on: said whether or not the run is
+    // verbose, and the run ends with a failure as for a lost link.
     void Fail(const char* why) {
-        HostPrintf("AdhocSocket: %s\n", why);
+        HostError("AdhocSocket: the link to peer %d failed (%s)", peerId_, why);
         AdhocLobbyControl::SetLinkError(true);
         failed_ = true;  // no leave item on a stream given up
         Close();
@@ -370,6 +425,8 @@ private:
     int endError_ = 0;         // why the stream ended (0: the peer closed it)
     int64_t peerFrame_ = -1;
     std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> out_;  // queued items, sent from outAt_ on
+    size_t outAt_ = 0;
     std::vector<AdhocMessage> carried_;
     std::vector<AdhocMessage> outgoing_;
 };
@@ -458,36 +515,92 @@ void Refused(const std::string& who, int peerId, const std::string& why) {
     HostPrintf("AdhocSocket: %s is not peer %d (%s): refused\n", who.c_str(), peerId, why.c_str());
 }
 
-// Waits up to `waitSeconds` for peer `peerId`; connections that do not greet
-// as that peer are refused one by one.
+// Connections greeting at once; more are refused on arrival, so a few idle
+// clients cannot hold the listener while the peer queues behind them.
+constexpr size_t kMaxPending = 4;
+
+// Waits up to `waitSeconds` for peer `peerId`. Pending connections greet side
+// by side, each within its own moment; those that do not greet as that peer
+// are refused.
 int Listen(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
-    const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
+    const int s = ::socket(address.at.ss_family, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (s < 0) return *error = "no socket", -1;
     const int on = 1;
     if (address.at.ss_family == AF_INET) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) != 0 || ::listen(s, 4) != 0) {
+    if (::bind(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) != 0 || ::listen(s, 16) != 0) {
         ::close(s);
         return *error = "cannot listen on " + address.text, -1;
     }
+    struct Pending {
+        int fd;
+        std::chrono::steady_clock::time_point until;
+        size_t have;
+    };
+    std::vector<Pending> pending;
+    const uint8_t hello[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(ownId), uint8_t(peerId), 0, 0};
+    const uint8_t want[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(peerId), uint8_t(ownId), 0, 0};
     const auto until = Deadline(waitSeconds);
     int fd = -1;
-    while (fd < 0) {
-        const double left = SecondsLeft(until);
-        if (left <= 0) break;
-        pollfd p{s, POLLIN, 0};
-        if (::poll(&p, 1, int(left * 1000) + 1) <= 0) continue;
-        const int c = ::accept(s, nullptr, nullptr);
-        if (c < 0) continue;
-        std::string why;
-        if (Greet(c, ownId, peerId, std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0)), &why)) {
-            fd = c;
-        } else {
-            Refused("a connection", peerId, why);
-            ::close(c);
+    while (fd < 0 && SecondsLeft(until) > 0) {
+        std::vector<pollfd> polls{{s, POLLIN, 0}};
+        for (const Pending& c : pending) polls.push_back({c.fd, POLLIN, 0});
+        double wait = SecondsLeft(until);
+        for (const Pending& c : pending) wait = std::min(wait, SecondsLeft(c.until));
+        ::poll(polls.data(), polls.size(), int(std::max(wait, 0.0) * 1000) + 1);
+        // Greetings first: the peer among the pending ones is met before new arrivals are looked at.
+        for (size_t i = 0; i < pending.size() && fd < 0;) {
+            Pending& c = pending[i];
+            std::string why;
+            bool done = false;
+            uint8_t got[kHelloSize];
+            const ssize_t n = ::recv(c.fd, got, kHelloSize - c.have, MSG_DONTWAIT);
+            if (n == 0) {
+                why = "it closed";
+            } else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+                why = std::strerror(errno);
+            } else if (n > 0) {
+                // Refused on the first wrong byte: a trickle of noise is not waited out.
+                if (std::memcmp(got, want + c.have, size_t(n)) != 0) why = "its bytes are not the peer's greeting";
+                c.have += size_t(n);
+                done = why.empty() && c.have == kHelloSize;
+            }
+            if (why.empty() && !done && SecondsLeft(c.until) <= 0) why = "no greeting in time";
+            if (done) {
+                fd = c.fd;
+                pending.erase(pending.begin() + long(i));
+            } else if (!why.empty()) {
+                Refused("a connection", peerId, why);
+                ::close(c.fd);
+                pending.erase(pending.begin() + long(i));
+            } else {
+                ++i;
+            }
+        }
+        if (fd >= 0) break;
+        for (;;) {
+            const int c = ::accept4(s, nullptr, nullptr, SOCK_NONBLOCK);
+            if (c < 0) break;
+            if (pending.size() >= kMaxPending) {
+                Refused("a connection", peerId, "too many connections are greeting");
+                ::close(c);
+                continue;
+            }
+            if (::send(c, hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(sizeof hello)) {
+                Refused("a connection", peerId, "it cannot be written to");
+                ::close(c);
+                continue;
+            }
+            pending.push_back({c, Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))), 0});
         }
     }
+    for (const Pending& c : pending) ::close(c.fd);
     ::close(s);
-    if (fd < 0) *error = "no peer connected to " + address.text;
+    if (fd < 0) {
+        *error = "no peer connected to " + address.text;
+        return -1;
+    }
+    // The link's own socket blocks until Attach makes it non-blocking, as a dialled one does.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -619,7 +732,10 @@ bool PeerGone() { return !g_transport || g_transport->Gone(); }
 
 void BeginFrame() {
     ++SocketTransport::ownFrame;
-    if (g_transport && !g_transport->Gone()) g_transport->SendFrameMark(uint32_t(SocketTransport::ownFrame));
+    if (g_transport && !g_transport->Gone()) {
+        g_transport->SendFrameMark(uint32_t(SocketTransport::ownFrame));
+        g_transport->Step();
+    }
 }
 
 void SetStepped(bool stepped) { SocketTransport::stepped = stepped; }

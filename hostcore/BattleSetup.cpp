@@ -6,7 +6,22 @@
 #include <string>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "host/Trace.h"
+#include "hostcore/StandInModule.h"
+
+namespace {
+bool g_networkModeResumes = false;
+void ResumeNetworkMode() {
+    if (!g_networkModeResumes) return;
+    g_networkModeResumes = false;
+    if (NetStatePtr)
+        NetStatePtr->SetU32(NetState::kModeWord, (NetStatePtr->U32(NetState::kModeWord) & ~0x200u) | 0x100u);
+}
+void ResetNetworkFight() { g_networkModeResumes = false; }
+StandIn::Module g_networkFightModule("NetworkFight", &ResetNetworkFight, &ResumeNetworkMode);
+}  // namespace
 
 namespace BattleSetup {
 void BeginBattle(GameRecord* setup, int battleId) {
@@ -18,6 +33,13 @@ void BeginBattle(GameRecord* setup, int battleId) {
 void EndBattle(GameRecord* setup) {
     HOST_CALL(setup->S32(kCurrentBattle));
     setup->SetU8(kBattleRunning, 0);
+    // A network fight hands its outcome to the ladder: 1 won, 2 otherwise;
+    // the network mode takes over again when the fight's overlay is gone.
+    if (setup->U8(kNetworkEnd) != 0) {
+        setup->SetU8(kNetworkEnd, 0);
+        if (NetStatePtr) NetState::SetChallengeResult(NetStatePtr, setup->S32(kModeWord) == 0 ? 1 : 2);
+        g_networkModeResumes = NetStatePtr && (NetStatePtr->U32(NetState::kModeWord) & 0x200u) != 0;
+    }
 }
 
 int GetVanishState(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
@@ -144,6 +166,11 @@ void SetOffline(GameRecord* setup, int flag) {
     setup->SetU8(BattleSetup::kOffline, uint8_t(flag));
 }
 
+void SetExtra(GameRecord* setup, size_t offset, int value) {
+    HOST_CALL(int64_t(offset), value);
+    if (offset % 4 == 0 && offset + 4 <= BattleSetup::kRecords) setup->SetS32(offset, value);
+}
+
 int GetGroupOf(GameRecord*, int battleValue) { return HOST_RETURN(battleValue / 100, battleValue); }
 
 void SetPromoted(GameRecord* setup, int promoted) {
@@ -177,3 +204,37 @@ void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags) {
     setup->SetU32(BattleSetup::kRequestFlags, uint32_t(flags));
 }
 }  // namespace BattleRequest
+
+namespace NetBattle {
+// The stand-in's network fight: the session's players (fighters 101.., one
+// record each from record 0) side by side against the row's opponent, a
+// computer fighter; in network mode it is an ad hoc fight on the shared seed,
+// decided by a knockout.
+void Prepare(const uint8_t* entry, int arrangement, int value) {
+    HOST_CALL(entry ? int(entry[4]) : -1, arrangement, value);
+    GameRecord* setup = BattleSetupPtr;
+    GameRecord* state = NetStatePtr;
+    if (!entry || !setup || !state || !GetNetGameState()->NetworkMode()) return;
+    using namespace BattleSetup;
+    const int players = std::max(1, std::min(state->S32(NetState::kPlayerCountWord), 2));
+    for (int j = 0; j < players; ++j) {
+        uint8_t* r = setup->Bytes(RecordOffset(j), kRecordSize);
+        BattleRequest::WriteStreetEnemy(r, 101 + j);
+        WriteF32LE(r + 8, 400.0f);
+        r[12] = 0;  // on the players' side
+        r[13] = 0;
+        r[15] = 0;  // played by its machine
+    }
+    uint8_t* opponent = setup->Bytes(RecordOffset(players), kRecordSize);
+    BattleRequest::WriteStreetEnemy(opponent, 2001);
+    WriteF32LE(opponent + 8, 150.0f);
+    setup->SetS32(kFighterCount, players + 1);
+    setup->SetS32(kTime, 0);
+    setup->SetU8(kAdhoc, 1);
+    setup->SetS32(kAdhocEntry, players);
+    setup->SetS32(kAdhocMode, 1);
+    setup->SetS32(kRecordOffsetWord, 0);
+    setup->SetS32(kAdhocSeed, int32_t(state->U32(NetState::kSeedWord)));
+}
+}  // namespace NetBattle
+

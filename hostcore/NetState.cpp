@@ -23,7 +23,12 @@ void SetSeed(GameRecord* state, uint32_t seed) {
 }
 void BeginBattle(GameRecord* state) {
     HOST_CALL();
-    if (state) state->SetU32(kModeWord, state->U32(kModeWord) | 0x200);
+    // The network mode hands over to its fight: while the fight runs only the
+    // fight's bit is set, so the fight's end does not end the network mode
+    // (BattleSetup::EndBattle hands it back once the fight's overlay is gone).
+    if (!state) return;
+    const uint32_t mode = state->U32(kModeWord);
+    state->SetU32(kModeWord, mode & 0x100u ? (mode & ~0x100u) | 0x200u : mode | 0x200u);
 }
 void SetReady(GameRecord* state, int ready) {
     HOST_CALL(ready);

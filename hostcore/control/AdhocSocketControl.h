@@ -41,7 +41,10 @@ bool SendTownStatus(const uint8_t* status, int size);
 // The runner's peer id on the link (0 without one).
 int OwnId();
 // A frame of the runner begins: the peer is told its number (sent whether
-// or not the link is stepped here: the peer's may be).
+// or not the link is stepped here: the peer's may be), what waits to go out
+// is handed to the socket as far as it takes it and what came is read off
+// it. Nothing on the link waits for a send: items are queued, so two
+// runners each sending while the other is busy never lock each other.
 void BeginFrame();
 // Steps the link: in each frame only what the peer sent in the frames
 // before it is taken in. The battle (scene 2) is never stepped: its lockstep

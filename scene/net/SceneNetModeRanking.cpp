@@ -534,6 +534,7 @@ void SceneNetModeRanking::StartBattle() {
     const uint32_t seed = ReadU32LE(players_[0] + RankingRecord::kSeed);
     NetState::SetSeed(NetStatePtr, seed);
     NetState::BeginBattle(NetStatePtr);
+    BattleRequest::SetBattle(BattleSetupPtr, battle);
 
     NetGameState* state = GetNetGameState();
     NetPlayerData* data = GetNetPlayerData();
@@ -551,7 +552,13 @@ void SceneNetModeRanking::StartBattle() {
         }
         own = OwnPlayer();
     }
-    for (int j = 0; j < kPlayers; ++j) data->SetSlot(j, j);
+    // Each player takes the fight's place of its number until the present
+    // ones are counted out below.
+    for (int j = 0; j < kPlayers; ++j) {
+        NetStatePtr->SetS32(NetState::PlayerRecord(j) + NetState::kRecordBattlePlace, j);
+        NetStatePtr->SetS32(NetState::kBattleOrder + 4 * size_t(j), j);
+        data->SetSlot(j, j);
+    }
     NetState::SetReady(NetStatePtr, 0);
     NetState::SetPlayerCount(NetStatePtr, players);
     for (int j = 0; j < players && j < kPlayers; ++j) data->ReadFighter(players_[j] + RankingRecord::kFighterArea, j);
@@ -562,8 +569,12 @@ void SceneNetModeRanking::StartBattle() {
     } else if (players == 2) {
         arrangement = 2;
         if (players < capacity)
-            for (int j = 0, k = 0; j < capacity; ++j)
-                if (present[j]) data->SetSlot(j, k++);
+            for (int j = 0, k = 0; j < capacity; ++j) {
+                if (!present[j]) continue;
+                NetStatePtr->SetS32(NetState::PlayerRecord(j) + NetState::kRecordBattlePlace, k);
+                NetStatePtr->SetS32(NetState::kBattleOrder + 4 * size_t(k), j);
+                data->SetSlot(j, k++);
+            }
     } else {
         uint8_t order[kPlayers] = {0, 1, 2, 3};
         for (int i = capacity - 1; i > 0; --i) std::swap(order[i], order[Random::Next(uint32_t(i + 1))]);
@@ -578,10 +589,17 @@ void SceneNetModeRanking::StartBattle() {
     NetState::SetChallengeRow(NetStatePtr, ClampInt(leaderRow, 0, int(count_) - 1));
     NetState::SetChallengeResult(NetStatePtr, 0);
     BattleRequest::Setup(BattleSetupPtr, battle, e[12], 0.0f, -1, arrangement, 0, int(seed));
+    NetBattle::Prepare(e, arrangement, kNetBattleRules);
     BattleRequest::SetOffline(BattleSetupPtr, 1);
     data->SetupBattle(players, own, 1);
-    // The fight's extra arguments (entry byte 2) and the enemy group flag of
-    // the request are not handed over yet.
+    if (e[2] != 0) {
+        BattleSetupPtr->SetS32(kExtraClearWord, 0);
+        BattleRequest::SetExtra(BattleSetupPtr, kExtraWord, e[2]);
+    }
+    const uint8_t group = BattleSetupPtr->U8(BattleSetup::kRequestGroupByte);
+    if (group & 1) BattleRequest::SetEnemyGroup(BattleSetupPtr, group & ~1);
+    // The fight's end hands its outcome back to the ladder.
+    BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, 1);
     const SceneRequest back = {1010, {4, 0, 0}};
     const SceneRequest fight = {2, {0, 0, 0}};
     GetSceneManager()->PushScene(&back);

@@ -5,6 +5,7 @@
 // writes the network battle's set-up and queues the fight followed by a
 // return to this page. Declining leaves for the town.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,12 @@ class SceneNetModeRanking : public SceneNetModeSub {
 public:
     static constexpr int kVisibleRows = 7;
     static constexpr int kBattleBase = 40100;
+    // The rules value of a ladder fight (NetBattle::Prepare).
+    static constexpr int kNetBattleRules = 1003000;
+    // A row's extra argument (byte 2) goes into the set-up's word +80 and
+    // clears its word +108.
+    static constexpr size_t kExtraWord = 80;
+    static constexpr size_t kExtraClearWord = 108;
 
     SceneNetModeRanking();
     ~SceneNetModeRanking() override;

@@ -93,17 +93,19 @@ protected:
 struct Stray {
     const char* name;
     std::function<void(int fd)> act;  // what the stray does once connected (then it closes)
+    bool refusedFirst;  // refused before the peer is met (a stray still greeting is not waited for)
 };
 
 TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
     const Stray strays[] = {
-        {"connect and close", [](int) {}},
+        {"connect and close", [](int) {}, true},
         {"random bytes",
          [](int fd) {
              const char noise[] = "\x02\x07garbage that frames as nothing \xff\xfe";
              (void)::send(fd, noise, sizeof noise, MSG_NOSIGNAL);
              std::this_thread::sleep_for(std::chrono::milliseconds(300));
-         }},
+         },
+         true},
         {"slow trickle of the greeting",
          [](int fd) {
              for (char c : std::string("ADH")) {
@@ -111,13 +113,15 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
              }
              std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-         }},
-        {"idle client", [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2300)); }},
+         },
+         false},
+        {"idle client", [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2300)); }, false},
         {"a greeting from the wrong peer",
          [](int fd) {
              (void)::send(fd, kPeer0Hello.data(), kPeer0Hello.size(), MSG_NOSIGNAL);
              std::this_thread::sleep_for(std::chrono::milliseconds(300));
-         }},
+         },
+         true},
     };
     for (const Stray& stray : strays) {
         SCOPED_TRACE(stray.name);
@@ -128,8 +132,10 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         int peerFd = -1;
         std::thread outside([&] {
             const int s = DialRaw(port);
-            // The peer dials only once the stray is queued first.
+            // The peer dials only once the stray is queued first, and a
+            // moment later: a stray that shows itself at once is refused first.
             std::thread peer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 peerFd = DialRaw(port);
                 if (peerFd < 0) return;
                 (void)::send(peerFd, kPeer1Hello.data(), kPeer1Hello.size(), MSG_NOSIGNAL);
@@ -147,10 +153,49 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         EXPECT_TRUE(connected) << error;
         EXPECT_LT(took, 4.0);
         EXPECT_EQ(peerGot, kPeer0Hello);
-        EXPECT_NE(Console::Text().find("is not peer 1"), std::string::npos) << Console::Text();
+        if (stray.refusedFirst) {
+            EXPECT_NE(Console::Text().find("is not peer 1"), std::string::npos) << Console::Text();
+        }
         AdhocSocketControl::Disconnect();
         if (peerFd >= 0) ::close(peerFd);
     }
+}
+
+// Idle clients that fill the listener's greeting places are refused beyond
+// them and time out; the peer, dialling behind them all, is still met well
+// within the wait (one at a time, each idle client would hold it two seconds).
+TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockThePeerOut) {
+    const int port = FreePort();
+    std::vector<int> idle;
+    int peerFd = -1;
+    std::string peerGot;
+    std::thread outside([&] {
+        for (int i = 0; i < 8; ++i) idle.push_back(DialRaw(port));
+        peerFd = DialRaw(port);
+        // Refused while the places are full: the peer dials again, as Dial does.
+        const auto until = Clock::now() + std::chrono::seconds(6);
+        while (peerFd >= 0 && Clock::now() < until) {
+            (void)::send(peerFd, kPeer1Hello.data(), kPeer1Hello.size(), MSG_NOSIGNAL);
+            peerGot = ReadSome(peerFd, 8);
+            if (peerGot == kPeer0Hello) break;
+            ::close(peerFd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            peerFd = DialRaw(port);
+        }
+    });
+    const auto start = Clock::now();
+    std::string error;
+    const bool connected = AdhocSocketControl::Connect(0, 1, port, 10.0, &error);
+    const double took = SecondsSince(start);
+    outside.join();
+    EXPECT_TRUE(connected) << error;
+    EXPECT_EQ(peerGot, kPeer0Hello);
+    EXPECT_LT(took, 5.0);
+    EXPECT_NE(Console::Text().find("too many connections"), std::string::npos) << Console::Text();
+    AdhocSocketControl::Disconnect();
+    for (int fd : idle)
+        if (fd >= 0) ::close(fd);
+    if (peerFd >= 0) ::close(peerFd);
 }
 
 TEST_F(AdhocSocketTest, AStrayAloneEndsInTheNoPeerTimeout) {
@@ -275,6 +320,43 @@ TEST_F(AdhocSocketTest, APeerLostMidSessionRaisesTheLinkErrorOneThatLeavesDoesNo
         }
         EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 2u);  // the peer is gone either way
     }
+}
+
+// A peer that greeted and then sends what no peer sends: the run is told
+// (an error, shown without --verbose) and the link is given up.
+TEST_F(AdhocSocketTest, AGreetedPeerSendingGarbageFailsTheLinkWithAnError) {
+    Linked link;
+    const std::string garbage("\x7fgarbage", 8);
+    ASSERT_EQ(::send(link.other, garbage.data(), garbage.size(), 0), ssize_t(garbage.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    GetAdhocSession()->Poll();
+    EXPECT_TRUE(NetLink::HasError());
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_NE(Console::Errors()[0].find("link to peer 1 failed (an unknown item"), std::string::npos)
+        << Console::Errors()[0];
+    EXPECT_TRUE(AdhocSocketControl::PeerGone());
+}
+
+// A peer stopped (SIGSTOP) mid-fight keeps its connection but sends nothing:
+// the fight's exchange waits its time-out and the link is then lost, so the
+// run ends with a failure rather than fighting on alone.
+TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
+    Linked link;
+    AdhocControl::SetTimeout(0.3);
+    AdhocSession* session = GetAdhocSession();
+    session->BeginExchangeFrame();
+    session->FlushSend();
+    const auto start = Clock::now();
+    bool timedOut = false;
+    while (!timedOut && SecondsSince(start) < 5.0) {
+        session->IsStalled();
+        timedOut = session->HasTimedOut();
+    }
+    EXPECT_TRUE(timedOut);
+    EXPECT_TRUE(NetLink::HasError());
+    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+    EXPECT_NE(Console::Errors()[0].find("link to peer 1 was lost (the peer sent no frame"), std::string::npos)
+        << Console::Errors()[0];
 }
 
 TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
@@ -632,6 +714,31 @@ TEST_F(AdhocSocketTest, ATownStatusThatCannotBeThePeersIsDroppedAndARequestIsTak
     ASSERT_EQ(::send(link.other, again.data(), again.size(), 0), ssize_t(again.size()));
     AdhocSocketControl::ReceiveExchange(200);
     EXPECT_EQ(NetSession::GetChallengeAnswer(GetNetSession()), 0) << "already taken";
+}
+
+// Neither side waits on a send: a peer that takes nothing in (both sockets
+// full) leaves every frame's sends queued and the frame goes on; once the
+// peer reads, the queue goes out whole and in order.
+TEST_F(AdhocSocketTest, SendsNeverBlockAFrameAndGoOutInOrderOnceThePeerReads) {
+    LinkedExchange link;
+    const int frames = 20000;  // far more than a socket's buffers hold
+    const auto start = Clock::now();
+    for (int f = 0; f < frames; ++f) AdhocSocketControl::BeginFrame();
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_FALSE(AdhocSocketControl::PeerGone());
+    std::string got;
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (got.size() < size_t(frames) * 5 && Clock::now() < until) {
+        AdhocSocketControl::BeginFrame();  // each frame hands out what the socket takes
+        char c[65536];
+        const ssize_t r = ::recv(link.other, c, sizeof c, MSG_DONTWAIT);
+        if (r > 0) got.append(c, size_t(r));
+    }
+    ASSERT_GE(got.size(), size_t(frames) * 5);
+    for (int f : {0, 1, frames / 2, frames - 1}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(got.substr(size_t(f) * 5, 5), FrameMark(uint32_t(f)));
+    }
 }
 
 }  // namespace

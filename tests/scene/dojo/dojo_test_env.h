@@ -58,7 +58,7 @@ inline void DemoRecord(Bytes* b, int duration, int motion, int eyeTime, float ey
     PutF32(b, targetX), PutF32(b, 10.0f), PutF32(b, 0.0f);
 }
 
-// The dojo's files: the line-up of the punch and kick shops, their prices,
+// The dojo's files: the line-up of the skill, punch and kick shops, their prices,
 // the lessons, the styles, the list frames and two demonstrations.
 struct DojoFiles {
     std::vector<PackWriter::Entry> settings;
@@ -69,10 +69,14 @@ struct DojoFiles {
 
     DojoFiles() {
         Bytes lineup;
-        PutU32(&lineup, 4);
+        PutU32(&lineup, 6);
         for (int id : {1, 2}) PutU32(&lineup, 101), PutU32(&lineup, uint32_t(id));
         for (int id : {7, 8}) PutU32(&lineup, 102), PutU32(&lineup, uint32_t(id));
+        for (int id : {3, 1002}) PutU32(&lineup, 100), PutU32(&lineup, uint32_t(id));
         Set(DojoShop::kLineup, lineup);
+        Bytes skills;
+        for (int id : {3, 1002}) PutU32(&skills, uint32_t(id)), PutU32(&skills, 800), PutU16(&skills, 0), PutU16(&skills, 0);
+        Set(DojoShop::PriceTable(DojoShop::kSkills), Table(2, 12, skills));
         Bytes punch, kick;
         for (int id : {1, 2}) PutU32(&punch, uint32_t(id)), PutU32(&punch, 1000), PutU16(&punch, 0), PutU16(&punch, 0);
         for (int id : {7, 8}) PutU32(&kick, uint32_t(id)), PutU32(&kick, 1000), PutU16(&kick, 0), PutU16(&kick, 0);

@@ -121,6 +121,41 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
     EXPECT_FALSE(HasTechnique(PlayerDataPtr, 1, 7)) << "recorded only after a won fight";
 }
 
+// A dojo skill and a free skill bought: the skill of the entry's id is
+// learned (its record index is the id less one: dojo skill 3 is index 2, free
+// skill 1002 is index 1) and its price is paid, at once, without a fight.
+TEST_F(DojoTest, BuyingASkillLearnsThatSkillAndChargesItsPrice) {
+    struct Case {
+        int id;
+        int kind;   // DojoRecord kind
+        int index;  // the record index the id names
+    } cases[] = {{3, DojoRecord::kSkill, 2}, {1002, DojoRecord::kFreeSkill, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        DojoRecord::Set(PlayerDataPtr, c.kind, DojoRecord::kAvailable, c.index, true);
+        SetMoney(PlayerDataPtr, 1000);
+        Open(DojoMenuId::kSkillUp, -1, 0);
+        ASSERT_TRUE(WaitForMenu(DojoMenuId::kSkillUp));
+        DojoShop* shop = Current<DojoMenuSkillUp>()->shop;
+        for (int i = 0; i < 4 && shop->SelectedId() != c.id; ++i) Press(kPadDown);
+        ASSERT_EQ(shop->SelectedId(), c.id);
+        Frames(3);
+        Press(kPadCircle);
+        ASSERT_TRUE(MessageWindowControl::IsOpen());
+        ASSERT_TRUE(MessageWindowControl::Answer(0));
+        ASSERT_TRUE(RunUntil([&] { return DojoRecord::Test(PlayerDataPtr, c.kind, DojoRecord::kLearnt, c.index); }));
+        for (int other = 0; other < 8; ++other) {
+            if (other != c.index) {
+                EXPECT_FALSE(DojoRecord::Test(PlayerDataPtr, c.kind, DojoRecord::kLearnt, other)) << other;
+            }
+        }
+        EXPECT_EQ(GetMoney(PlayerDataPtr), 200);
+        EXPECT_TRUE(SceneManagerControl::Pending().empty()) << "a skill needs no fight";
+    }
+}
+
 TEST_F(DojoTest, NotEnoughMoneyShowsTheMessageAndChargesNothing) {
     SetTechniqueAvailable(PlayerDataPtr, 1, 7, 1);
     SetMoney(PlayerDataPtr, 999);

@@ -8,6 +8,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
+#include "host/BattleSetup.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleRecords.h"
 #include "host/Random.h"
@@ -878,6 +879,80 @@ TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
         EXPECT_EQ(setup->args[4].i, players == 3 ? 1 : 1) << players;
         EXPECT_EQ(HostTrace::Last("NetPlayerData::SetOrder")->args[0].i, players);
         EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
+        TearDown();
+    }
+}
+
+// Two linked players accept a fight: the request names the fight, every
+// player takes its place (the words the battle reads), the row's extra
+// argument and the request's enemy group are handed over when set, the fight
+// is made an ad hoc one on the leader's seed and hands its end to the ladder.
+TEST_F(Ranking, TheNetworkFightsSetUpIsHandedOverWhole) {
+    struct Case {
+        uint8_t extra;  // the row's byte 2
+        uint8_t group;  // the request's byte +25
+    } cases[] = {{0, 0}, {6, 0x09}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.extra));
+        SetUp();
+        Board(kLadder, 2, 1);
+        NetBoard::Get()[NetBoard::kEntries + 2] = c.extra;  // row 0
+        BattleSetupPtr->SetU8(BattleSetup::kRequestGroupByte, c.group);
+        for (int j = 0; j < 4; ++j) {
+            NetStatePtr->SetS32(NetState::PlayerRecord(j) + NetState::kRecordBattlePlace, -7);
+            NetStatePtr->SetS32(NetState::kBattleOrder + 4 * size_t(j), -7);
+        }
+        Link(0);
+        GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
+        Open(4);
+        auto* page = Page();
+        uint32_t stamp = 1;
+        auto frame = [&](uint32_t held) {
+            std::vector<uint8_t> r = Record(1, 15, NetRecord::Word(page->OwnRecord(), NetRecord::kPhase), -1, stamp++,
+                                            RankingRecord::kSize);
+            WriteU32LE(r.data() + RankingRecord::kSeed, 77);
+            NetSelectionControl::Arrive(r.data(), int(r.size()));
+            Frame(held);
+        };
+        for (int i = 0; i < 3; ++i) frame(0);
+        frame(kPadUp), frame(0), frame(kPadUp), frame(0), frame(kPadCircle), frame(0);
+        for (int i = 0; i < 30 && !MessageWindowControl::IsOpen(); ++i) frame(0);
+        ASSERT_TRUE(MessageWindowControl::Answer(0));
+        for (int i = 0; i < 60 && HostTrace::Count("BattleRequest::Setup") == 0; ++i) frame(0);
+        ASSERT_NE(HostTrace::Last("BattleRequest::Setup"), nullptr);
+        const uint32_t seed = SceneNetModeRanking::Seed();
+
+        EXPECT_EQ(HostTrace::Last("BattleRequest::SetBattle")->args[0].i, 40103);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(NetStatePtr->S32(NetState::PlayerRecord(j) + NetState::kRecordBattlePlace), j) << j;
+            EXPECT_EQ(NetStatePtr->S32(NetState::kBattleOrder + 4 * size_t(j)), j) << j;
+        }
+        const TraceRecord* prepare = HostTrace::Last("NetBattle::Prepare");
+        ASSERT_NE(prepare, nullptr);
+        EXPECT_EQ(prepare->args[0].i, 3);  // the row's opponent
+        EXPECT_EQ(prepare->args[1].i, 2);  // two players side by side
+        EXPECT_EQ(prepare->args[2].i, 1003000);
+        EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kAdhoc), 1);
+        EXPECT_EQ(uint32_t(BattleSetupPtr->S32(BattleSetup::kAdhocSeed)), seed);
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kAdhocEntry), 2);
+        EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kNetworkEnd), 1);
+        if (c.extra) {
+            EXPECT_EQ(BattleSetupPtr->S32(SceneNetModeRanking::kExtraClearWord), 0);
+            EXPECT_EQ(HostTrace::Last("BattleRequest::SetExtra")->args[1].i, c.extra);
+            EXPECT_EQ(BattleSetupPtr->S32(SceneNetModeRanking::kExtraWord), c.extra);
+        } else {
+            EXPECT_EQ(HostTrace::Count("BattleRequest::SetExtra"), 0u);
+        }
+        if (c.group & 1) {
+            EXPECT_EQ(HostTrace::Last("BattleRequest::SetEnemyGroup")->args[0].i, c.group & ~1);
+        } else {
+            EXPECT_EQ(HostTrace::Count("BattleRequest::SetEnemyGroup"), 0u);
+        }
+        // The fight's end settles the challenge: a knockout win is result 1.
+        BattleSetupPtr->SetS32(BattleSetup::kModeWord, 0);
+        BattleSetup::EndBattle(BattleSetupPtr);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeResultWord), 1);
+        EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kNetworkEnd), 0);
         TearDown();
     }
 }

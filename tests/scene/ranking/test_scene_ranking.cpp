@@ -105,14 +105,15 @@ TEST_F(Ranking, TheFightsOutcomeMovesThePlacesAndPays) {
         {"challenge won from 5 against 3", 5, 3, true, 0, 3, 4, kMoney + prize3, {0, 3, 4}, 1, 0, 0},
         {"challenge lost from 5 against 3", 5, 3, false, 2, 5, 3, kMoney - prize3, {3, 4, 0}, 0, 1, 0},
         {"place 3 lost to the challenger from 5", 3, 5, false, 1, 4, 3, kMoney, {4, 0, 3}, 0, 1, 0},
-        {"place 5 defended against 3", 5, 7, true, 2, 5, 7, kMoney + prize5, {3, 4, 0}, 1, 0, 1},
+        {"place 5 defended against 3", 5, 7, true, 2, 5, 7, kMoney + prize5, {3, 4, 0}, 1, 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StandIn::Reset();
         SetUp();
         Place(0, c.rank, c.challenged);
-        Record(0)[kStreak] = 0;
+        // A run of four defences: only another defence carries it on.
+        Record(0)[kStreak] = 4;
         Open(0, c.won);
         EXPECT_EQ(scene.board->kind, c.kind);
         RunTo(10);

@@ -46,9 +46,11 @@ foreach(run ${runs})
   road_expect_in_order(events "${name}'s" "\"op\":\"SceneManager::EndLoading\"" "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 endforeach()
 
-# The first page chosen: a question, then the page's target flag and the
-# "a target exists" flag set; the page seen (2), the others untouched.
-road_expect_in_order(events_target "the target book's" "\"op\":\"MessageWindow::OpenQuestion\",\"args\":.1,"
+# The first page chosen: a question naming the page (the disc's text), then
+# the page's target flag and the "a target exists" flag set; the page seen
+# (2), the others untouched.
+road_expect_in_order(events_target "the target book's"
+  "\"op\":\"MessageWindow::OpenQuestion\",\"args\":.1,0,0,0,\"Chase The Harbour Brawler[?]\",1."
   "\"op\":\"GameFlagSet\"" "\"op\":\"GameFlagSet\"" "\"op\":\"SceneManager::EndScene\"")
 road_expect_records(${OUT}/target_a.json "\"target_level\": 1" "\"target_pages\": {\"0\": 2, \"1\": 1}")
 # Tabs 1, 2, round to 0, round back to 2.

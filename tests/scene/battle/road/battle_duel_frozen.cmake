@@ -1,0 +1,50 @@
+# A peer frozen mid-fight (SIGSTOP: still connected, sending nothing): the
+# survivor gives the link up at the exchange's time-out and ends its run with
+# a message and exit 1, rather than fighting on alone.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_frozen.cmake
+#
+# Peer 1 is stopped once its trace shows exchanged frames, and killed once
+# the survivor is done.
+foreach(v HOSTCORE DISC OUT SRC)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "battle_duel_frozen.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT}/frozen_disc)
+file(REMOVE ${OUT}/frozen_0.jsonl ${OUT}/frozen_1.jsonl ${OUT}/frozen_0.done)
+file(MAKE_DIRECTORY ${OUT})
+file(COPY ${DISC}/ DESTINATION ${OUT}/frozen_disc)
+file(COPY_FILE ${SRC}/duel_start_info.xml ${OUT}/frozen_disc/config/start_info.xml)
+
+set(common --disc ${OUT}/frozen_disc --scene 2 --frames 3000)
+set(victim "\"$0\" \"$@\" >/dev/null 2>&1 & p=$!; i=0
+while [ $i -lt 400 ] && ! grep -q Exchanged '${OUT}/frozen_1.jsonl' 2>/dev/null; do sleep 0.05; i=$((i+1)); done
+kill -STOP $p; i=0
+while [ $i -lt 600 ] && [ ! -f '${OUT}/frozen_0.done' ]; do sleep 0.05; i=$((i+1)); done
+kill -9 $p; wait $p; exit 0")
+string(TIMESTAMP start "%s")
+execute_process(
+  COMMAND sh -c "\"$0\" \"$@\" > '${OUT}/frozen_0.out' 2>&1; c=$?; touch '${OUT}/frozen_0.done'; exit $c"
+          ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad --trace ${OUT}/frozen_0.jsonl --adhoc 0:1:@${OUT}/frozen
+  COMMAND sh -c "${victim}" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace ${OUT}/frozen_1.jsonl
+          --adhoc 1:0:@${OUT}/frozen
+  RESULTS_VARIABLE codes TIMEOUT 120)
+string(TIMESTAMP end "%s")
+math(EXPR took "${end} - ${start}")
+file(READ ${OUT}/frozen_0.out out0)
+file(STRINGS ${OUT}/frozen_0.jsonl exchanged REGEX "\"op\":\"BattlePadInput::Exchanged\"")
+list(LENGTH exchanged frames)
+if(frames EQUAL 0)
+  message(FATAL_ERROR "the fight never exchanged a frame:\n${out0}")
+endif()
+if(NOT codes STREQUAL "1;0")
+  message(FATAL_ERROR "the survivor exited with ${codes} (want 1):\n${out0}")
+endif()
+if(NOT out0 MATCHES "error: AdhocSocket: the link to peer 1 was lost \\(the peer sent no frame within the exchange's time-out\\)")
+  message(FATAL_ERROR "the survivor did not end on the lost link:\n${out0}")
+endif()
+# The exchange's time-out is 10 s; the whole run stays well within a minute.
+if(took GREATER 60)
+  message(FATAL_ERROR "the survivor took ${took} s to give the frozen peer up")
+endif()
