@@ -366,6 +366,11 @@ bool LoadPadScript(const std::string& path, std::string* error) {
         *error = "--pad: '" + path + "' is a directory";
         return false;
     }
+    // Opening a pipe waits for a writer that may never come.
+    if (stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        *error = "--pad: '" + path + "' is a pipe or socket, not a file";
+        return false;
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         *error = "--pad: cannot read '" + path + "'";

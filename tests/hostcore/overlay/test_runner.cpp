@@ -1,6 +1,7 @@
 // The hostcore runner as a program: its command line, its output and its
 // exit status, run on the test disc.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -176,6 +177,7 @@ const BadCommandLine kBadCommandLines[] = {
      "--pad: cannot read '/nonexistent/pad.txt'"},
     {"PadMalformed", {"--disc", "DISC", "--scene", "9000", "--pad", "PAD"}, "/pad.txt: pad script line 2"},
     {"PadIsADirectory", {"--disc", "DISC", "--scene", "9000", "--pad", "DISC"}, "' is a directory"},
+    {"PadIsAPipe", {"--disc", "DISC", "--scene", "9000", "--pad", "FIFO"}, "/fifo' is a pipe or socket, not a file"},
     {"PadNeverEnds",
      {"--disc", "DISC", "--scene", "9000", "--pad", "/dev/zero"},
      "--pad: '/dev/zero' is larger than 16777216 bytes"},
@@ -197,6 +199,10 @@ TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
     for (std::string& a : args) {
         if (a == "DISC") a = overlay_test::TestDisc();
         if (a == "PAD") a = tmp / "pad.txt";
+        if (a == "FIFO") {
+            a = tmp / "fifo";
+            ASSERT_EQ(::mkfifo(a.c_str(), 0600), 0);
+        }
     }
     RunOutput r = RunHostcore(args);
     EXPECT_EQ(r.status, 2);
