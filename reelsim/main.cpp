@@ -69,41 +69,20 @@ bool OptionError(const std::string& what) {
     return false;
 }
 
-// One mask per pad read; a line "m1 m2 ... *N" repeats its masks N times.
+// One mask per pad read (console::control::ParsePadScript).
 // Only a regular file is read: a pipe or a folder would hold the run.
 bool LoadPad(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return OptionError("--pad " + path + ": " + std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return OptionError("--pad " + path + ": not a regular file");
     std::ifstream in(path);
-    if (!in) return OptionError("--pad " + path + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) return OptionError("--pad " + path + ": cannot be read");
     std::vector<uint32_t> script;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::vector<uint32_t> masks;
-        long times = 1;
-        std::string w;
-        const std::string where = "--pad " + path + " line " + std::to_string(number) + ": '";
-        while (words >> w) {
-            char* end = nullptr;
-            errno = 0;
-            if (w[0] == '*') {
-                times = std::strtol(w.c_str() + 1, &end, 10);
-                if (*end || errno || times < 1 || times > 100000)
-                    return OptionError(where + w + "' is not a repeat count *1..*100000");
-            } else {
-                unsigned long m = std::strtoul(w.c_str(), &end, 16);
-                if (*end || errno || w[0] == '-' || m > 0xFFFFFFFFul)
-                    return OptionError(where + w + "' is not a hexadecimal button mask");
-                masks.push_back(uint32_t(m));
-            }
-        }
-        for (long i = 0; i < times && script.size() < 1000000; ++i)
-            script.insert(script.end(), masks.begin(), masks.end());
-    }
-    if (in.bad()) return OptionError("--pad " + path + ": cannot be read");
+    std::string error;
+    if (!console::control::ParsePadScript(text.str(), &script, &error))
+        return OptionError("--pad " + path + " " + error);
     console::control::SetPadScript(script);
     console::control::SetPadScriptUsedUp([] {
         const int32_t id = mdlGetCurrent();
