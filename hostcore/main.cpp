@@ -625,7 +625,13 @@ int main(int argc, char** argv) {
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
+    // A damaged message file is the disc's fault: the run does not start on it.
+    const size_t errorsBeforeTexts = Console::Errors().size();
     MessageWindowControl::ReadDiscTexts();
+    if (Console::Errors().size() > errorsBeforeTexts) {
+        std::fprintf(stderr, "hostcore: stopped by an error: %s\n", Console::Errors()[errorsBeforeTexts].c_str());
+        return 1;
+    }
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
     if (returnBoot) {
         // After the prepared game: the records that come back replace it.

@@ -229,3 +229,23 @@ TEST(Runner, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     }
 }
 }  // namespace
+
+namespace {
+// A damaged or empty message file in the disc's place stops the run before
+// any scene, whatever the console's echo, naming the file and what is wrong.
+TEST(Runner, ADamagedMessageFileStopsTheRunBeforeAnyScene) {
+    TempDir tmp;
+    const std::string empty = tmp / "empty.msg", cut = tmp / "cut.msg";
+    ASSERT_TRUE(overlay_test::WriteText(empty, ""));
+    ASSERT_TRUE(overlay_test::WriteText(cut, "HMSG\x01"));
+    for (const std::string& file : {empty, cut}) {
+        RunOutput r = RunHostcore(
+            {"--disc", overlay_test::TestDisc(), "--scene", "9000", "--disc-file", "message/common.msg=" + file});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_NE(r.err.find("hostcore: stopped by an error: MessageTable: message/common.msg is damaged: "),
+                  std::string::npos)
+            << r.err;
+        for (const std::string& line : r.out) EXPECT_EQ(line.find("scene 9000"), std::string::npos) << line;
+    }
+}
+}  // namespace
