@@ -52,6 +52,11 @@ void SetRealTimeVblank(bool on);
 // polls while its threads are starved can use up any finite script).
 void SetPad(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128);
 void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat = false);
+// The samples of a pad script's text: hexadecimal masks separated by blanks,
+// "*N" (1..100000) after a line repeats the line's masks N times, '#' starts
+// a comment; at most a million samples are kept. False with `error` ("line
+// N: ...") for a word that is neither.
+bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std::string* error);
 // Runs once, on the first read after a (non-repeating) script was used up;
 // the read itself then answers the plain sample.
 void SetPadScriptUsedUp(std::function<void()> hook);

@@ -1,8 +1,13 @@
 #include "console/Ctrl.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "console/Control.h"
 #include "console/Display.h"
@@ -71,6 +76,37 @@ void SetPad(uint32_t buttons, uint8_t lx, uint8_t ly) {
     g_buttons = buttons;
     g_lx = lx;
     g_ly = ly;
+}
+
+bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std::string* error) {
+    script->clear();
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::vector<uint32_t> masks;
+        long times = 1;
+        std::string w;
+        const std::string where = "line " + std::to_string(number) + ": '";
+        while (words >> w) {
+            char* end = nullptr;
+            errno = 0;
+            if (w[0] == '*') {
+                times = std::strtol(w.c_str() + 1, &end, 10);
+                if (*end || errno || times < 1 || times > 100000)
+                    return *error = where + w + "' is not a repeat count *1..*100000", false;
+            } else {
+                const unsigned long m = std::strtoul(w.c_str(), &end, 16);
+                if (*end || errno || w[0] == '-' || m > 0xFFFFFFFFul)
+                    return *error = where + w + "' is not a hexadecimal button mask", false;
+                masks.push_back(uint32_t(m));
+            }
+        }
+        for (long i = 0; i < times && script->size() < 1000000; ++i)
+            script->insert(script->end(), masks.begin(), masks.end());
+    }
+    return true;
 }
 
 void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat) {

@@ -1,5 +1,8 @@
 #include "console/Utility.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -8,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
+#include "common/bytes/Crc32.h"
+#include "common/files/OutputFile.h"
 #include "console/Control.h"
 
 namespace console {
@@ -110,29 +116,91 @@ void SetSaveName(SavedataParams& p, const std::string& name) {
     std::memcpy(p.saveName, name.data(), std::min(name.size(), sizeof p.saveName - 1));
 }
 
+// A save file on the host: the game's bytes, then a trailer of their size,
+// their CRC-32 and "SUM1", so that damage to the bytes is found before the
+// game reads them. A file without the trailer (written before it existed)
+// is read whole as it stands; the game's own blocks carry checks of their own.
+constexpr size_t kTrailer = 12;
+constexpr char kTrailerTag[4] = {'S', 'U', 'M', '1'};
+
+void SaveFault(const fs::path& file, const std::string& what) {
+    std::fprintf(stderr, "save data %s: %s\n", file.string().c_str(), what.c_str());
+}
+
 int Load(SavedataParams& p, const std::string& name) {
-    std::ifstream in(SaveFile(p, name), std::ios::binary);
-    if (!in) return kSavedataErrorNoData;
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!p.dataBuf || bytes.size() > p.dataBufSize) return kSavedataErrorParam;
-    if (!bytes.empty()) std::memcpy(p.dataBuf, bytes.data(), bytes.size());
-    p.dataSize = uint32_t(bytes.size());
+    const fs::path file = SaveFile(p, name);
+    OutputFile::RemoveStrayTemporaries(file.string());
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) return kSavedataErrorNoData;
+    // Neither a folder nor a pipe is read: a pipe would hold the game forever.
+    if (!S_ISREG(st.st_mode)) {
+        SaveFault(file, "not a regular file; the save is not read");
+        return kSavedataErrorBroken;
+    }
+    if (!p.dataBuf) return kSavedataErrorParam;
+    // Refused by its size before a byte is read (a sparse file may claim gigabytes).
+    if (uint64_t(st.st_size) > uint64_t(p.dataBufSize) + kTrailer) {
+        SaveFault(file, "size " + std::to_string(st.st_size) + " bytes is more than the " +
+                            std::to_string(p.dataBufSize) + " the game reads; the save is not read");
+        return kSavedataErrorParam;
+    }
+    std::vector<uint8_t> bytes(size_t(st.st_size));
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    const bool read = f && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF;
+    if (f) std::fclose(f);
+    if (!read) {
+        SaveFault(file, "cannot be read whole");
+        return kSavedataErrorBroken;
+    }
+    size_t size = bytes.size();
+    if (size >= kTrailer && std::memcmp(bytes.data() + size - 4, kTrailerTag, 4) == 0) {
+        const uint32_t stored = ReadU32LE(bytes.data() + size - kTrailer);
+        if (stored != size - kTrailer) {
+            SaveFault(file, "trailer size " + std::to_string(stored) + " does not match the file's " +
+                                std::to_string(size - kTrailer) + " bytes; the save is not read");
+            return kSavedataErrorBroken;
+        }
+        size -= kTrailer;
+        if (ReadU32LE(bytes.data() + size + 4) != Crc32(bytes.data(), size)) {
+            SaveFault(file, "checksum does not match its bytes; the save is not read");
+            return kSavedataErrorBroken;
+        }
+    }
+    if (size > p.dataBufSize) {
+        SaveFault(file, "size " + std::to_string(size) + " bytes is more than the " + std::to_string(p.dataBufSize) +
+                            " the game reads; the save is not read");
+        return kSavedataErrorParam;
+    }
+    if (size) std::memcpy(p.dataBuf, bytes.data(), size);
+    p.dataSize = uint32_t(size);
     SetSaveName(p, name);
     return 0;
 }
 
 uint32_t NeededKB(const SavedataParams& p) { return (p.dataSize + 1023) / 1024 + 96; }
 
+// Written through a new file renamed over the old one and flushed to the
+// disk: a crash or a failed write keeps the old save whole.
 int Save(SavedataParams& p, const std::string& name) {
     if (!p.dataBuf || p.dataSize > p.dataBufSize) return kSavedataErrorParam;
     if (NeededKB(p) > g_saveFreeKB) return kSavedataErrorNoSpace;
     std::error_code ec;
     fs::create_directories(SaveDir(p, name), ec);
-    std::ofstream out(SaveFile(p, name), std::ios::binary | std::ios::trunc);
-    if (!out) return kSavedataErrorParam;
-    out.write(static_cast<const char*>(p.dataBuf), p.dataSize);
+    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(p.dataBuf),
+                               static_cast<const uint8_t*>(p.dataBuf) + p.dataSize);
+    bytes.resize(p.dataSize + kTrailer);
+    WriteU32LE(bytes.data() + p.dataSize, p.dataSize);
+    WriteU32LE(bytes.data() + p.dataSize + 4, Crc32(bytes.data(), p.dataSize));
+    std::memcpy(bytes.data() + p.dataSize + 8, kTrailerTag, 4);
+    const fs::path file = SaveFile(p, name);
+    OutputFile::RemoveStrayTemporaries(file.string());
+    std::string why;
+    if (!OutputFile::Write(file.string(), bytes, &why, true)) {
+        SaveFault(file, why + "; the old save is kept");
+        return kSavedataErrorParam;
+    }
     SetSaveName(p, name);
-    return out ? 0 : kSavedataErrorParam;
+    return 0;
 }
 
 int RunSavedata(SavedataParams& p) {

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "host/Archive.h"
 #include "host/Console.h"
@@ -78,8 +80,17 @@ bool StaysInsideRoot(const std::string& full) {
 }
 }  // namespace
 
+namespace {
+// The files read whole and still held, by reader: messages about bytes
+// inside one (a damaged pack nested in it) can name the file.
+std::map<const DiskFile*, std::string>& HeldFiles() {
+    static std::map<const DiskFile*, std::string> held;
+    return held;
+}
+}  // namespace
+
 DiskFile::DiskFile() {}
-DiskFile::~DiskFile() {}
+DiskFile::~DiskFile() { HeldFiles().erase(this); }
 
 namespace DiskControl {
 void SetRoot(const std::string& root) {
@@ -127,6 +138,19 @@ bool IsMapped(const char* path) {
 }
 
 void ClearMappings() { Mappings().clear(); }
+
+std::string HeldFileAt(const void* data, const uint8_t** base, size_t* size) {
+    for (const auto& f : HeldFiles()) {
+        const uint8_t* b = f.first->Data();
+        const size_t n = f.first->Size();
+        const auto* p = static_cast<const uint8_t*>(data);
+        if (n && std::less_equal<const uint8_t*>()(b, p) && std::less<const uint8_t*>()(p, b + n)) {
+            *base = b, *size = n;
+            return f.second;
+        }
+    }
+    return std::string();
+}
 }  // namespace DiskControl
 
 bool DiskFile::ReadAll(const char* path) {
@@ -165,10 +189,12 @@ bool DiskFile::ReadAll(const char* path) {
         return false;
     }
     data_.swap(data);
+    HeldFiles()[this] = path;
     return true;
 }
 
 void DiskFile::Close() {
+    HeldFiles().erase(this);
     extra_ = 0;
     data_.clear();
     data_.shrink_to_fit();

@@ -17,7 +17,11 @@
 
 GameRecord::GameRecord(size_t size) : bytes_(size, 0) {}
 
-void GameRecord::Clear() { std::fill(bytes_.begin(), bytes_.end(), 0); }
+// One memset, not a byte loop: every reset clears every record (unoptimised
+// builds, the fuzzers' among them, paid most of a reset for the loop).
+void GameRecord::Clear() {
+    if (!bytes_.empty()) std::memset(bytes_.data(), 0, bytes_.size());
+}
 
 uint8_t* GameRecord::At(size_t off, size_t len) const {
     if (off > bytes_.size() || len > bytes_.size() - off) {

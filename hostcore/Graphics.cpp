@@ -36,6 +36,13 @@ constexpr uint32_t kVramAlignment = 1u << 20;
 constexpr uint32_t kDefaultVramSize = 0x200000;
 
 void Reserve(GraphicsState& s, uint32_t bytes) {
+    // The same budget again (every reset): the block is kept and cleared,
+    // not given back and mapped afresh.
+    if (s.vram && s.size == bytes) {
+        std::memset(s.vram.get(), 0, s.size);
+        s.used = 0;
+        return;
+    }
     void* block = nullptr;
     size_t rounded = (size_t(bytes) + kVramAlignment - 1) / kVramAlignment * kVramAlignment;
     if (posix_memalign(&block, kVramAlignment, rounded ? rounded : kVramAlignment) != 0) block = nullptr;

@@ -1,6 +1,8 @@
 #include "host/MessageWindow.h"
 #include "host/TextCodes.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -14,6 +16,7 @@
 #include "host/Trace.h"
 #include "hostcore/MessageFile.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 
@@ -74,8 +77,9 @@ namespace MessageTable {
 namespace {
 const char* const kMessageFile = "message/common.msg";
 
-// The text of `key`, or null; the file is read once (a missing or damaged
-// file is said once and leaves the table empty).
+// The text of `key`, or null; the file is read once. A missing file is said
+// on the console; one that is there but damaged, empty or unreadable is an
+// error of the run (the disc is broken). Either leaves the table empty.
 const char* Find(uint32_t key) {
     WindowState& s = MessageWindowData();
     for (const auto& slot : s.slotTexts) {
@@ -92,8 +96,15 @@ const char* Find(uint32_t key) {
                 s.texts.reserve(texts.size());
                 for (MessageFile::Text& t : texts) s.texts[t.key] = std::move(t.text);
             } else {
-                HostPrintf("MessageTable: %s is damaged: %s\n", kMessageFile, why.c_str());
+                HostError("MessageTable: %s is damaged: %s", kMessageFile, why.c_str());
             }
+        } else {
+            const std::string full = DiskControl::Resolve(kMessageFile);
+            struct stat st;
+            if (!full.empty() && ::lstat(full.c_str(), &st) == 0)
+                HostError("MessageTable: %s is damaged: it cannot be read as a file", kMessageFile);
+            else
+                HostPrintf("MessageTable: %s is missing; labels stand for their texts\n", kMessageFile);
         }
     }
     const auto it = s.texts.find(key);

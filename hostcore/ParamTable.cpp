@@ -1,12 +1,15 @@
 #include "host/ParamTable.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
+#include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/PackReader.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ParamTableControl.h"
+#include "hostcore/control/ResourceControl.h"
 
 // The stand-in's numbers (ours): rank 1 promotes after one cleared shift, so
 // a first shift that reaches its quota opens the second difficulty.
@@ -56,12 +59,19 @@ ParamPack g_pack;
 void ResetParamPack() { g_pack = ParamPack(); }
 StandIn::Module g_gameParametersModule("GameParameters", &ResetParamPack);
 
-// Read from the disc on first use; the bytes stay while the run lasts.
+// Read from the disc on first use, its checksum checked (a damaged pack is
+// an error of the run and gives no entries); the bytes stay while the run lasts.
 const ParamPack& Pack() {
     if (!g_pack.loaded) {
         g_pack.loaded = true;
         DiskFile file;
-        if (file.ReadAll(kParamFile)) g_pack.bytes.assign(file.Data(), file.Data() + file.Size());
+        if (file.ReadAll(kParamFile)) {
+            const std::string problem = ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+            if (problem.empty())
+                g_pack.bytes.assign(file.Data(), file.Data() + file.Size());
+            else
+                HostError("GameParameters: %s is damaged: %s", kParamFile, problem.c_str());
+        }
     }
     return g_pack;
 }

@@ -8,6 +8,7 @@
 #include "host/PackReader.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/PartCatalogControl.h"
+#include "hostcore/control/ResourceControl.h"
 
 namespace {
 const char* const kCatalogFile = "edit/parts.pack";
@@ -33,6 +34,12 @@ CatalogState& Loaded() {
     c.loaded = true;
     DiskFile file;
     if (!file.ReadAll(kCatalogFile)) return c;
+    // The checksum first: a damaged catalogue gives no parts rather than wrong ones.
+    const std::string problem = ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
+    if (!problem.empty()) {
+        HostError("PartCatalog: %s is damaged: %s", kCatalogFile, problem.c_str());
+        return c;
+    }
     PackReader pack(file.Data(), uint32_t(file.Size()));
     if (!pack.IsAttached()) return c;
     for (int k = 0; k < PartCatalog::kSlotCount; ++k) {

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ResourceControl.h"
 
 namespace {
@@ -214,6 +216,29 @@ void Clear() { Files().clear(); }
 
 size_t Count() { return Files().size(); }
 
+namespace {
+// `label` ("resource 0x.. of x.pack", "file x.pack") of the `size` bytes at
+// `base`, which contain `data`: inside a pack, the entry holding it (and so
+// on down through packs nested in entries), then the offset.
+std::string Within(std::string label, const uint8_t* base, size_t size, const void* data) {
+    const auto* at = static_cast<const uint8_t*>(data);
+    for (int depth = 0; depth < 8 && at != base && size <= UINT32_MAX; ++depth) {
+        if (!CheckPack(base, uint32_t(size)).empty()) break;
+        const PackReader pack(base, uint32_t(size));
+        bool found = false;
+        for (uint32_t i = 0; i < pack.EntryCount() && !found; ++i) {
+            const uint8_t* e = static_cast<const uint8_t*>(pack.EntryDataAt(i));
+            if (!Inside(data, e, pack.EntrySizeAt(i))) continue;
+            label = "entry " + Hex(pack.EntryKeyAt(i)) + " of " + label;
+            base = e, size = pack.EntrySizeAt(i), found = true;
+        }
+        if (!found) break;
+    }
+    if (at != base) label += " at +" + std::to_string(at - base);
+    return label;
+}
+}  // namespace
+
 std::string Describe(const void* data) {
     if (!data) return std::string();
     for (const auto& f : Files()) {
@@ -221,21 +246,13 @@ std::string Describe(const void* data) {
         if (!Inside(data, b.data(), b.size())) continue;
         std::string out = "resource " + Hex(f.first);
         if (!f.second.origin.empty()) out += " of " + f.second.origin;
-        size_t offset = static_cast<const uint8_t*>(data) - b.data();
-        // Inside a pack held as a resource: name the entry as well.
-        if (offset && b.size() <= UINT32_MAX && CheckPack(b.data(), uint32_t(b.size())).empty()) {
-            const PackReader pack(b.data(), uint32_t(b.size()));
-            for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
-                const uint8_t* e = static_cast<const uint8_t*>(pack.EntryDataAt(i));
-                if (!Inside(data, e, pack.EntrySizeAt(i))) continue;
-                out = "entry " + Hex(pack.EntryKeyAt(i)) + " of " + out;
-                offset = static_cast<const uint8_t*>(data) - e;
-                break;
-            }
-        }
-        if (offset) out += " at +" + std::to_string(offset);
-        return out;
+        return Within(out, b.data(), b.size(), data);
     }
+    // A file a scene read whole and holds.
+    const uint8_t* base = nullptr;
+    size_t size = 0;
+    const std::string file = DiskControl::HeldFileAt(data, &base, &size);
+    if (!file.empty()) return Within("file " + file, base, size, data);
     for (const TempBlock& t : ResourceTempBlocks())
         if (Inside(data, t.bytes.get(), t.size)) return Unpacked(t.origin, t.bytes.get(), data);
     for (const auto& a : AllocBlocks())

@@ -124,7 +124,7 @@ void Save() {
     // A new file renamed over the old save: an interrupted write leaves the
     // old one whole, and an existing path that is not a regular file is kept.
     std::string why;
-    if (!s.dir.empty() && !OutputFile::Write(SaveDataDialogControl::SavePath(), s.lastSaved, &why))
+    if (!s.dir.empty() && !OutputFile::Write(SaveDataDialogControl::SavePath(), s.lastSaved, &why, true))
         HostError("save data %s cannot be written: %s", SaveDataDialogControl::SavePath().c_str(), why.c_str());
 }
 
@@ -204,7 +204,11 @@ SaveDataDialog* GetSaveDataDialog() {
 }
 
 namespace SaveDataDialogControl {
-void SetDirectory(const std::string& dir) { SaveDataDialogData().dir = dir; }
+void SetDirectory(const std::string& dir) {
+    SaveDataDialogData().dir = dir;
+    // A run killed while saving leaves its temporary; the save itself is whole.
+    if (!dir.empty()) OutputFile::RemoveStrayTemporaries(SavePath());
+}
 std::string SavePath() {
     return SaveDataDialogData().dir.empty() ? std::string() : SaveDataDialogData().dir + "/GAMEDATA.SAV";
 }

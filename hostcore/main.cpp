@@ -367,6 +367,11 @@ bool LoadPadScript(const std::string& path, std::string* error) {
         *error = "--pad: '" + path + "' is a directory";
         return false;
     }
+    // Opening a pipe waits for a writer that may never come.
+    if (stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        *error = "--pad: '" + path + "' is a pipe or socket, not a file";
+        return false;
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         *error = "--pad: cannot read '" + path + "'";
@@ -623,7 +628,13 @@ int main(int argc, char** argv) {
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
     // A return boot goes on from the hand-over's frame: so do the tick and the calendar.
     if (options.firstFrame) FrameClockControl::SkipFrames(options.firstFrame);
+    // A damaged message file is the disc's fault: the run does not start on it.
+    const size_t errorsBeforeTexts = Console::Errors().size();
     MessageWindowControl::ReadDiscTexts();
+    if (Console::Errors().size() > errorsBeforeTexts) {
+        std::fprintf(stderr, "hostcore: stopped by an error: %s\n", Console::Errors()[errorsBeforeTexts].c_str());
+        return 1;
+    }
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
     if (returnBoot) {
         // After the prepared game: the records that come back replace it.

@@ -29,6 +29,9 @@
 // --adhoc puts this console's ad hoc node in a table shared with other
 // reelsim processes over the local socket PATH: node 0 holds the table,
 // nodes 1..3 join it (waiting up to 20 s for node 0).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,32 +63,26 @@ bool ParseSeed(const char* text) {
     return true;
 }
 
-// One mask per pad read; a line "m1 m2 ... *N" repeats its masks N times.
+// Says what is wrong with the command line; false, so that the caller returns it.
+bool OptionError(const std::string& what) {
+    std::fprintf(stderr, "reelsim: %s\n", what.c_str());
+    return false;
+}
+
+// One mask per pad read (console::control::ParsePadScript).
+// Only a regular file is read: a pipe or a folder would hold the run.
 bool LoadPad(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return OptionError("--pad " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return OptionError("--pad " + path + ": not a regular file");
     std::ifstream in(path);
-    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in || in.bad()) return OptionError("--pad " + path + ": cannot be read");
     std::vector<uint32_t> script;
-    std::string line;
-    while (std::getline(in, line)) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::vector<uint32_t> masks;
-        long times = 1;
-        std::string w;
-        while (words >> w) {
-            char* end = nullptr;
-            if (w[0] == '*') {
-                times = std::strtol(w.c_str() + 1, &end, 10);
-                if (*end || times < 1 || times > 100000) return false;
-            } else {
-                unsigned long m = std::strtoul(w.c_str(), &end, 16);
-                if (*end || m > 0xFFFFFFFFul) return false;
-                masks.push_back(uint32_t(m));
-            }
-        }
-        for (long i = 0; i < times && script.size() < 1000000; ++i)
-            script.insert(script.end(), masks.begin(), masks.end());
-    }
+    std::string error;
+    if (!console::control::ParsePadScript(text.str(), &script, &error))
+        return OptionError("--pad " + path + " " + error);
     console::control::SetPadScript(script);
     console::control::SetPadScriptUsedUp([] {
         const int32_t id = mdlGetCurrent();
@@ -119,21 +116,26 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
     if (const char* frames = std::getenv("HS_REELSIM_FRAMES")) {
         char* end = nullptr;
         long n = std::strtol(frames, &end, 10);
-        if (end && !*end && n >= 1 && n <= 1000000) o.frames = int(n), o.testScreen = true;
+        if (!end || *end || n < 1 || n > 1000000)
+            return OptionError(std::string("HS_REELSIM_FRAMES '") + frames + "' is not a frame count 1..1000000");
+        o.frames = int(n), o.testScreen = true;
     }
     if (const char* pad = std::getenv("HS_REELSIM_PAD"); pad && !LoadPad(pad)) return false;
-    if (const char* seed = std::getenv("HS_SEED"); seed && !ParseSeed(seed)) return false;
+    if (const char* seed = std::getenv("HS_SEED"); seed && !ParseSeed(seed))
+        return OptionError(std::string("HS_SEED '") + seed + "' is not a seed 0..4294967295");
     *noTrace = std::getenv("HS_NO_TRACE") != nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
             char* end = nullptr;
             long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 1 || n > 1000000) return false;
+            if (!end || *end || n < 1 || n > 1000000)
+                return OptionError(std::string("--frames '") + argv[i] + "' is not a frame count 1..1000000");
             o.frames = int(n);
             o.testScreen = true;
         } else if (a == "--seed" && i + 1 < argc) {
-            if (!ParseSeed(argv[++i])) return false;
+            if (!ParseSeed(argv[++i]))
+                return OptionError(std::string("--seed '") + argv[i] + "' is not a seed 0..4294967295");
         } else if (a == "--disc" && i + 1 < argc) {
             o.disc = argv[++i];
         } else if (a == "--movie" && i + 1 < argc) {
@@ -153,7 +155,8 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
         } else if (a == "--start" && i + 1 < argc) {
             char* end = nullptr;
             long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 0 || n > 43) return false;
+            if (!end || *end || n < 0 || n > 43)
+                return OptionError(std::string("--start '") + argv[i] + "' is not a module id 0..43");
             o.start = int(n);
         } else if (a == "--keyboard" && i + 1 < argc) {
             std::u16string text;
@@ -166,11 +169,18 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else if (a.rfind("--", 0) == 0) {
-            return false;
+            const bool known = a == "--frames" || a == "--seed" || a == "--disc" || a == "--movie" ||
+                               a == "--screens" || a == "--pad" || a == "--records" || a == "--saves" ||
+                               a == "--start" || a == "--keyboard" || a == "--adhoc";
+            return OptionError(known ? a + " needs a value" : "unknown option " + a);
         } else {
             rest->push_back(argv[i]);
         }
     }
+    // A disc folder that is not there would run the program on nothing.
+    struct stat st;
+    if (!o.disc.empty() && (::stat(o.disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+        return OptionError("--disc " + o.disc + ": not a folder");
     return true;
 }
 

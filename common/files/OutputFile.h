@@ -49,9 +49,39 @@ inline bool AllowedInPlace(const std::string& output, const std::vector<std::str
     return !IsAnInput(output, out, inputs, why);
 }
 
+// Whether `name` is a temporary that Write leaves beside `file` when killed
+// before its rename: the file's name, a dot and six letters or digits.
+inline bool IsStrayTemporary(const std::string& name, const std::string& file) {
+    if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
+        return false;
+    for (size_t i = file.size() + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+// Removes the temporaries an interrupted Write left beside `path`; returns
+// how many went.
+inline int RemoveStrayTemporaries(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string file = p.filename().string();
+    std::error_code ec;
+    int removed = 0;
+    std::filesystem::directory_iterator it(p.parent_path().empty() ? "." : p.parent_path(), ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!IsStrayTemporary(it->path().filename().string(), file)) continue;
+        std::error_code e;
+        if (it->is_regular_file(e) && std::filesystem::remove(it->path(), e)) ++removed;
+    }
+    return removed;
+}
+
 // Writes `size` bytes to `path` through a new file renamed over it (the
 // folder made if missing); false with `why` set when nothing was replaced.
-inline bool Write(const std::string& path, const void* data, size_t size, std::string* why) {
+// `durable` (saves) flushes the bytes to the disk before the rename and the
+// folder after it, so that a crash leaves the old file or the new one whole.
+inline bool Write(const std::string& path, const void* data, size_t size, std::string* why, bool durable = false) {
     if (!Allowed(path, {}, why)) return false;
     // The output's folder is made when missing (build trees start empty).
     std::error_code ec;
@@ -74,6 +104,8 @@ inline bool Write(const std::string& path, const void* data, size_t size, std::s
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
+    if (ok && durable && ::fsync(fd) != 0) ok = false;
+    const int syncError = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) ok = false;
     // Checked again just before the rename: the path may have changed meanwhile.
     if (ok && !Allowed(path, {}, why)) {
@@ -81,18 +113,22 @@ inline bool Write(const std::string& path, const void* data, size_t size, std::s
         return false;
     }
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = ok ? errno : error;
+        const int e = ok ? errno : error ? error : syncError ? syncError : errno;
         ::unlink(tmp.c_str());
         return *why = "cannot write " + path + ": " + std::strerror(e ? e : EIO), false;
+    }
+    if (durable) {
+        const int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) ::fsync(dir), ::close(dir);
     }
     return true;
 }
 
-inline bool Write(const std::string& path, const std::string& bytes, std::string* why) {
-    return Write(path, bytes.data(), bytes.size(), why);
+inline bool Write(const std::string& path, const std::string& bytes, std::string* why, bool durable = false) {
+    return Write(path, bytes.data(), bytes.size(), why, durable);
 }
-inline bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-    return Write(path, bytes.data(), bytes.size(), why);
+inline bool Write(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why, bool durable = false) {
+    return Write(path, bytes.data(), bytes.size(), why, durable);
 }
 
 // A tool's whole output step: `inputs` checked, the bytes written, and on

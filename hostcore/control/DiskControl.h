@@ -1,5 +1,7 @@
 // The disc seen from tests and the runner: where disc paths are taken from.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "host/DiskFile.h"
@@ -19,4 +21,7 @@ bool MapFile(const std::string& name, const std::string& hostPath, std::string* 
 bool IsMapped(const char* path);
 // Forget every mapping.
 void ClearMappings();
+// The disc path of the file read whole by a DiskFile still holding it whose
+// bytes contain `data`, with those bytes; "" when none does.
+std::string HeldFileAt(const void* data, const uint8_t** base, size_t* size);
 }  // namespace DiskControl

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "console/Control.h"
 #include "mdlutl/src/utldata.h"
 #include "mdlutl/src/utldate.h"
@@ -40,11 +41,11 @@ bool Date(const std::string& text, int* y, int* m, int* d) {
 
 uint32_t Packed(int y, int m, int d) { return uint32_t(y - 2005) | uint32_t(m) << 4 | uint32_t(d) << 8; }
 
-bool Write(const char* path, uint8_t* image, uint32_t size) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image), std::streamsize(size));
+// The image is freed either way; a failure is reported by the writer.
+bool Write(const char* path, uint8_t* image, uint32_t size, const char* source) {
+    const bool ok = OutputFile::WriteForTool("recordtool", path, image, size, {source});
     utlSavePackFree(image);
-    return bool(out);
+    return ok;
 }
 
 int Fail(int line, const std::string& why) {
@@ -166,7 +167,8 @@ int main(int argc, char** argv) {
     }
     uint32_t halls0 = 0;
     uint8_t* full = utlSavePackWriteHall(&halls, &size, &halls0);
-    if (!full || !Write(argv[2], full, size)) return Fail(0, std::string("cannot write ") + argv[2]);
+    if (!full) return Fail(0, std::string("cannot make ") + argv[2]);
+    if (!Write(argv[2], full, size, argv[1])) return 1;
     if (std::string(argv[3]) == "-") {
         std::printf("recordtool: %u halls, %d diary entries\n", halls0, utlPdataCountAll(&diary));
         return 0;
@@ -174,7 +176,8 @@ int main(int argc, char** argv) {
     halls.popupHall = utlHdataEntryAt(&halls, 0, 0);
     halls.popupMode = 0;
     uint8_t* one = halls.popupHall ? utlSavePackWriteOneHall(&halls, &size) : nullptr;
-    if (!one || !Write(argv[3], one, size)) return Fail(0, std::string("cannot write ") + argv[3] + " (no own hall?)");
+    if (!one) return Fail(0, std::string("cannot make ") + argv[3] + " (no own hall?)");
+    if (!Write(argv[3], one, size, argv[1])) return 1;
     std::printf("recordtool: %u halls, %d diary entries\n", halls0, utlPdataCountAll(&diary));
     return 0;
 }

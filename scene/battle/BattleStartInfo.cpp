@@ -513,7 +513,8 @@ const DebugElement kDebugElements[] = {
     HS_DEBUG_INTS("vanish_4P", vanish[3], 2, 0, 999),
     HS_DEBUG_INTS("free_skill", freeSkill, 7, kAny, kMax),
     HS_DEBUG_INTS("boss_battle", bossBattle, 1, kAny, kMax),
-    HS_DEBUG_INTS("time", time, 1, 0, kMax),  // seconds; 0 is no limit
+    // Seconds, 0 for no limit; the battle clock shows three digits.
+    HS_DEBUG_INTS("time", time, 1, 0, 999),
     HS_DEBUG_INTS("ext_situation", extSituation, 1, kAny, kMax),
     HS_DEBUG_IDS("intro", intro, &IsPlayedIntro),
     HS_DEBUG_INTS("happen_intro", happenIntro, 1, kAny, kMax),

@@ -92,11 +92,11 @@ int32_t VectorplayGameData::InitS16(size_t offset) const {
     return initData && offset + 2 <= initSize ? ReadS16LE(initData + offset) : 0;
 }
 
-int32_t VectorplayGameData::MirrorS32(size_t off) const { return ReadS32LE(mirror + off - VG::kMirrorStart); }
-int32_t VectorplayGameData::MirrorS16(size_t off) const { return ReadS16LE(mirror + off - VG::kMirrorStart); }
+int32_t VectorplayGameData::MirrorS32(size_t off) const { return ReadS32LE(mirror + (off - VG::kMirrorStart)); }
+int32_t VectorplayGameData::MirrorS16(size_t off) const { return ReadS16LE(mirror + (off - VG::kMirrorStart)); }
 uint8_t VectorplayGameData::MirrorU8(size_t off) const { return mirror[off - VG::kMirrorStart]; }
-void VectorplayGameData::SetMirrorS32(size_t off, int32_t v) { WriteS32LE(mirror + off - VG::kMirrorStart, v); }
-void VectorplayGameData::SetMirrorS16(size_t off, int16_t v) { WriteS16LE(mirror + off - VG::kMirrorStart, v); }
+void VectorplayGameData::SetMirrorS32(size_t off, int32_t v) { WriteS32LE(mirror + (off - VG::kMirrorStart), v); }
+void VectorplayGameData::SetMirrorS16(size_t off, int16_t v) { WriteS16LE(mirror + (off - VG::kMirrorStart), v); }
 void VectorplayGameData::SetMirrorU8(size_t off, uint8_t v) { mirror[off - VG::kMirrorStart] = v; }
 
 int32_t VectorplayGameData::GetPlays() const { return MirrorS32(VG::kPlays); }
@@ -248,7 +248,8 @@ void VectorplayGameData::ParseResult(int g, const char* text) {
         wonTotal = ReadField(text, 2, &field) ? ReadNumber(field.c_str()) : 0;
         if (ReadField(text, 1, &field)) {
             value = ReadNumber(field.c_str());
-            PlayRecords_AddCount(records, countId, int16_t(value + 1));
+            // The text is the movie's: a value at the top of the range wraps as the count's 16 bits do.
+            PlayRecords_AddCount(records, countId, int16_t(uint16_t(uint32_t(value) + 1u)));
         }
         return;
     }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "console/Clock.h"
@@ -338,6 +343,127 @@ TEST_F(ConsoleTest, WithRecordingOffTheListRunsAndAnswersAsBeforeButNothingIsKep
     run();
     EXPECT_EQ(console::control::GeDraws().size(), 2u) << "Reset records again";
     EXPECT_EQ(console::control::GuCalls().size(), calls);
+}
+
+}  // namespace
+
+namespace {
+
+// One save-data operation run through the utility's status sequence.
+int RunSave(int mode, std::vector<uint8_t>* buffer, uint32_t dataSize) {
+    console::SavedataParams p{};
+    p.mode = mode;
+    std::strcpy(p.gameName, "GAME00001");
+    std::strcpy(p.saveName, "d100");
+    std::strcpy(p.fileName, "DATA.BIN");
+    p.dataBuf = buffer->data();
+    p.dataBufSize = uint32_t(buffer->size());
+    p.dataSize = dataSize;
+    if (console::SavedataInitStart(&p) != 0) return -1;
+    for (int i = 0; i < 8 && console::SavedataGetStatus() != 0; ++i) {
+        if (console::SavedataGetStatus() == 2) console::SavedataUpdate(1);
+        if (console::SavedataGetStatus() == 3) console::SavedataShutdownStart();
+        console::DisplayWaitVblankStart();
+    }
+    return mode == 0 && p.base.result == 0 ? int(p.dataSize) : p.base.result;
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string CapturedSave(const std::function<int()>& run, int* result) {
+    ::testing::internal::CaptureStderr();
+    *result = run();
+    return ::testing::internal::GetCapturedStderr();
+}
+
+// A save goes through a new file and carries a checksum: it loads back as it
+// was, a file written before the checksum existed still loads, and a later
+// save leaves no temporary behind.
+TEST_F(ConsoleTest, ASaveLoadsBackAndAnOlderFileWithoutItsChecksumStillLoads) {
+    console::control::SetSaveDirectory(dir.string());
+    const std::filesystem::path file = dir / "GAME00001d100" / "DATA.BIN";
+    std::vector<uint8_t> data(100);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
+    ASSERT_EQ(RunSave(1, &data, 60), 0);
+    EXPECT_EQ(FileBytes(file).size(), 72u) << "60 bytes and the trailer";
+    std::vector<uint8_t> back(100);
+    EXPECT_EQ(RunSave(0, &back, 0), 60);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + 60, back.begin()));
+
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write("older", 5);
+    EXPECT_EQ(RunSave(0, &back, 0), 5);
+    std::ofstream(file.string() + ".Ab12cd") << "a killed save's temporary";
+    ASSERT_EQ(RunSave(1, &data, 60), 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"DATA.BIN"}));
+}
+
+struct BadSave {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    int result;
+    const char* message;
+};
+
+// Damaged or unusable save files: refused with a message naming the file and
+// what is wrong, without hanging on a pipe or reading a huge file whole.
+TEST_F(ConsoleTest, ABadSaveFileIsRefusedAndNamed) {
+    console::control::SetSaveDirectory(dir.string());
+    const std::filesystem::path file = dir / "GAME00001d100" / "DATA.BIN";
+    std::vector<uint8_t> data(100, 0x41);
+    auto saved = [&](auto&& damage) {
+        return [&, damage](const std::filesystem::path& p) {
+            ASSERT_EQ(RunSave(1, &data, 60), 0);
+            std::vector<uint8_t> b = FileBytes(p);
+            damage(b);
+            std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<char*>(b.data()),
+                                                                         std::streamsize(b.size()));
+        };
+    };
+    const BadSave cases[] = {
+        {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directories(p); },
+         console::kSavedataErrorBroken, "not a regular file"},
+        {"pipe", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         console::kSavedataErrorBroken, "not a regular file"},
+        {"sparse 2 GB",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p).put('x');
+             std::filesystem::resize_file(p, 2ull << 30);
+         },
+         console::kSavedataErrorParam, "size 2147483648 bytes is more than the 100"},
+        {"flipped byte", saved([](std::vector<uint8_t>& b) { b[10] ^= 1; }), console::kSavedataErrorBroken,
+         "checksum does not match"},
+        {"cut short", saved([](std::vector<uint8_t>& b) { b.erase(b.begin() + 5); }), console::kSavedataErrorBroken,
+         "trailer size 60 does not match the file's 59 bytes"},
+    };
+    for (const BadSave& c : cases) {
+        std::filesystem::remove_all(dir / "GAME00001d100");
+        std::filesystem::create_directories(file.parent_path());
+        c.make(file);
+        std::vector<uint8_t> back(100);
+        int result = 0;
+        const std::string said = CapturedSave([&] { return RunSave(0, &back, 0); }, &result);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_NE(said.find(file.string()), std::string::npos) << c.name << ": " << said;
+        EXPECT_NE(said.find(c.message), std::string::npos) << c.name << ": " << said;
+    }
+    // A save refuses to replace what is not a regular file, and says so.
+    for (bool pipe : {false, true}) {
+        std::filesystem::remove_all(dir / "GAME00001d100");
+        std::filesystem::create_directories(file.parent_path());
+        if (pipe) ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else std::filesystem::create_directory(file);
+        int result = 0;
+        const std::string said = CapturedSave([&] { return RunSave(1, &data, 60); }, &result);
+        EXPECT_EQ(result, console::kSavedataErrorParam);
+        EXPECT_NE(said.find("not a regular file; the old save is kept"), std::string::npos) << said;
+        EXPECT_EQ(std::filesystem::is_fifo(file), pipe);
+    }
 }
 
 }  // namespace

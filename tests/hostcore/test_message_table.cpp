@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,10 +135,26 @@ TEST_F(MessageTableTest, ADamagedFileLeavesNoTextsAndIsSaidOnce) {
         Console::Clear();
         EXPECT_STREQ(MessageTable::GetTextByLabel("CE0_0001"), "CE0_0001");
         MessageTable::GetTextByLabel("CX0_0004");
-        if (!d.bytes.empty()) {
-            EXPECT_EQ(Occurrences(Console::Text(), "is damaged"), 1u) << Console::Text();
-        }
+        // An error of the run, said once whatever the console's echo.
+        ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+        EXPECT_EQ(Console::Errors()[0].rfind("MessageTable: message/common.msg is damaged: ", 0), 0u)
+            << Console::Errors()[0];
     }
+    // Not a file at all: the same error, no hang.
+    std::filesystem::remove(disc_ / "message/common.msg");
+    std::filesystem::create_directory(disc_ / "message/common.msg");
+    StandIn::Reset();
+    Console::Clear();
+    EXPECT_STREQ(MessageTable::GetTextByLabel("CE0_0001"), "CE0_0001");
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find("cannot be read as a file"), std::string::npos);
+    // Missing is no error: a disc may carry no texts.
+    std::filesystem::remove(disc_ / "message/common.msg");
+    StandIn::Reset();
+    Console::Clear();
+    EXPECT_STREQ(MessageTable::GetTextByLabel("CE0_0001"), "CE0_0001");
+    EXPECT_TRUE(Console::Errors().empty());
+    EXPECT_EQ(Occurrences(Console::Text(), "message/common.msg is missing"), 1u);
 }
 
 // A scene's own file in slot 1: its texts by key and by numbered key come

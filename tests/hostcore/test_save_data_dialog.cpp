@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdio>
@@ -229,5 +230,24 @@ TEST_P(NotAFileTest, IsRefusedByALoadAndKeptByASave) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, ::testing::ValuesIn(kNotAFile),
                          test_names::By<NotAFileCase>([](const NotAFileCase& c) { return std::string(c.name); }));
+
+}  // namespace
+
+namespace {
+
+// A run killed between making its temporary and the rename leaves
+// "GAMEDATA.SAV.XXXXXX" behind: the next start removes those, and only those.
+TEST_F(SaveDataDialogTest, TheNextStartRemovesTheTemporariesOfAKilledSave) {
+    for (const char* name : {"GAMEDATA.SAV.a1B2c3", "GAMEDATA.SAV.zzzzzz"}) std::ofstream(dir_ / name) << "half";
+    for (const char* name : {"GAMEDATA.SAV.bak", "GAMEDATA.SAV.a1B2c3d", "OTHER.SAV.a1B2c3"})
+        std::ofstream(dir_ / name) << "kept";
+    std::filesystem::create_directory(dir_ / "GAMEDATA.SAV.dir123");
+    SaveDataDialogControl::SetDirectory(dir_.string());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"GAMEDATA.SAV.a1B2c3d", "GAMEDATA.SAV.bak", "GAMEDATA.SAV.dir123",
+                                              "OTHER.SAV.a1B2c3"}));
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -31,20 +32,47 @@ int RunTool(const TempDir& dir, const std::string& command, std::string* errors)
 
 struct Tool {
     const char* name;
-    std::string source;                                       // the input's file name in the temp dir
-    std::string text;                                         // its contents
+    std::string source;  // the input's file name in the temp dir
+    std::string text;    // its contents, or "@path" for a file of the project's tree to copy
     std::string (*command)(const TempDir&, const std::string&);  // the run writing to an output
 };
 
+// `tool` with `args`, where "SRC" stands for the source in `d` and "OUT" for `out`.
+std::string Command(const char* tool, const TempDir& d, const std::string& source, const std::string& args,
+                    const std::string& out) {
+    std::string line = Quoted(tool), word;
+    for (size_t at = 0; at <= args.size(); ++at) {
+        if (at < args.size() && args[at] != ' ') {
+            word += args[at];
+            continue;
+        }
+        if (!word.empty()) line += " " + (word == "SRC" ? Quoted(d / source) : word == "OUT" ? Quoted(out) : word);
+        word.clear();
+    }
+    return line;
+}
+
+#define HS_TOOL(tool, name, source, text, args)                                                                 \
+    {                                                                                                           \
+        name, source, text,                                                                                     \
+            [](const TempDir& d, const std::string& out) { return Command(tool, d, source, args, out); }       \
+    }
+
 const Tool kTools[] = {
-    {"packtool", "m.txt", "G a data.bin\n",
-     [](const TempDir& d, const std::string& out) {
-         return Quoted(HS_PACKTOOL) + " " + Quoted(d / "m.txt") + " " + Quoted(out);
-     }},
-    {"seqc", "s.seq", "sequence a\nwait 1\nend\n",
-     [](const TempDir& d, const std::string& out) {
-         return Quoted(HS_SEQC) + " " + Quoted(d / "s.seq") + " -o " + Quoted(out);
-     }},
+    HS_TOOL(HS_PACKTOOL, "packtool", "m.txt", "G a data.bin\n", "SRC OUT"),
+    HS_TOOL(HS_SEQC, "seqc", "s.seq", "sequence a\nwait 1\nend\n", "SRC -o OUT"),
+    HS_TOOL(HS_MSGC, "msgc", "m.msg", "CE0_0001 Good evening.\n", "SRC -o OUT"),
+    HS_TOOL(HS_EDITTOOL, "edittool ngword", "ng.txt", "one\ntwo\n", "ngword SRC OUT"),
+    HS_TOOL(HS_EDITTOOL, "edittool parts", "parts.txt", "@data/edit/pack/parts.txt", "parts SRC OUT"),
+    HS_TOOL(HS_JOBCHART, "jobchart", "k.chart", "@data/arbeit/pack/karaoke.chart", "karaoke SRC OUT"),
+    HS_TOOL(HS_STAGETOOL, "stagetool", "stage.txt", "@data/targetrange/stages/stage1.txt", "SRC OUT"),
+    HS_TOOL(HS_SAVEGAME, "savegame", "game.txt", "# a new game\n", "SRC OUT"),
+    HS_TOOL(HS_MJTABLES, "mjtables", "roster.txt", "@data/tilehall/tables/roster.txt", "cpp SRC OUT"),
+    HS_TOOL(HS_PARLORTOOL, "parlortool", "board.txt", "@data/parlormenus/pack/roulette_board.txt", "board SRC OUT"),
+    HS_TOOL(HS_MOVTOOL, "movtool", "m.movie", "@data/movie/video/ev_sample01.movie", "SRC OUT"),
+#ifdef HS_RECORDTOOL
+    HS_TOOL(HS_RECORDTOOL, "recordtool", "seed.txt", "@tests/reelsim/mdlutl/hall/diary_seed.txt", "SRC OUT -"),
+#endif
 #ifdef HS_REELPICTOOL
     {"reelpictool", "r.bin", "RAW",
      [](const TempDir& d, const std::string& out) {
@@ -54,19 +82,27 @@ const Tool kTools[] = {
 #endif
 };
 
+std::string SourceText(const Tool& tool) {
+    if (tool.text.empty() || tool.text[0] != '@') return tool.text;
+    const std::vector<uint8_t> bytes = ReadBytes(std::string(HS_SOURCE_ROOT) + "/" + tool.text.substr(1));
+    return std::string(bytes.begin(), bytes.end());
+}
+
 TEST(ToolOutputs, OnlyANewPathOrARegularFileThatIsNoInputIsWritten) {
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.name);
         TempDir dir;
         WriteText(dir / "data.bin", "DATA");
-        WriteText(dir / tool.source, tool.text);
+        const std::string text = SourceText(tool);
+        ASSERT_FALSE(text.empty());
+        WriteText(dir / tool.source, text);
         std::string errors;
 
         // The source named as the output is refused and left as it was.
         EXPECT_EQ(RunTool(dir, tool.command(dir, dir / tool.source), &errors), 1);
         EXPECT_NE(errors.find("is one of the inputs"), std::string::npos) << errors;
         const std::vector<uint8_t> source = ReadBytes(dir / tool.source);
-        EXPECT_EQ(std::string(source.begin(), source.end()), tool.text);
+        EXPECT_EQ(std::string(source.begin(), source.end()), text);
         // Also through another name of the same file.
         std::filesystem::create_hard_link(dir / tool.source, dir / "alias");
         EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "alias"), &errors), 1);
@@ -93,6 +129,33 @@ TEST(ToolOutputs, OnlyANewPathOrARegularFileThatIsNoInputIsWritten) {
         for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
             files += e.path().string().find(".out.") != std::string::npos;
         EXPECT_EQ(files, 0u) << "a temporary file was left";
+    }
+}
+
+// A write that fails (a file-size limit stands in for a full disk): exit 1
+// with a message naming the output, the old output kept, no temporary left.
+TEST(ToolOutputs, AFailedWriteExitsNonZeroAndKeepsTheOldOutput) {
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.name);
+        TempDir dir;
+        WriteText(dir / "data.bin", std::string(4096, 'D'));
+        WriteText(dir / tool.source, SourceText(tool));
+        WriteText(dir / "old.out", "old");
+        // The limit holds only the tool's own writes; its messages go to a pipe.
+        const std::string run = "sh -c \"trap '' XFSZ; ulimit -f 0; exec " + tool.command(dir, dir / "old.out") +
+                                "\" 2>&1";
+        FILE* p = ::popen(run.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string said;
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) said.append(buffer, n);
+        const int rc = ::pclose(p);
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc << " " << said;
+        EXPECT_NE(said.find("cannot write " + (dir / "old.out")), std::string::npos) << said;
+        const std::vector<uint8_t> old = ReadBytes(dir / "old.out");
+        EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(e.path().filename().string().find("old.out."), std::string::npos) << e.path();
     }
 }
 
@@ -130,7 +193,14 @@ TEST(ToolOutputs, PacktoolEntriesStayInsideTheManifestsFolder) {
         {"file:/etc/hostname", false},
         {"sub/in.bin", true},
         {"sub/../sub/in.bin", true},
+        // Links inside the folder: to a file or a folder outside it, or within it.
+        {"out.bin", false},
+        {"outdir/outside.bin", false},
+        {"inlink.bin", true},
     };
+    std::filesystem::create_symlink(dir / "outside.bin", dir / "m/out.bin");
+    std::filesystem::create_directory_symlink(dir.Path(), dir / "m/outdir");
+    std::filesystem::create_symlink("sub/in.bin", dir / "m/inlink.bin");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         WriteText(dir / "m/m.txt", std::string("G a ") + c.entry + "\n");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MovieFile.h"
+#include "common/files/OutputFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -26,7 +27,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<uint8_t> bytes = movfile::Write(header, units);
-    std::ofstream out(argv[2], std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return out ? 0 : 1;
+    return OutputFile::WriteForTool("movtool", argv[2], bytes.data(), bytes.size(), {argv[1]}) ? 0 : 1;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/files/OutputFile.h"
 #include "host/NameHash.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/edit/NgWordHash.h"
@@ -66,10 +67,8 @@ int Fail(const std::string& where, const std::string& what) {
     return 1;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-    return bool(out);
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& data, const std::string& source) {
+    return OutputFile::WriteForTool("edittool", path, data.data(), data.size(), {source});
 }
 
 int Parts(const std::string& source, const std::string& output) {
@@ -137,7 +136,7 @@ int Parts(const std::string& source, const std::string& output) {
     std::vector<uint8_t> pool(names.size() * 2);
     for (size_t i = 0; i < names.size(); ++i) WriteU16LE(&pool[2 * i], uint16_t(names[i]));
     entries.push_back({HashName("NAMES"), pool, false, 0});
-    if (!WriteFile(output, PackWriter::Build(entries))) return Fail(output, "cannot write");
+    if (!WriteFile(output, PackWriter::Build(entries), source)) return 1;
     return 0;
 }
 
@@ -165,7 +164,7 @@ int NgWords(const std::string& source, const std::string& output) {
         for (char16_t c : words[i]) out.push_back(uint8_t(c)), out.push_back(uint8_t(c >> 8));
         out.push_back(0), out.push_back(0);
     }
-    if (!WriteFile(output, out)) return Fail(output, "cannot write");
+    if (!WriteFile(output, out, source)) return 1;
     return 0;
 }
 }  // namespace

@@ -7,20 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/tools/jobchart/KaraokeChart.h"
-
-namespace {
-// A new file renamed over the old one.
-bool WriteFile(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) return false;
-    }
-    return std::rename(temp.c_str(), path.c_str()) == 0;
-}
-}  // namespace
 
 int main(int argc, char** argv) {
     const bool pad = argc == 7 && std::string(argv[4]) == "--pad";
@@ -41,20 +29,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
         return 1;
     }
-    if (!WriteFile(argv[3], std::string(chart.record.begin(), chart.record.end()))) {
-        std::fprintf(stderr, "jobchart: cannot write %s\n", argv[3]);
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("jobchart", argv[3], chart.record.data(), chart.record.size(), {argv[2]})) return 1;
     if (pad) {
         const std::string script = KaraokeChart::PadScript(chart, std::atoi(argv[5]), &error);
         if (script.empty()) {
             std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
             return 1;
         }
-        if (!WriteFile(argv[6], script)) {
-            std::fprintf(stderr, "jobchart: cannot write %s\n", argv[6]);
+        if (!OutputFile::WriteForTool("jobchart", argv[6], script.data(), script.size(), {argv[2], argv[3]}))
             return 1;
-        }
     }
     return 0;
 }

@@ -7,24 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/tools/mjtables/CodeTables.h"
 #include "hostcore/tools/mjtables/CompletePatterns.h"
 #include "hostcore/tools/mjtables/SourceTables.h"
 
 namespace {
 
-bool Write(const char* path, const std::vector<uint8_t>& data) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::fprintf(stderr, "mjtables: cannot write %s\n", path);
-        return false;
-    }
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::fprintf(stderr, "mjtables: write failed: %s\n", path);
-        return false;
-    }
-    return true;
+// `inputs`: the files the run reads, which the output must not be.
+bool Write(const char* path, const std::vector<uint8_t>& data, const std::vector<std::string>& inputs = {}) {
+    return OutputFile::WriteForTool("mjtables", path, data.data(), data.size(), inputs);
 }
 
 int Cpp(const char* sourcePath, const char* outPath) {
@@ -42,7 +34,7 @@ int Cpp(const char* sourcePath, const char* outPath) {
         std::fprintf(stderr, "mjtables: %s: %s\n", sourcePath, error.c_str());
         return 1;
     }
-    return Write(outPath, std::vector<uint8_t>(cpp.begin(), cpp.end())) ? 0 : 1;
+    return Write(outPath, std::vector<uint8_t>(cpp.begin(), cpp.end()), {sourcePath}) ? 0 : 1;
 }
 
 }  // namespace

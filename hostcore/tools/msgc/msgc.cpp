@@ -6,15 +6,13 @@
 // Errors are printed as "FILE:LINE: what". Exit status: 0 done, 1 a source
 // error or a file that cannot be read or written, 2 bad arguments.
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/MessageFile.h"
-
-namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
     std::vector<std::string> sources;
@@ -48,22 +46,6 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
     const std::vector<uint8_t> bytes = MessageFile::Write(texts);
-    std::error_code ec;
-    const fs::path parent = fs::path(output).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    const std::string tmp = output + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "msgc: cannot write %s\n", output.c_str());
-            return 1;
-        }
-    }
-    fs::rename(tmp, output, ec);
-    if (ec) {
-        std::fprintf(stderr, "msgc: cannot write %s\n", output.c_str());
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("msgc", output, bytes.data(), bytes.size(), sources)) return 1;
     return 0;
 }

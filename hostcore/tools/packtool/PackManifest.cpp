@@ -244,6 +244,17 @@ bool AppendItem(Context* c, const std::string& item, std::vector<uint8_t>* out, 
         fs::path path = fs::path(c->dir) / value;
         std::error_code ec;
         fs::path abs = fs::absolute(path, ec).lexically_normal();
+        // Nor may a link inside the folder lead out of it.
+        std::error_code linkEc, homeEc;
+        const fs::path real = fs::weakly_canonical(abs, linkEc);
+        const fs::path home = fs::weakly_canonical(fs::absolute(c->dir.empty() ? "." : c->dir, homeEc), homeEc);
+        if (!linkEc && !homeEc) {
+            const fs::path inside = real.lexically_relative(home);
+            if (inside.empty() || *inside.begin() == "..") {
+                *error = "file \"" + value + "\" is outside the manifest's folder (through a link)";
+                return false;
+            }
+        }
         c->out->sources.push_back(abs.string());
         std::vector<uint8_t> bytes;
         if (!c->options->readFile(abs.string(), &bytes)) {

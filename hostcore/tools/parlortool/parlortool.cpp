@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/tools/parlortool/RouletteBoard.h"
 
 int main(int argc, char** argv) {
@@ -26,19 +27,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<uint8_t> table = RouletteBoard::Build(spots);
-    // A new file renamed over the old one.
-    const std::string output = argv[3], temp = output + ".new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(table.data()), std::streamsize(table.size()));
-        if (!out) {
-            std::fprintf(stderr, "parlortool: cannot write %s\n", temp.c_str());
-            return 1;
-        }
-    }
-    if (std::rename(temp.c_str(), output.c_str()) != 0) {
-        std::fprintf(stderr, "parlortool: cannot write %s\n", output.c_str());
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("parlortool", argv[3], table.data(), table.size(), {argv[2]})) return 1;
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
@@ -37,14 +38,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::vector<uint8_t> image = SaveDataDialogControl::Image();
-    const std::string temp = std::string(argv[2]) + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f && std::fwrite(image.data(), 1, image.size(), f) == image.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(temp.c_str(), argv[2]) != 0) {
-        std::remove(temp.c_str());
-        std::fprintf(stderr, "savegame: cannot write '%s'\n", argv[2]);
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("savegame", argv[2], image.data(), image.size(), {argv[1]})) return 1;
     return 0;
 }

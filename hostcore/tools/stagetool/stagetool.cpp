@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/files/OutputFile.h"
 #include "hostcore/tools/stagetool/StageWriter.h"
 
 int main(int argc, char** argv) {
@@ -25,18 +26,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stagetool: %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    const std::string tmp = std::string(argv[2]) + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "stagetool: cannot write %s\n", argv[2]);
-            return 1;
-        }
-    }
-    if (std::rename(tmp.c_str(), argv[2]) != 0) {
-        std::fprintf(stderr, "stagetool: cannot write %s\n", argv[2]);
-        return 1;
-    }
+    if (!OutputFile::WriteForTool("stagetool", argv[2], bytes.data(), bytes.size(), {argv[1]})) return 1;
     return 0;
 }

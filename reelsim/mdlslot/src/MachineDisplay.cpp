@@ -599,6 +599,9 @@ void MachineDisplay::LoadState(const uint8_t* p) {
     int32_t difference = ReadS32LE(p + 64);
     b_.difference = difference < -32768 ? -32768 : difference > 32767 ? 32767 : difference;
     b_.nextMark = ReadS32LE(p + 68);
+    // The assist's rotation picks one of eight scenes: a step past them would
+    // name a scene far out of range.
+    b_.rotation %= 8;
     // The post-scene flags (byte 52) stay as they are.
     b_.baseFlag = ReadU32LE(p + 80);
     b_.baseScene = ReadU16LE(p + 84);

@@ -15,6 +15,9 @@
 namespace {
 MachineDriver* g_driver = nullptr;
 long long g_roles[5][9];
+// The machine counts its frames in 32 bits and the board moves a frame a
+// game, so a run stays below 2^31 games.
+constexpr long long kMaxGames = 1000000000;
 long long g_in = 0, g_out = 0, g_big = 0, g_reg = 0, g_games = 0, g_replays = 0;
 
 int32_t OnStopTable(int32_t, int32_t, int32_t) {
@@ -47,7 +50,7 @@ bool ParseIn(const char* text, long long min, long long max, long long* out) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: slotstat [games 1..%lld] [setting 1..6] [seed 0..%u] [aim mode: 1 perfect play, 0 uniform]\n",
-                 static_cast<long long>(INT64_MAX), UINT32_MAX);
+                 kMaxGames, UINT32_MAX);
     return 2;
 }
 }  // namespace
@@ -55,7 +58,7 @@ int Usage() {
 int main(int argc, char** argv) {
     long long games = 1000000, setting = 1, seed = 1, aim = 1;
     if (argc > 5) return Usage();
-    if (argc > 1 && !ParseIn(argv[1], 1, INT64_MAX, &games)) return Usage();
+    if (argc > 1 && !ParseIn(argv[1], 1, kMaxGames, &games)) return Usage();
     if (argc > 2 && !ParseIn(argv[2], 1, 6, &setting)) return Usage();
     if (argc > 3 && !ParseIn(argv[3], 0, UINT32_MAX, &seed)) return Usage();
     if (argc > 4 && !ParseIn(argv[4], 0, 1, &aim)) return Usage();

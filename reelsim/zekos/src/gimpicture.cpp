@@ -235,6 +235,8 @@ bool LoadTim2(GimPicture* p, const uint8_t* d, uint32_t size, int index) {
     int imageFormat = kFormat[imageType & 7];
     int paletteFormat = kFormat[paletteType & 7];
     if (imageType > 5 || (paletteType & 7) > 5) return Report("TIM2 pixel type refused");
+    // A palette holds colours (16, 24 or 32 bits), never indices.
+    if ((paletteType & 7) > 3) return Report("TIM2 palette type refused");
     if (mipmaps && (imageFormat < 0 || width < 1 || height < 1 || width > kMaxSize || height > kMaxSize))
         return Report("TIM2 picture size refused");
     if (mipmaps > 8 || (mipmaps >= 2 && headerSize < 64 + 4u * mipmaps)) return Report("TIM2 levels refused");

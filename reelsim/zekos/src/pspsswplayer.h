@@ -134,3 +134,6 @@ bool sswTextureFromGim(Os2dTexture* texture, const void* data, uint32_t size);
 
 // The interpreter's shared state goes back to the start (tests and start-up).
 void sswResetShared();
+// Records one action block may run before it fails (0: the default, 100,000).
+// A fuzzer lowers it: a looping movie then costs little per input.
+void sswSetBlockBudget(uint32_t records);

@@ -17,6 +17,7 @@ constexpr int kLocalCells = 48;
 // Records one block may run (its calls included): a movie that loops for ever
 // fails its block instead of holding the program.
 constexpr uint32_t kMaxRecords = 100000;
+uint32_t g_maxRecords = kMaxRecords;
 
 // Shared by every movie: the interpreter is single-threaded for the whole program.
 struct Shared {
@@ -776,7 +777,7 @@ int RunBlock(SswMovie* m, SswObject* o, uint32_t start, uint32_t end) {
     c.self = c.target = o;
     c.blockStart = start;
     c.blockEnd = end;
-    uint32_t budget = kMaxRecords;
+    uint32_t budget = g_maxRecords;
     c.budget = &budget;
     return Run(c, start);
 }
@@ -784,6 +785,8 @@ int RunBlock(SswMovie* m, SswObject* o, uint32_t start, uint32_t end) {
 }  // namespace
 
 void sswResetShared() { g = Shared{}; }
+
+void sswSetBlockBudget(uint32_t records) { g_maxRecords = records ? records : kMaxRecords; }
 
 void sswActionMemoryInit(SswMovie* m) {
     std::memset(static_cast<void*>(m->actions), 0, sizeof *m->actions);

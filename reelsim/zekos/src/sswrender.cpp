@@ -1,6 +1,7 @@
 // ssw drawing: the display tree becomes transformed primitive records in the
 // movie's record pool, and the records become 2D primitives in a draw buffer.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -178,8 +179,14 @@ void Enter(SswPlayer* p, Os2dPrim* prim) {
     os2dEntryPrim(p->group, prim);
 }
 
+// Draw-buffer pieces (a primitive's record, its vertices) are rounded to the
+// record's alignment, so that every record lies aligned (8 bytes where it
+// holds a 64-bit pointer, 4 otherwise).
+constexpr uint32_t kDrawAlign = alignof(Os2dStrips) > 4 ? uint32_t(alignof(Os2dStrips)) : 4u;
+uint32_t DrawRound(uint32_t n) { return (n + kDrawAlign - 1) & ~(kDrawAlign - 1); }
+
 uint8_t* TakeBytes(SswPlayer* p, int buffer, uint32_t n) {
-    n = (n + 3) & ~3u;
+    n = DrawRound(n);
     if (n > p->bufferSize - p->fill[buffer]) return nullptr;
     uint8_t* at = p->buffers[buffer] + p->fill[buffer];
     p->fill[buffer] += n;
@@ -243,8 +250,16 @@ Os2dStrips* NewPrim(SswPlayer* p, int buffer, uint32_t type, uint32_t count, uin
 }
 
 Vtx Lerp(const Vtx& p0, const Vtx& p1, const Vtx& p2, int i, int j, int n) {
+    // Whole coordinates as 32-bit numbers; a movie's value past them (or not
+    // a number) is held at the range's end, and the steps summed in 64 bits.
+    auto whole = [](float f) -> int64_t {
+        if (!(f == f)) return 0;
+        if (f >= 2147483520.0f) return 2147483520;
+        if (f <= -2147483648.0f) return INT32_MIN;
+        return int64_t(int32_t(f));
+    };
     auto mix = [&](float a, float b, float c) {
-        return float(int32_t(a) + (int32_t(int32_t(b) - int32_t(a)) * i + (int32_t(c) - int32_t(a)) * j) / n);
+        return float(whole(a) + ((whole(b) - whole(a)) * i + (whole(c) - whole(a)) * j) / n);
     };
     Vtx v;
     v.x = mix(p0.x, p1.x, p2.x);
@@ -340,8 +355,7 @@ uint32_t PrimType(uint8_t t, bool* textured) {
 // A buffer holds its primitives one after another, each followed by its
 // vertices. Where the next one begins:
 uint32_t PrimEnd(const Os2dStrips* prim, uint32_t at) {
-    return at + ((uint32_t(sizeof(Os2dStrips)) + 3) & ~3u) +
-           ((prim->perStrip * uint32_t(VertexSize(prim->type)) + 3) & ~3u);
+    return at + DrawRound(uint32_t(sizeof(Os2dStrips))) + DrawRound(prim->perStrip * uint32_t(VertexSize(prim->type)));
 }
 
 // A fan cut for the texture cache is not entered itself: its pieces (the only
@@ -356,7 +370,7 @@ bool CutFan(const uint8_t* buffer, uint32_t fill, const Os2dStrips* prim, uint32
 // primitives entered: only then can they be entered again.
 bool Readable(const SswPlayer* p, int buffer, uint32_t fill, uint32_t entered) {
     const uint8_t* b = p->buffers[buffer];
-    const uint32_t header = (uint32_t(sizeof(Os2dStrips)) + 3) & ~3u;
+    const uint32_t header = DrawRound(uint32_t(sizeof(Os2dStrips)));
     uint32_t n = 0;
     for (uint32_t at = 0; at < fill;) {
         if (fill - at < header) return false;

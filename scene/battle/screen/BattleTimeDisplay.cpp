@@ -86,7 +86,7 @@ void BattleTimeDisplay::SetValue(float seconds) {
     digits[2] = int8_t(v / 1000 % 10);
     if (!withDecimals) return;
     digits[3] = int8_t(v / 100 % 10);
-    if (v == limit * 1000 || v == 0)
+    if (v == int64_t(limit) * 1000 || v == 0)
         digits[4] = 0;
     else
         digits[4] = int8_t(digits[4] == 0 ? 9 : digits[4] - 1);

@@ -12,6 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool up = [] {
         osMemInitHeaps();
         os2dInit(0, nullptr);
+        // A looping block fails after 2,000 records, not the program's
+        // 100,000: the time a movie that loops for ever costs is what bounds
+        // the runs (about 100 times as many a minute).
+        sswSetBlockBudget(2000);
         return true;
     }();
     (void)up;

@@ -1,6 +1,7 @@
 // The hostcore runner as a program: its command line, its output and its
 // exit status, run on the test disc.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -176,6 +177,7 @@ const BadCommandLine kBadCommandLines[] = {
      "--pad: cannot read '/nonexistent/pad.txt'"},
     {"PadMalformed", {"--disc", "DISC", "--scene", "9000", "--pad", "PAD"}, "/pad.txt: pad script line 2"},
     {"PadIsADirectory", {"--disc", "DISC", "--scene", "9000", "--pad", "DISC"}, "' is a directory"},
+    {"PadIsAPipe", {"--disc", "DISC", "--scene", "9000", "--pad", "FIFO"}, "/fifo' is a pipe or socket, not a file"},
     {"PadNeverEnds",
      {"--disc", "DISC", "--scene", "9000", "--pad", "/dev/zero"},
      "--pad: '/dev/zero' is larger than 16777216 bytes"},
@@ -197,6 +199,10 @@ TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
     for (std::string& a : args) {
         if (a == "DISC") a = overlay_test::TestDisc();
         if (a == "PAD") a = tmp / "pad.txt";
+        if (a == "FIFO") {
+            a = tmp / "fifo";
+            ASSERT_EQ(::mkfifo(a.c_str(), 0600), 0);
+        }
     }
     RunOutput r = RunHostcore(args);
     EXPECT_EQ(r.status, 2);
@@ -220,6 +226,26 @@ TEST(Runner, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
         EXPECT_EQ(r.status, 2) << output;
         EXPECT_NE(r.err.find(std::string(output) + ": " + pad + " is one of the inputs"), std::string::npos) << r.err;
         EXPECT_EQ(ReadText(pad), script) << output;
+    }
+}
+}  // namespace
+
+namespace {
+// A damaged or empty message file in the disc's place stops the run before
+// any scene, whatever the console's echo, naming the file and what is wrong.
+TEST(Runner, ADamagedMessageFileStopsTheRunBeforeAnyScene) {
+    TempDir tmp;
+    const std::string empty = tmp / "empty.msg", cut = tmp / "cut.msg";
+    ASSERT_TRUE(overlay_test::WriteText(empty, ""));
+    ASSERT_TRUE(overlay_test::WriteText(cut, "HMSG\x01"));
+    for (const std::string& file : {empty, cut}) {
+        RunOutput r = RunHostcore(
+            {"--disc", overlay_test::TestDisc(), "--scene", "9000", "--disc-file", "message/common.msg=" + file});
+        EXPECT_EQ(r.status, 1) << file;
+        EXPECT_NE(r.err.find("hostcore: stopped by an error: MessageTable: message/common.msg is damaged: "),
+                  std::string::npos)
+            << r.err;
+        for (const std::string& line : r.out) EXPECT_EQ(line.find("scene 9000"), std::string::npos) << line;
     }
 }
 }  // namespace

@@ -2,6 +2,8 @@
 # play. Run with -DSLOTSTAT=<path to slotstat>.
 set(bad_cases
   "99999999999999999999"        # a game count past its range
+  "9223372036854775807"         # past the machine's 32-bit frame count
+  "1000000001"
   "0"
   "-5"
   "10\;4294967297"              # a setting that would wrap to 1
@@ -14,7 +16,7 @@ set(bad_cases
 foreach(args IN LISTS bad_cases)
   execute_process(COMMAND ${SLOTSTAT} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 20)
-  if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: slotstat")
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "usage: slotstat \\[games 1..1000000000\\]")
     message(FATAL_ERROR "slotstat ${args}: exit ${rc}, expected 2 with the usage\n${out}${err}")
   endif()
 endforeach()

@@ -120,6 +120,18 @@ TEST(SavedState, PostSceneFlagsStayAsTheyAre) {
     EXPECT_EQ(b.display().BoardWords().postFlags, 2u);
 }
 
+// A saved rotation far past the assist's eight scenes comes back inside them.
+TEST(SavedState, AnAssistRotationOutOfRangeIsBroughtBackInside) {
+    Machine a;
+    std::vector<uint8_t> rec = Saved(a);
+    for (uint32_t rotation : {8u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        WriteU32LE(rec.data() + 20 + 4 + 4 * 17, rotation);
+        Machine b;
+        ASSERT_EQ(b.driver->LoadState(rec.data(), int(rec.size())), 1);
+        EXPECT_EQ(b.display().BoardWords().rotation, rotation % 8) << rotation;
+    }
+}
+
 struct BadRecord {
     const char* name;
     int size;

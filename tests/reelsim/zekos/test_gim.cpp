@@ -456,4 +456,15 @@ TEST(Tim2Test, A256ColourPaletteTradesItsMiddleBlocks) {
     EXPECT_FALSE(gimPictureLoad(pic.p, f.data(), uint32_t(f.size()), 1)) << "one picture only";
 }
 
+TEST(Tim2Test, APaletteOfIndicesIsRefusedNotWrittenPastItsBuffer) {
+    // Palette types 4 and 5 name index formats: the palette would be sized at
+    // two bytes a colour and filled with four.
+    for (uint8_t type : {4, 5, 0x84, 0x85}) {
+        PictureHolder pic;
+        auto f = Tim2(256, type, 128);
+        EXPECT_FALSE(gimPictureLoad(pic.p, f.data(), uint32_t(f.size()), 0)) << int(type);
+        EXPECT_STREQ(gimLastError(), "TIM2 palette type refused") << int(type);
+    }
+}
+
 }  // namespace

@@ -702,6 +702,8 @@ const BadFileCase kBadFiles[] = {
     {"PastTheInt", HS_START("<battle_id>99999999999999</battle_id>"),
      "<battle_id>99999999999999</battle_id> is not a number"},
     {"NegativeTime", HS_START("<time>-5</time>"), "<time>-5</time> is out of its range"},
+    {"TimePastTheClock", HS_START("<time>1000</time>"), "<time>1000</time> is out of its range"},
+    {"TimePastAMillisecondCount", HS_START("<time>2147484</time>"), "<time>2147484</time> is out of its range"},
     {"NegativeFighter", "<start_info><fighter_id>101 -2 0 0</fighter_id></start_info>", "<fighter_id>"},
     {"AdhocModeTooLarge", HS_START("<adhoc_mode>4</adhoc_mode>"), "<adhoc_mode>4</adhoc_mode> is out of its range"},
     {"AiFileNumberTooLarge", HS_START("<ai_type>0 1000 0 0</ai_type>"), "<ai_type>"},

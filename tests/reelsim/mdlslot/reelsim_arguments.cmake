@@ -1,0 +1,39 @@
+# reelsim's command line: each bad option or file is refused before the
+# program starts, with exit 2 and a line naming the option, the file and what
+# is wrong. A pipe or a folder given as the pad script must not hold the run.
+# Run with -DREELSIM=<path to reelsim> -DOUT=<scratch folder>.
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/folder)
+file(WRITE ${OUT}/bad.pad "0 10\n0 zz\n")
+file(WRITE ${OUT}/count.pad "0 *0\n")
+execute_process(COMMAND mkfifo ${OUT}/fifo RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "mkfifo failed")
+endif()
+# Each case: the arguments (~-separated) | what the message says.
+set(cases
+  "--pad~${OUT}/fifo|--pad ${OUT}/fifo: not a regular file"
+  "--pad~${OUT}/folder|--pad ${OUT}/folder: not a regular file"
+  "--pad~${OUT}/missing.pad|--pad ${OUT}/missing.pad: No such file or directory"
+  "--pad~${OUT}/bad.pad|--pad ${OUT}/bad.pad line 2: 'zz' is not a hexadecimal button mask"
+  "--pad~${OUT}/count.pad|--pad ${OUT}/count.pad line 1: '\\*0' is not a repeat count"
+  "--disc~${OUT}/no-disc|--disc ${OUT}/no-disc: not a folder"
+  "--disc~${OUT}/bad.pad|--disc ${OUT}/bad.pad: not a folder"
+  "--frames~0|--frames '0' is not a frame count 1..1000000"
+  "--frames|--frames needs a value"
+  "--seed~4294967296|--seed '4294967296' is not a seed"
+  "--start~44|--start '44' is not a module id 0..43"
+  "--adhoc~7:x|--adhoc '7:x' is not NODE:PATH"
+  "--fast|unknown option --fast"
+)
+foreach(c IN LISTS cases)
+  string(REPLACE "|" ";" parts "${c}")
+  list(GET parts 0 args)
+  list(GET parts 1 said)
+  string(REPLACE "~" ";" args "${args}")
+  execute_process(COMMAND ${REELSIM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "reelsim: ${said}" OR NOT err MATCHES "usage: reelsim")
+    message(FATAL_ERROR "reelsim ${args}: exit ${rc}, expected 2 and \"${said}\"\n${out}${err}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
