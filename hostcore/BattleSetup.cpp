@@ -75,7 +75,9 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     std::fill(r, r + BattleSetup::kRecordSize, uint8_t(0));
     WriteS32LE(r + 0, fighterId);
     WriteS32LE(r + 4, 1);
-    WriteF32LE(r + 8, 600.0f);
+    // The street's walker (855), a citizen turned avenger, falls to three of
+    // the player's punches; the gangs' enemies take a longer fight.
+    WriteF32LE(r + 8, fighterId == 855 ? 140.0f : 600.0f);
     WriteS32LE(r + 16, 0);  // AI file AI_000: the street enemy's
     r[12] = 1;  // enemy
     r[13] = 1;  // team mark

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+class Fighter;
+
 class BattleStatistics {
 public:
     static constexpr int kSlots = 54;
@@ -10,6 +12,8 @@ public:
     BattleStatistics() { Clear(); }
     void Clear();
     void Fill();
+    // The slots kept by the fighter's parts and actions (all but the clock's and the items').
+    void FillFrom(const Fighter& player);
 
     uint16_t slots[kSlots];
     uint8_t filled;

@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -367,11 +368,11 @@ uint32_t ActionWalk::GetWalkMotion(bool* common) const {
 
 uint32_t ActionWalk::GetCatchBreathMotion() const { return kCatchBreath[HeldWeaponKind(fighter)]; }
 
-// Least form: the damage log keeps no value yet, so only the health ratio
-// decides.
 int ActionWalk::GetHealthMood() const {
     if (!fighter || !fighter->health) return 0;
-    return fighter->health->ratio < BattleParameterTable::GetFloat(kLowHealthRatioOffset) ? 1 : 0;
+    const float low = BattleParameterTable::GetFloat(kLowHealthRatioOffset);
+    const float damage = fighter->damage ? fighter->damage->GetValue() : 0.0f;
+    return fighter->health->ratio < low || damage > 1.0f - low ? 1 : 0;
 }
 
 bool ActionWalk::IsResting() const { return fighter && fighter->GetActionId() == 0 && step >= 2; }

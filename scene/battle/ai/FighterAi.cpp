@@ -8,6 +8,7 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/action/ActionDown.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -198,11 +199,10 @@ void FighterAi::ReadSituation() {
     opponentReacting = o && (IsReactionAction(other) || IsResting(o));
 }
 
-// Lying down ready to rise is not modelled by the down action yet: a fighter
-// on the ground counts as not about to rise.
 bool FighterAi::CheckInterrupts() {
     const int own = OwnAction();
-    if ((own == 33 || own == 42 || own == 79 || own == 80) && mode != 0 && mode != 1 && mode != 2 &&
+    const bool lyingStill = own == 33 && !(fighter->action && fighter->action->down && fighter->action->down->IsAboutToRise());
+    if ((lyingStill || own == 42 || own == 79 || own == 80) && mode != 0 && mode != 1 && mode != 2 &&
         mode != kModeDecide)
         SetMode(kModeDecide);
     if (own == 0 && IsResting(fighter)) {

@@ -107,6 +107,7 @@ public:
     // The survey's nearby-target searches: each sets its found byte and yaw.
     void FindFreeTeammate();
     void FindPinionBystander();
+    NearTarget NearestFace(bool spent) const;
     void FindSpentFace();
     void FindUnspentFace();
 
@@ -127,6 +128,7 @@ public:
     void ModeStrongStrike();
     void ModeChargeStrike();
     void ModeVanishStrike();
+    void VanishRotation(int own);
     void ModeDashStrike();
     void ModeStepStrike();
     void ModeDownStrike();

@@ -8,7 +8,12 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGetup.h"
+#include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionStep.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -164,6 +169,14 @@ int StrikeCount(const Fighter* f) { return f->action && f->action->k1 ? f->actio
 
 bool InCombo(int id) { return id == 8 || id == 9 || id == 10; }
 
+bool DownAboutToRise(const Fighter* f) {
+    return f->GetActionId() == 33 && f->action && f->action->down && f->action->down->IsAboutToRise();
+}
+
+bool KneelAboutToRise(const Fighter* f) {
+    return f->GetActionId() == 34 && f->action && f->action->kneel && f->action->kneel->IsAboutToRise();
+}
+
 int BossId() {
     const BattleManager* m = BattleManager::Current();
     return m ? m->GetBossId() : 0;
@@ -180,18 +193,15 @@ bool AiCheckOwnAction(const Fighter* f, int code) {
         return InCombo(id) && count >= kAtLeast[code - 6];
     }
     if (code >= 25 && code <= 33) return id == 73 && code == count + 25;
-    // The down and kneel actions do not tell yet when they are about to
-    // rise: a fighter lying or kneeling counts as staying down (codes 11 and
-    // 18), and the rising codes 13 (by the kneel) and 23 never hold.
     switch (code) {
         case 10:
             return id == 2;
         case 11:
-            return id == 33;
+            return id == 33 && !DownAboutToRise(f);
         case 12:
             return id == 0;
         case 13:
-            return id == 38;
+            return KneelAboutToRise(f) || id == 38;
         case 14:
             return id == 41;
         case 15:
@@ -201,7 +211,7 @@ bool AiCheckOwnAction(const Fighter* f, int code) {
         case 17:
             return id == 3 || id == 4;
         case 18:
-            return id == 34;
+            return id == 34 && !KneelAboutToRise(f);
         case 19:
             return id == 35 || id == 36;
         case 20:
@@ -211,7 +221,7 @@ bool AiCheckOwnAction(const Fighter* f, int code) {
         case 22:
             return id == 1 && f->action->stepAction && f->action->stepAction->counterFlag;
         case 23:
-            return false;
+            return DownAboutToRise(f);
         case 24:
             return id == 72;
         case 34:
@@ -284,16 +294,16 @@ bool AiCheckOpponentAction(const Fighter* self, const Fighter* o, int code) {
             return (o->flags & kFighterHoldsWeapon) != 0;
         case 24:
             return id == 70;
-        // The grab keeps no attack state yet, so a whiffed grab (action 7)
-        // does not count.
         case 25:
+            if (id == 7) return o->action && o->action->grapple && o->action->grapple->attack.whiffed;
             return IsAnyOf(id, {10, 12, 15, 16, 64, 66}) && o->action && o->action->k1 && o->action->k1->attack.whiffed;
+        case 27:
+            return o->action && o->action->getup && o->action->getup->IsRolling() &&
+                   std::fabs(AngleDiff(o->action->getup->GetRollYaw(), self->GetYaw())) <= 45.0f;
         case 28:
             return id == 36;
-        // The get-up does not tell its roll yet (code 27 never holds) and the
-        // dizziness has no timerless flag yet (code 29 is action 91 only).
         case 29:
-            return id == 91;
+            return id == 91 || (o->action && o->action->dizzy && o->action->dizzy->IsTimerless());
     }
     return false;
 }

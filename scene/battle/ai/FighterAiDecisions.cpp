@@ -15,9 +15,12 @@
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/ai/FighterAiDecide.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterStamina.h"
@@ -28,6 +31,8 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr float kNearTarget = 34.0f;
+constexpr float kNearFace = 30.0f;
+constexpr size_t kLowHealthRatio = 96;  // parameter table: float
 constexpr float kWallProbe = 12.0f;
 constexpr float kIdleStand = 300.0f;
 constexpr size_t kLowStamina = 108;     // parameter table: int
@@ -72,9 +77,8 @@ int FighterAi::Decide() {
     w.adjustRow[kAiAdjustWall] = int8_t(lastWall);
     lastIdle = IsIdleTooLong();
     if (lastIdle) w.adjustRow[kAiAdjustIdle] = 0;
-    // The damage log books no region damage yet: the damaged row is never
-    // added.
-    lastDamaged = 0;
+    lastDamaged = fighter && fighter->damage && fighter->damage->GetValue() > 0.5f;
+    if (lastDamaged) w.adjustRow[kAiAdjustDamaged] = 0;
     lastLowStamina = IsLowOnStamina();
     if (lastLowStamina) w.adjustRow[kAiAdjustLowStamina] = 0;
     const BattleManager* manager = Manager();
@@ -270,9 +274,33 @@ void FighterAi::FindPinionBystander() {
     }
 }
 
-// The stage keeps no breakable faces yet: none is ever found.
-void FighterAi::FindSpentFace() { spentFaceNear = NearTarget{}; }
-void FighterAi::FindUnspentFace() { unspentFaceNear = NearTarget{}; }
+// The nearest breakable face within reach, spent or still unbroken.
+FighterAi::NearTarget FighterAi::NearestFace(bool spent) const {
+    NearTarget near{};
+    const BattleManager* m = Manager();
+    if (!fighter || !m || !m->stage) return near;
+    float best = kNearFace;
+    Vector3 centroid;
+    for (int i = 0;; ++i) {
+        i = spent ? m->stage->FindSpentFace(i, &centroid) : m->stage->FindUnspentFace(i, &centroid);
+        if (i < 0) break;
+        const float d = DistanceXZ(&fighter->GetPosition(), &centroid);
+        if (d >= best) continue;
+        best = d;
+        near = NearTarget{1, AngleToXZ(&fighter->GetPosition(), &centroid)};
+    }
+    return near;
+}
+
+// A spent face only counts while the fighter's second target is low on health.
+void FighterAi::FindSpentFace() {
+    spentFaceNear = NearTarget{};
+    const Fighter* target = fighter ? fighter->lastAttacker : nullptr;
+    if (!target || !target->health || target->health->ratio >= BattleParameterTable::GetFloat(kLowHealthRatio)) return;
+    spentFaceNear = NearestFace(true);
+}
+
+void FighterAi::FindUnspentFace() { unspentFaceNear = NearestFace(false); }
 
 int FighterAi::GetBossComboLength() const {
     const BattleManager* m = Manager();
@@ -284,8 +312,11 @@ bool FighterAi::RollAggression() { return AiRollAggression(settings[3]); }
 
 bool FighterAi::ChoosePunchButton() { return AiChoosePunch(settings[0]); }
 
-// The damage log books no region damage yet, so aim mode 1 adds a ratio of 0.
-bool FighterAi::ChooseAimHigh() { return AiChooseAimHigh(settings[1], settings[2], 0.0f); }
+bool FighterAi::ChooseAimHigh() {
+    const Fighter* o = fighter ? fighter->opponent : nullptr;
+    const float ratio = o && o->damage ? o->damage->GetValueB(4) : 0.0f;
+    return AiChooseAimHigh(settings[1], settings[2], ratio);
+}
 
 int FighterAi::GetDistanceClass() const {
     const Fighter* o = fighter ? fighter->opponent : nullptr;
@@ -301,5 +332,12 @@ void FighterAi::SteerRelative(int direction) {
     SteerTo(AngleAdd(toward, kOffset[direction & 3]));
 }
 
-// The stage has no wall search on a segment yet: no wall is ever ahead.
-bool FighterAi::IsWallAhead(float, float) const { return false; }
+bool FighterAi::IsWallAhead(float yaw, float length) const {
+    const BattleManager* m = Manager();
+    if (!fighter || !fighter->body || !m || !m->stage) return false;
+    const Vector3& from = fighter->body->points[FighterBody::kChestPoint];
+    Vector3 along;
+    DirectionFromAngle(&along, yaw, length);
+    const Vector3 to{from.x + along.x, from.y + along.y, from.z + along.z};
+    return m->stage->FindWallOnSegment(&from, &to) != nullptr;
+}

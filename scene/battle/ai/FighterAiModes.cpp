@@ -9,13 +9,21 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
+#include "scene/battle/action/ActionStep.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -49,6 +57,22 @@ int StrikeCount(const Fighter* f) {
     return k1 ? k1->attack.comboCount : 0;
 }
 
+bool DownAboutToRise(const Fighter* f) {
+    return ActionOf(f) == kLyingDown && f->action->down && f->action->down->IsAboutToRise();
+}
+
+bool KneelAboutToRise(const Fighter* f) {
+    return ActionOf(f) == 34 && f->action->kneel && f->action->kneel->IsAboutToRise();
+}
+
+// The hold's grab bits (front hold, grab-in done, turning round).
+uint32_t HoldBits(const Fighter* f) {
+    const ActionGrappleWaza* hold = f->action ? f->action->grappleWaza : nullptr;
+    return hold ? hold->grabFlags : 0;
+}
+
+bool PushContact(const Fighter* f) { return f->push && (f->push->contactFighter || f->push->contactProp); }
+
 float Facing(const Fighter* f) {
     const Fighter* o = f->opponent;
     if (!o) return 0.0f;
@@ -59,10 +83,10 @@ float Facing(const Fighter* f) {
 void FighterAi::ModeIdle() {
     const int own = ActionOf(fighter);
     if (step == 0) {
-        // Lying down is never about to rise yet (the down action does not
-        // model its rise), so it waits one tick and decides again.
-        if (own == kLyingDown || (own >= 34 && own <= 36) || own == 42 || own == 79 || own == 80 || own == 87 ||
-            own == 88) {
+        if (own == kLyingDown && DownAboutToRise(fighter)) {
+            SetMode(kModeDecide);
+        } else if (own == kLyingDown || (own >= 34 && own <= 36) || own == 42 || own == 79 || own == 80 ||
+                   own == 87 || own == 88) {
             timer = 1.0f;
             step = 1;
         } else if (own == 71) {
@@ -87,7 +111,7 @@ void FighterAi::ModeWatch() {
     }
     timer -= Tick();
     if (timer < 0.0f || OpponentAction() != opponentActionAtEntry || GetDistanceClass() != distanceClassAtEntry ||
-        ActionOf(fighter) == kLyingDown)
+        (ActionOf(fighter) == kLyingDown && !DownAboutToRise(fighter)))
         SetMode(kModeDecide);
 }
 
@@ -121,12 +145,9 @@ void FighterAi::ModeWalk() {
             return;
         }
     }
-    // After 30 ticks a push-out contact or a stage touch would end the walk:
-    // neither part reports contacts yet.
+    if (timer > 30.0f && (PushContact(fighter) || fighter->stageResult.hit)) SetMode(kModeDecide);
 }
 
-// Flanking goes behind the opponent; without contacts from the push-out
-// part the walk runs until it arrives or its timer ends.
 void FighterAi::ModeFlank() {
     const Fighter* o = fighter->opponent;
     if (ActionOf(fighter) != kWalk || !o) {
@@ -138,7 +159,7 @@ void FighterAi::ModeFlank() {
         step = 1;
     }
     timer -= Tick();
-    if (timer <= 0.0f) {
+    if (timer <= 0.0f || PushContact(fighter)) {
         SetMode(kModeWatch);
         return;
     }
@@ -191,13 +212,11 @@ void FighterAi::ModeStep() {
                 SetMode(kModeDecide);
             return;
         default:
-            // The step's counter flag is not kept by the step action yet.
-            if (own != kStepping) SetMode(kModeDecide);
+            if (own != kStepping || (fighter->action->stepAction && fighter->action->stepAction->counterFlag))
+                SetMode(kModeDecide);
     }
 }
 
-// The timerless dizziness of boss 32 is not modelled: the dash ends near
-// the opponent for every battle.
 void FighterAi::ModeDash() {
     const int own = ActionOf(fighter);
     if (step == 0) {
@@ -216,7 +235,12 @@ void FighterAi::ModeDash() {
         return;
     }
     Hold(kDash);
-    if (OpponentDistance(fighter) < kNear) SetMode(kModeDecide);
+    // Against boss 32 the dash runs on into an opponent reeling without a timer.
+    const Fighter* o = fighter->opponent;
+    const BattleManager* m = BattleManager::Current();
+    const bool runThrough = m && m->GetBossId() == 32 && o && o->action && o->action->dizzy &&
+                            o->action->dizzy->IsTimerless();
+    if (OpponentDistance(fighter) < kNear && !runThrough) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeWeakStrike() {
@@ -301,14 +325,23 @@ void FighterAi::ModeChargeStrike() {
     }
 }
 
-// The rotation command (steps 10-16) is not offered by the command input
-// yet, so the vanish strike is always the held button of steps 1-2.
+// The vanish strike: held (steps 1-2) or, where the command input offers
+// it, the stick rotated once round and the button pressed (steps 10-16).
 void FighterAi::ModeVanishStrike() {
     const int own = ActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         strikeButton = int32_t(AttackButton());
-        step = 1;
+        if (fighter->commandInput && fighter->commandInput->CanVanish(uint32_t(strikeButton)) == 1) {
+            turnSide = AngleDiff(ActionWalk::CameraYaw(fighter), fighter->GetYaw()) >= 0.0f ? 1 : 0;
+            step = 10;
+        } else {
+            step = 1;
+        }
+    }
+    if (step >= 10) {
+        VanishRotation(own);
+        return;
     }
     if (step == 1) {
         if (own == kWalk) {
@@ -334,6 +367,38 @@ void FighterAi::ModeVanishStrike() {
         timer -= Tick();
         if (timer > 0.0f) Hold(uint32_t(strikeButton));
     }
+}
+
+void FighterAi::VanishRotation(int own) {
+    if (step <= 13) {
+        if (own != kWalk) {
+            SetMode(kModeDecide);
+            return;
+        }
+        if (step == 10 && fighter->commandInput) fighter->commandInput->ClearRotation();
+        static const uint32_t kTurn[2][4] = {{kDown, kLeft, kUp, kRight}, {kDown, kRight, kUp, kLeft}};
+        Hold(kTurn[turnSide ? 1 : 0][step - 10]);
+        ++step;
+        return;
+    }
+    if (step == 14) {
+        Hold(uint32_t(strikeButton));
+        timer = 30.0f;
+        step = 15;
+        return;
+    }
+    if (step == 15) {
+        if (own == 16) {
+            step = 16;
+        } else if (own == kWalk) {
+            timer -= Tick();
+            if (timer <= 0.0f) SetMode(kModeDecide);
+        } else {
+            SetMode(kModeDecide);
+        }
+        return;
+    }
+    if (own != 16) SetMode(kModeDecide);
 }
 
 // Step 1 of the dash modes: the dash is held until it runs near the
@@ -420,8 +485,6 @@ void FighterAi::ModeDownStrike() {
     }
 }
 
-// Kneeling ready to rise is not modelled by the kneel action yet: the get-up
-// strike presses only from action 38.
 void FighterAi::ModeGetupStrike() {
     const int own = ActionOf(fighter);
     if (step == 0) {
@@ -429,7 +492,7 @@ void FighterAi::ModeGetupStrike() {
         step = 1;
     }
     if (step == 1) {
-        if (own == 38)
+        if (own == 38 || KneelAboutToRise(fighter))
             Press(AttackButton());
         else
             step = 2;
@@ -468,8 +531,6 @@ void FighterAi::ModeGrab() {
     }
 }
 
-// The hold's state bits (0x100, 0x20000, 0x40000) are not kept by the hold
-// action yet: the hold modes press after their delay and end with the hold.
 void FighterAi::ModeHoldStrike() {
     static const float kDelay[9] = {60, 45, 30, 15, 6, 60, 72, 84, 96};
     const int own = ActionOf(fighter);
@@ -478,7 +539,9 @@ void FighterAi::ModeHoldStrike() {
             SetMode(kModeDecide);
             return;
         }
-        timer = kDelay[0];
+        const BattleManager* m = BattleManager::Current();
+        const int level = m && m->skillTable ? m->skillTable->GetHoldLevel(fighter) : 0;
+        timer = kDelay[level >= 0 && level <= 8 ? level : 0];
         step = 1;
         return;
     }
@@ -488,7 +551,7 @@ void FighterAi::ModeHoldStrike() {
             return;
         }
         timer -= Tick();
-        if (timer < 0.0f) {
+        if (timer < 0.0f && (HoldBits(fighter) & ActionGrappleWaza::kGrabInDone)) {
             static const uint32_t kAny[3] = {kPunch, kKick, kGrab};
             Press(mode == 25 ? kAny[BattleRandomInt(3)] : kDash);
             step = 2;
@@ -503,19 +566,26 @@ void FighterAi::ModeHoldStrike() {
 
 void FighterAi::ModeHoldRelease() {
     const int own = ActionOf(fighter);
+    const uint32_t bits = HoldBits(fighter);
     if (own != 41) {
         SetMode(kModeDecide);
         return;
     }
     if (step == 0) {
-        timer = 6.0f;
-        step = 1;
+        if (!(bits & ActionGrappleWaza::kGrabFront)) {
+            SetMode(kModeDecide);
+        } else if (bits & ActionGrappleWaza::kGrabInDone) {
+            timer = 6.0f;
+            step = 1;
+        }
     } else if (step == 1) {
         timer -= Tick();
         if (timer < 0.0f) {
             Press(kGuard);
             step = 2;
         }
+    } else if (!(bits & ActionGrappleWaza::kGrabTurning)) {
+        SetMode(kModeDecide);
     }
 }
 
@@ -667,8 +737,8 @@ void FighterAi::ModeTimedCatch() {
     step = 2;
 }
 
-// Weapons: the weapon action and the pick-up search are not built yet, so
-// the weapon modes press their buttons and give up when nothing follows.
+// The weapon modes press the weapon buttons and give up when the weapon
+// action does not follow.
 void FighterAi::ModePickUpWeapon() {
     const int own = ActionOf(fighter);
     if (step == 0) {

@@ -9,6 +9,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterStamina.h"
@@ -27,6 +28,7 @@ constexpr size_t kRegenPerSecond = 152;
 constexpr size_t kHealthFactorAt0 = 156;
 constexpr size_t kHealthFactorAt1 = 160;
 constexpr size_t kDamageFactorAt0 = 164;
+constexpr size_t kDamageFactorAt1 = 168;
 constexpr size_t kGainByKind = 172;
 
 constexpr uint32_t kSwitchKeepHeat = 0x1000;  // battle switch word
@@ -95,14 +97,14 @@ float FighterHeat::Add(float delta) {
     return value;
 }
 
-// Least form: the damage part keeps no damage value yet, so the damage
-// factor is the one at value 0.
 float FighterHeat::GainFactor() const {
     const float ability = (fighter && fighter->abilities) ? fighter->abilities->HeatGain() : 1.0f;
     const float ratio = (fighter && fighter->health) ? fighter->health->ratio : 1.0f;
+    const float damage = (fighter && fighter->damage) ? fighter->damage->GetValue() : 0.0f;
     const float at0 = BattleParameterTable::GetFloat(kHealthFactorAt0);
     const float health = at0 + (BattleParameterTable::GetFloat(kHealthFactorAt1) - at0) * ratio;
-    return ability * health * BattleParameterTable::GetFloat(kDamageFactorAt0);
+    const float damageAt0 = BattleParameterTable::GetFloat(kDamageFactorAt0);
+    return ability * health * (damageAt0 + (BattleParameterTable::GetFloat(kDamageFactorAt1) - damageAt0) * damage);
 }
 
 float FighterHeat::AddForHit(float amount, int kind) {

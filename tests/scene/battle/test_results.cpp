@@ -5,11 +5,24 @@
 #include "host/NetState.h"
 #include "host/PlayerData.h"
 #include "scene/battle/BattleStatistics.h"
+#include "scene/battle/action/ActionCatch.h"
+#include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionDown.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
+#include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionHeat.h"
+#include "scene/battle/action/ActionIntro.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionKneel.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionPinion.h"
+#include "scene/battle/action/ActionStep.h"
+#include "scene/battle/action/ActionTukamiai.h"
+#include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "test_judge_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -441,6 +454,63 @@ TEST_F(ResultsTest, StatisticsFilledFromThePlayerAndStored) {
     EXPECT_EQ(s[35], 1);
     EXPECT_EQ(Battles(BattleRecords::kStatsStored), 1);
     EXPECT_EQ(PlayRecordsPtr->U16(BattleRecords::kBattleBlock + BattleRecords::kStats + 2 * 15), 3);
+}
+
+// The tallies the player's other actions and parts keep, each set to its own
+// value, land in their slots; the sums add their parts.
+TEST_F(ResultsTest, StatisticsCopyEveryActionsTally) {
+    BattleSetupPtr->SetS32(Record(kVictimRecord) + kMoneyReward, 100);
+    FighterAction* a = f_[0]->action;
+    a->down->downsByOpponent = 1;
+    f_[0]->damage->hitMark = 0;
+    f_[0]->stamina->tiredMark = 1;
+    a->guard->guardUsed = true;
+    a->guard->guardedHits = 24;
+    a->guard->guardBreaksDealt = 40;
+    ActionGrappleWaza* hold = a->grappleWaza;
+    hold->wallAttackCount = 14;
+    hold->slamCount = 16;
+    hold->escapeCount = 17;
+    hold->holdStrikeCount = 21;
+    hold->turnCount = 23;
+    hold->wallKnockouts = 32;
+    hold->holdStrikeKnockouts = 37;
+    hold->caughtHoldKnockouts = 100;
+    ActionOuch* ouch = a->ouch;
+    ouch->throwWallSlams = 18;
+    ouch->wallSlams800 = 19;
+    ouch->wallSlams2000 = 20;
+    ouch->wallDownKnockouts800 = 33;
+    ouch->vanishKnockouts = 36;
+    ouch->throughWallKnockouts = 39;
+    ouch->objectsBroken = 43;
+    ouch->downKnockouts = 20;
+    a->stepAction->counterCount = 25;
+    a->catchAction->punchCatches = 1;
+    a->catchAction->kickCatches = 2;
+    a->catchAction->weaponCatches = 4;
+    a->catchAction->kickCounterKnockouts = 3;
+    a->weapon->caughtCount = 8;
+    a->weapon->throwHits = 47;
+    a->tukamiai->wins = 28;
+    a->intro->promptHitKind5 = 1;
+    a->pinion->opponentsHeld = 31;
+    a->dizzy->dizziesInflicted = 41;
+    a->kneel->kneelsInflicted = 42;
+    // Regions 1 and 2 broken on opponents; the player's own four all full.
+    f_[0]->damage->brokenMarks[1] = f_[0]->damage->brokenMarks[2] = 1;
+    for (int r = 1; r <= FighterDamageLog::kRegions; ++r) f_[0]->damage->regions[r].ratio = 1.0f;
+    manager_->statistics->Fill();
+    const uint16_t* s = manager_->statistics->slots;
+    const struct {
+        int slot;
+        int value;
+    } want[] = {{4, 0},   {6, 1},   {7, 0},   {10, 0},  {14, 14}, {16, 16}, {17, 17}, {18, 18}, {19, 19},
+                {20, 20}, {21, 21}, {23, 23}, {24, 24}, {25, 25}, {26, 15}, {28, 28}, {29, 0},  {30, 1},
+                {31, 31}, {32, 32}, {33, 33}, {36, 36}, {37, 37}, {38, 123}, {39, 39}, {40, 40}, {41, 41},
+                {42, 42}, {43, 43}, {45, 12}, {47, 47}, {48, 0},  {49, 1},  {50, 0},  {51, 1},  {52, 0},
+                {53, 1}};
+    for (const auto& w : want) EXPECT_EQ(s[w.slot], w.value) << "slot " << w.slot;
 }
 
 struct StatsSkipCase {

@@ -92,6 +92,27 @@ TEST_F(CityRoamingEnemy, APlayerInFrontIsTouchedAtNineteenAndChasedAtTwentyOne) 
     }
 }
 
+// The enemy sees the player within 80 degrees either side of its facing
+// (open at 80), whichever way it turns; 50 ahead, a seen player is chased.
+TEST_F(CityRoamingEnemy, TheViewConeReachesEightyDegreesToEitherSide) {
+    const struct {
+        float yaw;  // the player lies at yaw 180 from the enemy
+        int state;
+    } cases[] = {{180.0f, EnemyAiBase::kChase},  {140.0f, EnemyAiBase::kChase},  {220.0f, EnemyAiBase::kChase},
+                 {100.5f, EnemyAiBase::kChase},  {259.5f, EnemyAiBase::kChase},  {99.5f, EnemyAiBase::kWander},
+                 {260.5f, EnemyAiBase::kWander}, {90.0f, EnemyAiBase::kWander},  {270.0f, EnemyAiBase::kWander},
+                 {0.0f, EnemyAiBase::kWander},   {-179.5f, EnemyAiBase::kChase}, {540.0f, EnemyAiBase::kChase}};
+    for (const auto& k : cases) {
+        EnterFree();
+        EnemyAiBase ai;
+        Place(&ai, 50.0f, k.yaw);
+        ai.Update(1.0f / 30);
+        EXPECT_EQ(ai.state, k.state) << "facing " << k.yaw;
+        town->Leave();
+        city::CityState::Destroy();
+    }
+}
+
 TEST_F(CityRoamingEnemy, APlayerBesideTheConeForTwoSecondsStartsTheFightFromBehind) {
     EnterFree();
     EnemyAiBase ai;

@@ -4,8 +4,10 @@
 # level-up's windows and the end (CROSS closes the growth menu). The player
 # record read back afterwards holds the judge's experience, style experience
 # and money, each with its bonus: gain x (multiplier - 1) + 0.5, truncated,
-# the multipliers those the bonus list chose; the battle then asks to leave
-# (EndScene 3) once the screen has closed.
+# the multipliers those the bonus list chose; the player's blows left the
+# enemy dizzy, which the stored statistics count and whose bonus raises the
+# style level; the battle then asks to leave (EndScene 3) once the screen
+# has closed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ResultGains.cmake)
 foreach(v HOSTCORE DISC OUT SRC)
@@ -50,6 +52,18 @@ endif()
 
 file(READ ${OUT}/before.json before)
 file(READ ${OUT}/after.json after)
+# The player's blows left the opponent dizzy: the statistics record the fight
+# stored (play records' battle block 32, 16-bit slots from byte 24) counts it
+# in slot 41, and its bonus raised the style experience's level.
+string(JSON stats_40_41 ERROR_VARIABLE none GET "${after}" PlayRecords words 136)
+if(none)
+  set(stats_40_41 0)
+endif()
+math(EXPR dizzies "${stats_40_41} >> 16")
+if(dizzies LESS 1 OR level_1 LESS 1)
+  message(FATAL_ERROR "the stored statistics count ${dizzies} opponents left dizzy and the style level is "
+                      "${level_1}: the dizzy bonus was not earned")
+endif()
 record_value("${before}" exp_before track_exp)
 record_value("${after}" exp_after track_exp)
 record_value("${before}" style_before style_exp 0)

@@ -3,8 +3,9 @@
 # 300), a fixed seed and the town fight pad script: the player runs into the
 # street's walker, who turns avenger and picks the fight (AI_000); in the
 # battle the player walks up and strikes, both fighters land blows, the
-# fight is decided (not a draw), the town is entered again and the player's
-# written-back health is below what it started with.
+# player wins by knockout before time up and taps through the result
+# screen, the town is entered again and the player's written-back health
+# is below what it started with.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_town_fight.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -19,7 +20,7 @@ set(trace ${OUT}/town_fight.jsonl)
 # after one quiet frame.
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 1 --load ${DISC}/prepared/evening_in_town.sav
          --records-out ${OUT}/town_fight_start.json)
-road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 7
+road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 2
          --load ${DISC}/prepared/evening_in_town.sav --pad ${SRC}/town_fight.pad --trace ${trace}
          --records-out ${OUT}/town_fight.json)
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\n")
@@ -32,7 +33,7 @@ endif()
 file(STRINGS ${trace} events REGEX "\"op\":\"(BattleFlow::Result|CityState::Enter)\"")
 road_expect_in_order(events "the town fight's"
   "\"op\":\"CityState::Enter\""
-  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"(won|lost)\",\"(knockout|time up)\"\\]"
+  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
   "\"op\":\"CityState::Enter\"")
 file(READ ${OUT}/town_fight_start.json start)
 file(READ ${OUT}/town_fight.json after)

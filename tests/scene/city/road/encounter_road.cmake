@@ -23,9 +23,9 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(encounter_road --disc ${DISC} --scene 1 --frames 1440 --seed 7
+town_road_twice(encounter_road --disc ${DISC} --scene 1 --frames 1640 --seed 7
                 --load ${DISC}/prepared/street_encounter.sav --pad ${PAD})
-if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4001 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1440 frames, 3 scenes")
+if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4001 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1640 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
 
