@@ -76,7 +76,7 @@
 // timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run
 // has left after the hand-over's, with or without --frames: a visit without
 // a pad script of its own, which would wait for a player for good, runs at
-// most that many; when it used them up it sets the variable to 0 and the
+// most that many; when it used them up it sets HS_FRAMES_USED_UP and the
 // return boot takes the records back and opens no scene, "stopped at the
 // frame limit in the slot simulator (the visit had not ended)") and
 // HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
@@ -503,7 +503,7 @@ void OptionsFromEnvironment(Options* o) {
         o->road.thinkShare = n;
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
-    if (const char* v = std::getenv("HS_FRAMES_LEFT"); v && std::strcmp(v, "0") == 0) o->framesUsedUp = true;
+    o->framesUsedUp = std::getenv("HS_FRAMES_USED_UP") != nullptr;
     long long seed;
     if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
         o->road.haveSeed = true;
@@ -552,6 +552,7 @@ void OptionsToEnvironment(const Options& o) {
     // The simulator's visit is bounded too: a run always ends.
     const uint32_t limit = o.frames ? o.frames : kDefaultFrames;
     ::setenv("HS_FRAMES_LEFT", std::to_string(limit > next ? limit - next : 0).c_str(), 1);
+    ::unsetenv("HS_FRAMES_USED_UP");
     if (!o.pad.empty())
         ::setenv("HS_PAD", o.pad.c_str(), 1);
     else

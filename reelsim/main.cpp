@@ -32,7 +32,7 @@
 // screen (which ends after its own count of frames) the program reads the
 // pad at most that many times (once a frame); then it ends as at a used-up
 // script, says so in "reelsim: stopped at the run's frame limit after K
-// frames in module N (name)" and sets HS_FRAMES_LEFT to 0 for the game it
+// frames in module N (name)" and sets HS_FRAMES_USED_UP for the game it
 // returns to.
 // --adhoc puts this console's ad hoc node in a table shared with other
 // reelsim processes over the local socket PATH: node 0 holds the table,
@@ -92,7 +92,7 @@ void ArmPad(bool testScreen) {
             const std::string why = "stopped at the run's frame limit after " + std::to_string(g_padScript.size()) +
                                     " frames";
             StopWith(why.c_str());
-            ::setenv("HS_FRAMES_LEFT", "0", 1);
+            ::setenv("HS_FRAMES_USED_UP", "1", 1);
         });
     } else if (g_havePad) {
         console::control::SetPadScript(g_padScript);
