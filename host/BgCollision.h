@@ -70,7 +70,7 @@ public:
     // A ground face lies under a point that stands at most this far below it.
     static constexpr float kStepHeight = 10.0f;
 
-    // `groupMask`: the construction word (kept; the stand-in meets every group).
+    // `groupMask`: the construction word (recorded; the stand-in meets every group).
     explicit BgCollision(uint32_t groupMask = 0xFFFFu);
     virtual ~BgCollision();
     BgCollision(const BgCollision&) = delete;
@@ -160,7 +160,6 @@ private:
     Group* FindGroup(uint32_t key);
     bool Usable(const Face& face) const;
 
-    uint32_t groupMask_;
     float cellSize_ = 0.0f;
     std::vector<Group> groups_;
     std::vector<Face> faces_;

@@ -49,7 +49,7 @@ bool Reaches(const Vector3* v, int n, float y) {
 }
 }  // namespace
 
-BgCollision::BgCollision(uint32_t groupMask) : groupMask_(groupMask) {
+BgCollision::BgCollision(uint32_t groupMask) {
     HostTrace::ObjectCreated(this);
     HOST_CALL(static_cast<const void*>(this), groupMask);
 }

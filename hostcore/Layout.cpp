@@ -521,7 +521,12 @@ namespace {
 // Zeroes through the C library's vector loop: a constant size of a few
 // hundred bytes is otherwise inlined as a string store that counts one
 // instruction a word, and a page's opening frame clears a dozen such.
+// (clang has no noipa: kept out of line there.)
+#if defined(__clang__)
+__attribute__((noinline)) void ClearWords(void* to, size_t bytes) { std::memset(to, 0, bytes); }
+#else
 __attribute__((noipa)) void ClearWords(void* to, size_t bytes) { std::memset(to, 0, bytes); }
+#endif
 }  // namespace
 
 class CSE::NodeTable {

@@ -83,9 +83,13 @@ inline int64_t PartBlock(int part) {
 // `part` (no part is kept aside before the flags exist). Kept out of line so
 // that a switch stays a leaf.
 // The flags are cleared in 16-byte stores: a string instruction would count
-// each of its 32 steps.
-__attribute__((noinline, optimize("no-tree-loop-distribute-patterns"))) void LayoutSprite::OpenFlags(int part,
-                                                                                                      bool hidden) {
+// each of its 32 steps (GCC's loop patterns; clang has no such attribute).
+#if defined(__clang__)
+#define LAYOUT_SPRITE_OPEN_FLAGS_ATTRS noinline
+#else
+#define LAYOUT_SPRITE_OPEN_FLAGS_ATTRS noinline, optimize("no-tree-loop-distribute-patterns")
+#endif
+__attribute__((LAYOUT_SPRITE_OPEN_FLAGS_ATTRS)) void LayoutSprite::OpenFlags(int part, bool hidden) {
     static_assert(kNearParts == kFlagBlock && kNearParts % 16 == 0, "the sprite's own flags are whole blocks");
     typedef uint8_t Flags16 __attribute__((vector_size(16), aligned(1), may_alias));
     const int64_t low = PartBlock(part);
@@ -94,6 +98,7 @@ __attribute__((noinline, optimize("no-tree-loop-distribute-patterns"))) void Lay
     flagCount_ = kNearParts;
     nearFlags_[size_t(part - low)] = hidden ? 2 : 1;
 }
+#undef LAYOUT_SPRITE_OPEN_FLAGS_ATTRS
 // A part outside the flags widens them in whole blocks of ids: a layout's
 // parts lie within a few hundred ids of each other, so the flags soon hold
 // every part a sprite switches.

@@ -20,7 +20,6 @@ QwSFScene* g_liveSfScene = nullptr;
 int g_sfSceneLoadDelay = 0;
 bool g_sfKitHeapExhausted = false;
 int g_sfKitBlocks = 0;
-constexpr int kSfSceneDefaultLength = 30;
 constexpr int kSfSceneMaxLength = 30 * 3600;
 constexpr uint32_t kSfSceneHeapSize = 0x600000;
 

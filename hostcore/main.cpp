@@ -73,7 +73,12 @@
 // HS_TRACE, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE, HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
-// timeline, continue where the game left) and
+// timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run
+// has left after the hand-over's, with or without --frames: a visit without
+// a pad script of its own, which would wait for a player for good, runs at
+// most that many; when it used them up it sets HS_FRAMES_USED_UP and the
+// return boot takes the records back and opens no scene, "stopped at the
+// frame limit in the slot simulator (the visit had not ended)") and
 // HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
@@ -149,6 +154,7 @@ struct Options {
     std::string adhocName;  // the link's name in place of a port
     std::string townPeers;
     uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
+    bool framesUsedUp = false;  // a return boot's: the simulator's visit used up the run's frames
     int32_t stopAt = 0;       // --stop-at, passed on to a return boot
     RoadControls::Options road;
 };
@@ -448,6 +454,8 @@ std::string HowItEnded(const SceneRunResult& r, bool defaultLimit) {
             return "stopped at the request for scene " + std::to_string(r.stoppedAt.sceneId) + " (--stop-at)";
         case SceneRunResult::kSceneNotOnDisc:
             return "stopped at the request for scene " + std::to_string(r.stoppedAt.sceneId) + " (not on the disc yet)";
+        case SceneRunResult::kFrameLimitInSimulator:
+            return "stopped at " + limit + " in the slot simulator (the visit had not ended)";
         case SceneRunResult::kErrorReported:
             return "stopped after an error: " + r.error;
         default:
@@ -501,6 +509,7 @@ void OptionsFromEnvironment(Options* o) {
         o->road.thinkShare = n;
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
+    o->framesUsedUp = std::getenv("HS_FRAMES_USED_UP") != nullptr;
     long long seed;
     if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
         o->road.haveSeed = true;
@@ -544,7 +553,12 @@ void OptionsToEnvironment(const Options& o) {
         ::unsetenv("HS_SEED");
     // The timeline goes on after the frame of the hand-over; the pad script
     // with it. Saves go where they went.
-    ::setenv("HS_NEXT_FRAME", std::to_string(SceneRunControl::CurrentFrame() + 1).c_str(), 1);
+    const uint32_t next = SceneRunControl::CurrentFrame() + 1;
+    ::setenv("HS_NEXT_FRAME", std::to_string(next).c_str(), 1);
+    // The simulator's visit is bounded too: a run always ends.
+    const uint32_t limit = o.frames ? o.frames : kDefaultFrames;
+    ::setenv("HS_FRAMES_LEFT", std::to_string(limit > next ? limit - next : 0).c_str(), 1);
+    ::unsetenv("HS_FRAMES_USED_UP");
     if (!o.pad.empty())
         ::setenv("HS_PAD", o.pad.c_str(), 1);
     else
@@ -676,8 +690,16 @@ int main(int argc, char** argv) {
     if (!options.townPeers.empty() && !LoadTownPeers(options.townPeers, &error)) return CommandLineError(error);
 
     const bool defaultLimit = options.frames == 0;
-    SceneRunResult result =
-        RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout, options.firstFrame);
+    SceneRunResult result;
+    if (options.framesUsedUp) {
+        // The records came back (written above); the run's frames went to the visit.
+        result.frames = defaultLimit ? kDefaultFrames : options.frames;
+        result.stop = SceneRunResult::kFrameLimitInSimulator;
+        result.frameLimitReached = true;
+        SceneManagerControl::Append(options.request);
+    } else {
+        result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout, options.firstFrame);
+    }
     if (!HostTrace::CloseFile() && !result.failed) {
         result.stop = SceneRunResult::kTraceNotWritten;
         result.failed = true;

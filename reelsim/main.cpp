@@ -9,12 +9,13 @@
 // --start runs module ID first (module 1 otherwise); each --keyboard answers
 // one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
 // fixes the machine's seed (the clock's otherwise).
-// --no-trace keeps no record of the graphics library's calls and draws (they
-// are still made, answered and counted): a run that costs the program's own
-// work, with the same outcome; the test screen, which reads the record, keeps
-// it.
+// Only the test screen keeps a record of the graphics library's calls and
+// draws, which it reads back; elsewhere nothing reads it (the calls are still
+// made, answered and counted), and kept over a long visit it would grow
+// without bound. --no-trace (HS_NO_TRACE) is taken for the runners that pass
+// it and changes nothing.
 // Started by the game the options come from the environment (HS_DISC,
-// HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED, HS_NO_TRACE). Module 1 plays the visit;
+// HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED, HS_FRAMES_LEFT). Module 1 plays the visit;
 // with --frames, --movie, --screens, --records or HS_REELSIM_FRAMES it shows
 // the operating layer's test screen for the frames instead (see
 // mdlslottest.cpp). A pad file gives the buttons of each pad read:
@@ -26,11 +27,19 @@
 // (name)" says where. Full-screen movies shown are reported as "reelsim:
 // movie pictures shown: N..." (the pictures of each, in order). --saves
 // keeps the save data under DIR (as --records, without the test screen).
+// HS_FRAMES_LEFT is what the game's run has left of its frame limit: without
+// a pad script (which ends the run where it is used up) and outside the test
+// screen (which ends after its own count of frames) the program reads the
+// pad at most that many times (once a frame); then it ends as at a used-up
+// script, says so in "reelsim: stopped at the run's frame limit after K
+// frames in module N (name)" and sets HS_FRAMES_USED_UP for the game it
+// returns to.
 // --adhoc puts this console's ad hoc node in a table shared with other
 // reelsim processes over the local socket PATH: node 0 holds the table,
 // nodes 1..3 join it (waiting up to 20 s for node 0).
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -69,8 +78,40 @@ bool OptionError(const std::string& what) {
     return false;
 }
 
-// One mask per pad read (console::control::ParsePadScript).
-// Only a regular file is read: a pipe or a folder would hold the run.
+std::vector<uint32_t> g_padScript;
+bool g_havePad = false;
+long g_framesLeft = -1;  // HS_FRAMES_LEFT, -1 without
+
+void StopWith(const char* why) {
+    const int32_t id = mdlGetCurrent();
+    const char* name = mdlGetName(id);
+    std::printf("reelsim: %s in module %d (%s)\n", why, int(id), name ? name : "?");
+    osParaSetActive(false);
+}
+
+// A pad script ends the run where it is used up. Without one the pad stays
+// released up to the run's frame limit. The test screen runs its own count
+// of frames, which ends it.
+void ArmPad(bool testScreen) {
+    if (g_framesLeft >= 0 && !testScreen && !g_havePad) {
+        // A script of none would never be used up: at least one read.
+        g_padScript.assign(std::max<size_t>(size_t(g_framesLeft), 1), 0);
+        console::control::SetPadScript(g_padScript);
+        console::control::SetPadScriptUsedUp([] {
+            const std::string why = "stopped at the run's frame limit after " + std::to_string(g_padScript.size()) +
+                                    " frames";
+            StopWith(why.c_str());
+            ::setenv("HS_FRAMES_USED_UP", "1", 1);
+        });
+    } else if (g_havePad) {
+        console::control::SetPadScript(g_padScript);
+        console::control::SetPadScriptUsedUp([] { StopWith("pad script used up"); });
+    }
+}
+
+// One mask per pad read (console::control::ParsePadScript); a line
+// "m1 m2 ... *N" repeats its masks N times. Only a regular file is read: a
+// pipe or a folder would hold the run.
 bool LoadPad(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return OptionError("--pad " + path + ": " + std::strerror(errno));
@@ -83,13 +124,8 @@ bool LoadPad(const std::string& path) {
     std::string error;
     if (!console::control::ParsePadScript(text.str(), &script, &error))
         return OptionError("--pad " + path + " " + error);
-    console::control::SetPadScript(script);
-    console::control::SetPadScriptUsedUp([] {
-        const int32_t id = mdlGetCurrent();
-        const char* name = mdlGetName(id);
-        std::printf("reelsim: pad script used up in module %d (%s)\n", int(id), name ? name : "?");
-        osParaSetActive(false);
-    });
+    g_padScript = std::move(script);
+    g_havePad = true;
     return true;
 }
 
@@ -111,7 +147,7 @@ bool ParseAdhoc(const char* text) {
 // Runner options: from the environment (a start by the game carries none on
 // its command line), then from the command line; what is left is the
 // program's own argument list.
-bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest, bool* noTrace) {
+bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest) {
     if (const char* disc = std::getenv("HS_DISC")) o.disc = disc;
     if (const char* frames = std::getenv("HS_REELSIM_FRAMES")) {
         char* end = nullptr;
@@ -123,7 +159,13 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
     if (const char* pad = std::getenv("HS_REELSIM_PAD"); pad && !LoadPad(pad)) return false;
     if (const char* seed = std::getenv("HS_SEED"); seed && !ParseSeed(seed))
         return OptionError(std::string("HS_SEED '") + seed + "' is not a seed 0..4294967295");
-    *noTrace = std::getenv("HS_NO_TRACE") != nullptr;
+    if (const char* left = std::getenv("HS_FRAMES_LEFT")) {
+        char* end = nullptr;
+        const long n = std::strtol(left, &end, 10);
+        if (!*left || *end || n < 0 || n > 100000000)
+            return OptionError(std::string("HS_FRAMES_LEFT '") + left + "' is not a frame count 0..100000000");
+        g_framesLeft = n;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--frames" && i + 1 < argc) {
@@ -165,7 +207,6 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
         } else if (a == "--adhoc" && i + 1 < argc) {
             if (!ParseAdhoc(argv[++i])) return false;
         } else if (a == "--no-trace") {
-            *noTrace = true;
         } else if (a == "--realtime") {
             console::control::SetRealTimeVblank(true);
         } else if (a.rfind("--", 0) == 0) {
@@ -205,8 +246,7 @@ int main(int argc, char** argv) {
     console::control::ReceiveVideoMemory();
     SlotScreenOptions o;
     std::vector<char*> rest;
-    bool noTrace = false;
-    if (!Parse(argc, argv, o, &rest, &noTrace)) {
+    if (!Parse(argc, argv, o, &rest)) {
         std::fprintf(
             stderr,
             "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
@@ -214,6 +254,7 @@ int main(int argc, char** argv) {
             "[--no-trace]\n");
         return 2;
     }
+    ArmPad(o.testScreen);
     if (g_adhocNode >= 0) {
         std::string error;
         const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPath, &error)
@@ -223,7 +264,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (noTrace && !o.testScreen) console::control::SetGraphicsRecording(false);
+    if (!o.testScreen) console::control::SetGraphicsRecording(false);
     AppSetFileSystemFlags(1);
     if (!o.disc.empty()) {
         console::control::MapDevice("disc0:", o.disc);

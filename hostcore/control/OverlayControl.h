@@ -71,12 +71,13 @@ struct SceneRunResult {
         kTraceNotWritten,  // a write to the trace file failed
         kSceneNotOnDisc,   // a scene requested by the last one has no image on the disc yet
         kStopScene,        // the last one requested the scene the run stops at (SetStopScene)
+        kFrameLimitInSimulator,  // the slot simulator's visit used up the run's frames (no scene ran after it)
     };
     Stop stop = kNoSceneLeft;
     uint32_t frames = 0;  // frames run over all scenes (the timeline's: from RunScenes' firstFrame)
     uint32_t scenes = 0;  // scenes opened
     bool frameLimitReached = false;
-    bool failed = false;                      // stop is one of the last three
+    bool failed = false;                      // stop is kSceneNotOpened, kErrorReported or kTraceNotWritten
     std::string error;                        // why a failed run stopped (kErrorReported: the first HostError)
     std::vector<int32_t> visited;             // scene ids in the order opened
     SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc, kStopScene: the request not followed

@@ -820,9 +820,8 @@ bool SswCompile(const std::string& source, const std::string& baseDir, std::vect
 }
 
 bool WriteScreenPack(const std::vector<NamedBytes>& entries, std::vector<uint8_t>* out, std::string* error) {
-    std::vector<uint8_t> o;
-    const char sig[12] = "utlpack0100";
-    o.insert(o.end(), sig, sig + 12);
+    const char sig[12] = "utlpack0100";  // with its terminator
+    std::vector<uint8_t> o(sig, sig + sizeof sig);
     Put32(o, uint32_t(entries.size()));
     uint32_t offset = 0;
     for (auto& e : entries) {

@@ -41,7 +41,6 @@ constexpr int kKindPictureBase = 7;  // kinds 13..16 take pictures 7..10
 constexpr int kTalkPicture = 5;
 
 constexpr float kSpacedGap = 0.8f;  // kind 6: successes at least this far apart
-constexpr uint32_t kHeldInput = 0x1;
 
 BattleManager* Manager() { return BattleManager::Current(); }
 

@@ -73,7 +73,15 @@ EditDesignTreeNode* EditDesignTreeNode_Root::Find(int design, int colorType) {
 EditDesignTreeNode_Design* EditDesignTreeNode_Design::Create(const char* name, int design) {
     EditDesignTreeNode_Design* n = new EditDesignTreeNode_Design;
     n->kind_ = kDesign;
-    std::snprintf(n->name_, sizeof n->name_, "%s", name ? name : "");
+    // A name longer than the node holds loses whole characters, never a
+    // character's trailing bytes.
+    size_t length = name ? std::strlen(name) : 0;
+    if (length >= sizeof n->name_) {
+        length = sizeof n->name_ - 1;
+        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+    }
+    if (length) std::memcpy(n->name_, name, length);
+    n->name_[length] = 0;
     n->index_ = design;
     return n;
 }

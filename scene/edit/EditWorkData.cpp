@@ -107,6 +107,6 @@ void EditWorkData::ClearType5() {
     PartColor::Clear(s->color);
 }
 
-// Least form: which outfits carry a badge is decided by the design-set
-// part of the editor, not built yet; no outfit shows one.
+// Least form: the editor holds no table of the outfits that carry a badge,
+// so no outfit shows one (badge kind 0 draws nothing).
 int OutfitBadgeOf(int, int) { return 0; }

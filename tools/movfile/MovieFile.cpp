@@ -59,7 +59,9 @@ std::vector<uint8_t> Write(const Header& header, const std::vector<Unit>& units)
         for (uint32_t i = 0; i + 4 <= need - kUnitHeader; i += 4) WriteU32LE(p + kUnitHeader + i, u.number);
         at += need;
     }
-    std::vector<uint8_t> file(kPacket, 0);
+    // The header packet, then the units: one allocation, filled in place.
+    std::vector<uint8_t> file(kPacket + data.size(), 0);
+    if (!data.empty()) std::memcpy(file.data() + kPacket, data.data(), data.size());
     uint8_t* h = file.data();
     std::memcpy(h, "RMOV", 4);
     WriteU32LE(h + 4, 1);
@@ -72,7 +74,6 @@ std::vector<uint8_t> Write(const Header& header, const std::vector<Unit>& units)
     WriteU16LE(h + 30, header.audioStreams);
     WriteU16LE(h + 32, header.width);
     WriteU16LE(h + 34, header.height);
-    file.insert(file.end(), data.begin(), data.end());
     return file;
 }
 

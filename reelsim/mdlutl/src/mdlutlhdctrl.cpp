@@ -617,7 +617,8 @@ namespace {
 // Reads one panel's groups from entry `entry` of the view's pack into `to`
 // (count points each); false when any is missing.
 bool PanelPoints(HdCtrl* c, int entry, const char* const* names, int groups, int count, int16_t (*to)[2]) {
-    SswPosGroup g[3];
+    SswPosGroup g[3] = {};
+    if (groups < 1 || groups > 3) return false;
     for (int i = 0; i < groups; ++i) g[i] = {names + i * count, uint32_t(count), uint32_t(i)};
     SswPosGroupOut out[3] = {};
     int16_t(*p)[2] = hdLoadPositionGroups(c->files[kHdFileView], entry, g, groups, out);

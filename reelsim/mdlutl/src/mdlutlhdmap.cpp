@@ -39,10 +39,11 @@ constexpr int kDisplays = kWeekLabels + 31;
 constexpr uint8_t kDayColour[3][3] = {{51, 51, 51}, {59, 79, 149}, {232, 58, 58}};
 
 // Without "utl/hdmappos.upc" the cells sit at the sample's fixed places.
-const HdMapLayout kFixed[4] = {{40, 40, 44, 14, 44, 14, {}, {}, {}, {}, {}},
-                               {40, 40, 13, 14, 13, 14, {}, {}, {}, {}, {}},
-                               {40, 60, 60, 40, 60, 40, {}, {}, {}, {}, {}},
-                               {40, 40, 44, 14, 44, 14, {}, {}, {}, {}, {}}};
+// They place no arrows.
+const HdMapLayout kFixed[4] = {{40, 40, 44, 14, 44, 14, {}, {}, {}, {}, {}, {}, 0},
+                               {40, 40, 13, 14, 13, 14, {}, {}, {}, {}, {}, {}, 0},
+                               {40, 60, 60, 40, 60, 40, {}, {}, {}, {}, {}, {}, 0},
+                               {40, 40, 44, 14, 44, 14, {}, {}, {}, {}, {}, {}, 0}};
 
 // Reads pack entry `entry`: "waku1" the first cell, "waku2" the cell to its
 // right, "waku3" the one below, "waku4" the first cell frame's far corner;

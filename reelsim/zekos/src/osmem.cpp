@@ -546,9 +546,9 @@ void osVramFree(void* address) {
 uint32_t osVramGetFreeSize() { return g_vramBase && g_vramSpareCount > 0 ? g_vramFree : 0; }
 void* osVramGetBase() { return g_vramBase; }
 
-// Lists. Only a tag mismatch refuses an operation in the Part; here a node
-// that is already linked, or a sentinel used where a data node belongs, is
-// refused too, since either would break the list.
+// Lists. A tag mismatch refuses an operation, and so does a node that is
+// already linked or a sentinel used where a data node belongs, since either
+// would break the list.
 void osListInitNode(ListNode* node, uint32_t tag, uint32_t dataFlag) {
     node->prev = node->next = nullptr;
     node->tag = tag;

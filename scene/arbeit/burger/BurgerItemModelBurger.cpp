@@ -46,7 +46,7 @@ void BurgerItemModelBurger::Start(int k) {
     phase = kMoving;
     remaining = duration;
     kind = k;
-    char name[16];
+    char name[24];  // room for any kind's number
     std::snprintf(name, sizeof name, "iar004_%02d", k + 1);
     if (resource) resource->itemFactory.Create(int(HashName(name)), &model);
     const float yaw = float(GetRandom()->Next() % 46) * 0.017453292f - 0.3926991f;

@@ -110,9 +110,10 @@ void BurgerResource::DrawBackdrop() {
     DrawStage();
 }
 
-// Least form: the stand-in's stages carry no light set of their own; the
-// resource's stands in for it, and the stand-in's light set takes a light
-// reference, not the figure's position, so the position picks no lights.
+// Least form: the resource's own light set lights the models under the
+// stage's ambient colour, not the stage's light set; the stand-in's light set
+// takes a light reference, not the figure's position, so the position picks
+// no lights.
 void BurgerResource::BeginLight(const Vector3* pos) {
     (void)pos;
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());

@@ -155,8 +155,9 @@ void RamenResource::SetBowls(int pairs) {
         }
 }
 
-// Least form: the stand-in's stages carry no light set of their own; the
-// resource's stands in for it, and the position picks no lights.
+// Least form: the resource's own light set lights the models under the
+// stage's ambient colour, not the stage's light set, and the position picks
+// no lights.
 void RamenResource::BeginLight(const Vector3* pos) {
     (void)pos;
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());

@@ -23,7 +23,7 @@ constexpr int kLift = 58, kLifted = 59, kHoldLead = 41, kHoldHeld = 42;
 constexpr float kHandOverTicks = 6.0f;
 constexpr uint32_t kFrontTechnique = 0x1501, kBehindTechnique = 0x1601;
 
-const ActionLabel kLabels[] = {{58, "RAISEUP_1"}, {59, "RAISEUP_2"}};
+const ActionLabel kLabels[] = {{kLift, "RAISEUP_1"}, {kLifted, "RAISEUP_2"}};
 }  // namespace
 
 const char* ActionRaiseup::GetName() { return LabelOf(kLabels, ""); }

@@ -120,10 +120,14 @@ void SetLayoutText(CSE* layout, int id, const char* text) {
 }
 
 void SetLayoutTextFormatted(CSE* layout, int id, const char* format, ...) {
+    if (!format) {
+        SetLayoutText(layout, id, "");
+        return;
+    }
     char text[128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format ? format : "", args);
+    std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     text[sizeof text - 1] = '\0';
     SetLayoutText(layout, id, text);

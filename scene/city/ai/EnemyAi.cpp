@@ -33,8 +33,9 @@ constexpr float kDegrees = 57.29578f;
 constexpr uint32_t kNoticeSounds[4] = {0x18AFF8D2u, 0x55237065u, 0xD26D8318u, 0x1A5CACBBu};
 constexpr uint32_t kIdleType2 = 0xA198C213u, kIdleType3 = 0x22B55FDCu, kIdleType15 = 0xA3D1FD9Fu,
                    kIdleOther = 0xA3D1FD98u;
-constexpr uint32_t kChaseSlow = 0x247A43FAu, kChaseFast = 0xD9809735u, kGiveUp = 0xA198C218u, kEngaged = 0xA198C219u,
-                   kConfront = 0xFD88A776u, kFlee = 0x22B55FD0u;
+// The states' motions (the states' own names are the class's).
+constexpr uint32_t kChaseSlow = 0x247A43FAu, kChaseFast = 0xD9809735u, kGiveUpMotion = 0xA198C218u,
+                   kEngagedMotion = 0xA198C219u, kConfrontMotion = 0xFD88A776u, kFleeMotion = 0x22B55FD0u;
 constexpr uint32_t kFleeSound = 0xCC860AE6u, kFightSound = 0xBD68DAA9u, kAvengerNotice = 0x18AFF8D2u;
 constexpr int kShoutKind1 = 1100001, kShoutKind2 = 1100002;
 constexpr int kStreetFightCounter = 0;
@@ -210,19 +211,19 @@ void EnemyAiBase::ChangeState(int s) {
             key = speed > 0.7f ? kChaseFast : kChaseSlow;
             break;
         case kGiveUp:
-            key = kGiveUp;
+            key = kGiveUpMotion;
             break;
         case kConfront:
             if (player) character->rotate.TurnTowards(player->Position(), character->Position(), 20.0f);
-            character->ChangeMotion(kConfront, true);
+            character->ChangeMotion(kConfrontMotion, true);
             character->motion.loop = 0;
             StartBattle(1);
             return;
         case kEngaged:
-            key = (flags & kViaConfront) ? kGiveUp : kEngaged;
+            key = (flags & kViaConfront) ? kGiveUpMotion : kEngagedMotion;
             break;
         default:
-            key = kFlee;
+            key = kFleeMotion;
             break;
     }
     character->ChangeMotion(key, true);

@@ -43,8 +43,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/CitySequenceManager";
-
 template <class T>
 void Drop(T*& p) {
     SceneDelete(p);

@@ -96,6 +96,7 @@ public:
     // `moneyUnits` characters, the item's name; "none" for 0), then opens
     // centred.
     void ShowReward(const char* title, int exp, int money, int itemId, int moneyUnits);
+    using LayoutDialog::IsBusy;  // the per-part ask stays callable beside this one
     bool IsBusy() const { return LayoutDialog::IsBusy(1) != 0; }
 
     char title[64] = {};

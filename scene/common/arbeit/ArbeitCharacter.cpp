@@ -122,7 +122,7 @@ void ArbeitCharacter::Draw() {
 }
 
 // The node's matrix placed in the world by the character's position and its
-// turn about the vertical axis (the stand-in's matrices have no other turns).
+// turn (the three angles, x then y then z).
 bool ArbeitCharacter::GetBoneMatrix(Matrix4* out, uint32_t boneKey) {
     if (!out) return false;
     Matrix4 node;

@@ -109,7 +109,7 @@ void NightclubHud::Initialize() {
     {
         PackReader pack;
         if (hostessLayouts_.data) pack.Attach(hostessLayouts_.data, hostessLayouts_.size);
-        char name[32];
+        char name[48];  // the longest name with any hostess number
         std::snprintf(name, sizeof name, "20_03_caba_nc11%d", GetClubHostess() + 1);
         const Entry card(pack, name);
         if (nameCard) nameCard->Load(card.data, card.size, textures_);

@@ -41,8 +41,10 @@ struct Tables {
 };
 
 void SetPicture(Tables* t, int row, const char* name, int w, int h) {
-    // Every name fits its 32 bytes with the terminator.
-    std::strncpy(t->pictures[row].name, name, sizeof t->pictures[row].name - 1);
+    // A row's name is looked up whole: one that does not fit is left empty
+    // (the picture is then missing) rather than cut to another name.
+    const size_t length = std::strlen(name);
+    if (length < sizeof t->pictures[row].name) std::memcpy(t->pictures[row].name, name, length + 1);
     t->pictures[row].width = uint16_t(w);
     t->pictures[row].height = uint16_t(h);
 }

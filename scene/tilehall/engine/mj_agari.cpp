@@ -833,8 +833,12 @@ bool mahjongIsMenzen(const MahjongPlayer* p) {
 }
 
 // The clearing loop stays a loop of wide stores: made a string store, it is
-// counted a word at a time against the frame budget (every ron check).
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) void mahjongSetValueTables(int pn, int with_ura) {
+// counted a word at a time against the frame budget (every ron check). The
+// attribute is GCC's; clang has none.
+#if !defined(__clang__)
+__attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
     g_marks.tables = true;
     pn &= 3;
@@ -899,7 +903,7 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
     if (!shapes) return nullptr;
     // Past the counts a refused hand leaves an empty result; a winning one
     // overwrites it whole.
-    auto refuse = [&e, end]() -> AgariInfo* {
+    auto refuse = [&]() -> AgariInfo* {
         std::memset(&e.agari, 0, sizeof e.agari);
         *end = kRefused;
         return nullptr;

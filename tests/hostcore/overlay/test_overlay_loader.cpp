@@ -327,7 +327,9 @@ TEST_F(OverlayLoaderTest, ARunGoingOnFromAFrameTakesThePadFromThereAndKeepsTheWh
     EXPECT_EQ(frames, (std::vector<uint32_t>{5, 6, 7, 8}));
     EXPECT_EQ(held, (std::vector<int64_t>{0x10, 0x20, 0x20, 0x40}));
     for (const TraceRecord& c : HostTrace::Calls()) {
-        if (c.op == "TestOverlay::Initialize") EXPECT_EQ(c.frame, 5u) << "the scene's loading is its first frame's";
+        if (c.op == "TestOverlay::Initialize") {
+            EXPECT_EQ(c.frame, 5u) << "the scene's loading is its first frame's";
+        }
     }
     EXPECT_EQ(SceneRunControl::CurrentFrame(), 8u);
 }

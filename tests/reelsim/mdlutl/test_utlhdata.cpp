@@ -179,7 +179,9 @@ TEST_F(HallStoreTest, TheNewHallItemIsLastUntilTheOwnListIsFull) {
         utlHdataListHalls(&store, &view);
         EXPECT_EQ(view.count, c.halls) << c.list << "/" << c.halls;
         EXPECT_EQ(view.newItem, c.newItem) << c.list << "/" << c.halls;
-        if (c.newItem) EXPECT_EQ(view.items[c.halls].entry, nullptr);
+        if (c.newItem) {
+            EXPECT_EQ(view.items[c.halls].entry, nullptr);
+        }
         for (int i = 0; i < c.halls; ++i) EXPECT_NE(view.items[i].entry, nullptr);
     }
 }

@@ -166,7 +166,9 @@ TEST_F(CityCollision, CitizensAreGroundedAndPushedOutOnlyWhereTheirContainerAndA
         EXPECT_FLOAT_EQ(c.Position().y, 2.0f) << k.what;
         EXPECT_EQ(c.Position().x < k.x - 1.0f, k.pushed) << k.what << ": x " << c.Position().x;
         EXPECT_EQ(c.wallAngle != 0.0f, k.pushed) << k.what;
-        if (k.x == 298) EXPECT_GT(std::fabs(c.correction.x), 1.0f) << k.what << ": the push a blocked walk watches";
+        if (k.x == 298) {
+            EXPECT_GT(std::fabs(c.correction.x), 1.0f) << k.what << ": the push a blocked walk watches";
+        }
         city->citizens->lists[k.list].Remove(&c);
     }
 }

@@ -475,6 +475,7 @@ TEST_F(CityPlaces, TheQuickEntryBringsTheCompanionInBesideThePlayer) {
 }
 }  // namespace
 
+namespace {
 // A place change reloads the companion; the distance it keeps from the
 // player survives.
 TEST_F(CityPlaces, ThePlaceChangeKeepsTheCompanionsFollowDistance) {
@@ -541,3 +542,4 @@ TEST_F(CityPlaces, ANetworkTownTakesItsPeopleFilesFromTheMission) {
     GetNetworkNpcFileName(name, 9, 0);
     EXPECT_STREQ(name, "NPC_DATA");
 }
+}  // namespace

@@ -96,7 +96,7 @@ TEST(HideoutMenuHelpers, HandFormattedNumbersMatchPrintf) {
         std::snprintf(expected, sizeof expected, "%.3f", double(v));
         HideoutManuBase::FormatFloatWide(got, sizeof got, v);
         EXPECT_STREQ(got, expected) << v;
-        std::snprintf(expected, 5, "%.3f", double(v));
+        expected[4] = '\0';  // what a buffer of 5 keeps of it
         HideoutManuBase::FormatFloatWide(got, 5, v);
         EXPECT_STREQ(got, expected) << v << " in 5";
     }

@@ -40,8 +40,9 @@ road_expect_in_order(lines "reelsim's"
   "^reelsim: pad script used up in module 0 \\(root\\)$"
   "^finish\\.$")
 set(first "${out}")
-# Without the stand-in's record of graphics calls and draws the run is the
-# same to its last line, the number of draws made included.
+# --no-trace is taken and changes nothing (outside the test screen no record
+# of graphics calls and draws is kept): the run is the same to its last line,
+# the number of draws made included.
 file(REMOVE_RECURSE ${OUT}/saves)
 foreach(s d100 d103)
   file(WRITE ${OUT}/saves/QTVR40817${s}/DATA.BIN "save ${s}")

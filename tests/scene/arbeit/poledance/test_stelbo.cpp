@@ -231,7 +231,9 @@ TEST_F(StelboTest, TheFrameListChoosesAndScrollsAndAQuestionHoldsIt) {
         for (size_t k = before; k < calls.size(); ++k)
             draws += calls[k].op == "LayoutSprite::Draw" && calls[k].args.v[0].i == id ? 1 : 0;
         EXPECT_EQ(draws, shown ? 1u : 0u) << r;
-        if (shown) EXPECT_FLOAT_EQ(LayoutSpriteControl::View(edit->thumbs[r]).position.y, 48.0f + 47.0f * float(r - 3));
+        if (shown) {
+            EXPECT_FLOAT_EQ(LayoutSpriteControl::View(edit->thumbs[r]).position.y, 48.0f + 47.0f * float(r - 3));
+        }
     }
     const Vector3 cursorAt = LayoutSpriteControl::View(edit->cursorSprite).position;
     EXPECT_FLOAT_EQ(cursorAt.x, 371.0f);
