@@ -637,7 +637,7 @@ void ActionOuch::UpdateOuch() {
     ContactUpkeep(kProbeBase);
 }
 
-// Least form: the screen flash of a special stagger is not started.
+// A special stagger flashes the player's screen; a heavy one turns the spotlight on.
 void ActionOuch::UpdateStagger() {
     if (step == 0) {
         KnockIntoReset(false);

@@ -446,7 +446,7 @@ bool Fighter::SetShadeStrength(float value) {
     return false;
 }
 
-// The weapon's wear step is not built yet: no held weapon reports itself broken.
+// A held weapon the blow wore out is let go; true once, when it broke.
 bool Fighter::CheckWeaponBroken() {
     if (!(flags & kFighterHoldsWeapon) || !heldWeapon || !heldWeapon->Wear(true, true)) return false;
     flags &= ~uint32_t(kFighterHoldsWeapon);

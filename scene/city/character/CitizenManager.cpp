@@ -707,7 +707,7 @@ void CitizenManager::BumpPlayer() {
         if (!c || !(c->stateFlags & CharacterBase::kActive)) continue;
         const uint32_t role = c->roleFlags;
         if (role & 0x2) {
-            // Companions come with the companion manager (not built yet).
+            // A companion is only kept apart; it plays no bump reaction.
             if (idle) Separate(c, true);
         } else if (role & (0x10 | 0x40)) {
             if (idle && moving) Separate(c, true);

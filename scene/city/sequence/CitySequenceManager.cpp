@@ -191,9 +191,9 @@ void CitySequenceManager::Initialize() {
     moduleO->Init(), moduleO->RegisterCommands(table);
     moduleF->Attach(mainEngine);
 
-    // The place loader, pose store, call-object manager and the player task
-    // are not built yet; the BGM task gets the ambience player, the talk task
-    // the manager.
+    // The tasks that work on the town get what they work on: the BGM task the
+    // ambience player, the call-object task the call objects, the place mover
+    // the place loader, the player task the player, the talk task the manager.
     bgm->ambience = ambience;
     objectCall->holder = callObjects;
     if (CityState* city = CityState::Current()) {

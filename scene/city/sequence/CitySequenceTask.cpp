@@ -53,12 +53,4 @@ const char* Text(int argc, const SequenceArgument* args, int i, const char* unit
 }
 }  // namespace SequenceArgs
 
-void CitySequencePendingTask::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
-    Keep(e, r);
-    for (int i = 0; i < count_; ++i) SequenceRegisterCommand(e->GetCommandTable(), keys_[i], &Command, this);
-}
-
-void CitySequencePendingTask::Command(SequenceWaitRef*, int, const SequenceArgument*, int*, void* owner) {
-    HostTrace::Event("CitySequencePendingTask::Command", static_cast<CitySequencePendingTask*>(owner)->unit_);
-}
 }  // namespace city

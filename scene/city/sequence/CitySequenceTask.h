@@ -60,22 +60,4 @@ float Float(int argc, const SequenceArgument* args, int i, const char* unit, int
 // A string record's text, "" past argc or for another type.
 const char* Text(int argc, const SequenceArgument* args, int i, const char* unit, int line);
 }  // namespace SequenceArgs
-
-// The command classes whose commands are registered but not carried out yet
-// (their own issue builds them): each command does nothing and lets the
-// script go on.
-class CitySequencePendingTask : public CCitySequenceTask {
-public:
-    CitySequencePendingTask(const char* unit, const uint32_t* keys, int count)
-        : unit_(unit), keys_(keys), count_(count) {}
-    void Regist(SequenceEngine* engine, CCitySequenceCharManager* registry) override;
-    void Update(float) override {}
-    void Term() override {}
-
-private:
-    static void Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void* owner);
-    const char* unit_;
-    const uint32_t* keys_;
-    int count_;
-};
 }  // namespace city
