@@ -44,11 +44,11 @@ const char* GetName(int item);
 // An item's record: the message keys of its name and its description (the
 // stand-in's: HashName of "ITM_%05d" and "ITM_%05d_INFO"); false, and
 // nothing written, for an id without a name.
-struct Record {
+struct Entry {
     uint32_t nameKey;
     uint32_t infoKey;
 };
-bool Find(int item, Record* out);
+bool Find(int item, Entry* out);
 }  // namespace ItemTable
 
 class ItemBag {

@@ -77,7 +77,7 @@ const char* GetName(int item) {
     std::snprintf(label, sizeof label, "ITM_%05d", item);
     return MessageTable::GetTextByLabel(label);
 }
-bool Find(int item, Record* out) {
+bool Find(int item, Entry* out) {
     if (item < 1 || item > 19999 || !out) return false;
     // The keys of "ITM_%05d" and "ITM_%05d_INFO", hashed on without a
     // formatted label: a list asks for every row's.

@@ -1,7 +1,7 @@
 #include "host/VideoDecoder.h"
 #include <cstdio>
-#include "host/MoviePlayer.h"
 #include "host/Trace.h"
+#include "host/VideoPlayer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
-#include "host/MoviePlayer.h"
+#include "host/VideoPlayer.h"
 #include "host/Pad.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"

@@ -33,7 +33,7 @@ const uint8_t* HideoutCompleteFood::Shop(int tab) const {
 }
 
 bool HideoutCompleteFood::Discovered(int item, uint32_t* nameKey, uint32_t* infoKey) {
-    ItemTable::Record record;
+    ItemTable::Entry record;
     if (!ItemStore::IsKnown(ItemStorePtr, item) || !ItemTable::Find(item, &record)) return false;
     if (nameKey) *nameKey = record.nameKey;
     if (infoKey) *infoKey = record.infoKey;

@@ -16,6 +16,7 @@
 #include "hostcore/control/ParamTableControl.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/BattleSetup.h"
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
@@ -245,6 +246,19 @@ const ResetCase kResetCases[] = {
          CrowdModels::CreateFigure(901, 1);
      },
      [] { return CrowdModelsControl::LoadedPairs() == 0 && CrowdModelsControl::LiveFigures() == 0; }},
+    // A network fight's end left pending: after the reset, an overlay unloaded
+    // hands nothing back to the network mode.
+    {"NetworkFight",
+     [] {
+         NetStatePtr->SetU32(NetState::kModeWord, 0x200u);
+         BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, 1);
+         BattleSetup::EndBattle(BattleSetupPtr);
+     },
+     [] {
+         NetStatePtr->SetU32(NetState::kModeWord, 0x200u);
+         StandIn::OverlayUnloaded();
+         return NetStatePtr->U32(NetState::kModeWord) == 0x200u;
+     }},
     {"FrameClock",
      [] {
          FrameClockControl::SetFrameTicks(3);

@@ -2,6 +2,7 @@
 // save directory and back.
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "HallFixture.h"
 #include "common/bytes/Bytes.h"
@@ -60,13 +61,18 @@ TEST_F(RecordSaveRoadTest, AHallSaveGoesToTheSaveDirectoryAndReadsBackEqual) {
     std::vector<uint8_t> saved = Image();
     ASSERT_EQ(RunSequence(3, saved.data(), uint32_t(saved.size())), 0);
 
-    // The file behind the utility: the image byte for byte, its header checks.
+    // The file behind the utility: the image byte for byte, its header checks,
+    // then the save's trailer (its size, checksum and tag).
     std::filesystem::path file;
     for (auto& f : std::filesystem::recursive_directory_iterator(dir / "save"))
         if (f.path().filename() == osSaveGetFileName()) file = f.path();
     ASSERT_FALSE(file.empty());
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(onDisk.size(), saved.size() + 12);
+    EXPECT_EQ(ReadU32LE(onDisk.data() + saved.size()), saved.size());
+    EXPECT_EQ(std::string(onDisk.end() - 4, onDisk.end()), "SUM1");
+    onDisk.resize(saved.size());
     ASSERT_EQ(onDisk, saved);
     EXPECT_EQ(osSaveVerify(onDisk.data(), uint32_t(onDisk.size())), onDisk.data() + kSaveHeaderSize);
     EXPECT_EQ(ReadU32LE(onDisk.data() + 16), onDisk.size() - kSaveHeaderSize);

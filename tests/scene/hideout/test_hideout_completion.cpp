@@ -375,7 +375,7 @@ TEST_F(HideoutDishTest, TabsFollowTheShopsAndTheirDistrictsAndTheGreyFilterGoesW
 }  // namespace
 }  // namespace hideout_test
 
-#include "host/MoviePlayer.h"
+#include "host/VideoPlayer.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/hideout/HideoutCompleteCard.h"
 

@@ -302,6 +302,7 @@ TEST_F(MassageTest, TimeOutPassesFromExactlyTheTargetScore) {
         g->elapsed = 9.75f;
         g->UpdatePlay(0.125f);  // 9.875 s of 10: still playing, no score tick
         ASSERT_EQ(g->step, MassageGameState::kPlaying);
+        g->tickTimer = 0.0f;
         g->UpdatePlay(0.125f);  // exactly the limit
         EXPECT_EQ(g->step, MassageGameState::kFadeOut);
         EXPECT_EQ(Res()->GetScore(), c.score);
