@@ -39,6 +39,8 @@ int DisplayWaitVblankStart() {
 
 uint32_t DisplayGetVcount() { return g_vcount.load(); }
 
+bool DisplayIsRealTime() { return g_realTime.load(); }
+
 int DisplayWaitVblank() {
     uint32_t seen = g_vcount.load();
     std::unique_lock<std::mutex> lock(g_blankMutex);

@@ -12,6 +12,9 @@ uint32_t DisplayGetVcount();
 // For threads other than the frame thread: waits until the frame thread's next
 // vertical blank, or about a millisecond of real time when no frames run.
 int DisplayWaitVblank();
+// Whether vertical blanks keep real time (the runner's option); otherwise a
+// frame takes no time at all.
+bool DisplayIsRealTime();
 // Accepted and not kept: the stand-in has one display mode.
 int DisplaySetMode(int mode, int width, int height);
 int DisplaySetFrameBuf(const void* top, int stride, int pixelFormat, int sync);

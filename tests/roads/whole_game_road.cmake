@@ -41,10 +41,10 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 12790: 36 frames of it.
-set(FRAMES 12826)
+# The town entered again after the last hideout visit at 13110: 36 frames of it.
+set(FRAMES 13146)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 12790)
+set(SAVED_FRAMES 13110)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
 set(JOB_AT 4873)
@@ -107,7 +107,7 @@ if(MODE STREQUAL "reload")
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
   road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 7250," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490," "\"mahjong_points\": 47400,")
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490," "\"mahjong_points\": 47960,")
   return()
 endif()
 
@@ -273,8 +273,11 @@ if(NOT EXISTS ${OUT}/first_save/GAMEDATA.SAV)
 endif()
 file(READ ${OUT}/first.json records)
 # Hostess 0's record (ClubState +128): her third visit, the likability the
-# visit's end wrote (VisitEnd's 42).
-if(NOT records MATCHES "\"ClubState\": {[^}]*\"words\": {[^}]*\"128\": 3, \"132\": 42, \"136\": 42,")
+# visit's end wrote (VisitEnd's 42), also her highest.
+string(JSON visits ERROR_VARIABLE none GET "${records}" ClubState hostess_visits 0)
+string(JSON highest ERROR_VARIABLE none GET "${records}" ClubState hostess_highest 0)
+string(JSON liking ERROR_VARIABLE none GET "${records}" ClubState words 132)
+if(NOT visits EQUAL 3 OR NOT liking EQUAL 42 OR NOT highest EQUAL 42)
   message(FATAL_ERROR "the club's visit left no hostess record (ClubState +128):\n${records}")
 endif()
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/Display.h"
 #include "console/Graphics.h"
 #include "console/Kernel.h"
 #include "zekos/src/gfxkernel.h"
@@ -25,20 +26,34 @@ Os2dGroup* g_group = nullptr;
 // The caller's thread is "main app" at 32: the loading thread runs one step more urgent.
 constexpr int kPriority = 31;
 
+void DrawFrame(uint32_t* list) {
+    sswPlayerUpdate(g_player, 1, -1);
+    console::GuStart(0, list, list ? 4096 : 0);
+    console::GuCall("GuClearColor", {int64_t(0xFF000000u)});
+    console::GuCall("GuClear", {0x7 /* colour, stencil, depth */});
+    os2dDraw();
+    console::GuFinish();
+    console::GuSync(0, 0);
+    osSyncWaitFrame();
+    gfxSwapBuffers();
+    ++g_frames;
+}
+
 int Thread(unsigned, void*) {
     auto* list = static_cast<uint32_t*>(osMemAllocAlign(0, 4096, 64, "loading list", __LINE__));
+    // The first frame is drawn before the caller may stop the thread: every
+    // loading screen shows at least that one.
+    DrawFrame(list);
     g_state = kLoadingRunning;
+    // Without real-time frames a load takes no frame time: the screen keeps
+    // its first frame, so that how many it draws is not the host's speed
+    // racing the loading thread.
+    const bool animate = console::DisplayIsRealTime();
     while (g_state == kLoadingRunning) {
-        sswPlayerUpdate(g_player, 1, -1);
-        console::GuStart(0, list, list ? 4096 : 0);
-        console::GuCall("GuClearColor", {int64_t(0xFF000000u)});
-        console::GuCall("GuClear", {0x7 /* colour, stencil, depth */});
-        os2dDraw();
-        console::GuFinish();
-        console::GuSync(0, 0);
-        osSyncWaitFrame();
-        gfxSwapBuffers();
-        ++g_frames;
+        if (animate)
+            DrawFrame(list);
+        else
+            console::DisplayWaitVblank();
     }
     osMemFree(0, list);
     g_state = kLoadingStopped;

@@ -178,8 +178,8 @@ if(CHOICE EQUAL 0)
 endif()
 
 # Written back: the money left and the club's bill total make the start
-# money; the hostess's record (at byte 128 of the club record) counts the
-# visit and the battle.
+# money; the hostess's record (hostess 0, at byte 128 of the club record)
+# counts the visit and the battle.
 file(READ ${OUT}/rival_praise.json records)
 string(JSON money GET "${records}" PlayerData money)
 string(JSON bill GET "${records}" PlayRecords words 572)
@@ -222,7 +222,7 @@ endif()
 if(CHOICE EQUAL 0 AND NOT reward)
   message(FATAL_ERROR "the heat action's reward text was not set")
 endif()
-string(JSON visits GET "${records}" ClubState words 128)
+string(JSON visits GET "${records}" ClubState hostess_visits 0)
 string(JSON battles GET "${records}" ClubState words 144)
 # The answer moved her vacillate value (from 0): great by 2, good by 1,
 # poor not at all (it does not fall below 0).

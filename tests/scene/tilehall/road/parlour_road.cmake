@@ -70,10 +70,10 @@ endfunction()
 # 132: DOWN x3 to "点棒購入", CIRCLE; DOWN to "10万", CIRCLE, "はい";
 # CROSS closes the rows, UP x3 to "フリー", CIRCLE. 131: DOWN to
 # "半荘ノーマル", CIRCLE, "はい" to the fee.
-set(GAME_END 14640)
+set(GAME_END 18240)
 write_parlour_pad(${OUT}/free.pad
   "60:0x40;61:0;64:0x40;65:0;68:0x40;69:0;80:0x2000;81:0;120:0x40;121:0;130:0x2000;131:0;150:0x2000;151:0;200:0x4000;201:0;220:0x10;221:0;224:0x10;225:0;228:0x10;229:0;240:0x2000;241:0;320:0x40;321:0;340:0x2000;341:0;420:0x2000;421:0"
-  500 ${GAME_END} 14900)
+  500 ${GAME_END} 18500)
 play(free parlour_visit.sav ${OUT}/free.pad "132;131;130;131")
 if(NOT records MATCHES "\"money\": 150000")
   message(FATAL_ERROR "free: 100,000 money did not go on the points (250,000 before)")
@@ -95,9 +95,9 @@ endif()
 
 # 132: DOWN to "ランキングバトル", CIRCLE; 134: CIRCLE plays the match,
 # "はい" to its fee.
-set(LEAGUE_END 7949)
+set(LEAGUE_END 33200)
 write_parlour_pad(${OUT}/league.pad "60:0x40;61:0;80:0x2000;81:0;250:0x2000;251:0;300:0x2000;301:0"
-  400 ${LEAGUE_END} 8230)
+  400 ${LEAGUE_END} 33480)
 play(league league_match.sav ${OUT}/league.pad "132;134;130;134")
 table_road_word("${records}" 608 games)  # word 150: league games
 if(NOT games EQUAL 1)
