@@ -3,8 +3,9 @@
 #
 # move_run(<name> <pad> <frames> [SEED n] [hostcore arguments...]): runs the
 # battle (--seed n, 1 when not given; the pad script, --trace
-# ${OUT}/<name>.jsonl, --records-out ${OUT}/<name>.json); fails unless the run is clean and the player's side
-# wins by knockout with the result 0 (won) written back.
+# ${OUT}/<name>.jsonl, --records-out ${OUT}/<name>.json); fails unless the
+# run is clean and the player's side wins by knockout with the result 0
+# (won) written back.
 #
 # move_changes(<trace> <slot> <out var>): the slot's action changes in
 # order, each "from;to;health;heat" joined with "|" (a list of strings).
