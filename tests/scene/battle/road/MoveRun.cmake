@@ -1,10 +1,11 @@
 # Shared by the move roads: one hostcore run of the battle and the fighters'
 # action changes read back from its trace.
 #
-# move_run(<name> <pad> <frames> [hostcore arguments...]): runs the battle
-# (--seed 1, the pad script, --trace ${OUT}/<name>.jsonl, --records-out
-# ${OUT}/<name>.json); fails unless the run is clean and the player's side
-# wins by knockout with the result 0 (won) written back.
+# move_run(<name> <pad> <frames> [SEED n] [hostcore arguments...]): runs the
+# battle (--seed n, 1 when not given; the pad script, --trace
+# ${OUT}/<name>.jsonl, --records-out ${OUT}/<name>.json); fails unless the
+# run is clean and the player's side wins by knockout with the result 0
+# (won) written back.
 #
 # move_changes(<trace> <slot> <out var>): the slot's action changes in
 # order, each "from;to;health;heat" joined with "|" (a list of strings).
@@ -17,7 +18,13 @@ function(move_run name pad frames)
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${OUT})
-  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --verbose --seed 1 --pad ${pad} ${ARGN}
+  set(args ${ARGN})
+  set(seed 1)
+  if(ARGC GREATER 4 AND ARGV3 STREQUAL "SEED")
+    set(seed ${ARGV4})
+    list(REMOVE_AT args 0 1)
+  endif()
+  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --verbose --seed ${seed} --pad ${pad} ${args}
            --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
   if(console MATCHES "err!!|error:")
     message(FATAL_ERROR "the ${name} run reported a fault:\n${console}")

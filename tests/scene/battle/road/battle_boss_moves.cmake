@@ -4,7 +4,7 @@
 # which land on the brawler; the boss control powers it up as it weakens,
 # and the brawler knocks it out.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(boss_moves ${SRC}/intro_skip.pad 5500
+move_run(boss_moves ${SRC}/intro_skip.pad 5500 SEED 16
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_moves.xml)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)

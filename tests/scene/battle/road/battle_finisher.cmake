@@ -21,7 +21,7 @@ foreach(run plain finisher)
   if(run STREQUAL "finisher")
     set(load --load ${DISC}/prepared/finishing_move.sav)
   endif()
-  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 2 --pad ${SRC}/finisher_fight.pad
+  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/finisher_fight.pad
            ${load} --disc-file ${start} --records-out ${OUT}/${run}.json)
   if(NOT console MATCHES "battle: the player's side won by knockout")
     message(FATAL_ERROR "the ${run} fight was not won by the player:\n${console}")

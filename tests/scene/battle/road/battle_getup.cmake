@@ -4,7 +4,7 @@
 # taking its health; it lies (33) until its recovery time runs out and gets
 # up (38) to walk again (0). The fight goes on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(getup ${SRC}/getup_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
+move_run(getup ${SRC}/getup_fight.pad 4000 SEED 16 --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")

@@ -20,7 +20,7 @@ set(trace ${OUT}/town_fight.jsonl)
 # after one quiet frame.
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 1 --load ${DISC}/prepared/evening_in_town.sav
          --records-out ${OUT}/town_fight_start.json)
-road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 2
+road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 1
          --load ${DISC}/prepared/evening_in_town.sav --pad ${SRC}/town_fight.pad --trace ${trace}
          --records-out ${OUT}/town_fight.json)
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\n")

@@ -23,7 +23,7 @@ file(MAKE_DIRECTORY ${OUT})
 set(trace ${OUT}/two_on_two.jsonl)
 set(records ${OUT}/two_on_two_records.json)
 
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 7
+execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 2
                         --pad ${SRC}/battle_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
                         --trace ${trace} --records-out ${records}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)

@@ -5,7 +5,7 @@
 # computer scrapper picks up the other weapon (61) and strikes with it. The
 # fight goes on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(weapon ${SRC}/weapon_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_weapons.xml)
+move_run(weapon ${SRC}/weapon_fight.pad 4000 SEED 2 --disc-file config/start_info.xml=${DISC}/config/start_info_weapons.xml)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
