@@ -41,7 +41,8 @@ float YawToOpponent(const Fighter* f) {
     return f->opponentValues->yaw[f->opponent->slot];
 }
 
-// The motion's speed and rate (the motion player is not built yet: 1).
+// Least form: the pair is aligned at the battle's step; the motion's own speed
+// and rate are not applied (taken as 1).
 float MotionSpeed(const Fighter* f) {
     (void)f;
     return 1.0f;
