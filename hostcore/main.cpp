@@ -33,7 +33,7 @@
 // scene had not ended)", "stopped at the frame limit (before the next scene)"
 // (with --frames; without it "the default frame limit of <n> frames"),
 // "stopped at the request for scene <id> (not on the disc yet)" (a scene the
-// table knows whose overlay is not built yet; the run ends cleanly there),
+// table knows whose overlay is not on the disc; the run ends cleanly there),
 // "stopped at the request for scene <id> (--stop-at)" (--stop-at ID: a road
 // that ends at a hand-over, such as a fight queued by a menu),
 // "stopped after an error: <the first error reported>" or "stopped by an

@@ -55,7 +55,7 @@ IScene* Load(int32_t sceneId, std::string* error);
 bool Unload(std::string* error);
 bool IsLoaded();
 // The last Load failed only because the overlay, loaded and checked, has no
-// constructor for the scene's class: the scene is not built yet.
+// constructor for the scene's class: the image holds no such scene.
 bool SceneClassMissing();
 // The resident overlay's id, or 0.
 uint32_t LoadedOverlayId();
@@ -111,7 +111,7 @@ uint32_t CurrentFrame();
 // trace go on from it, and `maxFrames` bounds the whole timeline.
 SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* out, uint32_t firstFrame = 0);
 
-// A scene of hostcore's table whose overlay is not built yet: not one every
+// A scene of hostcore's table whose overlay is not on this disc: not one every
 // disc holds, and its image absent from the disc. A run requesting one stops
 // there ("not on the disc yet"); a run cannot start at one.
 bool SceneNotBuiltYet(int32_t sceneId);
