@@ -149,6 +149,13 @@ public:
     ListBoxItems* GetItems() { return &items_; }
     // Put the cursor on `row`, bounded to the list.
     void SetCursor(int row);
+    // The first row on screen, bounded so the rows fill the list where they can.
+    void SetTopRow(int row);
+    int TopRow() const { return top_; }
+    // Where row `row` is drawn (screen y), and how it fades at the list's
+    // edge (0 none; the stand-in's rows never fade).
+    int GetRowY(int row) const { return y_ + (row - top_) * (layout_.words[2] + layout_.words[3]); }
+    int GetRowFade(int) const { return 0; }
     ListBoxItem* GetSelectedItem();
     void SetOptionF20(int option) { optionF20_ = option; }
     void SetTextInsets(int left, int top, int right, int bottom);

@@ -1,5 +1,6 @@
 // hostcore's skill notice: the panel that announces an unlocked entry of the
 // style table. Busy while shown (the stand-in's for kShowSeconds of updates).
+// And the skill icon: the picture of a skill's kind on a list row.
 #pragma once
 #include "host/Layout.h"
 
@@ -25,3 +26,13 @@ private:
 };
 SkillNotice* GetSkillNotice();
 void ReleaseSkillNotice();
+
+class SkillIcon {
+public:
+    // Icons of set `set` (1 the dojo's list icons).
+    void Init(int set);
+    void Term();
+    // The icon of `kind` at (x, y), scaled, with the row's fade and opacity
+    // (recorded with everything it was given).
+    void Draw(int set, int kind, int x, int y, float scaleX, float scaleY, int fade, int alpha);
+};

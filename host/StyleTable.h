@@ -51,8 +51,10 @@ private:
     uint8_t skillValues_[kSkillCount * kSkillRowSize];
 };
 StyleTable* GetStyleTable();
-// Free-skill record `number` (byte 0 a free-skill number, byte 1 its group):
-// the stand-in's table holds none, so null.
+// Free-skill record `number` (byte 0 a free-skill number, byte 1 its group),
+// null outside the table. The stand-in's free skills 1..18 come in chains of
+// three (1-3 group 1, 4-6 group 2, ...), each record naming its own number.
+constexpr int kFreeSkillRecords = 18;
 const uint8_t* GetFreeSkillRecord(StyleTable* table, int number);
 // The technique of slot 0..4 of a style (the style's level-0 entry's id
 // bytes); 0 for a style or slot outside the table.

@@ -132,6 +132,11 @@ void ListBox::SetCursor(int row) {
     if (cursorRow < top_) top_ = cursorRow;
     if (cursorRow >= top_ + visible) top_ = cursorRow - visible + 1;
 }
+void ListBox::SetTopRow(int row) {
+    HOST_CALL(static_cast<const void*>(this), row);
+    const int last = std::max(0, items_.Count() - VisibleRows());
+    top_ = std::max(0, std::min(row, last));
+}
 ListBoxItem* ListBox::GetSelectedItem() { return items_.At(cursorRow); }
 void ListBox::ShowDecided() { HOST_CALL(static_cast<const void*>(this), cursorRow); }
 

@@ -47,3 +47,9 @@ void SkillNotice::ShowStyleUpgrade(int style) {
     HOST_CALL(style);
     Show(style, 0);
 }
+
+void SkillIcon::Init(int set) { HOST_CALL(set); }
+void SkillIcon::Term() { HOST_CALL(); }
+void SkillIcon::Draw(int set, int kind, int x, int y, float scaleX, float scaleY, int fade, int alpha) {
+    HOST_CALL(set, kind, x, y, scaleX, scaleY, fade, alpha);
+}

@@ -1,5 +1,6 @@
 #include "host/StyleTable.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -169,7 +170,12 @@ void SetUnlockList(int count, const std::vector<int>& entries) {
 
 const uint8_t* GetFreeSkillRecord(StyleTable*, int number) {
     HOST_CALL(number);
-    return nullptr;
+    static const auto records = [] {
+        std::array<std::array<uint8_t, 2>, kFreeSkillRecords + 1> r{};
+        for (int n = 1; n <= kFreeSkillRecords; ++n) r[size_t(n)] = {uint8_t(n), uint8_t((n + 2) / 3)};
+        return r;
+    }();
+    return number >= 1 && number <= kFreeSkillRecords ? records[size_t(number)].data() : nullptr;
 }
 int GetStyleSlotTechnique(StyleTable* table, int style, int slot) {
     if (!table || slot < 0 || slot >= 5 || style < 0 || style >= StyleTable::kStyleCount) return HOST_RETURN(0, style, slot);

@@ -1,5 +1,7 @@
 #include "scene/dojo/DojoMenus.h"
 
+#include <string>
+
 #include "common/bytes/Bytes.h"
 #include "host/BattleSetup.h"
 #include "host/GameData.h"
@@ -13,6 +15,7 @@
 #include "host/PlayerData.h"
 #include "host/Sound.h"
 #include "host/TabWindow.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/dojo/DojoController.h"
@@ -566,6 +569,39 @@ void DojoPanels::SetTechniqueState(int n) {
     if (frameNode) frameNode->PlayAnimation(WindowAnimation(n));
 }
 
+namespace {
+// A prerequisite style's name: its own once the player has it, else the
+// placeholder name.
+const char* PrerequisiteName(int style) {
+    return HasStyle(PlayerDataPtr, style) ? MessageTable::GetTextByLabel(GetStyleNameOf(style))
+                                          : MessageTable::GetText(0x56C53219u);
+}
+// The style's description with the names of its prerequisite styles filled in.
+std::string StyleDescription(const char* format, int first, int second) {
+    if (!format) return std::string();
+    if (first == 0 && second == 0) return format;
+    char out[512];
+    if (second == 0)
+        WideSnprintf(out, sizeof out, format, {PrerequisiteName(first)});
+    else
+        WideSnprintf(out, sizeof out, format, {PrerequisiteName(first), PrerequisiteName(second)});
+    return out;
+}
+}  // namespace
+
+void DojoPanels::DrawMark(int id, int x, int y, int fade, int alpha) {
+    CSENode* node = layoutB ? layoutB->GetNodeById(id) : nullptr;
+    if (!node) return;
+    // The stand-in's nodes carry no picture size: the node's place is the
+    // mark's centre. A row fading at an edge shows half its corners, drawn
+    // here as half the opacity.
+    node->SetPosition(float(x), float(y));
+    const int a = fade == 0 ? alpha : fade == 1 || fade == 2 ? alpha / 2 : 0;
+    node->SetColor(uint32_t(a & 0xFF) << 24 | 0x00FFFFFFu);
+    node->Draw();
+    HostTrace::Event("Dojo::DrawMark", id, x, y, fade, alpha);
+}
+
 void DojoPanels::SetStyleState(int n) {
     if (n == styleState) return;
     styleState = n;
@@ -580,8 +616,11 @@ void DojoPanels::SetStyleState(int n) {
             node->FindChild(114)->SetText(MessageTable::GetTextByLabel("DQ1_0202"));
             node->FindChild(115)->SetText("");
         } else {
+            const uint8_t* rec = styleRecords + match * DojoStyleTable::kSize;
             node->FindChild(114)->SetText(GetMessageTextNumbered(0x63F106D7u, styleValue, 4));
-            node->FindChild(115)->SetText(GetMessageTextNumbered(0x63F106D7u, styleValue + 100, 4));
+            node->FindChild(115)->SetText(StyleDescription(GetMessageTextNumbered(0x63F106D7u, styleValue + 100, 4),
+                                                           ReadS32LE(rec + 4), ReadS32LE(rec + 8))
+                                              .c_str());
         }
     }
     node->PlayAnimation(WindowAnimation(n));

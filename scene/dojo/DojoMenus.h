@@ -177,6 +177,9 @@ public:
     void SetStyleState(int n);
     void DrawTechnique();
     void DrawStyle();
+    // A mark of layoutB (1 owned, 3 locked) centred on (x, y) with a list
+    // row's fade and opacity.
+    void DrawMark(int id, int x, int y, int fade, int alpha);
 
     CSE* layoutA = nullptr;
     CSE* layoutB = nullptr;

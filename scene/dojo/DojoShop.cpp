@@ -1,5 +1,7 @@
 #include "scene/dojo/DojoShop.h"
 
+#include <algorithm>
+
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
 #include "host/GameData.h"
@@ -82,6 +84,7 @@ int DojoShop::ReturnMenu(int mode) {
 
 DojoShop::~DojoShop() {
     delete menu;
+    delete skillIcon;
     delete demo;
     delete tutorialLayout;
 }
@@ -109,6 +112,16 @@ int DojoShop::PriceOf(int id) {
     return rec ? ReadS32LE(rec + 4) : -1;
 }
 
+int DojoShop::TabCount() {
+    int tabs = 1;
+    for (int i = 0; menu && i < menu->EntryCount(); ++i)
+        if (const uint8_t* rec = PriceRecord(menu->EntryAt(i)[0])) {
+            const int tab = ReadU16LE(rec + 8);
+            if (tab + 1 > tabs) tabs = tab + 1;
+        }
+    return tabs;
+}
+
 void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     mode = mode_;
     owner = owner_;
@@ -134,7 +147,10 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     menu->SetTables(lineup, r ? r->GetSetting(kSortTable) : nullptr, r ? r->GetSetting(PriceTable(mode)) : nullptr,
                     nullptr, r ? r->GetSettingSize(kLineup) : 0);
     const int t = p1 >= 0 ? p1 : 1;
-    if (mode == kPunch) {
+    if (mode == kSkills) {
+        skillIcon = new SkillIcon;
+        skillIcon->Init(1);
+    } else if (mode == kPunch) {
         if (DojoPanels* panels = Panels()) panels->SetTechniqueEntry(t, true);
         demo->Load(false, t);
     } else if (mode == kKick) {
@@ -158,6 +174,11 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     }
     tab_ = 0;
     menu->Open();
+    // Every tab shows the one list, filled with that tab's entries.
+    TabWindow* tabs = GetTabWindow();
+    tabs->Reset();
+    for (int tab = 0, n = TabCount(); tab < n; ++tab) tabs->SetTabControl(0, menu->GetList());
+    tabs->SelectTab(0, 0);
     // The stand-in's menu names its own rows on Open: the shop's rows are
     // built after it.
     Refill(tab_, GetMoney(PlayerDataPtr), false);
@@ -169,7 +190,7 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     } else {
         openDelay = kOpenDelay;
         rememberedId = p1;
-        (void)p2;  // the stand-in's list keeps the cursor row in view itself
+        list->SetTopRow(p2);
         for (int row = 0; row < list->GetItems()->Count(); ++row)
             if (list->GetItems()->At(row)->GetValue() == p1) list->SetCursor(row);
         list->SetActive(0);
@@ -231,6 +252,7 @@ bool DojoShop::PrerequisiteMet(int id) {
 void DojoShop::Refill(int tab, int money, bool keepCursor) {
     ListBox* list = menu->GetList();
     const int cursor = list->cursorRow;
+    const int top = list->TopRow();
     ListBoxItems* items = list->GetItems();
     items->Clear();
     for (int i = 0; i < menu->EntryCount(); ++i) {
@@ -261,10 +283,12 @@ void DojoShop::Refill(int tab, int money, bool keepCursor) {
         item->GetCells()->At(2)->SetValue(id);
     }
     list->SetActive(items->Count() != 0);
-    if (keepCursor)
+    if (keepCursor) {
+        list->SetTopRow(top);
         list->SetCursor(cursor);
-    else
+    } else {
         Describe();
+    }
 }
 
 const char* DojoShop::EntryName(int id) {
@@ -380,7 +404,7 @@ void DojoShop::Update(float dt) {
     if (leavingForPractice) {
         if (!GetGuideOverlay()->IsCounterBusy(0)) {
             const int id = SelectedId();
-            owner->RequestBattle(id + FightBase(mode), ReturnMenu(mode), id, 0);
+            owner->RequestBattle(id + FightBase(mode), ReturnMenu(mode), id, list->TopRow());
         }
         return;
     }
@@ -432,8 +456,9 @@ void DojoShop::Update(float dt) {
 
     if (state == 0) {
         const int money = GetMoney(PlayerDataPtr);
-        const int tab = GetTabWindow()->GetCurrentTab();
         menu->Update();
+        GetTabWindow()->Update(dt);
+        const int tab = GetTabWindow()->GetCurrentTab();
         if (tab != tab_) {
             tab_ = tab;
             Refill(tab_, money, false);
@@ -522,9 +547,58 @@ void DojoShop::Update(float dt) {
     if (ListBoxItem* item = list->GetSelectedItem()) item->GetCells()->At(1)->SetText("");
 }
 
+bool DojoShop::IsNew(int id) {
+    GameRecord* p = PlayerDataPtr;
+    switch (mode) {
+        case kSkills: return id < kFreeSkillBase ? IsSkillNew(p, id - 1) : id > kFreeSkillBase && IsFreeSkillNew(p, id - 1001);
+        case kPunch: return IsTechniqueNew(p, 0, id);
+        case kKick: return IsTechniqueNew(p, 1, id);
+        case kStyleUp: return IsStyleUpgradeNew(p, id);
+        default: return false;
+    }
+}
+
+void DojoShop::DrawRowMarks() {
+    ListBox* list = menu->GetList();
+    ListBoxItems* items = list->GetItems();
+    DojoPanels* panels = Panels();
+    const int top = list->TopRow();
+    const int end = std::min(top + list->GetLayout()->words[1], items->Count());
+    // The stand-in's category menu has no frame of its own: the list's place
+    // stands for the frame's metrics (text at the row's start, the icon left of it).
+    const int textX = list->X(), iconX = list->X() - 12, textDy = 0, iconDy = 8;
+    const int alpha = list->Alpha();
+    const ColorArgb white = ColorFromArgb(uint32_t(alpha) << 24 | 0x00FFFFFFu);
+    for (int r = top; r < end; ++r) {
+        const int id = items->At(r)->GetValue();
+        const int y = list->GetRowY(r);
+        const int fade = list->GetRowFade(r);
+        const bool owned = IsOwned(id), available = !owned && IsAvailable(id);
+        if (mode == kSkills && id < kFreeSkillBase) {
+            if (owned) {
+                if (panels) panels->DrawMark(1, iconX, y + iconDy, fade, alpha);
+            } else if (available) {
+                const uint8_t* values = GetStyleTable() ? GetStyleTable()->GetSkillValues() : nullptr;
+                const int kind = values && id >= 0 && id < StyleTable::kSkillCount
+                                     ? values[size_t(id) * StyleTable::kSkillRowSize + 4]
+                                     : 0;
+                skillIcon->Draw(1, kind, iconX, y + iconDy, 1.0f, 1.0f, fade, alpha);
+                if (IsNew(id)) GetMarkIcon()->Draw(white, textX, y + textDy);
+            } else if (panels) {
+                panels->DrawMark(3, iconX, y + iconDy, fade, alpha);
+            }
+        } else if (owned) {
+            if (panels) panels->DrawMark(1, iconX, y + iconDy, fade, alpha);
+        } else if (available && IsNew(id)) {
+            GetMarkIcon()->Draw(white, textX, y + textDy);
+        }
+    }
+}
+
 void DojoShop::Draw() {
     ListBox* list = menu->GetList();
     list->Draw();
+    DrawRowMarks();
     if (mode == kPunch || mode == kKick) {
         if (DojoPanels* panels = Panels()) panels->DrawTechnique();
     }
@@ -542,6 +616,12 @@ void DojoShop::End() {
     }
     delete menu;
     menu = nullptr;
+    GetTabWindow()->Reset();
+    if (skillIcon) {
+        skillIcon->Term();
+        delete skillIcon;
+        skillIcon = nullptr;
+    }
     if (demo) {
         demo->Term();
         delete demo;

@@ -11,6 +11,7 @@ class CategoryMenu;
 class CSE;
 class DojoController;
 class DojoMoveDemo;
+class SkillIcon;
 class SkillNotice;
 
 class DojoShop {
@@ -51,6 +52,9 @@ public:
 
     // The selected entry's id, -1 none.
     int SelectedId();
+    // The tab shown; the mode's tabs are those its prices name.
+    int CurrentTab() const { return tab_; }
+    int TabCount();
     bool IsOwned(int id);
     bool IsAvailable(int id);
     bool PrerequisiteMet(int id);
@@ -62,6 +66,7 @@ public:
     DojoController* owner = nullptr;
     int32_t mode = 0;
     float priceFactor = 1.0f;
+    SkillIcon* skillIcon = nullptr;
     SkillNotice* notice = nullptr;
     float openDelay = 0.0f;
     int32_t rememberedId = -1;
@@ -73,6 +78,8 @@ public:
 private:
     const uint8_t* PriceRecord(int id);
     void ClearNewMark();
+    bool IsNew(int id);
+    void DrawRowMarks();
     void Charge(int id);
     const char* EntryName(int id);
     void OpenQuestion(int id);

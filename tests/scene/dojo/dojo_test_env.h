@@ -69,14 +69,18 @@ struct DojoFiles {
 
     DojoFiles() {
         Bytes lineup;
-        PutU32(&lineup, 6);
+        PutU32(&lineup, 9);
         for (int id : {1, 2}) PutU32(&lineup, 101), PutU32(&lineup, uint32_t(id));
         for (int id : {7, 8}) PutU32(&lineup, 102), PutU32(&lineup, uint32_t(id));
-        for (int id : {3, 1002}) PutU32(&lineup, 100), PutU32(&lineup, uint32_t(id));
+        for (int id : {1004, 3, 1001, 1002, 5}) PutU32(&lineup, 100), PutU32(&lineup, uint32_t(id));
         Set(DojoShop::kLineup, lineup);
+        // Skills: free skill 1004 (the first of its chain) and 3 on tab 0, the
+        // chained free skills 1001 and 1002 on tab 1, skill 5 on tab 3.
         Bytes skills;
-        for (int id : {3, 1002}) PutU32(&skills, uint32_t(id)), PutU32(&skills, 800), PutU16(&skills, 0), PutU16(&skills, 0);
-        Set(DojoShop::PriceTable(DojoShop::kSkills), Table(2, 12, skills));
+        const int tabs[][2] = {{1004, 0}, {3, 0}, {1001, 1}, {1002, 1}, {5, 3}};
+        for (const auto& t : tabs)
+            PutU32(&skills, uint32_t(t[0])), PutU32(&skills, 800), PutU16(&skills, uint16_t(t[1])), PutU16(&skills, 0);
+        Set(DojoShop::PriceTable(DojoShop::kSkills), Table(5, 12, skills));
         Bytes punch, kick;
         for (int id : {1, 2}) PutU32(&punch, uint32_t(id)), PutU32(&punch, 1000), PutU16(&punch, 0), PutU16(&punch, 0);
         for (int id : {7, 8}) PutU32(&kick, uint32_t(id)), PutU32(&kick, 1000), PutU16(&kick, 0), PutU16(&kick, 0);

@@ -11,6 +11,7 @@
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/SkillNotice.h"
+#include "host/TabWindow.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/dojo/DojoMoveDemo.h"
@@ -123,13 +124,13 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
 
 // A dojo skill and a free skill bought: the skill of the entry's id is
 // learned (its record index is the id less one: dojo skill 3 is index 2, free
-// skill 1002 is index 1) and its price is paid, at once, without a fight.
+// skill 1004 is index 3) and its price is paid, at once, without a fight.
 TEST_F(DojoTest, BuyingASkillLearnsThatSkillAndChargesItsPrice) {
     struct Case {
         int id;
         int kind;   // DojoRecord kind
         int index;  // the record index the id names
-    } cases[] = {{3, DojoRecord::kSkill, 2}, {1002, DojoRecord::kFreeSkill, 1}};
+    } cases[] = {{3, DojoRecord::kSkill, 2}, {1004, DojoRecord::kFreeSkill, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         TearDown();
@@ -153,6 +154,137 @@ TEST_F(DojoTest, BuyingASkillLearnsThatSkillAndChargesItsPrice) {
         }
         EXPECT_EQ(GetMoney(PlayerDataPtr), 200);
         EXPECT_TRUE(SceneManagerControl::Pending().empty()) << "a skill needs no fight";
+    }
+}
+
+// A free skill after the first of its chain waits for the one before it:
+// greyed, and CIRCLE on it asks nothing, until that one is owned.
+TEST_F(DojoTest, AChainedFreeSkillIsBlockedUntilThePrecedingOneIsOwned) {
+    for (bool previousOwned : {false, true}) {
+        SCOPED_TRACE(previousOwned);
+        TearDown();
+        SetUp();
+        for (int index : {0, 1})
+            DojoRecord::Set(PlayerDataPtr, DojoRecord::kFreeSkill, DojoRecord::kAvailable, index, true);
+        if (previousOwned) SetFreeSkillLearned(PlayerDataPtr, 0, 1);
+        Open(DojoMenuId::kSkillUp, -1, 0);
+        ASSERT_TRUE(WaitForMenu(DojoMenuId::kSkillUp));
+        DojoShop* shop = Current<DojoMenuSkillUp>()->shop;
+        Press(kPadR);
+        ASSERT_EQ(shop->CurrentTab(), 1);
+        for (int i = 0; i < 2 && shop->SelectedId() != 1002; ++i) Press(kPadDown);
+        ASSERT_EQ(shop->SelectedId(), 1002);
+        EXPECT_EQ(shop->PrerequisiteMet(1002), previousOwned);
+        EXPECT_EQ(shop->menu->GetList()->GetSelectedItem()->IsEnabled(), previousOwned);
+        Frames(3);
+        Press(kPadCircle);
+        EXPECT_EQ(MessageWindowControl::IsOpen(), previousOwned);
+    }
+}
+
+// The skill shop's tabs are those its prices name; unavailable skills are
+// left out of tabs 0 to 2 and shown as questions, locked, on tab 3. Each row
+// carries its mark: owned, the skill's icon with the new mark, locked.
+TEST_F(DojoTest, SkillShopTabsListTheirEntriesWithOwnedNewAndLockedMarks) {
+    DojoRecord::Set(PlayerDataPtr, DojoRecord::kSkill, DojoRecord::kAvailable, 2, true);  // skill 3
+    DojoRecord::Set(PlayerDataPtr, DojoRecord::kSkill, DojoRecord::kNew, 2, true);
+    SetFreeSkillLearned(PlayerDataPtr, 3, 1);  // free skill 1004 owned
+    Open(DojoMenuId::kSkillUp, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kSkillUp));
+    DojoShop* shop = Current<DojoMenuSkillUp>()->shop;
+    EXPECT_EQ(GetTabWindow()->TabCount(), 4);
+    auto rows = [&] {
+        std::vector<int> ids;
+        ListBoxItems* items = shop->menu->GetList()->GetItems();
+        for (int r = 0; r < items->Count(); ++r) ids.push_back(items->At(r)->GetValue());
+        return ids;
+    };
+    auto marks = [](int id) {
+        int n = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "Dojo::DrawMark" && r.args[0].i == id) ++n;
+        return n;
+    };
+    ASSERT_EQ(rows(), (std::vector<int>{1004, 3}));
+    HostTrace::Reset();
+    shop->Draw();
+    ASSERT_NE(HostTrace::Last("SkillIcon::Draw"), nullptr);
+    EXPECT_EQ(HostTrace::Count("MarkIcon::Draw"), 1u) << "skill 3 is new";
+    EXPECT_EQ(marks(1), 1) << "1004 is owned";
+    EXPECT_EQ(marks(3), 0);
+    // Skill 3 loses its new mark once the cursor has been on it and left.
+    Frames(3);
+    Press(kPadDown);
+    ASSERT_EQ(shop->SelectedId(), 3);
+    Press(kPadUp);
+    EXPECT_FALSE(IsSkillNew(PlayerDataPtr, 2));
+
+    for (int i = 0; i < 3; ++i) Press(kPadR);
+    ASSERT_EQ(shop->CurrentTab(), 3);
+    ASSERT_EQ(rows(), (std::vector<int>{5}));
+    ListBoxItem* locked = shop->menu->GetList()->GetItems()->At(0);
+    EXPECT_EQ(locked->Text(), "???");
+    EXPECT_FALSE(locked->IsEnabled());
+    HostTrace::Reset();
+    shop->Draw();
+    EXPECT_EQ(marks(3), 1);
+    EXPECT_EQ(HostTrace::Count("SkillIcon::Draw"), 0u);
+}
+
+// Reopened after a practice fight, the shop keeps the list's top row (the
+// return request's third argument) through the refill that records the
+// technique, and hands it on with the next purchase's return.
+TEST_F(DojoTest, AReopenedShopKeepsTheTopRowItWasLeftWith) {
+    Bytes lineup, kicks;
+    PutU32(&lineup, 10);
+    for (int id = 1; id <= 10; ++id) {
+        PutU32(&lineup, 102), PutU32(&lineup, uint32_t(id));
+        PutU32(&kicks, uint32_t(id)), PutU32(&kicks, 100), PutU16(&kicks, 0), PutU16(&kicks, 0);
+        SetTechniqueAvailable(PlayerDataPtr, 1, id, 1);
+    }
+    files.Set(DojoShop::kLineup, lineup);
+    files.Set(DojoShop::PriceTable(DojoShop::kKick), Table(10, 12, kicks));
+    Open(DojoMenuId::kKick, 9, 2);  // eight rows on screen, from row 2
+    ASSERT_TRUE(RunUntil([] { return HasTechnique(PlayerDataPtr, 1, 9); }));
+    DojoShop* shop = Current<DojoMenuKick>()->shop;
+    ListBox* list = shop->menu->GetList();
+    EXPECT_EQ(shop->SelectedId(), 9);
+    EXPECT_EQ(list->TopRow(), 2);
+    ASSERT_TRUE(RunUntil([] { return !GetSkillNotice()->IsBusy(1); }));
+    Frames(3);
+    Press(kPadDown);
+    ASSERT_EQ(shop->SelectedId(), 10);
+    Frames(3);
+    Press(kPadCircle);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
+    ASSERT_EQ(SceneManagerControl::Pending().size(), 2u);
+    EXPECT_TRUE(SameRequest(SceneManagerControl::Pending()[1], 8, 3, 10, 2));
+}
+
+// A style's description names the styles it needs: a style the player has by
+// its name, one not yet had by the placeholder name.
+TEST_F(DojoTest, TheStyleDescriptionNamesItsPrerequisiteStyles) {
+    struct Case {
+        bool firstOwned;
+        const char* text;
+    } cases[] = {{true, "Needs Brawler and ???."}, {false, "Needs ??? and ???."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        Bytes styles;
+        for (int32_t word : {2, 1, 3, 0, 0, 1, 0, 0, 0, 0}) PutU32(&styles, uint32_t(word));
+        files.Set(DojoStyleTable::kTable, Table(2, 0, styles));
+        files.messages += "@63F106D7+102 Needs %s and %s.\nSTY_0001 Brawler\n@56C53219 ???\n";
+        MarkStyleOwned(PlayerDataPtr, 2);
+        if (c.firstOwned) MarkStyleOwned(PlayerDataPtr, 1);
+        Open(DojoMenuId::kStyle, -1, 0);
+        ASSERT_TRUE(WaitForMenu(DojoMenuId::kStyle));
+        DojoPanels* panels = DojoResources::Current()->GetPanels();
+        CSENode* description = panels->layoutA->GetNodeAt(2)->FindChild(115);
+        ASSERT_TRUE(RunUntil([&] { return !description->Text().empty(); }));
+        EXPECT_EQ(description->Text(), c.text);
     }
 }
 
