@@ -31,5 +31,13 @@ public:
     // The textures the pack's layouts use (the stand-in's: hostcore's shared
     // texture manager).
     static void GetTextureRef(const GameParameters* params, LayoutTexturesPtr* out);
+    // The parts left out of the editor's collection count: a table of part
+    // ids in rows and columns, the pack's entry "excluded_parts" (u8 rows,
+    // u8 columns, two unused bytes, then rows x columns int32 ids row by
+    // row). No entry, or one shorter than its counts, is an empty table; an
+    // id outside the table reads -1.
+    static uint8_t ExcludedPartRowCount(const GameParameters* params);
+    static uint8_t ExcludedPartColumnCount(const GameParameters* params);
+    static int32_t ExcludedPart(const GameParameters* params, uint8_t row, uint8_t column);
 };
 GameParameters* GetGameParameters();

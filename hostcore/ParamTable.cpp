@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ParamTableControl.h"
@@ -91,6 +93,29 @@ uint32_t GameParameters::EntrySize(const GameParameters*, uint32_t key) {
 }
 void GameParameters::GetTextureRef(const GameParameters*, LayoutTexturesPtr* out) {
     if (out) *out = GetTextureManager();
+}
+namespace {
+// The excluded-part table, or null when the entry is absent or too short for
+// its own counts.
+const uint8_t* ExcludedParts(const GameParameters* params) {
+    const auto* data = static_cast<const uint8_t*>(GameParameters::EntryData(params, HashName("excluded_parts")));
+    const uint32_t size = GameParameters::EntrySize(params, HashName("excluded_parts"));
+    if (!data || size < 4 || (size - 4) / 4 < uint32_t(data[0]) * data[1]) return nullptr;
+    return data;
+}
+}  // namespace
+uint8_t GameParameters::ExcludedPartRowCount(const GameParameters* params) {
+    const uint8_t* t = ExcludedParts(params);
+    return t ? t[0] : 0;
+}
+uint8_t GameParameters::ExcludedPartColumnCount(const GameParameters* params) {
+    const uint8_t* t = ExcludedParts(params);
+    return t ? t[1] : 0;
+}
+int32_t GameParameters::ExcludedPart(const GameParameters* params, uint8_t row, uint8_t column) {
+    const uint8_t* t = ExcludedParts(params);
+    if (!t || row >= t[0] || column >= t[1]) return -1;
+    return ReadS32LE(t + 4 + 4 * (size_t(row) * t[1] + column));
 }
 GameParameters* GetGameParameters() {
     static GameParameters params;

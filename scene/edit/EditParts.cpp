@@ -4,6 +4,7 @@
 #include "host/EditData.h"
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
+#include "host/ParamTable.h"
 #include "host/PartCatalog.h"
 #include "host/TextCodes.h"
 #include "scene/common/StaticInit.h"
@@ -117,9 +118,15 @@ bool TypeHasNew(int type) {
     return false;
 }
 
-// Least form: hostcore's parameter object has no excluded-part table in the
-// stand-in, so no part is excluded from the count.
-bool IsExcluded(int) { return false; }
+bool IsExcluded(int partId) {
+    const GameParameters* p = GetGameParameters();
+    const uint8_t rows = GameParameters::ExcludedPartRowCount(p);
+    const uint8_t columns = GameParameters::ExcludedPartColumnCount(p);
+    for (uint8_t r = 0; r < rows; ++r)
+        for (uint8_t c = 0; c < columns; ++c)
+            if (GameParameters::ExcludedPart(p, r, c) == partId) return true;
+    return false;
+}
 
 void CountType(int type, int* total, int* owned) {
     for (int i = 0; i < Count(type); ++i) {

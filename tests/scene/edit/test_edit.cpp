@@ -21,6 +21,7 @@
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/PartCatalogControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -28,6 +29,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TextInputControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/StaticInit.h"
 #include "scene/edit/EditContext.h"
 #include "scene/edit/EditMenu.h"
@@ -232,6 +234,39 @@ TEST_F(EditTest, HiddenPartsAreNeverCountedAndPartsToObtainCountAtOnce) {
     EditParts::ClearNew(2, 3);
     EXPECT_FALSE(EditParts::TypeHasNew(2));
     EXPECT_EQ(EditParts::CollectionPercent(), 66);
+}
+
+// The parameter pack's excluded-part table (rows x columns of ids) leaves
+// parts out of the count; a table shorter than its own counts is no table.
+TEST_F(EditTest, ExcludedPartsLeaveTheCollectionCount) {
+    auto table = [](uint8_t rows, uint8_t columns, std::vector<int32_t> ids) {
+        std::vector<uint8_t> b = {rows, columns, 0, 0};
+        for (int32_t id : ids)
+            for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(id) >> (8 * k)));
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<uint8_t> entry;  // empty: no entry
+        bool excluded;               // part 3 left out
+        int percent;
+    } cases[] = {
+        {"no table", {}, false, 50},
+        {"in the second row", table(2, 2, {7, -1, 3, 9}), true, 100},
+        {"outside the counted columns", table(2, 1, {7, 9, 3}), false, 50},
+        {"shorter than its counts", table(2, 2, {7, -1, 3}), false, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<PackWriter::Entry> entries;
+        if (!c.entry.empty()) entries.push_back({HashName("excluded_parts"), c.entry});
+        ParamTableControl::SetPack(PackWriter::Build(entries));
+        SetCatalog({{2, 1, 0, {}, 1, -1}, {2, 3, 0x80000000u, {}, 1, -1}});
+        EditDataPtr->SetU8(EditData::kPartMarks + 3, EditData::kMarkLocked);
+        EXPECT_EQ(EditParts::IsExcluded(3), c.excluded);
+        EXPECT_FALSE(EditParts::IsExcluded(1));
+        EXPECT_EQ(EditParts::CollectionPercent(), c.percent);
+    }
 }
 
 TEST_F(EditTest, NamesCarryTheColourLetterOnlyWithVariantsAndSeveralTypes) {

@@ -70,6 +70,18 @@ endforeach()
 if(NOT recoloured)
   message(FATAL_ERROR "the preview was never recoloured with the shirt's new colour")
 endif()
+# The header's collection rate: 20 of 21 counted parts owned (the hidden
+# shirt is never counted, the parameter pack leaves the gold chain out, the
+# silk shirt is not obtained yet): 95, where counting the chain gives 90.
+file(STRINGS ${OUT}/first.jsonl rates REGEX "\"op\":\"TextRenderer::DrawTextPlain\",\"args\":.\"[0-9]+\",445,10,")
+list(LENGTH rates nrates)
+if(nrates EQUAL 0)
+  message(FATAL_ERROR "the header never drew its collection rate")
+endif()
+list(GET rates 0 rate)
+if(NOT rate MATCHES "\"95\"")
+  message(FATAL_ERROR "the header's collection rate is not 95: ${rate}")
+endif()
 if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
   message(FATAL_ERROR "the first visit wrote no save")
 endif()
