@@ -62,6 +62,26 @@ private:
     uint32_t inputFrom_ = 0;
 };
 
+// hostcore's button frame: the framed button of a menu row. A press plays
+// for kPressSeconds of updates (busy meanwhile); the frame is drawn behind
+// and in front of the row's text, lit when the row is selected.
+class ButtonFrame {
+public:
+    static constexpr float kPressSeconds = 0.25f;
+    void Init();
+    void Release();
+    void Update(float dt);
+    void Press();
+    bool IsBusy() const { return pressed_ > 0.0f; }
+    // Back to the unpressed look.
+    void Reset();
+    void DrawBack(int x, int y, int w, int h, int selected);
+    void DrawFront(int x, int y, int w, int h, int selected);
+
+private:
+    float pressed_ = 0.0f;
+};
+
 // A plain panel and a panel's frame line in screen pixels (colour 0xAARRGGBB).
 void DrawPanel(int x, int y, int width, int height, uint32_t colour);
 void DrawPanelFrame(int x, int y, int width, int height, uint32_t colour);

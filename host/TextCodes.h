@@ -24,6 +24,13 @@ int Utf16ToSjis(char* out, int outSize, const uint16_t* in);
 // units and a terminator; an unknown code becomes '?'.
 int SjisToUtf16(uint16_t* out, int outCount, const char* in);
 
+// Decodes the Shift-JIS character at *text (a single byte, or a lead byte
+// and its trail) into its UCS-2 code and moves *text past it: through the
+// lent tables when a scene has lent them, else through the system's CP932
+// conversion. 0 at the text's end; '?' for a code without a character or a
+// lead byte without its trail.
+unsigned SjisDecodeChar(const char** text);
+
 // A number as 16-bit text for display: `value` in decimal with a leading '-'
 // when negative, its digits in groups of three split by ',' when `grouped`,
 // and zero-padded to at least `minDigits` digits. out gets at most count - 1

@@ -81,3 +81,23 @@ void MenuFrame::Confirm() {
 
 void DrawPanel(int x, int y, int width, int height, uint32_t colour) { HOST_CALL(x, y, width, height, colour); }
 void DrawPanelFrame(int x, int y, int width, int height, uint32_t colour) { HOST_CALL(x, y, width, height, colour); }
+
+void ButtonFrame::Init() {
+    HOST_CALL(static_cast<const void*>(this));
+    pressed_ = 0.0f;
+}
+void ButtonFrame::Release() { HOST_CALL(static_cast<const void*>(this)); }
+void ButtonFrame::Update(float dt) {
+    if (pressed_ > 0.0f) pressed_ -= dt;
+}
+void ButtonFrame::Press() {
+    HOST_CALL(static_cast<const void*>(this));
+    pressed_ = kPressSeconds;
+}
+void ButtonFrame::Reset() { pressed_ = 0.0f; }
+void ButtonFrame::DrawBack(int x, int y, int w, int h, int selected) {
+    HOST_CALL(static_cast<const void*>(this), x, y, w, h, selected);
+}
+void ButtonFrame::DrawFront(int x, int y, int w, int h, int selected) {
+    HOST_CALL(static_cast<const void*>(this), x, y, w, h, selected);
+}

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <iconv.h>
 
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
@@ -58,6 +59,33 @@ int SjisToUtf16(uint16_t* out, int outCount, const char* in) {
     }
     out[n] = 0;
     return n;
+}
+
+namespace {
+// One character through the C library's CP932 conversion; 0 when it has none.
+unsigned Cp932ToUcs(const char* bytes, size_t length) {
+    static iconv_t cd = iconv_open("UCS-2LE", "CP932");
+    if (cd == iconv_t(-1)) return 0;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {bytes[0], length > 1 ? bytes[1] : '\0'};
+    char out[4] = {};
+    char* inp = in;
+    char* outp = out;
+    size_t inLeft = length, outLeft = sizeof out;
+    if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == size_t(-1) || outLeft != 2) return 0;
+    return uint8_t(out[0]) | unsigned(uint8_t(out[1])) << 8;
+}
+}  // namespace
+
+unsigned SjisDecodeChar(const char** text) {
+    if (!text || !*text || !**text) return 0;
+    const char* p = *text;
+    const size_t length = IsLead(uint8_t(p[0])) && p[1] ? 2 : 1;
+    *text = p + length;
+    if (length == 1 && IsLead(uint8_t(p[0]))) return '?';
+    const unsigned code = length == 2 ? unsigned(uint8_t(p[0])) << 8 | uint8_t(p[1]) : uint8_t(p[0]);
+    const unsigned u = g_jis2ucs ? Entry(g_jis2ucs, code) : Cp932ToUcs(p, length);
+    return u ? u : '?';
 }
 
 int FormatNumberText(uint16_t* out, int count, int value, int grouped, int minDigits) {

@@ -192,3 +192,15 @@ uint32_t ChannelSwatchColor(const uint8_t* design, const uint8_t* color, int cha
     return 0xFF000000u | uint32_t(g) << 16 | uint32_t(g) << 8 | uint32_t(g);
 }
 }  // namespace EditParts
+
+char16_t* SjisToWide(const char* text, char16_t* out, int count) {
+    if (!text || !out || count <= 0) return nullptr;
+    int n = 0;
+    while (n + 1 < count)
+        if (const unsigned c = SjisDecodeChar(&text))
+            out[n++] = char16_t(c);
+        else
+            break;
+    out[n] = 0;
+    return out;
+}

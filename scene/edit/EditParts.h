@@ -60,3 +60,7 @@ uint32_t ChannelSwatchColor(const uint8_t* design, const uint8_t* color, int cha
 // 16-bit text as the text renderer's UTF-8 (at most size - 1 bytes, terminated).
 void WideToText(char* out, int size, const char16_t* in);
 }  // namespace EditParts
+
+// Shift-JIS text as 16-bit text: at most count - 1 units, terminated; null
+// (nothing written) when an argument is null or the count is not positive.
+char16_t* SjisToWide(const char* text, char16_t* out, int count);

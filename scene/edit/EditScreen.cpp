@@ -2,6 +2,7 @@
 
 #include "host/Draw2D.h"
 #include "host/ListBox.h"
+#include "host/MenuFrame.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
@@ -165,6 +166,17 @@ void EditScreen::DrawTextCentered(int x, int y, int, int h, uint32_t colour, con
     const int height = 12;
     t->DrawTextPlain(text ? text : "", float(x), float(y + int(float(h - height) * 0.5f + 0.5f)), 0.0f);
     t->End();
+}
+
+void EditScreen::DrawTextItem(int x, int y, int w, int h, ButtonFrame* frame, int state, const char* text) {
+    if (frame) frame->DrawBack(x - 4, y - 2, w + 8, h, state == 1);
+    TextRenderer* t = GetTextRenderer();
+    t->SetMode(0);
+    t->SetColor(kWhite);
+    t->Begin(480, 272);
+    t->DrawTextPlain(text ? text : "", float(x), float(y), 0.0f);
+    t->End();
+    if (frame) frame->DrawFront(x - 4, y - 2, w + 8, h, state == 1);
 }
 
 void EditScreen::DrawSeparator(int x, int y, int w, int h) {

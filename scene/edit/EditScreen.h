@@ -8,6 +8,7 @@
 #include "scene/edit/EditServices.h"
 
 class EditContext;
+class ButtonFrame;
 class ListBox;
 
 // A 16 x 32 knob drawn along a bar at a value's place.
@@ -76,6 +77,8 @@ public:
     void DrawSkinItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, float t);
     void DrawSliderItem(int x, int y, int state, EditKnob* knob, EditColorCursor* cursor, int kind, int number,
                         float t);
+    // A text row with a button frame behind and in front (none: the text alone).
+    void DrawTextItem(int x, int y, int w, int h, ButtonFrame* frame, int state, const char* text);
     void DrawListCursor(ListBox* list);
     void DrawFolderArrow(int x, int y, bool expanded);
     void DrawBadge(int x, int y, int kind);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/MenuFrame.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "scene/edit/EditContext.h"
@@ -28,11 +29,15 @@ bool IsColourChannel(const uint8_t* design, int c) {
 // channel has a value only), int8 value.
 const uint8_t* DefaultOf(const uint8_t* entry, int c) { return entry ? entry + 4 * c : nullptr; }
 constexpr int kValueOnly = -100;
+// "初期のカラーに戻す" (back to the first colours) in Shift-JIS.
+constexpr char kResetAllLabel[] = "\x8F\x89\x8A\xFA\x82\xCC\x83\x4A\x83\x89\x81\x5B\x82\xC9\x96\xDF\x82\xB7";
 }  // namespace
 
 // ---- shared
 
 EditColorMenuBase::EditColorMenuBase(EditContext* context) : EditSubMenu(context) {
+    button_ = new ButtonFrame;
+    button_->Init();
     if (context_ && context_->screen) {
         knob_ = context_->screen->CreateKnob();
         swatchCursor_ = context_->screen->CreateCursor();
@@ -41,6 +46,11 @@ EditColorMenuBase::EditColorMenuBase(EditContext* context) : EditSubMenu(context
 }
 
 void EditColorMenuBase::Finalize() {
+    if (button_) {
+        button_->Release();
+        delete button_;
+        button_ = nullptr;
+    }
     if (!context_ || !context_->screen) return;
     if (knob_) context_->screen->DestroyKnob(knob_);
     if (swatchCursor_) context_->screen->DestroyCursor(swatchCursor_);
@@ -49,12 +59,14 @@ void EditColorMenuBase::Finalize() {
 }
 
 void EditColorMenuBase::CommonUpdate(float dt) {
+    if (button_) button_->Update(dt);
     if (knob_) knob_->Update(dt);
     if (swatchCursor_) swatchCursor_->Update(dt);
     if (sliderCursor_) sliderCursor_->Update(dt);
 }
 
 void EditColorMenuBase::Restart() {
+    if (button_) button_->Reset();
     if (knob_) knob_->ResetTimer();
     if (sliderCursor_) sliderCursor_->Rewind();
     if (swatchCursor_) swatchCursor_->Rewind();
@@ -74,9 +86,11 @@ bool EditColorMenuBase::BrowseSwatchOrButton() {
         state_ = 6;
     } else if (Pad::IsPressed(kPadCircle)) {
         if (cursor_ != 1) return true;
+        if (button_) button_->Press();
         state_ = 3;
     } else if (Pad::IsRepeated(kPadUp | kPadDown)) {
         cursor_ ^= 1;
+        if (button_) button_->Reset();
         if (swatchCursor_) swatchCursor_->Rewind();
         OnCursorSwitched();
         PlaySe(EditSe::kToggle);
@@ -91,8 +105,6 @@ void EditColorMenuBase::StartAdjusting() {
     state_ = 1;
 }
 
-// The reset button is hostcore's button frame, which the stand-in lacks: its
-// press is never busy, so state 3 asks the question at once.
 bool EditColorMenuBase::RunSharedStates() {
     EditDialog* dialog = context_ ? context_->dialog : nullptr;
     switch (state_) {
@@ -103,6 +115,8 @@ bool EditColorMenuBase::RunSharedStates() {
             if (!sliderCursor_ || !sliderCursor_->IsHitPlaying()) state_ = 0, Restart();
             return true;
         case 3:
+            // The question waits for the button's press to play out.
+            if (button_ && button_->IsBusy()) return true;
             if (dialog) dialog->Open(2);
             state_ = 4;
             return true;
@@ -204,6 +218,7 @@ void EditSubMenuColor::Update(float dt) {
     }
     if (Pad::IsPressed(kPadCircle)) {
         if (cursor_ == kButton) {
+            if (button_) button_->Press();
             state_ = 3;
             return;
         }
@@ -242,6 +257,7 @@ void EditSubMenuColor::Update(float dt) {
     if (Pad::IsRepeated(kPadUp | kPadDown)) cursor_ = cursor_ == kButton ? 0 : kButton;
     if (cursor_ != before) {
         Highlight();
+        if (button_) button_->Reset();
         if (swatchCursor_) swatchCursor_->Rewind();
         PlaySe(EditSe::kToggle);
     }
@@ -267,7 +283,7 @@ void EditSubMenuColor::Draw(int x, int y, int w, int) {
                         EditParts::Fraction(PartColor::Hue(slot_->color, c), -180, 180));
     screen->DrawValueItem(x, y + 60, adjusting && slider_ == 1 ? 1 : 2, knob_, sliderCursor_,
                           EditParts::Fraction(PartColor::Value(slot_->color, c), Lo(c), Hi(c)));
-    // The reset button row is hostcore's button frame, not in the stand-in.
+    screen->DrawTextItem(x, y + 80, w, 16, button_, ButtonState(), Text("EDIT_0119"));
 }
 
 // ---- skin
@@ -326,7 +342,7 @@ const char* EditSubMenuSkinColor::GetHelpText() const {
 
 // The skin swatch's colour needs hostcore's skin-tone operation, which the
 // stand-in lacks: it shows the grey of the tone's place in -30..20.
-void EditSubMenuSkinColor::Draw(int x, int y, int, int) {
+void EditSubMenuSkinColor::Draw(int x, int y, int w, int) {
     if (!context_ || !context_->screen || !slot_) return;
     const bool adjusting = state_ == 5 || state_ == 2;
     const float t = EditParts::Fraction(PartColor::Value(slot_->color, 0), -30, 20);
@@ -334,6 +350,7 @@ void EditSubMenuSkinColor::Draw(int x, int y, int, int) {
     context_->screen->DrawSwatchItem(x, y + 24, 0xFF000000u | g << 16 | g << 8 | g, !adjusting && cursor_ == 0 ? 1 : 0,
                                      swatchCursor_);
     context_->screen->DrawSkinItem(x, y + 40, adjusting ? 1 : 2, knob_, sliderCursor_, t);
+    context_->screen->DrawTextItem(x, y + 60, w, 16, button_, ButtonState(), Text("EDIT_0119"));
 }
 
 // ---- all colours
@@ -409,7 +426,7 @@ void EditSubMenuAllColor::Update(float dt) {
     StartAdjusting();
 }
 
-void EditSubMenuAllColor::Draw(int x, int y, int, int) {
+void EditSubMenuAllColor::Draw(int x, int y, int w, int) {
     if (!context_ || !context_->screen) return;
     EditScreen* screen = context_->screen;
     const bool adjusting = state_ == 5 || state_ == 2;
@@ -420,4 +437,9 @@ void EditSubMenuAllColor::Draw(int x, int y, int, int) {
                         EditParts::Fraction(PartColor::Hue(adjust_, 0), -180, 180));
     screen->DrawValueItem(x, y + 60, adjusting && slider_ == 1 ? 1 : 2, knob_, sliderCursor_,
                           EditParts::Fraction(PartColor::Value(adjust_, 0), -100, 100));
+    // The all-colour reset button's label is the editor's own Shift-JIS text.
+    char16_t label[128];
+    char text[3 * 128];
+    EditParts::WideToText(text, sizeof text, SjisToWide(kResetAllLabel, label, 128));
+    screen->DrawTextItem(x, y + 80, w, 16, button_, ButtonState(), text);
 }

@@ -6,6 +6,8 @@
 
 #include "scene/edit/EditSubMenu.h"
 
+class ButtonFrame;
+
 // States: 0 browsing, 1 swatch hit, 2 slider hit, 3 button press, 4 reset
 // question, 5 adjusting, 6 finished.
 class EditColorMenuBase : public EditSubMenu {
@@ -37,6 +39,7 @@ protected:
 
     int cursor_ = 0;
     int slider_ = 0;
+    ButtonFrame* button_ = nullptr;
     EditKnob* knob_ = nullptr;
     EditColorCursor* swatchCursor_ = nullptr;
     EditColorCursor* sliderCursor_ = nullptr;

@@ -10,6 +10,7 @@
 #include "host/EditData.h"
 #include "host/GameData.h"
 #include "host/GuideOverlay.h"
+#include "host/MenuFrame.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/PlayerData.h"
@@ -539,6 +540,60 @@ TEST_F(Drawing, ItemRowsDrawTheCursorOnlyOnTheSelectedRow) {
     screen->DrawSwatchItem(30, 40, 0xFF112233u, EditScreen::kSelected, &cursor);
     EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 1u);
     cursor.Release();
+}
+
+// The text row: the button frame's back (lit on the selected row), the text
+// at the row's place, the frame's front; without a frame the text alone.
+TEST_F(Drawing, TextItemsDrawTheirTextBetweenTheButtonFramesBackAndFront) {
+    ButtonFrame frame;
+    for (int state : {EditScreen::kNormal, EditScreen::kSelected}) {
+        HostTrace::Reset();
+        screen->DrawTextItem(30, 80, 120, 16, &frame, state, "Reset");
+        std::vector<std::string> ops;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "ButtonFrame::DrawBack" || r.op == "ButtonFrame::DrawFront" ||
+                r.op == "TextRenderer::DrawTextPlain")
+                ops.push_back(std::string(r.op));
+        EXPECT_EQ(ops, (std::vector<std::string>{"ButtonFrame::DrawBack", "TextRenderer::DrawTextPlain",
+                                                 "ButtonFrame::DrawFront"}));
+        const TraceRecord* back = HostTrace::Last("ButtonFrame::DrawBack");
+        ASSERT_TRUE(back);
+        const int want[] = {26, 78, 128, 16, state == EditScreen::kSelected};
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(back->args[1 + k].i, want[k]) << k;
+        const TraceRecord* text = HostTrace::Last("TextRenderer::DrawTextPlain");
+        EXPECT_EQ(text->args[1].AsFloat(), 30.0);
+        EXPECT_EQ(text->args[2].AsFloat(), 80.0);
+    }
+    HostTrace::Reset();
+    screen->DrawTextItem(30, 80, 120, 16, nullptr, EditScreen::kNormal, "Reset");
+    EXPECT_EQ(HostTrace::Count("TextRenderer::DrawTextPlain"), 1u);
+    EXPECT_EQ(HostTrace::Count("ButtonFrame::DrawBack"), 0u);
+}
+
+// Shift-JIS text decoded into 16-bit units, cut to the room given.
+TEST_F(EditTest, SjisToWideDecodesUpToTheRoomGiven) {
+    const char* text = "\x8F\x89\x8A\xFA\x82\xCC" "ab";  // 初期の, then ab
+    char16_t out[16];
+    const struct {
+        const char* in;
+        int count;
+        std::u16string want;
+    } cases[] = {
+        {text, 16, u"初期のab"},
+        {text, 3, u"初期"},
+        {text, 1, u""},
+        {"\x82", 16, u"?"},  // a lead byte without its trail
+    };
+    for (const auto& c : cases) {
+        std::fill(std::begin(out), std::end(out), u'#');
+        ASSERT_EQ(SjisToWide(c.in, out, c.count), out) << c.count;
+        EXPECT_EQ(std::u16string(out), c.want) << c.count;
+    }
+    EXPECT_EQ(SjisToWide(nullptr, out, 16), nullptr);
+    EXPECT_EQ(SjisToWide(text, nullptr, 16), nullptr);
+    out[0] = u'#';
+    EXPECT_EQ(SjisToWide(text, out, 0), nullptr);
+    EXPECT_EQ(out[0], u'#') << "nothing written";
 }
 
 TEST_F(Drawing, BadgesOutsideOneToSevenDrawNothing) {
@@ -1176,8 +1231,13 @@ TEST_F(Editor, ChoiceZeroOfTheResetQuestionResetsThePartTheSkinOrAll) {
         Hold(menu, toButton);
         Hold(menu, 0);
         Hold(menu, kPadCircle);
-        Hold(menu, 0);
-        ASSERT_EQ(menu.State(), 4);
+        ASSERT_EQ(menu.State(), 3);
+        EXPECT_TRUE(HostTrace::Last("ButtonFrame::Press"));
+        // The question waits for the button's press to play out.
+        ASSERT_TRUE(RunUntil([&] {
+            Hold(menu, 0);
+            return menu.State() == 4;
+        }, 20));
         ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }, 10));
         EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0069");
         MessageWindowControl::Answer(answer);
@@ -1215,6 +1275,37 @@ TEST_F(Editor, ChoiceZeroOfTheResetQuestionResetsThePartTheSkinOrAll) {
         menu.Finalize();
         for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(shirt->color[ch], 0);
     }
+}
+
+// The reset button row under each colour sub-menu: its label drawn in the
+// button frame, the all-colour one from the editor's own Shift-JIS text.
+TEST_F(Editor, TheColourMenusDrawTheirResetButtonRow) {
+    ColourFixture f({1, 1, 0, 0}, HueAndValueOnly());
+    Enter();
+    PartSlot* shirt = Context()->workData->Slot(2);
+    PartChoice::Set(shirt->choice, 2, 0);
+    auto label = [](EditSubMenu& menu, int y) {
+        HostTrace::Reset();
+        menu.Draw(20, 59, 200, 0);
+        std::string text;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TextRenderer::DrawTextPlain" && r.args[2].AsFloat() == double(y))
+                text.assign(r.args[0].s, r.args[0].len);
+        EXPECT_EQ(HostTrace::Count("ButtonFrame::DrawFront"), 1u);
+        return text;
+    };
+    EditSubMenuColor colour(Context());
+    colour.Setup(2, shirt);
+    EXPECT_EQ(label(colour, 59 + 80), "EDIT_0119");
+    colour.Finalize();
+    EditSubMenuSkinColor skin(Context());
+    skin.Setup(10, Context()->workData->Slot(10));
+    EXPECT_EQ(label(skin, 59 + 60), "EDIT_0119");
+    skin.Finalize();
+    EditSubMenuAllColor all(Context());
+    all.Setup();
+    EXPECT_EQ(label(all, 59 + 80), "初期のカラーに戻す");
+    all.Finalize();
 }
 
 // ---- design tree
