@@ -16,6 +16,17 @@ struct Color {
     uint32_t packed;
 };
 
+// A colour as hue (degrees, 0 up to 360), saturation and value (0..1), and
+// the operations that recolour a base colour by a shift: Shift adds the
+// shift's hue (wrapping) and its saturation and value (each kept in 0..1).
+struct HsvColor {
+    float h, s, v;
+    static HsvColor FromColor(Color c);
+    void Shift(const HsvColor& by);
+    // Opaque.
+    Color ToColor() const;
+};
+
 // A texture of a texture set, known by its name key.
 class QwTexture {
 public:

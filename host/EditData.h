@@ -10,6 +10,8 @@
 
 class StreamReader;
 class StreamWriter;
+// Declared in host/Draw2D.h.
+struct HsvColor;
 
 namespace EditData {
 constexpr size_t kNeedsEdit = 0;  // word: the player has no edited character yet (the first-edit flag)
@@ -80,3 +82,19 @@ private:
     bool whole_ = false;
     int outfit_ = -1;
 };
+
+// hostcore's colour shifts of the editor's part colours (a PartColor record:
+// mode per channel, int16 hue per channel from byte 4, int16 value per
+// channel from byte 12; a colour entry: per channel int16 hue, int8 marker,
+// -100 for a value-only channel, int8 value). A value-only channel's shift is
+// grey (saturation -1) with its value as a hundredth; a hue channel's turns
+// the hue by its hue and lightens by its value as a hundredth. Mode 0 takes
+// the entry's defaults, 1 the record's hue, 2 the record's value, 3 (skin)
+// the record's value.
+namespace PartColor {
+void ComputeChannels(HsvColor out[4], const uint8_t* entry, const uint8_t* color);
+// The skin tone of channel 0: the tone's value as a hundredth of brightness.
+void ComputeSkin(HsvColor* out, const uint8_t* entry, int mode, int hue, int value);
+// The all-colour adjustment: mode 1 a hue turn, 2 a grey of the value, 0 none.
+void ComputeAdjust(HsvColor* out, int mode, int hue, int value);
+}  // namespace PartColor

@@ -244,3 +244,42 @@ const ColoredVertex* LastColoured(int* blend) {
 }
 const void* Font() { return g_state.font; }
 }  // namespace Draw2DControl
+
+HsvColor HsvColor::FromColor(Color c) {
+    const float r = float(c.packed & 0xFF) / 255.0f, g = float(c.packed >> 8 & 0xFF) / 255.0f,
+                b = float(c.packed >> 16 & 0xFF) / 255.0f;
+    const float hi = std::fmax(r, std::fmax(g, b)), lo = std::fmin(r, std::fmin(g, b)), d = hi - lo;
+    float h = 0.0f;
+    if (d > 0.0f) {
+        if (hi == r)
+            h = 60.0f * std::fmod((g - b) / d, 6.0f);
+        else if (hi == g)
+            h = 60.0f * ((b - r) / d + 2.0f);
+        else
+            h = 60.0f * ((r - g) / d + 4.0f);
+        if (h < 0.0f) h += 360.0f;
+    }
+    return HsvColor{h, hi > 0.0f ? d / hi : 0.0f, hi};
+}
+
+void HsvColor::Shift(const HsvColor& by) {
+    h = std::fmod(h + by.h, 360.0f);
+    if (h < 0.0f) h += 360.0f;
+    s = std::fmin(1.0f, std::fmax(0.0f, s + by.s));
+    v = std::fmin(1.0f, std::fmax(0.0f, v + by.v));
+}
+
+Color HsvColor::ToColor() const {
+    const float c = v * s, x = c * (1.0f - std::fabs(std::fmod(h / 60.0f, 2.0f) - 1.0f)), m = v - c;
+    float r = 0, g = 0, b = 0;
+    switch (int(h / 60.0f) % 6) {
+        case 0: r = c, g = x; break;
+        case 1: r = x, g = c; break;
+        case 2: g = c, b = x; break;
+        case 3: g = x, b = c; break;
+        case 4: r = x, b = c; break;
+        default: r = c, b = x; break;
+    }
+    auto byte = [m](float f) { return uint32_t(std::lround((f + m) * 255.0f)) & 0xFF; };
+    return Color{0xFF000000u | byte(b) << 16 | byte(g) << 8 | byte(r)};
+}

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
+#include "host/Draw2D.h"
 #include "host/PartCatalog.h"
 #include "host/Stream.h"
 #include "host/Trace.h"
@@ -126,3 +128,36 @@ void AppearanceSet::Apply(uint8_t* character, uint8_t* appearance) const {
     std::memcpy(appearance ? appearance : character + 68, record_ + 68, EditData::kCharacterSize - 68);
 }
 void AppearanceSet::ConvertModel() { HOST_CALL(static_cast<const void*>(this)); }
+
+namespace PartColor {
+namespace {
+constexpr int kValueOnly = -100;
+HsvColor ShiftOf(bool valueOnly, int hue, int value) {
+    return valueOnly ? HsvColor{0.0f, -1.0f, float(value) / 100.0f} : HsvColor{float(hue), 0.0f, float(value) / 100.0f};
+}
+}  // namespace
+
+void ComputeChannels(HsvColor out[4], const uint8_t* entry, const uint8_t* color) {
+    for (int c = 0; c < 4; ++c) {
+        const uint8_t* def = entry ? entry + 4 * c : nullptr;
+        const int mode = color ? color[c] : 0;
+        int hue = def ? ReadS16LE(def) : 0, value = def ? int8_t(def[3]) : 0;
+        if (color && mode == 1) hue = ReadS16LE(color + 4 + 2 * c);
+        if (color && (mode == 2 || mode == 3)) value = ReadS16LE(color + 12 + 2 * c);
+        out[c] = ShiftOf(def && int8_t(def[2]) == kValueOnly, hue, value);
+    }
+}
+
+void ComputeSkin(HsvColor* out, const uint8_t* entry, int mode, int, int value) {
+    if (!out) return;
+    const int v = mode == 3 ? value : entry ? int8_t(entry[3]) : 0;
+    *out = HsvColor{0.0f, 0.0f, float(v) / 100.0f};
+}
+
+void ComputeAdjust(HsvColor* out, int mode, int hue, int value) {
+    if (!out) return;
+    *out = mode == 1 ? HsvColor{float(hue), 0.0f, 0.0f}
+           : mode == 2 ? HsvColor{0.0f, -1.0f, float(value) / 100.0f}
+                       : HsvColor{0.0f, -1.0f, 0.0f};
+}
+}  // namespace PartColor

@@ -1,12 +1,14 @@
 #include "scene/edit/EditParts.h"
 
 #include "common/bytes/Bytes.h"
+#include "host/Draw2D.h"
 #include "host/EditData.h"
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/ParamTable.h"
 #include "host/PartCatalog.h"
 #include "host/TextCodes.h"
+#include "host/Types.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -182,15 +184,26 @@ float Fraction(int v, int lo, int hi) {
     return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
 }
 
-// Least form: hostcore's HSV operations (the hue shift of a channel) are not
-// in the stand-in; every channel shows as the grey of its value between the
-// channel's limits.
-uint32_t ChannelSwatchColor(const uint8_t* design, const uint8_t* color, int channel) {
-    const int lo = int8_t(design[DesignBlock::kChannelMin + channel]);
-    const int hi = int8_t(design[DesignBlock::kChannelMax + channel]);
-    const int g = int(Fraction(color ? PartColor::Value(color, channel) : lo, lo, hi) * 255.0f);
-    return 0xFF000000u | uint32_t(g) << 16 | uint32_t(g) << 8 | uint32_t(g);
+namespace {
+// The base colour (ARGB) shifted by hostcore's HSV operations.
+uint32_t Shifted(uint32_t argb, const HsvColor& shift) {
+    const uint32_t a = ColorFromArgb(argb).argb;
+    HsvColor hsv = HsvColor::FromColor(Color{(a & 0xFF000000u) | (a & 0xFF) << 16 | (a & 0xFF00u) | (a >> 16 & 0xFF)});
+    hsv.Shift(shift);
+    const uint32_t c = hsv.ToColor().packed;
+    return (c & 0xFF000000u) | (c & 0xFF) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFF);
 }
+}  // namespace
+
+uint32_t ChannelSwatchColor(const HsvColor& shift, int lo, int hi) {
+    if (shift.s < -0.99999988f) {
+        const uint32_t g = uint32_t(int(Fraction(int(shift.v * 100.0f), lo, hi) * 255.0f));
+        return 0xFF000000u | g << 16 | g << 8 | g;
+    }
+    return Shifted(0xFF0000FFu, shift);
+}
+
+uint32_t SkinSwatchColor(const HsvColor& shift) { return Shifted(0xFF66A2CEu, shift); }
 }  // namespace EditParts
 
 char16_t* SjisToWide(const char* text, char16_t* out, int count) {

@@ -8,6 +8,8 @@
 
 #include "scene/edit/EditRecords.h"
 
+struct HsvColor;
+
 namespace PartRecord {
 constexpr size_t kId = 0;
 constexpr size_t kName = 8;
@@ -55,8 +57,12 @@ bool HasCustomColor(const PartSlot* slot);
 bool IsDefaultChannel(const uint8_t* channel, int mode, int hue, int value);
 float Fraction(int v, int lo, int hi);
 int Lerp(int lo, int hi, float t);
-// The swatch colour of a colour channel (ARGB) for its current hue and value.
-uint32_t ChannelSwatchColor(const uint8_t* design, const uint8_t* color, int channel);
+// The swatch colour (ARGB) of a channel's colour shift (hostcore's
+// PartColor computations): a grey channel shows the grey of its value between
+// lo and hi, any other the base colour shifted.
+uint32_t ChannelSwatchColor(const HsvColor& shift, int lo, int hi);
+// The skin tone's swatch: the base skin colour shifted.
+uint32_t SkinSwatchColor(const HsvColor& shift);
 // 16-bit text as the text renderer's UTF-8 (at most size - 1 bytes, terminated).
 void WideToText(char* out, int size, const char16_t* in);
 }  // namespace EditParts

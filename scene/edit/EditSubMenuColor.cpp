@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Draw2D.h"
+#include "host/EditData.h"
 #include "host/MenuFrame.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
@@ -273,10 +275,13 @@ void EditSubMenuColor::Draw(int x, int y, int w, int) {
     EditScreen* screen = context_->screen;
     DrawPartHeader(x, y, w, 16, type_, slot_);
     const bool adjusting = state_ == 5 || state_ == 2;
+    HsvColor shifts[4];
+    PartColor::ComputeChannels(shifts, entry_, slot_->color);
     for (int i = 0; i < count_; ++i) {
         const int st = adjusting ? (i == cursor_ ? 0 : 2) : (i == cursor_ ? 1 : 0);
-        screen->DrawSwatchItem(x + 56 * i, y + 24, EditParts::ChannelSwatchColor(design_, slot_->color, channels_[i]),
-                               st, swatchCursor_);
+        const int c = channels_[i];
+        screen->DrawSwatchItem(x + 56 * i, y + 24, EditParts::ChannelSwatchColor(shifts[c], Lo(c), Hi(c)), st,
+                               swatchCursor_);
     }
     const int c = channel_;
     screen->DrawHueItem(x, y + 40, adjusting && slider_ == 0 ? 1 : 2, knob_, sliderCursor_,
@@ -340,14 +345,14 @@ const char* EditSubMenuSkinColor::GetHelpText() const {
     return Text(cursor_ == 1 ? "EDIT_0118" : "EDIT_0115");
 }
 
-// The skin swatch's colour needs hostcore's skin-tone operation, which the
-// stand-in lacks: it shows the grey of the tone's place in -30..20.
 void EditSubMenuSkinColor::Draw(int x, int y, int w, int) {
     if (!context_ || !context_->screen || !slot_) return;
     const bool adjusting = state_ == 5 || state_ == 2;
     const float t = EditParts::Fraction(PartColor::Value(slot_->color, 0), -30, 20);
-    const uint32_t g = uint32_t(t * 255.0f);
-    context_->screen->DrawSwatchItem(x, y + 24, 0xFF000000u | g << 16 | g << 8 | g, !adjusting && cursor_ == 0 ? 1 : 0,
+    HsvColor skin;
+    PartColor::ComputeSkin(&skin, entry_, PartColor::Mode(slot_->color, 0), PartColor::Hue(slot_->color, 0),
+                           PartColor::Value(slot_->color, 0));
+    context_->screen->DrawSwatchItem(x, y + 24, EditParts::SkinSwatchColor(skin), !adjusting && cursor_ == 0 ? 1 : 0,
                                      swatchCursor_);
     context_->screen->DrawSkinItem(x, y + 40, adjusting ? 1 : 2, knob_, sliderCursor_, t);
     context_->screen->DrawTextItem(x, y + 60, w, 16, button_, ButtonState(), Text("EDIT_0119"));
@@ -430,9 +435,11 @@ void EditSubMenuAllColor::Draw(int x, int y, int w, int) {
     if (!context_ || !context_->screen) return;
     EditScreen* screen = context_->screen;
     const bool adjusting = state_ == 5 || state_ == 2;
-    const uint32_t g = uint32_t(EditParts::Fraction(PartColor::Value(adjust_, 0), -100, 100) * 255.0f);
-    screen->DrawSwatchItem(x, y + 24, 0xFF000000u | g << 16 | g << 8 | g, !adjusting && cursor_ == 0 ? 1 : 0,
-                           swatchCursor_);
+    HsvColor shift;
+    PartColor::ComputeAdjust(&shift, PartColor::Mode(adjust_, 0), PartColor::Hue(adjust_, 0),
+                             PartColor::Value(adjust_, 0));
+    screen->DrawSwatchItem(x, y + 24, EditParts::ChannelSwatchColor(shift, -100, 100),
+                           !adjusting && cursor_ == 0 ? 1 : 0, swatchCursor_);
     screen->DrawHueItem(x, y + 40, adjusting && slider_ == 0 ? 1 : 2, knob_, sliderCursor_,
                         EditParts::Fraction(PartColor::Hue(adjust_, 0), -180, 180));
     screen->DrawValueItem(x, y + 60, adjusting && slider_ == 1 ? 1 : 2, knob_, sliderCursor_,

@@ -1,6 +1,7 @@
 #include "scene/edit/EditTabs.h"
 
 #include "common/bytes/Bytes.h"
+#include "host/Draw2D.h"
 #include "host/EditData.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
@@ -264,18 +265,29 @@ void EditMenuTabAbstract::DrawRow(int x, int y, int w, int h, ListBoxItem* item)
         GetMarkIcon()->Draw(ColorFromArgb(0xFFFFFFFFu), x - 64, y);
     if (kind == kItemColor && slot) {
         const uint8_t* design = EditParts::DesignInfo(type, PartChoice::Design(slot->choice));
-        if (design && EditParts::ColorEntry(design, PartChoice::ColorType(slot->choice))) {
+        const uint8_t* entry = design ? EditParts::ColorEntry(design, PartChoice::ColorType(slot->choice)) : nullptr;
+        if (entry) {
+            HsvColor shifts[4];
+            PartColor::ComputeChannels(shifts, entry, slot->color);
             int sx = x;
             for (int c = 0; c < 4; ++c) {
                 if (int8_t(design[DesignBlock::kChannelKinds + c]) != 1) continue;
-                screen->DrawSwatch(sx - 4, y + 4, EditParts::ChannelSwatchColor(design, slot->color, c), 0);
+                screen->DrawSwatch(sx - 4, y + 4,
+                                   EditParts::ChannelSwatchColor(shifts[c], int8_t(design[DesignBlock::kChannelMin + c]),
+                                                                 int8_t(design[DesignBlock::kChannelMax + c])),
+                                   0);
                 sx += 56;
             }
         }
     }
-    // Least form: the skin tone's colour needs hostcore's HSV operations,
-    // not in the stand-in; the skin row shows a fixed skin swatch.
-    if (kind == kItemSkinColor) screen->DrawSwatch(x - 4, y + 4, 0xFF66A2CEu, 0);
+    if (kind == kItemSkinColor && slot) {
+        const uint8_t* design = EditParts::DesignInfo(type, PartChoice::Design(slot->choice));
+        HsvColor skin;
+        PartColor::ComputeSkin(&skin, design ? EditParts::ColorEntry(design, PartChoice::ColorType(slot->choice)) : nullptr,
+                               PartColor::Mode(slot->color, 0), PartColor::Hue(slot->color, 0),
+                               PartColor::Value(slot->color, 0));
+        screen->DrawSwatch(x - 4, y + 4, EditParts::SkinSwatchColor(skin), 0);
+    }
 }
 
 const char* EditMenuTabAbstract::HelpOfSelected(const char* const* helps, int count) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/Draw2D.h"
 #include "host/EditData.h"
 #include "host/GameData.h"
 #include "host/GuideOverlay.h"
@@ -568,6 +569,49 @@ TEST_F(Drawing, TextItemsDrawTheirTextBetweenTheButtonFramesBackAndFront) {
     screen->DrawTextItem(30, 80, 120, 16, nullptr, EditScreen::kNormal, "Reset");
     EXPECT_EQ(HostTrace::Count("TextRenderer::DrawTextPlain"), 1u);
     EXPECT_EQ(HostTrace::Count("ButtonFrame::DrawBack"), 0u);
+}
+
+// Swatch colours from hostcore's shifts: a grey channel by its value in its
+// range, a hue channel by turning the base blue, the skin by brightening the
+// base skin colour.
+TEST_F(EditTest, SwatchColoursFollowTheChannelsShift) {
+    const struct {
+        const char* what;
+        HsvColor shift;
+        int lo, hi;
+        uint32_t argb;
+    } channels[] = {
+        {"grey at the middle of 0..50", {0, -1, 0.25f}, 0, 50, 0xFF7F7F7Fu},
+        {"grey at the top", {0, -1, 0.6f}, 0, 50, 0xFFFFFFFFu},
+        {"hue not turned", {0, 0, 0}, 0, 50, 0xFF0000FFu},
+        {"hue turned to red", {120, 0, 0}, 0, 50, 0xFFFF0000u},
+        {"hue turned back to green", {-120, 0, 0}, 0, 50, 0xFF00FF00u},
+        {"hue turned past a full turn", {240, 0, 0}, 0, 50, 0xFF00FF00u},
+    };
+    for (const auto& c : channels) EXPECT_EQ(EditParts::ChannelSwatchColor(c.shift, c.lo, c.hi), c.argb) << c.what;
+    EXPECT_EQ(EditParts::SkinSwatchColor({0, 0, 0}), 0xFF66A2CEu);
+    const uint32_t darker = EditParts::SkinSwatchColor({0, 0, -0.3f});
+    EXPECT_LT(darker & 0xFF, 0xCEu);
+    EXPECT_EQ(EditParts::SkinSwatchColor({0, 0, 0.2f}) & 0xFF, 0xFFu) << "the brightest part saturates";
+
+    // The channels' shifts: a value-only channel is grey with its value; a
+    // hue channel turns by its hue; the record's hue or value replaces the
+    // default by the channel's mode.
+    const uint8_t entry[16] = {40, 0, 0, 30, 0, 0, uint8_t(-100), 10};
+    uint8_t color[PartColor::kSize] = {1, 2};
+    WriteS16LE(color + 4, 90);   // channel 0's hue
+    WriteS16LE(color + 14, 45);  // channel 1's value
+    HsvColor shifts[4];
+    PartColor::ComputeChannels(shifts, entry, color);
+    EXPECT_EQ(shifts[0].h, 90.0f);
+    EXPECT_EQ(shifts[0].s, 0.0f);
+    EXPECT_FLOAT_EQ(shifts[0].v, 0.30f);
+    EXPECT_EQ(shifts[1].s, -1.0f);
+    EXPECT_FLOAT_EQ(shifts[1].v, 0.45f);
+    color[0] = color[1] = 0;
+    PartColor::ComputeChannels(shifts, entry, color);
+    EXPECT_EQ(shifts[0].h, 40.0f);
+    EXPECT_FLOAT_EQ(shifts[1].v, 0.10f);
 }
 
 // Shift-JIS text decoded into 16-bit units, cut to the room given.

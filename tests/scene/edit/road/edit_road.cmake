@@ -70,6 +70,11 @@ endforeach()
 if(NOT recoloured)
   message(FATAL_ERROR "the preview was never recoloured with the shirt's new colour")
 endif()
+# The shirt's first colour swatch (the colour sub-menu's, at 131,107) is the
+# base blue turned by the channel's hue: by the default 10 (0xFF2A00FF),
+# then by 11 once the hue is stepped (0xFF2F00FF).
+file(STRINGS ${OUT}/first.jsonl swatches REGEX "\"op\":\"ColorPrimitive::Draw\",\"args\":.131,107,52,10,")
+road_expect_in_order(swatches "the shirt's first swatch" ",4280942847," ",4281270527,")
 # The header's collection rate: 20 of 21 counted parts owned (the hidden
 # shirt is never counted, the parameter pack leaves the gold chain out, the
 # silk shirt is not obtained yet): 95, where counting the chain gives 90.
