@@ -317,6 +317,14 @@ void EditRandomSets::Release() {
     size_ = 0;
 }
 
+int EditRandomSets::Weight(int category, int choice) const {
+    if (category < 0 || category > 6 || choice < 0 || choice >= kNoChoice || !table_ || size_ < 8) return 0;
+    if (uint32_t(category) >= ReadU32LE(table_)) return 0;
+    const uint64_t row = 8 + uint64_t(category) * ReadU32LE(table_ + 4);
+    if (row + 64 > size_) return 0;
+    return ReadU16LE(table_ + row + 2 * uint64_t(choice));
+}
+
 int EditRandomSets::Pick(int category) const {
     if (category < 0 || category > 6 || !table_ || size_ < 8) return kNoChoice;
     if (uint32_t(category) >= ReadU32LE(table_)) return kNoChoice;

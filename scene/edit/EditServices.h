@@ -119,6 +119,8 @@ public:
     void Release();
     void Attach(const uint8_t* data, uint32_t size) { table_ = data, size_ = size; }
     int Pick(int category) const;
+    // The weight of choice j (0..31) in category c's row; 0 outside the table.
+    int Weight(int category, int choice) const;
 
 private:
     EditContext* context_;

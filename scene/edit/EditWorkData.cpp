@@ -7,7 +7,9 @@
 #include "host/GameData.h"
 #include "host/PlayerData.h"
 #include "host/Stream.h"
+#include "scene/edit/EditContext.h"
 #include "scene/edit/EditParts.h"
+#include "scene/edit/EditServices.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -98,7 +100,12 @@ bool EditWorkData::HasColorChannels(int type) {
 int EditWorkData::OutfitBadge() {
     const PartSlot* s8 = Slot(8);
     const PartSlot* s2 = Slot(2);
-    return OutfitBadgeOf(PartChoice::Design(s8->choice), PartChoice::Design(s2->choice));
+    const int d8 = PartChoice::Design(s8->choice), d2 = PartChoice::Design(s2->choice);
+    if (d8 != badgeDesign8_ || d2 != badgeDesign2_) {
+        badgeDesign8_ = d8, badgeDesign2_ = d2;
+        badge_ = OutfitBadgeOf(context_ ? context_->randomSets : nullptr, d8, d2);
+    }
+    return badge_;
 }
 
 void EditWorkData::ClearType5() {
@@ -107,6 +114,18 @@ void EditWorkData::ClearType5() {
     PartColor::Clear(s->color);
 }
 
-// Least form: the editor holds no table of the outfits that carry a badge,
-// so no outfit shows one (badge kind 0 draws nothing).
-int OutfitBadgeOf(int, int) { return 0; }
+int OutfitBadgeOf(const EditRandomSets* sets, int design8, int design2) {
+    size_t choice8, color8, choice2, color2;
+    if (!sets || !PartLocation(8, &choice8, &color8) || !PartLocation(2, &choice2, &color2)) return 0;
+    for (int r = 0; r < EditRandomSets::kNoChoice; ++r) {
+        // What hostcore dresses for catalogue outfit r.
+        AppearanceSet outfit;
+        outfit.BuildFromMask(1u << r, 1);
+        uint8_t record[EditData::kCharacterSize] = {};
+        outfit.ApplyOutfit(record, nullptr);
+        if (PartChoice::Design(record + choice8) != design8 || PartChoice::Design(record + choice2) != design2) continue;
+        for (int v = 0; v < 7; ++v)
+            if (sets->Weight(v, r) > 0) return v + 1;
+    }
+    return 0;
+}

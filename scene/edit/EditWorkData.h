@@ -58,7 +58,13 @@ private:
     uint8_t checkStyle_[kStyleSnapshotSize] = {};
     uint8_t checkEdit_[kEditSnapshotSize] = {};
     EditContext* context_;
+    // The badge of the designs last asked about (the menu asks every frame).
+    int badgeDesign8_ = -1, badgeDesign2_ = -1, badge_ = 0;
 };
 
-// The outfit badge kind (0 none, 1..7) of a type-8 and a type-2 design.
-int OutfitBadgeOf(int design8, int design2);
+class EditRandomSets;
+// The outfit badge kind (0 none, 1..7) of a type-8 and a type-2 design: set v
+// (0..6) of the design sets gives badge v + 1 to the catalogue outfits its
+// weights can draw; the first such set of an outfit that dresses type 8 and
+// type 2 in these designs names the badge.
+int OutfitBadgeOf(const EditRandomSets* sets, int design8, int design2);

@@ -614,6 +614,42 @@ TEST_F(EditTest, SwatchColoursFollowTheChannelsShift) {
     EXPECT_FLOAT_EQ(shifts[1].v, 0.10f);
 }
 
+// The outfit badge: the first design set whose weights draw a catalogue
+// outfit wearing these outfit (type 8) and shirt (type 2) designs. With four
+// shirts and two outfits, hostcore's outfit r wears shirt (r + 1) mod 4 and
+// outfit (r + 4) mod 2.
+TEST_F(EditTest, TheOutfitBadgeNamesTheFirstSetThatDrawsTheOutfit) {
+    std::vector<Part> parts;
+    for (int d = 0; d < 4; ++d) parts.push_back({2, 10 + d, 0, {0, 0, 0, 0}, 1, -1});
+    for (int d = 0; d < 2; ++d) parts.push_back({8, 70 + d, 0, {0, 0, 0, 0}, 1, -1});
+    SetCatalog(parts);
+    // Seven rows of 32 weights: set 0 draws outfit 0, set 1 outfits 1 and 5,
+    // set 2 outfit 5 as well.
+    std::vector<uint8_t> table(8 + 7 * 64, 0);
+    WriteU32LE(table.data(), 7);
+    WriteU32LE(table.data() + 4, 64);
+    auto weight = [&](int set, int outfit, int w) { WriteU16LE(table.data() + 8 + 64 * set + 2 * outfit, uint16_t(w)); };
+    weight(0, 0, 4);
+    weight(1, 1, 3), weight(1, 5, 1);
+    weight(2, 5, 2);
+    EditRandomSets sets(nullptr);
+    sets.Attach(table.data(), uint32_t(table.size()));
+    const struct {
+        int design8, design2, badge;
+    } cases[] = {
+        {0, 1, 1},  // outfit 0, set 0
+        {1, 2, 2},  // outfits 1 and 5: set 1 draws both
+        {0, 0, 0},  // no outfit wears them
+        {1, 0, 0},  // outfits 3, 7, ...: no set draws them
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutfitBadgeOf(&sets, c.design8, c.design2), c.badge) << c.design8 << "," << c.design2;
+    EXPECT_EQ(OutfitBadgeOf(nullptr, 0, 1), 0);
+    std::vector<uint8_t> shortTable(table.begin(), table.begin() + 8 + 32);  // cut inside row 0
+    sets.Attach(shortTable.data(), uint32_t(shortTable.size()));
+    EXPECT_EQ(OutfitBadgeOf(&sets, 0, 1), 0);
+}
+
 // Shift-JIS text decoded into 16-bit units, cut to the room given.
 TEST_F(EditTest, SjisToWideDecodesUpToTheRoomGiven) {
     const char* text = "\x8F\x89\x8A\xFA\x82\xCC" "ab";  // 初期の, then ab

@@ -75,6 +75,27 @@ endif()
 # then by 11 once the hue is stepped (0xFF2F00FF).
 file(STRINGS ${OUT}/first.jsonl swatches REGEX "\"op\":\"ColorPrimitive::Draw\",\"args\":.131,107,52,10,")
 road_expect_in_order(swatches "the shirt's first swatch" ",4280942847," ",4281270527,")
+# The outfit badge: the hero's first shirt and outfit are no catalogue
+# outfit a design set draws (no badge); with the new shirt they are outfit 0,
+# which design set 0 draws: badge 1 (the strip's first 16 rows) at 376,26
+# from the shirt's choice on.
+file(STRINGS ${OUT}/first.jsonl badges REGEX "\"op\":\"(ListBox::Decide|TexturedPrimitive::Draw)\",\"args\":.(\"#[0-9]+\",1\]|[0-9]+,376,26,104,16,)")
+set(decided FALSE)
+set(shown FALSE)
+foreach(b ${badges})
+  if(b MATCHES "ListBox::Decide")
+    set(decided TRUE)
+  elseif(NOT decided)
+    message(FATAL_ERROR "a badge was drawn before the shirt was chosen: ${b}")
+  elseif(b MATCHES ",376,26,104,16,0,0,")
+    set(shown TRUE)
+  else()
+    message(FATAL_ERROR "the badge drawn is not badge 1: ${b}")
+  endif()
+endforeach()
+if(NOT shown)
+  message(FATAL_ERROR "the outfit badge was never drawn")
+endif()
 # The header's collection rate: 20 of 21 counted parts owned (the hidden
 # shirt is never counted, the parameter pack leaves the gold chain out, the
 # silk shirt is not obtained yet): 95, where counting the chain gives 90.
