@@ -129,9 +129,12 @@ foreach(peer 0 1)
     message(FATAL_ERROR "rematch peer ${peer}: the run did not leave for the town:\n${out${peer}}")
   endif()
   file(STRINGS ${OUT}/rematch_${peer}.jsonl events
-       REGEX "\"op\":\"(LayoutTrail::AddLastTarget|NetLadder::Beat|NetBanner::(Show|Draw|Hide)|SceneManager::PushScene)\"")
+       REGEX "\"op\":\"(LayoutTrail::AddLastTarget|NetLadder::Beat|NetBanner::(Show|Draw|Hide)|SceneManager::PushScene|MessageWindow::OpenMessage)\"")
+  # After the trail, the prize message of row 1 names its reward, points and
+  # prize in the disc's texts.
   road_expect_in_order(events "rematch peer ${peer}'s"
     "\"op\":\"LayoutTrail::AddLastTarget\""
+    "\"op\":\"MessageWindow::OpenMessage\",\"args\":.1,0,0,\"Reward: 1500\\\\u000aPoints: 3\\\\u000aPrize: Iron Knuckles\""
     "\"op\":\"NetLadder::Beat\",\"args\":.11,"
     "\"op\":\"NetBanner::Show\",\"args\":\\[\"Waiting for the other players...\"\\]"
     "\"op\":\"NetBanner::Draw\",\"args\":\\[\"Waiting for the other players...\",[0-9]+\\]"
