@@ -176,3 +176,24 @@ foreach(peer 0 1)
     "\"member_name_0\": {\"0\": 65, \"1\": 75, \"2\": 73, \"3\": 82, \"4\": 65}"
     "\"member_name_1\": {\"0\": 77, \"1\": 73, \"2\": 75, \"3\": 73}")
 endforeach()
+
+# The informant's missions alone (network_missions: a board of missions):
+# the list's intro waits for its frame's in-animation (15 frames) before the
+# list; the open mission's place line names its place and times in the
+# disc's text for a fight mission; DOWN to the mission done shows its line.
+road_run(${HOSTCORE} --disc ${DISC} --scene 1010 2 0 0 --load ${DISC}/prepared/network_missions.sav
+         --pad ${SRC}/missions.pad --frames 90 --trace ${OUT}/missions.jsonl)
+file(STRINGS ${OUT}/missions.jsonl events
+     REGEX "\"op\":\"(CSENode::PlayAnimation|MenuPage::ChangeState|CSENode::SetText)\",\"args\":.(\"#[0-9]+\",(4106007971|2),|\"#[0-9]+\",\"(Beat him|Already))")
+road_expect_in_order(events "the mission list's"
+  "\"frame\":0,\"op\":\"CSENode::PlayAnimation\""
+  "\"op\":\"MenuPage::ChangeState\",\"args\":.\"#[0-9]+\",2,"
+  "\"Beat him at place 20, 2 times\\.\"" "\"Already done\\.\"")
+foreach(e ${events})
+  if(e MATCHES "ChangeState" AND e MATCHES "\"frame\":([0-9]+),")
+    if(CMAKE_MATCH_1 LESS 15)
+      message(FATAL_ERROR "the mission list came before its frame's intro ended: ${e}")
+    endif()
+    break()
+  endif()
+endforeach()
