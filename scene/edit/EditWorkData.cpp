@@ -100,10 +100,13 @@ bool EditWorkData::HasColorChannels(int type) {
 int EditWorkData::OutfitBadge() {
     const PartSlot* s8 = Slot(8);
     const PartSlot* s2 = Slot(2);
+    const EditRandomSets* sets = context_ ? context_->randomSets : nullptr;
+    // No sets loaded yet: no badge, and nothing kept for when they are.
+    if (!sets) return 0;
     const int d8 = PartChoice::Design(s8->choice), d2 = PartChoice::Design(s2->choice);
     if (d8 != badgeDesign8_ || d2 != badgeDesign2_) {
         badgeDesign8_ = d8, badgeDesign2_ = d2;
-        badge_ = OutfitBadgeOf(context_ ? context_->randomSets : nullptr, d8, d2);
+        badge_ = OutfitBadgeOf(sets, d8, d2);
     }
     return badge_;
 }
