@@ -47,6 +47,8 @@ EditColorMenuBase::EditColorMenuBase(EditContext* context) : EditSubMenu(context
     }
 }
 
+EditColorMenuBase::~EditColorMenuBase() { delete button_; }
+
 void EditColorMenuBase::Finalize() {
     if (button_) {
         button_->Release();

@@ -13,6 +13,8 @@ class ButtonFrame;
 class EditColorMenuBase : public EditSubMenu {
 public:
     explicit EditColorMenuBase(EditContext* context);
+    // The button frame goes with the menu also when Finalize never ran.
+    ~EditColorMenuBase() override;
     void Finalize() override;
     bool IsRunning() const override { return state_ != 6; }
     int Cursor() const { return cursor_; }
