@@ -120,4 +120,30 @@ TEST_F(PopupServiceTest, LayoutHelpersFollowTheirTables) {
     EXPECT_EQ(utlSoundCue(9), -1);
 }
 
+// A layout may give up to 20 points while a number display holds 16 cells:
+// one cell a point, the points past the sixteenth unused, a longer layout
+// read as 20 points.
+TEST_F(PopupServiceTest, NumbersAlongALayoutTakeOneCellAPointUpToSixteen) {
+    int16_t points[25][2];
+    for (int i = 0; i < 25; ++i) points[i][0] = int16_t(40 + 12 * i), points[i][1] = int16_t(30 - i);
+    const struct { int points, cells; } cases[] = {{0, 1}, {1, 1}, {5, 5}, {16, 16}, {17, 16}, {20, 16}, {25, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.points);
+        ValueLayout layout{points, c.points};
+        ValueDrawAlong along{};
+        ValueDraw* d = utlValueDrawAlong(&along, &layout, 0x12000, 0, 0);
+        ASSERT_EQ(d, &along.display);
+        EXPECT_EQ(along.layout, &layout);
+        EXPECT_EQ(d->cells, c.cells);
+        EXPECT_EQ(d->x, 40);
+        EXPECT_EQ(d->y, 30);
+        EXPECT_EQ(d->z, 0x2000);
+        EXPECT_EQ(d->allocated, 0);
+        for (int i = 0; i < d->cells; ++i) {
+            EXPECT_EQ(d->offsets[i][0], 12 * i);
+            EXPECT_EQ(d->offsets[i][1], -i);
+        }
+    }
+}
+
 }  // namespace
