@@ -354,6 +354,9 @@ public:
     // also counts a claim not yet committed.
     static int QueryOwner(NetSession* session, bool pending);
     static void ClaimOwner(NetSession* session, int number);
+    // A player's talk holds the session's events (1) until released (0).
+    static void LockEvent(NetSession* session, int locked);
+    static bool IsEventLocked(NetSession* session);
     static void CommitOwner(NetSession* session);
     // The session's peers: index of the i-th peer (-1: none) and its
     // peer-state word (low byte the peer's mode, bit 8 waiting).

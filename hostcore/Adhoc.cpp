@@ -479,6 +479,7 @@ struct TownSession {
     uint8_t peerSeq[4];    // the last request taken from each peer
     uint32_t requestsFrom[5];
     int shownState, shownSeconds;  // the page as last traced (-1: never)
+    bool eventLocked;              // a player's talk holds the events
 };
 TownSession NewTownSession() {
     TownSession t = {};
@@ -609,6 +610,11 @@ int NetSession::QueryOwner(NetSession* /*session*/, bool pending) {
     const int own = g_town.owner != 0 || !pending ? g_town.owner : g_town.claim;
     return own != 0 ? own : PeerOwner(pending);
 }
+void NetSession::LockEvent(NetSession* /*session*/, int locked) {
+    HOST_CALL(locked);
+    g_town.eventLocked = locked != 0;
+}
+bool NetSession::IsEventLocked(NetSession* /*session*/) { return g_town.eventLocked; }
 void NetSession::ClaimOwner(NetSession* /*session*/, int number) {
     HOST_CALL(number);
     if (g_town.owner == 0 && g_town.claim == 0 && PeerOwner(true) == 0) g_town.claim = number;
