@@ -38,8 +38,9 @@ public:
     // encounter; 0 lets no enemy out) at place `placeId`, the encounter
     // chosen among the place's `count` encounter points, and the enemy's look.
     // The stand-in reads the interval and the enemy id from the network
-    // state's words below (a prepared game sets them) and takes the place's
-    // first point; the look stays the enemy record's with variant 0.
+    // state's words below (a prepared game sets them), lets enemies out only
+    // in the session host's town and takes the place's first point; the look
+    // stays the enemy record's with variant 0.
     static constexpr size_t kEncounterBaseWord = 3840;
     static constexpr size_t kEncounterEnemyWord = 3844;
     int GetEncounterBase(int placeId);

@@ -4,6 +4,7 @@
 
 #include "common/bytes/Bytes.h"
 
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NetState.h"
@@ -42,8 +43,10 @@ int NetMission::GetBattleState() { return HOST_RETURN(ReadS32LE(g_netMissionStat
 bool NetMission::IsLeader() { return HOST_RETURN(g_netMissionState.leader, this); }
 int NetMission::GetBattleId() { return HOST_RETURN(g_netMissionState.battleId, this); }
 
+// The mission's enemies come out in the session host's town; the others
+// meet them through the host's fight.
 int NetMission::GetEncounterBase(int placeId) {
-    const int base = NetStatePtr ? NetStatePtr->S32(kEncounterBaseWord) : 0;
+    const int base = NetStatePtr && NetSession::IsHost(GetNetSession()) ? NetStatePtr->S32(kEncounterBaseWord) : 0;
     return HOST_RETURN(base > 0 ? base : 0, this, placeId);
 }
 
