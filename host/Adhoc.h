@@ -350,6 +350,9 @@ public:
     static constexpr uint32_t kRecordShowFlags = 10;  // uint16: 2 = an encounter enemy is shown
     static constexpr uint32_t kRecordLinkId = 12;     // uint16
     static uint8_t* GetPlayerRecord(NetSession* session, int number);
+    // The town's companion slot of session player `player` (0 to 3): the
+    // own player's is 3, the others' 0 to 2 in player order; -1 outside.
+    static int GetPlayerSlot(NetSession* session, int player);
     // The shared script's owner: 0 while nobody claimed it. `pending`
     // also counts a claim not yet committed.
     static int QueryOwner(NetSession* session, bool pending);

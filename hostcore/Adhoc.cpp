@@ -543,6 +543,12 @@ uint8_t* NetSession::GetPlayerRecord(NetSession* /*session*/, int number) {
     return number >= 1 && number <= 4 ? g_town.players[number - 1] : nullptr;
 }
 int NetSession::GetChallengeAnswer(NetSession* /*session*/) { return g_town.answer; }
+int NetSession::GetPlayerSlot(NetSession* /*session*/, int player) {
+    const int own = GetNetGameState()->S32(NetGameState::kOwnPlayerWord);
+    if (player < 0 || player > 3) return -1;
+    if (player == own) return 3;
+    return player < own ? player : player - 1;
+}
 namespace {
 int OwnNetPlayer() { return GetNetGameState()->S32(NetGameState::kOwnPlayerWord); }
 bool IsEntryPlayer(int player) { return player >= 0 && player < 4; }
