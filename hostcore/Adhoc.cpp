@@ -7,6 +7,7 @@
 
 #include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
+#include "host/Console.h"
 #include "host/SceneManager.h"
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
@@ -954,11 +955,17 @@ bool TownStatusArrived(int member, const uint8_t* status, int size) {
         }
     }
     // A fight a peer's session took is this one's too, unless it has one.
+    // The peer's words are outside input: an enemy id beyond the request's
+    // 16 bits or a battle id below 1 names no fight.
     const int32_t fightEnemy = ReadS32LE(status + 64);
-    if (fightEnemy > 0 && g_town.fightEnemy == 0 && g_town.peerFightEnemy == 0) {
+    const int32_t fightBattle = ReadS32LE(status + 68);
+    if (fightEnemy != 0 && (fightEnemy < 0 || fightEnemy > 0xFFFF || fightBattle < 1)) {
+        HostPrintf("NetSession: member %d's fight (enemy %d, battle %d) is dropped\n", member, int(fightEnemy),
+                   int(fightBattle));
+    } else if (fightEnemy > 0 && g_town.fightEnemy == 0 && g_town.peerFightEnemy == 0) {
         g_town.peerFightEnemy = fightEnemy;
-        g_town.peerFightBattle = ReadS32LE(status + 68);
-        HostTrace::Event("NetSession::FightFrom", member, fightEnemy, g_town.peerFightBattle);
+        g_town.peerFightBattle = fightBattle;
+        HostTrace::Event("NetSession::FightFrom", member, fightEnemy, fightBattle);
     }
     if (member < NetCityLink::kMaxClaims) GetNetCityLink()->peerClaims[member] = ReadS32LE(status + 8);
     if (status[12]) {

@@ -697,10 +697,19 @@ TEST_F(AdhocSocketTest, AStreetFightTheSessionTookReachesThePeerWhoTakesItOnce) 
     session->FrameUpdate();
     EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u);
 
-    // The peer's side: a fight from member 1 is taken once, with its battle.
+    // The peer's side: a fight naming no enemy a request can hold is
+    // dropped; a fight from member 1 is taken once, with its battle.
     StandIn::Reset();
     Linked peer;
-    std::string status = PeerStatus(1, 0);
+    std::string bad = PeerStatus(1, 0);
+    WriteS32LE(reinterpret_cast<uint8_t*>(&bad[0]) + 64, 0x10000);
+    WriteS32LE(reinterpret_cast<uint8_t*>(&bad[0]) + 68, 4002);
+    const std::string dropped = TownStatusItem(1, bad);
+    ASSERT_EQ(::send(peer.other, dropped.data(), dropped.size(), 0), ssize_t(dropped.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    GetNetSession()->FrameUpdate();
+    EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 0u);
+    std::string status = PeerStatus(2, 0);
     WriteS32LE(reinterpret_cast<uint8_t*>(&status[0]) + 64, 806);
     WriteS32LE(reinterpret_cast<uint8_t*>(&status[0]) + 68, 4002);
     const std::string in = TownStatusItem(1, status);
