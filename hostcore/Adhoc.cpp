@@ -498,6 +498,7 @@ struct TownSession {
     // one a peer's session arranged that this one has not taken yet.
     int32_t fightEnemy, fightBattle;
     int32_t peerFightEnemy, peerFightBattle;
+    int32_t droppedFight;  // the last peer fight dropped as malformed
 };
 TownSession NewTownSession() {
     TownSession t = {};
@@ -960,8 +961,11 @@ bool TownStatusArrived(int member, const uint8_t* status, int size) {
     const int32_t fightEnemy = ReadS32LE(status + 64);
     const int32_t fightBattle = ReadS32LE(status + 68);
     if (fightEnemy != 0 && (fightEnemy < 0 || fightEnemy > 0xFFFF || fightBattle < 1)) {
-        HostPrintf("NetSession: member %d's fight (enemy %d, battle %d) is dropped\n", member, int(fightEnemy),
-                   int(fightBattle));
+        // Said once: the peer repeats its status every frame.
+        if (g_town.droppedFight != fightEnemy)
+            HostPrintf("NetSession: member %d's fight (enemy %d, battle %d) is dropped\n", member, int(fightEnemy),
+                       int(fightBattle));
+        g_town.droppedFight = fightEnemy;
     } else if (fightEnemy > 0 && g_town.fightEnemy == 0 && g_town.peerFightEnemy == 0) {
         g_town.peerFightEnemy = fightEnemy;
         g_town.peerFightBattle = fightBattle;
