@@ -350,10 +350,16 @@ public:
     static constexpr uint32_t kRecordShowFlags = 10;  // uint16: 2 = an encounter enemy is shown
     static constexpr uint32_t kRecordLinkId = 12;     // uint16
     static uint8_t* GetPlayerRecord(NetSession* session, int number);
+    // The town's companion slot of session player `player` (0 to 3): the
+    // own player's is 3, the others' 0 to 2 in player order; -1 outside.
+    static int GetPlayerSlot(NetSession* session, int player);
     // The shared script's owner: 0 while nobody claimed it. `pending`
     // also counts a claim not yet committed.
     static int QueryOwner(NetSession* session, bool pending);
     static void ClaimOwner(NetSession* session, int number);
+    // A player's talk holds the session's events (1) until released (0).
+    static void LockEvent(NetSession* session, int locked);
+    static bool IsEventLocked(NetSession* session);
     static void CommitOwner(NetSession* session);
     // The session's peers: index of the i-th peer (-1: none) and its
     // peer-state word (low byte the peer's mode, bit 8 waiting).

@@ -1,6 +1,7 @@
 // hostcore's network mission object: the mission the network mode plays in
 // the town, with the names and characters it assigns to the players.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 class NetMission {
@@ -33,6 +34,19 @@ public:
     static constexpr uint32_t kObjectSize = 64;
     static constexpr uint32_t kBattleWord = 48;
     const uint8_t* Bytes();
+    // The mission's street encounters: the interval (place changes per
+    // encounter; 0 lets no enemy out) at place `placeId`, the encounter
+    // chosen among the place's `count` encounter points, and the enemy's look.
+    // The stand-in reads the interval and the enemy id from the network
+    // state's words below (a prepared game sets them), lets enemies out only
+    // in the session host's town and takes the place's first point; the look
+    // stays the enemy record's with variant 0.
+    static constexpr size_t kEncounterBaseWord = 3840;
+    static constexpr size_t kEncounterEnemyWord = 3844;
+    int GetEncounterBase(int placeId);
+    bool ChooseEncounter(int placeId, const uint32_t* pointIds, int count, uint32_t* pointId, int32_t* enemyId);
+    void GetEnemyLook(int enemyId, int16_t* characterId, int16_t* variant);
+
     // The mission's players are set for what it arranged (the stand-in:
     // false unless a test or the runner says so).
     bool IsReady();

@@ -24,6 +24,12 @@ constexpr size_t kEntryFreeSkill6 = 12;
 constexpr size_t kPeerEventWord = 3704;  // bit per peer: something happened to it
 constexpr size_t kPeerGoneWord = 3708;   // bit per peer: it left the session
 constexpr size_t kVoiceSettings = 3712;  // 4 bytes: each member's voice setting (0 none, 1..5)
+// Each player's places in the network town (kTownPlaceSize bytes a player,
+// floats): start x, start z, start yaw, then the last position x, y, z and
+// the last yaw.
+constexpr size_t kTownPlaces = 3856;
+constexpr size_t kTownPlaceSize = 28;
+inline size_t TownPlace(int player) { return kTownPlaces + size_t(player) * kTownPlaceSize; }
 // Each member's profile as the lobby handed it over on join (the character
 // record of EditData, kMemberProfileSize bytes per player; zero when unknown).
 constexpr size_t kMemberProfiles = 12288;

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "host/AdhocLobby.h"
+#include "host/BattleSetup.h"
+#include "host/Console.h"
+#include "host/SceneManager.h"
 #include "common/bytes/Bytes.h"
 #include "host/Trace.h"
 #include "host/NetState.h"
@@ -14,6 +17,7 @@
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/NetBattleControl.h"
 
 namespace {
 constexpr size_t kKeptMessages = 256;
@@ -436,11 +440,21 @@ NetGameState* GetNetGameState() {
     return &state;
 }
 
-void NetSession::SceneEntered(int a, int b, int c) { HOST_CALL(a, b, c); }
+namespace {
+void TakeTownFight();
+void EndTownFight();
+}  // namespace
+
+void NetSession::SceneEntered(int a, int b, int c) {
+    HOST_CALL(a, b, c);
+    EndTownFight();
+}
 void NetSession::SceneLeft() { HOST_CALL(); }
-// Between runners the frame sends this console's town status.
+// Each town frame the session takes a street fight its town or a peer's
+// session arranged; between runners it sends this console's town status.
 void NetSession::FrameUpdate() {
     HOST_CALL();
+    TakeTownFight();
     if (!AdhocSocketControl::IsConnected()) return;
     uint8_t status[AdhocControl::kTownStatusSize];
     AdhocControl::TownStatus(status);
@@ -479,6 +493,12 @@ struct TownSession {
     uint8_t peerSeq[4];    // the last request taken from each peer
     uint32_t requestsFrom[5];
     int shownState, shownSeconds;  // the page as last traced (-1: never)
+    bool eventLocked;              // a player's talk holds the events
+    // The street fight this console's session arranged (enemy 0: none), and
+    // one a peer's session arranged that this one has not taken yet.
+    int32_t fightEnemy, fightBattle;
+    int32_t peerFightEnemy, peerFightBattle;
+    int32_t droppedFight;  // the last peer fight dropped as malformed
 };
 TownSession NewTownSession() {
     TownSession t = {};
@@ -488,12 +508,49 @@ TownSession NewTownSession() {
     return t;
 }
 TownSession g_town = NewTownSession();
+
+// The session takes its town's pending street fight, or a peer's: the
+// players fight it side by side in the battle and come back to the town.
+void TakeTownFight() {
+    NetCityLink* link = GetNetCityLink();
+    SceneManager* scenes = GetSceneManager();
+    if (g_town.fightEnemy != 0 || scenes->IsChanging()) return;
+    int32_t enemy = link->battleEnemy;
+    int32_t battle = BattleSetupPtr ? BattleSetupPtr->S32(BattleSetup::kBattleId) : 0;
+    if (enemy == 0) {
+        enemy = g_town.peerFightEnemy;
+        battle = g_town.peerFightBattle;
+    }
+    if (enemy == 0) return;
+    g_town.fightEnemy = enemy;
+    g_town.fightBattle = battle;
+    link->battleEnemy = 0;
+    HostTrace::Event("NetSession::TakeTownFight", enemy, battle);
+    NetBattleControl::PrepareTownFight(battle, enemy);
+    const SceneRequest town{1, {0, 0, 0}};
+    const SceneRequest fight{2, {0, 0, 0}};
+    scenes->PushScene(&town);
+    scenes->PushScene(&fight);
+    scenes->EndScene(3);
+}
+
+// A scene entered after the fight: the street fight is over.
+void EndTownFight() {
+    g_town.fightEnemy = g_town.fightBattle = 0;
+    g_town.peerFightEnemy = g_town.peerFightBattle = 0;
+}
 }  // namespace
 
 uint8_t* NetSession::GetPlayerRecord(NetSession* /*session*/, int number) {
     return number >= 1 && number <= 4 ? g_town.players[number - 1] : nullptr;
 }
 int NetSession::GetChallengeAnswer(NetSession* /*session*/) { return g_town.answer; }
+int NetSession::GetPlayerSlot(NetSession* /*session*/, int player) {
+    const int own = GetNetGameState()->S32(NetGameState::kOwnPlayerWord);
+    if (player < 0 || player > 3) return -1;
+    if (player == own) return 3;
+    return player < own ? player : player - 1;
+}
 namespace {
 int OwnNetPlayer() { return GetNetGameState()->S32(NetGameState::kOwnPlayerWord); }
 bool IsEntryPlayer(int player) { return player >= 0 && player < 4; }
@@ -609,6 +666,11 @@ int NetSession::QueryOwner(NetSession* /*session*/, bool pending) {
     const int own = g_town.owner != 0 || !pending ? g_town.owner : g_town.claim;
     return own != 0 ? own : PeerOwner(pending);
 }
+void NetSession::LockEvent(NetSession* /*session*/, int locked) {
+    HOST_CALL(locked);
+    g_town.eventLocked = locked != 0;
+}
+bool NetSession::IsEventLocked(NetSession* /*session*/) { return g_town.eventLocked; }
 void NetSession::ClaimOwner(NetSession* /*session*/, int number) {
     HOST_CALL(number);
     if (g_town.owner == 0 && g_town.claim == 0 && PeerOwner(true) == 0) g_town.claim = number;
@@ -865,6 +927,8 @@ void TownStatus(uint8_t* out) {
     g_town.entryValid[own] = true;
     out[12] = 1;
     std::memcpy(out + 16, entry, NetSession::kPeerEntrySize);
+    WriteS32LE(out + 64, g_town.fightEnemy);
+    WriteS32LE(out + 68, g_town.fightBattle);
 }
 
 bool TownStatusArrived(int member, const uint8_t* status, int size) {
@@ -890,6 +954,22 @@ bool TownStatusArrived(int member, const uint8_t* status, int size) {
             if (kind == 3) g_town.answer = 1;
             HostTrace::Event("NetSession::RequestFrom", member, kind);
         }
+    }
+    // A fight a peer's session took is this one's too, unless it has one.
+    // The peer's words are outside input: an enemy id beyond the request's
+    // 16 bits or a battle id below 1 names no fight.
+    const int32_t fightEnemy = ReadS32LE(status + 64);
+    const int32_t fightBattle = ReadS32LE(status + 68);
+    if (fightEnemy != 0 && (fightEnemy < 0 || fightEnemy > 0xFFFF || fightBattle < 1)) {
+        // Said once: the peer repeats its status every frame.
+        if (g_town.droppedFight != fightEnemy)
+            HostPrintf("NetSession: member %d's fight (enemy %d, battle %d) is dropped\n", member, int(fightEnemy),
+                       int(fightBattle));
+        g_town.droppedFight = fightEnemy;
+    } else if (fightEnemy > 0 && g_town.fightEnemy == 0 && g_town.peerFightEnemy == 0) {
+        g_town.peerFightEnemy = fightEnemy;
+        g_town.peerFightBattle = fightBattle;
+        HostTrace::Event("NetSession::FightFrom", member, fightEnemy, fightBattle);
     }
     if (member < NetCityLink::kMaxClaims) GetNetCityLink()->peerClaims[member] = ReadS32LE(status + 8);
     if (status[12]) {

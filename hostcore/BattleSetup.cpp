@@ -10,6 +10,7 @@
 #include "host/NetState.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/NetBattleControl.h"
 
 namespace {
 bool g_networkModeResumes = false;
@@ -212,11 +213,10 @@ namespace NetBattle {
 // record each from record 0) side by side against the row's opponent, a
 // computer fighter; in network mode it is an ad hoc fight on the shared seed,
 // decided by a knockout.
-void Prepare(const uint8_t* entry, int arrangement, int value) {
-    HOST_CALL(entry ? int(entry[4]) : -1, arrangement, value);
+namespace {
+void PrepareSideBySide() {
     GameRecord* setup = BattleSetupPtr;
     GameRecord* state = NetStatePtr;
-    if (!entry || !setup || !state || !GetNetGameState()->NetworkMode()) return;
     using namespace BattleSetup;
     const int players = std::max(1, std::min(state->S32(NetState::kPlayerCountWord), 2));
     for (int j = 0; j < players; ++j) {
@@ -238,5 +238,42 @@ void Prepare(const uint8_t* entry, int arrangement, int value) {
     setup->SetS32(kRecordOffsetWord, 0);
     setup->SetS32(kAdhocSeed, int32_t(state->U32(NetState::kSeedWord)));
 }
+}  // namespace
+
+void Prepare(const uint8_t* entry, int arrangement, int value) {
+    HOST_CALL(entry ? int(entry[4]) : -1, arrangement, value);
+    if (!entry || !BattleSetupPtr || !NetStatePtr || !GetNetGameState()->NetworkMode()) return;
+    PrepareSideBySide();
+}
 }  // namespace NetBattle
+
+namespace NetBattleControl {
+// The session's street fight in a network town: every present player in
+// the fight place and slot of its number, the same fight as the ladder's.
+void PrepareTownFight(int battleId, int enemyId) {
+    HOST_CALL(battleId, enemyId);
+    GameRecord* state = NetStatePtr;
+    if (!BattleSetupPtr || !state || !GetNetGameState()->NetworkMode()) return;
+    int players = 0;
+    for (int j = 0; j < 4; ++j) {
+        state->SetS32(NetState::PlayerRecord(j) + NetState::kRecordBattlePlace, j);
+        state->SetS32(NetState::kBattleOrder + 4 * size_t(j), j);
+        state->SetS32(NetState::kFighterSlots + 4 * size_t(j), j + 1);
+        if (GetNetGameState()->IsPlayerPresent(j)) ++players;
+    }
+    NetState::SetPlayerCount(state, players);
+    NetState::BeginBattle(state);
+    // Every player's machine sets the fight up alike, whoever met the enemy.
+    BattleRequest::SetupShort(BattleSetupPtr, battleId, 1, 0, NetState::OwnPlayer(state));
+    BattleRequest::SetOffline(BattleSetupPtr, 0);
+    BattleRequest::SetApproach(BattleSetupPtr, 0);
+    const EnemyTable::Record* enemy = EnemyTable::Find(enemyId);
+    BattleRequest::SetEnemyGroup(BattleSetupPtr, enemy ? enemy->bytes[2] : 0);
+    BattleRequest::SetEnemyIds(BattleSetupPtr, enemyId, 0);
+    NetBattle::PrepareSideBySide();
+    // Its outcome is the network mode's, which takes over again afterwards:
+    // the players come back to the network town.
+    BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, 1);
+}
+}  // namespace NetBattleControl
 

@@ -4,8 +4,10 @@
 
 #include "common/bytes/Bytes.h"
 
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
+#include "host/NetState.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetMissionControl.h"
@@ -40,6 +42,29 @@ void NetMission::ReloadPeople(int kind) { HOST_CALL(this, kind); }
 int NetMission::GetBattleState() { return HOST_RETURN(ReadS32LE(g_netMissionState.bytes + kBattleWord), this); }
 bool NetMission::IsLeader() { return HOST_RETURN(g_netMissionState.leader, this); }
 int NetMission::GetBattleId() { return HOST_RETURN(g_netMissionState.battleId, this); }
+
+// The mission's enemies come out in the session host's town; the others
+// meet them through the host's fight.
+int NetMission::GetEncounterBase(int placeId) {
+    const int base = NetStatePtr && NetSession::IsHost(GetNetSession()) ? NetStatePtr->S32(kEncounterBaseWord) : 0;
+    return HOST_RETURN(base > 0 ? base : 0, this, placeId);
+}
+
+bool NetMission::ChooseEncounter(int placeId, const uint32_t* pointIds, int count, uint32_t* pointId,
+                                 int32_t* enemyId) {
+    const int32_t enemy = NetStatePtr ? NetStatePtr->S32(kEncounterEnemyWord) : 0;
+    const bool chosen = pointIds && count > 0 && enemy > 0 && pointId && enemyId;
+    if (chosen) {
+        *pointId = pointIds[0];
+        *enemyId = enemy;
+    }
+    return HOST_RETURN(chosen, this, placeId, count);
+}
+
+void NetMission::GetEnemyLook(int enemyId, int16_t* /*characterId*/, int16_t* variant) {
+    HOST_CALL(this, enemyId);
+    if (variant) *variant = 0;
+}
 
 bool NetMission::IsFixedBattle(int battleId) { return battleId >= 40000 && battleId <= 40999; }
 const uint8_t* NetMission::CurrentRecord() { return nullptr; }

@@ -100,10 +100,10 @@ void HoldQuery(bool held);
 // The town session between runners over the ad hoc link: each frame the
 // session sends this console's status (its peer-state word, its claim on
 // the shared script, its last challenge request, the citizen it took and
-// its page entry, kTownStatusSize bytes) and takes in each peer's. A status
-// that cannot be the peer's (another size, the own or an unknown member) is
-// dropped: false.
-constexpr int kTownStatusSize = 64;
+// its page entry, the street fight its session took, kTownStatusSize bytes)
+// and takes in each peer's. A status that cannot be the peer's (another
+// size, the own or an unknown member) is dropped: false.
+constexpr int kTownStatusSize = 72;
 void TownStatus(uint8_t* out);
 bool TownStatusArrived(int member, const uint8_t* status, int size);
 // The requests the peers sent this console (kind 1 open, 2 decide, 3

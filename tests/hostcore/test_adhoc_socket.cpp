@@ -18,8 +18,10 @@
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/BattleSetup.h"
 #include "host/NetExchange.h"
 #include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
@@ -27,6 +29,7 @@
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 
 namespace {
 
@@ -640,7 +643,7 @@ TEST_F(AdhocSocketTest, TheTownSessionsStatusCrossesTheLinkBothWays) {
     const std::string out = ReadSome(link.other, 4 + AdhocControl::kTownStatusSize);
     ASSERT_EQ(out.size(), size_t(4 + AdhocControl::kTownStatusSize));
     const auto* o = reinterpret_cast<const uint8_t*>(out.data());
-    EXPECT_EQ(out.substr(0, 4), std::string("\x08\x00\x40\x00", 4));
+    EXPECT_EQ(out.substr(0, 4), std::string("\x08\x00", 2) + char(AdhocControl::kTownStatusSize) + '\0');
     EXPECT_EQ(ReadU32LE(o + 4) & 0xFF, 3u) << "an open challenge";
     EXPECT_EQ(o[4 + 5], 1);
     EXPECT_EQ(o[4 + 6], 0x02) << "asked: member 1 only";
@@ -665,6 +668,66 @@ TEST_F(AdhocSocketTest, TheTownSessionsStatusCrossesTheLinkBothWays) {
     EXPECT_EQ(NetSession::QueryOwner(session, true), 1) << "the peer's claim holds: player 1";
     EXPECT_EQ(AdhocControl::TownRequestsFrom(3), 0x02u);
     EXPECT_FALSE(NetLink::HasError());
+}
+
+// A street fight the town handed to the session: the session takes it
+// once, sets the players' fight up and leaves the town for the battle and
+// back, and tells the peer, whose session takes the same fight once; the
+// next town entered starts without one.
+TEST_F(AdhocSocketTest, AStreetFightTheSessionTookReachesThePeerWhoTakesItOnce) {
+    Linked link;
+    NetSession* session = GetNetSession();
+    BattleRequest::SetupShort(BattleSetupPtr, 4001, 1, 0, 0);
+    NetCityLink::StartBattleWith(GetNetCityLink(), 805);
+    session->FrameUpdate();
+    EXPECT_FALSE(NetCityLink::IsBattlePending(GetNetCityLink())) << "taken";
+    EXPECT_TRUE(GetSceneManager()->IsChanging());
+    const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
+    ASSERT_GE(pending.size(), 2u);
+    EXPECT_EQ(pending[0].sceneId, 2);
+    EXPECT_EQ(pending[1].sceneId, 1);
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kAdhoc), 1);
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kNetworkEnd), 1);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 805);
+    const std::string out = ReadSome(link.other, 4 + AdhocControl::kTownStatusSize);
+    ASSERT_EQ(out.size(), size_t(4 + AdhocControl::kTownStatusSize));
+    const auto* o = reinterpret_cast<const uint8_t*>(out.data()) + 4;
+    EXPECT_EQ(ReadS32LE(o + 64), 805);
+    EXPECT_EQ(ReadS32LE(o + 68), 4001);
+    session->FrameUpdate();
+    EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u);
+
+    // The peer's side: a fight naming no enemy a request can hold is
+    // dropped; a fight from member 1 is taken once, with its battle.
+    StandIn::Reset();
+    Linked peer;
+    std::string bad = PeerStatus(1, 0);
+    WriteS32LE(reinterpret_cast<uint8_t*>(&bad[0]) + 64, 0x10000);
+    WriteS32LE(reinterpret_cast<uint8_t*>(&bad[0]) + 68, 4002);
+    const std::string dropped = TownStatusItem(1, bad);
+    ASSERT_EQ(::send(peer.other, dropped.data(), dropped.size(), 0), ssize_t(dropped.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    GetNetSession()->FrameUpdate();
+    EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 0u);
+    std::string status = PeerStatus(2, 0);
+    WriteS32LE(reinterpret_cast<uint8_t*>(&status[0]) + 64, 806);
+    WriteS32LE(reinterpret_cast<uint8_t*>(&status[0]) + 68, 4002);
+    const std::string in = TownStatusItem(1, status);
+    ASSERT_EQ(::send(peer.other, in.data(), in.size(), 0), ssize_t(in.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    GetNetSession()->FrameUpdate();
+    EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u);
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4002);
+    EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 806);
+    ASSERT_EQ(::send(peer.other, in.data(), in.size(), 0), ssize_t(in.size()));
+    AdhocSocketControl::ReceiveExchange(200);
+    SceneManagerControl::Reset();
+    GetNetSession()->FrameUpdate();
+    EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u) << "the fight is taken once";
+    // Back in the town: no fight until one is arranged again.
+    GetNetSession()->SceneEntered(0, 0, 0);
+    GetNetSession()->FrameUpdate();
+    EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u);
 }
 
 // A status that cannot be the peer's is dropped with a message; one larger

@@ -10,8 +10,10 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/PlayRecords.h"
+#include "host/NetState.h"
 #include "host/PlayerData.h"
 #include "host/Random.h"
+#include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
@@ -366,9 +368,19 @@ void EnemyAiBase::FillBattleRequest(int approachFlag) {
     BattleRequest::SetEnemyGroup(BattleSetupPtr, spawn.EnemyGroup());
     CityState* cs = CityState::Current();
     const float angle = cs && cs->bgMap && cs->bgMap->areas ? float(cs->bgMap->areas->GetCurrentAngle()) : 0.0f;
-    // A network city's request (and its loading) is not built yet.
-    BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(),
-                         approachFlag, -1, -1);
+    if (!CityState::IsNetworkMode()) {
+        BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(),
+                             approachFlag, -1, -1);
+        return;
+    }
+    // A network town's fight is this console's request; the battle starts
+    // loading at once.
+    const int pending = BattleRequest::IsPending(BattleSetupPtr) ? 1 : 0;
+    BattleRequest::Setup(BattleSetupPtr, spawn.BattleId(), spawn.RequestKind(), angle, spawn.RequestValue(), pending,
+                         0, NetSession::GetNetworkId(GetNetSession()));
+    GetSceneManager()->BeginLoading();
+    if (BattleRequest::IsPending(BattleSetupPtr))
+        BattleRequest::SetOffline(BattleSetupPtr, NetState::IsNetworkMode(NetStatePtr) ? 0 : 1);
 }
 
 void EnemyAiBase::StartBattle(int mode) {

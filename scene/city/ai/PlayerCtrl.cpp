@@ -467,7 +467,12 @@ void PlayerCtrlPc::CheckTriggers() {
             continue;
         }
         const int enemy = ReadU16LE(r->record + M::kEncounterEnemyId);
-        if (NetCityLink::JoinTrigger(link, key, enemy, 1)) JoinTrigger(i, *r, citizen, key, enemy);
+        // The session keeps one camera for the joined script when both
+        // players stand in areas of the same camera angle.
+        const CameraAreaTable* areas = cs->bgMap ? cs->bgMap->areas : nullptr;
+        const bool sameAngle = areas && areas->GetAreaValueAt(other->Position().x, other->Position().z) ==
+                                            areas->GetCurrentAngle();
+        if (NetCityLink::JoinTrigger(link, key, enemy, sameAngle)) JoinTrigger(i, *r, citizen, key, enemy);
         // A script this player is not in: its citizen turns to that player.
         const uint32_t motion = ReadU32LE(r->record + M::kTargetMotion);
         if (NetCityLink::GetEncounter(link) != enemy &&
@@ -487,7 +492,7 @@ void PlayerCtrlPc::JoinTrigger(int slot, const CityNetworkDataManager& peer, Cha
     const int32_t id = ReadS32LE(peer.record + M::kTrigger);
     const int32_t label = ReadS32LE(peer.record + M::kTrigger + 4);
     netRecord->SetPositionBit(1, peer.playerNumber - 1);
-    if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(1000000, citizen);
+    if (CCitySequenceCharManager* registry = scripts->Registry()) registry->Regist(CCitySequenceCharManager::kOwnNetworkId, citizen);
     // The citizen's id and second word are the fight's two enemy ids.
     BattleRequest::SetEnemyIds(BattleSetupPtr, ReadS16LE(citizen->record), ReadS16LE(citizen->record + 2));
     // The trigger names the event as its citizen does: its lookup chooses

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
 #include "host/Camera.h"
@@ -14,8 +15,10 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/PlayerData.h"
 #include "host/Random.h"
+#include "host/SceneManager.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
@@ -442,12 +445,48 @@ bool CompanionManager::LoadFromRecord() {
     return SetSelectedById(current);
 }
 
-void CompanionManager::Enter(CharacterBase*) {
+void CompanionManager::Enter(CharacterBase* player) {
     if (entered) return;
     entered = true;
-    // A network session's start positions for player and peers come with
-    // the network controllers (not built yet).
+    if (Networked() && player) PlaceNetworkPlayers(player);
     PlaceNearPlayer();
+}
+
+void CompanionManager::PlaceNetworkPlayers(CharacterBase* player) {
+    GameRecord* state = NetStatePtr;
+    if (!state) return;
+    const int own = GetNetGameState()->S32(NetGameState::kOwnPlayerWord);
+    const SceneRequest* parameter = GetSceneManager()->GetSceneParameter();
+    // The session's start (a network town opened with argument 1, or the
+    // city record's start byte) puts everyone at the start places.
+    const bool start = (parameter && parameter->arg[0] == 1) || CityStatePtr->U8(::CityState::kNetworkStart) == 1;
+    if (own >= 0 && own < 4) {
+        const size_t at = NetState::TownPlace(own);
+        if (start) {
+            player->Position() = Vector3{state->F32(at), 0.0f, state->F32(at + 4)};
+            player->rotate.angles.y = AngleNormalize360(state->F32(at + 8));
+            SetPlayerPosition(PlayerDataPtr, &player->Position());
+            SetPlayerAngle(PlayerDataPtr, player->rotate.angles.y);
+        } else {
+            GetPlayerPosition(PlayerDataPtr, &player->Position());
+            player->rotate.angles.y = AngleNormalize360(GetPlayerAngle(PlayerDataPtr));
+        }
+    }
+    NetSession* session = GetNetSession();
+    for (int p = 0; p < 4; ++p) {
+        if (p == own) continue;
+        const int slot = NetSession::GetPlayerSlot(session, p);
+        CharacterBase* c = slot >= 0 && slot < kCompanionSlots ? slots[slot].character : nullptr;
+        if (!c) continue;
+        const size_t at = NetState::TownPlace(p);
+        c->scale = player->scale;
+        if (start) {
+            c->Position() = Vector3{state->F32(at), 0.0f, state->F32(at + 4)};
+        } else {
+            c->Position() = Vector3{state->F32(at + 12), state->F32(at + 16), state->F32(at + 20)};
+            c->rotate.angles.y = AngleNormalize360(state->F32(at + 24));
+        }
+    }
 }
 
 void CompanionManager::Update(float dt) {

@@ -109,6 +109,9 @@ public:
     void Enter(CharacterBase* player);
     void Update(float dt);
     void PlaceNearPlayer();
+    // A network session: the player and the peers' characters at their
+    // start places or where they were last.
+    void PlaceNetworkPlayers(CharacterBase* player);
     void CopyPlayerScale(CharacterBase* player);
     // 0 in a network session or without a companion.
     float GetFollowDistance();

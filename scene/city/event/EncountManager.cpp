@@ -9,6 +9,7 @@
 #include "host/GameData.h"
 #include "host/DrawList.h"
 #include "host/GameFlags.h"
+#include "host/NetMission.h"
 #include "host/PackReader.h"
 #include "host/Random.h"
 #include "scene/city/CityState.h"
@@ -216,7 +217,13 @@ bool EncountManager::OnPlaceEntered(int place) {
     placeId = place;
     if (state != 0) return true;
     if (CityState::IsNetworkMode()) {
-        // The network mission is not in hostcore yet: the interval stays.
+        // The mission sets a network town's interval; a shorter one cuts the
+        // running count short.
+        const int b = NetMission::Get()->GetEncounterBase(place);
+        if (b != baseCount) {
+            if (uint32_t(b) < uint32_t(counter->remaining)) counter->Reset(b, 1.0f);
+            baseCount = b;
+        }
     } else {
         baseCount = ChanceCounter::Scale(rates->GetBaseCount(), BalanceTable_GetEncounterFactor(BalanceTablePtr));
         if (baseCount != counter->base) counter->Reset(baseCount, 1.0f);
@@ -245,8 +252,11 @@ void EncountManager::Update(float dt) {
 }
 
 bool EncountManager::ChooseEncounter(int place, uint32_t* pointId, int32_t* enemyId) {
-    // The network mission's choice is not in hostcore yet: none in a session.
-    if (CityState::IsNetworkMode()) return false;
+    if (CityState::IsNetworkMode()) {
+        uint32_t ids[EncountPoint::kMaxCandidates];
+        const int n = points->CollectByPlace(place, ids, EncountPoint::kMaxCandidates);
+        return NetMission::Get()->ChooseEncounter(place, ids, n, pointId, enemyId);
+    }
     int chapter = GetStoryChapter();
     if (chapter < 1) chapter = 1;
     if (!points->PickEncounter(chapter, place, pointId, enemyId)) return false;
@@ -282,9 +292,10 @@ bool EncountManager::BuildSpawnDescription(int enemyId, uint8_t* out) {
     if (!enemy) return false;
     int16_t character = enemy->characterId;
     int16_t variant = 0;
-    // The network mission's looks are not in hostcore yet.
-    if (!CityState::IsNetworkMode()) {
-        if (const EnemyTable::LookRecord* look = EnemyTable::FindLook(character)) variant = look->variant;
+    if (CityState::IsNetworkMode()) {
+        NetMission::Get()->GetEnemyLook(enemyId, &character, &variant);
+    } else if (const EnemyTable::LookRecord* look = EnemyTable::FindLook(character)) {
+        variant = look->variant;
     }
     const int low = enemy->valueLow;
     const int high = enemy->valueHigh;

@@ -16,7 +16,8 @@ class CitizenManager;
 class CCitySequenceCharManager {
 public:
     static constexpr uint32_t kCommandKey = 0xF3A1FE99u;
-    // In a network town the scripts name the own network player by this id.
+    // In a network town the scripts name by this id the citizen a player
+    // talks to, and, looked up by id, the own network player's character.
     static constexpr int kOwnNetworkId = 1000000;
     struct Entry {
         int32_t key;

@@ -7,6 +7,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "host/CityState.h"
 #include "host/ClubState.h"
 #include "host/CompanionData.h"
@@ -24,6 +25,7 @@
 #include "scene/city/ui/CityMissionClear.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CharacterBase.h"
+#include "scene/city/character/CitizenRecord.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/AreaTriggerTable.h"
@@ -164,6 +166,7 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     ActionWindow* window = WindowA(owner);
     if (k.variant != kNoPromptVariant && controllable && window) window->SetIndex(k.variant);
     if (go) {
+        if (link) NetSession::LockEvent(GetNetSession(), 1);
         if (k.turnPlayer) player->rotate.TurnTowards(citizen->Position(), player->Position(), 20.0f);
         if (k.turnCitizen) citizen->rotate.TurnTowards(player->Position(), citizen->Position(), 20.0f);
         player->StandBy();
@@ -172,7 +175,8 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
         if (CCitySequenceCharManager* reg = scripts->Registry()) {
             reg->count = 0;
             reg->Regist(1, player);
-            reg->Regist(ReadS32LE(citizen->record + 4), citizen);
+            // A network town's scripts name the talked-to citizen by one key.
+            reg->Regist(link ? CCitySequenceCharManager::kOwnNetworkId : key, citizen);
         }
         HostTrace::Event("ActionCitizenAccess::Access", k.variant);
         scripts->StartScript(ReadS32LE(citizen->record + 36), ReadS32LE(citizen->record + 40));
@@ -183,7 +187,15 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
             if (citizen->roleFlags & 0x80u) hub->crimes->HideTimer();
             if ((citizen->roleFlags & 0x400u) && !hub->repayments->IsAccepted()) hub->repayments->Accept();
         }
-        if (link) NetCityLink::ClaimAccess(link, key);
+        if (link) {
+            NetCityLink::ClaimAccess(link, key);
+            NetSession* session = GetNetSession();
+            NetSession::ClaimOwner(session, GetNetGameState()->S32(NetGameState::kOwnPlayerWord));
+            NetSession::Send(session);
+            // A plain citizen's fight is against the citizen and its second.
+            if (citizen_record::RecKind(citizen->record) == 0)
+                BattleRequest::SetEnemyIds(BattleSetupPtr, ReadS16LE(citizen->record), ReadS16LE(citizen->record + 2));
+        }
     }
     context->claimed = true;
 }
@@ -290,8 +302,14 @@ void ActionEventPlane::ScriptTrigger(const EventTrigger& t, ActionContext* conte
         scripts->Registry()->Regist(1, owner->player);
 }
 
+bool ActionEventPlane::TriggerAllowed() {
+    // In a network town no door moves a player while another holds the
+    // session's shared trigger.
+    return !CityState::IsNetworkMode() || NetCityLink::IsTriggerAllowed(GetNetCityLink());
+}
+
 void ActionEventPlane::PlaceTrigger(const EventTrigger& t, ActionContext* context) {
-    if (!enabled || !Idle() || t.placeId < 0 || context->claimed) return;
+    if (!TriggerAllowed() || !enabled || !Idle() || t.placeId < 0 || context->claimed) return;
     const int variant = PromptVariant(t.promptKind);
     Show(variant == -1 ? 0 : variant, context);
     if (!Pressed(kActionCircle)) return;
@@ -303,7 +321,7 @@ void ActionEventPlane::PlaceTrigger(const EventTrigger& t, ActionContext* contex
 }
 
 void ActionEventPlane::GotoTrigger(const EventTrigger& t, ActionContext* context) {
-    if (!Idle() || !enabled || context->claimed) return;
+    if (!TriggerAllowed() || !Idle() || !enabled || context->claimed) return;
     Show(PromptVariant(t.promptKind), context);
     if (!Pressed(kActionCircle)) return;
     if (ActionWindow* window = WindowA(owner)) window->SetState(CSlideMoveIcon::kSlideOutB);
@@ -317,7 +335,7 @@ void ActionEventPlane::GotoTrigger(const EventTrigger& t, ActionContext* context
 void ActionEventPlane::ExitTrigger(const EventTrigger& t, ActionContext* context) {
     // An exit needs no scene change under way (one already running must not
     // be ended a second time).
-    if (!Idle() || GetSceneManager()->IsChanging() || !enabled || context->claimed) return;
+    if (!TriggerAllowed() || !Idle() || GetSceneManager()->IsChanging() || !enabled || context->claimed) return;
     Show(PromptVariant(t.promptKind), context);
     if (!Pressed(kActionCircle)) return;
     if (ActionWindow* window = WindowA(owner)) window->SetState(CSlideMoveIcon::kSlideOutB);

@@ -79,6 +79,7 @@ public:
 
 private:
     bool Idle() const;
+    static bool TriggerAllowed();
     void Show(int variant, ActionContext* context);
     void ScriptTrigger(const EventTrigger& t, ActionContext* context);
     void PlaceTrigger(const EventTrigger& t, ActionContext* context);

@@ -8,6 +8,7 @@
 
 #include "host/Adhoc.h"
 #include "host/BattleRecords.h"
+#include "host/BattleSetup.h"
 #include "host/CityState.h"
 #include "host/CompanionData.h"
 #include "host/ExpSystem.h"
@@ -259,6 +260,16 @@ TEST_F(CityActions, ANetworkTownsCitizenIsTalkedToByOnePlayerAtATime) {
         town->citizenAccess->Update(&ctx, 0.0f);
         EXPECT_EQ(town->sequenceManager->IsIdle(), takenByPeer);
         EXPECT_EQ(GetNetCityLink()->ownClaim, takenByPeer ? 0 : 501);
+        // The talk holds the session's events, the scripts name the citizen
+        // by the network key, the session learns the talker, and the plain
+        // citizen and its second are the fight's enemies.
+        EXPECT_EQ(NetSession::IsEventLocked(GetNetSession()), !takenByPeer);
+        EXPECT_EQ(HostTrace::Count("NetSession::ClaimOwner"), takenByPeer ? 0u : 1u);
+        if (!takenByPeer) {
+            EXPECT_EQ(town->sequenceManager->Registry()->Find(CCitySequenceCharManager::kOwnNetworkId), citizen);
+            EXPECT_EQ(town->sequenceManager->Registry()->Find(501), nullptr);
+            EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 1);
+        }
         PadControl::SetHeld(0);
         DropCitizen(citizen);
         Restart();
@@ -392,6 +403,29 @@ TEST_F(CityActions, TheGuideStartsAfterExactlyTenIdleSecondsAndInputRestartsTheW
     EXPECT_FALSE(town->sequenceManager->IsIdle()) << "the monologue runs";
     EXPECT_TRUE(town->sequenceManager->flags & city::CitySequenceManager::kFlagMonologue);
     EXPECT_TRUE(ctx.claimed);
+}
+
+// In a network town doors, goto points and exits wait while another player
+// holds the session's shared trigger.
+TEST_F(CityActions, ANetworkTownsDoorsWaitWhileTheSharedTriggerIsHeld) {
+    const city::EventTrigger triggers[] = {{7, nullptr, nullptr, 2, 3}, {8, "west", nullptr, 2, -1},
+                                           {9, "exit", nullptr, 2, -1}};
+    for (const city::EventTrigger& t : triggers) {
+        for (bool held : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "kind " << t.kind << (held ? " held" : " free"));
+            NetState::SetActive(NetStatePtr, 1);
+            CityState* town = Enter(1);
+            Frame(town);
+            GetNetCityLink()->triggerLocked = held ? 1 : 0;
+            ActionContext ctx;
+            PadControl::SetHeld(kPadCircle);
+            town->eventPlane->HandleTrigger(t, &ctx);
+            EXPECT_EQ(ctx.claimed, !held);
+            PadControl::SetHeld(0);
+            GetNetCityLink()->triggerLocked = 0;
+            Restart();
+        }
+    }
 }
 
 TEST_F(CityActions, AnExitTriggerFiresInFreeRoamAndNotWhileASceneChangeRuns) {

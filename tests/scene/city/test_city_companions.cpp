@@ -12,7 +12,10 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/ai/CompanionAi.h"
@@ -77,6 +80,66 @@ TEST_F(CityCompanions, TheCurrentCompanionStandsEightToThePlayersSideFacingItsWa
         EXPECT_NEAR(c->Yaw(), 0.0f, 1e-3f);
         EXPECT_EQ(Console::Text().find("chara collision 5 NG") != std::string::npos, crowded);
         EXPECT_EQ(Console::Text().find("chara collision 15 OK") != std::string::npos, !crowded);
+    }
+}
+
+// A network town puts the own player (0) and the peer (player 1, slot 0)
+// at the session's start places when the town is opened to start (its
+// first argument 1, or the city record's start byte), else where they were.
+TEST_F(CityCompanions, ANetworkTownPlacesThePlayersAtTheStartOrWhereTheyWere) {
+    struct Case {
+        const char* name;
+        int argument;
+        uint8_t startByte;
+        bool start;
+    } cases[] = {{"argument 1", 1, 0, true}, {"start byte", 0, 1, true}, {"neither", 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NetState::SetActive(NetStatePtr, 1);
+        NetStatePtr->SetF32(NetState::TownPlace(0), 12.0f);
+        NetStatePtr->SetF32(NetState::TownPlace(0) + 4, 34.0f);
+        NetStatePtr->SetF32(NetState::TownPlace(0) + 8, 450.0f);
+        NetStatePtr->SetF32(NetState::TownPlace(1), -5.0f);
+        NetStatePtr->SetF32(NetState::TownPlace(1) + 4, 6.0f);
+        for (int i = 0; i < 3; ++i) NetStatePtr->SetF32(NetState::TownPlace(1) + 12 + 4 * size_t(i), 7.0f + float(i));
+        NetStatePtr->SetF32(NetState::TownPlace(1) + 24, -30.0f);
+        const Vector3 stored{-60.0f, 1.0f, 25.0f};
+        SetPlayerPosition(PlayerDataPtr, &stored);
+        SetPlayerAngle(PlayerDataPtr, -90.0f);
+        CityStatePtr->SetU8(::CityState::kNetworkStart, c.startByte);
+        const SceneRequest opened{1, {c.argument, 0, 0}};
+        SceneManagerControl::OpenScene(&opened);
+        city::CityState* town = Enter(1);
+        CompanionManager* companions = town->companions;
+        companions->AddNetworkPeer(0, 1001, 6);
+        companions->entered = false;
+        town->player->scale = Vector3{2.0f, 2.0f, 2.0f};
+        companions->Enter(town->player);
+        const Vector3& p = town->player->Position();
+        const city::CharacterBase* peer = companions->GetCharacter(0);
+        ASSERT_NE(peer, nullptr);
+        if (c.start) {
+            EXPECT_FLOAT_EQ(p.x, 12.0f);
+            EXPECT_FLOAT_EQ(p.y, 0.0f);
+            EXPECT_FLOAT_EQ(p.z, 34.0f);
+            EXPECT_FLOAT_EQ(town->player->Yaw(), 90.0f);
+            Vector3 kept;
+            GetPlayerPosition(PlayerDataPtr, &kept);
+            EXPECT_FLOAT_EQ(kept.x, 12.0f) << "hostcore keeps the start";
+            EXPECT_FLOAT_EQ(peer->Position().x, -5.0f);
+            EXPECT_FLOAT_EQ(peer->Position().z, 6.0f);
+        } else {
+            EXPECT_FLOAT_EQ(p.x, -60.0f);
+            EXPECT_FLOAT_EQ(p.z, 25.0f);
+            EXPECT_FLOAT_EQ(town->player->Yaw(), 270.0f);
+            EXPECT_FLOAT_EQ(peer->Position().x, 7.0f);
+            EXPECT_FLOAT_EQ(peer->Position().z, 9.0f);
+            EXPECT_FLOAT_EQ(peer->Yaw(), 330.0f);
+        }
+        EXPECT_FLOAT_EQ(peer->scale.x, 2.0f);
+        TearDown();
+        SetUp();
+        files = city_test::CityFiles();
     }
 }
 

@@ -226,6 +226,7 @@ TEST_F(CityRoamingEnemy, ContactWritesTheRequestRegistersBothAndStartsTheEncount
 
 TEST_F(CityRoamingEnemy, ANetworkTownHandsTheFightToTheLinkAndThePlayerCannotBeEngagedAgain) {
     NetState::SetActive(NetStatePtr, 1);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);
     town = Enter(1);
     Frame(town);
     ASSERT_TRUE(town->IsFreeRoam());
@@ -233,6 +234,7 @@ TEST_F(CityRoamingEnemy, ANetworkTownHandsTheFightToTheLinkAndThePlayerCannotBeE
     ASSERT_TRUE(town->player->Controller()->CanBeEngaged(false));
     EnemyAiBase ai;
     Place(&ai, 10.0f, 180.0f);
+    HostTrace::Reset();
     ai.Update(1.0f / 30);
     ASSERT_EQ(ai.state, EnemyAiBase::kEngaged);
     EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
@@ -240,6 +242,12 @@ TEST_F(CityRoamingEnemy, ANetworkTownHandsTheFightToTheLinkAndThePlayerCannotBeE
     EXPECT_EQ(town->sequenceManager->Registry()->Find(kRoamerId), nullptr) << "the session arranges the fight";
     EXPECT_TRUE(town->sequenceManager->IsIdle()) << "no encounter script in a network town";
     EXPECT_FALSE(town->player->Controller()->CanBeEngaged(false));
+    // The request is this console's network fight, and the battle loads at once.
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kNetArgument), 0);
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kNetworkId), 1);
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 5003);
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kOffline), 0);
+    EXPECT_EQ(HostTrace::Count("SceneManager::BeginLoading"), 1u);
 }
 
 TEST_F(CityRoamingEnemy, AFightThroughTheConfrontationKeepsTheFlagAndWritesOneRequest) {

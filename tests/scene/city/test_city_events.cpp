@@ -6,6 +6,8 @@
 
 #include "host/BattleSetup.h"
 #include "host/GameFlags.h"
+#include "host/NetMission.h"
+#include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
 #include "hostcore/control/EnemyTableControl.h"
@@ -219,6 +221,54 @@ TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) 
     enc->Update(5.0f);
     town->eventHub->OnPlaceEntered(10);
     EXPECT_EQ(EnemiesOut(), 1);
+}
+
+// In a network town the mission sets the interval and names the enemy; the
+// town's own table (interval 4, enemy 855) and its look are not asked.
+TEST_F(CityEncounter, ANetworkTownLetsOutTheMissionsEnemyAtItsInterval) {
+    UseEvents(4);
+    EnemyTable::Record mission{};
+    mission.enemyId = 856;
+    mission.characterId = 856;
+    mission.valueLow = mission.valueHigh = 4002;
+    EnemyTableControl::Set(mission);
+    ASSERT_TRUE(EnemyTableControl::SetLook(EnemyTable::LookRecord{856, 2}));
+    NetState::SetActive(NetStatePtr, 1);
+    town = Enter(1);
+    EncountManager* enc = town->eventHub->encounters;
+
+    // No mission interval: the running count is kept, no enemy comes.
+    enc->counter->remaining = 1;
+    town->eventHub->OnPlaceEntered(10);
+    EXPECT_EQ(enc->baseCount, 0);
+    EXPECT_EQ(EnemiesOut(), 0);
+
+    // A shorter interval cuts the count short; a longer one leaves it.
+    enc->counter->Reset(5, 1.0f);
+    NetStatePtr->SetS32(NetMission::kEncounterBaseWord, 3);
+    town->eventHub->OnPlaceEntered(10);
+    EXPECT_EQ(enc->baseCount, 3);
+    EXPECT_EQ(enc->counter->remaining, 2) << "reset to 3, one roll";
+    NetStatePtr->SetS32(NetMission::kEncounterBaseWord, 9);
+    town->eventHub->OnPlaceEntered(10);
+    EXPECT_EQ(enc->baseCount, 9);
+    EXPECT_EQ(enc->counter->remaining, 1) << "the count kept, one roll";
+    town->eventHub->OnPlaceEntered(10);
+    EXPECT_EQ(EnemiesOut(), 0) << "no mission enemy named";
+    EXPECT_EQ(enc->counter->remaining, 2) << "a failed choice gives one more chance";
+
+    NetStatePtr->SetS32(NetMission::kEncounterEnemyWord, 856);
+    town->eventHub->OnPlaceEntered(10);
+    EXPECT_EQ(EnemiesOut(), 0);
+    town->eventHub->OnPlaceEntered(10);
+    ASSERT_EQ(EnemiesOut(), 1);
+    auto* enemy =
+        static_cast<city::CharacterBase*>(town->citizens->lists[city::CitizenManager::kEnemies].First()->item);
+    EXPECT_FLOAT_EQ(enemy->Position().x, 60.0f) << "at the place's point";
+    auto* ai = static_cast<city::EnemyAiBase*>(enemy->ai);
+    EXPECT_EQ(ai->spawn.EnemyIdA(), 856);
+    EXPECT_EQ(ai->spawn.BattleId(), 4002);
+    EXPECT_EQ(FigureControl::Variant(enemy->model), 0) << "the mission's look, not the table's";
 }
 
 TEST_F(CityEncounter, TheRareEnemyTakesOverOnlyInDistrictZeroWithItsFlag) {

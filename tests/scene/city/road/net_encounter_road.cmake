@@ -1,0 +1,114 @@
+# Two town runners linked by the ad hoc transport meet a street encounter in
+# the network street, fight it together and come back to the network town.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P net_encounter_road.cmake
+#
+# Both open the network street (scene 1) on the prepared network encounter
+# (story chapter 1, the network mission's encounters on with the patrolling
+# enemy 805) over the link (ids 0 and 1). The mission lets its enemy out in
+# the session host's town (runner 0) as the street is entered, at the
+# street's encounter point; it walks up to runner 0's player and touches it:
+# the network request for the street fight 4001, and the fight goes to the
+# session. Runner 0's session takes it, tells runner 1's, and both set the
+# same ad hoc fight up: the two players side by side against the opponent.
+# Both exchange every frame's input, knock it out on the same exchanged
+# frame, and the fight's end hands back to the network mode: both enter the
+# network town again. Both runners' exchanged input and shared records agree.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+foreach(v HOSTCORE DISC OUT PAD)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "net_encounter_road.cmake: -D${v}= is required")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+
+set(common --disc ${DISC} --scene 1 --frames 1160 --seed 7 --load ${DISC}/prepared/network_encounter.sav --pad ${PAD})
+execute_process(
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/encounter_0.out'" ${HOSTCORE} ${common}
+          --trace ${OUT}/encounter_0.jsonl --records-out ${OUT}/encounter_0.json --adhoc 0:1:@${OUT}/link
+  COMMAND ${HOSTCORE} ${common} --trace ${OUT}/encounter_1.jsonl --records-out ${OUT}/encounter_1.json
+          --adhoc 1:0:@${OUT}/link
+  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
+file(READ ${OUT}/encounter_0.out out0)
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
+endif()
+foreach(runner 0 1)
+  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1160 frames, 3 scenes")
+    message(FATAL_ERROR "runner ${runner} did not go from the town to the fight and back:\n${out${runner}}")
+  endif()
+endforeach()
+
+# Runner 0 meets the mission's enemy and hands its fight to the session;
+# runner 1 meets none and takes the fight runner 0's session told it of.
+# Both win by knockout and enter the network town (kind 1) again.
+set(watched "CityState::Enter|NetMission::ChooseEncounter|EnemyTable::Find|EnemyAiBase::StartBattle|BattleRequest::Setup|SceneManager::BeginLoading|NetCityLink::StartBattleWith|NetSession::(TakeTownFight|FightFrom)|NetBattleControl::PrepareTownFight|BattleFlow::Result")
+file(STRINGS ${OUT}/encounter_0.jsonl events REGEX "\"op\":\"(${watched})\"")
+road_expect_in_order(events "runner 0's"
+  "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[1\\]"
+  "\"op\":\"NetMission::ChooseEncounter\",\"args\":\\[\"#[0-9]+\",13,1\\]"
+  "\"op\":\"EnemyTable::Find\",\"args\":\\[805\\]"
+  "\"op\":\"EnemyAiBase::StartBattle\",\"args\":\\[0,-?[0-9]+,4001,805,160\\]"
+  "\"op\":\"BattleRequest::Setup\",\"args\":\\[4001,[-0-9.,]+,0,0\\]"
+  "\"op\":\"SceneManager::BeginLoading\""
+  "\"op\":\"NetCityLink::StartBattleWith\",\"args\":\\[805\\]"
+  "\"op\":\"NetSession::TakeTownFight\",\"args\":\\[805,4001\\]"
+  "\"op\":\"NetBattleControl::PrepareTownFight\",\"args\":\\[4001,805\\]"
+  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
+  "\"op\":\"CityState::Enter\",\"args\":\\[1\\]")
+file(STRINGS ${OUT}/encounter_1.jsonl events REGEX "\"op\":\"(${watched})\"")
+road_expect_in_order(events "runner 1's"
+  "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[1\\]"
+  "\"op\":\"NetSession::FightFrom\",\"args\":\\[0,805,4001\\]"
+  "\"op\":\"NetSession::TakeTownFight\",\"args\":\\[805,4001\\]"
+  "\"op\":\"NetBattleControl::PrepareTownFight\",\"args\":\\[4001,805\\]"
+  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
+  "\"op\":\"CityState::Enter\",\"args\":\\[1\\]")
+foreach(e ${events})
+  if(e MATCHES "EnemyAiBase::StartBattle|NetCityLink::StartBattleWith")
+    message(FATAL_ERROR "runner 1 met an enemy of its own: ${e}")
+  endif()
+endforeach()
+
+# The fight ran in lockstep: the input both exchanged, frame by frame (the
+# side that sees the end first may exchange one frame fewer).
+foreach(runner 0 1)
+  file(STRINGS ${OUT}/encounter_${runner}.jsonl exchanged_${runner} REGEX "\"op\":\"BattlePadInput::Exchanged\"")
+  list(TRANSFORM exchanged_${runner} REPLACE "^{\"frame\":[0-9]+," "")
+  list(LENGTH exchanged_${runner} n${runner})
+  if(n${runner} LESS 100)
+    message(FATAL_ERROR "runner ${runner}: the fight exchanged only ${n${runner}} frames")
+  endif()
+endforeach()
+math(EXPR apart "${n0} - ${n1}")
+if(apart GREATER 1 OR apart LESS -1)
+  message(FATAL_ERROR "the runners' fights exchanged ${n0} and ${n1} frames")
+endif()
+if(n0 LESS n1)
+  list(SUBLIST exchanged_1 0 ${n0} exchanged_1)
+else()
+  list(SUBLIST exchanged_0 0 ${n1} exchanged_0)
+endif()
+if(NOT exchanged_0 STREQUAL exchanged_1)
+  message(FATAL_ERROR "the runners' fights exchanged different input")
+endif()
+
+# What both wrote back: the same fight (4001 against 805 of group 160), won
+# (the network result 1) by the two players; each its own player number.
+foreach(runner 0 1)
+  file(READ ${OUT}/encounter_${runner}.json records${runner})
+  string(JSON own GET "${records${runner}}" NetState own_player)
+  if(NOT own EQUAL runner)
+    message(FATAL_ERROR "runner ${runner} wrote back player ${own}")
+  endif()
+  set(shared_${runner} "")
+  foreach(path "BattleSetup;battle_id" "BattleSetup;enemy_group" "BattleSetup;enemy_ids;0" "BattleSetup;approach"
+               "NetState;challenge_result" "NetState;player_count")
+    string(JSON value ERROR_VARIABLE none GET "${records${runner}}" ${path})
+    list(APPEND shared_${runner} "${value}")
+  endforeach()
+endforeach()
+if(NOT shared_0 STREQUAL "4001;160;805;0;1;2" OR NOT shared_1 STREQUAL shared_0)
+  message(FATAL_ERROR "the runners' records differ or are not the fight won: ${shared_0} / ${shared_1}")
+endif()
