@@ -6,6 +6,7 @@
 #include "host/PackReader.h"
 #include "host/TextCodes.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

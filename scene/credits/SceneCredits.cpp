@@ -12,6 +12,7 @@
 #include "host/SystemData.h"
 #include "host/Types.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/title/TitleStateManager.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

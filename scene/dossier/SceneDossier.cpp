@@ -14,6 +14,7 @@
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SceneMemory.h"
 
 namespace {

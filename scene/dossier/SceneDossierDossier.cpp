@@ -4,6 +4,7 @@
 
 #include "scene/common/CameraSway.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SceneMemory.h"
 
 namespace {

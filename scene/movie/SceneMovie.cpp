@@ -23,6 +23,7 @@
 #include "host/Trace.h"
 #include "host/UtilityService.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/movie/SubtitleLayer.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

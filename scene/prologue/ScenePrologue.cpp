@@ -21,6 +21,7 @@
 #include "host/Trace.h"
 #include "host/Types.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -2,6 +2,7 @@
 
 #include "host/FrameClock.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SceneMemory.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -14,6 +14,7 @@
 #include "host/Stream.h"
 #include "host/Types.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -9,6 +9,7 @@
 #include "host/SystemData.h"
 #include "host/Types.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -9,6 +9,7 @@
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 
 static void RecordInit() { RecordStaticInit("SceneTestAlpha"); }

@@ -4,6 +4,7 @@
 #include "host/Pad.h"
 #include "host/SceneManager.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 
 static void RecordInit() { RecordStaticInit("SceneTestBeta"); }

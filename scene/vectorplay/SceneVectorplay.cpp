@@ -27,6 +27,7 @@
 #include "host/Trace.h"
 #include "host/VectorGameState.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/vectorplay/VectorplayFSCommandHandler.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

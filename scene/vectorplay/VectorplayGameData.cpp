@@ -11,6 +11,7 @@
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

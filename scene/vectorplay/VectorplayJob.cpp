@@ -17,6 +17,7 @@
 #include "host/Trace.h"
 #include "scene/vectorplay/SceneVectorplay.h"
 #include "scene/common/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
