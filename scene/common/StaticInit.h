@@ -9,7 +9,7 @@
 // hostcore runs the table before it constructs the scene.
 #pragma once
 #include "host/Types.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/SoundBankTable.h"
 

@@ -3,7 +3,7 @@
 // anything.
 #include "host/Pad.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 

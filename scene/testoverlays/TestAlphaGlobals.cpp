@@ -1,4 +1,4 @@
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 

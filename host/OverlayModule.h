@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "host/Memory.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 struct SceneRequest;
 
