@@ -72,23 +72,7 @@ endfunction()
 # their compiled entries: the SEQUENCE data a scene hands to hostcore's
 # sequence engine. A script error fails the build, naming file and line.
 function(hs_add_sequence target)
-  cmake_parse_arguments(S "" "OUTPUT" "SOURCES" ${ARGN})
-  if(NOT S_SOURCES OR NOT S_OUTPUT)
-    message(FATAL_ERROR "hs_add_sequence(${target}): SOURCES and OUTPUT are required")
-  endif()
-  set(sources)
-  foreach(s ${S_SOURCES})
-    get_filename_component(a ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-    list(APPEND sources ${a})
-  endforeach()
-  get_filename_component(output ${S_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
-  add_custom_command(OUTPUT ${output}
-    COMMAND seqc ${sources} -o ${output}
-    DEPENDS seqc ${sources}
-    COMMENT "Compiling sequences ${output}"
-    VERBATIM)
-  add_custom_target(${target} ALL DEPENDS ${output})
-  set_target_properties(${target} PROPERTIES HS_OUTPUT ${output})
+  hs_compile_sources(hs_add_sequence ${target} seqc "Compiling sequences" ${ARGN})
 endfunction()
 
 # hs_add_prepared_game(<target> SOURCE <file> DISC <path>)
@@ -115,20 +99,29 @@ endfunction()
 # current source directory) into <path> (relative to the current binary
 # directory; give ${HS_DISC_DIR}/... for a file of the sample disc).
 function(hs_add_messages target)
-  cmake_parse_arguments(M "" "OUTPUT" "SOURCES" ${ARGN})
-  if(NOT M_SOURCES OR NOT M_OUTPUT)
-    message(FATAL_ERROR "hs_add_messages(${target}): SOURCES and OUTPUT are required")
+  hs_compile_sources(hs_add_messages ${target} msgc "Building messages" ${ARGN})
+endfunction()
+
+# hs_compile_sources(<caller> <target> <tool> <comment> SOURCES <files...> OUTPUT <path>)
+# What hs_add_sequence and hs_add_messages share: <tool> compiles the sources
+# (relative to the current source directory) into <path> (relative to the
+# current binary directory) as part of ALL; the target's HS_OUTPUT names it.
+function(hs_compile_sources caller target tool comment)
+  cmake_parse_arguments(C "" "OUTPUT" "SOURCES" ${ARGN})
+  if(NOT C_SOURCES OR NOT C_OUTPUT)
+    message(FATAL_ERROR "${caller}(${target}): SOURCES and OUTPUT are required")
   endif()
   set(sources)
-  foreach(s ${M_SOURCES})
+  foreach(s ${C_SOURCES})
     get_filename_component(a ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND sources ${a})
   endforeach()
-  get_filename_component(output ${M_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
+  get_filename_component(output ${C_OUTPUT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_BINARY_DIR})
   add_custom_command(OUTPUT ${output}
-    COMMAND msgc ${sources} -o ${output}
-    DEPENDS msgc ${sources}
-    COMMENT "Building messages ${output}"
+    COMMAND ${tool} ${sources} -o ${output}
+    DEPENDS ${tool} ${sources}
+    COMMENT "${comment} ${output}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${output})
+  set_target_properties(${target} PROPERTIES HS_OUTPUT ${output})
 endfunction()

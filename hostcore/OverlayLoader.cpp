@@ -1,5 +1,5 @@
 // The overlay loader: one image resident at a time. The image is read and
-// checked whole (scene/common/OverlayHeader.h, then its module's ELF headers)
+// checked whole (host/OverlayHeader.h, then its module's ELF headers)
 // before any of it becomes code; its module is then loaded from memory, its
 // lists are checked against the header, its static initialisers run in table
 // order and the scene is built by its exported constructor.
@@ -25,9 +25,9 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/control/VectorGameStateControl.h"
-#include "scene/common/IScene.h"
-#include "scene/common/OverlayHeader.h"
-#include "scene/common/OverlayModule.h"
+#include "host/IScene.h"
+#include "host/OverlayHeader.h"
+#include "host/OverlayModule.h"
 
 namespace {
 typedef void (*SectionsFn)(OverlayModuleSections*);

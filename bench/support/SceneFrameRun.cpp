@@ -15,7 +15,7 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/common/StaticInit.h"
 
 namespace {

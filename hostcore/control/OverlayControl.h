@@ -36,7 +36,7 @@ bool OverlayOnEveryDisc(uint32_t overlayId);
 
 namespace OverlayLoader {
 // The checks an image passes before any of it is mapped: its container
-// (scene/common/OverlayHeader.h, module checksum included), then its module
+// (host/OverlayHeader.h, module checksum included), then its module
 // as the dynamic loader will read it (a shared object of this host whose
 // program headers and segments lie within it). `out` may be null.
 bool CheckImage(const uint8_t* data, size_t size, OverlayImage* out, std::string* error);

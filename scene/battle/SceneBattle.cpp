@@ -51,7 +51,7 @@
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()

@@ -26,7 +26,7 @@
 #include "scene/catlounge/CatloungeAi.h"
 #include "scene/catlounge/CatloungeCharacterList.h"
 #include "scene/catlounge/CatloungeResources.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class Stage;
 class CatloungeCollision;

@@ -3,7 +3,7 @@
 #include "host/Adhoc.h"
 #include "host/FrameClock.h"
 #include "scene/city/CityState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

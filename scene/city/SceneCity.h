@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class SceneCity : public IScene {
 public:

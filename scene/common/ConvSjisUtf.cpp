@@ -5,7 +5,8 @@
 #include "host/Memory.h"
 #include "host/PackReader.h"
 #include "host/TextCodes.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

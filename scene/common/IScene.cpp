@@ -1,4 +1,4 @@
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 #include "scene/common/StaticInit.h"
 

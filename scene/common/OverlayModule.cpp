@@ -1,4 +1,5 @@
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

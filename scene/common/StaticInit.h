@@ -9,6 +9,8 @@
 // hostcore runs the table before it constructs the scene.
 #pragma once
 #include "host/Types.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SoundBankTable.h"
 
 struct FileConstants {
@@ -18,10 +20,6 @@ struct FileConstants {
     Vector3 one;
 };
 void SetFileConstants(FileConstants* c);
-
-typedef void (*StaticInitFn)();
-
-#define HS_SINIT_SECTION "hs_sinit"
 
 #define HS_REGISTER_STATIC_INIT(fn) \
     __attribute__((used, section(HS_SINIT_SECTION))) StaticInitFn const g_staticInitEntry = fn;

@@ -11,7 +11,8 @@
 #include "host/Sound.h"
 #include "host/SystemData.h"
 #include "host/Types.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/title/TitleStateManager.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

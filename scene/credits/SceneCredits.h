@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/common/SceneSingleton.h"
 #include "scene/common/title/ITitleState.h"
 

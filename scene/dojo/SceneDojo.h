@@ -1,6 +1,6 @@
 // The dojo overlay's scene: the controller does the work.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class DojoController;
 

@@ -13,7 +13,8 @@
 #include "host/PlayRecords.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SceneMemory.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/Camera.h"
 #include "host/Layout.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/dossier/DossierResources.h"
 #include "scene/dossier/SceneDossierDossier.h"
 

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "scene/common/CameraSway.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SceneMemory.h"
 
 namespace {

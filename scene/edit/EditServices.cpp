@@ -16,7 +16,7 @@
 #include "scene/edit/EditContext.h"
 #include "scene/edit/EditParts.h"
 #include "scene/edit/EditWorkData.h"
-#include "scene/edit/NgWordHash.h"
+#include "common/text/NgWordHash.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()

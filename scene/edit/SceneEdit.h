@@ -2,7 +2,7 @@
 // Finalize. It reads no request and queues none: the scene that opens the
 // editor has queued the scene to return to.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class EditContext;
 

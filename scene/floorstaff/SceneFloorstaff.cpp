@@ -12,7 +12,7 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/common/ConvSjisUtf.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/SoundBankTable.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilFade.h"

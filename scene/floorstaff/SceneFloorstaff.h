@@ -8,7 +8,7 @@
 
 #include "host/Layout.h"
 #include "host/SceneManager.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/floorstaff/ck_game.h"
 
 class SceneFloorstaff : public IScene {

@@ -1,7 +1,7 @@
 #include "scene/hideout/SceneHideout.h"
 
 #include "host/FrameClock.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/hideout/HideoutMenuController.h"
 

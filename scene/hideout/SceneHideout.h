@@ -1,7 +1,7 @@
 // The hideout overlay's scene: one hideout layout with one menu at a time on
 // top of it, run by the menu stack it owns.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class HideoutMenuController;
 

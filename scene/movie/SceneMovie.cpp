@@ -22,7 +22,8 @@
 #include "host/SystemData.h"
 #include "host/Trace.h"
 #include "host/UtilityService.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/movie/SubtitleLayer.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

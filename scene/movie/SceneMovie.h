@@ -16,7 +16,7 @@
 #include "host/PackReader.h"
 #include "host/SFScene.h"
 #include "host/SoundStream.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/movie/MoviePlayer.h"
 #include "scene/movie/MovieText.h"
 

@@ -13,7 +13,7 @@
 #include "host/SecondHeap.h"
 #include "host/Sound.h"
 #include "host/SystemData.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 #include "scene/net/SceneNetModeChara.h"

@@ -2,7 +2,7 @@
 // holds the three resources every menu shares, plays the music and owns one
 // menu (page) at a time, switching behind half-second fades. Page 8 leaves.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class NetModePage;
 

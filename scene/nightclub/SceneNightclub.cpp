@@ -2,7 +2,7 @@
 
 #include "host/ClubState.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubGame.h"

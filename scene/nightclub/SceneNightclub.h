@@ -1,7 +1,7 @@
 // The club scene: one visit of the player to a hostess club (or one of the
 // short scenes after a visit), all of it held by the club's game object.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class NightclubGame;
 

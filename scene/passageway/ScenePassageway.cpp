@@ -4,7 +4,7 @@
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 #include "scene/passageway/state/Passageway01State.h"

@@ -2,7 +2,7 @@
 // first argument (0 to 8). The scene owns the shared resource holder and
 // the one passage state it creates from the passage number.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/passageway/PassagewayResource.h"
 
 class PassagewayState;

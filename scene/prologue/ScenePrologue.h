@@ -8,7 +8,7 @@
 #include "host/PackReader.h"
 #include "host/SeqModule.h"
 #include "host/SequenceEngine.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/prologue/PlotPlayer.h"
 
 class ScenePrologue : public IScene {

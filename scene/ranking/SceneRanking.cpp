@@ -1,7 +1,8 @@
 #include "scene/ranking/SceneRanking.h"
 
 #include "host/FrameClock.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/common/SceneMemory.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -1,7 +1,7 @@
 // The ranking overlay's scene: hostcore opens it after a ranked fight with
 // the list to show in param1 (0 first district, 1 second, 2 bosses).
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/ranking/RankingBoard.h"
 
 class SceneRanking : public IScene {

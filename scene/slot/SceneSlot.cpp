@@ -13,7 +13,8 @@
 #include "host/ScreenFader.h"
 #include "host/Stream.h"
 #include "host/Types.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

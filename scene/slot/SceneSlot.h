@@ -5,7 +5,7 @@
 
 #include "host/Draw2D.h"
 #include "host/Layout.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class SceneSlot : public IScene {
 public:

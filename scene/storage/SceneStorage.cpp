@@ -8,7 +8,8 @@
 #include "host/StoryProgress.h"
 #include "host/SystemData.h"
 #include "host/Types.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class SceneStorage : public IScene {
 public:

@@ -10,7 +10,7 @@
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilFade.h"
 

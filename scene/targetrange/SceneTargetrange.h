@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/targetrange/game/gs_game.h"
 
 class SceneTargetrange : public IScene {

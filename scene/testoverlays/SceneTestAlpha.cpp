@@ -8,7 +8,8 @@
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 
 static void RecordInit() { RecordStaticInit("SceneTestAlpha"); }

@@ -3,7 +3,8 @@
 // anything.
 #include "host/Pad.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 
 static void RecordInit() { RecordStaticInit("SceneTestBeta"); }

@@ -12,7 +12,8 @@
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 
 // The image's own data: the filter table and the pack reader live in it.

@@ -1,4 +1,5 @@
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
 
 OVERLAY_GLOBAL_OBJECT(TestGlobal, g_alphaFirst)

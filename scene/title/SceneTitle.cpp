@@ -5,7 +5,7 @@
 #include "host/Graphics.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/title/TitleResource.h"
 #include "scene/title/TitleStateFactory.h"

@@ -1,7 +1,7 @@
 // The title overlay's scene: owns the title resource, the title motion
 // library and the title state manager for its life, and drives the states.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class SceneTitle : public IScene {
 public:

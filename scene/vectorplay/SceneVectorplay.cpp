@@ -26,7 +26,8 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "host/VectorGameState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 #include "scene/vectorplay/VectorplayFSCommandHandler.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -13,7 +13,7 @@
 #include "host/OperationGuide.h"
 #include "host/SFScene.h"
 #include "host/ScreenFader.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/vectorplay/VectorplayGameData.h"
 
 class SceneVectorplay : public IScene {

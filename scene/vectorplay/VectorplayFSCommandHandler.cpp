@@ -6,7 +6,8 @@
 
 #include "host/Memory.h"
 #include "host/Sound.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

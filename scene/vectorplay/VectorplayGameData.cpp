@@ -10,7 +10,8 @@
 #include "host/HonourRecord.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

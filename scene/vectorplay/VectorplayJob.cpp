@@ -16,7 +16,8 @@
 #include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/vectorplay/SceneVectorplay.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
+#include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 

@@ -1,5 +1,8 @@
 # Checks shared by the road scripts (run with cmake -P).
 #
+# road_require(<script> <variable>...): fails naming the first -D<variable>=
+# the caller did not give; makes the directory OUT when OUT is among them.
+#
 # road_run(<command>...): runs the runner; fails unless it exits 0 without
 # reporting a fault, and leaves its printed lines in `out` and what it wrote
 # to stderr (the console with --verbose) in `console`.
@@ -29,6 +32,18 @@ function(road_expect_in_order events_var whose)
       message(FATAL_ERROR "the road did not lead to ${want} (in this order); ${whose} events:\n${all}")
     endif()
   endforeach()
+endfunction()
+
+function(road_require script)
+  foreach(v ${ARGN})
+    if(NOT DEFINED ${v})
+      message(FATAL_ERROR "${script}: -D${v}= is required")
+    endif()
+  endforeach()
+  list(FIND ARGN OUT at)
+  if(NOT at EQUAL -1)
+    file(MAKE_DIRECTORY ${OUT})
+  endif()
 endfunction()
 
 function(road_run)
@@ -114,4 +129,26 @@ function(slot_visit_end out)
   set(vt ${CMAKE_MATCH_7} PARENT_SCOPE)
   set(interval ${CMAKE_MATCH_8} PARENT_SCOPE)
   set(end_flag ${CMAKE_MATCH_9} PARENT_SCOPE)
+endfunction()
+
+# road_short_of_chips_run(<scene> <frames> <pad> <seed> <chips> <counter>): a
+# card table's run (SAVEGAME, SRC and OUT set) from SRC/short_of_chips.txt,
+# made into OUT/short_of_chips.sav, with the pad SRC/<pad> and --seed <seed>:
+# the table ends by itself as road_expect_out_of_chips says, with <chips>
+# left, and the records read back those chips and one round of the table's
+# counter <counter>. Trace and records in OUT as short.jsonl and short.json.
+function(road_short_of_chips_run scene frames pad seed chips counter)
+  execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "savegame could not make the short run's game")
+  endif()
+  road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${SRC}/${pad} --seed ${seed}
+           --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
+  if(NOT out MATCHES "no scene left")
+    message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
+  endif()
+  file(STRINGS ${OUT}/short.jsonl events
+       REGEX "\"op\":\"(SetCasinoChips|MessageWindow::OpenMessage|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
+  road_expect_out_of_chips(events "the short run's" ${chips})
+  road_expect_records(${OUT}/short.json "\"chips\": ${chips}," "\"counters\": {\"${counter}\": 1}")
 endfunction()

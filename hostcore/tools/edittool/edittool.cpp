@@ -23,7 +23,7 @@
 #include "common/files/OutputFile.h"
 #include "host/NameHash.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
-#include "scene/edit/NgWordHash.h"
+#include "common/text/NgWordHash.h"
 
 namespace {
 // Record sizes by part type, and the catalogue's storage slot of each type.

@@ -17,7 +17,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "common/files/OutputFile.h"
-#include "scene/common/OverlayHeader.h"
+#include "host/OverlayHeader.h"
 
 namespace {
 uint64_t ReadU64LE(const uint8_t* p) { return uint64_t(ReadU32LE(p)) | (uint64_t(ReadU32LE(p + 4)) << 32); }

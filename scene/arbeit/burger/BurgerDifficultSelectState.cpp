@@ -7,57 +7,60 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+// The jobs' shared window states over this job's resource; the hooks below are this job's.
+using BurgerSelect = ArbeitJobDifficultSelectState<BurgerResource>;
+template <> void BurgerSelect::OnChosen(uint8_t difficulty, bool rankAttempt);
+
 namespace {
 constexpr int kMusicStream = 4;
 constexpr int kChosenCue = 174;
 }  // namespace
 
-BurgerDifficultSelectState::BurgerDifficultSelectState(BurgerResource* r)
-    : ArbeitDifficultSelectState(r), burger(r), text_{} {}
+BurgerDifficultSelectState::BurgerDifficultSelectState(BurgerResource* r) : ArbeitJobDifficultSelectState(r) {}
 BurgerDifficultSelectState::~BurgerDifficultSelectState() {}
 
-void BurgerDifficultSelectState::Enter() {
+template <> void BurgerSelect::Enter() {
     ArbeitDifficultSelectState::Enter();
-    burger->audio.PlayStream(kMusicStream, 0);
+    job->audio.PlayStream(kMusicStream, 0);
 }
 
-uint8_t BurgerDifficultSelectState::GetSelectFlag1() { return burger->launchedWithParameter; }
-uint8_t BurgerDifficultSelectState::GetSelectFlag2() { return burger->GetRecordRank(); }
-uint8_t BurgerDifficultSelectState::GetSelectFlag3() { return burger->GetNextRank(); }
-uint8_t BurgerDifficultSelectState::GetSelectFlag4() { return burger->params.GetRankParam(burger->GetRecordRank()); }
-int BurgerDifficultSelectState::GetSelectValueA() { return burger->params.GetStreakNeed(burger->GetNextRank()); }
-int BurgerDifficultSelectState::GetSelectValueC() { return burger->params.GetClearNeed(burger->GetNextRank()); }
-int BurgerDifficultSelectState::GetSelectValueB() { return JobRecords::GetBurgerStreakPasses(JobRecordsPtr); }
-int BurgerDifficultSelectState::GetSelectValueD() { return JobRecords::GetBurgerClears(JobRecordsPtr); }
+template <> uint8_t BurgerSelect::GetSelectFlag1() { return job->launchedWithParameter; }
+template <> uint8_t BurgerSelect::GetSelectFlag2() { return job->GetRecordRank(); }
+template <> uint8_t BurgerSelect::GetSelectFlag3() { return job->GetNextRank(); }
+template <> uint8_t BurgerSelect::GetSelectFlag4() { return job->params.GetRankParam(job->GetRecordRank()); }
+template <> int BurgerSelect::GetSelectValueA() { return job->params.GetStreakNeed(job->GetNextRank()); }
+template <> int BurgerSelect::GetSelectValueC() { return job->params.GetClearNeed(job->GetNextRank()); }
+template <> int BurgerSelect::GetSelectValueB() { return JobRecords::GetBurgerStreakPasses(JobRecordsPtr); }
+template <> int BurgerSelect::GetSelectValueD() { return JobRecords::GetBurgerClears(JobRecordsPtr); }
 
-const uint16_t* BurgerDifficultSelectState::GetTitleLine(bool firstLine) {
-    ArbeitCopyLineText(text_, 32, burger->GetMessage(firstLine ? "MR4_0004" : "MR4_0003"));
+template <> const uint16_t* BurgerSelect::GetTitleLine(bool firstLine) {
+    ArbeitCopyLineText(text_, 32, job->GetMessage(firstLine ? "MR4_0004" : "MR4_0003"));
     return text_;
 }
 
-const uint16_t* BurgerDifficultSelectState::GetDifficultyName(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, burger->GetRankName(index));
+template <> const uint16_t* BurgerSelect::GetDifficultyName(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetRankName(index));
     return text_;
 }
 
-void BurgerDifficultSelectState::OnFadedOut() { burger->SetNextState(BurgerResource::kPlay); }
-void BurgerDifficultSelectState::UpdateBackground(float dt) { burger->UpdateBackdrop(dt); }
-void BurgerDifficultSelectState::DrawBackground() { burger->DrawBackdrop(); }
+template <> void BurgerSelect::OnFadedOut() { job->SetNextState(BurgerResource::kPlay); }
+template <> void BurgerSelect::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void BurgerSelect::DrawBackground() { job->DrawBackdrop(); }
 
-void BurgerDifficultSelectState::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {
+template <> void BurgerSelect::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {
     OnChosen(difficulty, rankAttempt != 0);
 }
 
-void BurgerDifficultSelectState::OnChosen(uint8_t difficulty, bool rankAttempt) {
+template <> void BurgerSelect::OnChosen(uint8_t difficulty, bool rankAttempt) {
     if (rankAttempt) JobRecords::SetBurgerRankAttempt(JobRecordsPtr, 1);
-    burger->SetRankAttempt(rankAttempt);
-    burger->difficulty = difficulty;
-    burger->level = burger->params.GetStartLevel(difficulty);
-    burger->audio.PlaySe(kChosenCue, 0, 0.0f);
+    job->SetRankAttempt(rankAttempt);
+    job->difficulty = difficulty;
+    job->level = job->params.GetStartLevel(difficulty);
+    job->audio.PlaySe(kChosenCue, 0, 0.0f);
 }
 
-uint8_t BurgerDifficultSelectState::GetSelectFlag5() {
+template <> uint8_t BurgerSelect::GetSelectFlag5() {
     return uint8_t(JobRecords::GetBurgerSelectValue(JobRecordsPtr));
 }
 
-int BurgerDifficultSelectState::GetDifficultyValue(uint8_t index) { return burger->params.GetTargetPay(index); }
+template <> int BurgerSelect::GetDifficultyValue(uint8_t index) { return job->params.GetTargetPay(index); }

@@ -11,8 +11,16 @@
 #include "scene/arbeit/burger/BurgerResource.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
+#include "scene/common/arbeit/ArbeitShiftOpening.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+// The shift opens with the shared opening: its first four phases are the opening's.
+static_assert(int(BurgerGameState::kWaitFade) == int(kOpeningWaitFade) &&
+                  int(BurgerGameState::kGuide) == int(kOpeningGuide) &&
+                  int(BurgerGameState::kReady) == int(kOpeningReady) &&
+                  int(BurgerGameState::kGo) == int(kOpeningGo),
+              "");
 
 namespace {
 enum Animation {
@@ -138,29 +146,19 @@ void BurgerGameState::UpdateMain(float dt) {
     ArbeitSprite* end = res->hud[BurgerResource::kEndBanner];
     switch (phase) {
         case kWaitFade:
-            if (res->fader.state != 3) break;
-            if (showGuide)
-                phase = kGuide;
-            else
-                StartIntro();
-            break;
         case kGuide:
-            if (!guide.IsOpen()) StartIntro();
-            break;
         case kReady:
-            if (start && start->IsPlaying()) break;
-            phase = kGo;
-            PlayCue(kCueGo);
-            if (start) {
-                start->SetAnimation(kGoBanner);
-                start->Play();
-            }
-            break;
         case kGo:
-            if (start && start->IsPlaying()) break;
-            phase = kPlay;
-            if (start) start->SetHidden(true);
-            StartOrder(true);
+            if (ArbeitStepOpening(phase, res, showGuide, guide, start, [this] { StartIntro(); }, [this, start] {
+                    PlayCue(kCueGo);
+                    if (start) {
+                        start->SetAnimation(kGoBanner);
+                        start->Play();
+                    }
+                })) {
+                phase = kPlay;
+                StartOrder(true);
+            }
             break;
         case kEndBanner:
             if (end && end->IsPlaying()) break;

@@ -7,6 +7,9 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+// The jobs' shared window states over this job's resource; the hooks below are this job's.
+using BurgerRank = ArbeitJobRankResultState<BurgerResource>;
+
 namespace {
 constexpr int kRankCue = 177;
 // The value the rank window is given beside the burger's counts.
@@ -15,39 +18,39 @@ constexpr int kRankWindowValue = 851;
 
 // A rank-attempt shift counts before the window opens; the counts are
 // 8-bit and wrap as the records keep them.
-BurgerRankResultState::BurgerRankResultState(BurgerResource* r) : ArbeitRankResultState(r), burger(r), text_{} {
-    if (!burger->IsRankAttempt()) return;
-    if (burger->cleared)
+BurgerRankResultState::BurgerRankResultState(BurgerResource* r) : ArbeitJobRankResultState(r) {
+    if (!job->IsRankAttempt()) return;
+    if (job->cleared)
         JobRecords::SetBurgerClears(JobRecordsPtr, uint8_t(JobRecords::GetBurgerClears(JobRecordsPtr) + 1));
-    if (burger->bestStreak >= burger->params.GetStreakNeed(burger->GetNextRank()))
+    if (job->bestStreak >= job->params.GetStreakNeed(job->GetNextRank()))
         JobRecords::SetBurgerStreakPasses(JobRecordsPtr, uint8_t(JobRecords::GetBurgerStreakPasses(JobRecordsPtr) + 1));
 }
 
 BurgerRankResultState::~BurgerRankResultState() {
     if (!window.IsPromoted()) return;
-    JobRecords::SetBurgerRank(JobRecordsPtr, burger->GetNextRank());
+    JobRecords::SetBurgerRank(JobRecordsPtr, job->GetNextRank());
     JobRecords::SetBurgerClears(JobRecordsPtr, 0);
     JobRecords::SetBurgerStreakPasses(JobRecordsPtr, 0);
     JobRecords::SetBurgerRankAttempt(JobRecordsPtr, 0);
 }
 
-uint8_t BurgerRankResultState::GetRankFlag1() { return burger->rankAttempt; }
-uint8_t BurgerRankResultState::GetRankFlag2() { return burger->difficulty; }
-uint8_t BurgerRankResultState::GetRankFlag3() { return burger->launchedWithParameter; }
-int BurgerRankResultState::GetRankValue() { return kRankWindowValue; }
-int BurgerRankResultState::GetRankValueA() { return burger->bestStreak; }
-uint8_t BurgerRankResultState::GetRankFlag4() { return burger->GetRecordRank(); }
-uint8_t BurgerRankResultState::GetRankFlag5() { return burger->GetNextRank(); }
-int BurgerRankResultState::GetRankValueB() { return burger->params.GetStreakNeed(burger->GetNextRank()); }
-int BurgerRankResultState::GetRankValueC() { return JobRecords::GetBurgerStreakPasses(JobRecordsPtr); }
-int BurgerRankResultState::GetRankValueD() { return burger->params.GetClearNeed(burger->GetNextRank()); }
-int BurgerRankResultState::GetRankValueE() { return JobRecords::GetBurgerClears(JobRecordsPtr); }
-void BurgerRankResultState::UpdateBackground(float dt) { burger->UpdateBackdrop(dt); }
-void BurgerRankResultState::DrawBackground() { burger->DrawBackdrop(); }
+template <> uint8_t BurgerRank::GetRankFlag1() { return job->rankAttempt; }
+template <> uint8_t BurgerRank::GetRankFlag2() { return job->difficulty; }
+template <> uint8_t BurgerRank::GetRankFlag3() { return job->launchedWithParameter; }
+template <> int BurgerRank::GetRankValue() { return kRankWindowValue; }
+template <> int BurgerRank::GetRankValueA() { return job->bestStreak; }
+template <> uint8_t BurgerRank::GetRankFlag4() { return job->GetRecordRank(); }
+template <> uint8_t BurgerRank::GetRankFlag5() { return job->GetNextRank(); }
+template <> int BurgerRank::GetRankValueB() { return job->params.GetStreakNeed(job->GetNextRank()); }
+template <> int BurgerRank::GetRankValueC() { return JobRecords::GetBurgerStreakPasses(JobRecordsPtr); }
+template <> int BurgerRank::GetRankValueD() { return job->params.GetClearNeed(job->GetNextRank()); }
+template <> int BurgerRank::GetRankValueE() { return JobRecords::GetBurgerClears(JobRecordsPtr); }
+template <> void BurgerRank::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void BurgerRank::DrawBackground() { job->DrawBackdrop(); }
 
-const uint16_t* BurgerRankResultState::GetRankText(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, burger->GetRankName(index));
+template <> const uint16_t* BurgerRank::GetRankText(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetRankName(index));
     return text_;
 }
 
-void BurgerRankResultState::OnWindowEvent() { burger->audio.PlaySe(kRankCue, 0, 0.0f); }
+template <> void BurgerRank::OnWindowEvent() { job->audio.PlaySe(kRankCue, 0, 0.0f); }

@@ -12,69 +12,73 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+// The jobs' shared window states over this job's resource; the hooks below are this job's.
+using BurgerResult = ArbeitJobResultState<BurgerResource>;
+template <> void BurgerResult::Settle();
+
 namespace {
 enum Cue { kCueGoodPay = 175, kCuePoorPay = 176 };
 
 void NumberText(char* out, size_t size, int value) { std::snprintf(out, size, "%d", value); }
 }  // namespace
 
-BurgerResultState::BurgerResultState(BurgerResource* r) : ArbeitResultState(r), burger(r), text_{} {
+BurgerResultState::BurgerResultState(BurgerResource* r) : ArbeitJobResultState(r) {
     GetSceneManager()->EndLoading();
-    if (!burger->cleared) JobRecords::SetJobFlawless(JobRecordsPtr, 0);
+    if (!job->cleared) JobRecords::SetJobFlawless(JobRecordsPtr, 0);
 }
 BurgerResultState::~BurgerResultState() {}
 
 // At the top rank the next rank is the recorded one: no rank result follows.
-bool BurgerResultState::ShouldLeaveScene() { return burger->GetRecordRank() == burger->GetNextRank(); }
-uint8_t BurgerResultState::GetResultFlag1() { return burger->difficulty; }
-uint8_t BurgerResultState::GetResultFlag2() { return burger->launchedWithParameter; }
-int BurgerResultState::GetResultValue1() { return JobRecords::GetBurgerResultValue(JobRecordsPtr); }
-int BurgerResultState::GetResultValue2() { return burger->earned; }
-int BurgerResultState::GetResultValue3() { return burger->GetTotalPay(); }
-void BurgerResultState::GoToNextState() { burger->SetNextState(BurgerResource::kRank); }
-void BurgerResultState::UpdateBackground(float dt) { burger->UpdateBackdrop(dt); }
-void BurgerResultState::DrawBackground() { burger->DrawBackdrop(); }
-void BurgerResultState::CommitResult() { Settle(); }
+template <> bool BurgerResult::ShouldLeaveScene() { return job->GetRecordRank() == job->GetNextRank(); }
+template <> uint8_t BurgerResult::GetResultFlag1() { return job->difficulty; }
+template <> uint8_t BurgerResult::GetResultFlag2() { return job->launchedWithParameter; }
+template <> int BurgerResult::GetResultValue1() { return JobRecords::GetBurgerResultValue(JobRecordsPtr); }
+template <> int BurgerResult::GetResultValue2() { return job->earned; }
+template <> int BurgerResult::GetResultValue3() { return job->GetTotalPay(); }
+template <> void BurgerResult::GoToNextState() { job->SetNextState(BurgerResource::kRank); }
+template <> void BurgerResult::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void BurgerResult::DrawBackground() { job->DrawBackdrop(); }
+template <> void BurgerResult::CommitResult() { Settle(); }
 
-void BurgerResultState::Settle() {
-    const int pay = burger->GetTotalPay();
+template <> void BurgerResult::Settle() {
+    const int pay = job->GetTotalPay();
     if (pay > 0)
-        burger->audio.PlaySe(pay < burger->params.GetTargetPay(burger->difficulty) ? kCuePoorPay : kCueGoodPay, 0,
+        job->audio.PlaySe(pay < job->params.GetTargetPay(job->difficulty) ? kCuePoorPay : kCueGoodPay, 0,
                              0.0f);
     HostTrace::Event("Burger::Paid", pay);
     AddMoney(PlayerDataPtr, pay);
     JobRecords::AddBurgerWage(JobRecordsPtr, pay);
 }
 
-void BurgerResultState::GetLineText(uint16_t* out, int capacity, int line) {
-    const uint8_t difficulty = burger->difficulty;
-    const BurgerParameterFile& p = burger->params;
+template <> void BurgerResult::GetLineText(uint16_t* out, int capacity, int line) {
+    const uint8_t difficulty = job->difficulty;
+    const BurgerParameterFile& p = job->params;
     char text[200] = {0};
     switch (line) {
         case 5:
-            std::snprintf(text, sizeof text, "%s", burger->GetMessage("MR4_0006"));
+            std::snprintf(text, sizeof text, "%s", job->GetMessage("MR4_0006"));
             break;
         case 6: {
             char caught[64], each[64];
-            ArbeitFormatNumberText(caught, sizeof caught, burger->GetMessage("MR0_0008"), burger->catches);
+            ArbeitFormatNumberText(caught, sizeof caught, job->GetMessage("MR0_0008"), job->catches);
             NumberText(each, sizeof each, p.GetPay(difficulty, 1));
-            std::snprintf(text, sizeof text, "%s%s%s", caught, burger->GetMessage("MR0_0011"), each);
+            std::snprintf(text, sizeof text, "%s%s%s", caught, job->GetMessage("MR0_0011"), each);
             break;
         }
         case 7:
-            NumberText(text, sizeof text, p.GetPay(difficulty, burger->catches));
+            NumberText(text, sizeof text, p.GetPay(difficulty, job->catches));
             break;
         case 8:
-            std::snprintf(text, sizeof text, "%s", burger->GetMessage("MR0_0013"));
+            std::snprintf(text, sizeof text, "%s", job->GetMessage("MR0_0013"));
             break;
         case 9:
-            if (burger->cleared)
-                ArbeitFormatNumberText(text, sizeof text, burger->GetMessage("MR0_0010"), burger->misses);
+            if (job->cleared)
+                ArbeitFormatNumberText(text, sizeof text, job->GetMessage("MR0_0010"), job->misses);
             else
-                std::snprintf(text, sizeof text, "%s", burger->GetMessage("MR0_0012"));
+                std::snprintf(text, sizeof text, "%s", job->GetMessage("MR0_0012"));
             break;
         case 10:
-            NumberText(text, sizeof text, burger->cleared ? p.GetClearBonus(difficulty, burger->misses) : 0);
+            NumberText(text, sizeof text, job->cleared ? p.GetClearBonus(difficulty, job->misses) : 0);
             break;
         default:
             ArbeitResultState::GetLineText(out, capacity, line);
@@ -83,9 +87,9 @@ void BurgerResultState::GetLineText(uint16_t* out, int capacity, int line) {
     ArbeitCopyLineText(out, capacity, text);
 }
 
-int BurgerResultState::GetTitleIndex() { return burger->GetRecordRank(); }
+template <> int BurgerResult::GetTitleIndex() { return job->GetRecordRank(); }
 
-const uint16_t* BurgerResultState::GetTitleText(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, burger->GetRankName(index));
+template <> const uint16_t* BurgerResult::GetTitleText(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetRankName(index));
     return text_;
 }

@@ -5,7 +5,7 @@
 #include "scene/arbeit/burger/BurgerRankResultState.h"
 #include "scene/arbeit/burger/BurgerResource.h"
 #include "scene/arbeit/burger/BurgerResultState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

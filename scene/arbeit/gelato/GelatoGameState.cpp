@@ -11,8 +11,16 @@
 #include "scene/arbeit/gelato/GelatoResource.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
+#include "scene/common/arbeit/ArbeitShiftOpening.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+// The shift opens with the shared opening: its first four phases are the opening's.
+static_assert(int(GelatoGameState::kWaitFade) == int(kOpeningWaitFade) &&
+                  int(GelatoGameState::kGuide) == int(kOpeningGuide) &&
+                  int(GelatoGameState::kStartBanner) == int(kOpeningReady) &&
+                  int(GelatoGameState::kStartBanner2) == int(kOpeningGo),
+              "");
 
 namespace {
 enum Animation {
@@ -191,28 +199,17 @@ void GelatoGameState::UpdateMain(float dt) {
     ArbeitSprite* end = hud[GelatoResource::kEndBanner];
     switch (state) {
         case kWaitFade:
-            if (res->fader.state != 3) break;
-            if (firstTime)
-                state = kGuide;
-            else
-                StartBanner();
-            break;
         case kGuide:
-            if (!guide.IsOpen()) StartBanner();
-            break;
         case kStartBanner:
-            if (start && start->IsPlaying()) break;
-            state = kStartBanner2;
-            PlayCue(kCueStart2);
-            if (start) {
-                start->SetAnimation(kStartAnim2);
-                start->Play();
-            }
-            break;
         case kStartBanner2:
-            if (start && start->IsPlaying()) break;
-            state = kPlaying;
-            if (start) start->SetHidden(true);
+            if (ArbeitStepOpening(state, res, firstTime, guide, start, [this] { StartBanner(); }, [this, start] {
+                    PlayCue(kCueStart2);
+                    if (start) {
+                        start->SetAnimation(kStartAnim2);
+                        start->Play();
+                    }
+                }))
+                state = kPlaying;
             break;
         case kEndBanner:
             if (end && end->IsPlaying()) break;

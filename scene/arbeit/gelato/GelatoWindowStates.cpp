@@ -13,6 +13,13 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+// The jobs' shared window states over this job's resource; the hooks below are this job's.
+using GelatoSelect = ArbeitJobDifficultSelectState<GelatoResource>;
+using GelatoResult = ArbeitJobResultState<GelatoResource>;
+using GelatoRank = ArbeitJobRankResultState<GelatoResource>;
+template <> void GelatoSelect::OnChosen(uint8_t difficulty, bool rankAttempt);
+template <> void GelatoResult::Settle();
+
 namespace {
 constexpr int kMusicStream = 3;
 enum Cue { kCueChosen = 137, kCueGoodPay = 138, kCuePoorPay = 139, kCueRank = 140 };
@@ -20,75 +27,74 @@ enum Cue { kCueChosen = 137, kCueGoodPay = 138, kCuePoorPay = 139, kCueRank = 14
 constexpr int kRankWindowValue = 852;
 }  // namespace
 
-GelatoDifficultSelectState::GelatoDifficultSelectState(GelatoResource* r)
-    : ArbeitDifficultSelectState(r), gelato(r), text_{} {}
+GelatoDifficultSelectState::GelatoDifficultSelectState(GelatoResource* r) : ArbeitJobDifficultSelectState(r) {}
 GelatoDifficultSelectState::~GelatoDifficultSelectState() {}
 
-void GelatoDifficultSelectState::Enter() {
+template <> void GelatoSelect::Enter() {
     ArbeitDifficultSelectState::Enter();
-    gelato->audio.PlayStream(kMusicStream, 0);
+    job->audio.PlayStream(kMusicStream, 0);
 }
 
-uint8_t GelatoDifficultSelectState::GetSelectFlag1() { return gelato->sceneFlag; }
-uint8_t GelatoDifficultSelectState::GetSelectFlag2() { return gelato->GetRecordRank(); }
-uint8_t GelatoDifficultSelectState::GetSelectFlag3() { return gelato->GetNextRank(); }
-uint8_t GelatoDifficultSelectState::GetSelectFlag4() { return gelato->params.GetRankParam(gelato->GetRecordRank()); }
-int GelatoDifficultSelectState::GetSelectValueA() { return gelato->params.GetComboNeed(gelato->GetNextRank()); }
-int GelatoDifficultSelectState::GetSelectValueC() { return gelato->params.GetClearNeed(gelato->GetNextRank()); }
-int GelatoDifficultSelectState::GetSelectValueB() { return JobRecords::GetGelatoComboPasses(JobRecordsPtr); }
-int GelatoDifficultSelectState::GetSelectValueD() { return JobRecords::GetGelatoClears(JobRecordsPtr); }
+template <> uint8_t GelatoSelect::GetSelectFlag1() { return job->sceneFlag; }
+template <> uint8_t GelatoSelect::GetSelectFlag2() { return job->GetRecordRank(); }
+template <> uint8_t GelatoSelect::GetSelectFlag3() { return job->GetNextRank(); }
+template <> uint8_t GelatoSelect::GetSelectFlag4() { return job->params.GetRankParam(job->GetRecordRank()); }
+template <> int GelatoSelect::GetSelectValueA() { return job->params.GetComboNeed(job->GetNextRank()); }
+template <> int GelatoSelect::GetSelectValueC() { return job->params.GetClearNeed(job->GetNextRank()); }
+template <> int GelatoSelect::GetSelectValueB() { return JobRecords::GetGelatoComboPasses(JobRecordsPtr); }
+template <> int GelatoSelect::GetSelectValueD() { return JobRecords::GetGelatoClears(JobRecordsPtr); }
 
-const uint16_t* GelatoDifficultSelectState::GetTitleLine(bool firstLine) {
-    ArbeitCopyLineText(text_, 32, gelato->GetMessage(firstLine ? "MR3_0004" : "MR3_0003"));
+template <> const uint16_t* GelatoSelect::GetTitleLine(bool firstLine) {
+    ArbeitCopyLineText(text_, 32, job->GetMessage(firstLine ? "MR3_0004" : "MR3_0003"));
     return text_;
 }
 
-const uint16_t* GelatoDifficultSelectState::GetDifficultyName(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, gelato->GetRankName(index));
+template <> const uint16_t* GelatoSelect::GetDifficultyName(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetRankName(index));
     return text_;
 }
 
-void GelatoDifficultSelectState::OnFadedOut() { gelato->SetStateId(GelatoResource::kPlay); }
-void GelatoDifficultSelectState::UpdateBackground(float dt) { gelato->UpdateBackdrop(dt); }
-void GelatoDifficultSelectState::DrawBackground() { gelato->DrawBackdrop(); }
-void GelatoDifficultSelectState::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {
+template <> void GelatoSelect::OnFadedOut() { job->SetStateId(GelatoResource::kPlay); }
+template <> void GelatoSelect::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void GelatoSelect::DrawBackground() { job->DrawBackdrop(); }
+template <> void GelatoSelect::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {
     OnChosen(difficulty, rankAttempt != 0);
 }
 
-void GelatoDifficultSelectState::OnChosen(uint8_t difficulty, bool rankAttempt) {
+template <> void GelatoSelect::OnChosen(uint8_t difficulty, bool rankAttempt) {
     if (rankAttempt) JobRecords::SetGelatoRankAttempt(JobRecordsPtr, 1);
-    gelato->SetRankAttempt(rankAttempt);
-    gelato->difficulty = difficulty;
-    gelato->audio.PlaySe(kCueChosen, 0, 0.0f);
+    job->SetRankAttempt(rankAttempt);
+    job->difficulty = difficulty;
+    job->audio.PlaySe(kCueChosen, 0, 0.0f);
 }
 
-uint8_t GelatoDifficultSelectState::GetSelectFlag5() {
+template <> uint8_t GelatoSelect::GetSelectFlag5() {
     return uint8_t(JobRecords::GetGelatoSelectValue(JobRecordsPtr));
 }
-int GelatoDifficultSelectState::GetDifficultyValue(uint8_t index) { return gelato->params.GetTargetWage(index); }
+template <> int GelatoSelect::GetDifficultyValue(uint8_t index) { return job->params.GetTargetWage(index); }
 
-GelatoResultState::GelatoResultState(GelatoResource* r) : ArbeitResultState(r), gelato(r), text_{} {
+GelatoResultState::GelatoResultState(GelatoResource* r) : ArbeitJobResultState(r) {
     GetSceneManager()->EndLoading();
 }
 GelatoResultState::~GelatoResultState() {}
 
 // At the top rank the next rank is the recorded one: no rank result follows.
-bool GelatoResultState::ShouldLeaveScene() { return gelato->GetRecordRank() == gelato->GetNextRank(); }
-uint8_t GelatoResultState::GetResultFlag1() { return gelato->difficulty; }
-uint8_t GelatoResultState::GetResultFlag2() { return gelato->sceneFlag; }
-int GelatoResultState::GetResultValue1() { return JobRecords::GetGelatoResultValue(JobRecordsPtr); }
-int GelatoResultState::GetResultValue2() { return gelato->tips; }
-int GelatoResultState::GetResultValue3() { return gelato->ComputeWage(); }
-void GelatoResultState::GoToNextState() { gelato->SetStateId(GelatoResource::kRank); }
-void GelatoResultState::UpdateBackground(float dt) { gelato->UpdateBackdrop(dt); }
-void GelatoResultState::DrawBackground() { gelato->DrawBackdrop(); }
-void GelatoResultState::CommitResult() { Settle(); }
+template <> bool GelatoResult::ShouldLeaveScene() { return job->GetRecordRank() == job->GetNextRank(); }
+template <> uint8_t GelatoResult::GetResultFlag1() { return job->difficulty; }
+template <> uint8_t GelatoResult::GetResultFlag2() { return job->sceneFlag; }
+template <> int GelatoResult::GetResultValue1() { return JobRecords::GetGelatoResultValue(JobRecordsPtr); }
+template <> int GelatoResult::GetResultValue2() { return job->tips; }
+template <> int GelatoResult::GetResultValue3() { return job->ComputeWage(); }
+template <> void GelatoResult::GoToNextState() { job->SetStateId(GelatoResource::kRank); }
+template <> void GelatoResult::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void GelatoResult::DrawBackground() { job->DrawBackdrop(); }
+template <> void GelatoResult::CommitResult() { Settle(); }
 
-void GelatoResultState::Settle() {
-    const int wage = gelato->ComputeWage();
+template <> void GelatoResult::Settle() {
+    const int wage = job->ComputeWage();
     if (wage > 0)
-        gelato->audio.PlaySe(
-            unsigned(wage) >= unsigned(gelato->params.GetTargetWage(gelato->difficulty)) ? kCueGoodPay : kCuePoorPay,
+        job->audio.PlaySe(
+            unsigned(wage) >= unsigned(job->params.GetTargetWage(job->difficulty)) ? kCueGoodPay : kCuePoorPay,
             -1, 0.0f);
     HostTrace::Event("Gelato::Paid", wage);
     AddMoney(PlayerDataPtr, wage);
@@ -115,42 +121,42 @@ void NumberLine(uint16_t* out, int capacity, int value) {
 }
 }  // namespace
 
-void GelatoResultState::GetLineText(uint16_t* out, int capacity, int line) {
-    const uint8_t d = gelato->difficulty;
-    const GelatoParameterFile& p = gelato->params;
+template <> void GelatoResult::GetLineText(uint16_t* out, int capacity, int line) {
+    const uint8_t d = job->difficulty;
+    const GelatoParameterFile& p = job->params;
     switch (line) {
         case 5:
-            ArbeitCopyLineText(out, capacity, gelato->GetMessage("MR3_0001"));
+            ArbeitCopyLineText(out, capacity, job->GetMessage("MR3_0001"));
             return;
         case 6:
-            CountLine(gelato, out, capacity, gelato->normalServed, p.GetConePay(d, 1, false));
+            CountLine(job, out, capacity, job->normalServed, p.GetConePay(d, 1, false));
             return;
         case 7:
-            NumberLine(out, capacity, p.GetConePay(d, gelato->normalServed, false));
+            NumberLine(out, capacity, p.GetConePay(d, job->normalServed, false));
             return;
         case 8:
-            ArbeitCopyLineText(out, capacity, gelato->GetMessage("MR3_0002"));
+            ArbeitCopyLineText(out, capacity, job->GetMessage("MR3_0002"));
             return;
         case 9:
-            CountLine(gelato, out, capacity, gelato->specialServed, p.GetConePay(d, 1, true));
+            CountLine(job, out, capacity, job->specialServed, p.GetConePay(d, 1, true));
             return;
         case 10:
-            NumberLine(out, capacity, p.GetConePay(d, gelato->specialServed, true));
+            NumberLine(out, capacity, p.GetConePay(d, job->specialServed, true));
             return;
         case 11:
-            ArbeitCopyLineText(out, capacity, gelato->GetMessage("MR0_0013"));
+            ArbeitCopyLineText(out, capacity, job->GetMessage("MR0_0013"));
             return;
         case 12:
-            if (gelato->cleared) {
+            if (job->cleared) {
                 char text[64];
-                ArbeitFormatNumberText(text, sizeof text, gelato->GetMessage("MR0_0010"), gelato->misses);
+                ArbeitFormatNumberText(text, sizeof text, job->GetMessage("MR0_0010"), job->misses);
                 ArbeitCopyLineText(out, capacity, text);
             } else {
-                ArbeitCopyLineText(out, capacity, gelato->GetMessage("MR0_0012"));
+                ArbeitCopyLineText(out, capacity, job->GetMessage("MR0_0012"));
             }
             return;
         case 13:
-            NumberLine(out, capacity, gelato->cleared ? p.GetClearBonus(d, gelato->misses) : 0);
+            NumberLine(out, capacity, job->cleared ? p.GetClearBonus(d, job->misses) : 0);
             return;
         default:
             ArbeitResultState::GetLineText(out, capacity, line);
@@ -158,49 +164,49 @@ void GelatoResultState::GetLineText(uint16_t* out, int capacity, int line) {
     }
 }
 
-int GelatoResultState::GetTitleIndex() { return gelato->GetRecordRank(); }
+template <> int GelatoResult::GetTitleIndex() { return job->GetRecordRank(); }
 
-const uint16_t* GelatoResultState::GetTitleText(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, gelato->GetRankName(index));
+template <> const uint16_t* GelatoResult::GetTitleText(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetRankName(index));
     return text_;
 }
 
 // A rank-attempt shift counts before the window opens; the counts are 8-bit
 // and wrap as the records keep them.
-GelatoRankResultState::GelatoRankResultState(GelatoResource* r) : ArbeitRankResultState(r), gelato(r), text_{} {
-    if (!gelato->GetRankAttempt()) return;
-    if (gelato->cleared)
+GelatoRankResultState::GelatoRankResultState(GelatoResource* r) : ArbeitJobRankResultState(r) {
+    if (!job->GetRankAttempt()) return;
+    if (job->cleared)
         JobRecords::SetGelatoClears(JobRecordsPtr, uint8_t(JobRecords::GetGelatoClears(JobRecordsPtr) + 1));
-    if (gelato->maxCombo >= gelato->params.GetComboNeed(gelato->GetNextRank()))
+    if (job->maxCombo >= job->params.GetComboNeed(job->GetNextRank()))
         JobRecords::SetGelatoComboPasses(JobRecordsPtr,
                                          uint8_t(JobRecords::GetGelatoComboPasses(JobRecordsPtr) + 1));
 }
 
 GelatoRankResultState::~GelatoRankResultState() {
     if (!window.IsPromoted()) return;
-    JobRecords::SetGelatoRank(JobRecordsPtr, gelato->GetNextRank());
+    JobRecords::SetGelatoRank(JobRecordsPtr, job->GetNextRank());
     JobRecords::SetGelatoClears(JobRecordsPtr, 0);
     JobRecords::SetGelatoComboPasses(JobRecordsPtr, 0);
     JobRecords::SetGelatoRankAttempt(JobRecordsPtr, 0);
 }
 
-uint8_t GelatoRankResultState::GetRankFlag1() { return gelato->rankAttempt; }
-uint8_t GelatoRankResultState::GetRankFlag2() { return gelato->difficulty; }
-uint8_t GelatoRankResultState::GetRankFlag3() { return gelato->sceneFlag; }
-int GelatoRankResultState::GetRankValue() { return kRankWindowValue; }
-int GelatoRankResultState::GetRankValueA() { return gelato->maxCombo; }
-uint8_t GelatoRankResultState::GetRankFlag4() { return gelato->GetRecordRank(); }
-uint8_t GelatoRankResultState::GetRankFlag5() { return gelato->GetNextRank(); }
-int GelatoRankResultState::GetRankValueB() { return gelato->params.GetComboNeed(gelato->GetNextRank()); }
-int GelatoRankResultState::GetRankValueC() { return JobRecords::GetGelatoComboPasses(JobRecordsPtr); }
-int GelatoRankResultState::GetRankValueD() { return gelato->params.GetClearNeed(gelato->GetNextRank()); }
-int GelatoRankResultState::GetRankValueE() { return JobRecords::GetGelatoClears(JobRecordsPtr); }
-void GelatoRankResultState::UpdateBackground(float dt) { gelato->UpdateBackdrop(dt); }
-void GelatoRankResultState::DrawBackground() { gelato->DrawBackdrop(); }
+template <> uint8_t GelatoRank::GetRankFlag1() { return job->rankAttempt; }
+template <> uint8_t GelatoRank::GetRankFlag2() { return job->difficulty; }
+template <> uint8_t GelatoRank::GetRankFlag3() { return job->sceneFlag; }
+template <> int GelatoRank::GetRankValue() { return kRankWindowValue; }
+template <> int GelatoRank::GetRankValueA() { return job->maxCombo; }
+template <> uint8_t GelatoRank::GetRankFlag4() { return job->GetRecordRank(); }
+template <> uint8_t GelatoRank::GetRankFlag5() { return job->GetNextRank(); }
+template <> int GelatoRank::GetRankValueB() { return job->params.GetComboNeed(job->GetNextRank()); }
+template <> int GelatoRank::GetRankValueC() { return JobRecords::GetGelatoComboPasses(JobRecordsPtr); }
+template <> int GelatoRank::GetRankValueD() { return job->params.GetClearNeed(job->GetNextRank()); }
+template <> int GelatoRank::GetRankValueE() { return JobRecords::GetGelatoClears(JobRecordsPtr); }
+template <> void GelatoRank::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void GelatoRank::DrawBackground() { job->DrawBackdrop(); }
 
-const uint16_t* GelatoRankResultState::GetRankText(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, gelato->GetRankName(index));
+template <> const uint16_t* GelatoRank::GetRankText(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetRankName(index));
     return text_;
 }
 
-void GelatoRankResultState::OnWindowEvent() { gelato->audio.PlaySe(kCueRank, 0, 0.0f); }
+template <> void GelatoRank::OnWindowEvent() { job->audio.PlaySe(kCueRank, 0, 0.0f); }

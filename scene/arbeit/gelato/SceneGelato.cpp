@@ -3,7 +3,7 @@
 #include "scene/arbeit/gelato/GelatoGameState.h"
 #include "scene/arbeit/gelato/GelatoResource.h"
 #include "scene/arbeit/gelato/GelatoWindowStates.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

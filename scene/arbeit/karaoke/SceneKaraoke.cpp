@@ -4,7 +4,7 @@
 #include "scene/arbeit/karaoke/KaraokeMenuStates.h"
 #include "scene/arbeit/karaoke/KaraokeResource.h"
 #include "scene/arbeit/karaoke/KaraokeResultState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -5,7 +5,7 @@
 #include "scene/arbeit/massage/MassageResultState.h"
 #include "scene/arbeit/massage/MassageStageStates.h"
 #include "scene/arbeit/massage/MassageViewerState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -13,122 +13,126 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+// The jobs' shared window states over this job's resource; the hooks below are this job's.
+using PoleDanceSelect = ArbeitJobDifficultSelectState<PoleDanceResource, 64>;
+using PoleDanceResult = ArbeitJobResultState<PoleDanceResource, 64>;
+using PoleDanceRank = ArbeitJobRankResultState<PoleDanceResource, 64>;
+
 namespace {
 void NumberText(char* out, size_t size, int value) { std::snprintf(out, size, "%d", value); }
 }  // namespace
 
 // The difficulty choice.
 
-PoleDanceDifficultSelectState::PoleDanceDifficultSelectState(PoleDanceResource* r)
-    : ArbeitDifficultSelectState(r), pole(r), text_{} {}
+PoleDanceDifficultSelectState::PoleDanceDifficultSelectState(PoleDanceResource* r) : ArbeitJobDifficultSelectState(r) {}
 
-void PoleDanceDifficultSelectState::Enter() {
+template <> void PoleDanceSelect::Enter() {
     ArbeitDifficultSelectState::Enter();
-    pole->audio.PlayStream(0, 0);
+    job->audio.PlayStream(0, 0);
 }
 
-uint8_t PoleDanceDifficultSelectState::GetSelectFlag1() { return pole->requestFlag; }
-uint8_t PoleDanceDifficultSelectState::GetSelectFlag2() { return pole->GetCurrentRank(); }
-uint8_t PoleDanceDifficultSelectState::GetSelectFlag3() { return pole->GetNextRank(); }
-uint8_t PoleDanceDifficultSelectState::GetSelectFlag4() { return pole->params.GetRankValue(pole->GetCurrentRank()); }
-int PoleDanceDifficultSelectState::GetSelectValueA() { return pole->params.GetComboGoal(pole->GetNextRank()); }
-int PoleDanceDifficultSelectState::GetSelectValueC() { return pole->params.GetCountGoal(pole->GetNextRank()); }
-int PoleDanceDifficultSelectState::GetSelectValueB() { return JobRecords::GetPoleComboCount(JobRecordsPtr); }
-int PoleDanceDifficultSelectState::GetSelectValueD() { return JobRecords::GetPoleClearCount(JobRecordsPtr); }
+template <> uint8_t PoleDanceSelect::GetSelectFlag1() { return job->requestFlag; }
+template <> uint8_t PoleDanceSelect::GetSelectFlag2() { return job->GetCurrentRank(); }
+template <> uint8_t PoleDanceSelect::GetSelectFlag3() { return job->GetNextRank(); }
+template <> uint8_t PoleDanceSelect::GetSelectFlag4() { return job->params.GetRankValue(job->GetCurrentRank()); }
+template <> int PoleDanceSelect::GetSelectValueA() { return job->params.GetComboGoal(job->GetNextRank()); }
+template <> int PoleDanceSelect::GetSelectValueC() { return job->params.GetCountGoal(job->GetNextRank()); }
+template <> int PoleDanceSelect::GetSelectValueB() { return JobRecords::GetPoleComboCount(JobRecordsPtr); }
+template <> int PoleDanceSelect::GetSelectValueD() { return JobRecords::GetPoleClearCount(JobRecordsPtr); }
 
-const uint16_t* PoleDanceDifficultSelectState::GetTitleLine(bool firstLine) {
-    ArbeitCopyLineText(text_, 64, pole->GetMessage(firstLine ? "MR1_0004" : "MR1_0003"));
+template <> const uint16_t* PoleDanceSelect::GetTitleLine(bool firstLine) {
+    ArbeitCopyLineText(text_, 64, job->GetMessage(firstLine ? "MR1_0004" : "MR1_0003"));
     return text_;
 }
 
-const uint16_t* PoleDanceDifficultSelectState::GetDifficultyName(uint8_t index) {
-    ArbeitCopyLineText(text_, 64, pole->GetRankName(index));
+template <> const uint16_t* PoleDanceSelect::GetDifficultyName(uint8_t index) {
+    ArbeitCopyLineText(text_, 64, job->GetRankName(index));
     return text_;
 }
 
-void PoleDanceDifficultSelectState::OnFadedOut() { pole->SetState(PoleDanceResource::kOpening); }
+template <> void PoleDanceSelect::OnFadedOut() { job->SetState(PoleDanceResource::kOpening); }
 
-void PoleDanceDifficultSelectState::UpdateBackground(float dt) {
+template <> void PoleDanceSelect::UpdateBackground(float dt) {
     const float d = GetDeltaTime(dt);
-    pole->UpdateBackdrop(d);
+    job->UpdateBackdrop(d);
 }
 
-void PoleDanceDifficultSelectState::DrawBackground() { pole->DrawBackdrop(); }
+template <> void PoleDanceSelect::DrawBackground() { job->DrawBackdrop(); }
 
-void PoleDanceDifficultSelectState::OnDecided(uint8_t difficulty, uint8_t challenge) {
+template <> void PoleDanceSelect::OnDecided(uint8_t difficulty, uint8_t challenge) {
     if (challenge) JobRecords::SetPoleChallenge(JobRecordsPtr, 1);
-    pole->rankChallenge = challenge ? 1 : 0;
-    pole->SetDifficulty(difficulty);
-    pole->audio.PlaySe(23, 0, 0.0f);
+    job->rankChallenge = challenge ? 1 : 0;
+    job->SetDifficulty(difficulty);
+    job->audio.PlaySe(23, 0, 0.0f);
 }
 
-uint8_t PoleDanceDifficultSelectState::GetSelectFlag5() { return JobRecords::GetPoleChallenge(JobRecordsPtr); }
+template <> uint8_t PoleDanceSelect::GetSelectFlag5() { return JobRecords::GetPoleChallenge(JobRecordsPtr); }
 
-int PoleDanceDifficultSelectState::GetDifficultyValue(uint8_t index) {
-    return index <= 5 ? pole->params.GetTargetPay(index) : 0;
+template <> int PoleDanceSelect::GetDifficultyValue(uint8_t index) {
+    return index <= 5 ? job->params.GetTargetPay(index) : 0;
 }
 
 // The pay-out.
 
-PoleDanceResultState::PoleDanceResultState(PoleDanceResource* r) : ArbeitResultState(r), pole(r), text_{} {
+PoleDanceResultState::PoleDanceResultState(PoleDanceResource* r) : ArbeitJobResultState(r) {
     GetSceneManager()->EndLoading();
-    pole->camera.SetMode(0);
-    pole->SetPoleVisible(false);
+    job->camera.SetMode(0);
+    job->SetPoleVisible(false);
 }
 
 // At the top rank the next rank is the current one: no rank result follows.
-bool PoleDanceResultState::ShouldLeaveScene() { return pole->GetCurrentRank() == pole->GetNextRank(); }
-uint8_t PoleDanceResultState::GetResultFlag1() { return pole->difficulty; }
-uint8_t PoleDanceResultState::GetResultFlag2() { return pole->requestFlag; }
-int PoleDanceResultState::GetResultValue1() { return JobRecords::GetPolePayRecord(JobRecordsPtr); }
-int PoleDanceResultState::GetResultValue2() { return pole->tips; }
-int PoleDanceResultState::GetResultValue3() { return pole->GetPay(); }
-void PoleDanceResultState::GoToNextState() { pole->SetState(PoleDanceResource::kRank); }
-void PoleDanceResultState::UpdateBackground(float dt) { pole->UpdateBackdrop(dt); }
-void PoleDanceResultState::DrawBackground() { pole->DrawBackdrop(); }
+template <> bool PoleDanceResult::ShouldLeaveScene() { return job->GetCurrentRank() == job->GetNextRank(); }
+template <> uint8_t PoleDanceResult::GetResultFlag1() { return job->difficulty; }
+template <> uint8_t PoleDanceResult::GetResultFlag2() { return job->requestFlag; }
+template <> int PoleDanceResult::GetResultValue1() { return JobRecords::GetPolePayRecord(JobRecordsPtr); }
+template <> int PoleDanceResult::GetResultValue2() { return job->tips; }
+template <> int PoleDanceResult::GetResultValue3() { return job->GetPay(); }
+template <> void PoleDanceResult::GoToNextState() { job->SetState(PoleDanceResource::kRank); }
+template <> void PoleDanceResult::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void PoleDanceResult::DrawBackground() { job->DrawBackdrop(); }
 
-void PoleDanceResultState::CommitResult() {
-    const int pay = pole->GetPay();
+template <> void PoleDanceResult::CommitResult() {
+    const int pay = job->GetPay();
     int cue;
-    if (pole->cleared)
-        cue = pay >= pole->params.GetTargetPay(pole->difficulty) ? 42 : 43 + int(GetRandom()->Next(4));
+    if (job->cleared)
+        cue = pay >= job->params.GetTargetPay(job->difficulty) ? 42 : 43 + int(GetRandom()->Next(4));
     else
         cue = 47 + int(GetRandom()->Next(3));
-    pole->audio.PlaySe(cue, 1, 0.0f);
+    job->audio.PlaySe(cue, 1, 0.0f);
     HostTrace::Event("PoleDance::Paid", pay);
     AddMoney(PlayerDataPtr, pay);
     JobRecords::AddPolePay(JobRecordsPtr, pay);
 }
 
-void PoleDanceResultState::GetLineText(uint16_t* out, int capacity, int line) {
-    const PoleDanceParameterFile& p = pole->params;
-    const uint8_t d = pole->difficulty;
+template <> void PoleDanceResult::GetLineText(uint16_t* out, int capacity, int line) {
+    const PoleDanceParameterFile& p = job->params;
+    const uint8_t d = job->difficulty;
     char text[200] = {0};
     switch (line) {
         case 5:
-            std::snprintf(text, sizeof text, "%s", pole->GetMessage("MR1_0001"));
+            std::snprintf(text, sizeof text, "%s", job->GetMessage("MR1_0001"));
             break;
         case 6: {
             char count[64], each[64];
-            ArbeitFormatNumberText(count, sizeof count, pole->GetMessage("MR0_0008"), pole->levelUps);
+            ArbeitFormatNumberText(count, sizeof count, job->GetMessage("MR0_0008"), job->levelUps);
             NumberText(each, sizeof each, p.GetLevelPay(d, 1));
-            std::snprintf(text, sizeof text, "%s%s%s", count, pole->GetMessage("MR0_0011"), each);
+            std::snprintf(text, sizeof text, "%s%s%s", count, job->GetMessage("MR0_0011"), each);
             break;
         }
         case 7:
-            NumberText(text, sizeof text, p.GetLevelPay(d, pole->levelUps));
+            NumberText(text, sizeof text, p.GetLevelPay(d, job->levelUps));
             break;
         case 8:
-            std::snprintf(text, sizeof text, "%s", pole->GetMessage("MR0_0013"));
+            std::snprintf(text, sizeof text, "%s", job->GetMessage("MR0_0013"));
             break;
         case 9:
-            if (pole->cleared)
-                ArbeitFormatNumberText(text, sizeof text, pole->GetMessage("MR0_0010"), pole->misses);
+            if (job->cleared)
+                ArbeitFormatNumberText(text, sizeof text, job->GetMessage("MR0_0010"), job->misses);
             else
-                std::snprintf(text, sizeof text, "%s", pole->GetMessage("MR0_0012"));
+                std::snprintf(text, sizeof text, "%s", job->GetMessage("MR0_0012"));
             break;
         case 10:
-            NumberText(text, sizeof text, pole->cleared ? p.GetClearBonus(d, pole->misses) : 0);
+            NumberText(text, sizeof text, job->cleared ? p.GetClearBonus(d, job->misses) : 0);
             break;
         default:
             ArbeitResultState::GetLineText(out, capacity, line);
@@ -137,49 +141,48 @@ void PoleDanceResultState::GetLineText(uint16_t* out, int capacity, int line) {
     ArbeitCopyLineText(out, capacity, text);
 }
 
-int PoleDanceResultState::GetTitleIndex() { return pole->GetCurrentRank(); }
+template <> int PoleDanceResult::GetTitleIndex() { return job->GetCurrentRank(); }
 
-const uint16_t* PoleDanceResultState::GetTitleText(uint8_t index) {
-    ArbeitCopyLineText(text_, 64, pole->GetRankName(index));
+template <> const uint16_t* PoleDanceResult::GetTitleText(uint8_t index) {
+    ArbeitCopyLineText(text_, 64, job->GetRankName(index));
     return text_;
 }
 
 // The rank progress; the counts are 8-bit and wrap as the records keep them.
 
-PoleDanceRankResultState::PoleDanceRankResultState(PoleDanceResource* r)
-    : ArbeitRankResultState(r), pole(r), text_{} {
-    if (!pole->rankChallenge) return;
-    if (pole->cleared)
+PoleDanceRankResultState::PoleDanceRankResultState(PoleDanceResource* r) : ArbeitJobRankResultState(r) {
+    if (!job->rankChallenge) return;
+    if (job->cleared)
         JobRecords::SetPoleClearCount(JobRecordsPtr, uint8_t(JobRecords::GetPoleClearCount(JobRecordsPtr) + 1));
-    if (pole->maxCombo >= pole->params.GetComboGoal(pole->GetNextRank()))
+    if (job->maxCombo >= job->params.GetComboGoal(job->GetNextRank()))
         JobRecords::SetPoleComboCount(JobRecordsPtr, uint8_t(JobRecords::GetPoleComboCount(JobRecordsPtr) + 1));
 }
 
 PoleDanceRankResultState::~PoleDanceRankResultState() {
     if (!window.IsPromoted()) return;
-    JobRecords::SetPoleRank(JobRecordsPtr, pole->GetNextRank());
+    JobRecords::SetPoleRank(JobRecordsPtr, job->GetNextRank());
     JobRecords::SetPoleClearCount(JobRecordsPtr, 0);
     JobRecords::SetPoleComboCount(JobRecordsPtr, 0);
     JobRecords::SetPoleChallenge(JobRecordsPtr, 0);
 }
 
-uint8_t PoleDanceRankResultState::GetRankFlag1() { return uint8_t(pole->rankChallenge); }
-uint8_t PoleDanceRankResultState::GetRankFlag2() { return pole->difficulty; }
-uint8_t PoleDanceRankResultState::GetRankFlag3() { return pole->requestFlag; }
-int PoleDanceRankResultState::GetRankValue() { return 0; }
-int PoleDanceRankResultState::GetRankValueA() { return pole->maxCombo; }
-uint8_t PoleDanceRankResultState::GetRankFlag4() { return pole->GetCurrentRank(); }
-uint8_t PoleDanceRankResultState::GetRankFlag5() { return pole->GetNextRank(); }
-int PoleDanceRankResultState::GetRankValueB() { return pole->params.GetComboGoal(pole->GetNextRank()); }
-int PoleDanceRankResultState::GetRankValueC() { return JobRecords::GetPoleComboCount(JobRecordsPtr); }
-int PoleDanceRankResultState::GetRankValueD() { return pole->params.GetCountGoal(pole->GetNextRank()); }
-int PoleDanceRankResultState::GetRankValueE() { return JobRecords::GetPoleClearCount(JobRecordsPtr); }
-void PoleDanceRankResultState::UpdateBackground(float dt) { pole->UpdateBackdrop(dt); }
-void PoleDanceRankResultState::DrawBackground() { pole->DrawBackdrop(); }
+template <> uint8_t PoleDanceRank::GetRankFlag1() { return uint8_t(job->rankChallenge); }
+template <> uint8_t PoleDanceRank::GetRankFlag2() { return job->difficulty; }
+template <> uint8_t PoleDanceRank::GetRankFlag3() { return job->requestFlag; }
+template <> int PoleDanceRank::GetRankValue() { return 0; }
+template <> int PoleDanceRank::GetRankValueA() { return job->maxCombo; }
+template <> uint8_t PoleDanceRank::GetRankFlag4() { return job->GetCurrentRank(); }
+template <> uint8_t PoleDanceRank::GetRankFlag5() { return job->GetNextRank(); }
+template <> int PoleDanceRank::GetRankValueB() { return job->params.GetComboGoal(job->GetNextRank()); }
+template <> int PoleDanceRank::GetRankValueC() { return JobRecords::GetPoleComboCount(JobRecordsPtr); }
+template <> int PoleDanceRank::GetRankValueD() { return job->params.GetCountGoal(job->GetNextRank()); }
+template <> int PoleDanceRank::GetRankValueE() { return JobRecords::GetPoleClearCount(JobRecordsPtr); }
+template <> void PoleDanceRank::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void PoleDanceRank::DrawBackground() { job->DrawBackdrop(); }
 
-const uint16_t* PoleDanceRankResultState::GetRankText(uint8_t index) {
-    ArbeitCopyLineText(text_, 64, pole->GetRankName(index));
+template <> const uint16_t* PoleDanceRank::GetRankText(uint8_t index) {
+    ArbeitCopyLineText(text_, 64, job->GetRankName(index));
     return text_;
 }
 
-void PoleDanceRankResultState::OnWindowEvent() { pole->audio.PlaySe(24, 0, 0.0f); }
+template <> void PoleDanceRank::OnWindowEvent() { job->audio.PlaySe(24, 0, 0.0f); }

@@ -4,7 +4,7 @@
 #include "scene/arbeit/poledance/PoleDanceResource.h"
 #include "scene/arbeit/poledance/PoleDanceShowStates.h"
 #include "scene/arbeit/poledance/PoleDanceWindowStates.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

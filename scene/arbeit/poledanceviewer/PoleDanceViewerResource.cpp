@@ -10,7 +10,7 @@
 #include "host/SceneManager.h"
 #include "host/UtilityService.h"
 #include "scene/arbeit/poledanceviewer/PoleDanceViewerStates.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
 #include "scene/common/arbeit/PoleDanceCamera.h"

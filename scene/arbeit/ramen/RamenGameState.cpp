@@ -12,8 +12,16 @@
 #include "scene/arbeit/ramen/RamenResource.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
+#include "scene/common/arbeit/ArbeitShiftOpening.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
+
+// The shift opens with the shared opening: its first four phases are the opening's.
+static_assert(int(RamenGameState::kWaitFade) == int(kOpeningWaitFade) &&
+                  int(RamenGameState::kGuide) == int(kOpeningGuide) &&
+                  int(RamenGameState::kReady) == int(kOpeningReady) &&
+                  int(RamenGameState::kGo) == int(kOpeningGo),
+              "");
 
 namespace {
 constexpr int kGuideSlot = 9;
@@ -194,29 +202,19 @@ void RamenGameState::UpdateMain(float dt) {
     ArbeitSprite* end = res->hud[RamenResource::kEndBanner];
     switch (phase) {
         case kWaitFade:
-            if (res->fader.state != 3) break;
-            if (showGuide)
-                phase = kGuide;
-            else
-                StartIntro();
-            break;
         case kGuide:
-            if (!guide.IsOpen()) StartIntro();
-            break;
         case kReady:
-            if (start && start->IsPlaying()) break;
-            phase = kGo;
-            PlayCue(kCueGo);
-            if (start) {
-                start->SetAnimation(kGoBanner);
-                start->Play();
-            }
-            break;
         case kGo:
-            if (start && start->IsPlaying()) break;
-            phase = kServing;
-            serveStep = kNewBowl;
-            if (start) start->SetHidden(true);
+            if (ArbeitStepOpening(phase, res, showGuide, guide, start, [this] { StartIntro(); }, [this, start] {
+                    PlayCue(kCueGo);
+                    if (start) {
+                        start->SetAnimation(kGoBanner);
+                        start->Play();
+                    }
+                })) {
+                phase = kServing;
+                serveStep = kNewBowl;
+            }
             break;
         case kServing:
         case kSpecial:

@@ -13,6 +13,13 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+// The jobs' shared window states over this job's resource; the hooks below are this job's.
+using RamenSelect = ArbeitJobDifficultSelectState<RamenResource>;
+using RamenResult = ArbeitJobResultState<RamenResource>;
+using RamenRank = ArbeitJobRankResultState<RamenResource>;
+template <> void RamenSelect::OnChosen(uint8_t difficulty, bool rankAttempt);
+template <> void RamenResult::Settle();
+
 namespace {
 constexpr int kMusicStream = 2;
 enum Cue { kCueChosen = 84, kCueGoodPay = 85, kCuePoorPay = 86, kCueRank = 87 };
@@ -20,77 +27,76 @@ enum Cue { kCueChosen = 84, kCueGoodPay = 85, kCuePoorPay = 86, kCueRank = 87 };
 constexpr int kRankWindowValue = 850;
 }  // namespace
 
-RamenDifficultSelectState::RamenDifficultSelectState(RamenResource* r)
-    : ArbeitDifficultSelectState(r), ramen(r), text_{} {}
+RamenDifficultSelectState::RamenDifficultSelectState(RamenResource* r) : ArbeitJobDifficultSelectState(r) {}
 RamenDifficultSelectState::~RamenDifficultSelectState() {}
 
-void RamenDifficultSelectState::Enter() {
+template <> void RamenSelect::Enter() {
     ArbeitDifficultSelectState::Enter();
-    ramen->audio.PlayStream(kMusicStream, 0);
+    job->audio.PlayStream(kMusicStream, 0);
 }
 
-uint8_t RamenDifficultSelectState::GetSelectFlag1() { return ramen->byRequest; }
-uint8_t RamenDifficultSelectState::GetSelectFlag2() { return ramen->GetRecordRank(); }
-uint8_t RamenDifficultSelectState::GetSelectFlag3() { return ramen->GetNextRank(); }
-uint8_t RamenDifficultSelectState::GetSelectFlag4() { return ramen->params.GetRankParam(ramen->GetRecordRank()); }
-int RamenDifficultSelectState::GetSelectValueA() { return ramen->params.GetStreakNeed(ramen->GetNextRank()); }
-int RamenDifficultSelectState::GetSelectValueC() { return ramen->params.GetClearNeed(ramen->GetNextRank()); }
-int RamenDifficultSelectState::GetSelectValueB() { return JobRecords::GetRamenStreakPasses(JobRecordsPtr); }
-int RamenDifficultSelectState::GetSelectValueD() { return JobRecords::GetRamenClears(JobRecordsPtr); }
+template <> uint8_t RamenSelect::GetSelectFlag1() { return job->byRequest; }
+template <> uint8_t RamenSelect::GetSelectFlag2() { return job->GetRecordRank(); }
+template <> uint8_t RamenSelect::GetSelectFlag3() { return job->GetNextRank(); }
+template <> uint8_t RamenSelect::GetSelectFlag4() { return job->params.GetRankParam(job->GetRecordRank()); }
+template <> int RamenSelect::GetSelectValueA() { return job->params.GetStreakNeed(job->GetNextRank()); }
+template <> int RamenSelect::GetSelectValueC() { return job->params.GetClearNeed(job->GetNextRank()); }
+template <> int RamenSelect::GetSelectValueB() { return JobRecords::GetRamenStreakPasses(JobRecordsPtr); }
+template <> int RamenSelect::GetSelectValueD() { return JobRecords::GetRamenClears(JobRecordsPtr); }
 
-const uint16_t* RamenDifficultSelectState::GetTitleLine(bool firstLine) {
-    ArbeitCopyLineText(text_, 32, ramen->GetMessage(firstLine ? "MR2_0004" : "MR2_0003"));
+template <> const uint16_t* RamenSelect::GetTitleLine(bool firstLine) {
+    ArbeitCopyLineText(text_, 32, job->GetMessage(firstLine ? "MR2_0004" : "MR2_0003"));
     return text_;
 }
 
-const uint16_t* RamenDifficultSelectState::GetDifficultyName(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, ramen->GetDifficultyName(index));
+template <> const uint16_t* RamenSelect::GetDifficultyName(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetDifficultyName(index));
     return text_;
 }
 
-void RamenDifficultSelectState::OnFadedOut() { ramen->SetStateId(RamenResource::kPlay); }
-void RamenDifficultSelectState::UpdateBackground(float dt) {
+template <> void RamenSelect::OnFadedOut() { job->SetStateId(RamenResource::kPlay); }
+template <> void RamenSelect::UpdateBackground(float dt) {
     GetDeltaTime(dt);
-    ramen->UpdateBackdrop(dt);
+    job->UpdateBackdrop(dt);
 }
-void RamenDifficultSelectState::DrawBackground() { ramen->DrawBackdrop(); }
-void RamenDifficultSelectState::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {
+template <> void RamenSelect::DrawBackground() { job->DrawBackdrop(); }
+template <> void RamenSelect::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {
     OnChosen(difficulty, rankAttempt != 0);
 }
 
-void RamenDifficultSelectState::OnChosen(uint8_t difficulty, bool rankAttempt) {
+template <> void RamenSelect::OnChosen(uint8_t difficulty, bool rankAttempt) {
     if (rankAttempt) JobRecords::SetRamenRankAttempt(JobRecordsPtr, 1);
-    ramen->SetRankAttempt(rankAttempt);
-    ramen->difficulty = difficulty;
-    ramen->level = ramen->params.GetStartLevel(difficulty);
-    ramen->audio.PlaySe(kCueChosen, 0, 0.0f);
+    job->SetRankAttempt(rankAttempt);
+    job->difficulty = difficulty;
+    job->level = job->params.GetStartLevel(difficulty);
+    job->audio.PlaySe(kCueChosen, 0, 0.0f);
 }
 
-uint8_t RamenDifficultSelectState::GetSelectFlag5() { return uint8_t(JobRecords::GetRamenSelectValue(JobRecordsPtr)); }
-int RamenDifficultSelectState::GetDifficultyValue(uint8_t index) { return int(ramen->params.GetTargetPay(index)); }
+template <> uint8_t RamenSelect::GetSelectFlag5() { return uint8_t(JobRecords::GetRamenSelectValue(JobRecordsPtr)); }
+template <> int RamenSelect::GetDifficultyValue(uint8_t index) { return int(job->params.GetTargetPay(index)); }
 
-RamenResultState::RamenResultState(RamenResource* r) : ArbeitResultState(r), ramen(r), text_{} {
+RamenResultState::RamenResultState(RamenResource* r) : ArbeitJobResultState(r) {
     GetSceneManager()->EndLoading();
-    JobRecords::SetJobFlawless(JobRecordsPtr, ramen->allServed);
+    JobRecords::SetJobFlawless(JobRecordsPtr, job->allServed);
 }
 RamenResultState::~RamenResultState() {}
 
 // At the top rank the next rank is the recorded one: no rank result follows.
-bool RamenResultState::ShouldLeaveScene() { return ramen->GetRecordRank() == ramen->GetNextRank(); }
-uint8_t RamenResultState::GetResultFlag1() { return ramen->difficulty; }
-uint8_t RamenResultState::GetResultFlag2() { return ramen->byRequest; }
-int RamenResultState::GetResultValue1() { return JobRecords::GetRamenResultValue(JobRecordsPtr); }
-int RamenResultState::GetResultValue2() { return ramen->GetEarned(); }
-int RamenResultState::GetResultValue3() { return ramen->GetTotalPay(); }
-void RamenResultState::GoToNextState() { ramen->SetStateId(RamenResource::kRank); }
-void RamenResultState::UpdateBackground(float dt) { ramen->UpdateBackdrop(dt); }
-void RamenResultState::DrawBackground() { ramen->DrawBackdrop(); }
-void RamenResultState::CommitResult() { Settle(); }
+template <> bool RamenResult::ShouldLeaveScene() { return job->GetRecordRank() == job->GetNextRank(); }
+template <> uint8_t RamenResult::GetResultFlag1() { return job->difficulty; }
+template <> uint8_t RamenResult::GetResultFlag2() { return job->byRequest; }
+template <> int RamenResult::GetResultValue1() { return JobRecords::GetRamenResultValue(JobRecordsPtr); }
+template <> int RamenResult::GetResultValue2() { return job->GetEarned(); }
+template <> int RamenResult::GetResultValue3() { return job->GetTotalPay(); }
+template <> void RamenResult::GoToNextState() { job->SetStateId(RamenResource::kRank); }
+template <> void RamenResult::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void RamenResult::DrawBackground() { job->DrawBackdrop(); }
+template <> void RamenResult::CommitResult() { Settle(); }
 
-void RamenResultState::Settle() {
-    const int pay = ramen->GetTotalPay();
+template <> void RamenResult::Settle() {
+    const int pay = job->GetTotalPay();
     if (pay > 0)
-        ramen->audio.PlaySe(uint32_t(pay) < ramen->params.GetTargetPay(ramen->difficulty) ? kCuePoorPay : kCueGoodPay, -1,
+        job->audio.PlaySe(uint32_t(pay) < job->params.GetTargetPay(job->difficulty) ? kCuePoorPay : kCueGoodPay, -1,
                             0.0f);
     HostTrace::Event("Ramen::Paid", pay);
     AddMoney(PlayerDataPtr, pay);
@@ -104,42 +110,42 @@ void NumberLine(uint16_t* out, int capacity, int value) {
 }
 }  // namespace
 
-void RamenResultState::GetLineText(uint16_t* out, int capacity, int line) {
-    const uint8_t d = ramen->difficulty;
-    const RamenParameterFile& p = ramen->params;
+template <> void RamenResult::GetLineText(uint16_t* out, int capacity, int line) {
+    const uint8_t d = job->difficulty;
+    const RamenParameterFile& p = job->params;
     switch (line) {
         case 5:
-            ArbeitCopyLineText(out, capacity, ramen->GetMessage("MR2_0001"));
+            ArbeitCopyLineText(out, capacity, job->GetMessage("MR2_0001"));
             return;
         case 6: {
             char counted[64];
-            ArbeitFormatNumberText(counted, sizeof counted, ramen->GetMessage("MR0_0008"), ramen->specialsDone);
+            ArbeitFormatNumberText(counted, sizeof counted, job->GetMessage("MR0_0008"), job->specialsDone);
             uint16_t number[64];
             FormatNumberText(number, 64, p.GetSpecialBonus(d, 1), 1, 0);
             char each[64] = {0};
             for (int i = 0; i < 63 && number[i]; ++i) each[i] = char(number[i]);
             char text[200];
-            std::snprintf(text, sizeof text, "%s%s%s", counted, ramen->GetMessage("MR0_0011"), each);
+            std::snprintf(text, sizeof text, "%s%s%s", counted, job->GetMessage("MR0_0011"), each);
             ArbeitCopyLineText(out, capacity, text);
             return;
         }
         case 7:
-            NumberLine(out, capacity, p.GetSpecialBonus(d, ramen->specialsDone));
+            NumberLine(out, capacity, p.GetSpecialBonus(d, job->specialsDone));
             return;
         case 8:
-            ArbeitCopyLineText(out, capacity, ramen->GetMessage("MR0_0013"));
+            ArbeitCopyLineText(out, capacity, job->GetMessage("MR0_0013"));
             return;
         case 9:
-            if (ramen->allServed) {
+            if (job->allServed) {
                 char text[64];
-                ArbeitFormatNumberText(text, sizeof text, ramen->GetMessage("MR0_0010"), ramen->misses);
+                ArbeitFormatNumberText(text, sizeof text, job->GetMessage("MR0_0010"), job->misses);
                 ArbeitCopyLineText(out, capacity, text);
             } else {
-                ArbeitCopyLineText(out, capacity, ramen->GetMessage("MR0_0012"));
+                ArbeitCopyLineText(out, capacity, job->GetMessage("MR0_0012"));
             }
             return;
         case 10:
-            NumberLine(out, capacity, ramen->allServed ? p.GetClearBonus(d, ramen->misses) : 0);
+            NumberLine(out, capacity, job->allServed ? p.GetClearBonus(d, job->misses) : 0);
             return;
         default:
             ArbeitResultState::GetLineText(out, capacity, line);
@@ -147,48 +153,48 @@ void RamenResultState::GetLineText(uint16_t* out, int capacity, int line) {
     }
 }
 
-int RamenResultState::GetTitleIndex() { return ramen->GetRecordRank(); }
+template <> int RamenResult::GetTitleIndex() { return job->GetRecordRank(); }
 
-const uint16_t* RamenResultState::GetTitleText(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, ramen->GetDifficultyName(index));
+template <> const uint16_t* RamenResult::GetTitleText(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetDifficultyName(index));
     return text_;
 }
 
 // A rank-attempt shift counts before the window opens; the counts are 8-bit
 // and wrap as the records keep them.
-RamenRankResultState::RamenRankResultState(RamenResource* r) : ArbeitRankResultState(r), ramen(r), text_{} {
-    if (!ramen->IsRankAttempt()) return;
-    if (ramen->allServed)
+RamenRankResultState::RamenRankResultState(RamenResource* r) : ArbeitJobRankResultState(r) {
+    if (!job->IsRankAttempt()) return;
+    if (job->allServed)
         JobRecords::SetRamenClears(JobRecordsPtr, uint8_t(JobRecords::GetRamenClears(JobRecordsPtr) + 1));
-    if (ramen->bestCombo >= ramen->params.GetStreakNeed(ramen->GetNextRank()))
+    if (job->bestCombo >= job->params.GetStreakNeed(job->GetNextRank()))
         JobRecords::SetRamenStreakPasses(JobRecordsPtr, uint8_t(JobRecords::GetRamenStreakPasses(JobRecordsPtr) + 1));
 }
 
 RamenRankResultState::~RamenRankResultState() {
     if (!window.IsPromoted()) return;
-    JobRecords::SetRamenRank(JobRecordsPtr, ramen->GetNextRank());
+    JobRecords::SetRamenRank(JobRecordsPtr, job->GetNextRank());
     JobRecords::SetRamenClears(JobRecordsPtr, 0);
     JobRecords::SetRamenStreakPasses(JobRecordsPtr, 0);
     JobRecords::SetRamenRankAttempt(JobRecordsPtr, 0);
 }
 
-uint8_t RamenRankResultState::GetRankFlag1() { return ramen->rankAttempt; }
-uint8_t RamenRankResultState::GetRankFlag2() { return ramen->difficulty; }
-uint8_t RamenRankResultState::GetRankFlag3() { return ramen->byRequest; }
-int RamenRankResultState::GetRankValue() { return kRankWindowValue; }
-int RamenRankResultState::GetRankValueA() { return ramen->bestCombo; }
-uint8_t RamenRankResultState::GetRankFlag4() { return ramen->GetRecordRank(); }
-uint8_t RamenRankResultState::GetRankFlag5() { return ramen->GetNextRank(); }
-int RamenRankResultState::GetRankValueB() { return ramen->params.GetStreakNeed(ramen->GetNextRank()); }
-int RamenRankResultState::GetRankValueC() { return JobRecords::GetRamenStreakPasses(JobRecordsPtr); }
-int RamenRankResultState::GetRankValueD() { return ramen->params.GetClearNeed(ramen->GetNextRank()); }
-int RamenRankResultState::GetRankValueE() { return JobRecords::GetRamenClears(JobRecordsPtr); }
-void RamenRankResultState::UpdateBackground(float dt) { ramen->UpdateBackdrop(dt); }
-void RamenRankResultState::DrawBackground() { ramen->DrawBackdrop(); }
+template <> uint8_t RamenRank::GetRankFlag1() { return job->rankAttempt; }
+template <> uint8_t RamenRank::GetRankFlag2() { return job->difficulty; }
+template <> uint8_t RamenRank::GetRankFlag3() { return job->byRequest; }
+template <> int RamenRank::GetRankValue() { return kRankWindowValue; }
+template <> int RamenRank::GetRankValueA() { return job->bestCombo; }
+template <> uint8_t RamenRank::GetRankFlag4() { return job->GetRecordRank(); }
+template <> uint8_t RamenRank::GetRankFlag5() { return job->GetNextRank(); }
+template <> int RamenRank::GetRankValueB() { return job->params.GetStreakNeed(job->GetNextRank()); }
+template <> int RamenRank::GetRankValueC() { return JobRecords::GetRamenStreakPasses(JobRecordsPtr); }
+template <> int RamenRank::GetRankValueD() { return job->params.GetClearNeed(job->GetNextRank()); }
+template <> int RamenRank::GetRankValueE() { return JobRecords::GetRamenClears(JobRecordsPtr); }
+template <> void RamenRank::UpdateBackground(float dt) { job->UpdateBackdrop(dt); }
+template <> void RamenRank::DrawBackground() { job->DrawBackdrop(); }
 
-const uint16_t* RamenRankResultState::GetRankText(uint8_t index) {
-    ArbeitCopyLineText(text_, 32, ramen->GetDifficultyName(index));
+template <> const uint16_t* RamenRank::GetRankText(uint8_t index) {
+    ArbeitCopyLineText(text_, 32, job->GetDifficultyName(index));
     return text_;
 }
 
-void RamenRankResultState::OnWindowEvent() { ramen->audio.PlaySe(kCueRank, 0, 0.0f); }
+template <> void RamenRank::OnWindowEvent() { job->audio.PlaySe(kCueRank, 0, 0.0f); }

@@ -3,7 +3,7 @@
 #include "scene/arbeit/ramen/RamenGameState.h"
 #include "scene/arbeit/ramen/RamenResource.h"
 #include "scene/arbeit/ramen/RamenWindowStates.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

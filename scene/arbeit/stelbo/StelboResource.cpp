@@ -16,7 +16,7 @@
 #include "host/SceneManager.h"
 #include "host/SecondHeap.h"
 #include "scene/arbeit/stelbo/StelboStates.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -1,6 +1,6 @@
 #include "scene/book/hitman/SceneHitmanBook.h"
 
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -2,7 +2,7 @@
 
 #include "scene/casino/baccarat/BaccaratResource.h"
 #include "scene/casino/baccarat/BaccaratState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

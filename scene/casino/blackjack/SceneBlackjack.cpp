@@ -2,7 +2,7 @@
 
 #include "scene/casino/blackjack/BlackjackResource.h"
 #include "scene/casino/blackjack/BlackjackState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -3,7 +3,7 @@
 // SceneCasino::Term last in its Finalize; CasinoGameScene below does all of
 // that for a table that only says how its resource and states are made.
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class CasinoResource;
 class CasinoState;

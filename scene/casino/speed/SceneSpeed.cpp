@@ -2,7 +2,7 @@
 
 #include "scene/casino/speed/SpeedResource.h"
 #include "scene/casino/speed/SpeedState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

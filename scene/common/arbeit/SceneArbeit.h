@@ -3,7 +3,7 @@
 // update, when the id the resource holds differs from its own (the calling
 // contract below is what the framework's states, fader and sound rely on).
 #pragma once
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 class SceneArbeit : public IScene {
 public:

@@ -12,7 +12,7 @@
 #include "host/SecondHeap.h"
 #include "host/TextCodes.h"
 #include "scene/common/guide/HelpPages.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -5,7 +5,7 @@
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
 #include "host/SceneManager.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/SceneManager.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/common/minigame/LayoutSlot.h"
 #include "scene/tilehall/parlour/MhScene.h"
 #include "scene/tilehall/parlour/ParlourShell.h"

@@ -1,6 +1,6 @@
 #include "scene/tilehall/parlour/SceneMahjongRank.h"
 
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilFade.h"
 

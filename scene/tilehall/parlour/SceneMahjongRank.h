@@ -2,7 +2,7 @@
 // into a ranking match or the way back to the parlour counter.
 #pragma once
 #include "host/SceneManager.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/tilehall/parlour/ParlourShell.h"
 #include "scene/tilehall/parlour/mj_m1league.h"
 

@@ -8,7 +8,7 @@
 #include "host/GameData.h"
 #include "host/NetExchange.h"
 #include "host/NetState.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"

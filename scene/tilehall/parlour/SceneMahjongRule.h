@@ -2,7 +2,7 @@
 // returns to the menu it came from (param1 0 local, 1 network host, 2 guest).
 #pragma once
 #include "host/SceneManager.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/common/minigame/LayoutSlot.h"
 #include "scene/tilehall/parlour/ParlourShell.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"

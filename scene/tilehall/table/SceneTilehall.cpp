@@ -17,7 +17,7 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "host/Types.h"
-#include "scene/common/OverlayModule.h"
+#include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"

@@ -9,7 +9,7 @@
 
 #include "host/Layout.h"
 #include "host/SceneManager.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/tilehall/table/GameMain.h"
 #include "scene/tilehall/table/mj_tilehall.h"
 

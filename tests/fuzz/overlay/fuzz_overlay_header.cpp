@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/common/OverlayHeader.h"
+#include "host/OverlayHeader.h"
 
 namespace {
 void Check(const uint8_t* data, size_t size) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hostcore/control/OverlayControl.h"
-#include "scene/common/OverlayHeader.h"
+#include "host/OverlayHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;

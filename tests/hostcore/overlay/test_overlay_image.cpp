@@ -14,7 +14,7 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "overlay_test_util.h"
-#include "scene/common/OverlayHeader.h"
+#include "host/OverlayHeader.h"
 
 namespace {
 using overlay_test::CountOps;

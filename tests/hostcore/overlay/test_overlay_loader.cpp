@@ -20,7 +20,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "overlay_test_util.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 namespace {
 using overlay_test::CountOps;

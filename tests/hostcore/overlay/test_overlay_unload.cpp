@@ -23,7 +23,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "overlay_test_util.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "host/NameHash.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "overlay_test_util.h"
-#include "scene/common/OverlayHeader.h"
+#include "host/OverlayHeader.h"
 
 namespace {
 using overlay_test::TempDir;

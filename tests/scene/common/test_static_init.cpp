@@ -7,7 +7,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/common/SoundBankTable.h"
 #include "scene/common/StaticInit.h"
 

@@ -26,6 +26,21 @@ function(town_road_twice name)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
 
+# town_road_in_town(<name> <save> <frames>): town_road_twice on the town
+# (scene 1) with --seed 7 and PAD from LOAD (default the disc's prepared
+# <save>); fails unless the town is still open after <frames> frames.
+function(town_road_in_town name save frames)
+  if(NOT DEFINED LOAD)
+    set(LOAD ${DISC}/prepared/${save}.sav)
+  endif()
+  town_road_twice(${name} --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --load ${LOAD} --pad ${PAD})
+  if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: ${frames} frames, 1 scenes")
+    message(FATAL_ERROR "the road did not stay in the town:\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
+endfunction()
+
 # town_road_modes(<events variable> <modes>): the town's modes (its
 # CityState::Mode events, in order) were <modes> (a list: "0;2;5;0").
 function(town_road_modes events_var want)

@@ -11,21 +11,9 @@
 # reward is paid.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "crime_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-if(NOT DEFINED LOAD)
-  set(LOAD ${DISC}/prepared/town_crime.sav)
-endif()
-file(MAKE_DIRECTORY ${OUT})
+road_require(crime_road.cmake HOSTCORE DISC OUT PAD)
 
-town_road_twice(crime_road --disc ${DISC} --scene 1 --frames 200 --seed 7
-                --load ${LOAD} --pad ${PAD})
-if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: 200 frames, 1 scenes")
-  message(FATAL_ERROR "the road did not stay in the town:\n${out}")
-endif()
+town_road_in_town(crime_road town_crime 200)
 
 # 0x000C0002 (786434) is the crime, 0xC1000011 and 0xC1000012 (3238002705,
 # 3238002706) its title and start text; 0x21E58DC8 (568692168) the crimes'

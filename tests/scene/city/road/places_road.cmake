@@ -14,21 +14,9 @@
 # (mode 14), which opens the phone's mail page.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "places_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-if(NOT DEFINED LOAD)
-  set(LOAD ${DISC}/prepared/town_places.sav)
-endif()
-file(MAKE_DIRECTORY ${OUT})
+road_require(places_road.cmake HOSTCORE DISC OUT PAD)
 
-town_road_twice(places_road --disc ${DISC} --scene 1 --frames 720 --seed 7
-                --load ${LOAD} --pad ${PAD})
-if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: 720 frames, 1 scenes")
-  message(FATAL_ERROR "the road did not stay in the town:\n${out}")
-endif()
+town_road_in_town(places_road town_places 720)
 
 # 0x000C0001 (786433) is the crime; 0xC1000001 and 0xC1000002 (3238002689,
 # 3238002690) its title and start text, 0xC1000003 (3238002691) the

@@ -13,12 +13,7 @@
 # savegame): the round given up leaves 50, "GM0_0008" says the chips are
 # short and the scene ends without the continue question.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE SAVEGAME DISC OUT SRC)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "freecell_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-file(MAKE_DIRECTORY ${OUT})
+road_require(freecell_road.cmake HOSTCORE SAVEGAME DISC OUT SRC)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_round.pad --seed 7
          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/round.jsonl --records-out ${OUT}/round.json)
@@ -37,16 +32,4 @@ road_expect_in_order(events "the FreeCell table's"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/round.json "\"money\": 250000, \"chips\": 4900," "\"counters\": {\"20\": 1}")
 
-execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "savegame could not make the short run's game")
-endif()
-road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_short.pad --seed 7
-         --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
-if(NOT out MATCHES "no scene left")
-  message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
-endif()
-file(STRINGS ${OUT}/short.jsonl events
-     REGEX "\"op\":\"(SetCasinoChips|MessageWindow::OpenMessage|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
-road_expect_out_of_chips(events "the short run's" 50)
-road_expect_records(${OUT}/short.json "\"chips\": 50," "\"counters\": {\"20\": 1}")
+road_short_of_chips_run(113 1500 freecell_short.pad 7 50 20)

@@ -14,12 +14,7 @@
 # made here with savegame) and --seed 8: the hand is lost, "GM0_0008" says
 # the chips are short and the scene ends without the continue question.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE SAVEGAME DISC OUT SRC)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "poker_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
-file(MAKE_DIRECTORY ${OUT})
+road_require(poker_road.cmake HOSTCORE SAVEGAME DISC OUT SRC)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed 7
          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/two_hands.jsonl
@@ -44,16 +39,4 @@ road_expect_in_order(events "the poker table's"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/two_hands.json "\"money\": 250000, \"chips\": 5200," "\"totals\": {\"21\": 1200}, \"counters\": {\"21\": 2}")
 
-execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "savegame could not make the short run's game")
-endif()
-road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_short.pad --seed 8
-         --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
-if(NOT out MATCHES "no scene left")
-  message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
-endif()
-file(STRINGS ${OUT}/short.jsonl events
-     REGEX "\"op\":\"(SetCasinoChips|MessageWindow::OpenMessage|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
-road_expect_out_of_chips(events "the short run's" 0)
-road_expect_records(${OUT}/short.json "\"chips\": 0," "\"counters\": {\"21\": 1}")
+road_short_of_chips_run(114 3000 poker_short.pad 8 0 21)

@@ -33,7 +33,7 @@
 #include "scene/casino/speed/SpeedPlayer.h"
 #include "scene/casino/speed/SpeedState.h"
 #include "scene/casino/speed/SpeedTrumpDepth.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 #include "scene/common/StaticInit.h"
 
 namespace {

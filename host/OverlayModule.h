@@ -6,10 +6,15 @@
 #include <utility>
 
 #include "host/Memory.h"
-#include "scene/common/IScene.h"
-#include "scene/common/StaticInit.h"
+#include "host/IScene.h"
 
 struct SceneRequest;
+
+// One entry of the image's static-initialiser table: the module lists them
+// in "hs_sinit", in link order, and hostcore runs them before it constructs
+// the scene.
+typedef void (*StaticInitFn)();
+#define HS_SINIT_SECTION "hs_sinit"
 
 #define HS_GDTOR_SECTION "hs_gdtor"
 
