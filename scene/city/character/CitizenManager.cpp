@@ -18,6 +18,7 @@
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
+#include "scene/city/ai/CompanionAi.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/EventAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
@@ -707,8 +708,15 @@ void CitizenManager::BumpPlayer() {
         if (!c || !(c->stateFlags & CharacterBase::kActive)) continue;
         const uint32_t role = c->roleFlags;
         if (role & 0x2) {
-            // A companion is only kept apart; it plays no bump reaction.
-            if (idle) Separate(c, true);
+            // A companion the player runs into plays its bump motion (state 6).
+            if (idle) {
+                CompanionAiBase* ai = dynamic_cast<CompanionAiBase*>(c->ai);
+                if (ai && ai->GetState() != CompanionAiBase::kSpecial && moving && pc->movePhase > 2) {
+                    ai->ChangeState(CompanionAiBase::kSpecial);
+                    c->ChangeMotion(BumpMotion(c->Yaw(), cs->player->Yaw(), c->IsUnlisted()), true);
+                }
+                Separate(c, true);
+            }
         } else if (role & (0x10 | 0x40)) {
             if (idle && moving) Separate(c, true);
         } else if (role & (0x8 | 0x80)) {

@@ -16,7 +16,9 @@
 #include "hostcore/control/NetMissionControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
+#include "scene/city/ai/CompanionAi.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
@@ -337,6 +339,38 @@ TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
     const Vector3 p = town->player->Position();
     EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
     EXPECT_EQ(town->citizens->FindById(501)->Position().x, c.x) << "the citizen stays";
+}
+
+// A companion the running player bumps into plays its bump motion (state 6)
+// and the player is pushed back; a walking player only is pushed back.
+TEST_F(CityCitizens, ACompanionBumpedByTheRunningPlayerPlaysItsBumpMotion) {
+    const struct {
+        int movePhase;
+        bool reacts;
+    } cases[] = {{3, true}, {2, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.movePhase);
+        city::CityState* town = Enter();
+        CitizenManager* m = town->citizens;
+        const std::vector<uint8_t> row = CitizenRow(803, 7, 0, 0, 601);
+        town->companions->AddFromRecord(row.data());
+        m->RegisterCompanions();
+        city::CharacterBase* companion = town->companions->GetCharacter(0);
+        ASSERT_NE(companion, nullptr);
+        ASSERT_TRUE(companion->roleFlags & 0x2u);
+        companion->stateFlags |= city::CharacterBase::kActive;
+        const Vector3 c = companion->Position();
+        town->player->Position() = Vector3{c.x - 3, c.y, c.z};
+        town->RebuildCollisionList(false);
+        town->player->Controller()->state = 1;
+        town->player->Controller()->movePhase = k.movePhase;
+        m->Update(0.0001f);
+        EXPECT_EQ(companion->ai->GetState() == city::CompanionAiBase::kSpecial, k.reacts);
+        const Vector3 p = town->player->Position();
+        EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
+        TearDown();
+        SetUp();
+    }
 }
 
 // Clearing a place empties the companion list, except on a session's guest.
