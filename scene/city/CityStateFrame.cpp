@@ -21,6 +21,7 @@
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
+#include "host/SceneOverlay.h"
 #include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
@@ -300,6 +301,12 @@ void CityState::Draw() {
     drawList->DrawPassB();
     effects->DrawLate();
     drawList->DrawPassC();
+    // The overhead markers of a network town: the player's when it carries an
+    // item, the companions' on a guest.
+    if (!GetGameMenu()->IsOpen() && !GetSceneOverlay()->IsOpen()) {
+        if (IsNetworkMode() && player && player->item) player->DrawMarker();
+        if (citizens) citizens->DrawCompanionMarkers();
+    }
     postEffect->RenderBlurPass();
     postEffect->followTarget = cameraManager->GetCurrentCameraData();
     postEffect->Update(lastDt);

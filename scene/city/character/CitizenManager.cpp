@@ -23,6 +23,7 @@
 #include "scene/city/ai/EventAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CharacterTypeB.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -437,6 +438,12 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                 break;
         }
     }
+}
+
+void CitizenManager::DrawCompanionMarkers() {
+    if (!CityState::IsNetworkMode() || CityState::IsNetworkHost()) return;
+    for (CitizenContainerNode* n = lists[kCompanions].First(); n; n = n->Next())
+        if (CharacterTypeBBase* c = dynamic_cast<CharacterTypeBBase*>(n->Character())) c->DrawMarker();
 }
 
 const CitizenManager::SpawnPoint* CitizenManager::ChooseSpawnPoint() const {

@@ -14,12 +14,15 @@
 #include "host/NetState.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetMissionControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/CompanionAi.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CharacterTypeB.h"
+#include "scene/city/character/OverheadPlate.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
@@ -371,6 +374,33 @@ TEST_F(CityCitizens, ACompanionBumpedByTheRunningPlayerPlaysItsBumpMotion) {
         TearDown();
         SetUp();
     }
+}
+
+// A network guest draws its companions' overhead markers; the host does not.
+TEST_F(CityCitizens, OnlyANetworkGuestDrawsItsCompanionsMarkers) {
+    const struct {
+        int ownPlayer;
+        bool drawn;
+    } cases[] = {{2, true}, {0, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.ownPlayer);
+        NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, k.ownPlayer);
+        city::CityState* town = Enter();
+        town->companions->Create(0, 11, 1, 0, false);
+        town->citizens->RegisterCompanions();
+        auto* companion = dynamic_cast<city::CharacterTypeBBase*>(town->companions->GetCharacter(0));
+        ASSERT_NE(companion, nullptr);
+        ASSERT_NE(companion->marker, nullptr);
+        companion->marker->visible = 1;
+        const size_t before = HostTrace::Count("DrawFilledRect");
+        town->citizens->DrawCompanionMarkers();
+        EXPECT_EQ(HostTrace::Count("DrawFilledRect") > before, k.drawn);
+        TearDown();
+        SetUp();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
 }
 
 // Clearing a place empties the companion list, except on a session's guest.
