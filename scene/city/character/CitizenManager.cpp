@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
 #include "host/CityState.h"
 #include "host/Console.h"
@@ -438,6 +439,7 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                 break;
         }
     }
+    if (network) NetCityLink::NotifyCitizensPlaced(GetNetCityLink());
 }
 
 void CitizenManager::DrawCompanionMarkers() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/DrawList.h"
 #include "host/GameData.h"
@@ -201,6 +202,30 @@ TEST_F(CityCitizens, TheSpawnPointNearestBeyondTenOrElseTheFarthest) {
         EXPECT_EQ(int(p->position.x), k.chosen) << k.xs.size() << " points (a sixth is ignored)";
         m.Finalize();
     }
+}
+
+// A network session is told each time a table of citizens was placed, and
+// places a record whose presence flag is clear, which the offline town skips.
+TEST_F(CityCitizens, ANetworkSessionIsToldOfEveryTablePlaced) {
+    for (bool network : {true, false}) {
+        SCOPED_TRACE(network ? "network" : "offline");
+        NetStatePtr->SetU32(NetState::kModeWord, network ? 0x100 : 0);
+        GetNetCityLink()->citizensPlaced = 0;
+        Record absent(68);
+        absent.bytes = CitizenRow(803, 0, 0, 0, 501);
+        absent.U32(60, 0x00000828u);  // present only while this clear flag is set
+        CitizenManager m;
+        m.Initialize();
+        city::CitizenInfo table;
+        const std::vector<uint8_t> data = CitizenTable({absent.bytes});
+        ASSERT_TRUE(table.Attach(data.data(), uint32_t(data.size())));
+        m.SpawnRecords(&table);
+        m.SpawnRecords(&table);
+        EXPECT_EQ(GetNetCityLink()->citizensPlaced, network ? 2u : 0u);
+        EXPECT_EQ(m.placedCount, network ? 2 : 0);
+        m.Finalize();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
 }
 
 TEST_F(CityCitizens, Place850TakesTheDefaultOrListedScale) {
