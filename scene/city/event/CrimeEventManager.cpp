@@ -46,8 +46,8 @@ struct CrimeNumberFlags {
 constexpr CrimeNumberFlags MakeCrimeNumberFlags() {
     CrimeNumberFlags f{};
     for (int i = 1; i <= 100; ++i) {
-        char name[10] = {'c', 'r', 'i', 'm', 'e', '_', char('0' + i / 100), char('0' + i / 10 % 10),
-                         char('0' + i % 10), 0};
+        char name[10] = {'c', 'r', 'i', 'm', 'e', '_', char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10),
+                         0};
         f.keys[i - 1] = HashNameConst(name);
     }
     return f;
