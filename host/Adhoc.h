@@ -439,6 +439,8 @@ public:
     static void SceneEntered(NetCityLink* link);
     // The town's common data, for the session's own look-ups (null: none).
     static void SetPack(NetCityLink* link, const PackReader* reader);
+    // The town placed a table of citizens (counted in citizensPlaced).
+    static void NotifyCitizensPlaced(NetCityLink* link);
     // A published trigger is locked while the peers still run its script.
     static bool IsTriggerLocked(NetCityLink* link);
     static void ReleaseTrigger(NetCityLink* link);
@@ -475,6 +477,7 @@ public:
     int32_t battleEnemy = 0;               // the pending fight's enemy id (0 none)
     int32_t encounter = 0;                 // the joined trigger's encounter enemy id
     int32_t citizen = 0;                   // the joined trigger's citizen key
+    uint32_t citizensPlaced = 0;           // tables of citizens the town placed
 };
 NetCityLink* GetNetCityLink();
 

@@ -62,6 +62,11 @@ void EnterCity(GameRecord* player);
 // The play clock is held (byte kClockHeld non-zero): play time does not run.
 constexpr size_t kClockHeld = 449;
 int IsClockHeld(GameRecord* player);
+// The town's camera is asked to zoom on the player when a script changes the
+// camera area (byte kZoomRequest non-zero); the town clears it.
+constexpr size_t kZoomRequest = 450;
+int IsZoomRequested(GameRecord* player);
+void ClearZoomRequest(GameRecord* player);
 void LeaveCity(GameRecord* player);
 // Brings the derived values up to date (the stand-in keeps none).
 void Refresh(GameRecord* player);

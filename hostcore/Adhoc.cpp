@@ -725,6 +725,11 @@ void NetCityLink::SetPack(NetCityLink* link, const PackReader* reader) {
     if (link) link->pack = reader;
 }
 
+void NetCityLink::NotifyCitizensPlaced(NetCityLink* link) {
+    HOST_CALL();
+    if (link) ++link->citizensPlaced;
+}
+
 bool NetCityLink::IsTriggerLocked(NetCityLink* link) { return link && link->triggerLocked; }
 
 void NetCityLink::ReleaseTrigger(NetCityLink* link) {

@@ -63,6 +63,11 @@ void EnterCity(GameRecord* player) {
     if (player) player->SetU8(kInTown, 1);
 }
 int IsClockHeld(GameRecord* player) { return HOST_RETURN(player ? int(player->U8(kClockHeld)) : 0); }
+int IsZoomRequested(GameRecord* player) { return HOST_RETURN(player ? int(player->U8(kZoomRequest)) : 0); }
+void ClearZoomRequest(GameRecord* player) {
+    HOST_CALL();
+    if (player) player->SetU8(kZoomRequest, 0);
+}
 void LeaveCity(GameRecord* player) {
     HOST_CALL();
     if (player) player->SetU8(kInTown, 0);

@@ -69,6 +69,7 @@ const Field kFields[] = {
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
+    {kPlayerData, "zoom_request", PlayerData::kZoomRequest, kU8, 1, 1},
     {kPlayerData, "style", PlayerData::kStyle, kS32, 1, 4},
     {kPlayerData, "style_levels", PlayerData::kStyleLevels, kS32, PlayerData::kStyleCount, 4},
     {kPlayerData, "play_mode", PlayerData::kPlayMode, kU8, 1, 1},

@@ -355,7 +355,7 @@ void CityState::Enter(int kind) {
         return;
     }
     ::CitySubRecord::OnEnter(CityStatePtr);
-    // The menu map is not handed over yet (no game menu).
+    AttachMenuMap();
     RequestMode(kModeFreeRoam);
     if (sessionKind == 1) {
         if (CityNetworkDataManager* net = PlayerNetData())
@@ -747,7 +747,7 @@ void CityState::Leave() {
     if (effects) effects->Unload();
     if (drawList) drawList->Clear();
     if (iconManager) iconManager->Leave();
-    // The menu map is not built yet.
+    DetachMenuMap();
     if (postEffect) {
         postEffect->DisableAmbientEffect();
         postEffect->Term();

@@ -138,6 +138,10 @@ public:
     bool CanOpenMenu() const;
     // START opens the game menu's top page, SELECT its map page (in place 0).
     void OpenMenuByPad(::GameMenu* menu);
+    // The game menu's map page gets the route graph, the minimap and the
+    // district's move points (cleared on leaving).
+    void AttachMenuMap();
+    void DetachMenuMap();
     void OnSequenceStart();
     // `pending`: the script left a scene change (or a battle) pending.
     void OnSequenceEnd(bool pending);

@@ -21,6 +21,7 @@
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
+#include "host/SceneOverlay.h"
 #include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
@@ -140,17 +141,30 @@ void CityState::Update(float dt) {
     CheckAutoSave();
 }
 
-// The citizens, the menu map and the place kinds are not built yet: the
-// menu opens without them, restricted only outside free roam.
+// The menu opens over settled citizens and with the town's map; on the
+// street the record citizens' move scripts are kept for the return. Indoors
+// (the special places) and outside free roam the menu is restricted.
 void CityState::OpenMenuByPad(GameMenu* menu) {
     const uint32_t pressed = GetPad()->pressed;
+    const int place = ::CityState::GetPlace(CityStatePtr);
     if (pressed & kPadStart) {
-        if (currentMode != kModeFreeRoam) menu->flags |= GameMenu::kRestricted;
+        if (citizens) citizens->Reset();
+        AttachMenuMap();
+        if (place == 0 && citizens) citizens->SaveScriptStates();
+        if (IsSpecialPlace(place) || currentMode != kModeFreeRoam) menu->flags |= GameMenu::kRestricted;
         menu->Open(0, 0, 0, 0);
-    } else if ((pressed & kPadSelect) && ::CityState::GetPlace(CityStatePtr) == 0) {
+    } else if ((pressed & kPadSelect) && place == 0) {
+        if (citizens) citizens->Reset();
+        AttachMenuMap();
         menu->Open(1, 0, 0, 0);
     }
 }
+
+void CityState::AttachMenuMap() {
+    GetGameMenu()->SetMapPages(routeGraph, minimap, FindDistrictEntry("map_move_point.bin"));
+}
+
+void CityState::DetachMenuMap() { GetGameMenu()->SetMapPages(nullptr, nullptr, nullptr); }
 
 void CityState::UpdateMap(float dt) {
     const Vector3 eye = cameraManager->fixCamera.eye;
@@ -232,7 +246,15 @@ void CityState::RefreshArea(float) {
     // The change the map's last update reported is taken once.
     if (!areas || !areas->changed) return;
     areas->changed = false;
-    // The player record's zoom request is not built yet.
+    // A script that moves the player to another camera area may ask for a
+    // zoom on him; the request is taken either way.
+    if (PlayerData::IsZoomRequested(PlayerDataPtr)) {
+        if (!sequenceManager->IsIdle()) {
+            cameraAdjust->EndZoom();
+            cameraAdjust->StartZoom(player);
+        }
+        PlayerData::ClearZoomRequest(PlayerDataPtr);
+    }
     if (citizens) citizens->OnSceneStep();
     const int id = areas->GetCurrentAngle();
     // A building's camera area carries its place id; the events get their
@@ -300,6 +322,12 @@ void CityState::Draw() {
     drawList->DrawPassB();
     effects->DrawLate();
     drawList->DrawPassC();
+    // The overhead markers of a network town: the player's when it carries an
+    // item, the companions' on a guest.
+    if (!GetGameMenu()->IsOpen() && !GetSceneOverlay()->IsOpen()) {
+        if (IsNetworkMode() && player && player->item) player->DrawMarker();
+        if (citizens) citizens->DrawCompanionMarkers();
+    }
     postEffect->RenderBlurPass();
     postEffect->followTarget = cameraManager->GetCurrentCameraData();
     postEffect->Update(lastDt);
@@ -360,6 +388,7 @@ void CityState::ReloadArea() {
     ok = ok && LoadScripts();
     if (ok) area = resourceNames->AreaData(&size);
     ok = ok && area && areaReader->Attach(area, size);
+    if (ok) AttachMenuMap();
     ok = ok && LoadNpcSets();
     if (ok) bgMap->marks->Reload();
     GetTempHeap()->SetActive(0);

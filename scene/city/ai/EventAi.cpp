@@ -8,6 +8,7 @@
 #include "host/GameData.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/PlayerCtrl.h"
@@ -99,6 +100,7 @@ void ChaseAi::SetScriptParameter(int which, uint32_t bits) {
 void ChaseAi::Play(int index, bool loop) { PlayIndex(kChaseMotions, 7, index, loop); }
 
 void ChaseAi::Enter(int s) {
+    HostTrace::Event("ChaseAi::State", s);
     state = s;
     step = 0;
     timer = 0.0f;
@@ -281,6 +283,7 @@ void ShadowTailAi::UpdateBand(float dt) {
 }
 
 void ShadowTailAi::Enter(int s) {
+    HostTrace::Event("ShadowTailAi::State", s);
     state = s;
     step = 0;
     if (s == kWalk || s == kBranchNoticed)

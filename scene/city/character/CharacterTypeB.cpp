@@ -52,10 +52,9 @@ void CharacterTypeBBase::UpdateKind(float dt) {
     UpdateMarker(dt);
 }
 
-void CharacterTypeBBase::DrawModel() {
-    CharacterBase::DrawModel();
-    DrawMarker();
-}
+// The marker is not drawn with the model: the town draws the markers it
+// shows after its 3D passes.
+void CharacterTypeBBase::DrawModel() { CharacterBase::DrawModel(); }
 
 void CharacterTypeBBase::CreateMarker() {
     if (marker || !CityState::IsNetworkMode()) return;

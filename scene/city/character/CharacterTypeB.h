@@ -27,7 +27,8 @@ public:
     void UpdateKind(float dt) override;
     void DrawModel() override;
     // The name plate of a network session (none outside one): made with the
-    // model, moved and drawn with the character, gone with the model.
+    // model, moved with the character, gone with the model; the town draws
+    // the plates it shows after its 3D passes.
     void CreateMarker();
     void DestroyMarker();
     void UpdateMarker(float dt);

@@ -11,6 +11,7 @@
 #include "host/NameHash.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/world/CCameraManager.h"
@@ -156,6 +157,7 @@ void CitizenChatManager::Draw() {
 void CitizenChatManager::Show(int32_t entry, const Vector3& player, const Vector3& speaker, int mode, float range) {
     ChatTable::Alternative a;
     if (!table.Choose(entry, &a)) return;
+    HostTrace::Event("CitizenChatManager::Show", entry);
     Place(
         ChatRequest{player, speaker, mode, a.message, table.GetKind(entry), range, a.followKey, float(a.followDelay)});
 }

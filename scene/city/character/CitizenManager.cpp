@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleRecords.h"
 #include "host/CityState.h"
 #include "host/Console.h"
@@ -18,10 +19,12 @@
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
+#include "scene/city/ai/CompanionAi.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/ai/EventAi.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CharacterTypeB.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -436,6 +439,13 @@ void CitizenManager::SpawnRecords(const CitizenInfo* table) {
                 break;
         }
     }
+    if (network) NetCityLink::NotifyCitizensPlaced(GetNetCityLink());
+}
+
+void CitizenManager::DrawCompanionMarkers() {
+    if (!CityState::IsNetworkMode() || CityState::IsNetworkHost()) return;
+    for (CitizenContainerNode* n = lists[kCompanions].First(); n; n = n->Next())
+        if (CharacterTypeBBase* c = dynamic_cast<CharacterTypeBBase*>(n->Character())) c->DrawMarker();
 }
 
 const CitizenManager::SpawnPoint* CitizenManager::ChooseSpawnPoint() const {
@@ -707,8 +717,15 @@ void CitizenManager::BumpPlayer() {
         if (!c || !(c->stateFlags & CharacterBase::kActive)) continue;
         const uint32_t role = c->roleFlags;
         if (role & 0x2) {
-            // A companion is only kept apart; it plays no bump reaction.
-            if (idle) Separate(c, true);
+            // A companion the player runs into plays its bump motion (state 6).
+            if (idle) {
+                CompanionAiBase* ai = dynamic_cast<CompanionAiBase*>(c->ai);
+                if (ai && ai->GetState() != CompanionAiBase::kSpecial && moving && pc->movePhase > 2) {
+                    ai->ChangeState(CompanionAiBase::kSpecial);
+                    c->ChangeMotion(BumpMotion(c->Yaw(), cs->player->Yaw(), c->IsUnlisted()), true);
+                }
+                Separate(c, true);
+            }
         } else if (role & (0x10 | 0x40)) {
             if (idle && moving) Separate(c, true);
         } else if (role & (0x8 | 0x80)) {

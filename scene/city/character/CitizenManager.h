@@ -157,7 +157,8 @@ public:
     void SaveScriptStates();
     void RestoreScriptStates();
     void RegisterCollisions();
-    void DrawCompanionMarkers() {}
+    // A network guest draws every companion's overhead marker.
+    void DrawCompanionMarkers();
     static void InitAreaTable(int* count) { *count = 3; }
     static const int* FindArea(const int* count, int areaId);
     void SwitchByFlags();

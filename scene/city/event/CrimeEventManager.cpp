@@ -38,6 +38,23 @@ namespace city {
 namespace {
 constexpr float kFade = 0.5f;
 
+// The keys of the flags "crime_001" to "crime_100", worked out when the code
+// is built: a crime's end clears all of them in one frame.
+struct CrimeNumberFlags {
+    uint32_t keys[100];
+};
+constexpr CrimeNumberFlags MakeCrimeNumberFlags() {
+    CrimeNumberFlags f{};
+    for (int i = 1; i <= 100; ++i) {
+        char name[10] = {'c', 'r', 'i', 'm', 'e', '_', char('0' + i / 100), char('0' + i / 10 % 10), char('0' + i % 10),
+                         0};
+        f.keys[i - 1] = HashNameConst(name);
+    }
+    return f;
+}
+constexpr CrimeNumberFlags kCrimeNumberFlags = MakeCrimeNumberFlags();
+static_assert(kCrimeNumberFlags.keys[59] == HashNameConst("crime_060"), "crime flags are formed as crime_%03d");
+
 uint32_t Crime060() { return HashName("crime_060"); }
 
 CityState* Town() { return CityState::Current(); }
@@ -285,11 +302,7 @@ void CrimeEventManager::ClearCrimeFlags() {
     block = Block{};
     block.state = state;
     block.subState = sub;
-    char name[32];
-    for (int i = 1; i <= 100; ++i) {
-        std::snprintf(name, sizeof name, "crime_%03d", i);
-        GameFlagClear(HashName(name));
-    }
+    for (uint32_t key : kCrimeNumberFlags.keys) GameFlagClear(key);
     GameFlagClear(kSuccessFlag);
     GameFlagClear(kFailureFlag);
     GameFlagClear(kHideTimerFlag);

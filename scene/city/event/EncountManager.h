@@ -88,7 +88,8 @@ public:
     float cooldown = 0.0f;
 };
 
-// The marker's icon is not built yet: it keeps its point and position only.
+// The event-point marker: a lucky-charm icon over a random encounter point
+// of a place entered, kept until a fourth distinct place is entered.
 class EventPointMarker {
 public:
     EventPointMarker();

@@ -20,6 +20,7 @@
 #include "host/Random.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
+#include "scene/city/character/CitizenChatManager.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -195,9 +196,10 @@ void ActionNyanko::Search(ActionContext* context) {
 }
 
 void ActionNyanko::ShowBalloon() {
-    // The chat balloons are not built: the meow is recorded where it would
-    // show (chat 200 at the spot, range 20).
     HostTrace::Event("ActionNyanko::Meow", uint32_t(SpotX(chosen)), uint32_t(SpotZ(chosen)));
+    if (!owner || !owner->chat || !owner->player) return;
+    const Vector3 spot{float(SpotX(chosen)), 0.0f, float(SpotZ(chosen))};
+    owner->chat->Show(kMeowChat, owner->player->Position(), spot, 3, 20.0f);
 }
 
 void ActionNyanko::Approach(ActionContext* context, float dt) {

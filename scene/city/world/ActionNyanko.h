@@ -15,6 +15,7 @@ public:
     static constexpr uint32_t kSpotKey = 0x25C618ABu, kRewardKey = 0x8667F65Cu;
     static constexpr uint32_t kSpotSize = 8, kRewardSize = 12;
     static constexpr int kNoFlag = 48, kMaxMarkers = 12, kMaxRuns = 10;
+    static constexpr int kMeowChat = 200;  // the meow balloon's chat entry
     static constexpr uint32_t kHuntFlag = 0x83E63FAFu, kFoundByGameFlag = 0x32947DF6u,
                               kRewardFlag = 0x3E3FF626u, kRunFlagKey = 0x9B53FD1Fu;
     static constexpr uint32_t kLabelGame = 0x443BA4D8u, kLabelFound = 0x443BA4D9u, kLabelFirst = 0x443BA4DAu,

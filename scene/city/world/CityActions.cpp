@@ -159,9 +159,10 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
     if (link && owner->missionClear && owner->missionClear->IsBusy()) return;
     PlayerTypeBMale* player = owner->player;
     const bool controllable = Controllable(player);
-    // Debtors (role 0x400) wait for the button like the others: the crime
-    // manager's busy query is not asked yet.
-    bool go = k.variant == kNoPromptVariant || (Pressed(kActionCircle) && controllable);
+    // A debtor (role 0x400) comes up by himself until his repayment is accepted.
+    CityEventHub* hub = owner->eventHub;
+    const bool debtor = (citizen->roleFlags & 0x400u) && hub && hub->repayments && !hub->repayments->IsAccepted();
+    bool go = k.variant == kNoPromptVariant || (Pressed(kActionCircle) && controllable) || debtor;
     if (link && link->entered && NetCityLink::IsAccessTaken(link, key)) go = false;
     ActionWindow* window = WindowA(owner);
     if (k.variant != kNoPromptVariant && controllable && window) window->SetIndex(k.variant);
@@ -183,7 +184,7 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
         cooldown = kCooldown;
         if (window) window->SetState(CSlideMoveIcon::kSlideOutB);
         // Crime characters (0x80) hide the countdown; a debtor (0x400) takes the talk as accepted.
-        if (CityEventHub* hub = owner->eventHub) {
+        if (hub) {
             if (citizen->roleFlags & 0x80u) hub->crimes->HideTimer();
             if ((citizen->roleFlags & 0x400u) && !hub->repayments->IsAccepted()) hub->repayments->Accept();
         }
@@ -255,7 +256,15 @@ void ActionEventPlane::Update(ActionContext* context, float) {
                        kind == 7 ? int(int32_t(a->name)) : -1};
         HandleTrigger(t, context);
     }
-    // The call-object manager's switch (kind 6) is not built yet.
+    // A sound zone (kind 6) of a street place switches the zone ambience on
+    // while the player stands in it, and off when he leaves; only at the
+    // change, so a playing bank is not restarted every frame.
+    CityAmbiencePlayer* ambience = owner->ambience;
+    if (!CityState::IsNetworkMode() && ambience && Idle() && !owner->sequenceManager->IsSkipRequested(false) &&
+        GetPlaceCategory(::CityState::GetPlace(CityStatePtr)) == 0) {
+        const bool inside = triggers->GetBest(6) != nullptr;
+        if (inside != (ambience->zoneActive != 0)) ambience->SetZoneAmbience(inside);
+    }
 }
 
 void ActionEventPlane::HandleTrigger(const EventTrigger& t, ActionContext* context) {

@@ -26,6 +26,8 @@
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/CityEventManagers.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
@@ -242,6 +244,26 @@ TEST_F(CityActions, CircleOnAnOfferedCitizenStartsItsScriptWithBothRegistered) {
     EXPECT_EQ(town->sequenceManager->Registry()->Find(501), citizen);
     EXPECT_EQ(town->citizenAccess->cooldown, city::ActionCitizenAccess::kCooldown);
     EXPECT_EQ(town->actionWindowA->SlideState(), CSlideMoveIcon::kSlideOutB);
+}
+
+// A debtor (role 0x400) comes up by himself while his repayment waits for
+// its acceptance, and the talk accepts it; once accepted, he waits for the
+// button like any other citizen.
+TEST_F(CityActions, ADebtorTalksWithoutTheButtonUntilHisRepaymentIsAccepted) {
+    CityState* town = EnterWithChat(0);
+    city::CharacterBase* citizen = Citizen(town, 10.0f, 30.0f);
+    citizen->roleFlags |= 0x400u;
+    Register(town);
+    ActionContext ctx;
+    town->citizenAccess->Update(&ctx, 0.0f);
+    EXPECT_FALSE(town->sequenceManager->IsIdle()) << "the debtor needs no button";
+    EXPECT_TRUE(town->eventHub->repayments->IsAccepted());
+    for (int i = 0; i < 200 && !town->sequenceManager->IsIdle(); ++i) town->sequenceManager->Update(kFrame);
+    ASSERT_TRUE(town->sequenceManager->IsIdle());
+    town->citizenAccess->cooldown = 0;
+    ctx = ActionContext();
+    town->citizenAccess->Update(&ctx, 0.0f);
+    EXPECT_TRUE(town->sequenceManager->IsIdle()) << "an accepted debtor waits for the button";
 }
 
 // In a network town one player at a time talks to a citizen: one another

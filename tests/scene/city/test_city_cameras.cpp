@@ -4,11 +4,16 @@
 #include <vector>
 
 #include "city_test_env.h"
+#include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/NameHash.h"
+#include "host/PlayerData.h"
 #include "host/SceneOverlay.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/world/BgMapManager.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/city/world/CCameraManager.h"
 #include "scene/city/world/CameraAdjust.h"
@@ -186,6 +191,27 @@ TEST_F(CityCameraFixture, ZoomingInStepsFourteenHundredthsAFrameAndHolds) {
     EXPECT_EQ(adjust->zoomOffset, 0.0f);
     adjust->EndZoom();
     EXPECT_EQ(adjust->state, 0);
+}
+
+// The player record's zoom request zooms on the player at a camera-area
+// change only while a script runs; the request is taken either way.
+TEST_F(CityCameraFixture, AZoomRequestZoomsOnThePlayerOnlyUnderAScript) {
+    for (bool scripted : {true, false}) {
+        SCOPED_TRACE(scripted);
+        files.AddCityScript("long", "wait 100\nend\n");
+        city::CityState* city = Enter();
+        if (scripted) {
+            ASSERT_EQ(city->sequenceManager->StartScriptById(int(HashName("long")), 0), 1);
+        }
+        PlayerDataPtr->SetU8(PlayerData::kZoomRequest, 1);
+        ASSERT_NE(city->bgMap->areas, nullptr);
+        city->bgMap->areas->changed = true;
+        city->RefreshArea(0.0f);
+        EXPECT_EQ(city->cameraAdjust->state, scripted ? 1 : 0);
+        EXPECT_EQ(PlayerDataPtr->U8(PlayerData::kZoomRequest), 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(CityCameraFixture, TheOverlayScreenDropsTheBaseZoom) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/DrawList.h"
 #include "host/GameData.h"
@@ -14,13 +15,18 @@
 #include "host/NetState.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetMissionControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CitizenAi.h"
+#include "scene/city/ai/CompanionAi.h"
 #include "scene/city/ai/EnemyAi.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/character/CharacterTypeB.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
+#include "scene/city/character/OverheadPlate.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -198,6 +204,30 @@ TEST_F(CityCitizens, TheSpawnPointNearestBeyondTenOrElseTheFarthest) {
     }
 }
 
+// A network session is told each time a table of citizens was placed, and
+// places a record whose presence flag is clear, which the offline town skips.
+TEST_F(CityCitizens, ANetworkSessionIsToldOfEveryTablePlaced) {
+    for (bool network : {true, false}) {
+        SCOPED_TRACE(network ? "network" : "offline");
+        NetStatePtr->SetU32(NetState::kModeWord, network ? 0x100 : 0);
+        GetNetCityLink()->citizensPlaced = 0;
+        Record absent(68);
+        absent.bytes = CitizenRow(803, 0, 0, 0, 501);
+        absent.U32(60, 0x00000828u);  // present only while this clear flag is set
+        CitizenManager m;
+        m.Initialize();
+        city::CitizenInfo table;
+        const std::vector<uint8_t> data = CitizenTable({absent.bytes});
+        ASSERT_TRUE(table.Attach(data.data(), uint32_t(data.size())));
+        m.SpawnRecords(&table);
+        m.SpawnRecords(&table);
+        EXPECT_EQ(GetNetCityLink()->citizensPlaced, network ? 2u : 0u);
+        EXPECT_EQ(m.placedCount, network ? 2 : 0);
+        m.Finalize();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+}
+
 TEST_F(CityCitizens, Place850TakesTheDefaultOrListedScale) {
     Record scales(8 + 12);
     scales.U32(0, 1).U32(8, 803).F32(12, 1.2f).F32(16, 1.1f);
@@ -337,6 +367,65 @@ TEST_F(CityCitizens, APlayerStandingThreeFromACitizenIsPushedToFive) {
     const Vector3 p = town->player->Position();
     EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
     EXPECT_EQ(town->citizens->FindById(501)->Position().x, c.x) << "the citizen stays";
+}
+
+// A companion the running player bumps into plays its bump motion (state 6)
+// and the player is pushed back; a walking player only is pushed back.
+TEST_F(CityCitizens, ACompanionBumpedByTheRunningPlayerPlaysItsBumpMotion) {
+    const struct {
+        int movePhase;
+        bool reacts;
+    } cases[] = {{3, true}, {2, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.movePhase);
+        city::CityState* town = Enter();
+        CitizenManager* m = town->citizens;
+        const std::vector<uint8_t> row = CitizenRow(803, 7, 0, 0, 601);
+        town->companions->AddFromRecord(row.data());
+        m->RegisterCompanions();
+        city::CharacterBase* companion = town->companions->GetCharacter(0);
+        ASSERT_NE(companion, nullptr);
+        ASSERT_TRUE(companion->roleFlags & 0x2u);
+        companion->stateFlags |= city::CharacterBase::kActive;
+        const Vector3 c = companion->Position();
+        town->player->Position() = Vector3{c.x - 3, c.y, c.z};
+        town->RebuildCollisionList(false);
+        town->player->Controller()->state = 1;
+        town->player->Controller()->movePhase = k.movePhase;
+        m->Update(0.0001f);
+        EXPECT_EQ(companion->ai->GetState() == city::CompanionAiBase::kSpecial, k.reacts);
+        const Vector3 p = town->player->Position();
+        EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.z - c.z) * (p.z - c.z)), 5.0f, 1e-3f);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A network guest draws its companions' overhead markers; the host does not.
+TEST_F(CityCitizens, OnlyANetworkGuestDrawsItsCompanionsMarkers) {
+    const struct {
+        int ownPlayer;
+        bool drawn;
+    } cases[] = {{2, true}, {0, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.ownPlayer);
+        NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, k.ownPlayer);
+        city::CityState* town = Enter();
+        town->companions->Create(0, 11, 1, 0, false);
+        town->citizens->RegisterCompanions();
+        auto* companion = dynamic_cast<city::CharacterTypeBBase*>(town->companions->GetCharacter(0));
+        ASSERT_NE(companion, nullptr);
+        ASSERT_NE(companion->marker, nullptr);
+        companion->marker->visible = 1;
+        const size_t before = HostTrace::Count("DrawFilledRect");
+        town->citizens->DrawCompanionMarkers();
+        EXPECT_EQ(HostTrace::Count("DrawFilledRect") > before, k.drawn);
+        TearDown();
+        SetUp();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
 }
 
 // Clearing a place empties the companion list, except on a session's guest.

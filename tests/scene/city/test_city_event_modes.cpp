@@ -263,6 +263,7 @@ struct MenuPressCase {
     int place;        // the city record's place
     int page;         // the page opened, -1 none
     bool restricted;  // the menu's restricted flag
+    bool saved;       // the record citizens' move scripts were kept
 };
 
 class CityMenuPress : public CityEventModes, public ::testing::WithParamInterface<MenuPressCase> {};
@@ -272,20 +273,26 @@ TEST_P(CityMenuPress, OpensThePageTheButtonAndTheTownAllow) {
     CityState* city = EnterIdle();
     CityStatePtr->SetS32(::CityState::kPlace, c.place);
     city->currentMode = c.mode;
+    const size_t maps = HostTrace::Count("GameMenu::SetMapPages");
+    const size_t saves = HostTrace::Count("CityRecord::ClearScriptStates");
     PadControl::SetHeld(c.button);
     city->Update(1.0f / 30.0f);
     PadControl::SetHeld(0);
     EXPECT_EQ(GetGameMenu()->Page(), c.page);
     EXPECT_EQ((GetGameMenu()->flags & GameMenu::kRestricted) != 0, c.restricted);
+    EXPECT_EQ(HostTrace::Count("GameMenu::SetMapPages") > maps, c.page >= 0) << "the map goes with the menu";
+    EXPECT_EQ(HostTrace::Count("CityRecord::ClearScriptStates") > saves, c.saved);
 }
 
 const MenuPressCase kMenuPresses[] = {
-    {"start in free roam", kPadStart, CityState::kModeFreeRoam, 0, 0, false},
-    {"start in an event is restricted", kPadStart, CityState::kModeEvent, 0, 0, true},
-    {"select in place 0", kPadSelect, CityState::kModeFreeRoam, 0, 1, false},
-    {"select elsewhere", kPadSelect, CityState::kModeFreeRoam, 3, -1, false},
-    {"start in a script", kPadStart, CityState::kModeScript, 0, -1, false},
-    {"circle", kPadCircle, CityState::kModeFreeRoam, 0, -1, false},
+    {"start in free roam", kPadStart, CityState::kModeFreeRoam, 0, 0, false, true},
+    {"start in an event is restricted", kPadStart, CityState::kModeEvent, 0, 0, true, true},
+    {"start in a hall is restricted", kPadStart, CityState::kModeFreeRoam, 550, 0, true, false},
+    {"start on another street", kPadStart, CityState::kModeFreeRoam, 3, 0, false, false},
+    {"select in place 0", kPadSelect, CityState::kModeFreeRoam, 0, 1, false, false},
+    {"select elsewhere", kPadSelect, CityState::kModeFreeRoam, 3, -1, false, false},
+    {"start in a script", kPadStart, CityState::kModeScript, 0, -1, false, false},
+    {"circle", kPadCircle, CityState::kModeFreeRoam, 0, -1, false, false},
 };
 INSTANTIATE_TEST_SUITE_P(Buttons, CityMenuPress, ::testing::ValuesIn(kMenuPresses),
                          test_names::By<MenuPressCase>([](const MenuPressCase& c) { return c.name; }));

@@ -18,12 +18,15 @@ file(MAKE_DIRECTORY ${OUT})
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 540 --seed 7 --load ${DISC}/prepared/cat_hunt.sav
          --pad ${PAD} --trace ${OUT}/cat_road.jsonl --records-out ${OUT}/cat_road.json)
 
-# The announcements of the town's system script (0x2403A7F6): the game's
-# start (0x443BA4D8), the won game (0x443BA4DF), a cat found (0x443BA4D9);
-# the press that won stopped the cursor inside the zone.
+# The cat at (48, 30) meows in a chat balloon (entry 200) as the player
+# comes near. The announcements of the town's system script (0x2403A7F6):
+# the game's start (0x443BA4D8), the won game (0x443BA4DF), a cat found
+# (0x443BA4D9); the press that won stopped the cursor inside the zone.
 file(STRINGS ${OUT}/cat_road.jsonl events REGEX
-  "\"op\":\"(CitySequenceManager::Start|NyankoGame::(SetUp|Press)|CatRecord::SetFound)\"")
+  "\"op\":\"(CitySequenceManager::Start|NyankoGame::(SetUp|Press)|CatRecord::SetFound|ActionNyanko::Meow|CitizenChatManager::Show)\"")
 road_expect_in_order(events "the cat road's"
+  "\"frame\":0,\"op\":\"ActionNyanko::Meow\",\"args\":\\[48,30\\]"
+  "\"frame\":0,\"op\":\"CitizenChatManager::Show\",\"args\":\\[200\\]"
   "\"op\":\"CitySequenceManager::Start\",\"args\":\\[604219382,1144759512\\]"
   "\"op\":\"NyankoGame::SetUp\""
   "\"op\":\"NyankoGame::Press\",\"args\":\\[[0-9]+,1\\]"
