@@ -24,10 +24,8 @@ table_road_write_pad(${OUT}/net.pad)
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
 # The rule scene the game hands back to is where each run ends.
-# The computer seats think at the pace of a decision made at once
-# (TableRoad.cmake's TABLE_ROAD_PACE).
 set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav
-           --stop-at 131 ${TABLE_ROAD_PACE})
+           --stop-at 131)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
           --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
