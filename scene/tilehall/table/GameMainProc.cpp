@@ -62,6 +62,21 @@ bool AnySeatBelowZero() {
     return false;
 }
 
+// A script that set no points (all four words 0) leaves the engine's.
+void StartFromEventPoints(GameMain* gm) {
+    int32_t v[4];
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        v[i] = MiniGameRecords::GetScriptedMahjongWord(MiniGameRecordsPtr, i);
+        any = any || v[i] != 0;
+    }
+    if (!any) return;
+    for (int i = 0; i < 4; ++i) {
+        const int seat = (gm->dispSeat + i) & 3;
+        E.tensu[seat] = E.start_tensu[seat] = v[i];
+    }
+}
+
 void KeepLeaguePlaces(GameMain* gm) {
     if (gm->mode != GAMEMAIN_LEAGUE) return;
     gm->leaguePlaceBefore = mj_Stats_Get(StatsRecord::kLeaguePlaces);
@@ -79,10 +94,11 @@ void GameInit(GameMain* gm) {
             InitGameMainData(gm);
             mj_Tilehall_InitGame(gm->table);
             if (gm->eventMatch) {
-                // The story's four starting values are not kept in the record
-                // block: an event match starts its last hand with the engine's
-                // starting points.
+                // The story's match starts at the game's last hand with the
+                // points its script set: value i for the seat i places after
+                // the display seat.
                 mj_Tilehall_InitKyokuCustom(gm->table);
+                StartFromEventPoints(gm);
             } else {
                 mj_Tilehall_InitKyoku(gm->table);
             }

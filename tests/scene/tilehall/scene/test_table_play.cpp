@@ -894,6 +894,34 @@ TEST_F(TableStats, TheGameCountsByKindAndOnlyLocalNonEventGamesMoveParlourPoints
     EXPECT_EQ(4, MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventPlace));
 }
 
+// A story's match starts at the last hand from the points its script set,
+// value i for the seat i places after the display seat; a script that set
+// none leaves the engine's starting points.
+TEST_F(TablePlay, AnEventMatchStartsItsLastHandFromTheScriptsPoints) {
+    struct Case {
+        const char* name;
+        int32_t words[4];
+        bool fromScript;
+    };
+    const Case cases[] = {{"Scripted", {31000, 22000, 18000, 29000}, true}, {"NoneSet", {0, 0, 0, 0}, false}};
+    for (const Case& c : cases) {
+        MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, 1, c.words);
+        gm_.eventMatch = 1;
+        gm_.dispSeat = 2;
+        GoTo(GMP_GAMEINIT, 0);
+        Frame();
+        for (int i = 0; i < 4; ++i) {
+            const int seat = (2 + i) & 3;
+            const int want = c.fromScript ? c.words[i] : E().start_tensu[0];
+            EXPECT_EQ(want, E().tensu[seat]) << c.name << " seat " << seat;
+            EXPECT_EQ(want, E().start_tensu[seat]) << c.name << " seat " << seat;
+            EXPECT_GT(E().tensu[seat], 0) << c.name;
+        }
+        EXPECT_EQ(3, E().kyoku) << c.name;  // the last hand of the round
+    }
+    MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, 0, nullptr);
+}
+
 TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChangesNothing) {
     struct Case {
         const char* name;
