@@ -1,10 +1,12 @@
 #include "scene/tilehall/table/TableDraw.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "host/Draw2D.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"
@@ -32,6 +34,17 @@ void Sprite(int sprite, int x, int y, uint32_t colour) {
 }
 
 int Place(const GameMain* gm, int seat) { return (seat - gm->dispSeat) & 3; }
+
+// A rectangle shading from colour a at its left edge to colour b at its
+// right, in one quad (the renderer blends between its corners' colours);
+// never drawn into a kept run.
+void GradientRect(int x, int y, int w, int h, int r, int g, int b, int alphaLeft, int alphaRight) {
+    const float fx = float(x + Util_GetDrawOffsetX()), fy = float(y + Util_GetDrawOffsetY());
+    const uint32_t left = Util_MakeColor(alphaLeft, r, g, b), right = Util_MakeColor(alphaRight, r, g, b);
+    const ColoredVertex v[4] = {{fx, fy, left}, {fx, fy + float(h), left}, {fx + float(w), fy + float(h), right},
+                                {fx + float(w), fy, right}};
+    ColorPrimitive::Draw(v, 1);
+}
 
 bool InRiichi(int seat) { return (E.player[seat & 3].flags & MJ_FLAG_ANY_RICHI) != 0; }
 
@@ -1126,9 +1139,9 @@ namespace {
 // A band three pieces wide: a gradient in from alpha 0, a solid middle, a
 // gradient back out (the rate panel's rows 0 to 11).
 void Band(int x, int y, int h, int w0, int w1, int w2, int r, int g, int b, int alpha) {
-    Util_FillRectGradient(x, y, w0, h, r, g, b, 0, r, g, b, alpha);
+    GradientRect(x, y, w0, h, r, g, b, 0, alpha);
     Util_FillRect(x + w0, y, w1, h, alpha, r, g, b);
-    Util_FillRectGradient(x + w0 + w1, y, w2, h, r, g, b, alpha, r, g, b, 0);
+    GradientRect(x + w0 + w1, y, w2, h, r, g, b, alpha, 0);
 }
 
 // The box of the rate panel and the rank-change line: white edges at y 74
@@ -1172,18 +1185,18 @@ void mj_TableDraw_Countdown(GameMain*, int frames, int x, int y) {
 void mj_TableDraw_MenuBar(GameMain* gm, int x, int y) {
     const int t = gm->menuBlink;
     const int alpha = (t <= 60 ? t : 120 - t) * 255 / 60;
-    Util_FillRectGradient(x, y, 13, 18, 255, 0, 0, 0, 255, 0, 0, alpha);
+    GradientRect(x, y, 13, 18, 255, 0, 0, 0, alpha);
     Util_FillRect(x + 13, y, 140, 18, alpha, 255, 0, 0);
-    Util_FillRectGradient(x + 153, y, 13, 18, 255, 0, 0, alpha, 255, 0, 0, 0);
+    GradientRect(x + 153, y, 13, 18, 255, 0, 0, alpha, 0);
 }
 
 void mj_TableDraw_RetireMenu(GameMain* gm) {
     if (!gm->menuOpen) return;
     Util_FillRect(0, 0, 480, 272, 175, 0, 0, 0);
     // The box fades in from its left edge and out at its right.
-    Util_FillRectGradient(157, 109, 40, 54, 0, 0, 0, 0, 0, 0, 0, 255);
+    GradientRect(157, 109, 40, 54, 0, 0, 0, 0, 255);
     Util_FillRect(197, 109, 86, 54, 255, 0, 0, 0);
-    Util_FillRectGradient(283, 109, 40, 54, 0, 0, 0, 255, 0, 0, 0, 0);
+    GradientRect(283, 109, 40, 54, 0, 0, 0, 255, 0);
     for (int y : {113, 132, 138, 157}) Util_FillRect(157, y, 166, 1, 128, 255, 255, 255);
     mj_TableDraw_MenuBar(gm, 157, 114 + 25 * gm->menuCursor);
     Util_DrawTextCentered(240, 116, "リタイア");
@@ -1915,17 +1928,52 @@ namespace {
 
 // The win screen's ground: the table veiled, fine dark lines, a row of
 // sprite 588, two faint rules and the bands behind the score.
+struct GroundKey {
+    int32_t drawn;
+};
+KeptDrawing<GroundKey> s_keptWinGround, s_keptWinGround588;
+
+// 68 faint black lines a pixel high, every 4 pixels down the screen: their
+// quads made at build time for the unmoved screen; moved by a screen shake,
+// drawn through the kit.
+struct DarkLineQuads {
+    ColoredVertex v[68][4];
+};
+constexpr DarkLineQuads MakeDarkLines() {
+    DarkLineQuads q{};
+    const uint32_t c = uint32_t(10) << 24;  // black, alpha 10
+    for (int i = 0; i < 68; ++i) {
+        const float y = float(4 * i);
+        q.v[i][0] = {0.0f, y, c};
+        q.v[i][1] = {0.0f, y + 1.0f, c};
+        q.v[i][2] = {480.0f, y + 1.0f, c};
+        q.v[i][3] = {480.0f, y, c};
+    }
+    return q;
+}
+constexpr DarkLineQuads kDarkLines = MakeDarkLines();
+
+void DarkLines() {
+    if (Util_GetDrawOffsetX() != 0 || Util_GetDrawOffsetY() != 0) {
+        for (int i = 0; i < 68; ++i) Util_FillRect(0, 4 * i, 480, 1, 10, 0, 0, 0);
+        return;
+    }
+    for (const auto& v : kDarkLines.v) ColorPrimitive::Draw(v, 1);
+}
+
 void WinResultBackground() {
-    Util_DrawSpriteQuartered(426, 0, 0);
+    DrawKept(s_keptWinGround, GroundKey{1}, [] { Util_DrawSpriteQuartered(426, 0, 0); });
     Util_FillRect(0, 0, 480, 272, 165, 0, 0, 0);
-    for (int i = 0; i < 68; ++i) Util_FillRect(0, 4 * i, 480, 1, 10, 0, 0, 0);
-    for (int i = 0; i < 14; ++i) Util_DrawSpriteXY(588, 35 * i, 0);
+    DarkLines();
+    DrawKept(s_keptWinGround588, GroundKey{1}, [] {
+        for (int i = 0; i < 14; ++i) Util_DrawSpriteXY(588, 35 * i, 0);
+    });
     Util_FillRect(0, 83, 480, 1, 30, 255, 255, 255);
     Util_FillRect(0, 228, 480, 1, 30, 255, 255, 255);
-    Util_FillRectGradient(187, 190, 293, 1, 255, 255, 255, 0, 255, 255, 255, 255);
-    Util_FillRectGradient(187, 262, 293, 1, 255, 255, 255, 0, 255, 255, 255, 255);
-    Util_FillRectGradient(187, 191, 293, 37, 0, 0, 0, 0, 0, 0, 0, 255);
-    Util_FillRectGradient(187, 229, 293, 33, 0, 0, 0, 0, 0, 0, 0, 255);
+    GradientRect(187, 190, 293, 1, 255, 255, 255, 0, 255);
+    GradientRect(187, 262, 293, 1, 255, 255, 255, 0, 255);
+    GradientRect(187, 191, 293, 37, 0, 0, 0, 0, 255);
+    GradientRect(187, 229, 293, 33, 0, 0, 0, 0, 255);
 }
 
 }  // namespace
@@ -1952,16 +2000,53 @@ void mj_TableDraw_ResultHand(GameMain* gm, int seat) {
     mj_TableDraw_ResultMelds(gm, seat);
 }
 
+namespace {
+
+// What the win screen's round, indicator and hand sprites read: they stand
+// still while the screen waits for its confirmation.
+struct WinTilesKey {
+    int32_t seat, bakaze, kyoku, kanCount, uraOff, flags;
+    int32_t dora[5], ura[5];
+    int32_t hand[16], handCount, drawn;
+    int32_t meldType[4], meld[4][4], meldCount;
+};
+KeptDrawing<WinTilesKey> s_keptWinTiles;
+
+WinTilesKey WinTilesKeyOf(int seat) {
+    WinTilesKey k{};
+    const MahjongPlayer& p = E.player[seat & 3];
+    k.seat = seat;
+    k.bakaze = E.bakaze;
+    k.kyoku = E.kyoku;
+    k.kanCount = E.kan_cnt;
+    k.uraOff = E.rule.word[MJ_RULE_URA];
+    k.flags = p.flags;
+    std::memcpy(k.dora, E.dora_ind, sizeof k.dora);
+    std::memcpy(k.ura, E.ura_ind, sizeof k.ura);
+    std::memcpy(k.hand, p.hand, sizeof k.hand);
+    k.handCount = p.hand_count;
+    k.drawn = p.drawn;
+    std::memcpy(k.meldType, p.meld_type, sizeof k.meldType);
+    std::memcpy(k.meld, p.meld, sizeof k.meld);
+    k.meldCount = p.meld_count;
+    return k;
+}
+
+}  // namespace
+
 void mj_TableDraw_WinResult(GameMain* gm, int which) {
     const int w = E.agari_list[which & 1] & 3;
     const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
     WinResultBackground();
-    Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
-    Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
-    Util_DrawSpriteXY(575, 67, 2);
+    // The dora tint of the hand follows the indicators, which the key holds.
+    DrawKept(s_keptWinTiles, WinTilesKeyOf(w), [gm, w] {
+        Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
+        Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
+        Util_DrawSpriteXY(575, 67, 2);
+        mj_TableDraw_ResultDora(gm, w);
+        mj_TableDraw_ResultHand(gm, w);
+    });
     Util_DrawTextCentered(152, 14, gm->names[w]);
-    mj_TableDraw_ResultDora(gm, w);
-    mj_TableDraw_ResultHand(gm, w);
     mj_TableDraw_ResultYaku(r);
     mj_TableDraw_ResultScore(gm, r, w);
     char count[16];
@@ -2033,8 +2118,9 @@ struct BalloonTail {
 const BalloonTail kTails[4] = {{88, 120, 96, 2}, {90, 272, 48, -1}, {89, 120, 0, 1}, {91, -16, 48, -1}};
 }  // namespace
 
-void mj_TableDraw_SpeechBalloon(GameMain*, int place, int x, int y, const char* line1, const char* line2,
-                                const char* line3) {
+namespace {
+
+void BalloonPieces(int place, int x, int y) {
     place &= 3;
     const BalloonTail& tail = kTails[place];
     auto piece = [&](int sprite, int dx, int dy) { Util_DrawSpriteAlpha(sprite, x + dx, y + dy, 0, kBalloonAlpha); };
@@ -2045,9 +2131,26 @@ void mj_TableDraw_SpeechBalloon(GameMain*, int place, int x, int y, const char* 
     }
     piece(place == 1 ? 87 : 86, kBalloonEnd + 4 * kBalloonMiddle, 24);
     piece(tail.sprite, tail.x, tail.y);
+}
+
+void BalloonLines(int x, int y, const char* line1, const char* line2, const char* line3) {
     const char* lines[3] = {line1, line2, line3};
     for (int l = 0; l < 3; ++l)
         if (lines[l] && lines[l][0]) Util_DrawText(x + 49, y + 41 + 16 * l, lines[l]);
+}
+
+// The four balloons' pieces stand still while the greetings show.
+struct BalloonsKey {
+    int32_t dispSeat;
+};
+KeptDrawing<BalloonsKey> s_keptBalloons;
+
+}  // namespace
+
+void mj_TableDraw_SpeechBalloon(GameMain*, int place, int x, int y, const char* line1, const char* line2,
+                                const char* line3) {
+    BalloonPieces(place, x, y);
+    BalloonLines(x, y, line1, line2, line3);
 }
 
 void mj_TableDraw_StyleBarSeat(GameMain* gm, int seat, int x, int y) {
@@ -2068,10 +2171,12 @@ void mj_TableDraw_StyleBars(GameMain* gm) {
 
 void mj_TableDraw_SpeechPanels(GameMain* gm) {
     static const int kX[4] = {113, 222, 113, 6}, kY[4] = {141, 73, 2, 73};
+    DrawKept(s_keptBalloons, BalloonsKey{gm->dispSeat & 3}, [] {
+        for (int place = 0; place < 4; ++place) BalloonPieces(place, kX[place], kY[place]);
+    });
     for (int s = 0; s < 4; ++s) {
         const int place = Place(gm, s);
-        mj_TableDraw_SpeechBalloon(gm, place, kX[place], kY[place], gm->speech[s][0], gm->speech[s][1],
-                                   gm->speech[s][2]);
+        BalloonLines(kX[place], kY[place], gm->speech[s][0], gm->speech[s][1], gm->speech[s][2]);
     }
     mj_TableDraw_StyleBars(gm);
 }

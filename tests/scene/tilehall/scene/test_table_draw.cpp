@@ -72,6 +72,9 @@ protected:
     }
     struct Rect {
         int x, y, w, h, alpha;
+        bool operator==(const Rect& o) const {
+            return x == o.x && y == o.y && w == o.w && h == o.h && alpha == o.alpha;
+        }
     };
     std::vector<Rect> Rects() const {
         std::vector<Rect> out;
@@ -860,15 +863,12 @@ TEST_F(TableDraw, TheRetireMenuBarFadesInAndOutAroundItsBlinkingMiddle) {
     std::vector<Rect> bar;
     for (const Rect& r : Rects())
         if (r.y == 139 && r.h == 18) bar.push_back(r);
-    ASSERT_EQ(13u + 1u + 13u, bar.size());
-    EXPECT_EQ(157, bar.front().x);
-    EXPECT_EQ(0, bar.front().alpha);
-    EXPECT_EQ(170, bar[13].x);
-    EXPECT_EQ(140, bar[13].w);
-    EXPECT_EQ(127, bar[13].alpha);
-    EXPECT_EQ(127, bar[14].alpha);
-    EXPECT_LT(bar.back().alpha, 127 / 10);
-    for (size_t i = 1; i < 13; ++i) EXPECT_LE(bar[i - 1].alpha, bar[i].alpha);
+    // The stand-in keeps a quad's first corner's colour: the gradients'
+    // left edges, 0 going in and the blink's alpha going out.
+    ASSERT_EQ(3u, bar.size());
+    EXPECT_EQ((Rect{157, 139, 13, 18, 0}), bar[0]);
+    EXPECT_EQ((Rect{170, 139, 140, 18, 127}), bar[1]);
+    EXPECT_EQ((Rect{310, 139, 13, 18, 127}), bar[2]);
 }
 
 }  // namespace
