@@ -294,6 +294,19 @@ void PlayFrame(GameMain* gm) {
     }
 }
 
+// A tile drawn from the wall (or a kan's replacement) drops into place over
+// ten frames from the frame it first shows.
+void DrawDropStep(GameMain* gm) {
+    if (gm->drawDropCounter > 0) --gm->drawDropCounter;
+    const int teban = E.teban & 3;
+    const int drawnCount = E.yama_cnt + E.kan_cnt;
+    if (drawnCount == gm->drawDropWall) return;
+    if (!E.player[teban].drawn || gm->table->player[teban].m_mode2 == 0) return;
+    gm->drawDropSeat = teban;
+    gm->drawDropCounter = 10;
+    gm->drawDropWall = drawnCount;
+}
+
 void FatalError(GameMain* gm) {
     switch (gm->m_scene2) {
         case 5000:
@@ -434,6 +447,7 @@ void Kyoku(GameMain* gm) {
             break;
         case 1000:
             PlayFrame(gm);
+            DrawDropStep(gm);
             break;
         default:
             break;

@@ -35,6 +35,20 @@ void Sprite(int sprite, int x, int y, uint32_t colour) {
 
 int Place(const GameMain* gm, int seat) { return (seat - gm->dispSeat) & 3; }
 
+// The seat's drawn tile is dropping into place: the own seat's, or another
+// seat's standing back (a hand laid down shows its drawn tile in place).
+bool Dropping(const GameMain* gm, int seat) {
+    return gm->drawDropCounter > 0 && (gm->drawDropSeat & 3) == (seat & 3) &&
+           (Place(gm, seat) == 0 || gm->resultKind[seat & 3] == 0);
+}
+
+// The seat's drawn tile stands in its hand: drawn, the seat to move, its
+// turn begun and the drop over.
+bool DrawnInHand(const GameMain* gm, int seat) {
+    return E.player[seat & 3].drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0 &&
+           !Dropping(gm, seat);
+}
+
 // A rectangle shading from colour a at its left edge to colour b at its
 // right, in one quad (the renderer blends between its corners' colours);
 // never drawn into a kept run.
@@ -695,7 +709,7 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     if (gm->table->richi_request)
         for (int i = 0; i < p.hand_count && i < 16; ++i)
             if (!E.selectable[i]) k.greyMask |= 1 << i;
-    k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && k.pending != p.hand_count;
+    k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && !Dropping(gm, seat) && k.pending != p.hand_count;
     // Without marks the hand reads the drawn tile only while it shows: a
     // tile drawn but not yet shown leaves the kept hand as it is.
     if (!k.drawnShown) k.player.drawn = 0;
@@ -786,6 +800,7 @@ void OwnSafeMarks(const GameMain* gm, const OwnHandKey& k) {
 void OwnHand(GameMain* gm, int seat) {
     const OwnHandKey k = OwnHandKeyOf(gm, seat);
     DrawOwnHand(gm, k);
+    mj_TableDraw_DropTile(gm, seat);
     OwnCursor(gm, k);
     OwnSafeMarks(gm, k);
 }
@@ -805,7 +820,7 @@ void OtherHand(GameMain* gm, int seat, int place) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int mode = gm->resultKind[seat & 3];
     const int slide = SlidePixels(gm);
-    const bool drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    const bool drawnShown = DrawnInHand(gm, seat);
     const int n = p.hand_count;
     const int count = n < 16 ? n : 16;
     int xs[16], ys[16];
@@ -860,15 +875,31 @@ void OtherHand(GameMain* gm, int seat, int place) {
 
 }  // namespace
 
+void mj_TableDraw_DropTile(GameMain* gm, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    if (!p.drawn || E.teban != seat || gm->table->player[seat & 3].m_mode2 == 0 || !Dropping(gm, seat)) return;
+    const int rise = 4 * gm->drawDropCounter, place = Place(gm, seat);
+    if (place == 0) {
+        mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(p.hand_count), 222 + SlidePixels(gm) - rise, p.drawn, MJ_TINT_WHITE,
+                              gm->resultKind[seat & 3]);
+        return;
+    }
+    int x, y;
+    mj_TableDraw_DrawnPlace(place, p.hand_count, &x, &y);
+    mj_TableDraw_TileBack(x, y - rise, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+}
+
 void mj_TableDraw_RightSeat(GameMain* gm, int seat) {
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     OtherHand(gm, seat, 1);
+    mj_TableDraw_DropTile(gm, seat);
 }
 
 void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 2);
+    mj_TableDraw_DropTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
@@ -876,6 +907,7 @@ void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
 
 void mj_TableDraw_LeftSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 3);
+    mj_TableDraw_DropTile(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
@@ -1332,7 +1364,7 @@ OtherHandKey OtherHandKeyOf(const GameMain* gm, int seat) {
         k.drawn = 0;
     }
     k.slide = SlidePixels(gm);
-    k.drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    k.drawnShown = DrawnInHand(gm, seat);
     return k;
 }
 
@@ -1677,9 +1709,8 @@ void FillSeatsGate(SeatsGate* g, const GameMain* gm, const SeatFrame& frame) {
     g->richiPhase = gm->richiPhase;
     g->slide = SlidePixels(gm);
     for (int s = 0; s < 4; ++s) {
-        const MahjongPlayer& p = E.player[s];
         g->pending[s] = PendingRiichiSlot(gm, s);
-        g->drawnShown[s] = p.drawn && E.teban == s && gm->table->player[s].m_mode2 != 0;
+        g->drawnShown[s] = DrawnInHand(gm, s);
         g->resultKind[s] = gm->resultKind[s];
     }
     g->frame = frame;
@@ -1845,6 +1876,8 @@ void mj_TableDraw_Table(GameMain* gm) {
     if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn) &&
           RearrangeOwnHand(gm, s_keptOwnHand, hand)))
         DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
+    // The dropping tile moves every frame: drawn apart from the kept hands.
+    mj_TableDraw_DropTile(gm, gm->drawDropSeat & 3);
     OwnCursor(gm, hand);
     OwnSafeMarks(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);

@@ -47,6 +47,9 @@ void mj_TableDraw_ResultMelds(GameMain* gm, int seat);
 // While the riichi effect runs: the declared tile at the seat's next discard
 // place, turned, and from the stick stage on the seat's stick.
 void mj_TableDraw_PendingRiichiTile(GameMain* gm, int seat);
+// The seat's drawn tile while it drops into place (4 pixels higher for each
+// frame of the drop left): the own seat's face up, another seat's back.
+void mj_TableDraw_DropTile(GameMain* gm, int seat);
 
 // Table frame and panels.
 void mj_TableDraw_Table(GameMain* gm);

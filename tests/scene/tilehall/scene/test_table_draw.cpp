@@ -827,6 +827,51 @@ TEST_F(TableDraw, TheWinScreenShowsTheUraDoraOfARiichiWinnerAndItsMelds) {
     }
 }
 
+// While a drawn tile drops it stands 4 pixels higher for each frame left,
+// apart from its hand; once it has dropped it stands in its place. A hand
+// laid down shows its drawn tile in place throughout.
+TEST_F(TableDraw, ADroppingDrawnTileStandsHigherByTheFramesLeft) {
+    struct Case {
+        const char* name;
+        int seat, resultKind, sprite;
+        bool drops;
+    };
+    const Case cases[] = {{"Own", 0, 0, 350, true},      {"Right", 1, 0, 355, true}, {"Opposite", 2, 0, 358, true},
+                          {"Left", 3, 0, 356, true},     {"RightLaidDown", 1, 1, 353, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        for (int s = 0; s < 4; ++s) {
+            mjtest::SetSeat(s, "123m456p789s1234z");
+            g_mahjong.start_tensu[s] = 25000;
+        }
+        g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+        g_mahjong.player[c.seat].drawn = mjtest::Tile("6z");
+        g_mahjong.teban = c.seat;
+        gm_.resultKind[c.seat] = c.resultKind;
+        gm_.m_scene1 = GMP_KYOKU;
+        gm_.callSource = -1;
+        table_.player[c.seat].m_mode = 1;
+        table_.player[c.seat].m_mode2 = 6;
+        int x = 0, y = 0;
+        if (c.seat == 0) {
+            x = mj_TableDraw_OwnDrawnX(13);
+            y = 222;
+        } else {
+            mj_TableDraw_DrawnPlace(c.seat, 13, &x, &y);
+        }
+        for (int left : {3, 0}) {
+            gm_.drawDropSeat = c.seat;
+            gm_.drawDropCounter = left;
+            HostTrace::Reset();
+            mj_TableDraw_Table(&gm_);
+            const bool raised = c.drops && left > 0;
+            EXPECT_EQ(raised, Drawn({c.sprite, x, y - 12})) << c.name << " left " << left;
+            EXPECT_EQ(!raised, Drawn({c.sprite, x, y})) << c.name << " left " << left;
+        }
+        TearDown();
+    }
+}
+
 // A speech balloon: seven translucent pieces, the ends and the tail by the
 // seat's place, the piece the tail sits on told apart.
 TEST_F(TableDraw, SpeechBalloonsPointTheirTailsAtTheirSeats) {
