@@ -50,3 +50,16 @@ function(table_road_word records key var)
     set(${var} 0 PARENT_SCOPE)
   endif()
 endfunction()
+
+# The lines of a trace file that match an extended regular expression, as a
+# list: grep reads a whole game's trace (hundreds of megabytes of sprites)
+# in a fraction of the time file(STRINGS) takes.
+function(table_road_events file regex var)
+  execute_process(COMMAND grep -E "${regex}" ${file} OUTPUT_VARIABLE found RESULT_VARIABLE rc)
+  if(rc GREATER 1)
+    message(FATAL_ERROR "the trace ${file} could not be read")
+  endif()
+  string(REGEX REPLACE "\n$" "" found "${found}")
+  string(REPLACE "\n" ";" found "${found}")
+  set(${var} "${found}" PARENT_SCOPE)
+endfunction()

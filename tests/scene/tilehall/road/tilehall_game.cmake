@@ -48,8 +48,8 @@ function(play_game name args save next)
     message(FATAL_ERROR "${name}: the game did not end with the request for scene ${next}:\n${out}")
   endif()
   set(frames ${CMAKE_MATCH_1} PARENT_SCOPE)
-  file(STRINGS ${OUT}/${name}.jsonl events
-       REGEX "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"")
+  table_road_events(${OUT}/${name}.jsonl
+                    "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"" events)
   # The trace has served; it is large (every sprite drawn).
   file(REMOVE ${OUT}/${name}.jsonl)
   road_expect_in_order(events "${name}'s"

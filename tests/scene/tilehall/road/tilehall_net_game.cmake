@@ -41,8 +41,8 @@ foreach(peer 0 1)
   if(NOT out${peer} MATCHES "scene 131 args ${kind} 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 131")
     message(FATAL_ERROR "peer ${peer}: the game did not end with the request for scene 131:\n${out${peer}}")
   endif()
-  file(STRINGS ${OUT}/net_${peer}.jsonl events_${peer}
-       REGEX "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"")
+  table_road_events(${OUT}/net_${peer}.jsonl
+                    "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"" events_${peer})
   file(REMOVE ${OUT}/net_${peer}.jsonl)  # large: every sprite drawn
   road_expect_in_order(events_${peer} "peer ${peer}'s"
     "\"op\":\"GameMain::HandEnd\""
