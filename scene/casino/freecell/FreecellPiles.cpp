@@ -101,14 +101,16 @@ void LinecellPlayer::SetScroll(int pixels) {
     }
 }
 
+// A sprite without a card or hidden draws nothing: passed over before
+// asking whether it moves (most of a column's sprites are empty).
 void LinecellPlayer::Draw() {
     for (TrumpObj* s : sprites)
-        if (!lateDraw || !s->IsMoving()) s->Draw();
+        if (s->card && s->shown && (!lateDraw || !s->IsMoving())) s->Draw();
     OnDraw();
 }
 
 void LinecellPlayer::DrawMoving() {
     if (!lateDraw) return;
     for (TrumpObj* s : sprites)
-        if (s->IsMoving()) s->Draw();
+        if (s->card && s->shown && s->IsMoving()) s->Draw();
 }
