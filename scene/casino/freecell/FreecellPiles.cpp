@@ -101,16 +101,23 @@ void LinecellPlayer::SetScroll(int pixels) {
     }
 }
 
-// A sprite without a card or hidden draws nothing: passed over before
-// asking whether it moves (most of a column's sprites are empty).
+// Card k stands on sprite k, so the sprites past the column's cards are
+// empty and draw nothing; a hidden one is passed over before asking whether
+// it moves.
 void LinecellPlayer::Draw() {
-    for (TrumpObj* s : sprites)
+    const size_t n = cards.size() < sprites.size() ? cards.size() : sprites.size();
+    for (size_t k = 0; k < n; ++k) {
+        TrumpObj* s = sprites[k];
         if (s->card && s->shown && (!lateDraw || !s->IsMoving())) s->Draw();
+    }
     OnDraw();
 }
 
 void LinecellPlayer::DrawMoving() {
     if (!lateDraw) return;
-    for (TrumpObj* s : sprites)
+    const size_t n = cards.size() < sprites.size() ? cards.size() : sprites.size();
+    for (size_t k = 0; k < n; ++k) {
+        TrumpObj* s = sprites[k];
         if (s->card && s->shown && s->IsMoving()) s->Draw();
+    }
 }
