@@ -1,8 +1,7 @@
 // The pace a run asks of the mahjong table's computer thinking. The game
-// keeps its own (a share of thinking a frame that holds the table's frame
-// budget); a road that plays whole table games may ask for the pace of a
-// decision made at once, so that its scripted pad meets the same turns in
-// few frames.
+// keeps its own (a share of thinking a frame that makes every decision
+// within the seat's thinking frames); a test may ask for another, to see
+// the same decisions spread over more frames or made at once.
 #pragma once
 #include <cstdint>
 

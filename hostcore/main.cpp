@@ -61,8 +61,8 @@
 // --no-trace keeps no record of the host's calls (not with --trace): a run
 // that costs the scenes' own work only, with the same outcome.
 // --think-share STEPS sets the mahjong table's computer thinking a frame (70
-// to 1000000; the game's own pace without it): the same decisions in fewer
-// frames for roads that play whole table games.
+// to 1000000; the game's own pace without it): the same decisions over
+// more or fewer frames, for tests of the thinking spread over frames.
 //
 // The slot scene hands the game over to the slot simulator: the game's
 // process becomes `reelsim` (the disc's loadexec.tbl names the programs),

@@ -10,7 +10,7 @@
 //   tilehall_think_frames [--steps N] [--pieces FILE [--piece-steps N]
 //                         [--part I/N]] DISC [frame-run options...]
 //
-// --steps: the steps a frame gives the thinking (default 52: a share of 72
+// --steps: the steps a frame gives the thinking (default 6480: a share of 6500
 // less the entry of 20). --pieces FILE: instead, every decision is worked a
 // call at a time with a budget of --piece-steps (default 1: one piece a
 // call), each call's counted steps written to FILE a line each, in order;
@@ -32,6 +32,7 @@
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
 #include "scene/tilehall/table/SceneTilehall.h"
+#include "scene/tilehall/table/mj_tilehall.h"
 
 namespace {
 
@@ -60,6 +61,16 @@ void Note(bool call, bool chi, int pn, const int32_t* unseen, int wall_left) {
     a.engine = g_mahjong;
 }
 
+// The decisions of the game as played, in frames.
+int s_frame = 0;
+int s_turn_began[4] = {-1, -1, -1, -1};
+int s_answer_began[4] = {-1, -1, -1, -1};
+std::vector<int> s_played_frames[2];  // discards, answers
+// The frame a turn is decided on when the decision is made in the seat's
+// thinking frames: begun on the first, ten shown, one preparing.
+constexpr int kDecidingFrame = 12;
+int s_past_thinking = 0;  // discards decided after that frame
+
 int Percentile(std::vector<int> v, int p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -69,6 +80,30 @@ int Percentile(std::vector<int> v, int p) {
 }  // namespace
 
 extern "C" {
+void __real__Z15ThinkCpuTeAheadiii(int seat, int flag, int lim2);
+void __real__Z10ThinkCpuTeP11mj_Tilehall(mj_Tilehall* obj);
+void __real__Z11ThinkCpuCpkP11mj_Tilehall(mj_Tilehall* obj);
+void __wrap__Z15ThinkCpuTeAheadiii(int seat, int flag, int lim2) {
+    s_turn_began[seat & 3] = s_frame;
+    __real__Z15ThinkCpuTeAheadiii(seat, flag, lim2);
+}
+void __wrap__Z10ThinkCpuTeP11mj_Tilehall(mj_Tilehall* obj) {
+    const int seat = g_mahjong.teban & 3;
+    __real__Z10ThinkCpuTeP11mj_Tilehall(obj);
+    if (obj->thinking || s_turn_began[seat] < 0) return;
+    const int frames = s_frame - s_turn_began[seat] + 1;
+    s_played_frames[0].push_back(frames);
+    s_past_thinking += frames > kDecidingFrame + 1;
+    s_turn_began[seat] = -1;
+}
+void __wrap__Z11ThinkCpuCpkP11mj_Tilehall(mj_Tilehall* obj) {
+    const int seat = obj->thinking_seat & 3;
+    if (s_answer_began[seat] < 0) s_answer_began[seat] = s_frame;
+    __real__Z11ThinkCpuCpkP11mj_Tilehall(obj);
+    if (obj->thinking) return;
+    s_played_frames[1].push_back(s_frame - s_answer_began[seat] + 1);
+    s_answer_began[seat] = -1;
+}
 int __real__Z17mahjongCpuDiscardiPKii(int pn, const int32_t* unseen, int wall_left);
 int __real__Z14mahjongCpuCalliPKiib(int pn, const int32_t* unseen, int wall_left, bool chi);
 int __wrap__Z17mahjongCpuDiscardiPKii(int pn, const int32_t* unseen, int wall_left) {
@@ -85,7 +120,10 @@ int __wrap__Z14mahjongCpuCalliPKiib(int pn, const int32_t* unseen, int wall_left
 }
 }
 
-__attribute__((noinline)) void RunTableFrame(IScene* scene) { scene->Update(); }
+__attribute__((noinline)) void RunTableFrame(IScene* scene) {
+    ++s_frame;
+    scene->Update();
+}
 
 // One decision worked `steps` a frame; its frames.
 __attribute__((noinline)) int WorkDecision(const Asked& a, int steps, int* answer, int64_t* worked, int* value) {
@@ -152,7 +190,7 @@ int OneCall(const Asked& a) {
 }
 
 int main(int argc, char** argv) {
-    int steps = 52;
+    int steps = MJ_THINK_SHARE - MJ_THINK_ENTRY;
     const char* pieces = nullptr;
     int part = 0, parts = 1, piece_steps = 1;
     for (;;) {
@@ -176,6 +214,12 @@ int main(int argc, char** argv) {
         argc, argv, SceneRequest{130, {0, 0, 0}}, [] { return static_cast<IScene*>(new SceneTilehall()); },
         RunTableFrame);
     if (status != 0 || !s_asked) return status;
+    // Frames from the turn's start count its first (begun) frame as 1.
+    std::printf("table decisions: discards %zu, frames median %d most %d (decided by frame %d: %d past it); "
+                "answers %zu, frames median %d most %d\n",
+                s_played_frames[0].size(), Percentile(s_played_frames[0], 50), Percentile(s_played_frames[0], 100),
+                kDecidingFrame + 1, s_past_thinking, s_played_frames[1].size(), Percentile(s_played_frames[1], 50),
+                Percentile(s_played_frames[1], 100));
     s_replaying = true;
     // The scene has let its win tables go: the same tables, made afresh.
     static const std::vector<uint8_t> atbl1 = CompletePatterns::BuildSuitTable();

@@ -20,9 +20,13 @@ void AbstractCasinoCsv::Load(CasinoConfigFile* file) {
         return;
     }
     if (!table->Parse(data, file->GetSize(name))) HostError("casino: table %s is damaged", name ? name : "(unnamed)");
+    numbers_.assign(size_t(table->GetRowCount()), 0.0f);
+    numberRead_.assign(size_t(table->GetRowCount()), 0);
 }
 
 void AbstractCasinoCsv::Release() {
+    numbers_.clear();
+    numberRead_.clear();
     if (!table) return;
     table->Clear();
     delete table;
@@ -31,7 +35,12 @@ void AbstractCasinoCsv::Release() {
 
 float AbstractCasinoCsv::GetFloat(int row) {
     if (!table) return 0.0f;
-    return CsvCell_ToFloat(table->GetCell(1, row));
+    if (row < 0 || size_t(row) >= numbers_.size()) return CsvCell_ToFloat(table->GetCell(1, row));
+    if (!numberRead_[size_t(row)]) {
+        numbers_[size_t(row)] = CsvCell_ToFloat(table->GetCell(1, row));
+        numberRead_[size_t(row)] = 1;
+    }
+    return numbers_[size_t(row)];
 }
 
 const char* AbstractCasinoCsv::GetText(int column, int row) {

@@ -41,6 +41,12 @@ public:
     void TakeCursor1(CseNodeRef* out) { Take(kCursor1, out); }
     void TakeCursor2(CseNodeRef* out) { Take(kCursor2, out); }
     void TakeFreecellCursor(CseNodeRef* out) { Take(kFreecellCursor, out); }
+    // The next clone of the big (0) or small (1) card pool, held by the pool
+    // (no reference taken for each card drawn); null when the pool is spent.
+    const CseNodeRef* TakeCardClone(int size) {
+        PoolData& p = pools_[size == 0 ? kBigCards : kSmallCards];
+        return p.take < p.clones.size() ? &p.clones[p.take++] : nullptr;
+    }
     // Take positions of the two card pools back to 0 (every frame).
     void RewindCards();
     void Release();

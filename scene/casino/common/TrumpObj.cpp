@@ -87,29 +87,17 @@ void TrumpObj::FlipStep() {
     }
 }
 
-void TrumpObj::Update() {
-    MoveStep();
-    FlipStep();
-}
-
-bool TrumpObj::IsMoving() const { return !SamePoint(position, target) || scale.x != 1.0f || flipStep != 0.0f; }
-
 void TrumpObj::Draw() {
     if (!card || !shown) return;
     TrumpCseSet* set = TrumpCseSet::Current();
     if (!set) return;
-    CseNodeRef clone;
-    if (size == 0)
-        set->TakeBigCard(&clone);
-    else if (size == 1)
-        set->TakeSmallCard(&clone);
-    else
-        return;
-    if (!clone) return;
+    if (size != 0 && size != 1) return;
+    const CseNodeRef* clone = set->TakeCardClone(size);
+    if (!clone || !*clone) return;
     const float s[2] = {scale.x, scale.y};
     const float p[2] = {position.x, position.y};
     if (face == 0)
-        DrawTrumpFace(clone, card->GetSuit(), card->GetNumber(), s, p, colour);
+        DrawTrumpFace(*clone, card->GetSuit(), card->GetNumber(), s, p, colour);
     else if (face == 1)
-        DrawTrumpBack(clone, s, p, colour);
+        DrawTrumpBack(*clone, s, p, colour);
 }

@@ -27,8 +27,18 @@ public:
     void StartTurn(float rate) { StartFlip(rate); }
     // Per frame, not scaled by the frame time.
     void FlipStep();
-    void Update();
-    bool IsMoving() const;
+    // A sprite at rest and not turning has nothing to step; most are, every
+    // frame, so that is decided inline.
+    void Update() {
+        if (position.x == target.x && position.y == target.y && position.z == target.z && flipRate == 0.0f) return;
+        MoveStep();
+        FlipStep();
+    }
+    // Asked of every sprite every frame, so kept inline.
+    bool IsMoving() const {
+        return position.x != target.x || position.y != target.y || position.z != target.z || scale.x != 1.0f ||
+               flipStep != 0.0f;
+    }
     void Draw();
 
     TrumpCard* card = nullptr;

@@ -101,14 +101,23 @@ void LinecellPlayer::SetScroll(int pixels) {
     }
 }
 
+// Card k stands on sprite k, so the sprites past the column's cards are
+// empty and draw nothing; a hidden one is passed over before asking whether
+// it moves.
 void LinecellPlayer::Draw() {
-    for (TrumpObj* s : sprites)
-        if (!lateDraw || !s->IsMoving()) s->Draw();
+    const size_t n = cards.size() < sprites.size() ? cards.size() : sprites.size();
+    for (size_t k = 0; k < n; ++k) {
+        TrumpObj* s = sprites[k];
+        if (s->card && s->shown && (!lateDraw || !s->IsMoving())) s->Draw();
+    }
     OnDraw();
 }
 
 void LinecellPlayer::DrawMoving() {
     if (!lateDraw) return;
-    for (TrumpObj* s : sprites)
-        if (s->IsMoving()) s->Draw();
+    const size_t n = cards.size() < sprites.size() ? cards.size() : sprites.size();
+    for (size_t k = 0; k < n; ++k) {
+        TrumpObj* s = sprites[k];
+        if (s->card && s->shown && s->IsMoving()) s->Draw();
+    }
 }

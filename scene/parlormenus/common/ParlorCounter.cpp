@@ -58,6 +58,7 @@ CounterResource::CounterResource(SceneParlormenus* scene, const int* slots, int 
 CounterResource::~CounterResource() {}
 
 void CounterResource::Init() {
+    ReadRequest();
     GetTempHeap()->SetActive(1);
     archive.Load();
     LoadOwn();

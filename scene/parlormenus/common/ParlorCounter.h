@@ -46,6 +46,8 @@ public:
     ParlorArchive archive;
 
 protected:
+    // What a counter reads of its request before the archive loads.
+    virtual void ReadRequest() {}
     // What a counter loads after the archive and before its layouts.
     virtual void LoadOwn() {}
     virtual void ReleaseOwn() {}

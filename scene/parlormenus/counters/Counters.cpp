@@ -390,7 +390,7 @@ MahjongmenuMainState::MahjongmenuMainState(MahjongmenuResource* res) : ParlorCou
 PachinkomenuResource::PachinkomenuResource(SceneParlormenus* scene)
     : CounterResource(scene, kPlainSlots, 2, "sound/amb_pachinko_LR.sgd") {}
 
-void PachinkomenuResource::LoadOwn() {
+void PachinkomenuResource::ReadRequest() {
     const SceneRequest* request = GetSceneManager()->GetSceneParameter();
     parlourIndex = request ? request->arg[0] : 0;
     if (parlourIndex < 0 || parlourIndex > 1) {

@@ -156,7 +156,7 @@ public:
     int parlourIndex = 0;
 
 protected:
-    void LoadOwn() override;
+    void ReadRequest() override;
 };
 
 class PachinkomenuMainState : public ParlorCounterState {

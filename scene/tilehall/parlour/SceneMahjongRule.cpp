@@ -40,8 +40,8 @@ void SceneMahjongRule::Initialize() {
     const int kind = request_.arg[0] == 1   ? MJ_RULE_NET_DECIDE
                      : request_.arg[0] == 2 ? MJ_RULE_NET_JOIN
                                             : MJ_RULE_LOCAL;
-    // The task draws the rule layout; the help pages are the manual's.
-    mj_ReleSetting_InitScene(&task_, layouts_[0].cse, kind);
+    // The task draws the rule layout, and the manual's pages as its help.
+    mj_ReleSetting_InitScene(&task_, layouts_[0].cse, layouts_[1].cse, kind);
     MahjongNetGame::SetNickname();
     UpdateLivebitmap();
     ParlourShell_Start();

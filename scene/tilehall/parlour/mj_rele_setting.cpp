@@ -91,18 +91,18 @@ void ShowPage(MahjongRuleTask* t) {
 }
 
 void HideHelp(MahjongRuleTask* t) {
-    if (!t->layout) return;
-    if (CSENode* n = t->layout->GetNodeById(kNodeHelpFrame)) n->SetVisible(1);
+    if (!t->manual) return;
+    if (CSENode* n = t->manual->GetNodeById(kNodeHelpFrame)) n->SetVisible(1);
     for (int id : kHelpNodes)
-        if (CSENode* n = t->layout->GetNodeById(id)) n->SetVisible(1);
+        if (CSENode* n = t->manual->GetNodeById(id)) n->SetVisible(1);
 }
 
 void ShowHelpPage(MahjongRuleTask* t, int old) {
-    if (!t->layout) return;
+    if (!t->manual) return;
     if (old >= 0)
-        if (CSENode* n = t->layout->GetNodeById(kHelpNodes[old])) n->SetVisible(1);
-    Util_CsePlay(t->layout, kNodeHelpFrame, "DefaultAnim");
-    Util_CsePlay(t->layout, kHelpNodes[t->helpPage], "DefaultAnim");
+        if (CSENode* n = t->manual->GetNodeById(kHelpNodes[old])) n->SetVisible(1);
+    Util_CsePlay(t->manual, kNodeHelpFrame, "DefaultAnim");
+    Util_CsePlay(t->manual, kHelpNodes[t->helpPage], "DefaultAnim");
 }
 
 void AnswerLeave(MahjongRuleTask* t) {
@@ -346,6 +346,7 @@ void FeeStep(MahjongRuleTask* t) {
 
 void RuleSettingMainProc(MahjongRuleTask* t) {
     if (t->layout) Util_CseUpdate(t->layout);
+    if (t->helpOpen && t->manual) Util_CseUpdate(t->manual);
     if (t->selectWait > 0) {
         --t->selectWait;
         mahjong_log("pScene->m_ruleSelectWait %d\n", t->selectWait);
@@ -517,10 +518,11 @@ int RecvAskRule(MahjongRuleTask* t) {
     return 1;
 }
 
-void mj_ReleSetting_InitScene(MahjongRuleTask* task, const CseRef& layout, int kind) {
+void mj_ReleSetting_InitScene(MahjongRuleTask* task, const CseRef& layout, const CseRef& manual, int kind) {
     *task = MahjongRuleTask();
     task->kind = kind;
     task->layout = layout;
+    task->manual = manual;
     task->confirmed = 1;
 }
 
@@ -569,6 +571,7 @@ void mj_ReleSetting_Update(MahjongRuleTask* t) {
 void mj_ReleSetting_Draw(MahjongRuleTask* t) {
     if (t->taskState != 2) return;
     if (t->layout) Util_CseDraw(t->layout);
+    if (t->helpOpen && t->manual) Util_CseDraw(t->manual);
     if (!t->helpOpen) {
         const UtilLayoutRow* names = Util_GetLayoutRow(166);
         const UtilLayoutRow* step = Util_GetLayoutRow(167);

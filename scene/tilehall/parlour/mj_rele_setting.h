@@ -57,6 +57,7 @@ struct MahjongRuleTask {
     int32_t confirmed;  // 1 a table was chosen, 0 cancelled
     int32_t kind;
     CseRef layout;
+    CseRef manual;  // the help pages
     int32_t cursor, page;
     int32_t helpOpen, helpPage;
     int32_t answer[4];
@@ -68,7 +69,8 @@ struct MahjongRuleTask {
     char names[4][20];
 };
 
-void mj_ReleSetting_InitScene(MahjongRuleTask* task, const CseRef& layout, int kind);
+// The rule screen's layout and the manual whose pages the help shows.
+void mj_ReleSetting_InitScene(MahjongRuleTask* task, const CseRef& layout, const CseRef& manual, int kind);
 void mj_ReleSetting_Update(MahjongRuleTask* task);
 void mj_ReleSetting_Draw(MahjongRuleTask* task);
 int mj_ReleSetting_IsFinished(const MahjongRuleTask* task);

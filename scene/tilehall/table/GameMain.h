@@ -105,6 +105,9 @@ struct GameMain {
     int32_t openingCounter;
     int32_t slideCounter;
     double slideOffset;
+    // The tile just drawn drops into its place: the seat, the frames left
+    // (10 down to 1; 0 none) and the wall's drawn count it started at.
+    int32_t drawDropSeat, drawDropCounter, drawDropWall;
 
     // The drawing's own blink counters: the option column, the continue prompt.
     int32_t optionBlink, promptBlink;

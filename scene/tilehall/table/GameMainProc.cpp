@@ -62,6 +62,21 @@ bool AnySeatBelowZero() {
     return false;
 }
 
+// A script that set no points (all four words 0) leaves the engine's.
+void StartFromEventPoints(GameMain* gm) {
+    int32_t v[4];
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+        v[i] = MiniGameRecords::GetScriptedMahjongWord(MiniGameRecordsPtr, i);
+        any = any || v[i] != 0;
+    }
+    if (!any) return;
+    for (int i = 0; i < 4; ++i) {
+        const int seat = (gm->dispSeat + i) & 3;
+        E.tensu[seat] = E.start_tensu[seat] = v[i];
+    }
+}
+
 void KeepLeaguePlaces(GameMain* gm) {
     if (gm->mode != GAMEMAIN_LEAGUE) return;
     gm->leaguePlaceBefore = mj_Stats_Get(StatsRecord::kLeaguePlaces);
@@ -79,10 +94,11 @@ void GameInit(GameMain* gm) {
             InitGameMainData(gm);
             mj_Tilehall_InitGame(gm->table);
             if (gm->eventMatch) {
-                // The story's four starting values are not kept in the record
-                // block: an event match starts its last hand with the engine's
-                // starting points.
+                // The story's match starts at the game's last hand with the
+                // points its script set: value i for the seat i places after
+                // the display seat.
                 mj_Tilehall_InitKyokuCustom(gm->table);
+                StartFromEventPoints(gm);
             } else {
                 mj_Tilehall_InitKyoku(gm->table);
             }
@@ -278,6 +294,19 @@ void PlayFrame(GameMain* gm) {
     }
 }
 
+// A tile drawn from the wall (or a kan's replacement) drops into place over
+// ten frames from the frame it first shows.
+void DrawDropStep(GameMain* gm) {
+    if (gm->drawDropCounter > 0) --gm->drawDropCounter;
+    const int teban = E.teban & 3;
+    const int drawnCount = E.yama_cnt + E.kan_cnt;
+    if (drawnCount == gm->drawDropWall) return;
+    if (!E.player[teban].drawn || gm->table->player[teban].m_mode2 == 0) return;
+    gm->drawDropSeat = teban;
+    gm->drawDropCounter = 10;
+    gm->drawDropWall = drawnCount;
+}
+
 void FatalError(GameMain* gm) {
     switch (gm->m_scene2) {
         case 5000:
@@ -418,6 +447,7 @@ void Kyoku(GameMain* gm) {
             break;
         case 1000:
             PlayFrame(gm);
+            DrawDropStep(gm);
             break;
         default:
             break;

@@ -1,10 +1,12 @@
 #include "scene/tilehall/table/TableDraw.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
 
+#include "host/Draw2D.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilFade.h"
@@ -32,6 +34,31 @@ void Sprite(int sprite, int x, int y, uint32_t colour) {
 }
 
 int Place(const GameMain* gm, int seat) { return (seat - gm->dispSeat) & 3; }
+
+// The seat's drawn tile is dropping into place: the own seat's, or another
+// seat's standing back (a hand laid down shows its drawn tile in place).
+bool Dropping(const GameMain* gm, int seat) {
+    return gm->drawDropCounter > 0 && (gm->drawDropSeat & 3) == (seat & 3) &&
+           (Place(gm, seat) == 0 || gm->resultKind[seat & 3] == 0);
+}
+
+// The seat's drawn tile stands in its hand: drawn, the seat to move, its
+// turn begun and the drop over.
+bool DrawnInHand(const GameMain* gm, int seat) {
+    return E.player[seat & 3].drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0 &&
+           !Dropping(gm, seat);
+}
+
+// A rectangle shading from colour a at its left edge to colour b at its
+// right, in one quad (the renderer blends between its corners' colours);
+// never drawn into a kept run.
+void GradientRect(int x, int y, int w, int h, int r, int g, int b, int alphaLeft, int alphaRight) {
+    const float fx = float(x + Util_GetDrawOffsetX()), fy = float(y + Util_GetDrawOffsetY());
+    const uint32_t left = Util_MakeColor(alphaLeft, r, g, b), right = Util_MakeColor(alphaRight, r, g, b);
+    const ColoredVertex v[4] = {{fx, fy, left}, {fx, fy + float(h), left}, {fx + float(w), fy + float(h), right},
+                                {fx + float(w), fy, right}};
+    ColorPrimitive::Draw(v, 1);
+}
 
 bool InRiichi(int seat) { return (E.player[seat & 3].flags & MJ_FLAG_ANY_RICHI) != 0; }
 
@@ -458,17 +485,18 @@ const MeldShape& ShapeOf(int place, int type) {
 
 }  // namespace
 
-void mj_TableDraw_Melds(GameMain* gm, int seat) {
-    const MahjongPlayer& p = E.player[seat & 3];
-    const int place = Place(gm, seat);
+namespace {
+
+// A seat's melds laid out for the place `place`, the first ending (own,
+// left) or beginning (right, opposite) at `at`; across: the upright tile's,
+// the single turned tile's and a pair's two places across the seat.
+void DrawMeldRow(const MahjongPlayer& p, int place, int at, const int across[4]) {
     const bool wide = place == 0 || place == 2;  // own and opposite run along x
     const int upLen = wide ? 17 : 15, turnLen = wide ? 24 : 22, gap = place == 3 ? 6 : 2;
     // Styles: upright, face-down, turned (the other turn for kinds 3, 6, 10).
     static const int kUp[4] = {0, 2, 1, 3}, kDown[4] = {8, 10, 9, 11};
     static const int kTurn[4][2] = {{2, 3}, {1, 0}, {3, 2}, {0, 1}};
     // Across the seat: upright, single turned, pair (centre side, edge side).
-    static const int kAcross[4][4] = {{240, 246, 230, 246}, {435, 443, 426, 443}, {3, 3, 18, 3}, {18, 18, 35, 18}};
-    int at = place == 0 ? 415 : (place == 1 ? 2 : (place == 2 ? 69 : 260));
     for (int m = 0; m < p.meld_count && m < 4; ++m) {
         const int type = p.meld_type[m];
         if (type < 1 || type > 10) continue;
@@ -492,10 +520,10 @@ void mj_TableDraw_Melds(GameMain* gm, int seat) {
                     mj_TableDraw_Tile(across, along, tile, MJ_TINT_WHITE, style);
             };
             if (mp.kind == 'P') {
-                put(mp.a, kAcross[place][2]);
-                put(mp.b, kAcross[place][3]);
+                put(mp.a, across[2]);
+                put(mp.b, across[3]);
             } else {
-                put(mp.a, upright ? kAcross[place][0] : kAcross[place][1]);
+                put(mp.a, upright ? across[0] : across[1]);
             }
             along += upright ? upLen : turnLen;
         }
@@ -504,6 +532,20 @@ void mj_TableDraw_Melds(GameMain* gm, int seat) {
         if (place == 2 && (type == 6 || type == 10)) advance = 68;
         at += place == 0 || place == 3 ? -(advance + gap) : advance + gap;
     }
+}
+
+}  // namespace
+
+void mj_TableDraw_Melds(GameMain* gm, int seat) {
+    static const int kAcross[4][4] = {{240, 246, 230, 246}, {435, 443, 426, 443}, {3, 3, 18, 3}, {18, 18, 35, 18}};
+    static const int kStart[4] = {415, 2, 69, 260};
+    const int place = Place(gm, seat);
+    DrawMeldRow(E.player[seat & 3], place, kStart[place], kAcross[place]);
+}
+
+void mj_TableDraw_ResultMelds(GameMain*, int seat) {
+    static const int kAcross[4] = {53, 59, 43, 59};
+    DrawMeldRow(E.player[seat & 3], 0, 428, kAcross);
 }
 
 int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]) {
@@ -667,7 +709,7 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     if (gm->table->richi_request)
         for (int i = 0; i < p.hand_count && i < 16; ++i)
             if (!E.selectable[i]) k.greyMask |= 1 << i;
-    k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && k.pending != p.hand_count;
+    k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && !Dropping(gm, seat) && k.pending != p.hand_count;
     // Without marks the hand reads the drawn tile only while it shows: a
     // tile drawn but not yet shown leaves the kept hand as it is.
     if (!k.drawnShown) k.player.drawn = 0;
@@ -736,11 +778,31 @@ void OwnCursor(const GameMain* gm, const OwnHandKey& k) {
     }
 }
 
+// While L is held on the own turn: sprite 55 below every tile of the hand
+// (the drawn tile too) that the seats chosen in the display options cannot
+// win on. Drawn apart from the kept hand: it shows only while L is held.
+void OwnSafeMarks(const GameMain* gm, const OwnHandKey& k) {
+    if (!gm->holdLShown || k.markCount || k.callLayout) return;
+    const mj_TilehallPlayer& tp = gm->table->player[k.seat & 3];
+    if (tp.m_mode != 1 || tp.m_mode2 > 5 || E.teban != k.seat) return;
+    const OwnTiles& p = k.player;
+    const int mask = gm->displayOptions & 7;
+    for (int i = 0; i < p.hand_count && i < 16; ++i) {
+        if (i == k.pending || !IsSafeForMarkedSeats(k.seat, mask, p.hand[i])) continue;
+        Util_DrawSprite(55, mj_TableDraw_OwnTileX(i), 222 + k.dy - (k.lift == i ? 4 : 0) + 36, 0, 255, 255, 255, 255);
+    }
+    const int n = p.hand_count;
+    if (k.drawnShown && IsSafeForMarkedSeats(k.seat, mask, p.drawn))
+        Util_DrawSprite(55, mj_TableDraw_OwnDrawnX(n), 222 + k.dy - (k.lift == n ? 4 : 0) + 36, 0, 255, 255, 255, 255);
+}
+
 // The own seat's hand, the cursor and what a call or kan being chosen marks.
 void OwnHand(GameMain* gm, int seat) {
     const OwnHandKey k = OwnHandKeyOf(gm, seat);
     DrawOwnHand(gm, k);
+    mj_TableDraw_DropTile(gm, seat);
     OwnCursor(gm, k);
+    OwnSafeMarks(gm, k);
 }
 
 }  // namespace
@@ -758,7 +820,7 @@ void OtherHand(GameMain* gm, int seat, int place) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int mode = gm->resultKind[seat & 3];
     const int slide = SlidePixels(gm);
-    const bool drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    const bool drawnShown = DrawnInHand(gm, seat);
     const int n = p.hand_count;
     const int count = n < 16 ? n : 16;
     int xs[16], ys[16];
@@ -813,15 +875,31 @@ void OtherHand(GameMain* gm, int seat, int place) {
 
 }  // namespace
 
+void mj_TableDraw_DropTile(GameMain* gm, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    if (!p.drawn || E.teban != seat || gm->table->player[seat & 3].m_mode2 == 0 || !Dropping(gm, seat)) return;
+    const int rise = 4 * gm->drawDropCounter, place = Place(gm, seat);
+    if (place == 0) {
+        mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(p.hand_count), 222 + SlidePixels(gm) - rise, p.drawn, MJ_TINT_WHITE,
+                              gm->resultKind[seat & 3]);
+        return;
+    }
+    int x, y;
+    mj_TableDraw_DrawnPlace(place, p.hand_count, &x, &y);
+    mj_TableDraw_TileBack(x, y - rise, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
+}
+
 void mj_TableDraw_RightSeat(GameMain* gm, int seat) {
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     OtherHand(gm, seat, 1);
+    mj_TableDraw_DropTile(gm, seat);
 }
 
 void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 2);
+    mj_TableDraw_DropTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
@@ -829,6 +907,7 @@ void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
 
 void mj_TableDraw_LeftSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 3);
+    mj_TableDraw_DropTile(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
@@ -941,6 +1020,13 @@ void mj_TableDraw_RoundBar() {
     Util_DrawLayoutSpriteNoOffset(428);
     Util_DrawNumberNoOffset(kBarDigits, E.honba, E.honba > 9 ? 435 : 431, 2, 0, 10);
     Util_DrawLayoutSpriteNoOffset(429);
+}
+
+void mj_TableDraw_HintPanel(GameMain* gm) {
+    Util_DrawLayoutSpriteAs(305, 51);
+    if (gm->displayOptions & 1) Util_DrawLayoutSpriteAs(307, 53);
+    if (gm->displayOptions & 2) Util_DrawLayoutSpriteAs(308, 54);
+    if (gm->displayOptions & 4) Util_DrawLayoutSpriteAs(306, 52);
 }
 
 int mj_TableDraw_WaitStartX(int n) { return 224 - 8 * n - (n % 2 ? 8 : 0); }
@@ -1080,7 +1166,28 @@ void mj_TableDraw_ContinuePrompt(GameMain* gm) {
     Util_DrawSpriteXY(29, 443, 248);
 }
 
+namespace {
+
+// A band three pieces wide: a gradient in from alpha 0, a solid middle, a
+// gradient back out (the rate panel's rows 0 to 11).
+void Band(int x, int y, int h, int w0, int w1, int w2, int r, int g, int b, int alpha) {
+    GradientRect(x, y, w0, h, r, g, b, 0, alpha);
+    Util_FillRect(x + w0, y, w1, h, alpha, r, g, b);
+    GradientRect(x + w0 + w1, y, w2, h, r, g, b, alpha, 0);
+}
+
+// The box of the rate panel and the rank-change line: white edges at y 74
+// and 196, a black body between.
+void PanelBox() {
+    Band(90, 74, 2, 30, 240, 30, 255, 255, 255, 204);
+    Band(90, 196, 2, 30, 240, 30, 255, 255, 255, 204);
+    Band(90, 76, 120, 30, 240, 30, 0, 0, 0, 204);
+}
+
+}  // namespace
+
 void mj_TableDraw_RankChangeLine(GameMain* gm) {
+    PanelBox();
     char text[32];
     int x = 124;
     auto piece = [&](const char* t, int r, int g, int b) {
@@ -1107,12 +1214,23 @@ void mj_TableDraw_Countdown(GameMain*, int frames, int x, int y) {
     Util_DrawNumber(kTimerDigits, frames / 60, x, y, 0, 15);
 }
 
+void mj_TableDraw_MenuBar(GameMain* gm, int x, int y) {
+    const int t = gm->menuBlink;
+    const int alpha = (t <= 60 ? t : 120 - t) * 255 / 60;
+    GradientRect(x, y, 13, 18, 255, 0, 0, 0, alpha);
+    Util_FillRect(x + 13, y, 140, 18, alpha, 255, 0, 0);
+    GradientRect(x + 153, y, 13, 18, 255, 0, 0, alpha, 0);
+}
+
 void mj_TableDraw_RetireMenu(GameMain* gm) {
     if (!gm->menuOpen) return;
     Util_FillRect(0, 0, 480, 272, 175, 0, 0, 0);
-    const int t = gm->menuBlink;
-    const int d = (t <= 60 ? t : 120 - t) * 255 / 60;
-    Util_FillRect(157 + 13, 114 + 25 * gm->menuCursor, 140, 18, d, 255, 0, 0);
+    // The box fades in from its left edge and out at its right.
+    GradientRect(157, 109, 40, 54, 0, 0, 0, 0, 255);
+    Util_FillRect(197, 109, 86, 54, 255, 0, 0, 0);
+    GradientRect(283, 109, 40, 54, 0, 0, 0, 255, 0);
+    for (int y : {113, 132, 138, 157}) Util_FillRect(157, y, 166, 1, 128, 255, 255, 255);
+    mj_TableDraw_MenuBar(gm, 157, 114 + 25 * gm->menuCursor);
     Util_DrawTextCentered(240, 116, "リタイア");
     Util_DrawTextCentered(240, 141, "閉じる");
     if (gm->menuConfirm) Util_DrawMessageBox();
@@ -1125,7 +1243,9 @@ void mj_TableDraw_RatePanel(GameMain* gm) {
     static const char* const kLabels[4] = {"点棒", "最終点", "レート", "獲得点棒"};
     char text[32];
     const int t = gm->animCounter;
+    PanelBox();
     for (int k = 0; k < 4; ++k) {
+        Band(124, 109 + 24 * k, 1, 30, 169, 30, 255, 255, 255, 204);
         Util_DrawText(136, 93 + 24 * k, kLabels[k]);
         switch (k) {
             case 0:
@@ -1244,7 +1364,7 @@ OtherHandKey OtherHandKeyOf(const GameMain* gm, int seat) {
         k.drawn = 0;
     }
     k.slide = SlidePixels(gm);
-    k.drawnShown = p.drawn && E.teban == seat && gm->table->player[seat & 3].m_mode2 != 0;
+    k.drawnShown = DrawnInHand(gm, seat);
     return k;
 }
 
@@ -1589,9 +1709,8 @@ void FillSeatsGate(SeatsGate* g, const GameMain* gm, const SeatFrame& frame) {
     g->richiPhase = gm->richiPhase;
     g->slide = SlidePixels(gm);
     for (int s = 0; s < 4; ++s) {
-        const MahjongPlayer& p = E.player[s];
         g->pending[s] = PendingRiichiSlot(gm, s);
-        g->drawnShown[s] = p.drawn && E.teban == s && gm->table->player[s].m_mode2 != 0;
+        g->drawnShown[s] = DrawnInHand(gm, s);
         g->resultKind[s] = gm->resultKind[s];
     }
     g->frame = frame;
@@ -1757,7 +1876,10 @@ void mj_TableDraw_Table(GameMain* gm) {
     if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn) &&
           RearrangeOwnHand(gm, s_keptOwnHand, hand)))
         DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
+    // The dropping tile moves every frame: drawn apart from the kept hands.
+    mj_TableDraw_DropTile(gm, gm->drawDropSeat & 3);
     OwnCursor(gm, hand);
+    OwnSafeMarks(gm, hand);
     mj_TableDraw_CallOptions(gm, gm->slideX, 0);
     if (gm->m_scene1 == GMP_KYOKU)
         DrawKeptInPlace(s_keptToggles, ToggleKey{gm->autoDiscard, gm->noCalls, gm->mode},
@@ -1768,7 +1890,14 @@ void mj_TableDraw_Table(GameMain* gm) {
     }
     DrawKeptInPlace(s_keptRoundBar, RoundBarKey{E.bakaze, E.kyoku, E.honba}, [] { mj_TableDraw_RoundBar(); });
     if (gm->limitOn && gm->countdownRunning) mj_TableDraw_TurnTimer(gm);
-    if (gm->table->player[own].m_mode2 == 5 && !gm->holdLShown) mj_TableDraw_WaitInfo(gm, own);
+    // With L held the panel of the seats the safe marks are for stands in
+    // the wait display's place.
+    if (gm->table->player[own].m_mode2 == 5) {
+        if (gm->holdLShown)
+            mj_TableDraw_HintPanel(gm);
+        else
+            mj_TableDraw_WaitInfo(gm, own);
+    }
     if (gm->greetingShown) mj_TableDraw_SpeechPanels(gm);
 }
 
@@ -1828,17 +1957,72 @@ void mj_TableDraw_ResultYaku(const AgariInfo* r) {
     }
 }
 
-void mj_TableDraw_WinResult(GameMain* gm, int which) {
-    const int w = E.agari_list[which & 1] & 3;
-    const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
-    Util_DrawSpriteQuartered(426, 0, 0);
+namespace {
+
+// The win screen's ground: the table veiled, fine dark lines, a row of
+// sprite 588, two faint rules and the bands behind the score.
+struct GroundKey {
+    int32_t drawn;
+};
+KeptDrawing<GroundKey> s_keptWinGround, s_keptWinGround588;
+
+// 68 faint black lines a pixel high, every 4 pixels down the screen: their
+// quads made at build time for the unmoved screen; moved by a screen shake,
+// drawn through the kit.
+struct DarkLineQuads {
+    ColoredVertex v[68][4];
+};
+constexpr DarkLineQuads MakeDarkLines() {
+    DarkLineQuads q{};
+    const uint32_t c = uint32_t(10) << 24;  // black, alpha 10
+    for (int i = 0; i < 68; ++i) {
+        const float y = float(4 * i);
+        q.v[i][0] = {0.0f, y, c};
+        q.v[i][1] = {0.0f, y + 1.0f, c};
+        q.v[i][2] = {480.0f, y + 1.0f, c};
+        q.v[i][3] = {480.0f, y, c};
+    }
+    return q;
+}
+constexpr DarkLineQuads kDarkLines = MakeDarkLines();
+
+void DarkLines() {
+    if (Util_GetDrawOffsetX() != 0 || Util_GetDrawOffsetY() != 0) {
+        for (int i = 0; i < 68; ++i) Util_FillRect(0, 4 * i, 480, 1, 10, 0, 0, 0);
+        return;
+    }
+    for (const auto& v : kDarkLines.v) ColorPrimitive::Draw(v, 1);
+}
+
+void WinResultBackground() {
+    DrawKept(s_keptWinGround, GroundKey{1}, [] { Util_DrawSpriteQuartered(426, 0, 0); });
     Util_FillRect(0, 0, 480, 272, 165, 0, 0, 0);
-    Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
-    Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
-    Util_DrawTextCentered(152, 14, gm->names[w]);
-    for (int i = 0; i < E.kan_cnt + 1 && i < 5; ++i)
-        mj_TableDraw_Tile(261 + 17 * i, 6, E.dora_ind[i], MJ_TINT_WHITE, 0);
-    const MahjongPlayer& p = E.player[w];
+    DarkLines();
+    DrawKept(s_keptWinGround588, GroundKey{1}, [] {
+        for (int i = 0; i < 14; ++i) Util_DrawSpriteXY(588, 35 * i, 0);
+    });
+    Util_FillRect(0, 83, 480, 1, 30, 255, 255, 255);
+    Util_FillRect(0, 228, 480, 1, 30, 255, 255, 255);
+    GradientRect(187, 190, 293, 1, 255, 255, 255, 0, 255);
+    GradientRect(187, 262, 293, 1, 255, 255, 255, 0, 255);
+    GradientRect(187, 191, 293, 37, 0, 0, 0, 0, 255);
+    GradientRect(187, 229, 293, 33, 0, 0, 0, 0, 255);
+}
+
+}  // namespace
+
+void mj_TableDraw_ResultDora(GameMain*, int seat) {
+    Util_DrawSpriteXY(576, 208, 2);
+    const int n = E.kan_cnt + 1 < 5 ? E.kan_cnt + 1 : 5;
+    for (int i = 0; i < n; ++i) mj_TableDraw_Tile(261 + 17 * i, 6, E.dora_ind[i], MJ_TINT_WHITE, 0);
+    Util_DrawSpriteXY(577, 348, 2);
+    // The hidden indicators only for a winner in riichi, and only under ura dora.
+    if (!InRiichi(seat) || E.rule.word[MJ_RULE_URA] != 0) return;
+    for (int i = 0; i < n; ++i) mj_TableDraw_Tile(382 + 17 * i, 6, E.ura_ind[i], MJ_TINT_WHITE, 0);
+}
+
+void mj_TableDraw_ResultHand(GameMain* gm, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         const uint32_t tint = mahjongDoraValue(p.hand[i]) ? MJ_TINT_DORA : MJ_TINT_WHITE;
         mj_TableDraw_HandTile(61 + 25 * i, 40, p.hand[i], tint, 0);
@@ -1846,6 +2030,56 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     if (p.drawn)
         mj_TableDraw_HandTile(61 + 25 * p.hand_count + 4, 40, p.drawn,
                               mahjongDoraValue(p.drawn) ? MJ_TINT_DORA : MJ_TINT_WHITE, 0);
+    mj_TableDraw_ResultMelds(gm, seat);
+}
+
+namespace {
+
+// What the win screen's round, indicator and hand sprites read: they stand
+// still while the screen waits for its confirmation.
+struct WinTilesKey {
+    int32_t seat, bakaze, kyoku, kanCount, uraOff, flags;
+    int32_t dora[5], ura[5];
+    int32_t hand[16], handCount, drawn;
+    int32_t meldType[4], meld[4][4], meldCount;
+};
+KeptDrawing<WinTilesKey> s_keptWinTiles;
+
+WinTilesKey WinTilesKeyOf(int seat) {
+    WinTilesKey k{};
+    const MahjongPlayer& p = E.player[seat & 3];
+    k.seat = seat;
+    k.bakaze = E.bakaze;
+    k.kyoku = E.kyoku;
+    k.kanCount = E.kan_cnt;
+    k.uraOff = E.rule.word[MJ_RULE_URA];
+    k.flags = p.flags;
+    std::memcpy(k.dora, E.dora_ind, sizeof k.dora);
+    std::memcpy(k.ura, E.ura_ind, sizeof k.ura);
+    std::memcpy(k.hand, p.hand, sizeof k.hand);
+    k.handCount = p.hand_count;
+    k.drawn = p.drawn;
+    std::memcpy(k.meldType, p.meld_type, sizeof k.meldType);
+    std::memcpy(k.meld, p.meld, sizeof k.meld);
+    k.meldCount = p.meld_count;
+    return k;
+}
+
+}  // namespace
+
+void mj_TableDraw_WinResult(GameMain* gm, int which) {
+    const int w = E.agari_list[which & 1] & 3;
+    const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
+    WinResultBackground();
+    // The dora tint of the hand follows the indicators, which the key holds.
+    DrawKept(s_keptWinTiles, WinTilesKeyOf(w), [gm, w] {
+        Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
+        Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
+        Util_DrawSpriteXY(575, 67, 2);
+        mj_TableDraw_ResultDora(gm, w);
+        mj_TableDraw_ResultHand(gm, w);
+    });
+    Util_DrawTextCentered(152, 14, gm->names[w]);
     mj_TableDraw_ResultYaku(r);
     mj_TableDraw_ResultScore(gm, r, w);
     char count[16];
@@ -1904,19 +2138,80 @@ void mj_TableDraw_FinalStandings(GameMain* gm) {
     }
 }
 
-void mj_TableDraw_SpeechPanels(GameMain* gm) {
-    static const int kX[4] = {113, 222, 113, 6}, kY[4] = {141, 73, 2, 73};
+// Where a balloon's pieces lie in it: the left end, four middle pieces, the
+// right end (each piece's width from the sprite table's cut), and the tail:
+// below the own seat's, right of the right seat's, above the opposite
+// seat's, left of the left seat's.
+namespace {
+constexpr int kBalloonEnd = 24, kBalloonMiddle = 56, kBalloonAlpha = 153;
+struct BalloonTail {
+    int sprite, x, y;
+    int middle;  // the middle piece it sits on (-1: at an end)
+};
+const BalloonTail kTails[4] = {{88, 120, 96, 2}, {90, 272, 48, -1}, {89, 120, 0, 1}, {91, -16, 48, -1}};
+}  // namespace
+
+namespace {
+
+void BalloonPieces(int place, int x, int y) {
+    place &= 3;
+    const BalloonTail& tail = kTails[place];
+    auto piece = [&](int sprite, int dx, int dy) { Util_DrawSpriteAlpha(sprite, x + dx, y + dy, 0, kBalloonAlpha); };
+    piece(place == 3 ? 82 : 81, 0, 24);
+    for (int i = 0; i < 4; ++i) {
+        const int sprite = i != tail.middle ? 83 : (place == 2 ? 84 : 85);
+        piece(sprite, kBalloonEnd + kBalloonMiddle * i, 24);
+    }
+    piece(place == 1 ? 87 : 86, kBalloonEnd + 4 * kBalloonMiddle, 24);
+    piece(tail.sprite, tail.x, tail.y);
+}
+
+void BalloonLines(int x, int y, const char* line1, const char* line2, const char* line3) {
+    const char* lines[3] = {line1, line2, line3};
+    for (int l = 0; l < 3; ++l)
+        if (lines[l] && lines[l][0]) Util_DrawText(x + 49, y + 41 + 16 * l, lines[l]);
+}
+
+// The four balloons' pieces stand still while the greetings show.
+struct BalloonsKey {
+    int32_t dispSeat;
+};
+KeptDrawing<BalloonsKey> s_keptBalloons;
+
+}  // namespace
+
+void mj_TableDraw_SpeechBalloon(GameMain*, int place, int x, int y, const char* line1, const char* line2,
+                                const char* line3) {
+    BalloonPieces(place, x, y);
+    BalloonLines(x, y, line1, line2, line3);
+}
+
+void mj_TableDraw_StyleBarSeat(GameMain* gm, int seat, int x, int y) {
+    Util_DrawSpriteXY(558, x, y);
+    for (int i = 0; i < 4; ++i) {
+        const int h = 16 * gm->style[seat & 3][i] / 100;
+        Util_FillRect(x + 16 + 20 * i, y + 18 - h, 8, h, 178, 255, 0, 0);
+    }
+}
+
+void mj_TableDraw_StyleBars(GameMain* gm) {
     static const int kBarX[4] = {240, 367, 137, 12}, kBarY[4] = {235, 75, 4, 168};
     for (int s = 0; s < 4; ++s) {
         const int place = Place(gm, s);
-        for (int l = 0; l < 3; ++l)
-            if (gm->speech[s][l]) Util_DrawText(kX[place] + 49, kY[place] + 41 + 16 * l, gm->speech[s][l]);
-        Util_DrawSpriteXY(558, kBarX[place], kBarY[place]);
-        for (int i = 0; i < 4; ++i) {
-            const int h = 16 * gm->style[s][i] / 100;
-            Util_FillRect(kBarX[place] + 16 + 20 * i, kBarY[place] + 18 - h, 8, h, 178, 255, 0, 0);
-        }
+        mj_TableDraw_StyleBarSeat(gm, s, kBarX[place], kBarY[place]);
     }
+}
+
+void mj_TableDraw_SpeechPanels(GameMain* gm) {
+    static const int kX[4] = {113, 222, 113, 6}, kY[4] = {141, 73, 2, 73};
+    DrawKept(s_keptBalloons, BalloonsKey{gm->dispSeat & 3}, [] {
+        for (int place = 0; place < 4; ++place) BalloonPieces(place, kX[place], kY[place]);
+    });
+    for (int s = 0; s < 4; ++s) {
+        const int place = Place(gm, s);
+        BalloonLines(kX[place], kY[place], gm->speech[s][0], gm->speech[s][1], gm->speech[s][2]);
+    }
+    mj_TableDraw_StyleBars(gm);
 }
 
 void mj_TableDraw_Frame(GameMain* gm) {

@@ -42,9 +42,14 @@ void mj_TableDraw_Discards(GameMain* gm, int seat);
 int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]);
 int mj_TableDraw_FindKanTiles(GameMain* gm, int seat, int out[5], bool fromCandidate);
 void mj_TableDraw_Melds(GameMain* gm, int seat);
+// A seat's melds in the own seat's arrangement at the win screen's place.
+void mj_TableDraw_ResultMelds(GameMain* gm, int seat);
 // While the riichi effect runs: the declared tile at the seat's next discard
 // place, turned, and from the stick stage on the seat's stick.
 void mj_TableDraw_PendingRiichiTile(GameMain* gm, int seat);
+// The seat's drawn tile while it drops into place (4 pixels higher for each
+// frame of the drop left): the own seat's face up, another seat's back.
+void mj_TableDraw_DropTile(GameMain* gm, int seat);
 
 // Table frame and panels.
 void mj_TableDraw_Table(GameMain* gm);
@@ -53,6 +58,8 @@ void mj_TableDraw_Counters();
 void mj_TableDraw_Scores(GameMain* gm);
 void mj_TableDraw_RoundBar();
 void mj_TableDraw_WaitInfo(GameMain* gm, int seat);
+// The seats the safe marks are for (the display options), shown with L held.
+void mj_TableDraw_HintPanel(GameMain* gm);
 // The first wait's x for n waits (centred on x 224).
 int mj_TableDraw_WaitStartX(int n);
 void mj_TableDraw_CallOptions(GameMain* gm, int x, int y);
@@ -62,15 +69,25 @@ void mj_TableDraw_RankChangeLine(GameMain* gm);
 void mj_TableDraw_TurnTimer(GameMain* gm);
 void mj_TableDraw_Countdown(GameMain* gm, int frames, int x, int y);
 void mj_TableDraw_RetireMenu(GameMain* gm);
+// The retire menu's selection bar, its red fading in and out at the ends.
+void mj_TableDraw_MenuBar(GameMain* gm, int x, int y);
 void mj_TableDraw_RatePanel(GameMain* gm);
 
 // Result screens.
 void mj_TableDraw_WinResult(GameMain* gm, int which);
 void mj_TableDraw_ResultScore(GameMain* gm, const AgariInfo* r, int seat);
 void mj_TableDraw_ResultYaku(const AgariInfo* r);
+void mj_TableDraw_ResultDora(GameMain* gm, int seat);
+void mj_TableDraw_ResultHand(GameMain* gm, int seat);
 void mj_TableDraw_PointMove(GameMain* gm);
 void mj_TableDraw_FinalStandings(GameMain* gm);
 void mj_TableDraw_SpeechPanels(GameMain* gm);
+// One balloon of seven translucent pieces with its tail towards the seat at
+// screen place `place` (0 own, 1 right, 2 opposite, 3 left), and its lines.
+void mj_TableDraw_SpeechBalloon(GameMain* gm, int place, int x, int y, const char* line1, const char* line2,
+                                const char* line3);
+void mj_TableDraw_StyleBars(GameMain* gm);
+void mj_TableDraw_StyleBarSeat(GameMain* gm, int seat, int x, int y);
 
 // The game's draw step: the picture of the play task's state.
 void mj_TableDraw_Frame(GameMain* gm);

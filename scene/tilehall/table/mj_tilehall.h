@@ -163,12 +163,11 @@ void ThinkCpuTeStep(int share);
 // fits what is left, and each entry into the thinking (the unseen count,
 // the job's checks and set-up, an answer's begin and end) is paid
 // MJ_THINK_ENTRY of it, so a frame's thinking costs at most MJ_THINK_SHARE
-// x MJ_CPU_STEP_COST instructions. 72 holds it to 10,800, which with the
-// table's own work on a thinking frame (~9,100 at most, measured) keeps the
-// frame within its 20,000; the exhaustive decisions then take many frames
-// (the seat shows its thinking meanwhile), where a share of ~6,000 would end
-// most within the seat's ten thinking frames.
-enum { MJ_THINK_SHARE = 72, MJ_THINK_ENTRY = 20 };
+// x MJ_CPU_STEP_COST instructions. 6,500 holds that to 975,000, which with
+// the table's own work (at most 20,000) keeps a thinking frame within its
+// 1,000,000; the dearest decisions met take seven frames, so every
+// decision is made within the seat's ten thinking frames.
+enum { MJ_THINK_SHARE = 6500, MJ_THINK_ENTRY = 20 };
 // The thinking seat's answer: made at once, or over frames from the
 // table's answer_share (thinking stays set until it is made).
 void ThinkCpuCpk(mj_Tilehall* obj);

@@ -210,6 +210,7 @@ public:
     NamedCsv(const char* name, const char* path) : name_(name), path_(path) {}
     const char* GetPath() override { return path_; }
     const char* GetFileName() override { return name_; }
+    void Rename(const char* name) { name_ = name; }
 
 private:
     const char* name_;
@@ -234,6 +235,25 @@ TEST_F(ResourceTest, PositionTablesReadColumnOneByRowWhateverTheirPath) {
         EXPECT_EQ(nullptr, table.table);
     }
     EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+}
+
+// The tables are read every frame: each row's number is kept after its
+// first read, and a table loaded again reads its new file.
+TEST_F(ResourceTest, APositionTableKeepsEachRowsNumberUntilLoadedAgain) {
+    Open(110);
+    NamedCsv table("words.csv", "");
+    table.Load(&resource->configFile);
+    EXPECT_EQ(0.0f, table.GetFloat(1));
+    const size_t reported = Console::Errors().size();
+    EXPECT_EQ(1u, reported) << Console::Text();
+    EXPECT_EQ(0.0f, table.GetFloat(1));
+    EXPECT_EQ(reported, Console::Errors().size()) << Console::Text();
+    table.Rename("test_pos.csv");
+    table.Load(&resource->configFile);
+    EXPECT_FLOAT_EQ(136.0f, table.GetFloat(1));
+    EXPECT_FLOAT_EQ(24.0f, table.GetFloat(2));
+    table.Release();
+    EXPECT_EQ(0.0f, table.GetFloat(1));
 }
 
 struct BadTableCase {

@@ -94,7 +94,7 @@ TEST_F(RuleTest, TablePlacesOfPagesAndCursors) {
     const Case cases[] = {{0, 0, 0}, {3, 3, 15}, {2, 4, 16}, {3, 4, 17}, {2, 5, 18}, {3, 5, 19}, {1, 4, -1}, {0, 6, -1}};
     for (const Case& c : cases) EXPECT_EQ(c.pattern, mj_ReleSetting_PatternOf(c.page, c.cursor));
     MahjongRuleTask t;
-    mj_ReleSetting_InitScene(&t, CseRef(), MJ_RULE_LOCAL);
+    mj_ReleSetting_InitScene(&t, CseRef(), CseRef(), MJ_RULE_LOCAL);
     for (int p = 0; p < 20; ++p) {
         SetRuleTypeToCur(&t, p);
         EXPECT_EQ(p, mj_ReleSetting_PatternOf(t.page, t.cursor));
@@ -148,7 +148,7 @@ TEST_F(RuleTest, FeeCheckPlaysFromTheMinimumAndChargesFeeAndStake) {
 
 TEST_F(RuleTest, PagingLeftKeepsASpecialRowOnlyWhereThePageHasIt) {
     MahjongRuleTask t;
-    mj_ReleSetting_InitScene(&t, CseRef(), MJ_RULE_LOCAL);
+    mj_ReleSetting_InitScene(&t, CseRef(), CseRef(), MJ_RULE_LOCAL);
     ASSERT_TRUE(RunTo(&t, 10, 0));
     SetRuleTypeToCur(&t, 19);
     ASSERT_EQ(3, t.page);
@@ -164,10 +164,39 @@ TEST_F(RuleTest, PagingLeftKeepsASpecialRowOnlyWhereThePageHasIt) {
     EXPECT_EQ(0, t.cursor);
 }
 
+// SELECT at the selection opens the help: the manual's pages are drawn over
+// the rule screen until CROSS closes them.
+TEST_F(RuleTest, TheHelpShowsTheManualOverTheRuleScreen) {
+    const CseRef rule(new CSE()), manual(new CSE());
+    MahjongRuleTask t;
+    mj_ReleSetting_InitScene(&t, rule, manual, MJ_RULE_LOCAL);
+    ASSERT_TRUE(RunTo(&t, 10, 0));
+    // The layouts drawn, by the trace's handle numbers.
+    auto drawn = [&t] {
+        std::vector<int64_t> out;
+        HostTrace::Reset();
+        mj_ReleSetting_Draw(&t);
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "CSE::Draw") out.push_back(r.args[0].i);
+        return out;
+    };
+    const std::vector<int64_t> closed = drawn();
+    ASSERT_EQ(1u, closed.size());
+    Press(&t, kPadSelect);
+    ASSERT_EQ(1, t.helpOpen);
+    const std::vector<int64_t> open = drawn();
+    ASSERT_EQ(2u, open.size());
+    EXPECT_EQ(closed[0], open[0]);
+    EXPECT_NE(open[0], open[1]);
+    Press(&t, kPadCross);
+    EXPECT_EQ(0, t.helpOpen);
+    EXPECT_EQ(closed, drawn());
+}
+
 TEST_F(RuleTest, ALocalTableIsPaidForThenAppliedAndTheCursorKept) {
     mj_SaveSystem_SetMahjongTip(100000);
     MahjongRuleTask t;
-    mj_ReleSetting_InitScene(&t, CseRef(), MJ_RULE_LOCAL);
+    mj_ReleSetting_InitScene(&t, CseRef(), CseRef(), MJ_RULE_LOCAL);
     ASSERT_TRUE(RunTo(&t, 10, 0));
     Press(&t, kPadR);    // page 1
     Press(&t, kPadDown); // cursor 1: pattern 5
@@ -191,7 +220,7 @@ protected:
         RuleTest::SetUp();
         NetExchangeControl::Open(2);
         MahjongNetGame::Initialize();
-        mj_ReleSetting_InitScene(&t_, CseRef(), MJ_RULE_NET_DECIDE);
+        mj_ReleSetting_InitScene(&t_, CseRef(), CseRef(), MJ_RULE_NET_DECIDE);
         ASSERT_TRUE(RunTo(&t_, 5, 1));
         Press(&t_, kPadCircle);  // "あなたがルールを選択してください"
         ASSERT_TRUE(RunTo(&t_, 10, 0));

@@ -1,13 +1,6 @@
 # What the mahjong table's roads share: the player's pad and the checks of a
 # settled game's trace events.
 
-# The pace the roads' computer seats think at: a share a frame that makes
-# every decision within the seat's thinking frames (the runner's
-# --think-share), so that the scripted pad meets the turns in few frames.
-# The game's own pace, which holds the table's frame budget, makes the
-# same decisions over more frames (tilehall_game.cmake with PACE=own).
-set(TABLE_ROAD_PACE --think-share 6000)
-
 # Every ten frames from frame 10 (frame = tens and units written side by
 # side): CIRCLE, CIRCLE, CROSS, each released the next frame; up to frame
 # 30,000, or to ten times the optional count of tens. Written by awk: a
@@ -56,4 +49,17 @@ function(table_road_word records key var)
   else()
     set(${var} 0 PARENT_SCOPE)
   endif()
+endfunction()
+
+# The lines of a trace file that match an extended regular expression, as a
+# list: grep reads a whole game's trace (hundreds of megabytes of sprites)
+# in a fraction of the time file(STRINGS) takes.
+function(table_road_events file regex var)
+  execute_process(COMMAND grep -E "${regex}" ${file} OUTPUT_VARIABLE found RESULT_VARIABLE rc)
+  if(rc GREATER 1)
+    message(FATAL_ERROR "the trace ${file} could not be read")
+  endif()
+  string(REGEX REPLACE "\n$" "" found "${found}")
+  string(REPLACE "\n" ";" found "${found}")
+  set(${var} "${found}" PARENT_SCOPE)
 endfunction()

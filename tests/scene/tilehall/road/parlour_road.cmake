@@ -1,6 +1,6 @@
 # The parlour from its front menu, checked by the written-back records.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P parlour_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DVISIT=free|league -P parlour_road.cmake
 #
 # A first visit (prepared parlour_visit: money, no points): the front menu
 # (scene 132) buys "10万" points, takes "フリー", the rule scene chooses
@@ -10,7 +10,7 @@
 # to the parlour counter (136). Checked: the money paid for the points, the
 # final scores sum to 0, the points are 100,000 - 400 - 3,000 plus the
 # final score x 0.1, the statistics count one game, pattern 4 is the saved
-# rule set. A second run (prepared league_match) takes "ランキングバトル",
+# rule set. The league visit (prepared league_match) takes "ランキングバトル",
 # plays the match from the league screen and comes back to it; the four
 # players' league places are exchanged among them.
 #
@@ -22,7 +22,7 @@
 # the pattern left on (the first frame with the second request shown).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
-foreach(v HOSTCORE DISC OUT)
+foreach(v HOSTCORE DISC OUT VISIT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "parlour_road.cmake: -D${v}= is required")
   endif()
@@ -50,7 +50,7 @@ function(write_parlour_pad path menus first last cancel)
 endfunction()
 
 function(play name save pad scenes)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 132 --frames 40000 --seed 1 --pad ${pad} --stop-at 136 ${TABLE_ROAD_PACE}
+  road_run(${HOSTCORE} --disc ${DISC} --scene 132 --frames 40000 --seed 1 --pad ${pad} --stop-at 136
                        --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
   set(want "")
   foreach(s ${scenes})
@@ -59,7 +59,7 @@ function(play name save pad scenes)
   if(NOT out MATCHES "${want}scene 136 args 0 0 0: the run stops here\nend: [0-9]+ frames, [0-9]+ scenes, stopped at the request for scene 136")
     message(FATAL_ERROR "${name}: the parlour did not lead ${scenes} and then to the counter:\n${out}")
   endif()
-  file(STRINGS ${OUT}/${name}.jsonl events REGEX "\"op\":\"(GameMain::GameEnd|GameMain::Points)\"")
+  table_road_events(${OUT}/${name}.jsonl "\"op\":\"(GameMain::GameEnd|GameMain::Points)\"" events)
   file(REMOVE ${OUT}/${name}.jsonl)
   road_expect_in_order(events "${name}'s" "\"op\":\"GameMain::GameEnd\"" "\"op\":\"GameMain::Points\"")
   table_road_check_settlement(${name} "${events}")
@@ -67,6 +67,7 @@ function(play name save pad scenes)
   set(records "${records}" PARENT_SCOPE)
 endfunction()
 
+if(VISIT STREQUAL "free")
 # 132: DOWN x3 to "点棒購入", CIRCLE; DOWN to "10万", CIRCLE, "はい";
 # CROSS closes the rows, UP x3 to "フリー", CIRCLE. 131: DOWN to
 # "半荘ノーマル", CIRCLE, "はい" to the fee.
@@ -91,6 +92,8 @@ endif()
 math(EXPR want "100000 - 400 - 3000 + ${score} / 10")
 if(NOT tip EQUAL want)
   message(FATAL_ERROR "free: parlour points ${tip}, want ${want} (final score ${score})")
+endif()
+return()
 endif()
 
 # 132: DOWN to "ランキングバトル", CIRCLE; 134: CIRCLE plays the match,

@@ -14,10 +14,9 @@
 # record counts the game and each of its hands once, and the parlour points
 # moved by the settlement (final score x rate), never below 0.
 #
-# With -DPACE=own the free table is played at the game's own pace (the
-# computer seats' thinking held to the table's frame budget, over many more
-# frames): no trace is kept (tens of thousands of frames of sprites), so the
-# written-back records alone are checked.
+# The computer seats think at the game's own pace (every decision within
+# the seat's thinking frames): the free table's east round is held to
+# 8,000 frames.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
 foreach(v HOSTCORE DISC OUT)
@@ -43,13 +42,14 @@ endfunction()
 
 # One game: scene args, prepared game, the scene it asks for.
 function(play_game name args save next)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 130 ${args} --frames 30000 --pad ${OUT}/table.pad --stop-at ${next} ${TABLE_ROAD_PACE}
+  road_run(${HOSTCORE} --disc ${DISC} --scene 130 ${args} --frames 30000 --pad ${OUT}/table.pad --stop-at ${next}
                        --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
-  if(NOT out MATCHES "scene ${next} args 0 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene ${next}")
+  if(NOT out MATCHES "scene ${next} args 0 0 0: the run stops here\nend: ([0-9]+) frames, 1 scenes, stopped at the request for scene ${next}")
     message(FATAL_ERROR "${name}: the game did not end with the request for scene ${next}:\n${out}")
   endif()
-  file(STRINGS ${OUT}/${name}.jsonl events
-       REGEX "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"")
+  set(frames ${CMAKE_MATCH_1} PARENT_SCOPE)
+  table_road_events(${OUT}/${name}.jsonl
+                    "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"" events)
   # The trace has served; it is large (every sprite drawn).
   file(REMOVE ${OUT}/${name}.jsonl)
   road_expect_in_order(events "${name}'s"
@@ -97,28 +97,10 @@ function(check_free records)
   endif()
 endfunction()
 
-if(PACE STREQUAL "own")
-  table_road_write_pad(${OUT}/own.pad 19999)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 130 0 0 0 --frames 200000 --pad ${OUT}/own.pad --stop-at 131
-                       --load ${DISC}/prepared/evening_in_town.sav --no-trace --records-out ${OUT}/own.json)
-  if(NOT out MATCHES "scene 131 args 0 0 0: the run stops here\nend: ([0-9]+) frames, 1 scenes, stopped at the request for scene 131")
-    message(FATAL_ERROR "own pace: the game did not end with the request for scene 131:\n${out}")
-  endif()
-  file(READ ${OUT}/own.json records)
-  check_free("${records}")
-  # An east round is four hands at least, each counted once by its end.
-  set(counted 0)
-  foreach(word 80 76 77 78 263 79)
-    stats_word("${records}" ${word} n)
-    math(EXPR counted "${counted} + ${n}")
-  endforeach()
-  if(counted LESS 4)
-    message(FATAL_ERROR "own pace: the statistics count ${counted} hands")
-  endif()
-  return()
-endif()
-
 play_game(free "0;0;0" evening_in_town.sav 131)
+if(frames GREATER 8000)
+  message(FATAL_ERROR "free: the east round took ${frames} frames, more than 8,000")
+endif()
 check_free("${records}")
 
 play_game(league "3;0;0" league_match.sav 134)

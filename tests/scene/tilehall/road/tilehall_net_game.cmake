@@ -24,10 +24,8 @@ table_road_write_pad(${OUT}/net.pad)
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
 # The rule scene the game hands back to is where each run ends.
-# The computer seats think at the pace of a decision made at once
-# (TableRoad.cmake's TABLE_ROAD_PACE).
 set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav
-           --stop-at 131 ${TABLE_ROAD_PACE})
+           --stop-at 131)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
           --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
@@ -43,8 +41,8 @@ foreach(peer 0 1)
   if(NOT out${peer} MATCHES "scene 131 args ${kind} 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 131")
     message(FATAL_ERROR "peer ${peer}: the game did not end with the request for scene 131:\n${out${peer}}")
   endif()
-  file(STRINGS ${OUT}/net_${peer}.jsonl events_${peer}
-       REGEX "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"")
+  table_road_events(${OUT}/net_${peer}.jsonl
+                    "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"" events_${peer})
   file(REMOVE ${OUT}/net_${peer}.jsonl)  # large: every sprite drawn
   road_expect_in_order(events_${peer} "peer ${peer}'s"
     "\"op\":\"GameMain::HandEnd\""

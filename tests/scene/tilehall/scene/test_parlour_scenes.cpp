@@ -298,6 +298,9 @@ TEST_F(ParlourSceneTest, TheRuleSceneLeadsByItsSideAndTheTaskResult) {
     };
     for (const Case& c : cases) {
         SceneMahjongRule* s = Open<SceneMahjongRule>(131, c.param1);
+        // The task holds both layouts: the rule screen and the help's manual.
+        ASSERT_TRUE(s->Task()->layout && s->Task()->manual);
+        EXPECT_NE(s->Task()->layout.get(), s->Task()->manual.get());
         EXPECT_EQ(c.param1 == 1   ? MJ_RULE_NET_DECIDE
                   : c.param1 == 2 ? MJ_RULE_NET_JOIN
                                   : MJ_RULE_LOCAL,

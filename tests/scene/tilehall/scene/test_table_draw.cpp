@@ -62,6 +62,28 @@ protected:
         const std::vector<Quad> all = Quads();
         return std::find(all.begin(), all.end(), q) != all.end();
     }
+    // The sprites drawn with the alpha of their tint.
+    std::vector<std::pair<int, int>> SpriteAlphas() const {
+        std::vector<std::pair<int, int>> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TexturedPrimitive::Draw")
+                out.push_back({int(r.args[5].AsInt()), int(uint32_t(r.args[7].AsInt()) >> 24)});
+        return out;
+    }
+    struct Rect {
+        int x, y, w, h, alpha;
+        bool operator==(const Rect& o) const {
+            return x == o.x && y == o.y && w == o.w && h == o.h && alpha == o.alpha;
+        }
+    };
+    std::vector<Rect> Rects() const {
+        std::vector<Rect> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "ColorPrimitive::Draw")
+                out.push_back({int(r.args[0].AsFloat()), int(r.args[1].AsFloat()), int(r.args[2].AsFloat()),
+                               int(r.args[3].AsFloat()), int(uint32_t(r.args[4].AsInt()) >> 24)});
+        return out;
+    }
     bool AnySprite(int first, int last) const {
         for (const Quad& q : Quads())
             if (q.sprite >= first && q.sprite <= last) return true;
@@ -701,6 +723,197 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
     }
     Util_SetDrawOffsetX(0);
     Util_SetDrawOffsetY(0);
+}
+
+// Holding L on the own turn: sprite 55 below each tile a chosen seat has
+// shown safe (its own discard, or one it let pass), the hint panel with the
+// chosen seats in the wait display's place; released, the waits come back.
+TEST_F(TableDraw, HoldingLMarksTheSafeTilesAndShowsTheHintPanelForTheChosenSeats) {
+    mjtest::SetSeat(0, "123m456p789s1234z");
+    g_mahjong.player[0].drawn = mjtest::Tile("5z");
+    g_mahjong.teban = 0;
+    for (int s = 0; s < 4; ++s) g_mahjong.start_tensu[s] = 25000;
+    g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+    g_mahjong.own_discard[1][mjtest::Tile("1m")] = 1;  // the right seat threw 1m
+    g_mahjong.passed[2][mjtest::Tile("9s")] = 1;       // the opposite seat let 9s pass
+    g_mahjong.own_discard[3][mjtest::Tile("5z")] = 1;  // the left seat threw the drawn tile's kind
+    gm_.m_scene1 = GMP_KYOKU;
+    gm_.callSource = -1;
+    table_.player[0].m_mode = 1;
+    table_.player[0].m_mode2 = 5;
+    gm_.handCursor = 4;
+    gm_.waitCache[4].count = 1;
+    gm_.waitCache[4].waits[0].tile = mjtest::Tile("3p");
+    struct Case {
+        int options;
+        std::vector<Quad> marks;  // sprite 55, 36 below the tiles
+        std::vector<int> panelMarks;
+    };
+    const Quad oneMan{55, 54, 258}, nineSou{55, 54 + 25 * 8, 258}, drawn{55, 54 + 4 + 25 * 13, 258};
+    const std::vector<Case> cases = {
+        {0, {}, {}},
+        {1, {oneMan}, {53}},
+        {2, {nineSou}, {54}},
+        {7, {oneMan, nineSou, drawn}, {53, 54, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("options " + std::to_string(c.options));
+        gm_.displayOptions = c.options;
+        gm_.holdLShown = 1;
+        HostTrace::Reset();
+        mj_TableDraw_Table(&gm_);
+        std::vector<Quad> marks;
+        for (const Quad& q : Quads())
+            if (q.sprite == 55) marks.push_back(q);
+        EXPECT_EQ(c.marks, marks);
+        EXPECT_TRUE(Drawn({51, 99, 152}));
+        for (int sprite : {52, 53, 54}) {
+            const bool want = std::find(c.panelMarks.begin(), c.panelMarks.end(), sprite) != c.panelMarks.end();
+            EXPECT_EQ(want, AnySprite(sprite, sprite)) << "mark " << sprite;
+        }
+        EXPECT_FALSE(AnySprite(56, 59)) << "the wait display under the hint panel";
+    }
+    gm_.holdLShown = 0;
+    HostTrace::Reset();
+    mj_TableDraw_Table(&gm_);
+    EXPECT_TRUE(Drawn({56, 99, 152}));
+    EXPECT_FALSE(AnySprite(51, 55));
+}
+
+// The win screen: its ground (68 dark lines, sprite 588 along the top), the
+// dora row with the hidden indicators for a winner in riichi under ura
+// dora only, and the winner's melds at the result's place.
+TEST_F(TableDraw, TheWinScreenShowsTheUraDoraOfARiichiWinnerAndItsMelds) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int uraOff;
+        bool ura;
+    };
+    const Case cases[] = {
+        {"Riichi", MJ_FLAG_RICHI, 0, true},
+        {"NoRiichi", 0, 0, false},
+        {"UraOff", MJ_FLAG_RICHI, 1, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        mjtest::SetSeat(1, "234m567p88s", {{MJ_MELD_PON, "333z"}}, c.flags);
+        g_mahjong.agari_list[0] = 1;
+        g_mahjong.kan_cnt = 1;
+        g_mahjong.dora_ind[0] = mjtest::Tile("5p");
+        g_mahjong.dora_ind[1] = mjtest::Tile("9m");
+        g_mahjong.ura_ind[0] = mjtest::Tile("3s");
+        g_mahjong.ura_ind[1] = mjtest::Tile("7z");
+        g_mahjong.rule.word[MJ_RULE_URA] = c.uraOff;
+        mj_TableDraw_WinResult(&gm_, 0);
+        EXPECT_TRUE(Drawn({576, 208, 2})) << c.name;
+        EXPECT_TRUE(Drawn({577, 348, 2})) << c.name;
+        EXPECT_TRUE(Drawn({575, 67, 2})) << c.name;
+        EXPECT_TRUE(Drawn({212 + 4, 261, 6})) << c.name;
+        EXPECT_TRUE(Drawn({202 + 8, 278, 6})) << c.name;
+        EXPECT_EQ(c.ura, Drawn({222 + 2, 382, 6})) << c.name;
+        EXPECT_EQ(c.ura, Drawn({232 + 6, 399, 6})) << c.name;
+        EXPECT_FALSE(Drawn({359, 416, 6})) << c.name;  // two indicators, no third
+        // The pon of the west wind from the left: turned first, ending at 428.
+        EXPECT_TRUE(Drawn({353, 370, 59})) << c.name;
+        EXPECT_TRUE(Drawn({359, 394, 53})) << c.name;
+        EXPECT_TRUE(Drawn({359, 411, 53})) << c.name;
+        int lines = 0, tops = 0;
+        for (const Rect& r : Rects()) lines += r.w == 480 && r.h == 1 && r.alpha == 10;
+        for (const Quad& q : Quads()) tops += q.sprite == 588 && q.y == 0 && q.x % 35 == 0;
+        EXPECT_EQ(68, lines) << c.name;
+        EXPECT_EQ(14, tops) << c.name;
+        TearDown();
+    }
+}
+
+// While a drawn tile drops it stands 4 pixels higher for each frame left,
+// apart from its hand; once it has dropped it stands in its place. A hand
+// laid down shows its drawn tile in place throughout.
+TEST_F(TableDraw, ADroppingDrawnTileStandsHigherByTheFramesLeft) {
+    struct Case {
+        const char* name;
+        int seat, resultKind, sprite;
+        bool drops;
+    };
+    const Case cases[] = {{"Own", 0, 0, 350, true},      {"Right", 1, 0, 355, true}, {"Opposite", 2, 0, 358, true},
+                          {"Left", 3, 0, 356, true},     {"RightLaidDown", 1, 1, 353, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        for (int s = 0; s < 4; ++s) {
+            mjtest::SetSeat(s, "123m456p789s1234z");
+            g_mahjong.start_tensu[s] = 25000;
+        }
+        g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+        g_mahjong.player[c.seat].drawn = mjtest::Tile("6z");
+        g_mahjong.teban = c.seat;
+        gm_.resultKind[c.seat] = c.resultKind;
+        gm_.m_scene1 = GMP_KYOKU;
+        gm_.callSource = -1;
+        table_.player[c.seat].m_mode = 1;
+        table_.player[c.seat].m_mode2 = 6;
+        int x = 0, y = 0;
+        if (c.seat == 0) {
+            x = mj_TableDraw_OwnDrawnX(13);
+            y = 222;
+        } else {
+            mj_TableDraw_DrawnPlace(c.seat, 13, &x, &y);
+        }
+        for (int left : {3, 0}) {
+            gm_.drawDropSeat = c.seat;
+            gm_.drawDropCounter = left;
+            HostTrace::Reset();
+            mj_TableDraw_Table(&gm_);
+            const bool raised = c.drops && left > 0;
+            EXPECT_EQ(raised, Drawn({c.sprite, x, y - 12})) << c.name << " left " << left;
+            EXPECT_EQ(!raised, Drawn({c.sprite, x, y})) << c.name << " left " << left;
+        }
+        TearDown();
+    }
+}
+
+// A speech balloon: seven translucent pieces, the ends and the tail by the
+// seat's place, the piece the tail sits on told apart.
+TEST_F(TableDraw, SpeechBalloonsPointTheirTailsAtTheirSeats) {
+    struct Case {
+        int place, left, right, tail, middle;
+    };
+    const Case cases[] = {{0, 81, 86, 88, 85}, {1, 81, 87, 90, 83}, {2, 81, 86, 89, 84}, {3, 82, 86, 91, 83}};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        mj_TableDraw_SpeechBalloon(&gm_, c.place, 100, 50, "a", nullptr, "c");
+        const std::vector<std::pair<int, int>> drawn = SpriteAlphas();
+        std::vector<int> sprites;
+        for (const auto& d : drawn) {
+            sprites.push_back(d.first);
+            EXPECT_EQ(153, d.second) << "place " << c.place << " sprite " << d.first;
+        }
+        ASSERT_EQ(7u, sprites.size()) << "place " << c.place;
+        EXPECT_EQ(c.left, sprites.front()) << "place " << c.place;
+        EXPECT_EQ(c.right, sprites[5]) << "place " << c.place;
+        EXPECT_EQ(c.tail, sprites[6]) << "place " << c.place;
+        // The tail above or below: one middle piece told apart; beside: none.
+        const int apart = int(std::count(sprites.begin() + 1, sprites.begin() + 5, c.middle));
+        EXPECT_EQ(c.middle == 83 ? 4 : 1, apart) << "place " << c.place;
+    }
+}
+
+// The retire menu's selection bar fades in over 13 pixels, holds for 140
+// and fades out, at the blink's alpha; the box fades at both sides.
+TEST_F(TableDraw, TheRetireMenuBarFadesInAndOutAroundItsBlinkingMiddle) {
+    gm_.menuOpen = 1;
+    gm_.menuCursor = 1;
+    gm_.menuBlink = 30;  // alpha 127
+    mj_TableDraw_RetireMenu(&gm_);
+    std::vector<Rect> bar;
+    for (const Rect& r : Rects())
+        if (r.y == 139 && r.h == 18) bar.push_back(r);
+    // The stand-in keeps a quad's first corner's colour: the gradients'
+    // left edges, 0 going in and the blink's alpha going out.
+    ASSERT_EQ(3u, bar.size());
+    EXPECT_EQ((Rect{157, 139, 13, 18, 0}), bar[0]);
+    EXPECT_EQ((Rect{170, 139, 140, 18, 127}), bar[1]);
+    EXPECT_EQ((Rect{310, 139, 13, 18, 127}), bar[2]);
 }
 
 }  // namespace

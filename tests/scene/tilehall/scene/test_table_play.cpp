@@ -894,6 +894,53 @@ TEST_F(TableStats, TheGameCountsByKindAndOnlyLocalNonEventGamesMoveParlourPoints
     EXPECT_EQ(4, MiniGameRecordsPtr->S32(MiniGameRecords::kMahjongEventPlace));
 }
 
+// A tile drawn from the wall drops into place: the drop starts at 10 on the
+// frame the tile first shows and counts down a frame at a time.
+TEST_F(TablePlay, ADrawnTileDropsOverTenFramesFromTheFrameItShows) {
+    Seat(0, "123m456p789s1234z");
+    Draws("5z");
+    E().teban = 0;
+    E().kyoku_mode = KYOKU_MODE_TUMO;
+    GoTo(GMP_KYOKU, 1000);
+    std::vector<int> counters;
+    for (int i = 0; i < 30; ++i) {
+        Frame();
+        if (E().player[0].drawn && table_.player[0].m_mode2 != 0) counters.push_back(gm_.drawDropCounter);
+    }
+    ASSERT_GE(counters.size(), 12u);
+    EXPECT_EQ((std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0}),
+              std::vector<int>(counters.begin(), counters.begin() + 12));
+    EXPECT_EQ(0, gm_.drawDropSeat);
+}
+
+// A story's match starts at the last hand from the points its script set,
+// value i for the seat i places after the display seat; a script that set
+// none leaves the engine's starting points.
+TEST_F(TablePlay, AnEventMatchStartsItsLastHandFromTheScriptsPoints) {
+    struct Case {
+        const char* name;
+        int32_t words[4];
+        bool fromScript;
+    };
+    const Case cases[] = {{"Scripted", {31000, 22000, 18000, 29000}, true}, {"NoneSet", {0, 0, 0, 0}, false}};
+    for (const Case& c : cases) {
+        MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, 1, c.words);
+        gm_.eventMatch = 1;
+        gm_.dispSeat = 2;
+        GoTo(GMP_GAMEINIT, 0);
+        Frame();
+        for (int i = 0; i < 4; ++i) {
+            const int seat = (2 + i) & 3;
+            const int want = c.fromScript ? c.words[i] : E().start_tensu[0];
+            EXPECT_EQ(want, E().tensu[seat]) << c.name << " seat " << seat;
+            EXPECT_EQ(want, E().start_tensu[seat]) << c.name << " seat " << seat;
+            EXPECT_GT(E().tensu[seat], 0) << c.name;
+        }
+        EXPECT_EQ(3, E().kyoku) << c.name;  // the last hand of the round
+    }
+    MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, 0, nullptr);
+}
+
 TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChangesNothing) {
     struct Case {
         const char* name;

@@ -9,7 +9,9 @@
 # no card reached a home cell) and the player leaves at the continue
 # question. The records read back: 4900 chips, one FreeCell play.
 #
-# A second run starts with 150 chips (road/short_of_chips.txt, made here with
+# A second run plays the same deal out to a win (road/freecell_won.pad).
+#
+# A third run starts with 150 chips (road/short_of_chips.txt, made here with
 # savegame): the round given up leaves 50, "GM0_0008" says the chips are
 # short and the scene ends without the continue question.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
@@ -31,5 +33,28 @@ road_expect_in_order(events "the FreeCell table's"
   "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/round.json "\"money\": 250000, \"chips\": 4900," "\"counters\": {\"20\": 1}")
+
+# The deal played out (road/freecell_won.pad): every column
+# put in order, the table carries the cards home and the round is won. The
+# 100 bet pays 400, so the chips stand at 5300 and the FreeCell total at
+# 400; the give-up question never opens.
+road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 6000 --pad ${SRC}/freecell_won.pad --seed 7
+         --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/won.jsonl --records-out ${OUT}/won.json)
+if(NOT out MATCHES "no scene left")
+  message(FATAL_ERROR "the player did not leave the table after the won game:\n${out}")
+endif()
+file(STRINGS ${OUT}/won.jsonl events
+     REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|PlayRecords_AddValue|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
+if(events MATCHES "Give up this deal")
+  message(FATAL_ERROR "the won game asked to give up: ${events}")
+endif()
+road_expect_in_order(events "the won FreeCell game's"
+  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[20,1\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5300,[0-9]+\\]"
+  "\"op\":\"PlayRecords_AddValue\",\"args\":\\[20,400\\]"
+  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
+  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+road_expect_records(${OUT}/won.json "\"chips\": 5300," "\"totals\": {\"20\": 400}" "\"counters\": {\"20\": 1}")
 
 road_short_of_chips_run(113 1500 freecell_short.pad 7 50 20)
