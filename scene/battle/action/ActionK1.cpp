@@ -8,6 +8,7 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionStep.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -331,7 +332,10 @@ void ActionK1::Dash(float dt) {
     if (step == 0) {
         attack.Begin();
         attack.kindFlags = kAttackDash;
-        // Least form: the dizzy marker is not kept, so no dash strike is a finishing one.
+        // Against an opponent left dizzy with its marker, the dash strike finishes.
+        const Fighter* target = fighter->opponent;
+        if (target && target->action && target->action->dizzy && target->action->dizzy->IsTimerless())
+            attack.kindFlags |= kAttackFinishing;
         const uint32_t latched = fighter->pad ? fighter->pad->held : 0;
         const bool punch = (latched & ActionAttack::kPunchButton) != 0;
         attack.kindFlags |= punch ? kAttackPunch : kAttackKick;

@@ -11,6 +11,7 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -187,6 +188,26 @@ TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStops
     }
     EXPECT_EQ(fighter_->action->currentId, 0);
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 2);
+}
+
+TEST_F(WeakComboTest, ADashStrikeAtAnOpponentLeftDizzyWithItsMarkerFinishes) {
+    Fighter* target = FighterAt(1);
+    fighter_->opponent = target;
+    const struct {
+        int targetAction;
+        bool marker;
+        bool finishing;
+    } cases[] = {{35, true, true}, {35, false, false}, {0, true, false}};
+    for (const auto& c : cases) {
+        target->action->currentId = c.targetAction;
+        target->action->dizzy->timerless = c.marker ? 1 : 0;
+        fighter_->action->ChangeAction(0);
+        fighter_->action->ChangeAction(12);
+        Frame(0);
+        ASSERT_EQ(fighter_->action->currentId, 12);
+        EXPECT_EQ((fighter_->action->k1->attack.kindFlags & kAttackFinishing) != 0, c.finishing)
+            << c.targetAction << " " << c.marker;
+    }
 }
 
 TEST_F(WeakComboTest, ADownAttackThatConnectedStompsAgainOnAPressAfterItsChainFrame) {
