@@ -24,6 +24,7 @@
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/weapon/BattleWeapon.h"
@@ -38,7 +39,8 @@ constexpr uint32_t kContactLight = 1;    // probe mask of the plain strikes
 constexpr uint32_t kContactHeavy = 683;  // of the others
 constexpr int kComboLimit = 20;
 constexpr float kFullChargeCost = 150.0f;
-constexpr int kDodgeStrikeFlag = 26;  // player event: a step strike after a dodge landed
+constexpr int kDodgeStrikeFlag = 26;
+constexpr int kChargeEffect = 3;      // the fighter effect of a strike charged past half  // player event: a step strike after a dodge landed
 
 const uint32_t kStepKeys[4] = {0x319F90AD, 0x319F90A8, 0x319F90AE, 0x319F90A4};
 
@@ -403,8 +405,6 @@ void ActionK1::StepStrike(float dt) {
     EndOfMotion();
 }
 
-// Least form: the charge effect on the fighter is not started (the fighter
-// effects are not built).
 void ActionK1::Vanish(float dt) {
     BattleManager* m = BattleManager::Current();
     if (step == 0) {
@@ -452,6 +452,7 @@ void ActionK1::Vanish(float dt) {
             if (!(options & kHalfCuePlayed) && chargeTime > chargeLimit * 0.5f) {
                 options |= kHalfCuePlayed;
                 if (m && m->sound) m->sound->PlayCue(32);
+                if (m && m->effects) m->effects->AttachFighterEffect(fighter, kChargeEffect, false);
             }
             if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kGuardButton)) {
                 if (fighter->action) fighter->action->ChangeActionLocked(3);

@@ -8,6 +8,7 @@
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
 #include "host/Pad.h"
+#include "hostcore/control/EffectsControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattleMath.h"
@@ -24,6 +25,7 @@
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/support/ParamName.h"
 
@@ -256,6 +258,25 @@ TEST_F(VanishTest, AFullyChargedVanishSkipsWindUpAndChargeAndCostsOneHundredFift
     EXPECT_FLOAT_EQ(fighter_->motion->frame, 0.0f);  // a full charge plays the release from its start
     EXPECT_FLOAT_EQ(fighter_->stamina->lastActionDrain, -150.0f);
     EXPECT_EQ(K1()->attack.kindFlags & (kAttackVanish | kAttackVanishFull), kAttackVanish | kAttackVanishFull);
+}
+
+TEST_F(VanishTest, ChargedPastHalfItsLimitTheStrikeCuesAndLightsTheFighter) {
+    BattleEffectManager* effects = manager_->effects;
+    ASSERT_NE(effects, nullptr);
+    std::vector<uint32_t> keys;
+    for (int k = 0; k < BattleEffectManager::kKindCount; ++k) keys.push_back(BattleEffectManager::KindKey(k));
+    EffectsControl::SetKeys(keys);
+    fighter_->action->ChangeAction(16);
+    bool lit = false;
+    for (int i = 0; i < 40 && fighter_->action->currentId == 16 && K1()->step < 3; ++i) {
+        Frame(kStrikePunch);
+        for (const EffectInstance* p : effects->auras[fighter_->slot].pieces) lit = lit || p != nullptr;
+        // Not before half the 60-tick limit.
+        if (K1()->chargeTime <= 30.0f) {
+            EXPECT_FALSE(lit) << K1()->chargeTime;
+        }
+    }
+    EXPECT_TRUE(lit);
 }
 
 struct GuardDuringCharge {
