@@ -75,8 +75,7 @@ uint32_t ManagerFlags() {
 int Clamped(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
-// Least form: the dizzy and lean actions keep no counts in a row yet, so
-// there is nothing of theirs to clear.
+// Back on its feet the fighter's dizzy and lean counts in a row start over.
 void ActionWalk::Start() {
     FighterActionBase::Start();
     ActionDown::ClearReactionsInRow(fighter);
