@@ -41,9 +41,19 @@ void ReleaseChecker() {
     delete Window().checker;
     Window().checker = nullptr;
 }
+// The stand-in's item records of the sample disc's fight items (type byte,
+// then the data block's health and heat amounts): item 20, a drink of type 1
+// that restores 60 health at once and adds 40 heat when the menu closes.
+void AddSampleItems() {
+    uint8_t drink[kItemDataSize] = {};
+    drink[0] = 60;  // health, 16 bits little-endian
+    drink[2] = 40;  // heat
+    ItemWindowControl::SetItemRecord(20, 1, drink, nullptr);
+}
 void ResetItemWindow() {
     ReleaseChecker();
     Window() = ItemWindowState();
+    AddSampleItems();
 }
 // The checker and the hooks are the overlay's code: after its unload they
 // are dropped, never deleted.
@@ -59,6 +69,7 @@ void ListChecker(std::vector<const void*>* out) {
     if (Window().checker) out->push_back(Window().checker);
 }
 StandIn::Module g_itemWindowModule("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker);
+const bool g_itemsFilled = (AddSampleItems(), true);
 
 int SlotItem(int slot) {
     if (!ItemStorePtr) return 0;

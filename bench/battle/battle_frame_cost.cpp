@@ -1,13 +1,17 @@
 // The battle scene run frame by frame from the sample disc's debug start
 // file, outside the loader, so that callgrind can attribute the cost of
 // every frame's Update to `RunBattleFrame` and the trace file's writing to
-// `BeginTraceFrame` (bench/frame-cost runs it).
+// `BeginTraceFrame` (bench/frame-cost runs it). Update runs through one of
+// three callers by the flow's state at the frame's start, so that the
+// frames before the fight (loading and intro), the fight's own and those
+// after it is decided (its end and the result screen) are counted apart:
+// `RunStartFrame`, `RunFightFrame`, `RunEndFrame`.
 //
 //   battle_frame_cost [--no-trace] [--start-info FILE] DISC [FRAMES [TRACE_FILE]]
 //
 // --start-info reads FILE as the disc's config/start_info.xml; --no-trace
 // keeps no record of the host's calls (the fight's own cost).
-// Prints the frames run; the battle ends (and the program stops) when the
+// Prints the frames run, and how many of them each caller ran; the battle ends (and the program stops) when the
 // scene asks to leave, or after FRAMES frames (default 100000).
 #include <cstdio>
 #include <cstdlib>
@@ -23,10 +27,26 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/battle/BattleFlow.h"
+#include "scene/battle/BattleManager.h"
 #include "scene/battle/SceneBattle.h"
 #include "scene/common/StaticInit.h"
 
 __attribute__((noinline)) void RunBattleFrame(IScene* scene) { scene->Update(); }
+__attribute__((noinline)) void RunStartFrame(IScene* scene) { RunBattleFrame(scene); }
+__attribute__((noinline)) void RunFightFrame(IScene* scene) { RunBattleFrame(scene); }
+__attribute__((noinline)) void RunEndFrame(IScene* scene) { RunBattleFrame(scene); }
+
+namespace {
+enum FrameKind { kStartFrame, kFightFrame, kEndFrame };
+// The fight runs in the flow's fight state; every state before it loads or
+// plays the intro, every state after it follows the decision.
+FrameKind KindOfFrame() {
+    const BattleManager* m = BattleManager::Current();
+    if (!m || m->flowState < BattleFlow::kStateFight) return kStartFrame;
+    return m->flowState == BattleFlow::kStateFight ? kFightFrame : kEndFrame;
+}
+}  // namespace
 // The trace's share of a frame outside Update: writing the last frame's records.
 __attribute__((noinline)) void BeginTraceFrame(uint32_t frame) { HostTrace::BeginFrame(frame); }
 
@@ -75,10 +95,18 @@ int main(int argc, char** argv) {
     IScene* scene = new SceneBattle();
     scene->Initialize();
     long frames = 0;
+    long byKind[3] = {0, 0, 0};
     while (frames < limit && !manager->IsChanging()) {
         FrameClockControl::Advance();
         BeginTraceFrame(uint32_t(frames));
-        RunBattleFrame(scene);
+        const FrameKind kind = KindOfFrame();
+        ++byKind[kind];
+        if (kind == kStartFrame)
+            RunStartFrame(scene);
+        else if (kind == kFightFrame)
+            RunFightFrame(scene);
+        else
+            RunEndFrame(scene);
         scene->BackgroundUpdate();
         ++frames;
     }
@@ -86,5 +114,7 @@ int main(int argc, char** argv) {
     DestroyScene(scene, 3);
     const bool written = HostTrace::CloseFile();
     std::printf("frames %ld\n", frames);
+    std::printf("start frames %ld\nfight frames %ld\nend frames %ld\n", byKind[kStartFrame], byKind[kFightFrame],
+                byKind[kEndFrame]);
     return written ? 0 : 1;
 }

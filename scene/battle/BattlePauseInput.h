@@ -1,5 +1,6 @@
 // Pause and menu input of the battle: a state word and the menu byte. SELECT
-// opens and closes the in-battle menu; the battle pauses while it is open.
+// opens and closes the in-battle menu and START the host's game menu; the
+// battle pauses while either is open.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +21,10 @@ public:
     BattlePauseInput() { Reset(); }
     void Reset();
     void Update();
-    bool IsPausing() const { return (state & kPauseBits) != 0 && (state & kPauseOverride) == 0; }
+    // The host's game menu is modal: the fight stands still while it is open.
+    bool IsPausing() const {
+        return menuOpen != 0 || ((state & kPauseBits) != 0 && (state & kPauseOverride) == 0);
+    }
 
     uint32_t state;
     uint8_t menuOpen;

@@ -8,6 +8,8 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionStep.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -22,6 +24,7 @@
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/weapon/BattleWeapon.h"
@@ -36,6 +39,8 @@ constexpr uint32_t kContactLight = 1;    // probe mask of the plain strikes
 constexpr uint32_t kContactHeavy = 683;  // of the others
 constexpr int kComboLimit = 20;
 constexpr float kFullChargeCost = 150.0f;
+constexpr int kDodgeStrikeFlag = 26;
+constexpr int kChargeEffect = 3;      // the fighter effect of a strike charged past half  // player event: a step strike after a dodge landed
 
 const uint32_t kStepKeys[4] = {0x319F90AD, 0x319F90A8, 0x319F90AE, 0x319F90A4};
 
@@ -123,8 +128,8 @@ void ActionK1::ArmContact(uint32_t probeMask) {
     }
 }
 
-// Least form: the fighter's hit statistics are not kept yet; the counter and
-// the hit chain count the connect.
+// A connect counts in the strike's own tally (the battle statistics read
+// the tallies) and in the hit chain.
 bool ActionK1::Check(int32_t* counter) {
     if (attack.Update()) return true;
     if (attack.TakeConnectEvent()) {
@@ -329,7 +334,10 @@ void ActionK1::Dash(float dt) {
     if (step == 0) {
         attack.Begin();
         attack.kindFlags = kAttackDash;
-        // Least form: the dizzy marker is not kept, so no dash strike is a finishing one.
+        // Against an opponent left dizzy with its marker, the dash strike finishes.
+        const Fighter* target = fighter->opponent;
+        if (target && target->action && target->action->dizzy && target->action->dizzy->IsTimerless())
+            attack.kindFlags |= kAttackFinishing;
         const uint32_t latched = fighter->pad ? fighter->pad->held : 0;
         const bool punch = (latched & ActionAttack::kPunchButton) != 0;
         attack.kindFlags |= punch ? kAttackPunch : kAttackKick;
@@ -371,28 +379,32 @@ void ActionK1::Getup(float dt) {
     EndOfMotion();
 }
 
-// Least form: the step action cannot report a dodge yet, so no step strike
-// is the one after a dodge (no event flag 26, stamina factor always applied).
+// After a dodge (the step countered the target's strike) the strike runs at
+// full speed whatever the stamina, and its connect is the player's dodge
+// strike.
 void ActionK1::StepStrike(float dt) {
     (void)dt;
     ArmContact(kContactHeavy);
+    const bool dodged = fighter->action && fighter->action->stepAction && fighter->action->stepAction->counterFlag;
     if (step == 0) {
         attack.Begin();
-        attack.kindFlags = kAttackStep | kAttackAimHigh | kAttackPunch;
+        attack.kindFlags = kAttackStep | (dodged ? kAttackDodgeStep : 0u) | kAttackAimHigh | kAttackPunch;
         PlayCommon(kStepKeys[(stepDirection >= 0 && stepDirection < 4) ? stepDirection : 0], 7);
-        SetSpeed();
+        SetSpeed(!dodged);
         PayCost();
         step = 1;
         return;
     }
+    const int32_t before = stepHits;
     if (Check(&stepHits)) return;
+    if (stepHits != before && (attack.kindFlags & kAttackDodgeStep)) {
+        if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, fighter, kDodgeStrikeFlag);
+    }
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
     EndOfMotion();
 }
 
-// Least form: the charge effect on the fighter is not started (the fighter
-// effects are not built).
 void ActionK1::Vanish(float dt) {
     BattleManager* m = BattleManager::Current();
     if (step == 0) {
@@ -440,6 +452,7 @@ void ActionK1::Vanish(float dt) {
             if (!(options & kHalfCuePlayed) && chargeTime > chargeLimit * 0.5f) {
                 options |= kHalfCuePlayed;
                 if (m && m->sound) m->sound->PlayCue(32);
+                if (m && m->effects) m->effects->AttachFighterEffect(fighter, kChargeEffect, false);
             }
             if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kGuardButton)) {
                 if (fighter->action) fighter->action->ChangeActionLocked(3);

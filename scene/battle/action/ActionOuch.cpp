@@ -74,7 +74,9 @@ constexpr uint32_t kPlayerKnockedOut = 0x1000;  // manager flag
 constexpr uint32_t kOptionNeedsMark = 0x400;
 constexpr uint32_t kPlayReaction = 7;
 constexpr uint32_t kGuardButton = 0x100;
-constexpr size_t kCrashHealth = 24 * 4;  // float 24: below this health a spent pane lets the body through
+constexpr size_t kCrashHealth = 24 * 4;
+constexpr unsigned kVanishCamera = 3;
+constexpr float kSpentWallReach = 30.0f;  // how far behind a blown-away body a spent pane is looked for  // float 24: below this health a spent pane lets the body through
 // Stage probe masks: the base alone, the standing body, the lying body, the blow-away.
 constexpr uint32_t kProbeBase = 1;
 constexpr uint32_t kProbeBody = 323;
@@ -864,7 +866,39 @@ void ActionOuch::PlaceHitPoint() {
     if (fighter->body) hitPoint.y = fighter->body->position.y + 3.0f;
 }
 
-// Least form: the finishing camera is the plain spotlight.
+// A body blown away by a strike charged past half (or fully) at the
+// player's opponent, or at the player, is followed by the vanish camera,
+// unless a spent pane behind it will let it through.
+void ActionOuch::VanishView(Fighter* attacker, bool front) {
+    BattleManager* m = Manager();
+    const ActionK1* k1 = attacker && attacker->action ? attacker->action->k1 : nullptr;
+    const bool charged = (k1 && k1->IsChargedPastHalf()) || (kindFlags & kAttackVanishFull);
+    const bool player = fighter->IsPlayer() || (attacker && attacker->IsPlayer());
+    if (m && m->cameras && attacker && charged && player && attacker->IsOpponent(fighter) && !SpentWallBehind(front)) {
+        m->cameras->Start(0, kVanishCamera, true, fighter);
+        return;
+    }
+    Spotlight();
+}
+
+bool ActionOuch::SpentWallBehind(bool front) const {
+    BattleManager* m = Manager();
+    if (!m || !m->stage || !fighter->body || !CrashThroughAllowed()) return false;
+    const float health = fighter->health ? fighter->health->ratio : 1.0f;
+    if (!(BattleParameterTable::GetFloat(kCrashHealth) > health)) return false;
+    const float yaw = AngleAdd(fighter->GetYaw(), front ? 180.0f : 0.0f);
+    const Vector3& from = fighter->body->centre;
+    for (float turn : {0.0f, -10.0f, 10.0f}) {
+        Vector3 d;
+        DirectionFromAngle(&d, AngleAdd(yaw, turn), kSpentWallReach);
+        const Vector3 to{from.x + d.x, from.y + d.y, from.z + d.z};
+        const BgFace* face = m->stage->FindWallOnSegment(&from, &to);
+        const StageGroupSettings* group = face ? m->stage->GroupOf(face) : nullptr;
+        if (group && (group->Flags() & 0x100) && group->Remaining() < 1) return true;
+    }
+    return false;
+}
+
 void ActionOuch::UpdateVanish(float tick) {
     fighter->flags |= kFighterFeetFootprint;
     PushAndContact(kProbeVanish, 0.5f, 1.0f);
@@ -897,7 +931,7 @@ void ActionOuch::UpdateVanish(float tick) {
             const float yaw = front ? AngleAdd(attacker->GetYaw(), 180.0f) : attacker->GetYaw();
             fighter->facing->angles.y = fighter->facing->motionAngles.y = yaw;
         }
-        Spotlight();
+        VanishView(attacker, front);
         step = 1;
         return;
     }

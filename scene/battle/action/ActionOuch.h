@@ -96,6 +96,8 @@ private:
     bool InjuryCheck();
     bool PastCancelFrame() const;
     void Spotlight();
+    void VanishView(Fighter* attacker, bool front);
+    bool SpentWallBehind(bool front) const;
     void DropWeapon();
     void CrowdReacts();
     // The dizzy chance after a reaction: a locked change to 35 when it passes.

@@ -9,12 +9,15 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/fighter/AttackData.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
@@ -35,6 +38,10 @@ constexpr int kCounterCue = 28;
 constexpr uint32_t kStepProbe = 683;
 // The target's actions whose strike a step can counter.
 constexpr int kCounterable[] = {8, 9, 10, 12, 14, 16, 63, 64, 66, 73};
+// Ground distance from the step's start within which the target's striking
+// limb is dodged.
+constexpr float kCounterReach = 8.0f;
+constexpr uint32_t kCounteredStrike = 0x48000000;
 }  // namespace
 
 const char* ActionStep::GetName() { return "STEP"; }
@@ -119,29 +126,37 @@ void ActionStep::SlideTurn(float rate) {
     body->position = Vector3{root.x + turned.x, root.y + turned.y, root.z + turned.z};
 }
 
-// Least form: the target's strike keeps no attack state yet (its kind and
-// hit flags, its hitting point) and the skills' counter guards are not read,
-// so after the checks that can be made no strike is ever counterable.
+// The target's strike is dodged while it is aimed high and its hit entry
+// is live, the step is in its dodge window and the striking limb is near
+// where the step began.
 bool ActionStep::CanCounter() const {
     const BattleManager* m = BattleManager::Current();
     if (!fighter || counterFlag) return false;
     if (m && m->bossScript && m->bossScript->active && m->bossScript->specialPhase) return false;
     const Fighter* target = fighter->opponent;
-    if (!target || !fighter->motion || !fighter->motion->InWindowA()) return false;
-    bool counterable = false;
-    for (int id : kCounterable) counterable = counterable || target->GetActionId() == id;
-    if (!counterable) return false;
-    if (std::fabs(AngleDiff(AngleToXZ(&fighter->GetPosition(), &target->GetPosition()), fighter->GetYaw())) >= 45.0f)
+    if (!target || !target->body || !fighter->motion || !fighter->motion->InWindowA()) return false;
+    const int id = target->GetActionId();
+    const BattleSkills* skills = m ? m->skillTable : nullptr;
+    if (skills && ((id == 9 && skills->HasChargeCatchGuard(target)) || (id == 10 && skills->HasStrongCatchGuard(target))))
         return false;
-    return false;
+    bool counterable = false;
+    for (int c : kCounterable) counterable = counterable || id == c;
+    if (!counterable) return false;
+    const ActionK1* strike = target->action ? target->action->k1 : nullptr;
+    if (!strike || !(strike->attack.kindFlags & kAttackAimHigh) || !(strike->attack.hitFlags & kHitActive)) return false;
+    const int* points = GetAttackPointList(NormalizeHitPart(strike->attack.entry.part));
+    if (!points || points[0] < 0) return false;
+    if (DistanceXZ(&target->body->points[points[0]], &startPosition) >= kCounterReach) return false;
+    return std::fabs(AngleDiff(AngleToXZ(&fighter->GetPosition(), &target->GetPosition()), fighter->GetYaw())) < 45.0f;
 }
 
-// Least form: the heat gain of the countered strike and its stopped hit
-// checks wait for the heat gauge's gain and the strikes' attack state.
 void ActionStep::ApplyCounter() {
     ++counterCount;
     Fighter* target = fighter ? fighter->opponent : nullptr;
     if (!target) return;
+    if (fighter->heat && target->motion) fighter->heat->AddForHit(float(target->motion->attack.hits[0].heat), 2);
+    // The dodged strike hits nothing more.
+    if (ActionK1* strike = target->action ? target->action->k1 : nullptr) strike->attack.kindFlags |= kCounteredStrike;
     if (target->motion) target->motion->speedScale *= BattleParameterTable::GetFloat(kCounterSlowOffset);
     if (target->stamina) {
         target->stamina->ChangeShare(BattleParameterTable::GetFloat(kCounterStaminaOffset));

@@ -41,6 +41,11 @@ constexpr uint32_t kPartnerKey[ActionTukamiai::kPoseRows] = {0xCDD9C806, 0xCDD9C
                                                               0x4E9719F8, 0x237D4762, 0x237D4762, 0x237D4761,
                                                               0x237D4761};
 constexpr uint32_t kFinisherKey = 0x26F711FF;
+
+BattleBossControl* BossControl() {
+    BattleManager* m = BattleManager::Current();
+    return m ? m->bossScript : nullptr;
+}
 constexpr uint32_t kMashButtons = 0xF0F0;
 constexpr uint32_t kNoStruggleOption = 0x200;
 constexpr uint32_t kProbeBody = 683;
@@ -304,8 +309,8 @@ void ActionTukamiai::Resolve(int result) {
     if (m->effects) m->effects->StopSharedEffect();
 }
 
-// Least form: bosses' exhaustion and timed flag after a struggle against
-// boss 27's special grab are not started (the boss control keeps neither yet).
+// A boss that loses the struggle against its special grab is left
+// exhausted; one that wins it holds its timed flag a moment.
 void ActionTukamiai::UpdateResult() {
     Fighter* other = Other();
     const ActionTukamiai* theirs = RecordOf(other);
@@ -313,9 +318,13 @@ void ActionTukamiai::UpdateResult() {
     if (!(options & kWon) && (theirs->options & kWon)) {
         fighter->flags |= kFighterStayDown;
         ActionOuch::ApplyGrappleHit(other, fighter, &theirs->resultEntry);
+        BattleBossControl* control = BossControl();
+        if (control && fighter->IsBoss() && bossStruggle && fighter->motion->PassedFrame(2)) control->StartExhausted();
         if (((options | theirs->options) & kWideMargin) && fighter->motion->PassedFrame(66)) {
             fighter->motion->Play(kFinisherKey, 7, true, nullptr);
             step = 6;
         }
+    } else if ((options & kWon) && fighter->IsBoss() && bossStruggle && fighter->motion->PassedFrame(66)) {
+        if (BattleBossControl* control = BossControl()) control->StartTimedFlag(0.25f);
     }
 }

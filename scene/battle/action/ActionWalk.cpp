@@ -4,6 +4,7 @@
 
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleEntryQueue.h"
+#include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -27,6 +28,7 @@
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -73,8 +75,7 @@ uint32_t ManagerFlags() {
 int Clamped(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
-// Least form: the dizzy and lean actions keep no counts in a row yet, so
-// there is nothing of theirs to clear.
+// Back on its feet the fighter's dizzy and lean counts in a row start over.
 void ActionWalk::Start() {
     FighterActionBase::Start();
     ActionDown::ClearReactionsInRow(fighter);
@@ -99,15 +100,30 @@ bool ActionWalk::BossExhausted() const {
     return fighter && fighter->IsBoss() && m && m->bossScript && m->bossScript->IsExhausted();
 }
 
+void ActionWalk::ReleaseEffectsUnlessLastVictim() {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->effects) return;
+    const BattleJudge* judge = m->judge;
+    if (judge && judge->eventCount > 0 && judge->events[judge->eventCount - 1].victimSlot == fighter->slot) return;
+    // Only what is there is released: the walk runs this every step.
+    BattleEffectManager* effects = m->effects;
+    bool held = effects->trailingBoss == fighter;
+    if (fighter->slot >= 0 && fighter->slot < 4)
+        for (const EffectInstance* p : effects->auras[fighter->slot].pieces) held = held || p != nullptr;
+    if (held) effects->ClearFighterEffects(fighter);
+}
+
 void ActionWalk::ClearPad() {
     if (fighter->pad) fighter->pad->ClearInput();
 }
 
-// Least form: no effects are released when the battle is decided.
+// Once the battle is decided the fighters' effects go, except the last
+// victim's, whose fall the result shows.
 void ActionWalk::Update(float dt) {
     if (!fighter || !fighter->action) return;
     if (fighter->push) fighter->push->SetPushable();
     const uint32_t battle = ManagerFlags();
+    if (battle & (kBattleDecided | kBattleResultShown)) ReleaseEffectsUnlessLastVictim();
     if (fighter->flags & kFighterWon) fighter->flags |= kFighterWonSeen;
     if (fighter->flags & kFighterOut) fighter->flags |= kFighterOutSeen;
     if ((battle & kPadClearFlags) || (fighter->flags & (kFighterWonSeen | kFighterOutSeen))) ClearPad();

@@ -50,5 +50,6 @@ public:
 private:
     void RunSteps(float dt);
     void ClearPad();
+    void ReleaseEffectsUnlessLastVictim();
     bool BossExhausted() const;
 };

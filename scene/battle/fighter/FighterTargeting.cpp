@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
+#include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -107,9 +109,8 @@ bool FighterTargeting::Touches(Fighter* v) const {
     return false;
 }
 
-// Least form: the active item's and the victim's item damage factors and the
-// skills' damage factor are not applied (those parts keep none yet), and the
-// reaction record takes no push vector of the flung fighter.
+// Least form: the reaction record takes no push vector of the flung fighter
+// (the reaction keeps none).
 void FighterTargeting::Hit(Fighter* v, const AttackHit& record) {
     v->lastAttacker = fighter;
     const float toFlung = AngleToXZ(&v->body->centre, &fighter->body->position);
@@ -128,6 +129,8 @@ void FighterTargeting::Hit(Fighter* v, const AttackHit& record) {
     float scale = (flags & (kChainHit | kWide)) ? 1.0f : 0.25f;
     if (v->abilities) scale *= v->abilities->Defence();
     if (m && m->difficulty) scale *= m->difficulty->GetEnemyLevelFactor9(v);
+    if (m && m->items) scale *= m->items->DamageTakenFactor(v);
+    if (m && m->skillTable) scale *= m->skillTable->GetDamageTaken(v);
     const float damage = float(record.hitDamage) * scale;
     if (v->health) v->health->Add(false, -damage);
     if (ouch) {

@@ -17,6 +17,7 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
+#include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -513,6 +514,15 @@ TEST_F(KnockIntoTest, AFlungBodyHitsEachFighterInItsWayOnceButNeverItselfOrItsAt
     const float after = v->health->current;
     flung_->targeting->Update();
     EXPECT_EQ(v->health->current, after);
+}
+
+TEST_F(KnockIntoTest, AnItemThatGuardsTheStruckFighterLessensTheBlow) {
+    // Items act on fighter 1, whose guard item takes a fifth off.
+    manager_->items->SetFighter(1);
+    manager_->items->buffs[BattleItemUse::kGuard] = 20;
+    flung_->targeting->BeginWide();
+    flung_->targeting->Update();
+    EXPECT_FLOAT_EQ(health_[1] - FighterAt(1)->health->current, 32.0f);
 }
 
 TEST_F(KnockIntoTest, OnlyThePushContactIsHitWithoutTheWideFlagAndAGuardFacingItBlocks) {

@@ -12,6 +12,7 @@
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -53,6 +54,39 @@ protected:
     Fighter* boss_ = nullptr;
     Fighter* player_ = nullptr;
 };
+
+// The struggle out of the boss's special grab: the boss that loses it is
+// left exhausted as its fall begins, the one that wins it holds its timed
+// flag; a plain struggle does neither.
+TEST_F(BossActionTest, TheStruggleOnItsSpecialGrabExhaustsTheLosingBossAndFlagsTheWinningOne) {
+    player_->action->ChangePairedAction(79, boss_, 80);
+    ActionTukamiai* lead = player_->action->tukamiai;
+    ActionTukamiai* theirs = boss_->action->tukamiai;
+    const struct {
+        bool special;
+        bool bossWins;
+        float frame;  // the boss's motion passes it in this update
+        bool exhausted;
+        bool timedFlag;
+    } cases[] = {{true, false, 2.0f, true, false},
+                 {false, false, 2.0f, false, false},
+                 {true, true, 66.0f, false, true},
+                 {false, true, 66.0f, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.special ? "special grab, " : "plain, ") + (c.bossWins ? "boss wins" : "boss loses"));
+        control_->exhausted = 0;
+        control_->timedFlag = 0;
+        lead->bossStruggle = theirs->bossStruggle = c.special ? 1 : 0;
+        lead->options = c.bossWins ? 0 : ActionTukamiai::kWon;
+        theirs->options = c.bossWins ? ActionTukamiai::kWon : 0;
+        theirs->step = 5;
+        boss_->motion->prevFrame = c.frame - 1.0f;
+        boss_->motion->frame = c.frame;
+        theirs->Update(1.0f);
+        EXPECT_EQ(control_->IsExhausted(), c.exhausted);
+        EXPECT_EQ(control_->timedFlag != 0, c.timedFlag);
+    }
+}
 
 TEST_F(BossActionTest, OnlyTheFirstAppealOrOneEndingInHeatShowsTheCutIn) {
     const struct {

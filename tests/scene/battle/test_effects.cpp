@@ -5,7 +5,10 @@
 
 #include "host/Effects.h"
 #include "hostcore/control/EffectsControl.h"
+#include "scene/battle/BattleJudge.h"
+#include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
@@ -193,6 +196,24 @@ TEST_F(BattleEffectsTest, TrailsTakeFreeEntriesAndEndWithTheWeaponAction) {
     player_->action->ChangeAction(0);
     effects_->Update(1.0f);
     for (const auto& t : slot) EXPECT_EQ(t.instance, nullptr);
+}
+
+// Once the battle is decided a walking fighter lets its aura go, except the
+// last victim, whose fall the result shows.
+TEST_F(BattleEffectsTest, ADecidedBattleReleasesTheWalkersAurasButTheLastVictims) {
+    Fighter* victim = enemies_[0];
+    Fighter* other = enemies_[1];
+    for (Fighter* f : {player_, victim, other}) {
+        effects_->AttachFighterEffect(f, 0, true);
+        ASSERT_NE(effects_->auras[f->slot].pieces[0], nullptr);
+        f->action->ChangeAction(0);
+    }
+    manager_->judge->LogEvent(0x100, player_, victim);
+    manager_->flags |= kBattleDecided;
+    for (Fighter* f : {player_, victim, other}) f->action->walk->Update(1.0f);
+    EXPECT_EQ(effects_->auras[player_->slot].pieces[0], nullptr);
+    EXPECT_EQ(effects_->auras[other->slot].pieces[0], nullptr);
+    EXPECT_NE(effects_->auras[victim->slot].pieces[0], nullptr) << "the last victim keeps its aura";
 }
 
 TEST_F(BattleEffectsTest, KindsOutsideTheTableStartNothing) {

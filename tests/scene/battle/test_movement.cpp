@@ -12,6 +12,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionStep.h"
@@ -19,8 +20,10 @@
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -248,6 +251,100 @@ TEST_F(MovementTest, ACounterSlowsTheStrikerTakesItsStaminaAndStartsTheSlowMotio
     other->action->stepAction->ApplyCounter();
     EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), cues);
     EXPECT_EQ(manager_->timeScale->active, 0);
+}
+
+// The dodge: the target's strike is counterable while it is a strike aimed
+// high with a live hit entry, its striking limb near the step's start and
+// the target before the stepper, in the step's dodge window.
+struct DodgeCase {
+    const char* name;
+    int targetAction;
+    uint32_t kindFlags;
+    uint32_t hitFlags;
+    float limbDistance;  // from the step's start
+    bool inWindow;
+    bool counters;
+};
+
+TEST_F(MovementTest, AStepDodgesOnlyALiveHighStrikeWhoseLimbIsNearItsStart) {
+    const DodgeCase cases[] = {
+        {"a live high strike", 8, kAttackAimHigh, kHitActive, 4.0f, true, true},
+        {"a dash strike", 12, kAttackAimHigh, kHitActive, 4.0f, true, true},
+        {"a strike aimed low", 8, 0x80, kHitActive, 4.0f, true, false},
+        {"a strike between its hits", 8, kAttackAimHigh, 0, 4.0f, true, false},
+        {"a limb out of reach", 8, kAttackAimHigh, kHitActive, 9.0f, true, false},
+        {"a guard, no strike", 3, kAttackAimHigh, kHitActive, 4.0f, true, false},
+        {"outside the dodge window", 8, kAttackAimHigh, kHitActive, 4.0f, false, false},
+    };
+    for (const DodgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionStep* step = player_->action->stepAction;
+        step->counterFlag = 0;
+        step->startPosition = player_->GetPosition();
+        player_->motion->frame = 3.0f;
+        player_->motion->attack.windowA[0] = c.inWindow ? 0 : 10;
+        player_->motion->attack.windowA[1] = c.inWindow ? 10 : 20;
+        // The target 6 before the stepper, facing it; its right hand (part 1's
+        // first point) c.limbDistance from the step's start.
+        const Vector3 at = player_->GetPosition();
+        dummy_->body->Move(Vector3{at.x - dummy_->body->position.x, 0.0f, at.z + 6.0f - dummy_->body->position.z});
+        player_->facing->angles.y = AngleToXZ(&player_->GetPosition(), &dummy_->GetPosition());
+        dummy_->action->currentId = c.targetAction;
+        ActionK1* strike = dummy_->action->k1;
+        strike->attack.kindFlags = c.kindFlags;
+        strike->attack.hitFlags = c.hitFlags;
+        strike->attack.entry.part = 1;
+        const int* limb = GetAttackPointList(1);
+        ASSERT_NE(limb, nullptr);
+        dummy_->body->points[limb[0]] = Vector3{at.x, at.y, at.z + c.limbDistance};
+        EXPECT_EQ(step->CanCounter(), c.counters);
+    }
+    // A countered strike: the stepper gains the strike's heat, the strike
+    // checks no more hits; and a step counters once.
+    dummy_->action->currentId = 8;
+    ActionStep* step = player_->action->stepAction;
+    // A heat gauge that moves: every factor 1, a maximum of 900.
+    uint8_t* t = manager_->parameterTable;
+    for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);
+    for (size_t off = 156; off <= 184; off += 4) WriteF32LE(t + off, 1.0f);
+    WriteS32LE(t + 148, 900);
+    player_->abilities->bonus[kAbilityHeat] = 1;
+    player_->heat->SetUp(player_);
+    const float heat = player_->heat->value;
+    dummy_->motion->attack.hits[0].heat = 30;
+    step->ApplyCounter();
+    EXPECT_GT(player_->heat->value, heat);
+    EXPECT_EQ(dummy_->action->k1->attack.kindFlags & 0x48000000u, 0x48000000u);
+    step->counterFlag = 1;
+    EXPECT_FALSE(step->CanCounter());
+}
+
+TEST_F(MovementTest, TheStrikeOutOfADodgeIsTheDodgeStrikeAtFullSpeed) {
+    for (const bool dodged : {false, true}) {
+        SCOPED_TRACE(dodged ? "after a dodge" : "a plain step");
+        // Back to the walk from the last case's strike.
+        if (Id() != 0) {
+            player_->action->ChangeAction(0);
+            Play(0);
+        }
+        ASSERT_EQ(Id(), 0);
+        Play(kPadCross | kPadUp);
+        Play(0);
+        ASSERT_EQ(Id(), 1);
+        player_->action->stepAction->counterFlag = dodged ? 1 : 0;
+        // Worn out: the stamina would slow a plain strike.
+        player_->stamina->current = 0.0f;
+        ASSERT_GT(Hold(kPadSquare, 30, 1), 0);
+        ASSERT_EQ(Id(), ActionStep::kStepStrike);
+        const ActionK1* k1 = player_->action->k1;
+        EXPECT_EQ((k1->attack.kindFlags & kAttackDodgeStep) != 0, dodged);
+        const float full = k1->attack.GetMotionSpeed();
+        if (dodged)
+            EXPECT_FLOAT_EQ(player_->motion->speedScale, full);
+        else
+            EXPECT_FLOAT_EQ(player_->motion->speedScale, full * player_->stamina->GetActionFactor());
+        player_->stamina->current = player_->stamina->currentMaximum;
+    }
 }
 
 // --- the walk's stands and rules ---

@@ -6,6 +6,9 @@
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionK1.h"
+#include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHeat.h"
@@ -24,6 +27,26 @@ class ReactionTest : public StrikeVictimTest {
 protected:
     void SetVictimHealth(float value) { victim_->health->Add(true, value - victim_->health->current); }
 };
+
+// A body blown away by a strike charged past half is followed by the vanish
+// camera; an uncharged blow-away only draws the spotlight.
+TEST_F(ReactionTest, ABlowAwayFromAStrikeChargedPastHalfStartsTheVanishCamera) {
+    ASSERT_TRUE(striker_->IsPlayer());
+    for (const bool charged : {false, true}) {
+        SCOPED_TRACE(charged ? "charged" : "uncharged");
+        manager_->cameras->Start(0, 0, true, nullptr);
+        ActionK1* k1 = striker_->action->k1;
+        k1->chargeLimit = 60.0f;
+        k1->chargeTime = charged ? 40.0f : 10.0f;
+        victim_->lastAttacker = striker_;
+        victim_->action->ouch->kindFlags = 0;
+        victim_->action->ChangeActionLocked(32);
+        ASSERT_EQ(victim_->GetActionId(), 32);
+        if (victim_->action->ouch->step == 0) victim_->action->Step(1.0f);
+        EXPECT_EQ(manager_->cameras->block.type == 3, charged);
+        SetVictimAction(0);
+    }
+}
 
 struct FromDirection {
     const char* name;

@@ -8,9 +8,11 @@
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
 #include "host/Pad.h"
+#include "hostcore/control/EffectsControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -23,6 +25,7 @@
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/support/ParamName.h"
 
@@ -189,6 +192,26 @@ TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStops
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 2);
 }
 
+TEST_F(WeakComboTest, ADashStrikeAtAnOpponentLeftDizzyWithItsMarkerFinishes) {
+    Fighter* target = FighterAt(1);
+    fighter_->opponent = target;
+    const struct {
+        int targetAction;
+        bool marker;
+        bool finishing;
+    } cases[] = {{35, true, true}, {35, false, false}, {0, true, false}};
+    for (const auto& c : cases) {
+        target->action->currentId = c.targetAction;
+        target->action->dizzy->timerless = c.marker ? 1 : 0;
+        fighter_->action->ChangeAction(0);
+        fighter_->action->ChangeAction(12);
+        Frame(0);
+        ASSERT_EQ(fighter_->action->currentId, 12);
+        EXPECT_EQ((fighter_->action->k1->attack.kindFlags & kAttackFinishing) != 0, c.finishing)
+            << c.targetAction << " " << c.marker;
+    }
+}
+
 TEST_F(WeakComboTest, ADownAttackThatConnectedStompsAgainOnAPressAfterItsChainFrame) {
     LoadStrikes(manager_, fighter_, 5);
     Fighter* victim = FighterAt(1);
@@ -235,6 +258,25 @@ TEST_F(VanishTest, AFullyChargedVanishSkipsWindUpAndChargeAndCostsOneHundredFift
     EXPECT_FLOAT_EQ(fighter_->motion->frame, 0.0f);  // a full charge plays the release from its start
     EXPECT_FLOAT_EQ(fighter_->stamina->lastActionDrain, -150.0f);
     EXPECT_EQ(K1()->attack.kindFlags & (kAttackVanish | kAttackVanishFull), kAttackVanish | kAttackVanishFull);
+}
+
+TEST_F(VanishTest, ChargedPastHalfItsLimitTheStrikeCuesAndLightsTheFighter) {
+    BattleEffectManager* effects = manager_->effects;
+    ASSERT_NE(effects, nullptr);
+    std::vector<uint32_t> keys;
+    for (int k = 0; k < BattleEffectManager::kKindCount; ++k) keys.push_back(BattleEffectManager::KindKey(k));
+    EffectsControl::SetKeys(keys);
+    fighter_->action->ChangeAction(16);
+    bool lit = false;
+    for (int i = 0; i < 40 && fighter_->action->currentId == 16 && K1()->step < 3; ++i) {
+        Frame(kStrikePunch);
+        for (const EffectInstance* p : effects->auras[fighter_->slot].pieces) lit = lit || p != nullptr;
+        // Not before half the 60-tick limit.
+        if (K1()->chargeTime <= 30.0f) {
+            EXPECT_FALSE(lit) << K1()->chargeTime;
+        }
+    }
+    EXPECT_TRUE(lit);
 }
 
 struct GuardDuringCharge {
