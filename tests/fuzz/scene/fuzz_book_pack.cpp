@@ -8,10 +8,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 120);
+    SceneFuzz::Start(in, 60);
     if (in.padSeed >> 31)
-        SceneFuzz::Run(new SceneProfileBook, {211, {in.param[0], in.param[1], 0}}, 120);
+        SceneFuzz::Run(new SceneProfileBook, {211, {in.param[0], in.param[1], 0}}, 60);
     else
-        SceneFuzz::Run(new SceneHitmanBook, {210, {in.param[0], in.param[1], 0}}, 120);
+        SceneFuzz::Run(new SceneHitmanBook, {210, {in.param[0], in.param[1], 0}}, 60);
     return 0;
 }

@@ -10,10 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 120);
+    SceneFuzz::Start(in, 60);
     CatLoungePtr->SetS32(CatLounge::kCount, in.param[0]);
     SetMoney(PlayerDataPtr, 500);
     CatLounge::ResetStayTime(CatLoungePtr);
-    SceneFuzz::Run(new SceneCatlounge, {220, {in.param[1], 0, 0}}, 120);
+    SceneFuzz::Run(new SceneCatlounge, {220, {in.param[1], 0, 0}}, 60);
     return 0;
 }

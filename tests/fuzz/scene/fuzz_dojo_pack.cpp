@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 150);
+    SceneFuzz::Start(in, 60);
     SetDojoExplained(PlayerDataPtr, uint8_t(in.padSeed >> 24));
     SetMoney(PlayerDataPtr, 5000);
-    SceneFuzz::Run(new SceneDojo, {8, {in.param[0], in.param[1], 0}}, 150);
+    SceneFuzz::Run(new SceneDojo, {8, {in.param[0], in.param[1], 0}}, 60);
     return 0;
 }

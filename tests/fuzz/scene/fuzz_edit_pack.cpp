@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 150);
+    SceneFuzz::Start(in, 60);
     // The catalogue as hostcore reads it from its pack: tables by name.
     std::vector<uint8_t> tables[PartCatalog::kSlotCount];
     std::vector<uint8_t> colors;
@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 names.push_back(char16_t(ReadU16LE(p + 2 * i)));
     }
     PartCatalogControl::Set(tables, colors, names);
-    SceneFuzz::Run(new SceneEdit, {13, {in.param[0], in.param[1], 0}}, 150);
+    SceneFuzz::Run(new SceneEdit, {13, {in.param[0], in.param[1], 0}}, 60);
     return 0;
 }

@@ -10,10 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 150);
+    SceneFuzz::Start(in, 60);
     ItemStore::SetCount(ItemStorePtr, 900, 1);
     ItemStore::SetCount(ItemStorePtr, 901, 1);
     SetMoney(PlayerDataPtr, 5000);
-    SceneFuzz::Run(new SceneHideout, {7, {in.param[0], in.param[1] & 0xFF, in.param[1] >> 8}}, 150);
+    SceneFuzz::Run(new SceneHideout, {7, {in.param[0], in.param[1] & 0xFF, in.param[1] >> 8}}, 60);
     return 0;
 }

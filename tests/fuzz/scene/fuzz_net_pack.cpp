@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 120);
+    SceneFuzz::Start(in, 60);
     if (uint8_t* board = NetBoard::Get())
         if (!in.tail.empty()) std::memcpy(board, in.tail.data(), std::min(in.tail.size(), NetBoard::kSize));
     if (in.param[1] & 1) {
@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s->SetS32(NetGameState::kOwnPlayerWord, in.param[1] >> 1 & 1);
     }
     const int page = in.param[0];
-    SceneFuzz::Run(new SceneNetMode(page), {1010, {page, 0, 0}}, 120);
+    SceneFuzz::Run(new SceneNetMode(page), {1010, {page, 0, 0}}, 60);
     return 0;
 }

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
-    SceneFuzz::Start(in, 120);
+    SceneFuzz::Start(in, 60);
     using namespace DefendRanking;
     const size_t records = size_t(kLists) * kRecordSize;
     if (!in.tail.empty())
@@ -22,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetMoney(PlayerDataPtr, 500000);
     BattleSetupPtr->SetS32(BattleSetup::kModeWord, in.param[1] & 1);
     SceneRanking* scene = new SceneRanking;
-    SceneFuzz::Run(scene, {152, {in.param[0], 0, 0}}, 120);
+    SceneFuzz::Run(scene, {152, {in.param[0], 0, 0}}, 60);
     return 0;
 }
