@@ -57,12 +57,12 @@ bool IsPack(const std::vector<uint8_t>& bytes) {
 }
 
 void Start(const Input& input, int frames) {
-    static const bool initialised = (RunStaticInitialisers(), MemoryControl::KeepLargeBlocks(true), true);
+    // Each run ends with a reset (Run), so only the first starts with one.
+    static const bool initialised =
+        (RunStaticInitialisers(), MemoryControl::KeepLargeBlocks(true), StandIn::Reset(), true);
     (void)initialised;
-    StandIn::Reset();
     Console::Clear();
     // Nothing asks for the calls; recording them is most of a frame's cost.
-    HostTrace::Reset();
     HostTrace::SetRecording(false);
     const PackReader pack(input.pack.data(), uint32_t(input.pack.size()));
     for (uint32_t i = 0; i < pack.EntryCount(); ++i)
