@@ -11,6 +11,16 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/MemoryControl.h"
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace {
 size_t g_liveObjects = 0;
 size_t g_liveBlocks[Memory::kHeapCount] = {};
@@ -19,6 +29,41 @@ int g_failNext = 0;
 std::unordered_map<void*, int>& BlockHeaps() {
     static std::unordered_map<void*, int> heaps;
     return heaps;
+}
+
+// Large aligned blocks (a scene's arenas) kept after their free for the next
+// request of the same size, when MemoryControl::KeepLargeBlocks is on: a
+// fuzzer opens and closes a scene thousands of times a minute, and a fresh
+// mapping of megabytes each time is most of its run. A kept block is
+// poisoned until it is handed out again, so a use after its free still shows.
+constexpr size_t kKeptMinimum = 256u * 1024u;
+struct KeptBlock {
+    void* p;
+    size_t size;
+    size_t alignment;
+};
+bool g_keepLarge = false;
+// Never destroyed: the leak check at exit runs after static destructors and
+// must still find the kept blocks through this list.
+std::vector<KeptBlock>& KeptBlocks() {
+    static auto* kept = new std::vector<KeptBlock>;
+    return *kept;
+}
+std::unordered_map<void*, KeptBlock>& LargeBlocks() {
+    static auto* large = new std::unordered_map<void*, KeptBlock>;
+    return *large;
+}
+
+void* TakeKept(size_t size, size_t alignment) {
+    std::vector<KeptBlock>& kept = KeptBlocks();
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (kept[i].size != size || kept[i].alignment != alignment) continue;
+        void* p = kept[i].p;
+        kept.erase(kept.begin() + long(i));
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
+        return p;
+    }
+    return nullptr;
 }
 
 bool ShouldFail() {
@@ -220,8 +265,12 @@ void* AllocAligned(size_t bytes, size_t alignment, int heap) {
         return nullptr;
     }
     size_t size = (bytes + alignment - 1) / alignment * alignment;
-    void* p = std::aligned_alloc(alignment, size ? size : alignment);
+    if (!size) size = alignment;
+    const bool large = g_keepLarge && size >= kKeptMinimum;
+    void* p = large ? TakeKept(size, alignment) : nullptr;
+    if (!p) p = std::aligned_alloc(alignment, size);
     if (!p) return nullptr;
+    if (large) LargeBlocks()[p] = KeptBlock{p, size, alignment};
     BlockHeaps()[p] = heap;
     ++g_liveBlocks[heap];
     return p;
@@ -237,10 +286,30 @@ void FreeAligned(void* p) {
     --g_liveBlocks[it->second];
     BlockHeaps().erase(it);
     HostTrace::ObjectReleased(p);
+    auto large = LargeBlocks().find(p);
+    if (large != LargeBlocks().end()) {
+        const KeptBlock block = large->second;
+        LargeBlocks().erase(large);
+        if (g_keepLarge) {
+            ASAN_POISON_MEMORY_REGION(p, block.size);
+            KeptBlocks().push_back(block);
+            return;
+        }
+    }
     std::free(p);
 }
 
 namespace MemoryControl {
+void KeepLargeBlocks(bool keep) {
+    g_keepLarge = keep;
+    if (keep) return;
+    for (const KeptBlock& b : KeptBlocks()) {
+        ASAN_UNPOISON_MEMORY_REGION(b.p, b.size);
+        std::free(b.p);
+    }
+    KeptBlocks().clear();
+}
+
 size_t LiveBlocks(int heap) { return heap >= 0 && heap < Memory::kHeapCount ? g_liveBlocks[heap] : 0; }
 size_t LiveObjects() { return g_liveObjects; }
 void FailNextAllocations(int count) { g_failNext = count; }

@@ -58,15 +58,21 @@ void Start(Task task) {
 }
 
 std::vector<uint8_t> MakeImage() {
-    std::vector<uint8_t> image(kHeader);
+    // Sized once: the records are large and grown one by one they were copied
+    // over and over.
+    size_t total = kHeader;
+    for (const GameRecord* r : GameDataInstance.records) total += 4 + r->Size();
+    std::vector<uint8_t> image;
+    image.reserve(total);
+    image.resize(kHeader);
     WriteU32LE(image.data(), kMagic);
     WriteU32LE(image.data() + 4, kVersion);
     WriteU32LE(image.data() + 8, kGameRecordCount);
     for (const GameRecord* r : GameDataInstance.records) {
-        const size_t at = image.size();
-        image.resize(at + 4 + r->Size());
-        WriteU32LE(image.data() + at, uint32_t(r->Size()));
-        std::memcpy(image.data() + at + 4, r->Data(), r->Size());
+        uint8_t size[4];
+        WriteU32LE(size, uint32_t(r->Size()));
+        image.insert(image.end(), size, size + 4);
+        image.insert(image.end(), r->Data(), r->Data() + r->Size());
     }
     WriteU32LE(image.data() + 12, Crc32(image.data() + kHeader, image.size() - kHeader));
     return image;

@@ -14,6 +14,10 @@ size_t LiveObjects();
 void FailNextAllocations(int count);
 // Forced failures not yet used.
 int PendingFailures();
+// Keep large aligned blocks after their free for the next allocation of the
+// same size (off by default; off frees those kept). For fuzzers, which open a
+// scene's arenas for every input.
+void KeepLargeBlocks(bool keep);
 // Blocks of the temporary heap given out since its last Reset.
 size_t TempHeapBlocks();
 }  // namespace MemoryControl

@@ -26,8 +26,8 @@ constexpr float kFade = 0.5f;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kClear = 0x00000000u;
 constexpr int kHiddenNode = 16;
-constexpr int kPageNodes = 10;   // 0-3 a set's page, 4-9 its second part
-constexpr int kBlankNodes = 16;  // 10-15 hidden on every page
+// Nodes 0-3 a set's page, 4-9 its second part, 10-15 hidden on every page.
+constexpr int kBlankNodes = 16;
 const char* const kAmbience = "sound/amb_hideout_LR.sgd";
 constexpr int kAmbienceFadeFrames = 60;
 // Byte 49 of hostcore's list layout record: the stand-in's second flag byte.

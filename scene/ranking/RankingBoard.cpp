@@ -83,7 +83,7 @@ void RankingBoard::Setup() {
 
     // The prize rows come from the disc: only whole rows inside the entry count.
     if (list >= 0 && list < 3 && resources && resources->settingPack) {
-        PackReader settings(resources->settingPack);
+        PackReader settings(resources->settingPack, resources->settingPackSize);
         const uint32_t key = HashName(kPrizeFiles[list]);
         const uint8_t* file = static_cast<const uint8_t*>(settings.EntryData(key));
         const uint32_t size = settings.EntrySize(key);
@@ -156,14 +156,14 @@ void RankingBoard::LoadLayout() {
     const void* data = nullptr;
     uint32_t size = 0;
     PackReader layouts;
-    if (resources && resources->layoutPack && layouts.Attach(resources->layoutPack)) {
+    if (resources && resources->layoutPack && layouts.Attach(resources->layoutPack, resources->layoutPackSize)) {
         data = layouts.EntryDataByName("30_04_ranking.cse");
         size = layouts.EntrySizeByName("30_04_ranking.cse");
     }
     const TextureManagerRef textures = resources ? resources->textures : TextureManagerRef();
     layout->Load(data, size, &textures);
     PackReader images;
-    if (textures && resources->texturePack && images.Attach(resources->texturePack))
+    if (textures && resources->texturePack && images.Attach(resources->texturePack, resources->texturePackSize))
         Layout_LoadPendingTextures(textures.get(), &images);
 }
 

@@ -24,5 +24,6 @@ void RankingResources::Init() {
 void RankingResources::Term() {
     TermArenas();
     texturePack = layoutPack = settingPack = nullptr;
+    texturePackSize = layoutPackSize = settingPackSize = 0;
     textures.reset();
 }

@@ -24,6 +24,11 @@ struct SceneResourceManager : SceneArenas {
     void* texturePack = nullptr;
     void* layoutPack = nullptr;
     void* settingPack = nullptr;
+    // The packs' sizes as loaded: a pack is read within them, never within
+    // the total size its own header claims.
+    uint32_t texturePackSize = 0;
+    uint32_t layoutPackSize = 0;
+    uint32_t settingPackSize = 0;
     void* motionPack = nullptr;
     void* messageFile = nullptr;
     TextureManagerRef textureManager;
@@ -45,6 +50,7 @@ struct SceneResourceManager : SceneArenas {
         messageFile = nullptr;
         TermArenas();
         textureSet = texturePack = layoutPack = settingPack = motionPack = nullptr;
+        texturePackSize = layoutPackSize = settingPackSize = 0;
         if (motionLibrary) {
             motionLibrary->Clear();
             delete motionLibrary;
@@ -53,9 +59,9 @@ struct SceneResourceManager : SceneArenas {
         textureManager.reset();
     }
 
-    bool LoadTexturePack(uint32_t key) { return LoadResourceBuffer(&arenas[0], key, &texturePack); }
-    bool LoadCsePack(uint32_t key) { return LoadResourceBuffer(&arenas[1], key, &layoutPack); }
-    bool LoadSettingPack(uint32_t key) { return LoadResourceCopy(&arenas[1], key, &settingPack); }
+    bool LoadTexturePack(uint32_t key) { return LoadResourceBuffer(&arenas[0], key, &texturePack, &texturePackSize); }
+    bool LoadCsePack(uint32_t key) { return LoadResourceBuffer(&arenas[1], key, &layoutPack, &layoutPackSize); }
+    bool LoadSettingPack(uint32_t key) { return LoadResourceCopy(&arenas[1], key, &settingPack, &settingPackSize); }
     bool LoadMotionPack() {
         if (motionPack) return true;
         uint32_t size = 0;
@@ -86,7 +92,7 @@ struct SceneResourceManager : SceneArenas {
         const void* data = nullptr;
         uint32_t size = 0;
         if (layoutPack) {
-            PackReader reader(layoutPack);
+            PackReader reader(layoutPack, layoutPackSize);
             data = reader.EntryData(key);
             size = data ? reader.EntrySize(key) : 0;
         }
@@ -95,19 +101,19 @@ struct SceneResourceManager : SceneArenas {
     }
     void ResolvePendingTextures() {
         if (!textureManager) return;
-        PackReader reader(texturePack);
+        PackReader reader(texturePack, texturePackSize);
         Layout_LoadPendingTextures(textureManager.get(), &reader);
     }
     // The setting pack's entry of `key` (null when there is none); valid
     // while the pack is loaded.
     const void* GetSetting(uint32_t key) const {
         if (!settingPack) return nullptr;
-        PackReader reader(settingPack);
+        PackReader reader(settingPack, settingPackSize);
         return reader.EntryData(key);
     }
     uint32_t GetSettingSize(uint32_t key) const {
         if (!settingPack) return 0;
-        PackReader reader(settingPack);
+        PackReader reader(settingPack, settingPackSize);
         return reader.EntryData(key) ? reader.EntrySize(key) : 0;
     }
 };

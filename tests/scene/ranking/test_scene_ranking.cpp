@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -8,9 +9,12 @@
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/PackReader.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
+#include "host/ResourceManager.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
@@ -248,6 +252,39 @@ TEST_F(Ranking, FinalizeGivesEverythingBack) {
     EXPECT_EQ(HostTrace::Count("DefendRanking::Leave"), 1u);
     EXPECT_EQ(HostTrace::Count("GuideOverlay::Clear"), 1u);
     EXPECT_EQ(HostTrace::Count("SoundSystem::UnloadBanks"), 1u);
+}
+
+// A pack of the disc whose header claims more bytes than its file holds (its
+// tables far past the end): refused by name of the fault, never read past
+// the loaded bytes, and the fight's outcome is still recorded.
+TEST_F(Ranking, APackClaimingMoreThanItsFileIsRefusedAndTheBoardStillSettles) {
+    const struct {
+        const char* pack;
+        bool prizes;  // the prize list is still read
+    } cases[] = {{"cse_cse.pack", true}, {"cse_tex.pack", true}, {"setting.pack", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pack);
+        StandIn::Reset();
+        SetUp();
+        const uint32_t key = HashName(c.pack);
+        const auto* loaded = static_cast<const uint8_t*>(GetResourceManager()->GetData(key));
+        ASSERT_NE(loaded, nullptr);
+        std::vector<uint8_t> pack(loaded, loaded + GetResourceManager()->GetSize(key));
+        WriteU32LE(pack.data() + PackFormat::kOffTotalSize, 0x7FFFFFF0u);
+        WriteU32LE(pack.data() + PackFormat::kOffEntryTable, 0x10000000u);
+        ResourceControl::Add(key, pack.data(), uint32_t(pack.size()));
+        Console::Clear();
+        Place(0, 3, 5);
+        Open(0, true);
+        bool named = false;
+        for (const std::string& e : Console::Errors())
+            named = named || e.find("corrupt pack (total size outside the data)") != std::string::npos;
+        EXPECT_TRUE(named) << "the refusal names the fault";
+        EXPECT_EQ(scene.board->prizeCount != 0, c.prizes);
+        RunTo(10);
+        EXPECT_EQ(Record(0)[kStreak], 1) << "the defence is recorded";
+        scene.Finalize();
+    }
 }
 
 }  // namespace
