@@ -41,14 +41,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 13110: 36 frames of it.
-set(FRAMES 13146)
+# The town entered again after the last hideout visit at 15270: 36 frames of it.
+set(FRAMES 15306)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 13110)
+set(SAVED_FRAMES 15270)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
 set(JOB_AT 4873)
-set(JOB_BACK 5538)
+set(JOB_BACK 6362)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -106,8 +106,8 @@ if(MODE STREQUAL "reload")
   # the purse after the crime, the chips, the shift and the parlour's points,
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
-  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 7250," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 490," "\"mahjong_points\": 47960,")
+  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 8355," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 47960,")
   return()
 endif()
 
@@ -116,7 +116,8 @@ if(MODE STREQUAL "job")
   # frame and the one cut at the town's first frame after it hold purses that
   # differ by exactly the pay the road's trace shows, the job records of one
   # paid, cleared rank-attempt shift with the trace's hits, the stand's play
-  # counter (27) at 1, and nothing else changed.
+  # counter (27) at 1, its perfect scoops in play record total 2, and nothing
+  # else changed.
   if(NOT EXISTS ${OUT}/first.jsonl.return)
     message(FATAL_ERROR "no ${OUT}/first.jsonl.return: whole_game_road runs first")
   endif()
@@ -143,7 +144,14 @@ if(MODE STREQUAL "job")
   if(NOT played EQUAL 1)
     message(FATAL_ERROR "the stand's play counter (27) reads ${played} after one shift")
   endif()
-  set(shift_fields PlayerData.money PlayRecords.counters.27 JobRecords.gelato_flags JobRecords.gelato_clears
+  # The shift's perfect scoops add to play record total 2.
+  file(STRINGS ${OUT}/first.jsonl.return perfect REGEX "\"op\":\"Gelato::Hit\",\"args\":\\[4,")
+  list(LENGTH perfect perfect)
+  string(JSON perfect_total ERROR_VARIABLE none GET "${after}" PlayRecords totals 2)
+  if(NOT perfect_total EQUAL perfect)
+    message(FATAL_ERROR "play record total 2 reads ${perfect_total} after a shift of ${perfect} perfect scoops")
+  endif()
+  set(shift_fields PlayerData.money PlayRecords.counters.27 PlayRecords.totals.2 JobRecords.gelato_flags JobRecords.gelato_clears
       JobRecords.gelato_combo_passes JobRecords.gelato_rank_attempt JobRecords.gelato_wage JobRecords.gelato_hits)
   road_records_apart(before ${OUT}/job_before.json.return ${shift_fields})
   road_records_apart(after ${OUT}/job_after.json.return ${shift_fields})
@@ -301,10 +309,10 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 490
+# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 1,595
 # - the parlour's 50,000 points.
-if(NOT purses STREQUAL "2760;1760;7250")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;7250")
+if(NOT purses STREQUAL "2760;1760;8355")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;8355")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -362,7 +370,7 @@ endif()
 # the chips (50 bought, the pushed bet back), one blackjack visit (counter
 # 17) and its total.
 road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
-  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 7250," "\"chips\": 50,")
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 8355," "\"chips\": 50,")
 file(READ ${OUT}/first.json.return json)
 string(JSON counter GET "${json}" PlayRecords counters 17)
 string(JSON total GET "${json}" PlayRecords totals 17)
@@ -408,7 +416,7 @@ file(STRINGS ${OUT}/first.jsonl.return mj REGEX
 set(parlour)
 foreach(e ${mj})
   if(e MATCHES "^{\"frame\":([0-9]+),")
-    if(CMAKE_MATCH_1 GREATER_EQUAL 5538)
+    if(CMAKE_MATCH_1 GREATER_EQUAL 6362)
       list(APPEND parlour "${e}")
     endif()
   endif()
@@ -419,7 +427,7 @@ road_expect_in_order(parlour "the parlour visit's"
   "\"op\":\"SceneManager::AppendScene\",\"args\":.1,0,0,0."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongMenu\""
-  "\"op\":\"SetMoney\",\"args\":.7250."
+  "\"op\":\"SetMoney\",\"args\":.8355."
   "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
   "\"op\":\"SceneManager::PushScene\",\"args\":.130,0,0,0."
@@ -438,7 +446,7 @@ if(NOT games EQUAL 1)
   message(FATAL_ERROR "the parlour's table played ${games} games, not 1")
 endif()
 # The records at the road's end (no venue after the parlour touches them):
-# the purse less the 50,000 the points cost (57,250 -> 7,250); the
+# the purse less the 50,000 the points cost (58,355 -> 8,355); the
 # statistics count one game (mini-game word 244, statistics word 59) and
 # hold its final score (word 296, statistics word 72, the own seat's
 # final_tensu); the parlour points are the pack less the fee and the stake
@@ -457,7 +465,7 @@ if(score GREATER 2147483647)
   math(EXPR score "${score} - 4294967296")
 endif()
 math(EXPR want "50000 - 200 - 3000 + ${score} / 10")
-if(NOT purse EQUAL 7250 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
-  message(FATAL_ERROR "the parlour left purse ${purse} (7250), ${played} games (1), pattern ${pattern} (0), "
+if(NOT purse EQUAL 8355 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
+  message(FATAL_ERROR "the parlour left purse ${purse} (8355), ${played} games (1), pattern ${pattern} (0), "
                       "points ${points} (${want} for the final score ${score})")
 endif()

@@ -183,27 +183,38 @@ void RamenPlayerCharacter::Draw() {
     figure.GetPosition(&at);
     if (resource) resource->BeginLight(&at);
     figure.Draw();
-    static const char* const kHandBones[kHands] = {"R_hand", "L_hand", "R_hand", "L_hand"};
+    // Each bone is looked up once a frame: the hands share two bones and the
+    // aura's ten effects five, and a lookup is a search of the skeleton.
+    static const uint32_t kRightHand = HashName("R_hand"), kLeftHand = HashName("L_hand");
+    Matrix4 handMatrix[2];
+    figure.GetBoneMatrix(&handMatrix[0], kRightHand);
+    figure.GetBoneMatrix(&handMatrix[1], kLeftHand);
     for (int k = 0; k < kHands; ++k) {
-        Matrix4 m;
-        figure.GetBoneMatrix(&m, HashName(kHandBones[k]));
-        hands[k].SetMatrix(&m);
+        hands[k].SetMatrix(&handMatrix[k % 2]);
         hands[k].Draw();
     }
     if (resource) resource->EndLight();
     if (soulLevel == 0) return;
-    auto place = [&](int e, const char* bone, Vector3 offset) {
-        Vector3 p = BonePosition(bone);
+    static const uint32_t kBones[5] = {HashName("head"), HashName("L_arm1"), HashName("R_arm1"), HashName("L_arm2"),
+                                       HashName("R_arm2")};
+    Vector3 bone[5];
+    for (int b = 0; b < 5; ++b) {
+        Matrix4 m;
+        figure.GetBoneMatrix(&m, kBones[b]);
+        bone[b] = Vector3{m.m[12], m.m[13], m.m[14]};
+    }
+    auto place = [&](int e, int b, Vector3 offset) {
+        Vector3 p = bone[b];
         p.x += offset.x, p.y += offset.y, p.z += offset.z;
         aura[e].SetPosition(&p);
     };
-    for (int e : {8, 9}) place(e, "head", Vector3{0, 0, -1});
+    for (int e : {8, 9}) place(e, 0, Vector3{0, 0, -1});
     const Vector3 left = specialStance ? Vector3{1, 0, -2} : Vector3{0, 0, -2};
     const Vector3 right = specialStance ? Vector3{-1, 0, -2} : Vector3{0, 0, -2};
-    for (int e : {0, 2}) place(e, "L_arm1", left);
-    for (int e : {1, 3}) place(e, "R_arm1", right);
-    for (int e : {4, 6}) place(e, "L_arm2", Vector3{0, 0, -1});
-    for (int e : {5, 7}) place(e, "R_arm2", Vector3{0, 0, -1});
+    for (int e : {0, 2}) place(e, 1, left);
+    for (int e : {1, 3}) place(e, 2, right);
+    for (int e : {4, 6}) place(e, 3, Vector3{0, 0, -1});
+    for (int e : {5, 7}) place(e, 4, Vector3{0, 0, -1});
     for (ArbeitEffectModel& a : aura) a.Draw();
 }
 

@@ -1,19 +1,29 @@
-# A burger shift on the sample disc, worked to its pay-out.
+# A burger shift on the sample disc, worked to its pay-out, then left idle
+# and mashed.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P burger_road.cmake
 #
 # hostcore --scene 103 from the disc's prepared evening with --seed 7. The
-# disc's tuning makes the first difficulty a short shift (two orders of one
-# ingredient, one wanted ingredient a wave, no decoys, slow lanes). The pad
-# closes the guide the first shift opens by itself, takes difficulty 0 as a
-# rank attempt, sweeps the lanes pressing CIRCLE to the shift's end and
-# passes the result and rank windows. The pay is recomputed from the
-# catches, misses and cleared flag the trace shows and the disc's tuning
-# (data/arbeit/pack/arbeit.manifest, entry 212); the records read back hold
-# the money after it and the job records. A second run repeats byte for byte.
+# disc's tuning makes the first difficulty a shift of eight orders of two or
+# three of one ingredient, one wanted ingredient a wave, up to one decoy a
+# wave, lanes of 6 s. The pad (PAD) closes the guide the first shift opens
+# by itself, takes difficulty 0 as a rank attempt, steps to the lane of each
+# wanted ingredient and catches it on its best frame (found by re-running the
+# shift catch by catch), and passes the result and rank windows. The pay is
+# recomputed from the catches, misses and cleared flag the trace shows and
+# the disc's tuning (data/arbeit/pack/arbeit.manifest, entry 212); the
+# records read back hold the money after it and the job records. A second
+# run repeats byte for byte.
+#
+# The same shift left idle (the menu and window presses only) and mashed
+# (CIRCLE every other frame in the middle lane): the idle player lets every
+# wanted ingredient pass, the masher catches the middle lane's ingredients,
+# decoys among them, at the first frame of their window and lets the other
+# lanes' pass; both lose their lives before the orders are served, uncleared,
+# the masher paid its few catches only.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
-job_road_shift(first 103 3000)
+job_road_shift(first 103 5000)
 set(trace ${OUT}/shift_first.jsonl)
 
 # The disc's tuning of difficulty 0 and its level 0.
@@ -23,31 +33,42 @@ set(wage_3 30)
 set(pay_per_item 5)
 set(clear_bonus 200 150 100 50)
 
-file(STRINGS ${trace} catches REGEX "\"op\":\"Burger::Catch\",\"args\":\\[[1-3]\\]")
-file(STRINGS ${trace} misses REGEX "\"op\":\"Burger::Miss\"")
-file(STRINGS ${trace} ends REGEX "\"op\":\"Burger::End\"")
-list(LENGTH catches caught)
-list(LENGTH ends end_count)
-if(caught EQUAL 0 OR NOT end_count EQUAL 1)
-  message(FATAL_ERROR "the shift caught ${caught} ingredients and ended ${end_count} times: ${trace}")
+# burger_pay(<trace>): caught, missed, cleared and pay of a shift.
+function(burger_pay trace)
+  file(STRINGS ${trace} catches REGEX "\"op\":\"Burger::Catch\",\"args\":\\[[1-3]\\]")
+  file(STRINGS ${trace} misses REGEX "\"op\":\"Burger::Miss\"")
+  file(STRINGS ${trace} ends REGEX "\"op\":\"Burger::End\"")
+  list(LENGTH catches caught)
+  list(LENGTH ends end_count)
+  if(NOT end_count EQUAL 1)
+    message(FATAL_ERROR "the shift ended ${end_count} times: ${trace}")
+  endif()
+  set(earned 0)
+  foreach(line ${catches})
+    string(REGEX MATCH "\\[([1-3])\\]" _ "${line}")
+    math(EXPR earned "${earned} + ${wage_${CMAKE_MATCH_1}}")
+  endforeach()
+  set(missed 0)
+  foreach(line ${misses})
+    string(REGEX MATCH "\\[([0-9]+)\\]" _ "${line}")
+    math(EXPR missed "${missed} + ${CMAKE_MATCH_1}")
+  endforeach()
+  string(REGEX MATCH "\\[([01])\\]" _ "${ends}")
+  set(cleared ${CMAKE_MATCH_1})
+  set(bonus 0)
+  if(cleared AND missed LESS 4)
+    list(GET clear_bonus ${missed} bonus)
+  endif()
+  math(EXPR pay "${earned} + ${bonus} + ${caught} * ${pay_per_item}")
+  foreach(v caught missed cleared pay)
+    set(${v} ${${v}} PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+burger_pay(${trace})
+if(NOT cleared)
+  message(FATAL_ERROR "the good shift was not cleared: ${trace}")
 endif()
-set(earned 0)
-foreach(line ${catches})
-  string(REGEX MATCH "\\[([1-3])\\]" _ "${line}")
-  math(EXPR earned "${earned} + ${wage_${CMAKE_MATCH_1}}")
-endforeach()
-set(missed 0)
-foreach(line ${misses})
-  string(REGEX MATCH "\\[([0-9]+)\\]" _ "${line}")
-  math(EXPR missed "${missed} + ${CMAKE_MATCH_1}")
-endforeach()
-string(REGEX MATCH "\\[([01])\\]" _ "${ends}")
-set(cleared ${CMAKE_MATCH_1})
-set(bonus 0)
-if(cleared AND missed LESS 4)
-  list(GET clear_bonus ${missed} bonus)
-endif()
-math(EXPR pay "${earned} + ${bonus} + ${caught} * ${pay_per_item}")
 message(STATUS "burger shift: ${caught} caught, ${missed} missed, cleared ${cleared}, paid ${pay}")
 
 file(STRINGS ${trace} events
@@ -79,4 +100,56 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"burger_fir
   "\"burger_clears\": ${clears}," "\"burger_rank_attempt\": 1," "\"burger_wage\": ${pay},"
   "\"burger_catches\": ${caught}" "\"counters\": {\"29\": 1}")
 
-job_road_repeats(103 3000)
+# The idle and the mashing pads: the good pad's presses before the shift
+# and after its end, CIRCLE every other frame between them for the masher.
+file(STRINGS ${trace} first_catch REGEX "\"op\":\"Burger::Catch\"" LIMIT_COUNT 1)
+string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_catch}")
+math(EXPR play_from "${CMAKE_MATCH_1} - 20")
+file(STRINGS ${trace} end_line REGEX "\"op\":\"Burger::End\"")
+string(REGEX MATCH "\"frame\":([0-9]+)" _ "${end_line}")
+set(play_to ${CMAKE_MATCH_1})
+file(STRINGS ${PAD} good_pad REGEX "^[0-9]+ ")
+set(before "")
+foreach(line ${good_pad})
+  string(REGEX MATCH "^[0-9]+" f "${line}")
+  if(f LESS play_from)
+    string(APPEND before "${line}\n")
+  endif()
+endforeach()
+set(mash "")
+foreach(f RANGE ${play_from} ${play_to} 2)
+  math(EXPR up "${f} + 1")
+  string(APPEND mash "${f} 0x2000\n${up} 0x0000\n")
+endforeach()
+set(windows "")
+math(EXPR f "${play_to} + 11")
+foreach(k RANGE 0 60)
+  math(EXPR up "${f} + 1")
+  string(APPEND windows "${f} 0x2000\n${up} 0x0000\n")
+  math(EXPR f "${f} + 16")
+endforeach()
+file(WRITE ${OUT}/idle.pad "${before}${windows}")
+file(WRITE ${OUT}/mash.pad "${before}${mash}${windows}")
+
+set(good_pay ${pay})
+set(good_pad_file ${PAD})
+foreach(player idle mash)
+  set(PAD ${OUT}/${player}.pad)
+  job_road_shift(${player} 103 5000)
+  burger_pay(${OUT}/shift_${player}.jsonl)
+  file(STRINGS ${OUT}/shift_${player}.jsonl ev REGEX "\"op\":\"(Burger::(End|Paid)|JobRecords::AddBurgerWage)\"")
+  road_expect_in_order(ev "the ${player} shift's"
+    "\"op\":\"Burger::End\",\"args\":\\[0\\]"
+    "\"op\":\"Burger::Paid\",\"args\":\\[${pay}\\]"
+    "\"op\":\"JobRecords::AddBurgerWage\",\"args\":\\[${pay}\\]")
+  math(EXPR tenth "${good_pay} / 10")
+  if(pay GREATER tenth)
+    message(FATAL_ERROR "the ${player} shift was paid ${pay}, more than a tenth of the good shift's ${good_pay}")
+  endif()
+  math(EXPR money "250000 + ${pay}")
+  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"burger_clears\": 0,")
+  message(STATUS "burger ${player}: ${caught} caught, ${missed} missed, cleared ${cleared}, paid ${pay}")
+endforeach()
+set(PAD ${good_pad_file})
+
+job_road_repeats(103 5000)

@@ -1,21 +1,29 @@
-# A gelato shift on the sample disc, worked to its pay-out.
+# A gelato shift on the sample disc, worked to its pay-out, then left idle
+# and mashed.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P gelato_road.cmake
 #
 # hostcore --scene 102 from the disc's prepared evening with --seed 7. The
-# disc's tuning makes a short shift (four customers, two scoops a normal
-# cone, three a special one after two normal cones, slow sweeps, wide zones
-# near the left end, the special customer's third marker at the right end).
-# The pad presses CIRCLE at a steady rhythm: it closes the guide the first
-# shift opens by itself, takes difficulty 0 as a rank attempt, presses on the
-# gauge through the shift and passes the result and rank windows. The pay is
-# recomputed from the hits, cones served, misses and cleared flag the trace
-# shows and the disc's tuning (data/arbeit/pack/arbeit.manifest, entry 213);
-# the records read back hold the money after it and the job records. A
-# second run repeats byte for byte.
+# disc's tuning makes a shift of ten customers (two scoops a normal cone,
+# three a special one after two normal cones), markers spread over the
+# gauge's middle, clear of its left end, with narrow zones (60 and 24 px).
+# The pad (PAD) closes the guide the first shift opens by itself, takes
+# difficulty 0 as a rank attempt, presses on each marker on its best frame
+# and passes the result and rank windows. The pay is recomputed from the
+# hits, cones served, misses and cleared flag the trace shows and the disc's
+# tuning (data/arbeit/pack/arbeit.manifest, entry 213); the records read
+# back hold the money after it and the job records. A second run repeats
+# byte for byte.
+#
+# The same shift left idle (the menu and window presses only) and mashed
+# (CIRCLE every other frame): the idle player's markers are judged with the
+# cursor at the left end after the last pass, the masher's first press comes
+# with the cursor still there; every order ends on a miss and the shift is
+# lost after four customers, unpaid.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
-job_road_shift(first 102 3000)
+set(frames 2200)
+job_road_shift(first 102 ${frames})
 set(trace ${OUT}/shift_first.jsonl)
 
 # The disc's tuning of difficulty 0 and its tip row 0: tips by grade (2 good,
@@ -38,7 +46,7 @@ file(STRINGS ${trace} ends REGEX "\"op\":\"Gelato::End\"")
 list(LENGTH hits hit_count)
 list(LENGTH misses missed)
 list(LENGTH ends end_count)
-if(hit_count EQUAL 0 OR missed EQUAL 0 OR NOT end_count EQUAL 1)
+if(hit_count EQUAL 0 OR NOT missed EQUAL 0 OR NOT end_count EQUAL 1)
   message(FATAL_ERROR "the shift hit ${hit_count}, missed ${missed} and ended ${end_count} times: ${trace}")
 endif()
 set(tips 0)
@@ -108,4 +116,77 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"gelato_fla
   "\"gelato_combo_passes\": ${combo_passes}," "\"gelato_rank_attempt\": 1," "\"gelato_wage\": ${pay}," "\"gelato_hits\": ${hit_count}"
   "\"counters\": {\"27\": 1}")
 
-job_road_repeats(102 3000)
+# The idle and the mashing pads: the good pad's presses before its first
+# press on the gauge; the masher then presses CIRCLE every other frame from
+# before the first gauge on (through the windows too), the idle player nothing until its shift has ended
+# (found by a first run), then CIRCLE every 16 frames through the windows.
+file(STRINGS ${trace} first_press REGEX "\"op\":\"Gelato::Press\"" LIMIT_COUNT 1)
+string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_press}")
+set(play_from ${CMAKE_MATCH_1})
+file(STRINGS ${PAD} good_pad REGEX "^[0-9]+ ")
+set(before "")
+foreach(line ${good_pad})
+  string(REGEX MATCH "^[0-9]+" f "${line}")
+  if(f LESS play_from)
+    string(APPEND before "${line}\n")
+    set(mash_from ${f})
+  endif()
+endforeach()
+# The masher starts a few frames after the guide's last press, before the
+# first gauge is drawn.
+math(EXPR mash_from "${mash_from} + 7")
+set(good_pad_file ${PAD})
+# presses(<variable> <from> <step>): CIRCLE every <step> frames from <from> to the run's end.
+function(presses var from step)
+  set(text "")
+  math(EXPR last "${frames} - 2")
+  foreach(f RANGE ${from} ${last} ${step})
+    math(EXPR up "${f} + 1")
+    string(APPEND text "${f} 0x2000\n${up} 0x0000\n")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+presses(mashing ${mash_from} 2)
+file(WRITE ${OUT}/mash.pad "${before}${mashing}")
+file(WRITE ${OUT}/idle.pad "${before}")
+set(PAD ${OUT}/idle.pad)
+road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames ${frames} --pad ${PAD} --seed 7
+         --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/shift_idle_alone.jsonl)
+file(STRINGS ${OUT}/shift_idle_alone.jsonl idle_end REGEX "\"op\":\"Gelato::End\"")
+if(NOT idle_end MATCHES "^{\"frame\":([0-9]+),")
+  message(FATAL_ERROR "the idle shift did not end by itself: ${OUT}/shift_idle_alone.jsonl")
+endif()
+math(EXPR f "${CMAKE_MATCH_1} + 10")
+presses(windows ${f} 16)
+file(WRITE ${OUT}/idle.pad "${before}${windows}")
+
+# player: served cones, misses, pay; both uncleared.
+foreach(row "idle:0:4:0" "mash:0:4:0")
+  string(REPLACE ":" ";" row "${row}")
+  list(GET row 0 player)
+  list(GET row 1 want_served)
+  list(GET row 2 want_missed)
+  list(GET row 3 want_pay)
+  set(PAD ${OUT}/${player}.pad)
+  job_road_shift(${player} 102 ${frames})
+  set(t ${OUT}/shift_${player}.jsonl)
+  file(STRINGS ${t} got_served REGEX "\"op\":\"Gelato::Served\"")
+  file(STRINGS ${t} got_missed REGEX "\"op\":\"Gelato::Miss\"")
+  list(LENGTH got_served got_served)
+  list(LENGTH got_missed got_missed)
+  if(NOT got_served EQUAL want_served OR NOT got_missed EQUAL want_missed)
+    message(FATAL_ERROR "the ${player} shift served ${got_served} cones and missed ${got_missed} times "
+                        "(want ${want_served}, ${want_missed}): ${t}")
+  endif()
+  file(STRINGS ${t} ev REGEX "\"op\":\"(Gelato::(End|Paid)|JobRecords::AddGelatoWage)\"")
+  road_expect_in_order(ev "the ${player} shift's"
+    "\"op\":\"Gelato::End\",\"args\":\\[0\\]"
+    "\"op\":\"Gelato::Paid\",\"args\":\\[${want_pay}\\]"
+    "\"op\":\"JobRecords::AddGelatoWage\",\"args\":\\[${want_pay}\\]")
+  math(EXPR money "250000 + ${want_pay}")
+  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"gelato_clears\": 0,")
+  message(STATUS "gelato ${player}: served ${got_served}, missed ${got_missed}, paid ${want_pay}")
+endforeach()
+set(PAD ${good_pad_file})
+
+job_road_repeats(102 ${frames})

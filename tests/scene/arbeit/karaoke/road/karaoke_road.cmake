@@ -10,13 +10,17 @@
 # read back hold the health raised by its share (not past the maximum), the
 # experience granted, the song's new best and the result entered into the
 # stored ranking after the 850; the ranking highlights the merged row of the
-# result. A second run repeats byte for byte.
+# result. The same song left idle and hammered (a face button every other
+# frame, the four in turn, from the song's start to its end; the pad's menu
+# and result presses kept) scores 0: a press long before a note's time
+# judges it a miss. Those two get only the bottom rank row's experience and
+# health share. A second run repeats byte for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 if(NOT DEFINED CHART)
   message(FATAL_ERROR "karaoke road: -DCHART= is required")
 endif()
 
-job_road_shift(first 104 1500)
+job_road_shift(first 104 2600)
 set(trace ${OUT}/shift_first.jsonl)
 
 # The chart: song 1's maximum and note count, and the rank row of the
@@ -92,4 +96,79 @@ if(grade GREATER_EQUAL 5)
   road_expect_records(${OUT}/shift_first.json "\"totals\": {\"13\": 1}")
 endif()
 
-job_road_repeats(104 1500)
+# The chart's rank row of a score: grade, experience, health after the share.
+function(karaoke_rank score)
+  set(grade -1)
+  foreach(row ${ranks})
+    string(REGEX MATCH "^rank ([0-9]+) (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)" _ "${row}")
+    if((CMAKE_MATCH_2 EQUAL -1 OR NOT score LESS CMAKE_MATCH_2) AND (CMAKE_MATCH_3 EQUAL -1 OR NOT score GREATER CMAKE_MATCH_3)
+       AND grade EQUAL -1)
+      set(grade ${CMAKE_MATCH_1})
+      set(exp ${CMAKE_MATCH_4})
+      math(EXPR health "120 + ${CMAKE_MATCH_5} * 300 / 100")
+    endif()
+  endforeach()
+  if(health GREATER 300)
+    set(health 300)
+  endif()
+  set(grade ${grade} PARENT_SCOPE)
+  set(exp ${exp} PARENT_SCOPE)
+  set(health ${health} PARENT_SCOPE)
+endfunction()
+
+# The idle and the hammering pads: the song's frames (from the chart's start
+# frame to its end time at 30 frames a second) emptied, then filled for the
+# hammering one.
+file(STRINGS ${CHART} start_line REGEX "^start [0-9]+")
+string(REGEX MATCH "[0-9]+" song_from "${start_line}")
+string(REGEX MATCH "end ([0-9]+)" _ "${song}")
+math(EXPR song_to "${song_from} + ${CMAKE_MATCH_1} * 30")
+file(STRINGS ${PAD} good_pad REGEX "^[0-9]+ ")
+set(before "")
+set(after "")
+foreach(line ${good_pad})
+  string(REGEX MATCH "^[0-9]+" f "${line}")
+  if(f LESS song_from)
+    string(APPEND before "${line}\n")
+  elseif(f GREATER song_to)
+    string(APPEND after "${line}\n")
+  endif()
+endforeach()
+set(hammer "")
+set(buttons 0x2000 0x4000 0x8000 0x1000)
+foreach(f RANGE ${song_from} ${song_to} 2)
+  math(EXPR b "(${f} / 2) % 4")
+  list(GET buttons ${b} mask)
+  math(EXPR up "${f} + 1")
+  string(APPEND hammer "${f} ${mask}\n${up} 0x0000\n")
+endforeach()
+set(idle_pad "${before}${after}")
+set(mash_pad "${before}${hammer}${after}")
+file(WRITE ${OUT}/idle.pad "${idle_pad}")
+file(WRITE ${OUT}/mash.pad "${mash_pad}")
+
+# good, idle, hammering: the score each must end with.
+set(good_pad_file ${PAD})
+set(outcomes "first:${maximum}" "idle:0" "mash:0")
+foreach(row ${outcomes})
+  string(REPLACE ":" ";" row "${row}")
+  list(GET row 0 player)
+  list(GET row 1 score)
+  if(NOT player STREQUAL "first")
+    set(PAD ${OUT}/${player}.pad)
+    job_road_shift(${player} 104 2600)
+  endif()
+  karaoke_rank(${score})
+  file(STRINGS ${OUT}/shift_${player}.jsonl events REGEX "\"op\":\"Karaoke::(Start|End|Result|Exp)\"")
+  road_expect_in_order(events "the ${player} song's"
+    "\"op\":\"Karaoke::Start\",\"args\":\\[1,${note_count}\\]"
+    "\"op\":\"Karaoke::End\",\"args\":\\[${score}\\]"
+    "\"op\":\"Karaoke::Result\",\"args\":\\[${score},${grade},${health}\\]"
+    "\"op\":\"Karaoke::Exp\",\"args\":\\[${exp}\\]")
+  math(EXPR experience "1000 + ${exp}")
+  road_expect_records(${OUT}/shift_${player}.json "\"health\": ${health}," "\"experience\": ${experience},")
+  message(STATUS "karaoke ${player}: score ${score}, grade ${grade}, experience ${exp}, health ${health}")
+endforeach()
+
+set(PAD ${good_pad_file})
+job_road_repeats(104 2600)

@@ -92,6 +92,59 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"pole_flags
   "\"pole_clear_count\": ${cleared}," "\"pole_challenge\": 1," "\"pole_pay\": ${pay},"
   "\"pole_served\": ${served_count}" "\"counters\": {\"28\": 1}")
 
+# The idle and the mashing pads: the pad's presses up to the first seating
+# and from its windows' presses on, CIRCLE every other frame between them
+# for the masher.
+file(STRINGS ${trace} first_seated REGEX "\"op\":\"PoleDance::Seated\"" LIMIT_COUNT 1)
+string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_seated}")
+math(EXPR play_from "${CMAKE_MATCH_1} - 40")
+set(play_to 2400)
+file(STRINGS ${PAD} good_pad REGEX "^[0-9]+ ")
+set(before "")
+set(after "")
+foreach(line ${good_pad})
+  string(REGEX MATCH "^[0-9]+" f "${line}")
+  if(f LESS play_from)
+    string(APPEND before "${line}\n")
+  elseif(NOT f LESS play_to)
+    string(APPEND after "${line}\n")
+  endif()
+endforeach()
+set(mash "")
+math(EXPR last "${play_to} - 2")
+foreach(f RANGE ${play_from} ${last} 2)
+  math(EXPR up "${f} + 1")
+  string(APPEND mash "${f} 0x2000\n${up} 0x0000\n")
+endforeach()
+file(WRITE ${OUT}/idle.pad "${before}${after}")
+file(WRITE ${OUT}/mash.pad "${before}${mash}${after}")
+
+# player: misses and level-up dances at the end, pay (at most a sixth of the
+# sweeping waiter's).
+set(good_pad_file ${PAD})
+foreach(row "idle:4:0:0" "mash:4:1:220")
+  string(REPLACE ":" ";" row "${row}")
+  list(GET row 0 player)
+  list(GET row 1 want_misses)
+  list(GET row 2 want_dances)
+  list(GET row 3 want_pay)
+  set(PAD ${OUT}/${player}.pad)
+  job_road_shift(${player} 100 3200)
+  file(STRINGS ${OUT}/shift_${player}.jsonl ev REGEX "\"op\":\"(PoleDance::End|AddMoney|JobRecords::AddPolePay)\"")
+  road_expect_in_order(ev "the ${player} game's"
+    "\"op\":\"PoleDance::End\",\"args\":\\[0,${want_misses},${want_dances}\\]"
+    "\"op\":\"AddMoney\",\"args\":\\[${want_pay}\\]"
+    "\"op\":\"JobRecords::AddPolePay\",\"args\":\\[${want_pay}\\]")
+  math(EXPR sixth "${pay} / 6")
+  if(want_pay GREATER sixth)
+    message(FATAL_ERROR "the ${player} game's pay ${want_pay} is more than a sixth of the sweeping waiter's ${pay}")
+  endif()
+  math(EXPR money "250000 + ${want_pay}")
+  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"pole_clear_count\": 0,")
+  message(STATUS "pole dance ${player}: ${want_misses} lost, ${want_dances} dances, not cleared, paid ${want_pay}")
+endforeach()
+set(PAD ${good_pad_file})
+
 job_road_repeats(100 3200)
 
 # The viewer: with one capture and without.

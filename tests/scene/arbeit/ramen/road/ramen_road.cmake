@@ -1,59 +1,84 @@
-# A ramen shift on the sample disc, worked to its pay-out.
+# A ramen shift on the sample disc, worked to its pay-out, then left idle
+# and mashed.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P ramen_road.cmake
 #
 # hostcore --scene 101 from the disc's prepared evening with --seed 7. The
-# disc's tuning makes a short shift (three bowls, slow sweeps, wide windows
-# on the targets' centres, a life back for every 20 of wages). The pad
-# presses CIRCLE every 32 frames: it closes the guide the first shift opens
-# by itself, takes difficulty 0 as a rank attempt, presses on the gauge (a
-# press judges the first target not yet judged, so the rhythm misses some
-# and hits others) and passes the result and rank windows. The pay is
-# recomputed from the grades, misses, special moves and the served flag the
-# trace shows and the disc's tuning (data/arbeit/pack/arbeit.manifest, entry
-# 217); the records read back hold the money after it and the job records.
-# A second run repeats byte for byte.
+# disc's tuning makes a shift of ten orders (quick sweeps, windows of 50 to
+# 80 pixels with a middle of 16 to 30, targets early, on or after their
+# centres, a life back for every 60 of wages). The pad (PAD) closes the guide
+# the first shift opens by itself, takes difficulty 0 as a rank attempt,
+# presses on each target on its best frame, mashes through the special
+# moves the full soul gauge brings and passes the result and rank windows.
+# The pay is recomputed from the grades, special presses and moves, misses
+# and the served flag the trace shows and the disc's tuning
+# (data/arbeit/pack/arbeit.manifest, entry 217); the records read back hold
+# the money after it and the job records. A second run repeats byte for
+# byte.
+#
+# The same shift left idle (the menu and window presses only) and mashed
+# (CIRCLE every other frame): a press judges the first target not yet
+# judged, so the masher misses most targets long before they come (its few
+# hits are the presses that happen to fall in a window), the idle player
+# misses them as the cursor passes; both lose their lives in the second bowl,
+# the idle player unpaid, the masher paid its few hits.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 
-job_road_shift(first 101 4000)
+set(frames 4000)
+job_road_shift(first 101 ${frames})
 set(trace ${OUT}/shift_first.jsonl)
 
-# The disc's tuning of difficulty 0 and its start level 1 (no special move
-# raises it in this shift): wages of grades 1, 2, 3; clear bonus by misses
-# 0..3; bonus per special move.
-set(wage_1 10)
-set(wage_2 20)
-set(wage_3 30)
+# The disc's tuning of difficulty 0: wages of grades 1, 2, 3 at level 1 (the
+# start) and level 2 (after a special move, kept while no bowl misses);
+# clear bonus by misses 0..3; bonus per special move.
+set(wage_1_1 10)
+set(wage_1_2 20)
+set(wage_1_3 30)
+set(wage_2_1 12)
+set(wage_2_2 24)
+set(wage_2_3 36)
 set(clear_bonus 300 200 100 50)
 set(special_bonus 100)
 
-file(STRINGS ${trace} judged REGEX "\"op\":\"Ramen::Judge\",\"args\":\\[[1-3]\\]")
-file(STRINGS ${trace} misses REGEX "\"op\":\"Ramen::Miss\"")
-file(STRINGS ${trace} specials REGEX "\"op\":\"Ramen::Special\"")
-file(STRINGS ${trace} ends REGEX "\"op\":\"Ramen::End\"")
-list(LENGTH judged hits)
-list(LENGTH misses missed)
-list(LENGTH specials special_count)
-list(LENGTH ends end_count)
-if(hits EQUAL 0 OR missed EQUAL 0 OR NOT end_count EQUAL 1 OR NOT special_count EQUAL 0)
-  message(FATAL_ERROR "the shift hit ${hits}, missed ${missed}, made ${special_count} special moves and ended ${end_count} times: ${trace}")
-endif()
+file(STRINGS ${trace} play REGEX "\"op\":\"Ramen::(Judge|Miss|Special|SpecialPresses|End)\"")
+set(level 1)
 set(earned 0)
-foreach(line ${judged})
-  string(REGEX MATCH "\\[([1-3])\\]" _ "${line}")
-  math(EXPR earned "${earned} + ${wage_${CMAKE_MATCH_1}}")
+set(hits 0)
+set(missed 0)
+set(specials 0)
+set(combo 0)
+set(best 0)
+set(ends 0)
+foreach(line ${play})
+  if(line MATCHES "Ramen::Judge\",\"args\":\\[([1-3])\\]")
+    math(EXPR earned "${earned} + ${wage_${level}_${CMAKE_MATCH_1}}")
+    math(EXPR hits "${hits} + 1")
+    math(EXPR combo "${combo} + 1")
+  elseif(line MATCHES "Ramen::Miss")
+    math(EXPR missed "${missed} + 1")
+    set(combo 0)
+  elseif(line MATCHES "Ramen::Special\"")
+    math(EXPR specials "${specials} + 1")
+    set(level 2)
+  elseif(line MATCHES "Ramen::SpecialPresses\",\"args\":\\[([0-9]+),([0-9]+)\\]")
+    math(EXPR earned "${earned} + ${CMAKE_MATCH_2}")
+    math(EXPR hits "${hits} + ${CMAKE_MATCH_1}")
+    math(EXPR combo "${combo} + ${CMAKE_MATCH_1}")
+  elseif(line MATCHES "Ramen::End\",\"args\":\\[([01])\\]")
+    set(served ${CMAKE_MATCH_1})
+    math(EXPR ends "${ends} + 1")
+  endif()
+  if(combo GREATER best)
+    set(best ${combo})
+  endif()
 endforeach()
-string(REGEX MATCH "\\[([01])\\]" _ "${ends}")
-set(served ${CMAKE_MATCH_1})
-if(NOT served)
-  message(FATAL_ERROR "the road's shift did not serve every bowl: ${trace}")
+if(NOT ends EQUAL 1 OR NOT served OR NOT missed EQUAL 0 OR specials EQUAL 0)
+  message(FATAL_ERROR "the good shift ended ${ends} times, served all ${served}, missed ${missed}, made ${specials} "
+                      "special moves (want 1, 1, 0, some): ${trace}")
 endif()
-set(bonus 0)
-if(missed LESS 4)
-  list(GET clear_bonus ${missed} bonus)
-endif()
-math(EXPR pay "${earned} + ${bonus}")
-message(STATUS "ramen shift: ${hits} hits, ${missed} missed, all served ${served}, paid ${pay}")
+list(GET clear_bonus 0 bonus)
+math(EXPR pay "${earned} + ${bonus} + ${specials} * ${special_bonus}")
+message(STATUS "ramen shift: ${hits} hits, ${specials} special moves, paid ${pay}")
 
 file(STRINGS ${trace} events
      REGEX "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetRamenRankAttempt|Ramen::End|AddMoney|JobRecords::AddRamenWage|SceneManager::EndScene)\"")
@@ -70,28 +95,77 @@ road_expect_in_order(events "the ramen shift's"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 
 # The best run of hits against the next rank's combo need (rank key 1: 4).
-file(STRINGS ${trace} presses REGEX "\"op\":\"Ramen::(Judge|Miss)\"")
-set(combo 0)
-set(best 0)
-foreach(line ${presses})
-  if(line MATCHES "Ramen::Judge\",\"args\":\\[[1-3]\\]")
-    math(EXPR combo "${combo} + 1")
-    if(combo GREATER best)
-      set(best ${combo})
-    endif()
-  elseif(line MATCHES "Ramen::Miss")
-    set(combo 0)
-  endif()
-endforeach()
 set(streak_passes 0)
 if(best GREATER_EQUAL 4)
   set(streak_passes 1)
 endif()
-
 # The evening's money is 250000 before the shift.
 math(EXPR money "250000 + ${pay}")
 road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"ramen_flags\": 1," "\"ramen_rank\": 0,"
   "\"ramen_clears\": 1," "\"ramen_streak_passes\": ${streak_passes}," "\"ramen_rank_attempt\": 1,"
   "\"ramen_wage\": ${pay}," "\"ramen_hits\": ${hits}" "\"counters\": {\"26\": 1}")
 
-job_road_repeats(101 4000)
+# The idle and the mashing pads: the good pad's presses before its first
+# press on the gauge and after the shift's end, with CIRCLE every other
+# frame between them for the masher.
+file(STRINGS ${trace} first_judge REGEX "\"op\":\"Ramen::Judge\"" LIMIT_COUNT 1)
+string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_judge}")
+set(play_from ${CMAKE_MATCH_1})
+file(STRINGS ${trace} end_line REGEX "\"op\":\"Ramen::End\"")
+string(REGEX MATCH "\"frame\":([0-9]+)" _ "${end_line}")
+set(play_to ${CMAKE_MATCH_1})
+file(STRINGS ${PAD} good_pad REGEX "^[0-9]+ ")
+set(before "")
+foreach(line ${good_pad})
+  string(REGEX MATCH "^[0-9]+" f "${line}")
+  if(f LESS play_from)
+    string(APPEND before "${line}\n")
+  endif()
+endforeach()
+set(mash "")
+foreach(f RANGE ${play_from} ${play_to} 2)
+  math(EXPR up "${f} + 1")
+  string(APPEND mash "${f} 0x2000\n${up} 0x0000\n")
+endforeach()
+# Each runs until its shift's end, then passes the windows.
+foreach(player idle mash)
+  math(EXPR f "${play_to} + 1")
+  if(player STREQUAL "idle")
+    set(pad "${before}")
+  else()
+    set(pad "${before}${mash}")
+    math(EXPR f "${play_to} + 3")
+  endif()
+  foreach(k RANGE 0 60)
+    math(EXPR up "${f} + 1")
+    string(APPEND pad "${f} 0x2000\n${up} 0x0000\n")
+    math(EXPR f "${f} + 16")
+  endforeach()
+  file(WRITE ${OUT}/${player}.pad "${pad}")
+endforeach()
+
+# player: served flag, pay (at most a tenth of the good shift's).
+set(good_pad_file ${PAD})
+foreach(row "idle:0:0" "mash:0:30")
+  string(REPLACE ":" ";" row "${row}")
+  list(GET row 0 player)
+  list(GET row 1 want_served)
+  list(GET row 2 want_pay)
+  set(PAD ${OUT}/${player}.pad)
+  job_road_shift(${player} 101 ${frames})
+  file(STRINGS ${OUT}/shift_${player}.jsonl ev REGEX "\"op\":\"(Ramen::(End|Paid)|JobRecords::AddRamenWage)\"")
+  road_expect_in_order(ev "the ${player} shift's"
+    "\"op\":\"Ramen::End\",\"args\":\\[${want_served}\\]"
+    "\"op\":\"Ramen::Paid\",\"args\":\\[${want_pay}\\]"
+    "\"op\":\"JobRecords::AddRamenWage\",\"args\":\\[${want_pay}\\]")
+  math(EXPR tenth "${pay} / 10")
+  if(want_pay GREATER tenth)
+    message(FATAL_ERROR "the ${player} shift's pay ${want_pay} is more than a tenth of the good shift's ${pay}")
+  endif()
+  math(EXPR money "250000 + ${want_pay}")
+  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"ramen_clears\": 0,")
+  message(STATUS "ramen ${player}: served ${want_served}, paid ${want_pay}")
+endforeach()
+set(PAD ${good_pad_file})
+
+job_road_repeats(101 ${frames})
