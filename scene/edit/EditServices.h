@@ -40,7 +40,7 @@ public:
     int CollectionRate() const { return rate_; }
 
 private:
-    EditContext* context_;
+    [[maybe_unused]] EditContext* context_;  // the context the services were made for
     uint8_t visible_ = 0;
     const char* title_ = nullptr;
     const char* subtitle_ = nullptr;
@@ -79,7 +79,7 @@ public:
     static const char* SampleName(int voice, int variant);
 
 private:
-    EditContext* context_;
+    [[maybe_unused]] EditContext* context_;  // the context the services were made for
     int16_t lastVoice_ = -1;
     int16_t variant_ = 0;
     uint32_t playing_ = 0;
@@ -102,7 +102,7 @@ public:
     bool IsAllowed(const char16_t* text) const;
 
 private:
-    EditContext* context_;
+    [[maybe_unused]] EditContext* context_;  // the context the services were made for
     uint8_t* buffer_ = nullptr;
     const uint8_t* table_ = nullptr;
     uint32_t size_ = 0;
@@ -123,7 +123,7 @@ public:
     int Weight(int category, int choice) const;
 
 private:
-    EditContext* context_;
+    [[maybe_unused]] EditContext* context_;  // the context the services were made for
     uint8_t* buffer_ = nullptr;
     const uint8_t* table_ = nullptr;
     uint32_t size_ = 0;

@@ -175,8 +175,14 @@ const char* SceneNetModeSub::NumberText::Write(int number) {
 }
 
 namespace {
-// A size the compiler cannot see, or it stores the piece a word at a time.
-__attribute__((noipa)) void ClearPiece(void* to, size_t bytes) { std::memset(to, 0, bytes); }
+// A size the compiler cannot see, or it stores the piece a word at a time
+// (noipa is GCC's; clang does not propagate into a function it may not inline).
+#if defined(__clang__)
+__attribute__((noinline))
+#else
+__attribute__((noipa))
+#endif
+void ClearPiece(void* to, size_t bytes) { std::memset(to, 0, bytes); }
 }  // namespace
 
 // In pieces below 2 KB: the C library stores a larger block a byte at a time.
