@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/SceneManager.h"
-#include "scene/common/IScene.h"
+#include "host/IScene.h"
 
 namespace SceneFuzz {
 // Control bytes before the pack: two scene parameters (16-bit each) and the
