@@ -263,8 +263,8 @@ void EditScreen::DrawSliderItem(int x, int y, int state, EditKnob* knob, EditCol
     DrawSlider(x, y, state, knob, kind, number, t);
 }
 
-// Least form: hostcore's list box has no cursor frame or row geometry in
-// the stand-in; the selected row is marked with its label cell only.
+// Least form: hostcore's list box has no cursor frame in the stand-in; the
+// selected row is marked with its label cell only.
 void EditScreen::DrawListCursor(ListBox* list) {
     if (!list || !list->GetSelectedItem()) return;
     const int rowHeight = list->GetLayout()->words[2];
