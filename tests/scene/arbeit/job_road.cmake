@@ -8,6 +8,14 @@
 #
 # job_road_repeats(<scene> <frames>): a second shift writes the first one's
 # trace byte for byte.
+#
+# job_pad_split(<pad> <from> <before> [<to> <after>]): the pad's presses
+# before frame <from> into <before> and, when given, those from frame <to> on
+# into <after> (the menu and result presses an idle or mashing player keeps
+# from the good pad).
+#
+# job_pad_circle(<var> <from> <to> <step>): CIRCLE pressed and released every
+# <step> frames from <from> to <to>.
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -38,4 +46,32 @@ function(job_road_repeats scene frames)
   if(NOT first STREQUAL second)
     message(FATAL_ERROR "two shifts with --seed 7 wrote different traces (${OUT}/shift_*.jsonl)")
   endif()
+endfunction()
+
+function(job_pad_split pad from before_var)
+  set(to "${ARGV3}")
+  file(STRINGS ${pad} lines REGEX "^[0-9]+ ")
+  set(before "")
+  set(after "")
+  foreach(line ${lines})
+    string(REGEX MATCH "^[0-9]+" f "${line}")
+    if(f LESS from)
+      string(APPEND before "${line}\n")
+    elseif(NOT to STREQUAL "" AND NOT f LESS to)
+      string(APPEND after "${line}\n")
+    endif()
+  endforeach()
+  set(${before_var} "${before}" PARENT_SCOPE)
+  if(NOT to STREQUAL "")
+    set(${ARGV4} "${after}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(job_pad_circle var from to step)
+  set(text "")
+  foreach(f RANGE ${from} ${to} ${step})
+    math(EXPR up "${f} + 1")
+    string(APPEND text "${f} 0x2000\n${up} 0x0000\n")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
 endfunction()
