@@ -43,7 +43,9 @@ JobWindow* OpenWindow(int kind) {
 }  // namespace
 
 JobWindow::JobWindow(int kind) : kind_(kind) { Windows().push_back(this); }
+// A later window built where this one stood is another object to the trace.
 JobWindow::~JobWindow() {
+    HostTrace::ObjectReleased(this);
     std::vector<JobWindow*>& w = Windows();
     w.erase(std::remove(w.begin(), w.end(), this), w.end());
 }

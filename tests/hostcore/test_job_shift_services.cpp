@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
 #include <string>
 
 #include "host/Archive.h"
@@ -152,6 +153,23 @@ TEST_F(JobShiftServices, TheResultAndRankWindowsStepWithCircle) {
         // Result: pay, then close; rank result: its cue, then close.
         EXPECT_EQ(log.notified, (kind == 1 ? std::vector<int>{0, 1} : std::vector<int>{1, 0})) << kind;
     }
+}
+
+// The rank window of a job is built where its result window stood: the
+// trace must tell the two apart, not show the result window opening again.
+TEST_F(JobShiftServices, AWindowBuiltWhereAnotherStoodIsAnotherObjectToTheTrace) {
+    alignas(RankResultWindow) unsigned char place[sizeof(ResultWindow) + sizeof(RankResultWindow)];
+    JobWindow* result = new (place) ResultWindow();
+    result->Open(nullptr, 0, nullptr);
+    result->Draw();
+    result->~JobWindow();
+    JobWindow* rank = new (place) RankResultWindow();
+    rank->Open(nullptr, 0, nullptr);
+    rank->~JobWindow();
+    const auto& calls = HostTrace::Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].args[0].i, calls[1].args[0].i) << "one window keeps its id";
+    EXPECT_NE(calls[2].args[0].i, calls[0].args[0].i);
 }
 
 TEST_F(JobShiftServices, AOneShotPackEffectEndsAfterItsLifeALastingOneDoesNot) {

@@ -1,22 +1,12 @@
-// The rank window after the result: fade in, the window runs; when it
-// closes all sound stops and the scene is left.
+// The rank window after the result: the window plays the job's cue on its
+// event; closing it always leaves the scene.
 #pragma once
-#include "scene/common/arbeit/ArbeitState.h"
-#include "host/InputState.h"
-#include "host/JobWindow.h"
+#include "scene/common/arbeit/ArbeitWindowState.h"
 
-class ArbeitRankResultState : public ArbeitState {
+class ArbeitRankResultState : public ArbeitWindowState<RankResultWindow, 372> {
 public:
-    static constexpr uint32_t kRecordSize = 372;
-
     explicit ArbeitRankResultState(ArbeitResource* res);
     ~ArbeitRankResultState() override;
-    bool IsInputEnabled(const InputState* input, float dt) override;
-    void UpdateMain(float dt) override;
-    bool IsFadeFinished() override;
-    void Enter() override;
-    void Leave() override;
-    void Draw() override;
 
     virtual uint8_t GetRankFlag1() = 0;
     virtual uint8_t GetRankFlag2() = 0;
@@ -29,17 +19,11 @@ public:
     virtual int GetRankValueC() = 0;
     virtual int GetRankValueD() = 0;
     virtual int GetRankValueE() = 0;
-    virtual void UpdateBackground(float dt) = 0;
-    virtual void DrawBackground() = 0;
     virtual const uint16_t* GetRankText(uint8_t index) = 0;
-    virtual void GetLineText(uint16_t* out, int capacity, int line);
     virtual void OnWindowEvent() = 0;
 
-    static void TextCallback(int first, void* context, uint16_t* out, int capacity, int line);
-    static void CloseCallback(int first, void* context);
     static void EventCallback(int first, void* context);
 
-    ArbeitResource* res;
-    RankResultWindow window;
-    int subState;
+protected:
+    void FillRecord(uint8_t* record, JobWindowLinks* links) override;
 };
