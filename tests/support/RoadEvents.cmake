@@ -152,3 +152,64 @@ function(road_short_of_chips_run scene frames pad seed chips counter)
   road_expect_out_of_chips(events "the short run's" ${chips})
   road_expect_records(${OUT}/short.json "\"chips\": ${chips}," "\"counters\": {\"${counter}\": 1}")
 endfunction()
+
+# road_run_linked(<name> RUNNER0 <arguments>... RUNNER1 <arguments>...
+#                 [RECORDS] [TIMEOUT <seconds>]): two runners at once, linked by
+# the ad hoc transport as ids 0 and 1 on the link named OUT/<name>, each with
+# its own arguments, writing its trace to OUT/<name>_<id>.jsonl and, with
+# RECORDS, its records to OUT/<name>_<id>.json. Fails unless both exit 0;
+# leaves their printed lines in `out0` and `out1` and what both wrote to
+# stderr in `console`. TIMEOUT: 300 when not given.
+function(road_run_linked name)
+  cmake_parse_arguments(L "RECORDS" "TIMEOUT" "RUNNER0;RUNNER1" ${ARGN})
+  if(NOT L_TIMEOUT)
+    set(L_TIMEOUT 300)
+  endif()
+  foreach(id 0 1)
+    set(written${id} --trace ${OUT}/${name}_${id}.jsonl)
+    if(L_RECORDS)
+      list(APPEND written${id} --records-out ${OUT}/${name}_${id}.json)
+    endif()
+  endforeach()
+  # A pipeline runs its commands together. The first runner writes its
+  # output to a file, so the pipe between them stays empty.
+  execute_process(
+    COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${name}_0.out'" ${HOSTCORE} ${L_RUNNER0} ${written0}
+            --adhoc 0:1:@${OUT}/${name}
+    COMMAND ${HOSTCORE} ${L_RUNNER1} ${written1} --adhoc 1:0:@${OUT}/${name}
+    RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT ${L_TIMEOUT})
+  file(READ ${OUT}/${name}_0.out out0)
+  if(NOT codes STREQUAL "0;0")
+    message(FATAL_ERROR "the ${name} runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
+  endif()
+  set(out0 "${out0}" PARENT_SCOPE)
+  set(out1 "${out1}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
+endfunction()
+
+# road_expect_lockstep(<trace 0> <trace 1>): the two linked runners' fight
+# ran in lockstep: each exchanged at least 100 frames' input, the side that
+# sees the fight's end first at most one frame fewer, and every frame both
+# exchanged carries the same input.
+function(road_expect_lockstep trace0 trace1)
+  foreach(id 0 1)
+    file(STRINGS ${trace${id}} exchanged${id} REGEX "\"op\":\"BattlePadInput::Exchanged\"")
+    list(TRANSFORM exchanged${id} REPLACE "^{\"frame\":[0-9]+," "")
+    list(LENGTH exchanged${id} n${id})
+    if(n${id} LESS 100)
+      message(FATAL_ERROR "runner ${id}: the fight exchanged only ${n${id}} frames (${trace${id}})")
+    endif()
+  endforeach()
+  math(EXPR apart "${n0} - ${n1}")
+  if(apart GREATER 1 OR apart LESS -1)
+    message(FATAL_ERROR "the runners' fights exchanged ${n0} and ${n1} frames")
+  endif()
+  if(n0 LESS n1)
+    list(SUBLIST exchanged1 0 ${n0} exchanged1)
+  else()
+    list(SUBLIST exchanged0 0 ${n1} exchanged0)
+  endif()
+  if(NOT exchanged0 STREQUAL exchanged1)
+    message(FATAL_ERROR "the runners' fights exchanged different input")
+  endif()
+endfunction()

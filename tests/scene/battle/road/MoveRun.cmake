@@ -5,19 +5,14 @@
 # battle (--seed n, 1 when not given; the pad script, --trace
 # ${OUT}/<name>.jsonl, --records-out ${OUT}/<name>.json); fails unless the
 # run is clean and the player's side wins by knockout with the result 0
-# (won) written back.
+# (won) written back. The console is left in `console`.
 #
 # move_changes(<trace> <slot> <out var>): the slot's action changes in
 # order, each "from;to;health;heat" joined with "|" (a list of strings).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 
 function(move_run name pad frames)
-  foreach(v HOSTCORE DISC OUT)
-    if(NOT DEFINED ${v})
-      message(FATAL_ERROR "${name}: -D${v}= is required")
-    endif()
-  endforeach()
-  file(MAKE_DIRECTORY ${OUT})
+  road_require(${name} HOSTCORE DISC OUT)
   set(args ${ARGN})
   set(seed 1)
   if(ARGC GREATER 4 AND ARGV3 STREQUAL "SEED")
@@ -37,6 +32,7 @@ function(move_run name pad frames)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the ${name} run wrote back the result ${result}, not 0 (won)")
   endif()
+  set(console "${console}" PARENT_SCOPE)
 endfunction()
 
 function(move_changes trace slot out_var)

@@ -6,41 +6,31 @@
 # ${OUT}/<name>_<i>.json. Fails unless both exit 0, both leave the scene
 # after the same frames and neither reports a fault. The console of both is
 # left in `console`. FRAMES is each runner's frame limit (3000 when not given).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+
 function(two_runners_run name start pad0 pad1)
   cmake_parse_arguments(R "RECORDS" "FRAMES" "" ${ARGN})
   if(NOT R_FRAMES)
     set(R_FRAMES 3000)
   endif()
-  set(records0)
-  set(records1)
+  set(records)
   if(R_RECORDS)
-    set(records0 --records-out ${OUT}/${name}_0.json)
-    set(records1 --records-out ${OUT}/${name}_1.json)
+    set(records RECORDS)
   endif()
-  # Both at once: a pipeline runs its commands together. The first runner
-  # writes its output to a file, so the pipe between them stays empty.
   set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2 --frames ${R_FRAMES} --verbose)
-  execute_process(
-    COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${name}_0.out'" ${HOSTCORE} ${common} --pad ${pad0}
-            --trace ${OUT}/${name}_0.jsonl ${records0} --adhoc 0:1:@${OUT}/${name}
-    COMMAND ${HOSTCORE} ${common} --pad ${pad1} --trace ${OUT}/${name}_1.jsonl ${records1} --adhoc 1:0:@${OUT}/${name}
-    RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE log TIMEOUT 300)
-  file(READ ${OUT}/${name}_0.out out0)
-  if(NOT codes STREQUAL "0;0")
-    message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out}\n${log}")
-  endif()
-  foreach(o out0 out)
+  road_run_linked(${name} ${records} RUNNER0 ${common} --pad ${pad0} RUNNER1 ${common} --pad ${pad1})
+  foreach(o out0 out1)
     if(NOT ${o} MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
       message(FATAL_ERROR "the ${name} battle did not leave its scene:\n${${o}}")
     endif()
   endforeach()
   string(REGEX MATCH "end: [0-9]+ frames" end0 "${out0}")
-  string(REGEX MATCH "end: [0-9]+ frames" end1 "${out}")
+  string(REGEX MATCH "end: [0-9]+ frames" end1 "${out1}")
   if(NOT end0 STREQUAL end1)
     message(FATAL_ERROR "the runners ran different frame counts: ${end0}, ${end1}")
   endif()
-  if(log MATCHES "err!!|error:|malformed")
-    message(FATAL_ERROR "the ${name} battle reported a fault:\n${log}")
+  if(console MATCHES "err!!|error:|malformed")
+    message(FATAL_ERROR "the ${name} battle reported a fault:\n${console}")
   endif()
-  set(console "${log}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
 endfunction()

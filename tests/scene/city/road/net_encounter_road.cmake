@@ -15,25 +15,12 @@
 # frame, and the fight's end hands back to the network mode: both enter the
 # network town again. Both runners' exchanged input and shared records agree.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "net_encounter_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
+road_require(net_encounter_road.cmake HOSTCORE DISC OUT PAD)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --scene 1 --frames 1160 --seed 7 --load ${DISC}/prepared/network_encounter.sav --pad ${PAD})
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/encounter_0.out'" ${HOSTCORE} ${common}
-          --trace ${OUT}/encounter_0.jsonl --records-out ${OUT}/encounter_0.json --adhoc 0:1:@${OUT}/link
-  COMMAND ${HOSTCORE} ${common} --trace ${OUT}/encounter_1.jsonl --records-out ${OUT}/encounter_1.json
-          --adhoc 1:0:@${OUT}/link
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
-file(READ ${OUT}/encounter_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
-endif()
+road_run_linked(encounter RECORDS RUNNER0 ${common} RUNNER1 ${common})
 foreach(runner 0 1)
   if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1160 frames, 3 scenes")
     message(FATAL_ERROR "runner ${runner} did not go from the town to the fight and back:\n${out${runner}}")
@@ -71,28 +58,8 @@ foreach(e ${events})
   endif()
 endforeach()
 
-# The fight ran in lockstep: the input both exchanged, frame by frame (the
-# side that sees the end first may exchange one frame fewer).
-foreach(runner 0 1)
-  file(STRINGS ${OUT}/encounter_${runner}.jsonl exchanged_${runner} REGEX "\"op\":\"BattlePadInput::Exchanged\"")
-  list(TRANSFORM exchanged_${runner} REPLACE "^{\"frame\":[0-9]+," "")
-  list(LENGTH exchanged_${runner} n${runner})
-  if(n${runner} LESS 100)
-    message(FATAL_ERROR "runner ${runner}: the fight exchanged only ${n${runner}} frames")
-  endif()
-endforeach()
-math(EXPR apart "${n0} - ${n1}")
-if(apart GREATER 1 OR apart LESS -1)
-  message(FATAL_ERROR "the runners' fights exchanged ${n0} and ${n1} frames")
-endif()
-if(n0 LESS n1)
-  list(SUBLIST exchanged_1 0 ${n0} exchanged_1)
-else()
-  list(SUBLIST exchanged_0 0 ${n1} exchanged_0)
-endif()
-if(NOT exchanged_0 STREQUAL exchanged_1)
-  message(FATAL_ERROR "the runners' fights exchanged different input")
-endif()
+# The fight ran in lockstep: the input both exchanged, frame by frame.
+road_expect_lockstep(${OUT}/encounter_0.jsonl ${OUT}/encounter_1.jsonl)
 
 # What both wrote back: the same fight (4001 against 805 of group 160), won
 # (the network result 1) by the two players; each its own player number.

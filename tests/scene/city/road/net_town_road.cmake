@@ -16,27 +16,12 @@
 # battle for the network before the screen is handed over to the battle.
 # The runs stop at the request for scene 2 and write back what they agreed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD PAD1)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "net_town_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
+road_require(net_town_road.cmake HOSTCORE DISC OUT PAD PAD1)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${DISC}/prepared/network_street.sav)
-# Both at once: the first runner writes its output to a file, so the pipe
-# between them stays empty.
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/town_0.out'" ${HOSTCORE} ${common} --pad ${PAD}
-          --trace ${OUT}/town_0.jsonl --records-out ${OUT}/town_0.json --adhoc 0:1:@${OUT}/town
-  COMMAND ${HOSTCORE} ${common} --pad ${PAD1} --trace ${OUT}/town_1.jsonl --records-out ${OUT}/town_1.json
-          --adhoc 1:0:@${OUT}/town
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 120)
-file(READ ${OUT}/town_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
-endif()
+road_run_linked(town RECORDS TIMEOUT 120 RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})
 foreach(out "${out0}" "${out1}")
   if(NOT out MATCHES "scene 2 args 4001 0 0: the run stops here" OR
      NOT out MATCHES "stopped at the request for scene 2 \\(--stop-at\\)\npending: 1 \\(0 0 0\\)" OR out MATCHES "error:")

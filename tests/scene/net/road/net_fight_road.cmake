@@ -11,26 +11,14 @@
 # fight and both leave for the town. Both runners' exchanged input, outcome
 # and shared records agree.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC SRC OUT)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "net_fight_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
+road_require(net_fight_road.cmake HOSTCORE DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --scene 1010 1 0 0 --load ${DISC}/prepared/network_ladder.sav --then 1010 5 0 0
     --then 1010 4 0 0 --stop-at 1 --frames 5000)
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/fight_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/fight_leader.pad
-          --trace ${OUT}/fight_0.jsonl --records-out ${OUT}/fight_0.json --adhoc 0:1:@${OUT}/fight
-  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/fight_follower.pad --trace ${OUT}/fight_1.jsonl
-          --records-out ${OUT}/fight_1.json --adhoc 1:0:@${OUT}/fight
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 600)
-file(READ ${OUT}/fight_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
-endif()
+road_run_linked(fight RECORDS TIMEOUT 600 RUNNER0 ${common} --pad ${SRC}/fight_leader.pad
+                RUNNER1 ${common} --pad ${SRC}/fight_follower.pad)
 set(shared "challenge_result" "challenge_row" "seed" "player_count" "ladder_target_rank" "board_current"
     "stage_value" "team_slots")
 foreach(peer 0 1)
@@ -53,13 +41,6 @@ foreach(peer 0 1)
     "\"op\":\"NetState::SetChallengeResult\",\"args\":\\[1\\]"
     "\"op\":\"NetLadder::Settle\""
     "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
-  # The fight ran in lockstep: the input both runners exchanged, frame by frame.
-  file(STRINGS ${OUT}/fight_${peer}.jsonl exchanged_${peer} REGEX "\"op\":\"BattlePadInput::Exchanged\"")
-  list(TRANSFORM exchanged_${peer} REPLACE "^{\"frame\":[0-9]+," "")
-  list(LENGTH exchanged_${peer} n)
-  if(n LESS 100)
-    message(FATAL_ERROR "peer ${peer}: the fight exchanged only ${n} frames")
-  endif()
   road_expect_records(${OUT}/fight_${peer}.json "\"challenge_result\": 1" "\"challenge_row\": -1"
     "\"player_count\": 2" "\"own_player\": ${peer}")
   file(READ ${OUT}/fight_${peer}.json records_${peer})
@@ -68,22 +49,8 @@ foreach(peer 0 1)
     set(${field}_${peer} "${value}")
   endforeach()
 endforeach()
-# The side that sees the fight's end message first may exchange one frame
-# fewer; every frame both exchanged is the same.
-list(LENGTH exchanged_0 n0)
-list(LENGTH exchanged_1 n1)
-math(EXPR apart "${n0} - ${n1}")
-if(apart GREATER 1 OR apart LESS -1)
-  message(FATAL_ERROR "the runners' fights exchanged ${n0} and ${n1} frames")
-endif()
-if(n0 LESS n1)
-  list(SUBLIST exchanged_1 0 ${n0} exchanged_1)
-else()
-  list(SUBLIST exchanged_0 0 ${n1} exchanged_0)
-endif()
-if(NOT exchanged_0 STREQUAL exchanged_1)
-  message(FATAL_ERROR "the runners' fights exchanged different input")
-endif()
+# The fight ran in lockstep: the input both runners exchanged, frame by frame.
+road_expect_lockstep(${OUT}/fight_0.jsonl ${OUT}/fight_1.jsonl)
 foreach(field ${shared})
   if(NOT ${field}_0 STREQUAL ${field}_1 OR ${field}_0 STREQUAL "")
     message(FATAL_ERROR "the runners' records differ: ${${field}_0} / ${${field}_1}")

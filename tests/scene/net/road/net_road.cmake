@@ -22,11 +22,7 @@
 # host starts the hand-over and both hand over to scene 1010. Each side's
 # records hold its player number and both players' names.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC SRC OUT)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "net_road.cmake: -D${v}= is required")
-  endif()
-endforeach()
+road_require(net_road.cmake HOSTCORE DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -68,18 +64,8 @@ road_expect_in_order(drawn "the lone run's drawn"
   "\"op\":\"DrawPanel\",\"args\":\\[0,0,244,184,[0-9]+\\]"
   "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"No. 1\"\\]")
 
-# Both at once: a pipeline runs its commands together. The first runner
-# writes its output to a file, so the pipe between them stays empty.
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} ${common} --pad ${SRC}/leader.pad
-          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
-  COMMAND ${HOSTCORE} ${common} --pad ${SRC}/follower.pad --trace ${OUT}/net_1.jsonl
-          --records-out ${OUT}/net_1.json --adhoc 1:0:@${OUT}/net
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
-file(READ ${OUT}/net_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
-endif()
+# Both at once.
+road_run_linked(net RECORDS RUNNER0 ${common} --pad ${SRC}/leader.pad RUNNER1 ${common} --pad ${SRC}/follower.pad)
 foreach(peer 0 1)
   if(NOT out${peer} MATCHES "stopped at the request for scene 2 \\(--stop-at\\)")
     message(FATAL_ERROR "peer ${peer}: the run did not end at the fight:\n${out${peer}}")
@@ -113,17 +99,8 @@ endif()
 # settled (the ladder one up, the board's current entry moved on).
 set(rematch --disc ${DISC} --scene 1010 4 0 0 --load ${DISC}/prepared/network_rematch.sav --stop-at 1
     --frames 3000)
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/rematch_0.out'" ${HOSTCORE} ${rematch}
-          --pad ${SRC}/rematch_leader.pad --trace ${OUT}/rematch_0.jsonl --records-out ${OUT}/rematch_0.json
-          --adhoc 0:1:@${OUT}/rematch
-  COMMAND ${HOSTCORE} ${rematch} --pad ${SRC}/rematch_follower.pad --trace ${OUT}/rematch_1.jsonl
-          --records-out ${OUT}/rematch_1.json --adhoc 1:0:@${OUT}/rematch
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
-file(READ ${OUT}/rematch_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the rematch's runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
-endif()
+road_run_linked(rematch RECORDS RUNNER0 ${rematch} --pad ${SRC}/rematch_leader.pad
+                RUNNER1 ${rematch} --pad ${SRC}/rematch_follower.pad)
 foreach(peer 0 1)
   if(NOT out${peer} MATCHES "stopped at the request for scene 1 \\(--stop-at\\)")
     message(FATAL_ERROR "rematch peer ${peer}: the run did not leave for the town:\n${out${peer}}")
@@ -146,17 +123,9 @@ endforeach()
 
 # The lobby over the link, from the title to the network mode.
 set(lobby --disc ${DISC} --scene 0 1000 0 0 --stop-at 1010 --frames 3000)
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/lobby_0.out'" ${HOSTCORE} ${lobby}
-          --load ${DISC}/prepared/network_ladder.sav --pad ${SRC}/lobby_host.pad --trace ${OUT}/lobby_0.jsonl
-          --records-out ${OUT}/lobby_0.json --adhoc 0:1:@${OUT}/lobby
-  COMMAND ${HOSTCORE} ${lobby} --load ${DISC}/prepared/network_guest.sav --pad ${SRC}/lobby_guest.pad
-          --trace ${OUT}/lobby_1.jsonl --records-out ${OUT}/lobby_1.json --adhoc 1:0:@${OUT}/lobby
-  RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
-file(READ ${OUT}/lobby_0.out out0)
-if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the lobby's runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
-endif()
+road_run_linked(lobby RECORDS
+                RUNNER0 ${lobby} --load ${DISC}/prepared/network_ladder.sav --pad ${SRC}/lobby_host.pad
+                RUNNER1 ${lobby} --load ${DISC}/prepared/network_guest.sav --pad ${SRC}/lobby_guest.pad)
 foreach(peer 0 1)
   if(NOT out${peer} MATCHES "stopped at the request for scene 1010 \\(--stop-at\\)")
     message(FATAL_ERROR "lobby peer ${peer}: the run did not reach the network mode:\n${out${peer}}")
