@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "OsFixture.h"
+#include "ModuleFixture.h"
 #include "common/bytes/Bytes.h"
 #include "console/Clock.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
@@ -38,39 +38,16 @@ const HdStateRow kRecording[kHdStateEnd] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-class HallModuleTest : public OsTest {
+class HallModuleTest : public ModuleTest {
 protected:
     void SetUp() override {
-        OsTest::SetUp();
         g_log.clear();
-        console::control::SetSaveDirectory((dir / "save").string());
         // A clock outside the hall data's years: today is 2006-01-01.
-        console::control::SetClock(console::DateTime{2010, 3, 9, 10, 0, 0, 0});
-        osUmdInit(true);
-        osFsInit(1);
-        ASSERT_NE(osFileInit(nullptr), nullptr);
-        osSyncInit(nullptr);
-        osGraphSetup();
-        osVramInit(512, 272, 16);
-        ASSERT_EQ(os2dInit(0, nullptr), 1);
-        osPadInit(1, nullptr);
-        osSndInit();
-        osParaInit(nullptr);
-        osUtilityInit(nullptr);
-        osKeyboardInit(nullptr);
-        osDialogInit(nullptr);
-        osSaveSetGameName("QTVR40817");
-        osSavedataInit();
+        SetUpLayer(console::DateTime{2010, 3, 9, 10, 0, 0, 0});
     }
     void TearDown() override {
         if (m) hdModuleEnd(m);
-        osSavedataTerm();
-        osDialogTerm();
-        osKeyboardTerm();
-        osUtilityTerm();
-        os2dTerm();
-        osSndTerm();
-        OsTest::TearDown();
+        ModuleTest::TearDown();
     }
     void Start(const HdStateRow* states) {
         m = hdModuleStart(states);

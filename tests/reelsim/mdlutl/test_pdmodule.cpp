@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OsFixture.h"
+#include "ModuleFixture.h"
 #include "console/Clock.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/utlpopup.h"
@@ -43,39 +43,16 @@ const PdModeRow kRecordingModes[kPdModeExit] = {
 int g_pdPopupFrames = 0;
 int PdCountingPopup(uint32_t, uint32_t) { return --g_pdPopupFrames > 0; }
 
-class DiaryModuleTest : public OsTest {
+class DiaryModuleTest : public ModuleTest {
 protected:
     void SetUp() override {
-        OsTest::SetUp();
         g_modeLog.clear();
-        console::control::SetSaveDirectory((dir / "save").string());
         // A clock outside the diary's years: it starts on 2006-01-01.
-        console::control::SetClock(console::DateTime{2012, 7, 14, 10, 0, 0, 0});
-        osUmdInit(true);
-        osFsInit(1);
-        ASSERT_NE(osFileInit(nullptr), nullptr);
-        osSyncInit(nullptr);
-        osGraphSetup();
-        osVramInit(512, 272, 16);
-        ASSERT_EQ(os2dInit(0, nullptr), 1);
-        osPadInit(1, nullptr);
-        osSndInit();
-        osParaInit(nullptr);
-        osUtilityInit(nullptr);
-        osKeyboardInit(nullptr);
-        osDialogInit(nullptr);
-        osSaveSetGameName("QTVR40817");
-        osSavedataInit();
+        SetUpLayer(console::DateTime{2012, 7, 14, 10, 0, 0, 0});
     }
     void TearDown() override {
         if (m) pdModuleEnd(m);
-        osSavedataTerm();
-        osDialogTerm();
-        osKeyboardTerm();
-        osUtilityTerm();
-        os2dTerm();
-        osSndTerm();
-        OsTest::TearDown();
+        ModuleTest::TearDown();
     }
     void Start(const PdModeRow* modes = kRecordingModes) {
         m = pdModuleStart(modes);
