@@ -125,12 +125,10 @@ foreach(player idle mash)
     set(pad "${before}${mash}")
     math(EXPR f "${play_to} + 3")
   endif()
-  foreach(k RANGE 0 60)
-    math(EXPR up "${f} + 1")
-    string(APPEND pad "${f} 0x2000\n${up} 0x0000\n")
-    math(EXPR f "${f} + 16")
-  endforeach()
-  file(WRITE ${OUT}/${player}.pad "${pad}")
+  # CIRCLE every 16 frames, 61 times.
+  math(EXPR last "${f} + 60 * 16")
+  job_pad_circle(windows ${f} ${last} 16)
+  file(WRITE ${OUT}/${player}.pad "${pad}${windows}")
 endforeach()
 
 # player: served flag, pay (at most a tenth of the good shift's).
