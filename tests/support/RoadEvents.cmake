@@ -213,3 +213,21 @@ function(road_expect_lockstep trace0 trace1)
     message(FATAL_ERROR "the runners' fights exchanged different input")
   endif()
 endfunction()
+
+# road_expect_one_end(<events variable> <whose>): among the events (trace
+# lines that include SceneManager's requests) the scene asked once to end
+# and queued no request of its own (PushScene, AppendScene).
+function(road_expect_one_end events_var whose)
+  set(ends 0)
+  foreach(line ${${events_var}})
+    if(line MATCHES "SceneManager::EndScene")
+      math(EXPR ends "${ends} + 1")
+    endif()
+    if(line MATCHES "SceneManager::(Push|Append)Scene")
+      message(FATAL_ERROR "the ${whose} queued a request of its own: ${line}")
+    endif()
+  endforeach()
+  if(NOT ends EQUAL 1)
+    message(FATAL_ERROR "the ${whose} asked ${ends} times to end")
+  endif()
+endfunction()

@@ -23,18 +23,7 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.
          --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
          --trace ${OUT}/first.jsonl --records-out ${OUT}/first.json)
 file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab|TextInput::Start)\"")
-set(ends 0)
-foreach(e ${events})
-  if(e MATCHES "PushScene")
-    message(FATAL_ERROR "the editor queued a request of its own: ${e}")
-  endif()
-  if(e MATCHES "EndScene")
-    math(EXPR ends "${ends} + 1")
-  endif()
-endforeach()
-if(NOT ends EQUAL 1)
-  message(FATAL_ERROR "the editor ended itself ${ends} times, not once")
-endif()
+road_expect_one_end(events "editor")
 road_expect_in_order(events "the first visit's"
   "\"op\":\"MessageWindow::OpenMessage\",\"args\":.7,"
   "\"op\":\"TextInput::Start\""

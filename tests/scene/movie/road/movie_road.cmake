@@ -35,14 +35,8 @@ road_expect_in_order(events "the movie's"
   "\"op\":\"SceneMovie::Segment\",\"args\":\\[2,\"vector\",150,210\\]"
   "\"args\":\\[\"It ends here\",[0-9.]+,234,0,[0-9]+\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-set(ends 0)
+road_expect_one_end(events "movie")
 foreach(line ${events})
-  if(line MATCHES "SceneManager::EndScene")
-    math(EXPR ends "${ends} + 1")
-  endif()
-  if(line MATCHES "SceneManager::(Push|Append)Scene")
-    message(FATAL_ERROR "the movie queued a request of its own: ${line}")
-  endif()
   if(line MATCHES "Somewhere in the city" AND seen_video)
     message(FATAL_ERROR "the first subtitle was drawn after its segment: ${line}")
   endif()
@@ -50,9 +44,6 @@ foreach(line ${events})
     set(seen_video 1)
   endif()
 endforeach()
-if(NOT ends EQUAL 1)
-  message(FATAL_ERROR "the movie asked ${ends} times to end")
-endif()
 road_expect_records(${OUT}/play.json "\"option_subtitles\": 1" "\"option_movie_skip\": 1")
 
 # The skip.

@@ -18,22 +18,6 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 set(events_regex "\"op\":\"(SceneVectorplay::[A-Za-z]+|QwSFScene::SendToMovie|SceneManager::[A-Za-z]+Scene|JobWindow::Open)\"")
 
-# One EndScene(3) and no request of the scene's own.
-function(expect_one_end whose)
-  set(ends 0)
-  foreach(line ${events})
-    if(line MATCHES "SceneManager::EndScene\",\"args\":\\[3\\]")
-      math(EXPR ends "${ends} + 1")
-    endif()
-    if(line MATCHES "SceneManager::(Push|Append)Scene")
-      message(FATAL_ERROR "the ${whose} queued a request of its own: ${line}")
-    endif()
-  endforeach()
-  if(NOT ends EQUAL 1)
-    message(FATAL_ERROR "the ${whose} asked ${ends} times to end")
-  endif()
-endfunction()
-
 # The den game.
 road_run(${HOSTCORE} --disc ${DISC} --scene 10 8 1 0 --frames 600 --load ${DISC}/prepared/evening_in_town.sav
          --pad ${ROAD}/den.pad --trace ${OUT}/den.jsonl --records-out ${OUT}/den.json)
@@ -48,7 +32,7 @@ road_expect_in_order(events "the den game's"
   "\"op\":\"SceneVectorplay::Result\",\"args\":\\[\"1200\\|5\\|300\"\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"SceneVectorplay::Committed\",\"args\":\\[8\\]")
-expect_one_end("den game")
+road_expect_one_end(events "den game")
 road_expect_records(${OUT}/den.json "\"den_tokens\": 1200" "\"money\": 250000" "\"game_number\": 8"
   "\"guide_shown\": 256" "\"totals\": {\"23\": 300}" "\"counters\": {\"23\": 6}")
 
@@ -68,7 +52,7 @@ road_expect_in_order(events "the job's"
   "\"op\":\"JobWindow::Open\",\"args\":\\[\"#[0-9]+\",2,[0-9]+\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]"
   "\"op\":\"SceneVectorplay::Committed\",\"args\":\\[4\\]")
-expect_one_end("job")
+road_expect_one_end(events "job")
 road_expect_records(${OUT}/job.json "\"money\": 251400" "\"job4_rank\": 1" "\"job4_progress\": 0"
   "\"job4_best_pay\": 1400" "\"totals\": {\"4\": 2, \"26\": 2}" "\"counters\": {\"30\": 1}")
 
@@ -85,7 +69,7 @@ road_expect_in_order(events "the silent den game's"
   "\"init_minigame\""
   "\"op\":\"SceneVectorplay::State\",\"args\":\\[4\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-expect_one_end("silent den game")
+road_expect_one_end(events "silent den game")
 foreach(line ${events})
   if(line MATCHES "SceneVectorplay::(Committed|Result)")
     message(FATAL_ERROR "the silent den game recorded a result: ${line}")
