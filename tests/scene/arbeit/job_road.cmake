@@ -16,6 +16,11 @@
 #
 # job_pad_circle(<var> <from> <to> <step>): CIRCLE pressed and released every
 # <step> frames from <from> to <to>.
+#
+# job_expect_short_pay(<player> <pay> <good pay> <share> <clears record>): the
+# <player> shift paid <pay>, at most 1/<share> of the good shift's, and its
+# records (OUT/shift_<player>.json) hold the evening's money (250000) plus
+# that pay and no clear in <clears record>.
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -74,4 +79,13 @@ function(job_pad_circle var from to step)
     string(APPEND text "${f} 0x2000\n${up} 0x0000\n")
   endforeach()
   set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(job_expect_short_pay player pay good share clears)
+  math(EXPR most "${good} / ${share}")
+  if(pay GREATER most)
+    message(FATAL_ERROR "the ${player} shift was paid ${pay}, more than 1/${share} of the good shift's ${good}")
+  endif()
+  math(EXPR money "250000 + ${pay}")
+  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"${clears}\": 0,")
 endfunction()

@@ -128,12 +128,7 @@ foreach(player idle mash)
     "\"op\":\"Burger::End\",\"args\":\\[0\\]"
     "\"op\":\"Burger::Paid\",\"args\":\\[${pay}\\]"
     "\"op\":\"JobRecords::AddBurgerWage\",\"args\":\\[${pay}\\]")
-  math(EXPR tenth "${good_pay} / 10")
-  if(pay GREATER tenth)
-    message(FATAL_ERROR "the ${player} shift was paid ${pay}, more than a tenth of the good shift's ${good_pay}")
-  endif()
-  math(EXPR money "250000 + ${pay}")
-  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"burger_clears\": 0,")
+  job_expect_short_pay(${player} ${pay} ${good_pay} 10 burger_clears)
   message(STATUS "burger ${player}: ${caught} caught, ${missed} missed, cleared ${cleared}, paid ${pay}")
 endforeach()
 set(PAD ${good_pad_file})

@@ -121,12 +121,7 @@ foreach(row "idle:4:0:0" "mash:4:1:220")
     "\"op\":\"PoleDance::End\",\"args\":\\[0,${want_misses},${want_dances}\\]"
     "\"op\":\"AddMoney\",\"args\":\\[${want_pay}\\]"
     "\"op\":\"JobRecords::AddPolePay\",\"args\":\\[${want_pay}\\]")
-  math(EXPR sixth "${pay} / 6")
-  if(want_pay GREATER sixth)
-    message(FATAL_ERROR "the ${player} game's pay ${want_pay} is more than a sixth of the sweeping waiter's ${pay}")
-  endif()
-  math(EXPR money "250000 + ${want_pay}")
-  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"pole_clear_count\": 0,")
+  job_expect_short_pay(${player} ${want_pay} ${pay} 6 pole_clear_count)
   message(STATUS "pole dance ${player}: ${want_misses} lost, ${want_dances} dances, not cleared, paid ${want_pay}")
 endforeach()
 set(PAD ${good_pad_file})

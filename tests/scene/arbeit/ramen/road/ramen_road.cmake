@@ -145,12 +145,7 @@ foreach(row "idle:0:0" "mash:0:30")
     "\"op\":\"Ramen::End\",\"args\":\\[${want_served}\\]"
     "\"op\":\"Ramen::Paid\",\"args\":\\[${want_pay}\\]"
     "\"op\":\"JobRecords::AddRamenWage\",\"args\":\\[${want_pay}\\]")
-  math(EXPR tenth "${pay} / 10")
-  if(want_pay GREATER tenth)
-    message(FATAL_ERROR "the ${player} shift's pay ${want_pay} is more than a tenth of the good shift's ${pay}")
-  endif()
-  math(EXPR money "250000 + ${want_pay}")
-  road_expect_records(${OUT}/shift_${player}.json "\"money\": ${money}," "\"ramen_clears\": 0,")
+  job_expect_short_pay(${player} ${want_pay} ${pay} 10 ramen_clears)
   message(STATUS "ramen ${player}: served ${want_served}, paid ${want_pay}")
 endforeach()
 set(PAD ${good_pad_file})
