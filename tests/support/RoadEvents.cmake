@@ -231,3 +231,18 @@ function(road_expect_one_end events_var whose)
     message(FATAL_ERROR "the ${whose} asked ${ends} times to end")
   endif()
 endfunction()
+
+# road_run_battle(<command>...): road_run of one battle with --verbose;
+# fails when the console reports a fault or the battle did not leave its
+# scene by itself. Leaves `out` and `console` as road_run does.
+function(road_run_battle)
+  road_run(${ARGN})
+  if(console MATCHES "err!!|error:")
+    message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
+  endif()
+  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(console "${console}" PARENT_SCOPE)
+endfunction()

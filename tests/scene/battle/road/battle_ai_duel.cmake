@@ -17,20 +17,10 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 foreach(run 1 2)
-  execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 15
-                          --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
-                          --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
-                          --trace ${OUT}/ai_duel_${run}.jsonl
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}")
-  endif()
-  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
-    message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
-  endif()
-  if(out MATCHES "error:" OR console MATCHES "err!!|error:")
-    message(FATAL_ERROR "the run reported a fault:\n${out}\n${console}")
-  endif()
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 15
+                  --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
+                  --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
+                  --trace ${OUT}/ai_duel_${run}.jsonl)
   if(NOT console MATCHES "P1: id=  101 [^\n]*:com" OR NOT console MATCHES "P2: id= 2001 [^\n]*:com")
     message(FATAL_ERROR "the duel's start file did not make both fighters computer-controlled:\n${console}")
   endif()

@@ -20,16 +20,13 @@ file(MAKE_DIRECTORY ${OUT})
 set(start config/start_info.xml=${DISC}/config/start_info_lesson0.xml)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --disc-file ${start} --records-out ${OUT}/before.json)
-road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
-         --disc-file ${start} --trace ${OUT}/lesson.jsonl --records-out ${OUT}/after.json)
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
+                --disc-file ${start} --trace ${OUT}/lesson.jsonl --records-out ${OUT}/after.json)
 if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MATCHES "lesson: step 1 done \\(1 successes\\)")
   message(FATAL_ERROR "the lesson's steps were not both counted:\n${console}")
 endif()
 if(NOT console MATCHES "battle: the player's side won by knockout")
   message(FATAL_ERROR "the lesson's fight was not won:\n${console}")
-endif()
-if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
 endif()
 
 file(STRINGS ${OUT}/lesson.jsonl events

@@ -23,16 +23,9 @@ file(MAKE_DIRECTORY ${OUT})
 set(trace ${OUT}/two_on_two.jsonl)
 set(records ${OUT}/two_on_two_records.json)
 
-execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 2
-                        --pad ${SRC}/battle_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
-                        --trace ${trace} --records-out ${records}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-if(NOT rc EQUAL 0 OR out MATCHES "error:" OR console MATCHES "err!!|error:")
-  message(FATAL_ERROR "the run failed or reported a fault (${rc}):\n${out}\n${console}")
-endif()
-if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
-endif()
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 2
+                --pad ${SRC}/battle_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
+                --trace ${trace} --records-out ${records})
 if(NOT console MATCHES "vs_mode=2_vs_2" OR NOT console MATCHES "P3: id= 2002 [^\n]*enemy=yes"
    OR NOT console MATCHES "P4: id= 2003 [^\n]*enemy=yes" OR NOT console MATCHES "P2: id= 2001 [^\n]*enemy=no")
   message(FATAL_ERROR "the start file did not set up two against two with the enemies in 3P and 4P:\n${console}")
