@@ -41,14 +41,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 15270: 36 frames of it.
-set(FRAMES 15306)
+# The town entered again after the last hideout visit at 15740: 36 frames of it.
+set(FRAMES 15776)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 15270)
+set(SAVED_FRAMES 15740)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
-set(JOB_AT 4873)
-set(JOB_BACK 6362)
+set(JOB_AT 5143)
+set(JOB_BACK 6632)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -107,7 +107,7 @@ if(MODE STREQUAL "reload")
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
   road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 8355," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 47960,")
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 46740,")
   return()
 endif()
 
@@ -238,7 +238,7 @@ endif()
 # Each venue's outcome as it happened: the fight won by knockout and its
 # pay (10,000 and the growth menu's 2,000), the club's bill taken from that
 # purse (not the club's sample start money) and the hostess's visit
-# recorded; the massage's score (220 in the karaoke's score entry) and new
+# recorded; the massage's score (560 in the karaoke's score entry) and new
 # best total; the hideout's save; the town opened after each.
 file(STRINGS ${OUT}/first.jsonl events REGEX
   "\"op\":\"(OverlayLoader::ConstructScene|BattleJudge::Result|AddMoney|SetMoney|PlayRecords_AddClubBill|NightclubLocalParam::VisitEnd|JobRecords::SubmitKaraokeScore|JobRecords::SetMassageBest|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
@@ -257,8 +257,8 @@ road_expect_in_order(events "the road's"
   "\"op\":\"NightclubLocalParam::VisitEnd\",\"args\":.3,42,42,"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMassage\""
-  "\"op\":\"JobRecords::SubmitKaraokeScore\",\"args\":.-1,220."
-  "\"op\":\"JobRecords::SetMassageBest\",\"args\":.420."
+  "\"op\":\"JobRecords::SubmitKaraokeScore\",\"args\":.-1,560."
+  "\"op\":\"JobRecords::SetMassageBest\",\"args\":.760."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
   "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
@@ -272,10 +272,10 @@ foreach(e ${events})
 endforeach()
 
 # The records at the end: the purse (12,000 less the bill), the bill in the
-# play records (word 572), the massage's experience (grade 0's 50), score,
+# play records (word 572), the massage's experience (the top grade's 50), score,
 # best total and visit count (play total 12), the visit's hostess record.
 road_expect_records(${OUT}/first.json "\"money\": 2760," "\"572\": 9240" "\"game_phase\": 1,"
-  "\"experience\": 50," "\"karaoke_last_score\": 220," "\"massage_best\": 420" "\"totals\": {\"12\": 1}")
+  "\"experience\": 50," "\"karaoke_last_score\": 560," "\"massage_best\": 760" "\"totals\": {\"12\": 1}")
 if(NOT EXISTS ${OUT}/first_save/GAMEDATA.SAV)
   message(FATAL_ERROR "the hideout's save wrote no save file")
 endif()
@@ -416,7 +416,7 @@ file(STRINGS ${OUT}/first.jsonl.return mj REGEX
 set(parlour)
 foreach(e ${mj})
   if(e MATCHES "^{\"frame\":([0-9]+),")
-    if(CMAKE_MATCH_1 GREATER_EQUAL 6362)
+    if(CMAKE_MATCH_1 GREATER_EQUAL 6632)
       list(APPEND parlour "${e}")
     endif()
   endif()
