@@ -8,7 +8,8 @@
 # The club pack RIVAL_PACK holds a rival visit (hostess 0, likability past
 # 40, the rival not beaten, praise kind 1). The pad presses CIRCLE every
 # other frame; at the battle's choice it presses DOWN CHOICE times before
-# CIRCLE (an order then takes the menu's first row). hostcore runs the
+# CIRCLE (an order then takes the menu's first row, which holds what the
+# hostess dislikes: the rival out-orders it). hostcore runs the
 # same way from the same seed, so a first run finds the frame the praise
 # starts on; the next runs hold CIRCLE there for the two seconds that
 # decide, with the hostess's head (a right answer of kind 1) at the view's
@@ -153,7 +154,7 @@ file(STRINGS ${OUT}/rival_praise.jsonl events REGEX
 if(CHOICE EQUAL 0)
   set(answer "PRAISE_GREAT_A")
 else()
-  set(answer "ORDER_(GREAT|GOOD|POOR)")
+  set(answer "ORDER_POOR")
 endif()
 road_expect_in_order(events "the rival visit's"
   "\"op\":\"NightclubStateManager::ChangeState\",\"args\":.700.}"
