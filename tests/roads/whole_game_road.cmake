@@ -41,14 +41,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 15270: 36 frames of it.
-set(FRAMES 15306)
+# The town entered again after the last hideout visit at 14810: 36 frames of it.
+set(FRAMES 14846)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 15270)
+set(SAVED_FRAMES 14810)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
-set(JOB_AT 4873)
-set(JOB_BACK 6362)
+set(JOB_AT 5155)
+set(JOB_BACK 6644)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -106,8 +106,8 @@ if(MODE STREQUAL "reload")
   # the purse after the crime, the chips, the shift and the parlour's points,
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
-  road_expect_records(${OUT}/loaded.json "\"312\": 1760," "\"320\": ${medals}," "\"money\": 8355," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 47960,")
+  road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 8135," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 48700,")
   return()
 endif()
 
@@ -207,7 +207,7 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 150 \\(slot\\) args 0 0 0"
   "^hand-over: the game starts the slot simulator"
   "^BootSceneId: 1$"
-  "^Money1: 2760$"
+  "^Money1: 2540$"
   "^Medal1: 0$"
   "^slot simulator: visit of [0-9]+ frames: "
   "^return boot: the game resumes at scene 1$"
@@ -238,7 +238,7 @@ endif()
 # Each venue's outcome as it happened: the fight won by knockout and its
 # pay (10,000 and the growth menu's 2,000), the club's bill taken from that
 # purse (not the club's sample start money) and the hostess's visit
-# recorded; the massage's score (220 in the karaoke's score entry) and new
+# recorded; the massage's score (560 in the karaoke's score entry) and new
 # best total; the hideout's save; the town opened after each.
 file(STRINGS ${OUT}/first.jsonl events REGEX
   "\"op\":\"(OverlayLoader::ConstructScene|BattleJudge::Result|AddMoney|SetMoney|PlayRecords_AddClubBill|NightclubLocalParam::VisitEnd|JobRecords::SubmitKaraokeScore|JobRecords::SetMassageBest|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
@@ -252,13 +252,13 @@ road_expect_in_order(events "the road's"
   "\"op\":\"AddMoney\",\"args\":.2000."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneNightclub\""
-  "\"op\":\"SetMoney\",\"args\":.2760."
-  "\"op\":\"PlayRecords_AddClubBill\",\"args\":.544,9240."
-  "\"op\":\"NightclubLocalParam::VisitEnd\",\"args\":.3,42,42,"
+  "\"op\":\"SetMoney\",\"args\":.2540."
+  "\"op\":\"PlayRecords_AddClubBill\",\"args\":.544,9460."
+  "\"op\":\"NightclubLocalParam::VisitEnd\",\"args\":.3,46,46,"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMassage\""
-  "\"op\":\"JobRecords::SubmitKaraokeScore\",\"args\":.-1,220."
-  "\"op\":\"JobRecords::SetMassageBest\",\"args\":.420."
+  "\"op\":\"JobRecords::SubmitKaraokeScore\",\"args\":.-1,560."
+  "\"op\":\"JobRecords::SetMassageBest\",\"args\":.760."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
   "\"op\":\"Hideout::EnterMenu\",\"args\":.0,0."
@@ -272,20 +272,20 @@ foreach(e ${events})
 endforeach()
 
 # The records at the end: the purse (12,000 less the bill), the bill in the
-# play records (word 572), the massage's experience (grade 0's 50), score,
+# play records (word 572), the massage's experience (the top grade's 50), score,
 # best total and visit count (play total 12), the visit's hostess record.
-road_expect_records(${OUT}/first.json "\"money\": 2760," "\"572\": 9240" "\"game_phase\": 1,"
-  "\"experience\": 50," "\"karaoke_last_score\": 220," "\"massage_best\": 420" "\"totals\": {\"12\": 1}")
+road_expect_records(${OUT}/first.json "\"money\": 2540," "\"572\": 9460" "\"game_phase\": 1,"
+  "\"experience\": 50," "\"karaoke_last_score\": 560," "\"massage_best\": 760" "\"totals\": {\"12\": 1}")
 if(NOT EXISTS ${OUT}/first_save/GAMEDATA.SAV)
   message(FATAL_ERROR "the hideout's save wrote no save file")
 endif()
 file(READ ${OUT}/first.json records)
 # Hostess 0's record (ClubState +128): her third visit, the likability the
-# visit's end wrote (VisitEnd's 42), also her highest.
+# visit's end wrote (VisitEnd's 46), also her highest.
 string(JSON visits ERROR_VARIABLE none GET "${records}" ClubState hostess_visits 0)
 string(JSON highest ERROR_VARIABLE none GET "${records}" ClubState hostess_highest 0)
 string(JSON liking ERROR_VARIABLE none GET "${records}" ClubState words 132)
-if(NOT visits EQUAL 3 OR NOT liking EQUAL 42 OR NOT highest EQUAL 42)
+if(NOT visits EQUAL 3 OR NOT liking EQUAL 46 OR NOT highest EQUAL 46)
   message(FATAL_ERROR "the club's visit left no hostess record (ClubState +128):\n${records}")
 endif()
 
@@ -294,11 +294,11 @@ endif()
 # with, Money2, Medal2 = medals held plus credit, GameCount2), the purse less
 # the rental; and the town entered again, holding the same purse.
 slot_visit_end("${out}")
-if(NOT money EQUAL 1760 OR NOT games EQUAL 3 OR medals EQUAL 0)
+if(NOT money EQUAL 1540 OR NOT games EQUAL 3 OR medals EQUAL 0)
   message(FATAL_ERROR "the visit was not a rental and three games: money ${money}, games ${games}, medals ${medals}")
 endif()
 file(STRINGS ${OUT}/first.json.received link REGEX "\"ExecLink\"")
-foreach(word "\"4\": 356[,}]" "\"308\": 2760[,}]" "\"312\": ${money}[,}]" "\"320\": ${medals}[,}]"
+foreach(word "\"4\": 356[,}]" "\"308\": 2540[,}]" "\"312\": ${money}[,}]" "\"320\": ${medals}[,}]"
              "\"328\": ${games}[,}]" "\"276\": 1[,}]")
   if(NOT link MATCHES "${word}")
     message(FATAL_ERROR "the returned boot block lacks ${word}: ${link}")
@@ -309,10 +309,10 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-# At the end: 1,760 + the crime's 60,000 - the chips' 5,000 + the shift's 1,595
+# At the end: 1,540 + the crime's 60,000 - the chips' 5,000 + the shift's 1,595
 # - the parlour's 50,000 points.
-if(NOT purses STREQUAL "2760;1760;8355")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2760;1760;8355")
+if(NOT purses STREQUAL "2540;1540;8135")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2540;1540;8135")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -323,7 +323,7 @@ endif()
 # and the town again; the crime (0x000C0003 = 786435) forced in the west area
 # (12, point 3), its boss talked to, his script raising the crimes' success
 # flag (0x21E58DC8 = 568692168), the crime solved and paid; the casino's
-# counter selling 50 chips for 5,000 of the 61,760, the blackjack table
+# counter selling 50 chips for 5,000 of the 61,540, the blackjack table
 # counting the visit (play record counter 17), taking the bet of 10 and
 # giving it back (a push, added to the counter's total), the town again, the
 # gelato stand and the town, the parlour (checked below) and the town, the
@@ -345,7 +345,7 @@ road_expect_in_order(back "the return boot's"
   "\"op\":\"CityEventHub::GrantReward\",\"args\":.60000."
   "\"op\":\"AddMoney\",\"args\":.60000."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCasinomenu\""
-  "\"op\":\"SetMoney\",\"args\":.56760."
+  "\"op\":\"SetMoney\",\"args\":.56540."
   "\"op\":\"SetCasinoChips\",\"args\":.50,"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneBlackjack\""
   "\"op\":\"PlayRecords_AddCount\",\"args\":.17,1."
@@ -370,7 +370,7 @@ endif()
 # the chips (50 bought, the pushed bet back), one blackjack visit (counter
 # 17) and its total.
 road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
-  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 8355," "\"chips\": 50,")
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 8135," "\"chips\": 50,")
 file(READ ${OUT}/first.json.return json)
 string(JSON counter GET "${json}" PlayRecords counters 17)
 string(JSON total GET "${json}" PlayRecords totals 17)
@@ -416,7 +416,7 @@ file(STRINGS ${OUT}/first.jsonl.return mj REGEX
 set(parlour)
 foreach(e ${mj})
   if(e MATCHES "^{\"frame\":([0-9]+),")
-    if(CMAKE_MATCH_1 GREATER_EQUAL 6362)
+    if(CMAKE_MATCH_1 GREATER_EQUAL 6644)
       list(APPEND parlour "${e}")
     endif()
   endif()
@@ -427,7 +427,7 @@ road_expect_in_order(parlour "the parlour visit's"
   "\"op\":\"SceneManager::AppendScene\",\"args\":.1,0,0,0."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongMenu\""
-  "\"op\":\"SetMoney\",\"args\":.8355."
+  "\"op\":\"SetMoney\",\"args\":.8135."
   "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
   "\"op\":\"SceneManager::PushScene\",\"args\":.130,0,0,0."
@@ -446,7 +446,7 @@ if(NOT games EQUAL 1)
   message(FATAL_ERROR "the parlour's table played ${games} games, not 1")
 endif()
 # The records at the road's end (no venue after the parlour touches them):
-# the purse less the 50,000 the points cost (58,355 -> 8,355); the
+# the purse less the 50,000 the points cost (58,135 -> 8,135); the
 # statistics count one game (mini-game word 244, statistics word 59) and
 # hold its final score (word 296, statistics word 72, the own seat's
 # final_tensu); the parlour points are the pack less the fee and the stake
@@ -465,7 +465,7 @@ if(score GREATER 2147483647)
   math(EXPR score "${score} - 4294967296")
 endif()
 math(EXPR want "50000 - 200 - 3000 + ${score} / 10")
-if(NOT purse EQUAL 8355 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
-  message(FATAL_ERROR "the parlour left purse ${purse} (8355), ${played} games (1), pattern ${pattern} (0), "
+if(NOT purse EQUAL 8135 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
+  message(FATAL_ERROR "the parlour left purse ${purse} (8135), ${played} games (1), pattern ${pattern} (0), "
                       "points ${points} (${want} for the final score ${score})")
 endif()

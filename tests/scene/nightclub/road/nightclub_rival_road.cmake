@@ -8,7 +8,9 @@
 # The club pack RIVAL_PACK holds a rival visit (hostess 0, likability past
 # 40, the rival not beaten, praise kind 1). The pad presses CIRCLE every
 # other frame; at the battle's choice it presses DOWN CHOICE times before
-# CIRCLE (an order then takes the menu's first row). hostcore runs the
+# CIRCLE. The drink then takes the menu's first row, the whisky she
+# dislikes (a poor answer); the dish menu gets DOWN once, to the fruit
+# platter she likes (a great answer). hostcore runs the
 # same way from the same seed, so a first run finds the frame the praise
 # starts on; the next runs hold CIRCLE there for the two seconds that
 # decide, with the hostess's head (a right answer of kind 1) at the view's
@@ -67,6 +69,17 @@ function(write_pad path hold hold_frames)
         endif()
       endif()
     endif()
+    # The dish menu: DOWN once to the second row, then CIRCLE.
+    if(DEFINED menu_frame)
+      math(EXPR into "${f} - ${menu_frame}")
+      if(into EQUAL 1)
+        set(b 0x0040)
+      elseif(into EQUAL 3)
+        set(b 0x2000)
+      elseif(into GREATER_EQUAL 0 AND into LESS 3)
+        set(b 0)
+      endif()
+    endif()
     foreach(plan ${ARGN})
       string(REPLACE ":" ";" plan "${plan}")
       list(GET plan 0 at)
@@ -118,6 +131,27 @@ if(praise_frame STREQUAL "")
   message(FATAL_ERROR "the rival visit reached no battle praise")
 endif()
 
+# The dish is the one she likes (the fruit platter, the menu's second row):
+# a run with the battle's choice made finds the frame its menu takes input.
+if(CHOICE EQUAL 2)
+  write_pad(${OUT}/rival_menu.pad 0 0)
+  run_rival(rival_menu ${OUT}/rival_menu.pad)
+  file(STRINGS ${OUT}/rival_menu.jsonl found REGEX
+    "\"op\":\"(NightclubState::Play\",\"args\":.\"battle1\"|ListBox::SetActive\",\"args\":.\"#[0-9]+\",1)")
+  set(after_battle OFF)
+  foreach(line ${found})
+    if(line MATCHES "\"battle1\"")
+      set(after_battle ON)
+    elseif(after_battle AND line MATCHES "\"frame\":([0-9]+),")
+      set(menu_frame ${CMAKE_MATCH_1})
+      break()
+    endif()
+  endforeach()
+  if(NOT DEFINED menu_frame)
+    message(FATAL_ERROR "the battle's dish menu never took input")
+  endif()
+endif()
+
 # The second run holds CIRCLE from the praise's start past its half-second
 # opening and the two seconds that decide. Each heat-action prompt it meets
 # is answered with its drawn button on the next run, until every prompt of
@@ -153,7 +187,10 @@ file(STRINGS ${OUT}/rival_praise.jsonl events REGEX
 if(CHOICE EQUAL 0)
   set(answer "PRAISE_GREAT_A")
 else()
-  set(answer "ORDER_(GREAT|GOOD|POOR)")
+  set(answer "ORDER_POOR")
+  if(CHOICE EQUAL 2)
+    set(answer "ORDER_GREAT")
+  endif()
 endif()
 road_expect_in_order(events "the rival visit's"
   "\"op\":\"NightclubStateManager::ChangeState\",\"args\":.700.}"

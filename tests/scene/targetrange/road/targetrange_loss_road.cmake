@@ -2,10 +2,11 @@
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P targetrange_loss_road.cmake
 #
-# The same start as the winning road; the sight kills the first wave's
-# standing enemy and then goes to the top-left corner, away from every
-# target, while the two who strike take the four lives. Game over, results
-# with no lives, both rankings, the scene's end.
+# The same start as the winning road; the sight goes up to the first wave's
+# enemy who stands at the upper right, kills it and then goes to the
+# top-left corner, away from every target, while the two who strike take
+# the four lives. Game over, results with no lives, both rankings, the
+# scene's end.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/targetrange_pad.cmake)
 foreach(v HOSTCORE DISC OUT)
@@ -15,7 +16,7 @@ foreach(v HOSTCORE DISC OUT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-targetrange_pad(${OUT}/pad.txt 4000 "0-4000" "116-180:-128:-128")
+targetrange_pad(${OUT}/pad.txt 4000 "0-4000" "22-49:127:-127;116-180:-128:-128")
 road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/pad.txt --frames 4000
                      --trace ${OUT}/targetrange_loss.jsonl --records-out ${OUT}/records.json)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")

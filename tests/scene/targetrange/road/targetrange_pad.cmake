@@ -7,8 +7,7 @@
 #
 # targetrange_pad(<file> <frames> <fire spans> <stick spans>): fire spans are
 # "FROM-TO" frame ranges in which the pattern runs; stick spans
-# "FROM-TO:X:Y" hold the stick there. Extra presses are "FRAME:HELD" in
-# TARGETRANGE_PRESSES.
+# "FROM-TO:X:Y" hold the stick there.
 function(targetrange_pad file frames fire sticks)
   set(held_frames "")
   foreach(span ${fire})
@@ -40,7 +39,6 @@ function(targetrange_pad file frames fire sticks)
       endif()
     endforeach()
   endforeach()
-  list(APPEND held_frames ${TARGETRANGE_PRESSES})
   # Every frame that changes something, with the stick as it stands then.
   set(all "")
   foreach(e ${held_frames})

@@ -1,28 +1,31 @@
-# The sample disc's shooting-gallery road to a win, checked by where it leads.
+# The sample disc's shooting-gallery road to a win, checked by where it
+# leads; then the same game left idle and mashed.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -P targetrange_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P targetrange_road.cmake
 #
-# hostcore --scene 140 from a new game (seed 5, the stand-in's fixed calendar
-# time): the pad takes the title's first item (course 0), leaves the manual
-# the new game shows and pulls the trigger with the sight at the centre,
-# where the sample stages put their targets, through the three stages. The
-# score enters the table: the name entry's sight stays on "G" for three
-# shots and then moves to the end key; both ranking views close on CIRCLE.
+# hostcore --scene 140 from a new game (seed 5): the pad (PAD) takes the
+# title's first item (course 0), leaves the manual the new game shows and
+# takes the sight to each target's head in turn through the three stages
+# (the sample stages put the standard enemies to both sides of the screen,
+# the bosses at its centre). The score enters the table: the name entry's
+# sight stays on "G" for three shots and then moves to the end key; both
+# ranking views close on CIRCLE.
+#
+# The idle player (the title's and the manual's presses, then nothing until
+# the game is over, then CIRCLE every 16 frames through the windows) and the
+# masher (the trigger's pattern throughout with the sight left at the
+# centre) kill nothing while the strikers take the four lives: game over,
+# score 0, no name entry.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/targetrange_pad.cmake)
-foreach(v HOSTCORE DISC OUT)
+foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "targetrange_road.cmake: -D${v}= is required")
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-# The name entry starts at frame 1845: "G" at 1858, 1874 and 1922; the stick
-# takes the sight from (240, 136) to the end key in 24 frames; CIRCLE there.
-set(TARGETRANGE_PRESSES "1952:8192;1953:0")
-targetrange_pad(${OUT}/pad.txt 4000 "0-1925;1960-4000" "1926-1950:127:127")
-
-road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/pad.txt --frames 4000
+road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${PAD} --frames 4000
                      --trace ${OUT}/targetrange_road.jsonl --records-out ${OUT}/records.json)
 if(NOT out MATCHES "scene 140 \\(targetrange\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the gallery did not end itself:\n${out}")
@@ -53,13 +56,14 @@ foreach(e ${events})
 endforeach()
 
 targetrange_results()
-if(NOT cleared EQUAL 1 OR lives LESS 1 OR score LESS 1 OR kills LESS 10)
+if(NOT cleared EQUAL 1 OR lives LESS 1 OR score LESS 1 OR kills LESS 18)
   message(FATAL_ERROR "results: score ${score}, lives ${lives}, cleared ${cleared}, ${kills} kills")
 endif()
 math(EXPR want_total "${score} + 10000 + 5000 * ${lives}")
 if(NOT total EQUAL want_total OR score_rank GREATER 9 OR time_rank GREATER 9)
   message(FATAL_ERROR "results: total ${total} (want ${want_total}), ranks ${score_rank} ${time_rank}")
 endif()
+message(STATUS "gallery: ${kills} kills, score ${score}, ${lives} lives, ${minutes}:${seconds}")
 
 # The records: the best score and time are the results', the entered name
 # stands at the score's rank, the kill count is the kills of the run, and
@@ -93,3 +97,46 @@ endif()
 if(NOT manual EQUAL 0)
   message(FATAL_ERROR "the show-manual flag was not cleared")
 endif()
+
+# player: kills, score; both at game over with no lives, uncleared.
+targetrange_pad(${OUT}/mash.pad 4000 "0-4000" "")
+file(WRITE ${OUT}/idle_alone.pad "0 0\n2 8192\n3 0\n10 16384\n11 0\n")
+road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/idle_alone.pad --frames 4000
+                     --trace ${OUT}/idle_alone.jsonl)
+file(STRINGS ${OUT}/idle_alone.jsonl over REGEX "\"op\":\"Targetrange::State\",\"args\":\\[4\\]")
+if(NOT over MATCHES "^{\"frame\":([0-9]+),")
+  message(FATAL_ERROR "the idle game did not end at game over: ${OUT}/idle_alone.jsonl")
+endif()
+set(idle "0 0\n2 8192\n3 0\n10 16384\n11 0\n")
+math(EXPR from "${CMAKE_MATCH_1} + 10")
+foreach(f RANGE ${from} 3990 16)
+  math(EXPR up "${f} + 1")
+  string(APPEND idle "${f} 8192\n${up} 0\n")
+endforeach()
+file(WRITE ${OUT}/idle.pad "${idle}")
+foreach(row "idle:0:0" "mash:0:0")
+  string(REPLACE ":" ";" row "${row}")
+  list(GET row 0 player)
+  list(GET row 1 want_kills)
+  list(GET row 2 want_score)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/${player}.pad --frames 4000
+                       --trace ${OUT}/${player}.jsonl)
+  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "the ${player} gallery did not end itself:\n${out}")
+  endif()
+  targetrange_events(${OUT}/${player}.jsonl)
+  road_expect_in_order(events "the ${player} gallery's"
+    "\"op\":\"Targetrange::State\",\"args\":\\[3\\]"
+    "\"op\":\"Targetrange::State\",\"args\":\\[4\\]"
+    "\"op\":\"Targetrange::Results\""
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+  if(events MATCHES "Targetrange::State\",\"args\":\\[[57]\\]")
+    message(FATAL_ERROR "the ${player} game reached the ending or the name entry")
+  endif()
+  targetrange_results()
+  if(NOT kills EQUAL want_kills OR NOT score EQUAL want_score OR NOT lives EQUAL 0 OR NOT cleared EQUAL 0)
+    message(FATAL_ERROR "the ${player} game: ${kills} kills, score ${score}, lives ${lives}, cleared ${cleared} "
+                        "(want ${want_kills} kills, score ${want_score}, no lives, not cleared)")
+  endif()
+  message(STATUS "gallery ${player}: ${kills} kills, score ${score}, game over")
+endforeach()
