@@ -9,7 +9,8 @@
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
 // local socket of the link name NAME, the other connects); both runners then run the battle in lockstep. Opening the
-// mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1) makes
+// mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1), or the
+// parlour's network menu the same way ({138, 1}, {138, 2}), makes
 // the two runners the members of one table's record exchange instead; so
 // does opening the town (scene 1), whose players share their state records.
 // Outside the battle the link steps the two: in each frame a runner takes in
@@ -473,14 +474,15 @@ void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
                     pending[i].arg[2]);
     std::printf("\n");
 }
-// A mahjong table opened as host or guest over the link: the host deals, so
-// it is member 0. The members go by their peer ids: the stand-in's link
-// carries no nicknames.
+// A mahjong table or the parlour's network menu opened as host or guest over
+// the link: the host deals, so it is member 0. The members go by their peer
+// ids: the stand-in's link carries no nicknames.
 bool StartMahjongSession(const Options& o, std::string* error) {
     const int kind = o.request.arg[0];
-    if (o.request.sceneId != 130 || (kind != 1 && kind != 2)) return true;
+    if ((o.request.sceneId != 130 && o.request.sceneId != 138) || (kind != 1 && kind != 2)) return true;
     if (kind != o.adhocOwn + 1) {
-        *error = kind == 1 ? "the mahjong host {130, 1} is peer 0" : "a mahjong guest {130, 2} is peer 1";
+        *error = kind == 1 ? "the mahjong host {" + std::to_string(o.request.sceneId) + ", 1} is peer 0"
+                           : "a mahjong guest {" + std::to_string(o.request.sceneId) + ", 2} is peer 1";
         return false;
     }
     NetExchangeControl::OpenOverLink(o.adhocOwn);

@@ -60,6 +60,53 @@ void LinecellPlayer::Deal(TrumpCard* card, bool late, float x, float y) {
     const int k = int(cards.size()) - 1;
     SlideIn(sprites[size_t(k)], card, x, y, baseX, RowY(k), Speed());
     lateDraw = late;
+    restless_ = true;
+}
+
+void LinecellPlayer::Settle(TrumpObj* s) {
+    s->card = nullptr;
+    s->SetPosition(s->target.x, s->target.y);
+    s->position.z = s->target.z;
+    s->velocity = Vector3{0.0f, 0.0f, 0.0f};
+    s->scale.x = 1.0f;
+    s->flipRate = 0.0f;
+    s->flipStep = 0.0f;
+    s->flipOnArrival = false;
+}
+
+void LinecellPlayer::OnReset() {
+    scroll = 0.0f;
+    lateDraw = false;
+    restless_ = false;
+    for (TrumpObj* s : sprites) Settle(s);
+}
+
+void LinecellPlayer::Update() {
+    if (!active) return;
+    if (!restless_) {
+        OnUpdate();
+        return;
+    }
+    const size_t n = HeldSprites();
+    bool moving = false;
+    for (size_t k = 0; k < n; ++k) {
+        TrumpObj* s = sprites[k];
+        s->Update();
+        moving = moving || s->IsMoving();
+    }
+    // A dropped card is drawn over the table only while it slides; at rest
+    // it draws in its column's pass either way.
+    if (!moving) lateDraw = false;
+    restless_ = moving;
+    OnUpdate();
+}
+
+bool LinecellPlayer::IsMoving() {
+    if (!restless_) return false;
+    const size_t n = HeldSprites();
+    for (size_t k = 0; k < n; ++k)
+        if (sprites[k]->IsMoving()) return true;
+    return false;
 }
 
 TakenCard* LinecellPlayer::TakeTop() {
@@ -67,7 +114,7 @@ TakenCard* LinecellPlayer::TakeTop() {
     if (cards.empty()) return &taken;
     TrumpObj* s = sprites[cards.size() - 1];
     taken = TakenCard{cards.back(), s->position.x, s->position.y};
-    s->card = nullptr;
+    Settle(s);
     cards.pop_back();
     return &taken;
 }
@@ -83,12 +130,13 @@ TakenCard* LinecellPlayer::PeekAt(int index) {
 
 void LinecellPlayer::RemoveTop() {
     if (cards.empty()) return;
-    sprites[cards.size() - 1]->card = nullptr;
+    Settle(sprites[cards.size() - 1]);
     cards.pop_back();
 }
 
 void LinecellPlayer::SetScroll(int pixels) {
     scroll = float(pixels);
+    restless_ = true;
     for (size_t k = 0; k < cards.size(); ++k) {
         TrumpObj* s = sprites[k];
         if (!s->IsMoving()) {
@@ -105,7 +153,7 @@ void LinecellPlayer::SetScroll(int pixels) {
 // empty and draw nothing; a hidden one is passed over before asking whether
 // it moves.
 void LinecellPlayer::Draw() {
-    const size_t n = cards.size() < sprites.size() ? cards.size() : sprites.size();
+    const size_t n = HeldSprites();
     for (size_t k = 0; k < n; ++k) {
         TrumpObj* s = sprites[k];
         if (s->card && s->shown && (!lateDraw || !s->IsMoving())) s->Draw();
@@ -115,7 +163,7 @@ void LinecellPlayer::Draw() {
 
 void LinecellPlayer::DrawMoving() {
     if (!lateDraw) return;
-    const size_t n = cards.size() < sprites.size() ? cards.size() : sprites.size();
+    const size_t n = HeldSprites();
     for (size_t k = 0; k < n; ++k) {
         TrumpObj* s = sprites[k];
         if (s->card && s->shown && s->IsMoving()) s->Draw();

@@ -45,9 +45,15 @@ class LinecellPlayer : public TrumpPlayer {
 public:
     static constexpr int kMaxCards = 19;
     int GetCapacity() override { return kMaxCards; }
+    // Only the sprites holding the column's cards are stepped and asked (the
+    // rest are empty and kept at rest, see Settle), and none while the
+    // column is settled: its sprites start moving only through Deal and
+    // SetScroll, which mark it restless until its next Update finds all at rest.
+    void Update() override;
+    bool IsMoving() override;
     void Draw() override;
     void OnRelease() override { taken = TakenCard(); }
-    void OnReset() override { scroll = 0.0f; }
+    void OnReset() override;
     void Deal(TrumpCard* card, bool late, float x, float y);
     void Put(TakenCard* card, bool late) { Deal(card->card, late, card->x, card->y); }
     TakenCard* TakeTop();
@@ -65,4 +71,8 @@ public:
 private:
     float Speed() { return positions ? positions->GetFloat(FreecellPosCsv::kSlideSpeed) : 0.0f; }
     float RowY(int k);
+    bool restless_ = false;
+    size_t HeldSprites() const { return cards.size() < sprites.size() ? cards.size() : sprites.size(); }
+    // An emptied sprite draws nothing, so nothing of it is left to wait for.
+    static void Settle(TrumpObj* s);
 };

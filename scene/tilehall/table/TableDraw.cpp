@@ -184,6 +184,49 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
     l.y = y;
 }
 
+// A shadow piece: translucent and untinted, drawn before what casts it.
+void ShadowSprite(int piece, int x, int y) { Sprite(piece, x, y, MJ_TINT_SHADOW); }
+
+// The rivers draw their shadows again at each discard, a few dozen pieces of
+// a dozen kinds: into a run being made, a piece drawn before is its quad as
+// last drawn, moved to its place (a whole-pixel move, the quad a fresh
+// drawing there makes).
+struct ShadowQuad {
+    uint32_t generation = 0;
+    int offsetX = 0, offsetY = 0, x = 0, y = 0;
+    TexturedQuad quad;
+};
+constexpr int kFirstShadowPiece = 35, kShadowPieces = 89;  // pieces 35 to 123
+ShadowQuad s_shadowQuads[kShadowPieces];
+
+void Shadow(int piece, int x, int y) {
+    UtilSpriteRun* run = s_making;
+    const int k = piece - kFirstShadowPiece;
+    if (!run || run->generation == 0 || k < 0 || k >= kShadowPieces) {
+        ShadowSprite(piece, x, y);
+        return;
+    }
+    ShadowQuad& c = s_shadowQuads[k];
+    if (c.generation == run->generation && c.offsetX == run->offsetX && c.offsetY == run->offsetY) {
+        run->quads.push_back(c.quad);
+        const float fx = float(x - c.x), fy = float(y - c.y);
+        for (TexturedVertex& v : run->quads.back().v) {
+            v.x += fx;
+            v.y += fy;
+        }
+        return;
+    }
+    const size_t before = run->quads.size();
+    ShadowSprite(piece, x, y);
+    if (s_making != run || run->generation == 0 || run->quads.size() != before + 1) return;
+    c.generation = run->generation;
+    c.offsetX = run->offsetX;
+    c.offsetY = run->offsetY;
+    c.x = x;
+    c.y = y;
+    c.quad = run->quads.back();
+}
+
 // The score digits' quads as last drawn into a run (sprites 443 to 482),
 // each with where it was drawn and how current it is: into a run being made,
 // a digit kept as current as the run is its quad moved to its place, as the
@@ -238,10 +281,12 @@ void DrawDigitsAlong(int base, int value, int x, int y, int dx, int dy) {
 
 // Makes a kept run: s_making names it while `draw` runs.
 template <typename Draw>
-__attribute__((noinline)) void MakeRun(UtilSpriteRun* run, Draw draw) {
+__attribute__((noinline)) void MakeRun(UtilSpriteRun* run, Draw draw, bool empty = false) {
     // Room for a seat's river or hand at once: the first hand's table makes
     // every run in one frame, and would otherwise grow each a quad at a time.
-    if (run->quads.capacity() == 0) run->quads.reserve(48);
+    // A run known to be empty (a river's shadow before its first discard)
+    // takes its room when it first holds something.
+    if (run->quads.capacity() == 0 && !empty) run->quads.reserve(48);
     Util_BeginSpriteRun(run);
     s_making = run;
     draw();
@@ -253,19 +298,19 @@ __attribute__((noinline)) void MakeRun(UtilSpriteRun* run, Draw draw) {
 // moved with it, so its key leaves the offset out; one whose places do not
 // follow it (NoOffset calls, or the offset taken back out) is drawn in place.
 template <bool kMoves, typename Key, typename Draw>
-void DrawKeptWith(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
+void DrawKeptWith(KeptDrawing<Key>& kept, const Key& key, Draw draw, bool empty = false) {
     static_assert(std::has_unique_object_representations_v<Key>, "a key compared by its bytes has no padding");
     if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 &&
         (kMoves ? Util_DrawSpriteRunMoved(kept.run) : Util_DrawSpriteRun(kept.run)))
         return;
-    MakeRun(&kept.run, draw);
+    MakeRun(&kept.run, draw, empty);
     kept.key = key;
     kept.made = true;
 }
 
 template <typename Key, typename Draw>
-void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw) {
-    DrawKeptWith<true>(kept, key, draw);
+void DrawKept(KeptDrawing<Key>& kept, const Key& key, Draw draw, bool empty = false) {
+    DrawKeptWith<true>(kept, key, draw, empty);
 }
 
 template <typename Key, typename Draw>
@@ -420,7 +465,159 @@ void DrawDiscard(const GameMain* gm, int seat, int place, int i, int along) {
     mj_TableDraw_Tile(x, y, tile, TileTint(gm, tile, colour), turned ? kRiichiStyle[place] : kStyle[place]);
 }
 
+// A river's shadow pieces, worked out from its tiles' places (at most 40
+// tiles, a few pieces each).
+struct ShadowPiece {
+    int piece, x, y, row;
+};
+struct RiverTileBox {
+    int x, y, turned;
+};
+
+int RiverBoxes(int place, int count, int ri, RiverTileBox* out) {
+    // RiverPlaceAlong's places, each run on from the one before.
+    int along = 0;
+    for (int i = 0; i < count; ++i) {
+        along = i % 10 == 0 ? 0 : along + RiverStep(place, i, ri);
+        const int row = i / 10;
+        const bool riichi = i == ri;
+        RiverTileBox& t = out[i];
+        switch (place & 3) {
+            case 0:
+                t = {154 + along, 152 + 22 * row, riichi};
+                break;
+            case 1:
+                // Down a side the riichi tile stands upright, the others lie turned.
+                t = {351 + 24 * row + (riichi ? 8 : 0), 180 - along, !riichi};
+                break;
+            case 2:
+                t = {307 - along, 68 - 22 * row, riichi};
+                break;
+            default:
+                t = {102 - 25 * row, 45 + along, !riichi};
+                break;
+        }
+    }
+    return count;
+}
+
+int Width(const RiverTileBox& t) { return t.turned ? 24 : 17; }
+
+// Whether a tile of the row above (22 pixels up: the row before across
+// from the own seat, the row after across from the opposite one) lies over
+// this one's top.
+bool CoveredFromAbove(const RiverTileBox* tiles, int count, int place, int row, const RiverTileBox& t) {
+    const int above = place == 0 ? row - 1 : row + 1;
+    if (above < 0) return false;
+    const int end = (above + 1) * 10 < count ? (above + 1) * 10 : count;
+    for (int i = above * 10; i < end; ++i) {
+        const RiverTileBox& o = tiles[i];
+        if (o.x < t.x + Width(t) && o.x + Width(o) > t.x) return true;
+    }
+    return false;
+}
+
+// Shadows fall left and below: along a row across the table every tile casts
+// its bottom strip (the end piece at the row's right end and left of a
+// riichi tile), the row's leftmost and an upright tile after the turned
+// riichi tile a left strip and corner; down a side every tile casts its left
+// strip, the column's bottom tile the corner and end piece. Where strips of
+// two rows or columns meet, the one below continues the one above (the
+// corner above is left out), and a turned tile's bottom strip or a column's
+// end piece stops short of the strip of the tile or column to its right.
+// Down a side, the upright riichi tile's strip may lie up to two pixels on
+// the next tile's.
+int RiverShadowPieces(int place, int count, int ri, ShadowPiece* out) {
+    RiverTileBox tiles[40];
+    count = RiverBoxes(place, count < 40 ? count : 40, ri, tiles);
+    int n = 0;
+    int row = 0;
+    const auto add = [&](int piece, int x, int y) { out[n++] = {piece, x, y, row}; };
+    for (; row * 10 < count; ++row) {
+        const int first = row * 10, last = (row * 10 + 10 < count ? row * 10 + 10 : count) - 1;
+        // Screen order within the row: left to right across, top to bottom down a side.
+        const bool reversed = place == 1 || place == 2;
+        const auto at = [&](int j) -> const RiverTileBox& { return tiles[reversed ? last - j : first + j]; };
+        const int m = last - first;
+        for (int j = 0; j <= m; ++j) {
+            const RiverTileBox& t = at(j);
+            if (!(place & 1)) {
+                const bool rightEnd = j == m || at(j + 1).turned;
+                if (j == 0 || (!t.turned && at(j - 1).turned)) {
+                    const bool covered = CoveredFromAbove(tiles, count, place, row, t);
+                    if (t.turned) {
+                        add(covered ? 41 : 40, t.x - 7, t.y + 2);
+                        add(42, t.x - 7, t.y + 17);
+                    } else {
+                        add(covered ? 36 : 35, t.x - 7, covered ? t.y + 4 : t.y);
+                        add(37, t.x - 7, t.y + 26);
+                    }
+                }
+                if (t.turned && j < m && !at(j + 1).turned)
+                    add(38, t.x, t.y + 21);  // short of the next tile's left strip
+                else if (t.turned)
+                    add(rightEnd ? 44 : 43, t.x, t.y + 21);
+                else
+                    add(rightEnd ? 39 : 38, t.x, t.y + 26);
+                continue;
+            }
+            const bool bottom = j == m;
+            // A column with another to its right ends its strip short of it.
+            const bool nextRight = place == 1 ? (row + 1) * 10 < count : row > 0;
+            if (t.turned) {
+                add(j == 0 ? 40 : 41, t.x - 7, t.y + 2);
+                if (bottom) {
+                    add(42, t.x - 7, t.y + 17);
+                    add(nextRight ? 39 : 44, t.x, t.y + 21);
+                }
+            } else {
+                if (bottom && place == 3)
+                    add(123, t.x - 7, t.y + 2);
+                else
+                    add(j > 0 ? 36 : 35, t.x - 7, j > 0 ? t.y + 4 : t.y);
+                if (bottom) {
+                    add(37, t.x - 7, t.y + 26);
+                    add(39, t.x, t.y + 26);
+                }
+            }
+        }
+    }
+    // Across the table, a corner with the strip of the row below starting on
+    // it: the strip carries on instead (only a covered tile's strip does).
+    // Down a side the columns' strips never meet a corner.
+    if (place & 1) return n;
+    // The strips that continue one above them: a covered tile's, a few.
+    ShadowPiece strips[8];
+    int stripCount = 0;
+    for (int i = 0; i < n && stripCount < 8; ++i)
+        if (out[i].piece == 36 || out[i].piece == 41) strips[stripCount++] = out[i];
+    if (stripCount == 0) return n;
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const ShadowPiece& c = out[i];
+        bool under = false;
+        if (c.piece == 37 || c.piece == 42)
+            for (int k = 0; k < stripCount && !under; ++k)
+                under = strips[k].x == c.x && strips[k].y >= c.y && strips[k].y < c.y + (c.piece == 37 ? 7 : 11);
+        if (!under) out[kept++] = c;
+    }
+    return kept;
+}
+
 }  // namespace
+
+namespace {
+constexpr int kMostShadowPieces = 40 * 3;  // at most three a tile
+void DrawShadowPieces(const ShadowPiece* pieces, int from, int n) {
+    for (int i = from; i < n; ++i) Shadow(pieces[i].piece, pieces[i].x, pieces[i].y);
+}
+}  // namespace
+
+void mj_TableDraw_DiscardShadow(GameMain* gm, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    ShadowPiece pieces[kMostShadowPieces];
+    DrawShadowPieces(pieces, 0, RiverShadowPieces(Place(gm, seat), p.river_count, p.richi_index, pieces));
+}
 
 void mj_TableDraw_Discards(GameMain* gm, int seat) {
     const MahjongPlayer& p = E.player[seat & 3];
@@ -808,6 +1005,7 @@ void OwnHand(GameMain* gm, int seat) {
 }  // namespace
 
 void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
+    mj_TableDraw_DiscardShadow(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
@@ -816,6 +1014,8 @@ void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
 
 namespace {
 
+// Standing backs are drawn without their shadow bands (pieces 45 to 50):
+// made with a new hand's first table, they would take it past its budget.
 void OtherHand(GameMain* gm, int seat, int place) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int mode = gm->resultKind[seat & 3];
@@ -890,6 +1090,7 @@ void mj_TableDraw_DropTile(GameMain* gm, int seat) {
 }
 
 void mj_TableDraw_RightSeat(GameMain* gm, int seat) {
+    mj_TableDraw_DiscardShadow(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
@@ -901,6 +1102,7 @@ void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 2);
     mj_TableDraw_DropTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
+    mj_TableDraw_DiscardShadow(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
 }
@@ -908,6 +1110,7 @@ void mj_TableDraw_OppositeSeat(GameMain* gm, int seat) {
 void mj_TableDraw_LeftSeat(GameMain* gm, int seat) {
     OtherHand(gm, seat, 3);
     mj_TableDraw_DropTile(gm, seat);
+    mj_TableDraw_DiscardShadow(gm, seat);
     mj_TableDraw_Discards(gm, seat);
     mj_TableDraw_PendingRiichiTile(gm, seat);
     mj_TableDraw_Melds(gm, seat);
@@ -951,6 +1154,13 @@ void CentreDeadWall(GameMain* gm) {
     if (gm->deadWallMode != 0) {
         for (int c = 4; c >= 0; --c) {
             const int x = 165 + 17 * c;
+            // A row's shadow: every stack's bottom strip, the end piece on
+            // the rightmost, the leftmost's left strip and corner too.
+            if (c == 0) {
+                ShadowSprite(35, x - 7, 110);
+                ShadowSprite(37, x - 7, 136);
+            }
+            ShadowSprite(c == 4 ? 39 : 38, x, 136);
             mj_TableDraw_Tile(x, 110, E.yama[129 - 2 * c], MJ_TINT_WHITE, 8);
             const bool up = gm->deadWallMode == 2 && c < E.kan_cnt + 1;
             mj_TableDraw_Tile(x, 110, E.yama[130 - 2 * c], MJ_TINT_WHITE, up ? 0 : 8);
@@ -970,11 +1180,28 @@ void CentreWallAndSticks(GameMain* gm) {
     CentreSticks(gm);
 }
 
+// A seat name's width, asked every frame of names that seldom change: kept
+// with the name it was measured for.
+int NameWidth(const GameMain* gm, int seat) {
+    static char s_measured[4][sizeof gm->names[0]];
+    static int s_width[4];
+    static bool s_known[4];
+    const char* name = gm->names[seat & 3];
+    if (!s_known[seat & 3] || std::memcmp(s_measured[seat & 3], name, sizeof s_measured[0]) != 0) {
+        std::memcpy(s_measured[seat & 3], name, sizeof s_measured[0]);
+        s_width[seat & 3] = Util_TextWidth(name);
+        s_known[seat & 3] = true;
+    }
+    return s_width[seat & 3];
+}
+
 void CentreNames(GameMain* gm) {
     for (int s = 0; s < 4; ++s) {
         const char* name = gm->names[s];
-        const int w = Util_TextWidth(name);
-        switch (Place(gm, s)) {
+        const int place = Place(gm, s);
+        // Only the names read upwards and upside down end at their place.
+        const int w = place == 1 || place == 2 ? NameWidth(gm, s) : 0;
+        switch (place) {
             case 0:
                 Util_DrawTextEx(172, 205, 0, 255, 255, 255, 255, name);
                 break;
@@ -1630,6 +1857,151 @@ struct KeptRiver {
 };
 KeptRiver s_rivers[4];  // by place
 
+// What a river's shadow reads: its tiles' places only.
+struct RiverShadowKey {
+    int32_t place, count, richiIndex;
+};
+KeptDrawing<RiverShadowKey> s_riverShadows[4];  // by place
+// The pieces each kept shadow run holds, one quad each, in order, and those
+// it held before its last change (a call takes back the tile just discarded).
+struct KeptShadowPieces {
+    ShadowPiece pieces[kMostShadowPieces];
+    int count = 0;
+    ShadowPiece before[kMostShadowPieces];
+    int beforeCount = -1;
+    RiverShadowKey beforeKey{};
+};
+KeptShadowPieces s_shadowPieces[4];
+
+// The shadow of a river one plain tile longer than one whose pieces are
+// `was` (no riichi tile at its end, not a new row), worked out from them
+// where the change is plain: the new tile's pieces after the last tile's
+// across from the own seat and down the left, before the top tile's down
+// the right. -1 where the river's pieces must be worked out afresh.
+int ShadowWithATileAdded(int place, int count, int ri, const ShadowPiece* was, int n, ShadowPiece* now) {
+    const int i = count - 1;
+    if (i % 10 == 0 || ri == i || ri == i - 1 || n < 3 || n + 2 > kMostShadowPieces) return -1;
+    std::memcpy(now, was, size_t(n) * sizeof was[0]);
+    switch (place) {
+        case 0: {
+            // The last tile's end piece becomes a strip; the new one ends the row 17 further.
+            ShadowPiece& end = now[n - 1];
+            if (end.piece != 39) return -1;
+            end.piece = 38;
+            now[n] = {39, end.x + 17, end.y, end.row};
+            return n + 1;
+        }
+        case 3: {
+            // The bottom tile's corner and end piece move down to the new one, 15 below.
+            const ShadowPiece corner = now[n - 2], last = now[n - 1];
+            if (corner.piece != 42 || (last.piece != 39 && last.piece != 44) || now[n - 3].x != corner.x) return -1;
+            now[n - 2] = {41, corner.x, now[n - 3].y + 15, corner.row};
+            now[n - 1] = {42, corner.x, corner.y + 15, corner.row};
+            now[n] = {last.piece, last.x, last.y + 15, last.row};
+            return n + 1;
+        }
+        case 1: {
+            // The top tile's strip (the column's last 40) goes on as 41; the new top one 15 above.
+            int top = n - 1;
+            while (top >= 0 && now[top].piece != 40) --top;
+            if (top < 0) return -1;
+            const ShadowPiece was40 = now[top];
+            std::memmove(now + top + 1, now + top, size_t(n - top) * sizeof now[0]);
+            now[top] = {40, was40.x, was40.y - 15, was40.row};
+            now[top + 1].piece = 41;
+            return n + 1;
+        }
+        default: {
+            // Across from the opposite seat the new tile is its row's new
+            // leftmost, 17 left of the last: the last one's strip and corner
+            // move to it. Not where it comes over the row below's leftmost
+            // or a row below with a riichi tile (a strip there may change).
+            const int row = i / 10;
+            int first = n - 1;
+            while (first > 0 && now[first - 1].row == row) --first;
+            if (now[first].row != row || now[first].piece != 35 || first + 2 >= n) return -1;
+            const bool corner = now[first + 1].piece == 37;
+            const ShadowPiece strip = now[first];
+            const int x = strip.x + 7 - 17;  // the new tile's left edge
+            if (row > 0) {
+                // The row below's riichi tile: the strip after it may come under the new one.
+                if (ri >= (row - 1) * 10 && ri < row * 10) return -1;
+                int along = 0;
+                for (int k = 1; k <= 9; ++k) along += RiverStep(2, (row - 1) * 10 + k, ri);
+                const int left = 307 - along, width = ri == (row - 1) * 10 + 9 ? 24 : 17;
+                if (x < left + width && x + 17 > left) return -1;
+            }
+            // The last tile's strip and corner become the new tile's, then
+            // its bottom strip 38, before the last tile's own bottom strip.
+            if (!corner) return -1;  // it had given way to a strip below: worked out afresh
+            const int lead = 2;
+            std::memmove(now + first + lead + 1, now + first + lead, size_t(n - first - lead) * sizeof now[0]);
+            now[first] = {35, x - 7, strip.y, row};
+            now[first + 1] = {37, x - 7, strip.y + 26, row};
+            now[first + lead] = {38, x, strip.y + 26, row};
+            return n + 1;
+        }
+    }
+}
+
+// A discard changes a few pieces at the end of its row: the kept run up to
+// the first piece that differs is drawn as it is, and the pieces from there
+// are drawn into it afresh (the run a fresh drawing makes).
+void DrawRiverShadow(GameMain*, int place, int seat) {
+    const MahjongPlayer& p = E.player[seat & 3];
+    const RiverShadowKey key{place, p.river_count < 40 ? p.river_count : 40, p.richi_index};
+    KeptDrawing<RiverShadowKey>& kept = s_riverShadows[place];
+    if (kept.made && std::memcmp(&kept.key, &key, sizeof key) == 0 && Util_DrawSpriteRunMoved(kept.run)) return;
+    KeptShadowPieces& was = s_shadowPieces[place];
+    const bool had = kept.made;
+    if (key.count == 0) {
+        // No discards yet (every river at a hand's start): nothing to work out.
+        MakeRun(&kept.run, [] {}, true);
+        was.beforeCount = -1;
+        was.count = 0;
+        kept.key = key;
+        kept.made = true;
+        return;
+    }
+    ShadowPiece now[kMostShadowPieces];
+    int n = -1;
+    if (kept.made && kept.key.richiIndex == key.richiIndex && kept.key.count + 1 == key.count)
+        n = ShadowWithATileAdded(place, key.count, key.richiIndex, was.pieces, was.count, now);
+    if (n < 0 && was.beforeCount >= 0 && std::memcmp(&was.beforeKey, &key, sizeof key) == 0) {
+        n = was.beforeCount;
+        std::memcpy(now, was.before, size_t(n) * sizeof now[0]);
+    }
+    if (n < 0) n = RiverShadowPieces(place, key.count, key.richiIndex, now);
+    const auto keep = [&] {
+        if (had) {
+            std::memcpy(was.before, was.pieces, size_t(was.count) * sizeof was.pieces[0]);
+            was.beforeCount = was.count;
+            was.beforeKey = kept.key;
+        }
+        std::memcpy(was.pieces, now, size_t(n) * sizeof now[0]);
+        was.count = n;
+        kept.key = key;
+    };
+    if (kept.made && kept.run.quads.size() == size_t(was.count)) {
+        int same = 0;
+        while (same < n && same < was.count && now[same].piece == was.pieces[same].piece &&
+               now[same].x == was.pieces[same].x && now[same].y == was.pieces[same].y)
+            ++same;
+        kept.run.quads.resize(size_t(same));
+        if (Util_DrawSpriteRunMoved(kept.run) && Util_ContinueSpriteRun(&kept.run)) {
+            s_making = &kept.run;
+            DrawShadowPieces(now, same, n);
+            s_making = nullptr;
+            Util_EndSpriteRun();
+            keep();
+            return;
+        }
+    }
+    MakeRun(&kept.run, [&now, n] { DrawShadowPieces(now, 0, n); }, n == 0);
+    kept.made = true;
+    keep();
+}
+
 void MakeRiver(GameMain* gm, KeptRiver& r, int place, int seat) {
     const MahjongPlayer& p = E.player[seat & 3];
     r.lastTileAt = size_t(-1);  // no last tile drawn: a call greys them all
@@ -1693,7 +2065,7 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
 // What every seat's river, hidden hand and melds read (their keys' inputs)
 // as the last frame that drew them found it. While it holds and every one
 // of those runs was left made, each is drawn as kept without its key being
-// made again: a quiet frame then compares one record instead of nine keys.
+// made again: a quiet frame then compares one record instead of thirteen keys.
 struct SeatsGate {
     int32_t dispSeat, richiPhase, slide;
     int32_t pending[4], drawnShown[4], resultKind[4];
@@ -1717,7 +2089,8 @@ void FillSeatsGate(SeatsGate* g, const GameMain* gm, const SeatFrame& frame) {
 }
 
 // The runs the gate stands for, in drawing order.
-int SeatRuns(int callSource, UtilSpriteRun* runs[9]) {
+constexpr int kSeatRuns = 13;
+int SeatRuns(int callSource, UtilSpriteRun* runs[kSeatRuns]) {
     const auto river = [callSource](int place) {
         return callSource >= 0 ? &s_rivers[place].greyed : &s_rivers[place].plain;
     };
@@ -1727,16 +2100,22 @@ int SeatRuns(int callSource, UtilSpriteRun* runs[9]) {
     for (int place = 1; place < 4; ++place)
         if (!s_keptHands[place].made) return 0;
     if (!s_keptLeftMelds.made || !s_keptOwnMelds.made) return 0;
-    runs[0] = &rivers[1]->run;
-    runs[1] = &s_keptHands[1].run;
-    runs[2] = &s_keptHands[2].run;
-    runs[3] = &rivers[2]->run;
-    runs[4] = &s_keptHands[3].run;
-    runs[5] = &rivers[3]->run;
-    runs[6] = &s_keptLeftMelds.run;
-    runs[7] = &rivers[0]->run;
-    runs[8] = &s_keptOwnMelds.run;
-    return 9;
+    for (const KeptDrawing<RiverShadowKey>& r : s_riverShadows)
+        if (!r.made) return 0;
+    runs[0] = &s_riverShadows[1].run;
+    runs[1] = &rivers[1]->run;
+    runs[2] = &s_keptHands[1].run;
+    runs[3] = &s_keptHands[2].run;
+    runs[4] = &s_riverShadows[2].run;
+    runs[5] = &rivers[2]->run;
+    runs[6] = &s_keptHands[3].run;
+    runs[7] = &s_riverShadows[3].run;
+    runs[8] = &rivers[3]->run;
+    runs[9] = &s_keptLeftMelds.run;
+    runs[10] = &s_riverShadows[0].run;
+    runs[11] = &rivers[0]->run;
+    runs[12] = &s_keptOwnMelds.run;
+    return kSeatRuns;
 }
 
 // The seats' runs one after another, as they were just drawn (at the offset
@@ -1744,12 +2123,17 @@ int SeatRuns(int callSource, UtilSpriteRun* runs[9]) {
 UtilSpriteRun s_seatsJoined;
 bool s_seatsJoinedHolds = false;
 
-__attribute__((noinline)) void JoinSeatRuns(UtilSpriteRun* const runs[9]) {
+__attribute__((noinline)) void JoinSeatRuns(UtilSpriteRun* const runs[kSeatRuns]) {
     std::vector<UtilSpriteRun::Quad>& quads = s_seatsJoined.quads;
     quads.clear();
     s_seatsJoined.fixedPlaces = false;
-    for (int i = 0; i < 9; ++i) {
-        quads.insert(quads.end(), runs[i]->quads.begin(), runs[i]->quads.end());
+    size_t total = 0;
+    for (int i = 0; i < kSeatRuns; ++i) total += runs[i]->quads.size();
+    quads.reserve(total);
+    for (int i = 0; i < kSeatRuns; ++i) {
+        // Quad by quad: a block copy of a few kilobytes goes byte by byte
+        // (rep movsb), dearer than the quads' own moves.
+        for (const UtilSpriteRun::Quad& q : runs[i]->quads) quads.push_back(q);
         s_seatsJoined.fixedPlaces |= runs[i]->fixedPlaces;
     }
     s_seatsJoined.generation = runs[0]->generation;
@@ -1767,8 +2151,8 @@ bool SeatsAsKept(const SeatFrame& frame, const SeatsGate& now) {
         return false;
     // The second frame on, the runs are one: one list for the host.
     if (s_seatsJoinedHolds && Util_SpriteRunDrawable(s_seatsJoined)) return Util_DrawSpriteRunMoved(s_seatsJoined);
-    UtilSpriteRun* runs[9];
-    if (SeatRuns(frame.callSource, runs) != 9) return false;
+    UtilSpriteRun* runs[kSeatRuns];
+    if (SeatRuns(frame.callSource, runs) != kSeatRuns) return false;
     for (UtilSpriteRun* r : runs)
         if (!Util_SpriteRunDrawable(*r)) return false;
     for (UtilSpriteRun* r : runs) Util_DrawSpriteRunMoved(*r);
@@ -1780,15 +2164,18 @@ __attribute__((noinline)) void KeepSeatsGate(const SeatFrame& frame, const Seats
     s_seatsJoinedHolds = false;
     std::memcpy(s_seatsGatePlayers, E.player, sizeof s_seatsGatePlayers);
     s_seatsGate = now;
-    UtilSpriteRun* runs[9];
-    s_seatsGateHolds = SeatRuns(frame.callSource, runs) == 9;
+    UtilSpriteRun* runs[kSeatRuns];
+    s_seatsGateHolds = SeatRuns(frame.callSource, runs) == kSeatRuns;
 }
 
 // Each seat in its own order (mj_TableDraw_RightSeat and the others).
 __attribute__((noinline)) void DrawSeats(GameMain* gm, const SeatFrame& frame) {
     const int own = gm->dispSeat & 3;
     const int right = (own + 1) & 3, opposite = (own + 2) & 3, left = (own + 3) & 3;
-    const auto river = [gm, &frame](int place, int seat) { DrawRiver(gm, frame, place, seat); };
+    const auto river = [gm, &frame](int place, int seat) {
+        DrawRiverShadow(gm, place, seat);
+        DrawRiver(gm, frame, place, seat);
+    };
     river(1, right);
     const OtherHandKey rightHand = OtherHandKeyOf(gm, right);
     FollowSlide(s_keptHands[1], rightHand, 1);

@@ -13,6 +13,7 @@ enum : uint32_t {
     MJ_TINT_WHITE = 0xFFFFFFFFu,
     MJ_TINT_GREY = 0xFF7F7F7Fu,
     MJ_TINT_DORA = 0xFFD2D2FFu,
+    MJ_TINT_SHADOW = 0x99FFFFFFu,  // untinted at alpha 153
 };
 
 // Tile primitives.
@@ -37,6 +38,8 @@ void mj_TableDraw_RightSeat(GameMain* gm, int seat);
 void mj_TableDraw_OppositeSeat(GameMain* gm, int seat);
 void mj_TableDraw_LeftSeat(GameMain* gm, int seat);
 void mj_TableDraw_Discards(GameMain* gm, int seat);
+// The translucent pieces the seat's discards cast, drawn just before them.
+void mj_TableDraw_DiscardShadow(GameMain* gm, int seat);
 // The hand slots a call candidate (`nakiCur`) takes; the slots of the kan
 // tile (from the kan candidate, or the last discard of the turn seat).
 int mj_TableDraw_FindCallTiles(GameMain* gm, int seat, int out[2]);

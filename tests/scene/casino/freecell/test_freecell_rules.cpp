@@ -128,6 +128,50 @@ TEST_F(FreecellLaid, TheNextCardHomeComesFromTheFreeCellsFirst) {
     EXPECT_EQ(1, game->LowestHomeCell());
 }
 
+// A column is asked only about the sprites of its cards and not at all once
+// they rest, so every way a card starts sliding must keep it moving until it
+// lands, and an emptied sprite must never hold the table up.
+TEST_F(FreecellLaid, AColumnMovesUntilItsCardsLandWhateverStartedThem) {
+    LinecellPlayer& col = *game->columns[0];
+    auto framesToRest = [&] {
+        int n = 0;
+        for (; n < 100 && col.IsMoving(); ++n) {
+            table_test::Frame();
+            col.Update();
+        }
+        return n;
+    };
+    Lay(0, {{S, 9}, {H, 8}});
+    EXPECT_TRUE(col.IsMoving()) << "dealt from (0, 0)";
+    EXPECT_GT(framesToRest(), 0);
+    ASSERT_FALSE(col.IsMoving());
+    EXPECT_FLOAT_EQ(20.0f, col.sprites[1]->position.x);
+    EXPECT_FLOAT_EQ(60.0f + 12.0f, col.sprites[1]->position.y);
+
+    // Scrolling a resting column moves it at once; a sliding card is sent on
+    // to its scrolled place.
+    col.SetScroll(24);
+    EXPECT_FALSE(col.IsMoving());
+    EXPECT_FLOAT_EQ(60.0f + 12.0f - 24.0f, col.sprites[1]->position.y);
+    Lay(0, {{C, 7}});
+    col.SetScroll(12);
+    EXPECT_TRUE(col.IsMoving());
+    EXPECT_GT(framesToRest(), 0);
+    EXPECT_FLOAT_EQ(60.0f + 24.0f - 12.0f, col.sprites[2]->position.y);
+
+    // A card taken in mid-slide leaves nothing moving behind it, and its
+    // sprite slides again from wherever the next card comes.
+    Lay(0, {{D, 6}});
+    ASSERT_TRUE(col.IsMoving());
+    TakenCard* taken = col.TakeTop();
+    EXPECT_FALSE(col.IsMoving());
+    EXPECT_EQ(3, col.GetCount());
+    col.Put(taken, true);
+    EXPECT_TRUE(col.IsMoving());
+    EXPECT_GT(framesToRest(), 0);
+    EXPECT_FLOAT_EQ(60.0f + 36.0f - 12.0f, col.sprites[3]->position.y);
+}
+
 TEST(FreecellScoreTable, PayoutByScore) {
     struct Case {
         int score, bet, pay;

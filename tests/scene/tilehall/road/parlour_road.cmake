@@ -98,6 +98,11 @@ endif()
 
 # 132: DOWN to "ランキングバトル", CIRCLE; 134: CIRCLE plays the match,
 # "はい" to its fee.
+# The match is long by the rules: the fresh league seats the player against
+# ids 1 to 3, practice players (class 1) who never declare a win, and the
+# pad never wins either; a practice dealer in riichi stays tenpai to the
+# wall's end and keeps the deal, so the east round runs through 18
+# exhaustive draws until the player's points go below 0.
 set(LEAGUE_END 33200)
 write_parlour_pad(${OUT}/league.pad "60:0x40;61:0;80:0x2000;81:0;250:0x2000;251:0;300:0x2000;301:0"
   400 ${LEAGUE_END} 33480)

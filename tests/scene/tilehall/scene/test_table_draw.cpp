@@ -872,6 +872,164 @@ TEST_F(TableDraw, ADroppingDrawnTileStandsHigherByTheFramesLeft) {
     }
 }
 
+// A river's shadow: strips along the bottom of a row across the table, down
+// the left of a column at a side, each with its end pieces, drawn before the
+// discards. Across the table, no two pieces lie on each other.
+TEST_F(TableDraw, DiscardsCastTheirShadowsLeftAndBelow) {
+    struct Case {
+        const char* name;
+        int seat, count, riichi;
+        std::vector<Quad> want;  // every piece, in drawing order; empty: checked below
+    };
+    const std::vector<Case> cases = {
+        {"OwnRow", 0, 3, -1, {{35, 147, 152}, {37, 147, 178}, {38, 154, 178}, {38, 171, 178}, {39, 188, 178}}},
+        {"RightColumns", 1, 12, -1,
+         {{40, 344, 47}, {41, 344, 62}, {41, 344, 77}, {41, 344, 92}, {41, 344, 107}, {41, 344, 122},
+          {41, 344, 137}, {41, 344, 152}, {41, 344, 167}, {41, 344, 182}, {42, 344, 197}, {39, 351, 201},
+          {40, 368, 167}, {41, 368, 182}, {42, 368, 197}, {44, 375, 201}}},
+        {"LeftRiichiStandsUpright", 3, 3, 1, {{40, 95, 47}, {36, 95, 64}, {41, 95, 84}, {42, 95, 99}, {44, 102, 103}}},
+        {"OwnRiichiTwoRows", 0, 12, 1, {}},
+        {"OppositeTwoRows", 2, 12, -1, {}},
+        {"OppositeRiichiLast", 2, 7, 6, {}},
+    };
+    // Piece sizes (width, height) by sprite.
+    const auto size = [](int piece) -> std::pair<int, int> {
+        switch (piece) {
+            case 35: return {7, 26};
+            case 36: return {7, 22};
+            case 37: return {7, 7};
+            case 38: case 39: return {17, 7};
+            case 40: case 41: return {7, 15};
+            case 42: return {7, 11};
+            case 123: return {7, 25};
+            default: return {24, 7};
+        }
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        MahjongPlayer& p = g_mahjong.player[c.seat];
+        for (int i = 0; i < c.count; ++i) p.river[i] = 0x11 + i % 9;
+        p.river_count = c.count;
+        p.richi_index = c.riichi;
+        mj_TableDraw_DiscardShadow(&gm_, c.seat);
+        const std::vector<Quad> pieces = Quads();
+        if (!c.want.empty()) {
+            EXPECT_EQ(c.want, pieces) << c.name;
+        }
+        for (const auto& [sprite, alpha] : SpriteAlphas()) {
+            EXPECT_EQ(153, alpha) << c.name;
+        }
+        if (c.seat % 2 == 0) {
+            for (size_t a = 0; a < pieces.size(); ++a)
+                for (size_t b = a + 1; b < pieces.size(); ++b) {
+                    const auto [wa, ha] = size(pieces[a].sprite);
+                    const auto [wb, hb] = size(pieces[b].sprite);
+                    const bool overlap = pieces[a].x < pieces[b].x + wb && pieces[b].x < pieces[a].x + wa &&
+                                         pieces[a].y < pieces[b].y + hb && pieces[b].y < pieces[a].y + ha;
+                    EXPECT_FALSE(overlap) << c.name << ": " << pieces[a] << " and " << pieces[b];
+                }
+        }
+        TearDown();
+    }
+    // In its row: the tile before the turned riichi tile ends its strip, the
+    // turned one's strip stops short of the next tile's new left strip; the
+    // second row's strip carries on the first's.
+    SetUp();
+    for (int s = 0; s < 4; ++s) {
+        mjtest::SetSeat(s, "123m456p789s1234z");
+        g_mahjong.start_tensu[s] = 25000;
+    }
+    MahjongPlayer& p = g_mahjong.player[0];
+    for (int i = 0; i < 12; ++i) p.river[i] = 0x11 + i % 9;
+    p.river_count = 12;
+    p.richi_index = 1;
+    mj_TableDraw_DiscardShadow(&gm_, 0);
+    for (const Quad& q : {Quad{39, 154, 178}, Quad{38, 171, 173}, Quad{35, 188, 152}, Quad{37, 188, 178},
+                          Quad{39, 314, 178}, Quad{36, 147, 178}, Quad{37, 147, 200}, Quad{39, 171, 200}})
+        EXPECT_TRUE(Drawn(q)) << q;
+    EXPECT_FALSE(Drawn({37, 147, 178})) << "the corner under the second row's strip";
+    // On the table, a seat's shadow comes just before its discards.
+    g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+    gm_.m_scene1 = GMP_KYOKU;
+    gm_.callSource = -1;
+    HostTrace::Reset();
+    mj_TableDraw_Table(&gm_);
+    const std::vector<Quad> all = Quads();
+    const auto at = [&all](const Quad& q) { return std::find(all.begin(), all.end(), q) - all.begin(); };
+    ASSERT_LT(at({359, 154, 152}), std::ptrdiff_t(all.size())) << "the own first discard";
+    EXPECT_LT(at({39, 314, 178}), at({359, 154, 152})) << "the own row's last strip before its first discard";
+    TearDown();
+}
+
+// A river growing a tile a frame on the table casts, each frame, the shadow
+// worked out afresh for it: with and without a riichi tile, from every side.
+TEST_F(TableDraw, AGrowingRiversShadowIsItsShadowAfresh) {
+    const auto shadows = [this] {
+        std::vector<Quad> out;
+        const std::vector<std::pair<int, int>> alphas = SpriteAlphas();
+        const std::vector<Quad> all = Quads();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (alphas[i].second == 153) out.push_back(all[i]);
+        return out;
+    };
+    for (int seat = 0; seat < 4; ++seat) {
+        for (int riichi : {-1, 4, 12, 19}) {
+            SetUp();
+            for (int s = 0; s < 4; ++s) {
+                mjtest::SetSeat(s, "123m456p789s1234z");
+                g_mahjong.start_tensu[s] = 25000;
+            }
+            g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+            gm_.m_scene1 = GMP_KYOKU;
+            gm_.callSource = -1;
+            MahjongPlayer& p = g_mahjong.player[seat];
+            p.richi_index = riichi;
+            for (int count = 1; count <= 26; ++count) {
+                p.river[count - 1] = 0x11 + count % 9;
+                p.river_count = count;
+                HostTrace::Reset();
+                mj_TableDraw_Table(&gm_);
+                const std::vector<Quad> onTable = shadows();
+                HostTrace::Reset();
+                mj_TableDraw_DiscardShadow(&gm_, seat);
+                ASSERT_EQ(Quads(), onTable) << "seat " << seat << " riichi " << riichi << " tiles " << count;
+            }
+            TearDown();
+        }
+    }
+}
+
+// The dead wall's five stacks cast a row's shadow, each stack's piece before
+// its tiles; a hidden dead wall casts none.
+TEST_F(TableDraw, TheDeadWallCastsARowsShadow) {
+    for (int mode : {1, 0}) {
+        SetUp();
+        for (int s = 0; s < 4; ++s) {
+            mjtest::SetSeat(s, "123m456p789s1234z");
+            g_mahjong.start_tensu[s] = 25000;
+        }
+        g_mahjong.dice[0] = g_mahjong.dice[1] = 1;
+        gm_.m_scene1 = GMP_KYOKU;
+        gm_.callSource = -1;
+        gm_.deadWallMode = mode;
+        mj_TableDraw_Table(&gm_);
+        const std::vector<Quad> all = Quads();
+        std::vector<Quad> pieces;
+        for (const Quad& q : all)
+            if ((q.sprite >= 35 && q.sprite <= 39) && q.y >= 110 && q.y <= 136 && q.x >= 158 && q.x <= 233)
+                pieces.push_back(q);
+        const std::vector<Quad> want = {{39, 233, 136}, {38, 216, 136}, {38, 199, 136}, {38, 182, 136},
+                                        {35, 158, 110}, {37, 158, 136}, {38, 165, 136}};
+        EXPECT_EQ(mode ? want : std::vector<Quad>{}, pieces) << "mode " << mode;
+        if (mode != 0) {
+            const auto at = [&all](const Quad& q) { return std::find(all.begin(), all.end(), q) - all.begin(); };
+            EXPECT_LT(at({39, 233, 136}), at({357, 233, 110})) << "the right stack's piece before its tiles";
+            EXPECT_LT(at({38, 165, 136}), at({357, 165, 110})) << "the left stack's pieces before its tiles";
+        }
+        TearDown();
+    }
+}
+
 // A speech balloon: seven translucent pieces, the ends and the tail by the
 // seat's place, the piece the tail sits on told apart.
 TEST_F(TableDraw, SpeechBalloonsPointTheirTailsAtTheirSeats) {
