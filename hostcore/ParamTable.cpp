@@ -63,7 +63,7 @@ StandIn::Module g_gameParametersModule("GameParameters", &ResetParamPack);
 
 // Read from the disc on first use, its checksum checked (a damaged pack is
 // an error of the run and gives no entries); the bytes stay while the run lasts.
-const ParamPack& Pack() {
+const ParamPack& ParamPackRef() {
     if (!g_pack.loaded) {
         g_pack.loaded = true;
         DiskFile file;
@@ -80,13 +80,13 @@ const ParamPack& Pack() {
 }  // namespace
 
 const void* GameParameters::EntryData(const GameParameters*, uint32_t key) {
-    const ParamPack& p = Pack();
+    const ParamPack& p = ParamPackRef();
     if (p.bytes.empty()) return nullptr;
     PackReader reader(p.bytes.data(), uint32_t(p.bytes.size()));
     return reader.IsAttached() ? reader.EntryData(key) : nullptr;
 }
 uint32_t GameParameters::EntrySize(const GameParameters*, uint32_t key) {
-    const ParamPack& p = Pack();
+    const ParamPack& p = ParamPackRef();
     if (p.bytes.empty()) return 0;
     PackReader reader(p.bytes.data(), uint32_t(p.bytes.size()));
     return reader.IsAttached() ? reader.EntrySize(key) : 0;

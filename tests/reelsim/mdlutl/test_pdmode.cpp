@@ -6,28 +6,28 @@
 
 namespace {
 
-std::string g_log;
+std::string g_modeLog;
 template <int N>
-void Enter(PdataStore*, PdView*) {
-    g_log += "+" + std::to_string(N);
+void ModeEnter(PdataStore*, PdView*) {
+    g_modeLog += "+" + std::to_string(N);
 }
 template <int N>
-void Leave() {
-    g_log += "-" + std::to_string(N);
+void ModeLeave() {
+    g_modeLog += "-" + std::to_string(N);
 }
 
 const PdModeRow kTable[8] = {
-    {0, Enter<0>, Leave<0>, nullptr, nullptr}, {1, Enter<1>, Leave<1>, nullptr, nullptr},
-    {2, Enter<2>, Leave<2>, nullptr, nullptr}, {3, Enter<3>, Leave<3>, nullptr, nullptr},
-    {4, Enter<4>, Leave<4>, nullptr, nullptr}, {5, Enter<5>, Leave<5>, nullptr, nullptr},
-    {6, Enter<6>, Leave<6>, nullptr, nullptr}, {7, Enter<7>, Leave<7>, nullptr, nullptr},
+    {0, ModeEnter<0>, ModeLeave<0>, nullptr, nullptr}, {1, ModeEnter<1>, ModeLeave<1>, nullptr, nullptr},
+    {2, ModeEnter<2>, ModeLeave<2>, nullptr, nullptr}, {3, ModeEnter<3>, ModeLeave<3>, nullptr, nullptr},
+    {4, ModeEnter<4>, ModeLeave<4>, nullptr, nullptr}, {5, ModeEnter<5>, ModeLeave<5>, nullptr, nullptr},
+    {6, ModeEnter<6>, ModeLeave<6>, nullptr, nullptr}, {7, ModeEnter<7>, ModeLeave<7>, nullptr, nullptr},
 };
 
 class ModeTest : public DiaryTest {
 protected:
     void SetUp() override {
         DiaryTest::SetUp();
-        g_log.clear();
+        g_modeLog.clear();
         pdModeInit(&sw);
     }
     void Step() { pdModeStep(&sw, kTable, &store, &view); }
@@ -37,7 +37,7 @@ protected:
 TEST_F(ModeTest, FirstStepEntersTopAndALaterRequestReplacesThePendingOne) {
     EXPECT_FALSE(pdModeTakesEvents(&sw, false, false));
     Step();
-    EXPECT_EQ(g_log, "+0");
+    EXPECT_EQ(g_modeLog, "+0");
     EXPECT_TRUE(pdModeTakesEvents(&sw, false, false));
     EXPECT_FALSE(pdModeTakesEvents(&sw, true, false));
     EXPECT_FALSE(pdModeTakesEvents(&sw, false, true));
@@ -45,15 +45,15 @@ TEST_F(ModeTest, FirstStepEntersTopAndALaterRequestReplacesThePendingOne) {
     pdModeCommand(&sw, &store, &view, "module", "n-month");
     pdModeCommand(&sw, &store, &view, "module", "n-year");
     Step();
-    EXPECT_EQ(g_log, "+0-0+2");
+    EXPECT_EQ(g_modeLog, "+0-0+2");
     EXPECT_EQ(sw.prevMode, kPdModeTop);
     Step();
-    EXPECT_EQ(g_log, "+0-0+2");
+    EXPECT_EQ(g_modeLog, "+0-0+2");
 
     sw.leaveOnly = 1;
     pdModeRequest(&sw, kPdModeShop);
     Step();
-    EXPECT_EQ(g_log, "+0-0+2-2+2");  // left and entered again, the request kept
+    EXPECT_EQ(g_modeLog, "+0-0+2-2+2");  // left and entered again, the request kept
 }
 
 TEST_F(ModeTest, ExitStopsWithoutLeavingAndGraphNeedsData) {
@@ -69,9 +69,9 @@ TEST_F(ModeTest, ExitStopsWithoutLeavingAndGraphNeedsData) {
     Step();
     EXPECT_EQ(sw.running, 0);
     EXPECT_EQ(sw.prevMode, kPdModeGraph);
-    EXPECT_EQ(g_log, "+0-0+5");  // the graph is left after the fade-out
+    EXPECT_EQ(g_modeLog, "+0-0+5");  // the graph is left after the fade-out
     Step();
-    EXPECT_EQ(g_log, "+0-0+5");
+    EXPECT_EQ(g_modeLog, "+0-0+5");
 }
 
 TEST_F(ModeTest, CommandsForSaveLoadClearAndExitQuestion) {

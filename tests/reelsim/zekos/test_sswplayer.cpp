@@ -399,11 +399,11 @@ TEST_F(SswTest, ProgramSetFieldsHoldOnceAndClipActionsRunEveryUpdate) {
 
 // Drawing ----------------------------------------------------------------------------------
 
-struct Drawn {
+struct DrawnPrims {
     std::vector<Os2dStrips*> prims;
 };
-Drawn Prims(Os2dGroup* g) {
-    Drawn d;
+DrawnPrims Prims(Os2dGroup* g) {
+    DrawnPrims d;
     for (ListNode* n = g->prims.head.next; osListIsData(n); n = n->next) d.prims.push_back(reinterpret_cast<Os2dStrips*>(n));
     return d;
 }
@@ -437,7 +437,7 @@ TEST_F(SswDrawTest, ColourTransformsComposeClampAndCutTowardZero) {
     SswObject* a = sswFindChild(player.movie, nullptr, "a");
     sswSetAlpha(player.movie, a, 50);
     sswPlayerUpdate(&player, 0, 0);
-    Drawn d = Prims(group);
+    DrawnPrims d = Prims(group);
     ASSERT_EQ(d.prims.size(), 1u);
     EXPECT_EQ(d.prims[0]->type, 10u);
     EXPECT_EQ(d.prims[0]->colour.word, 0x7F0064FFu);  // (255, 100, 0, 127)
@@ -464,7 +464,7 @@ TEST_F(SswDrawTest, TexturedFansOverflowingTheTextureCacheAreCutIntoStrips) {
                            "\n  vertex 0 100 uv 0 " + s + "\nend\nplace 1 1\nframe\n"))
             << c.texture;
         sswPlayerUpdate(&player, 1, 0);
-        Drawn d = Prims(group);
+        DrawnPrims d = Prims(group);
         std::vector<uint32_t> types, counts;
         for (auto* p : d.prims) types.push_back(p->type), counts.push_back(p->perStrip);
         EXPECT_EQ(types, c.types) << c.texture;
@@ -483,7 +483,7 @@ TEST_F(SswDrawTest, BadPrimitivesAreRefusedAndTheRestDrawn) {
                        " prim 0x40 colour 1 2 3 4\n  vertex 0 0\n  vertex 1 0\n  vertex 1 1\nend\n"
                        "place 1 1\nframe\n"));
     sswPlayerUpdate(&player, 1, 0);
-    Drawn d = Prims(group);
+    DrawnPrims d = Prims(group);
     ASSERT_EQ(d.prims.size(), 1u);
     EXPECT_EQ(d.prims[0]->type, 5u);
 }
@@ -529,7 +529,7 @@ TEST_F(SswDrawTest, OnlyObjectsWhosePlacementChangedAreInstancedAgain) {
     sswMovieSetVisible(player.movie, b, 0);
     for (auto* p : Prims(group).prims) os2dRemovePrim(p);
     sswPlayerUpdate(&player, 0, -1);
-    Drawn d = Prims(group);
+    DrawnPrims d = Prims(group);
     ASSERT_EQ(d.prims.size(), 1u);  // the hidden sprite draws nothing
     EXPECT_EQ(ReadS16LE(static_cast<const uint8_t*>(d.prims[0]->vertices) + 4), 50);
     EXPECT_EQ(bChild->worldMatrix[2], bWorld);

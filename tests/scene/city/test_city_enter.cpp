@@ -93,7 +93,7 @@ TEST_F(CityPacks, AKeyInBothDataPacksIsTakenFromTheAreaData) {
 
 TEST_F(CityPacks, ADistrictEntryIsNamedWithTheDistrictsPrefix) {
     files.files["CITY_DATA"] = PackWriter::Build({{HashName("trevask_citizen_area.bin"), city_test::Bytes("TREV")}});
-    CityStatePtr->SetS32(CityState::kDistrict, 1);
+    CityStatePtr->SetS32(::CityState::kDistrict, 1);
     city::CityState* city = Enter();
     const void* entry = city->FindDistrictEntry("citizen_area.bin");
     ASSERT_NE(entry, nullptr);
@@ -111,10 +111,10 @@ class CityLeave : public CityFixture, public ::testing::WithParamInterface<Leave
 TEST_P(CityLeave, SetsTheReturnPositionOnlyWithTheAreaSettled) {
     city::CityState* city = Enter();
     ASSERT_FALSE(city->LoadFailed());
-    CityStatePtr->SetU8(CityState::kReturnPosition, 1 - GetParam().returnPosition);
-    if (GetParam().movePending) CityState::SetAreaState(CityStatePtr, 1);
+    CityStatePtr->SetU8(::CityState::kReturnPosition, 1 - GetParam().returnPosition);
+    if (GetParam().movePending) ::CityState::SetAreaState(CityStatePtr, 1);
     city->Leave();
-    EXPECT_EQ(CityStatePtr->U8(CityState::kReturnPosition), GetParam().returnPosition);
+    EXPECT_EQ(CityStatePtr->U8(::CityState::kReturnPosition), GetParam().returnPosition);
     EXPECT_FALSE(city->arenas->HasBlock(CityArenas::kPlayerModels));
     city::CityState::Destroy();
 }
@@ -127,7 +127,7 @@ TEST_F(CityPacks, TheNextVisitPutsThePlayerAtThePositionTheTownWasLeftAt) {
     city = Enter();
     EXPECT_EQ(city->player->Position().x, 120.0f);
     EXPECT_EQ(city->player->Position().z, -40.0f);
-    EXPECT_EQ(CityStatePtr->U8(CityState::kReturnPosition), 0);
+    EXPECT_EQ(CityStatePtr->U8(::CityState::kReturnPosition), 0);
 }
 
 const LeaveCase kLeaves[] = {{"area settled", false, 1}, {"area move pending", true, 0}};
@@ -138,12 +138,12 @@ INSTANTIATE_TEST_SUITE_P(AreaState, CityLeave, ::testing::ValuesIn(kLeaves),
 
 TEST_F(CityPacks, TheOpeningScriptIsStartedOnceAndCleared) {
     files.AddCityScript("opening", "label here\nwait 5\nend\n");
-    CityStatePtr->SetU32(CityState::kPendingScript, HashName("opening"));
-    CityStatePtr->SetU32(CityState::kPendingLabel, HashName("here"));
+    CityStatePtr->SetU32(::CityState::kPendingScript, HashName("opening"));
+    CityStatePtr->SetU32(::CityState::kPendingLabel, HashName("here"));
     city::CityState* city = Enter();
     EXPECT_EQ(city->sequenceManager->state, 1);
     EXPECT_EQ(uint32_t(city->sequenceManager->currentScriptId), HashName("opening"));
-    EXPECT_EQ(CityStatePtr->U32(CityState::kPendingScript), 0u);
+    EXPECT_EQ(CityStatePtr->U32(::CityState::kPendingScript), 0u);
 }
 
 struct MissingCase {
