@@ -252,6 +252,12 @@ private:
     float rootStep_ = 0.0f;
     int rootFrames_ = 0;
     MotionData::LimbReach limb_;
+    // The node the limb reach moves (-1: none) and both forward moves at the
+    // frame set on layer 0.
+    int limbNode_ = -1;
+    float rootForward_ = 0.0f;
+    float limbForward_ = 0.0f;
+    void UpdateForward();
     uint8_t editRecord_[kEditRecordSize] = {};
     ColorArgb highlight_ = {};
     FigureDescription description_;

@@ -342,8 +342,8 @@ bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
     Matrix::Multiply(out, &nodes_[i].local, &nodes_[i].placement);
     // The skeleton moves with its root: along the figure's own facing; the
     // reaching limb goes further.
-    out->m[14] += rootStep_ * std::min(std::max(frame_, 0.0f), float(rootFrames_));
-    if (limb_.node && nodes_[i].key == limb_.node) out->m[14] += MotionData::LimbOffset(limb_, frame_);
+    out->m[14] += rootForward_;
+    if (i == limbNode_) out->m[14] += limbForward_;
     return true;
 }
 void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
@@ -390,7 +390,15 @@ void CharacterMotion::Update(float seconds) {
 void Figure::SetFrame(int layer, float frame) {
     HOST_CALL(static_cast<const void*>(this), layer, frame);
     lastFrame_ = frame;
-    if (layer == 0) frame_ = frame;
+    if (layer != 0) return;
+    frame_ = frame;
+    UpdateForward();
+}
+// Every node asks its forward move each frame: it is worked out once, when
+// the motion or its frame changes.
+void Figure::UpdateForward() {
+    rootForward_ = rootStep_ * std::min(std::max(frame_, 0.0f), float(rootFrames_));
+    limbForward_ = limbNode_ >= 0 ? MotionData::LimbOffset(limb_, frame_) : 0.0f;
 }
 void Figure::SetBlendWeight(float weight) {
     HOST_CALL(static_cast<const void*>(this), weight);
@@ -475,6 +483,8 @@ void Figure::SetMotion(const MotionRef& motion, int loop) {
     rootStep_ = motion ? motion->GetRootStep() : 0.0f;
     rootFrames_ = motion ? motion->GetRootFrames() : 0;
     limb_ = motion ? motion->GetLimbReach() : MotionData::LimbReach();
+    limbNode_ = limb_.node ? FigureAccess::NodeOf(this, limb_.node) : -1;
+    UpdateForward();
 }
 void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }
 void Figure::SetFaceMotion(uint32_t faceKey) { HOST_CALL(static_cast<const void*>(this), faceKey); }
