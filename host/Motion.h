@@ -13,10 +13,23 @@
 // One motion of a library. Its length is counted in motion frames. A motion
 // may carry its root forward: `rootStep` units along the figure's facing
 // (model +z) each motion frame for its first `rootFrames` frames (0: the
-// whole motion); the whole skeleton moves with the root.
+// whole motion); the whole skeleton moves with the root. It may also reach
+// out with one limb: the node named by `MotionLimbReach::node` moves forward
+// along the facing, from nothing at frame `start` to `reach` units at `full`
+// and back to nothing at `end` (straight lines between them), on top of the
+// root.
+struct MotionLimbReach {
+    uint32_t node = 0;  // HashName of the node's name; 0: no limb reaches
+    float reach = 0.0f;
+    int start = 0;
+    int full = 0;
+    int end = 0;
+};
 class MotionData {
 public:
-    MotionData(uint32_t key, int frameCount, float rootStep = 0.0f, int rootFrames = 0);
+    typedef MotionLimbReach LimbReach;
+    MotionData(uint32_t key, int frameCount, float rootStep = 0.0f, int rootFrames = 0,
+               const LimbReach& limb = LimbReach());
     ~MotionData();
     MotionData(const MotionData&) = delete;
     MotionData& operator=(const MotionData&) = delete;
@@ -28,12 +41,17 @@ public:
     int GetRootFrames() const;
     // How far the root has moved forward at motion frame `frame`.
     float RootOffset(float frame) const;
+    const LimbReach& GetLimbReach() const { return limb_; }
+    // How far the reaching limb is out at motion frame `frame` (0 outside its
+    // frames or without one).
+    static float LimbOffset(const LimbReach& limb, float frame);
 
 private:
     uint32_t key_;
     int frameCount_;
     float rootStep_;
     int rootFrames_;
+    LimbReach limb_;
 };
 typedef boost::shared_ptr<MotionData> MotionRef;
 
@@ -83,7 +101,10 @@ public:
     // A motion entry: its second word, when there is one and it is not 0, is
     // the motion's frame count; otherwise the default length. A third word
     // (signed, thousandths of a unit) is the root's move each motion frame,
-    // a fourth the frames it moves for (0 or none: the whole motion).
+    // a fourth the frames it moves for (0 or none: the whole motion). Five
+    // more words give a limb's reach: the node's name key, the reach (signed,
+    // thousandths of a unit) and its start, full and end frames; an entry
+    // that stops short of all five has no limb reach.
     void AddEntry(uint32_t key, const void* data, uint32_t size);
     // Forget every pack and motion.
     void Clear();
@@ -94,7 +115,8 @@ public:
 
 private:
     friend struct MotionAccess;
-    const MotionRef& Put(uint32_t key, int frameCount, float rootStep = 0.0f, int rootFrames = 0);
+    const MotionRef& Put(uint32_t key, int frameCount, float rootStep = 0.0f, int rootFrames = 0,
+                         const MotionData::LimbReach& limb = MotionData::LimbReach());
 
     // The first word of each pack loaded (tells packs apart after their
     // temporary memory is gone) and the keys of the entries added.
@@ -152,7 +174,7 @@ public:
     void SetBlendWeight(float weight);
     // Start `motion` on the figure (loop 1 repeats it); EndBlend drops the
     // pose blended from. The motion's root movement (none without a motion)
-    // moves every node by the frame set on layer 0.
+    // moves every node by the frame set on layer 0, its limb reach the one node.
     void SetMotion(const MotionRef& motion, int loop);
     void EndBlend();
     // The face: a face motion by key and how far it is blended in (0..1);
@@ -229,6 +251,13 @@ private:
     // reference to the motion).
     float rootStep_ = 0.0f;
     int rootFrames_ = 0;
+    MotionData::LimbReach limb_;
+    // The node the limb reach moves (-1: none) and both forward moves at the
+    // frame set on layer 0.
+    int limbNode_ = -1;
+    float rootForward_ = 0.0f;
+    float limbForward_ = 0.0f;
+    void UpdateForward();
     uint8_t editRecord_[kEditRecordSize] = {};
     ColorArgb highlight_ = {};
     FigureDescription description_;

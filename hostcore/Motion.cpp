@@ -52,19 +52,30 @@ void ResetMotions() {
 }
 StandIn::Module g_motionModule("Motion", &ResetMotions);
 
-// A motion entry's length (its second word, or the default length) and its
-// root movement (third and fourth words, when the entry holds them).
+// A motion entry's length (its second word, or the default length), its
+// root movement (third and fourth words, when the entry holds them) and its
+// limb reach (the next five words, only when it holds them all).
 struct EntryMotion {
-    int frames;
+    int frames = 0;
     float rootStep = 0.0f;
     int rootFrames = 0;
+    MotionLimbReach limb;
 };
+constexpr uint32_t kLimbWordsEnd = 36;
 EntryMotion ReadEntry(const void* data, uint32_t size) {
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const int frames = data && size >= 8 ? int(ReadU32LE(bytes + 4)) : 0;
-    EntryMotion m{frames > 0 ? frames : Lengths().defaultFrames};
+    EntryMotion m;
+    m.frames = frames > 0 ? frames : Lengths().defaultFrames;
     if (data && size >= 12) m.rootStep = float(ReadS32LE(bytes + 8)) / 1000.0f;
     if (data && size >= 16) m.rootFrames = std::max(ReadS32LE(bytes + 12), 0);
+    if (data && size >= kLimbWordsEnd) {
+        m.limb.node = ReadU32LE(bytes + 16);
+        m.limb.reach = float(ReadS32LE(bytes + 20)) / 1000.0f;
+        m.limb.start = ReadS32LE(bytes + 24);
+        m.limb.full = ReadS32LE(bytes + 28);
+        m.limb.end = ReadS32LE(bytes + 32);
+    }
     return m;
 }
 
@@ -106,14 +117,14 @@ struct MotionAccess {
             for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
                 if (pack.EntryGroupKeyAt(i) != set) continue;
                 const EntryMotion m = ReadEntry(pack.EntryDataAt(i), pack.EntrySizeAt(i));
-                l->Put(pack.EntryKeyAt(i), m.frames, m.rootStep, m.rootFrames);
+                l->Put(pack.EntryKeyAt(i), m.frames, m.rootStep, m.rootFrames, m.limb);
             }
         }
     }
 };
 
-MotionData::MotionData(uint32_t key, int frameCount, float rootStep, int rootFrames)
-    : key_(key), frameCount_(frameCount), rootStep_(rootStep), rootFrames_(rootFrames) {
+MotionData::MotionData(uint32_t key, int frameCount, float rootStep, int rootFrames, const LimbReach& limb)
+    : key_(key), frameCount_(frameCount), rootStep_(rootStep), rootFrames_(rootFrames), limb_(limb) {
     HostTrace::ObjectCreated(this);
 }
 int MotionData::GetRootFrames() const {
@@ -121,6 +132,14 @@ int MotionData::GetRootFrames() const {
 }
 float MotionData::RootOffset(float frame) const {
     return rootStep_ * std::min(std::max(frame, 0.0f), float(GetRootFrames()));
+}
+float MotionData::LimbOffset(const LimbReach& limb, float frame) {
+    if (!limb.node || limb.end <= limb.start) return 0.0f;
+    const float start = float(limb.start), end = float(limb.end);
+    const float full = std::min(std::max(float(limb.full), start), end);
+    if (frame <= start || frame >= end) return 0.0f;
+    if (frame < full) return limb.reach * (frame - start) / (full - start);
+    return limb.reach * (end - frame) / (end - full);
 }
 MotionData::~MotionData() { HostTrace::ObjectReleased(this); }
 
@@ -149,7 +168,7 @@ void MotionLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
     if (!pack.Attach(data, size)) return;  // reported by the reader
     for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
         const EntryMotion m = ReadEntry(pack.EntryDataAt(i), pack.EntrySizeAt(i));
-        Put(pack.EntryKeyAt(i), m.frames, m.rootStep, m.rootFrames);
+        Put(pack.EntryKeyAt(i), m.frames, m.rootStep, m.rootFrames, m.limb);
     }
 }
 void MotionLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
@@ -157,7 +176,7 @@ void MotionLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
     if (!data || !size) return;
     entries_.push_back(key);
     const EntryMotion m = ReadEntry(data, size);
-    Put(key, m.frames, m.rootStep, m.rootFrames);
+    Put(key, m.frames, m.rootStep, m.rootFrames, m.limb);
 }
 void MotionLibrary::Clear() {
     HOST_CALL(static_cast<const void*>(this));
@@ -167,10 +186,11 @@ void MotionLibrary::Clear() {
     figureSets_ = false;
 }
 
-const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount, float rootStep, int rootFrames) {
+const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount, float rootStep, int rootFrames,
+                                    const MotionData::LimbReach& limb) {
     // Whoever holds an older motion of the key keeps it; later finds get this.
     MotionRef& slot = motions_[key];
-    slot.reset(new MotionData(key, frameCount, rootStep, rootFrames));
+    slot.reset(new MotionData(key, frameCount, rootStep, rootFrames, limb));
     return slot;
 }
 
@@ -320,8 +340,10 @@ bool Figure::GetNodeMatrix(uint32_t nodeKey, Matrix4* out) {
     const int i = FigureAccess::NodeOf(this, nodeKey);
     if (i < 0) return false;
     Matrix::Multiply(out, &nodes_[i].local, &nodes_[i].placement);
-    // The skeleton moves with its root: along the figure's own facing.
-    out->m[14] += rootStep_ * std::min(std::max(frame_, 0.0f), float(rootFrames_));
+    // The skeleton moves with its root: along the figure's own facing; the
+    // reaching limb goes further.
+    out->m[14] += rootForward_;
+    if (i == limbNode_) out->m[14] += limbForward_;
     return true;
 }
 void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
@@ -368,7 +390,15 @@ void CharacterMotion::Update(float seconds) {
 void Figure::SetFrame(int layer, float frame) {
     HOST_CALL(static_cast<const void*>(this), layer, frame);
     lastFrame_ = frame;
-    if (layer == 0) frame_ = frame;
+    if (layer != 0) return;
+    frame_ = frame;
+    UpdateForward();
+}
+// Every node asks its forward move each frame: it is worked out once, when
+// the motion or its frame changes.
+void Figure::UpdateForward() {
+    rootForward_ = rootStep_ * std::min(std::max(frame_, 0.0f), float(rootFrames_));
+    limbForward_ = limbNode_ >= 0 ? MotionData::LimbOffset(limb_, frame_) : 0.0f;
 }
 void Figure::SetBlendWeight(float weight) {
     HOST_CALL(static_cast<const void*>(this), weight);
@@ -452,6 +482,9 @@ void Figure::SetMotion(const MotionRef& motion, int loop) {
     HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, loop);
     rootStep_ = motion ? motion->GetRootStep() : 0.0f;
     rootFrames_ = motion ? motion->GetRootFrames() : 0;
+    limb_ = motion ? motion->GetLimbReach() : MotionData::LimbReach();
+    limbNode_ = limb_.node ? FigureAccess::NodeOf(this, limb_.node) : -1;
+    UpdateForward();
 }
 void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }
 void Figure::SetFaceMotion(uint32_t faceKey) { HOST_CALL(static_cast<const void*>(this), faceKey); }

@@ -135,6 +135,44 @@ TEST_F(FigureTest, EveryNodeMovesWithTheMotionsRootByTheFrameSet) {
     EXPECT_FLOAT_EQ(chest.z, 0.5f);
 }
 
+// The reaching limb's node goes out along the facing on top of the root;
+// every other node keeps to the root, and the next motion takes the reach back.
+TEST_F(FigureTest, OnlyTheReachingLimbGoesOutBeyondTheRoot) {
+    Figure* f = GetObjectManager()->CreateCharacter(&d_);
+    MotionLimbReach limb;
+    limb.node = HashName("n_hand_l");
+    limb.reach = 4.0f;
+    limb.start = 0;
+    limb.full = 4;
+    limb.end = 8;
+    MotionRef punch(new MotionData(1, 10, 0.5f, 4, limb));
+    MotionRef still(new MotionData(2, 10));
+    Vector3 hand, otherHand, chest;
+    f->SetMotion(still, 0);
+    Vector3 restHand, restOther;
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_l"), &restHand));
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_r"), &restOther));
+    f->SetMotion(punch, 0);
+    f->SetFrame(0, 2.0f);
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_l"), &hand));
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_r"), &otherHand));
+    ASSERT_TRUE(f->FindNode(HashName("n_chest"), &chest));
+    EXPECT_FLOAT_EQ(hand.z - restHand.z, 1.0f + 2.0f);  // root 2 x 0.5, half the reach
+    EXPECT_FLOAT_EQ(hand.x, restHand.x);
+    EXPECT_FLOAT_EQ(hand.y, restHand.y);
+    EXPECT_FLOAT_EQ(otherHand.z - restOther.z, 1.0f);
+    EXPECT_FLOAT_EQ(chest.z, 0.5f + 1.0f);
+    Matrix4 m;
+    ASSERT_TRUE(f->GetNodeMatrix(HashName("n_hand_l"), &m));
+    EXPECT_FLOAT_EQ(m.m[14], hand.z);
+    f->SetFrame(1, 4.0f);  // another layer's frame moves nothing
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_l"), &hand));
+    EXPECT_FLOAT_EQ(hand.z - restHand.z, 3.0f);
+    f->SetMotion(still, 0);
+    ASSERT_TRUE(f->FindNode(HashName("n_hand_l"), &hand));
+    EXPECT_FLOAT_EQ(hand.z, restHand.z);
+}
+
 // A node's rest turn acts on what the scene sets before the placement: a
 // point one unit along a node's own axis lands where the turn sends it (the
 // ankles turn out about y, the hands away from the body about z).

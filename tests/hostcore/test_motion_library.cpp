@@ -109,6 +109,60 @@ const RootCase kRoots[] = {
 INSTANTIATE_TEST_SUITE_P(Roots, MotionRootTest, ::testing::ValuesIn(kRoots),
                          test_names::By<RootCase>([](const RootCase& c) { return std::string(c.name); }));
 
+// An entry with a root movement and a limb's reach: node key, reach
+// (thousandths), start, full and end frames.
+std::vector<uint8_t> LimbEntry(uint32_t node, int32_t reach, int32_t start, int32_t full, int32_t end,
+                               size_t size = 36) {
+    std::vector<uint8_t> e = RootEntry(20, 250, 4, 36);
+    WriteU32LE(&e[16], node);
+    WriteU32LE(&e[20], uint32_t(reach));
+    WriteU32LE(&e[24], uint32_t(start));
+    WriteU32LE(&e[28], uint32_t(full));
+    WriteU32LE(&e[32], uint32_t(end));
+    e.resize(size);
+    return e;
+}
+
+struct LimbCase {
+    const char* name;
+    std::vector<uint8_t> entry;
+    float frame;
+    float reach;  // how far the limb is out then
+};
+
+class MotionLimbTest : public MotionLibraryTest, public ::testing::WithParamInterface<LimbCase> {};
+
+// The limb goes out from its start frame to its full reach, then back by its
+// end frame; it never changes the root's own movement.
+TEST_P(MotionLimbTest, TheLimbReachesOutAndBackOverItsFrames) {
+    const LimbCase& c = GetParam();
+    MotionLibrary library;
+    library.AddEntry(0x51, c.entry.data(), uint32_t(c.entry.size()));
+    MotionRef m;
+    ASSERT_TRUE(MotionLibrary::Find(&library, &m, 0x51));
+    EXPECT_FLOAT_EQ(MotionData::LimbOffset(m->GetLimbReach(), c.frame), c.reach);
+    EXPECT_FLOAT_EQ(m->RootOffset(2.0f), 0.5f);
+}
+
+const LimbCase kLimbs[] = {
+    {"BeforeItsStart", LimbEntry(7, 6000, 2, 6, 12), 1.0f, 0.0f},
+    {"AtItsStart", LimbEntry(7, 6000, 2, 6, 12), 2.0f, 0.0f},
+    {"GoingOut", LimbEntry(7, 6000, 2, 6, 12), 4.0f, 3.0f},
+    {"FullyOut", LimbEntry(7, 6000, 2, 6, 12), 6.0f, 6.0f},
+    {"ComingBack", LimbEntry(7, 6000, 2, 6, 12), 9.0f, 3.0f},
+    {"BackAtItsEnd", LimbEntry(7, 6000, 2, 6, 12), 12.0f, 0.0f},
+    {"FullAtOnceWhenFullIsItsStart", LimbEntry(7, 6000, 2, 2, 12), 2.5f, 5.7f},
+    {"FullBeforeItsStartIsItsStart", LimbEntry(7, 6000, 2, -5, 12), 7.0f, 3.0f},
+    {"FullPastItsEndHoldsTheRiseToTheEnd", LimbEntry(7, 6000, 2, 40, 12), 11.0f, 5.4f},
+    {"Backward", LimbEntry(7, -2000, 0, 4, 8), 2.0f, -1.0f},
+    {"EndNotAfterStartReachesNothing", LimbEntry(7, 6000, 6, 6, 6), 6.0f, 0.0f},
+    {"NoNodeReachesNothing", LimbEntry(0, 6000, 2, 6, 12), 6.0f, 0.0f},
+    {"CutShortOfItsEndFrame", LimbEntry(7, 6000, 2, 6, 12, 35), 6.0f, 0.0f},
+    {"RootOnly", RootEntry(20, 250, 4), 6.0f, 0.0f},
+};
+INSTANTIATE_TEST_SUITE_P(Limbs, MotionLimbTest, ::testing::ValuesIn(kLimbs),
+                         test_names::By<LimbCase>([](const LimbCase& c) { return std::string(c.name); }));
+
 TEST_F(MotionLibraryTest, APacksEntriesCarryTheirRootMovement) {
     const std::vector<uint8_t> pack = PackWriter::Build({{0x51, RootEntry(10, 500, 4)}, {0x52, MotionEntry(10)}});
     MotionLibrary library;

@@ -5,6 +5,7 @@
 
 #include "host/GameData.h"
 #include "host/SystemData.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleEntryQueue.h"
 #include "scene/battle/BattleManager.h"
@@ -367,6 +368,8 @@ void ActionNaguriai::StartRound() {
         requiredButton = theirs->requiredButton = kButtons[BattleRandomInt(unsigned(ButtonChoices()))];
         BattleManager* m = Manager();
         if (PlayerInvolved() && m && m->qte) m->qte->Start(requiredButton, false, qteTime);
+        // The button each round asks, for the roads: leader slot, round, button.
+        HostTrace::Event("ActionNaguriai::Round", fighter->slot, rounds, requiredButton);
     }
     inputTime = 0.0f;
     pauseTimer = 0.0f;
@@ -461,6 +464,10 @@ void ActionNaguriai::Verdict() {
         options |= kOver;
         theirs->options |= kOver;
     }
+    // Each round's outcome, for the roads: leader slot, both sides' result
+    // bits, meters and health.
+    HostTrace::Event("ActionNaguriai::Verdict", fighter->slot, options, theirs->options, meter, theirs->meter,
+                     fighter->health ? fighter->health->current : 0.0f, partner->health ? partner->health->current : 0.0f);
 }
 
 void ActionNaguriai::Strike() {

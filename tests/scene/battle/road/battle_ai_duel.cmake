@@ -17,7 +17,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 foreach(run 1 2)
-  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 15
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 13
                   --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
                   --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                   --trace ${OUT}/ai_duel_${run}.jsonl)

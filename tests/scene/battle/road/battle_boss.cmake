@@ -6,7 +6,7 @@
 # and tires on its weak point, so the fight runs past 4,500 frames.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/StartFileRun.cmake)
-start_file_run(boss 5500)
+start_file_run(boss 5500 2)
 
 # The boss powers up (a level above 0) before the judge decides.
 file(STRINGS ${OUT}/boss.jsonl events REGEX "\"op\":\"(BattleBossControl::SetLevel|BattleJudge::Result)\"")
