@@ -145,7 +145,8 @@ void ActionCitizenAccess::Update(ActionContext* context, float) {
 }
 
 void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
-    // The event hub's encounter member keeps no access request yet: nothing to clear.
+    // No part of the town sets or reads an access request of the encounter
+    // manager, so the access keeps none to clear.
     CitySequenceManager* scripts = owner->sequenceManager;
     CharacterBase* citizen = slot.character;
     if (!citizen || !scripts->IsIdle() || context->claimed) return;
