@@ -53,6 +53,7 @@
 #include "scene/city/sequence/city_sequence_data.h"
 #include "host/CityDataHolder.h"
 #include "host/ExpSystem.h"
+#include "host/SkillNotice.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
@@ -471,7 +472,10 @@ bool CityState::LoadLayouts() {
     missionPanel->Setup();
     const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
     crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &textureManager);
-    // The skill notice is not built yet.
+    CseRef skillLayout(new CSE);
+    skillLayout->Load(layoutReader_->EntryData(kSkillNoticeLayout), layoutReader_->EntrySize(kSkillNoticeLayout),
+                      &textureManager);
+    GetSkillNotice()->SetLayout(skillLayout);
     uint32_t chatSize = 0;
     const void* chatTable = FindPackEntry(::CitizenChatManager::kTableKey, &chatSize);
     chat->Load(2, chatTable, chatSize, layoutReader_->EntryData(::CitizenChatManager::kLayoutKey),
@@ -512,7 +516,6 @@ void CityState::LoadUpdaters() {
 }
 
 void CityState::LoadTables() {
-    // The mail entries are read by their owner, which is not built yet.
     uint32_t size = 0;
     uint32_t rewardSize = 0;
     const void* catSpots = FindPackEntry(ActionNyanko::kSpotKey, &size);
@@ -699,7 +702,7 @@ bool CityState::LoadScripts() {
 }
 
 void CityState::RestoreSession() {
-    // Placed sounds are not restored yet.
+    // The current place's sounds started with the place file (LoadPlaceAndSounds).
     GameRecord* city = CityStatePtr;
     placeLoader->SetOwner(this);
     eventHub->crimes->RestoreCrime();
@@ -779,6 +782,7 @@ void CityState::Leave() {
     ReleaseExpDisplay();
     GetExpSystem()->display = nullptr;
     expLayout.reset();
+    GetSkillNotice()->SetLayout(CseRef());
     if (sequenceManager) sequenceManager->Finalize();
     if (mailTriggers) mailTriggers->Release();
     if (eventHub) eventHub->Leave();

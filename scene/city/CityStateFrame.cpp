@@ -402,7 +402,8 @@ void CityState::ReloadArea() {
         Failed();
         return;
     }
-    // The place sounds are not reloaded yet.
+    // The new district's place file, door sounds and banks; its place's sounds start.
+    LoadPlaceAndSounds();
     placeLoader->EnterQuick(::CityState::GetPlace(CityStatePtr));
     RebuildCollisionList(true);
     StartPendingScript();
