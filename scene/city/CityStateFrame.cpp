@@ -402,6 +402,8 @@ void CityState::ReloadArea() {
         Failed();
         return;
     }
+    placeLoader->Restart();
+    eventHub->Reenter(resourceNames);
     // The new district's place file, door sounds and banks; its place's sounds start.
     LoadPlaceAndSounds();
     placeLoader->EnterQuick(::CityState::GetPlace(CityStatePtr));

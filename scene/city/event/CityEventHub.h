@@ -106,6 +106,10 @@ public:
 
     void Enter(CityResourceNames* names);
     void Leave();
+    // After a district reload inside the scene: the managers take the new
+    // district's event data; the slot manager, the play clock and the
+    // callbacks carry on.
+    void Reenter(CityResourceNames* names);
     void Update(float dt);
     void Draw2D() {}
     void Draw3D();
