@@ -710,8 +710,8 @@ void CityState::RestoreSession() {
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
         GetPlayerPosition(PlayerDataPtr, &player->Position());
-        // A session's guest stands in for the network balance switch (not in
-        // the stand-in yet): it leaves the companions to the host.
+        // A session's guest (the balance switch off) leaves the companions
+        // to the host.
         if (!IsNetworkMode() || IsNetworkHost()) {
             GameRecord* record = CompanionDataPtr;
             const int current = CompanionData::GetCurrent(record);

@@ -119,7 +119,7 @@ public:
     int QueryNeighbours(CharacterBase* character, float range);
     void RefreshCitizens();
     static bool IsNetworkMode();
-    // Does not ask the network balance yet: the host of a session is player 0.
+    // The network role test: hostcore's balance switch, on for the session's host.
     static bool IsNetworkHost();
 
     // The mode machine.

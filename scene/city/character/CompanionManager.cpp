@@ -276,7 +276,8 @@ void CompanionManager::AddById(int id, bool fromTeam) {
         if (s.character && s.character->record && ReadS32LE(s.character->record + kRecKey) == id) return;
     int model = 0, variant = 0;
     if (fromTeam) {
-        // The network team record keeps no member models yet: the default one.
+        // hostcore's team roster looks no member up by companion id: the
+        // default model.
         model = kTeamDefaultModel;
     } else if (const uint8_t* e = CompanionData::FindCompanion(CompanionDataPtr, id)) {
         model = ReadS32LE(e + kEntryModel);
@@ -675,7 +676,8 @@ const uint8_t* CompanionManager::SelectedParams() const {
     GameRecord* rec = CompanionDataPtr;
     const uint8_t* params = nullptr;
     if (CompanionData::TestFlag(rec, 3)) {
-        // The network team record keeps no members' parameter ids yet.
+        // hostcore's team roster looks no member up by companion id: the
+        // default parameters below.
     } else if (const uint8_t* e = CompanionData::GetCurrentEntry(rec)) {
         params = CompanionData::GetParams(rec, ReadS32LE(e + kEntryParams));
     }
