@@ -527,22 +527,26 @@ void CityState::LoadTables() {
     frameEvents->Set(entry, size);
     entry = FindPackEntry(MotionSpeed::kEntryKey, &size);
     motionSpeed->Set(entry, size);
-    uint32_t routeSize = 0;
-    entry = FindDistrictEntry("citizen_area.bin", &size);
-    const void* route = FindDistrictEntry("citizen_route.bin", &routeSize);
-    routeGraph->Clear();
-    routeGraph->Load(entry, size, route, routeSize);
+    LoadDistrictRoutes();
     entry = FindPackEntry(CameraAdjust::kSpeedEntryKey, &size);
     cameraAdjust->Setup(player, entry, size);
     entry = FindPackEntry(CitizenManager::kWalkMotionTableKey, &size);
     citizens->SetWalkMotionTable(entry, size);
     entry = FindPackEntry(ListTable::kEntryKey, &size);
     listTable->Bind(entry, size);
-    entry = FindDistrictEntry("citizen_restrict.bin", &size);
-    restrictTable->Bind(entry, size);
     CharacterTypeC::ClearMotionTable();
     entry = FindPackEntry(CharacterTypeC::kTableEntryKey, &size);
     CharacterTypeC::SetMotionTable(entry, size);
+}
+
+void CityState::LoadDistrictRoutes() {
+    uint32_t size = 0, routeSize = 0;
+    const void* area = FindDistrictEntry("citizen_area.bin", &size);
+    const void* route = FindDistrictEntry("citizen_route.bin", &routeSize);
+    routeGraph->Clear();
+    routeGraph->Load(area, size, route, routeSize);
+    const void* restriction = FindDistrictEntry("citizen_restrict.bin", &size);
+    restrictTable->Bind(restriction, size);
 }
 
 bool CityState::LoadMotions() {

@@ -248,6 +248,8 @@ private:
     bool LoadLayouts();
     bool LoadCharacters();
     void LoadTables();
+    // The district's citizen routes and restriction table (at entry and after an area reload).
+    void LoadDistrictRoutes();
     bool LoadMotions();
     bool LoadNpcSets();
     // The map pack installed this frame puts its camera area into the cameras.

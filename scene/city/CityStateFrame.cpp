@@ -397,6 +397,8 @@ void CityState::ReloadArea() {
     if (ok) AttachMenuMap();
     ok = ok && LoadNpcSets();
     if (ok) bgMap->marks->Reload();
+    // The district's routes and its restriction table were in the area data.
+    if (ok) LoadDistrictRoutes();
     GetTempHeap()->SetActive(0);
     if (!ok) {
         Failed();

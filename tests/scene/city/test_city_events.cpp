@@ -231,6 +231,13 @@ TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) 
 TEST_F(CityEncounter, ADistrictReloadTakesTheNewEventsAndDropsADoorChangeUnderWay) {
     RandomControl::Seed(3);
     ASSERT_TRUE(EnemyTableControl::SetLook(EnemyTable::LookRecord{855, 2}));
+    // Each district's restriction table: one entry after the 8-byte head.
+    for (const char* name : {"vesmor_citizen_restrict.bin", "trevask_citizen_restrict.bin"}) {
+        std::vector<uint8_t> table = {1, 0, 0, 0, 0, 0, 0, 0};
+        const std::vector<uint8_t> tag = city_test::Bytes(name);
+        table.insert(table.end(), tag.begin(), tag.end());
+        files.areaEntries.push_back({HashName(name), table});
+    }
     town = Enter();
     ASSERT_FALSE(town->LoadFailed()) << Console::Text();
     Frame(town);
@@ -254,6 +261,9 @@ TEST_F(CityEncounter, ADistrictReloadTakesTheNewEventsAndDropsADoorChangeUnderWa
     ASSERT_FALSE(town->LoadFailed()) << Console::Text();
     ASSERT_EQ(::CityState::GetAreaState(CityStatePtr), 3);
     EXPECT_EQ(enc->baseCount, 4);
+    const void* restriction = town->FindDistrictEntry("citizen_restrict.bin");
+    ASSERT_NE(restriction, nullptr);
+    EXPECT_EQ(town->restrictTable->data, static_cast<const uint8_t*>(restriction) + 8);
     EXPECT_EQ(town->placeLoader->GetState(), 0);
     EXPECT_EQ(::CityState::GetPlace(CityStatePtr), 0) << "the dropped change entered its place";
     for (int i = 0; i < 30; ++i) {
