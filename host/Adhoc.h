@@ -467,6 +467,9 @@ public:
     static void SetCitizen(NetCityLink* link, int key);
     // The joined trigger's encounter enemy id (0 none).
     static int GetEncounter(NetCityLink* link);
+    // This player joined another player's script and is with that player
+    // until the trigger is released (the stand-in: a joined citizen is kept).
+    static bool HasCurrentPeer(NetCityLink* link);
 
     static constexpr int kMaxClaims = 4;
     const PackReader* pack = nullptr;

@@ -777,6 +777,7 @@ void NetCityLink::SetCitizen(NetCityLink* link, int key) {
     if (link) link->citizen = key;
 }
 int NetCityLink::GetEncounter(NetCityLink* link) { return link ? link->encounter : 0; }
+bool NetCityLink::HasCurrentPeer(NetCityLink* link) { return link && link->citizen != 0; }
 
 void NetSession::SetMode(int mode) {
     HOST_CALL(mode);

@@ -87,7 +87,8 @@ bool ParseSceneFrameRun(int argc, char** argv, SceneFrameRun* run, std::string* 
     return true;
 }
 
-int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(), void (*frame)(IScene*)) {
+int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(), void (*frame)(IScene*),
+                   bool (*setUp)(std::string* error)) {
     const char* name = argc > 0 ? argv[0] : "frame_cost";
     SceneFrameRun run;
     std::string error;
@@ -124,6 +125,10 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
         std::fprintf(stderr, "%s: no %s on %s\n", name, run.pack.c_str(), run.disc.c_str());
         return 1;
     }
+    if (setUp && !setUp(&error)) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return 1;
+    }
     SceneManager* manager = GetSceneManager();
     SceneManagerControl::OpenScene(&request);
     IScene* scene = make();
@@ -132,8 +137,9 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
     // A run that reported a fault measures the wrong thing: it stops there.
     while (frames < run.frames && !manager->IsChanging() && Console::Errors().empty()) {
         StandIn::BeginFrame(uint32_t(frames));
+        // The runner's plain run: the scene's update alone (the background
+        // update stands in for it only while a scene is held behind another).
         frame(scene);
-        scene->BackgroundUpdate();
         ++frames;
     }
     scene->Finalize();

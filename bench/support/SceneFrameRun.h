@@ -34,7 +34,11 @@ bool ParseSceneFrameRun(int argc, char** argv, SceneFrameRun* run, std::string* 
 
 // The whole run: the stand-in reset, the disc, the road controls, the pad and
 // the pack; then `request` opened, the scene made by `make`, and each frame
-// the host's frame start, `frame`(scene) and the background update, until
-// the scene asks to leave or the frames are run. Returns the process's exit
-// status (2: a usage error, 1: the set-up failed).
-int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(), void (*frame)(IScene*));
+// the host's frame start and `frame`(scene) (the scene's update, as the
+// runner's plain run has it), until the scene asks to leave or the frames
+// are run. `setUp`, when given, runs after the pack is loaded (a scene's own
+// stand-in set-up, such as scripted network peers); false, with `error`,
+// fails the run. Returns the process's exit status (2: a usage error, 1: the
+// set-up failed).
+int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(), void (*frame)(IScene*),
+                   bool (*setUp)(std::string* error) = nullptr);

@@ -53,6 +53,7 @@
 #include "scene/city/sequence/city_sequence_data.h"
 #include "host/CityDataHolder.h"
 #include "host/ExpSystem.h"
+#include "host/SkillNotice.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
 #include "scene/city/ui/CCityPostEffect.h"
@@ -471,7 +472,10 @@ bool CityState::LoadLayouts() {
     missionPanel->Setup();
     const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
     crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &textureManager);
-    // The skill notice is not built yet.
+    CseRef skillLayout(new CSE);
+    skillLayout->Load(layoutReader_->EntryData(kSkillNoticeLayout), layoutReader_->EntrySize(kSkillNoticeLayout),
+                      &textureManager);
+    GetSkillNotice()->SetLayout(skillLayout);
     uint32_t chatSize = 0;
     const void* chatTable = FindPackEntry(::CitizenChatManager::kTableKey, &chatSize);
     chat->Load(2, chatTable, chatSize, layoutReader_->EntryData(::CitizenChatManager::kLayoutKey),
@@ -512,7 +516,6 @@ void CityState::LoadUpdaters() {
 }
 
 void CityState::LoadTables() {
-    // The mail entries are read by their owner, which is not built yet.
     uint32_t size = 0;
     uint32_t rewardSize = 0;
     const void* catSpots = FindPackEntry(ActionNyanko::kSpotKey, &size);
@@ -524,22 +527,26 @@ void CityState::LoadTables() {
     frameEvents->Set(entry, size);
     entry = FindPackEntry(MotionSpeed::kEntryKey, &size);
     motionSpeed->Set(entry, size);
-    uint32_t routeSize = 0;
-    entry = FindDistrictEntry("citizen_area.bin", &size);
-    const void* route = FindDistrictEntry("citizen_route.bin", &routeSize);
-    routeGraph->Clear();
-    routeGraph->Load(entry, size, route, routeSize);
+    LoadDistrictRoutes();
     entry = FindPackEntry(CameraAdjust::kSpeedEntryKey, &size);
     cameraAdjust->Setup(player, entry, size);
     entry = FindPackEntry(CitizenManager::kWalkMotionTableKey, &size);
     citizens->SetWalkMotionTable(entry, size);
     entry = FindPackEntry(ListTable::kEntryKey, &size);
     listTable->Bind(entry, size);
-    entry = FindDistrictEntry("citizen_restrict.bin", &size);
-    restrictTable->Bind(entry, size);
     CharacterTypeC::ClearMotionTable();
     entry = FindPackEntry(CharacterTypeC::kTableEntryKey, &size);
     CharacterTypeC::SetMotionTable(entry, size);
+}
+
+void CityState::LoadDistrictRoutes() {
+    uint32_t size = 0, routeSize = 0;
+    const void* area = FindDistrictEntry("citizen_area.bin", &size);
+    const void* route = FindDistrictEntry("citizen_route.bin", &routeSize);
+    routeGraph->Clear();
+    routeGraph->Load(area, size, route, routeSize);
+    const void* restriction = FindDistrictEntry("citizen_restrict.bin", &size);
+    restrictTable->Bind(restriction, size);
 }
 
 bool CityState::LoadMotions() {
@@ -699,7 +706,7 @@ bool CityState::LoadScripts() {
 }
 
 void CityState::RestoreSession() {
-    // Placed sounds are not restored yet.
+    // The current place's sounds started with the place file (LoadPlaceAndSounds).
     GameRecord* city = CityStatePtr;
     placeLoader->SetOwner(this);
     eventHub->crimes->RestoreCrime();
@@ -707,8 +714,8 @@ void CityState::RestoreSession() {
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
         GetPlayerPosition(PlayerDataPtr, &player->Position());
-        // A session's guest stands in for the network balance switch (not in
-        // the stand-in yet): it leaves the companions to the host.
+        // A session's guest (the balance switch off) leaves the companions
+        // to the host.
         if (!IsNetworkMode() || IsNetworkHost()) {
             GameRecord* record = CompanionDataPtr;
             const int current = CompanionData::GetCurrent(record);
@@ -779,6 +786,7 @@ void CityState::Leave() {
     ReleaseExpDisplay();
     GetExpSystem()->display = nullptr;
     expLayout.reset();
+    GetSkillNotice()->SetLayout(CseRef());
     if (sequenceManager) sequenceManager->Finalize();
     if (mailTriggers) mailTriggers->Release();
     if (eventHub) eventHub->Leave();

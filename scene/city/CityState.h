@@ -1,8 +1,5 @@
 // The town's root object: owns the town's sub-systems, enters and leaves the
 // town, runs its mode machine and its per-frame update and draw.
-//
-// Members still to come are not built yet; where the town calls one, the
-// call is left out with a comment saying what does not happen yet.
 #pragma once
 #include <cstdint>
 
@@ -98,6 +95,7 @@ public:
     static constexpr int kMailCue = 43;
     static constexpr uint32_t kMailIconLayout = 0x5F6F3F9Au;
     static constexpr uint32_t kExpDisplayLayout = 0x589B1F58u;
+    static constexpr uint32_t kSkillNoticeLayout = 0x3C58D5DDu;
     // The play records' table that gets the shooting gallery's word (slot 7).
     static constexpr size_t kPlayRecordsGallery = 704;
 
@@ -121,7 +119,7 @@ public:
     int QueryNeighbours(CharacterBase* character, float range);
     void RefreshCitizens();
     static bool IsNetworkMode();
-    // Does not ask the network balance yet: the host of a session is player 0.
+    // The network role test: hostcore's balance switch, on for the session's host.
     static bool IsNetworkHost();
 
     // The mode machine.
@@ -250,6 +248,8 @@ private:
     bool LoadLayouts();
     bool LoadCharacters();
     void LoadTables();
+    // The district's citizen routes and restriction table (at entry and after an area reload).
+    void LoadDistrictRoutes();
     bool LoadMotions();
     bool LoadNpcSets();
     // The map pack installed this frame puts its camera area into the cameras.

@@ -241,7 +241,7 @@ void CityState::CheckNetworkLink() {
     GetNetSession()->FrameUpdate();
 }
 
-void CityState::RefreshArea(float) {
+void CityState::RefreshArea(float dt) {
     CameraAreaTable* areas = bgMap->areas;
     // The change the map's last update reported is taken once.
     if (!areas || !areas->changed) return;
@@ -257,11 +257,17 @@ void CityState::RefreshArea(float) {
     }
     if (citizens) citizens->OnSceneStep();
     const int id = areas->GetCurrentAngle();
+    // The companion goes to the place's companion spot after a place change,
+    // and on the refresh that enters the town; before ChangeTo, which takes
+    // the change as seen.
+    if ((placeLoader->placeChanged && sequenceManager->IsIdle()) || dt <= 0.0f) {
+        if (companions) companions->Update(0.0f);
+        placeLoader->PlaceCompanion();
+    }
     // A building's camera area carries its place id; the events get their
     // chance at every new camera area.
     placeLoader->ChangeTo(id);
     if (eventHub) eventHub->OnPlaceEntered(id);
-    if (placeLoader->placeChanged && sequenceManager->IsIdle()) placeLoader->PlaceCompanion();
     if (const uint8_t* record = areas->GetCurrentArea()) {
         const CameraArea area(record);
         const float placeZoom = placeSetup->SceneFloat(0);
@@ -391,12 +397,17 @@ void CityState::ReloadArea() {
     if (ok) AttachMenuMap();
     ok = ok && LoadNpcSets();
     if (ok) bgMap->marks->Reload();
+    // The district's routes and its restriction table were in the area data.
+    if (ok) LoadDistrictRoutes();
     GetTempHeap()->SetActive(0);
     if (!ok) {
         Failed();
         return;
     }
-    // The place sounds are not reloaded yet.
+    placeLoader->Restart();
+    eventHub->Reenter(resourceNames);
+    // The new district's place file, door sounds and banks; its place's sounds start.
+    LoadPlaceAndSounds();
     placeLoader->EnterQuick(::CityState::GetPlace(CityStatePtr));
     RebuildCollisionList(true);
     StartPendingScript();

@@ -175,8 +175,8 @@ void CityState::CheckNetworkExit(float dt) {
         SceneRequest next = {200, {201, int32_t(0xA03647FCu), 0}};
         if (pendingNetworkExit) {
             pendingNetworkExit = 0;
-            // There is no network menu object in the town's host yet: the
-            // notice is only recorded.
+            // hostcore offers the town no network menu object to tell: the
+            // notice is recorded.
             HostTrace::Event("CityState::NetworkMenuNotice", 0);
             next = SceneRequest{1010, {4, 0, 0}};
         }

@@ -17,8 +17,8 @@ float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f
 SceneCity::SceneCity() : word(0) {}
 SceneCity::~SceneCity() {}
 
-// The network city link and the network game state's scene entry are not in
-// hostcore yet.
+// A network town tells the session before it enters, and the city link and
+// the network game state after.
 void SceneCity::Initialize() {
     const int kind = city::CityState::IsNetworkMode() ? 1 : 0;
     if (kind == 1) GetNetSession()->SceneEntered(0, 0, 0);

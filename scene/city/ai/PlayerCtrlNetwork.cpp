@@ -68,10 +68,11 @@ void PlayerCtrlNetworkPc::ApplyPresence(int samplePlace) {
         character->stateFlags &= uint8_t(~CharacterBase::kVisible);
     const bool wasActive = (character->stateFlags & CharacterBase::kActive) != 0;
     CityState* city = CityState::Current();
-    // The record's newest sample on the local place stands for the group
-    // query IsOnLocalPlace, whose companion-slot characters the network
-    // controllers do not reach yet.
-    bool active = !netRecord->IsGone() && samplePlace == place;
+    // The group's local seat is this town's own player: active while both
+    // newest samples are on one place.
+    CityNetworkDataManager::Group here = CityNetworkDataManager::TownGroup();
+    here.slot[CityNetworkDataManager::kGroupSlots - 1] = city ? city->PlayerNetData() : nullptr;
+    bool active = netRecord->IsOnLocalPlace(here);
     if (city && city->sequenceManager && (city->sequenceManager->flags & CitySequenceManager::kFlagPoseSwap)) active = false;
     if (active)
         character->stateFlags |= CharacterBase::kActive;

@@ -276,7 +276,8 @@ void CompanionManager::AddById(int id, bool fromTeam) {
         if (s.character && s.character->record && ReadS32LE(s.character->record + kRecKey) == id) return;
     int model = 0, variant = 0;
     if (fromTeam) {
-        // The network team record keeps no member models yet: the default one.
+        // hostcore's team roster looks no member up by companion id: the
+        // default model.
         model = kTeamDefaultModel;
     } else if (const uint8_t* e = CompanionData::FindCompanion(CompanionDataPtr, id)) {
         model = ReadS32LE(e + kEntryModel);
@@ -472,6 +473,12 @@ void CompanionManager::PlaceNetworkPlayers(CharacterBase* player) {
             player->rotate.angles.y = AngleNormalize360(GetPlayerAngle(PlayerDataPtr));
         }
     }
+    // The records start where the characters stand: the first frames' history
+    // does not sweep in from the origin.
+    CityState* cs = Town();
+    PlayerCtrlPc* ctrl = cs && cs->player ? cs->player->Controller() : nullptr;
+    if (CityNetworkDataManager* own = ctrl ? ctrl->NetRecord() : nullptr)
+        CityNetworkDataManager::FillSamples(own->record, &player->Position(), player->Yaw());
     NetSession* session = GetNetSession();
     for (int p = 0; p < 4; ++p) {
         if (p == own) continue;
@@ -486,6 +493,8 @@ void CompanionManager::PlaceNetworkPlayers(CharacterBase* player) {
             c->Position() = Vector3{state->F32(at + 12), state->F32(at + 16), state->F32(at + 20)};
             c->rotate.angles.y = AngleNormalize360(state->F32(at + 24));
         }
+        if (CityNetworkDataManager* r = GetNetRecord(slot))
+            CityNetworkDataManager::FillSamples(r->record, &c->Position(), c->Yaw());
     }
 }
 
@@ -498,31 +507,57 @@ void CompanionManager::Update(float dt) {
 }
 
 void CompanionManager::UpdateNetwork(float dt) {
-    // Each peer's encounter enemy stands where its record puts it while the
-    // record names one.
+    // The network-enemy list is rebuilt every frame from the peers' enemies.
+    CitizenManager* citizens = Citizens();
+    if (citizens) citizens->lists[CitizenManager::kNetworkEnemies].Clear();
     for (int i = 0; i < kCompanionSlots; ++i) {
         Slot& s = slots[i];
+        s.peerEnemyListed = false;
         CityNetworkDataManager* r = GetNetRecord(i);
-        const int id = r && !r->IsGone() ? ReadU16LE(r->record + CityNetworkDataManager::kEncounterEnemyId) : 0;
-        if (id != s.peerEnemyId) {
+        if (!r || r->IsGone()) {
             DropPeerEnemy(s);
-            s.peerEnemyId = uint16_t(id);
+            s.peerEnemyId = 0;
+            continue;
+        }
+        uint8_t* rec = r->record;
+        int id = ReadU16LE(rec + CityNetworkDataManager::kEncounterEnemyId);
+        const bool shown = r->SessionShowsEnemy();
+        if (!s.peerEnemy) {
+            bool fromPeer = true;
+            // The session says an enemy is shown before the peer's record names
+            // one: it stands 20 in front of the peer, facing it.
+            if (id == 0 && shown) {
+                id = kSessionEnemyId;
+                fromPeer = false;
+                WriteU16LE(rec + CityNetworkDataManager::kEncounterEnemyId, uint16_t(id));
+                Vector3 at{};
+                r->SessionPosition(&at);
+                const float h = r->SessionAngle();
+                at.x += std::sin(h / kDegrees) * 20.0f;
+                at.z += std::cos(h / kDegrees) * 20.0f;
+                CityNetworkDataManager::SetSample(rec + CityNetworkDataManager::kEncounterSample, &at);
+                CityNetworkDataManager::SetSampleAngle(rec + CityNetworkDataManager::kEncounterSample, h + 180.0f);
+            }
             // A peer's id is outside input: one the enemy table lacks has no figure to make.
-            if (id != 0 && !EnemyTable::Find(id)) {
-                HostPrintf("CompanionManager: peer %d's enemy %d is not in the enemy table\n", i, id);
+            if (id != 0 && fromPeer && !EnemyTable::Find(id)) {
+                if (id != s.peerEnemyId)
+                    HostPrintf("CompanionManager: peer %d's enemy %d is not in the enemy table\n", i, id);
             } else if (id != 0) {
                 auto* enemy = SceneNew<CityNetworkEnemy>();
-                enemy->Initialize(r->record + CityNetworkDataManager::kEncounterRecord);
+                enemy->Initialize(rec + CityNetworkDataManager::kEncounterRecord);
+                enemy->roleFlags = 16;
                 s.peerEnemy = enemy;
-                CitizenManager* citizens = Citizens();
-                s.peerEnemyListed = citizens && citizens->lists[CitizenManager::kNetworkEnemies].Add(enemy);
                 HostTrace::Event("CompanionManager::PeerEnemy", i, id);
             }
+        } else if (id == 0 && !shown) {
+            DropPeerEnemy(s);
         }
+        s.peerEnemyId = uint16_t(id);
         if (!s.peerEnemy) continue;
-        const uint8_t* at = r->record + CityNetworkDataManager::kEncounterSample;
+        const uint8_t* at = rec + CityNetworkDataManager::kEncounterSample;
         CityNetworkDataManager::GetSamplePosition(at, &s.peerEnemy->Position());
         s.peerEnemy->rotate.angles.y = AngleNormalize360(CityNetworkDataManager::GetSampleAngle(at));
+        s.peerEnemyListed = citizens && citizens->lists[CitizenManager::kNetworkEnemies].Add(s.peerEnemy);
         // A listed enemy has its frame with the citizens.
         if (!s.peerEnemyListed) s.peerEnemy->Update(dt);
     }
@@ -641,7 +676,8 @@ const uint8_t* CompanionManager::SelectedParams() const {
     GameRecord* rec = CompanionDataPtr;
     const uint8_t* params = nullptr;
     if (CompanionData::TestFlag(rec, 3)) {
-        // The network team record keeps no members' parameter ids yet.
+        // hostcore's team roster looks no member up by companion id: the
+        // default parameters below.
     } else if (const uint8_t* e = CompanionData::GetCurrentEntry(rec)) {
         params = CompanionData::GetParams(rec, ReadS32LE(e + kEntryParams));
     }

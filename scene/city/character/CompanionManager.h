@@ -53,6 +53,8 @@ public:
     static constexpr int kCompanionSlots = 3;
     static constexpr uint32_t kTemporary = 1u;
     static constexpr int kRecordKind = 9;
+    // The enemy a peer's session shows before its record names one.
+    static constexpr int kSessionEnemyId = 851;
     static constexpr int kTeamDefaultModel = 812;
     static constexpr int kRequestItemKind = 11;
     static constexpr float kRequestRange = 100.0f;

@@ -140,6 +140,21 @@ void CityEventHub::Enter(CityResourceNames* names) {
     eventValue = CrimeEventState::GetEventValue(CityStatePtr);
 }
 
+void CityEventHub::Reenter(CityResourceNames* names) {
+    Leave();
+    // The old event data went with the district's area data.
+    const void* pack = names ? names->EventData() : nullptr;
+    encounters->Enter(pack);
+    crimes->Enter(pack);
+    watch->Enter(pack);
+    repayments->Enter(pack);
+    marker->Enter(pack);
+    nightclub->Enter(pack);
+    jobs->Enter(pack);
+    if (CrimeEventState::IsCrimeInfoPending(CityStatePtr) && crimeInfoData)
+        crimes->SetCrimeInfo(crimeInfoData, kCrimeInfoLayout);
+}
+
 void CityEventHub::Leave() {
     jobs->Leave();
     slot->Leave();

@@ -106,6 +106,10 @@ public:
 
     void Enter(CityResourceNames* names);
     void Leave();
+    // After a district reload inside the scene: the managers take the new
+    // district's event data; the slot manager, the play clock and the
+    // callbacks carry on.
+    void Reenter(CityResourceNames* names);
     void Update(float dt);
     void Draw2D() {}
     void Draw3D();
@@ -115,7 +119,8 @@ public:
     int PlaceEventFlags(int placeId);
     bool IsEnabled() const;
     // A running town event of that kind (3, 4: the script's end hands over
-    // to the event's mode). No event of the built managers has a kind yet.
+    // to the event's mode). None of the hub's managers runs an event with a
+    // kind, so nothing hands over to that mode.
     bool HasEventOfKind(int kind) const;
     bool TestEventBit(int bit) const;
     void SetEventBit(int bit);

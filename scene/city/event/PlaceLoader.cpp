@@ -100,6 +100,19 @@ void PlaceLoader::Update(float) {
     }
 }
 
+void PlaceLoader::Restart() {
+    const int was = state;
+    state = 0;
+    if (was == 0) return;
+    targetPlace = -1;
+    // From step 2 on the screen fades to black and the player is held: a
+    // change dropped there would leave both so.
+    if (was < 2 || !owner) return;
+    if (was < 5) GetScreenFader()->FadeFromTo(ColorFromArgb(0xFF000000u), ColorFromArgb(0x00000000u), 0.5f);
+    owner->RequestMode(CityState::kModeFreeRoam);
+    SetControllerState(owner, 0);
+}
+
 void PlaceLoader::PlaceFileName(char* out, size_t n, int district, int placeId, bool reverse) const {
     const char* prefix = GetDistrictPrefix(district);
     const bool clockHeld = PlayerData::IsClockHeld(PlayerDataPtr) != 0;

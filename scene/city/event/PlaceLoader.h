@@ -32,6 +32,9 @@ public:
     void ReloadPeople() { Apply(); }
     void LoadSpecialPeople(uint32_t fileKey);
     void RequestReload() { reloadPending = 1; }
+    // The district's data was read again: a change under way is dropped, the
+    // screen and the player handed back, and the loader starts idle.
+    void Restart();
     void PlaceCompanion();
     // The place file by the precedence of its variants; null when absent.
     const void* FindPlaceFile(int district, int placeId, bool reverse, uint32_t* size) const;

@@ -180,8 +180,8 @@ public:
     int32_t currentTrigger[3] = {};
     uint32_t flags;
     // Set while the script's own display covers the town (the map marks
-    // hide); the stand-in's engine draws nothing over the town, so nothing
-    // sets it yet.
+    // hide). It is the host engine's: the stand-in's engine draws no display
+    // of its own over the town and leaves it clear.
     uint8_t displayFlag;
 
 private:

@@ -145,7 +145,8 @@ void ActionCitizenAccess::Update(ActionContext* context, float) {
 }
 
 void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
-    // The event hub's encounter member keeps no access request yet: nothing to clear.
+    // No part of the town sets or reads an access request of the encounter
+    // manager, so the access keeps none to clear.
     CitySequenceManager* scripts = owner->sequenceManager;
     CharacterBase* citizen = slot.character;
     if (!citizen || !scripts->IsIdle() || context->claimed) return;
@@ -322,11 +323,26 @@ void ActionEventPlane::PlaceTrigger(const EventTrigger& t, ActionContext* contex
     const int variant = PromptVariant(t.promptKind);
     Show(variant == -1 ? 0 : variant, context);
     if (!Pressed(kActionCircle)) return;
-    SelectSound(t);
+    // With another player's script joined, the door is that player's: no sound here.
+    if (!CityState::IsNetworkMode() || !NetCityLink::HasCurrentPeer(GetNetCityLink())) PlaceSound(t);
     if (ActionWindow* window = WindowA(owner)) window->SetState(CSlideMoveIcon::kSlideOutB);
     context->pendingPlace = t.placeId;
     HostTrace::Event("ActionEventPlane::Place", t.placeId);
     if (owner->placeLoader) owner->placeLoader->Request(t.placeId);
+    if (owner->ambience) owner->ambience->playFlag = 0;
+}
+
+void ActionEventPlane::PlaceSound(const EventTrigger& t) {
+    CityAmbiencePlayer* ambience = owner->ambience;
+    // Only a stream the zone handler asked for plays at the door.
+    if (!ambience || !ambience->playFlag) return;
+    if (t.sound && t.sound[0]) {
+        SelectSound(t);
+        ambience->Play(-1);
+    } else if (t.placeId < 12) {
+        ambience->SetZoneAmbience(false);
+    }
+    ambience->playFlag = 0;
 }
 
 void ActionEventPlane::GotoTrigger(const EventTrigger& t, ActionContext* context) {

@@ -82,6 +82,8 @@ private:
     static bool TriggerAllowed();
     void Show(int variant, ActionContext* context);
     void ScriptTrigger(const EventTrigger& t, ActionContext* context);
+    // The door's stream, when one was asked for: started, or the zone's switched off.
+    void PlaceSound(const EventTrigger& t);
     void PlaceTrigger(const EventTrigger& t, ActionContext* context);
     void GotoTrigger(const EventTrigger& t, ActionContext* context);
     void ExitTrigger(const EventTrigger& t, ActionContext* context);

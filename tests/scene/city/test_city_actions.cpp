@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/NameHash.h"
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
 #include "host/CityState.h"
@@ -26,6 +27,7 @@
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -447,6 +449,30 @@ TEST_F(CityActions, ANetworkTownsDoorsWaitWhileTheSharedTriggerIsHeld) {
             GetNetCityLink()->triggerLocked = 0;
             Restart();
         }
+    }
+}
+
+// A door of a network town starts the stream asked for unless this player
+// has joined another player's script (the link's current peer); the request
+// is used up either way.
+TEST_F(CityActions, ANetworkDoorPlaysItsStreamOnlyWithoutACurrentPeer) {
+    const city::EventTrigger door{7, nullptr, "amb_arcade", 2, 3};
+    for (int joined : {0, 502}) {
+        SCOPED_TRACE(joined ? "a peer's script joined" : "no peer");
+        NetState::SetActive(NetStatePtr, 1);
+        CityState* town = Enter(1);
+        Frame(town);
+        NetCityLink::SetCitizen(GetNetCityLink(), joined);
+        town->ambience->playFlag = 1;
+        ActionContext ctx;
+        PadControl::SetHeld(kPadCircle);
+        town->eventPlane->HandleTrigger(door, &ctx);
+        PadControl::SetHeld(0);
+        EXPECT_EQ(ctx.pendingPlace, 3) << "the door opens either way";
+        EXPECT_EQ(town->ambience->IsPlaying(HashName("sound/amb_arcade.sgd")), joined == 0);
+        EXPECT_EQ(town->ambience->playFlag, 0);
+        NetCityLink::ReleaseTrigger(GetNetCityLink());
+        Restart();
     }
 }
 

@@ -18,7 +18,9 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CCharacterItem.h"
+#include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/ai/CompanionAi.h"
+#include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -137,6 +139,22 @@ TEST_F(CityCompanions, ANetworkTownPlacesThePlayersAtTheStartOrWhereTheyWere) {
             EXPECT_FLOAT_EQ(peer->Yaw(), 330.0f);
         }
         EXPECT_FLOAT_EQ(peer->scale.x, 2.0f);
+        // Both network records begin where their characters stand: every sample.
+        const city::CityNetworkDataManager* own = town->player->Controller()->NetRecord();
+        const city::CityNetworkDataManager* theirs = companions->GetNetRecord(0);
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(theirs, nullptr);
+        for (int k : {0, city::CityNetworkDataManager::kSamples - 1}) {
+            Vector3 at;
+            city::CityNetworkDataManager::GetSamplePosition(own->Sample(k), &at);
+            EXPECT_NEAR(at.x, p.x, 0.1f);
+            EXPECT_NEAR(at.z, p.z, 0.1f);
+            EXPECT_NEAR(city::CityNetworkDataManager::GetSampleAngle(own->Sample(k)),
+                        town->player->Yaw(), 0.1f);
+            city::CityNetworkDataManager::GetSamplePosition(theirs->Sample(k), &at);
+            EXPECT_NEAR(at.x, peer->Position().x, 0.1f);
+            EXPECT_NEAR(at.z, peer->Position().z, 0.1f);
+        }
         TearDown();
         SetUp();
         files = city_test::CityFiles();

@@ -10,8 +10,10 @@
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerData.h"
+#include "host/ScreenFader.h"
 #include "hostcore/control/EnemyTableControl.h"
 #include "hostcore/control/FigureControl.h"
+#include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/RandomControl.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CCharacterItem.h"
@@ -221,6 +223,64 @@ TEST_F(CityEncounter, AnEnemyComesWithinTheIntervalThenTheCooldownHoldsTheNext) 
     enc->Update(5.0f);
     town->eventHub->OnPlaceEntered(10);
     EXPECT_EQ(EnemiesOut(), 1);
+}
+
+// A district reload inside the scene: the hub's managers take the new
+// district's event data (the old copy went with the area data) and a door
+// change under way is dropped, the screen and the player handed back.
+TEST_F(CityEncounter, ADistrictReloadTakesTheNewEventsAndDropsADoorChangeUnderWay) {
+    RandomControl::Seed(3);
+    ASSERT_TRUE(EnemyTableControl::SetLook(EnemyTable::LookRecord{855, 2}));
+    // Each district's restriction table: one entry after the 8-byte head.
+    for (const char* name : {"vesmor_citizen_restrict.bin", "trevask_citizen_restrict.bin"}) {
+        std::vector<uint8_t> table = {1, 0, 0, 0, 0, 0, 0, 0};
+        const std::vector<uint8_t> tag = city_test::Bytes(name);
+        table.insert(table.end(), tag.begin(), tag.end());
+        files.areaEntries.push_back({HashName(name), table});
+    }
+    town = Enter();
+    ASSERT_FALSE(town->LoadFailed()) << Console::Text();
+    Frame(town);
+    EncountManager* enc = town->eventHub->encounters;
+    ASSERT_EQ(enc->baseCount, 0);
+    town->placeLoader->Request(501);
+    for (int i = 0; i < 3; ++i) {
+        FrameClockControl::Advance();
+        Frame(town);
+    }
+    ASSERT_EQ(town->placeLoader->GetState(), 3);
+    ASSERT_EQ(town->player->GetControllerState(), 2);
+
+    UseEvents(4);
+    const std::vector<uint8_t>& events = files.files["CITY_EVENT_DATA"];
+    ResourceControl::Add(HashName("CITY_EVENT_DATA"), events.data(), uint32_t(events.size()));
+    CityStatePtr->SetS32(::CityState::kDistrict, 1);
+    ::CityState::SetAreaState(CityStatePtr, 0);
+    FrameClockControl::Advance();
+    Frame(town);
+    ASSERT_FALSE(town->LoadFailed()) << Console::Text();
+    ASSERT_EQ(::CityState::GetAreaState(CityStatePtr), 3);
+    EXPECT_EQ(enc->baseCount, 4);
+    const void* restriction = town->FindDistrictEntry("citizen_restrict.bin");
+    ASSERT_NE(restriction, nullptr);
+    EXPECT_EQ(town->restrictTable->data, static_cast<const uint8_t*>(restriction) + 8);
+    EXPECT_EQ(town->placeLoader->GetState(), 0);
+    EXPECT_EQ(::CityState::GetPlace(CityStatePtr), 0) << "the dropped change entered its place";
+    for (int i = 0; i < 30; ++i) {
+        FrameClockControl::Advance();
+        Frame(town);
+    }
+    EXPECT_EQ(town->currentMode, city::CityState::kModeFreeRoam);
+    EXPECT_EQ(town->player->GetControllerState(), 0);
+    EXPECT_EQ(GetScreenFader()->CurrentColor() >> 24, 0u) << "the screen stayed dark";
+
+    // The new district's encounters play.
+    int changes = 0;
+    while (EnemiesOut() == 0 && changes < 4) {
+        town->eventHub->OnPlaceEntered(10);
+        ++changes;
+    }
+    EXPECT_EQ(EnemiesOut(), 1) << "after " << changes << " place changes";
 }
 
 // In a network town the mission sets the interval and names the enemy; the

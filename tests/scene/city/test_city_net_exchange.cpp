@@ -218,8 +218,9 @@ TEST(CityNetLink, AScriptIsJoinedOncePerTrigger) {
 }  // namespace
 
 namespace {
-// A peer's encounter enemy stands where the peer's record puts it; an id the
-// enemy table lacks (outside input) makes nothing, and none removes it.
+// A peer's encounter enemy stands where the peer's record puts it, or 20 in
+// front of the peer when only its session shows one; an id the enemy table
+// lacks (outside input) makes nothing, and it goes once neither names one.
 TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
     using M = CityNetworkDataManager;
     NetState::SetActive(NetStatePtr, 1);
@@ -248,12 +249,45 @@ TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
     town->citizens->Update(1.0f / 30.0f);
     EXPECT_TRUE(enemy->stateFlags & city::CharacterBase::kVisible);
 
+    // A standing enemy stays while the record names any enemy, and goes
+    // only when it names none and the session shows none.
     WriteU16LE(r->record + M::kEncounterEnemyId, 999);
-    Console::Clear();
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, enemy);
+    uint8_t* session = r->SessionRecord();
+    ASSERT_NE(session, nullptr);
+    WriteU16LE(r->record + M::kEncounterEnemyId, 0);
+    WriteU16LE(session + NetSession::kRecordShowFlags, 2);
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, enemy) << "the session still shows it";
+    WriteU16LE(session + NetSession::kRecordShowFlags, 0);
     companions->Update(1.0f / 30.0f);
     EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
     EXPECT_EQ(listed.First(), nullptr) << "a dropped enemy leaves the list";
-    EXPECT_NE(Console::Text().find("not in the enemy table"), std::string::npos);
+    WriteU16LE(r->record + M::kEncounterEnemyId, 999);
+    Console::Clear();
+    companions->Update(1.0f / 30.0f);
+    companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);
+    const std::string text = Console::Text();
+    const size_t first = text.find("not in the enemy table");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("not in the enemy table", first + 1), std::string::npos) << "told once";
+    // The session shows an enemy before the record names one: 851 stands 20
+    // in front of the peer's session position, facing the peer.
+    WriteU16LE(r->record + M::kEncounterEnemyId, 0);
+    WriteS16LE(session + NetSession::kRecordPosition, 100);      // x 10
+    WriteS16LE(session + NetSession::kRecordPosition + 4, -50);  // z -5
+    WriteS16LE(session + NetSession::kRecordAngle, 900);         // 90 degrees: +x
+    WriteU16LE(session + NetSession::kRecordShowFlags, 2);
+    companions->Update(1.0f / 30.0f);
+    ASSERT_NE(companions->slots[0].peerEnemy, nullptr);
+    EXPECT_EQ(ReadU16LE(r->record + M::kEncounterEnemyId), 851);
+    EXPECT_NEAR(companions->slots[0].peerEnemy->Position().x, 30.0f, 0.2f);
+    EXPECT_NEAR(companions->slots[0].peerEnemy->Position().z, -5.0f, 0.2f);
+    EXPECT_NEAR(companions->slots[0].peerEnemy->Yaw(), 270.0f, 0.2f);
+    EXPECT_EQ(companions->slots[0].peerEnemy->roleFlags, 16u);
+    WriteU16LE(session + NetSession::kRecordShowFlags, 0);
     WriteU16LE(r->record + M::kEncounterEnemyId, 0);
     companions->Update(1.0f / 30.0f);
     EXPECT_EQ(companions->slots[0].peerEnemy, nullptr);

@@ -80,6 +80,24 @@ TEST_F(CityNetReplay, SamplesPlaceTheCharacterOnTheLocalPlaceOnly) {
     EXPECT_FALSE(peer.stateFlags & city::CharacterBase::kActive);
 }
 
+// Shown follows the sample played back, present the newest samples of both
+// players: a peer whose newest sample has reached the local player's place
+// takes part (collisions, citizens) before it is shown there.
+TEST_F(CityNetReplay, PresenceFollowsTheNewestSamplesOfBothPlayers) {
+    const int here = ::CityState::GetPlace(CityStatePtr);
+    Samples(12.5f, -4.0f, here + 1, 1);
+    WriteU16LE(ctrl.NetRecord()->record + 16, uint16_t(here));  // sample 0, the newest
+    ctrl.Update(1.0f / 30.0f);
+    EXPECT_FALSE(peer.stateFlags & city::CharacterBase::kVisible);
+    EXPECT_TRUE(peer.stateFlags & city::CharacterBase::kActive);
+    // The local player's newest sample on another place: not present.
+    city::CityNetworkDataManager* own = city::CityState::Current()->PlayerNetData();
+    ASSERT_NE(own, nullptr);
+    WriteU16LE(own->record + 16, uint16_t(here + 2));
+    ctrl.Update(1.0f / 30.0f);
+    EXPECT_FALSE(peer.stateFlags & city::CharacterBase::kActive);
+}
+
 TEST(CityNetFollow, FollowerRunsWalksOrStandsByDistance) {
     StandIn::Reset();
     Peer owner, follower;
