@@ -21,15 +21,19 @@
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
+#include "host/NameHash.h"
+#include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/AdhocLobbyControl.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
@@ -1279,6 +1283,32 @@ TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
         column.Split(c.source);
         EXPECT_STREQ(column.Write(c.number), c.expected) << c.source;
         EXPECT_STREQ(column.Write(7), SceneNetModeSub::FillLabel("NT0_0001", nullptr, 7).c_str()) << c.source;
+    }
+}
+
+// The layout pack whose header claims far more bytes than were loaded (its
+// entry table 256 MB on, a group that holds the entry): refused by the
+// fault's name when the scene loads it, never read past the loaded bytes, and
+// every page still opens and runs.
+TEST_F(NetTest, ALayoutPackClaimingMoreThanWasLoadedIsRefusedAndEveryPageRuns) {
+    std::vector<uint8_t> pack(68, 0);
+    const uint32_t header[] = {PackFormat::kMagic, PackFormat::kVersion, 0x7FFFFFF0u, 1, 32, 1, 0x10000000u, 0};
+    for (int i = 0; i < 8; ++i) WriteU32LE(pack.data() + 4 * i, header[i]);
+    const uint32_t records[] = {HashName("CSE"), 0, 1, HashName("60_04_mission"), 0, 64, 4};
+    for (int i = 0; i < 7; ++i) WriteU32LE(pack.data() + 32 + 4 * i, records[i]);
+    for (int page : {1, 2, 3, 4, 5, 7}) {
+        SCOPED_TRACE(page);
+        StandIn::Reset();
+        ResourceControl::Add(HashName("CSE_DAT"), pack.data(), uint32_t(pack.size()));
+        Console::Clear();
+        Open(page);
+        Frames(10);
+        bool named = false;
+        for (const std::string& e : Console::Errors())
+            named = named || e.find("corrupt pack (total size outside the data)") != std::string::npos;
+        EXPECT_TRUE(named) << "the refusal names the fault";
+        scene->Finalize();
+        scene.reset();
     }
 }
 
