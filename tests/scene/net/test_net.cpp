@@ -22,12 +22,10 @@
 #include "host/NetMissions.h"
 #include "host/NetState.h"
 #include "host/NameHash.h"
-#include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/AdhocLobbyControl.h"
-#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -45,6 +43,7 @@
 #include "scene/net/SceneNetModeInformant.h"
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 
@@ -1286,16 +1285,11 @@ TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
     }
 }
 
-// The layout pack whose header claims far more bytes than were loaded (its
-// entry table 256 MB on, a group that holds the entry): refused by the
-// fault's name when the scene loads it, never read past the loaded bytes, and
-// every page still opens and runs.
+// The layout pack whose header claims far more bytes than were loaded:
+// refused by the fault's name when the scene loads it, never read past the
+// loaded bytes, and every page still opens and runs.
 TEST_F(NetTest, ALayoutPackClaimingMoreThanWasLoadedIsRefusedAndEveryPageRuns) {
-    std::vector<uint8_t> pack(68, 0);
-    const uint32_t header[] = {PackFormat::kMagic, PackFormat::kVersion, 0x7FFFFFF0u, 1, 32, 1, 0x10000000u, 0};
-    for (int i = 0; i < 8; ++i) WriteU32LE(pack.data() + 4 * i, header[i]);
-    const uint32_t records[] = {HashName("CSE"), 0, 1, HashName("60_04_mission"), 0, 64, 4};
-    for (int i = 0; i < 7; ++i) WriteU32LE(pack.data() + 32 + 4 * i, records[i]);
+    const std::vector<uint8_t> pack = oversized_pack::Make(HashName("CSE"), HashName("60_04_mission"));
     for (int page : {1, 2, 3, 4, 5, 7}) {
         SCOPED_TRACE(page);
         StandIn::Reset();
@@ -1303,10 +1297,7 @@ TEST_F(NetTest, ALayoutPackClaimingMoreThanWasLoadedIsRefusedAndEveryPageRuns) {
         Console::Clear();
         Open(page);
         Frames(10);
-        bool named = false;
-        for (const std::string& e : Console::Errors())
-            named = named || e.find("corrupt pack (total size outside the data)") != std::string::npos;
-        EXPECT_TRUE(named) << "the refusal names the fault";
+        EXPECT_TRUE(oversized_pack::Refused());
         scene->Finalize();
         scene.reset();
     }
