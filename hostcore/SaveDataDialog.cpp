@@ -44,11 +44,17 @@ DialogState& SaveDataDialogData() {
     return state;
 }
 
-// The directory is the runner's choice and outlives a test's reset.
+// The directory is the runner's choice and outlives a test's reset; so does
+// the image's storage (emptied), which a run that saves fills again.
 void ResetDialog() {
-    const std::string dir = SaveDataDialogData().dir;
-    SaveDataDialogData() = DialogState();
-    SaveDataDialogData().dir = dir;
+    DialogState& s = SaveDataDialogData();
+    const std::string dir = s.dir;
+    std::vector<uint8_t> storage;
+    storage.swap(s.lastSaved);
+    storage.clear();
+    s = DialogState();
+    s.dir = dir;
+    s.lastSaved.swap(storage);
 }
 StandIn::Module g_saveDataDialogModule("SaveDataDialog", &ResetDialog);
 
@@ -57,25 +63,25 @@ void Start(Task task) {
     SaveDataDialogData().framesLeft = SaveDataDialogControl::kTaskFrames;
 }
 
-std::vector<uint8_t> MakeImage() {
-    // Sized once: the records are large and grown one by one they were copied
-    // over and over.
+// The save image into `image`, sized once and its storage reused: the
+// records come to megabytes, and a fresh block for every save cost more
+// than the copy.
+void MakeImage(std::vector<uint8_t>* image) {
     size_t total = kHeader;
     for (const GameRecord* r : GameDataInstance.records) total += 4 + r->Size();
-    std::vector<uint8_t> image;
-    image.reserve(total);
-    image.resize(kHeader);
-    WriteU32LE(image.data(), kMagic);
-    WriteU32LE(image.data() + 4, kVersion);
-    WriteU32LE(image.data() + 8, kGameRecordCount);
+    image->resize(total);
+    uint8_t* p = image->data();
+    WriteU32LE(p, kMagic);
+    WriteU32LE(p + 4, kVersion);
+    WriteU32LE(p + 8, kGameRecordCount);
+    size_t at = kHeader;
     for (const GameRecord* r : GameDataInstance.records) {
-        uint8_t size[4];
-        WriteU32LE(size, uint32_t(r->Size()));
-        image.insert(image.end(), size, size + 4);
-        image.insert(image.end(), r->Data(), r->Data() + r->Size());
+        WriteU32LE(p + at, uint32_t(r->Size()));
+        at += 4;
+        if (r->Size()) std::memcpy(p + at, r->Data(), r->Size());
+        at += r->Size();
     }
-    WriteU32LE(image.data() + 12, Crc32(image.data() + kHeader, image.size() - kHeader));
-    return image;
+    WriteU32LE(p + 12, Crc32(p + kHeader, total - kHeader));
 }
 
 enum class Read { kOk, kMissing, kFailed };
@@ -123,7 +129,7 @@ void Save() {
         return;
     }
     s.newGameAborted = 0;
-    s.lastSaved = MakeImage();
+    MakeImage(&s.lastSaved);
     ++s.saves;
     s.saveSucceeded = 1;
     HostTrace::Event("SaveDataDialog::Saved", s.saves);
@@ -249,7 +255,11 @@ bool CheckImage(const std::vector<uint8_t>& image, std::string* why) {
     return true;
 }
 
-std::vector<uint8_t> Image() { return MakeImage(); }
+std::vector<uint8_t> Image() {
+    std::vector<uint8_t> image;
+    MakeImage(&image);
+    return image;
+}
 
 bool ApplyImage(const std::vector<uint8_t>& image, std::string* why) {
     if (!CheckImage(image, why)) return false;

@@ -35,6 +35,8 @@ void CatloungeResourceManager::Term() {
     catModelPack = catTexturePack = shadowModelPack = shadowTexturePack = catMotionPack = nullptr;
     for (void*& p : stagePacks) p = nullptr;
     placePack = csvPack = nullptr;
+    catModelPackSize = shadowModelPackSize = placePackSize = csvPackSize = 0;
+    for (uint32_t& size : stagePackSizes) size = 0;
     if (motionLibrary) {
         motionLibrary->Clear();
         delete motionLibrary;
@@ -48,18 +50,18 @@ void CatloungeResourceManager::LoadAll() {
     for (int i = 0; i < kStagePacks; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "Qw_KA_N_%03d_01.pack", kFirstArea + i);
-        LoadResourceBuffer(large, Key(name), &stagePacks[i]);
+        LoadResourceBuffer(large, Key(name), &stagePacks[i], &stagePackSizes[i]);
     }
-    LoadResourceCopy(large, Key("place"), &placePack);
-    LoadResourceCopy(large, Key("csv"), &csvPack);
-    LoadResourceBuffer(large, Key("NEKO_MDL"), &catModelPack);
+    LoadResourceCopy(large, Key("place"), &placePack, &placePackSize);
+    LoadResourceCopy(large, Key("csv"), &csvPack, &csvPackSize);
+    LoadResourceBuffer(large, Key("NEKO_MDL"), &catModelPack, &catModelPackSize);
     LoadResourceBuffer(small, Key("NEKO_TEX"), &catTexturePack);
     if (!catMotionPack) {
         uint32_t size = 0;
         if (LoadResourceBuffer(large, Key("NEKO_MOT"), &catMotionPack, &size) && motionLibrary)
             motionLibrary->LoadPack(catMotionPack, size, 0, -1);
     }
-    LoadResourceCopy(large, Key("shadow_mdl"), &shadowModelPack);
+    LoadResourceCopy(large, Key("shadow_mdl"), &shadowModelPack, &shadowModelPackSize);
     LoadResourceCopy(small, Key("shadow_tex"), &shadowTexturePack);
     CountModels();
 }
@@ -69,30 +71,30 @@ void CatloungeResourceManager::CountModels() {
     kindCount = poseCount = 0;
     for (;;) {
         std::snprintf(name, sizeof name, "QZIN%03d_Z01_NH", kindCount + 1);
-        if (!Find(catModelPack, Key(name), nullptr)) break;
+        if (!Find(catModelPack, catModelPackSize, Key(name), nullptr)) break;
         ++kindCount;
     }
     for (;;) {
         std::snprintf(name, sizeof name, "QZIN001_Z%02d_NH", poseCount + 1);
-        if (!Find(catModelPack, Key(name), nullptr)) break;
+        if (!Find(catModelPack, catModelPackSize, Key(name), nullptr)) break;
         ++poseCount;
     }
 }
 
-const uint8_t* CatloungeResourceManager::Find(void* pack, uint32_t key, uint32_t* size) {
+const uint8_t* CatloungeResourceManager::Find(void* pack, uint32_t packSize, uint32_t key, uint32_t* size) {
     if (size) *size = 0;
     if (!pack) return nullptr;
-    PackReader reader(pack);
+    PackReader reader(pack, packSize);
     const uint8_t* data = static_cast<const uint8_t*>(reader.EntryData(key));
     if (data && size) *size = reader.EntrySize(key);
     return data;
 }
 
 const uint8_t* CatloungeResourceManager::FindPlaceEntry(uint32_t key, uint32_t* size) const {
-    return Find(placePack, key, size);
+    return Find(placePack, placePackSize, key, size);
 }
 const uint8_t* CatloungeResourceManager::FindCsvEntry(uint32_t key, uint32_t* size) const {
-    return Find(csvPack, key, size);
+    return Find(csvPack, csvPackSize, key, size);
 }
 
 uint32_t CatloungeResourceManager::GetCatMotionKey(int i) const {
@@ -197,9 +199,9 @@ void CatloungeCamera::ResetViewport() { Graphics::SetViewport(2048, 2048, 480, 2
 
 // ---- shadow
 
-void CatloungeShadowModel::LoadModel(const void* pack) {
+void CatloungeShadowModel::LoadModel(const void* pack, uint32_t size) {
     if (!pack) return;
-    PackReader reader(pack);
+    PackReader reader(pack, size);
     loaded = reader.EntryData(HashName("kage2.mdj")) != nullptr;
 }
 void CatloungeShadowModel::LoadTextures(const void*) {}

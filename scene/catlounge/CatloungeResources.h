@@ -35,6 +35,9 @@ public:
     // Key i of "motion_list_neko.bin", 0 beyond the list or without one.
     uint32_t GetCatMotionKey(int i) const;
     void* StagePack(int layout) const { return layout >= 0 && layout < kStagePacks ? stagePacks[layout] : nullptr; }
+    uint32_t StagePackSize(int layout) const {
+        return layout >= 0 && layout < kStagePacks ? stagePackSizes[layout] : 0;
+    }
     MotionLibrary* Motions() { return motionLibrary; }
 
     SceneArenas arenas;  // 0 small (textures), 1 large
@@ -46,6 +49,13 @@ public:
     void* stagePacks[kStagePacks] = {};
     void* placePack = nullptr;
     void* csvPack = nullptr;
+    // The sizes the packs were loaded with: a pack is read within them, never
+    // within the total size its own header claims.
+    uint32_t catModelPackSize = 0;
+    uint32_t shadowModelPackSize = 0;
+    uint32_t stagePackSizes[kStagePacks] = {};
+    uint32_t placePackSize = 0;
+    uint32_t csvPackSize = 0;
     MotionLibrary* motionLibrary = nullptr;
     // The cat kinds and poses the model pack holds ("QZIN%03d_Z%02d_NH").
     int kindCount = 0;
@@ -55,7 +65,7 @@ private:
     friend struct ::SceneMemoryAccess;
     CatloungeResourceManager() = default;
     ~CatloungeResourceManager() { Term(); }
-    static const uint8_t* Find(void* pack, uint32_t key, uint32_t* size);
+    static const uint8_t* Find(void* pack, uint32_t packSize, uint32_t key, uint32_t* size);
     void CountModels();
 };
 
@@ -102,7 +112,7 @@ public:
 // opacity restored).
 class CatloungeShadowModel {
 public:
-    void LoadModel(const void* pack);
+    void LoadModel(const void* pack, uint32_t size);
     void LoadTextures(const void* pack);
     void Draw(const Vector3& position, const Vector3& rotation, const Vector3& scale, float opacity);
     bool loaded = false;

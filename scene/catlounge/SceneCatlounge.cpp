@@ -97,7 +97,7 @@ void SceneCatlounge::ApplyLayout(int next) {
     camera->SetFromPlace(record);
     layout = next;
     CatloungeResourceManager* r = CatloungeResourceManager::Current();
-    PackReader reader(r ? r->StagePack(next) : nullptr);
+    PackReader reader(r ? r->StagePack(next) : nullptr, r ? r->StagePackSize(next) : 0);
     stage->Unload();
     stage->Load(0, 0, LayoutArea(next), &reader);
     collision->Load(0, 0, LayoutArea(next), &reader);
@@ -121,7 +121,7 @@ void SceneCatlounge::Initialize() {
     collision->Create();
     shadow = new CatloungeShadowModel;
     if (r) {
-        shadow->LoadModel(r->shadowModelPack);
+        shadow->LoadModel(r->shadowModelPack, r->shadowModelPackSize);
         shadow->LoadTextures(r->shadowTexturePack);
     }
     characters = new CatloungeCharacterList;

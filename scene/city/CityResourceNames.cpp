@@ -53,6 +53,19 @@ const void* CityResourceNames::Copy(const char* name, int storage, uint32_t alig
     return copy;
 }
 
+const void* CityResourceNames::CopyPack(const char* name, int storage, uint32_t alignment, uint32_t* size) {
+    if (size) *size = 0;
+    uint32_t bytes = 0;
+    const void* copy = Copy(name, storage, alignment, &bytes);
+    if (!copy) return nullptr;
+    if (!PackReader().Attach(copy, bytes)) {
+        HostError("city: \"%s\" is not a pack that opens within its %u bytes", name, bytes);
+        return nullptr;
+    }
+    if (size) *size = bytes;
+    return copy;
+}
+
 const void* CityResourceNames::PlayerFile(const char* format, int costume, int arena, uint32_t alignment, bool clear,
                                           uint32_t* size) {
     char name[64];
@@ -86,19 +99,21 @@ const void* CityResourceNames::PlayerTextureOf(int costume, bool clear, uint32_t
     return PlayerFile("PLAYER_TEX%02d.bin", costume, CityArenas::kPlayerTextures, 64, clear, size);
 }
 
-const void* CityResourceNames::ShadowModels(uint32_t* size) { return Copy("shadow_mdl.pack", kTemp, 4, size); }
+const void* CityResourceNames::ShadowModels(uint32_t* size) { return CopyPack("shadow_mdl.pack", kTemp, 4, size); }
 const void* CityResourceNames::ShadowTextures(uint32_t* size) {
-    return Copy("shadow_tex.pack", CityArenas::kTextures, 64, size);
+    return CopyPack("shadow_tex.pack", CityArenas::kTextures, 64, size);
 }
-const void* CityResourceNames::EffectModels(uint32_t* size) { return Copy("city_effect_mdl.pack", kTemp, 4, size); }
+const void* CityResourceNames::EffectModels(uint32_t* size) { return CopyPack("city_effect_mdl.pack", kTemp, 4, size); }
 const void* CityResourceNames::EffectTextures(uint32_t* size) {
-    return Copy("city_effect_tex.pack", CityArenas::kTextures, 64, size);
+    return CopyPack("city_effect_tex.pack", CityArenas::kTextures, 64, size);
 }
 const void* CityResourceNames::CharEffectModels(uint32_t* size) { return Copy("CHAR_EFFECT_MDL.bin", kTemp, 4, size); }
 const void* CityResourceNames::CharEffectTextures(uint32_t* size) {
     return Copy("CHAR_EFFECT_TEX.bin", CityArenas::kTextures, 64, size);
 }
-const void* CityResourceNames::MinimapModels(uint32_t* size) { return Copy("city_minimap_mdl.pack", kTemp, 4, size); }
+const void* CityResourceNames::MinimapModels(uint32_t* size) {
+    return CopyPack("city_minimap_mdl.pack", kTemp, 4, size);
+}
 const void* CityResourceNames::CitySequences(uint32_t* size) {
     return Copy("SEQ_CITY", CityArenas::kAreaData, 16, size);
 }
@@ -109,7 +124,7 @@ const void* CityResourceNames::CommonSequences(uint32_t* size) {
     return Copy("SEQ_COMMON", CityArenas::kAreaData, 16, size);
 }
 const void* CityResourceNames::EventData(uint32_t* size) {
-    return Copy("CITY_EVENT_DATA", CityArenas::kAreaData, 16, size);
+    return CopyPack("CITY_EVENT_DATA", CityArenas::kAreaData, 16, size);
 }
 const void* CityResourceNames::CommonData(uint32_t* size) {
     return Copy("CITY_DATA_COMMON", CityArenas::kCommon, 16, size);
@@ -123,7 +138,8 @@ const void* CityResourceNames::CommonLayouts(uint32_t* size) {
 }
 
 const void* CityResourceNames::CommonTextures(uint32_t* size) {
-    if (!commonTextures_) commonTextures_ = Copy("CITY_COMMON_TEX", CityArenas::kTextures, 64, &commonTexturesSize_);
+    if (!commonTextures_)
+        commonTextures_ = CopyPack("CITY_COMMON_TEX", CityArenas::kTextures, 64, &commonTexturesSize_);
     if (size) *size = commonTexturesSize_;
     return commonTextures_;
 }
@@ -131,7 +147,9 @@ const void* CityResourceNames::CommonTextures(uint32_t* size) {
 const void* CityResourceNames::StringTable(uint32_t* size) {
     return Copy("stringtable.st", CityArenas::kCommon, 16, size);
 }
-const void* CityResourceNames::CrimeInfo(uint32_t* size) { return Copy("CRIME_INFO", CityArenas::kCommon, 16, size); }
+const void* CityResourceNames::CrimeInfo(uint32_t* size) {
+    return CopyPack("CRIME_INFO", CityArenas::kCommon, 16, size);
+}
 
 const void* CityResourceNames::MinimapTexture(const char* name, void** data, uint32_t* size) {
     uint32_t bytes = 0;

@@ -63,6 +63,10 @@ public:
 
 private:
     const void* Copy(const char* name, int storage, uint32_t alignment, uint32_t* size);
+    // A pack's copy, refused (null, reported) unless it opens within the bytes
+    // copied: the town's readers given it by pointer alone then never read
+    // past it, whatever total size its header claims.
+    const void* CopyPack(const char* name, int storage, uint32_t alignment, uint32_t* size);
     const void* PlayerFile(const char* format, int costume, int arena, uint32_t alignment, bool clear, uint32_t* size);
 
     CityArenas* arenas_;

@@ -22,7 +22,7 @@ constexpr int kMainHeap = 0;
 constexpr int kSecondHeap = 1;
 constexpr int32_t kRequested = 99;
 
-void* Unpack(const char* name, int heap) {
+void* Unpack(const char* name, int heap, uint32_t* unpackedSize = nullptr) {
     const ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName(name);
     const uint32_t size = rm->GetSizeByName(name);
@@ -33,6 +33,7 @@ void* Unpack(const char* name, int heap) {
         FreeAligned(buffer);
         buffer = nullptr;
     }
+    if (buffer && unpackedSize) *unpackedSize = unpacked;
     return buffer;
 }
 }  // namespace
@@ -47,10 +48,11 @@ CreditsResource::~CreditsResource() {
 }
 
 void CreditsResource::Load() {
-    cseData = Unpack("CSE_DAT", kMainHeap);
+    uint32_t cseSize = 0;
+    cseData = Unpack("CSE_DAT", kMainHeap, &cseSize);
     cseTexture = Unpack("CSE_TEX", kSecondHeap);
     PackReader reader;
-    if (cseData) reader.Attach(cseData);
+    if (cseData) reader.Attach(cseData, cseSize);
     layout->Load(reader.EntryDataByName("901_playend"), reader.EntrySizeByName("901_playend"), &textures);
     LoadCseTexturePack(cseTexture, textures);
 }

@@ -76,7 +76,8 @@ void SceneFloorstaff::Initialize() {
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
     {
         PackReader cse;
-        if (cseBuffer_) cse.Attach(cseBuffer_);
+        if (cseBuffer_)
+            cse.Attach(cseBuffer_, ResourceUnpackedSize(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE")));
         for (int i = 0; i < CK_LAYOUT_SLOTS; ++i) {
             layouts_[i].cse.reset(new CSE());
             layouts_[i].textures = Layout_CreateTextureManager(nullptr);
@@ -93,7 +94,8 @@ void SceneFloorstaff::Initialize() {
     binBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN"));
     {
         PackReader bin;
-        if (binBuffer_) bin.Attach(binBuffer_);
+        if (binBuffer_)
+            bin.Attach(binBuffer_, ResourceUnpackedSize(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN")));
         ck_Util_InitConvSjisUtf(bin.IsAttached() ? &bin : nullptr);
     }
     ResourceFreeTemp();

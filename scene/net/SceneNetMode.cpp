@@ -8,12 +8,13 @@
 #include "host/MenuPage.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
+#include "host/OverlayModule.h"
+#include "host/PackReader.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/SecondHeap.h"
 #include "host/Sound.h"
 #include "host/SystemData.h"
-#include "host/OverlayModule.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 #include "scene/net/SceneNetModeChara.h"
@@ -45,6 +46,19 @@ Loaded Find(const char* name) {
 void* LoadMain(const char* name) {
     const Loaded l = Find(name);
     return l.unpacked ? ResourceUnpackAlloc(l.data, l.size) : nullptr;
+}
+
+// The layout pack is opened here, within the size it unpacked to: the pages
+// attach it by pointer alone, so a pack whose header claims more than was
+// loaded must not reach them.
+void* LoadMainPack(const char* name) {
+    const Loaded l = Find(name);
+    void* block = l.unpacked ? ResourceUnpackAlloc(l.data, l.size) : nullptr;
+    if (block && !PackReader().Attach(block, l.unpacked)) {
+        ResourceFree(block);
+        return nullptr;
+    }
+    return block;
 }
 
 void* LoadSecond(const char* name) {
@@ -86,7 +100,7 @@ NetModePage* SceneNetMode::CreatePage(int id) {
 }
 
 void SceneNetMode::Initialize() {
-    layoutData_ = LoadMain("CSE_DAT");
+    layoutData_ = LoadMainPack("CSE_DAT");
     layoutTextures_ = LoadSecond("CSE_TEX");
     motions_ = LoadMain("MOTION");
     SetSubScreen(requestedId_);

@@ -59,6 +59,7 @@ const char* SceneNetModeSub::Narrow(char* out, const char16_t* text, int count) 
 }
 
 void SceneNetModeSub::OpenLayouts(const void* layoutData, const void* layoutTextures, const char* entry) {
+    // The scene opened the pack within its loaded size before handing it on.
     if (layoutData) layoutPack_.Attach(layoutData);
     textures_ = Layout_CreateTextureManager(&layoutPack_);
     layout_.reset(new CSE);

@@ -71,8 +71,8 @@ PlotPlayer::~PlotPlayer() {
     delete fader_;
 }
 
-void PlotPlayer::Load(const void* pack, uint32_t listKey) {
-    pack_.Attach(pack);
+void PlotPlayer::Load(const void* pack, uint32_t packSize, uint32_t listKey) {
+    pack_.Attach(pack, packSize);
     list_ = static_cast<const uint8_t*>(pack_.EntryData(listKey));
     const uint32_t size = pack_.EntrySize(listKey);
     pageCount_ = 0;

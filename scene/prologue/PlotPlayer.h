@@ -25,8 +25,9 @@ public:
 
     static PlotPlayer* Create();
     static void Destroy(PlotPlayer* player);
-    // The plot list `listKey` of the pack in memory and its pictures.
-    void Load(const void* pack, uint32_t listKey);
+    // The plot list `listKey` of the pack of `packSize` bytes in memory and its
+    // pictures.
+    void Load(const void* pack, uint32_t packSize, uint32_t listKey);
     void Release();
     void Start();
     bool IsBusy() const;

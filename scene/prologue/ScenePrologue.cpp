@@ -95,7 +95,7 @@ void ScenePrologue::Initialize() {
     if (plotMode_) {
         const void* plotPack = CopyResource("plot_pack.pack", kTextureArena, &size);
         plot_ = PlotPlayer::Create();
-        if (plotPack) plot_->Load(plotPack, HashName("plot_list.bin"));
+        if (plotPack) plot_->Load(plotPack, size, HashName("plot_list.bin"));
     }
 
     // The layout is built: its pack is no longer needed.

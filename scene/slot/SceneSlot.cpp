@@ -44,7 +44,7 @@ void SceneSlot::Initialize() {
     const void* packed = resources->GetDataByName("TEXTURE");
     const uint32_t packedSize = resources->GetSizeByName("TEXTURE");
     void* unpacked = ResourceUnpackTemp(packed, packedSize);
-    PackReader pack(unpacked);
+    PackReader pack(unpacked, unpacked ? ResourceUnpackedSize(packed, packedSize) : 0);
     for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
         TextureEntry* entry = textures_->AddByName("", pack.EntryKeyAt(i));
         entry->LoadImageVariant(pack.EntryDataAt(i), pack.EntrySizeAt(i));

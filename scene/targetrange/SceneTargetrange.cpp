@@ -63,7 +63,8 @@ void SceneTargetrange::Initialize() {
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
     {
         PackReader cse;
-        if (cseBuffer_) cse.Attach(cseBuffer_);
+        if (cseBuffer_)
+            cse.Attach(cseBuffer_, ResourceUnpackedSize(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE")));
         for (int i = 0; i < GS_CSE_LAYOUTS; ++i) {
             layouts_[i].cse.reset(new CSE());
             layouts_[i].textures = Layout_CreateTextureManager(nullptr);
@@ -80,7 +81,9 @@ void SceneTargetrange::Initialize() {
     soundPack_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_SOUND"), rm->GetSizeByName("DATA_SOUND"));
     {
         PackReader sound;
-        if (soundPack_) sound.Attach(soundPack_);
+        if (soundPack_)
+            sound.Attach(soundPack_,
+                         ResourceUnpackedSize(rm->GetDataByName("DATA_SOUND"), rm->GetSizeByName("DATA_SOUND")));
         for (int i = 0; i < 4; ++i) {
             const uint32_t key = HashName(kSoundEntries[i]);
             const uint32_t size = sound.IsAttached() ? sound.EntrySize(key) : 0;

@@ -15,7 +15,7 @@ constexpr size_t kBufferAlignment = 64;
 
 // Unpack resource `name` into a new block of `heap`; null when it is missing
 // or damaged (the layouts are then built empty).
-void* Unpack(const char* name, int heap) {
+void* Unpack(const char* name, int heap, uint32_t* unpackedSize = nullptr) {
     const ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName(name);
     const uint32_t size = rm->GetSizeByName(name);
@@ -26,6 +26,7 @@ void* Unpack(const char* name, int heap) {
         FreeAligned(buffer);
         buffer = nullptr;
     }
+    if (buffer && unpackedSize) *unpackedSize = unpacked;
     return buffer;
 }
 }  // namespace
@@ -48,10 +49,11 @@ TitleResource::~TitleResource() {
 }
 
 void TitleResource::Load() {
-    cseData = Unpack("CSE_DAT", kMainHeap);
+    uint32_t cseSize = 0;
+    cseData = Unpack("CSE_DAT", kMainHeap, &cseSize);
     cseTexture = Unpack("CSE_TEX", kSecondHeap);
     PackReader reader;
-    if (cseData) reader.Attach(cseData);
+    if (cseData) reader.Attach(cseData, cseSize);
     for (int i = 0; i < kTitleLayoutCount; ++i)
         layouts[i]->Load(reader.EntryDataByName(kLayoutNames[i]), reader.EntrySizeByName(kLayoutNames[i]), &textures);
     LoadCseTexturePack(cseTexture, textures);

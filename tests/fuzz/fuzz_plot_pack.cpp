@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StandIn::Reset();
     Console::Clear();
     PlotPlayer* player = PlotPlayer::Create();
-    player->Load(pack.data(), HashName("plot_list.bin"));
+    player->Load(pack.data(), uint32_t(pack.size()), HashName("plot_list.bin"));
     player->Start();
     for (int frame = 0; frame < 40 && player->IsBusy(); ++frame) {
         player->Update(frame % 3 == 0 ? 5.0f : 0.5f);

@@ -64,7 +64,16 @@ bool TakeBudget(HallStore* s, int64_t change) {
     return true;
 }
 
+// Nodes never handed out go first, in pool order, then released ones in the
+// order they came back: the order a list of the whole pool would give, without
+// threading a node a record may never need (the pool holds the whole budget).
 DayNode* TakeNode(OpenHall* h) {
+    if (h->poolUsed < h->poolCount) {
+        DayNode* d = &h->pool[h->poolUsed++];
+        std::memset(d, 0, sizeof *d);
+        osListInitNode(&d->node, kHdif, 1);
+        return d;
+    }
     ListNode* n = osListFirst(&h->freePool);
     if (!osListIsData(n)) return nullptr;
     osListRemove(n);
@@ -137,13 +146,9 @@ OpenHall* OpenShape(const uint8_t* block, uint32_t poolCount) {
         osMemFree(0, h);
         return nullptr;
     }
-    std::memset(h->pool, 0, poolCount * sizeof(DayNode));
     h->poolCount = poolCount;
+    h->poolUsed = 0;
     osListInit(&h->freePool, kHdif);
-    for (uint32_t i = 0; i < poolCount; ++i) {
-        osListInitNode(&h->pool[i].node, kHdif, 1);
-        osListInsert(h->freePool.tail.prev, &h->pool[i].node);
-    }
     h->nameRef = ReadU32LE(block + kHbName);
     h->rate = block[kHbRate];
     h->islandCount = block[kHbIslands];
@@ -542,7 +547,9 @@ int utlHdataMachineCount(HallStore* s, int island) {
     return s->open && island >= 0 && island < s->open->islandCount ? int(s->open->machineCount[island]) : 0;
 }
 
-bool utlHdataHasFreeNodes(HallStore* s) { return s->open && osListIsData(osListFirst(&s->open->freePool)); }
+bool utlHdataHasFreeNodes(HallStore* s) {
+    return s->open && (s->open->poolUsed < s->open->poolCount || osListIsData(osListFirst(&s->open->freePool)));
+}
 
 DayNode* utlHdataStoreCell(HallStore* s, MachineSlot* machine, DayNode* existing, const CellRecord* cell) {
     if (!s->open || !machine) return nullptr;

@@ -63,9 +63,10 @@ struct MachineSlot {
     DayNode* scan;
 };
 struct OpenHall {
-    List freePool;
+    List freePool;  // released nodes
     DayNode* pool;
     uint32_t poolCount;
+    uint32_t poolUsed;  // pool[poolUsed..] never handed out yet
     uint32_t nameRef;
     MachineSlot machines[kHallMaxIslands][kHallMaxMachines];
     uint32_t machineCount[kHallMaxIslands];

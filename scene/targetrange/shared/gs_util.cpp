@@ -474,7 +474,7 @@ void gs_Util_UpdateLoadBin(const char* name, const char* entry, void** packOut, 
     *packOut = pack;
     bool ok = false;
     PackReader reader;
-    if (pack) reader.Attach(pack);
+    if (pack) reader.Attach(pack, ResourceUnpackedSize(rm->GetDataByName(entry), rm->GetSizeByName(entry)));
     const uint32_t key = HashName(name);
     const void* data = reader.IsAttached() ? reader.EntryData(key) : nullptr;
     const uint32_t size = data ? reader.EntrySize(key) : 0;
@@ -511,7 +511,7 @@ void gs_Util_UpdateLoadCseEx(GsCseSlot* slots, const char* archive, const char* 
     void* pack = ResourceUnpackAlloc(rm->GetDataByName(packEntry), rm->GetSizeByName(packEntry));
     *packOut = pack;
     PackReader reader;
-    if (pack) reader.Attach(pack);
+    if (pack) reader.Attach(pack, ResourceUnpackedSize(rm->GetDataByName(packEntry), rm->GetSizeByName(packEntry)));
     bool ok = reader.IsAttached() && textures;
     for (int i = 0; i < count; ++i) {
         slots[i].cse.reset(new CSE());

@@ -32,7 +32,9 @@ void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int
     if (layoutCount > 0) {
         r->cseBuffer = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
         PackReader cse;
-        if (r->cseBuffer) cse.Attach(r->cseBuffer);
+        if (r->cseBuffer)
+            cse.Attach(r->cseBuffer,
+                       ResourceUnpackedSize(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE")));
         for (int i = 0; i < layoutCount; ++i) {
             layouts[i].cse.reset(new CSE());
             layouts[i].textures = Layout_CreateTextureManager(nullptr);
@@ -48,7 +50,9 @@ void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int
     r->binBuffer = ResourceUnpackAlloc(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN"));
     {
         PackReader bin;
-        if (r->binBuffer) bin.Attach(r->binBuffer);
+        if (r->binBuffer)
+            bin.Attach(r->binBuffer,
+                       ResourceUnpackedSize(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN")));
         mj_ConvSjisUtf_Init(&bin);
     }
     Util_ResetFade();

@@ -134,7 +134,8 @@ void SceneTilehall::Initialize() {
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
     {
         PackReader cse;
-        if (cseBuffer_) cse.Attach(cseBuffer_);
+        if (cseBuffer_)
+            cse.Attach(cseBuffer_, ResourceUnpackedSize(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE")));
         for (int i = 0; i < MJ_EFFECT_LAYOUTS; ++i) {
             layouts_[i].reset(new CSE());
             layoutTextures_[i] = Layout_CreateTextureManager(nullptr);
@@ -148,7 +149,8 @@ void SceneTilehall::Initialize() {
     binBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN"));
     {
         PackReader bin;
-        if (binBuffer_) bin.Attach(binBuffer_);
+        if (binBuffer_)
+            bin.Attach(binBuffer_, ResourceUnpackedSize(rm->GetDataByName("DATA_BIN"), rm->GetSizeByName("DATA_BIN")));
         const bool ok = LoadWinTable(bin, "atbl1.bin", &winTable1_, kWinTable1Size) &&
                         LoadWinTable(bin, "atbl2.bin", &winTable2_, kWinTable2Size);
         if (ok) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "hostcore/control/StandIn.h"
@@ -26,15 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StandIn::Reset();
     gs_Util_Reset();
-    std::unique_ptr<GS_TARGETRANGE_DATA> game(new GS_TARGETRANGE_DATA);
-    gs_TargetrangeGame_Init(game.get());
+    // One game for every run, as the scene keeps its own: Init clears it
+    // whole. A fresh 300 KB block a run spent most of the run faulting in
+    // pages the allocator had just given back.
+    static GS_TARGETRANGE_DATA* const game = new GS_TARGETRANGE_DATA;
+    gs_TargetrangeGame_Init(game);
     gs_Script_Init(&game->script, text.data(), uint32_t(text.size()));
     for (int f = 0; f < kFuzzStageFrames && !gs_Script_IsFinished(&game->script); ++f) {
         if (!game->script.wave) gs_Script_Resume(&game->script);
         game->script.waitCount = game->script.waitCount > 2 ? 2 : game->script.waitCount;
-        gs_Script_Update(&game->script, game.get());
+        gs_Script_Update(&game->script, game);
         if (game->script.position > text.size()) __builtin_trap();
     }
-    gs_TargetrangeGame_Release(game.get());
+    gs_TargetrangeGame_Release(game);
     return 0;
 }

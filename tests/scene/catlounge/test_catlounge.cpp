@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/CatLounge.h"
 #include "host/CityState.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
 #include "host/PlayRecords.h"
+#include "host/PackReader.h"
 #include "host/PlayerMoney.h"
+#include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "hostcore/MessageFile.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
@@ -443,5 +447,37 @@ TEST_F(CatloungeSceneTest, LeavingBeforeAPayUnitLeavesAtOnceWithoutAMessage) {
     EXPECT_EQ(scene->state, 5);
     EXPECT_EQ(GetMoney(PlayerDataPtr), 500);
     EXPECT_EQ(MessageWindowControl::History().size(), 1u);
+}
+
+// A pack of the visit whose header claims far more bytes than were loaded
+// (its entry table 256 MB on): refused by the fault's name, never read past
+// the loaded bytes, and the visit still runs.
+TEST_F(CatloungeSceneTest, APackClaimingMoreThanWasLoadedIsRefusedAndTheVisitRuns) {
+    const Bytes stage = PackWriter::Build({{HashName("KA_842_col"), Bytes(16, 0)}});
+    const Bytes models = PackWriter::Build({{HashName("QZIN001_Z01_NH"), Bytes(16, 0)}});
+    const Bytes shadow = PackWriter::Build({{HashName("kage2.mdj"), Bytes(16, 0)}});
+    for (const char* name : {"place", "csv", "NEKO_MDL", "shadow_mdl", "Qw_KA_N_842_01.pack"}) {
+        SCOPED_TRACE(name);
+        TearDown();
+        scene = nullptr;
+        SetUp();
+        Add("NEKO_MDL", models);
+        Add("shadow_mdl", shadow);
+        Add("Qw_KA_N_842_01.pack", stage);
+        const uint32_t key = HashName(name);
+        const auto* loaded = static_cast<const uint8_t*>(GetResourceManager()->GetData(key));
+        ASSERT_NE(loaded, nullptr);
+        Bytes damaged(loaded, loaded + GetResourceManager()->GetSize(key));
+        WriteU32LE(damaged.data() + PackFormat::kOffTotalSize, 0x7FFFFFF0u);
+        WriteU32LE(damaged.data() + PackFormat::kOffEntryTable, 0x10000000u);
+        Add(name, damaged);
+        Console::Clear();
+        Open();
+        bool named = false;
+        for (const std::string& e : Console::Errors())
+            named = named || e.find("corrupt pack (total size outside the data)") != std::string::npos;
+        EXPECT_TRUE(named) << "the refusal names the fault";
+        Frames(30);
+    }
 }
 }  // namespace

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "host/GameData.h"
+#include "host/NameHash.h"
 #include "host/SystemData.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/credits/SceneCredits.h"
 #include "scene/common/title/TitleStateManager.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 
@@ -52,6 +55,19 @@ TEST_F(Credits, FinalizeLeavesNoStateHolderOrManager) {
     EXPECT_EQ(CreditsResource::Get()->cseData, nullptr);
     TitleStateManager::Destroy();
     CreditsResource::Destroy();
+}
+
+// A layout pack whose header claims more than was unpacked: refused by name,
+// never read past, and the credits still hand over to the title.
+TEST_F(Credits, ALayoutPackClaimingMoreThanWasLoadedIsRefusedAndTheCreditsEnd) {
+    const std::vector<uint8_t> pack = oversized_pack::Make(HashName("CSE"), HashName("901_playend"));
+    ResourceControl::Add(HashName("CSE_DAT"), pack.data(), uint32_t(pack.size()));
+    Console::Clear();
+    scene.Initialize();
+    for (int i = 0; i < 4; ++i) Frame();
+    EXPECT_TRUE(oversized_pack::Refused());
+    EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
+    scene.Finalize();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/floorstaff/SceneFloorstaff.h"
 #include "tests/scene/floorstaff/FloorstaffFixture.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 
@@ -27,10 +28,16 @@ void AddResources() {
 
 class SceneFloorstaffTest : public ::testing::Test {
 protected:
-    void Open(int32_t arg1) {
+    // `damaged`: a file replaced by a pack whose header claims more than it holds.
+    void Open(int32_t arg1, const char* damaged = nullptr) {
         StandIn::Reset();
         GameDataControl::StartNewGame();
         AddResources();
+        if (damaged) {
+            const std::vector<uint8_t> pack = oversized_pack::Make(HashName("DATA"), HashName("ck_bg_00.cse"));
+            ResourceControl::Add(HashName(damaged), pack.data(), uint32_t(pack.size()));
+            Console::Clear();
+        }
         const SceneRequest request = {SceneFloorstaff::kSceneId, {arg1, 0, 0}};
         SceneManagerControl::OpenScene(&request);
         scene_.reset(new SceneFloorstaff());
@@ -65,6 +72,18 @@ TEST_F(SceneFloorstaffTest, ArgumentOneSurvivesTheGamesInitAsTheRaisedVariant) {
     TearDown();
     Open(0);
     EXPECT_EQ(0, scene_->Game()->raised);
+}
+
+// The layout and text-table packs whose headers claim more than was unpacked:
+// refused by name, never read past, and the scene still runs.
+TEST_F(SceneFloorstaffTest, APackClaimingMoreThanWasLoadedIsRefusedAndTheSceneRuns) {
+    for (const char* file : {"DATA_CSE", "DATA_BIN"}) {
+        SCOPED_TRACE(file);
+        Open(0, file);
+        Updates(10);
+        EXPECT_TRUE(oversized_pack::Refused());
+        TearDown();
+    }
 }
 
 TEST_F(SceneFloorstaffTest, TheFinishedFlagEndsTheSceneAtTheNextUpdateWithNoSceneQueued) {

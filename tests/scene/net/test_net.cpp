@@ -21,6 +21,7 @@
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
+#include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
@@ -30,6 +31,7 @@
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
@@ -41,6 +43,7 @@
 #include "scene/net/SceneNetModeInformant.h"
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 
@@ -1279,6 +1282,24 @@ TEST_F(NetTest, FillLabelPlacesTheTextAndNumberOnce) {
         column.Split(c.source);
         EXPECT_STREQ(column.Write(c.number), c.expected) << c.source;
         EXPECT_STREQ(column.Write(7), SceneNetModeSub::FillLabel("NT0_0001", nullptr, 7).c_str()) << c.source;
+    }
+}
+
+// The layout pack whose header claims far more bytes than were loaded:
+// refused by the fault's name when the scene loads it, never read past the
+// loaded bytes, and every page still opens and runs.
+TEST_F(NetTest, ALayoutPackClaimingMoreThanWasLoadedIsRefusedAndEveryPageRuns) {
+    const std::vector<uint8_t> pack = oversized_pack::Make(HashName("CSE"), HashName("60_04_mission"));
+    for (int page : {1, 2, 3, 4, 5, 7}) {
+        SCOPED_TRACE(page);
+        StandIn::Reset();
+        ResourceControl::Add(HashName("CSE_DAT"), pack.data(), uint32_t(pack.size()));
+        Console::Clear();
+        Open(page);
+        Frames(10);
+        EXPECT_TRUE(oversized_pack::Refused());
+        scene->Finalize();
+        scene.reset();
     }
 }
 

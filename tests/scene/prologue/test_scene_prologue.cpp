@@ -15,6 +15,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/prologue/ScenePrologue.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 
@@ -149,6 +150,19 @@ TEST_F(Prologue, PlotPagesWithOnePictureChangeWithoutAFade) {
     // Page 1 fades in and out, page 2 fades in, page 3 (the same picture) does not.
     EXPECT_EQ(plot->FadeCount(), 4);
     EXPECT_EQ(plot->Page(), 3u);
+}
+
+// A plot pack whose header claims more than was copied: refused by name,
+// never read past, and the plot mode still ends.
+TEST_F(Prologue, APlotPackClaimingMoreThanWasLoadedIsRefusedAndThePlotEnds) {
+    const std::vector<uint8_t> pack = oversized_pack::Make(HashName("PLOT"), HashName("plot_list.bin"));
+    ResourceControl::Add(HashName("plot_pack.pack"), pack.data(), uint32_t(pack.size()));
+    Console::Clear();
+    Open(0, 1);
+    ASSERT_NE(scene->Plot(), nullptr);
+    EXPECT_EQ(scene->Plot()->PageCount(), 0u);
+    EXPECT_TRUE(oversized_pack::Refused());
+    EXPECT_LT(RunToEnd(2000), 2000);
 }
 
 TEST_F(Prologue, StartEndsThePlotAtOnce) {

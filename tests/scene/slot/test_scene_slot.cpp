@@ -16,6 +16,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/slot/SceneSlot.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 using namespace ExecLinkFormat::Param;
@@ -135,6 +136,17 @@ TEST_F(SlotScene, AFailedSerialiserStillCopiesBothBlocksAndEndsWithoutABoot) {
         delete scene;
         scene = nullptr;
     }
+}
+
+// A picture pack whose header claims more than was unpacked: refused by
+// name, never read past, and the scene still runs its frames.
+TEST_F(SlotScene, APicturePackClaimingMoreThanWasLoadedIsRefused) {
+    const std::vector<uint8_t> pack = oversized_pack::Make(HashName("TEXTURE"), HashName("slot_info1"));
+    ResourceControl::Add(HashName("TEXTURE"), pack.data(), uint32_t(pack.size()));
+    Console::Clear();
+    Start();
+    for (int i = 0; i < 3; ++i) scene->Update();
+    EXPECT_TRUE(oversized_pack::Refused());
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCharacter.h"
 #include "scene/title/TitleResource.h"
 #include "tests/scene/title/title_test_env.h"
+#include "tests/support/OversizedPack.h"
 
 namespace {
 
@@ -116,6 +118,20 @@ TEST_F(TitleResourceTest, GetIsOneObjectAndUnloadNullsTheBuffers) {
     TitleResource::Destroy();
     TitleResource::Destroy();
     EXPECT_EQ(TitleResource::Current(), nullptr);
+}
+
+// A layout pack whose header claims more than was unpacked: refused by name,
+// never read past, and the layouts built empty.
+TEST_F(TitleResourceTest, ALayoutPackClaimingMoreThanWasLoadedIsRefused) {
+    const std::vector<uint8_t> pack = oversized_pack::Make(HashName("CSE"), HashName("70_00_logo"));
+    ResourceControl::Add(HashName("CSE_DAT"), pack.data(), uint32_t(pack.size()));
+    Console::Clear();
+    TitleResource* r = TitleResource::Get();
+    r->Load();
+    EXPECT_TRUE(oversized_pack::Refused());
+    EXPECT_EQ(r->Layout(kTitleLayoutLogo)->DataSize(), 0u);
+    r->Unload();
+    TitleResource::Destroy();
 }
 
 }  // namespace
