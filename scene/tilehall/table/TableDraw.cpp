@@ -188,9 +188,10 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
 void ShadowSprite(int piece, int x, int y) { Sprite(piece, x, y, MJ_TINT_SHADOW); }
 
 // The rivers draw their shadows again at each discard, a few dozen pieces of
-// a dozen kinds: into a run being made, a piece drawn before is its quad as
-// last drawn, moved to its place (a whole-pixel move, the quad a fresh
-// drawing there makes).
+// a dozen kinds, and the hands their bands with each deal: into a run being
+// made, a piece drawn before (in the same tint) is its quad as last drawn,
+// moved to its place (a whole-pixel move, the quad a fresh drawing there
+// makes).
 struct ShadowQuad {
     uint32_t generation = 0, colour = 0;
     int offsetX = 0, offsetY = 0, x = 0, y = 0;
