@@ -188,14 +188,42 @@ void DrawLook(int drawing, int x, int y, int tile, uint32_t colour, int style, D
 void ShadowSprite(int piece, int x, int y) { Sprite(piece, x, y, MJ_TINT_SHADOW); }
 
 // The rivers draw their shadows again at each discard, a few dozen pieces of
-// a dozen kinds: into a run being made, a piece drawn before is its quad as
-// last drawn, moved to its place (a whole-pixel move, the quad a fresh
-// drawing there makes).
+// a dozen kinds, and the hands their bands with each deal: into a run being
+// made, a piece drawn before (in the same tint) is its quad as last drawn,
+// moved to its place (a whole-pixel move, the quad a fresh drawing there
+// makes).
 struct ShadowQuad {
-    uint32_t generation = 0;
+    uint32_t generation = 0, colour = 0;
     int offsetX = 0, offsetY = 0, x = 0, y = 0;
     TexturedQuad quad;
 };
+
+// Sprite `sprite` in `colour` at (x, y), into the run being made from `c`
+// when it holds that sprite's quad in that colour as current as the run.
+void KeptQuadSprite(ShadowQuad& c, int sprite, int x, int y, uint32_t colour) {
+    UtilSpriteRun* run = s_making;
+    if (c.generation == run->generation && c.colour == colour && c.offsetX == run->offsetX &&
+        c.offsetY == run->offsetY) {
+        run->quads.push_back(c.quad);
+        const float fx = float(x - c.x), fy = float(y - c.y);
+        for (TexturedVertex& v : run->quads.back().v) {
+            v.x += fx;
+            v.y += fy;
+        }
+        return;
+    }
+    const size_t before = run->quads.size();
+    Sprite(sprite, x, y, colour);
+    if (s_making != run || run->generation == 0 || run->quads.size() != before + 1) return;
+    c.generation = run->generation;
+    c.colour = colour;
+    c.offsetX = run->offsetX;
+    c.offsetY = run->offsetY;
+    c.x = x;
+    c.y = y;
+    c.quad = run->quads.back();
+}
+
 constexpr int kFirstShadowPiece = 35, kShadowPieces = 89;  // pieces 35 to 123
 ShadowQuad s_shadowQuads[kShadowPieces];
 
@@ -206,25 +234,23 @@ void Shadow(int piece, int x, int y) {
         ShadowSprite(piece, x, y);
         return;
     }
-    ShadowQuad& c = s_shadowQuads[k];
-    if (c.generation == run->generation && c.offsetX == run->offsetX && c.offsetY == run->offsetY) {
-        run->quads.push_back(c.quad);
-        const float fx = float(x - c.x), fy = float(y - c.y);
-        for (TexturedVertex& v : run->quads.back().v) {
-            v.x += fx;
-            v.y += fy;
-        }
+    KeptQuadSprite(s_shadowQuads[k], piece, x, y, MJ_TINT_SHADOW);
+}
+
+// A tile's body (sprites 350 to 359) is the same quad under every face of
+// a tint: a look not yet kept (a new hand's tiles) moves it instead of
+// drawing it afresh, and draws only its face.
+constexpr int kFirstBody = 350, kBodies = 10;
+ShadowQuad s_bodyQuads[kBodies];
+
+void Body(int sprite, int x, int y, uint32_t colour) {
+    UtilSpriteRun* run = s_making;
+    const unsigned k = unsigned(sprite - kFirstBody);
+    if (!run || run->generation == 0 || k >= unsigned(kBodies)) {
+        Sprite(sprite, x, y, colour);
         return;
     }
-    const size_t before = run->quads.size();
-    ShadowSprite(piece, x, y);
-    if (s_making != run || run->generation == 0 || run->quads.size() != before + 1) return;
-    c.generation = run->generation;
-    c.offsetX = run->offsetX;
-    c.offsetY = run->offsetY;
-    c.x = x;
-    c.y = y;
-    c.quad = run->quads.back();
+    KeptQuadSprite(s_bodyQuads[k], sprite, x, y, colour);
 }
 
 // The score digits' quads as last drawn into a run (sprites 443 to 482),
@@ -337,7 +363,7 @@ void mj_TableDraw_Tile(int x, int y, int tile, uint32_t colour, int style) {
     DrawLook(0, x, y, style & 8 ? 0 : tile, colour, style, [=] {
         const int o = style & 3;
         const bool down = (style & 8) != 0;
-        Sprite(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
+        Body(o < 2 ? (down ? 357 : 359) : (down ? 354 : 353), x, y, colour);
         if (down) return;
         Sprite(kFaceBase[o][mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
     });
@@ -350,15 +376,15 @@ void mj_TableDraw_HandTile(int x, int y, int tile, uint32_t colour, int mode) {
     DrawLook(1, x, y, (mode & 3) >= 2 ? 0 : tile, colour, mode, [=] {
         switch (mode & 3) {
             case 0:
-                Sprite(350, x, y, colour);
+                Body(350, x, y, colour);
                 Sprite(kStanding[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y + 8, colour);
                 break;
             case 1:
-                Sprite(351, x, y, colour);
+                Body(351, x, y, colour);
                 Sprite(kLaid[mjSuit(tile)] + mj_TableDraw_FaceIndex(tile), x, y, colour);
                 break;
             default:
-                Sprite(352, x, y, colour);
+                Body(352, x, y, colour);
                 break;
         }
     });
@@ -818,6 +844,25 @@ bool RepeatLastQuads(size_t count, const int* dx, const int* dy, int times) {
     return true;
 }
 
+// A run being made whose last quad (a back, a shadow piece) is copied
+// `times` times along a row, copy k (k + 1) steps of (sx, sy) from it.
+bool RepeatLastQuadAlong(int sx, int sy, int times) {
+    UtilSpriteRun* run = s_making;
+    if (!run || run->generation == 0 || run->quads.empty() || times <= 0) return false;
+    std::vector<UtilSpriteRun::Quad>& quads = run->quads;
+    quads.reserve(quads.size() + size_t(times));
+    UtilSpriteRun::Quad q = quads.back();
+    const float fx = float(sx), fy = float(sy);
+    for (int k = 0; k < times; ++k) {
+        for (TexturedVertex& v : q.v) {
+            v.x += fx;
+            v.y += fy;
+        }
+        quads.push_back(q);
+    }
+    return true;
+}
+
 // The hand slot of the tile a seat is declaring riichi with while the
 // riichi effect runs, -1 otherwise.
 int PendingRiichiSlot(const GameMain* gm, int seat) {
@@ -1014,8 +1059,44 @@ void mj_TableDraw_OwnSeat(GameMain* gm, int seat) {
 
 namespace {
 
-// Standing backs are drawn without their shadow bands (pieces 45 to 50):
-// made with a new hand's first table, they would take it past its budget.
+// The band of shadow under a row of standing backs, left of and below
+// them: one piece more than there are backs, the first and last pieces its
+// ends (a lone back: the opposite seat's left end alone, a side seat's
+// middle and bottom). (x, y) is the top back's corner for a side seat, the
+// leftmost back's for the opposite seat. Alike pieces along: the first one's
+// quad moved, as the backs are.
+void StandingBackBand(int place, int count, int x, int y) {
+    if (count <= 0) return;
+    const bool across = place == 2;
+    const int first = across ? 45 : (count == 1 ? 49 : 48), along = across ? 46 : 49, last = across ? 47 : 50;
+    const int x0 = across ? x - 12 : x - 10, y0 = across ? y + 8 : y + 6;
+    const int sx = across ? 16 : 0, sy = across ? 0 : 15;
+    Shadow(first, x0, y0);
+    if (across && count == 1) return;
+    if (count > 1) {
+        Shadow(along, x0 + sx, y0 + sy);
+        int k = 2;
+        if (count > 2 && RepeatLastQuadAlong(sx, sy, count - 2)) k = count;
+        for (; k < count; ++k) Shadow(along, x0 + sx * k, y0 + sy * k);
+    }
+    Shadow(last, x0 + sx * count, y0 + sy * count);
+}
+
+// A standing drawn back's shadow: the band's two ends, side by side across
+// the table, one below the other at a side seat.
+void DrawnBackShadow(int place, int x, int y) {
+    if (place == 2) {
+        Shadow(45, x - 12, y + 8);
+        Shadow(47, x + 4, y + 8);
+    } else {
+        Shadow(48, x - 10, y + 6);
+        Shadow(50, x - 10, y + 21);
+    }
+}
+constexpr size_t kDrawnBackQuads = 3;  // its shadow's two pieces and the back
+
+// Standing backs stand on their shadow band; a drawn back, once dropped, on
+// its own.
 void OtherHand(GameMain* gm, int seat, int place) {
     const MahjongPlayer& p = E.player[seat & 3];
     const int mode = gm->resultKind[seat & 3];
@@ -1047,6 +1128,8 @@ void OtherHand(GameMain* gm, int seat, int place) {
             mj_TableDraw_Tile(xs[i], ys[i], p.hand[i], MJ_TINT_WHITE,
                               (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
     };
+    if (mode == 0 && count > 0)
+        StandingBackBand(place, count, place == 3 ? xs[0] : xs[count - 1], place == 3 ? ys[0] : ys[count - 1]);
     int i = 0;
     // A hidden hand (backs, or laid face down) shows every tile alike: into a
     // run being made, the tiles after the first are its quads moved to their
@@ -1056,20 +1139,17 @@ void OtherHand(GameMain* gm, int seat, int place) {
         drawTile(0);
         i = 1;
         const size_t per = s_making && s_making->quads.size() > before ? s_making->quads.size() - before : 0;
-        int dx[16], dy[16];
-        for (int k = 1; k < count; ++k) {
-            dx[k - 1] = xs[k] - xs[0];
-            dy[k - 1] = ys[k] - ys[0];
-        }
-        if (RepeatLastQuads(per, dx, dy, count - 1)) i = count;
+        // Evenly spaced: each tile one step of (xs[1] - xs[0], ys[1] - ys[0]) on.
+        if (per == 1 && RepeatLastQuadAlong(xs[1] - xs[0], ys[1] - ys[0], count - 1)) i = count;
     }
     for (; i < count; ++i) drawTile(i);
     if (!drawnShown) return;
     int x, y;
     mj_TableDraw_DrawnPlace(place, n, &x, &y);
-    if (mode == 0)
+    if (mode == 0) {
+        DrawnBackShadow(place, x, y);
         mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
-    else
+    } else
         mj_TableDraw_Tile(x, y, p.drawn, MJ_TINT_WHITE, (place == 1 ? 2 : (place == 2 ? 1 : 3)) | (mode == 2 ? 8 : 0));
 }
 
@@ -1695,9 +1775,10 @@ __attribute__((noinline)) bool DrawnTileChanged(KeptDrawing<OtherHandKey>& kept,
     same.drawnShown = key.drawnShown;
     if (std::memcmp(&same, &key, sizeof key) != 0) return false;
     if (!key.drawnShown) {
-        // Put away: the run's last quad is its back; the rest is replayed.
-        if (kept.run.quads.empty()) return false;
-        kept.run.quads.pop_back();
+        // Put away: the run's last quads are its shadow and back; the rest is
+        // replayed.
+        if (kept.run.quads.size() < kDrawnBackQuads) return false;
+        kept.run.quads.resize(kept.run.quads.size() - kDrawnBackQuads);
         kept.key = key;
         return false;
     }
@@ -1706,6 +1787,7 @@ __attribute__((noinline)) bool DrawnTileChanged(KeptDrawing<OtherHandKey>& kept,
     if (keeping) s_making = &kept.run;
     int x, y;
     mj_TableDraw_DrawnPlace(place, key.handCount, &x, &y);
+    DrawnBackShadow(place, x, y);
     mj_TableDraw_TileBack(x, y, MJ_TINT_WHITE, place == 1 ? 0 : (place == 3 ? 1 : 2));
     s_making = nullptr;
     if (keeping) Util_EndSpriteRun();

@@ -964,12 +964,12 @@ TEST_F(TableDraw, DiscardsCastTheirShadowsLeftAndBelow) {
 // A river growing a tile a frame on the table casts, each frame, the shadow
 // worked out afresh for it: with and without a riichi tile, from every side.
 TEST_F(TableDraw, AGrowingRiversShadowIsItsShadowAfresh) {
-    const auto shadows = [this] {
+    const auto shadows = [this] {  // the rivers' (the hands' bands apart)
         std::vector<Quad> out;
         const std::vector<std::pair<int, int>> alphas = SpriteAlphas();
         const std::vector<Quad> all = Quads();
         for (size_t i = 0; i < all.size(); ++i)
-            if (alphas[i].second == 153) out.push_back(all[i]);
+            if (alphas[i].second == 153 && (all[i].sprite < 45 || all[i].sprite > 50)) out.push_back(all[i]);
         return out;
     };
     for (int seat = 0; seat < 4; ++seat) {
@@ -1027,6 +1027,94 @@ TEST_F(TableDraw, TheDeadWallCastsARowsShadow) {
             EXPECT_LT(at({38, 165, 136}), at({357, 165, 110})) << "the left stack's pieces before its tiles";
         }
         TearDown();
+    }
+}
+
+// The other seats' standing backs stand on a band of shadow, one piece more
+// than there are backs, its ends told apart; a standing drawn back casts the
+// band's two ends, but not while it drops. Every piece comes before the
+// backs; a hand laid down casts none.
+TEST_F(TableDraw, StandingBacksStandOnTheirShadowBand) {
+    // A band of n + 1 pieces from `from`, `step` apart: `first`, `along` ..., `last`.
+    const auto band = [](Quad from, int dx, int dy, int n, int along, int last) {
+        std::vector<Quad> out{from};
+        for (int k = 1; k < n; ++k) out.push_back({along, from.x + dx * k, from.y + dy * k});
+        out.push_back({last, from.x + dx * n, from.y + dy * n});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int seat, backs;
+        bool drawn, dropping;
+        std::vector<Quad> want;  // the translucent pieces, in drawing order
+    };
+    std::vector<Case> cases = {
+        {"RightThirteen", 1, 13, false, false, band({48, 434, 46}, 0, 15, 13, 49, 50)},
+        {"OppositeThirteen", 2, 13, false, false, band({45, 141, 12}, 16, 0, 13, 46, 47)},
+        {"LeftThirteen", 3, 13, false, false, band({48, 14, 16}, 0, 15, 13, 49, 50)},
+        {"RightOne", 1, 1, false, false, {{49, 434, 226}, {50, 434, 241}}},
+        {"OppositeOne", 2, 1, false, false, {{45, 333, 12}}},
+        {"LeftOne", 3, 1, false, false, {{49, 14, 16}, {50, 14, 31}}},
+        {"RightDrawn", 1, 13, true, false, band({48, 434, 46}, 0, 15, 13, 49, 50)},
+        {"OppositeDrawn", 2, 4, true, false, {{45, 285, 12}, {46, 301, 12}, {46, 317, 12}, {46, 333, 12},
+                                             {47, 349, 12}, {45, 265, 12}, {47, 281, 12}}},
+        {"LeftDrawn", 3, 4, true, false, {{48, 14, 16}, {49, 14, 31}, {49, 14, 46}, {49, 14, 61},
+                                         {50, 14, 76}, {48, 14, 80}, {50, 14, 95}}},
+        {"LeftDropping", 3, 4, true, true, {{48, 14, 16}, {49, 14, 31}, {49, 14, 46}, {49, 14, 61}, {50, 14, 76}}},
+    };
+    // The right seat's drawn back, 18 above its top back (y 40).
+    cases[6].want.push_back({48, 434, 28});
+    cases[6].want.push_back({50, 434, 43});
+    const int backSprite[4] = {0, 355, 358, 356};
+    for (const Case& c : cases) {
+        for (int laid : {0, 1}) {
+            SetUp();
+            MahjongPlayer& p = g_mahjong.player[c.seat];
+            for (int i = 0; i < c.backs; ++i) p.hand[i] = 0x11 + i % 9;
+            p.hand_count = c.backs;
+            if (c.drawn) {
+                g_mahjong.teban = c.seat;
+                p.drawn = 0x21;
+                table_.player[c.seat].m_mode2 = 1;
+            }
+            if (c.dropping) {
+                gm_.drawDropSeat = c.seat;
+                gm_.drawDropCounter = 3;
+            }
+            gm_.callSource = -1;
+            gm_.resultKind[c.seat] = laid;
+            if (c.seat == 1) mj_TableDraw_RightSeat(&gm_, c.seat);
+            if (c.seat == 2) mj_TableDraw_OppositeSeat(&gm_, c.seat);
+            if (c.seat == 3) mj_TableDraw_LeftSeat(&gm_, c.seat);
+            const std::vector<Quad> all = Quads();
+            const std::vector<std::pair<int, int>> alphas = SpriteAlphas();
+            std::vector<Quad> pieces;
+            size_t lastPiece = 0, firstBack = all.size(), lastBack = 0;
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (alphas[i].second == 153) {
+                    pieces.push_back(all[i]);
+                    lastPiece = i;
+                }
+                if (all[i].sprite == backSprite[c.seat]) {
+                    firstBack = std::min(firstBack, i);
+                    lastBack = i;
+                }
+            }
+            if (laid) {
+                EXPECT_TRUE(pieces.empty()) << c.name << " laid down";
+            } else {
+                EXPECT_EQ(c.want, pieces) << c.name;
+                ASSERT_LT(firstBack, all.size()) << c.name;
+                if (c.drawn && !c.dropping) {
+                    // The band before the backs, the drawn back's pair just before it.
+                    EXPECT_EQ(size_t(c.backs + 1), firstBack) << c.name;
+                    EXPECT_EQ(lastPiece + 1, lastBack) << c.name;
+                } else {
+                    EXPECT_LT(lastPiece, firstBack) << c.name;
+                }
+            }
+            TearDown();
+        }
     }
 }
 
