@@ -131,6 +131,16 @@ bool IsRecordDone(GameRecord* team, int record);
 // `count` - 1 characters and a terminator; empty outside the roster.
 const uint8_t* GetMember(GameRecord* team, int index);
 void GetMemberName(GameRecord* team, int index, char16_t* out, int count);
+// The fields the town reads of a member walking as a companion. The
+// stand-in's choice within the record the battle builds: the character id
+// names the member; the companion record's word kept at 0x174 is its
+// parameter id, the battle request's two enemy ids its model and variant.
+constexpr size_t kMemberCharacter = 0x004;  // word
+constexpr size_t kMemberParams = 0x174;     // word
+constexpr size_t kMemberModel = 0x17A;      // int16
+constexpr size_t kMemberVariant = 0x17C;    // byte
+// The first member whose character id is `id`; null when none holds it.
+const uint8_t* FindMember(GameRecord* team, int id);
 }  // namespace NetTeam
 bool NetTeam_Contains(GameRecord* team, int recordId);
 // A team member's rating from the total of its four stats (words +76..+88

@@ -222,6 +222,14 @@ void GetMemberName(GameRecord* team, int index, char16_t* out, int count) {
     out[i] = 0;
 }
 
+const uint8_t* FindMember(GameRecord* team, int id) {
+    for (int i = 0;; ++i) {
+        const uint8_t* m = GetMember(team, i);
+        if (!m) return nullptr;
+        if (ReadS32LE(m + kMemberCharacter) == id) return m;
+    }
+}
+
 bool IsRecordDone(GameRecord* team, int record) {
     if (!team || record < 0 || record >= kRecordBits) return false;
     return (team->U8(kRecordsDone + size_t(record) / 8) >> (record % 8)) & 1;

@@ -276,9 +276,9 @@ void CompanionManager::AddById(int id, bool fromTeam) {
         if (s.character && s.character->record && ReadS32LE(s.character->record + kRecKey) == id) return;
     int model = 0, variant = 0;
     if (fromTeam) {
-        // hostcore's team roster looks no member up by companion id: the
-        // default model.
-        model = kTeamDefaultModel;
+        const uint8_t* m = NetTeam::FindMember(NetTeamPtr, id);
+        model = m ? ReadS16LE(m + NetTeam::kMemberModel) : kTeamDefaultModel;
+        variant = m ? m[NetTeam::kMemberVariant] : 0;
     } else if (const uint8_t* e = CompanionData::FindCompanion(CompanionDataPtr, id)) {
         model = ReadS32LE(e + kEntryModel);
     }
@@ -676,8 +676,9 @@ const uint8_t* CompanionManager::SelectedParams() const {
     GameRecord* rec = CompanionDataPtr;
     const uint8_t* params = nullptr;
     if (CompanionData::TestFlag(rec, 3)) {
-        // hostcore's team roster looks no member up by companion id: the
-        // default parameters below.
+        const int id = selected >= 0 && selected < kCompanionSlots ? slots[selected].id : -1;
+        if (const uint8_t* m = NetTeam::FindMember(NetTeamPtr, id))
+            params = CompanionData::GetParams(rec, ReadS32LE(m + NetTeam::kMemberParams));
     } else if (const uint8_t* e = CompanionData::GetCurrentEntry(rec)) {
         params = CompanionData::GetParams(rec, ReadS32LE(e + kEntryParams));
     }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
 #include "host/Camera.h"
 #include "host/CityState.h"
@@ -243,6 +244,66 @@ TEST_F(CityCompanions, AnIdleRequestRisesAStageEveryFiveMinutesUntilItsChanceHol
     EXPECT_EQ(started, 1830 / 30 - 1);
     EXPECT_EQ(CompanionData::GetRequestStage(r), 0);
     EXPECT_NE(town->companions->GetCurrent()->item, nullptr);
+}
+
+// A team member walks as a companion with its own model, variant and
+// parameters, found by its character id; an id the roster does not hold (or
+// holds only past its count) walks with the default model and parameters.
+TEST_F(CityCompanions, ATeamCompanionTakesItsMembersModelAndParameters) {
+    city::CityState* town = Enter();
+    CompanionManager* m = town->companions;
+    GameRecord* r = CompanionDataPtr;
+    // Parameters by id: 1 (the default, first), 3 and 4; reward chances 0,
+    // so the event's reward is the fallback.
+    const struct {
+        int id, fallback;
+    } params[] = {{1, 101}, {3, 301}, {4, 401}};
+    r->SetS32(CompanionData::kParamCount, 3);
+    for (size_t i = 0; i < 3; ++i) {
+        r->SetU16(CompanionData::kParams + i * CompanionData::kParamSize, uint16_t(params[i].id));
+        r->SetU16(CompanionData::kParams + i * CompanionData::kParamSize + 14, uint16_t(params[i].fallback));
+    }
+    const struct {
+        int character, model, variant, params;
+    } members[] = {{9, 831, 1, 4}, {7, 830, 2, 3}, {7, 840, 5, 4}, {11, 832, 3, 99}, {12, 833, 4, 4}};
+    for (const auto& t : members) {
+        uint8_t record[NetTeam::kMemberSize] = {};
+        WriteS32LE(record + 0, 2000 + t.character);  // fighter id: not what is looked up
+        WriteS32LE(record + NetTeam::kMemberCharacter, t.character);
+        WriteS32LE(record + NetTeam::kMemberParams, t.params);
+        WriteS16LE(record + NetTeam::kMemberModel, int16_t(t.model));
+        record[NetTeam::kMemberVariant] = uint8_t(t.variant);
+        ASSERT_TRUE(NetTeam::AddMember(NetTeamPtr, record));
+    }
+    // The last member lies past the roster's count.
+    NetTeamPtr->SetS32(NetTeam::kMemberCount, 4);
+    CompanionData::SetFlag(r, 3);
+    const struct {
+        int id, model, variant, reward;
+    } cases[] = {
+        {9, 831, 1, 401},
+        {7, 830, 2, 301},   // the first of two members with that id
+        {11, 832, 3, 101},  // its parameter id names no record: the default
+        {12, 812, 0, 101},  // past the count
+        {2009, 812, 0, 101},
+    };
+    for (const auto& c : cases) {
+        m->AddById(c.id, true);
+        const city::CharacterBase* companion = m->GetCharacterById(c.id);
+        ASSERT_NE(companion, nullptr) << c.id;
+        ASSERT_NE(companion->record, nullptr) << c.id;
+        EXPECT_EQ(ReadS16LE(companion->record + 0), c.model) << c.id;
+        EXPECT_EQ(ReadS16LE(companion->record + 2), c.variant) << c.id;
+        ASSERT_TRUE(m->SetSelectedById(c.id));
+        EXPECT_EQ(m->DrawEventReward(), c.reward) << c.id;
+        m->PlaceAll(false);
+    }
+    // Without the team flag the companion entry's parameters count, not the
+    // member's: companion 7 has no entry, so the default.
+    CompanionData::ClearFlag(r, 3);
+    m->AddById(7, false);
+    ASSERT_TRUE(m->SetSelectedById(7));
+    EXPECT_EQ(m->DrawEventReward(), 101);
 }
 
 TEST_F(CityCompanions, AppearingFadesInOverASecondOrAtOnce) {
