@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -81,6 +82,13 @@ std::string ReadSome(int fd, size_t n) {
     return got;
 }
 
+// Holds a stray's connection until the listener's Connect has returned (at
+// most ten seconds): the stray outlasts the whole wait without a fixed sleep.
+void IdleUntil(const std::atomic<bool>& returned) {
+    const auto until = Clock::now() + std::chrono::seconds(10);
+    while (!returned && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 const std::string kPeer1Hello("ADH1\x01\x00\x00\x00", 8);
 const std::string kPeer0Hello("ADH1\x00\x01\x00\x00", 8);
 
@@ -95,34 +103,36 @@ protected:
 
 struct Stray {
     const char* name;
-    std::function<void(int fd)> act;  // what the stray does once connected (then it closes)
+    // What the stray does once connected (then it closes); `returned` is set
+    // once the listener's Connect has returned.
+    std::function<void(int fd, const std::atomic<bool>& returned)> act;
     bool refusedFirst;  // refused before the peer is met (a stray still greeting is not waited for)
 };
 
 TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
     const Stray strays[] = {
-        {"connect and close", [](int) {}, true},
+        {"connect and close", [](int, const std::atomic<bool>&) {}, true},
         {"random bytes",
-         [](int fd) {
+         [](int fd, const std::atomic<bool>& returned) {
              const char noise[] = "\x02\x07garbage that frames as nothing \xff\xfe";
              (void)::send(fd, noise, sizeof noise, MSG_NOSIGNAL);
-             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             IdleUntil(returned);
          },
          true},
         {"slow trickle of the greeting",
-         [](int fd) {
+         [](int fd, const std::atomic<bool>& returned) {
              for (char c : std::string("ADH")) {
                  (void)::send(fd, &c, 1, MSG_NOSIGNAL);
                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
              }
-             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+             IdleUntil(returned);
          },
          false},
-        {"idle client", [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(2300)); }, false},
+        {"idle client", [](int, const std::atomic<bool>& returned) { IdleUntil(returned); }, false},
         {"a greeting from the wrong peer",
-         [](int fd) {
+         [](int fd, const std::atomic<bool>& returned) {
              (void)::send(fd, kPeer0Hello.data(), kPeer0Hello.size(), MSG_NOSIGNAL);
-             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+             IdleUntil(returned);
          },
          true},
     };
@@ -133,6 +143,7 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         const int port = FreePort();
         std::string peerGot;
         int peerFd = -1;
+        std::atomic<bool> returned{false};
         std::thread outside([&] {
             const int s = DialRaw(port);
             // The peer dials only once the stray is queued first, and a
@@ -144,7 +155,7 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
                 (void)::send(peerFd, kPeer1Hello.data(), kPeer1Hello.size(), MSG_NOSIGNAL);
                 peerGot = ReadSome(peerFd, 8);
             });
-            if (s >= 0) stray.act(s);
+            if (s >= 0) stray.act(s, returned);
             if (s >= 0) ::close(s);
             peer.join();
         });
@@ -152,6 +163,7 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         std::string error;
         const bool connected = AdhocSocketControl::Connect(0, 1, port, 8.0, &error);
         const double took = SecondsSince(start);
+        returned = true;
         outside.join();
         EXPECT_TRUE(connected) << error;
         EXPECT_LT(took, 4.0);
@@ -203,15 +215,17 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
 
 TEST_F(AdhocSocketTest, AStrayAloneEndsInTheNoPeerTimeout) {
     const int port = FreePort();
+    std::atomic<bool> returned{false};
     std::thread idle([&] {
         const int s = DialRaw(port);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        IdleUntil(returned);
         if (s >= 0) ::close(s);
     });
     const auto start = Clock::now();
     std::string error;
     EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, port, 1.0, &error));
     EXPECT_LT(SecondsSince(start), 2.0);
+    returned = true;
     idle.join();
     EXPECT_NE(error.find("no peer connected"), std::string::npos) << error;
     EXPECT_FALSE(AdhocSocketControl::IsConnected());

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,75 +89,83 @@ std::string SourceText(const Tool& tool) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-TEST(ToolOutputs, OnlyANewPathOrARegularFileThatIsNoInputIsWritten) {
-    for (const Tool& tool : kTools) {
-        SCOPED_TRACE(tool.name);
-        TempDir dir;
-        WriteText(dir / "data.bin", "DATA");
-        const std::string text = SourceText(tool);
-        ASSERT_FALSE(text.empty());
-        WriteText(dir / tool.source, text);
-        std::string errors;
+// One case per tool, so that the shards share the tools' runs.
+class ToolOutput : public ::testing::TestWithParam<Tool> {};
 
-        // The source named as the output is refused and left as it was.
-        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / tool.source), &errors), 1);
-        EXPECT_NE(errors.find("is one of the inputs"), std::string::npos) << errors;
-        const std::vector<uint8_t> source = ReadBytes(dir / tool.source);
-        EXPECT_EQ(std::string(source.begin(), source.end()), text);
-        // Also through another name of the same file.
-        std::filesystem::create_hard_link(dir / tool.source, dir / "alias");
-        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "alias"), &errors), 1);
+std::string CaseName(const ::testing::TestParamInfo<Tool>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
 
-        // Special files stay what they are.
-        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "fifo"), &errors), 1);
-        EXPECT_NE(errors.find("is not a regular file"), std::string::npos) << errors;
-        EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
-        std::filesystem::create_directory(dir / "folder");
-        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "folder"), &errors), 1);
-        EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+INSTANTIATE_TEST_SUITE_P(Tools, ToolOutput, ::testing::ValuesIn(kTools), CaseName);
 
-        // An empty path is no output.
-        EXPECT_NE(RunTool(dir, tool.command(dir, ""), &errors), 0);
+TEST_P(ToolOutput, OnlyANewPathOrARegularFileThatIsNoInputIsWritten) {
+    const Tool& tool = GetParam();
+    TempDir dir;
+    WriteText(dir / "data.bin", "DATA");
+    const std::string text = SourceText(tool);
+    ASSERT_FALSE(text.empty());
+    WriteText(dir / tool.source, text);
+    std::string errors;
 
-        // A regular file is replaced, a new path written, nothing left beside them.
-        WriteText(dir / "old.out", "old");
-        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "old.out"), &errors), 0) << errors;
-        EXPECT_GT(ReadBytes(dir / "old.out").size(), 3u);
-        EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "sub/new.out"), &errors), 0) << errors;
-        EXPECT_EQ(ReadBytes(dir / "sub/new.out"), ReadBytes(dir / "old.out"));
-        size_t files = 0;
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-            files += e.path().string().find(".out.") != std::string::npos;
-        EXPECT_EQ(files, 0u) << "a temporary file was left";
-    }
+    // The source named as the output is refused and left as it was.
+    EXPECT_EQ(RunTool(dir, tool.command(dir, dir / tool.source), &errors), 1);
+    EXPECT_NE(errors.find("is one of the inputs"), std::string::npos) << errors;
+    const std::vector<uint8_t> source = ReadBytes(dir / tool.source);
+    EXPECT_EQ(std::string(source.begin(), source.end()), text);
+    // Also through another name of the same file.
+    std::filesystem::create_hard_link(dir / tool.source, dir / "alias");
+    EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "alias"), &errors), 1);
+
+    // Special files stay what they are.
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "fifo"), &errors), 1);
+    EXPECT_NE(errors.find("is not a regular file"), std::string::npos) << errors;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "folder"), &errors), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder"));
+
+    // An empty path is no output.
+    EXPECT_NE(RunTool(dir, tool.command(dir, ""), &errors), 0);
+
+    // A regular file is replaced, a new path written, nothing left beside them.
+    WriteText(dir / "old.out", "old");
+    EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "old.out"), &errors), 0) << errors;
+    EXPECT_GT(ReadBytes(dir / "old.out").size(), 3u);
+    EXPECT_EQ(RunTool(dir, tool.command(dir, dir / "sub/new.out"), &errors), 0) << errors;
+    EXPECT_EQ(ReadBytes(dir / "sub/new.out"), ReadBytes(dir / "old.out"));
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        files += e.path().string().find(".out.") != std::string::npos;
+    EXPECT_EQ(files, 0u) << "a temporary file was left";
 }
 
 // A write that fails (a file-size limit stands in for a full disk): exit 1
 // with a message naming the output, the old output kept, no temporary left.
-TEST(ToolOutputs, AFailedWriteExitsNonZeroAndKeepsTheOldOutput) {
-    for (const Tool& tool : kTools) {
-        SCOPED_TRACE(tool.name);
-        TempDir dir;
-        WriteText(dir / "data.bin", std::string(4096, 'D'));
-        WriteText(dir / tool.source, SourceText(tool));
-        WriteText(dir / "old.out", "old");
-        // The limit holds only the tool's own writes; its messages go to a pipe.
-        const std::string run = "sh -c \"trap '' XFSZ; ulimit -f 0; exec " + tool.command(dir, dir / "old.out") +
-                                "\" 2>&1";
-        FILE* p = ::popen(run.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string said;
-        char buffer[512];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) said.append(buffer, n);
-        const int rc = ::pclose(p);
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc << " " << said;
-        EXPECT_NE(said.find("cannot write " + (dir / "old.out")), std::string::npos) << said;
-        const std::vector<uint8_t> old = ReadBytes(dir / "old.out");
-        EXPECT_EQ(std::string(old.begin(), old.end()), "old");
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-            EXPECT_EQ(e.path().filename().string().find("old.out."), std::string::npos) << e.path();
-    }
+TEST_P(ToolOutput, AFailedWriteExitsNonZeroAndKeepsTheOldOutput) {
+    const Tool& tool = GetParam();
+    TempDir dir;
+    WriteText(dir / "data.bin", std::string(4096, 'D'));
+    WriteText(dir / tool.source, SourceText(tool));
+    WriteText(dir / "old.out", "old");
+    // The limit holds only the tool's own writes; its messages go to a pipe.
+    const std::string run = "sh -c \"trap '' XFSZ; ulimit -f 0; exec " + tool.command(dir, dir / "old.out") +
+                            "\" 2>&1";
+    FILE* p = ::popen(run.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) said.append(buffer, n);
+    const int rc = ::pclose(p);
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc << " " << said;
+    EXPECT_NE(said.find("cannot write " + (dir / "old.out")), std::string::npos) << said;
+    const std::vector<uint8_t> old = ReadBytes(dir / "old.out");
+    EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(e.path().filename().string().find("old.out."), std::string::npos) << e.path();
 }
 
 TEST(ToolOutputs, MissingOrFolderInputsFail) {
