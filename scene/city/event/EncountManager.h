@@ -86,6 +86,8 @@ public:
     const void* eventPack = nullptr;
     int baseCount = 0;
     float cooldown = 0.0f;
+    // The access-request word: every citizen-access attempt clears it.
+    uint32_t accessRequest = 0;
 };
 
 // The event-point marker: a lucky-charm icon over a random encounter point

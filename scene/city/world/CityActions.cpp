@@ -145,8 +145,7 @@ void ActionCitizenAccess::Update(ActionContext* context, float) {
 }
 
 void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
-    // No part of the town sets or reads an access request of the encounter
-    // manager, so the access keeps none to clear.
+    if (owner->eventHub && owner->eventHub->encounters) owner->eventHub->encounters->accessRequest = 0;
     CitySequenceManager* scripts = owner->sequenceManager;
     CharacterBase* citizen = slot.character;
     if (!citizen || !scripts->IsIdle() || context->claimed) return;

@@ -238,9 +238,12 @@ TEST_F(CityActions, CircleOnAnOfferedCitizenStartsItsScriptWithBothRegistered) {
     CityState* town = EnterWithChat(0);
     city::CharacterBase* citizen = Citizen(town, 10.0f, 30.0f);
     Register(town);
+    ASSERT_TRUE(town->eventHub && town->eventHub->encounters);
+    town->eventHub->encounters->accessRequest = 7;
     ActionContext ctx;
     PadControl::SetHeld(kPadCircle);
     town->citizenAccess->Update(&ctx, 0.0f);
+    EXPECT_EQ(town->eventHub->encounters->accessRequest, 0u) << "every access attempt clears the encounter's request";
     EXPECT_FALSE(town->sequenceManager->IsIdle());
     EXPECT_EQ(town->sequenceManager->Registry()->Find(1), town->player);
     EXPECT_EQ(town->sequenceManager->Registry()->Find(501), citizen);
