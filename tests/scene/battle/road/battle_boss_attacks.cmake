@@ -4,8 +4,11 @@
 # knockout:
 # - rush (boss 10, AI_007): the forward rush (75) carries the boss on along
 #   its rush motion; extension 0 (74) is a rest of at least 60 ticks;
-# - swing (boss 30, AI_007): extension 1 (74) swings at the standing brawler
-#   and throws it into its reaction (91) while the swing runs;
+# - swing (boss 30, AI_009): extension 1 (74) swings at the standing brawler
+#   and throws it into its reaction (91), which leaves it dizzy with its
+#   marker (35, no timer); the boss's dash strike (12) at it is a finishing
+#   one: the boss's timed flag follows, and with it the boss's heat action
+#   (51 with 52) at once after the blow;
 # - catch (boss 11, AI_007): the boss's run catches the brawler and carries
 #   it (76 with 77 as a pair); without heat the carry ends in the throw,
 #   which costs the brawler health; powered, it carries the brawler into a
@@ -30,8 +33,8 @@ function(boss_changes trace slot out_var)
 endfunction()
 
 # boss_first(<changes var> <from> <to> <start index> <out var>): the index of
-# the first change from <from> ("*" any) to <to> at or after <start index>,
-# -1 without one.
+# the first change from <from> to <to> ("*" for any) at or after <start
+# index>, -1 without one.
 function(boss_first changes_var from to start out_var)
   set(at 0)
   foreach(c ${${changes_var}})
@@ -39,7 +42,7 @@ function(boss_first changes_var from to start out_var)
       string(REPLACE "|" ";" f "${c}")
       list(GET f 1 a)
       list(GET f 2 b)
-      if(b EQUAL to AND (from STREQUAL "*" OR a EQUAL from))
+      if((to STREQUAL "*" OR b EQUAL to) AND (from STREQUAL "*" OR a EQUAL from))
         set(${out_var} ${at} PARENT_SCOPE)
         return()
       endif()
@@ -135,10 +138,32 @@ if(rested LESS 30)
 endif()
 
 # --- swing: boss 30 ---
-move_run(boss_swing ${SRC}/intro_skip.pad 5500 SEED 2
+move_run(boss_swing ${SRC}/intro_skip.pad 5500 SEED 9
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_swing.xml)
 file(STRINGS ${OUT}/boss_swing.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
-road_expect_in_order(events "the swing road's" "${c}1,0,74," "${c}0,[0-9]+,91," "${c}1,74,0," "${c}0,91,")
+road_expect_in_order(events "the swing road's" "${c}1,0,74," "${c}0,[0-9]+,91," "${c}1,74,0,")
+boss_changes(${OUT}/boss_swing.jsonl 1 boss)
+boss_changes(${OUT}/boss_swing.jsonl 0 brawler)
+boss_require(brawler 91 "*" 0 swung "the swing road")
+boss_require(brawler "*" 35 ${swung} dizzy "the swing road")
+boss_require(brawler 35 23 ${dizzy} struck "the swing road")
+boss_get(brawler ${dizzy} dz)
+boss_get(brawler ${struck} st)
+boss_require(boss 2 12 0 dash "the swing road")
+boss_get(boss ${dash} ds)
+while(ds_frame LESS dz_frame)
+  math(EXPR next "${dash} + 1")
+  boss_require(boss 2 12 ${next} dash "the swing road")
+  boss_get(boss ${dash} ds)
+endwhile()
+boss_require(boss 12 51 ${dash} finish "the swing road")
+boss_get(boss ${finish} fh)
+math(EXPR after_blow "${fh_frame} - ${st_frame}")
+if(ds_frame GREATER st_frame OR after_blow LESS 0 OR after_blow GREATER 20 OR NOT st_health LESS dz_health)
+  message(FATAL_ERROR "the brawler left dizzy at frame ${dz_frame} (${dz_health} health) was struck at frame "
+                      "${st_frame} (${st_health}); the boss's dash strike began at ${ds_frame} and its heat action "
+                      "at ${fh_frame}")
+endif()
 
 # --- catch: boss 11 ---
 move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 16
