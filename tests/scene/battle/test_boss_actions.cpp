@@ -215,7 +215,7 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
 
 // Carried into a wall, a boss with heat finishes with its heat action; one
 // without is not left pressing the target into the wall: it throws it as
-// after a miss.
+// after a miss, and its catching run is over.
 TEST_F(BossActionTest, ADashCatchAtAWallStartsTheHeatActionOrEndsAsAMiss) {
     WriteS32LE(manager_->parameterTable + 140, 300);  // heat level 1
     WriteS32LE(manager_->parameterTable + 144, 600);  // heat level 2
@@ -239,10 +239,19 @@ TEST_F(BossActionTest, ADashCatchAtAWallStartsTheHeatActionOrEndsAsAMiss) {
             continue;
         }
         EXPECT_TRUE(Boss()->options & 1u);
+        control_->orders |= ActionDash::kBossCatchOrder;
         Frame();
         EXPECT_EQ(boss_->GetActionId(), 76);
         EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
         EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+        // The unpowered boss gives up its catching run with the throw, or its
+        // walk would run and catch again at once.
+        for (int i = 0; i < 40 && boss_->GetActionId() == 76; ++i) {
+            boss_->motion->speed = 1.0f;
+            Frame();
+        }
+        EXPECT_NE(boss_->GetActionId(), 76);
+        EXPECT_FALSE(control_->orders & ActionDash::kBossRunOrders);
     }
 }
 
