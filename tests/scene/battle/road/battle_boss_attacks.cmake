@@ -108,6 +108,9 @@ list(GET zs 0 z0)
 list(GET zs 1 z1)
 # Squared ground distance, in hundredths (CMake's math is integer only).
 foreach(v x0 x1 z0 z1)
+  if(${v} MATCHES "e-")
+    set(${v} 0)  # a tiny value written with an exponent
+  endif()
   string(REGEX MATCH "^-?[0-9]+" whole "${${v}}")
   string(REGEX MATCH "\\.([0-9]?[0-9]?)" frac "${${v}}")
   set(frac "${CMAKE_MATCH_1}00")
