@@ -169,7 +169,8 @@ if(ds_frame GREATER st_frame OR after_blow LESS 0 OR after_blow GREATER 20 OR NO
 endif()
 
 # --- catch: boss 11 ---
-move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 16
+# Seed 2: the first carry ends without heat, a later one, powered, at a wall.
+move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 2
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_catch.xml)
 boss_changes(${OUT}/boss_catch.jsonl 1 boss)
 boss_changes(${OUT}/boss_catch.jsonl 0 brawler)
