@@ -6,6 +6,7 @@
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionK1.h"
@@ -534,8 +535,12 @@ void ActionBoss::DashCatch(float dt) {
             if (target->facing) target->facing->angles.y = AngleAdd(yaw, 180.0f);
         }
         if (target && target->stageResult.hit && target->stageResult.wall) {
-            if (fighter->action->heat) fighter->action->heat->TryStart();
             if (m) m->flags &= ~kBattleDashCatch;
+            if (fighter->action->heat && fighter->action->heat->TryStart()) return;
+            // A boss without the heat to finish at the wall would press the
+            // target into it for good: the catch ends as a missed one.
+            options |= 1u;
+            step = 2;
             return;
         }
         secondTimer += dt;
@@ -554,7 +559,12 @@ void ActionBoss::DashCatch(float dt) {
     }
     if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (motion->EndMotion(false)) {
-        if (BattleBossControl* control = Control()) control->EndPowerEffect(fighter, true);
+        if (BattleBossControl* control = Control()) {
+            control->EndPowerEffect(fighter, true);
+            // An unpowered boss keeps its orders through EndPowerEffect; the
+            // catch is over all the same, or the walk would run at once again.
+            control->orders &= ~ActionDash::kBossRunOrders;
+        }
         if (m && m->cameras) m->cameras->Start(0, 0, true, nullptr);
         if (m) m->flags &= ~kBattleDashCatch;
     }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -110,6 +111,7 @@ void BattleCameraManager::StopEffects() {
 }
 
 int BattleCameraManager::Start(int mode, unsigned type, bool snap, Fighter* subject) {
+    HostTrace::Event("BattleCameraManager::Start", mode, type, subject ? subject->slot : -1);
     camera.ClearMotion();
     block.type = int32_t(type);
     block.requestMode = mode;

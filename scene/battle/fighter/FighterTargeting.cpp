@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleManager.h"
@@ -133,6 +134,9 @@ void FighterTargeting::Hit(Fighter* v, const AttackHit& record) {
     if (m && m->skillTable) scale *= m->skillTable->GetDamageTaken(v);
     const float damage = float(record.hitDamage) * scale;
     if (v->health) v->health->Add(false, -damage);
+    // Who was flung into whom, for the roads: flung slot, struck slot, damage
+    // dealt, the struck fighter's health left.
+    HostTrace::Event("FighterTargeting::Hit", fighter->slot, v->slot, damage, v->health ? v->health->current : 0.0f);
     if (ouch) {
         ouch->damageDealt = damage;
         int feedback = 1;

@@ -17,6 +17,7 @@
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterStamina.h"
@@ -210,6 +211,48 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_TRUE(Boss()->options & 1u);
     EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+}
+
+// Carried into a wall, a boss with heat finishes with its heat action; one
+// without is not left pressing the target into the wall: it throws it as
+// after a miss, and its catching run is over.
+TEST_F(BossActionTest, ADashCatchAtAWallStartsTheHeatActionOrEndsAsAMiss) {
+    WriteS32LE(manager_->parameterTable + 140, 300);  // heat level 1
+    WriteS32LE(manager_->parameterTable + 144, 600);  // heat level 2
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        boss_->action->ChangePairedAction(76, player_, 77);
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 76);
+        boss_->heat->value = 0.0f;
+        if (level > 0) boss_->heat->SetLevel(level);
+        ASSERT_EQ(boss_->heat->GetLevel(), level);
+        player_->stageResult.hit = 1;
+        player_->stageResult.wall = 1;
+        Frame();
+        if (level > 0) {
+            EXPECT_EQ(boss_->GetActionId(), 51);
+            EXPECT_EQ(player_->GetActionId(), 52);
+            boss_->action->ChangeAction(0);
+            player_->action->ChangeAction(0);
+            Frame();
+            continue;
+        }
+        EXPECT_TRUE(Boss()->options & 1u);
+        control_->orders |= ActionDash::kBossCatchOrder;
+        Frame();
+        EXPECT_EQ(boss_->GetActionId(), 76);
+        EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
+        EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+        // The unpowered boss gives up its catching run with the throw, or its
+        // walk would run and catch again at once.
+        for (int i = 0; i < 40 && boss_->GetActionId() == 76; ++i) {
+            boss_->motion->speed = 1.0f;
+            Frame();
+        }
+        EXPECT_NE(boss_->GetActionId(), 76);
+        EXPECT_FALSE(control_->orders & ActionDash::kBossRunOrders);
+    }
 }
 
 

@@ -1,0 +1,232 @@
+# The bosses' own attacks, one fight a boss (config/start_info_boss_*.xml:
+# the boss fight of the boss-moves road with another boss number; the
+# watching player skips the intro), each won by the computer brawler's
+# knockout:
+# - rush (boss 10, AI_007): the forward rush (75) carries the boss on along
+#   its rush motion; extension 0 (74) is a rest of at least 60 ticks;
+# - swing (boss 30, AI_009): extension 1 (74) swings at the standing brawler
+#   and throws it into its reaction (91), which leaves it dizzy with its
+#   marker (35, no timer); the boss's dash strike (12) at it is a finishing
+#   one: the boss's timed flag follows, and with it the boss's heat action
+#   (51 with 52) at once after the blow;
+# - catch (boss 11, AI_007): the boss's run catches the brawler and carries
+#   it (76 with 77 as a pair); without heat the carry ends in the throw,
+#   which costs the brawler health; powered, it carries the brawler into a
+#   wall and finishes with its heat action (51 with 52), which costs more;
+# - katana (boss 31, AI_006): hurt, the boss's counter-grab turns into its
+#   paired finish (92 with 93): its camera motion plays, the target's side
+#   is played from the boss's own motions, and the pair goes on into the
+#   exchange of blows (89 with 90).
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+
+# boss_changes(<trace> <slot> <out var>): the slot's action changes in order,
+# each "frame|from|to|health" (health truncated).
+function(boss_changes trace slot out_var)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
+  set(changes)
+  foreach(line ${lines})
+    string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"FighterAction::Change\",\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)"
+           m "${line}")
+    list(APPEND changes "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}|${CMAKE_MATCH_4}")
+  endforeach()
+  set(${out_var} "${changes}" PARENT_SCOPE)
+endfunction()
+
+# boss_first(<changes var> <from> <to> <start index> <out var>): the index of
+# the first change from <from> to <to> ("*" for any) at or after <start
+# index>, -1 without one.
+function(boss_first changes_var from to start out_var)
+  set(at 0)
+  foreach(c ${${changes_var}})
+    if(at GREATER_EQUAL start)
+      string(REPLACE "|" ";" f "${c}")
+      list(GET f 1 a)
+      list(GET f 2 b)
+      if((to STREQUAL "*" OR b EQUAL to) AND (from STREQUAL "*" OR a EQUAL from))
+        set(${out_var} ${at} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# boss_get(<changes var> <index> <out prefix>): <prefix>_frame, _from, _to, _health.
+function(boss_get changes_var index prefix)
+  list(GET ${changes_var} ${index} c)
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 0 v0)
+  list(GET f 1 v1)
+  list(GET f 2 v2)
+  list(GET f 3 v3)
+  set(${prefix}_frame ${v0} PARENT_SCOPE)
+  set(${prefix}_from ${v1} PARENT_SCOPE)
+  set(${prefix}_to ${v2} PARENT_SCOPE)
+  set(${prefix}_health ${v3} PARENT_SCOPE)
+endfunction()
+
+function(boss_require changes_var from to start out_var what)
+  boss_first(${changes_var} ${from} ${to} ${start} at)
+  if(at EQUAL -1)
+    string(REPLACE ";" "\n" all "${${changes_var}}")
+    message(FATAL_ERROR "${what}: no change ${from} -> ${to} (frame|from|to|health):\n${all}")
+  endif()
+  set(${out_var} ${at} PARENT_SCOPE)
+endfunction()
+
+# (Square brackets would keep a CMake list from splitting: "." stands for them.)
+set(c "\"op\":\"FighterAction::Change\",\"args\":.")
+
+# --- rush: boss 10 ---
+move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 2
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_rush.xml)
+boss_changes(${OUT}/boss_rush.jsonl 1 boss)
+boss_require(boss 0 75 0 rush "the rush road")
+boss_get(boss ${rush} r)
+math(EXPR after "${rush} + 1")
+boss_require(boss 75 0 ${after} rush_end "the rush road")
+boss_get(boss ${rush_end} e)
+# heat_00001_48: the heat set's rush motion, played by the boss's figure as
+# the rush starts; its position before the rush and as it ends.
+set(rush_key 1611590492)
+file(STRINGS ${OUT}/boss_rush.jsonl played REGEX "\"frame\":${r_frame},\"op\":\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",${rush_key},")
+if(NOT played MATCHES "\"(#[0-9]+)\"")
+  message(FATAL_ERROR "the rush at frame ${r_frame} played no rush motion (${rush_key})")
+endif()
+set(figure ${CMAKE_MATCH_1})
+math(EXPR before_frame "${r_frame} - 1")
+foreach(at ${before_frame} ${e_frame})
+  file(STRINGS ${OUT}/boss_rush.jsonl p REGEX "\"frame\":${at},\"op\":\"Figure::SetPosition\",\"args\":.\"${figure}\",")
+  string(REGEX MATCH "\"${figure}\",([-0-9.e]+),[-0-9.e]+,([-0-9.e]+)" m "${p}")
+  list(APPEND xs ${CMAKE_MATCH_1})
+  list(APPEND zs ${CMAKE_MATCH_2})
+endforeach()
+list(GET xs 0 x0)
+list(GET xs 1 x1)
+list(GET zs 0 z0)
+list(GET zs 1 z1)
+# Squared ground distance, in hundredths (CMake's math is integer only).
+foreach(v x0 x1 z0 z1)
+  if(${v} MATCHES "e-")
+    set(${v} 0)  # a tiny value written with an exponent
+  endif()
+  string(REGEX MATCH "^-?[0-9]+" whole "${${v}}")
+  string(REGEX MATCH "\\.([0-9]?[0-9]?)" frac "${${v}}")
+  set(frac "${CMAKE_MATCH_1}00")
+  string(SUBSTRING "${frac}" 0 2 frac)
+  string(REGEX REPLACE "^0" "" frac "${frac}")
+  if(frac STREQUAL "")
+    set(frac 0)
+  endif()
+  if(${v} MATCHES "^-")
+    math(EXPR ${v}_c "${whole} * 100 - ${frac}")
+  else()
+    math(EXPR ${v}_c "${whole} * 100 + ${frac}")
+  endif()
+endforeach()
+math(EXPR moved2 "(${x1_c} - ${x0_c}) * (${x1_c} - ${x0_c}) + (${z1_c} - ${z0_c}) * (${z1_c} - ${z0_c})")
+# At least 8 units: the rush's root run, less where it stopped near the brawler.
+if(moved2 LESS 640000)
+  message(FATAL_ERROR "the rush (frames ${r_frame}-${e_frame}) carried the boss from ${x0},${z0} only to ${x1},${z1}")
+endif()
+boss_require(boss 0 74 0 rest "the rush road")
+boss_get(boss ${rest} s)
+math(EXPR after "${rest} + 1")
+boss_require(boss 74 0 ${after} rest_end "the rush road")
+boss_get(boss ${rest_end} t)
+math(EXPR rested "${t_frame} - ${s_frame}")
+if(rested LESS 30)
+  message(FATAL_ERROR "extension 0 rested ${rested} frames (frames ${s_frame}-${t_frame}), not the 60 ticks of its rest")
+endif()
+
+# --- swing: boss 30 ---
+move_run(boss_swing ${SRC}/intro_skip.pad 5500 SEED 9
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_swing.xml)
+file(STRINGS ${OUT}/boss_swing.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
+road_expect_in_order(events "the swing road's" "${c}1,0,74," "${c}0,[0-9]+,91," "${c}1,74,0,")
+boss_changes(${OUT}/boss_swing.jsonl 1 boss)
+boss_changes(${OUT}/boss_swing.jsonl 0 brawler)
+boss_require(brawler 91 "*" 0 swung "the swing road")
+boss_require(brawler "*" 35 ${swung} dizzy "the swing road")
+boss_require(brawler 35 23 ${dizzy} struck "the swing road")
+boss_get(brawler ${dizzy} dz)
+boss_get(brawler ${struck} st)
+boss_require(boss 2 12 0 dash "the swing road")
+boss_get(boss ${dash} ds)
+while(ds_frame LESS dz_frame)
+  math(EXPR next "${dash} + 1")
+  boss_require(boss 2 12 ${next} dash "the swing road")
+  boss_get(boss ${dash} ds)
+endwhile()
+boss_require(boss 12 51 ${dash} finish "the swing road")
+boss_get(boss ${finish} fh)
+math(EXPR after_blow "${fh_frame} - ${st_frame}")
+if(ds_frame GREATER st_frame OR after_blow LESS 0 OR after_blow GREATER 20 OR NOT st_health LESS dz_health)
+  message(FATAL_ERROR "the brawler left dizzy at frame ${dz_frame} (${dz_health} health) was struck at frame "
+                      "${st_frame} (${st_health}); the boss's dash strike began at ${ds_frame} and its heat action "
+                      "at ${fh_frame}")
+endif()
+
+# --- catch: boss 11 ---
+# Seed 2: the first carry ends without heat, a later one, powered, at a wall.
+move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 2
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_catch.xml)
+boss_changes(${OUT}/boss_catch.jsonl 1 boss)
+boss_changes(${OUT}/boss_catch.jsonl 0 brawler)
+# The throw after a carry that ends without heat.
+boss_require(boss 2 76 0 catch "the catch road")
+boss_get(boss ${catch} k)
+boss_require(brawler "*" 77 0 carried "the catch road")
+boss_get(brawler ${carried} cd)
+boss_require(brawler 77 0 ${carried} thrown "the catch road")
+boss_get(brawler ${thrown} th)
+if(NOT cd_frame EQUAL k_frame OR NOT th_health LESS cd_health)
+  message(FATAL_ERROR "the catch at frame ${k_frame} (the brawler carried from frame ${cd_frame} with ${cd_health}) "
+                      "ended in a throw at frame ${th_frame} leaving ${th_health}")
+endif()
+# The powered carry into a wall and the heat action.
+boss_require(boss 76 51 0 finish "the catch road")
+boss_get(boss ${finish} f)
+boss_require(brawler 77 52 0 held "the catch road")
+boss_get(brawler ${held} h)
+math(EXPR after "${held} + 1")
+boss_get(brawler ${after} hit)
+if(NOT hit_from EQUAL 52)
+  message(FATAL_ERROR "the brawler's change after its heat action's start is ${hit_from} -> ${hit_to}")
+endif()
+math(EXPR throw_cost "${cd_health} - ${th_health}")
+math(EXPR heat_cost "${h_health} - ${hit_health}")
+if(NOT f_frame EQUAL h_frame OR NOT heat_cost GREATER throw_cost)
+  message(FATAL_ERROR "the heat action at the wall (frame ${f_frame}, the brawler's from ${h_frame}) cost it "
+                      "${heat_cost} health, the throw ${throw_cost}")
+endif()
+
+# --- katana: boss 31 ---
+move_run(boss_katana ${SRC}/intro_skip.pad 5500 SEED 16
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_katana.xml)
+# heat_00001_59, _57 and _58: the first motion of the finish, its camera
+# motion (two entries before it) and the target's side (one before it).
+set(first_key 1695625682)
+set(camera_key 1729180920)
+set(target_key 1712403301)
+file(STRINGS ${OUT}/boss_katana.jsonl events
+     REGEX "\"op\":\"(FighterAction::Change|Camera::SetMotion|MotionLibrary::Find)\"")
+road_expect_in_order(events "the katana road's"
+  "${c}1,[0-9]+,92," "${c}0,[0-9]+,93,"
+  "\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",${first_key},"
+  "\"Camera::SetMotion\",\"args\":.\"#[0-9]+\",${camera_key}."
+  "\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",${target_key},"
+  "${c}1,92,89," "${c}0,93,90,")
+# Both sides of the finish come from the boss's library.
+set(libraries)
+foreach(line ${events})
+  if(line MATCHES "\"MotionLibrary::Find\",\"args\":.\"(#[0-9]+)\",(${first_key}|${target_key}),")
+    list(APPEND libraries ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES libraries)
+list(LENGTH libraries n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "the finish's two sides were played from the libraries ${libraries}, not the boss's alone")
+endif()

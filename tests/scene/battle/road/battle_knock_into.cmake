@@ -1,0 +1,51 @@
+# A thrown enemy flung into another (config/start_info_knock_into.xml,
+# SRC/knock_into_fight.pad): the player's charged kick drops the enemy in
+# 2P to a knee (26, 34), CIRCLE lifts it into a hold (58/59, 41/42) and
+# CIRCLE with the stick throws it (47/48): it is flung (25) into the enemy
+# in 3P, which takes the flung fighter's blow (its thrown-off motion's hit:
+# damage 60 scaled by the struck fighter's defence and level) and reacts.
+# The fight goes on to the player's knockout win.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+move_run(knock_into ${SRC}/knock_into_fight.pad 4000
+         --disc-file config/start_info.xml=${DISC}/config/start_info_knock_into.xml)
+set(trace ${OUT}/knock_into.jsonl)
+
+set(c "\"op\":\"FighterAction::Change\",\"args\":.")
+file(STRINGS ${trace} events REGEX "\"op\":\"FighterAction::Change\"|\"op\":\"FighterTargeting::Hit\"")
+road_expect_in_order(events "the knock-into road's"
+  "${c}1,26,34," "${c}0,0,58," "${c}1,34,59," "${c}0,58,41," "${c}1,59,42," "${c}0,41,47," "${c}1,42,48,"
+  "${c}1,48,25," "\"op\":\"FighterTargeting::Hit\",\"args\":.1,2,")
+
+# The blow: flung slot 1, struck slot 2, its damage and the health left;
+# the struck fighter's action changes before and after it (in trace order)
+# carry its health and its reaction.
+file(STRINGS ${trace} lines REGEX "\"op\":\"FighterTargeting::Hit\"|\"op\":\"FighterAction::Change\",\"args\":.2,")
+set(hits 0)
+set(before)
+set(after)
+foreach(line ${lines})
+  string(JSON op GET "${line}" op)
+  if(op STREQUAL "FighterTargeting::Hit")
+    math(EXPR hits "${hits} + 1")
+    string(JSON damage GET "${line}" args 2)
+    string(JSON left GET "${line}" args 3)
+  elseif(hits EQUAL 0)
+    string(JSON before GET "${line}" args 3)
+  elseif(NOT DEFINED reaction)
+    string(JSON after GET "${line}" args 3)
+    string(JSON reaction GET "${line}" args 2)
+  endif()
+endforeach()
+if(NOT hits EQUAL 1)
+  message(FATAL_ERROR "${hits} knock-into hits, not 1")
+endif()
+foreach(v before after damage left)
+  string(REGEX REPLACE "\\..*" "" ${v} "${${v}}")
+endforeach()
+math(EXPR lost "${before} - ${after}")
+if(damage LESS 30 OR NOT lost EQUAL damage OR NOT left EQUAL after)
+  message(FATAL_ERROR "the struck enemy went from ${before} to ${after} health (${left} left by the hit of ${damage})")
+endif()
+if(reaction EQUAL 0)
+  message(FATAL_ERROR "the struck enemy did not react to the blow")
+endif()
