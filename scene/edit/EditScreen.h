@@ -54,10 +54,11 @@ public:
     void Release();
     EditOperationGuid* GetGuide() { return &guide_; }
     EditKnob* CreateKnob();
-    void DestroyKnob(EditKnob* knob);
+    // Static: a sub-menu closed after the screen is gone still frees its own.
+    static void DestroyKnob(EditKnob* knob);
     EditColorCursor* CreateCursor() { return NewCursor(0); }
     EditColorCursor* CreateSmallCursor() { return NewCursor(31); }
-    void DestroyCursor(EditColorCursor* cursor);
+    static void DestroyCursor(EditColorCursor* cursor);
 
     void DrawTexture(const char* name, int x, int y, int w, int h, int u0, int v0, int u1, int v1);
     void DrawWindow(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2);

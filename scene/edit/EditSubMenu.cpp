@@ -135,9 +135,9 @@ void EditSubMenuValue::Setup(int field, int16_t* value) {
 }
 
 void EditSubMenuValue::Finalize() {
-    if (!context_ || !context_->screen) return;
-    if (knob_) context_->screen->DestroyKnob(knob_);
-    if (cursor_) context_->screen->DestroyCursor(cursor_);
+    // The editor deletes its screen before its menus: these go without it.
+    EditScreen::DestroyKnob(knob_);
+    EditScreen::DestroyCursor(cursor_);
     knob_ = nullptr, cursor_ = nullptr;
 }
 

@@ -55,10 +55,10 @@ void EditColorMenuBase::Finalize() {
         delete button_;
         button_ = nullptr;
     }
-    if (!context_ || !context_->screen) return;
-    if (knob_) context_->screen->DestroyKnob(knob_);
-    if (swatchCursor_) context_->screen->DestroyCursor(swatchCursor_);
-    if (sliderCursor_) context_->screen->DestroyCursor(sliderCursor_);
+    // The editor deletes its screen before its menus: these go without it.
+    EditScreen::DestroyKnob(knob_);
+    EditScreen::DestroyCursor(swatchCursor_);
+    EditScreen::DestroyCursor(sliderCursor_);
     knob_ = nullptr, swatchCursor_ = sliderCursor_ = nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ParamTableControl.h"
@@ -740,6 +741,30 @@ TEST_F(Editor, CrossLeavesAtOnceWithoutChangesAndAsksWithThem) {
     ASSERT_EQ(MessageWindowControl::History().size(), 1u);
     EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0060");
     EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
+}
+
+// The editor deletes its screen before its menus: a colour or value menu
+// still open then frees its cursors and knob without the screen.
+TEST_F(Editor, LeavingWithAColourMenuOpenGivesBackItsCursorsAndKnob) {
+    SetCatalog(PlainParts());
+    const size_t before = MemoryControl::LiveObjects();
+    Enter();
+    EditMenuTabAbstract* tab = nullptr;
+    ListBoxItem* colour = nullptr;
+    for (int t = 0; t < Menu()->TabCount() && !colour; ++t) {
+        ListBox* list = Menu()->Tab(t)->List();
+        for (int r = 0; list && r < list->GetItems()->Count() && !colour; ++r) {
+            ListBoxItem* item = list->GetItems()->At(r);
+            const int kind = item->GetValue2();
+            if (kind == kItemColor || kind == kItemSkinColor || kind == kItemValue8) tab = Menu()->Tab(t), colour = item;
+        }
+    }
+    ASSERT_NE(colour, nullptr) << "no colour or value row on the sample parts";
+    tab->OnListDecide(colour);
+    ASSERT_NE(tab->SubMenu(), nullptr);
+    scene->Finalize();
+    scene.reset();
+    EXPECT_EQ(MemoryControl::LiveObjects(), before);
 }
 
 TEST_F(Editor, TheHeaderKeepsTheRateOfTheMomentOfEntry) {
