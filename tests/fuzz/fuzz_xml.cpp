@@ -14,15 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     XmlReader x;
     if (!x.Parse(copy.get(), size)) return 0;
     const char* paths[] = {"start_info/", "start_info", "a/b/", ""};
-    volatile int sink = 0;
+    // Unsigned: the values read are the input's, and their sum may wrap.
+    volatile unsigned sink = 0;
     for (const char* path : paths) {
         if (!x.Find(path)) continue;
         int steps = 0;
         do {
             int ints[5] = {};
             float floats[4] = {};
-            sink =
-                sink + int(std::strlen(x.GetName())) + x.GetInt() + x.GetIntArray(ints, 5) + x.GetFloatArray(floats, 4);
+            sink = sink + unsigned(std::strlen(x.GetName())) + unsigned(x.GetInt()) + unsigned(x.GetIntArray(ints, 5)) +
+                   unsigned(x.GetFloatArray(floats, 4));
         } while (x.Next() && ++steps < 1000);
     }
     return 0;
