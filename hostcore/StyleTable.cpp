@@ -22,8 +22,10 @@ bool InTable(int style, int level) {
 }
 
 // The stand-in's table: style s at level l owns no skill and takes parts
-// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. Every
-// skill's value is 0 (only owned skills are read).
+// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. A
+// skill's value is 0 but for the window skills 41..48 (ticks added to a
+// dodge window: 2, 4, 6 and 8, the cap; 1, 1, 1 and 0, the floor). Only
+// owned skills are read, and a fighter owns one only when its data says so.
 void FillDefaults(StyleTable* t) {
     for (int s = 0; s < StyleTable::kStyleCount; ++s)
         for (int l = 0; l < StyleTable::kLevelCount; ++l) {
@@ -35,6 +37,8 @@ void FillDefaults(StyleTable* t) {
             WriteU16LE(e + StyleTable::kEntryIds + 12, uint16_t(s * 10 + 2));
         }
     StyleTableAccess::ClearSkills(t);
+    const float window[8] = {2.0f, 4.0f, 6.0f, 8.0f, 1.0f, 1.0f, 1.0f, 0.0f};
+    for (int k = 0; k < 8; ++k) WriteF32LE(StyleTableAccess::SkillRow(t, 41 + k), window[k]);
 }
 
 // Experience at which style levels 2..5 start.

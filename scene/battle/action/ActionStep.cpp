@@ -31,6 +31,9 @@ namespace {
 constexpr uint32_t kPlayFlags = 7;
 constexpr uint32_t kDirections = 0xF0;
 constexpr uint32_t kAttackButtons = 0x1000 | 0x8000;
+// Every fighter steps with these common motions and one shared record; what
+// sets one fighter's dodge apart is its skills' extension of the record's
+// dodge window (a window that ends before it opens dodges only with one).
 constexpr uint32_t kStepMotion[4] = {0xCCF96712, 0xCCF96711, 0xCCF96710, 0xCCF96717};
 constexpr size_t kCounterSlowOffset = 220;
 constexpr size_t kCounterStaminaOffset = 224;

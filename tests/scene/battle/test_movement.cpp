@@ -7,6 +7,7 @@
 
 #include "fighter_test_support.h"
 #include "common/bytes/Bytes.h"
+#include "host/PlayerData.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -317,6 +318,47 @@ TEST_F(MovementTest, AStepDodgesOnlyALiveHighStrikeWhoseLimbIsNearItsStart) {
     EXPECT_EQ(dummy_->action->k1->attack.kindFlags & 0x48000000u, 0x48000000u);
     step->counterFlag = 1;
     EXPECT_FALSE(step->CanCounter());
+}
+
+// A step record whose dodge window ends before it opens (ticks 6 to 2):
+// only a fighter whose skills extend the window's end dodges in it. The
+// stand-in's window skill 44 adds 8 ticks: open from 6 through 10.
+TEST_F(MovementTest, AnEmptyDodgeWindowOpensOnlyForAFighterWithTheWindowSkill) {
+    struct Case {
+        const char* name;
+        int32_t skill;  // the player's first free skill id
+        float frame;
+        bool counters;
+    };
+    const Case cases[] = {
+        {"no skill", 0, 8.0f, false},
+        {"the skill, inside the extended window", 44, 8.0f, true},
+        {"the skill, at the extended end", 44, 10.0f, true},
+        {"the skill, past the extended end", 44, 12.0f, false},
+        {"the skill, before the window opens", 44, 4.0f, false},
+    };
+    ActionStep* step = player_->action->stepAction;
+    const Vector3 at = player_->GetPosition();
+    dummy_->body->Move(Vector3{at.x - dummy_->body->position.x, 0.0f, at.z + 6.0f - dummy_->body->position.z});
+    player_->facing->angles.y = AngleToXZ(&player_->GetPosition(), &dummy_->GetPosition());
+    dummy_->action->currentId = 8;
+    ActionK1* strike = dummy_->action->k1;
+    strike->attack.kindFlags = kAttackAimHigh;
+    strike->attack.hitFlags = kHitActive;
+    strike->attack.entry.part = 1;
+    const int* limb = GetAttackPointList(1);
+    ASSERT_NE(limb, nullptr);
+    dummy_->body->points[limb[0]] = Vector3{at.x, at.y, at.z + 4.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerDataPtr->SetS32(PlayerData::kFreeSkillIds, c.skill);
+        step->counterFlag = 0;
+        step->startPosition = at;
+        player_->motion->attack.windowA[0] = 6;
+        player_->motion->attack.windowA[1] = 2;
+        player_->motion->frame = c.frame;
+        EXPECT_EQ(step->CanCounter(), c.counters);
+    }
 }
 
 TEST_F(MovementTest, TheStrikeOutOfADodgeIsTheDodgeStrikeAtFullSpeed) {
