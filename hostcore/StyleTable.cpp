@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/Console.h"
+#include "host/NameHash.h"
+#include "host/ParamTable.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/StyleTableControl.h"
@@ -22,8 +25,9 @@ bool InTable(int style, int level) {
 }
 
 // The stand-in's table: style s at level l owns no skill and takes parts
-// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. Every
-// skill's value is 0 (only owned skills are read).
+// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. The
+// skills' values come from the disc (LoadSkillValues); until then, and for a
+// skill the disc leaves out, a value is 0 (only owned skills are read).
 void FillDefaults(StyleTable* t) {
     for (int s = 0; s < StyleTable::kStyleCount; ++s)
         for (int l = 0; l < StyleTable::kLevelCount; ++l) {
@@ -39,6 +43,54 @@ void FillDefaults(StyleTable* t) {
 
 // Experience at which style levels 2..5 start.
 constexpr int kStyleLevelExp[StyleTable::kMaxStyleLevel - 1] = {100, 300, 600, 1000};
+
+// The skill values of the game parameter pack's "skill_values" entry: blocks
+// of {u16 first skill id, u16 count, count 32-bit floats}, read once after
+// each reset. A block that runs past the entry or past skill 255 makes the
+// entry damaged: none of its values is taken and the run reports it.
+bool g_skillValuesRead = false;
+
+bool ParseSkillValues(const uint8_t* data, uint32_t size, float* values, bool* set, const char** problem) {
+    uint32_t at = 0;
+    while (at < size) {
+        if (size - at < 4) {
+            *problem = "a block header is cut short";
+            return false;
+        }
+        const uint32_t first = ReadU16LE(data + at), count = ReadU16LE(data + at + 2);
+        at += 4;
+        if (first + count > uint32_t(StyleTable::kSkillCount)) {
+            *problem = "a block runs past skill 255";
+            return false;
+        }
+        if ((size - at) / 4 < count) {
+            *problem = "a block's values are cut short";
+            return false;
+        }
+        for (uint32_t i = 0; i < count; ++i, at += 4) {
+            values[first + i] = ReadF32LE(data + at);
+            set[first + i] = true;
+        }
+    }
+    return true;
+}
+
+void LoadSkillValues(StyleTable* t) {
+    if (g_skillValuesRead) return;
+    g_skillValuesRead = true;
+    const uint32_t key = HashName("skill_values");
+    const auto* data = static_cast<const uint8_t*>(GameParameters::EntryData(GetGameParameters(), key));
+    if (!data) return;
+    float values[StyleTable::kSkillCount] = {};
+    bool set[StyleTable::kSkillCount] = {};
+    const char* problem = "";
+    if (!ParseSkillValues(data, GameParameters::EntrySize(GetGameParameters(), key), values, set, &problem)) {
+        HostError("StyleTable: the skill_values entry is damaged: %s", problem);
+        return;
+    }
+    for (int id = 0; id < StyleTable::kSkillCount; ++id)
+        if (set[id]) WriteF32LE(StyleTableAccess::SkillRow(t, id), values[id]);
+}
 
 struct StyleUnlockState {
     std::vector<int> pending;
@@ -56,6 +108,7 @@ StyleUnlockState& StyleUnlockData() {
 void ResetTable() {
     StyleTable* t = GetStyleTable();
     FillDefaults(t);
+    g_skillValuesRead = false;
     t->unlockCount = 0;
     std::memset(t->unlocks, 0, sizeof t->unlocks);
     StyleUnlockData() = StyleUnlockState();
@@ -77,6 +130,11 @@ const char* StyleTable::GetLevelName(int style, int level) {
     char* name = names[style][level];
     std::snprintf(name, sizeof names[0][0], "style %d level %d", style, level);
     return name;
+}
+
+const uint8_t* StyleTable::GetSkillValues() {
+    LoadSkillValues(this);
+    return skillValues_;
 }
 
 StyleTable* GetStyleTable() {
@@ -103,6 +161,8 @@ bool SetSkills(int style, int level, const uint8_t ids[3]) {
 
 bool SetSkillValue(int id, float value) {
     if (id < 0 || id >= StyleTable::kSkillCount) return false;
+    // The disc's values first, so that they do not overwrite this one later.
+    LoadSkillValues(GetStyleTable());
     WriteF32LE(StyleTableAccess::SkillRow(GetStyleTable(), id), value);
     return true;
 }
