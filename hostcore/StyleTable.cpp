@@ -1,6 +1,7 @@
 #include "host/StyleTable.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -46,8 +47,8 @@ constexpr int kStyleLevelExp[StyleTable::kMaxStyleLevel - 1] = {100, 300, 600, 1
 
 // The skill values of the game parameter pack's "skill_values" entry: blocks
 // of {u16 first skill id, u16 count, count 32-bit floats}, read once after
-// each reset. A block that runs past the entry or past skill 255 makes the
-// entry damaged: none of its values is taken and the run reports it.
+// each reset. A block that runs past the entry or past skill 255, or a value
+// that is not a finite number, makes the entry damaged: none of its values is taken and the run reports it.
 bool g_skillValuesRead = false;
 
 bool ParseSkillValues(const uint8_t* data, uint32_t size, float* values, bool* set, const char** problem) {
@@ -69,6 +70,10 @@ bool ParseSkillValues(const uint8_t* data, uint32_t size, float* values, bool* s
         }
         for (uint32_t i = 0; i < count; ++i, at += 4) {
             values[first + i] = ReadF32LE(data + at);
+            if (!std::isfinite(values[first + i])) {
+                *problem = "a value is not a finite number";
+                return false;
+            }
             set[first + i] = true;
         }
     }
@@ -238,7 +243,8 @@ const uint8_t* GetFreeSkillRecord(StyleTable*, int number) {
     return number >= 1 && number <= kFreeSkillRecords ? records[size_t(number)].data() : nullptr;
 }
 int GetStyleSlotTechnique(StyleTable* table, int style, int slot) {
-    if (!table || slot < 0 || slot >= 5 || style < 0 || style >= StyleTable::kStyleCount) return HOST_RETURN(0, style, slot);
+    if (!table || slot < 0 || slot >= 5 || style < 0 || style >= StyleTable::kStyleCount)
+        return HOST_RETURN(0, style, slot);
     const uint8_t* entry = table->GetEntry(style, 0);
     return HOST_RETURN(entry ? int(entry[StyleTable::kEntryIds + slot]) : 0, style, slot);
 }

@@ -466,13 +466,14 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
-INSTANTIATE_TEST_SUITE_P(
-    Entries, SkillPackDamageTest,
-    ::testing::Values(SkillPackCase{"HeaderCutShort", Joined(SkillBlock(152, {0.9f}), {1, 0})},
-                      SkillPackCase{"ValuesCutShort", SkillBlock(152, {0.9f, 0.8f}, 3)},
-                      SkillPackCase{"PastTheLastSkill", SkillBlock(255, {1.0f, 1.0f})},
-                      SkillPackCase{"CountOverflowsTheId", Joined(SkillBlock(1, {1.1f}), SkillBlock(0xFFFF, {}, 2))}),
-    test_names::By<SkillPackCase>([](const SkillPackCase& c) { return std::string(c.name); }));
+INSTANTIATE_TEST_SUITE_P(Entries, SkillPackDamageTest,
+                         ::testing::Values(SkillPackCase{"HeaderCutShort", Joined(SkillBlock(152, {0.9f}), {1, 0})},
+                                           SkillPackCase{"ValuesCutShort", SkillBlock(152, {0.9f, 0.8f}, 3)},
+                                           SkillPackCase{"PastTheLastSkill", SkillBlock(255, {1.0f, 1.0f})},
+                                           SkillPackCase{"NotANumber", SkillBlock(152, {0.9f, std::nanf("")})},
+                                           SkillPackCase{"CountOverflowsTheId",
+                                                         Joined(SkillBlock(1, {1.1f}), SkillBlock(0xFFFF, {}, 2))}),
+                         test_names::By<SkillPackCase>([](const SkillPackCase& c) { return std::string(c.name); }));
 
 // --- matrices ---
 
