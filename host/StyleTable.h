@@ -16,10 +16,10 @@ public:
     // outside the table.
     const uint8_t* GetEntry(int style, int level);
     // The skill value table: one kSkillRowSize row per skill id, its first
-    // 32-bit float the skill's value.
+    // 32-bit float the skill's value (read from the disc on first use).
     static constexpr int kSkillCount = 256;
     static constexpr uint32_t kSkillRowSize = 12;
-    const uint8_t* GetSkillValues() const { return skillValues_; }
+    const uint8_t* GetSkillValues();
     // The display name of a style at a level; "" outside the table. The
     // stand-in holds no names: it answers "style S level L".
     const char* GetLevelName(int style, int level);

@@ -1,11 +1,15 @@
 #include "host/StyleTable.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/Console.h"
+#include "host/NameHash.h"
+#include "host/ParamTable.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/StyleTableControl.h"
@@ -22,10 +26,9 @@ bool InTable(int style, int level) {
 }
 
 // The stand-in's table: style s at level l owns no skill and takes parts
-// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. A
-// skill's value is 0 but for the window skills 41..48 (ticks added to a
-// dodge window: 2, 4, 6 and 8, the cap; 1, 1, 1 and 0, the floor). Only
-// owned skills are read, and a fighter owns one only when its data says so.
+// s*1000 + l*10 + k (k = 1..5) and vanish sets s*10 + 1 and s*10 + 2. The
+// skills' values come from the disc (LoadSkillValues); until then, and for a
+// skill the disc leaves out, a value is 0 (only owned skills are read).
 void FillDefaults(StyleTable* t) {
     for (int s = 0; s < StyleTable::kStyleCount; ++s)
         for (int l = 0; l < StyleTable::kLevelCount; ++l) {
@@ -37,12 +40,62 @@ void FillDefaults(StyleTable* t) {
             WriteU16LE(e + StyleTable::kEntryIds + 12, uint16_t(s * 10 + 2));
         }
     StyleTableAccess::ClearSkills(t);
-    const float window[8] = {2.0f, 4.0f, 6.0f, 8.0f, 1.0f, 1.0f, 1.0f, 0.0f};
-    for (int k = 0; k < 8; ++k) WriteF32LE(StyleTableAccess::SkillRow(t, 41 + k), window[k]);
 }
 
 // Experience at which style levels 2..5 start.
 constexpr int kStyleLevelExp[StyleTable::kMaxStyleLevel - 1] = {100, 300, 600, 1000};
+
+// The skill values of the game parameter pack's "skill_values" entry: blocks
+// of {u16 first skill id, u16 count, count 32-bit floats}, read once after
+// each reset. A block that runs past the entry or past skill 255, or a value
+// that is not a finite number, makes the entry damaged: none of its values is taken and the run reports it.
+bool g_skillValuesRead = false;
+
+bool ParseSkillValues(const uint8_t* data, uint32_t size, float* values, bool* set, const char** problem) {
+    uint32_t at = 0;
+    while (at < size) {
+        if (size - at < 4) {
+            *problem = "a block header is cut short";
+            return false;
+        }
+        const uint32_t first = ReadU16LE(data + at), count = ReadU16LE(data + at + 2);
+        at += 4;
+        if (first + count > uint32_t(StyleTable::kSkillCount)) {
+            *problem = "a block runs past skill 255";
+            return false;
+        }
+        if ((size - at) / 4 < count) {
+            *problem = "a block's values are cut short";
+            return false;
+        }
+        for (uint32_t i = 0; i < count; ++i, at += 4) {
+            values[first + i] = ReadF32LE(data + at);
+            if (!std::isfinite(values[first + i])) {
+                *problem = "a value is not a finite number";
+                return false;
+            }
+            set[first + i] = true;
+        }
+    }
+    return true;
+}
+
+void LoadSkillValues(StyleTable* t) {
+    if (g_skillValuesRead) return;
+    g_skillValuesRead = true;
+    const uint32_t key = HashName("skill_values");
+    const auto* data = static_cast<const uint8_t*>(GameParameters::EntryData(GetGameParameters(), key));
+    if (!data) return;
+    float values[StyleTable::kSkillCount] = {};
+    bool set[StyleTable::kSkillCount] = {};
+    const char* problem = "";
+    if (!ParseSkillValues(data, GameParameters::EntrySize(GetGameParameters(), key), values, set, &problem)) {
+        HostError("StyleTable: the skill_values entry is damaged: %s", problem);
+        return;
+    }
+    for (int id = 0; id < StyleTable::kSkillCount; ++id)
+        if (set[id]) WriteF32LE(StyleTableAccess::SkillRow(t, id), values[id]);
+}
 
 struct StyleUnlockState {
     std::vector<int> pending;
@@ -60,6 +113,7 @@ StyleUnlockState& StyleUnlockData() {
 void ResetTable() {
     StyleTable* t = GetStyleTable();
     FillDefaults(t);
+    g_skillValuesRead = false;
     t->unlockCount = 0;
     std::memset(t->unlocks, 0, sizeof t->unlocks);
     StyleUnlockData() = StyleUnlockState();
@@ -81,6 +135,11 @@ const char* StyleTable::GetLevelName(int style, int level) {
     char* name = names[style][level];
     std::snprintf(name, sizeof names[0][0], "style %d level %d", style, level);
     return name;
+}
+
+const uint8_t* StyleTable::GetSkillValues() {
+    LoadSkillValues(this);
+    return skillValues_;
 }
 
 StyleTable* GetStyleTable() {
@@ -107,6 +166,8 @@ bool SetSkills(int style, int level, const uint8_t ids[3]) {
 
 bool SetSkillValue(int id, float value) {
     if (id < 0 || id >= StyleTable::kSkillCount) return false;
+    // The disc's values first, so that they do not overwrite this one later.
+    LoadSkillValues(GetStyleTable());
     WriteF32LE(StyleTableAccess::SkillRow(GetStyleTable(), id), value);
     return true;
 }
@@ -182,7 +243,8 @@ const uint8_t* GetFreeSkillRecord(StyleTable*, int number) {
     return number >= 1 && number <= kFreeSkillRecords ? records[size_t(number)].data() : nullptr;
 }
 int GetStyleSlotTechnique(StyleTable* table, int style, int slot) {
-    if (!table || slot < 0 || slot >= 5 || style < 0 || style >= StyleTable::kStyleCount) return HOST_RETURN(0, style, slot);
+    if (!table || slot < 0 || slot >= 5 || style < 0 || style >= StyleTable::kStyleCount)
+        return HOST_RETURN(0, style, slot);
     const uint8_t* entry = table->GetEntry(style, 0);
     return HOST_RETURN(entry ? int(entry[StyleTable::kEntryIds + slot]) : 0, style, slot);
 }

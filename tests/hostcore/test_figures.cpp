@@ -18,6 +18,7 @@
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -413,6 +414,66 @@ TEST_F(StyleTableTest, ATestsIdsLastUntilTheReset) {
     StandIn::Reset();
     EXPECT_EQ(ReadU16LE(GetStyleTable()->GetEntry(1, 1) + StyleTable::kEntryIds), 1011);
 }
+
+// The skill values the disc's parameter pack gives: blocks of {first id,
+// count, count floats}.
+std::vector<uint8_t> SkillBlock(uint16_t first, const std::vector<float>& values, size_t count = SIZE_MAX) {
+    std::vector<uint8_t> b(4 + 4 * values.size());
+    WriteU16LE(b.data(), first);
+    WriteU16LE(b.data() + 2, uint16_t(count == SIZE_MAX ? values.size() : count));
+    for (size_t i = 0; i < values.size(); ++i) WriteF32LE(b.data() + 4 + 4 * i, values[i]);
+    return b;
+}
+void SetSkillPack(const std::vector<uint8_t>& entry) {
+    ParamTableControl::SetPack(PackWriter::Build({{HashName("skill_values"), entry}}));
+}
+float SkillValue(int id) {
+    return ReadF32LE(GetStyleTable()->GetSkillValues() + size_t(id) * StyleTable::kSkillRowSize);
+}
+
+TEST_F(StyleTableTest, SkillValuesComeFromTheParameterPackAndATestsValueOutlivesTheirLoad) {
+    std::vector<uint8_t> entry = SkillBlock(152, {0.9f, 0.85f});
+    const std::vector<uint8_t> last = SkillBlock(255, {2.5f});
+    entry.insert(entry.end(), last.begin(), last.end());
+    SetSkillPack(entry);
+    ASSERT_TRUE(StyleTableControl::SetSkillValue(246, 0.25f));
+    EXPECT_FLOAT_EQ(SkillValue(152), 0.9f);
+    EXPECT_FLOAT_EQ(SkillValue(153), 0.85f);
+    EXPECT_FLOAT_EQ(SkillValue(255), 2.5f);
+    EXPECT_FLOAT_EQ(SkillValue(246), 0.25f);
+    EXPECT_FLOAT_EQ(SkillValue(154), 0.0f);  // left out: no value
+    // Only the value is written: the rest of a row stays as it was.
+    EXPECT_EQ(GetStyleTable()->GetSkillValues()[152 * StyleTable::kSkillRowSize + 4], 0);
+    EXPECT_TRUE(Console::Errors().empty());
+    StandIn::Reset();
+    EXPECT_FLOAT_EQ(SkillValue(152), 0.0f);  // no pack after the reset
+}
+
+struct SkillPackCase {
+    const char* name;
+    std::vector<uint8_t> entry;
+};
+class SkillPackDamageTest : public StyleTableTest, public ::testing::WithParamInterface<SkillPackCase> {};
+
+TEST_P(SkillPackDamageTest, ADamagedEntryGivesNoValueAndIsReported) {
+    SetSkillPack(GetParam().entry);
+    for (int id : {1, 152, 153, 255}) EXPECT_FLOAT_EQ(SkillValue(id), 0.0f) << id;
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find("skill_values"), std::string::npos);
+}
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+INSTANTIATE_TEST_SUITE_P(Entries, SkillPackDamageTest,
+                         ::testing::Values(SkillPackCase{"HeaderCutShort", Joined(SkillBlock(152, {0.9f}), {1, 0})},
+                                           SkillPackCase{"ValuesCutShort", SkillBlock(152, {0.9f, 0.8f}, 3)},
+                                           SkillPackCase{"PastTheLastSkill", SkillBlock(255, {1.0f, 1.0f})},
+                                           SkillPackCase{"NotANumber", SkillBlock(152, {0.9f, std::nanf("")})},
+                                           SkillPackCase{"CountOverflowsTheId",
+                                                         Joined(SkillBlock(1, {1.1f}), SkillBlock(0xFFFF, {}, 2))}),
+                         test_names::By<SkillPackCase>([](const SkillPackCase& c) { return std::string(c.name); }));
 
 // --- matrices ---
 

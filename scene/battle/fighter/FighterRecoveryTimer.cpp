@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -27,7 +28,11 @@ void FighterRecoveryTimer::SetByHealth(int k) {
     const float worn = 1.0f - r > d ? 1.0f - r : d;
     const BattleManager* m = BattleManager::Current();
     const float skill = m && m->skillTable ? m->skillTable->GetRecoveryFactor(fighter) : 1.0f;
-    time = (low + (high - low) * worn) * skill;
+    const float base = low + (high - low) * worn;
+    time = base * skill;
+    // For the roads: the fighter's slot, the kind, the time before and after
+    // its recovery skill.
+    HostTrace::Event("FighterRecoveryTimer::SetByHealth", fighter ? fighter->slot : -1, k, base, time);
 }
 
 float FighterRecoveryTimer::Add(int k, float delta) {

@@ -1,6 +1,8 @@
 // A fighter's pad record (the stick turned into a direction, the history of
 // presses), its recovery timer and its hit-chain counter.
+#include "common/bytes/Bytes.h"
 #include "fighter_test_support.h"
+#include "hostcore/control/StyleTableControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/fighter/FighterHitChain.h"
@@ -94,6 +96,42 @@ TEST_F(FighterPartsOfInputTest, MashingShortensTheRecoveryByKind) {
     EXPECT_FALSE(t->Update());
     EXPECT_FLOAT_EQ(t->time, 27.0f);
     EXPECT_FLOAT_EQ(t->Add(3, -100.0f), 0.0f);
+}
+
+TEST_F(FighterPartsOfInputTest, OwnedRecoverySkillsHalveTheTimeFromHealthAndSlipAHoldAtTheFirstPress) {
+    Fighter* f = FighterAt(1);
+    FighterRecoveryTimer* t = f->recoveryTimer;
+    manager_->frameTicks = 1.0f;
+    ASSERT_NE(manager_->parameterTable, nullptr);
+    WriteF32LE(manager_->parameterTable + 384, 20.0f);  // the recovery times, fresh to worn out
+    WriteF32LE(manager_->parameterTable + 388, 60.0f);
+    t->SetByHealth(0);
+    const float plain = t->time;
+    ASSERT_GE(plain, 20.0f);
+    t->Set(3, 300.0f);
+    f->pad->pressed = 0x10;  // a direction: without the skill it only shortens the time
+    EXPECT_FALSE(t->Update());
+
+    const uint8_t owned[3] = {246, 135, 0};
+    ASSERT_TRUE(StyleTableControl::SetSkills(f->style, f->styleLevel, owned));
+    ASSERT_TRUE(StyleTableControl::SetSkillValue(246, 0.5f));
+    t->SetByHealth(0);
+    EXPECT_FLOAT_EQ(t->time, plain * 0.5f);
+    const TraceRecord* set = HostTrace::Last("FighterRecoveryTimer::SetByHealth");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->args[0].AsInt(), 1);
+    EXPECT_FLOAT_EQ(float(set->args[2].AsFloat()), plain);
+    EXPECT_FLOAT_EQ(float(set->args[3].AsFloat()), plain * 0.5f);
+
+    t->Set(3, 300.0f);
+    f->pad->pressed = 0;
+    EXPECT_FALSE(t->Update());
+    f->pad->pressed = 0x10;
+    EXPECT_TRUE(t->Update());
+    EXPECT_FLOAT_EQ(t->time, 0.0f);
+    // Other kinds do not take the escape.
+    t->Set(0, 300.0f);
+    EXPECT_FALSE(t->Update());
 }
 
 TEST_F(FighterPartsOfInputTest, TheFourthHitCallsTheComboOnceAndAPauseClosesTheChain) {
