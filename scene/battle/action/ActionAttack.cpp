@@ -834,14 +834,19 @@ bool ActionAttack::GrabHit(Fighter* victim) {
         if (victim->action && victim->action->grapple) victim->action->grapple->BounceVictim();
         return false;
     }
-    // A grab that meets super armour bounces.
-    if (KeepsAction(victim)) {
-        if (own) own->BounceAttacker();
-        return false;
+    // Boss 27's special grab takes any grab that meets it into the struggle:
+    // neither its armour nor its tiring applies.
+    const bool bossGrab = victim->action && victim->action->grapple && victim->action->grapple->IsBoss27Grab();
+    if (!bossGrab) {
+        // A grab that meets super armour bounces.
+        if (KeepsAction(victim)) {
+            if (own) own->BounceAttacker();
+            return false;
+        }
+        if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
+            (victim->motion->attack.flags & kDataTiresBoss))
+            control->StartExhausted();
     }
-    if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
-        (victim->motion->attack.flags & kDataTiresBoss))
-        control->StartExhausted();
     hitFlags |= kHitTouched;
     SetTargetLinks(victim);
     const float a = SetHitDirection(victim, &hitFlags, StrikeYaw());
@@ -851,10 +856,16 @@ bool ActionAttack::GrabHit(Fighter* victim) {
     if (id == 34 || id == 35 || id == 37) grabFlags |= 0x400;
     if (id == 36) grabFlags |= 0xC00;
     if (!owner->action || !owner->action->grappleWaza || !victim->action) return false;
-    // Grab meets grab: the pair locks into the struggle instead of a hold.
-    // Least form: boss 27's special grab and finishing grabs are not built.
-    if ((id == 6 || id == 7) && CanStartStruggle(victim) && owner->action->tukamiai) {
+    // Grab meets grab: the pair locks into the struggle instead of a hold. A
+    // finishing grab takes its hold; boss 27's special grab always struggles,
+    // and the struggle's result then tires or emboldens the boss.
+    if ((id == 6 || id == 7) && owner->action->tukamiai &&
+        (bossGrab || (!(kindFlags & kAttackFinishing) && CanStartStruggle(victim)))) {
         owner->action->ChangePairedAction(79, victim, 80);
+        if (bossGrab) {
+            owner->action->tukamiai->bossStruggle = 1;
+            if (ActionTukamiai* theirs = victim->action->tukamiai) theirs->bossStruggle = 1;
+        }
         owner->action->tukamiai->SetStarted(true);
         return true;
     }
