@@ -15,6 +15,9 @@
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionK1.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -263,6 +266,33 @@ TEST_F(HitCheckTest, BossTwentySevensSpecialGrabAlwaysStrugglesAndMarksTheStrugg
             EXPECT_TRUE(attacker_->action->tukamiai->started);
         }
         EXPECT_FALSE(control->IsExhausted());
+    }
+}
+
+// A victim catching its breath sags: the grab reaches down and up through
+// where the hand is, so a hand just above its head still takes it, helpless
+// (grab bit 0x400); the same hand misses a victim that stands.
+TEST_F(HitCheckTest, AGrabReachesDownToAVictimCatchingItsBreath) {
+    ASSERT_NE(attacker_->nodeRadii, nullptr);
+    const float reach = attacker_->nodeRadii->Get(9) * 0.5f + victim_->nodeRadii->Get(4) * 0.7f;
+    ASSERT_GT(reach, 1.0f);
+    const float above = 12.0f + reach + 1.0f;  // over the head (point 4, height 12)
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "catching its breath" : "standing");
+        Place(attacker_, Vector3{0, 0, 0}, 0.0f);
+        Place(victim_, Vector3{0, 0, 5}, 180.0f);
+        victim_->action->ChangeAction(0);
+        victim_->action->walk->step = resting ? 2 : 1;
+        attacker_->action->ChangeAction(6);
+        attack_->Begin();
+        attack_->kindFlags = kAttackGrab;
+        SetPart(Vector3{0, above, -2}, Vector3{0, above, 5});
+        attack_->Update();
+        EXPECT_EQ(attacker_->GetActionId(), resting ? 41 : 6);
+        EXPECT_EQ(victim_->GetActionId(), resting ? 42 : 0);
+        if (resting) {
+            EXPECT_TRUE(attacker_->action->grappleWaza->grabFlags & 0x400);
+        }
     }
 }
 
