@@ -8,14 +8,14 @@
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
-#include "scene/battle/fighter/FighterAction.h"
-#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "strike_victim_fixture.h"
@@ -90,7 +90,7 @@ TEST_F(ReactionTest, TheHitPointOnALyingFighterStaysWithinItsFootprint) {
         ActionOuch* ouch = victim_->action->ouch;
         ouch->kindFlags = kAttackDown;
         ouch->hitFlags = 0x20000000;  // forced: no knockout test
-        ouch->window[2] = 1;  // the fist: the striker's point 9, at its origin
+        ouch->window[2] = 1;          // the fist: the striker's point 9, at its origin
         victim_->action->ChangeActionLocked(31);
         if (ouch->step == 0) victim_->action->Step(1.0f);
         EXPECT_NEAR(ouch->hitPoint.x, 0.0f, 1e-4f);
