@@ -1,13 +1,16 @@
 # The struggle out of boss 27's special grab (config/start_info_boss_clinch.xml:
 # the player against boss 27, AI_013, which ends its fourth extension (74)
-# in its special grab and mashes in a struggle; SRC/boss_clinch_mash.pad).
-# The player's grab meets the boss's special grab (the boss's 74 -> 0 -> 6
-# in one frame): the player leads the struggle (79), the boss is its
-# partner (80), and the player out-mashes the boss. The boss takes the
-# winner's blow and is exhausted as its loss begins, once (300 ticks, with
-# its exhaustion aura); it makes no boss move (71-78) until the exhaustion
-# ends, and no timed flag starts. The fight goes on to the player's
-# knockout win.
+# in its special grab and mashes in a struggle). The player's grab meets the
+# boss's special grab (the boss's 74 -> 0 -> 6 in one frame): the player
+# leads the struggle (79), the boss is its partner (80). Both fights go on
+# to the player's knockout win.
+# - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss. The
+#   boss takes the winner's blow and is exhausted as its loss begins, once
+#   (300 ticks, with its exhaustion aura); it makes no boss move (71-78)
+#   until the exhaustion ends, and no timed flag starts.
+# - still (SRC/boss_clinch_still.pad): the player leaves the mashing to the
+#   boss, which wins: the player takes the blow, the boss is unhurt and is
+#   not exhausted by it.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 # clinch_changes(<trace> <slot> <out var>): the slot's action changes in
@@ -167,5 +170,30 @@ foreach(c ${boss})
   if(frame GREATER tired_frame AND frame LESS rested AND to GREATER_EQUAL 71 AND to LESS_EQUAL 78)
     message(FATAL_ERROR "${run}: the exhausted boss started its move ${to} at frame ${frame} "
                         "(exhausted from ${tired_frame} to ${rested})")
+  endif()
+endforeach()
+
+# --- still: the boss wins ---
+set(run boss_clinch_still)
+move_run(${run} ${SRC}/boss_clinch_still.pad 3600
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
+clinch_struggle()
+math(EXPR i "${held} + 1")
+clinch_get(boss ${i} out)
+math(EXPR i "${lead} + 1")
+clinch_get(player ${i} taken)
+if(NOT taken_from EQUAL 79 OR NOT taken_health LESS lead_health OR NOT out_from EQUAL 80 OR
+   NOT out_health EQUAL held_health)
+  message(FATAL_ERROR "${run}: the struggle left the player ${taken_health} of ${lead_health} health "
+                      "(${taken_from} -> ${taken_to}) and the boss ${out_health} of ${held_health} "
+                      "(${out_from} -> ${out_to}): the boss did not win it")
+endif()
+clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartExhausted" tired)
+foreach(e ${tired})
+  string(REPLACE "|" ";" f "${e}")
+  list(GET f 0 frame)
+  if(frame GREATER_EQUAL lock_frame AND frame LESS_EQUAL out_frame)
+    message(FATAL_ERROR "${run}: the boss that won the struggle (frames ${lock_frame}-${out_frame}) was "
+                        "exhausted at frame ${frame}")
   endif()
 endforeach()
