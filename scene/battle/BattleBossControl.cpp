@@ -147,6 +147,8 @@ void BattleBossControl::StartExhausted() {
     if (!active) return;
     exhausted = 1;
     exhaustTimer = specialPhase ? 600.0f : 300.0f + (level > 0 ? powerDamage / 5.0f : 0.0f);
+    // The roads read the tiring and its length from the trace.
+    HostTrace::Event("BattleBossControl::StartExhausted", exhaustTimer);
     EndPowerEffect(boss, false);
     EndPower(boss, false);
     BattleManager* m = BattleManager::Current();
@@ -200,6 +202,7 @@ void BattleBossControl::StartTimedFlag(float seconds) {
     if (!active) return;
     timedFlag = 1;
     timedFlagTimer = seconds * 60.0f;
+    HostTrace::Event("BattleBossControl::StartTimedFlag", seconds);
 }
 
 void BattleBossControl::ResetCountdown() {

@@ -22,6 +22,7 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/action/ActionTukamiai.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraShake.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -67,6 +68,7 @@ constexpr float kTeammateCone = 30.0f;
 constexpr float kDashGrabReach = 10.0f;
 constexpr float kDashGrabCone = 45.0f;
 constexpr float kLeanShift = 2.0f;
+constexpr float kSagReach = 5.0f;
 
 const int kPart1[] = {9, 8, -1};
 const int kPart2[] = {13, 12, -1};
@@ -535,12 +537,18 @@ bool ActionAttack::SweepPoints(Fighter* victim) {
                               : IsGuarding(victim)           ? kVictimGuarding
                               : (kindFlags & kAttackAimHigh) ? kVictimStanding
                                                              : kVictimOther;
-    // Least form: a resting victim (the walk cannot tell yet) is grabbed as any other.
+    // A victim catching its breath or an exhausted boss sags: the grabbing
+    // hand reaches down and up through where it is now, not along its sweep.
+    const ActionWalk* walk = victim->action ? victim->action->walk : nullptr;
+    const bool sagging = grab && walk && (walk->IsResting() || walk->IsBossResting());
     const bool leaning = grab && ActionOf(victim) == 36;
     for (const int* a = GetAttackPointList(NormalizeHitPart(entry.part)); a && *a >= 0; ++a) {
         Vector3 from = previousPoints[*a];
         Vector3 to = owner->body->points[*a];
-        if (leaning) {
+        if (sagging) {
+            from = Vector3{to.x, to.y - kSagReach, to.z};
+            to.y += kSagReach;
+        } else if (leaning) {
             from.y += kLeanShift;
             to.y -= kLeanShift;
         }
@@ -595,7 +603,8 @@ bool ActionAttack::GuardHolds(Fighter* victim) {
     return (victim->flags & kFighterHoldsWeapon) || !(kindFlags & (kAttackWeaponStrong | kAttackWeaponDash));
 }
 
-// Least form: the damage records are not kept yet, so no limb stops the combo.
+// Least form: neither damage record notes the guarded or the blocked blow,
+// so a blocked blow marks no limb injured and no limb stops the combo.
 void ActionAttack::GuardedHit(Fighter* victim) {
     WearWeapon(victim, owner);
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
@@ -834,27 +843,39 @@ bool ActionAttack::GrabHit(Fighter* victim) {
         if (victim->action && victim->action->grapple) victim->action->grapple->BounceVictim();
         return false;
     }
-    // A grab that meets super armour bounces.
-    if (KeepsAction(victim)) {
-        if (own) own->BounceAttacker();
-        return false;
+    // Boss 27's special grab takes any grab that meets it into the struggle:
+    // neither its armour nor its tiring applies.
+    const bool bossGrab = victim->action && victim->action->grapple && victim->action->grapple->IsBoss27Grab();
+    if (!bossGrab) {
+        // A grab that meets super armour bounces.
+        if (KeepsAction(victim)) {
+            if (own) own->BounceAttacker();
+            return false;
+        }
+        if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
+            (victim->motion->attack.flags & kDataTiresBoss))
+            control->StartExhausted();
     }
-    if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
-        (victim->motion->attack.flags & kDataTiresBoss))
-        control->StartExhausted();
     hitFlags |= kHitTouched;
     SetTargetLinks(victim);
     const float a = SetHitDirection(victim, &hitFlags, StrikeYaw());
     grabFlags |= a <= 90.0f ? 0x200 : 0x100;
     if ((kindFlags & kAttackFinishing) && control) control->StartTimedFlag(0.25f);
     const int id = ActionOf(victim);
-    if (id == 34 || id == 35 || id == 37) grabFlags |= 0x400;
+    const ActionWalk* walk = victim->action ? victim->action->walk : nullptr;
+    if (id == 34 || id == 35 || id == 37 || (id == 0 && walk && walk->IsResting())) grabFlags |= 0x400;
     if (id == 36) grabFlags |= 0xC00;
     if (!owner->action || !owner->action->grappleWaza || !victim->action) return false;
-    // Grab meets grab: the pair locks into the struggle instead of a hold.
-    // Least form: boss 27's special grab and finishing grabs are not built.
-    if ((id == 6 || id == 7) && CanStartStruggle(victim) && owner->action->tukamiai) {
+    // Grab meets grab: the pair locks into the struggle instead of a hold. A
+    // finishing grab takes its hold; boss 27's special grab always struggles,
+    // and the struggle's result then tires or emboldens the boss.
+    if ((id == 6 || id == 7) && owner->action->tukamiai &&
+        (bossGrab || (!(kindFlags & kAttackFinishing) && CanStartStruggle(victim)))) {
         owner->action->ChangePairedAction(79, victim, 80);
+        if (bossGrab) {
+            owner->action->tukamiai->bossStruggle = 1;
+            if (ActionTukamiai* theirs = victim->action->tukamiai) theirs->bossStruggle = 1;
+        }
         owner->action->tukamiai->SetStarted(true);
         return true;
     }

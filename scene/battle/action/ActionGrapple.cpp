@@ -45,6 +45,10 @@ void ActionGrapple::BounceVictim() {
     step = 20;
 }
 
+bool ActionGrapple::IsBoss27Grab() const {
+    return fighter && fighter->GetActionId() == 6 && fighter->IsBossId(27) && bossGrab && step == 1;
+}
+
 void ActionGrapple::AttackPush() {
     if (!fighter->push) return;
     fighter->push->SetAttackPush();

@@ -19,6 +19,9 @@ public:
     // The grab met the armed boss 31: both sides bounce off.
     void BounceAttacker();
     void BounceVictim();
+    // Boss 27 reaching with its special grab: a grab that meets it locks the
+    // two into the struggle whatever else would stop it.
+    bool IsBoss27Grab() const;
 
     ActionAttack attack;
     bool bossGrab = false;

@@ -139,8 +139,9 @@ bool ActionK1::Check(int32_t* counter) {
     return false;
 }
 
-// Least form: the damage record keeps no injured limbs yet, so the limb
-// check after a strike never sends the fighter into its injury.
+// Least form: the limb check after a strike (a new wear stage of the
+// striking limb's region handing the striker to its injury) is not made; the
+// strike's end hands over by its motion only.
 bool ActionK1::EndOfMotion() { return fighter->motion->EndMotion(false); }
 
 void ActionK1::FaceOpponent(float limit) {

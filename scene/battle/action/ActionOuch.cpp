@@ -311,8 +311,6 @@ void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
     }
 }
 
-// Least form: the down and injury actions keep no injury mark or slot yet,
-// so the hand-over only changes the action.
 bool ActionOuch::TryInjuryHandOver(Fighter* f, int slot) {
     if (!f || IsArmedBoss31(f) || !f->damage || !f->damage->IsStageNew(slot)) return false;
     f->damage->ClearStageNew(slot);
@@ -712,19 +710,20 @@ void ActionOuch::UpdateKneel() {
     ContactUpkeep(kProbeBody);
 }
 
-// Least form: a fighter held by a bystander falls with the side-0 key (the
-// hold keeps no side yet).
 void ActionOuch::UpdateDown() {
     if (step == 0) {
         KnockIntoReset(false);
         DropWeapon();
         const int d = DirectionColumn(), r = Strength();
-        if (hitFlags & kHitHeld)
-            Play(kHeldOrWallSlide[0], false);
-        else if ((hitFlags & kHitWasKneeling) && r == 2)
+        if (hitFlags & kHitHeld) {
+            // A fighter held by a bystander falls toward the side it is held from.
+            const ActionPinion* pinion = fighter->action ? fighter->action->pinion : nullptr;
+            Play(kHeldOrWallSlide[pinion && !pinion->IsSideZero() ? 1 : 0], false);
+        } else if ((hitFlags & kHitWasKneeling) && r == 2) {
             Play(kKnockDownKneeling[d], true);
-        else
+        } else {
             Play(kKnockDown[r][d], r == 2);
+        }
         fighter->flags |= kFighterStayDown;
         TryFinishBlow(kJudgeDown, 1);
         if (fighter->flags & kFighterOut) {
@@ -860,10 +859,28 @@ void ActionOuch::UpdateDownK1() {
     EndHandOver();
 }
 
-// Least form: the push footprint is not built, so the hit point stays where
-// the blow landed, raised to the body height + 3.
+// The sparks of a blow on a lying fighter sit at the attacker's striking
+// point, drawn inside the lying body's footprint when the point reaches past
+// its edge, raised to the body height + 3.
 void ActionOuch::PlaceHitPoint() {
-    if (fighter->body) hitPoint.y = fighter->body->position.y + 3.0f;
+    if (!fighter->body) return;
+    Fighter* attacker = fighter->lastAttacker;
+    if (attacker && attacker->body) {
+        Vector3 p;
+        GetAttackPointPosition(&p, attacker, window[2]);
+        if (const FighterPush* push = fighter->push) {
+            const Ellipse& e = push->footprint;
+            const float r = EllipseRadiusToward(&e, &p);
+            const float dx = p.x - e.centre[0], dz = p.z - e.centre[2];
+            const float d = std::sqrt(dx * dx + dz * dz);
+            if (d >= r && d > 0.0f) {
+                p.x = e.centre[0] + dx / d * 0.8f * r;
+                p.z = e.centre[2] + dz / d * 0.8f * r;
+            }
+        }
+        hitPoint = p;
+    }
+    hitPoint.y = fighter->body->position.y + 3.0f;
 }
 
 // A body blown away by a strike charged past half (or fully) at the

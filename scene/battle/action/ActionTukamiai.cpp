@@ -315,6 +315,10 @@ void ActionTukamiai::UpdateResult() {
     Fighter* other = Other();
     const ActionTukamiai* theirs = RecordOf(other);
     if (!other || !theirs) return;
+    // A pose that ends in this update has wrapped to its start, which would
+    // pass its early frames again (a second exhaustion); its end hands the
+    // fighter on instead.
+    if (fighter->motion->IsEnd()) return;
     if (!(options & kWon) && (theirs->options & kWon)) {
         fighter->flags |= kFighterStayDown;
         ActionOuch::ApplyGrappleHit(other, fighter, &theirs->resultEntry);

@@ -14,13 +14,18 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionGrapple.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionTukamiai.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "tests/support/ParamName.h"
@@ -204,6 +209,91 @@ TEST_F(HitCheckTest, AGrabOnTheArmedBoss31BouncesBothGrabs) {
     EXPECT_EQ(victim_->GetActionId(), 6);
     EXPECT_EQ(victim_->action->grapple->step, 20);
     EXPECT_TRUE(victim_->flags & kFighterHoldsWeapon);
+}
+
+// Grab meets grab. Boss 27 reaching with its special grab is taken into the
+// struggle whatever would stop it (its armour, a finishing grab), and both
+// sides learn it was a boss struggle; the same grab of another boss, or
+// boss 27's own grab without the special mark, follows the plain rules: its
+// armour bounces the grab, a finishing grab takes its hold.
+TEST_F(HitCheckTest, BossTwentySevensSpecialGrabAlwaysStrugglesAndMarksTheStruggle) {
+    manager_->startInfo->bossBattle = 1;
+    for (int i = 2; i < 4; ++i) FighterAt(i)->flags |= kFighterOut;  // room for the struggle
+    const struct {
+        const char* name;
+        int bossId;
+        bool bossGrab, powered, finishing;
+        int attackerTo, victimTo;
+        bool marked;
+    } cases[] = {
+        {"boss 27's special grab, armoured", 27, true, true, false, 79, 80, true},
+        {"boss 27's special grab met by a finishing grab", 27, true, false, true, 79, 80, true},
+        {"boss 27's grab without the mark, armoured", 27, false, true, false, 6, 6, false},
+        {"boss 25's special grab", 25, true, false, false, 79, 80, false},
+        {"boss 25's grab met by a finishing grab", 25, true, false, true, 41, 42, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager_->startInfo->specialId = c.bossId;
+        BattleBossControl* control = manager_->bossScript;
+        control->Start();
+        ASSERT_TRUE(control->IsBoss(victim_));
+        if (c.powered) control->SetLevel1(victim_);
+        Place(attacker_, Vector3{0, 0, 0}, 0.0f);
+        Place(victim_, Vector3{0, 0, 5}, 180.0f);
+        attacker_->opponentValues->Update();
+        victim_->opponentValues->Update();
+        attacker_->action->ChangeAction(6);
+        victim_->action->ChangeAction(6);
+        attacker_->action->tukamiai->bossStruggle = victim_->action->tukamiai->bossStruggle = 0;
+        victim_->action->grapple->bossGrab = c.bossGrab;
+        victim_->action->grapple->step = 1;
+        victim_->motion->attack.Clear();
+        victim_->motion->attack.hits[0].end = 20;
+        victim_->motion->attack.flags = 0x8000;  // armoured against grabs while powered
+        victim_->motion->frame = 5.0f;
+        attacker_->motion->frame = 5.0f;
+        attack_->Begin();
+        attack_->kindFlags = kAttackGrab | (c.finishing ? kAttackFinishing : 0u);
+        SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 5});
+        attack_->Update();
+        EXPECT_EQ(attacker_->GetActionId(), c.attackerTo);
+        EXPECT_EQ(victim_->GetActionId(), c.victimTo);
+        EXPECT_EQ(attacker_->action->tukamiai->bossStruggle != 0, c.marked);
+        EXPECT_EQ(victim_->action->tukamiai->bossStruggle != 0, c.marked);
+        // A struggle's starter is marked, whoever it is against.
+        if (c.attackerTo == 79) {
+            EXPECT_TRUE(attacker_->action->tukamiai->started);
+        }
+        EXPECT_FALSE(control->IsExhausted());
+    }
+}
+
+// A victim catching its breath sags: the grab reaches down and up through
+// where the hand is, so a hand just above its head still takes it, helpless
+// (grab bit 0x400); the same hand misses a victim that stands.
+TEST_F(HitCheckTest, AGrabReachesDownToAVictimCatchingItsBreath) {
+    ASSERT_NE(attacker_->nodeRadii, nullptr);
+    const float reach = attacker_->nodeRadii->Get(9) * 0.5f + victim_->nodeRadii->Get(4) * 0.7f;
+    ASSERT_GT(reach, 1.0f);
+    const float above = 12.0f + reach + 1.0f;  // over the head (point 4, height 12)
+    for (const bool resting : {false, true}) {
+        SCOPED_TRACE(resting ? "catching its breath" : "standing");
+        Place(attacker_, Vector3{0, 0, 0}, 0.0f);
+        Place(victim_, Vector3{0, 0, 5}, 180.0f);
+        victim_->action->ChangeAction(0);
+        victim_->action->walk->step = resting ? 2 : 1;
+        attacker_->action->ChangeAction(6);
+        attack_->Begin();
+        attack_->kindFlags = kAttackGrab;
+        SetPart(Vector3{0, above, -2}, Vector3{0, above, 5});
+        attack_->Update();
+        EXPECT_EQ(attacker_->GetActionId(), resting ? 41 : 6);
+        EXPECT_EQ(victim_->GetActionId(), resting ? 42 : 0);
+        if (resting) {
+            EXPECT_TRUE(attacker_->action->grappleWaza->grabFlags & 0x400);
+        }
+    }
 }
 
 // A victim early in its own grab with the grab-guard skill slips out of a

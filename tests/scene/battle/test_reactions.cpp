@@ -8,11 +8,14 @@
 #include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "strike_victim_fixture.h"
@@ -44,6 +47,55 @@ TEST_F(ReactionTest, ABlowAwayFromAStrikeChargedPastHalfStartsTheVanishCamera) {
         ASSERT_EQ(victim_->GetActionId(), 32);
         if (victim_->action->ouch->step == 0) victim_->action->Step(1.0f);
         EXPECT_EQ(manager_->cameras->block.type == 3, charged);
+        SetVictimAction(0);
+    }
+}
+
+// A fighter held by a bystander is knocked down toward the side it is held
+// from.
+TEST_F(ReactionTest, AHeldFighterIsKnockedDownByTheSideOfItsHold) {
+    const struct {
+        int side;
+        uint32_t key;
+    } cases[] = {{0, 0x78649694}, {1, 0x78649697}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        victim_->lastAttacker = striker_;
+        victim_->action->pinion->side = c.side;
+        ActionOuch* ouch = victim_->action->ouch;
+        ouch->kindFlags = 0;
+        ouch->hitFlags = kHitPinned;
+        victim_->action->ChangeActionLocked(27);
+        if (ouch->step == 0) victim_->action->Step(1.0f);
+        EXPECT_EQ(victim_->motion->motionKey, c.key);
+        SetVictimAction(0);
+    }
+}
+
+// The sparks of a blow on a lying fighter sit at the striking point, drawn
+// to 0.8 of the footprint's radius when the point lies past its edge, at the
+// body height + 3.
+TEST_F(ReactionTest, TheHitPointOnALyingFighterStaysWithinItsFootprint) {
+    const struct {
+        const char* name;
+        float radius;
+        float z;  // where the hit point lands along the line between the two
+    } cases[] = {{"past the edge", 2.0f, 5.0f - 0.8f * 2.0f}, {"within it", 10.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        victim_->lastAttacker = striker_;
+        Ellipse& e = victim_->push->footprint;
+        e.radii[0] = e.radii[2] = c.radius;
+        e.centre[0] = 0.0f, e.centre[1] = 0.0f, e.centre[2] = 5.0f;
+        ActionOuch* ouch = victim_->action->ouch;
+        ouch->kindFlags = kAttackDown;
+        ouch->hitFlags = 0x20000000;  // forced: no knockout test
+        ouch->window[2] = 1;          // the fist: the striker's point 9, at its origin
+        victim_->action->ChangeActionLocked(31);
+        if (ouch->step == 0) victim_->action->Step(1.0f);
+        EXPECT_NEAR(ouch->hitPoint.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(ouch->hitPoint.z, c.z, 1e-4f);
+        EXPECT_NEAR(ouch->hitPoint.y, victim_->body->position.y + 3.0f, 1e-4f);
         SetVictimAction(0);
     }
 }

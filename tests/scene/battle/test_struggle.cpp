@@ -4,10 +4,14 @@
 
 #include "fighter_test_support.h"
 #include "hostcore/control/StyleTableControl.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterPad.h"
 
@@ -70,6 +74,77 @@ protected:
     Fighter* lead_ = nullptr;
     Fighter* partner_ = nullptr;
 };
+
+// The partner is boss 27, both records marked as the grab on its special
+// grab marks them. Mashing on `mashing`'s side decides it; returns once both
+// are in the result step. (What each result does to the boss at its frame
+// is the boss actions' test; here the struggle is played through.)
+class BossStruggleTest : public StruggleTest {
+protected:
+    void SetUp() override {
+        StruggleTest::SetUp();
+        manager_->startInfo->bossBattle = 1;
+        manager_->startInfo->specialId = 27;
+        control_ = manager_->bossScript;
+        control_->Start();
+        ASSERT_TRUE(control_->IsBoss(partner_));
+    }
+    void PlayToResult(Fighter* mashing) {
+        Begin();
+        Of(lead_)->bossStruggle = Of(partner_)->bossStruggle = 1;
+        for (int i = 0; i < 400 && !(Of(lead_)->step == 5 && Of(partner_)->step == 5); ++i)
+            Step(mashing == lead_ && i % 2 ? 0x4000 : 0, mashing == partner_ && i % 2 ? 0x4000 : 0);
+        ASSERT_EQ(Of(lead_)->step, 5);
+        ASSERT_EQ(Of(partner_)->step, 5);
+    }
+    // The fighter's result motion passes `frame` in its next update.
+    static void Reach(Fighter* f, float frame) {
+        f->motion->prevFrame = frame - 0.5f;
+        f->motion->frame = frame + 0.5f;
+    }
+
+    BattleBossControl* control_ = nullptr;
+};
+
+// The exhaustion starts once, as the loss begins: the looping pose wraps
+// to its start in the update that ends it, which must not start it anew.
+TEST_F(BossStruggleTest, TheLosingBossIsExhaustedOnceNotAgainAsItsPoseEnds) {
+    PlayToResult(lead_);
+    ASSERT_TRUE(Of(lead_)->options & ActionTukamiai::kWon);
+    Reach(partner_, 2.0f);
+    Of(partner_)->Update(1.0f);
+    ASSERT_TRUE(control_->IsExhausted());
+    for (int i = 0; i < 10; ++i) control_->Update(1.0f);
+    const float left = control_->exhaustTimer;
+    partner_->motion->prevFrame = 60.0f;
+    partner_->motion->frame = 2.5f;
+    partner_->motion->flags |= kMotionEnded;
+    Of(partner_)->Update(1.0f);
+    EXPECT_FLOAT_EQ(control_->exhaustTimer, left);
+    EXPECT_NE(partner_->GetActionId(), 80);  // the pose's end handed the boss on
+}
+
+TEST_F(BossStruggleTest, TheBossThatWinsItStartsItsHeatActionAQuarterSecondAfterFrame66) {
+    partner_->opponent = lead_;
+    partner_->heat->SetLevel(1);
+    PlayToResult(partner_);
+    ASSERT_TRUE(Of(partner_)->options & ActionTukamiai::kWon);
+    Reach(partner_, 65.0f);
+    Of(partner_)->Update(1.0f);
+    EXPECT_FALSE(control_->timedFlag);
+    Reach(partner_, 66.0f);
+    Of(partner_)->Update(1.0f);
+    ASSERT_TRUE(control_->timedFlag);
+    EXPECT_FALSE(control_->IsExhausted());
+    // 0.25 s: 15 frames, then the flag goes and the heat action starts.
+    for (int i = 0; i < 15; ++i) control_->Update(1.0f);
+    EXPECT_TRUE(control_->timedFlag);
+    EXPECT_EQ(partner_->GetActionId(), 80);
+    control_->Update(1.0f);
+    EXPECT_FALSE(control_->timedFlag);
+    EXPECT_EQ(partner_->GetActionId(), 51);
+    EXPECT_EQ(lead_->GetActionId(), 52);
+}
 
 TEST_F(StruggleTest, WhoMayStartIt) {
     ActionTukamiai* s = Of(lead_);

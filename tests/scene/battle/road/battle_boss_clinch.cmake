@@ -1,0 +1,199 @@
+# The struggle out of boss 27's special grab (config/start_info_boss_clinch.xml:
+# the player against boss 27, AI_013, which ends its fourth extension (74)
+# in its special grab and mashes in a struggle). The player's grab meets the
+# boss's special grab (the boss's 74 -> 0 -> 6 in one frame): the player
+# leads the struggle (79), the boss is its partner (80). Both fights go on
+# to the player's knockout win.
+# - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss. The
+#   boss takes the winner's blow and is exhausted as its loss begins, once
+#   (300 ticks, with its exhaustion aura); it makes no boss move (71-78)
+#   until the exhaustion ends, and no timed flag starts.
+# - still (SRC/boss_clinch_still.pad): the player leaves the mashing to the
+#   boss, which wins: the player takes the blow, the boss is unhurt and is
+#   not exhausted by it.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+
+# clinch_changes(<trace> <slot> <out var>): the slot's action changes in
+# order, each "frame|from|to|health" (health truncated).
+function(clinch_changes trace slot out_var)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
+  set(changes)
+  foreach(line ${lines})
+    string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"FighterAction::Change\",\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)"
+           m "${line}")
+    list(APPEND changes "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}|${CMAKE_MATCH_4}")
+  endforeach()
+  set(${out_var} "${changes}" PARENT_SCOPE)
+endfunction()
+
+# clinch_at(<changes var> <from> <to> <out prefix>): the first change from
+# <from> to <to>: <prefix> (its index), <prefix>_frame and <prefix>_health;
+# fails without one.
+function(clinch_at changes_var from to prefix)
+  set(at 0)
+  foreach(c ${${changes_var}})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 1 a)
+    list(GET f 2 b)
+    if(a EQUAL from AND b EQUAL to)
+      list(GET f 0 frame)
+      list(GET f 3 health)
+      set(${prefix} ${at} PARENT_SCOPE)
+      set(${prefix}_frame ${frame} PARENT_SCOPE)
+      set(${prefix}_health ${health} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
+  string(REPLACE ";" "\n" all "${${changes_var}}")
+  message(FATAL_ERROR "${run}: no change ${from} -> ${to} (frame|from|to|health):\n${all}")
+endfunction()
+
+# clinch_get(<changes var> <index> <out prefix>): <prefix>_frame, _from, _to, _health.
+function(clinch_get changes_var index prefix)
+  list(GET ${changes_var} ${index} c)
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 0 v0)
+  list(GET f 1 v1)
+  list(GET f 2 v2)
+  list(GET f 3 v3)
+  set(${prefix}_frame ${v0} PARENT_SCOPE)
+  set(${prefix}_from ${v1} PARENT_SCOPE)
+  set(${prefix}_to ${v2} PARENT_SCOPE)
+  set(${prefix}_health ${v3} PARENT_SCOPE)
+endfunction()
+
+# clinch_events(<trace> <op> <out var>): "frame|first argument" of each
+# trace event <op>.
+function(clinch_events trace op out_var)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"${op}\"")
+  set(events)
+  foreach(line ${lines})
+    string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"${op}\",\"args\":.([-0-9.e]*)" m "${line}")
+    list(APPEND events "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}")
+  endforeach()
+  set(${out_var} "${events}" PARENT_SCOPE)
+endfunction()
+
+# The struggle out of the special grab: sets lock_frame,
+# the changes of both sides (player, boss), the indexes of the boss's 6 -> 80
+# (held) and the player's 6 -> 79 (lead).
+macro(clinch_struggle)
+  clinch_changes(${OUT}/${run}.jsonl 0 player)
+  clinch_changes(${OUT}/${run}.jsonl 1 boss)
+  clinch_at(player 6 79 lead)
+  clinch_at(boss 6 80 held)
+  if(NOT lead_frame EQUAL held_frame)
+    message(FATAL_ERROR "${run}: the player led the struggle from frame ${lead_frame}, the boss joined at ${held_frame}")
+  endif()
+  set(lock_frame ${lead_frame})
+  # The boss's grab came out of its extension: 74 -> 0 -> 6 in one frame.
+  math(EXPR i "${held} - 1")
+  clinch_get(boss ${i} grab)
+  math(EXPR i "${held} - 2")
+  clinch_get(boss ${i} ext)
+  if(NOT grab_from EQUAL 0 OR NOT grab_to EQUAL 6 OR NOT ext_from EQUAL 74 OR NOT ext_frame EQUAL grab_frame)
+    message(FATAL_ERROR "${run}: the boss's grab before the struggle was ${ext_from} -> ${ext_to} (frame "
+                        "${ext_frame}), ${grab_from} -> ${grab_to} (frame ${grab_frame}): not its extension's grab")
+  endif()
+endmacro()
+
+set(run boss_clinch_mash)
+move_run(${run} ${SRC}/boss_clinch_mash.pad 3600
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
+clinch_struggle()
+math(EXPR i "${held} + 1")
+clinch_get(boss ${i} fall)
+math(EXPR i "${lead} + 1")
+clinch_get(player ${i} after)
+if(NOT fall_from EQUAL 80 OR NOT fall_health LESS held_health OR NOT after_health EQUAL lead_health)
+  message(FATAL_ERROR "${run}: after the struggle the boss went ${fall_from} -> ${fall_to} with ${fall_health} "
+                      "health (${held_health} before), the player kept ${after_health} of ${lead_health}: "
+                      "the boss did not lose it")
+endif()
+clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartExhausted" tired)
+clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartTimedFlag" flagged)
+# Exactly once between the lock and the boss's first change after it.
+set(during)
+foreach(e ${tired})
+  string(REPLACE "|" ";" f "${e}")
+  list(GET f 0 frame)
+  if(frame GREATER_EQUAL lock_frame AND frame LESS_EQUAL fall_frame)
+    list(APPEND during "${e}")
+  endif()
+endforeach()
+list(LENGTH during n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "${run}: the boss that lost the struggle (frames ${lock_frame}-${fall_frame}) was exhausted "
+                      "${n} times: ${tired}")
+endif()
+list(GET during 0 t)
+string(REPLACE "|" ";" t "${t}")
+list(GET t 0 tired_frame)
+list(GET t 1 tired_ticks)
+if(tired_frame LESS lock_frame OR tired_frame GREATER fall_frame OR NOT tired_ticks EQUAL 300)
+  message(FATAL_ERROR "${run}: the boss was exhausted at frame ${tired_frame} for ${tired_ticks} ticks; the "
+                      "struggle began at ${lock_frame} and the boss fell at ${fall_frame}")
+endif()
+# The exhaustion's aura from its start to its end.
+file(STRINGS ${OUT}/${run}.jsonl aura REGEX
+     "\"frame\":${tired_frame},\"op\":\"BattleEffectManager::AttachFighterEffect\",\"args\":.1,6,")
+if(NOT aura)
+  message(FATAL_ERROR "${run}: the exhausted boss got no exhaustion aura at frame ${tired_frame}")
+endif()
+clinch_events(${OUT}/${run}.jsonl "BattleEffectManager::ClearFighterEffects" cleared)
+set(rested -1)
+foreach(e ${cleared})
+  string(REPLACE "|" ";" e "${e}")
+  list(GET e 0 frame)
+  list(GET e 1 slot)
+  if(slot EQUAL 1 AND frame GREATER tired_frame)
+    set(rested ${frame})
+    break()
+  endif()
+endforeach()
+math(EXPR lasted "${rested} - ${tired_frame}")
+if(rested EQUAL -1 OR lasted LESS 140)
+  message(FATAL_ERROR "${run}: the boss's exhaustion from frame ${tired_frame} ended at ${rested}")
+endif()
+foreach(e ${flagged})
+  string(REPLACE "|" ";" f "${e}")
+  list(GET f 0 frame)
+  if(frame GREATER_EQUAL lock_frame AND frame LESS rested)
+    message(FATAL_ERROR "${run}: the boss that lost the struggle started its timed flag at frame ${frame}")
+  endif()
+endforeach()
+foreach(c ${boss})
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 0 frame)
+  list(GET f 2 to)
+  if(frame GREATER tired_frame AND frame LESS rested AND to GREATER_EQUAL 71 AND to LESS_EQUAL 78)
+    message(FATAL_ERROR "${run}: the exhausted boss started its move ${to} at frame ${frame} "
+                        "(exhausted from ${tired_frame} to ${rested})")
+  endif()
+endforeach()
+
+# --- still: the boss wins ---
+set(run boss_clinch_still)
+move_run(${run} ${SRC}/boss_clinch_still.pad 3600
+         --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
+clinch_struggle()
+math(EXPR i "${held} + 1")
+clinch_get(boss ${i} out)
+math(EXPR i "${lead} + 1")
+clinch_get(player ${i} taken)
+if(NOT taken_from EQUAL 79 OR NOT taken_health LESS lead_health OR NOT out_from EQUAL 80 OR
+   NOT out_health EQUAL held_health)
+  message(FATAL_ERROR "${run}: the struggle left the player ${taken_health} of ${lead_health} health "
+                      "(${taken_from} -> ${taken_to}) and the boss ${out_health} of ${held_health} "
+                      "(${out_from} -> ${out_to}): the boss did not win it")
+endif()
+clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartExhausted" tired)
+foreach(e ${tired})
+  string(REPLACE "|" ";" f "${e}")
+  list(GET f 0 frame)
+  if(frame GREATER_EQUAL lock_frame AND frame LESS_EQUAL out_frame)
+    message(FATAL_ERROR "${run}: the boss that won the struggle (frames ${lock_frame}-${out_frame}) was "
+                        "exhausted at frame ${frame}")
+  endif()
+endforeach()
