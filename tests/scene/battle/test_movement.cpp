@@ -10,6 +10,7 @@
 #include "host/PlayerData.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/StyleTableControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleTimeScale.h"
@@ -337,6 +338,8 @@ TEST_F(MovementTest, AnEmptyDodgeWindowOpensOnlyForAFighterWithTheWindowSkill) {
         {"the skill, past the extended end", 44, 12.0f, false},
         {"the skill, before the window opens", 44, 4.0f, false},
     };
+    // Skill 44 adds 8 ticks to a dodge window (the sample disc's value).
+    ASSERT_TRUE(StyleTableControl::SetSkillValue(44, 8.0f));
     ActionStep* step = player_->action->stepAction;
     const Vector3 at = player_->GetPosition();
     dummy_->body->Move(Vector3{at.x - dummy_->body->position.x, 0.0f, at.z + 6.0f - dummy_->body->position.z});
