@@ -42,13 +42,17 @@ void ReleaseChecker() {
     Window().checker = nullptr;
 }
 // The stand-in's item records of the sample disc's fight items (type byte,
-// then the data block's health and heat amounts): item 20, a drink of type 1
-// that restores 60 health at once and adds 40 heat when the menu closes.
+// then the data block): item 20, a drink of type 1 that restores 60 health
+// at once and adds 40 heat when the menu closes; item 21, a charm of type 5
+// that raises the guard buff by 20 (the damage received x 0.8).
 void AddSampleItems() {
     uint8_t drink[kItemDataSize] = {};
     drink[0] = 60;  // health, 16 bits little-endian
     drink[2] = 40;  // heat
     ItemWindowControl::SetItemRecord(20, 1, drink, nullptr);
+    uint8_t charm[kItemDataSize] = {};
+    charm[9] = 20;  // guard buff increase
+    ItemWindowControl::SetItemRecord(21, 5, charm, nullptr);
 }
 void ResetItemWindow() {
     ReleaseChecker();

@@ -1,0 +1,59 @@
+# A guard charm used in a fight: the prepared game carries one charm (item
+# 21, a type-5 item that raises the guard buff by 20) in the bag's first
+# slot; the pad (SRC/item_fight.pad) opens START's game menu once the enemy
+# has landed a blow, CIRCLE uses the charm and START closes the menu. From
+# then on every enemy blow on the player deals 0.8 of its damage, while the
+# player's own blows keep theirs; the fight goes on to the player's
+# knockout win.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+move_run(item_guard ${SRC}/item_fight.pad 4000 --load ${DISC}/prepared/a_charm_in_the_bag.sav)
+set(trace ${OUT}/item_guard.jsonl)
+
+file(STRINGS ${trace} events REGEX "\"op\":\"(GameMenu::Open|GameMenu::Closed|ItemSystem::Use|ActionAttack::StrikeHit)\"")
+# Brackets would keep CMake from splitting the patterns: "." stands for them.
+road_expect_in_order(events "the guard charm's"
+  "\"ActionAttack::StrikeHit\",\"args\":.1,0,72,928."
+  "\"GameMenu::Open\""
+  "\"ItemSystem::Use\",\"args\":.21,0."
+  "\"GameMenu::Closed\""
+  "\"ActionAttack::StrikeHit\",\"args\":.1,0,57.6[0-9]*,870.4[0-9]*.")
+
+# Every blow before the menu deals its full damage (72, the enemy's and the
+# player's strike alike); after it the enemy's blows on the player deal
+# 57.6, the player's on the enemy still 72.
+set(phase before)
+set(guarded 0)
+foreach(line ${events})
+  if(line MATCHES "GameMenu::Closed")
+    set(phase after)
+  elseif(line MATCHES "\"ActionAttack::StrikeHit\",\"args\":\\[([0-9]+),([0-9]+),([-0-9.e]+),")
+    set(attacker ${CMAKE_MATCH_1})
+    set(damage ${CMAKE_MATCH_3})
+    if(phase STREQUAL "after" AND attacker EQUAL 1)
+      set(want "^57\\.6")
+      math(EXPR guarded "${guarded} + 1")
+    else()
+      set(want "^72$")
+    endif()
+    if(NOT damage MATCHES "${want}")
+      message(FATAL_ERROR "a blow of slot ${attacker} ${phase} the charm dealt ${damage}: ${line}")
+    endif()
+  endif()
+endforeach()
+if(guarded EQUAL 0)
+  message(FATAL_ERROR "no enemy blow landed on the player after the charm")
+endif()
+
+# The charm is spent from the bag; the fight's statistics say an item was
+# used (the play records' battle block, word 72's high half 0).
+file(READ ${OUT}/item_guard.json records)
+# (The written-back records leave out empty entries.)
+string(JSON left ERROR_VARIABLE none GET "${records}" ItemStore bag_counts 0)
+if(none STREQUAL "NOTFOUND" AND NOT left EQUAL 0)
+  message(FATAL_ERROR "the bag's first slot still holds ${left} charms")
+endif()
+string(JSON word GET "${records}" PlayRecords words 72)
+math(EXPR no_item "(${word} >> 16) & 0xFFFF")
+if(NOT no_item EQUAL 0)
+  message(FATAL_ERROR "the fight's statistics say no item was used (word 72: ${word})")
+endif()
