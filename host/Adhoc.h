@@ -17,9 +17,6 @@
 #include <vector>
 
 #include "host/GameData.h"
-#include "host/SceneManager.h"
-#include "host/NetMode.h"
-#include "host/NetState.h"
 
 struct AdhocMessage {
     int32_t code;

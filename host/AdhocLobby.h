@@ -11,13 +11,8 @@
 // fake of 2..4 members whose rooms and members are set by tests
 // (hostcore/control/AdhocLobbyControl.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
-
-#include "host/Adhoc.h"
-#include "host/GameData.h"
-#include "host/SceneManager.h"
-#include "host/NetMode.h"
-#include "host/NetState.h"
 
 struct AdhocLobbyEntry {
     char name[32];

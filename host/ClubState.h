@@ -26,7 +26,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "host/HonourRecord.h"
 
 class GameRecord;
 

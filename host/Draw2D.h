@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/Layout.h"
 
 // Colour as the 2D layer takes it: alpha << 24 | b << 16 | g << 8 | r.
 struct Color {

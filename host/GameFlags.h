@@ -2,7 +2,6 @@
 #pragma once
 #include <cstdint>
 
-#include "host/GameData.h"
 
 // The game's flags by key: the stand-in keeps one bit per key (the key's
 // low 17 bits index the 16 KB flag record; two keys may share a bit).

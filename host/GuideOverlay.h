@@ -3,8 +3,6 @@
 // mark icon that flags new entries.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "host/Types.h"
 

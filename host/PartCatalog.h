@@ -7,7 +7,6 @@
 // catalogue empty; a damaged pack is an error of the run.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 class PartCatalog {
 public:

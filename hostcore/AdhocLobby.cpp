@@ -6,6 +6,9 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
+#include "host/NetMode.h"
+#include "host/NetState.h"
+#include "host/SceneManager.h"
 #include "host/EditData.h"
 #include "host/FrameClock.h"
 #include "host/Trace.h"

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"

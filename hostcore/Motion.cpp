@@ -1,3 +1,4 @@
+#include "host/Figure.h"
 #include "host/Motion.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Adhoc.h"
+#include "host/SceneManager.h"
 
 namespace AdhocControl {
 // Turn the ad hoc session on or off (IsAdhocActive).

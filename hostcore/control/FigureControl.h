@@ -1,5 +1,6 @@
 // A figure seen from tests: what it was built from and how a scene posed it.
 #pragma once
+#include "host/Figure.h"
 #include "host/Motion.h"
 
 namespace FigureControl {

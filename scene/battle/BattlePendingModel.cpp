@@ -1,5 +1,6 @@
 #include "scene/battle/BattlePendingModel.h"
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/DrawList.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 

@@ -5,6 +5,7 @@
 
 #include "host/Camera.h"
 #include "host/Lighting.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 #include "scene/edit/EditRecords.h"

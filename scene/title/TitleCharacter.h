@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 

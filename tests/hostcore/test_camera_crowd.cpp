@@ -6,6 +6,7 @@
 
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/StandIn.h"

@@ -9,6 +9,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Matrix.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"

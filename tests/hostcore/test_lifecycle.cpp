@@ -49,6 +49,7 @@
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
 #include "host/ModelObjects.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/NetExchange.h"
 #include "host/NetMissions.h"

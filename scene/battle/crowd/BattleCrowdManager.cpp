@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/CrowdModels.h"
+#include "host/Figure.h"
 #include "host/Matrix.h"
 #include "host/Motion.h"
 #include "host/Sound.h"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/Figure.h"
+#include "host/Matrix.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
 #include "scene/battle/fighter/Fighter.h"

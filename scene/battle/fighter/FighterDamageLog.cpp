@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/FighterDamageLog.h"
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/IconDisplay.h"
 #include "scene/battle/BattleBossControl.h"

@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/FighterFade.h"
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/common/StaticInit.h"

@@ -5,6 +5,7 @@
 #include "host/BattleSetup.h"
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/Figure.h"
 #include "host/GameData.h"
 #include "host/Matrix.h"
 #include "host/Motion.h"

@@ -1,3 +1,4 @@
+#include "host/Figure.h"
 #include "scene/battle/fighter/FighterMotion.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Trace.h"
 #include "host/ObjectManager.h"

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/DrawList.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 #include "scene/city/world/BlendAlpha.h"

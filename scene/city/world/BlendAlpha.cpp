@@ -1,5 +1,6 @@
 #include "scene/city/world/BlendAlpha.h"
 
+#include "host/Figure.h"
 #include "host/FrameClock.h"
 #include "host/Motion.h"
 #include "scene/common/StaticInit.h"

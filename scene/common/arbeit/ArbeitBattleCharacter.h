@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitMotion.h"
 

@@ -1,6 +1,7 @@
 #include "scene/common/arbeit/ArbeitCabaCharacter.h"
 
 #include "host/Archive.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 #include "host/ObjectManager.h"

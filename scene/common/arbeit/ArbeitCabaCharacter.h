@@ -1,6 +1,7 @@
 // A hostess figure of the hostess model table, with faces and expressions
 // (massage, photo booth). The owner releases the figure before deleting it.
 #pragma once
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitMotion.h"
 

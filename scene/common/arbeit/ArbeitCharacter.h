@@ -2,6 +2,7 @@
 // a figure type of the job archive, with the shared motion clock.
 #pragma once
 #include "host/Matrix.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitMotion.h"
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/SequenceEngine.h"
 #include "host/Types.h"

@@ -3,6 +3,7 @@
 // reactions stronger.
 #include <string>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/IconDisplay.h"
 #include "hostcore/control/TraceControl.h"

@@ -6,6 +6,7 @@
 
 #include "host/BattleRecords.h"
 #include "host/NetState.h"
+#include "host/ObjectManager.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleMath.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fighter_test_support.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "hostcore/control/FigureControl.h"
 #include "scene/battle/BattleParameterTable.h"

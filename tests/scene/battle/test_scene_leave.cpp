@@ -1,6 +1,7 @@
 // Leaving the battle: the outcome decides whether the town is queued; the
 // end request is made once.
 #include "host/CityState.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/SceneManagerControl.h"

@@ -6,6 +6,7 @@
 #include "city_test_env.h"
 #include "host/Camera.h"
 #include "host/DrawList.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/ObjectManagerControl.h"

@@ -7,6 +7,7 @@
 
 #include "city_test_env.h"
 #include "host/BgCollision.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/ObjectManager.h"
 #include "hostcore/control/FigureControl.h"

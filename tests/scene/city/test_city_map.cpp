@@ -12,6 +12,7 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/Graphics.h"
+#include "host/NetState.h"
 #include "host/Stage.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/PadControl.h"

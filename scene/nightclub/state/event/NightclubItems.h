@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/PackReader.h"
 

@@ -6,6 +6,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/ModelObjects.h"
 #include "host/ObjectManager.h"
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/common/arbeit/ArbeitBattleCharacter.h"
 #include "scene/common/arbeit/ArbeitCabaCharacter.h"

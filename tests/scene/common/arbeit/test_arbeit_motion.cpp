@@ -2,6 +2,7 @@
 // the effects' 1/30-second steps.
 #include <gtest/gtest.h>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
 #include "scene/common/arbeit/ArbeitCharacter.h"
