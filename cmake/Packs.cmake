@@ -30,19 +30,26 @@ endfunction()
 # relative to itself), then the main pack from MANIFEST (copied beside them);
 # only the pack goes onto the disc as <disc>/<path>. DEPENDS names further
 # targets that make files the main manifest lists. <target> builds it all.
+# One packtool run makes the sub-packs and the pack: a tool start costs more
+# than a pack in the sanitized build.
 function(hs_add_disc_pack target)
   cmake_parse_arguments(P "" "MANIFEST;DISC" "SUB_PACKS;DEPENDS" ${ARGN})
   if(NOT P_MANIFEST OR NOT P_DISC)
     message(FATAL_ERROR "hs_add_disc_pack(${target}): MANIFEST and DISC are required")
   endif()
-  set(before ${P_DEPENDS})
-  set(files)
+  set(jobs)
+  set(subs)
+  set(manifests)
   foreach(p ${P_SUB_PACKS})
-    hs_add_pack(${target}_${p} MANIFEST pack/${p}.manifest OUTPUT sub/${p}.pack)
-    list(APPEND before ${target}_${p})
+    get_filename_component(m pack/${p}.manifest ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/sub/${p}.pack)
+    list(APPEND jobs ${m} ${out})
+    list(APPEND subs ${out})
+    list(APPEND manifests ${m})
   endforeach()
-  # The main pack is remade when a file it packs is remade, not only after it.
-  foreach(t ${before})
+  # The pack is remade when a file it packs is remade, not only after it.
+  set(files)
+  foreach(t ${P_DEPENDS})
     if(TARGET ${t})
       get_target_property(made ${t} HS_OUTPUT)
       if(made)
@@ -53,17 +60,20 @@ function(hs_add_disc_pack target)
   get_filename_component(name ${P_MANIFEST} NAME)
   get_filename_component(pack ${P_DISC} NAME)
   configure_file(${P_MANIFEST} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
-  hs_add_pack(${target}_built MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name} OUTPUT ${pack} FILES ${files})
-  if(before)
-    add_dependencies(${target}_built ${before})
-  endif()
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${pack})
+  list(APPEND jobs ${CMAKE_CURRENT_BINARY_DIR}/${name} ${output})
   # The depfile stays in the build tree.
-  add_custom_command(OUTPUT ${HS_DISC_DIR}/${P_DISC}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${pack} ${HS_DISC_DIR}/${P_DISC}
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${pack} ${target}_built
-    COMMENT "disc: ${P_DISC}"
+  add_custom_command(OUTPUT ${output} ${subs} ${HS_DISC_DIR}/${P_DISC}
+    COMMAND packtool ${jobs} --depfile ${output}.d
+    COMMAND ${CMAKE_COMMAND} -E copy ${output} ${HS_DISC_DIR}/${P_DISC}
+    DEPENDS packtool ${manifests} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${files}
+    DEPFILE ${output}.d
+    COMMENT "Building pack ${output} and disc: ${P_DISC}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${P_DISC})
+  if(P_DEPENDS)
+    add_dependencies(${target} ${P_DEPENDS})
+  endif()
 endfunction()
 
 # hs_add_sequence(<target> SOURCES <files...> OUTPUT <path>)
