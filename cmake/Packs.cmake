@@ -88,20 +88,47 @@ endfunction()
 # hs_add_prepared_game(<target> SOURCE <file> DISC <path>)
 # A prepared game of the sample disc: savegame turns the readable SOURCE
 # (relative to the current source directory) into a save image at
-# <disc>/<path>, which the runner's --load starts from.
+# <disc>/<path>, which the runner's --load starts from. The games of one
+# directory are made by one savegame run when its list ends (a tool start
+# costs more than a game in the sanitized build); <target> builds its own.
 function(hs_add_prepared_game target)
   cmake_parse_arguments(G "" "SOURCE;DISC" "" ${ARGN})
   if(NOT G_SOURCE OR NOT G_DISC)
     message(FATAL_ERROR "hs_add_prepared_game(${target}): SOURCE and DISC are required")
   endif()
   get_filename_component(source ${G_SOURCE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  add_custom_command(OUTPUT ${HS_DISC_DIR}/${G_DISC}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${HS_DISC_DIR}
-    COMMAND savegame ${source} ${HS_DISC_DIR}/${G_DISC}
-    DEPENDS savegame ${source}
-    COMMENT "disc: ${G_DISC}"
-    VERBATIM)
+  get_property(games DIRECTORY PROPERTY HS_PREPARED_GAMES)
+  if(NOT games)
+    cmake_language(DEFER CALL _hs_prepared_games_command)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY HS_PREPARED_GAMES ${source} ${HS_DISC_DIR}/${G_DISC})
   add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${G_DISC})
+endfunction()
+
+function(_hs_prepared_games_command)
+  get_property(games DIRECTORY PROPERTY HS_PREPARED_GAMES)
+  set(sources)
+  set(outputs)
+  set(dirs)
+  list(LENGTH games n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET games ${i} source)
+    list(GET games ${j} output)
+    list(APPEND sources ${source})
+    list(APPEND outputs ${output})
+    get_filename_component(dir ${output} DIRECTORY)
+    list(APPEND dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  list(LENGTH outputs count)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dirs}
+    COMMAND savegame ${games}
+    DEPENDS savegame ${sources}
+    COMMENT "disc: ${count} prepared games"
+    VERBATIM)
 endfunction()
 
 # hs_add_messages(<target> SOURCES <files...> OUTPUT <path>)
