@@ -24,24 +24,31 @@ function(hs_add_pack target)
 endfunction()
 
 # hs_add_disc_pack(<target> MANIFEST <file> DISC <path> [SUB_PACKS <name>...]
-#                  [DEPENDS <target>...])
+#                  [SUB_MANIFESTS <file>...] [DEPENDS <target>...])
 # A resource pack of the sample disc: each sub-pack <name> is built first from
 # pack/<name>.manifest into sub/<name>.pack (the main manifest names them
-# relative to itself), then the main pack from MANIFEST (copied beside them);
+# relative to itself), and each SUB_MANIFESTS <dir>/<name>.manifest (a
+# manifest the configuration wrote) into sub/<name>.pack; then the main pack
+# from MANIFEST (copied beside them);
 # only the pack goes onto the disc as <disc>/<path>. DEPENDS names further
 # targets that make files the main manifest lists. <target> builds it all.
 # One packtool run makes the sub-packs and the pack: a tool start costs more
 # than a pack in the sanitized build.
 function(hs_add_disc_pack target)
-  cmake_parse_arguments(P "" "MANIFEST;DISC" "SUB_PACKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(P "" "MANIFEST;DISC" "SUB_PACKS;SUB_MANIFESTS;DEPENDS" ${ARGN})
   if(NOT P_MANIFEST OR NOT P_DISC)
     message(FATAL_ERROR "hs_add_disc_pack(${target}): MANIFEST and DISC are required")
   endif()
   set(jobs)
   set(subs)
   set(manifests)
+  set(sub_manifests)
   foreach(p ${P_SUB_PACKS})
-    get_filename_component(m pack/${p}.manifest ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sub_manifests pack/${p}.manifest)
+  endforeach()
+  foreach(m ${sub_manifests} ${P_SUB_MANIFESTS})
+    get_filename_component(m ${m} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(p ${m} NAME_WLE)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/sub/${p}.pack)
     list(APPEND jobs ${m} ${out})
     list(APPEND subs ${out})
@@ -62,12 +69,15 @@ function(hs_add_disc_pack target)
   configure_file(${P_MANIFEST} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${pack})
   list(APPEND jobs ${CMAKE_CURRENT_BINARY_DIR}/${name} ${output})
-  # The depfile stays in the build tree.
+  # The depfile stays in the build tree. Its name is not the one-pack step's
+  # (<pack>.d): a build tree made when the sub-packs had steps of their own
+  # would read that list, which names them as inputs of the step that now
+  # makes them, and stop on a cycle.
   add_custom_command(OUTPUT ${output} ${subs} ${HS_DISC_DIR}/${P_DISC}
-    COMMAND packtool ${jobs} --depfile ${output}.d
+    COMMAND packtool ${jobs} --depfile ${output}.all.d
     COMMAND ${CMAKE_COMMAND} -E copy ${output} ${HS_DISC_DIR}/${P_DISC}
     DEPENDS packtool ${manifests} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${files}
-    DEPFILE ${output}.d
+    DEPFILE ${output}.all.d
     COMMENT "Building pack ${output} and disc: ${P_DISC}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${P_DISC})
