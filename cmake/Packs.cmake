@@ -24,25 +24,39 @@ function(hs_add_pack target)
 endfunction()
 
 # hs_add_disc_pack(<target> MANIFEST <file> DISC <path> [SUB_PACKS <name>...]
-#                  [DEPENDS <target>...])
+#                  [SUB_MANIFESTS <file>...] [DEPENDS <target>...])
 # A resource pack of the sample disc: each sub-pack <name> is built first from
 # pack/<name>.manifest into sub/<name>.pack (the main manifest names them
-# relative to itself), then the main pack from MANIFEST (copied beside them);
+# relative to itself), and each SUB_MANIFESTS <dir>/<name>.manifest (a
+# manifest the configuration wrote) into sub/<name>.pack; then the main pack
+# from MANIFEST (copied beside them);
 # only the pack goes onto the disc as <disc>/<path>. DEPENDS names further
 # targets that make files the main manifest lists. <target> builds it all.
+# One packtool run makes the sub-packs and the pack: a tool start costs more
+# than a pack in the sanitized build.
 function(hs_add_disc_pack target)
-  cmake_parse_arguments(P "" "MANIFEST;DISC" "SUB_PACKS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(P "" "MANIFEST;DISC" "SUB_PACKS;SUB_MANIFESTS;DEPENDS" ${ARGN})
   if(NOT P_MANIFEST OR NOT P_DISC)
     message(FATAL_ERROR "hs_add_disc_pack(${target}): MANIFEST and DISC are required")
   endif()
-  set(before ${P_DEPENDS})
-  set(files)
+  set(jobs)
+  set(subs)
+  set(manifests)
+  set(sub_manifests)
   foreach(p ${P_SUB_PACKS})
-    hs_add_pack(${target}_${p} MANIFEST pack/${p}.manifest OUTPUT sub/${p}.pack)
-    list(APPEND before ${target}_${p})
+    list(APPEND sub_manifests pack/${p}.manifest)
   endforeach()
-  # The main pack is remade when a file it packs is remade, not only after it.
-  foreach(t ${before})
+  foreach(m ${sub_manifests} ${P_SUB_MANIFESTS})
+    get_filename_component(m ${m} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_filename_component(p ${m} NAME_WLE)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/sub/${p}.pack)
+    list(APPEND jobs ${m} ${out})
+    list(APPEND subs ${out})
+    list(APPEND manifests ${m})
+  endforeach()
+  # The pack is remade when a file it packs is remade, not only after it.
+  set(files)
+  foreach(t ${P_DEPENDS})
     if(TARGET ${t})
       get_target_property(made ${t} HS_OUTPUT)
       if(made)
@@ -53,17 +67,23 @@ function(hs_add_disc_pack target)
   get_filename_component(name ${P_MANIFEST} NAME)
   get_filename_component(pack ${P_DISC} NAME)
   configure_file(${P_MANIFEST} ${CMAKE_CURRENT_BINARY_DIR}/${name} COPYONLY)
-  hs_add_pack(${target}_built MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name} OUTPUT ${pack} FILES ${files})
-  if(before)
-    add_dependencies(${target}_built ${before})
-  endif()
-  # The depfile stays in the build tree.
-  add_custom_command(OUTPUT ${HS_DISC_DIR}/${P_DISC}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_BINARY_DIR}/${pack} ${HS_DISC_DIR}/${P_DISC}
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${pack} ${target}_built
-    COMMENT "disc: ${P_DISC}"
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${pack})
+  list(APPEND jobs ${CMAKE_CURRENT_BINARY_DIR}/${name} ${output})
+  # The depfile stays in the build tree. Its name is not the one-pack step's
+  # (<pack>.d): a build tree made when the sub-packs had steps of their own
+  # would read that list, which names them as inputs of the step that now
+  # makes them, and stop on a cycle.
+  add_custom_command(OUTPUT ${output} ${subs} ${HS_DISC_DIR}/${P_DISC}
+    COMMAND packtool ${jobs} --depfile ${output}.all.d
+    COMMAND ${CMAKE_COMMAND} -E copy ${output} ${HS_DISC_DIR}/${P_DISC}
+    DEPENDS packtool ${manifests} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${files}
+    DEPFILE ${output}.all.d
+    COMMENT "Building pack ${output} and disc: ${P_DISC}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${P_DISC})
+  if(P_DEPENDS)
+    add_dependencies(${target} ${P_DEPENDS})
+  endif()
 endfunction()
 
 # hs_add_sequence(<target> SOURCES <files...> OUTPUT <path>)
@@ -78,20 +98,47 @@ endfunction()
 # hs_add_prepared_game(<target> SOURCE <file> DISC <path>)
 # A prepared game of the sample disc: savegame turns the readable SOURCE
 # (relative to the current source directory) into a save image at
-# <disc>/<path>, which the runner's --load starts from.
+# <disc>/<path>, which the runner's --load starts from. The games of one
+# directory are made by one savegame run when its list ends (a tool start
+# costs more than a game in the sanitized build); <target> builds its own.
 function(hs_add_prepared_game target)
   cmake_parse_arguments(G "" "SOURCE;DISC" "" ${ARGN})
   if(NOT G_SOURCE OR NOT G_DISC)
     message(FATAL_ERROR "hs_add_prepared_game(${target}): SOURCE and DISC are required")
   endif()
   get_filename_component(source ${G_SOURCE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
-  add_custom_command(OUTPUT ${HS_DISC_DIR}/${G_DISC}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${HS_DISC_DIR}
-    COMMAND savegame ${source} ${HS_DISC_DIR}/${G_DISC}
-    DEPENDS savegame ${source}
-    COMMENT "disc: ${G_DISC}"
-    VERBATIM)
+  get_property(games DIRECTORY PROPERTY HS_PREPARED_GAMES)
+  if(NOT games)
+    cmake_language(DEFER CALL _hs_prepared_games_command)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY HS_PREPARED_GAMES ${source} ${HS_DISC_DIR}/${G_DISC})
   add_custom_target(${target} ALL DEPENDS ${HS_DISC_DIR}/${G_DISC})
+endfunction()
+
+function(_hs_prepared_games_command)
+  get_property(games DIRECTORY PROPERTY HS_PREPARED_GAMES)
+  set(sources)
+  set(outputs)
+  set(dirs)
+  list(LENGTH games n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET games ${i} source)
+    list(GET games ${j} output)
+    list(APPEND sources ${source})
+    list(APPEND outputs ${output})
+    get_filename_component(dir ${output} DIRECTORY)
+    list(APPEND dirs ${dir})
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  list(LENGTH outputs count)
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dirs}
+    COMMAND savegame ${games}
+    DEPENDS savegame ${sources}
+    COMMENT "disc: ${count} prepared games"
+    VERBATIM)
 endfunction()
 
 # hs_add_messages(<target> SOURCES <files...> OUTPUT <path>)

@@ -1,5 +1,15 @@
 # Shared build helpers.
 
+# Static libraries are thin archives: they name their objects instead of
+# copying them (a sanitized overlay's are tens of megabytes), and ar writes
+# the symbol index as it goes, so no ranlib pass rewrites them. Linkers read
+# them as they do full archives; nothing copies one out of the build tree.
+foreach(lang C CXX)
+  set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  set(CMAKE_${lang}_ARCHIVE_FINISH "")
+endforeach()
+
 # hs_add_subdirs(<dir>...): add each directory that already exists, so that
 # parts of the tree can land one at a time.
 function(hs_add_subdirs)

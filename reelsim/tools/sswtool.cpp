@@ -1,5 +1,6 @@
 // Makes the simulator's vector movies, screen packs and pac archives:
-//   sswtool movie <source> <out>               compiles a movie source
+//   sswtool movie <source> <out>...            compiles movie sources, pair by pair
+//                                              (one run for a table's many screens)
 //   sswtool list <movie>                       prints a movie back as source
 //   sswtool pack <out> <name=file>...          a screen pack of named entries
 //   sswtool pac <out> <align exponent> <file[:kind]>...   a pac archive
@@ -34,7 +35,7 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: sswtool movie <source> <out>\n"
+                 "usage: sswtool movie <source> <out> [<source> <out>]...\n"
                  "       sswtool list <movie>\n"
                  "       sswtool pack <out> <name=file>...\n"
                  "       sswtool pac <out> <align exponent> <file[:kind]>...\n");
@@ -53,13 +54,17 @@ int main(int argc, char** argv) {
     const std::string kind = argv[1];
     std::string error;
     std::vector<uint8_t> out;
-    if (kind == "movie" && argc == 4) {
-        std::vector<uint8_t> src;
-        if (!Read(argv[2], &src)) return Fail(std::string("cannot read ") + argv[2]);
-        std::string base = std::filesystem::path(argv[2]).parent_path().string();
-        if (!reeltools::SswCompile(std::string(src.begin(), src.end()), base, &out, &error))
-            return Fail(std::string(argv[2]) + ": " + error);
-        return Write(argv[3], out) ? 0 : 1;
+    if (kind == "movie" && argc >= 4 && argc % 2 == 0) {
+        for (int i = 2; i < argc; i += 2) {
+            std::vector<uint8_t> src;
+            if (!Read(argv[i], &src)) return Fail(std::string("cannot read ") + argv[i]);
+            std::string base = std::filesystem::path(argv[i]).parent_path().string();
+            out.clear();
+            if (!reeltools::SswCompile(std::string(src.begin(), src.end()), base, &out, &error))
+                return Fail(std::string(argv[i]) + ": " + error);
+            if (!Write(argv[i + 1], out)) return 1;
+        }
+        return 0;
     }
     if (kind == "list" && argc == 3) {
         std::vector<uint8_t> movie;

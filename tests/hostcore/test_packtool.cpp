@@ -74,6 +74,33 @@ TEST(Packtool, BuildsAPackAndItsDepfile) {
     EXPECT_NE(deps.find(dir / "data.bin"), std::string::npos) << deps;
 }
 
+// A pack's sub-packs and the pack that holds them in one run: the later
+// manifest reads what the earlier one made, and the depfile (named for the
+// last output) lists every input but the run's own outputs.
+TEST(Packtool, BuildsManyPacksInOrderWithOneDepfile) {
+    TempDir dir;
+    WriteText(dir / "data.bin", "DATA");
+    WriteText(dir / "sub.txt", "G a data.bin\n");
+    WriteText(dir / "main.txt", "G s sub.pack\nG b file:data.bin\n");
+    std::string cmd = std::string("'") + HS_PACKTOOL + "' '" + (dir / "sub.txt") + "' '" + (dir / "sub.pack") +
+                      "' '" + (dir / "main.txt") + "' '" + (dir / "main.pack") + "' --depfile '" +
+                      (dir / "main.pack.d") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<uint8_t> sub = ReadBytes(dir / "sub.pack"), pack = ReadBytes(dir / "main.pack");
+    PackReader r;
+    ASSERT_TRUE(r.Attach(pack.data(), uint32_t(pack.size())));
+    const uint8_t* s = static_cast<const uint8_t*>(r.EntryDataByName("s"));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(s, s + r.EntrySizeByName("s")), sub);
+    std::vector<uint8_t> dep = ReadBytes(dir / "main.pack.d");
+    std::string deps(dep.begin(), dep.end());
+    EXPECT_EQ(deps.find(dir / "main.pack:"), 0u) << deps;
+    for (const char* input : {"sub.txt", "main.txt", "data.bin"})
+        EXPECT_NE(deps.find(dir / input), std::string::npos) << input << " in " << deps;
+    EXPECT_EQ(deps.find(dir / "sub.pack"), std::string::npos) << deps;
+    EXPECT_EQ(deps.find(':'), deps.rfind(':')) << "one rule: " << deps;
+}
+
 struct ManifestError {
     const char* manifest;
     const char* error;  // expected in packtool's output, with the line
@@ -227,6 +254,13 @@ TEST(Packtool, RejectsBadArguments) {
     EXPECT_NE(std::system(cmd.c_str()), 0);
     cmd = std::string("'") + HS_PACKTOOL + "' /nonexistent/m.txt /tmp/x.pack 2>/dev/null";
     EXPECT_NE(std::system(cmd.c_str()), 0);
+    // A manifest without its output, a depfile option without its file: usage errors.
+    for (const char* args : {"m.txt a.pack m2.txt", "m.txt a.pack --depfile", "--depfile a.d", "m.txt --list"}) {
+        cmd = std::string("'") + HS_PACKTOOL + "' " + args + " 2>/dev/null";
+        int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc)) << args;
+        EXPECT_EQ(WEXITSTATUS(rc), 2) << args;
+    }
 }
 
 }  // namespace

@@ -231,4 +231,36 @@ TEST(ToolOutputs, SeqcRefusesAnUnterminatedQuote) {
     EXPECT_NE(errors.find("q.seq:2: an unterminated quote"), std::string::npos) << errors;
 }
 
+// Several games in one savegame run: each is made from reset records, as
+// by a run of its own, and a bad one stops the run with its line.
+TEST(ToolOutputs, SavegameMakesEachGameOfARunAsItsOwnRunWould) {
+    TempDir dir;
+    WriteText(dir / "hurt.txt", "PlayerData.health = 30\n");
+    WriteText(dir / "new.txt", "# a new game\n");
+    WriteText(dir / "bad.txt", "PlayerData.no_such_field = 1\n");
+    std::string errors;
+    ASSERT_EQ(RunTool(dir, Quoted(HS_SAVEGAME) + " " + Quoted(dir / "new.txt") + " " + Quoted(dir / "alone.sav"), &errors),
+              0)
+        << errors;
+    ASSERT_EQ(RunTool(dir,
+                      Quoted(HS_SAVEGAME) + " " + Quoted(dir / "hurt.txt") + " " + Quoted(dir / "hurt.sav") + " " +
+                          Quoted(dir / "new.txt") + " " + Quoted(dir / "new.sav"),
+                      &errors),
+              0)
+        << errors;
+    EXPECT_EQ(ReadBytes(dir / "new.sav"), ReadBytes(dir / "alone.sav"));
+    EXPECT_NE(ReadBytes(dir / "hurt.sav"), ReadBytes(dir / "alone.sav"));
+    EXPECT_EQ(RunTool(dir,
+                      Quoted(HS_SAVEGAME) + " " + Quoted(dir / "bad.txt") + " " + Quoted(dir / "bad.sav") + " " +
+                          Quoted(dir / "new.txt") + " " + Quoted(dir / "after.sav"),
+                      &errors),
+              1);
+    EXPECT_NE(errors.find("bad.txt:1:"), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(dir / "after.sav"));
+    EXPECT_EQ(RunTool(dir, Quoted(HS_SAVEGAME) + " " + Quoted(dir / "new.txt") + " " + Quoted(dir / "x.sav") + " " +
+                               Quoted(dir / "new.txt"),
+                      &errors),
+              2);
+}
+
 }  // namespace

@@ -49,6 +49,7 @@ foreach(line IN LISTS table)
   endif()
 endforeach()
 set(packs)
+set(movies)
 foreach(line IN LISTS lines)
   string(REPLACE " " ";" words "${line}")
   list(POP_FRONT words pack screen)
@@ -131,16 +132,20 @@ ${blocks}  out:
   end
 ${points}frame
 ")
-  file(WRITE ${WORK}/${screen}.src "${src}")
-  execute_process(COMMAND ${SSWTOOL} movie ${WORK}/${screen}.src ${WORK}/${pack}.${screen}.ssw RESULT_VARIABLE r)
-  if(NOT r EQUAL 0)
-    message(FATAL_ERROR "sswtool refused ${screen}")
-  endif()
+  # Named by pack as well: two packs may hold screens of one name.
+  file(WRITE ${WORK}/${pack}.${screen}.src "${src}")
+  list(APPEND movies ${WORK}/${pack}.${screen}.src ${WORK}/${pack}.${screen}.ssw)
   list(APPEND ${pack}_entries ${screen}.ssw=${WORK}/${pack}.${screen}.ssw)
   if(NOT pack IN_LIST packs)
     list(APPEND packs ${pack})
   endif()
 endforeach()
+# One run compiles every screen: a tool start costs more than a screen's
+# compile in the sanitized build.
+execute_process(COMMAND ${SSWTOOL} movie ${movies} RESULT_VARIABLE r)
+if(NOT r EQUAL 0)
+  message(FATAL_ERROR "sswtool refused a screen of ${TABLE}")
+endif()
 file(MAKE_DIRECTORY ${OUT}/utl)
 foreach(pack IN LISTS packs)
   execute_process(COMMAND ${SSWTOOL} pack ${OUT}/utl/${pack}.upc ${${pack}_entries} RESULT_VARIABLE r)

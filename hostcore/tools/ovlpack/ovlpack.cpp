@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,14 +136,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ovlpack: %s is not a file that can be read\n", modulePath.c_str());
         return 1;
     }
-    std::ifstream in(modulePath, std::ios::binary);
-    std::vector<uint8_t> module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        std::fprintf(stderr, "ovlpack: cannot read %s\n", modulePath.c_str());
+    // Read in one piece: a sanitized module is tens of megabytes, which a
+    // character-by-character read under the sanitizers takes seconds over.
+    const uintmax_t fileSize = std::filesystem::file_size(modulePath, ec);
+    if (!ec && (fileSize == 0 || fileSize > kOverlayMaxImageSize - 1024)) {
+        std::fprintf(stderr, "ovlpack: %s is empty or too large (%ju bytes)\n", modulePath.c_str(), fileSize);
         return 1;
     }
-    if (module.empty() || module.size() > kOverlayMaxImageSize - 1024) {
-        std::fprintf(stderr, "ovlpack: %s is empty or too large (%zu bytes)\n", modulePath.c_str(), module.size());
+    std::ifstream in(modulePath, std::ios::binary);
+    std::vector<uint8_t> module(ec ? 0 : size_t(fileSize));
+    if (ec || !in.read(reinterpret_cast<char*>(module.data()), std::streamsize(module.size())) ||
+        in.peek() != std::ifstream::traits_type::eof()) {
+        std::fprintf(stderr, "ovlpack: cannot read %s\n", modulePath.c_str());
         return 1;
     }
 

@@ -1,15 +1,24 @@
 // packtool: builds a pack (the format is described in hostcore/PackReader.cpp)
 // from a manifest; see hostcore/tools/README.md for the manifest syntax.
 //
-//   packtool MANIFEST OUTPUT [--depfile FILE]   build OUTPUT
+//   packtool MANIFEST OUTPUT [MANIFEST OUTPUT]... [--depfile FILE]
+//                                               build each OUTPUT, in order
 //   packtool --list PACK                        print a pack's entries
+//
+// One run builds a pack's sub-packs and then the pack that holds them: a
+// tool start costs more than a pack in the sanitized build. The depfile's one
+// rule names the last OUTPUT (the build step's main output) and every file
+// the run read but its own outputs (a later pack reading an earlier one),
+// which the build would take for a cycle.
 //
 // Exit status: 0 done, 1 a bad manifest or pack or a file that cannot be
 // read or written, 2 bad arguments.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -36,28 +45,38 @@ bool WriteOutput(const std::string& path, const std::string& bytes, const std::v
     return OutputFile::WriteForTool("packtool", path, bytes.data(), bytes.size(), inputs);
 }
 
-int Build(const std::string& manifestPath, const std::string& outputPath, const std::string& depfile) {
-    PackManifest::Manifest m;
-    std::string error;
-    if (!PackManifest::ParseFile(manifestPath, &m, &error)) {
-        std::fprintf(stderr, "packtool: %s\n", error.c_str());
-        return 1;
-    }
-    std::vector<std::string> inputs = m.sources;
-    inputs.push_back(manifestPath);
-    std::vector<PackWriter::Entry> entries;
-    entries.reserve(m.entries.size());
-    for (PackManifest::Entry& e : m.entries) entries.push_back({e.key, std::move(e.data), e.packed, e.groupKey});
-    std::vector<uint8_t> pack = PackWriter::Build(std::move(entries));
-    if (!WriteOutput(outputPath, std::string(pack.begin(), pack.end()), inputs)) return 1;
-    if (!depfile.empty()) {
-        std::string deps = DepfileEscape(fs::absolute(outputPath).lexically_normal().string()) + ":";
-        deps += " " + DepfileEscape(fs::absolute(manifestPath).lexically_normal().string());
-        for (const std::string& s : m.sources) deps += " \\\n  " + DepfileEscape(s);
-        deps += "\n";
+std::string Normal(const std::string& path) { return fs::absolute(path).lexically_normal().string(); }
+
+// Builds each (manifest, output) pair in order; then the depfile, if named.
+int Build(const std::vector<std::pair<std::string, std::string>>& jobs, const std::string& depfile) {
+    std::vector<std::string> made;
+    for (const auto& job : jobs) made.push_back(Normal(job.second));
+    std::vector<std::string> inputs;
+    std::string deps = DepfileEscape(made.back()) + ":";
+    for (const auto& [manifestPath, outputPath] : jobs) {
+        PackManifest::Manifest m;
+        std::string error;
+        if (!PackManifest::ParseFile(manifestPath, &m, &error)) {
+            std::fprintf(stderr, "packtool: %s\n", error.c_str());
+            return 1;
+        }
+        std::vector<std::string> read = m.sources;
+        read.push_back(manifestPath);
+        std::vector<PackWriter::Entry> entries;
+        entries.reserve(m.entries.size());
+        for (PackManifest::Entry& e : m.entries) entries.push_back({e.key, std::move(e.data), e.packed, e.groupKey});
+        std::vector<uint8_t> pack = PackWriter::Build(std::move(entries));
+        if (!WriteOutput(outputPath, std::string(pack.begin(), pack.end()), read)) return 1;
+        deps += (inputs.empty() ? " " : " \\\n  ") + DepfileEscape(Normal(manifestPath));
+        for (const std::string& s : m.sources) {
+            if (std::find(made.begin(), made.end(), fs::path(s).lexically_normal().string()) == made.end())
+                deps += " \\\n  " + DepfileEscape(s);
+        }
+        inputs.insert(inputs.end(), read.begin(), read.end());
         inputs.push_back(outputPath);
-        if (!WriteOutput(depfile, deps, inputs)) return 1;
     }
+    deps += "\n";
+    if (!depfile.empty() && !WriteOutput(depfile, deps, inputs)) return 1;
     return 0;
 }
 
@@ -95,7 +114,7 @@ int List(const std::string& packPath) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: packtool MANIFEST OUTPUT [--depfile FILE]\n"
+                 "usage: packtool MANIFEST OUTPUT [MANIFEST OUTPUT]... [--depfile FILE]\n"
                  "       packtool --list PACK\n");
     return 2;
 }
@@ -104,7 +123,16 @@ int Usage() {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--list") return List(args[1]);
-    if (args.size() == 2) return Build(args[0], args[1], "");
-    if (args.size() == 4 && args[2] == "--depfile") return Build(args[0], args[1], args[3]);
-    return Usage();
+    std::string depfile;
+    if (args.size() >= 2 && args[args.size() - 2] == "--depfile") {
+        depfile = args.back();
+        args.resize(args.size() - 2);
+    }
+    if (args.empty() || args.size() % 2 != 0) return Usage();
+    std::vector<std::pair<std::string, std::string>> jobs;
+    for (size_t i = 0; i < args.size(); i += 2) {
+        if (args[i].rfind("--", 0) == 0 || args[i + 1].rfind("--", 0) == 0) return Usage();
+        jobs.emplace_back(args[i], args[i + 1]);
+    }
+    return Build(jobs, depfile);
 }

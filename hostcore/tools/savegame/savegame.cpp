@@ -1,10 +1,12 @@
-// savegame SOURCE OUTPUT
+// savegame SOURCE OUTPUT [SOURCE OUTPUT]...
 //
 // Builds a prepared game: the game records of a new game, changed by the
 // lines of SOURCE (hostcore/control/RecordFieldsControl.h), written to
 // OUTPUT as a save image the runner's --load reads. A line that names no
 // field or a value that does not fit stops the tool with "SOURCE:LINE: why"
-// and no OUTPUT.
+// and no OUTPUT. Several pairs make several games in one run (the disc's
+// many prepared games; a tool start costs more than a game in the sanitized
+// build), each from records reset as for the first.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -15,29 +17,38 @@
 #include "hostcore/control/RecordFieldsControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 
-int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: savegame SOURCE OUTPUT\n");
-        return 2;
-    }
-    std::ifstream in(argv[1]);
+namespace {
+int Build(const char* source, const char* output) {
+    std::ifstream in(source);
     if (!in) {
-        std::fprintf(stderr, "savegame: cannot read '%s'\n", argv[1]);
+        std::fprintf(stderr, "savegame: cannot read '%s'\n", source);
         return 1;
     }
     GameDataControl::Reset();
     std::string line, why;
     for (int number = 1; std::getline(in, line); ++number) {
         if (!RecordFields::ApplyLine(line, &why)) {
-            std::fprintf(stderr, "%s:%d: %s\n", argv[1], number, why.c_str());
+            std::fprintf(stderr, "%s:%d: %s\n", source, number, why.c_str());
             return 1;
         }
     }
     if (in.bad()) {
-        std::fprintf(stderr, "savegame: cannot read '%s'\n", argv[1]);
+        std::fprintf(stderr, "savegame: cannot read '%s'\n", source);
         return 1;
     }
     const std::vector<uint8_t> image = SaveDataDialogControl::Image();
-    if (!OutputFile::WriteForTool("savegame", argv[2], image.data(), image.size(), {argv[1]})) return 1;
+    if (!OutputFile::WriteForTool("savegame", output, image.data(), image.size(), {source})) return 1;
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3 || argc % 2 != 1) {
+        std::fprintf(stderr, "usage: savegame SOURCE OUTPUT [SOURCE OUTPUT]...\n");
+        return 2;
+    }
+    for (int i = 1; i < argc; i += 2) {
+        if (int status = Build(argv[i], argv[i + 1])) return status;
+    }
     return 0;
 }
