@@ -11,6 +11,13 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace console {
 namespace {
 
@@ -285,12 +292,44 @@ std::map<void*, UserBlock> g_userBlocks;
 std::map<int, Pool> g_pools;
 int g_nextPool = 1;
 
+// The partition is one fixed region on the console: its memory stays mapped
+// from one block to the next. Large blocks given back are kept (up to
+// kSpareBytes) and handed out again at the same size, so that a program that
+// takes the whole partition at each start (every test does) neither faults in
+// nor clears fresh pages each time. A kept block is poisoned for the address
+// sanitizer until it is handed out again, so a use after free is still caught.
+constexpr size_t kSpareMin = 1u << 20, kSpareBytes = 64u << 20;
+// Padded size -> block; never destroyed, so the blocks stay reachable for the
+// leak check that runs after static destructors.
+std::multimap<size_t, void*>& g_spare = *new std::multimap<size_t, void*>;
+size_t g_spareBytes = 0;
+
+size_t Padded(uint32_t size) { return (size_t(size) + 63) & ~size_t(63); }
+
+void* TakeBlock(size_t padded) {
+    auto it = g_spare.find(padded);
+    if (it == g_spare.end()) return std::aligned_alloc(64, padded);
+    void* p = it->second;
+    g_spare.erase(it);
+    g_spareBytes -= padded;
+    ASAN_UNPOISON_MEMORY_REGION(p, padded);
+    return p;
+}
+
+void GiveBlock(void* p, uint32_t size) {
+    const size_t padded = Padded(size);
+    if (padded < kSpareMin || g_spareBytes + padded > kSpareBytes) return std::free(p);
+    ASAN_POISON_MEMORY_REGION(p, padded);
+    g_spare.emplace(padded, p);
+    g_spareBytes += padded;
+}
+
 void* AllocLocked(uint32_t size) {
     size_t best = g_chunkFree.size();
     for (size_t i = 0; i < g_chunkFree.size(); ++i)
         if (g_chunkFree[i] >= size && (best == g_chunkFree.size() || g_chunkFree[i] < g_chunkFree[best])) best = i;
     if (size == 0 || best == g_chunkFree.size()) return nullptr;
-    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
+    void* p = TakeBlock(Padded(size));
     if (!p) return nullptr;
     g_userBlocks[p] = UserBlock{best, size};
     g_chunkFree[best] -= size;
@@ -301,8 +340,9 @@ void FreeLocked(void* p) {
     auto it = g_userBlocks.find(p);
     if (it == g_userBlocks.end()) return;
     g_chunkFree[it->second.chunk] += it->second.size;
+    const uint32_t size = it->second.size;
     g_userBlocks.erase(it);
-    std::free(p);
+    GiveBlock(p, size);
 }
 }  // namespace
 
@@ -372,7 +412,7 @@ void SetUserMemoryChunks(const std::vector<uint32_t>& sizes) {
     std::lock_guard<std::mutex> lock(g_userMutex);
     for (auto& p : g_pools) FreeLocked(p.second.block);
     g_pools.clear();
-    for (auto& b : g_userBlocks) std::free(b.first);
+    for (auto& b : g_userBlocks) GiveBlock(b.first, b.second.size);
     g_userBlocks.clear();
     g_chunkFree = sizes;
 }
