@@ -1,5 +1,6 @@
 #include "console/Kernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "console/Schedule.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -28,12 +31,15 @@ struct Thread {
     std::vector<uint8_t> arg;
     int exitStatus = 0;
     bool started = false;
+    // Under g_sched: ended, and what the thread waits on (parked) if it waits.
+    bool ended = false;
+    bool parked = false;
+    detail::ReadyFn ready = nullptr;
+    const void* what = nullptr;
 };
 
 struct Sema {
     std::string name;
-    std::mutex mutex;
-    std::condition_variable cv;
     int count = 0;
     int max = 1;
     int waiters = 0;
@@ -47,6 +53,9 @@ int g_nextId = 0x1000;
 std::atomic<uint64_t> g_virtualMicros{0};
 std::mutex g_logMutex;
 std::vector<std::string> g_threadLog;
+// Under g_sched: the console threads started and not yet ended.
+std::vector<Thread*> g_live;
+thread_local Thread* t_self = nullptr;
 
 void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -60,7 +69,50 @@ std::shared_ptr<T> Find(std::map<int, std::shared_ptr<T>>& table, int id) {
     return it == table.end() ? nullptr : it->second;
 }
 
+// Waits (as a kernel wait) for the thread's end, then joins it.
+void Join(Thread& t) {
+    {
+        std::unique_lock<std::mutex> lock(detail::g_sched);
+        if (t.started) detail::WaitUntil(lock, [&] { return t.ended; });
+    }
+    if (t.thread.joinable()) t.thread.join();
+}
+
 }  // namespace
+
+namespace detail {
+std::mutex g_sched;
+std::condition_variable g_schedCv;
+
+void Park(ReadyFn ready, const void* what) {
+    if (!t_self) return;
+    t_self->parked = true;
+    t_self->ready = ready;
+    t_self->what = what;
+    // A vertical blank may be waiting for this thread.
+    g_schedCv.notify_all();
+}
+
+void Unpark() {
+    if (t_self) t_self->parked = false;
+}
+
+bool OthersWait() {
+    for (const Thread* t : g_live)
+        if (t != t_self && (!t->parked || (t->ready && t->ready(t->what)))) return false;
+    return true;
+}
+
+ParkedOutside::ParkedOutside() {
+    std::lock_guard<std::mutex> lock(g_sched);
+    Park(nullptr, nullptr);
+}
+
+ParkedOutside::~ParkedOutside() {
+    std::lock_guard<std::mutex> lock(g_sched);
+    Unpark();
+}
+}  // namespace detail
 
 int ThreadCreate(const char* name, ThreadEntry entry, int, int) {
     if (!entry) return kErrorBadArgument;
@@ -81,9 +133,20 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
     t->started = true;
     Thread* raw = t.get();
     Log("start " + t->name);
+    {
+        // Live from here: the next vertical blank waits for the new thread.
+        std::lock_guard<std::mutex> lock(detail::g_sched);
+        g_live.push_back(raw);
+    }
     t->thread = std::thread([raw, argSize] {
+        t_self = raw;
         raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data());
         Log("end " + raw->name);
+        std::lock_guard<std::mutex> lock(detail::g_sched);
+        raw->ended = true;
+        raw->parked = false;
+        g_live.erase(std::find(g_live.begin(), g_live.end(), raw));
+        detail::g_schedCv.notify_all();
     });
     return 0;
 }
@@ -91,7 +154,7 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
 int ThreadWaitEnd(int id, int* exitStatus) {
     auto t = Find(g_threads, id);
     if (!t) return kErrorNoSuchId;
-    if (t->thread.joinable()) t->thread.join();
+    Join(*t);
     if (exitStatus) *exitStatus = t->exitStatus;
     return 0;
 }
@@ -105,7 +168,7 @@ int ThreadDelete(int id) {
         t = it->second;
         g_threads.erase(it);
     }
-    if (t->thread.joinable()) t->thread.join();
+    Join(*t);
     return 0;
 }
 
@@ -131,9 +194,9 @@ int SemaCreate(const char* name, int initial, int max) {
 int SemaWait(int id) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::unique_lock<std::mutex> lock(s->mutex);
+    std::unique_lock<std::mutex> lock(detail::g_sched);
     ++s->waiters;
-    s->cv.wait(lock, [&] { return s->count > 0 || s->deleted; });
+    detail::WaitUntil(lock, [&] { return s->count > 0 || s->deleted; });
     --s->waiters;
     if (s->deleted) return kErrorDeleted;
     --s->count;
@@ -143,7 +206,7 @@ int SemaWait(int id) {
 int SemaPoll(int id) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     if (s->count <= 0) return kErrorOverflow;
     --s->count;
     return 0;
@@ -152,10 +215,10 @@ int SemaPoll(int id) {
 int SemaSignal(int id, int count) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     if (count < 1 || s->count + count > s->max) return kErrorOverflow;
     s->count += count;
-    s->cv.notify_all();
+    if (s->waiters) detail::g_schedCv.notify_all();
     return 0;
 }
 
@@ -168,16 +231,14 @@ int SemaDelete(int id) {
         s = it->second;
         g_semas.erase(it);
     }
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     s->deleted = true;
-    s->cv.notify_all();
+    detail::g_schedCv.notify_all();
     return 0;
 }
 
 namespace {
 struct EventFlag {
-    std::mutex mutex;
-    std::condition_variable cv;
     uint32_t bits = 0;
     bool deleted = false;
 };
@@ -197,16 +258,16 @@ int EventFlagCreate(const char*, int, uint32_t bits) {
 int EventFlagSet(int id, uint32_t bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     f->bits |= bits;
-    f->cv.notify_all();
+    detail::g_schedCv.notify_all();
     return 0;
 }
 
 int EventFlagClear(int id, uint32_t bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     f->bits &= bits;
     return 0;
 }
@@ -214,7 +275,7 @@ int EventFlagClear(int id, uint32_t bits) {
 int EventFlagPoll(int id, uint32_t* bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     if (bits) *bits = f->bits;
     return 0;
 }
@@ -222,9 +283,9 @@ int EventFlagPoll(int id, uint32_t* bits) {
 int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::unique_lock<std::mutex> lock(f->mutex);
+    std::unique_lock<std::mutex> lock(detail::g_sched);
     auto met = [&] { return f->deleted || ((mode & kEventWaitOr) ? (f->bits & bits) != 0 : (f->bits & bits) == bits); };
-    f->cv.wait(lock, met);
+    detail::WaitUntil(lock, met);
     if (f->deleted) return kErrorDeleted;
     if (result) *result = f->bits;
     if (mode & kEventWaitClear) f->bits &= ~bits;
@@ -240,9 +301,9 @@ int EventFlagDelete(int id) {
         f = it->second;
         g_flags.erase(it);
     }
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     f->deleted = true;
-    f->cv.notify_all();
+    detail::g_schedCv.notify_all();
     return 0;
 }
 
@@ -268,7 +329,7 @@ uint32_t PowerTicks() { return g_powerTicks.load(); }
 int SemaWaiterCount(int id) {
     auto s = Find(g_semas, id);
     if (!s) return -1;
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     return s->waiters;
 }
 }  // namespace control
