@@ -61,6 +61,9 @@ bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std:
 // Runs once, on the first read after a (non-repeating) script was used up;
 // the read itself then answers the plain sample.
 void SetPadScriptUsedUp(std::function<void()> hook);
+// Runs once, on the first read that takes a script's sample with a button
+// down (the hook may read the pad itself).
+void SetPadScriptFirstPress(std::function<void()> hook);
 
 // Utilities. The save store lives under a host directory: <dir>/<game><save>/<file>.
 void SetSaveDirectory(const std::string& hostDirectory);

@@ -24,7 +24,12 @@ std::atomic<const void*> g_shown{nullptr};
 // call the kernel does not know) holds a vertical blank back this long at most.
 constexpr std::chrono::seconds kWaitLimit{2};
 constexpr std::chrono::microseconds kFrame{16683};
+// Frames run while a thread waits for a blank or one came this recently: a
+// thread waiting for the next blank then waits for it (its own pace is the
+// frames'), else about a millisecond.
+constexpr std::chrono::milliseconds kFramesRun{100};
 std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
+int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
 }  // namespace
 
 int DisplayWaitVblankStart() {
@@ -37,8 +42,10 @@ int DisplayWaitVblankStart() {
         // blank may bring it first.
         auto blankCame = [&] { return g_vcount.load() != seen; };
         detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
+        ++g_blanking;
         detail::g_schedCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
         if (g_realTime) detail::g_schedCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
+        --g_blanking;
         detail::Unpark();
         if (blankCame()) return 0;
         n = ++g_vcount;
@@ -62,7 +69,9 @@ bool DisplayIsRealTime() { return g_realTime.load(); }
 int DisplayWaitVblank() {
     std::unique_lock<std::mutex> lock(detail::g_sched);
     const uint32_t seen = g_vcount.load();
-    detail::WaitUntilFor(lock, std::chrono::milliseconds(1), [&] { return g_vcount.load() != seen; });
+    const bool framesRun = g_blanking > 0 || std::chrono::steady_clock::now() - g_lastBlank < kFramesRun;
+    const std::chrono::microseconds limit = framesRun ? kFramesRun : std::chrono::milliseconds(1);
+    detail::WaitUntilFor(lock, limit, [&] { return g_vcount.load() != seen; });
     return 0;
 }
 
@@ -94,6 +103,7 @@ void ResetDisplay() {
     SetVblankHook(nullptr);
     std::lock_guard<std::mutex> lock(detail::g_sched);
     g_vcount = 0;
+    g_lastBlank = {};
     g_realTime = false;
     g_shown = nullptr;
 }

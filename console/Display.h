@@ -12,7 +12,8 @@ namespace console {
 int DisplayWaitVblankStart();
 uint32_t DisplayGetVcount();
 // For threads other than the frame thread: waits until the frame thread's next
-// vertical blank, or about a millisecond of real time when no frames run.
+// vertical blank, or about a millisecond of real time when no frames run
+// (none came in the last tenth of a second and no thread waits for one).
 int DisplayWaitVblank();
 // Whether vertical blanks keep real time (the runner's option); otherwise a
 // frame takes no time at all.

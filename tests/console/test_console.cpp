@@ -289,6 +289,25 @@ TEST_F(ConsoleTest, TheUsedUpHookRunsOnceAtTheFirstReadPastAFiniteScript) {
     for (int i = 0; i < 4; ++i) console::CtrlReadBufferPositive(&d, 1);
     EXPECT_EQ(calls, 1) << "a repeating script is never used up";
     console::control::SetPadScriptUsedUp(nullptr);
+
+    // The first-press hook: once, at the first read that takes a script's
+    // sample with a button down.
+    int presses = 0;
+    console::control::SetPad(4);
+    console::control::SetPadScript({});
+    console::control::SetPadScriptFirstPress([&] { ++presses; });
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(presses, 0) << "no script: the plain sample";
+    console::control::SetPadScript({0, 4, 5});
+    console::CtrlPeekBufferPositive(&d, 1);
+    console::CtrlReadBufferPositive(&d, 1);
+    console::CtrlPeekBufferPositive(&d, 1);
+    EXPECT_EQ(presses, 0) << "a released sample and a peek are no press";
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(d.buttons, 4u);
+    EXPECT_EQ(presses, 1);
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
