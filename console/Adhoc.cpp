@@ -11,6 +11,7 @@
 
 #include "console/AdhocLocal.h"
 #include "console/Kernel.h"
+#include "console/Schedule.h"
 
 namespace console {
 namespace {
@@ -131,6 +132,7 @@ bool WaitFor(std::unique_lock<std::mutex>& lock, uint32_t timeoutMicros, Pred do
     // soon as the other side acts.
     auto limit = std::chrono::microseconds(timeoutMicros == 0 ? 30000000u : timeoutMicros);
     if (limit < std::chrono::seconds(10)) limit = std::chrono::seconds(10);
+    detail::ParkedOutside parked;
     return g_changed.wait_for(lock, limit, done);
 }
 

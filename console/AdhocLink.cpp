@@ -28,6 +28,7 @@
 #include "console/Adhoc.h"
 #include "console/AdhocLocal.h"
 #include "console/Kernel.h"
+#include "console/Schedule.h"
 
 namespace console {
 namespace {
@@ -209,7 +210,13 @@ Answer Ask(Call call, const Out& args) {
     }
     Out req;
     req.U32(call).Raw(args.b.data(), args.b.size());
-    if (!SendFrame(s.fd, req.b) || !RecvFrame(s.fd, &a.frame)) {
+    bool answered;
+    {
+        // The other console answers in real time.
+        detail::ParkedOutside parked;
+        answered = SendFrame(s.fd, req.b) && RecvFrame(s.fd, &a.frame);
+    }
+    if (!answered) {
         ::close(s.fd);
         s.fd = -1;
         return a;

@@ -44,7 +44,8 @@ void SetDriveWaitLimit(uint32_t vblanks);
 void SetVblankHook(std::function<void(uint32_t)> hook);
 // Time spent drawing: the count moves on without a wait.
 void AdvanceVblanks(uint32_t count);
-// Real time: each vertical blank waits 1/60 s (the runner's option).
+// Real time: a vertical blank comes 1/60 s after the one before at the
+// earliest (the runner's option).
 void SetRealTimeVblank(bool on);
 
 // Pad: the sample each read returns from now on; a script of samples, one per
@@ -60,6 +61,9 @@ bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std:
 // Runs once, on the first read after a (non-repeating) script was used up;
 // the read itself then answers the plain sample.
 void SetPadScriptUsedUp(std::function<void()> hook);
+// Runs once, on the first read that takes a script's sample with a button
+// down (the hook may read the pad itself).
+void SetPadScriptFirstPress(std::function<void()> hook);
 
 // Utilities. The save store lives under a host directory: <dir>/<game><save>/<file>.
 void SetSaveDirectory(const std::string& hostDirectory);
@@ -84,7 +88,9 @@ void KeyboardAnswerCancel();
 void SetClock(const DateTime& time);
 void AdvanceClock(uint32_t seconds);
 
-// Graphics: the calls recorded since the last Reset or ClearCalls.
+// Graphics: the calls recorded since the last Reset or ClearGuCalls; a swap
+// (GuSwapBuffers) keeps only those since the swap before it (the frame it
+// shows and the one being built). The draws likewise.
 struct GuRecord {
     std::string name;
     std::vector<int64_t> args;
@@ -92,7 +98,8 @@ struct GuRecord {
 const std::vector<GuRecord>& GuCalls();
 void ClearGuCalls();
 int GuCallCount(const std::string& name);
-// The draws the engine decoded from its words since the last Reset or ClearGeDraws.
+// The draws the engine decoded from its words since the last Reset or
+// ClearGeDraws (and the swap before the last).
 const std::vector<GeDraw>& GeDraws();
 void ClearGeDraws();
 // Off: calls and draws are answered and counted as before, but neither list

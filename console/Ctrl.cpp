@@ -23,15 +23,22 @@ uint32_t g_lastRead = 0;
 // Armed by a non-empty script; runs once, at the first read past its end.
 std::function<void()> g_usedUp;
 bool g_armed = false;
+// Runs once, at the first read that takes a script's sample with a button down.
+std::function<void()> g_started;
+bool g_startArmed = false;
 
 CtrlData Sample(bool advance) {
-    std::function<void()> usedUp;
+    std::function<void()> usedUp, started;
     uint32_t b;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         b = g_buttons;
         if (!g_script.empty()) {
             b = g_script.front();
+            if (advance && g_startArmed && b != 0) {
+                g_startArmed = false;
+                started = g_started;
+            }
             if (advance) {
                 g_script.pop_front();
                 if (g_repeat) g_script.push_back(b);
@@ -41,7 +48,8 @@ CtrlData Sample(bool advance) {
             usedUp = g_usedUp;
         }
     }
-    // Outside the lock: the hook may read the pad itself.
+    // Outside the lock: the hooks may read the pad themselves.
+    if (started) started();
     if (usedUp) usedUp();
     return CtrlData{DisplayGetVcount(), b, g_lx, g_ly};
 }
@@ -121,10 +129,17 @@ void SetPadScriptUsedUp(std::function<void()> hook) {
     g_usedUp = std::move(hook);
 }
 
+void SetPadScriptFirstPress(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_startArmed = hook != nullptr;
+    g_started = std::move(hook);
+}
+
 void ResetCtrl() {
     SetPad(0);
     SetPadScript({});
     SetPadScriptUsedUp(nullptr);
+    SetPadScriptFirstPress(nullptr);
     g_lastRead = 0;
 }
 }  // namespace control

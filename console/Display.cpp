@@ -8,25 +8,50 @@
 #include <thread>
 
 #include "console/Control.h"
+#include "console/Schedule.h"
 
 namespace console {
 namespace detail {
 void UtilitiesVblank();
 }
 namespace {
-std::atomic<uint32_t> g_vcount{0};
+std::atomic<uint32_t> g_vcount{0};  // written under detail::g_sched
 std::mutex g_hookMutex;
 std::function<void(uint32_t)> g_hook;
 std::atomic<bool> g_realTime{false};
 std::atomic<const void*> g_shown{nullptr};
-std::mutex g_blankMutex;
-std::condition_variable g_blank;
+// A thread that polls without ever waiting in the kernel (or waits on a host
+// call the kernel does not know) holds a vertical blank back this long at most.
+constexpr std::chrono::seconds kWaitLimit{2};
+constexpr std::chrono::microseconds kFrame{16683};
+// Frames run while a thread waits for a blank or one came this recently: a
+// thread waiting for the next blank then waits for it (its own pace is the
+// frames'), else about a millisecond.
+constexpr std::chrono::milliseconds kFramesRun{100};
+std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
+int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
 }  // namespace
 
 int DisplayWaitVblankStart() {
-    if (g_realTime) std::this_thread::sleep_for(std::chrono::microseconds(16683));
-    uint32_t n = ++g_vcount;
-    g_blank.notify_all();
+    uint32_t n;
+    {
+        std::unique_lock<std::mutex> lock(detail::g_sched);
+        const uint32_t seen = g_vcount.load();
+        // The blank comes once every other thread waits (and, in real time,
+        // a frame after the one before); another thread waiting for the same
+        // blank may bring it first.
+        auto blankCame = [&] { return g_vcount.load() != seen; };
+        detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
+        ++g_blanking;
+        detail::g_schedCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
+        if (g_realTime) detail::g_schedCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
+        --g_blanking;
+        detail::Unpark();
+        if (blankCame()) return 0;
+        n = ++g_vcount;
+        g_lastBlank = std::chrono::steady_clock::now();
+        detail::g_schedCv.notify_all();
+    }
     detail::UtilitiesVblank();
     std::function<void(uint32_t)> hook;
     {
@@ -42,9 +67,11 @@ uint32_t DisplayGetVcount() { return g_vcount.load(); }
 bool DisplayIsRealTime() { return g_realTime.load(); }
 
 int DisplayWaitVblank() {
-    uint32_t seen = g_vcount.load();
-    std::unique_lock<std::mutex> lock(g_blankMutex);
-    g_blank.wait_for(lock, std::chrono::milliseconds(1), [&] { return g_vcount.load() != seen; });
+    std::unique_lock<std::mutex> lock(detail::g_sched);
+    const uint32_t seen = g_vcount.load();
+    const bool framesRun = g_blanking > 0 || std::chrono::steady_clock::now() - g_lastBlank < kFramesRun;
+    const std::chrono::microseconds limit = framesRun ? kFramesRun : std::chrono::milliseconds(1);
+    detail::WaitUntilFor(lock, limit, [&] { return g_vcount.load() != seen; });
     return 0;
 }
 
@@ -64,13 +91,19 @@ void SetVblankHook(std::function<void(uint32_t)> hook) {
     g_hook = std::move(hook);
 }
 
-void AdvanceVblanks(uint32_t count) { g_vcount += count; }
+void AdvanceVblanks(uint32_t count) {
+    std::lock_guard<std::mutex> lock(detail::g_sched);
+    g_vcount += count;
+    detail::g_schedCv.notify_all();
+}
 void SetRealTimeVblank(bool on) { g_realTime = on; }
 const void* ShownFrameBuffer() { return g_shown.load(); }
 
 void ResetDisplay() {
     SetVblankHook(nullptr);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     g_vcount = 0;
+    g_lastBlank = {};
     g_realTime = false;
     g_shown = nullptr;
 }

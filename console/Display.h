@@ -6,11 +6,14 @@
 namespace console {
 
 // Waits for the start of the next vertical blank: the count goes up by one and
-// the scripted vertical-blank hook runs. Never sleeps unless real time is on.
+// the scripted vertical-blank hook runs. The blank comes once every other
+// console thread waits in the kernel (what they do meanwhile takes no
+// emulated time); never sleeps unless real time is on.
 int DisplayWaitVblankStart();
 uint32_t DisplayGetVcount();
 // For threads other than the frame thread: waits until the frame thread's next
-// vertical blank, or about a millisecond of real time when no frames run.
+// vertical blank, or about a millisecond of real time when no frames run
+// (none came in the last tenth of a second and no thread waits for one).
 int DisplayWaitVblank();
 // Whether vertical blanks keep real time (the runner's option); otherwise a
 // frame takes no time at all.

@@ -1,6 +1,7 @@
 #include "console/Graphics.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -52,6 +53,17 @@ uint32_t g_matrixIndex[3] = {};  // world, view, projection
 // program's own work; the console itself has no recorder).
 bool g_recording = true;
 uint32_t g_drawCount = 0;
+// A display list lives for a frame: each swap drops what was recorded before
+// the previous one, so the records hold the last frame shown and the one
+// being built, and a long run of frames does not grow them without bound.
+size_t g_callsShown = 0, g_drawsShown = 0;  // where the last frame shown begins
+
+void DropFramesBeforeTheLast() {
+    g_calls.erase(g_calls.begin(), g_calls.begin() + std::ptrdiff_t(g_callsShown));
+    g_draws.erase(g_draws.begin(), g_draws.begin() + std::ptrdiff_t(g_drawsShown));
+    g_callsShown = g_calls.size();
+    g_drawsShown = g_draws.size();
+}
 
 // With the list held.
 void RecordHeld(const char* name, std::vector<int64_t> args) {
@@ -269,6 +281,7 @@ uint32_t GuSwapBuffers() {
     Hold hold(g_mutex);
     std::swap(g_draw, g_disp);
     RecordHeld("GuSwapBuffers", {g_draw, g_disp});
+    DropFramesBeforeTheLast();
     return g_draw;
 }
 
@@ -301,6 +314,7 @@ const std::vector<GuRecord>& GuCalls() { return g_calls; }
 void ClearGuCalls() {
     Hold hold(g_mutex);
     g_calls.clear();
+    g_callsShown = 0;
 }
 
 int GuCallCount(const std::string& name) {
@@ -321,6 +335,7 @@ void SetGraphicsRecording(bool on) {
 void ClearGeDraws() {
     Hold hold(g_mutex);
     g_draws.clear();
+    g_drawsShown = 0;
 }
 
 uint32_t DrawBufferOffset() { return g_draw; }
@@ -340,6 +355,7 @@ void ResetGraphics() {
     g_last = kUnwritten;
     g_sizedType = g_typeSize = 0;
     g_draws.clear();
+    g_callsShown = g_drawsShown = 0;
     for (auto& i : g_matrixIndex) i = 0;
     std::memset(g_vram, 0, sizeof g_vram);
 }

@@ -1,5 +1,6 @@
 #include "console/Kernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "console/Schedule.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace console {
 namespace {
 
@@ -21,12 +31,15 @@ struct Thread {
     std::vector<uint8_t> arg;
     int exitStatus = 0;
     bool started = false;
+    // Under g_sched: ended, and what the thread waits on (parked) if it waits.
+    bool ended = false;
+    bool parked = false;
+    detail::ReadyFn ready = nullptr;
+    const void* what = nullptr;
 };
 
 struct Sema {
     std::string name;
-    std::mutex mutex;
-    std::condition_variable cv;
     int count = 0;
     int max = 1;
     int waiters = 0;
@@ -40,6 +53,9 @@ int g_nextId = 0x1000;
 std::atomic<uint64_t> g_virtualMicros{0};
 std::mutex g_logMutex;
 std::vector<std::string> g_threadLog;
+// Under g_sched: the console threads started and not yet ended.
+std::vector<Thread*> g_live;
+thread_local Thread* t_self = nullptr;
 
 void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -53,7 +69,50 @@ std::shared_ptr<T> Find(std::map<int, std::shared_ptr<T>>& table, int id) {
     return it == table.end() ? nullptr : it->second;
 }
 
+// Waits (as a kernel wait) for the thread's end, then joins it.
+void Join(Thread& t) {
+    {
+        std::unique_lock<std::mutex> lock(detail::g_sched);
+        if (t.started) detail::WaitUntil(lock, [&] { return t.ended; });
+    }
+    if (t.thread.joinable()) t.thread.join();
+}
+
 }  // namespace
+
+namespace detail {
+std::mutex g_sched;
+std::condition_variable g_schedCv;
+
+void Park(ReadyFn ready, const void* what) {
+    if (!t_self) return;
+    t_self->parked = true;
+    t_self->ready = ready;
+    t_self->what = what;
+    // A vertical blank may be waiting for this thread.
+    g_schedCv.notify_all();
+}
+
+void Unpark() {
+    if (t_self) t_self->parked = false;
+}
+
+bool OthersWait() {
+    for (const Thread* t : g_live)
+        if (t != t_self && (!t->parked || (t->ready && t->ready(t->what)))) return false;
+    return true;
+}
+
+ParkedOutside::ParkedOutside() {
+    std::lock_guard<std::mutex> lock(g_sched);
+    Park(nullptr, nullptr);
+}
+
+ParkedOutside::~ParkedOutside() {
+    std::lock_guard<std::mutex> lock(g_sched);
+    Unpark();
+}
+}  // namespace detail
 
 int ThreadCreate(const char* name, ThreadEntry entry, int, int) {
     if (!entry) return kErrorBadArgument;
@@ -74,9 +133,20 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
     t->started = true;
     Thread* raw = t.get();
     Log("start " + t->name);
+    {
+        // Live from here: the next vertical blank waits for the new thread.
+        std::lock_guard<std::mutex> lock(detail::g_sched);
+        g_live.push_back(raw);
+    }
     t->thread = std::thread([raw, argSize] {
+        t_self = raw;
         raw->exitStatus = raw->entry(argSize, raw->arg.empty() ? nullptr : raw->arg.data());
         Log("end " + raw->name);
+        std::lock_guard<std::mutex> lock(detail::g_sched);
+        raw->ended = true;
+        raw->parked = false;
+        g_live.erase(std::find(g_live.begin(), g_live.end(), raw));
+        detail::g_schedCv.notify_all();
     });
     return 0;
 }
@@ -84,7 +154,7 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
 int ThreadWaitEnd(int id, int* exitStatus) {
     auto t = Find(g_threads, id);
     if (!t) return kErrorNoSuchId;
-    if (t->thread.joinable()) t->thread.join();
+    Join(*t);
     if (exitStatus) *exitStatus = t->exitStatus;
     return 0;
 }
@@ -98,7 +168,7 @@ int ThreadDelete(int id) {
         t = it->second;
         g_threads.erase(it);
     }
-    if (t->thread.joinable()) t->thread.join();
+    Join(*t);
     return 0;
 }
 
@@ -124,9 +194,9 @@ int SemaCreate(const char* name, int initial, int max) {
 int SemaWait(int id) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::unique_lock<std::mutex> lock(s->mutex);
+    std::unique_lock<std::mutex> lock(detail::g_sched);
     ++s->waiters;
-    s->cv.wait(lock, [&] { return s->count > 0 || s->deleted; });
+    detail::WaitUntil(lock, [&] { return s->count > 0 || s->deleted; });
     --s->waiters;
     if (s->deleted) return kErrorDeleted;
     --s->count;
@@ -136,7 +206,7 @@ int SemaWait(int id) {
 int SemaPoll(int id) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     if (s->count <= 0) return kErrorOverflow;
     --s->count;
     return 0;
@@ -145,10 +215,10 @@ int SemaPoll(int id) {
 int SemaSignal(int id, int count) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     if (count < 1 || s->count + count > s->max) return kErrorOverflow;
     s->count += count;
-    s->cv.notify_all();
+    if (s->waiters) detail::g_schedCv.notify_all();
     return 0;
 }
 
@@ -161,16 +231,14 @@ int SemaDelete(int id) {
         s = it->second;
         g_semas.erase(it);
     }
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     s->deleted = true;
-    s->cv.notify_all();
+    detail::g_schedCv.notify_all();
     return 0;
 }
 
 namespace {
 struct EventFlag {
-    std::mutex mutex;
-    std::condition_variable cv;
     uint32_t bits = 0;
     bool deleted = false;
 };
@@ -190,16 +258,16 @@ int EventFlagCreate(const char*, int, uint32_t bits) {
 int EventFlagSet(int id, uint32_t bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     f->bits |= bits;
-    f->cv.notify_all();
+    detail::g_schedCv.notify_all();
     return 0;
 }
 
 int EventFlagClear(int id, uint32_t bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     f->bits &= bits;
     return 0;
 }
@@ -207,7 +275,7 @@ int EventFlagClear(int id, uint32_t bits) {
 int EventFlagPoll(int id, uint32_t* bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     if (bits) *bits = f->bits;
     return 0;
 }
@@ -215,9 +283,9 @@ int EventFlagPoll(int id, uint32_t* bits) {
 int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::unique_lock<std::mutex> lock(f->mutex);
+    std::unique_lock<std::mutex> lock(detail::g_sched);
     auto met = [&] { return f->deleted || ((mode & kEventWaitOr) ? (f->bits & bits) != 0 : (f->bits & bits) == bits); };
-    f->cv.wait(lock, met);
+    detail::WaitUntil(lock, met);
     if (f->deleted) return kErrorDeleted;
     if (result) *result = f->bits;
     if (mode & kEventWaitClear) f->bits &= ~bits;
@@ -233,9 +301,9 @@ int EventFlagDelete(int id) {
         f = it->second;
         g_flags.erase(it);
     }
-    std::lock_guard<std::mutex> lock(f->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     f->deleted = true;
-    f->cv.notify_all();
+    detail::g_schedCv.notify_all();
     return 0;
 }
 
@@ -261,7 +329,7 @@ uint32_t PowerTicks() { return g_powerTicks.load(); }
 int SemaWaiterCount(int id) {
     auto s = Find(g_semas, id);
     if (!s) return -1;
-    std::lock_guard<std::mutex> lock(s->mutex);
+    std::lock_guard<std::mutex> lock(detail::g_sched);
     return s->waiters;
 }
 }  // namespace control
@@ -285,12 +353,44 @@ std::map<void*, UserBlock> g_userBlocks;
 std::map<int, Pool> g_pools;
 int g_nextPool = 1;
 
+// The partition is one fixed region on the console: its memory stays mapped
+// from one block to the next. Large blocks given back are kept (up to
+// kSpareBytes) and handed out again at the same size, so that a program that
+// takes the whole partition at each start (every test does) neither faults in
+// nor clears fresh pages each time. A kept block is poisoned for the address
+// sanitizer until it is handed out again, so a use after free is still caught.
+constexpr size_t kSpareMin = 1u << 20, kSpareBytes = 64u << 20;
+// Padded size -> block; never destroyed, so the blocks stay reachable for the
+// leak check that runs after static destructors.
+std::multimap<size_t, void*>& g_spare = *new std::multimap<size_t, void*>;
+size_t g_spareBytes = 0;
+
+size_t Padded(uint32_t size) { return (size_t(size) + 63) & ~size_t(63); }
+
+void* TakeBlock(size_t padded) {
+    auto it = g_spare.find(padded);
+    if (it == g_spare.end()) return std::aligned_alloc(64, padded);
+    void* p = it->second;
+    g_spare.erase(it);
+    g_spareBytes -= padded;
+    ASAN_UNPOISON_MEMORY_REGION(p, padded);
+    return p;
+}
+
+void GiveBlock(void* p, uint32_t size) {
+    const size_t padded = Padded(size);
+    if (padded < kSpareMin || g_spareBytes + padded > kSpareBytes) return std::free(p);
+    ASAN_POISON_MEMORY_REGION(p, padded);
+    g_spare.emplace(padded, p);
+    g_spareBytes += padded;
+}
+
 void* AllocLocked(uint32_t size) {
     size_t best = g_chunkFree.size();
     for (size_t i = 0; i < g_chunkFree.size(); ++i)
         if (g_chunkFree[i] >= size && (best == g_chunkFree.size() || g_chunkFree[i] < g_chunkFree[best])) best = i;
     if (size == 0 || best == g_chunkFree.size()) return nullptr;
-    void* p = std::aligned_alloc(64, (size_t(size) + 63) & ~size_t(63));
+    void* p = TakeBlock(Padded(size));
     if (!p) return nullptr;
     g_userBlocks[p] = UserBlock{best, size};
     g_chunkFree[best] -= size;
@@ -301,8 +401,9 @@ void FreeLocked(void* p) {
     auto it = g_userBlocks.find(p);
     if (it == g_userBlocks.end()) return;
     g_chunkFree[it->second.chunk] += it->second.size;
+    const uint32_t size = it->second.size;
     g_userBlocks.erase(it);
-    std::free(p);
+    GiveBlock(p, size);
 }
 }  // namespace
 
@@ -372,7 +473,7 @@ void SetUserMemoryChunks(const std::vector<uint32_t>& sizes) {
     std::lock_guard<std::mutex> lock(g_userMutex);
     for (auto& p : g_pools) FreeLocked(p.second.block);
     g_pools.clear();
-    for (auto& b : g_userBlocks) std::free(b.first);
+    for (auto& b : g_userBlocks) GiveBlock(b.first, b.second.size);
     g_userBlocks.clear();
     g_chunkFree = sizes;
 }

@@ -6,9 +6,11 @@
 //   reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] [--records DIR]
 //           [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH] [--no-trace]
 //
-// --start runs module ID first (module 1 otherwise); each --keyboard answers
-// one on-screen keyboard with TEXT (Latin-1), in the order given; --seed
-// fixes the machine's seed (the clock's otherwise).
+// --realtime keeps the vertical blanks 1/60 s apart in real time (with a pad
+// script, from its first button down on). --start runs module ID first (module 1
+// otherwise); each --keyboard answers one on-screen keyboard with TEXT
+// (Latin-1), in the order given; --seed fixes the machine's seed (the
+// clock's otherwise).
 // Only the test screen keeps a record of the graphics library's calls and
 // draws, which it reads back; elsewhere nothing reads it (the calls are still
 // made, answered and counted), and kept over a long visit it would grow
@@ -80,6 +82,7 @@ bool OptionError(const std::string& what) {
 
 std::vector<uint32_t> g_padScript;
 bool g_havePad = false;
+bool g_realTime = false;
 long g_framesLeft = -1;  // HS_FRAMES_LEFT, -1 without
 
 void StopWith(const char* why) {
@@ -107,6 +110,14 @@ void ArmPad(bool testScreen) {
         console::control::SetPadScript(g_padScript);
         console::control::SetPadScriptUsedUp([] { StopWith("pad script used up"); });
     }
+    // With a pad script, real time from its first button: the frames before
+    // it are the same in number however fast they run (each vertical blank
+    // waits for the program's threads), and only what the script does against
+    // another console needs the clock.
+    if (g_realTime && g_havePad)
+        console::control::SetPadScriptFirstPress([] { console::control::SetRealTimeVblank(true); });
+    else if (g_realTime)
+        console::control::SetRealTimeVblank(true);
 }
 
 // One mask per pad read (console::control::ParsePadScript); a line
@@ -208,7 +219,7 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             if (!ParseAdhoc(argv[++i])) return false;
         } else if (a == "--no-trace") {
         } else if (a == "--realtime") {
-            console::control::SetRealTimeVblank(true);
+            g_realTime = true;
         } else if (a.rfind("--", 0) == 0) {
             const bool known = a == "--frames" || a == "--seed" || a == "--disc" || a == "--movie" ||
                                a == "--screens" || a == "--pad" || a == "--records" || a == "--saves" ||

@@ -92,6 +92,78 @@ TEST_F(ConsoleTest, DeletingASemaphoreReleasesItsWaiter) {
     console::ThreadDelete(id);
 }
 
+// A vertical blank comes once every other thread waits in the kernel: a
+// thread's work between two waits takes no emulated time, so the frames a loop
+// draws meanwhile do not depend on the host's speed.
+struct Paced {
+    int sema;
+    std::atomic<int> steps{0};
+    std::atomic<bool> done{false};
+};
+
+TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
+    static Paced paced;
+    paced.sema = console::SemaCreate("step", 0, 1);
+    paced.steps = 0;
+    paced.done = false;
+    // A long run of work without a wait (a reader retrying missing files)
+    // ends within the first frame.
+    const int reader = console::ThreadCreate(
+        "reader",
+        [](unsigned, void*) {
+            for (int i = 0; i < 20000; ++i) console::ThreadDelay(1000);
+            paced.done = true;
+            return 0;
+        },
+        32, 0);
+    ASSERT_EQ(console::ThreadStart(reader, 0, nullptr), 0);
+    int frames = 0;
+    for (; !paced.done && frames < 1000; ++frames) console::DisplayWaitVblankStart();
+    EXPECT_EQ(frames, 1);
+    console::ThreadWaitEnd(reader, nullptr);
+    console::ThreadDelete(reader);
+
+    // A thread that takes a step per signal, a signal per frame, keeps step
+    // with the frames; one waiting for blanks sees every blank (it runs with
+    // the frame thread after a blank, so its count may lag by one until the
+    // next).
+    const int stepper = console::ThreadCreate(
+        "stepper",
+        [](unsigned, void*) {
+            while (console::SemaWait(paced.sema) == 0) ++paced.steps;
+            return 0;
+        },
+        32, 0);
+    static std::atomic<int> blanks;
+    static uint32_t last;
+    blanks = 0;
+    last = console::DisplayGetVcount() + 50;
+    const int watcher = console::ThreadCreate(
+        "watcher",
+        [](unsigned, void*) {
+            for (uint32_t seen = console::DisplayGetVcount(); seen != last; ++blanks) {
+                while (console::DisplayGetVcount() == seen) console::DisplayWaitVblank();
+                seen = console::DisplayGetVcount();
+            }
+            return 0;
+        },
+        32, 0);
+    ASSERT_EQ(console::ThreadStart(stepper, 0, nullptr), 0);
+    ASSERT_EQ(console::ThreadStart(watcher, 0, nullptr), 0);
+    for (int i = 1; i <= 50; ++i) {
+        console::SemaSignal(paced.sema, 1);
+        console::DisplayWaitVblankStart();
+        EXPECT_EQ(paced.steps.load(), i) << "frame " << i;
+        EXPECT_GE(blanks.load(), i - 1) << "frame " << i;
+    }
+    console::ThreadWaitEnd(watcher, nullptr);
+    EXPECT_EQ(blanks.load(), 50) << "no blank passed the watcher by";
+    console::SemaDelete(paced.sema);
+    console::ThreadWaitEnd(stepper, nullptr);
+    console::ThreadDelete(stepper);
+    console::ThreadDelete(watcher);
+}
+
 TEST_F(ConsoleTest, FilesMapOntoTheHostDirectoryAndFailAsScripted) {
     std::ofstream(dir / "a.bin") << "abcdef";
     int fd = console::IoOpen("disc0:/a.bin", console::kIoRead, 0);
@@ -217,6 +289,25 @@ TEST_F(ConsoleTest, TheUsedUpHookRunsOnceAtTheFirstReadPastAFiniteScript) {
     for (int i = 0; i < 4; ++i) console::CtrlReadBufferPositive(&d, 1);
     EXPECT_EQ(calls, 1) << "a repeating script is never used up";
     console::control::SetPadScriptUsedUp(nullptr);
+
+    // The first-press hook: once, at the first read that takes a script's
+    // sample with a button down.
+    int presses = 0;
+    console::control::SetPad(4);
+    console::control::SetPadScript({});
+    console::control::SetPadScriptFirstPress([&] { ++presses; });
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(presses, 0) << "no script: the plain sample";
+    console::control::SetPadScript({0, 4, 5});
+    console::CtrlPeekBufferPositive(&d, 1);
+    console::CtrlReadBufferPositive(&d, 1);
+    console::CtrlPeekBufferPositive(&d, 1);
+    EXPECT_EQ(presses, 0) << "a released sample and a peek are no press";
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(d.buttons, 4u);
+    EXPECT_EQ(presses, 1);
+    console::CtrlReadBufferPositive(&d, 1);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(ConsoleTest, ABatchOfListWordsIsWrittenAndDecodedWholeOrNotAtAll) {
@@ -382,6 +473,46 @@ std::string CapturedSave(const std::function<int()>& run, int* result) {
 // A save goes through a new file and carries a checksum: it loads back as it
 // was, a file written before the checksum existed still loads, and a later
 // save leaves no temporary behind.
+// The records are a display list's: a swap keeps the frame it shows (and the
+// one built after it), not every frame since the start.
+TEST_F(ConsoleTest, ASwapKeepsTheFrameItShowsAndDropsTheFramesBefore) {
+    using namespace console::ge;
+    static uint32_t list[64];
+    auto build = [](uint32_t colour) {
+        console::GuStart(0, list, sizeof list);
+        const uint32_t words[] = {Word(kAmbientColour, colour), Word(kPrim, kSprites << 16 | 2)};
+        EXPECT_TRUE(console::GuListPut(words, 2));
+        console::GuFinish();
+    };
+    auto colours = [] {
+        std::vector<uint32_t> out;
+        for (const auto& d : console::control::GeDraws()) out.push_back(d.colour & 0xFFFFFF);
+        return out;
+    };
+    auto names = [] {
+        std::vector<std::string> out;
+        for (const auto& c : console::control::GuCalls()) out.push_back(c.name);
+        return out;
+    };
+    for (uint32_t c = 1; c <= 1000; ++c) {
+        build(c);
+        console::GuSwapBuffers();
+    }
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{1000}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"GuStart", "GuFinish", "GuSwapBuffers"}));
+    build(1001);
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{1000, 1001}));
+    EXPECT_EQ(console::control::GuCallCount("GuStart"), 2);
+    EXPECT_EQ(console::control::GeDrawCount(), 1001u) << "every draw is still counted";
+    // A clear starts the records afresh; the next swap keeps what follows it.
+    console::control::ClearGeDraws();
+    console::control::ClearGuCalls();
+    build(1002);
+    console::GuSwapBuffers();
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{1002}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"GuStart", "GuFinish", "GuSwapBuffers"}));
+}
+
 TEST_F(ConsoleTest, ASaveLoadsBackAndAnOlderFileWithoutItsChecksumStillLoads) {
     console::control::SetSaveDirectory(dir.string());
     const std::filesystem::path file = dir / "GAME00001d100" / "DATA.BIN";

@@ -29,8 +29,8 @@ protected:
 TEST_F(StartupReadTest, NoFilesShowTheTwoFadesOnly) {
     int frames = 0;
     EXPECT_EQ(utlFileReadAll(nullptr, 0, &frames), 0);
-    // 30 + the frames waiting for the thread (at least one) + 30.
-    EXPECT_GE(frames, 61);
+    // 30 + the frame that finds the thread done + 30.
+    EXPECT_EQ(frames, 61);
 }
 
 TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
@@ -45,7 +45,11 @@ TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
     const int opensPerRead = console::control::OpenCount("absent.bin");
     ASSERT_GT(opensPerRead, 0);
     console::control::ClearThreadLog();
-    EXPECT_EQ(utlFileReadAll(entries, 2), 1);
+    // The reader's retries take no frames of their own: the fades and the
+    // frame that finds it done, however long the host takes.
+    int frames = 0;
+    EXPECT_EQ(utlFileReadAll(entries, 2, &frames), 1);
+    EXPECT_EQ(frames, 61);
     ASSERT_NE(entries[0].data, nullptr);
     EXPECT_EQ(entries[0].size, 7u);
     EXPECT_EQ(entries[1].data, nullptr);

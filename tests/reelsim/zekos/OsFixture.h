@@ -19,9 +19,11 @@ protected:
     void SetUp() override {
         console::control::Reset();
         osLayerResetForTests();
-        dir =
-            std::filesystem::temp_directory_path() / ("zekos_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A parameterised test's name has a '/': one directory, not two, so
+        // that TearDown leaves nothing behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name) c = c == '/' ? '_' : c;
+        dir = std::filesystem::temp_directory_path() / ("zekos_" + std::to_string(::getpid()) + "_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(Slot());
         console::control::MapDevice("disc0:", dir.string());

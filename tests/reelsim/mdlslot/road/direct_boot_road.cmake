@@ -51,10 +51,10 @@ road_run(${REELSIM} --disc ${DISC} --pad ${PAD} --saves ${OUT}/saves --seed 7 --
 if(NOT out STREQUAL first OR NOT out MATCHES "reelsim: picture [^\n]* [1-9][0-9]* draws")
   message(FATAL_ERROR "the run without a record differs:\n${first}\n--------\n${out}")
 endif()
-# The boot chain, started at boot, at the console's own frame pace: the
-# warning's banks load on a thread beside the frame loop, and frames that
-# take no time could use the pad script up before the thread is done.
-road_run(${REELSIM} --disc ${DISC} --pad ${CHAIN} --saves ${OUT}/saves --start 20 --realtime)
+# The boot chain, started at boot: the warning's banks load on a thread
+# beside the frame loop, and each vertical blank waits for that thread, so the
+# pad script meets the same frames however fast the host runs.
+road_run(${REELSIM} --disc ${DISC} --pad ${CHAIN} --saves ${OUT}/saves --start 20)
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "reelsim's"
   "^mdl: module 20 \\(boot\\)$"

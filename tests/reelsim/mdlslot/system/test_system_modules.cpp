@@ -303,7 +303,8 @@ void BanksAfter(int reads, bool waitForBanks) {
         osParaSetActive(false);
     });
     mdlWarningSetBankLoader([] {
-        while (!g_released && !SystemModuleTest::g_usedUp) console::ThreadDelay(100);
+        // A blank at a time: a vertical blank comes only once this thread waits.
+        while (!g_released && !SystemModuleTest::g_usedUp) console::DisplayWaitVblank();
         g_loaded = true;
     });
     console::control::SetPadScript(std::vector<uint32_t>(size_t(reads), 0));

@@ -1,7 +1,8 @@
 # Two consoles on the ad hoc link, two reelsim processes: the receiver (node
 # 0, an empty save) waits for offers; the sender (node 1, the hall road's
-# save) sends its hall. Both run in real time so that their pad scripts keep
-# pace. Checks that the receiver took the hall into list 1, drew and saved it, and
+# save) sends its hall. Both run in real time from their pad scripts' first
+# buttons (the frames before are the same in number at any speed) so that the
+# scripts keep pace. Checks that the receiver took the hall into list 1, drew and saved it, and
 # that its save holds the sender's hall block byte for byte.
 #
 #   cmake -DREELSIM=<exe> -DDISC=<dir> -DSAVES=<sender's save dir> -DOUT=<dir>

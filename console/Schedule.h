@@ -1,0 +1,58 @@
+// The stand-in's threads on the emulated display clock (inside the console
+// library only). A vertical blank comes once every other console thread
+// waits: on a semaphore, an event flag, a thread's end or a vertical blank in
+// the kernel, or outside it (a link to another console). So what threads do
+// between two blanks takes no emulated time, as drawing does not, and the
+// frames a loop draws while another thread works (a loading screen over a
+// reader) do not depend on the host's speed or load.
+#pragma once
+#include <condition_variable>
+#include <mutex>
+
+namespace console::detail {
+
+// Guards every kernel wait condition (semaphores, event flags, thread ends,
+// the vertical-blank count); the one condition variable wakes them all.
+extern std::mutex g_sched;
+extern std::condition_variable g_schedCv;
+
+using ReadyFn = bool (*)(const void*);
+// Under g_sched: the calling console thread waits from now until `ready`
+// (null: something outside the kernel, counted as waiting throughout).
+void Park(ReadyFn ready, const void* what);
+void Unpark();
+
+// Under `lock` (of g_sched): waits until ready().
+template <class Pred>
+void WaitUntil(std::unique_lock<std::mutex>& lock, const Pred& ready) {
+    Park([](const void* p) { return (*static_cast<const Pred*>(p))(); }, &ready);
+    g_schedCv.wait(lock, ready);
+    Unpark();
+}
+template <class Pred, class Duration>
+bool WaitUntilFor(std::unique_lock<std::mutex>& lock, Duration limit, const Pred& ready) {
+    Park([](const void* p) { return (*static_cast<const Pred*>(p))(); }, &ready);
+    const bool met = g_schedCv.wait_for(lock, limit, ready);
+    Unpark();
+    return met;
+}
+
+// A console thread blocked outside the kernel for the guard's life.
+class ParkedOutside {
+public:
+    ParkedOutside();
+    ~ParkedOutside();
+    ParkedOutside(const ParkedOutside&) = delete;
+    ParkedOutside& operator=(const ParkedOutside&) = delete;
+};
+
+// Under g_sched: whether every console thread but the caller waits.
+bool OthersWait();
+// Under `lock` (of g_sched): waits until they all do, or `limit` of real time
+// has passed (a thread polling without a kernel wait); false then.
+template <class Duration>
+bool WaitForOthers(std::unique_lock<std::mutex>& lock, Duration limit) {
+    return g_schedCv.wait_for(lock, limit, [] { return OthersWait(); });
+}
+
+}  // namespace console::detail
