@@ -68,3 +68,50 @@ function(move_field changes_var index field out_var)
   list(GET f ${field} v)
   set(${out_var} ${v} PARENT_SCOPE)
 endfunction()
+
+# move_frame_changes(<trace> <slot> <out var>): the slot's action changes in order,
+# each "frame|from|to|health" (health truncated).
+function(move_frame_changes trace slot out_var)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
+  set(changes)
+  foreach(line ${lines})
+    string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"FighterAction::Change\",\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)"
+           m "${line}")
+    list(APPEND changes "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}|${CMAKE_MATCH_4}")
+  endforeach()
+  set(${out_var} "${changes}" PARENT_SCOPE)
+endfunction()
+
+# move_first(<changes var> <from> <to> <start index> <out var>): the index of
+# the first change from <from> to <to> ("*" for any) at or after <start
+# index>, -1 without one.
+function(move_first changes_var from to start out_var)
+  set(at 0)
+  foreach(c ${${changes_var}})
+    if(at GREATER_EQUAL start)
+      string(REPLACE "|" ";" f "${c}")
+      list(GET f 1 a)
+      list(GET f 2 b)
+      if((to STREQUAL "*" OR b EQUAL to) AND (from STREQUAL "*" OR a EQUAL from))
+        set(${out_var} ${at} PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# move_get(<changes var> <index> <out prefix>): <prefix>_frame, _from, _to, _health.
+function(move_get changes_var index prefix)
+  list(GET ${changes_var} ${index} c)
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 0 v0)
+  list(GET f 1 v1)
+  list(GET f 2 v2)
+  list(GET f 3 v3)
+  set(${prefix}_frame ${v0} PARENT_SCOPE)
+  set(${prefix}_from ${v1} PARENT_SCOPE)
+  set(${prefix}_to ${v2} PARENT_SCOPE)
+  set(${prefix}_health ${v3} PARENT_SCOPE)
+endfunction()

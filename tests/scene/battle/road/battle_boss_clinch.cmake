@@ -13,54 +13,19 @@
 #   not exhausted by it.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
-# clinch_changes(<trace> <slot> <out var>): the slot's action changes in
-# order, each "frame|from|to|health" (health truncated).
-function(clinch_changes trace slot out_var)
-  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
-  set(changes)
-  foreach(line ${lines})
-    string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"FighterAction::Change\",\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)"
-           m "${line}")
-    list(APPEND changes "${CMAKE_MATCH_1}|${CMAKE_MATCH_2}|${CMAKE_MATCH_3}|${CMAKE_MATCH_4}")
-  endforeach()
-  set(${out_var} "${changes}" PARENT_SCOPE)
-endfunction()
-
 # clinch_at(<changes var> <from> <to> <out prefix>): the first change from
 # <from> to <to>: <prefix> (its index), <prefix>_frame and <prefix>_health;
 # fails without one.
 function(clinch_at changes_var from to prefix)
-  set(at 0)
-  foreach(c ${${changes_var}})
-    string(REPLACE "|" ";" f "${c}")
-    list(GET f 1 a)
-    list(GET f 2 b)
-    if(a EQUAL from AND b EQUAL to)
-      list(GET f 0 frame)
-      list(GET f 3 health)
-      set(${prefix} ${at} PARENT_SCOPE)
-      set(${prefix}_frame ${frame} PARENT_SCOPE)
-      set(${prefix}_health ${health} PARENT_SCOPE)
-      return()
-    endif()
-    math(EXPR at "${at} + 1")
-  endforeach()
-  string(REPLACE ";" "\n" all "${${changes_var}}")
-  message(FATAL_ERROR "${run}: no change ${from} -> ${to} (frame|from|to|health):\n${all}")
-endfunction()
-
-# clinch_get(<changes var> <index> <out prefix>): <prefix>_frame, _from, _to, _health.
-function(clinch_get changes_var index prefix)
-  list(GET ${changes_var} ${index} c)
-  string(REPLACE "|" ";" f "${c}")
-  list(GET f 0 v0)
-  list(GET f 1 v1)
-  list(GET f 2 v2)
-  list(GET f 3 v3)
-  set(${prefix}_frame ${v0} PARENT_SCOPE)
-  set(${prefix}_from ${v1} PARENT_SCOPE)
-  set(${prefix}_to ${v2} PARENT_SCOPE)
-  set(${prefix}_health ${v3} PARENT_SCOPE)
+  move_first(${changes_var} ${from} ${to} 0 at)
+  if(at LESS 0)
+    string(REPLACE ";" "\n" all "${${changes_var}}")
+    message(FATAL_ERROR "${run}: no change ${from} -> ${to} (frame|from|to|health):\n${all}")
+  endif()
+  move_get(${changes_var} ${at} c)
+  set(${prefix} ${at} PARENT_SCOPE)
+  set(${prefix}_frame ${c_frame} PARENT_SCOPE)
+  set(${prefix}_health ${c_health} PARENT_SCOPE)
 endfunction()
 
 # clinch_events(<trace> <op> <out var>): "frame|first argument" of each
@@ -79,8 +44,8 @@ endfunction()
 # the changes of both sides (player, boss), the indexes of the boss's 6 -> 80
 # (held) and the player's 6 -> 79 (lead).
 macro(clinch_struggle)
-  clinch_changes(${OUT}/${run}.jsonl 0 player)
-  clinch_changes(${OUT}/${run}.jsonl 1 boss)
+  move_frame_changes(${OUT}/${run}.jsonl 0 player)
+  move_frame_changes(${OUT}/${run}.jsonl 1 boss)
   clinch_at(player 6 79 lead)
   clinch_at(boss 6 80 held)
   if(NOT lead_frame EQUAL held_frame)
@@ -89,9 +54,9 @@ macro(clinch_struggle)
   set(lock_frame ${lead_frame})
   # The boss's grab came out of its extension: 74 -> 0 -> 6 in one frame.
   math(EXPR i "${held} - 1")
-  clinch_get(boss ${i} grab)
+  move_get(boss ${i} grab)
   math(EXPR i "${held} - 2")
-  clinch_get(boss ${i} ext)
+  move_get(boss ${i} ext)
   if(NOT grab_from EQUAL 0 OR NOT grab_to EQUAL 6 OR NOT ext_from EQUAL 74 OR NOT ext_frame EQUAL grab_frame)
     message(FATAL_ERROR "${run}: the boss's grab before the struggle was ${ext_from} -> ${ext_to} (frame "
                         "${ext_frame}), ${grab_from} -> ${grab_to} (frame ${grab_frame}): not its extension's grab")
@@ -103,9 +68,9 @@ move_run(${run} ${SRC}/boss_clinch_mash.pad 3600
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")
-clinch_get(boss ${i} fall)
+move_get(boss ${i} fall)
 math(EXPR i "${lead} + 1")
-clinch_get(player ${i} after)
+move_get(player ${i} after)
 if(NOT fall_from EQUAL 80 OR NOT fall_health LESS held_health OR NOT after_health EQUAL lead_health)
   message(FATAL_ERROR "${run}: after the struggle the boss went ${fall_from} -> ${fall_to} with ${fall_health} "
                       "health (${held_health} before), the player kept ${after_health} of ${lead_health}: "
@@ -179,9 +144,9 @@ move_run(${run} ${SRC}/boss_clinch_still.pad 3600
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")
-clinch_get(boss ${i} out)
+move_get(boss ${i} out)
 math(EXPR i "${lead} + 1")
-clinch_get(player ${i} taken)
+move_get(player ${i} taken)
 if(NOT taken_from EQUAL 79 OR NOT taken_health LESS lead_health OR NOT out_from EQUAL 80 OR
    NOT out_health EQUAL held_health)
   message(FATAL_ERROR "${run}: the struggle left the player ${taken_health} of ${lead_health} health "
