@@ -43,15 +43,17 @@ int DisplayWaitVblankStart() {
         auto blankCame = [&] { return g_vcount.load() != seen; };
         detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
         ++g_blanking;
-        detail::g_schedCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
-        if (g_realTime) detail::g_schedCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
+        detail::g_blankCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
+        if (g_realTime) detail::g_blankCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
         --g_blanking;
         detail::Unpark();
         if (blankCame()) return 0;
         n = ++g_vcount;
         g_lastBlank = std::chrono::steady_clock::now();
-        detail::g_schedCv.notify_all();
     }
+    // After the unlock: the threads woken do not block on the lock at once.
+    detail::g_blankCv.notify_all();
+    detail::g_vblankCv.notify_all();
     detail::UtilitiesVblank();
     std::function<void(uint32_t)> hook;
     {
@@ -71,7 +73,17 @@ int DisplayWaitVblank() {
     const uint32_t seen = g_vcount.load();
     const bool framesRun = g_blanking > 0 || std::chrono::steady_clock::now() - g_lastBlank < kFramesRun;
     const std::chrono::microseconds limit = framesRun ? kFramesRun : std::chrono::milliseconds(1);
-    detail::WaitUntilFor(lock, limit, [&] { return g_vcount.load() != seen; });
+    auto blankCame = [&] { return g_vcount.load() != seen; };
+    // The others see this thread wait for the blank. It stops waiting at once
+    // when its joiner waits for it and no other thread can bring the blank (a
+    // frame loop waiting for its helpers to stop): no blank can come before
+    // it ends.
+    detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
+    detail::BeginBlankWait();
+    detail::g_vblankCv.wait_for(lock, limit,
+                                [&] { return blankCame() || (g_blanking == 0 && detail::BlankOutOfReach()); });
+    detail::EndBlankWait();
+    detail::Unpark();
     return 0;
 }
 
@@ -94,7 +106,8 @@ void SetVblankHook(std::function<void(uint32_t)> hook) {
 void AdvanceVblanks(uint32_t count) {
     std::lock_guard<std::mutex> lock(detail::g_sched);
     g_vcount += count;
-    detail::g_schedCv.notify_all();
+    detail::g_blankCv.notify_all();
+    detail::g_vblankCv.notify_all();
 }
 void SetRealTimeVblank(bool on) { g_realTime = on; }
 const void* ShownFrameBuffer() { return g_shown.load(); }
