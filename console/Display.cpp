@@ -29,6 +29,7 @@ constexpr std::chrono::microseconds kFrame{16683};
 // frames'), else about a millisecond.
 constexpr std::chrono::milliseconds kFramesRun{100};
 std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
+constexpr int kSpins = 64;
 int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
 }  // namespace
 
@@ -43,6 +44,13 @@ int DisplayWaitVblankStart() {
         auto blankCame = [&] { return g_vcount.load() != seen; };
         detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
         ++g_blanking;
+        // The others mostly park within a few microseconds of each other:
+        // looking again a few times before sleeping saves a wake-up a frame.
+        for (int i = 0; i < kSpins && !blankCame() && !detail::OthersWait(); ++i) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
         detail::g_blankCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
         if (g_realTime) detail::g_blankCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
         --g_blanking;
@@ -80,6 +88,11 @@ int DisplayWaitVblank() {
     // it ends.
     detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
     detail::BeginBlankWait();
+    for (int i = 0; i < kSpins && !blankCame(); ++i) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
     detail::g_vblankCv.wait_for(lock, limit,
                                 [&] { return blankCame() || (g_blanking == 0 && detail::BlankOutOfReach()); });
     detail::EndBlankWait();
