@@ -28,8 +28,10 @@ constexpr std::chrono::microseconds kFrame{16683};
 // thread waiting for the next blank then waits for it (its own pace is the
 // frames'), else about a millisecond.
 constexpr std::chrono::milliseconds kFramesRun{100};
-std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
+// Looks (yielding between) a thread bringing or waiting for a blank takes
+// before it sleeps.
 constexpr int kSpins = 64;
+std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
 int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
 }  // namespace
 
