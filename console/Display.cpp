@@ -28,6 +28,9 @@ constexpr std::chrono::microseconds kFrame{16683};
 // thread waiting for the next blank then waits for it (its own pace is the
 // frames'), else about a millisecond.
 constexpr std::chrono::milliseconds kFramesRun{100};
+// Looks (yielding between) a thread bringing or waiting for a blank takes
+// before it sleeps.
+constexpr int kSpins = 64;
 std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
 int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
 }  // namespace
@@ -43,15 +46,24 @@ int DisplayWaitVblankStart() {
         auto blankCame = [&] { return g_vcount.load() != seen; };
         detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
         ++g_blanking;
-        detail::g_schedCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
-        if (g_realTime) detail::g_schedCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
+        // The others mostly park within a few microseconds of each other:
+        // looking again a few times before sleeping saves a wake-up a frame.
+        for (int i = 0; i < kSpins && !blankCame() && !detail::OthersWait(); ++i) {
+            lock.unlock();
+            std::this_thread::yield();
+            lock.lock();
+        }
+        detail::g_blankCv.wait_for(lock, kWaitLimit, [&] { return blankCame() || detail::OthersWait(); });
+        if (g_realTime) detail::g_blankCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
         --g_blanking;
         detail::Unpark();
         if (blankCame()) return 0;
         n = ++g_vcount;
         g_lastBlank = std::chrono::steady_clock::now();
-        detail::g_schedCv.notify_all();
     }
+    // After the unlock: the threads woken do not block on the lock at once.
+    detail::g_blankCv.notify_all();
+    detail::g_vblankCv.notify_all();
     detail::UtilitiesVblank();
     std::function<void(uint32_t)> hook;
     {
@@ -71,7 +83,22 @@ int DisplayWaitVblank() {
     const uint32_t seen = g_vcount.load();
     const bool framesRun = g_blanking > 0 || std::chrono::steady_clock::now() - g_lastBlank < kFramesRun;
     const std::chrono::microseconds limit = framesRun ? kFramesRun : std::chrono::milliseconds(1);
-    detail::WaitUntilFor(lock, limit, [&] { return g_vcount.load() != seen; });
+    auto blankCame = [&] { return g_vcount.load() != seen; };
+    // The others see this thread wait for the blank. It stops waiting at once
+    // when its joiner waits for it and no other thread can bring the blank (a
+    // frame loop waiting for its helpers to stop): no blank can come before
+    // it ends.
+    detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
+    detail::BeginBlankWait();
+    for (int i = 0; i < kSpins && !blankCame(); ++i) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
+    detail::g_vblankCv.wait_for(lock, limit,
+                                [&] { return blankCame() || (g_blanking == 0 && detail::BlankOutOfReach()); });
+    detail::EndBlankWait();
+    detail::Unpark();
     return 0;
 }
 
@@ -94,7 +121,8 @@ void SetVblankHook(std::function<void(uint32_t)> hook) {
 void AdvanceVblanks(uint32_t count) {
     std::lock_guard<std::mutex> lock(detail::g_sched);
     g_vcount += count;
-    detail::g_schedCv.notify_all();
+    detail::g_blankCv.notify_all();
+    detail::g_vblankCv.notify_all();
 }
 void SetRealTimeVblank(bool on) { g_realTime = on; }
 const void* ShownFrameBuffer() { return g_shown.load(); }

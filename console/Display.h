@@ -13,7 +13,9 @@ int DisplayWaitVblankStart();
 uint32_t DisplayGetVcount();
 // For threads other than the frame thread: waits until the frame thread's next
 // vertical blank, or about a millisecond of real time when no frames run
-// (none came in the last tenth of a second and no thread waits for one).
+// (none came in the last tenth of a second and no thread waits for one);
+// returns at once when no thread can bring the blank before the caller ends
+// (its end is waited for and every other thread waits in the kernel).
 int DisplayWaitVblank();
 // Whether vertical blanks keep real time (the runner's option); otherwise a
 // frame takes no time at all.

@@ -31,9 +31,12 @@ struct Thread {
     std::vector<uint8_t> arg;
     int exitStatus = 0;
     bool started = false;
-    // Under g_sched: ended, and what the thread waits on (parked) if it waits.
+    // Under g_sched: ended, and what the thread waits on (parked) if it waits;
+    // the threads waiting for its end; whether it waits for a blank.
     bool ended = false;
     bool parked = false;
+    int joiners = 0;
+    bool blankWait = false;
     detail::ReadyFn ready = nullptr;
     const void* what = nullptr;
 };
@@ -69,11 +72,30 @@ std::shared_ptr<T> Find(std::map<int, std::shared_ptr<T>>& table, int id) {
     return it == table.end() ? nullptr : it->second;
 }
 
+// Under g_sched: whether every console thread waits (those bringing a blank
+// wait for it), so a blank may come now.
+bool AllWait() {
+    for (const Thread* t : g_live)
+        if (!t->parked || (t->ready && t->ready(t->what))) return false;
+    return true;
+}
+
+// Under g_sched: wakes the blank waits that may have gone out of reach.
+void WakeBlankWaits() {
+    for (const Thread* t : g_live)
+        if (t->blankWait && t->joiners > 0) return detail::g_vblankCv.notify_all();
+}
+
 // Waits (as a kernel wait) for the thread's end, then joins it.
 void Join(Thread& t) {
     {
         std::unique_lock<std::mutex> lock(detail::g_sched);
-        if (t.started) detail::WaitUntil(lock, [&] { return t.ended; });
+        if (t.started && !t.ended) {
+            ++t.joiners;
+            WakeBlankWaits();
+            detail::WaitUntil(lock, [&] { return t.ended; });
+            --t.joiners;
+        }
     }
     if (t.thread.joinable()) t.thread.join();
 }
@@ -83,14 +105,18 @@ void Join(Thread& t) {
 namespace detail {
 std::mutex g_sched;
 std::condition_variable g_schedCv;
+std::condition_variable g_blankCv;
+std::condition_variable g_vblankCv;
 
 void Park(ReadyFn ready, const void* what) {
     if (!t_self) return;
     t_self->parked = true;
     t_self->ready = ready;
     t_self->what = what;
-    // A vertical blank may be waiting for this thread.
-    g_schedCv.notify_all();
+    // A vertical blank may have waited for this thread last, or a blank wait
+    // may have only this thread left to bring its blank.
+    if (AllWait()) g_blankCv.notify_all();
+    WakeBlankWaits();
 }
 
 void Unpark() {
@@ -100,6 +126,22 @@ void Unpark() {
 bool OthersWait() {
     for (const Thread* t : g_live)
         if (t != t_self && (!t->parked || (t->ready && t->ready(t->what)))) return false;
+    return true;
+}
+
+void BeginBlankWait() {
+    if (t_self) t_self->blankWait = true;
+}
+
+void EndBlankWait() {
+    if (t_self) t_self->blankWait = false;
+}
+
+bool BlankOutOfReach() {
+    if (!t_self || t_self->joiners == 0) return false;
+    // A thread blocked outside the kernel (ready null) may come back and draw.
+    for (const Thread* t : g_live)
+        if (t != t_self && (!t->parked || !t->ready || t->ready(t->what))) return false;
     return true;
 }
 
@@ -147,6 +189,8 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
         raw->parked = false;
         g_live.erase(std::find(g_live.begin(), g_live.end(), raw));
         detail::g_schedCv.notify_all();
+        detail::g_blankCv.notify_all();
+        detail::g_vblankCv.notify_all();
     });
     return 0;
 }
@@ -215,10 +259,13 @@ int SemaPoll(int id) {
 int SemaSignal(int id, int count) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(detail::g_sched);
+    std::unique_lock<std::mutex> lock(detail::g_sched);
     if (count < 1 || s->count + count > s->max) return kErrorOverflow;
     s->count += count;
-    if (s->waiters) detail::g_schedCv.notify_all();
+    const bool wake = s->waiters > 0;
+    // Woken after the unlock, the waiter does not block on the lock at once.
+    lock.unlock();
+    if (wake) detail::g_schedCv.notify_all();
     return 0;
 }
 
@@ -258,8 +305,10 @@ int EventFlagCreate(const char*, int, uint32_t bits) {
 int EventFlagSet(int id, uint32_t bits) {
     auto f = Find(g_flags, id);
     if (!f) return kErrorNoSuchId;
-    std::lock_guard<std::mutex> lock(detail::g_sched);
-    f->bits |= bits;
+    {
+        std::lock_guard<std::mutex> lock(detail::g_sched);
+        f->bits |= bits;
+    }
     detail::g_schedCv.notify_all();
     return 0;
 }

@@ -12,9 +12,15 @@
 namespace console::detail {
 
 // Guards every kernel wait condition (semaphores, event flags, thread ends,
-// the vertical-blank count); the one condition variable wakes them all.
+// the vertical-blank count). Each kind of waiter has its own condition
+// variable, so that the threads stepping once a frame do not wake one another
+// at every wait: g_schedCv for kernel objects and thread ends, g_blankCv for
+// the threads bringing a blank (they wait for the others to wait), g_vblankCv
+// for the threads waiting for one.
 extern std::mutex g_sched;
 extern std::condition_variable g_schedCv;
+extern std::condition_variable g_blankCv;
+extern std::condition_variable g_vblankCv;
 
 using ReadyFn = bool (*)(const void*);
 // Under g_sched: the calling console thread waits from now until `ready`
@@ -48,11 +54,19 @@ public:
 
 // Under g_sched: whether every console thread but the caller waits.
 bool OthersWait();
+// Under g_sched, around a wait for the next blank by the calling thread.
+void BeginBlankWait();
+void EndBlankWait();
+// Under g_sched: whether the calling console thread's end is waited for and
+// every other console thread waits in the kernel for something not yet come:
+// then only the caller can move, and none of them brings a blank before it
+// ends (the caller checks that no thread is bringing one already).
+bool BlankOutOfReach();
 // Under `lock` (of g_sched): waits until they all do, or `limit` of real time
 // has passed (a thread polling without a kernel wait); false then.
 template <class Duration>
 bool WaitForOthers(std::unique_lock<std::mutex>& lock, Duration limit) {
-    return g_schedCv.wait_for(lock, limit, [] { return OthersWait(); });
+    return g_blankCv.wait_for(lock, limit, [] { return OthersWait(); });
 }
 
 }  // namespace console::detail

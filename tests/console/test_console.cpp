@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,83 @@ TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
     console::ThreadWaitEnd(stepper, nullptr);
     console::ThreadDelete(stepper);
     console::ThreadDelete(watcher);
+}
+
+// A thread waiting for a blank that nobody can bring (its joiner waits for
+// it, every other thread waits on something) ends its wait at once instead of
+// holding the joiner up; while frames can still come it waits for them.
+struct Awaited {
+    std::atomic<bool> stop{false};
+    std::atomic<int> blanks{0}, early{0};
+    int joinee = -1;
+};
+Awaited awaited;
+
+int WaitForBlanksUntilStopped(unsigned, void*) {
+    do console::DisplayWaitVblank();
+    while (!awaited.stop);
+    return 0;
+}
+
+TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
+    // The joiner is this (host) thread, or a console thread waiting in the
+    // kernel for the waiter's end while this one waits for the joiner's.
+    for (const bool consoleJoiner : {false, true}) {
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(std::string(consoleJoiner ? "console" : "host") + " joiner, round " +
+                         std::to_string(round));
+            // Frames ran just now: a blank wait would otherwise wait for the next.
+            console::DisplayWaitVblankStart();
+            const uint32_t vcount = console::DisplayGetVcount();
+            awaited.stop = true;
+            const auto start = std::chrono::steady_clock::now();
+            const int waiter = console::ThreadCreate("waiter", WaitForBlanksUntilStopped, 32, 0);
+            ASSERT_EQ(console::ThreadStart(waiter, 0, nullptr), 0);
+            if (consoleJoiner) {
+                awaited.joinee = waiter;
+                const int joiner = console::ThreadCreate(
+                    "joiner", [](unsigned, void*) { return console::ThreadWaitEnd(awaited.joinee, nullptr); }, 32, 0);
+                ASSERT_EQ(console::ThreadStart(joiner, 0, nullptr), 0);
+                EXPECT_EQ(console::ThreadWaitEnd(joiner, nullptr), 0);
+                console::ThreadDelete(joiner);
+            }
+            EXPECT_EQ(console::ThreadWaitEnd(waiter, nullptr), 0);
+            console::ThreadDelete(waiter);
+            const auto took = std::chrono::steady_clock::now() - start;
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 20);
+            EXPECT_EQ(console::DisplayGetVcount(), vcount) << "no blank came meanwhile";
+        }
+    }
+
+    // Joined while another thread still draws: each wait lasts until a blank.
+    awaited.blanks = 0;
+    awaited.early = 0;
+    const int watcher = console::ThreadCreate(
+        "watcher",
+        [](unsigned, void*) {
+            while (awaited.blanks < 10) {
+                const uint32_t seen = console::DisplayGetVcount();
+                console::DisplayWaitVblank();
+                ++(console::DisplayGetVcount() != seen ? awaited.blanks : awaited.early);
+            }
+            return 0;
+        },
+        32, 0);
+    const int drawer = console::ThreadCreate(
+        "drawer",
+        [](unsigned, void*) {
+            for (int i = 0; i < 10; ++i) console::DisplayWaitVblankStart();
+            return 0;
+        },
+        32, 0);
+    ASSERT_EQ(console::ThreadStart(watcher, 0, nullptr), 0);
+    ASSERT_EQ(console::ThreadStart(drawer, 0, nullptr), 0);
+    console::ThreadWaitEnd(watcher, nullptr);
+    console::ThreadWaitEnd(drawer, nullptr);
+    EXPECT_EQ(awaited.blanks.load(), 10);
+    EXPECT_EQ(awaited.early.load(), 0);
+    console::ThreadDelete(watcher);
+    console::ThreadDelete(drawer);
 }
 
 TEST_F(ConsoleTest, FilesMapOntoTheHostDirectoryAndFailAsScripted) {
