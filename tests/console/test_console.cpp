@@ -169,21 +169,25 @@ TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
 // it, every other thread waits on something) ends its wait at once instead of
 // holding the joiner up; while frames can still come it waits for them.
 struct Awaited {
-    std::atomic<bool> stop{false};
     std::atomic<int> blanks{0}, early{0};
     int joinee = -1;
 };
 Awaited awaited;
 
-int WaitForBlanksUntilStopped(unsigned, void*) {
-    do console::DisplayWaitVblank();
-    while (!awaited.stop);
+// Each of these waits would last the whole frame wait (100 ms) if it did not
+// give way: ten rounds of ten are ten seconds at the least.
+constexpr int kWaitsPerRound = 10;
+int WaitForBlanks(unsigned, void*) {
+    for (int i = 0; i < kWaitsPerRound; ++i) console::DisplayWaitVblank();
     return 0;
 }
 
 TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
     // The joiner is this (host) thread, or a console thread waiting in the
     // kernel for the waiter's end while this one waits for the joiner's.
+    // Timed over all rounds against the ten seconds a wait that never gives
+    // way takes, so a loaded machine's delays do not decide it.
+    const auto start = std::chrono::steady_clock::now();
     for (const bool consoleJoiner : {false, true}) {
         for (int round = 0; round < 5; ++round) {
             SCOPED_TRACE(std::string(consoleJoiner ? "console" : "host") + " joiner, round " +
@@ -191,9 +195,7 @@ TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
             // Frames ran just now: a blank wait would otherwise wait for the next.
             console::DisplayWaitVblankStart();
             const uint32_t vcount = console::DisplayGetVcount();
-            awaited.stop = true;
-            const auto start = std::chrono::steady_clock::now();
-            const int waiter = console::ThreadCreate("waiter", WaitForBlanksUntilStopped, 32, 0);
+            const int waiter = console::ThreadCreate("waiter", WaitForBlanks, 32, 0);
             ASSERT_EQ(console::ThreadStart(waiter, 0, nullptr), 0);
             if (consoleJoiner) {
                 awaited.joinee = waiter;
@@ -205,11 +207,11 @@ TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
             }
             EXPECT_EQ(console::ThreadWaitEnd(waiter, nullptr), 0);
             console::ThreadDelete(waiter);
-            const auto took = std::chrono::steady_clock::now() - start;
-            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 20);
             EXPECT_EQ(console::DisplayGetVcount(), vcount) << "no blank came meanwhile";
         }
     }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000);
 
     // Joined while another thread still draws: each wait lasts until a blank.
     awaited.blanks = 0;
