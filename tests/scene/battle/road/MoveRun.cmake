@@ -115,3 +115,32 @@ function(move_get changes_var index prefix)
   set(${prefix}_to ${v2} PARENT_SCOPE)
   set(${prefix}_health ${v3} PARENT_SCOPE)
 endfunction()
+
+# move_knock_into_hit(<trace> <slot>): the knock-into hits on <slot>
+# (FighterTargeting::Hit) in the caller's `hits`, the last one's damage and
+# the health it leaves in `damage` and `left`; the slot's health before the
+# first (its last action change before it) in `before`, and its first action
+# change after it: the health in `after`, the action in `reaction`.
+function(move_knock_into_hit trace slot)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterTargeting::Hit\"|\"op\":\"FighterAction::Change\",\"args\":.${slot},")
+  set(hits 0)
+  set(before)
+  set(after)
+  set(reaction)
+  foreach(line ${lines})
+    string(JSON op GET "${line}" op)
+    if(op STREQUAL "FighterTargeting::Hit")
+      math(EXPR hits "${hits} + 1")
+      string(JSON damage GET "${line}" args 2)
+      string(JSON left GET "${line}" args 3)
+    elseif(hits EQUAL 0)
+      string(JSON before GET "${line}" args 3)
+    elseif(NOT DEFINED reaction)
+      string(JSON after GET "${line}" args 3)
+      string(JSON reaction GET "${line}" args 2)
+    endif()
+  endforeach()
+  foreach(v hits damage left before after reaction)
+    set(${v} "${${v}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
