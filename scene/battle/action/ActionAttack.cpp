@@ -243,8 +243,9 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
         victim->stamina)
         victim->stamina->ShrinkMaximum(100.0f);
     if (attacker->heat) attacker->heat->AddForHit(float(entry->heat), 0);
-    // Least form: powered-up bosses and the vanish strikes' second draw are
-    // not built, and no bonus marker is passed on.
+    // Least form: a powered-up boss victim is not told apart here (it still
+    // gives the attacker heat and may stagger), vanish kinds 3 and 4 get no
+    // second stagger draw, and no bonus marker is passed on.
     bool stagger = false;
     if (skills && victim->damage && victim->damage->GetValueB(entry->damageSlot) < 1.0f)
         stagger = BattleRandomChance(armed ? skills->GetWeaponStagger(attacker)
