@@ -10,7 +10,11 @@
 #   until the exhaustion ends, and no timed flag starts.
 # - still (SRC/boss_clinch_still.pad): the player leaves the mashing to the
 #   boss, which wins: the player takes the blow, the boss is unhurt and is
-#   not exhausted by it.
+#   not exhausted by it. The winning pose outlasts frame 66: each win starts
+#   the boss's timed flag, once. Powered up by the player's blows, the boss
+#   wins a second struggle out of its special grab and goes from its pose
+#   into its heat action (51, the player in 52) when the flag runs out; the
+#   action costs the player health.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 # clinch_at(<changes var> <from> <to> <out prefix>): the first change from
@@ -162,3 +166,75 @@ foreach(e ${tired})
                         "exhausted at frame ${frame}")
   endif()
 endforeach()
+# Each win of the boss starts its timed flag once, a quarter second, within
+# its winning pose (from the lock to the boss's change out of 80). The first
+# win comes before the boss is powered: the flag runs out unused and the
+# boss goes back to 0. Powered by the player's blows, the boss wins the
+# second struggle too and goes from its pose into its heat action (51, the
+# player its victim in 52) when the flag runs out, 15 ticks (8 frames at two
+# ticks a frame) after it started; the action's blow (damage 120) costs the
+# player 120 health. The fight still ends in the player's knockout win.
+clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartTimedFlag" flagged)
+set(at 0)
+set(ends)
+foreach(c ${boss})
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 1 from)
+  list(GET f 2 to)
+  if(from EQUAL 6 AND to EQUAL 80)
+    list(GET f 0 locked)
+    math(EXPR i "${at} + 1")
+    move_get(boss ${i} pose)
+    set(flag_frame -1)
+    set(n 0)
+    foreach(e ${flagged})
+      string(REPLACE "|" ";" e "${e}")
+      list(GET e 0 frame)
+      list(GET e 1 seconds)
+      if(frame GREATER_EQUAL locked AND frame LESS_EQUAL pose_frame)
+        math(EXPR n "${n} + 1")
+        set(flag_frame ${frame})
+        if(NOT seconds STREQUAL "0.25")
+          message(FATAL_ERROR "${run}: the boss's timed flag at frame ${frame} ran ${seconds} s, not 0.25")
+        endif()
+      endif()
+    endforeach()
+    if(NOT n EQUAL 1)
+      message(FATAL_ERROR "${run}: the boss that won the struggle of frame ${locked} started its timed flag "
+                          "${n} times before its pose ended (frame ${pose_frame}): ${flagged}")
+    endif()
+    list(APPEND ends ${pose_to})
+    if(pose_to EQUAL 51)
+      math(EXPR waited "${pose_frame} - ${flag_frame}")
+      if(NOT waited EQUAL 8)
+        message(FATAL_ERROR "${run}: the boss's heat action began at frame ${pose_frame}, ${waited} frames after "
+                            "its timed flag (frame ${flag_frame}), not 8")
+      endif()
+      move_first(player 0 52 0 victim)
+      if(victim LESS 0)
+        message(FATAL_ERROR "${run}: the boss's heat action at frame ${pose_frame} took no victim in 52")
+      endif()
+      move_get(player ${victim} in)
+      math(EXPR i "${victim} + 1")
+      move_get(player ${i} off)
+      math(EXPR cost "${in_health} - ${off_health}")
+      if(NOT in_frame EQUAL pose_frame OR NOT off_from EQUAL 52 OR NOT cost EQUAL 120)
+        message(FATAL_ERROR "${run}: the player went into 52 at frame ${in_frame} (the boss's heat action at "
+                            "${pose_frame}) and left it (${off_from} -> ${off_to}, frame ${off_frame}) with "
+                            "${off_health} health of ${in_health}: not the heat action's 120")
+      endif()
+      math(EXPR i "${at} + 2")
+      move_get(boss ${i} heat)
+      if(NOT heat_from EQUAL 51 OR NOT heat_frame EQUAL off_frame)
+        message(FATAL_ERROR "${run}: the boss left its heat action ${heat_from} -> ${heat_to} at frame "
+                            "${heat_frame}, the player its part at ${off_frame}")
+      endif()
+    endif()
+  endif()
+  math(EXPR at "${at} + 1")
+endforeach()
+if(NOT ends STREQUAL "0;51")
+  string(REPLACE ";" "\n" all "${boss}")
+  message(FATAL_ERROR "${run}: the boss's struggle wins ended in ${ends}, not 0 then its heat action 51 "
+                      "(frame|from|to|health):\n${all}")
+endif()
