@@ -262,7 +262,8 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
                                            : (punch ? skills->GetPunchStagger(attacker)
                                                     : skills->GetKickStagger(attacker)));
         // The charged vanish punch of kind 3 and kick of kind 4 stagger
-        // more the longer they were held.
+        // more the longer they were held; without a limit (no charge speed)
+        // the charge counts as full.
         if (!stagger && vanishKind == (punch ? 3 : 4)) {
             const float held = strike->chargeLimit > 0.0f ? strike->chargeTime / strike->chargeLimit : 1.0f;
             stagger = BattleRandomChance(held * 0.25f + 0.25f);

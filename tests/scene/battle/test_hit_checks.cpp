@@ -636,12 +636,12 @@ protected:
     void SetUp() override {
         HitCheckTest::SetUp();
         uint8_t* t = manager_->parameterTable;
-        WriteS32LE(t + 148, 900);    // heat maximum
-        WriteF32LE(t + 156, 1.0f);   // heat gain 1 at any health ...
+        WriteS32LE(t + 148, 900);   // heat maximum
+        WriteF32LE(t + 156, 1.0f);  // heat gain 1 at any health ...
         WriteF32LE(t + 160, 1.0f);
-        WriteF32LE(t + 164, 1.0f);   // ... and any damage
+        WriteF32LE(t + 164, 1.0f);  // ... and any damage
         WriteF32LE(t + 168, 1.0f);
-        WriteF32LE(t + 172, 1.0f);   // a strike's heat as given
+        WriteF32LE(t + 172, 1.0f);  // a strike's heat as given
         attacker_->abilities->bonus[kAbilityHeat] = 1;
         attacker_->heat->SetUp(attacker_);
         attacker_->health->ratio = 1.0f;
@@ -677,14 +677,10 @@ TEST_P(StrikeGainTest, APoweredBossGivesNoHeatForPlainBlowsAndNeverStaggers) {
     HostTrace::SetResult("BattleSetup::GetVanishKind", c.vanishKind);
 
     const bool vanish = c.blow == Blow::VanishPunch || c.blow == Blow::VanishKick;
-    uint32_t kinds = kAttackAimHigh;
-    switch (c.blow) {
-        case Blow::Armed: kinds |= kSwing | kAttackKick; break;
-        case Blow::Punch: kinds |= kAttackWeak | kAttackPunch; break;
-        case Blow::Kick: kinds |= kAttackWeak | kAttackKick; break;
-        case Blow::VanishPunch: kinds |= kAttackVanish | kAttackPunch; break;
-        case Blow::VanishKick: kinds |= kAttackVanish | kAttackKick; break;
-    }
+    // The kinds of each Blow, in its order.
+    const uint32_t blowKinds[] = {kSwing | kAttackKick, kAttackWeak | kAttackPunch, kAttackWeak | kAttackKick,
+                                  kAttackVanish | kAttackPunch, kAttackVanish | kAttackKick};
+    const uint32_t kinds = kAttackAimHigh | blowKinds[int(c.blow)];
     ActionK1* k1 = attacker_->action->k1;
     k1->vanishRow = c.blow == Blow::VanishKick ? 248 : 247;
     k1->chargeLimit = 120.0f;
