@@ -62,6 +62,8 @@ constexpr int32_t kDataSlowsWhiff = 0x80;
 constexpr int32_t kDataVanishMarks = 0x2000;
 constexpr int32_t kDataTiresBoss = 0x80000;      // a powered boss struck in this motion tires
 constexpr uint32_t kBossOrderKeepsPower = 0x800;  // the boss's order bit of its kept power
+// The fighter's attack flag that books its next plain blow as a light one.
+constexpr uint32_t kAttackerBonusMark = 0x20;
 
 constexpr int kDamageBonusBattle = 20161;
 constexpr float kTeammateCone = 30.0f;
@@ -239,19 +241,41 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
     if (ActionOuch* ouch = ReactionRecord(victim)) ouch->damageDealt = damage;
     if ((kindFlags & kAttackWeak) && (kindFlags & kAttackAimLow) && victim->stamina)
         victim->stamina->ShrinkMaximum(damage * 0.05f);
-    if ((kindFlags & kAttackVanish) && StrikeAction(attacker) && StrikeAction(attacker)->GetVanishKind() == 1 &&
-        victim->stamina)
-        victim->stamina->ShrinkMaximum(100.0f);
-    if (attacker->heat) attacker->heat->AddForHit(float(entry->heat), 0);
-    // Least form: a powered-up boss victim is not told apart here (it still
-    // gives the attacker heat and may stagger), vanish kinds 3 and 4 get no
-    // second stagger draw, and no bonus marker is passed on.
+    const bool vanish = (kindFlags & kAttackVanish) != 0;
+    const ActionK1* strike = vanish ? StrikeAction(attacker) : nullptr;
+    const int vanishKind = strike ? strike->GetVanishKind() : 0;
+    if (vanishKind == 1 && victim->stamina) victim->stamina->ShrinkMaximum(100.0f);
+    // A powered-up boss feeds no heat with plain blows and never staggers;
+    // only a vanish strike still pays its striker.
+    BattleBossControl* control = m ? m->bossScript : nullptr;
+    const bool poweredBoss = control && control->IsBoss(victim) && control->IsPowered();
+    const float heatBefore = attacker->heat ? attacker->heat->value : 0.0f;
+    if (attacker->heat && (vanish || !poweredBoss)) attacker->heat->AddForHit(float(entry->heat), 0);
+    // What the blow paid its striker, for the roads: attacker slot, victim
+    // slot, whether the victim was the powered-up boss, whether it was a
+    // vanish strike, the attacker's heat before and after.
+    HostTrace::Event("ActionAttack::ApplyDamage", attacker->slot, victim->slot, poweredBoss ? 1 : 0, vanish ? 1 : 0,
+                     heatBefore, attacker->heat ? attacker->heat->value : 0.0f);
     bool stagger = false;
-    if (skills && victim->damage && victim->damage->GetValueB(entry->damageSlot) < 1.0f)
+    if (!poweredBoss && skills && victim->damage && victim->damage->GetValueB(entry->damageSlot) < 1.0f) {
         stagger = BattleRandomChance(armed ? skills->GetWeaponStagger(attacker)
                                            : (punch ? skills->GetPunchStagger(attacker)
                                                     : skills->GetKickStagger(attacker)));
-    if (victim->damage) victim->damage->BookHit(*entry, stagger, false);
+        // The charged vanish punch of kind 3 and kick of kind 4 stagger
+        // more the longer they were held; without a limit (no charge speed)
+        // the charge counts as full.
+        if (!stagger && vanishKind == (punch ? 3 : 4)) {
+            const float held = strike->chargeLimit > 0.0f ? strike->chargeTime / strike->chargeLimit : 1.0f;
+            stagger = BattleRandomChance(held * 0.25f + 0.25f);
+        }
+    }
+    // The attacker's bonus mark is spent on the first plain blow that lands.
+    bool bonus = false;
+    if (!vanish && (attacker->attackFlags & kAttackerBonusMark)) {
+        attacker->attackFlags &= ~kAttackerBonusMark;
+        bonus = true;
+    }
+    if (victim->damage) victim->damage->BookHit(*entry, stagger, bonus);
 }
 
 float ActionAttack::SetHitDirection(Fighter* victim, uint32_t* flags, float yaw) {

@@ -10,6 +10,7 @@
 #include "hostcore/control/StyleTableControl.h"
 #include "common/bytes/Bytes.h"
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionAttack.h"
@@ -19,12 +20,15 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
@@ -611,6 +615,172 @@ INSTANTIATE_TEST_SUITE_P(
         DamageFactorCase{"EnemyKickIgnoresFactorZero", kAttackKick, kDifficulty0 + 0, 1.5f, true, false, 10.0f},
         DamageFactorCase{"EnemySwingTakesNoDifficulty", kSwing, kDifficulty0 + 0, 1.5f, true, false, 10.0f}),
     test_names::By<DamageFactorCase>([](const DamageFactorCase& c) { return std::string(c.name); }));
+
+// The heat and stagger of a blow against the boss of a boss battle, powered
+// up or not. The stagger shows as the instant booking (a full region); a
+// draw held at 0.4 lets a chance of 0.5 through and stops one of 0.375.
+enum class Blow { Armed, Punch, Kick, VanishPunch, VanishKick };
+
+struct StrikeGainCase {
+    const char* name;
+    Blow blow;
+    int vanishKind;
+    float held;         // the vanish charge's share of its limit
+    float firstChance;  // the attacker's stagger skill for the blow
+    bool powered;
+    bool heat, stagger;
+};
+
+class StrikeGainTest : public HitCheckTest, public ::testing::WithParamInterface<StrikeGainCase> {
+protected:
+    void SetUp() override {
+        HitCheckTest::SetUp();
+        uint8_t* t = manager_->parameterTable;
+        WriteS32LE(t + 148, 900);   // heat maximum
+        WriteF32LE(t + 156, 1.0f);  // heat gain 1 at any health ...
+        WriteF32LE(t + 160, 1.0f);
+        WriteF32LE(t + 164, 1.0f);  // ... and any damage
+        WriteF32LE(t + 168, 1.0f);
+        WriteF32LE(t + 172, 1.0f);  // a strike's heat as given
+        attacker_->abilities->bonus[kAbilityHeat] = 1;
+        attacker_->heat->SetUp(attacker_);
+        attacker_->health->ratio = 1.0f;
+        manager_->startInfo->bossBattle = 1;
+        manager_->startInfo->specialId = 12;  // its weak point is region 2, not the struck region 1
+        manager_->bossScript->Start();
+    }
+    void TearDown() override {
+        BattleRandomUnlock();
+        HitCheckTest::TearDown();
+    }
+
+    // The attacker's stagger skills (weapon, punch, kick) all at `chance`.
+    void StaggerSkills(float chance) {
+        const uint8_t ids[3] = {129, 130, 133};
+        for (uint8_t id : ids) ASSERT_TRUE(StyleTableControl::SetSkillValue(id, chance));
+        ASSERT_TRUE(StyleTableControl::SetSkills(attacker_->style, attacker_->styleLevel, ids));
+    }
+    static void HoldDraw(float draw) {
+        g_battleRandom.locked = 1;
+        g_battleRandom.shared = int(draw * 65536.0f);
+    }
+};
+
+TEST_P(StrikeGainTest, APoweredBossGivesNoHeatForPlainBlowsAndNeverStaggers) {
+    const StrikeGainCase& c = GetParam();
+    BattleBossControl* control = manager_->bossScript;
+    ASSERT_TRUE(control->IsBoss(victim_));
+    if (c.powered) control->SetLevel1(victim_);
+    ASSERT_EQ(control->IsPowered(), c.powered);
+    StaggerSkills(c.firstChance);
+    HoldDraw(0.4f);
+    HostTrace::SetResult("BattleSetup::GetVanishKind", c.vanishKind);
+
+    const bool vanish = c.blow == Blow::VanishPunch || c.blow == Blow::VanishKick;
+    // The kinds of each Blow, in its order.
+    const uint32_t blowKinds[] = {kSwing | kAttackKick, kAttackWeak | kAttackPunch, kAttackWeak | kAttackKick,
+                                  kAttackVanish | kAttackPunch, kAttackVanish | kAttackKick};
+    const uint32_t kinds = kAttackAimHigh | blowKinds[int(c.blow)];
+    ActionK1* k1 = attacker_->action->k1;
+    k1->vanishRow = c.blow == Blow::VanishKick ? 248 : 247;
+    k1->chargeLimit = 120.0f;
+    k1->chargeTime = 120.0f * c.held;
+
+    AttackHit entry = {};
+    entry.hitDamage = 10;
+    entry.heat = 50;
+    entry.damageSlot = 1;
+    victim_->health->current = victim_->health->maximum = 1000.0f;
+    const float heat = attacker_->heat->value;
+    ApplyDamage(attacker_, victim_, &entry, kinds, 1.0f);
+
+    EXPECT_FLOAT_EQ(victim_->health->current, 990.0f);  // the damage itself is the same either way
+    EXPECT_FLOAT_EQ(attacker_->heat->value - heat, c.heat ? 50.0f : 0.0f);
+    EXPECT_FLOAT_EQ(victim_->damage->GetValueA(1), c.stagger ? 100.0f : 0.0f);
+    EXPECT_EQ(HostTrace::Count("BattleSetup::GetVanishKind"), vanish ? 1u : 0u);
+    EXPECT_EQ(control->IsPowered(), c.powered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blows, StrikeGainTest,
+    ::testing::Values(
+        StrikeGainCase{"Armed", Blow::Armed, 0, 0.0f, 1.0f, false, true, true},
+        StrikeGainCase{"ArmedOnThePoweredBoss", Blow::Armed, 0, 0.0f, 1.0f, true, false, false},
+        StrikeGainCase{"Punch", Blow::Punch, 0, 0.0f, 1.0f, false, true, true},
+        StrikeGainCase{"PunchOnThePoweredBoss", Blow::Punch, 0, 0.0f, 1.0f, true, false, false},
+        StrikeGainCase{"Kick", Blow::Kick, 0, 0.0f, 1.0f, false, true, true},
+        StrikeGainCase{"KickOnThePoweredBoss", Blow::Kick, 0, 0.0f, 1.0f, true, false, false},
+        StrikeGainCase{"KickWithoutTheSkill", Blow::Kick, 0, 0.0f, 0.0f, false, true, false},
+        // A vanish strike pays heat even on the powered boss; only the
+        // punch of kind 3 and the kick of kind 4 draw again, by the charge.
+        StrikeGainCase{"VanishPunchOnThePoweredBoss", Blow::VanishPunch, 0, 1.0f, 1.0f, true, true, false},
+        StrikeGainCase{"VanishPunchKind0", Blow::VanishPunch, 0, 1.0f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishPunchKind1", Blow::VanishPunch, 1, 1.0f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishPunchKind2", Blow::VanishPunch, 2, 1.0f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishPunchKind3Charged", Blow::VanishPunch, 3, 1.0f, 0.0f, false, true, true},
+        StrikeGainCase{"VanishPunchKind3HalfCharged", Blow::VanishPunch, 3, 0.5f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishPunchKind3OnThePoweredBoss", Blow::VanishPunch, 3, 1.0f, 0.0f, true, true, false},
+        StrikeGainCase{"VanishPunchKind4", Blow::VanishPunch, 4, 1.0f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishPunchKind5", Blow::VanishPunch, 5, 1.0f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishKickKind3", Blow::VanishKick, 3, 1.0f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishKickKind4Charged", Blow::VanishKick, 4, 1.0f, 0.0f, false, true, true},
+        StrikeGainCase{"VanishKickKind4HalfCharged", Blow::VanishKick, 4, 0.5f, 0.0f, false, true, false},
+        StrikeGainCase{"VanishKickKind4OnThePoweredBoss", Blow::VanishKick, 4, 1.0f, 0.0f, true, true, false}),
+    test_names::By<StrikeGainCase>([](const StrikeGainCase& c) { return std::string(c.name); }));
+
+// A charge limit of 0 (no charge speed) counts as a full charge.
+TEST_F(StrikeGainTest, AVanishWithoutAChargeLimitDrawsAsFullyCharged) {
+    StaggerSkills(0.0f);
+    HoldDraw(0.45f);
+    HostTrace::SetResult("BattleSetup::GetVanishKind", 3);
+    ActionK1* k1 = attacker_->action->k1;
+    k1->vanishRow = 247;
+    k1->chargeTime = k1->chargeLimit = 0.0f;
+    AttackHit entry = {};
+    entry.hitDamage = 10;
+    entry.damageSlot = 1;
+    ApplyDamage(attacker_, victim_, &entry, kAttackVanish | kAttackPunch | kAttackAimHigh, 1.0f);
+    EXPECT_FLOAT_EQ(victim_->damage->GetValueA(1), 100.0f);
+}
+
+// The attacker's bonus mark books its next plain blow as a light, forced
+// one (a quarter of a region even where ordinary bookings are refused); a
+// vanish strike leaves the mark for later, and a stagger books in full.
+TEST_F(HitCheckTest, TheBonusMarkIsSpentOnTheNextPlainBlow) {
+    const struct {
+        const char* name;
+        uint32_t kinds;
+        bool refusesBookings, staggers;
+        float booked;
+        bool kept;
+    } cases[] = {
+        {"a punch", kAttackWeak | kAttackPunch, false, false, 25.0f, false},
+        {"a punch where bookings are refused", kAttackWeak | kAttackPunch, true, false, 25.0f, false},
+        {"a weapon swing", kSwing, false, false, 25.0f, false},
+        {"a vanish strike", kAttackVanish | kAttackPunch, false, false, 0.0f, true},
+        {"a staggering punch", kAttackWeak | kAttackPunch, false, true, 100.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        victim_->damage->SetUp(victim_);
+        victim_->optionWord->bits = c.refusesBookings ? 0x10u : 0u;
+        const uint8_t ids[3] = {129, 0, 0};
+        ASSERT_TRUE(StyleTableControl::SetSkillValue(129, c.staggers ? 1.0f : 0.0f));
+        ASSERT_TRUE(StyleTableControl::SetSkills(attacker_->style, attacker_->styleLevel, ids));
+        attacker_->attackFlags = 0x20 | 0x800;
+        AttackHit entry = {};
+        entry.hitDamage = 10;
+        entry.damageSlot = 1;
+        ApplyDamage(attacker_, victim_, &entry, c.kinds, 1.0f);
+        EXPECT_FLOAT_EQ(victim_->damage->GetValueA(1), c.booked);
+        EXPECT_EQ(attacker_->attackFlags, c.kept ? 0x820u : 0x800u);  // the other bits stay
+        // Spent, the mark books nothing more.
+        if (!c.kept && !c.staggers) {
+            ApplyDamage(attacker_, victim_, &entry, c.kinds, 1.0f);
+            EXPECT_FLOAT_EQ(victim_->damage->GetValueA(1), c.booked);
+        }
+    }
+}
 
 // The weapon's hit box corners swept between two frames: whole sub-steps of
 // twice the frame step, so a step below 0.5 tests none.
