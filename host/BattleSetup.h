@@ -123,8 +123,10 @@ void EndBattle(GameRecord* setup);
 // is available: 1 yes. The stand-in keeps no vanish progress: 0 unless a
 // test sets the result.
 int GetVanishState(int vanishSet, int kick);
-// The vanish technique kind (1..10) of vanish set `vanishSet`, as the game
-// data gives it; the stand-in answers 0 (no kind) unless a test sets it.
+// The vanish technique kind (1..10) of vanish set `vanishSet` used with the
+// punch (`kick` 0) or the kick button, as the game data gives it; 0 for a set
+// without a kind. The stand-in keeps a small table of its own
+// (hostcore/BattleSetup.cpp); a test may set the result.
 int GetVanishKind(int vanishSet, int kick);
 // The display name of character `characterId`. The stand-in holds no
 // character names: it answers "character N".

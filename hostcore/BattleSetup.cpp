@@ -44,7 +44,25 @@ void EndBattle(GameRecord* setup) {
 }
 
 int GetVanishState(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
-int GetVanishKind(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
+// The stand-in's vanish-kind table: the sample disc's vanish sets are kept
+// in code, as its style table is. Set 5 (vanish_p_005, vanish_k_005) blows
+// the one it strikes into a long stunned slide (kind 5) with either button;
+// every other set, the sample fighters' 0, 1 and 2 among them, has no kind.
+namespace {
+struct VanishKindRow {
+    int vanishSet;
+    int kick;  // 0 the punch's set, 1 the kick's
+    int kind;
+};
+constexpr VanishKindRow kVanishKinds[] = {{5, 0, 5}, {5, 1, 5}};
+}  // namespace
+
+int GetVanishKind(int vanishSet, int kick) {
+    int kind = 0;
+    for (const VanishKindRow& row : kVanishKinds)
+        if (row.vanishSet == vanishSet && row.kick == (kick != 0 ? 1 : 0)) kind = row.kind;
+    return HOST_RETURN(kind, vanishSet, kick);
+}
 
 // Names are made once per id and kept, so the pointers stay valid.
 const char* GetCharacterName(int characterId) {

@@ -32,22 +32,27 @@ void ListMenuHeld(std::vector<const void*>* out) {
 StandIn::Module g_gameMenuModule("GameMenu", &ResetMenu, &ForgetMenuOverlay, &ListMenuHeld);
 
 // The item page: CIRCLE uses the first item of the bag through the scene's
-// item hooks; an item the scene takes is spent. Without hooks (no scene
-// that takes items) the press is left alone.
+// item hooks; an item the scene takes is spent, from the bag and from the
+// item's count alike, so the saved game never keeps an item the bag no
+// longer holds. Without hooks (no scene that takes items) the press is left
+// alone.
 void UseFirstItem() {
     if (!ItemStorePtr) return;
     ItemBag bag = GetItemBag(ItemStorePtr, 0);
     for (int slot = 0; slot < ItemStore::kBagSlots; ++slot) {
         const int count = bag.SlotCount(slot);
         if (count <= 0) continue;
-        const int answer = ItemSystem_UseFromMenu(bag.SlotItem(slot));
+        const int item = bag.SlotItem(slot);
+        const int answer = ItemSystem_UseFromMenu(item);
         if (answer < 0) return;
         PadControl::ConsumePressed(kPadCircle);
         if (answer != 0) return;
         if (count > 1)
-            bag.SetSlot(slot, bag.SlotItem(slot), count - 1);
+            bag.SetSlot(slot, item, count - 1);
         else
             bag.ClearSlot(slot);
+        const int owned = ItemStore::GetCount(ItemStorePtr, item);
+        if (owned > 0) ItemStore::SetCount(ItemStorePtr, item, owned - 1);
         return;
     }
 }

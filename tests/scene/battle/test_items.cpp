@@ -152,6 +152,7 @@ TEST_F(ItemTest, CircleOnTheMenusItemPageUsesAndSpendsTheFirstItem) {
     ASSERT_NE(ItemStorePtr, nullptr);
     ItemBag bag = GetItemBag(ItemStorePtr, 0);
     bag.SetSlot(0, kHealthItem, 2);
+    ItemStore::SetCount(ItemStorePtr, kHealthItem, 2);
     player_->health->Add(true, -100.0f);
     const float health = player_->health->current;
     PadControl::SetHeld(kPadStart);
@@ -175,15 +176,19 @@ TEST_F(ItemTest, CircleOnTheMenusItemPageUsesAndSpendsTheFirstItem) {
         GameMenuControl::FrameUpdate();
         EXPECT_FLOAT_EQ(player_->health->current, p.health) << p.what;
         EXPECT_EQ(bag.SlotCount(0), p.left) << p.what;
+        // The item's count, which the saved game keeps, follows the bag.
+        EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, kHealthItem), p.left) << p.what;
     }
 
-    // A refused item stays in the bag.
+    // A refused item stays in the bag and in the count.
     bag.SetSlot(0, kHealthItem, 1);
+    ItemStore::SetCount(ItemStorePtr, kHealthItem, 1);
     player_->health->Add(true, player_->health->maximum);
     PadControl::SetHeld(kPadCircle);
     GameMenuControl::FrameUpdate();
     PadControl::SetHeld(0);
     EXPECT_EQ(bag.SlotCount(0), 1);
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, kHealthItem), 1);
     EXPECT_TRUE(GetGameMenu()->IsOpen());
 }
 
