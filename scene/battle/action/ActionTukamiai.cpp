@@ -28,6 +28,7 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 #include "host/Camera.h"
+#include "host/Trace.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -297,6 +298,10 @@ void ActionTukamiai::Resolve(int result) {
         ++theirs->wins;
         if (result == 3) theirs->options |= kWideMargin;
     }
+    // The outcome, for the roads: lead and partner slots, the result and
+    // both mash scores.
+    HostTrace::Event("ActionTukamiai::Result", fighter->slot, partner ? partner->slot : -1, result, mashScore,
+                     theirs ? theirs->mashScore : 0.0f);
     poseIndex = 4 + result;
     PlayPose(poseIndex, true, 1);
     if (options & kWon) TakeResultEntry();
@@ -325,6 +330,8 @@ void ActionTukamiai::UpdateResult() {
         BattleBossControl* control = BossControl();
         if (control && fighter->IsBoss() && bossStruggle && fighter->motion->PassedFrame(2)) control->StartExhausted();
         if (((options | theirs->options) & kWideMargin) && fighter->motion->PassedFrame(66)) {
+            HostTrace::Event("ActionTukamiai::Finisher", fighter->slot, fighter->motion->frame,
+                             fighter->health ? fighter->health->current : 0.0f);
             fighter->motion->Play(kFinisherKey, 7, true, nullptr);
             step = 6;
         }

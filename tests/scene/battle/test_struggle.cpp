@@ -71,6 +71,12 @@ protected:
         Of(partner_)->Update(1.0f);
     }
 
+    // The fighter's result motion passes `frame` in its next update.
+    static void Reach(Fighter* f, float frame) {
+        f->motion->prevFrame = frame - 0.5f;
+        f->motion->frame = frame + 0.5f;
+    }
+
     Fighter* lead_ = nullptr;
     Fighter* partner_ = nullptr;
 };
@@ -97,12 +103,6 @@ protected:
         ASSERT_EQ(Of(lead_)->step, 5);
         ASSERT_EQ(Of(partner_)->step, 5);
     }
-    // The fighter's result motion passes `frame` in its next update.
-    static void Reach(Fighter* f, float frame) {
-        f->motion->prevFrame = frame - 0.5f;
-        f->motion->frame = frame + 0.5f;
-    }
-
     BattleBossControl* control_ = nullptr;
 };
 
@@ -195,6 +195,49 @@ TEST_F(StruggleTest, TheMasherWinsByAWideMarginCountingBothPhases) {
     EXPECT_EQ(Of(partner_)->mashScore, 0.0f);
     Step(0, 0);
     EXPECT_EQ(Of(partner_)->step, 5);  // the partner follows into the result
+}
+
+// Only a loss by a wide margin, on either side, ends in the finisher, and
+// only once the losing pose reaches frame 66.
+TEST_F(StruggleTest, TheLoserByAWideMarginFallsIntoTheFinisherAtFrame66) {
+    struct Case {
+        const char* name;
+        int leadPresses, partnerPresses;
+        bool leadLoses, finisher;
+    } const cases[] = {
+        {"lead wins wide", 200, 0, false, true},
+        {"partner wins wide", 0, 200, true, true},
+        {"lead wins by 15", 15, 0, false, false},
+        {"partner wins by 15", 0, 15, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Begin();
+        int leadLeft = c.leadPresses, partnerLeft = c.partnerPresses;
+        for (int i = 0; i < 400 && !(Of(lead_)->step == 5 && Of(partner_)->step == 5); ++i) {
+            // Presses only count once the mashing has begun.
+            const bool mashing = Of(lead_)->step >= 3 && i % 2;
+            const bool l = mashing && leadLeft > 0, p = mashing && partnerLeft > 0;
+            leadLeft -= l;
+            partnerLeft -= p;
+            Step(l ? 0x4000 : 0, p ? 0x4000 : 0);
+        }
+        ASSERT_EQ(Of(partner_)->step, 5);
+        Fighter* loser = c.leadLoses ? lead_ : partner_;
+        ASSERT_FALSE(Of(loser)->options & ActionTukamiai::kWon);
+        Reach(loser, 65.0f);
+        Of(loser)->Update(1.0f);
+        EXPECT_EQ(loser->motion->motionKey, 0x237D4762u);
+        EXPECT_EQ(Of(loser)->step, 5);
+        Reach(loser, 66.0f);
+        Of(loser)->Update(1.0f);
+        EXPECT_EQ(loser->motion->motionKey, c.finisher ? 0x26F711FFu : 0x237D4762u);
+        EXPECT_EQ(Of(loser)->step, c.finisher ? 6 : 5);
+        EXPECT_TRUE(loser->flags & kFighterStayDown);
+        lead_->action->ChangeAction(0);
+        partner_->action->ChangeAction(0);
+        loser->flags &= ~uint32_t(kFighterStayDown);
+    }
 }
 
 TEST_F(StruggleTest, TheMidwayPoseDoesNotCountDownInTheStepThatOpensThePhase) {

@@ -4,13 +4,14 @@
 # boss's special grab (the boss's 74 -> 0 -> 6 in one frame): the player
 # leads the struggle (79), the boss is its partner (80). Both fights go on
 # to the player's knockout win.
-# - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss. The
-#   boss takes the winner's blow and is exhausted as its loss begins, once
-#   (300 ticks, with its exhaustion aura); it makes no boss move (71-78)
-#   until the exhaustion ends, and no timed flag starts.
-# - still (SRC/boss_clinch_still.pad): the player leaves the mashing to the
-#   boss, which wins: the player takes the blow, the boss is unhurt and is
-#   not exhausted by it. The winning pose outlasts frame 66: each win starts
+# - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
+#   wide margin. The boss takes the winner's blow and is exhausted as its
+#   loss begins, once (300 ticks, with its exhaustion aura), and falls into
+#   its finisher down to a knee; it makes no boss move (71-78) until the
+#   exhaustion ends, and no timed flag starts.
+# - still (SRC/boss_clinch_still.pad): the player mashes too little and the
+#   boss wins, though not by a wide margin: the player takes the blow but
+#   falls into no finisher, the boss is unhurt and is not exhausted by it. The winning pose outlasts frame 66: each win starts
 #   the boss's timed flag, once. Powered up by the player's blows, the boss
 #   wins a second struggle out of its special grab and goes from its pose
 #   into its heat action (51, the player in 52) when the flag runs out; the
@@ -80,6 +81,9 @@ if(NOT fall_from EQUAL 80 OR NOT fall_health LESS held_health OR NOT after_healt
                       "health (${held_health} before), the player kept ${after_health} of ${lead_health}: "
                       "the boss did not lose it")
 endif()
+# Won by more than 20 (result 1): the exhausted boss also falls into its
+# finisher at tick 66 of its losing pose and goes down on a knee.
+move_finisher(${run} 1)
 clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartExhausted" tired)
 clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartTimedFlag" flagged)
 # Exactly once between the lock and the boss's first change after it.
@@ -171,12 +175,15 @@ endforeach()
 # win comes before the boss is powered: the flag runs out unused and the
 # boss goes back to 0. Powered by the player's blows, the boss wins the
 # second struggle too and goes from its pose into its heat action (51, the
-# player its victim in 52) when the flag runs out, 15 ticks (8 frames at two
-# ticks a frame) after it started; the action's blow (damage 120) costs the
-# player 120 health. The fight still ends in the player's knockout win.
+# player its victim in 52, taken straight out of its losing pose) when the
+# flag runs out, 15 ticks (8 frames at two ticks a frame) after it started;
+# the action's blow (damage 120) costs the player 120 health. The fight
+# still ends in the player's knockout win.
 clinch_events(${OUT}/${run}.jsonl "BattleBossControl::StartTimedFlag" flagged)
 set(at 0)
 set(ends)
+set(lefts)
+set(expected)
 foreach(c ${boss})
   string(REPLACE "|" ";" f "${c}")
   list(GET f 1 from)
@@ -204,13 +211,31 @@ foreach(c ${boss})
                           "${n} times before its pose ended (frame ${pose_frame}): ${flagged}")
     endif()
     list(APPEND ends ${pose_to})
+    # The player's losing pose lasts as long as the boss's winning one.
+    set(left)
+    foreach(p ${player})
+      string(REPLACE "|" ";" g "${p}")
+      list(GET g 0 p_frame)
+      list(GET g 1 p_from)
+      list(GET g 2 p_to)
+      if(p_frame GREATER_EQUAL locked AND p_from EQUAL 79)
+        set(left "${p_frame}|${p_to}")
+        break()
+      endif()
+    endforeach()
+    list(APPEND lefts "${left}")
+    if(pose_to EQUAL 51)
+      list(APPEND expected "${pose_frame}|52")
+    else()
+      list(APPEND expected "${pose_frame}|${pose_to}")
+    endif()
     if(pose_to EQUAL 51)
       math(EXPR waited "${pose_frame} - ${flag_frame}")
       if(NOT waited EQUAL 8)
         message(FATAL_ERROR "${run}: the boss's heat action began at frame ${pose_frame}, ${waited} frames after "
                             "its timed flag (frame ${flag_frame}), not 8")
       endif()
-      move_first(player 0 52 0 victim)
+      move_first(player 79 52 0 victim)
       if(victim LESS 0)
         message(FATAL_ERROR "${run}: the boss's heat action at frame ${pose_frame} took no victim in 52")
       endif()
@@ -237,4 +262,20 @@ if(NOT ends STREQUAL "0;51")
   string(REPLACE ";" "\n" all "${boss}")
   message(FATAL_ERROR "${run}: the boss's struggle wins ended in ${ends}, not 0 then its heat action 51 "
                       "(frame|from|to|health):\n${all}")
+endif()
+# Both are the boss's plain wins (result 4, the boss ahead by more than 10
+# but not 20): the player falls into no finisher and leaves its losing pose
+# in the frame the boss leaves its winning one, standing (79 -> 0) after
+# the first, as the heat action's victim (79 -> 52) after the second.
+move_events(${OUT}/${run}.jsonl "ActionTukamiai::Result" results)
+set(kinds)
+foreach(r ${results})
+  string(REPLACE "|" ";" f "${r}")
+  list(GET f 3 result)
+  list(APPEND kinds ${result})
+endforeach()
+move_no_finisher(${run})
+if(NOT kinds STREQUAL "4;4" OR NOT lefts STREQUAL expected)
+  message(FATAL_ERROR "${run}: the struggles ended in ${kinds} (frame|lead|partner|result|scores: ${results}); "
+                      "the player left its losing poses at ${lefts} (frame|to), not with the boss at ${expected}")
 endif()

@@ -1,40 +1,40 @@
 # Grabs from standing (config/start_info_exchange.xml, SRC/grab_fight.pad):
 # the grabbing hand reaches a step out. The player grabs as the enemy grabs:
 # the grabs meet and the two lock in the struggle (79 leading, 80), which the
-# player's mashing wins, and the winner's blow takes the enemy's health. The
-# winning pose outlasts the losing one: the enemy is free first and acts
-# while the player, still in its pose, cannot be struck.
-# Later the player grabs the enemy where it stands (walking, 0) into a hold
-# (41/42), and the hold strike (43/44) takes its health again. The fight goes
-# on to the player's knockout win.
+# player's mashing wins by a wide margin against an enemy that does not
+# mash. The winner's blow takes the enemy's health and the enemy falls into
+# its finisher, down to a knee (34), while the player is already free; the
+# player lifts it off its knee (58/59) into a hold (41/42), and the hold
+# strike (43/44) takes its health again. The fight goes on to the player's
+# knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(grab ${SRC}/grab_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 file(STRINGS ${OUT}/grab.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
 road_expect_in_order(events "the grab road's"
-  "${c}0,0,6," "${c}1,0,6," "${c}0,6,79," "${c}1,6,80," "${c}1,80,0," "${c}0,79,0,"
-  "${c}0,0,6," "${c}0,6,41," "${c}1,0,42," "${c}0,41,43," "${c}1,42,44," "${c}1,44,0,")
+  "${c}0,0,6," "${c}1,0,6," "${c}0,6,79," "${c}1,6,80," "${c}0,79,0," "${c}1,80,34,"
+  "${c}0,0,58," "${c}1,34,59," "${c}0,58,41," "${c}1,59,42," "${c}0,41,43," "${c}1,42,44," "${c}1,44,0,")
 
-# The winning pose runs 90 ticks, the losing one 60: the player leaves 79
-# 15 frames (two ticks each) after the enemy leaves 80. In between the
-# enemy already acts, and the player, held in its pose out of reach of
-# strikes, keeps its health.
+# The player's wide win (result 1, leading): the enemy takes the blow,
+# falls into its finisher at tick 66 of its losing pose and is down on a
+# knee after the player is free; the lift takes it straight off its knee
+# in the frame the player starts it.
+move_events(${OUT}/grab.jsonl "ActionTukamiai::Result" results)
+if(NOT results MATCHES "^[0-9]+\\|0\\|1\\|1\\|")
+  message(FATAL_ERROR "the grab road's struggle did not end in the player's wide win (frame|lead|partner|result|"
+                      "scores): ${results}")
+endif()
+move_finisher(grab 1)
 move_frame_changes(${OUT}/grab.jsonl 0 player_at)
 move_frame_changes(${OUT}/grab.jsonl 1 enemy_at)
-move_first(player_at 6 79 0 locked)
-move_first(player_at 79 0 0 won)
-move_first(enemy_at 80 0 0 lost)
-move_get(player_at ${locked} lock)
-move_get(player_at ${won} win)
-move_get(enemy_at ${lost} loss)
-math(EXPR outlasted "${win_frame} - ${loss_frame}")
-math(EXPR next "${lost} + 1")
-move_get(enemy_at ${next} free)
-if(NOT outlasted EQUAL 15 OR NOT free_frame LESS win_frame OR NOT win_health EQUAL lock_health)
-  message(FATAL_ERROR "the enemy left its losing pose at frame ${loss_frame} and then went ${free_from} -> "
-                      "${free_to} at ${free_frame}; the player left its winning pose at ${win_frame} with "
-                      "${win_health} health of ${lock_health}: not a winner held 15 frames longer, unhurt")
+move_first(enemy_at 34 * 0 up)
+move_first(player_at 0 58 0 lift)
+move_get(enemy_at ${up} up)
+move_get(player_at ${lift} lift)
+if(NOT up_to EQUAL 59 OR NOT up_frame EQUAL lift_frame OR up_frame LESS finisher_out)
+  message(FATAL_ERROR "the enemy, down on a knee from frame ${finisher_out}, went ${up_from} -> ${up_to} at "
+                      "frame ${up_frame}; the player's lift began at ${lift_frame}: not lifted off its knee")
 endif()
 
 # The health the enemy loses in a pair of its changes: into `to`, and the
