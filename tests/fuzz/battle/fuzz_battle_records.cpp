@@ -7,8 +7,9 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/stage/BattleStageLayout.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(battle_records) {
     if (size < 1) return 0;
     // A copy of exactly the entry's size, so any read past it is caught.
     std::vector<uint8_t> entry(data + 1, data + size);
