@@ -12,8 +12,9 @@
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(adhoc_stream) {
     // A socket pair holds this much without a reader.
     size = std::min<size_t>(size, 16 * 1024);
     StandIn::Reset();

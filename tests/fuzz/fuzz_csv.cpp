@@ -5,8 +5,9 @@
 
 #include "host/Csv.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(csv) {
     Console::Clear();  // the console keeps what every input reported
     // A copy of exactly `size` bytes: Parse must keep to it.
     std::unique_ptr<char[]> copy(new char[size ? size : 1]);

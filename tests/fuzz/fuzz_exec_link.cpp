@@ -11,8 +11,9 @@
 
 #include "common/execlink/ExecLinkFormat.h"
 #include "host/GameData.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(exec_link) {
     if (size < 1) return 0;
     const uint8_t pick = data[0] % 3;
     const uint8_t* rest = data + 1;

@@ -10,8 +10,9 @@
 #include "host/Layout.h"
 #include "host/PackReader.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(layout) {
     Console::Clear();
     // Copies that end where the input ends: a read past them is caught.
     const std::vector<uint8_t> bytes(data, data + size);

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "scene/arbeit/massage/MassageParameterFile.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(massage_params) {
     if (size > MassageParameterFile::kSize) return 0;
     // The entry is taken only at its size: the input fills it from the start.
     std::vector<uint8_t> entry(MassageParameterFile::kSize, 0);

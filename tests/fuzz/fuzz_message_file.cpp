@@ -10,8 +10,9 @@
 #include "hostcore/MessageFile.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(message_file) {
     if (size > (1u << 20)) return 0;
     const std::vector<uint8_t> file(data, data + size);  // ends where the input ends
     std::vector<MessageFile::Text> texts;

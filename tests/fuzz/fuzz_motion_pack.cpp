@@ -7,8 +7,9 @@
 #include "host/Motion.h"
 #include "host/PackReader.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(motion_pack) {
     Console::Clear();
     const std::vector<uint8_t> bytes(data, data + size);
     MotionLibrary library;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/VideoDecoder.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 struct Source {
@@ -28,7 +29,7 @@ int ReadPackets(void* buffer, int packets, void* arg) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(movie_decoder) {
     if (size > 64 * kVideoPacket) return 0;
     // The header is read from a whole first packet, as the players read it.
     std::vector<uint8_t> file(data, data + size);

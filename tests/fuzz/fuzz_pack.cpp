@@ -6,8 +6,9 @@
 #include "common/bytes/Bytes.h"
 #include "host/PackReader.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(pack) {
     Console::Clear();  // the console keeps what every input reported
     if (size > 0xFFFFFFFFu) return 0;
     // An exact copy, so that a read past the end is caught.

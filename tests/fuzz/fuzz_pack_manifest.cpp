@@ -12,8 +12,9 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(pack_manifest) {
     Console::Clear();  // the console keeps what every input reported
     PackManifest::Options options;
     // Files named "missing..." do not exist; any other holds its own name.

@@ -6,8 +6,9 @@
 
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(pad_script) {
     PadControl::Reset();
     std::string error;
     const std::string text(reinterpret_cast<const char*>(data), size);

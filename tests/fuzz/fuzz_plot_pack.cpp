@@ -14,8 +14,9 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
 #include "scene/prologue/PlotPlayer.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(plot_pack) {
     if (size < PackFormat::kHeaderSize || size > (1u << 16)) return 0;
     std::vector<uint8_t> pack(data, data + size);
     const uint32_t total = ReadU32LE(pack.data() + PackFormat::kOffTotalSize);

@@ -7,8 +7,9 @@
 
 #include "host/GameData.h"
 #include "hostcore/control/SaveDataDialogControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(save_image) {
     const std::vector<uint8_t> image(data, data + size);
     std::string why;
     if (!SaveDataDialogControl::CheckImage(image, &why)) {

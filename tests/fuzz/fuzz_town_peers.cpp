@@ -8,8 +8,9 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TownPeersControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(town_peers) {
     if (size > (1u << 18)) return 0;
     StandIn::Reset();
     Console::Clear();

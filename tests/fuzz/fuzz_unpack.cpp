@@ -6,8 +6,9 @@
 
 #include "host/ResourceManager.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(unpack) {
     Console::Clear();  // the console keeps what every input reported
     if (size > 0xFFFFFFFFu) return 0;
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);

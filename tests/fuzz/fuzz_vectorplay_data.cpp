@@ -9,8 +9,9 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
 #include "scene/vectorplay/VectorplayGameData.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(vectorplay_data) {
     if (size > (1u << 16)) return 0;
     StandIn::Reset();
     Console::Clear();

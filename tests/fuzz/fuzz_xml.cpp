@@ -5,8 +5,9 @@
 
 #include "host/XmlReader.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(xml) {
     Console::Clear();  // the console keeps what every input reported
     // Not zero-terminated: Parse must keep to `size`.
     std::unique_ptr<char[]> copy(new char[size ? size : 1]);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+#include "tests/fuzz/FuzzTarget.h"
+
+HS_FUZZ_TARGET(ubsan_check) {
     if (size != 8 || std::memcmp(data, "overflow", 8) != 0) return 0;
     volatile int big = 0x7FFFFFFF;
     volatile int sum = big + int(size);

@@ -13,6 +13,7 @@
 #include "scene/battle/fighter/AttackData.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/common/StaticInit.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 void Check(bool holds) {
@@ -24,7 +25,7 @@ bool FrameOk(int32_t v, float endFrame) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(attack_table) {
     static const bool initialised = (RunStaticInitialisers(), true);
     (void)initialised;
     if (size < 4) return 0;

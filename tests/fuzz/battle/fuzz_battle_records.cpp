@@ -4,11 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/stage/BattleStageLayout.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(battle_records) {
+    // The console keeps what every input reported: left to grow, each run
+    // would end with more blocks than it began with, and libFuzzer would
+    // take that for a leak and search the whole heap after nearly every run.
+    Console::Clear();
     if (size < 1) return 0;
     // A copy of exactly the entry's size, so any read past it is caught.
     std::vector<uint8_t> entry(data + 1, data + size);

@@ -23,6 +23,7 @@
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 void Check(bool holds) {
@@ -49,7 +50,7 @@ void ChooseTrack(const uint8_t* p, uint32_t n) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(battle_resources) {
     static const bool initialised = (RunStaticInitialisers(), true);
     (void)initialised;
     if (size < 1) return 0;

@@ -27,6 +27,7 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 // A disc of this process's own for the start file.
@@ -52,7 +53,7 @@ void Check(bool holds) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(battle_start_file) {
     static const bool initialised = (RunStaticInitialisers(), true);
     (void)initialised;
     if (size < 1) return 0;

@@ -9,8 +9,9 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/character/CharacterTypeC.h"
 #include "scene/city/world/CityTables.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(city_tables) {
     Console::Clear();
     // Each table reads its own copy, which ends where the input ends.
     const std::vector<uint8_t> entry(data, data + size);

@@ -8,8 +8,9 @@
 #include "host/NameHash.h"
 #include "host/SequenceEngine.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(sequence_script) {
     Console::Clear();
     // The copy ends where the input ends: a read past it is caught.
     const std::string text(reinterpret_cast<const char*>(data), size);

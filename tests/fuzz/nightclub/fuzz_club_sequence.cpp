@@ -13,8 +13,9 @@
 #include "host/ResourceManager.h"
 #include "host/SequenceEngine.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(club_sequence) {
     Console::Clear();
     const std::vector<uint8_t> resource(data, data + size);
     const uint32_t n = ResourceUnpackedSize(resource.data(), uint32_t(resource.size()));

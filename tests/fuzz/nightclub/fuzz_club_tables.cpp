@@ -13,8 +13,9 @@
 #include "hostcore/control/ResourceControl.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubTables.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(club_tables) {
     Console::Clear();
     ResourceControl::Clear();
     GameDataControl::Reset();

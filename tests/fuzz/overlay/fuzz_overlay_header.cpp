@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/OverlayHeader.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 void Check(const uint8_t* data, size_t size) {
@@ -32,7 +33,7 @@ void Check(const uint8_t* data, size_t size) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(overlay_header) {
     Check(data, size);
     if (size < kOverlayPayloadOffset) return 0;
     const uint32_t length = ReadU32LE(data + kOverlayHeaderSize);

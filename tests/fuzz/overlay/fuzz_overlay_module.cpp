@@ -10,8 +10,9 @@
 
 #include "hostcore/control/OverlayControl.h"
 #include "host/OverlayHeader.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(overlay_module) {
     std::string error;
     OverlayImage image;
     if (!OverlayLoader::CheckImage(data, size, &image, &error) && error.empty()) __builtin_trap();

@@ -7,8 +7,9 @@
 
 #include "common/bytes/Bytes.h"
 #include "console/Adhoc.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(adhoc_table_link) {
     if (size >= 4) {
         const uint32_t call = ReadU32LE(data);
         if (call == 25 || call == 27 || call == 29) return 0;

@@ -6,8 +6,9 @@
 #include "console/Control.h"
 #include "console/Graphics.h"
 #include "zekos/src/gmomodel.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(gmo_model) {
     if (size > 1 << 20) return 0;
     GmoModel* m = gmoModelCreate();
     if (!m) return 0;

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "reelsim/mdlslot/src/MachineDriver.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 void Quiet(const char*) {}
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(machine_state) {
     SetMachineMessageSink(&Quiet);
     std::unique_ptr<MachineDriver> d(CreateMachineDriver(0));
     d->SetParam(0, 1 + (size % 6));

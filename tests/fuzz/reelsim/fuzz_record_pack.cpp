@@ -12,8 +12,9 @@
 #include "mdlutl/src/utlsavepack.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/ossavedata.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(record_pack) {
     static bool up = [] {
         console::control::SetClock({2007, 1, 1, 0, 0, 0, 0});
         osMemInitHeaps();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/Mpeg.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 struct Source {
@@ -28,7 +29,7 @@ int ReadPackets(void* dest, int packets, void* arg) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(reel_movie) {
     using namespace console;
     if (size > 64 * kMpegPacket) return 0;
     std::vector<uint8_t> file(data, data + size);

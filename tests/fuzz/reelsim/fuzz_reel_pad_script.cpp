@@ -8,8 +8,9 @@
 
 #include "console/Control.h"
 #include "console/Ctrl.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(reel_pad_script) {
     if (size > (1u << 16)) return 0;
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<uint32_t> script;

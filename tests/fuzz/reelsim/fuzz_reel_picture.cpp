@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zekos/src/gimpicture.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 volatile uint8_t g_sink;
@@ -26,7 +27,7 @@ void Touch(const uint8_t* block, const GimPicture* p, bool palette) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(reel_picture) {
     if (size > 1 << 20) return 0;
     std::vector<uint8_t> file(data, data + size);
     gimCountPictures(file.data(), uint32_t(file.size()));

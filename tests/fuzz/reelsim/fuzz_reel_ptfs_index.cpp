@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "zekos/src/osptfs.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(reel_ptfs_index) {
     if (size > 1 << 20) return 0;
     std::vector<uint8_t> index(data, data + size);  // exactly the bytes read, no slack
     PtfsIndex parsed;

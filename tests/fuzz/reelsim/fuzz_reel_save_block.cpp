@@ -15,6 +15,7 @@
 #include "console/Display.h"
 #include "zekos/src/ossavedata.h"
 #include "zekos/src/osutility.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void Check(uint8_t* block, uint32_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(reel_save_block) {
     if (size > 1 << 16) return 0;
     std::vector<uint8_t> block(data, data + size);
     Check(block.data(), uint32_t(block.size()));

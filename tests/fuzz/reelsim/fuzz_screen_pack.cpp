@@ -8,6 +8,7 @@
 #include "zekos/src/osmem.h"
 #include "zekutl/src/utlpack.h"
 #include "zekutl/src/utlpac.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 volatile uint8_t g_sink;
@@ -19,7 +20,7 @@ void Touch(const std::vector<uint8_t>& a, const void* p, uint32_t size) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(screen_pack) {
     static bool up = [] {
         osMemInitHeaps();
         return true;

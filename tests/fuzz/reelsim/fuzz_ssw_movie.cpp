@@ -7,8 +7,9 @@
 #include "zekos/src/os2d.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/pspsswplayer.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(ssw_movie) {
     static bool up = [] {
         osMemInitHeaps();
         os2dInit(0, nullptr);

@@ -97,19 +97,3 @@ void Run(IScene* scene, const SceneRequest& request, int frames) {
 }
 }  // namespace SceneFuzz
 
-// Entropic scheduling updates a weight for every feature of every run; a
-// scene run reaches tens of thousands of features, and that bookkeeping cost
-// three times the run itself. Off unless the command line chooses.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> args;
-    static char off[] = "-entropic=0";
-    for (int i = 0; i < *argc; ++i)
-        if (std::string((*argv)[i]).rfind("-entropic=", 0) == 0) return 0;
-    args.assign(*argv, *argv + *argc);
-    // libFuzzer's flags go before the corpus folders; the program name stays first.
-    args.insert(args.begin() + (*argc > 0 ? 1 : 0), off);
-    args.push_back(nullptr);
-    *argc = int(args.size()) - 1;
-    *argv = args.data();
-    return 0;
-}

@@ -10,6 +10,13 @@
 
 #include "host/SceneManager.h"
 #include "host/IScene.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+// A scene fuzz target. Entropic scheduling updates a weight for every feature
+// of every run; a scene run reaches tens of thousands of features, and that
+// bookkeeping cost three times the run itself. Off unless the command line
+// chooses.
+#define HS_SCENE_FUZZ_TARGET(name) HS_FUZZ_TARGET_WITH_FLAGS(name, "-entropic=0")
 
 namespace SceneFuzz {
 // Control bytes before the pack: two scene parameters (16-bit each) and the

@@ -12,7 +12,7 @@
 #include "scene/net/SceneNetMode.h"
 #include "tests/fuzz/scene/SceneFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_SCENE_FUZZ_TARGET(net_pack) {
     SceneFuzz::Input in;
     if (!SceneFuzz::Split(data, size, &in)) return 0;
     SceneFuzz::Start(in, 60);

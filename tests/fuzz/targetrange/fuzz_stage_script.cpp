@@ -8,13 +8,14 @@
 
 #include "hostcore/control/StandIn.h"
 #include "scene/targetrange/game/gs_game.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 // Frames the executor is run for: every byte read takes at most a few.
 constexpr int kFuzzStageFrames = 64;
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(stage_script) {
     if (size > 4096) return 0;
     // An exact copy, so that a read past the end is the sanitizer's.
     std::vector<uint8_t> text(data, data + size);

@@ -9,8 +9,9 @@
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/StandIn.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
+#include "tests/fuzz/FuzzTarget.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(mj_net_record) {
     const size_t record = MahjongNetRecord::kSize;
     if (size > 16 * record) return 0;
     StandIn::Reset();

@@ -8,6 +8,7 @@
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_record.h"
+#include "tests/fuzz/FuzzTarget.h"
 
 namespace {
 // Every replayed step takes at least one action byte, so a record ends within
@@ -15,7 +16,7 @@ namespace {
 constexpr int kMaxReplaySteps = PK_ACT_MAX;
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HS_FUZZ_TARGET(mj_record) {
     // One byte of rules and one hand record; more is never read.
     if (size < 1 || size > 1 + PIF_KYOKU_SIZE) return 0;
     MahjongRules rules{};
