@@ -4,7 +4,7 @@
 // the view and projection matrices the renderer takes.
 #pragma once
 #include "host/Graphics.h"
-#include "host/Motion.h"
+#include "host/MotionRef.h"
 #include "host/Types.h"
 
 class CameraRig {
@@ -43,7 +43,7 @@ public:
     float GetMotionLength() const;
     void SetMotionTime(float time);
     void StopMotion();
-    bool HasMotion() const { return motion_.get() != nullptr; }
+    bool HasMotion() const;
     float GetMotionTime() const { return motionTime_; }
     // Where Update places the motion: moved to `at`, turned by `radians`
     // (x, y, z). Stands in for the matrix stack's model transform.
@@ -68,7 +68,10 @@ public:
     Matrix4 view{};
 
 private:
-    MotionRef motion_;
+    // The motion's handle, kept apart so that the header needs no smart
+    // pointer; made once with the camera.
+    struct Held;
+    Held* held_;
     bool playing_ = false;
     float motionTime_ = 0.0f;
     Vector3 placeAt_{0.0f, 0.0f, 0.0f};

@@ -5,10 +5,10 @@
 // pixels wide and a full-width one 12 (in UTF-8 or Shift-JIS text) unless a
 // test sets TextRenderer::TextWidth's result.
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
 
+#include "host/SharedPtrFwd.h"
 
 // Colour as the 2D layer takes it: alpha << 24 | b << 16 | g << 8 | r.
 struct Color {

@@ -1,6 +1,7 @@
 // hostcore's ready-made windows of the part-time jobs: difficulty select,
 // result and rank result.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <vector>
 

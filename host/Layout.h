@@ -9,14 +9,14 @@
 // Tests find live layouts by key and ask which parts are shown
 // (hostcore/control/LayoutControl.h).
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "host/SharedPtrFwd.h"
 
 class PackReader;
 // Declared in host/Draw2D.h.
@@ -211,7 +211,10 @@ private:
     };
     Index index_;
     void IndexName(uint32_t hash, TextureEntry* entry);
-    mutable std::unordered_map<uint32_t, boost::shared_ptr<QwTexture>> found_;
+    // The textures handed out by key (their handles stay put while the
+    // manager holds them); made once with the manager.
+    struct Found;
+    Found* found_;
     // The last texture handed out: a sprite run asks for one sheet's key
     // many times a frame. Cleared with `found_`.
     mutable const boost::shared_ptr<QwTexture>* lastFound_ = nullptr;
@@ -270,9 +273,25 @@ private:
 
 // What a menu-screen layout node holds, and what a copy of it takes.
 struct CSENodeState {
-    struct Child {
-        int id;
-        boost::shared_ptr<CSENode> node;
+    struct Child;  // a child node by id, shared with the copies of its parent
+    // The children in the order first asked for. A copy shares them; the
+    // list itself is made with the first child (most nodes have none).
+    class ChildList {
+    public:
+        ChildList() = default;
+        ChildList(const ChildList& other);
+        ChildList& operator=(const ChildList& other);
+        ~ChildList();
+        // Stepping walks them every frame: hostcore defines these inline.
+        inline bool empty() const;
+        inline Child* begin() const;
+        inline Child* end() const;
+        inline Child& back() const;
+        void push_back(Child child);
+
+    private:
+        struct Items;
+        Items* items_ = nullptr;
     };
     uint32_t anim_ = 0;
     // CSENode::Length() as of the lengths' version `lengthVersion_` (0: not
@@ -286,7 +305,7 @@ struct CSENodeState {
     float scaleX_ = 1.0f, scaleY_ = 1.0f;
     uint32_t colour_ = 0xFFFFFFFFu;
     CSENodeText text_;
-    std::vector<Child> children_;
+    ChildList children_;
 };
 
 class CSENode : private CSENodeState {
@@ -432,6 +451,10 @@ class NullWindow;
 // steps and draws them and clears them when it ends.
 class LayoutManager {
 public:
+    LayoutManager();
+    ~LayoutManager();
+    LayoutManager(const LayoutManager&) = delete;
+    LayoutManager& operator=(const LayoutManager&) = delete;
     void Update(float seconds);
     // Draws the registered windows (shown ones only), in registration order.
     void Draw();
@@ -440,11 +463,13 @@ public:
     // Shares the window: drawn from now on until cleared, or until nobody
     // else holds it any more.
     void Register(const boost::shared_ptr<NullWindow>& window);
-    int WindowCount() const { return int(windows_.size()); }
+    int WindowCount() const;
 
 private:
     void DropOrphans();
-    std::vector<boost::shared_ptr<NullWindow>> windows_;
+    // The registered windows; made once with the manager.
+    struct Windows;
+    Windows* windows_;
 };
 LayoutManager* GetLayoutManager();
 

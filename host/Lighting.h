@@ -1,9 +1,8 @@
 // hostcore's lighting: light sets, the heat light of a hot stage and the
 // ground probe that finds the plane under a position (for shadows).
 #pragma once
-#include <boost/shared_ptr.hpp>
-
 #include "host/Graphics.h"
+#include "host/SharedPtrFwd.h"
 #include "host/Types.h"
 
 class DirectionalLight;
@@ -13,6 +12,11 @@ class DirectionalLight;
 class LightSet {
 public:
     static constexpr int kSlots = 4;
+    LightSet();
+    ~LightSet();
+    // A copy shares the lights of the set copied.
+    LightSet(const LightSet& other);
+    LightSet& operator=(const LightSet& other);
     void Prepare(int count);
     void Begin(int lightReference);
     void Begin(const Vector3* position);
@@ -26,7 +30,9 @@ public:
     int Count() const;
 
 private:
-    boost::shared_ptr<DirectionalLight> lights_[kSlots];
+    // The shared lights by slot, made once with the set.
+    struct Slots;
+    Slots* slots_;
 };
 
 // One directional light of the renderer's four: its number (0..3) and

@@ -4,6 +4,7 @@
 // a cursor row moved with UP/DOWN; and part operations on the page's
 // layouts (parts are the layout's nodes by id).
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

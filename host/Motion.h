@@ -2,10 +2,10 @@
 // single motion entries by key, and the motion data it hands out by key (the
 // animated figures that play them: host/Figure.h).
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
-#include <map>
 #include <vector>
+
+#include "host/MotionRef.h"
 
 // One motion of a library. Its length is counted in motion frames. A motion
 // may carry its root forward: `rootStep` units along the figure's facing
@@ -50,7 +50,6 @@ private:
     int rootFrames_;
     LimbReach limb_;
 };
-typedef boost::shared_ptr<MotionData> MotionRef;
 
 // A face expression of a face library: what a figure's face shows while the
 // motion of the same name plays.
@@ -82,13 +81,17 @@ public:
     static const FaceExpression* FindByName(FaceLibrary* library, const char* name);
 
 private:
-    std::map<uint32_t, boost::shared_ptr<FaceExpression>> faces_;
+    // The faces by key; made once with the library.
+    struct Faces;
+    Faces* faces_;
 };
 
 class MotionLibrary {
 public:
     MotionLibrary();
     ~MotionLibrary();
+    MotionLibrary(const MotionLibrary&) = delete;
+    MotionLibrary& operator=(const MotionLibrary&) = delete;
     // Load a motion pack of `size` bytes: it starts with a 32-bit word, so a
     // shorter entry is refused (recorded). Null data (a missing resource) is
     // ignored. A pack in hostcore's pack format gives one motion per entry;
@@ -119,9 +122,10 @@ private:
     // temporary memory is gone) and the keys of the entries added.
     std::vector<uint32_t> packTags_;
     std::vector<uint32_t> entries_;
-    // The motions by key, and whether a figure's motion sets were loaded
-    // (see Figure::Build).
-    std::map<uint32_t, MotionRef> motions_;
+    // The motions by key (made once with the library), and whether a
+    // figure's motion sets were loaded (see Figure::Build).
+    struct Motions;
+    Motions* motions_;
     bool figureSets_ = false;
 };
 

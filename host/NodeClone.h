@@ -1,10 +1,10 @@
 // Clones of layout nodes (the card and cursor sprites), a node's colour and
 // the text renderer's measure.
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "host/SharedPtrFwd.h"
 #include "host/Types.h"
 
 // A clone of a layout node: drawn on its own with its own frame, scale,

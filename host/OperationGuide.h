@@ -1,5 +1,6 @@
 // The paged how-to-play window of a mini-game state.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/InputState.h"

@@ -15,10 +15,11 @@
 // status: 1 loading, 2 loaded, 5 loaded and the current sub-movie is the
 // last. hostcore/control/SFSceneControl.h sets what a test needs.
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/SharedPtrFwd.h"
 
 class SfArchive;
 

@@ -26,10 +26,11 @@
 //                               or a string ("text", no spaces); NAME may be
 //                               the command's key itself (0x and 8 hex digits)
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "host/SharedPtrFwd.h"
 
 // One argument as a command handler receives it (12 bytes in compiled data).
 enum SequenceArgumentType : uint32_t { kSequenceInt = 0, kSequenceFloat = 1, kSequenceName = 2, kSequenceString = 3 };
@@ -99,6 +100,8 @@ public:
 
     SequenceEngine();
     ~SequenceEngine();
+    SequenceEngine(const SequenceEngine&) = delete;
+    SequenceEngine& operator=(const SequenceEngine&) = delete;
 
     // Registers the engine's own commands ("fade") and clears the variables.
     void Init();
@@ -192,7 +195,11 @@ private:
     bool running_;
     bool commandPending_;
     SequenceCommand pending_;
-    SequenceWaitRef wait_;
+    // The shared handles (the command's wait, the fade's time left), kept
+    // apart so that the header needs no smart pointer; made once with the
+    // engine.
+    struct Held;
+    Held* held_;
     // A message or question of this script is open: the op that opened it.
     int asking_;
     uint32_t scriptKey_;
@@ -203,6 +210,4 @@ private:
     int speaker_;
     bool skip_;
     bool softSkip_;
-    // The engine's fade: what its wait watches.
-    boost::shared_ptr<float> fadeLeft_;
 };

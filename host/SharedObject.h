@@ -1,6 +1,6 @@
 // A small hostcore object a scene holds by a shared handle.
 #pragma once
-#include <boost/shared_ptr.hpp>
+#include "host/SharedPtrFwd.h"
 
 // A small hostcore object a scene holds by a shared handle (the result
 // window's sparkle): started at a place, advanced by seconds and drawn. The

@@ -2,6 +2,8 @@
 // style table. Busy while shown (the stand-in's for kShowSeconds of updates).
 // And the skill icon: the picture of a skill's kind on a list row.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 
 class SkillNotice {

@@ -4,9 +4,10 @@
 // a caller's bytes and the reader that deserialisers read through (a read
 // past the end reads nothing and marks the reader failed).
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
+
+#include "host/SharedPtrFwd.h"
 
 class QwByteArrayOutputStream {
 public:
@@ -27,6 +28,8 @@ class StreamWriter {
 public:
     explicit StreamWriter(const OutputStreamRef& stream);
     ~StreamWriter();
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
     bool WriteBytes(const void* data, uint32_t size);
     bool WriteU8(uint8_t v);
     bool WriteU16(uint16_t v);
@@ -36,7 +39,10 @@ public:
     uint32_t Written() const;
 
 private:
-    OutputStreamRef stream_;
+    // The shared stream, held from construction to destruction.
+    struct Hold;
+    Hold* hold_;
+    QwByteArrayOutputStream* stream_;
     bool ok_ = true;
 };
 
@@ -58,6 +64,8 @@ class StreamReader {
 public:
     explicit StreamReader(const InputStreamRef& stream);
     ~StreamReader();
+    StreamReader(const StreamReader&) = delete;
+    StreamReader& operator=(const StreamReader&) = delete;
     bool ReadBytes(void* out, uint32_t size);
     // 0 once a read has failed.
     uint8_t ReadU8();
@@ -66,6 +74,9 @@ public:
     bool Ok() const { return ok_; }
 
 private:
-    InputStreamRef stream_;
+    // The shared stream, held from construction to destruction.
+    struct Hold;
+    Hold* hold_;
+    QwByteArrayInputStream* stream_;
     bool ok_ = true;
 };

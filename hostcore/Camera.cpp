@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/Matrix.h"
+#include "host/Motion.h"
 #include "host/Trace.h"
 
 CameraRig::CameraRig() {
@@ -75,14 +76,21 @@ void LookAt(Matrix4* out, const Vector3& eye, const Vector3& target, float roll)
 
 }  // namespace
 
-Camera::Camera() {
+struct Camera::Held {
+    MotionRef motion;
+};
+
+Camera::Camera() : held_(new Held) {
     HostTrace::ObjectCreated(this);
     HOST_CALL(static_cast<const void*>(this));
 }
 Camera::~Camera() {
     HOST_CALL(static_cast<const void*>(this));
     HostTrace::ObjectReleased(this);
+    delete held_;
 }
+
+bool Camera::HasMotion() const { return held_->motion.get() != nullptr; }
 
 void Camera::SetPerspective(float fov, float a, float n, float f) {
     fieldOfView = fov;
@@ -93,25 +101,25 @@ void Camera::SetPerspective(float fov, float a, float n, float f) {
 
 void Camera::ClearMotion() {
     HOST_CALL(static_cast<const void*>(this));
-    motion_.reset();
+    held_->motion.reset();
     playing_ = false;
     motionTime_ = 0.0f;
 }
 
 void Camera::SetMotion(const MotionRef& motion) {
     HOST_CALL(static_cast<const void*>(this), motion ? int64_t(motion->GetKey()) : int64_t(0));
-    motion_ = motion;
+    held_->motion = motion;
     playing_ = false;
     motionTime_ = 0.0f;
 }
 
 void Camera::StartMotion() {
     HOST_CALL(static_cast<const void*>(this));
-    playing_ = motion_.get() != nullptr;
+    playing_ = held_->motion.get() != nullptr;
     motionTime_ = 0.0f;
 }
 
-float Camera::GetMotionLength() const { return motion_ ? float(motion_->GetFrameCount()) : 0.0f; }
+float Camera::GetMotionLength() const { return held_->motion ? float(held_->motion->GetFrameCount()) : 0.0f; }
 
 void Camera::SetMotionTime(float time) { motionTime_ = time; }
 
@@ -123,7 +131,7 @@ void Camera::SetMotionPlacement(const Vector3* at, const Vector3* radians) {
 }
 
 void Camera::Update(int /*flags*/) {
-    if (motion_) {
+    if (held_->motion) {
         // The stand-in's camera motions hold no keys: the pose circles a
         // quarter turn about a point 8 above the placement over the motion's
         // length, so a reader sees it move and stop.
@@ -151,7 +159,7 @@ void Camera::GetData(float* out) const {
 
 void Camera::Reset() {
     HOST_CALL(static_cast<const void*>(this));
-    motion_.reset();
+    held_->motion.reset();
     playing_ = false;
     motionTime_ = 0.0f;
     placeAt_ = Vector3{0.0f, 0.0f, 0.0f};

@@ -1,5 +1,7 @@
 #include "host/CommonResources.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "common/bytes/Bytes.h"
 #include "host/CategoryTable.h"
 #include "host/ResourceManager.h"

@@ -1,5 +1,7 @@
 #include "host/DossierPanel.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/SceneManager.h"
 #include "host/Trace.h"
 

@@ -6,6 +6,7 @@
 #include "host/Console.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
+#include "hostcore/LayoutFound.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/MatrixStackControl.h"
@@ -96,14 +97,15 @@ const boost::shared_ptr<QwTexture>& LayoutTextureManager::FindByKey(uint32_t key
 // A texture found stays found until the manager is emptied; one not found
 // yet may still be given its image.
 __attribute__((noinline)) const boost::shared_ptr<QwTexture>& LayoutTextureManager::Lookup(uint32_t key) const {
-    auto known = found_.find(key);
-    if (known == found_.end()) {
+    auto& found = found_->byKey;
+    auto known = found.find(key);
+    if (known == found.end()) {
         const TextureEntry* entry = FindEntry(key);
         if (!(entry && entry->HasImage()) && !(pack_ && pack_->EntryData(key))) {
             miss_ = Miss{this, key, changes_};
             return kNoTexture;
         }
-        known = found_.emplace(key, QwTextureRef(new QwTexture(key))).first;
+        known = found.emplace(key, QwTextureRef(new QwTexture(key))).first;
     }
     // The map's nodes stay put as it grows.
     lastFound_ = &known->second;

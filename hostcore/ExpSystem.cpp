@@ -1,5 +1,6 @@
 #include "host/ExpSystem.h"
 
+#include <boost/shared_ptr.hpp>
 #include <memory>
 
 #include "host/GameData.h"

@@ -1,5 +1,6 @@
 #include "host/Layout.h"
 
+#include <boost/shared_ptr.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "host/UiWindow.h"
+#include "hostcore/LayoutFound.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
@@ -30,7 +32,7 @@ struct LayoutAccess {
         m->nameLeft_ = 0;
         m->pending_.clear();
         m->index_.Clear();
-        m->found_.clear();
+        m->found_->byKey.clear();
         m->lastFound_ = nullptr;
     }
     static void ListImages(const LayoutTextureManager* m, std::vector<const void*>* out) {
@@ -210,7 +212,7 @@ LayoutPtr Layout_Create(uint32_t key, const void* data, uint32_t size) {
     return layout;
 }
 
-LayoutTextureManager::LayoutTextureManager(const PackReader* pack) : pack_(pack) {
+LayoutTextureManager::LayoutTextureManager(const PackReader* pack) : pack_(pack), found_(new Found) {
     Registry().textures.push_back(this);
     HostTrace::ObjectCreated(this);
 }
@@ -220,6 +222,7 @@ LayoutTextureManager::~LayoutTextureManager() {
     auto& textures = Registry().textures;
     textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
     HostTrace::ObjectReleased(this);
+    delete found_;
 }
 
 uint64_t LayoutTextureManager::changes_ = 1;
@@ -690,6 +693,38 @@ CSENode& CSENode::operator=(const CSENode& other) {
     return *this;
 }
 
+struct CSENodeState::Child {
+    int id;
+    boost::shared_ptr<CSENode> node;
+};
+struct CSENodeState::ChildList::Items {
+    std::vector<Child> list;
+};
+CSENodeState::ChildList::ChildList(const ChildList& other)
+    : items_(other.items_ ? new Items(*other.items_) : nullptr) {}
+CSENodeState::ChildList& CSENodeState::ChildList::operator=(const ChildList& other) {
+    if (this == &other) return *this;
+    if (!other.items_) {
+        if (items_) items_->list.clear();
+    } else if (items_) {
+        *items_ = *other.items_;
+    } else {
+        items_ = new Items(*other.items_);
+    }
+    return *this;
+}
+CSENodeState::ChildList::~ChildList() { delete items_; }
+inline bool CSENodeState::ChildList::empty() const { return !items_ || items_->list.empty(); }
+inline CSENodeState::Child* CSENodeState::ChildList::begin() const { return items_ ? items_->list.data() : nullptr; }
+inline CSENodeState::Child* CSENodeState::ChildList::end() const {
+    return items_ ? items_->list.data() + items_->list.size() : nullptr;
+}
+inline CSENodeState::Child& CSENodeState::ChildList::back() const { return items_->list.back(); }
+void CSENodeState::ChildList::push_back(Child child) {
+    if (!items_) items_ = new Items;
+    items_->list.push_back(std::move(child));
+}
+
 boost::shared_ptr<CSENode> CSENode::Clone() const {
     boost::shared_ptr<CSENode> copy(new CSENode(*this));
     for (Child& c : copy->children_)
@@ -962,26 +997,34 @@ void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
     HOST_CALL(pack, static_cast<const void*>(manager.get()));
 }
 
+struct LayoutManager::Windows {
+    std::vector<boost::shared_ptr<NullWindow>> list;
+};
+LayoutManager::LayoutManager() : windows_(new Windows) {}
+LayoutManager::~LayoutManager() { delete windows_; }
+int LayoutManager::WindowCount() const { return int(windows_->list.size()); }
+
 void LayoutManager::Update(float seconds) {
     HOST_CALL(seconds);
     DropOrphans();
 }
 void LayoutManager::Draw() {
     HOST_CALL();
-    for (const boost::shared_ptr<NullWindow>& w : windows_) w->Draw();
+    for (const boost::shared_ptr<NullWindow>& w : windows_->list) w->Draw();
 }
 void LayoutManager::Clear() {
     HOST_CALL();
-    windows_.clear();
+    windows_->list.clear();
 }
 void LayoutManager::Register(const boost::shared_ptr<NullWindow>& window) {
     HOST_CALL(static_cast<const void*>(window.get()));
-    if (window) windows_.push_back(window);
+    if (window) windows_->list.push_back(window);
 }
 void LayoutManager::DropOrphans() {
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
-                                  [](const boost::shared_ptr<NullWindow>& w) { return w.use_count() == 1; }),
-                   windows_.end());
+    std::vector<boost::shared_ptr<NullWindow>>& list = windows_->list;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const boost::shared_ptr<NullWindow>& w) { return w.use_count() == 1; }),
+               list.end());
 }
 LayoutManager* GetLayoutManager() {
     static LayoutManager manager;

@@ -1,24 +1,38 @@
 #include "host/Lighting.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Trace.h"
+
+struct LightSet::Slots {
+    boost::shared_ptr<DirectionalLight> lights[kSlots];
+};
+
+LightSet::LightSet() : slots_(new Slots) {}
+LightSet::~LightSet() { delete slots_; }
+LightSet::LightSet(const LightSet& other) : slots_(new Slots(*other.slots_)) {}
+LightSet& LightSet::operator=(const LightSet& other) {
+    *slots_ = *other.slots_;
+    return *this;
+}
 
 void LightSet::Prepare(int count) { HOST_CALL(count); }
 void LightSet::Begin(int lightReference) { HOST_CALL(lightReference); }
 void LightSet::Begin(const Vector3* position) { HOST_CALL(position->x, position->y, position->z, Count()); }
 void LightSet::End() { HOST_CALL(); }
 void LightSet::Clear() {
-    for (auto& light : lights_) light.reset();
+    for (auto& light : slots_->lights) light.reset();
 }
 void LightSet::AddLight(int slot, const boost::shared_ptr<DirectionalLight>& light) {
     HOST_CALL(slot);
-    if (slot >= 0 && slot < kSlots) lights_[slot] = light;
+    if (slot >= 0 && slot < kSlots) slots_->lights[slot] = light;
 }
 DirectionalLight* LightSet::GetLight(int slot) const {
-    return slot >= 0 && slot < kSlots ? lights_[slot].get() : nullptr;
+    return slot >= 0 && slot < kSlots ? slots_->lights[slot].get() : nullptr;
 }
 int LightSet::Count() const {
     int n = 0;
-    for (const auto& light : lights_) n += light ? 1 : 0;
+    for (const auto& light : slots_->lights) n += light ? 1 : 0;
     return n;
 }
 

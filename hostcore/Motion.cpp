@@ -1,6 +1,7 @@
 #include "host/Figure.h"
 #include "host/Motion.h"
 
+#include <boost/shared_ptr.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -144,13 +145,18 @@ float MotionData::LimbOffset(const LimbReach& limb, float frame) {
 }
 MotionData::~MotionData() { HostTrace::ObjectReleased(this); }
 
-MotionLibrary::MotionLibrary() {
+struct MotionLibrary::Motions {
+    std::map<uint32_t, MotionRef> byKey;
+};
+
+MotionLibrary::MotionLibrary() : motions_(new Motions) {
     HostTrace::ObjectCreated(this);
     HOST_CALL(static_cast<const void*>(this));
 }
 MotionLibrary::~MotionLibrary() {
     HOST_CALL(static_cast<const void*>(this));
     HostTrace::ObjectReleased(this);
+    delete motions_;
 }
 void MotionLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
     if (data && size < 4) {
@@ -183,14 +189,14 @@ void MotionLibrary::Clear() {
     HOST_CALL(static_cast<const void*>(this));
     packTags_.clear();
     entries_.clear();
-    motions_.clear();
+    motions_->byKey.clear();
     figureSets_ = false;
 }
 
 const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount, float rootStep, int rootFrames,
                                     const MotionData::LimbReach& limb) {
     // Whoever holds an older motion of the key keeps it; later finds get this.
-    MotionRef& slot = motions_[key];
+    MotionRef& slot = motions_->byKey[key];
     slot.reset(new MotionData(key, frameCount, rootStep, rootFrames, limb));
     return slot;
 }
@@ -198,8 +204,8 @@ const MotionRef& MotionLibrary::Put(uint32_t key, int frameCount, float rootStep
 bool MotionLibrary::Find(MotionLibrary* library, MotionRef* out, uint32_t key) {
     out->reset();
     if (library) {
-        const auto own = library->motions_.find(key);
-        if (own != library->motions_.end()) {
+        const auto own = library->motions_->byKey.find(key);
+        if (own != library->motions_->byKey.end()) {
             *out = own->second;
         } else {
             const auto given = Lengths().every.find(key);
@@ -519,8 +525,15 @@ void Figure::SetWorkBuffer(void* buffer, uint32_t size) {
     HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(buffer), size);
 }
 
-FaceLibrary::FaceLibrary() { HostTrace::ObjectCreated(this); }
-FaceLibrary::~FaceLibrary() { HostTrace::ObjectReleased(this); }
+struct FaceLibrary::Faces {
+    std::map<uint32_t, boost::shared_ptr<FaceExpression>> byKey;
+};
+
+FaceLibrary::FaceLibrary() : faces_(new Faces) { HostTrace::ObjectCreated(this); }
+FaceLibrary::~FaceLibrary() {
+    HostTrace::ObjectReleased(this);
+    delete faces_;
+}
 void FaceLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
     if (data && size < 4) {
         HOST_CALL(data, size, a, b, false);
@@ -536,17 +549,17 @@ void FaceLibrary::LoadPack(const void* data, uint32_t size, int a, int b) {
 void FaceLibrary::AddEntry(uint32_t key, const void* data, uint32_t size) {
     HOST_CALL(key, data, size);
     if (!data || !size) return;
-    faces_[key].reset(new FaceExpression(key));
+    faces_->byKey[key].reset(new FaceExpression(key));
 }
 void FaceLibrary::Clear() {
     HOST_CALL(static_cast<const void*>(this));
-    faces_.clear();
+    faces_->byKey.clear();
 }
 const FaceExpression* FaceLibrary::Find(FaceLibrary* library, uint32_t key) {
     const FaceExpression* face = nullptr;
     if (library) {
-        const auto it = library->faces_.find(key);
-        if (it != library->faces_.end()) face = it->second.get();
+        const auto it = library->faces_->byKey.find(key);
+        if (it != library->faces_->byKey.end()) face = it->second.get();
     }
     HOST_CALL(static_cast<const void*>(library), key, face != nullptr);
     return face;

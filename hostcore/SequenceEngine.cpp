@@ -1,5 +1,6 @@
 #include "host/SequenceEngine.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -85,31 +86,40 @@ bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, Sequence
     return table && table->Register(key, fn, owner);
 }
 
+struct SequenceEngine::Held {
+    SequenceWaitRef wait;
+    // The engine's fade: what its wait watches.
+    boost::shared_ptr<float> fadeLeft{new float(0.0f)};
+};
+
 SequenceEngine::SequenceEngine()
     : next_(0),
       waitFrames_(0),
       running_(false),
       commandPending_(false),
       pending_(),
+      held_(new Held),
       asking_(-1),
       scriptKey_(0),
       choice_(-1),
       speaker_(-1),
       skip_(false),
-      softSkip_(false),
-      fadeLeft_(new float(0.0f)) {
+      softSkip_(false) {
     SetChoices(-1, -1, -1, -1);
 }
 
-SequenceEngine::~SequenceEngine() { Stop(); }
+SequenceEngine::~SequenceEngine() {
+    Stop();
+    delete held_;
+}
 
 void SequenceEngine::Init() {
     HOST_CALL();
     Stop();
     variables_.clear();
     choice_ = -1;
-    *fadeLeft_ = 0.0f;
-    commands_.Register(HashName("fade"), &FadeCommand, &fadeLeft_);
+    *held_->fadeLeft = 0.0f;
+    commands_.Register(HashName("fade"), &FadeCommand, &held_->fadeLeft);
 }
 
 void SequenceEngine::Term() {
@@ -239,7 +249,7 @@ void SequenceEngine::Step() {
         // Nothing holds a step: a wait, a command's wait or a command handed
         // to the scene is dropped.
         waitFrames_ = 0;
-        wait_.reset();
+        held_->wait.reset();
         commandPending_ = false;
     }
     if (running_ && next_ >= OpCount()) {
@@ -267,7 +277,7 @@ void SequenceEngine::Halt() {
     running_ = false;
     commandPending_ = false;
     waitFrames_ = 0;
-    wait_.reset();
+    held_->wait.reset();
     next_ = OpCount();
 }
 
@@ -280,9 +290,9 @@ const char* SequenceEngine::Text(uint32_t offset) const {
 
 // Whether the script may go on after what it waits for (a message, a command's wait).
 bool SequenceEngine::Resume() {
-    if (wait_) {
-        if (wait_->IsWaiting()) return false;
-        wait_.reset();
+    if (held_->wait) {
+        if (held_->wait->IsWaiting()) return false;
+        held_->wait.reset();
     }
     if (asking_ >= 0) {
         MessageWindow* window = GetMessageWindow();
@@ -303,7 +313,7 @@ bool SequenceEngine::Resume() {
 }
 
 void SequenceEngine::Update(float dt) {
-    if (*fadeLeft_ > 0.0f) *fadeLeft_ -= dt;
+    if (*held_->fadeLeft > 0.0f) *held_->fadeLeft -= dt;
     if (!running_ || commandPending_ || !Resume()) return;
     if (waitFrames_ > 0 && --waitFrames_ > 0) return;
     for (int steps = 0; next_ < OpCount(); ++steps) {
@@ -387,7 +397,7 @@ bool SequenceEngine::RunOne(const Op& op) {
                 if (!running_ || next_ != at) return false;
                 if (resultSlot != 0) JumpTo(uint32_t(resultSlot));
                 if (wait && wait->IsWaiting()) {
-                    wait_ = wait;
+                    held_->wait = wait;
                     return false;
                 }
                 return true;

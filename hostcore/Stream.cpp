@@ -1,5 +1,6 @@
 #include "host/Stream.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -14,8 +15,12 @@ bool QwByteArrayOutputStream::Write(const void* data, uint32_t size) {
     return true;
 }
 
-StreamWriter::StreamWriter(const OutputStreamRef& stream) : stream_(stream), ok_(stream != nullptr) {}
-StreamWriter::~StreamWriter() = default;
+struct StreamWriter::Hold {
+    OutputStreamRef stream;
+};
+StreamWriter::StreamWriter(const OutputStreamRef& stream)
+    : hold_(new Hold{stream}), stream_(stream.get()), ok_(stream != nullptr) {}
+StreamWriter::~StreamWriter() { delete hold_; }
 
 bool StreamWriter::WriteBytes(const void* data, uint32_t size) {
     if (ok_) ok_ = stream_->Write(data, size);
@@ -44,8 +49,12 @@ bool QwByteArrayInputStream::Read(void* out, uint32_t size) {
     return true;
 }
 
-StreamReader::StreamReader(const InputStreamRef& stream) : stream_(stream), ok_(stream != nullptr) {}
-StreamReader::~StreamReader() = default;
+struct StreamReader::Hold {
+    InputStreamRef stream;
+};
+StreamReader::StreamReader(const InputStreamRef& stream)
+    : hold_(new Hold{stream}), stream_(stream.get()), ok_(stream != nullptr) {}
+StreamReader::~StreamReader() { delete hold_; }
 
 bool StreamReader::ReadBytes(void* out, uint32_t size) {
     if (ok_) ok_ = stream_->Read(out, size);

@@ -1,5 +1,6 @@
 #include "scene/catlounge/CatloungeCharacters.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

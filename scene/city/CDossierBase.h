@@ -2,6 +2,7 @@
 // fight: one implementation for the normal session (CDossierCommon) and one
 // for network sessions (CDossierNet). Slot order is fixed (0 destructor .. 11).
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

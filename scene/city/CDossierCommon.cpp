@@ -1,5 +1,7 @@
 #include "scene/city/CDossierCommon.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()

@@ -1,5 +1,6 @@
 #include "scene/city/CityResourceNames.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstdio>
 
 #include "host/CityState.h"

@@ -1,6 +1,7 @@
 // The town's root object: owns the town's sub-systems, enters and leaves the
 // town, runs its mode machine and its per-frame update and draw.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Camera.h"

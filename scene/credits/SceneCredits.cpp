@@ -1,5 +1,7 @@
 #include "scene/credits/SceneCredits.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"

@@ -1,6 +1,7 @@
 // The credits overlay: after the ending it loads the play-end layout, sets
 // the game phase, starts the ending music and hands over to the title.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

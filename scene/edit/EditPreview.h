@@ -1,6 +1,7 @@
 // The edited character as a lit, animated figure on the right of the
 // screen, and the camera that frames it by the part being edited.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Camera.h"

@@ -2,6 +2,7 @@
 // the tutorial layout, and the drawing operations the tabs and sub-menus
 // build their rows with (480 x 272 pixels, after the preview figure).
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

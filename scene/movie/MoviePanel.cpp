@@ -2,6 +2,8 @@
 // press, the control mode they drive, the not-now hint of a refused skip and
 // hostcore's busy indicator while the movie waits for data.
 #include "host/Draw2D.h"
+
+#include <boost/shared_ptr.hpp>
 #include "host/LoadingScreen.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"

@@ -1,6 +1,7 @@
 #include "scene/movie/SceneMovie.h"
 
 #include <algorithm>
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 #include <new>
 

@@ -6,6 +6,7 @@
 // at the interrupted segment, and ends itself when the movie is over.
 #pragma once
 #include <atomic>
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/Graphics.h"
+#include "host/Motion.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/SequenceEngine.h"

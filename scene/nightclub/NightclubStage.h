@@ -2,6 +2,7 @@
 // room model with the venue's stage effect, and the screen filter with the
 // likability gauge.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

@@ -1,6 +1,7 @@
 // The prologue's plot player: full-screen pictures with lines of text that
 // appear one after another, page by page, from the plot list of a pack.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>

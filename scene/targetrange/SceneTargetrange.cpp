@@ -1,5 +1,6 @@
 #include "scene/targetrange/SceneTargetrange.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 
 #include "host/Console.h"

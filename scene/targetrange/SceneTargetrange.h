@@ -3,6 +3,7 @@
 // Initialize, runs the game manager once a frame and ends itself when the
 // game asks to. A watchdog restarts music that stopped without being asked.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

@@ -4,6 +4,8 @@
 // graphics memory) and leaves its shadow caster for hostcore to release.
 // Runs `frames` frames (at least one) and ends.
 #include "host/CrowdModels.h"
+
+#include <boost/shared_ptr.hpp>
 #include "host/Graphics.h"
 #include "host/Layout.h"
 #include "host/NameHash.h"

@@ -1,5 +1,6 @@
 #include "scene/title/TitleCharacter.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 
 #include "host/Graphics.h"

@@ -2,6 +2,7 @@
 // a looping stance, one-shot motions that return to it, an idle gesture
 // every five seconds and a linear cross-fade between motions.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Figure.h"

@@ -1,5 +1,7 @@
 #include "scene/title/TitleResource.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"

@@ -2,6 +2,7 @@
 // (TitleResource) and the motion library of the title character (TitleMotion).
 // The scene loads both before the first state and destroys them after the last.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

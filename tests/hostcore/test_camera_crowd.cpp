@@ -1,12 +1,14 @@
 // The stand-in's view camera (matrices from eye, target and roll; camera
-// motions by length and time) and the crowd cache's figures.
+// motions by length and time), light sets and the crowd cache's figures.
 #include <gtest/gtest.h>
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 
 #include "host/Camera.h"
 #include "host/CrowdModels.h"
 #include "host/Figure.h"
+#include "host/Lighting.h"
 #include "host/Motion.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/StandIn.h"
@@ -73,6 +75,35 @@ TEST(ViewCamera, MotionRunsOverItsLengthAtItsPlacementAndClears) {
     camera.Update(0);  // no motion: the written eye stays
     EXPECT_EQ(camera.eye.x, 1.0f);
     EXPECT_EQ(HostTrace::Count("Camera::SetMotion"), 1u);
+}
+
+// A set shares its lights: they live while it holds them, and a copy holds
+// the same lights in slots of its own.
+TEST(LightSet, SharesItsLightsAndACopyKeepsSlotsOfItsOwn) {
+    StandIn::Reset();
+    boost::shared_ptr<DirectionalLight> light(new DirectionalLight);
+    DirectionalLight* const raw = light.get();
+    LightSet set;
+    set.AddLight(1, light);
+    set.AddLight(LightSet::kSlots, light);  // outside 0..3: ignored
+    set.AddLight(-1, light);
+    light.reset();
+    ASSERT_EQ(set.GetLight(1), raw);
+    EXPECT_EQ(set.Count(), 1);
+    EXPECT_EQ(set.GetLight(LightSet::kSlots), nullptr);
+
+    LightSet copy(set);
+    EXPECT_EQ(copy.GetLight(1), raw);
+    copy.Clear();
+    EXPECT_EQ(copy.Count(), 0);
+    EXPECT_EQ(set.GetLight(1), raw);  // the original keeps its slot
+
+    LightSet other;
+    other = set;
+    set.Clear();
+    ASSERT_EQ(other.GetLight(1), raw);  // still alive: the assigned set holds it
+    other.GetLight(1)->SetNumber(2, 7);
+    EXPECT_EQ(other.GetLight(1)->number(), 2);
 }
 
 TEST(CrowdFigures, MadeForAModelAndVariationAndGoneWithTheOverlay) {

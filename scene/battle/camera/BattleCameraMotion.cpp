@@ -1,5 +1,6 @@
 #include "scene/battle/camera/BattleCameraMotion.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 
 #include "host/Camera.h"

@@ -1,5 +1,7 @@
 #include "scene/battle/crowd/CrowdMotion.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Motion.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"

@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/BattleMotionBase.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 
 #include "scene/battle/BattleManager.h"

@@ -3,6 +3,7 @@
 // at the battle's scaled step, looping or stopping at the end, a blend-in
 // countdown, and the motion's attack record for whoever asks what it does.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Motion.h"

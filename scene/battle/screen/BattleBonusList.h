@@ -4,6 +4,7 @@
 // selects. Shown as a preview that reveals the rows one by one before the
 // tally, and as a full list the player opens at the end of the result screen.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // CIRCLE, then a counter panel, a percentage panel and a footer repeating the
 // condition texts while the fight runs.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/BackdropBox.h"

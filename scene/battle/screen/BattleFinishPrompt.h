@@ -1,5 +1,6 @@
 // The finishing-move prompt's highlight.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

@@ -8,6 +8,7 @@
 // timed, 4 waiting for CIRCLE, 5 closing the text, 6 closing the panel, 7
 // pause, then 0. A display operation restarts at 1.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/NodeClone.h"

@@ -3,6 +3,7 @@
 // Layouts are looked up in the HUD pack first, then the lesson pack; textures
 // likewise, and a texture an earlier layout loaded is shared.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

@@ -2,6 +2,7 @@
 // experience and a two-digit level counter, both drawn from the glyphs 0..9
 // (children 667..676) of the result layout's digit template.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

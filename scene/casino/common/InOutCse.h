@@ -1,5 +1,7 @@
 // A layout whose node 0 plays its "in_out" animation once.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 
 class InOutCse {

@@ -3,6 +3,8 @@
 // adds them to the table's winnings total. Results: 1 while it runs, 0 once
 // closed.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/CountUp.h"
 #include "host/SharedObject.h"
 #include "scene/casino/common/CasinoMenu.h"

@@ -1,5 +1,6 @@
 #include "scene/city/character/CharacterBase.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 #include <cstring>
 

@@ -1,5 +1,6 @@
 #include "scene/city/sequence/city_sequence_charmove.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 #include <cstring>
 

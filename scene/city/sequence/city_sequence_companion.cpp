@@ -1,5 +1,7 @@
 #include "scene/city/sequence/city_sequence_companion.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/CompanionData.h"
 #include "host/GameData.h"
 #include "host/PlayRecords.h"

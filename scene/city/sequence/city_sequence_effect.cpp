@@ -1,5 +1,7 @@
 #include "scene/city/sequence/city_sequence_effect.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Effects.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"

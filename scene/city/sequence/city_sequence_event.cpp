@@ -1,5 +1,7 @@
 #include "scene/city/sequence/city_sequence_event.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/GameData.h"

@@ -1,5 +1,7 @@
 #include "scene/city/sequence/city_sequence_objectcall.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "scene/city/CityState.h"
 #include "scene/city/event/CallObjects.h"
 #include "scene/common/StaticInit.h"

@@ -1,5 +1,7 @@
 #include "scene/city/sequence/city_sequence_shop.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/ShopWindow.h"
 #include "scene/city/CityState.h"
 #include "scene/common/StaticInit.h"

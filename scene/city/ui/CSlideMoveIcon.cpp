@@ -1,5 +1,7 @@
 #include "scene/city/ui/CSlideMoveIcon.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/CommonResources.h"
 #include "scene/common/StaticInit.h"
 

@@ -1,5 +1,6 @@
 #include "scene/city/ui/CrimeWindows.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,7 @@
 // The crime events' windows: the countdown of a timed crime and the
 // full-screen information about a crime just reported.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

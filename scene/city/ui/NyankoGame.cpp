@@ -1,5 +1,7 @@
 #include "scene/city/ui/NyankoGame.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/AnimPanel.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"

@@ -1,6 +1,7 @@
 // The stray-cat timing game: a cursor runs along a gauge and CIRCLE inside
 // the highlighted zone catches the cat that runs along with it.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

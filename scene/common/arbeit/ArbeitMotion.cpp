@@ -1,6 +1,7 @@
 #include "scene/common/arbeit/ArbeitMotion.h"
 
 #include <algorithm>
+#include <boost/shared_ptr.hpp>
 
 float ArbeitMotion::Length(const MotionRef& motion) { return motion ? float(motion->GetFrameCount()) : 0.0f; }
 

@@ -3,6 +3,7 @@
 // there and is then replaced by the base motion with a 0.3-second blend.
 // Time runs in motion frames, dt * 1000 / 30 per update.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Figure.h"

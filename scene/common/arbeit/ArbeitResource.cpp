@@ -1,5 +1,6 @@
 #include "scene/common/arbeit/ArbeitResource.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

@@ -4,6 +4,7 @@
 // archive. The job's own resource adds its archive, its state ids and its
 // parameters.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "scene/common/arbeit/PoleDanceCamera.h"
 
 #include <algorithm>
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 
 #include "host/Graphics.h"

@@ -1,5 +1,7 @@
 #include "scene/common/arbeit/StelboCamera.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Graphics.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"

@@ -1,6 +1,8 @@
 // A layout slot of the mini-game scenes: a layout and the texture set that
 // holds its textures, two shared handles the scene owns.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 
 struct LayoutSlot {

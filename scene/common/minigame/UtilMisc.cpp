@@ -1,5 +1,6 @@
 #include "scene/common/minigame/UtilMisc.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 
 #include "host/FrameClock.h"

@@ -3,6 +3,7 @@
 // laid over it by the script, a one-shot motion that plays once and hands
 // back to the base with a short blend. A face goes with every motion.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Figure.h"

@@ -1,5 +1,6 @@
 #include "scene/targetrange/game/gs_game.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 #include <string>
 

@@ -1,4 +1,5 @@
 // The play HUD, the suspend and information windows and the results lines.
+#include <boost/shared_ptr.hpp>
 #include <cstdio>
 
 #include "host/Console.h"

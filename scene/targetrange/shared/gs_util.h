@@ -4,6 +4,7 @@
 // game's sound cues, its three music tracks and the fader. Everything is in
 // pixels of the 480 x 272 screen.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Draw2D.h"

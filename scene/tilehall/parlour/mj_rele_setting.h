@@ -4,6 +4,7 @@
 // the fee question, and in a network session the deciding member's proposal
 // with every member's answer and the exchange of profile values.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

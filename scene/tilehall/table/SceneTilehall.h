@@ -5,6 +5,7 @@
 // banks and music, and the game main task that plays the game; it leaves to
 // the scene its game kind names once the task has finished.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

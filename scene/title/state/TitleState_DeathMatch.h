@@ -3,6 +3,7 @@
 // figure; the fight runs in the battle scene with the player's own items,
 // skills and styles set aside, and comes back here with the selection.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Camera.h"

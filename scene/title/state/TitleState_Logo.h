@@ -2,6 +2,8 @@
 // timeline (1/30-second units) the player skips through section by section;
 // the title music starts at a fixed point of it.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 #include "scene/common/title/ITitleState.h"
 

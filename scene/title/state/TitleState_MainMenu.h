@@ -3,6 +3,7 @@
 // network modes, or leave the title with a request that brings the player
 // back to the same item.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

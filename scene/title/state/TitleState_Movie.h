@@ -2,6 +2,7 @@
 // Choosing one leaves for the movie scene with a request that comes back to
 // the same chapter and row.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

@@ -1,6 +1,8 @@
 // Title state 8: hostcore's options screen over the event-movie background;
 // back to the main menu's options item when the player leaves it.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 #include "host/OptionMenu.h"
 #include "scene/common/title/ITitleState.h"

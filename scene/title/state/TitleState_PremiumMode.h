@@ -2,6 +2,8 @@
 // a bit of the extras record and a start mode once confirmed, then a save
 // offer and the main menu. Driven by the message window's answers.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 #include "host/ListBox.h"
 #include "scene/common/title/ITitleState.h"

@@ -2,6 +2,8 @@
 // task, ending in the main menu (or premium mode for a loaded game in game
 // phase 3).
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 #include "scene/common/title/ITitleState.h"
 

@@ -3,6 +3,8 @@
 // picks a reward discount); a miss fades the screen and skips the rest of
 // the running script. The outcome is the visit's heat-action result.
 #pragma once
+#include <boost/shared_ptr.hpp>
+
 #include "host/SequenceEngine.h"
 #include "scene/nightclub/state/event/NightclubEvent.h"
 

@@ -3,6 +3,7 @@
 // the character plays one of five drinking and serving motions, and is idle
 // (no motion, not drawn) otherwise.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"
