@@ -36,10 +36,12 @@
 #include "hostcore/control/ResourceControl.h"
 
 namespace {
+std::string (*g_packDescriber)(const void* data) = nullptr;
+
 // A pack the scene was given that does not open is an error of the run; the
 // report names the resource where hostcore knows it.
 bool Corrupt(const uint8_t* pack, const char* what) {
-    const std::string where = ResourceControl::Describe(pack);
+    const std::string where = g_packDescriber ? g_packDescriber(pack) : std::string();
     HostError("PackReader: corrupt pack (%s)%s%s", what, where.empty() ? "" : " in ", where.c_str());
     return false;
 }
@@ -52,6 +54,8 @@ bool NoData() {
 
 bool InsidePack(uint64_t offset, uint64_t length, uint32_t size) { return offset <= size && length <= size - offset; }
 }  // namespace
+
+void ResourceControl::SetPackDescriber(std::string (*describe)(const void* data)) { g_packDescriber = describe; }
 
 PackReader::PackReader() : data_(nullptr), size_(0), groupCount_(0), entryCount_(0), groupTable_(0), entryTable_(0) {}
 

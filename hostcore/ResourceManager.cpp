@@ -262,6 +262,13 @@ std::string Describe(const void* data) {
 }
 }  // namespace ResourceControl
 
+namespace {
+// PackReader lives apart (the data tools link it without this manager).
+const struct PackDescriberInstall {
+    PackDescriberInstall() { ResourceControl::SetPackDescriber(&ResourceControl::Describe); }
+} g_packDescriberInstall;
+}  // namespace
+
 uint32_t ResourceUnpackedSize(const void* data, uint32_t size) {
     return CheckedUnpackedSize("ResourceUnpackedSize", static_cast<const uint8_t*>(data), size);
 }

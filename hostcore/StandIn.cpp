@@ -1,16 +1,8 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/StandIn.h"
 
-#include "host/Trace.h"
-#include "hostcore/control/AdhocSocketControl.h"
-#include "hostcore/control/FrameClockControl.h"
-#include "hostcore/control/GameMenuControl.h"
-#include "hostcore/control/MessageWindowControl.h"
-#include "hostcore/control/PadControl.h"
-#include "hostcore/control/ResourceControl.h"
-#include "hostcore/control/SaveDataDialogControl.h"
-#include "hostcore/control/TraceControl.h"
-#include "hostcore/control/TownPeersControl.h"
+// The module registry only: the frame step (StandInFrame.cpp) reaches every
+// module, and the data tools that link the console through this must not.
 
 namespace {
 std::vector<StandIn::Module*>& ModuleRegistry() {
@@ -32,18 +24,6 @@ void Reset() {
 void OverlayUnloaded() {
     for (Module* m : ModuleRegistry())
         if (m->overlayUnloaded) m->overlayUnloaded();
-}
-
-void BeginFrame(uint32_t frame) {
-    FrameClockControl::Advance();
-    PadControl::ApplyScriptFrame(frame);
-    MessageWindowControl::FrameUpdate();
-    GameMenuControl::FrameUpdate();
-    SaveDataDialogControl::FrameUpdate();
-    ResourceControl::FrameUpdate();
-    HostTrace::BeginFrame(frame);
-    TownPeersControl::Deliver(frame);
-    AdhocSocketControl::BeginFrame();
 }
 
 std::vector<HeldPointer> HeldPointers() {

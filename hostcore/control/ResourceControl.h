@@ -23,6 +23,10 @@ size_t Count();
 // "resource 0x1234ABCD of res/x.pack at +64", "unpacked resource ...";
 // "" for memory hostcore did not hand out.
 std::string Describe(const void* data);
+// How PackReader names the resource of a corrupt pack in its report: the
+// resource manager installs Describe; programs without it (the data tools)
+// report the pack unnamed.
+void SetPackDescriber(std::string (*describe)(const void* data));
 // Why `size` bytes at `data` are not a pack (as PackReader::Attach would
 // refuse them, without reporting), or "" when they are one.
 std::string CheckPack(const void* data, uint32_t size);
