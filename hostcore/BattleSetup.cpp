@@ -45,16 +45,22 @@ void EndBattle(GameRecord* setup) {
 
 int GetVanishState(int vanishSet, int kick) { return HOST_RETURN(0, vanishSet, kick); }
 // The stand-in's vanish-kind table: the sample disc's vanish sets are kept
-// in code, as its style table is. Set 5 (vanish_p_005, vanish_k_005) blows
-// the one it strikes into a long stunned slide (kind 5) with either button;
-// every other set, the sample fighters' 0, 1 and 2 among them, has no kind.
+// in code, as its style table is. Set 3 staggers with its punch (3) and its
+// kick (4); set 4 shrinks the victim's stamina with its punch (1) and blows
+// it into a stunned slide with its kick (2); set 5 blows it into a long
+// stunned slide (5) and sets 6 to 10 carry the kind of their number, with
+// either button. Every other set, the sample fighters' 0, 1 and 2 among
+// them, has no kind.
 namespace {
 struct VanishKindRow {
     int vanishSet;
     int kick;  // 0 the punch's set, 1 the kick's
     int kind;
 };
-constexpr VanishKindRow kVanishKinds[] = {{5, 0, 5}, {5, 1, 5}};
+constexpr VanishKindRow kVanishKinds[] = {
+    {3, 0, 3}, {3, 1, 4}, {4, 0, 1}, {4, 1, 2}, {5, 0, 5},  {5, 1, 5},  {6, 0, 6},  {6, 1, 6},
+    {7, 0, 7}, {7, 1, 7}, {8, 0, 8}, {8, 1, 8}, {9, 0, 9}, {9, 1, 9}, {10, 0, 10}, {10, 1, 10},
+};
 }  // namespace
 
 int GetVanishKind(int vanishSet, int kick) {

@@ -244,7 +244,11 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
     const bool vanish = (kindFlags & kAttackVanish) != 0;
     const ActionK1* strike = vanish ? StrikeAction(attacker) : nullptr;
     const int vanishKind = strike ? strike->GetVanishKind() : 0;
-    if (vanishKind == 1 && victim->stamina) victim->stamina->ShrinkMaximum(100.0f);
+    if (vanishKind == 1 && victim->stamina) {
+        // For the roads: the victim's slot, its stamina maximum before and after.
+        const float before = victim->stamina->currentMaximum;
+        HostTrace::Event("ActionAttack::ShrinkStamina", victim->slot, before, victim->stamina->ShrinkMaximum(100.0f));
+    }
     // A powered-up boss feeds no heat with plain blows and never staggers;
     // only a vanish strike still pays its striker.
     BattleBossControl* control = m ? m->bossScript : nullptr;
@@ -267,6 +271,9 @@ void ApplyDamage(Fighter* attacker, Fighter* victim, const AttackHit* entry, uin
         if (!stagger && vanishKind == (punch ? 3 : 4)) {
             const float held = strike->chargeLimit > 0.0f ? strike->chargeTime / strike->chargeLimit : 1.0f;
             stagger = BattleRandomChance(held * 0.25f + 0.25f);
+            // For the roads: attacker and victim slots, the chance drawn and its outcome.
+            HostTrace::Event("ActionAttack::VanishStagger", attacker->slot, victim->slot, held * 0.25f + 0.25f,
+                             stagger ? 1 : 0);
         }
     }
     // The attacker's bonus mark is spent on the first plain blow that lands.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "host/BattleSetup.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -428,7 +429,11 @@ void ActionK1::Vanish(float dt) {
             vanishPose = fighter->motion->attack.vanishIndex;
             PlayCommon(vanishPose == 2 ? 0x33075E00 : 0xB423FBCB, 7);
             fighter->motion->speedScale = attack.savedSpeed;
-            if (GetVanishKind() == 7) chargeLimit *= 0.4f;
+            if (GetVanishKind() == 7) {
+                chargeLimit *= 0.4f;
+                // For the roads: the fighter's slot and the shortened limit, in ticks.
+                HostTrace::Event("ActionK1::ShortCharge", fighter->slot, chargeLimit);
+            }
             step = 1;
             return;
         }

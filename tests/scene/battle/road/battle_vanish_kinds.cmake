@@ -1,0 +1,142 @@
+# Vanish kinds in play: each fight gives the partner (2P, AI_014, which mostly
+# charges its vanish strike) vanish sets whose kinds (hostcore's vanish-kind
+# table) act in the hit checks or the charge, against the brawler, and the
+# player kicks the brawler out (SRC/vanish_kinds_fight.pad). The full charge
+# limit is 120 ticks; a charge held to it ends one frame (2 ticks) past it,
+# so a fully charged second stagger draw has the chance
+# 122 / 120 x 0.25 + 0.25 = 0.5041.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+
+# Square brackets would keep CMake from splitting the patterns: "." stands for them.
+function(vanish_events trace out_var)
+  file(STRINGS ${trace} lines
+       REGEX "\"op\":\"(ActionAttack::(StrikeHit|ShrinkStamina|VanishStagger)|ActionK1::ShortCharge)\"")
+  set(${out_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# The stamina set (config/start_info_vanish_stamina.xml, seed 3): the
+# partner's vanish punch (set 4, kind 1) takes 100 off the brawler's stamina
+# maximum, which the floor of 40 holds.
+move_run(vanish_stamina ${SRC}/vanish_kinds_fight.pad 6000 SEED 3
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_stamina.xml)
+vanish_events(${OUT}/vanish_stamina.jsonl events)
+set(shrinks 0)
+foreach(line ${events})
+  if(line MATCHES "ShrinkStamina\",\"args\":.([0-9]+),([0-9]+)[.0-9]*,([0-9.]+).")
+    math(EXPR shrinks "${shrinks} + 1")
+    if(NOT CMAKE_MATCH_1 EQUAL 2 OR CMAKE_MATCH_2 LESS 40 OR CMAKE_MATCH_2 GREATER_EQUAL 140
+       OR NOT CMAKE_MATCH_3 STREQUAL "40")
+      message(FATAL_ERROR "the vanish punch left slot ${CMAKE_MATCH_1}'s stamina maximum of ${CMAKE_MATCH_2} at "
+                          "${CMAKE_MATCH_3}, not 100 lower held at the floor of 40")
+    endif()
+  elseif(line MATCHES "ShortCharge")
+    message(FATAL_ERROR "a set without the short charge cut its limit: ${line}")
+  endif()
+endforeach()
+if(shrinks EQUAL 0)
+  message(FATAL_ERROR "no vanish punch shrank the brawler's stamina maximum")
+endif()
+
+# The charge set (config/start_info_vanish_charge.xml, seed 7): every
+# vanish kick (set 7, kind 7) charges to 0.4 of the full limit (48 of 120
+# ticks), while the
+# fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
+# for the full 120 x 1.8 = 216 and draws the second stagger chance, which
+# fails.
+move_run(vanish_charge ${SRC}/vanish_kinds_fight.pad 6000 SEED 7
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_charge.xml)
+vanish_events(${OUT}/vanish_charge.jsonl events)
+road_expect_in_order(events "the charge set's"
+  "\"ActionK1::ShortCharge\",\"args\":.1,48."
+  "\"ActionAttack::VanishStagger\",\"args\":.1,2,0\\.50416[0-9]*,0."
+  "\"ActionAttack::StrikeHit\",\"args\":.1,2,216\\.0")
+foreach(line ${events})
+  if(line MATCHES "ShortCharge\",\"args\":.([0-9]+),([0-9.]+).")
+    if(NOT CMAKE_MATCH_1 EQUAL 1 OR NOT CMAKE_MATCH_2 STREQUAL "48")
+      message(FATAL_ERROR "slot ${CMAKE_MATCH_1} cut its vanish charge to ${CMAKE_MATCH_2} ticks, not 48")
+    endif()
+  elseif(line MATCHES "ShrinkStamina")
+    message(FATAL_ERROR "a set without the stamina kind shrank a maximum: ${line}")
+  endif()
+endforeach()
+
+# The heat set (config/start_info_vanish_heat.xml, seed 3): while the
+# partner charges its vanish punch (set 6, kind 6) its heat builds, which no
+# other set's charge does (a fighter out of neutral gains none on its own):
+# a charge that strikes nothing ends with more heat than it began. Its
+# vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
+# (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
+# blows it away plainly.
+move_run(vanish_heat ${SRC}/vanish_kinds_fight.pad 6000 SEED 3
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_heat.xml)
+file(STRINGS ${OUT}/vanish_heat.jsonl events
+     REGEX "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
+set(charging "")
+set(built 0)
+set(blown -1)
+set(stunned 0)
+foreach(line ${events})
+  string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
+  set(frame ${CMAKE_MATCH_1})
+  if(line MATCHES "Change\",\"args\":.1,[0-9]+,16,[0-9.]+,([0-9.e-]+)")
+    set(charging ${CMAKE_MATCH_1})
+  elseif(line MATCHES "ApplyDamage")
+    set(charging "")
+  elseif(line MATCHES "Change\",\"args\":.1,16,[0-9]+,[0-9.]+,([0-9.e-]+)")
+    if(NOT charging STREQUAL "")
+      # In hundredths: CMake compares integers only.
+      string(REGEX REPLACE "^([0-9]+)\\.?([0-9]?[0-9]?).*" "\\1\\2" a "${charging}00")
+      string(REGEX REPLACE "^([0-9]+)\\.?([0-9]?[0-9]?).*" "\\1\\2" b "${CMAKE_MATCH_1}00")
+      if(b GREATER a)
+        math(EXPR built "${built} + 1")
+      endif()
+    endif()
+    set(charging "")
+  elseif(line MATCHES "Change\",\"args\":.2,[0-9]+,32,")
+    set(blown ${frame})
+  elseif(NOT blown EQUAL -1 AND frame EQUAL blown
+         AND line MATCHES "\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",(2229336186|2229336190),")
+    set(stunned 1)
+  endif()
+endforeach()
+if(built EQUAL 0)
+  message(FATAL_ERROR "no vanish charge of the heat set built the partner's heat")
+endif()
+if(NOT stunned)
+  message(FATAL_ERROR "none of the brawler's blow-aways is the stunned slide")
+endif()
+
+# The armour set (config/start_info_vanish_armour.xml, seed 1): an
+# enemy charging its vanish strike (set 8, kind 8) keeps charging through
+# the player's weak strike: the blow lands (72) and the enemy's action does
+# not change in that frame.
+move_run(vanish_armour ${SRC}/vanish_kinds_fight.pad 6000 SEED 1
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_armour.xml)
+file(STRINGS ${OUT}/vanish_armour.jsonl events
+     REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
+set(enemy 0)
+set(player 0)
+set(hit -1)
+set(kept 0)
+foreach(line ${events})
+  string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
+  set(frame ${CMAKE_MATCH_1})
+  if(NOT hit EQUAL -1)
+    if(frame GREATER hit)
+      math(EXPR kept "${kept} + 1")
+    endif()
+    if(NOT frame EQUAL hit OR line MATCHES "Change\",\"args\":.1,")
+      set(hit -1)
+    endif()
+  endif()
+  if(line MATCHES "Change\",\"args\":.1,[0-9]+,([0-9]+),")
+    set(enemy ${CMAKE_MATCH_1})
+  elseif(line MATCHES "Change\",\"args\":.0,[0-9]+,([0-9]+),")
+    set(player ${CMAKE_MATCH_1})
+  elseif(line MATCHES "StrikeHit\",\"args\":.0,1," AND enemy EQUAL 16 AND player EQUAL 8)
+    set(hit ${frame})
+  endif()
+endforeach()
+if(kept EQUAL 0)
+  message(FATAL_ERROR "no weak strike landed on the charging enemy without ending its charge")
+endif()
