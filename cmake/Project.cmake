@@ -40,7 +40,7 @@ function(hs_test_compile_options target)
   endif()
 endfunction()
 
-# hs_unity(<target>): compile the target's sources in batches of
+# hs_unity(<target> [OVERLAY]): compile the target's sources in batches of
 # HS_UNITY_BATCH, each batch one generated source that includes its files by
 # their path from the source root. CMake's own unity sources name the files
 # by absolute path, so a second clone of the tree (CI's, the test-time
@@ -48,19 +48,32 @@ endfunction()
 # every clone. Sources with options of their own compile alone, as with
 # CMake's unity builds. The batches are made when the directory's list ends,
 # after its set_source_files_properties calls.
+# OVERLAY, for code linked into overlay images: before each file the batch
+# defines HS_UNIT_ID, a name made from the file's path, from which the file's
+# static initialiser (scene/common/StaticInit.h) takes names of its own; and
+# files keep their order (a file compiled alone ends the batch before it), so
+# the image's initialisers keep theirs. The target's HS_UNITY_SOURCES keeps
+# its own sources: an image counts one initialiser a file.
 function(hs_unity target)
   if(HS_UNITY_TESTS)
-    # A deferred call's arguments are read when it runs: the name goes in now.
-    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_CURRENT_SOURCE_DIR}]] CALL _hs_unity_batches [[${target}]])")
+    set(overlay FALSE)
+    if("OVERLAY" IN_LIST ARGN)
+      set(overlay TRUE)
+    endif()
+    # A deferred call's arguments are read when it runs: the names go in now.
+    cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_CURRENT_SOURCE_DIR}]] CALL _hs_unity_batches [[${target}]] ${overlay})")
   endif()
 endfunction()
 
-function(_hs_unity_batches target)
+function(_hs_unity_batches target overlay)
   get_target_property(srcs ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
   get_target_property(bin ${target} BINARY_DIR)
   set(alone)
-  set(batched)
+  set(files)
+  set(text "")
+  set(i 0)
+  set(n 0)
   foreach(s IN LISTS srcs)
     get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${dir})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
@@ -72,31 +85,60 @@ function(_hs_unity_batches target)
       endif()
     endforeach()
     if(own OR NOT abs MATCHES "\\.(cpp|cc|cxx)$" OR rel MATCHES "^\\.\\.")
-      list(APPEND alone ${abs})
-    else()
-      list(APPEND batched ${rel})
+      # In order, a compiled file alone ends the batch before it; headers and
+      # other files the compiler does not see end none.
+      if(overlay AND i GREATER 0 AND abs MATCHES "\\.(c|cpp|cc|cxx)$")
+        _hs_unity_write(${target} ${bin} ${n} "${text}")
+        list(APPEND files ${bin}/${target}.unity/batch_${n}.cpp)
+        set(text "")
+        set(i 0)
+        math(EXPR n "${n} + 1")
+      endif()
+      if(overlay)
+        list(APPEND files ${abs})
+      else()
+        list(APPEND alone ${abs})
+      endif()
+      continue()
     endif()
-  endforeach()
-  set(files)
-  set(text "")
-  set(n 0)
-  list(LENGTH batched count)
-  set(i 0)
-  foreach(rel IN LISTS batched)
-    string(APPEND text "#include \"${rel}\"\n")
+    if(overlay)
+      string(MAKE_C_IDENTIFIER "${rel}" id)
+      string(APPEND text "#define HS_UNIT_ID ${id}\n#include \"${rel}\"\n#undef HS_UNIT_ID\n")
+    else()
+      string(APPEND text "#include \"${rel}\"\n")
+    endif()
     math(EXPR i "${i} + 1")
-    math(EXPR full "${i} % ${HS_UNITY_BATCH}")
-    if(full EQUAL 0 OR i EQUAL count)
-      set(out ${bin}/${target}.unity/batch_${n}.cpp)
-      file(WRITE ${out}.new "/* generated: one unity batch of ${target} */\n${text}")
-      configure_file(${out}.new ${out} COPYONLY)
-      list(APPEND files ${out})
+    if(i EQUAL HS_UNITY_BATCH)
+      _hs_unity_write(${target} ${bin} ${n} "${text}")
+      list(APPEND files ${bin}/${target}.unity/batch_${n}.cpp)
       set(text "")
+      set(i 0)
       math(EXPR n "${n} + 1")
     endif()
   endforeach()
+  if(i GREATER 0)
+    _hs_unity_write(${target} ${bin} ${n} "${text}")
+    list(APPEND files ${bin}/${target}.unity/batch_${n}.cpp)
+  endif()
+  set_property(TARGET ${target} PROPERTY HS_UNITY_SOURCES ${srcs})
   set_property(TARGET ${target} PROPERTY SOURCES ${alone} ${files})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+function(_hs_unity_write target bin n text)
+  set(out ${bin}/${target}.unity/batch_${n}.cpp)
+  file(WRITE ${out}.new "/* generated: one unity batch of ${target} */\n${text}")
+  configure_file(${out}.new ${out} COPYONLY)
+endfunction()
+
+# hs_target_sources(<out> <target>): the target's own sources, also once
+# hs_unity has put batches in their place.
+function(hs_target_sources out target)
+  get_target_property(srcs ${target} HS_UNITY_SOURCES)
+  if(NOT srcs)
+    get_target_property(srcs ${target} SOURCES)
+  endif()
+  set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
 # hs_add_gtest(<name> SOURCES <files...> LIBS <libs...> [EXPORTS] [COST <seconds>] [SHARDS <n>])

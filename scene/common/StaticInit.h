@@ -21,6 +21,21 @@ struct FileConstants {
 };
 void SetFileConstants(FileConstants* c);
 
+// In a unity batch (cmake/Project.cmake) several source files share one
+// translation unit; the batch defines HS_UNIT_ID, a name made from the file's
+// path, before each file, and the per-file names below carry it. Made from
+// the path, not a counter: the batches read the same in every clone and the
+// compiler cache hits.
+#define HS_UNIT_NAME(name) HS_UNIT_NAME_(name, HS_UNIT_ID)
+#define HS_UNIT_NAME_(name, id) HS_UNIT_NAME_CAT(name, id)
+#define HS_UNIT_NAME_CAT(name, id) name##_##id
+#ifdef HS_UNIT_ID
+#define g_fileConstants HS_UNIT_NAME(g_fileConstants)
+#define g_soundBanks HS_UNIT_NAME(g_soundBanks)
+#define FileStaticInit HS_UNIT_NAME(FileStaticInit)
+#define g_staticInitEntry HS_UNIT_NAME(g_staticInitEntry)
+#endif
+
 #define HS_REGISTER_STATIC_INIT(fn) \
     __attribute__((used, section(HS_SINIT_SECTION))) StaticInitFn const g_staticInitEntry = fn;
 
