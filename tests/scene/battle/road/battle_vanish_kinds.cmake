@@ -140,3 +140,35 @@ endforeach()
 if(kept EQUAL 0)
   message(FATAL_ERROR "no weak strike landed on the charging enemy without ending its charge")
 endif()
+
+# The kick set (config/start_info_vanish_kick.xml, seed 10): the player
+# charges its vanish kick (set 3, kind 4) at the brawler for 30 frames at a
+# time (SRC/vanish_kick_fight.pad), which leaves 28 of the 120 ticks
+# charged; a kick whose plain stagger draw fails draws again with
+# 28 / 120 x 0.25 + 0.25 = 0.3083. One such draw staggers, in the frame the
+# kick lands. The punch set (1) has no kind and is never charged.
+move_run(vanish_kick ${SRC}/vanish_kick_fight.pad 6000 SEED 10
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_kick.xml)
+vanish_events(${OUT}/vanish_kick.jsonl events)
+set(staggered -1)
+set(landed 0)
+foreach(line ${events})
+  string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
+  set(frame ${CMAKE_MATCH_1})
+  if(line MATCHES "VanishStagger\",\"args\":.([0-9]+),([0-9]+),([0-9.]+),([01]).")
+    set(outcome ${CMAKE_MATCH_4})
+    if(NOT CMAKE_MATCH_1 EQUAL 0 OR NOT CMAKE_MATCH_2 EQUAL 1 OR NOT CMAKE_MATCH_3 MATCHES "^0\\.30833")
+      message(FATAL_ERROR "a second stagger draw other than the player's kick on the brawler at 0.3083: ${line}")
+    endif()
+    if(outcome EQUAL 1)
+      set(staggered ${frame})
+    endif()
+  elseif(line MATCHES "StrikeHit\",\"args\":.0,1," AND frame EQUAL staggered)
+    set(landed 1)
+  elseif(line MATCHES "ShrinkStamina|ShortCharge")
+    message(FATAL_ERROR "a set without that kind acted: ${line}")
+  endif()
+endforeach()
+if(NOT landed)
+  message(FATAL_ERROR "no charged vanish kick of kind 4 staggered the brawler on its second draw as it landed")
+endif()
