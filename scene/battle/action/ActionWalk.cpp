@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/Trace.h"
+
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleEntryQueue.h"
 #include "scene/battle/BattleJudge.h"
@@ -209,8 +211,10 @@ bool ActionWalk::TryBossCommand() {
     return false;
 }
 
-// Least form: catching breath keeps no recovery time of its own (the tired
-// mark is cleared at once).
+// An out-of-breath fighter (stamina at or below the low threshold) catches
+// breath: no input, the catch-breath motion, until the motion has ended and
+// the refill has lifted the stamina over the threshold; then the stamina
+// stands at least at its floor.
 void ActionWalk::RunSteps(float dt) {
     FighterCommandInput* input = fighter->commandInput;
     FighterStamina* stamina = fighter->stamina;
@@ -230,7 +234,7 @@ void ActionWalk::RunSteps(float dt) {
                 continue;
             }
             case 1:
-                if ((stamina && stamina->tiredMark) || resting) {
+                if ((stamina && stamina->lowMark) || resting) {
                     step = 2;
                     continue;
                 }
@@ -248,13 +252,19 @@ void ActionWalk::RunSteps(float dt) {
                     step = 4;
                     return;
                 }
-                if (stamina) stamina->tiredMark = 0;
+                // For the roads: the slot and the stamina it starts from.
+                HostTrace::Event("ActionWalk::CatchBreath", fighter->slot, stamina ? stamina->current : 0.0f);
                 step = 3;
                 return;
             case 3:
                 ClearPad();
-                if ((motion && !motion->IsEnd()) || (stamina && stamina->tiredMark)) return;
-                if (stamina) stamina->RaiseToFloor();
+                if ((motion && !motion->IsEnd()) || (stamina && stamina->lowMark)) return;
+                if (stamina) {
+                    const float caught = stamina->current;
+                    stamina->RaiseToFloor();
+                    stamina->slowRefill = 0;  // a step's slow refill ends with the breath caught
+                    HostTrace::Event("ActionWalk::BreathCaught", fighter->slot, caught, stamina->current);
+                }
                 step = 1;
                 continue;
             case 4:

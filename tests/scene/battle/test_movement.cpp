@@ -3,6 +3,7 @@
 // input), and the walk's own rules (stands, rest, settling) as the walk
 // reads the fighter's gauges and the battle's flags.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "fighter_test_support.h"
@@ -483,20 +484,152 @@ TEST_F(MovementTest, StandingCountsIdleTimeThatWrapsAtThreeHundredAndStandTimeCa
     EXPECT_FLOAT_EQ(walk_->standTime, 0.0f);
 }
 
-TEST_F(MovementTest, AnOutOfBreathFighterCatchesBreathWithoutInputThenRisesToTheStaminaFloor) {
-    WriteU32LE(manager_->parameterTable + 112, 30);  // stamina floor
-    player_->stamina->Change(-player_->stamina->current);
-    player_->stamina->tiredMark = 1;
-    Play(kPadRight);
+// Catching breath: stamina low threshold 30, floor 50, a refill of 1 a tick
+// (100 x 0.6 / 60), 0.25 a tick while a step's slow refill lasts.
+class CatchBreathTest : public MovementTest {
+protected:
+    void SetUp() override {
+        MovementTest::SetUp();
+        WriteU32LE(manager_->parameterTable + 108, kLow);
+        WriteU32LE(manager_->parameterTable + 112, kFloor);
+        WriteF32LE(manager_->parameterTable + 56, 0.6f);
+        WriteF32LE(manager_->parameterTable + 60, 0.6f);
+        WriteF32LE(manager_->parameterTable + 132, 0.0f);  // losses keep the maximum
+        stamina_ = player_->stamina;
+    }
+    // Leaves the player in the walk so that its next frame reads `stamina`
+    // (the frame's refill comes before the walk).
+    void StandAt(float stamina, bool slow = false) {
+        stamina_->slowRefill = slow ? 1 : 0;
+        const float refill = manager_->frameTicks * (slow ? 0.25f : 1.0f);
+        stamina_->Change(stamina - refill - stamina_->current);
+        walk_->step = 1;
+    }
+    // Frames until the walk is back in step 1 (0: not within `limit`); the
+    // player's action and position must hold meanwhile.
+    int FramesToCatchBreath(uint32_t held, int limit) {
+        const Vector3 still = player_->GetPosition();
+        for (int i = 1; i <= limit; ++i) {
+            Play(held);
+            EXPECT_EQ(Id(), 0) << "frame " << i;
+            EXPECT_EQ(player_->pad->heldWithDirections, 0u) << "frame " << i;  // the pad is not read
+            if (walk_->step == 1) {
+                EXPECT_FLOAT_EQ(DistanceXZ(&still, &player_->GetPosition()), 0.0f);
+                return i;
+            }
+            EXPECT_TRUE(walk_->IsResting());
+            EXPECT_EQ(player_->motion->motionKey, kCatchBreath);
+        }
+        return 0;
+    }
+    static constexpr int kLow = 30;
+    static constexpr int kFloor = 50;
+    FighterStamina* stamina_ = nullptr;
+};
+
+// How long catching breath lasts: the catch-breath motion (20 frames, 40
+// ticks) or, when the refill is slower, until the stamina passes the low
+// threshold; the stamina then stands at the floor at least.
+TEST_F(CatchBreathTest, LastsTheMotionOrUntilTheRefillLiftsTheStaminaOverTheLowThreshold) {
+    const float ticks = manager_->frameTicks;
+    ASSERT_GT(ticks, 0.0f);
+    const struct {
+        const char* name;
+        float stamina;
+        bool slow;
+        float recoveryTicks;  // 0: not out of breath
+    } cases[] = {
+        {"just above the threshold", 30.5f, false, 0.0f},
+        {"at the threshold, the motion is longer", 30.0f, false, 40.0f},
+        {"low, the motion is still longer", 5.0f, false, 40.0f},
+        // 0.25 a tick from 5: over 30 after 101 ticks, past the motion.
+        {"low on a slow refill, the refill is longer", 5.0f, true, 101.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandAt(c.stamina, c.slow);
+        if (c.recoveryTicks == 0.0f) {
+            Play(kPadRight);
+            EXPECT_FALSE(walk_->IsResting());
+            EXPECT_EQ(walk_->walkBits, ActionWalk::kWalking);
+            continue;
+        }
+        Play(kPadRight);
+        ASSERT_EQ(walk_->step, 3);
+        EXPECT_EQ(stamina_->lowMark, 1);  // still out of breath: nothing clears it at once
+        const int expected = int(std::ceil(c.recoveryTicks / ticks));
+        const int frames = FramesToCatchBreath(kPadRight, 400);
+        // The motion's end is seen up to two frames after its last tick.
+        EXPECT_GE(frames, expected);
+        EXPECT_LE(frames, expected + 2);
+        EXPECT_GE(stamina_->current, float(kFloor));
+        EXPECT_EQ(stamina_->lowMark, 0);
+        EXPECT_EQ(stamina_->slowRefill, 0);  // caught breath, the refill is whole again
+        Play(kPadRight);
+        EXPECT_EQ(walk_->walkBits, ActionWalk::kWalking);
+        Hold(0, 40);
+    }
+}
+
+// With no refill the motion's end alone does not end it.
+TEST_F(CatchBreathTest, WithoutARefillTheFighterStaysOutOfBreathPastTheMotion) {
+    WriteF32LE(manager_->parameterTable + 56, 0.0f);
+    WriteF32LE(manager_->parameterTable + 60, 0.0f);
+    StandAt(10.0f);
+    Play(0);
+    ASSERT_EQ(walk_->step, 3);
+    EXPECT_EQ(FramesToCatchBreath(kPadRight, 100), 0);
+    EXPECT_TRUE(player_->motion->IsEnd());
     EXPECT_EQ(walk_->step, 3);
-    EXPECT_TRUE(walk_->IsResting());
-    EXPECT_EQ(player_->motion->motionKey, walk_->GetCatchBreathMotion());
-    EXPECT_EQ(player_->pad->heldWithDirections, 0u);  // no walking while catching breath
-    const Vector3 still = player_->GetPosition();
-    EXPECT_TRUE(RunUntil([this] { return walk_->step == 1; }, 200));
-    EXPECT_FLOAT_EQ(DistanceXZ(&still, &player_->GetPosition()), 0.0f);
-    EXPECT_GE(player_->stamina->current, 30.0f);
+    // Stamina from elsewhere (an item, a refill) ends it at the next frame.
+    WriteF32LE(manager_->parameterTable + 56, 0.6f);
+    WriteF32LE(manager_->parameterTable + 60, 0.6f);
+    stamina_->Change(25.0f);
+    EXPECT_EQ(FramesToCatchBreath(0, 2), 1);
+    EXPECT_FLOAT_EQ(stamina_->current, float(kFloor));
+}
+
+// Attack and grab buttons do nothing while the fighter catches breath; once
+// it has, the same button strikes.
+TEST_F(CatchBreathTest, NoStrikeStartsUntilTheBreathIsCaught) {
+    StandAt(0.0f);
+    for (uint32_t button : {kPadSquare, kPadTriangle, kPadCircle, kPadCross}) {
+        Play(button);
+        EXPECT_EQ(Id(), 0);
+        Play(0);
+        EXPECT_EQ(Id(), 0);
+    }
+    ASSERT_GT(FramesToCatchBreath(0, 100), 0);
+    Play(kPadSquare);
+    Play(0);  // a strike starts on the release
+    EXPECT_EQ(Id(), 8);
+}
+
+// A hit taken while catching breath takes the fighter out of the walk; back
+// in it still out of breath, it catches breath again from the motion's start.
+TEST_F(CatchBreathTest, AHitInterruptsAndTheFighterCatchesBreathAgainIfStillOutOfBreath) {
+    WriteF32LE(manager_->parameterTable + 56, 0.0f);
+    WriteF32LE(manager_->parameterTable + 60, 0.0f);
+    StandAt(5.0f);
+    Play(0);
+    Hold(0, 5);
+    ASSERT_EQ(walk_->step, 3);
+    player_->action->ChangeAction(23);  // a reaction
+    Play(0);
     EXPECT_FALSE(walk_->IsResting());
+    player_->action->ChangeAction(0);
+    Play(0);
+    EXPECT_EQ(walk_->step, 3);
+    EXPECT_EQ(player_->motion->motionKey, kCatchBreath);
+    EXPECT_LT(player_->motion->frame, 3.0f);  // the motion started over
+    // A fighter that got its breath back while away walks on.
+    player_->action->ChangeAction(23);
+    Play(0);
+    stamina_->Change(40.0f);
+    player_->action->ChangeAction(0);
+    Play(kPadRight);
+    EXPECT_FALSE(walk_->IsResting());
+    EXPECT_EQ(walk_->walkBits, ActionWalk::kWalking);
 }
 
 TEST_F(MovementTest, TheAiRestBitHoldsTheFighterUntilItIsCleared) {
