@@ -149,9 +149,10 @@ bool ActionK1::EndOfMotion() { return fighter->motion->EndMotion(false); }
 // strike that never reached a hit entry struck with no limb: the entry left
 // is an earlier strike's.
 bool ActionK1::EndWithLimbCheck() {
-    const int strike = fighter->GetActionId();
     if (!EndOfMotion()) return false;
     if (attack.entryIndex == 0) return true;
+    // The motion's end changed the action: the strike is the previous one.
+    const int strike = fighter->action ? fighter->action->previousId : 0;
     const int region = FighterDamageLog::RegionOfKind(attack.entry.part);
     if (!ActionOuch::TryInjuryHandOver(fighter, region) || !fighter->damage) return true;
     // For the roads: the striker's slot, the strike, the limb's region and its new stage.
