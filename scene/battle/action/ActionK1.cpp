@@ -10,6 +10,7 @@
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionDizzy.h"
+#include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionStep.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/BattleSkills.h"
@@ -17,6 +18,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
@@ -40,8 +42,8 @@ constexpr uint32_t kContactLight = 1;    // probe mask of the plain strikes
 constexpr uint32_t kContactHeavy = 683;  // of the others
 constexpr int kComboLimit = 20;
 constexpr float kFullChargeCost = 150.0f;
-constexpr int kDodgeStrikeFlag = 26;
-constexpr int kChargeEffect = 3;      // the fighter effect of a strike charged past half  // player event: a step strike after a dodge landed
+constexpr int kDodgeStrikeFlag = 26;  // player event: a step strike after a dodge landed
+constexpr int kChargeEffect = 3;      // the fighter effect of a strike charged past half
 
 const uint32_t kStepKeys[4] = {0x319F90AD, 0x319F90A8, 0x319F90AE, 0x319F90A4};
 
@@ -140,10 +142,23 @@ bool ActionK1::Check(int32_t* counter) {
     return false;
 }
 
-// Least form: the limb check after a strike (a new wear stage of the
-// striking limb's region handing the striker to its injury) is not made; the
-// strike's end hands over by its motion only.
 bool ActionK1::EndOfMotion() { return fighter->motion->EndMotion(false); }
+
+// A strike that ends on a limb whose region wore to a new stage (a blow taken
+// through armour, a blocked blow) leaves the striker nursing that limb. A
+// strike that never reached a hit entry struck with no limb: the entry left
+// is an earlier strike's.
+bool ActionK1::EndWithLimbCheck() {
+    if (!EndOfMotion()) return false;
+    if (attack.entryIndex == 0) return true;
+    // The motion's end changed the action: the strike is the previous one.
+    const int strike = fighter->action ? fighter->action->previousId : 0;
+    const int region = FighterDamageLog::RegionOfKind(attack.entry.part);
+    if (!ActionOuch::TryInjuryHandOver(fighter, region) || !fighter->damage) return true;
+    // For the roads: the striker's slot, the strike, the limb's region and its new stage.
+    HostTrace::Event("ActionK1::LimbInjury", fighter->slot, strike, region, fighter->damage->GetStage(region));
+    return true;
+}
 
 void ActionK1::FaceOpponent(float limit) {
     const Fighter* target = fighter->opponent;
@@ -254,7 +269,11 @@ void ActionK1::Weak(float dt) {
     if (Check(&weakHits) || attack.CheckComboInput(kComboLimit)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
-    EndOfMotion();
+    // Only a combo whose blocked blow hurt an injured limb checks it.
+    if (attack.hitFlags & kHitLimbStops)
+        EndWithLimbCheck();
+    else
+        EndOfMotion();
 }
 
 void ActionK1::Command(float dt) {
@@ -296,7 +315,7 @@ void ActionK1::Command(float dt) {
     if (Check(charge ? &chargeHits : &strongHits) || attack.CheckComboInput(kComboLimit)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
-    EndOfMotion();
+    EndWithLimbCheck();
 }
 
 void ActionK1::Down(float dt, bool dashDown) {
@@ -352,7 +371,7 @@ void ActionK1::Dash(float dt) {
     if (Check(&dashHits)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
-    EndOfMotion();
+    EndWithLimbCheck();
 }
 
 void ActionK1::Getup(float dt) {
@@ -378,7 +397,7 @@ void ActionK1::Getup(float dt) {
             attack.TrackTarget(2.0f);
     }
     attack.ApplyWhiffSlowdown();
-    EndOfMotion();
+    EndWithLimbCheck();
 }
 
 // After a dodge (the step countered the target's strike) the strike runs at
@@ -404,7 +423,7 @@ void ActionK1::StepStrike(float dt) {
     }
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
-    EndOfMotion();
+    EndWithLimbCheck();
 }
 
 void ActionK1::Vanish(float dt) {
@@ -488,7 +507,7 @@ void ActionK1::Vanish(float dt) {
     }
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
-    EndOfMotion();
+    EndWithLimbCheck();
 }
 
 void ActionK1::WeaponStrike(float dt) {

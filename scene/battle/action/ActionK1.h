@@ -76,6 +76,8 @@ private:
     bool Check(int32_t* counter);
     // The motion's end returns to neutral; whether it did.
     bool EndOfMotion();
+    // The same, then the striking limb's injury check; whether the motion ended.
+    bool EndWithLimbCheck();
     // Turn toward the opponent by at most `limit` degrees.
     void FaceOpponent(float limit);
     // Adds the aim bits for a strike row (one row higher aimed low) and returns the row.
