@@ -108,11 +108,13 @@ TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
     paced.steps = 0;
     paced.done = false;
     // A long run of work without a wait (a reader retrying missing files)
-    // ends within the first frame.
+    // ends within the first frame. Many frames' worth of real time, yet well
+    // inside the two seconds a poller may hold a blank back: 20,000 rounds
+    // took three seconds on a loaded machine under the sanitizers.
     const int reader = console::ThreadCreate(
         "reader",
         [](unsigned, void*) {
-            for (int i = 0; i < 20000; ++i) console::ThreadDelay(1000);
+            for (int i = 0; i < 2000; ++i) console::ThreadDelay(1000);
             paced.done = true;
             return 0;
         },
