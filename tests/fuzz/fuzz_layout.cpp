@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Layout.h"
 #include "host/PackReader.h"
 #include "hostcore/control/ConsoleControl.h"

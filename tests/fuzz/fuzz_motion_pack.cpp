@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/Motion.h"
 #include "host/PackReader.h"
 #include "hostcore/control/ConsoleControl.h"
