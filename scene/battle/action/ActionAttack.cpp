@@ -635,18 +635,25 @@ bool ActionAttack::GuardHolds(Fighter* victim) {
     return (victim->flags & kFighterHoldsWeapon) || !(kindFlags & (kAttackWeaponStrong | kAttackWeaponDash));
 }
 
-// Least form: neither damage record notes the guarded or the blocked blow,
-// so a blocked blow marks no limb injured and no limb stops the combo.
+// A guarded blow wears both fighters where the striking limb met the guard
+// (the region of the entry's part): the guard's arm or leg, and the bare
+// striker's own limb. A striker whose limb wore to a new stage stops its
+// combo, and the strike's end hands it over to the injury of that limb.
 void ActionAttack::GuardedHit(Fighter* victim) {
     WearWeapon(victim, owner);
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
+    if (victim->damage) victim->damage->BookByKind(entry);
     if (victim->action && victim->action->guard) victim->action->guard->SetGuardedStrike(kindFlags, hitFlags, entry);
     if (victim->action) victim->action->ChangeActionLocked(4);
     if (kindFlags & (kAttackBossRush | kAttackBossStyle1 | kAttackBossStyle2 | kAttackBossStyle3)) return;
-    if (owner->flags & kFighterHoldsWeapon)
+    if (owner->flags & kFighterHoldsWeapon) {
         WearWeapon(owner, victim);
-    else if (owner->heat)
-        owner->heat->AddForHit(float(entry.heat), 3);
+        return;
+    }
+    if (owner->heat) owner->heat->AddForHit(float(entry.heat), 3);
+    if (!owner->damage) return;
+    owner->damage->BookByKind(entry);
+    if (owner->damage->IsStageNew(FighterDamageLog::RegionOfKind(entry.part))) hitFlags |= kHitLimbStops;
 }
 
 void ActionAttack::WearWeapon(Fighter* holder, Fighter* struck) {
