@@ -1,13 +1,10 @@
 // A blow that meets a guard: where it wears the guard and the striker, and
-// when the striker's worn limb stops its combo and sends it into the injury
-// of that limb at the strike's end.
+// when the striker's worn limb stops its combo.
 #include <string>
 
 #include "hostcore/control/MotionControl.h"
 #include "scene/battle/action/ActionGuard.h"
-#include "scene/battle/action/ActionInjury.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
-#include "scene/battle/fighter/FighterHeat.h"
 #include "strike_victim_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -50,8 +47,8 @@ struct GuardedBlowCase {
     bool limbStops;
 };
 
-constexpr uint32_t kPunch = kAttackWeak | kAttackPunch | kAttackAimHigh;
-constexpr uint32_t kKick = kAttackWeak | kAttackKick | kAttackAimHigh;
+constexpr uint32_t kGuardedPunch = kAttackWeak | kAttackPunch | kAttackAimHigh;
+constexpr uint32_t kGuardedKick = kAttackWeak | kAttackKick | kAttackAimHigh;
 
 class GuardedBlowBookingTest : public GuardedBlowTest, public ::testing::WithParamInterface<GuardedBlowCase> {};
 
@@ -85,23 +82,23 @@ TEST_P(GuardedBlowBookingTest, TheBlowWearsTheGuardAndTheBareStrikersLimb) {
 INSTANTIATE_TEST_SUITE_P(
     Blows, GuardedBlowBookingTest,
     ::testing::Values(
-        GuardedBlowCase{"PunchToTheFirstStage", 1, kPunch, false, 0.0f, 50, 3, 50.0f, true},
-        GuardedBlowCase{"PunchBelowTheFirstStage", 2, kPunch, false, 0.0f, 49, 3, 49.0f, false},
-        GuardedBlowCase{"KickWearsTheLegs", 3, kKick, false, 0.0f, 70, 4, 70.0f, true},
-        GuardedBlowCase{"BothFeet", 6, kKick, false, 0.0f, 20, 4, 20.0f, false},
-        GuardedBlowCase{"HighPartOfAFist", 17, kPunch, false, 0.0f, 50, 3, 50.0f, true},
-        GuardedBlowCase{"Head", 8, kPunch, false, 0.0f, 50, 1, 50.0f, true},
-        GuardedBlowCase{"Shoulder", 7, kPunch, false, 0.0f, 50, 2, 50.0f, true},
+        GuardedBlowCase{"PunchToTheFirstStage", 1, kGuardedPunch, false, 0.0f, 50, 3, 50.0f, true},
+        GuardedBlowCase{"PunchBelowTheFirstStage", 2, kGuardedPunch, false, 0.0f, 49, 3, 49.0f, false},
+        GuardedBlowCase{"KickWearsTheLegs", 3, kGuardedKick, false, 0.0f, 70, 4, 70.0f, true},
+        GuardedBlowCase{"BothFeet", 6, kGuardedKick, false, 0.0f, 20, 4, 20.0f, false},
+        GuardedBlowCase{"HighPartOfAFist", 17, kGuardedPunch, false, 0.0f, 50, 3, 50.0f, true},
+        GuardedBlowCase{"Head", 8, kGuardedPunch, false, 0.0f, 50, 1, 50.0f, true},
+        GuardedBlowCase{"Shoulder", 7, kGuardedPunch, false, 0.0f, 50, 2, 50.0f, true},
         // A mark left by an earlier booking still stops the combo.
-        GuardedBlowCase{"LimbMarkedBefore", 1, kPunch, false, 60.0f, 10, 3, 70.0f, true},
+        GuardedBlowCase{"LimbMarkedBefore", 1, kGuardedPunch, false, 60.0f, 10, 3, 70.0f, true},
         // A broken limb whose stage was taken reaches no new stage.
-        GuardedBlowCase{"LimbAlreadyBroken", 1, kPunch, false, 100.0f, 50, 3, 100.0f, false},
+        GuardedBlowCase{"LimbAlreadyBroken", 1, kGuardedPunch, false, 100.0f, 50, 3, 100.0f, false},
         // A weapon takes the blow for an armed striker, and the boss's
         // rush and combos book nothing on the striker.
-        GuardedBlowCase{"ArmedStriker", 1, kPunch, true, 0.0f, 50, 3, 0.0f, false},
-        GuardedBlowCase{"BossRush", 1, kPunch | kAttackBossRush, false, 0.0f, 50, 3, 0.0f, false},
-        GuardedBlowCase{"BossCombo", 1, kPunch | kAttackBossStyle1, false, 0.0f, 50, 3, 0.0f, false},
-        GuardedBlowCase{"BossComboSecondStyle", 1, kPunch | kAttackBossStyle2, false, 0.0f, 50, 3, 0.0f, false}),
+        GuardedBlowCase{"ArmedStriker", 1, kGuardedPunch, true, 0.0f, 50, 3, 0.0f, false},
+        GuardedBlowCase{"BossRush", 1, kGuardedPunch | kAttackBossRush, false, 0.0f, 50, 3, 0.0f, false},
+        GuardedBlowCase{"BossCombo", 1, kGuardedPunch | kAttackBossStyle1, false, 0.0f, 50, 3, 0.0f, false},
+        GuardedBlowCase{"BossComboSecondStyle", 1, kGuardedPunch | kAttackBossStyle2, false, 0.0f, 50, 3, 0.0f, false}),
     test_names::By<GuardedBlowCase>([](const GuardedBlowCase& c) { return std::string(c.name); }));
 
 // A clean hit books the struck region by the entry's damage slot and
@@ -109,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GuardedBlowTest, ACleanHitWearsNoLimbOfTheStriker) {
     SetVictimAction(0);
     hit_.hitDamage = 60;
-    ASSERT_TRUE(Strike(kPunch));
+    ASSERT_TRUE(Strike(kGuardedPunch));
     for (int r = 1; r <= FighterDamageLog::kRegions; ++r) EXPECT_FLOAT_EQ(StrikerLog()->GetValueA(r), 0.0f) << r;
     EXPECT_EQ(attack_->hitFlags & kHitLimbStops, 0u);
 }
@@ -118,9 +115,9 @@ TEST_F(GuardedBlowTest, ACleanHitWearsNoLimbOfTheStriker) {
 // blow that left the fist short of a new stage chains on; one that wore it
 // to a new stage stops the combo there.
 TEST_F(GuardedBlowTest, AWornFistStopsTheCombo) {
-    constexpr uint32_t kNextKey = 0x7300;
-    striker_->motion->keys[21] = kNextKey;  // the punch combo's second strike
-    MotionControl::SetLength(nullptr, kNextKey, 20);
+    constexpr uint32_t kGuardedNextKey = 0x7300;
+    striker_->motion->keys[21] = kGuardedNextKey;  // the punch combo's second strike
+    MotionControl::SetLength(nullptr, kGuardedNextKey, 20);
     const struct {
         int damage;
         bool chains;
@@ -131,7 +128,7 @@ TEST_F(GuardedBlowTest, AWornFistStopsTheCombo) {
         striker_->action->ChangeAction(8);
         SetVictimAction(3);
         hit_.hitDamage = c.damage;
-        Strike(kPunch);
+        Strike(kGuardedPunch);
         ASSERT_TRUE(attack_->hitFlags & kHitGuarded);
         attack_->comboButtonState = 0x3;  // pressed after the input frame, released since
         attack_->comboButtons = 0x8000;
