@@ -635,10 +635,10 @@ bool ActionAttack::GuardHolds(Fighter* victim) {
     return (victim->flags & kFighterHoldsWeapon) || !(kindFlags & (kAttackWeaponStrong | kAttackWeaponDash));
 }
 
-// A guarded blow wears both fighters where the striking limb met the guard
-// (the region of the entry's part): the guard's arm or leg, and the bare
-// striker's own limb. A striker whose limb wore to a new stage stops its
-// combo, and the strike's end hands it over to the injury of that limb.
+// A guarded blow wears both fighters on the region of the striking part (a
+// fist the arms, a foot the legs): the guard where it took the blow, and a
+// bare striker its own limb. A striker whose limb wore to a new stage stops
+// its combo, and the strike's end hands it over to the injury of that limb.
 void ActionAttack::GuardedHit(Fighter* victim) {
     WearWeapon(victim, owner);
     if (victim->heat) victim->heat->AddForHit(float(entry.heat), 1);
