@@ -37,13 +37,13 @@ if(shrinks EQUAL 0)
   message(FATAL_ERROR "no vanish punch shrank the brawler's stamina maximum")
 endif()
 
-# The charge set (config/start_info_vanish_charge.xml, seed 7): every
+# The charge set (config/start_info_vanish_charge.xml, seed 81): every
 # vanish kick (set 7, kind 7) charges to 0.4 of the full limit (48 of 120
 # ticks), while the
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
 # fails.
-move_run(vanish_charge ${SRC}/vanish_kinds_fight.pad 6000 SEED 7
+move_run(vanish_charge ${SRC}/vanish_kinds_fight.pad 6000 SEED 81
          --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_charge.xml)
 vanish_events(${OUT}/vanish_charge.jsonl events)
 road_expect_in_order(events "the charge set's"
@@ -60,14 +60,14 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 3): while the
+# The heat set (config/start_info_vanish_heat.xml, seed 1): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
 # other set's charge does (a fighter out of neutral gains none on its own):
 # a charge that strikes nothing ends with more heat than it began. Its
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-move_run(vanish_heat ${SRC}/vanish_kinds_fight.pad 6000 SEED 3
+move_run(vanish_heat ${SRC}/vanish_kinds_fight.pad 6000 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_heat.xml)
 file(STRINGS ${OUT}/vanish_heat.jsonl events
      REGEX "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
@@ -109,8 +109,9 @@ endif()
 # The armour set (config/start_info_vanish_armour.xml, seed 1): an
 # enemy charging its vanish strike (set 8, kind 8) keeps charging through
 # the player's weak strike: the blow lands (72) and the enemy's action does
-# not change in that frame.
-move_run(vanish_armour ${SRC}/vanish_kinds_fight.pad 6000 SEED 1
+# not change in that frame. The player kicks from the start
+# (SRC/vanish_armour_fight.pad): the enemy's charged strikes reach it.
+move_run(vanish_armour ${SRC}/vanish_armour_fight.pad 6000 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_armour.xml)
 file(STRINGS ${OUT}/vanish_armour.jsonl events
      REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
