@@ -146,7 +146,7 @@ float AbsoluteValue(float v) { return v < 0.0f ? -v : v; }
 // its limit (1 when it started fully charged).
 void TraceStanceBroken(Fighter* attacker, const Fighter* victim, int stance, uint32_t kindFlags) {
     const ActionK1* k1 = (kindFlags & kAttackVanish) ? StrikeAction(attacker) : nullptr;
-    const float share = (kindFlags & kAttackVanishFull) ? 1.0f
+    const float share = (kindFlags & kAttackVanishFull)  ? 1.0f
                         : (k1 && k1->chargeLimit > 0.0f) ? k1->chargeTime / k1->chargeLimit
                                                          : 0.0f;
     HostTrace::Event("ActionAttack::StanceBroken", attacker->slot, victim->slot, stance, k1 ? k1->GetVanishKind() : 0,
