@@ -139,6 +139,19 @@ ActionOuch* ReactionRecord(Fighter* f) { return (f && f->action) ? f->action->ou
 ActionK1* StrikeAction(Fighter* f) { return (f && f->action) ? f->action->k1 : nullptr; }
 
 float AbsoluteValue(float v) { return v < 0.0f ? -v : v; }
+
+// For the roads: a strike landed through a guard or an open counter stance:
+// attacker slot, victim slot, the victim's action, the vanish kind (0 for
+// any other strike) and how far the vanish strike was charged, as a share of
+// its limit (1 when it started fully charged).
+void TraceStanceBroken(Fighter* attacker, const Fighter* victim, int stance, uint32_t kindFlags) {
+    const ActionK1* k1 = (kindFlags & kAttackVanish) ? StrikeAction(attacker) : nullptr;
+    const float share = (kindFlags & kAttackVanishFull)  ? 1.0f
+                        : (k1 && k1->chargeLimit > 0.0f) ? k1->chargeTime / k1->chargeLimit
+                                                         : 0.0f;
+    HostTrace::Event("ActionAttack::StanceBroken", attacker->slot, victim->slot, stance, k1 ? k1->GetVanishKind() : 0,
+                     share);
+}
 }  // namespace
 
 const int* GetAttackPointList(int part) { return (part >= 1 && part <= 12) ? kPartPoints[part - 1] : nullptr; }
@@ -768,15 +781,20 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
                 GuardedHit(victim);
                 return false;
             }
+            TraceStanceBroken(owner, victim, id, kindFlags);
         }
     } else if (id == 5) {
         const ActionGuard* stance = victim->action ? victim->action->guard : nullptr;
         const bool vanish9 = (kindFlags & kAttackVanish) && owner->action && owner->action->k1 &&
                              owner->action->k1->GetVanishKind() == 9;
         if (!(kindFlags & (kAttackBossRush | kAttackBossStyle2 | kAttackBossStyle3)) && (hitFlags & kHitFrontHalf) &&
-            stance && stance->IsCounterOpen() && owner->IsOpponent(victim) && !vanish9) {
-            hitFlags |= kHitCatchTried;
-            if (TryCounterCatch(victim)) return true;
+            stance && stance->IsCounterOpen() && owner->IsOpponent(victim)) {
+            if (vanish9) {
+                TraceStanceBroken(owner, victim, id, kindFlags);
+            } else {
+                hitFlags |= kHitCatchTried;
+                if (TryCounterCatch(victim)) return true;
+            }
         }
     } else if (IsStriking(id)) {
         if (ClashPossible(victim) && owner->action) {

@@ -428,6 +428,9 @@ void ActionK1::StepStrike(float dt) {
 
 void ActionK1::Vanish(float dt) {
     BattleManager* m = BattleManager::Current();
+    // As every strike: the release reaches a victim at body contact through
+    // the contact its shove leaves.
+    ArmContact(kContactHeavy);
     if (step == 0) {
         attack.buttons = commandButtons;
         chargeTime = 0.0f;

@@ -1,6 +1,7 @@
 // Attack hit checks: the sweep of the attacking body points against the
-// other fighters, what a contact becomes (clean hit, guarded hit), the
-// lying and evading victims, the hit direction and the damage multiplier.
+// other fighters, what a contact becomes (clean hit, guarded hit, a vanish
+// strike through a guard or a counter stance), the lying and evading
+// victims, the hit direction and the damage multiplier.
 #include <cmath>
 #include <limits>
 #include <string>
@@ -15,6 +16,7 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionGrapple.h"
+#include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
@@ -447,6 +449,64 @@ INSTANTIATE_TEST_SUITE_P(Directions, GuardHitTest,
                                            HitGuardCase{"FromBehind", 0.0f, false},
                                            HitGuardCase{"FromTheSideBehind", 80.0f, false}),
                          test_names::By<HitGuardCase>([](const HitGuardCase& c) { return std::string(c.name); }));
+
+// A vanish strike meets a guard or an open counter stance: the guard holds
+// against one charged no further than half its limit unless it is of kind
+// 10, and the stance catches it unless it is of kind 9. One that lands
+// through is named in the trace with the stance, its kind and its charge.
+struct VanishStanceCase {
+    const char* name;
+    int stance;  // the victim's action: 3 guard, 5 counter stance with its window open
+    int vanishKind;
+    float held;  // the charge, as a share of its limit
+    bool full;   // started fully charged
+    bool through;
+};
+
+class VanishStanceTest : public HitCheckTest, public ::testing::WithParamInterface<VanishStanceCase> {};
+
+TEST_P(VanishStanceTest, OnlyItsKindOrItsChargeTakesAVanishStrikeThroughAStance) {
+    const VanishStanceCase& c = GetParam();
+    victim_->action->ChangeAction(c.stance);
+    victim_->flags &= ~uint32_t(kFighterEvading);
+    victim_->action->guard->counterOpen = c.stance == 5;
+    HostTrace::SetResult("BattleSetup::GetVanishKind", c.vanishKind);
+    ActionK1* k1 = attacker_->action->k1;
+    k1->vanishRow = 247;
+    k1->chargeLimit = 120.0f;
+    k1->chargeTime = c.full ? 0.0f : 120.0f * c.held;
+    attack_->kindFlags = kAttackVanish | kAttackPunch | kAttackAimHigh | (c.full ? uint32_t(kAttackVanishFull) : 0u);
+    attack_->Update();
+
+    EXPECT_EQ(Hit(), c.through);
+    EXPECT_EQ(Hurt(), c.through);
+    // Held: the guarded hit or the punch catch; through: the hit's reaction.
+    const int held = c.stance == 3 ? 4 : 17;
+    EXPECT_EQ(victim_->action->currentId == held, !c.through) << victim_->action->currentId;
+    const TraceRecord* r = HostTrace::Last("ActionAttack::StanceBroken");
+    ASSERT_EQ(r != nullptr, c.through);
+    if (!r) return;
+    ASSERT_EQ(r->args.size(), 5u);
+    EXPECT_EQ(r->args[0].AsInt(), attacker_->slot);
+    EXPECT_EQ(r->args[1].AsInt(), victim_->slot);
+    EXPECT_EQ(r->args[2].AsInt(), c.stance);
+    EXPECT_EQ(r->args[3].AsInt(), c.vanishKind);
+    EXPECT_FLOAT_EQ(float(r->args[4].AsFloat()), c.full ? 1.0f : c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stances, VanishStanceTest,
+    ::testing::Values(VanishStanceCase{"GuardBriefCharge", 3, 0, 0.25f, false, false},
+                      VanishStanceCase{"GuardBriefChargeKind9", 3, 9, 0.25f, false, false},
+                      VanishStanceCase{"GuardBriefChargeKind10", 3, 10, 0.25f, false, true},
+                      VanishStanceCase{"GuardHalfCharge", 3, 0, 0.5f, false, false},
+                      VanishStanceCase{"GuardPastHalfCharge", 3, 0, 0.75f, false, true},
+                      VanishStanceCase{"GuardStartedFull", 3, 0, 0.0f, true, true},
+                      VanishStanceCase{"CounterStance", 5, 0, 0.25f, false, false},
+                      VanishStanceCase{"CounterStanceFullCharge", 5, 0, 1.0f, false, false},
+                      VanishStanceCase{"CounterStanceKind10", 5, 10, 0.25f, false, false},
+                      VanishStanceCase{"CounterStanceKind9", 5, 9, 0.25f, false, true}),
+    test_names::By<VanishStanceCase>([](const VanishStanceCase& c) { return std::string(c.name); }));
 
 struct LyingCase {
     const char* name;

@@ -24,6 +24,7 @@
 #include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "tests/scene/battle/attack_table_builder.h"
@@ -277,6 +278,22 @@ TEST_F(VanishTest, ChargedPastHalfItsLimitTheStrikeCuesAndLightsTheFighter) {
         }
     }
     EXPECT_TRUE(lit);
+}
+
+// The release lands through the body contact its shove leaves, as every
+// strike's does: a vanish strike that never shoved reached only a victim
+// stepping into its fist.
+TEST_F(VanishTest, EveryUpdateOfTheVanishStrikeShovesAndMakesWay) {
+    fighter_->action->ChangeAction(16);
+    bool released = false;
+    for (int i = 0; i < 40 && fighter_->action->currentId == 16; ++i) {
+        Frame(i < 16 ? kStrikePunch : 0);  // wind-up and charge, then the release
+        if (fighter_->action->currentId != 16) break;
+        released = released || K1()->step == 4;
+        EXPECT_NE(fighter_->push->stepFlags & uint32_t(FighterPush::kStepAttackShove), 0u) << "step " << K1()->step;
+        EXPECT_TRUE(fighter_->push->enabled) << "step " << K1()->step;
+    }
+    EXPECT_TRUE(released);
 }
 
 struct GuardDuringCharge {

@@ -1,7 +1,8 @@
-# Vanish kinds in play: each fight gives the partner (2P, AI_014, which mostly
-# charges its vanish strike) vanish sets whose kinds (hostcore's vanish-kind
-# table) act in the hit checks or the charge, against the brawler, and the
-# player kicks the brawler out (SRC/vanish_kinds_fight.pad). The full charge
+# Vanish kinds in play: the first fights give the partner (2P, AI_014,
+# which mostly charges its vanish strike) vanish sets whose kinds (hostcore's
+# vanish-kind table) act in the hit checks or the charge, against the
+# brawler, and the player kicks the brawler out (SRC/vanish_kinds_fight.pad);
+# in the last ones the player's own vanish sets act. The full charge
 # limit is 120 ticks; a charge held to it ends one frame (2 ticks) past it,
 # so a fully charged second stagger draw has the chance
 # 122 / 120 x 0.25 + 0.25 = 0.5041.
@@ -37,13 +38,13 @@ if(shrinks EQUAL 0)
   message(FATAL_ERROR "no vanish punch shrank the brawler's stamina maximum")
 endif()
 
-# The charge set (config/start_info_vanish_charge.xml, seed 7): every
+# The charge set (config/start_info_vanish_charge.xml, seed 81): every
 # vanish kick (set 7, kind 7) charges to 0.4 of the full limit (48 of 120
 # ticks), while the
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
 # fails.
-move_run(vanish_charge ${SRC}/vanish_kinds_fight.pad 6000 SEED 7
+move_run(vanish_charge ${SRC}/vanish_kinds_fight.pad 6000 SEED 81
          --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_charge.xml)
 vanish_events(${OUT}/vanish_charge.jsonl events)
 road_expect_in_order(events "the charge set's"
@@ -60,14 +61,14 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 3): while the
+# The heat set (config/start_info_vanish_heat.xml, seed 1): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
 # other set's charge does (a fighter out of neutral gains none on its own):
 # a charge that strikes nothing ends with more heat than it began. Its
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-move_run(vanish_heat ${SRC}/vanish_kinds_fight.pad 6000 SEED 3
+move_run(vanish_heat ${SRC}/vanish_kinds_fight.pad 6000 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_heat.xml)
 file(STRINGS ${OUT}/vanish_heat.jsonl events
      REGEX "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
@@ -109,8 +110,9 @@ endif()
 # The armour set (config/start_info_vanish_armour.xml, seed 1): an
 # enemy charging its vanish strike (set 8, kind 8) keeps charging through
 # the player's weak strike: the blow lands (72) and the enemy's action does
-# not change in that frame.
-move_run(vanish_armour ${SRC}/vanish_kinds_fight.pad 6000 SEED 1
+# not change in that frame. The player kicks from the start
+# (SRC/vanish_armour_fight.pad): the enemy's charged strikes reach it.
+move_run(vanish_armour ${SRC}/vanish_armour_fight.pad 6000 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_armour.xml)
 file(STRINGS ${OUT}/vanish_armour.jsonl events
      REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
@@ -171,4 +173,86 @@ foreach(line ${events})
 endforeach()
 if(NOT landed)
   message(FATAL_ERROR "no charged vanish kick of kind 4 staggered the brawler on its second draw as it landed")
+endif()
+
+# The guard set (config/start_info_vanish_guard.xml, seed 1): the player
+# charges its vanish kicks (set 10, kind 10) briefly (SRC/vanish_kick_fight.pad)
+# at a guarder (AI_017), which guards while it sees the charge. A guard
+# holds against a vanish strike charged no further than half its limit,
+# except one of kind 10: the kick lands through the guard, the guarder takes
+# the blow (no guarded hit, action 4) and goes straight into its reaction.
+move_run(vanish_guard ${SRC}/vanish_kick_fight.pad 6000 SEED 1
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_guard.xml)
+file(STRINGS ${OUT}/vanish_guard.jsonl events
+     REGEX "\"op\":\"(ActionAttack::(StanceBroken|StrikeHit)\",\"args\":.0,1,|FighterAction::Change\",\"args\":.1,)")
+set(broken -1)
+set(landed 0)
+set(through 0)
+foreach(line ${events})
+  string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
+  set(frame ${CMAKE_MATCH_1})
+  if(line MATCHES "StanceBroken\",\"args\":.0,1,([0-9]+),([0-9]+),([0-9.e-]+).")
+    set(stance ${CMAKE_MATCH_1})
+    set(kind ${CMAKE_MATCH_2})
+    set(share ${CMAKE_MATCH_3})
+    # The share of the charge limit, below a half and above 0 (1 would be a
+    # strike started fully charged).
+    if(NOT stance MATCHES "^[34]$" OR NOT kind EQUAL 10 OR NOT share MATCHES "^0\\.[0-4][0-9]*$"
+       OR share MATCHES "^0\\.0*$")
+      message(FATAL_ERROR "a guard broken other than by a kind-10 vanish kick charged below half its limit: ${line}")
+    endif()
+    set(broken ${frame})
+    set(landed 0)
+  elseif(frame EQUAL broken AND line MATCHES "StrikeHit\",\"args\":.0,1,([0-9.]+),")
+    if(CMAKE_MATCH_1 GREATER 0)
+      set(landed 1)
+    endif()
+  elseif(frame EQUAL broken AND line MATCHES "Change\",\"args\":.1,[34],([0-9]+),")
+    if(landed AND NOT CMAKE_MATCH_1 EQUAL 4 AND NOT CMAKE_MATCH_1 EQUAL 24)
+      math(EXPR through "${through} + 1")
+    endif()
+    set(broken -1)
+  endif()
+endforeach()
+if(through EQUAL 0)
+  message(FATAL_ERROR "no briefly charged vanish kick of kind 10 landed through the guarder's guard")
+endif()
+
+# The catch set (config/start_info_vanish_catch.xml, seed 1): the same
+# player with vanish sets 9 (kind 9) against a counter (AI_018), which takes
+# its counter stance (action 5) while it sees the charge. A strike from the
+# front in the stance's counter window is caught, except a vanish strike of
+# kind 9: the kick lands through the open window and the counter goes
+# straight into its reaction; nothing is caught in the whole fight.
+move_run(vanish_catch ${SRC}/vanish_kick_fight.pad 6000 SEED 1
+         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_catch.xml)
+file(STRINGS ${OUT}/vanish_catch.jsonl events
+     REGEX "\"op\":\"(ActionAttack::(StanceBroken|StrikeHit)\",\"args\":.0,1,|FighterAction::Change\",\"args\":.[01],)")
+set(broken -1)
+set(landed 0)
+set(through 0)
+foreach(line ${events})
+  string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
+  set(frame ${CMAKE_MATCH_1})
+  if(line MATCHES "Change\",\"args\":.[01],[0-9]+,(17|18|19|20|68|69),")
+    message(FATAL_ERROR "a strike was caught: ${line}")
+  elseif(line MATCHES "StanceBroken\",\"args\":.0,1,([0-9]+),([0-9]+),")
+    if(NOT CMAKE_MATCH_1 EQUAL 5 OR NOT CMAKE_MATCH_2 EQUAL 9)
+      message(FATAL_ERROR "a stance broken other than an open counter stance by a kind-9 vanish strike: ${line}")
+    endif()
+    set(broken ${frame})
+    set(landed 0)
+  elseif(frame EQUAL broken AND line MATCHES "StrikeHit\",\"args\":.0,1,([0-9.]+),")
+    if(CMAKE_MATCH_1 GREATER 0)
+      set(landed 1)
+    endif()
+  elseif(frame EQUAL broken AND line MATCHES "Change\",\"args\":.1,5,([0-9]+),")
+    if(landed)
+      math(EXPR through "${through} + 1")
+    endif()
+    set(broken -1)
+  endif()
+endforeach()
+if(through EQUAL 0)
+  message(FATAL_ERROR "no vanish kick of kind 9 landed through the counter's open counter window")
 endif()
