@@ -4,6 +4,7 @@
 
 #include "host/NameHash.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleItemUse.h"
@@ -26,6 +27,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraNormal.h"
 #include "scene/battle/stage/BattleBackground.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/CrowdActions.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -141,7 +143,7 @@ void ActionOuch::Bind(Fighter* f) {
     kindFlags = hitFlags = 0;
     for (int32_t& w : window) w = 0;
     damageDealt = 0.0f;
-    hitPoint = wallNormal = wallPoint = wallStandPoint = Vector3{0, 0, 0};
+    hitPoint = pushVector = wallNormal = wallPoint = wallStandPoint = Vector3{0, 0, 0};
     weaponThrown = fallBehindWall = brokeLastObject = wallFacing = throwStaggerBack = 0;
     fallSpeed = wallYaw = wallNormalYaw = 0.0f;
     hitsTaken = objectsBroken = wallSlams800 = wallSlams2000 = throwWallSlams = throwDirection = 0;
@@ -271,8 +273,6 @@ int ActionOuch::RollReactionLevel(int level) {
     return n;
 }
 
-// Least form: the motion keeps no finished mark and the effect manager no
-// final-blow byte.
 void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
     Fighter* f = fighter;
     BattleManager* m = Manager();
@@ -285,14 +285,22 @@ void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
 
     f->flags |= kFighterOut;
     if (f->heat) f->heat->Add(-10000.0f);
+    if (f->motion) f->motion->finished = 1;
     if (!m) return;
     if (m->judge) {
         m->judge->LogEvent(judgeKind, attacker, f);
         m->judge->CountEndlessKnockout(f);
     }
-    if (m->judge && m->judge->IsFinalKnockout()) {
+    const bool decisive = m->judge && m->judge->IsFinalKnockout();
+    // For the roads: the slot knocked out, the judge kind, 1 for the final
+    // blow, the motion's finished mark.
+    HostTrace::Event("ActionOuch::FinishBlow", f->slot, judgeKind, decisive ? 1 : 0,
+                     f->motion ? int(f->motion->finished) : 0);
+    if (decisive) {
         if (m->timeScale) m->timeScale->Start(f, timeScaleKind);
         m->flags |= kBattleDecided | kBattleResultShown;
+        // The final blow takes the fighter markers down.
+        if (m->effects) m->effects->markersEnabled = 0;
         GetSePlayer()->PlayCue(HashName("sound/se_battle.sgd"), 0, 0);
         if (attacker && (attacker->flags & kFighterHoldsWeapon) && attacker->optionWord)
             attacker->optionWord->bits |= 0x80;

@@ -65,6 +65,9 @@ public:
     int32_t window[11] = {};   // the hit entry that struck; word 6 its mode
     float damageDealt = 0.0f;  // the hit's power
     Vector3 hitPoint{0, 0, 0};
+    // The push-out move of the body flung into this fighter, as the knock
+    // gave it (ground vector); only a knock-into blow writes it.
+    Vector3 pushVector{0, 0, 0};
     uint8_t weaponThrown = 0;
     uint8_t fallBehindWall = 0;
     float fallSpeed = 0.0f;

@@ -252,8 +252,14 @@ void ActionWalk::RunSteps(float dt) {
                     step = 4;
                     return;
                 }
-                // For the roads: the slot and the stamina it starts from.
-                HostTrace::Event("ActionWalk::CatchBreath", fighter->slot, stamina ? stamina->current : 0.0f);
+                // The stamina is asked to catch breath. Its tired mark takes
+                // only while the low mark is clear, and an out-of-breath
+                // fighter has it set, so the mark stays as it was.
+                if (stamina) stamina->MarkTired();
+                // For the roads: the slot, the stamina it starts from and the
+                // tired mark.
+                HostTrace::Event("ActionWalk::CatchBreath", fighter->slot, stamina ? stamina->current : 0.0f,
+                                 stamina ? int(stamina->tiredMark) : 0);
                 step = 3;
                 return;
             case 3:

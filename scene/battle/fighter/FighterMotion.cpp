@@ -25,6 +25,7 @@ void FighterMotion::SetUp(Fighter* f) {
     Clear();
     fighter = f;
     std::memset(keys, 0, sizeof(keys));
+    finished = 0;
     soundEvents.SetUp(f, &attack);
     signalEvents.SetUp(f, &attack);
     effectEvents.SetUp(f, &attack);

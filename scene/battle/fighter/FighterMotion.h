@@ -77,4 +77,6 @@ public:
     Fighter* fighter;
     MotionLibrary library;
     uint32_t keys[kKeyCount];
+    // Set when the fighter is knocked out; kept until the next set-up.
+    uint8_t finished;
 };

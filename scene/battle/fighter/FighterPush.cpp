@@ -46,6 +46,7 @@ void FighterPush::SetUp(Fighter* f) {
     partnerAction = 0;
     contactFighter = nullptr;
     contactProp = nullptr;
+    pushVector = Vector3{0, 0, 0};
     stepFlags = 0;
     for (int i = 0; i < 4; ++i) {
         contactHistory[i] = 0;
@@ -251,6 +252,7 @@ void FighterPush::AttackShove(float dt) {
 void FighterPush::PushApart(float dt) {
     contactFighter = nullptr;
     contactProp = nullptr;
+    pushVector = Vector3{0, 0, 0};
     if (!fighter || !enabled || !fighter->body) return;
     BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
@@ -303,6 +305,7 @@ void FighterPush::PushApart(float dt) {
             total.x *= limit / len;
             total.z *= limit / len;
         }
+        pushVector = total;
         MoveWithPartner(total);
     }
     PushOutOfProps(dt);

@@ -60,6 +60,9 @@ public:
     Fighter* partner = nullptr;
     int32_t partnerAction = 0;
     Fighter* contactFighter = nullptr;
+    // The ground move the last push apart gave this fighter (zero without a
+    // contact); a body flung into another hands it to the struck one.
+    Vector3 pushVector{0, 0, 0};
     BattleWeapon* contactProp = nullptr;
     uint32_t stepFlags = 0;
     uint32_t contactHistory[4] = {};

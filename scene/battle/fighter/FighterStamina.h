@@ -24,6 +24,7 @@ public:
     // The panting while the gauge is very low: a timer restarted at 66 each
     // time it runs out.
     void UpdateWarning(float frameStep);
+    // Walking asks it when the fighter starts catching breath.
     void MarkTired() {
         if (!lowMark) tiredMark = 1;
     }

@@ -110,15 +110,19 @@ bool FighterTargeting::Touches(Fighter* v) const {
     return false;
 }
 
-// Least form: the reaction record takes no push vector of the flung fighter
-// (the reaction keeps none).
 void FighterTargeting::Hit(Fighter* v, const AttackHit& record) {
     v->lastAttacker = fighter;
     const float toFlung = AngleToXZ(&v->body->centre, &fighter->body->position);
     const bool front = v->facing && std::fabs(AngleDiff(toFlung, v->facing->Yaw())) <= 90.0f;
     const uint32_t direction = front ? kFromFront : kFromBehind;
     ActionOuch* ouch = v->action ? v->action->ouch : nullptr;
-    if (ouch) ouch->TakeHit(kKnockIntoKind, direction, record);
+    if (ouch) {
+        ouch->TakeHit(kKnockIntoKind, direction, record);
+        // The record also keeps the flung body's push-out move, blocked or not.
+        ouch->pushVector = fighter->push ? fighter->push->pushVector : Vector3{0, 0, 0};
+        // For the roads: flung slot, struck slot, the vector's ground x and z.
+        HostTrace::Event("FighterTargeting::Push", fighter->slot, v->slot, ouch->pushVector.x, ouch->pushVector.z);
+    }
     const int id = v->GetActionId();
     if ((id == 3 || id == 4) && front && v->action) {
         if (v->action->guard) v->action->guard->SetGuardedStrike(kKnockIntoKind, direction, record);

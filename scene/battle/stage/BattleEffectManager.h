@@ -113,6 +113,8 @@ public:
     Pointer pointers[4];
     EffectInstance* sharedEffect;
     FighterMarker fighterMarkers[4];
+    // Set and cleared by the intro and the entry queue; the final blow and
+    // the finishing move clear it too.
     uint8_t markersEnabled;
     uint8_t drawEnabled = 1;
     Matrix4 screenMatrix;

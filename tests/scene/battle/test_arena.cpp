@@ -316,6 +316,8 @@ TEST_F(PushTest, TwoCirclesEightApartWithRadiusFiveGiveWayInSlotOrder) {
     a->push->PushApart(1.0f);
     EXPECT_NEAR(a->body->position.x, -1.0f, 1e-4f);  // overlap 2 x rate 0.5
     EXPECT_EQ(a->push->contactFighter, b);
+    EXPECT_NEAR(a->push->pushVector.x, -1.0f, 1e-4f);  // the move it made
+    EXPECT_NEAR(a->push->pushVector.z, 0.0f, 1e-4f);
     b->push->PushApart(1.0f);
     EXPECT_NEAR(b->body->position.x, 8.5f, 1e-4f);   // the overlap left, 1, x 0.5
     EXPECT_NEAR(a->push->Centre().x, -1.0f, 1e-4f);  // the footprint moved with the body
@@ -328,6 +330,7 @@ TEST_F(PushTest, APushLongerThanHalfTheBodyRadiusIsCutToIt) {
     Circle(b, 1, 5);
     a->push->PushApart(1.0f);
     EXPECT_NEAR(a->body->position.x, -a->push->BodyRadius() / 2.0f, 1e-4f);
+    EXPECT_NEAR(a->push->pushVector.x, -a->push->BodyRadius() / 2.0f, 1e-4f);
 }
 
 TEST_F(PushTest, AFighterThatDidNotEnableIsNotPushedButStillPushesOthers) {
@@ -336,9 +339,12 @@ TEST_F(PushTest, AFighterThatDidNotEnableIsNotPushedButStillPushesOthers) {
     Circle(a, 0, 5);
     Circle(b, 8, 5);
     a->push->Disable();
+    a->push->pushVector = Vector3{1, 0, 1};  // a step's move before
     a->push->PushApart(1.0f);
     EXPECT_FLOAT_EQ(a->body->position.x, 0.0f);
     EXPECT_EQ(a->push->contactFighter, nullptr);
+    EXPECT_FLOAT_EQ(a->push->pushVector.x, 0.0f);
+    EXPECT_FLOAT_EQ(a->push->pushVector.z, 0.0f);
     b->push->PushApart(1.0f);
     EXPECT_NEAR(b->body->position.x, 9.0f, 1e-4f);
 }
@@ -549,6 +555,51 @@ TEST_F(KnockIntoTest, OnlyThePushContactIsHitWithoutTheWideFlagAndAGuardFacingIt
     EXPECT_TRUE(Struck(2));
     EXPECT_EQ(FighterAt(2)->action->ouch->hitFlags & 0x02090000u, 0x02090000u);
     EXPECT_FLOAT_EQ(health_[2] - FighterAt(2)->health->current, 10.0f);
+}
+
+// The struck fighter's reaction record keeps the flung body's push-out move
+// of its last step, whether the blow lands or a guard blocks it; it does not
+// move the struck fighter.
+TEST_F(KnockIntoTest, TheStruckRecordKeepsTheFlungBodysPushVector) {
+    const struct {
+        const char* name;
+        bool wide;
+        bool guarding;
+        Vector3 push;
+    } cases[] = {
+        {"wide, the blow lands", true, false, Vector3{0.25f, 0, -0.75f}},
+        {"push contact, the blow lands", false, false, Vector3{-0.5f, 0, 0.125f}},
+        {"push contact, a guard blocks it", false, true, Vector3{0.0f, 0, -1.5f}},
+        {"no push-out move", true, false, Vector3{0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fighter* v = FighterAt(2);
+        StandAt(v, 2.0f);
+        v->targeting->SetUp(v);
+        v->action->ChangeAction(c.guarding ? 3 : 0);
+        v->flags &= ~(kFighterEvading | kFighterLying);
+        v->action->ouch->pushVector = Vector3{9, 9, 9};  // an earlier knock's
+        flung_->targeting->SetUp(flung_);
+        flung_->action->ouch->window[7] = 40;
+        flung_->push->contactFighter = v;
+        flung_->push->pushVector = c.push;
+        for (int i : {1, 3}) FighterAt(i)->flags |= kFighterLying1;  // only v is in the way
+        if (c.wide)
+            flung_->targeting->BeginWide();
+        else
+            flung_->targeting->Begin();
+        const Vector3 at = v->body->position;
+        flung_->targeting->Update();
+        EXPECT_EQ(v->GetActionId() == 4, c.guarding);
+        EXPECT_NE(v->GetActionId(), 0);
+        const Vector3& kept = v->action->ouch->pushVector;
+        EXPECT_FLOAT_EQ(kept.x, c.push.x);
+        EXPECT_FLOAT_EQ(kept.y, c.push.y);
+        EXPECT_FLOAT_EQ(kept.z, c.push.z);
+        EXPECT_FLOAT_EQ(v->body->position.x, at.x);
+        EXPECT_FLOAT_EQ(v->body->position.z, at.z);
+    }
 }
 
 TEST_F(KnockIntoTest, NothingBehindTheFlightOrOutsideAHitWindowIsHit) {

@@ -192,6 +192,33 @@ TEST_F(GaugeTest, TheMarksFollowTheThresholds) {
     EXPECT_EQ(s->veryLowMark, 1);
 }
 
+// Catching breath marks the fighter tired only while its stamina is not low;
+// once set, the mark stays whatever the stamina does.
+TEST_F(GaugeTest, TheTiredMarkTakesOnlyWhileTheStaminaIsNotLow) {
+    SetTableInt(108, 30);
+    const struct {
+        const char* name;
+        float stamina;
+        uint8_t tired;
+    } cases[] = {
+        {"well above the low threshold", 80.0f, 1},
+        {"just above it", 30.5f, 1},
+        {"at it", 30.0f, 0},
+        {"empty", 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FighterStamina* s = FighterAt(1)->stamina;
+        s->SetUp(FighterAt(1));
+        s->Change(c.stamina - s->current);
+        s->MarkTired();
+        EXPECT_EQ(s->tiredMark, c.tired);
+        s->Change(-100.0f);
+        s->Change(100.0f);
+        EXPECT_EQ(s->tiredMark, c.tired);
+    }
+}
+
 TEST_F(GaugeTest, ThePantingTimerRunsOnlyWhileVeryLowAndRestartsAt66) {
     Fighter* f = FighterAt(1);
     FighterStamina* s = f->stamina;

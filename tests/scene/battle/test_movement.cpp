@@ -565,6 +565,7 @@ TEST_F(CatchBreathTest, LastsTheMotionOrUntilTheRefillLiftsTheStaminaOverTheLowT
         EXPECT_GE(stamina_->current, float(kFloor));
         EXPECT_EQ(stamina_->lowMark, 0);
         EXPECT_EQ(stamina_->slowRefill, 0);  // caught breath, the refill is whole again
+        EXPECT_EQ(stamina_->tiredMark, 0) << "asked while out of breath, the stamina does not mark it tired";
         Play(kPadRight);
         EXPECT_EQ(walk_->walkBits, ActionWalk::kWalking);
         Hold(0, 40);

@@ -16,6 +16,7 @@
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "strike_victim_fixture.h"
@@ -338,6 +339,8 @@ TEST_F(ReactionTest, ABlowThatEmptiesHealthKnocksOutAndLogsTheKnockout) {
     EXPECT_EQ(striker_->killCount, 1);
     EXPECT_EQ(manager_->flags & (kBattleDecided | kBattleResultShown), 0u);  // two enemies still fight
     EXPECT_FLOAT_EQ(victim_->heat->value, 0.0f);
+    EXPECT_EQ(victim_->motion->finished, 1);
+    EXPECT_EQ(manager_->effects->markersEnabled, 1) << "the markers stay while the fight goes on";
 
     VictimStep();  // no second knockout
     EXPECT_EQ(judge->eventCount, 1);
@@ -349,6 +352,7 @@ TEST_F(ReactionTest, TheLastEnemysKnockoutDecidesTheBattleAndTheJudgeRulesAWin) 
     manager_->frameTicks = 1.0f;
     SetVictimHealth(1.0f);
     hit_.hitLevel = 0;
+    manager_->effects->markersEnabled = 1;
     // The knock-down: 20 ticks at full rate, then back on its feet (kind 0).
     MotionControl::SetLength(nullptr, 0x22849A8B, 10);
     const attack_table::Bytes table = attack_table::Table({{0x22849A8B, attack_table::Plain(0, 100)}});
@@ -358,6 +362,8 @@ TEST_F(ReactionTest, TheLastEnemysKnockoutDecidesTheBattleAndTheJudgeRulesAWin) 
     EXPECT_NE(victim_->flags & kFighterOut, 0u);
     EXPECT_EQ(manager_->flags & (kBattleDecided | kBattleResultShown), kBattleDecided | kBattleResultShown);
     EXPECT_TRUE(manager_->timeScale->active);
+    EXPECT_EQ(victim_->motion->finished, 1);
+    EXPECT_EQ(manager_->effects->markersEnabled, 0) << "the final blow takes the fighter markers down";
     // The knocked-out fighter comes to rest and the judge decides by knockout.
     ASSERT_TRUE(RunUntil([this] { return manager_->judge->decision != BattleJudge::kUndecided; }, 600));
     EXPECT_EQ(manager_->judge->decision, BattleJudge::kByKnockout);
@@ -383,6 +389,7 @@ TEST_P(NoKnockoutTest, TheKnockoutBookkeepingSkipsTeammatesAndFightersAlreadyOut
     Record()->TryFinishBlow(ActionOuch::kJudgeDown, 1);
     EXPECT_EQ(manager_->judge->eventCount, 0);
     EXPECT_EQ((victim_->flags & kFighterOut) != 0, c.alreadyOut);
+    EXPECT_EQ(victim_->motion->finished, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoKnockoutTest,

@@ -30,6 +30,12 @@ foreach(line ${events})
     if(stamina GREATER 30)
       message(FATAL_ERROR "the player caught breath with ${stamina} stamina, over the low threshold of 30")
     endif()
+    # Asked to catch breath while out of breath, the stamina leaves its
+    # tired mark clear (it takes only while the low mark is clear).
+    string(JSON tired GET "${line}" args 2)
+    if(NOT tired EQUAL 0)
+      message(FATAL_ERROR "the player caught breath with its tired mark set (${tired})")
+    endif()
   elseif(line MATCHES "BreathCaught")
     set(end ${frame})
     string(JSON before GET "${line}" args 1)
@@ -61,4 +67,14 @@ string(JSON after_frame GET "${first_after}" frame)
 if(NOT first_after MATCHES "args.:.0,0,8," OR after_frame LESS 110)
   message(FATAL_ERROR "the player's first action after catching breath is not the kick burst from frame 110: "
                       "${first_after}")
+endif()
+
+# So the fight's statistics (the play records' battle block, slot 7, the high
+# half of the word at byte 68, with slot 6 in its low half) say the player
+# was never marked tired.
+file(READ ${OUT}/breath.json records)
+string(JSON word GET "${records}" PlayRecords words 68)
+math(EXPR never_tired "(${word} >> 16) & 0xFFFF")
+if(NOT never_tired EQUAL 1)
+  message(FATAL_ERROR "the fight's statistics say the player was marked tired (word 68: ${word})")
 endif()

@@ -33,3 +33,20 @@ endif()
 if(reaction EQUAL 0)
   message(FATAL_ERROR "the struck enemy did not react to the blow")
 endif()
+
+# The struck enemy's reaction record keeps the thrown one's push-out move of
+# its last step, about (-0.087, -0.123) on the ground: the shove away from
+# the enemy it was flung into. The blow itself moves nobody.
+move_knock_push(${trace} 2)
+if(NOT push_from EQUAL 1 OR push_x LESS -100 OR push_x GREATER -75 OR push_z LESS -135 OR push_z GREATER -110)
+  message(FATAL_ERROR "the knock-into push on slot 2 came from slot ${push_from} as (${push_x}, ${push_z}) "
+                      "thousandths, not from slot 1 as about (-87, -123)")
+endif()
+
+# Knockouts: the enemy in 3P first, then the one the player threw, the final
+# blow; each sets its motion's finished mark.
+move_knockouts(${trace} kos)
+set(want "2|256|0|1" "1|256|1|1")
+if(NOT kos STREQUAL want)
+  message(FATAL_ERROR "the knockouts were [${kos}], not [${want}] (slot|judge kind|final|finished mark)")
+endif()

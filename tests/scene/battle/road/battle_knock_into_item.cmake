@@ -71,3 +71,41 @@ string(JSON owned ERROR_VARIABLE none GET "${records}" ItemStore counts 21)
 if(none STREQUAL "NOTFOUND" AND NOT owned EQUAL 0)
   message(FATAL_ERROR "the charm's count still reads ${owned} while the bag holds none")
 endif()
+
+# The player's reaction record keeps the sliding brawler's push-out move of
+# its last step, about (-0.078, -0.020): small, the two barely overlapping.
+move_knock_push(${trace} 0)
+if(NOT push_from EQUAL 2 OR push_x LESS -95 OR push_x GREATER -60 OR push_z LESS -35 OR push_z GREATER -5)
+  message(FATAL_ERROR "the knock-into push on the player came from slot ${push_from} as (${push_x}, ${push_z}) "
+                      "thousandths, not from slot 2 as about (-78, -20)")
+endif()
+
+# The brawler's knockout is the final blow, with its motion's finished mark;
+# it takes the fighter markers down: the partner's teammate marker (effect
+# kind 69) is stopped in that very frame.
+move_knockouts(${trace} kos)
+if(NOT kos STREQUAL "2|256|1|1")
+  message(FATAL_ERROR "the knockouts were [${kos}], not the brawler's final blow [2|256|1|1]")
+endif()
+move_events(${trace} "ActionOuch::FinishBlow" kos)
+string(REGEX MATCH "^[0-9]+" final_frame "${kos}")
+move_events(${trace} "EffectManager::Create" created)
+set(marker)
+foreach(e ${created})
+  if(e MATCHES "^[0-9]+[|]([0-9]+)[|]69[|]")
+    set(marker ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(NOT marker)
+  message(FATAL_ERROR "the partner never had a teammate marker")
+endif()
+move_events(${trace} "EffectManager::Stop" stops)
+set(stopped_at)
+foreach(e ${stops})
+  if(e MATCHES "^([0-9]+)[|]${marker}$")
+    set(stopped_at ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(NOT stopped_at EQUAL final_frame)
+  message(FATAL_ERROR "the teammate marker stopped at frame '${stopped_at}', not with the final blow at ${final_frame}")
+endif()
