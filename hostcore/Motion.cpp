@@ -229,7 +229,7 @@ struct SkeletonNode {
     float x, y, z;
     float pitch, yaw, roll;
 };
-const SkeletonNode kSkeleton[Figure::kNodeCount] = {
+constexpr SkeletonNode kSkeleton[Figure::kNodeCount] = {
     {"n_center", 0.0f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {"n_spine", 0.0f, 11.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {"n_neck", 0.0f, 15.0f, 0.0f, 0.0f, 0.0f, 0.0f},
@@ -252,6 +252,18 @@ const SkeletonNode kSkeleton[Figure::kNodeCount] = {
     {"n_hand_r", -2.5f, 9.5f, 1.0f, 0.0f, 0.0f, -10.0f},
     {nullptr, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},  // the root (Figure::kRootNodeKey)
 };
+// The nodes' keys, worked out when the code is built: a place entered
+// makes dozens of figures in one frame.
+struct SkeletonKeys {
+    uint32_t key[Figure::kNodeCount];
+};
+constexpr SkeletonKeys MakeSkeletonKeys() {
+    SkeletonKeys keys{};
+    for (int i = 0; i < Figure::kNodeCount; ++i)
+        keys.key[i] = kSkeleton[i].name ? HashNameConst(kSkeleton[i].name) : Figure::kRootNodeKey;
+    return keys;
+}
+constexpr SkeletonKeys kSkeletonKeys = MakeSkeletonKeys();
 }  // namespace
 
 struct FigureAccess {
@@ -290,7 +302,7 @@ Figure::Figure()
         const Vector3 at{n.x, n.y, n.z};
         constexpr float kRadians = 3.14159265f / 180.0f;
         const Vector3 turn{n.pitch * kRadians, n.yaw * kRadians, n.roll * kRadians};
-        nodes_[i].key = n.name ? HashName(n.name) : kRootNodeKey;
+        nodes_[i].key = kSkeletonKeys.key[i];
         Matrix::SetRotationTranslation(&nodes_[i].placement, &turn, &at);
         Matrix::SetIdentity(&nodes_[i].local);
     }

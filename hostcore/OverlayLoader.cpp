@@ -332,9 +332,11 @@ namespace {
 int32_t g_stopScene = 0;
 bool g_background = false;
 uint32_t g_currentFrame = 0;
+void (*g_sceneEnded)(uint32_t) = nullptr;
 void ResetSceneRun() {
     g_background = false;
     g_currentFrame = 0;
+    g_sceneEnded = nullptr;
 }
 StandIn::Module g_sceneRunModule("SceneRun", &ResetSceneRun);
 }  // namespace
@@ -343,6 +345,7 @@ void SetStopScene(int32_t sceneId) { g_stopScene = sceneId; }
 void SceneRunControl::SetBackground(bool background) { g_background = background; }
 bool SceneRunControl::InBackground() { return g_background; }
 uint32_t SceneRunControl::CurrentFrame() { return g_currentFrame; }
+void SceneRunControl::SetSceneEnded(void (*ended)(uint32_t)) { g_sceneEnded = ended; }
 
 void RunSceneFrame(IScene* scene) {
     if (g_background)
@@ -425,6 +428,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         // A failed write or a reported error stops the run once the scene is gone.
         if (traceFailed()) return Stopped(result, SceneRunResult::kTraceNotWritten, "a write to the trace file failed");
         if (errorReported()) return Stopped(result, SceneRunResult::kErrorReported, Console::Errors()[errorsBefore]);
+        if (g_sceneEnded) g_sceneEnded(result.frames);
         if (result.frameLimitReached) return result;
         // A chapter's prologue queues nothing: the chapter goes on in the
         // town (the prologue leaves the game in phase 1, the town's).

@@ -48,6 +48,8 @@ bool Prepare(const Options& o, std::string* error) {
     }
     if (!o.recordsOut.empty() && !CanWrite(o.recordsOut, &why))
         return *error = "--records-out: '" + o.recordsOut + "' " + why, false;
+    for (const RecordsAt& at : o.recordsAt)
+        if (!CanWrite(at.path, &why)) return *error = "--records-at: '" + at.path + "' " + why, false;
     if (o.haveSeed) RandomControl::Seed(o.seed);
     ThinkPaceControl::Set(o.thinkShare);
     for (const SceneRequest& r : o.then) SceneManagerControl::Append(r);
@@ -56,13 +58,31 @@ bool Prepare(const Options& o, std::string* error) {
     return true;
 }
 
-bool WriteRecords(const Options& o, std::string* error) {
-    if (o.recordsOut.empty()) return true;
+namespace {
+bool WriteJson(const std::string& path, const char* option, std::string* error) {
     const std::string json = RecordFields::RecordsJson();
-    FILE* f = std::fopen(o.recordsOut.c_str(), "w");
+    FILE* f = std::fopen(path.c_str(), "w");
     bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size();
     if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) *error = "--records-out: cannot write '" + o.recordsOut + "'";
+    if (!ok) *error = std::string(option) + ": cannot write '" + path + "'";
+    return ok;
+}
+}  // namespace
+
+bool WriteRecords(const Options& o, std::string* error) {
+    return o.recordsOut.empty() || WriteJson(o.recordsOut, "--records-out", error);
+}
+
+bool WriteRecordsAt(Options* o, uint32_t frames, std::string* error) {
+    bool ok = true;
+    for (auto at = o->recordsAt.begin(); at != o->recordsAt.end();) {
+        if (at->frame > frames) {
+            ++at;
+            continue;
+        }
+        if (!WriteJson(at->path, "--records-at", error)) ok = false;
+        at = o->recordsAt.erase(at);
+    }
     return ok;
 }
 }  // namespace RoadControls

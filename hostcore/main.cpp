@@ -3,7 +3,8 @@
 //   hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] [--trace FILE] [--save DIR]
 //            [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME] [--seed N] [--load FILE]
 //            [--then ID [A1 [A2 [A3]]]]...
-//            [--records-out FILE] [--disc-file NAME=PATH]... [--trace-limit MB] [--keyboard TEXT]...
+//            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
+//            [--keyboard TEXT]...
 //            [--no-trace] [--town-peers FILE] [--think-share STEPS]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
@@ -55,6 +56,10 @@
 // every random source hostcore owns; --load starts from a save image;
 // --then queues a request behind the first scene (repeatable, in order);
 // --records-out writes the game records as JSON at the end of the run;
+// --records-at FRAME FILE (repeatable) writes them as a run cut at FRAME
+// would at its end: when the first scene to end at or after FRAME has ended
+// (a road reads the records at several scene changes from one run); a run
+// that ends before that fails;
 // --disc-file makes the disc path NAME read the host file PATH (repeatable);
 // --trace-limit caps the trace file (megabytes; at the cap the run fails);
 // --keyboard TEXT is what the player types the next time a scene opens the
@@ -81,16 +86,18 @@
 // return boot takes the records back and opens no scene, "stopped at the
 // frame limit in the slot simulator (the visit had not ended)") and
 // HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
+// HS_RECORDS_AT (the --records-at files not written yet, as they were given),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
 // go to --records-out and the trace is closed.
 //   1  the run failed: a scene could not be loaded or unloaded, an error was
 //      reported (HostError: a resource the scene needs is missing or
-//      damaged...), or the trace file could not be written
-//   2  a bad command line, or a --pad, --trace, --load, --records-out or
-//      --disc-file file that cannot be used (an output that is empty or one
-//      of the run's inputs), a first scene not on the disc yet, or no ad hoc
-//      peer connected
+//      damaged...), the trace file could not be written, or the run ended
+//      before a --records-at frame
+//   2  a bad command line, or a --pad, --trace, --load, --records-out,
+//      --records-at or --disc-file file that cannot be used (an output that
+//      is empty or one of the run's inputs), a first scene not on the disc
+//      yet, or no ad hoc peer connected
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -165,7 +172,8 @@ void Usage(FILE* f) {
                  "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
                  "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME]\n"
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--disc-file NAME=PATH]... [--trace-limit MB] [--stop-at ID] [--keyboard TEXT]...\n"
+                 "                [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]\n"
+                 "                [--stop-at ID] [--keyboard TEXT]...\n"
                  "                [--no-trace] [--town-peers FILE] [--think-share STEPS]\n");
 }
 
@@ -258,6 +266,16 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         if (opt == "--keyboard") {
             if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
             o->road.keyboard.push_back(argv[++i]);
+            continue;
+        }
+        if (opt == "--records-at") {
+            if (i + 2 >= argc) return CommandLineError(opt + " needs a frame and a file");
+            int32_t n;
+            if (!ParseInt32(argv[i + 1], &n) || n < 1 || uint32_t(n) > kMaxFrames)
+                return CommandLineError("--records-at: '" + std::string(argv[i + 1]) + "' is not a frame (1 to " +
+                                        std::to_string(kMaxFrames) + ")");
+            o->road.recordsAt.push_back({uint32_t(n), argv[i + 2]});
+            i += 2;
             continue;
         }
         if (opt == "--then" || opt == "--disc-file") {
@@ -354,6 +372,16 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
     if (haveRecordsOut && !OutputFile::AllowedInPlace(o->road.recordsOut, inputs, &why))
         return CommandLineError("--records-out: " + why);
+    // Two outputs in one file would leave only the one written last.
+    std::vector<std::string> outputs;
+    if (haveRecordsOut) outputs.push_back(o->road.recordsOut);
+    if (haveTrace) outputs.push_back(o->trace);
+    for (const RoadControls::RecordsAt& at : o->road.recordsAt) {
+        if (!OutputFile::AllowedInPlace(at.path, inputs, &why)) return CommandLineError("--records-at: " + why);
+        if (std::find(outputs.begin(), outputs.end(), at.path) != outputs.end())
+            return CommandLineError("--records-at: '" + at.path + "' is written by another option too");
+        outputs.push_back(at.path);
+    }
     if (!o->townPeers.empty() && (o->adhoc || o->request.sceneId != 1))
         return CommandLineError("--town-peers: only a town (--scene 1) without --adhoc takes scripted peers");
     if (!haveDisc) return CommandLineError("--disc is required");
@@ -500,6 +528,19 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_SAVE")) o->save = v;
     if (const char* v = std::getenv("HS_RECORDS_OUT")) o->road.recordsOut = v;
     int32_t n;
+    // Lines of "FRAME PATH".
+    if (const char* v = std::getenv("HS_RECORDS_AT")) {
+        for (const char* line = v; *line;) {
+            const char* end = std::strchr(line, '\n');
+            const std::string text(line, end ? size_t(end - line) : std::strlen(line));
+            const size_t space = text.find(' ');
+            if (space != std::string::npos && ParseInt32(text.substr(0, space).c_str(), &n) && n >= 1 &&
+                uint32_t(n) <= kMaxFrames && space + 1 < text.size())
+                o->road.recordsAt.push_back({uint32_t(n), text.substr(space + 1)});
+            if (!end) break;
+            line = end + 1;
+        }
+    }
     if (const char* v = std::getenv("HS_FRAMES"); v && ParseInt32(v, &n) && n >= 1 && uint32_t(n) <= kMaxFrames)
         o->frames = uint32_t(n);
     if (const char* v = std::getenv("HS_STOP_AT"); v && ParseInt32(v, &n) && n > 0) {
@@ -541,6 +582,13 @@ void OptionsToEnvironment(const Options& o) {
         ::unsetenv("HS_RECORDS_OUT");
         ::unsetenv("HS_RECORDS_RECEIVED");
     }
+    std::string recordsAt;
+    for (const RoadControls::RecordsAt& at : o.road.recordsAt)
+        recordsAt += std::to_string(at.frame) + " " + at.path + "\n";
+    if (!recordsAt.empty())
+        ::setenv("HS_RECORDS_AT", recordsAt.c_str(), 1);
+    else
+        ::unsetenv("HS_RECORDS_AT");
     if (o.stopAt > 0)
         ::setenv("HS_STOP_AT", std::to_string(o.stopAt).c_str(), 1);
     else
@@ -571,7 +619,16 @@ void OptionsToEnvironment(const Options& o) {
         ::unsetenv("HS_SAVE");
 }
 
-const Options* g_running = nullptr;
+Options* g_running = nullptr;
+bool g_recordsAtFailed = false;
+
+void SceneEnded(uint32_t frames) {
+    std::string error;
+    if (!RoadControls::WriteRecordsAt(&g_running->road, frames, &error)) {
+        std::fprintf(stderr, "hostcore: %s\n", error.c_str());
+        g_recordsAtFailed = true;
+    }
+}
 
 // Just before the process becomes the simulator: what this run leaves.
 void BeforeExec() {
@@ -671,6 +728,7 @@ int main(int argc, char** argv) {
     }
     g_running = &options;
     ExecLinkControl::AllowExec(&BeforeExec);
+    SceneRunControl::SetSceneEnded(&SceneEnded);
     HostTrace::SetFileLimit(options.traceLimit);
     HostTrace::SetRecording(!options.noTrace);
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
@@ -718,6 +776,12 @@ int main(int argc, char** argv) {
     if (!RoadControls::WriteRecords(options.road, &error)) {
         std::fprintf(stderr, "hostcore: %s\n", error.c_str());
         return 2;
+    }
+    if (g_recordsAtFailed) return 2;
+    for (const RoadControls::RecordsAt& at : options.road.recordsAt) {
+        std::fprintf(stderr, "hostcore: --records-at %u: the run ended at frame %u before a scene ended there\n",
+                     at.frame, result.frames);
+        result.failed = true;
     }
     return result.failed ? 1 : 0;
 }

@@ -98,6 +98,9 @@ void SetBackground(bool background);
 bool InBackground();
 // The frame RunScenes is running (its number on the run's timeline).
 uint32_t CurrentFrame();
+// Called each time a scene has ended (finalised and unloaded, the run going
+// on or not) with the frames run so far on the timeline; null: nothing.
+void SetSceneEnded(void (*ended)(uint32_t frames));
 }  // namespace SceneRunControl
 
 // Open `first` and drive scenes until one ends with nothing pending,

@@ -3,11 +3,13 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DVISIT_PAD=<file>
 #         [-DMODE=road|twice|reload|job] -P whole_game_road.cmake
 #
-# Four ctests share the script, so that none runs the long road more than
-# once: the road itself (MODE road), `whole_game_road_twice` (MODE twice: a
-# second run must write the first one's files byte for byte),
-# `whole_game_road_reload` (MODE reload: the save and its load at the title)
-# and `whole_game_road_job` (MODE job: the records across the job's shift).
+# Four ctests share the script, and only two run the long road: the road
+# itself (MODE road), which also writes the records as runs cut at the
+# job's shift and at the last save would leave them (--records-at), and
+# `whole_game_road_twice` (MODE twice: a second run must write the first
+# one's files byte for byte); `whole_game_road_reload` (MODE reload: the
+# save and its load at the title) and `whole_game_road_job` (MODE job: the
+# records across the job's shift) read the road's files.
 #
 # hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
 # give every step and frame): the title starts a new game, the prologue hands
@@ -81,26 +83,31 @@ if(MODE STREQUAL "twice")
 endif()
 
 if(MODE STREQUAL "reload")
-  # The game as the last hideout visit saved it (the run up to its last
-  # frame), and a new boot that loads that run's save
-  # at the title: the records are the same, but for the stored-position byte
-  # the title's continue sets for the town.
-  run_whole(saved ${SAVED_FRAMES} --no-trace)
+  # The game as the last hideout visit saved it (the road's records as at
+  # its last frame), and a new boot that loads the road's save at the title:
+  # the records are the same, but for the stored-position byte the title's
+  # continue sets for the town. The town after the hideout saves nothing, so
+  # the road's save folder at its end is the one the hideout left.
+  foreach(f first.out saved.json first_save/GAMEDATA.SAV)
+    if(NOT EXISTS ${OUT}/${f})
+      message(FATAL_ERROR "no ${OUT}/${f}: whole_game_road runs first")
+    endif()
+  endforeach()
+  file(READ ${OUT}/first.out out)
   slot_visit_end("${out}")
-  road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/saved_save
+  # The load runs on a copy: the road's folder stays as the road left it.
+  file(REMOVE_RECURSE ${OUT}/reload_save)
+  file(COPY ${OUT}/first_save/ DESTINATION ${OUT}/reload_save)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 0 --frames 1000 --seed 7 --pad ${LOAD_PAD} --save ${OUT}/reload_save
            --stop-at 1 --no-trace --records-out ${OUT}/loaded.json)
   if(NOT out MATCHES "scene 0 \\(title\\) args 0 0 0\nscene 1 args 0 0 0: the run stops here\n")
     message(FATAL_ERROR "the title did not load the game into the town:\n${out}")
   endif()
-  if(NOT EXISTS ${OUT}/saved_save/GAMEDATA.SAV)
-    message(FATAL_ERROR "the hideout's save wrote no save file")
-  endif()
-  # The save run's records at its end are written by the return boot (.return).
-  file(READ ${OUT}/saved.json.return saved)
+  file(READ ${OUT}/saved.json saved)
   file(READ ${OUT}/loaded.json loaded)
   string(REPLACE "\"use_stored_position\": 1," "\"use_stored_position\": 0," loaded "${loaded}")
   if(NOT saved MATCHES "\"use_stored_position\": 0," OR NOT loaded STREQUAL saved)
-    message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json.return, ${OUT}/loaded.json")
+    message(FATAL_ERROR "the loaded game differs from the saved one: ${OUT}/saved.json, ${OUT}/loaded.json")
   endif()
   # The save came after every venue: the slot visit's returned block B,
   # the purse after the crime, the chips, the shift and the parlour's points,
@@ -118,34 +125,44 @@ if(MODE STREQUAL "job")
   # paid, cleared rank-attempt shift with the trace's hits, the stand's play
   # counter (27) at 1, its perfect scoops in play record total 2, and nothing
   # else changed.
-  if(NOT EXISTS ${OUT}/first.jsonl.return)
-    message(FATAL_ERROR "no ${OUT}/first.jsonl.return: whole_game_road runs first")
+  if(NOT EXISTS ${OUT}/gelato.jsonl)
+    message(FATAL_ERROR "no ${OUT}/gelato.jsonl: whole_game_road runs first")
   endif()
-  file(STRINGS ${OUT}/first.jsonl.return paid REGEX "\"op\":\"Gelato::Paid\"")
-  file(STRINGS ${OUT}/first.jsonl.return hits REGEX "\"op\":\"Gelato::Hit\"")
+  # The shift's pay and hits as the road's trace has them.
+  file(STRINGS ${OUT}/gelato.jsonl gelato)
+  set(paid "${gelato}")
+  list(FILTER paid INCLUDE REGEX "\"op\":\"Gelato::Paid\"")
+  set(hits "${gelato}")
+  list(FILTER hits INCLUDE REGEX "\"op\":\"Gelato::Hit\"")
   list(LENGTH hits hit_count)
   if(NOT paid MATCHES "^{\"frame\":[0-9]+,\"op\":\"Gelato::Paid\",\"args\":\\[([1-9][0-9]*)\\]}$")
     message(FATAL_ERROR "the road's gelato shift was not paid once: ${paid}")
   endif()
   set(pay ${CMAKE_MATCH_1})
-  run_whole(job_before ${JOB_AT} --no-trace)
-  run_whole(job_after ${JOB_BACK} --no-trace)
-  file(READ ${OUT}/job_before.json.return before)
-  file(READ ${OUT}/job_after.json.return after)
+  # The road's records as the runs cut at the stand's first frame and at the
+  # town's first frame after it would leave them.
+  foreach(f job_before.json job_after.json)
+    if(NOT EXISTS ${OUT}/${f})
+      message(FATAL_ERROR "no ${OUT}/${f}: whole_game_road runs first")
+    endif()
+  endforeach()
+  file(READ ${OUT}/job_before.json before)
+  file(READ ${OUT}/job_after.json after)
   string(JSON purse_before GET "${before}" PlayerData money)
   string(JSON purse_after GET "${after}" PlayerData money)
   math(EXPR want "${purse_before} + ${pay}")
   if(NOT purse_after EQUAL want)
     message(FATAL_ERROR "the purse went ${purse_before} -> ${purse_after} across the gelato shift that paid ${pay}")
   endif()
-  road_expect_records(${OUT}/job_after.json.return "\"gelato_wage\": ${pay}," "\"gelato_clears\": 1,"
+  road_expect_records(${OUT}/job_after.json "\"gelato_wage\": ${pay}," "\"gelato_clears\": 1,"
     "\"gelato_rank_attempt\": 1," "\"gelato_hits\": ${hit_count}")
   string(JSON played GET "${after}" PlayRecords counters 27)
   if(NOT played EQUAL 1)
     message(FATAL_ERROR "the stand's play counter (27) reads ${played} after one shift")
   endif()
   # The shift's perfect scoops add to play record total 2.
-  file(STRINGS ${OUT}/first.jsonl.return perfect REGEX "\"op\":\"Gelato::Hit\",\"args\":\\[4,")
+  set(perfect "${hits}")
+  list(FILTER perfect INCLUDE REGEX "\"op\":\"Gelato::Hit\",\"args\":\\[4,")
   list(LENGTH perfect perfect)
   string(JSON perfect_total ERROR_VARIABLE none GET "${after}" PlayRecords totals 2)
   if(NOT perfect_total EQUAL perfect)
@@ -153,16 +170,20 @@ if(MODE STREQUAL "job")
   endif()
   set(shift_fields PlayerData.money PlayRecords.counters.27 PlayRecords.totals.2 JobRecords.gelato_flags JobRecords.gelato_clears
       JobRecords.gelato_combo_passes JobRecords.gelato_rank_attempt JobRecords.gelato_wage JobRecords.gelato_hits)
-  road_records_apart(before ${OUT}/job_before.json.return ${shift_fields})
-  road_records_apart(after ${OUT}/job_after.json.return ${shift_fields})
+  road_records_apart(before ${OUT}/job_before.json ${shift_fields})
+  road_records_apart(after ${OUT}/job_after.json ${shift_fields})
   if(NOT before STREQUAL after)
     message(FATAL_ERROR "records other than the purse and the shift's job records changed across the gelato shift:"
-                        " ${OUT}/job_before.json.return, ${OUT}/job_after.json.return")
+                        " ${OUT}/job_before.json, ${OUT}/job_after.json")
   endif()
   return()
 endif()
 
-run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl)
+file(REMOVE ${OUT}/first.out ${OUT}/gelato.jsonl ${OUT}/job_before.json ${OUT}/job_after.json ${OUT}/saved.json)
+run_whole(first ${FRAMES} --trace ${OUT}/first.jsonl --records-at ${JOB_AT} ${OUT}/job_before.json
+          --records-at ${JOB_BACK} ${OUT}/job_after.json --records-at ${SAVED_FRAMES} ${OUT}/saved.json)
+# The reload reads the slot visit's end from the road's output.
+file(WRITE ${OUT}/first.out "${out}")
 
 # The scenes entered, in order: title, prologue, town, the street fight,
 # town, club, town, massage, town, hideout, town, slot hall, and after the
@@ -382,9 +403,14 @@ endif()
 # shift counts its play, is a rank attempt, ends cleared and pays at its
 # result window (the trace's pay, added to the purse and to the job's
 # wages), and the town is entered again at JOB_BACK. The road's final
-# records keep the job's wages.
+# records keep the job's wages. The shift's pay and hits go to
+# OUT/gelato.jsonl for MODE job, which so reads no long trace.
 file(STRINGS ${OUT}/first.jsonl.return shift REGEX
-  "\"op\":\"(OverlayLoader::ConstructScene|PlayRecords_AddCount|JobRecords::SetGelatoRankAttempt|Gelato::End|Gelato::Paid|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
+  "\"op\":\"(OverlayLoader::ConstructScene|PlayRecords_AddCount|JobRecords::SetGelatoRankAttempt|Gelato::End|Gelato::Paid|Gelato::Hit|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
+set(gelato "${shift}")
+list(FILTER gelato INCLUDE REGEX "\"op\":\"Gelato::(Paid|Hit)\"")
+list(JOIN gelato "\n" gelato)
+file(WRITE ${OUT}/gelato.jsonl "${gelato}\n")
 string(REGEX MATCH "\"op\":\"Gelato::Paid\",\"args\":\\[([1-9][0-9]*)\\]" _ "${shift}")
 set(pay ${CMAKE_MATCH_1})
 if(NOT pay)

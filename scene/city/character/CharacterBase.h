@@ -39,15 +39,19 @@ public:
     virtual void UpdateModel(float dt);
     virtual void UpdateKind(float dt);
     virtual void DrawModel();
-    virtual void DrawShadow(uint32_t nodeKey);
+    // Final, like GetNodeLocal and GetNodeWorld: no kind of character
+    // places its shadow or nodes otherwise, and the collision and drawing
+    // ask for nodes many times a frame, so they call (and inline) them
+    // directly rather than through the table.
+    virtual void DrawShadow(uint32_t nodeKey) final;
     virtual void DrawItem();
     virtual void AttachItem(int kind);
     virtual void DetachItem();
     virtual void PlayMotion(uint32_t key, bool blend);
     virtual bool PlayMotionIndex(int index);
-    virtual bool GetNodeLocal(uint32_t nodeKey, Vector3* out);
+    virtual bool GetNodeLocal(uint32_t nodeKey, Vector3* out) final;
     virtual void PlayMotionByName(const char* name, bool blend);
-    virtual void GetNodeWorld(uint32_t nodeKey, Vector3* out);
+    virtual void GetNodeWorld(uint32_t nodeKey, Vector3* out) final;
     virtual void GetNodeWorldByName(const char* name, Vector3* out);
     virtual Figure* GetModel();
     virtual bool IsNodeTracked();

@@ -144,6 +144,39 @@ TEST(RunnerRoad, ATraceFileAtItsSizeLimitEndsTheRun) {
     EXPECT_LT(r.out[r.out.size() - 2].find(" frames"), r.out[r.out.size() - 2].find(message));
 }
 
+// --records-at writes, from one run, what runs cut at those frames write
+// with --records-out: at a scene change, and (a frame inside a scene) at
+// the end of that scene. (The test scenes leave the records alone: the
+// whole game's road reads a purse and a shift's records this way.)
+TEST(RunnerRoad, RecordsAtAreTheRecordsOfRunsCutThere) {
+    TempDir tmp;
+    const std::vector<std::string> road = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "3", "4"};
+    auto with = [&road](std::vector<std::string> more) {
+        more.insert(more.begin(), road.begin(), road.end());
+        return more;
+    };
+    RunOutput r = RunHostcore(with({"--records-at", "2", tmp / "at2.json", "--records-at", "3", tmp / "at3.json",
+                                    "--records-at", "6", tmp / "at6.json", "--records-out", tmp / "end.json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& [frames, file] : {std::pair<const char*, const char*>{"2", "at2.json"}, {"5", "at3.json"},
+                                       {"6", "at6.json"}}) {
+        SCOPED_TRACE(file);
+        RunOutput cut = RunHostcore(with({"--frames", frames, "--records-out", tmp / "cut.json"}));
+        ASSERT_EQ(cut.status, 0) << cut.err;
+        EXPECT_EQ(ReadText(tmp / file), ReadText(tmp / "cut.json"));
+    }
+    EXPECT_EQ(ReadText(tmp / "at6.json"), ReadText(tmp / "end.json"));
+
+    // A frame the run never reaches fails it, the earlier files written.
+    r = RunHostcore(with({"--records-at", "1", tmp / "early.json", "--records-at", "7", tmp / "late.json"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("hostcore: --records-at 7: the run ended at frame 6 before a scene ended there"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadText(tmp / "early.json"), ReadText(tmp / "at2.json"));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "late.json"));
+}
+
 struct BadRoadOption {
     const char* name;
     std::vector<std::string> args;  // "DISC" the test disc, "TMP" a scratch directory
@@ -165,6 +198,12 @@ const BadRoadOption kBadRoadOptions[] = {
     {"RecordsOutNoDirectory",
      {"--records-out", "/nonexistent/dir/records.json"},
      "--records-out: '/nonexistent/dir/records.json' cannot be written"},
+    {"RecordsAtFrameZero", {"--records-at", "0", "TMP/r.json"}, "--records-at: '0' is not a frame"},
+    {"RecordsAtNoFile", {"--records-at", "5"}, "--records-at needs a frame and a file"},
+    {"RecordsAtDirectory", {"--records-at", "5", "TMP"}, "' is a directory"},
+    {"RecordsAtSameFileTwice",
+     {"--records-out", "TMP/r.json", "--records-at", "5", "TMP/r.json"},
+     "--records-at: '"},
     {"DiscFileNoEquals", {"--disc-file", "config/start_info.xml"}, "is not NAME=PATH"},
     {"DiscFileLeavesTheDisc", {"--disc-file", "../start_info.xml=TMP/f"}, "'../start_info.xml' is not a path on the disc"},
     {"DiscFileAbsoluteName", {"--disc-file", "/etc/hosts=TMP/f"}, "'/etc/hosts' is not a path on the disc"},
