@@ -1,8 +1,12 @@
 // Helpers of the loader and runner tests: where the build put the test disc
 // and the runner, and the trace of the test overlays' lives.
 #pragma once
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -71,22 +75,32 @@ struct RunOutput {
     std::string err;
 };
 
-// Run a program of the build with `args`; its exit status and output.
+// Run a program of the build with `args`; its exit status (128 + the signal
+// that ended it, as a shell says) and output. Spawned directly: a shell in
+// between would cost an exec per run and the quoting of every argument.
 inline RunOutput RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    auto quote = [](const std::string& s) {
-        std::string q = "'";
-        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return q + "'";
-    };
     TempDir tmp;
-    std::string command = quote(program);
-    for (const std::string& a : args) command += " " + quote(a);
-    command += " >" + quote(tmp / "out") + " 2>" + quote(tmp / "err");
+    const std::string out = tmp / "out", err = tmp / "err";
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     RunOutput r;
-    int status = std::system(command.c_str());
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Lines(ReadText(tmp / "out"));
-    r.err = ReadText(tmp / "err");
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = Lines(ReadText(out));
+    r.err = ReadText(err);
     return r;
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "PictureWriter.h"
 #include "tests/support/ParamName.h"
 #include "zekos/src/gimpicture.h"
@@ -97,8 +99,23 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
+// An executable named `name` in a folder of PATH.
+bool OnPath(const char* name) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = end > at ? dirs.substr(at, end - at) : ".";
+        if (::access((dir + "/" + name).c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 bool HaveNetpbm() {
-    return std::system("command -v bmptopnm >/dev/null 2>&1 && command -v tgatoppm >/dev/null 2>&1") == 0;
+    static const bool have = OnPath("bmptopnm") && OnPath("tgatoppm");
+    return have;
 }
 
 struct FileCase {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,8 +67,9 @@ protected:
         ResetBattleTestEnv();
         BattleRandomUnlock();
         disc_ = ::testing::TempDir() + "battle_scene_disc";
-        std::string cmd = "mkdir -p '" + disc_ + "'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::error_code ec;
+        std::filesystem::create_directories(disc_, ec);
+        ASSERT_FALSE(ec) << disc_ << ": " << ec.message();
         DiskControl::SetRoot(disc_);
         liveObjects_ = MemoryControl::LiveObjects();
 

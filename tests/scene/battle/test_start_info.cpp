@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -40,8 +41,10 @@ protected:
         manager->startInfo = info;
         disc =
             ::testing::TempDir() + "start_info_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string cmd = "rm -rf '" + disc + "' && mkdir -p '" + disc + "/config'";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::error_code ec;
+        std::filesystem::remove_all(disc, ec);
+        if (!ec) std::filesystem::create_directories(disc + "/config", ec);
+        ASSERT_FALSE(ec) << disc << ": " << ec.message();
         DiskControl::SetRoot(disc);
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -29,8 +30,9 @@ protected:
     void TearDown() override {
         StandIn::Reset();
         DiskControl::SetRoot("");
-        std::string cmd = "rm -rf '" + root_ + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root_;
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+        if (ec) ADD_FAILURE() << "cannot remove " << root_ << ": " << ec.message();
     }
     // Writes psmf/<name> from a container description; answers its disc path.
     std::string WriteMovie(const std::string& name, const std::string& description) {

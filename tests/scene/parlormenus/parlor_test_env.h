@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,8 +88,9 @@ protected:
     }
     void WriteDisc(const std::vector<PackWriter::Entry>& entries) {
         disc_ = ::testing::TempDir() + "parlor_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string cmd = "mkdir -p '" + disc_ + "/res'";
-        ASSERT_EQ(0, std::system(cmd.c_str()));
+        std::error_code ec;
+        std::filesystem::create_directories(disc_ + "/res", ec);
+        ASSERT_FALSE(ec) << disc_ << ": " << ec.message();
         const std::vector<uint8_t> pack = PackWriter::Build(entries);
         std::ofstream out(disc_ + "/res/parlor.pack", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));

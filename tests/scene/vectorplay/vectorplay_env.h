@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -51,8 +52,9 @@ protected:
         }
         StandIn::Reset();
         DiskControl::SetRoot("");
-        const std::string cmd = "rm -rf '" + root_ + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "cannot remove " << root_;
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+        if (ec) ADD_FAILURE() << "cannot remove " << root_ << ": " << ec.message();
     }
 
     static std::vector<uint8_t> Bytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }

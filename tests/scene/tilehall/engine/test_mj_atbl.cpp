@@ -28,7 +28,7 @@ bool Bit(const std::vector<uint8_t>& t, int s) { return (t[s >> 3] >> (s & 7)) &
 // Evaluates 14 tiles (the last one drawn) with no melds and plain flags, and
 // says whether some reading is four sets and a pair (not seven pairs, thirteen
 // orphans or the thirteen-unconnected hand).
-bool StandardWin(std::vector<int32_t> tiles) {
+bool StandardWin(const std::vector<int32_t>& tiles) {
     MahjongPlayer p;
     std::memset(&p, 0, sizeof p);
     p.richi_index = -1;
@@ -40,6 +40,15 @@ bool StandardWin(std::vector<int32_t> tiles) {
     for (int i = 0; i < g_mahjong.agari_cand_count; ++i)
         if (!(g_mahjong.agari_cand[i].flags & other)) return true;
     return false;
+}
+
+// The number of tiles in a group signature (digits base 5): the two million
+// signatures are sized before any is spelt out, and only those that can make
+// a hand are.
+int SignatureTiles(int sig, int digits) {
+    int n = 0;
+    for (int d = 0; d < digits; ++d, sig /= 5) n += sig % 5;
+    return n;
 }
 
 // Tiles of a group signature (digits base 5, lowest kind first).
@@ -70,11 +79,13 @@ TEST_F(CompletePatternTables, SuitBitIsSetExactlyForTheSignaturesTheWinSearchCom
     const int32_t man[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     const int32_t triplets[4] = {MJ_TON, MJ_NAN, MJ_SHA, MJ_PEI};
     int complete = 0;
+    std::vector<int32_t> tiles;
     for (int s = 0; s < CompletePatterns::kSuitSignatures; ++s) {
-        std::vector<int32_t> tiles;
-        const int t = GroupTiles(s, 9, man, &tiles);
+        const int t = SignatureTiles(s, 9);
         bool expected = false;
         if (t <= 14 && t % 3 != 1) {
+            tiles.clear();
+            GroupTiles(s, 9, man, &tiles);
             int fill = 14 - t;
             if (t % 3 == 0) {
                 tiles.insert(tiles.end(), 2, MJ_CHUN);
@@ -95,11 +106,13 @@ TEST_F(CompletePatternTables, HonourBitIsSetExactlyForTheSignaturesTheWinSearchC
     const int32_t honours[7] = {MJ_TON, MJ_NAN, MJ_SHA, MJ_PEI, MJ_HAKU, MJ_HATSU, MJ_CHUN};
     const int32_t runs[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0x11, 0x12, 0x13}};
     int complete = 0;
+    std::vector<int32_t> tiles;
     for (int s = 0; s < CompletePatterns::kHonourSignatures; ++s) {
-        std::vector<int32_t> tiles;
-        const int t = GroupTiles(s, 7, honours, &tiles);
+        const int t = SignatureTiles(s, 7);
         bool expected = false;
         if (t <= 14 && t % 3 != 1) {
+            tiles.clear();
+            GroupTiles(s, 7, honours, &tiles);
             int fill = 14 - t;
             if (t % 3 == 0) {
                 tiles.insert(tiles.end(), 2, 0x25);
