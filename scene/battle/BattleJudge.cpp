@@ -39,15 +39,13 @@ constexpr size_t kRecordExpBonus = 219;
 constexpr int kNoHeatBonusBattles[] = {12100, 11403};
 constexpr int kPlayModeNoHonours = 2;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 Fighter* Present(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
 Fighter* PlayerFighter() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
@@ -68,7 +66,7 @@ bool EndlessDone(const BattleManager* m, int defeated) {
 
 // The session's result exchange in an ad hoc battle, or null.
 AdhocExchange* ResultExchange() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     AdhocSession* s = m && m->adhoc ? GetAdhocSession() : nullptr;
     return s ? s->GetResultExchange() : nullptr;
 }
@@ -79,7 +77,7 @@ bool IsAdhocMode(const BattleManager* m, int mode) {
 
 // The record numbered by the player's slot carries the reward bonuses.
 int PlayerRecordByte(size_t field) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !BattleSetupPtr || !BattleSetup::IsRecordIndex(m->playerSlot)) return 0;
     return int8_t(BattleSetupPtr->U8(BattleSetup::RecordOffset(m->playerSlot) + field));
 }
@@ -116,7 +114,7 @@ const char* BattleJudge::DecisionName(int how) {
 }
 
 void BattleJudge::RetryReset() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && IsAdhocMode(m, 0)) {
         Round kept[kRounds];
         std::memcpy(kept, rounds, sizeof(rounds));
@@ -128,7 +126,7 @@ void BattleJudge::RetryReset() {
 }
 
 void BattleJudge::CopyClock(float out[4]) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleClock* c = m ? m->clock : nullptr;
     out[0] = c ? c->ticks : 0;
     out[1] = c ? float(c->seconds) : 0;
@@ -139,7 +137,7 @@ void BattleJudge::CopyClock(float out[4]) const {
 // The decision is recorded for a reader of the trace (the runner reports it).
 bool BattleJudge::Decide(int how) {
     decision = how;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Fighter* w = Winner();
     HostTrace::Event("BattleJudge::Result", m->result, DecisionName(how),
                      w ? (IsEnemy(w) ? "enemy" : "player") : "none", w ? w->slot : -1, w ? w->code : 0);
@@ -147,7 +145,7 @@ bool BattleJudge::Decide(int how) {
 }
 
 Fighter* BattleJudge::Winner() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || (m->result != 0 && m->result != 1)) return nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = Present(i);
@@ -158,7 +156,7 @@ Fighter* BattleJudge::Winner() {
 }
 
 bool BattleJudge::Judge() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return false;
     // A session with a result exchange has the only say on knockouts.
     int how = kByKnockout;
@@ -182,7 +180,7 @@ bool BattleJudge::Judge() {
 // Met conditions win the fight for the player, failed ones lose it; the
 // event is logged only when the conditions say it decides the fight.
 bool BattleJudge::JudgeByConditions(bool succeeded) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     m->flags |= kBattleDecided;
     if (!AllFightersIdle()) return false;
     Fighter* player = PlayerFighter();
@@ -199,7 +197,7 @@ bool BattleJudge::JudgeByConditions(bool succeeded) {
 // The ad hoc battles the session settles. *how becomes kBySession when the
 // session has the say (then the knockouts are not looked at).
 bool BattleJudge::JudgeBySession(int* how) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m->adhoc || m->IsAdhocMode2()) return false;
     if (AdhocExchange* exchange = ResultExchange()) {
         *how = kBySession;
@@ -228,7 +226,7 @@ bool BattleJudge::JudgeBySession(int* how) {
 
 // The network players hold the first slots.
 void BattleJudge::MarkNetworkSlots(uint32_t bit) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     int players = GetNetGameState()->PeerCount();
     if (players > BattleFighterManager::kCount) players = BattleFighterManager::kCount;
     for (int i = 0; i < players; ++i) {
@@ -239,7 +237,7 @@ void BattleJudge::MarkNetworkSlots(uint32_t bit) {
 
 // Every fighter for himself: the last one standing wins once seen.
 bool BattleJudge::JudgeAdhocMode2() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     int standing = 0, wonSeen = 0;
     Fighter* last = nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
@@ -261,7 +259,7 @@ bool BattleJudge::JudgeAdhocMode2() {
 // A player knocked out loses the fight alone outside ad hoc battles, and in
 // ad hoc mode 3 unless a human teammate fights on.
 bool BattleJudge::IsPlayerOutLost(const Fighter* player) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!player || !(player->flags & kFighterOut)) return false;
     if (!m->adhoc) return true;
     if (!IsAdhocMode(m, 3)) return false;
@@ -271,7 +269,7 @@ bool BattleJudge::IsPlayerOutLost(const Fighter* player) const {
 }
 
 bool BattleJudge::JudgeKnockouts() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m->IsAdhocMode2()) return JudgeAdhocMode2();
     int p = 0, pOut = 0, pWon = 0, e = 0, eOut = 0, eWon = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
@@ -306,7 +304,7 @@ bool BattleJudge::JudgeKnockouts() {
 }
 
 void BattleJudge::JudgeTimeUp() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if ((m->limitBattle && !m->adhoc) || m->endless || IsAdhocMode(m, 3)) {
         m->result = 1;
         return;
@@ -350,7 +348,7 @@ void BattleJudge::JudgeTimeUp() {
 
 // The healthiest undecided fighter wins; a tie at the top is a draw for all.
 void BattleJudge::JudgeTimeUpAdhocMode2() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* order[BattleFighterManager::kCount];
     int percent[BattleFighterManager::kCount];
     int n = 0;
@@ -397,13 +395,13 @@ void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
 }
 
 void BattleJudge::CountEndlessKnockout(Fighter* victim) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || ResultExchange()) return;
     if (m->endless && victim && IsEnemy(victim)) ++endlessDefeated;
 }
 
 bool BattleJudge::IsFinalKnockout() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || ResultExchange()) return false;
     int enemies = 0, enemiesOut = 0, players = 0, playersOut = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
@@ -420,7 +418,7 @@ bool BattleJudge::IsFinalKnockout() {
 }
 
 Fighter* BattleJudge::FindFighter(int recordIndex) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -431,7 +429,7 @@ Fighter* BattleJudge::FindFighter(int recordIndex) {
 
 bool BattleJudge::CountsForRecord(int recordIndex) {
     Fighter* f = FindFighter(recordIndex);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!f || !m->startInfo || f->slot < 0 || f->slot >= BattleStartInfo::kSlotCount) return false;
     return m->startInfo->fighters[f->slot].teamMark != 0;
 }
@@ -444,14 +442,14 @@ void BattleJudge::FillDefeatedLists(bool withNew) {
     if (!withNew || eventCount == 0) return;
     const Event& last = events[eventCount - 1];
     if (!(last.kind & kSidePlayer) || !CountsForRecord(last.victimRecord)) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int slot = last.victimSlot;
     if (!m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return;
     if (!NetTeam_Contains(NetTeamPtr, m->startInfo->fighters[slot].recordId)) newDefeatedIds[0] = last.victimRecord;
 }
 
 Fighter* BattleJudge::ResultFighter() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (eventCount > 0 && m && m->fighters) {
         const int slot = events[eventCount - 1].attackerSlot;
         if (slot >= 0 && slot < BattleFighterManager::kCount) return m->fighters->FighterGet(slot);
@@ -482,7 +480,7 @@ int BattleJudge::SumRewards(size_t field) const {
 }
 
 void BattleJudge::ComputeRewards() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     CopyClock(endClock);
     Fighter* resultFighter = ResultFighter();
@@ -533,7 +531,7 @@ int BattleJudge::PlayerHealth() {
 }
 
 void BattleJudge::WriteBack() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !BattleSetupPtr) return;
     BattleSetupPtr->SetS32(BattleSetup::kModeWord, m->result);
     if (BattleSetupPtr->U8(BattleSetup::kByte10687)) return;
@@ -566,7 +564,7 @@ void BattleJudge::WriteBack() {
 }
 
 bool BattleJudge::RecordRound(int count) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (count >= 1 && count <= kRounds) {
         Round& r = rounds[count - 1];
         r.result = m->result;
@@ -611,7 +609,7 @@ void BattleJudge::SettleAdhocMode1() {
 }
 
 void BattleJudge::RecordAdhocMode1() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m->result == 1) AdhocRecord_Mode1Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
     if (m->result == 0) AdhocRecord_Mode1Win(PlayRecordsPtr, BattleRecords::kAdhocBlock, 0);
     AdhocRecord_Mode1Value(PlayRecordsPtr, BattleRecords::kAdhocBlock, adhocTwoPlatoons);
@@ -620,19 +618,19 @@ void BattleJudge::RecordAdhocMode1() {
 void BattleJudge::SettleAdhocMode3() {
     CopyClock(endClock);
     adhocHeatActions = PlayerHeat() ? PlayerHeat()->performed : 0;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     adhocBeaten = (m->result == 0 && m->startInfo) ? m->startInfo->fighterCount - 1 : 0;
 }
 
 void BattleJudge::RecordAdhocMode3() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m->result == 1) AdhocRecord_Mode3Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
     if (m->result == 0) AdhocRecord_Mode3Win(PlayRecordsPtr, BattleRecords::kAdhocBlock);
     AdhocRecord_Mode3Beaten(PlayRecordsPtr, BattleRecords::kAdhocBlock, adhocBeaten > 0);
 }
 
 void BattleJudge::AdhocWriteBack() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     GameRecord* player = PlayerDataPtr;
     if (player) {
         const int health = PlayerHealth();
@@ -662,7 +660,7 @@ void BattleJudge::RecordDefeat(int value) {
 // The entrant index comes from the network state: one outside the four
 // names gives no name.
 const char* BattleJudge::GetResultName() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->startInfo) return "";
     const int own = NetStatePtr ? NetState::OwnPlayer(NetStatePtr) : 0;
     const int index = matchOutcome == 0 ? own ^ 1 : own;

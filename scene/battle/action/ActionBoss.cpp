@@ -44,9 +44,8 @@ const int kSwingLimits[6] = {0, 3, 5, 8, 12, 999};
 const ActionLabel kLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74, "BOSS_EXT"},
                                {76, "BOSS_DASH_C_1"}, {77, "BOSS_DASH_C_2"}, {92, "DRASK_KATANA_1"},
                                {93, "DRASK_KATANA_2"}};
-BattleManager* Manager() { return BattleManager::Current(); }
 BattleBossControl* Control() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m ? m->bossScript : nullptr;
 }
 }  // namespace
@@ -80,7 +79,7 @@ bool ActionBoss::SwingStrikes() {
     FighterMotion* motion = fighter->motion;
     if (!fighter->body || !motion->PassedFrame(hit.start)) return false;
     const Vector3& hand = fighter->body->points[kSwingPoint];
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->effects) m->effects->SpawnScaled(&hand, 1.0f);
     Fighter* t = fighter->opponent;
     if (!t || !t->body || !t->action || (t->flags & kFighterLying)) return false;
@@ -172,7 +171,7 @@ void ActionBoss::PlaceAtOrigin() {
 void ActionBoss::PlayKatana(int index) {
     katanaIndex = index;
     PlayOwn(index, 0);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Vector3 origin{0, 0, 0};
     if (m && m->cameras)
         m->cameras->StartMotionCamera(2, fighter->motion->GetKey(index - 2), &origin, false, fighter, false, 0.0f);
@@ -181,7 +180,7 @@ void ActionBoss::PlayKatana(int index) {
 // The finish hands both fighters to the exchange of blows as its scripted
 // boss exchange.
 void ActionBoss::KatanaFinish() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleBossControl* control = Control();
     FighterMotion* motion = fighter->motion;
     int first = 0, second = 0;
@@ -268,7 +267,7 @@ void ActionBoss::KatanaCut() {
 
 void ActionBoss::Appeal(float dt) {
     (void)dt;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleBossControl* control = Control();
     FighterMotion* motion = fighter->motion;
     if (fighter->push) {
@@ -334,7 +333,7 @@ void ActionBoss::Appeal(float dt) {
 }
 
 void ActionBoss::Pose() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (fighter->push) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
@@ -352,7 +351,7 @@ void ActionBoss::Pose() {
 }
 
 void ActionBoss::Extension(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleBossControl* control = Control();
     FighterMotion* motion = fighter->motion;
     if (fighter->push) {
@@ -509,7 +508,7 @@ void ActionBoss::Extension(float dt) {
 }
 
 void ActionBoss::DashCatch(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* target = fighter->pairPartner;
     FighterMotion* motion = fighter->motion;
     if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
@@ -571,7 +570,7 @@ void ActionBoss::DashCatch(float dt) {
 }
 
 void ActionBoss::DashCarried() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* boss = fighter->pairPartner;
     ActionBoss* lead = boss && boss->action ? boss->action->boss : nullptr;
     FighterMotion* motion = fighter->motion;

@@ -44,12 +44,10 @@ constexpr uint32_t kCircle = 0x2000;
 constexpr int kCameraDogeza = 2;
 constexpr int kBeatCue = 60;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 ActionDogeza* DogezaOf(const Fighter* f) { return f && f->action ? f->action->dogeza : nullptr; }
 
 BattleCameraDogeza* DogezaCamera() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->cameras ? m->cameras->dogeza : nullptr;
 }
 
@@ -78,7 +76,7 @@ void ActionDogeza::Bind(Fighter* f) {
 bool ActionDogeza::CueBeat(float step) {
     beat += step;
     if (beat > kBeat) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (m && m->sound) m->sound->PlayCue(kBeatCue);
         beat = 0.0f;
     }
@@ -86,7 +84,7 @@ bool ActionDogeza::CueBeat(float step) {
 }
 
 void ActionDogeza::StartSequence() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     dogezaGo = 0;
     const EndingPoints e = GetEndingPoints();
@@ -153,7 +151,7 @@ bool ActionDogeza::IsSequenceDone() {
 }
 
 void ActionDogeza::PlaceKneelScene() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const EndingPoints e = GetEndingPoints();
     const Vector3 p0 = Fighter::GetStartPoint(0), p1 = Fighter::GetStartPoint(1);
     Vector3 u{p1.x - p0.x, 0.0f, p1.z - p0.z};
@@ -196,7 +194,7 @@ void ActionDogeza::Update(float step) {
 
 // No time-out of its own: a lost link pauses the battle through the pad input.
 void ActionDogeza::UpdateWinner(float step) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleSound* sound = m ? m->sound : nullptr;
     switch (this->step) {
         case 0:
@@ -294,7 +292,7 @@ void ActionDogeza::UpdateWinner(float step) {
 }
 
 void ActionDogeza::UpdateBeggar(float step) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleSound* sound = m ? m->sound : nullptr;
     FighterMotion* motion = fighter->motion;
     switch (this->step) {

@@ -40,12 +40,10 @@ constexpr uint32_t kRisen = 0x7D12396A;
 constexpr int kCameraFinisher = 5;
 constexpr int kFinisherBattleId = 10110;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 ActionFatality* FatalityOf(const Fighter* f) { return f && f->action ? f->action->fatality : nullptr; }
 
 void ClearEffects(Fighter* f) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->effects) m->effects->ClearFighterEffects(f);
 }
 }  // namespace
@@ -53,7 +51,7 @@ void ClearEffects(Fighter* f) {
 const char* ActionFatality::GetName() { return LabelOf(kLabels, ""); }
 
 bool ActionFatality::CanTakeIntoTeam(bool roll) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleJudge* judge = m ? m->judge : nullptr;
     if (!judge || !m->startInfo || judge->eventCount <= 0 || judge->eventCount > BattleJudge::kMaxEvents) return false;
     const BattleJudge::Event& e = judge->events[judge->eventCount - 1];
@@ -76,13 +74,13 @@ bool ActionFatality::IsAvailable() {
     Fighter* w = JudgeEventFighter(true, true);
     if (!w || !w->IsPlayer() || !BattleRequest::HasFlag(BattleSetupPtr, 1)) return false;
     if (CanTakeIntoTeam(true)) return true;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->startInfo && m->startInfo->battleId == kFinisherBattleId) return true;
     return w->heat && w->heat->GetLevel() > 0 && BattleRandomChance(0.75f);
 }
 
 void ActionFatality::Prepare() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleJudge* judge = m ? m->judge : nullptr;
     if (!judge || judge->eventCount <= 0 || judge->eventCount > BattleJudge::kMaxEvents) return;
     finisherSlot = judge->events[judge->eventCount - 1].attackerSlot;
@@ -116,7 +114,7 @@ void ActionFatality::Prepare() {
 }
 
 void ActionFatality::OpenChoice() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Fighter* w = FighterInSlot(finisherSlot);
     if (!m || !m->choicePrompt) return;
     const bool team = !IsRewardSuppressed() && CanTakeIntoTeam(false);
@@ -141,7 +139,7 @@ int ActionFatality::GetResult() {
 
 void ActionFatality::Update(float) {
     if (!fighter || !fighter->motion) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const float t = m ? m->frameTicks : 0.0f;
     const int id = fighter->GetActionId();
     if (id == 83) UpdateWinner(t);
@@ -149,7 +147,7 @@ void ActionFatality::Update(float) {
 }
 
 void ActionFatality::UpdateWinner(float t) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     switch (step) {
         case 0:
             PlayCommonMotion(fighter, kStand, 0);
@@ -211,7 +209,7 @@ void ActionFatality::UpdateWinner(float t) {
 }
 
 void ActionFatality::UpdateLoser(float t) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     switch (step) {
         case 0:
             PlayCommonMotion(fighter, kKneel, 0);

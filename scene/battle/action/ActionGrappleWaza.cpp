@@ -64,10 +64,9 @@ const ActionLabel kLabels[] = {{41, "GRAPPLE_L_1"}, {42, "GRAPPLE_L_2"}, {43, "G
                                {45, "GRAPPLE_D_1"}, {46, "GRAPPLE_D_2"}, {47, "GRAPPLE_T_1"}, {48, "GRAPPLE_T_2"},
                                {49, "WALL_ATK_1"},  {50, "WALL_ATK_2"}};
 
-BattleManager* Manager() { return BattleManager::Current(); }
 int KeyRow(int i) { return i < 0 ? 0 : (i > 8 ? 8 : i); }
 void SetPlayerFlag(Fighter* f, int index) {
-    if (BattleManager* m = Manager()) m->SetPlayerFlag(m->eventFlags, f, index);
+    if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, f, index);
 }
 void ChangeLocked(Fighter* f, int id) {
     if (f && f->action) f->action->ChangeActionLocked(id);
@@ -132,7 +131,7 @@ bool ActionGrappleWaza::Resists(uint32_t button) const {
     if (grabFlags & kGrabHelpless) return false;
     const ActionGrappleWaza* held = PartnerWaza();
     if (held && (held->input & button)) return true;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const float chance = m && m->skillTable ? m->skillTable->GetResistChance(partner) : 0.0f;
     return BattleRandomChance(chance);
 }
@@ -151,7 +150,7 @@ void ActionGrappleWaza::PlacePartnerInFront(float yawOffset) const {
 
 void ActionGrappleWaza::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int id = fighter->GetActionId();
     if (id >= 43) fighter->flags |= kFighterFeetFootprint;
     if ((id == 41 || id == 42) && step <= 1) fighter->flags |= kFighterEvading;
@@ -205,7 +204,7 @@ void ActionGrappleWaza::Update(float tick) {
 // The player's stick steers the follow camera while holding; letting go of
 // the stick tells it once more that the steering ended.
 void ActionGrappleWaza::SteerCamera() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const FighterPad* pad = fighter->pad;
     BattleCameraNormal* follow = m && m->cameras ? m->cameras->Follow() : nullptr;
     if (!fighter->IsPlayer() || !pad || !follow) return;
@@ -219,7 +218,7 @@ void ActionGrappleWaza::SteerCamera() {
 }
 
 void ActionGrappleWaza::UpdateHold(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         pairIndex = (grabFlags & kGrabBehind) ? 6 : (m && !m->noSpecialFighter ? 3 : 0);
@@ -294,7 +293,7 @@ void ActionGrappleWaza::UpdateHold(float tick) {
 
 // The holder's choices, first match: heat, throw, strike, turning around.
 void ActionGrappleWaza::Choose() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* victim = partner;
     auto prompt = [this, m] {
         if (fighter->IsPlayer() && m && m->buttonPrompt) m->buttonPrompt->PlayOut();
@@ -355,7 +354,7 @@ void ActionGrappleWaza::Choose() {
 bool ActionGrappleWaza::EscapeStep(float tick) {
     const ActionGrappleWaza* holder = PartnerWaza();
     const bool helpless = holder && (holder->grabFlags & kGrabHelpless);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     escapeMeter -= tick;
     if (!helpless) {
         if (!(options & kEscapeDrawn)) {
@@ -384,7 +383,7 @@ bool ActionGrappleWaza::EscapeStep(float tick) {
 }
 
 void ActionGrappleWaza::UpdateHeld(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     ActionGrappleWaza* holder = PartnerWaza();
     const bool plain = holder && (holder->grabFlags & kGrabPlain);
@@ -489,7 +488,7 @@ void ActionGrappleWaza::UpdateHeldStrike() {
     if (fighter->targeting) fighter->targeting->Update();
     ActionOuch* ouch = fighter->action->ouch;
     if (!(ouch && ouch->TryWallHit(fighter))) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (m && m->crowd) m->crowd->ReactToFighter(fighter);
     }
     if (fighter->GetActionId() != 44) return;
@@ -530,7 +529,7 @@ void ActionGrappleWaza::UpdateSlammed() {
 // Nearest target within the cone about `stickYaw`: teammates standing
 // still, bystanders ready to hold, breakable faces; else the stick yaw.
 float ActionGrappleWaza::AimThrow(float stickYaw) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Vector3& from = fighter->body ? fighter->body->position : Vector3{0, 0, 0};
     auto inCone = [&](const Vector3& at, float reach, float* distance) {
         *distance = DistanceXZ(&from, &at);
@@ -575,7 +574,7 @@ float ActionGrappleWaza::AimThrow(float stickYaw) const {
 }
 
 void ActionGrappleWaza::EndThrowCamera() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->cameras || !(fighter->IsPlayer() || (partner && partner->IsPlayer()))) return;
     if (m->cameras->GetType() != 8) return;
     m->cameras->Start(0, 0, false, nullptr);
@@ -584,7 +583,7 @@ void ActionGrappleWaza::EndThrowCamera() const {
 }
 
 void ActionGrappleWaza::UpdateThrow(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     const bool behind = (grabFlags & kGrabBehind) != 0;
     if (step == 0) {
@@ -639,7 +638,7 @@ void ActionGrappleWaza::UpdateThrown() {
 // host's figure offers none, and nothing is said to read it), and the motion
 // camera keeps no fighter links.
 void ActionGrappleWaza::UpdateWallAttack() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         const ActionLean* lean = partner && partner->action ? partner->action->lean : nullptr;
@@ -674,7 +673,7 @@ void ActionGrappleWaza::UpdateWallAttack() {
 }
 
 void ActionGrappleWaza::UpdateWallAttacked() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     ActionGrappleWaza* attacker = PartnerWaza();
     if (step == 0) {

@@ -41,13 +41,13 @@ const uint32_t kPlatoonSets[2][4] = {{0x23C0EAA7, 0x23C0EAA5, 0x23C0EAA4, 0xB266
 const ActionLabel kLabels[] = {
     {51, "HEAT_ACT_1"}, {52, "HEAT_ACT_2"}, {53, "TWOPLATOON_1"}, {54, "TWOPLATOON_2"}, {55, "TWOPLATOON_3"}};
 
-BattleManager* Manager() { return BattleManager::Current(); }
 bool FinisherRunning() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && (m->flags & kBattleFinisher);
 }
 void SetHeatRunning(bool on) {
-    if (BattleManager* m = Manager()) m->flags = on ? (m->flags | kBattleHeatRunning) : (m->flags & ~kBattleHeatRunning);
+    if (BattleManager* m = BattleManager::Current())
+        m->flags = on ? (m->flags | kBattleHeatRunning) : (m->flags & ~kBattleHeatRunning);
 }
 bool InPlay(const Fighter* f) {
     return f && f->slot != -1 && (f->flags & (kFighterPresent | kFighterReady)) == (kFighterPresent | kFighterReady);
@@ -66,7 +66,7 @@ bool ActionHeat::TryStart() {
     const int heatLevel = fighter->heat->GetLevel();
     if (heatLevel <= 0) return false;
     level = heatLevel;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->sound) m->sound->PlayCue(kHeatCue);
     fighter->action->ChangePairedAction(51, fighter->opponent, 52);
     return true;
@@ -93,7 +93,7 @@ void ActionHeat::RestoreScale() {
 // it).
 void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
     (void)twoPlatoon;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -106,7 +106,7 @@ void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
 }
 
 void ActionHeat::ShowOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -141,7 +141,7 @@ void ActionHeat::PoseAt(const ActionHeat& lead, uint32_t key, bool common, Fight
 }
 
 void ActionHeat::PlaceAtEnd(uint32_t key, int mode) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Vector3 at{0, 0, 0};
     float yaw = 0.0f;
     if (m && m->heatSetup) m->heatSetup->Find(key, mode, &at, &yaw);
@@ -180,7 +180,7 @@ void ActionHeat::Update(float dt) {
 }
 
 void ActionHeat::Attacker() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         NormaliseScale();
@@ -256,7 +256,7 @@ void ActionHeat::Victim() {
         return;
     }
     if (!FinisherRunning() && ActionOuch::ApplyGrappleHit(a, fighter, &lead->hit)) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (m && m->eventFlags) m->SetPlayerFlag(m->eventFlags, a, lead->level >= 2 ? 22 : 21);
         if (fighter->flags & kFighterOut) ++lead->knockOuts;
     }
@@ -268,7 +268,7 @@ void ActionHeat::Victim() {
 }
 
 bool ActionHeat::TryTwoPlatoon() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* h = fighter;
     Fighter* a = h ? h->lastAttacker : nullptr;
     if (!h || !a || !h->motion || !m || !m->fighters) return false;
@@ -297,7 +297,7 @@ bool ActionHeat::TryTwoPlatoon() {
 }
 
 void ActionHeat::Joiner() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* h = platoonVictim;
     FighterMotion* motion = fighter->motion;
     if (!h) {
@@ -364,7 +364,7 @@ void ActionHeat::PlatoonVictim() {
         return;
     }
     if (ActionOuch::ApplyGrappleHit(j, fighter, &lead->hit)) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         Fighter* a = lead->platoonOpener;
         if (m && m->eventFlags) {
             m->SetPlayerFlag(m->eventFlags, j, 27);

@@ -64,8 +64,6 @@ constexpr int kCameraFinish = 10;
 constexpr int kMashPrompt = 2;
 constexpr int kKatanaKind = 13;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 int Clamped(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -76,7 +74,7 @@ ActionOuch* Reaction(const Fighter* f) { return f && f->action ? f->action->ouch
 
 // The number of buttons a round may ask for.
 int ButtonChoices() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->adhoc) return 4;
     const int chapter = GetStoryChapter();
     if (SystemDataPtr && SystemData::QueryFlag(SystemDataPtr) && chapter == 11) return 4;
@@ -109,7 +107,7 @@ float ActionNaguriai::StartMeter(float lead) {
 bool ActionNaguriai::CanStart(Fighter* other) const {
     if (!fighter || !other) return false;
     if (fighter->optionWord && (fighter->optionWord->bits & kNoExchangeOption)) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->endless && m->entryQueue && !m->entryQueue->AllWavesEntered()) return false;
     if (!fighter->IsHumanControlled() && !other->IsHumanControlled()) return false;
     if (fighter->IsTeammate(other)) return false;
@@ -133,7 +131,7 @@ bool ActionNaguriai::PlayerInvolved() const {
 }
 
 void ActionNaguriai::LeaderEffects(bool on) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!leader || !m || !m->effects || !PlayerInvolved()) return;
     if (on)
         m->effects->StartSharedEffect();
@@ -184,7 +182,7 @@ void ActionNaguriai::Update(float step) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     const int id = fighter->GetActionId();
     if (id != 89 && id != 90) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     fighter->flags |= kFighterEvading;
     if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
     Fighter* partner = Partner();
@@ -366,7 +364,7 @@ void ActionNaguriai::StartRound() {
     if (leader && theirs) {
         qteTime = theirs->qteTime = PressTime(rounds);
         requiredButton = theirs->requiredButton = kButtons[BattleRandomInt(unsigned(ButtonChoices()))];
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (PlayerInvolved() && m && m->qte) m->qte->Start(requiredButton, false, qteTime);
         // The button each round asks, for the roads: leader slot, round, button.
         HostTrace::Event("ActionNaguriai::Round", fighter->slot, rounds, requiredButton);
@@ -380,7 +378,7 @@ bool ActionNaguriai::Press(Fighter* f, ActionNaguriai* record) const {
     if ((record->options & kPressed) || !f->pad) return false;
     const uint32_t pressed = f->pad->pressed & kFaceButtons;
     if (!pressed) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleQte* qte = f->IsPlayer() && m ? m->qte : nullptr;
     if (pressed == requiredButton) {
         record->options |= kRight;
@@ -422,7 +420,7 @@ void ActionNaguriai::PressWindow(float step) {
 void ActionNaguriai::Verdict() {
     ActionNaguriai* theirs = PartnerRecord();
     Fighter* partner = Partner();
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const auto missed = [this, m](const Fighter* f, const ActionNaguriai* record) {
         if (!f->IsPlayer() || (record->options & kPressed) || !m || !m->qte) return;
         m->qte->SetResult(requiredButton);
@@ -487,7 +485,7 @@ void ActionNaguriai::Strike() {
 }
 
 void ActionNaguriai::StrikeLands() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     ActionNaguriai* theirs = PartnerRecord();
     if ((options & kWon) && fighter->IsPlayer() && m && m->cameras && m->cameras->naguriai) {
         BattleCameraBase::ZoomTo(25.0f, 12.0f, 0.5f);
@@ -509,7 +507,7 @@ void ActionNaguriai::StrikeLands() {
 }
 
 void ActionNaguriai::Finish(float step) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* partner = Partner();
     ActionNaguriai* theirs = PartnerRecord();
     const bool winner = (options & kWon) != 0;
@@ -570,7 +568,7 @@ void ActionNaguriai::Finish(float step) {
 }
 
 void ActionNaguriai::FinalBlow() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool winner = (options & kWon) != 0;
     if (winner)
         fighter->motion->Play(kFinalBlow, 0, true, nullptr);
@@ -588,7 +586,7 @@ void ActionNaguriai::FinalBlow() {
 }
 
 void ActionNaguriai::FinalWinner() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (bossScripted && follower) {
         if (Partner()->GetActionId() == 89) return;
@@ -612,7 +610,7 @@ void ActionNaguriai::FinalWinner() {
 }
 
 void ActionNaguriai::FinalLoser() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* partner = Partner();
     const ActionNaguriai* theirs = PartnerRecord();
     if (!ReachedFirstHit(partner)) return;

@@ -38,23 +38,21 @@ constexpr float kIdleStand = 300.0f;
 constexpr size_t kLowStamina = 108;     // parameter table: int
 constexpr size_t kAiLevelAdjust = 220;  // battle request fighter record: signed byte
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 Fighter* SlotFighter(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->FighterGet(slot) : nullptr;
 }
 
 float Distance(const Fighter* a, const Fighter* b) { return DistanceXZ(&a->GetPosition(), &b->GetPosition()); }
 
 bool InAdhocMode3() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && m->AdhocMode() == 3;
 }
 
 // The player's AI-level adjustment from the battle request.
 int PlayerLevelAdjustment() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
     if (!player || !BattleSetupPtr || !BattleSetup::IsRecordIndex(player->slot)) return 0;
     return int8_t(BattleSetupPtr->U8(BattleSetup::RecordOffset(player->slot) + kAiLevelAdjust));
@@ -81,7 +79,7 @@ int FighterAi::Decide() {
     if (lastDamaged) w.adjustRow[kAiAdjustDamaged] = 0;
     lastLowStamina = IsLowOnStamina();
     if (lastLowStamina) w.adjustRow[kAiAdjustLowStamina] = 0;
-    const BattleManager* manager = Manager();
+    const BattleManager* manager = BattleManager::Current();
     lastWeaponNear = ActionWeapon::CanPickUp(fighter) && manager && manager->weapons &&
                      manager->weapons->FindPickable(fighter) != nullptr;
     if (lastWeaponNear) w.adjustRow[kAiAdjustWeaponNear] = 0;
@@ -130,7 +128,7 @@ bool FighterAi::CheckHealth(const Fighter* f, int code) const {
 }
 
 bool FighterAi::CheckBattleCondition(int code) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (m && m->lessons && m->lessons->IsActive()) return code == lessonValue;
     const int bossLevel = m && m->bossScript ? m->bossScript->GetLevel() : 0;
     uint8_t found[kAiTargetCount];
@@ -139,13 +137,13 @@ bool FighterAi::CheckBattleCondition(int code) const {
 }
 
 bool FighterAi::CheckHeat(const Fighter* f, int code) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const bool powerMove = m && m->bossScript && m->bossScript->CanUsePowerMove(f);
     return f && f->heat && AiCheckHeatLevel(f->heat->GetLevel(), code, powerMove);
 }
 
 int FighterAi::ChooseLevel() const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const bool adhocNotMode3 = m && m->AdhocMode() >= 0 && m->AdhocMode() != 3;
     const int difficulty = m && m->startInfo ? m->startInfo->difficulty : 0;
     const bool playerOpponent = fighter && fighter->IsPlayerOpponent();
@@ -218,7 +216,7 @@ FighterAiKeep FighterAi::MaskCrowding() const {
 
 FighterAiKeep FighterAi::MaskSpecial() const {
     if (!fighter) return kAiKeepAll;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (fighter->IsBoss() && m && m->bossScript && m->bossScript->IsExhausted()) return kAiKeepCalm;
     const Fighter* o = fighter->opponent;
     const auto exchanging = [](const Fighter* f) {
@@ -261,7 +259,7 @@ void FighterAi::FindFreeTeammate() {
 
 void FighterAi::FindPinionBystander() {
     crowdNear = NearTarget{};
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!fighter || !m || !m->crowd) return;
     float best = kNearTarget;
     for (int i = 0; i < BattleCrowdManager::kMemberCount; ++i) {
@@ -277,7 +275,7 @@ void FighterAi::FindPinionBystander() {
 // The nearest breakable face within reach, spent or still unbroken.
 FighterAi::NearTarget FighterAi::NearestFace(bool spent) const {
     NearTarget near{};
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (!fighter || !m || !m->stage) return near;
     float best = kNearFace;
     Vector3 centroid;
@@ -303,7 +301,7 @@ void FighterAi::FindSpentFace() {
 void FighterAi::FindUnspentFace() { unspentFaceNear = NearestFace(false); }
 
 int FighterAi::GetBossComboLength() const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const int level = m && m->bossScript ? m->bossScript->GetLevel() : 0;
     return AiBossComboLength(FighterAiRows(rows, sectionRows), level);
 }
@@ -333,7 +331,7 @@ void FighterAi::SteerRelative(int direction) {
 }
 
 bool FighterAi::IsWallAhead(float yaw, float length) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (!fighter || !fighter->body || !m || !m->stage) return false;
     const Vector3& from = fighter->body->points[FighterBody::kChestPoint];
     Vector3 along;

@@ -51,27 +51,25 @@ constexpr uint32_t kCueFlags[6] = {0x02, 0x20, 0x04, 0x08, 0x40, 0x10};
 float ParamInt(size_t offset) { return float(BattleParameterTable::GetInt(offset)); }
 float ParamFloat(size_t offset) { return BattleParameterTable::GetFloat(offset); }
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 bool Decided() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && (m->flags & kDecided);
 }
 
 const BattleTimeScale* RunningTimeScale() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->timeScale && m->timeScale->active && m->timeScale->kind >= 0 && m->timeScale->kind <= 2
                ? m->timeScale
                : nullptr;
 }
 
 Fighter* PlayerFighter() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
 Fighter* SlotFighter(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters || slot < 0 || slot >= BattleFighterManager::kCount) return nullptr;
     return m->fighters->AliveFighterGet(slot);
 }
@@ -87,12 +85,12 @@ bool InGrappleStep(const Fighter* f, bool anyHoldStep) {
 bool BossHoldsCamera() { return false; }
 
 bool EntryBringsFighterIn() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && m->entryQueue && m->entryQueue->IsEntering();
 }
 
 float Quantised(float yaw) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc) return yaw;
     return CameraMath::UnpackYaw(uint16_t(CameraMath::PackYaw(yaw)));
 }
@@ -219,7 +217,7 @@ void BattleCameraNormal::SetStickFollow(Fighter* fighter, bool following, bool e
 float BattleCameraNormal::GetYawFor(const Fighter* /*fighter*/) const { return SharedCameraState().yaw; }
 
 float BattleCameraNormal::GetInputYawFor(const Fighter* fighter) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc || !fighter || !m->padInput || fighter->slot < 0 || fighter->slot >= BattlePadInput::kSlots)
         return inputYaw;
     return CameraMath::UnpackYaw(m->padInput->yaws[fighter->slot][1]);
@@ -262,7 +260,7 @@ bool BattleCameraNormal::GetFocusPoint(const Fighter* f, Vector3* out) const {
 }
 
 void BattleCameraNormal::ChooseFocus() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* player = PlayerFighter();
     if (player && (player->flags & kOutOfPlay)) {
         Fighter* watched = SlotFighter(watchedSlot);

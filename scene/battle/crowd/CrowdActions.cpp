@@ -41,15 +41,13 @@ constexpr int kHeldEscapeAction = 88;
 constexpr float kGrabReach = 10.0f;
 constexpr float kFrontArc = 60.0f;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 Fighter* PresentFighter(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
 bool Decided() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && (m->flags & kDecided);
 }
 
@@ -131,7 +129,7 @@ void CrowdActionExcite::Update(float dt) {
 // Weapon throw.
 
 Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const CrowdMember* mb = member;
     struct Candidate {
         Fighter* f;

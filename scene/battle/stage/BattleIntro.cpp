@@ -100,8 +100,6 @@ const FixedSetUp kFixedSetUps[4] = {
     {11031, {{9, {0, 0, 0}, 88}, {1, {-12, 0, 0}, 88}, {1, {6, 0, 6}, -159}, {1, {8, 0, -8}, -14}}},
 };
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 Fighter* SlotFighter(BattleManager* m, int slot) {
     return (m && m->fighters && m->fighters->fighters) ? &m->fighters->fighters[slot] : nullptr;
 }
@@ -172,7 +170,7 @@ void BattleIntro::LoadNames(const void* data, uint32_t size) {
 
 void BattleIntro::Prepare(bool retry) {
     running = 1;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool keepFighters = retry && m && !m->SkipsIntro();
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
@@ -200,7 +198,7 @@ void BattleIntro::Prepare(bool retry) {
 }
 
 bool BattleIntro::StepLoading() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (BattleBackground* b = Background()) b->SetLevel(0.5f);
     switch (step) {
         case kLoadName: {
@@ -247,7 +245,7 @@ int BattleIntro::OffsetEntry(int count, int i) {
 }
 
 bool BattleIntro::Start() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleStartInfo* info = m ? m->startInfo : nullptr;
     running = 1;
     introId = info ? info->intro : 0;
@@ -269,7 +267,7 @@ bool BattleIntro::SkipRequested() {
     const InputState* input = GetInputState();
     const bool pressed =
         input && (input->pressed & kSkipButton) && (CardInput::Enabled(input) & kSkipButton);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc) return pressed;
     AdhocSession* session = GetAdhocSession();
     if (!session) return pressed;
@@ -280,7 +278,7 @@ bool BattleIntro::SkipRequested() {
 }
 
 void BattleIntro::ShowSkipPrompt(bool show) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->lowHealthEffect) return;
     if (show)
         m->lowHealthEffect->ShowSkipPrompt(1);
@@ -290,7 +288,7 @@ void BattleIntro::ShowSkipPrompt(bool show) const {
 
 bool BattleIntro::Update() {
     if (!running) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (filterPhase == 1) AnimateFilter(m ? m->frameTicks : 1.0f);
     if (step != kStepEnemySide && step != kStepVersus && step < kStepHappen && SkipRequested()) {
         skipped = 1;
@@ -344,7 +342,7 @@ bool BattleIntro::Update() {
 }
 
 bool BattleIntro::SideDone(bool enemy) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
         if (!Present(f) || EnemySide(f) != enemy) continue;
@@ -383,7 +381,7 @@ void BattleIntro::CutFilter() {
 }
 
 void BattleIntro::StageSide(bool enemy) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleStageLayout* layout = m ? m->stageLayout : nullptr;
     int count = 0;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
@@ -430,7 +428,7 @@ void BattleIntro::StageSide(bool enemy) {
 }
 
 void BattleIntro::StageVersus() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int number = VersusNumber(introId);
     char name[16];
     std::snprintf(name, sizeof name, "MB_I0%3d_A", number);
@@ -461,7 +459,7 @@ void BattleIntro::StageVersus() {
 }
 
 void BattleIntro::StageHappen() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     happenPair[0] = happenPair[1] = nullptr;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
@@ -513,7 +511,7 @@ void BattleIntro::GiveStartWeapons(BattleManager* m) {
 }
 
 void BattleIntro::End() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     ShowSkipPrompt(false);
     if (m && m->padInput) m->padInput->MaskButtons(m->padInput->held);
     if (m && m->sound)

@@ -137,8 +137,6 @@ uint8_t gWeaponWear = 0;
 bool ValidType(int type) { return type > 0 && type < BattleWeapon::kTypeCount; }
 const TypeRow& RowOf(int type) { return kTypes[ValidType(type) ? type : 0]; }
 const KindRow& KindOf(int kind) { return kKinds[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
-BattleManager* Manager() { return BattleManager::Current(); }
-
 Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Lerp3(const Vector3& a, const Vector3& b, float t) {
     return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
@@ -198,7 +196,7 @@ BattleWeapon::~BattleWeapon() { ReleaseModel(); }
 void BattleWeapon::Init(int weaponType) {
     type = ValidType(weaponType) ? weaponType : 0;
     const TypeRow& row = RowOf(type);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     durability = fullDurability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
     state = 0;
     holder = lastHolder = kicker = nullptr;
@@ -239,7 +237,7 @@ bool BattleWeapon::IsThrowPickA() const { return (RowOf(type).bits & 0x4) != 0; 
 bool BattleWeapon::IsThrowPickB() const { return (RowOf(type).bits & 0x8) != 0; }
 
 bool BattleWeapon::IsAdhocShortLived() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return type == 11 && durability == 1 && m && m->IsAdhocMode2();
 }
 
@@ -247,7 +245,7 @@ void BattleWeapon::StartMotion(uint32_t key) {
     motionKey = key;
     motionTime = 0;
     MotionRef ref;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool found = key && m && MotionLibrary::Find(m->motionLibrary, &ref, key) && ref;
     motionLength = found ? float(ref->GetFrameCount() * 2) : 0.0f;
     rootStep = found ? ref->GetRootStep() : 0.0f;
@@ -347,7 +345,7 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
     if (breakNow) {
         durability = 0;
     } else {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         const int wear = (m && m->skillTable && holder) ? m->skillTable->GetWeaponWear(holder) : 100;
         durability -= wear;
     }
@@ -357,7 +355,7 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
     Fighter* by = holder;
     Break(false);
     const int piece = RowOf(type).piece;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (piece && m && m->weapons) {
         if (BattleWeapon* p = m->weapons->FindFree(piece)) {
             p->ResetFlags(true);
@@ -370,7 +368,7 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
 }
 
 void BattleWeapon::Break(bool silent) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!silent && m && m->effects) m->effects->SpawnOneShot(kBreakEffect, &position, nullptr);
     state = kBroken;
     holder = kicker = nullptr;
@@ -414,7 +412,7 @@ void BattleWeapon::SetAlpha(float a) {
 }
 
 void BattleWeapon::PlayImpactSound(int cue) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->sound || (m->SwitchWord() & kSwitchSilentWeapons)) return;
     m->sound->PlayCue(cue < 0 ? RowOf(type).impactCue : cue);
 }
@@ -500,7 +498,7 @@ void BattleWeapon::UpdateThrowHits(float dt) {
     int free = 0;
     while (free < kStruck && struck[free]) ++free;
     if (free >= kStruck) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     const bool bystander = (state & kBystanderThrow) != 0;
     Fighter* order[5] = {};
@@ -551,7 +549,7 @@ bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
 // Least form: the damage-intake instant flag and the hit camera shake are not
 // applied.
 int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool bystander = (state & kBystanderThrow) != 0;
     Fighter* thrower = bystander ? nullptr : lastHolder;
     if (thrower) {
@@ -643,7 +641,7 @@ bool BattleWeapon::KickWindowOpen(const Fighter* f) {
 
 void BattleWeapon::KickCheck() {
     if (!IsInUse() || IsFixed() || IsHeld() || (state & (kThrown | kPieceFalling))) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -669,7 +667,7 @@ void BattleWeapon::KickCheck() {
 }
 
 void BattleWeapon::CollideStage(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->stage || !m->stage->collision.IsLoaded()) return;
     if (!IsReleased() && !(state & kLying)) return;
     if (IsHeldByBystander() || (state & kBystanderThrow)) return;
