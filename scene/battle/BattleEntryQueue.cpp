@@ -37,7 +37,7 @@ constexpr uint32_t kDecidedOrShown = kBattleDecided | kBattleResultShown;
 constexpr uint32_t kBusyFlags = 0x6300;  // decided, shown, heat action, wall attack
 constexpr uint32_t kPauseHolds = 0x20121;
 constexpr uint32_t kPauseOverride = 0x2;
-constexpr int kReEntry = 82;
+constexpr int kQueueReEntry = 82;
 constexpr int kMsgEntry = 643;         // a wave fighter is brought in (slot, record)
 constexpr int kMsgWaveLoaded = 644;    // every fighter of the wave is loaded
 constexpr int kMsgWavePresented = 645; // the wave's presentation ended
@@ -296,7 +296,7 @@ void BattleEntryQueue::BeginPresentation() {
         if (f->body) f->body->position = f->body->centre = at;
         if (f->facing) f->facing->angles.y = f->facing->motionAngles.y = AngleWrap(entry.yaw);
         if (f->motion) f->motion->Play(special ? keys[4] : keys[2], 7, true, nullptr);
-        if (f->action) f->action->ChangeAction(kReEntry);
+        if (f->action) f->action->ChangeAction(kQueueReEntry);
         f->flags &= ~uint32_t(kFighterHidden);
         f->flags |= kFighterWithdrawn;
         f->heldWeapon = nullptr;

@@ -32,30 +32,30 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr size_t kRecordFighterId = 0;
 constexpr size_t kRecordEnemy = 12;
-constexpr size_t kRecordExpReward = 56;
-constexpr size_t kRecordMoneyReward = 60;
+constexpr size_t kJudgeExpReward = 56;
+constexpr size_t kJudgeMoneyReward = 60;
 constexpr size_t kRecordMoneyBonus = 218;
 constexpr size_t kRecordExpBonus = 219;
 constexpr int kNoHeatBonusBattles[] = {12100, 11403};
 constexpr int kPlayModeNoHonours = 2;
 
-Fighter* Present(int slot) {
+Fighter* JudgePresent(int slot) {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
-Fighter* PlayerFighter() {
+Fighter* JudgePlayerFighter() {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
 // The player's heat action, which keeps its tallies.
 const ActionHeat* PlayerHeat() {
-    const Fighter* player = PlayerFighter();
+    const Fighter* player = JudgePlayerFighter();
     return player && player->action ? player->action->heat : nullptr;
 }
 
-bool Decided(const Fighter* f) { return (f->flags & kFighterDecided) != 0; }
+bool JudgeDecided(const Fighter* f) { return (f->flags & kFighterDecided) != 0; }
 bool IsEnemy(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
 
 int HealthPercent(const Fighter* f) { return f->health ? int(f->health->ratio * 100.0f) : 100; }
@@ -148,10 +148,10 @@ Fighter* BattleJudge::Winner() {
     BattleManager* m = BattleManager::Current();
     if (!m || (m->result != 0 && m->result != 1)) return nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (f && (f->flags & kFighterWon)) return f;
     }
-    Fighter* player = PlayerFighter();
+    Fighter* player = JudgePlayerFighter();
     return m->result == 0 ? player : player ? player->opponent : nullptr;
 }
 
@@ -183,7 +183,7 @@ bool BattleJudge::JudgeByConditions(bool succeeded) {
     BattleManager* m = BattleManager::Current();
     m->flags |= kBattleDecided;
     if (!AllFightersIdle()) return false;
-    Fighter* player = PlayerFighter();
+    Fighter* player = JudgePlayerFighter();
     Fighter* target = player ? player->opponent : nullptr;
     if (m->specialConditions->IsDecisive(succeeded)) {
         Fighter* victim = succeeded ? target : player;
@@ -241,7 +241,7 @@ bool BattleJudge::JudgeAdhocMode2() {
     int standing = 0, wonSeen = 0;
     Fighter* last = nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (!f) continue;
         if (!(f->flags & kFighterOut)) {
             ++standing;
@@ -250,9 +250,9 @@ bool BattleJudge::JudgeAdhocMode2() {
         if (f->flags & kFighterWonSeen) ++wonSeen;
     }
     if (standing != 1) return false;
-    if (!Decided(last)) last->flags |= kFighterWon;
+    if (!JudgeDecided(last)) last->flags |= kFighterWon;
     if (wonSeen != 1) return false;
-    m->result = last == PlayerFighter() ? 0 : 1;
+    m->result = last == JudgePlayerFighter() ? 0 : 1;
     return true;
 }
 
@@ -273,7 +273,7 @@ bool BattleJudge::JudgeKnockouts() {
     if (m->IsAdhocMode2()) return JudgeAdhocMode2();
     int p = 0, pOut = 0, pWon = 0, e = 0, eOut = 0, eWon = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (!f || (f->flags & kFighterWithdrawn)) continue;
         const bool enemy = IsEnemy(f);
         (enemy ? e : p)++;
@@ -282,19 +282,19 @@ bool BattleJudge::JudgeKnockouts() {
     }
     if (e > 0 && eOut == e && EndlessDone(m, endlessDefeated)) {
         for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-            Fighter* f = Present(i);
-            if (f && !(f->flags & kFighterWithdrawn) && !IsEnemy(f) && !Decided(f)) f->flags |= kFighterWon;
+            Fighter* f = JudgePresent(i);
+            if (f && !(f->flags & kFighterWithdrawn) && !IsEnemy(f) && !JudgeDecided(f)) f->flags |= kFighterWon;
         }
         if (pWon == p - pOut) {
             m->result = 0;
             return true;
         }
     }
-    const bool lost = (p > 0 && pOut == p) || IsPlayerOutLost(PlayerFighter());
+    const bool lost = (p > 0 && pOut == p) || IsPlayerOutLost(JudgePlayerFighter());
     if (!lost) return false;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (f && !(f->flags & kFighterWithdrawn) && IsEnemy(f) && !Decided(f)) f->flags |= kFighterWon;
+        Fighter* f = JudgePresent(i);
+        if (f && !(f->flags & kFighterWithdrawn) && IsEnemy(f) && !JudgeDecided(f)) f->flags |= kFighterWon;
     }
     if (eWon == e - eOut) {
         m->result = 1;
@@ -317,8 +317,8 @@ void BattleJudge::JudgeTimeUp() {
     Fighter* firstPlayer = nullptr;
     Fighter* firstEnemy = nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (!f || Decided(f)) continue;
+        Fighter* f = JudgePresent(i);
+        if (!f || JudgeDecided(f)) continue;
         if (IsEnemy(f)) {
             t += HealthPercent(f);
             if (!firstEnemy) firstEnemy = f;
@@ -330,8 +330,8 @@ void BattleJudge::JudgeTimeUp() {
     const bool playerWins = t < s;
     const bool enemyWins = s < t;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (!f || Decided(f)) continue;
+        Fighter* f = JudgePresent(i);
+        if (!f || JudgeDecided(f)) continue;
         const bool enemy = IsEnemy(f);
         if (playerWins) {
             f->flags |= enemy ? kFighterOut : kFighterWon;
@@ -353,8 +353,8 @@ void BattleJudge::JudgeTimeUpAdhocMode2() {
     int percent[BattleFighterManager::kCount];
     int n = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (!f || Decided(f)) continue;
+        Fighter* f = JudgePresent(i);
+        if (!f || JudgeDecided(f)) continue;
         order[n] = f;
         percent[n++] = HealthPercent(f);
     }
@@ -375,7 +375,7 @@ void BattleJudge::JudgeTimeUpAdhocMode2() {
         order[j]->flags |= kFighterOut;
         LogEvent(kEventTimeUp, order[0], order[j]);
     }
-    m->result = order[0] == PlayerFighter() ? 0 : 1;
+    m->result = order[0] == JudgePlayerFighter() ? 0 : 1;
 }
 
 void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
@@ -405,7 +405,7 @@ bool BattleJudge::IsFinalKnockout() {
     if (!m || ResultExchange()) return false;
     int enemies = 0, enemiesOut = 0, players = 0, playersOut = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (!f) continue;
         const bool enemy = IsEnemy(f);
         (enemy ? enemies : players)++;
@@ -413,7 +413,7 @@ bool BattleJudge::IsFinalKnockout() {
     }
     if (m->IsAdhocMode2()) return enemies + players - enemiesOut - playersOut == 1;
     if (enemiesOut == enemies && EndlessDone(m, endlessDefeated)) return true;
-    const bool lost = (players > 0 && playersOut == players) || IsPlayerOutLost(PlayerFighter());
+    const bool lost = (players > 0 && playersOut == players) || IsPlayerOutLost(JudgePlayerFighter());
     return lost || (m->specialConditions && m->specialConditions->IsSucceeded());
 }
 
@@ -454,7 +454,7 @@ Fighter* BattleJudge::ResultFighter() {
         const int slot = events[eventCount - 1].attackerSlot;
         if (slot >= 0 && slot < BattleFighterManager::kCount) return m->fighters->FighterGet(slot);
     }
-    return PlayerFighter();
+    return JudgePlayerFighter();
 }
 
 // The reward `field` of the request: half the enemies' in a shared-enemies
@@ -488,7 +488,7 @@ void BattleJudge::ComputeRewards() {
     const float expFactor = m->difficulty ? m->difficulty->GetExperienceLevelFactor() : 1.0f;
     const float moneyFactor = m->difficulty ? m->difficulty->GetMoneyLevelFactor() : 1.0f;
 
-    int exp = SumRewards(kRecordExpReward);
+    int exp = SumRewards(kJudgeExpReward);
     if (m->lessons) exp += m->lessons->GetRewardExperience();
     if (exp != 0) {
         const int battleId = m->startInfo ? m->startInfo->battleId : 0;
@@ -510,7 +510,7 @@ void BattleJudge::ComputeRewards() {
     if ((m->rankingBattle && m->startInfo && m->startInfo->ranks[1] >= m->startInfo->ranks[0]) || suppressed) exp = 0;
     experience = exp;
 
-    int cash = SumRewards(kRecordMoneyReward);
+    int cash = SumRewards(kJudgeMoneyReward);
     cash = Scaled(cash, m->skillTable ? m->skillTable->GetMoneyFactor(resultFighter) : 1.0f);
     cash = Scaled(cash, 1.0f + float(PlayerRecordByte(kRecordMoneyBonus)) / 100.0f);
     cash = Scaled(cash, moneyFactor);
@@ -525,7 +525,7 @@ void BattleJudge::ComputeRewards() {
 }
 
 int BattleJudge::PlayerHealth() {
-    const Fighter* own = PlayerFighter();
+    const Fighter* own = JudgePlayerFighter();
     if (own && own->health) return int(own->health->current);
     return PlayerDataPtr ? GetHealth(PlayerDataPtr) : 0;
 }
@@ -537,7 +537,7 @@ void BattleJudge::WriteBack() {
     if (BattleSetupPtr->U8(BattleSetup::kByte10687)) return;
     GameRecord* player = PlayerDataPtr;
     // The player's body regions carry their damage into the next fight.
-    if (Fighter* own = PlayerFighter())
+    if (Fighter* own = JudgePlayerFighter())
         if (own->damage && player)
             for (int region = 1; region <= 4; ++region)
                 PlayerData_SetRegionDamage(player, region - 1, int(own->damage->GetValueA(region)));
@@ -550,7 +550,7 @@ void BattleJudge::WriteBack() {
             SetHealth(player, health);
     }
     PlayRecords_CountBattle(PlayRecordsPtr, BattleRecords::kBattleBlock);
-    Fighter* me = PlayerFighter();
+    Fighter* me = JudgePlayerFighter();
     if (m->result == 0 && me && m->fighters) {
         for (int i = 0; i < BattleFighterManager::kCount; ++i) {
             Fighter* f = m->fighters->FighterGet(i);
@@ -569,7 +569,7 @@ bool BattleJudge::RecordRound(int count) {
         Round& r = rounds[count - 1];
         r.result = m->result;
         r.seconds = m->clock ? m->clock->ElapsedSeconds() : 0;
-        Fighter* player = PlayerFighter();
+        Fighter* player = JudgePlayerFighter();
         r.heatActions = PlayerHeat() ? PlayerHeat()->performed : 0;
         r.playerRecord = player ? player->recordIndex : -1;
         r.targetRecord = player && player->opponent ? player->opponent->recordIndex : -1;
@@ -670,7 +670,7 @@ const char* BattleJudge::GetResultName() {
 
 bool BattleJudge::AllFightersIdle() {
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (f && f->GetActionId() != 0 && f->GetActionId() != 33 && f->GetActionId() != 34) return false;
     }
     return true;

@@ -42,12 +42,12 @@ constexpr int kTalkPicture = 5;
 
 constexpr float kSpacedGap = 0.8f;  // kind 6: successes at least this far apart
 
-Fighter* Player() {
+Fighter* LessonPlayer() {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
-Fighter* SlotFighter(int slot) {
+Fighter* LessonSlotFighter(int slot) {
     BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return nullptr;
     Fighter* f = m->fighters->FighterGet(slot);
@@ -261,19 +261,19 @@ void BattleLessons::SetOpponentModes(int argument) {
     const bool twoEnemies = m->startInfo && m->startInfo->vsMode != 0;
     if (argument == 2) {
         // The stand-in's targeting keeps no current target: the first enemy is it.
-        m->SetLessonMode(10, SlotFighter(1));
-        if (twoEnemies) m->SetLessonMode(1, SlotFighter(2));
+        m->SetLessonMode(10, LessonSlotFighter(1));
+        if (twoEnemies) m->SetLessonMode(1, LessonSlotFighter(2));
         return;
     }
-    m->SetLessonMode(argument, SlotFighter(1));
-    if (twoEnemies) m->SetLessonMode(argument, SlotFighter(2));
+    m->SetLessonMode(argument, LessonSlotFighter(1));
+    if (twoEnemies) m->SetLessonMode(argument, LessonSlotFighter(2));
 }
 
 void BattleLessons::UnlockForStep(const Row& row) {
     BattleManager* m = BattleManager::Current();
     if (!m) return;
     Freeze();
-    Fighter* player = Player();
+    Fighter* player = LessonPlayer();
     if (row.kind == 0) {
         Release2();
         m->LockHealth(player);
@@ -286,7 +286,7 @@ void BattleLessons::UnlockForStep(const Row& row) {
         if (row.kind == 16) {
             m->UnlockHealthAll();
             m->SetKnockoutGuardAll();
-            for (int slot = 1; slot < BattleFighterManager::kCount; ++slot) m->SetLowHealth(SlotFighter(slot));
+            for (int slot = 1; slot < BattleFighterManager::kCount; ++slot) m->SetLowHealth(LessonSlotFighter(slot));
         }
         if (row.lessonNo == 2 && row.stepNo >= 4) m->UnlockStaminaAll();
         if (row.lessonNo >= 2 || row.stepNo >= 4) m->UnlockHeatAll();

@@ -35,22 +35,22 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kBossProbeBody = 683;
 constexpr uint32_t kBattleCutIn = 0x20;
 constexpr uint32_t kBattleDashCatch = 0x80;
 constexpr uint32_t kExtensionRest = 0x33075E00;
 constexpr float kDashMissTicks = 120.0f;
 const int kSwingLimits[6] = {0, 3, 5, 8, 12, 999};
-const ActionLabel kLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74, "BOSS_EXT"},
-                               {76, "BOSS_DASH_C_1"}, {77, "BOSS_DASH_C_2"}, {92, "DRASK_KATANA_1"},
-                               {93, "DRASK_KATANA_2"}};
+const ActionLabel kBossLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74, "BOSS_EXT"},
+                                   {76, "BOSS_DASH_C_1"}, {77, "BOSS_DASH_C_2"}, {92, "DRASK_KATANA_1"},
+                                   {93, "DRASK_KATANA_2"}};
 BattleBossControl* Control() {
     BattleManager* m = BattleManager::Current();
     return m ? m->bossScript : nullptr;
 }
 }  // namespace
 
-const char* ActionBoss::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionBoss::GetName() { return LabelOf(kBossLabels, ""); }
 
 int ActionBoss::SwingLimit(int level) { return kSwingLimits[level < 0 ? 0 : (level > 5 ? 5 : level)]; }
 
@@ -275,7 +275,7 @@ void ActionBoss::Appeal(float dt) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
     Fighter* first = m && m->fighters ? m->fighters->FighterGet(0) : nullptr;
     if (step == 0) {
         if (fighter->stamina) fighter->stamina->ChangeShare(1.0f);
@@ -339,7 +339,7 @@ void ActionBoss::Pose() {
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
     if (fighter->turnRequest) fighter->turnRequest->Request(258);
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
     if (step == 0) {
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         PlayOwn(205, 7);
@@ -358,7 +358,7 @@ void ActionBoss::Extension(float dt) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
     const int level = control ? control->GetLevel() : 0;
     for (int guard = 0; guard < 4; ++guard) {
         switch (step) {
@@ -511,7 +511,7 @@ void ActionBoss::DashCatch(float dt) {
     BattleManager* m = BattleManager::Current();
     Fighter* target = fighter->pairPartner;
     FighterMotion* motion = fighter->motion;
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kBossProbeBody, nullptr, 0, 1.0f);
     if (step == 0 && restTimer == 0.0f && motion->motionKey != motion->GetKey(173)) {
         PlayOwn(173, 0);
         if (m && m->cameras) m->cameras->Start(0, 6, true, fighter);

@@ -33,14 +33,14 @@ Fighter* ActionDogeza::dogezaBeggar = nullptr;
 uint8_t ActionDogeza::dogezaGo = 0;
 
 namespace {
-const ActionLabel kLabels[] = {{85, "DOGEZA_1"}, {86, "DOGEZA_2"}};
+const ActionLabel kDogezaLabels[] = {{85, "DOGEZA_1"}, {86, "DOGEZA_2"}};
 
 constexpr uint32_t kStand = 0x48EE5828;
 constexpr uint32_t kBegStart = 0x98397384;
 constexpr uint32_t kBegging = 0x98397387;
 constexpr uint32_t kLastPlea = 0x171CD5C1;
 constexpr uint32_t kWatching = 0x32188CA1;
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kDogezaCircle = 0x2000;
 constexpr int kCameraDogeza = 2;
 constexpr int kBeatCue = 60;
 
@@ -61,7 +61,7 @@ Vector3 Turned(const Vector3& base, float length, float yaw) {
 bool IsOut(const Fighter* f) { return f && (f->flags & kFighterOut); }
 }  // namespace
 
-const char* ActionDogeza::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionDogeza::GetName() { return LabelOf(kDogezaLabels, ""); }
 
 void ActionDogeza::Bind(Fighter* f) {
     FighterActionBase::Bind(f);
@@ -281,7 +281,7 @@ void ActionDogeza::UpdateWinner(float step) {
             break;
         case 41:
             timer -= step;
-            if (timer >= 0.0f && !(fighter->pad && (fighter->pad->pressed & kCircle))) break;
+            if (timer >= 0.0f && !(fighter->pad && (fighter->pad->pressed & kDogezaCircle))) break;
             if (fighter->IsPlayer() && m && m->lowHealthEffect) m->lowHealthEffect->HideSkipPrompt();
             options |= kOver;
             this->step = 42;

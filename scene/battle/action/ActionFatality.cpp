@@ -29,12 +29,12 @@ int32_t ActionFatality::finisherSlot = 0;
 int32_t ActionFatality::finisherChoice = 0;
 
 namespace {
-const ActionLabel kLabels[] = {{83, "FATALITY_1"}, {84, "FATALITY_2"}};
+const ActionLabel kFatalityLabels[] = {{83, "FATALITY_1"}, {84, "FATALITY_2"}};
 
-constexpr uint32_t kStand = 0x48EE5828;
+constexpr uint32_t kFatalityStand = 0x48EE5828;
 constexpr uint32_t kOwnEnding = 0x98397386;
 constexpr uint32_t kTeamEnding = 0x98397381;
-constexpr uint32_t kKneel = 0x8047AB80;
+constexpr uint32_t kFatalityKneel = 0x8047AB80;
 constexpr uint32_t kRiseFromKnee = 0x2F7A3F7E;
 constexpr uint32_t kRisen = 0x7D12396A;
 constexpr int kCameraFinisher = 5;
@@ -48,7 +48,7 @@ void ClearEffects(Fighter* f) {
 }
 }  // namespace
 
-const char* ActionFatality::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionFatality::GetName() { return LabelOf(kFatalityLabels, ""); }
 
 bool ActionFatality::CanTakeIntoTeam(bool roll) {
     BattleManager* m = BattleManager::Current();
@@ -150,7 +150,7 @@ void ActionFatality::UpdateWinner(float t) {
     BattleManager* m = BattleManager::Current();
     switch (step) {
         case 0:
-            PlayCommonMotion(fighter, kStand, 0);
+            PlayCommonMotion(fighter, kFatalityStand, 0);
             step = 1;
             break;
         case 1:
@@ -182,7 +182,7 @@ void ActionFatality::UpdateWinner(float t) {
             break;
         case 4:
             if (!fighter->motion->IsEnd()) break;
-            PlayCommonMotion(fighter, kStand, 7);
+            PlayCommonMotion(fighter, kFatalityStand, 7);
             timer = 30.0f;
             step = 5;
             break;
@@ -200,7 +200,7 @@ void ActionFatality::UpdateWinner(float t) {
             if (fighter->motion->PassedFrame(26) && fighter->code / 100 == 1 && m && m->sound)
                 m->sound->PlayVoice(fighter, 15);
             if (!fighter->motion->IsEnd()) break;
-            PlayCommonMotion(fighter, kStand, 7);
+            PlayCommonMotion(fighter, kFatalityStand, 7);
             step = 9;
             break;
         default:
@@ -212,7 +212,7 @@ void ActionFatality::UpdateLoser(float t) {
     BattleManager* m = BattleManager::Current();
     switch (step) {
         case 0:
-            PlayCommonMotion(fighter, kKneel, 0);
+            PlayCommonMotion(fighter, kFatalityKneel, 0);
             timer = 0.0f;
             step = 1;
             break;

@@ -38,7 +38,7 @@ constexpr int kBossWeaponType = 5;
 // motion), joiner, victim, camera.
 const uint32_t kPlatoonSets[2][4] = {{0x23C0EAA7, 0x23C0EAA5, 0x23C0EAA4, 0xB266E628},
                                      {0x4FC53A4B, 0x4FC53A49, 0x4FC53A48, 0xB266E62C}};
-const ActionLabel kLabels[] = {
+const ActionLabel kHeatLabels[] = {
     {51, "HEAT_ACT_1"}, {52, "HEAT_ACT_2"}, {53, "TWOPLATOON_1"}, {54, "TWOPLATOON_2"}, {55, "TWOPLATOON_3"}};
 
 bool FinisherRunning() {
@@ -49,7 +49,7 @@ void SetHeatRunning(bool on) {
     if (BattleManager* m = BattleManager::Current())
         m->flags = on ? (m->flags | kBattleHeatRunning) : (m->flags & ~kBattleHeatRunning);
 }
-bool InPlay(const Fighter* f) {
+bool HeatInPlay(const Fighter* f) {
     return f && f->slot != -1 && (f->flags & (kFighterPresent | kFighterReady)) == (kFighterPresent | kFighterReady);
 }
 void Opaque(Fighter* f) {
@@ -57,7 +57,7 @@ void Opaque(Fighter* f) {
 }
 }  // namespace
 
-const char* ActionHeat::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionHeat::GetName() { return LabelOf(kHeatLabels, ""); }
 
 ActionHeat* ActionHeat::HeatOf(Fighter* f) const { return f && f->action ? f->action->heat : nullptr; }
 
@@ -97,7 +97,7 @@ void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
-        if (!InPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
+        if (!HeatInPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
         f->flags |= kFighterHidden;
         if (f->motion) f->motion->SetPaused(true);
     }
@@ -110,7 +110,7 @@ void ActionHeat::ShowOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
-        if (!InPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
+        if (!HeatInPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
         f->flags &= ~uint32_t(kFighterHidden);
         if (f->motion) f->motion->SetPaused(false);
         if (twoPlatoon && f->turnRequest) f->turnRequest->Request(kTurnAtOnce);
@@ -278,7 +278,8 @@ bool ActionHeat::TryTwoPlatoon() {
         return false;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* j = m->fighters->FighterGet(i);
-        if (!InPlay(j) || j == h || j == a || h->IsTeammate(j) || !a->IsTeammate(j) || j->GetActionId() != 0) continue;
+        if (!HeatInPlay(j) || j == h || j == a || h->IsTeammate(j) || !a->IsTeammate(j) || j->GetActionId() != 0)
+            continue;
         if (!j->body || !h->body || DistanceXZ(&j->body->position, &h->body->position) >= 10.0f) continue;
         const float toH = AngleToXZ(&j->body->position, &h->body->position);
         if (std::fabs(AngleDiff(toH, j->GetYaw())) > 90.0f) continue;

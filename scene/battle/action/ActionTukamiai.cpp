@@ -33,7 +33,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const ActionLabel kLabels[] = {{79, "TUKAMIAI_1"}, {80, "TUKAMIAI_2"}};
+const ActionLabel kTukamiaiLabels[] = {{79, "TUKAMIAI_1"}, {80, "TUKAMIAI_2"}};
 
 // Lead and partner keys by pose row.
 constexpr uint32_t kLeadKey[ActionTukamiai::kPoseRows] = {0xCDD9C806, 0xCDD9C806, 0xBF5DBAEF, 0xBF5DBAEC, 0x4E9719F8,
@@ -49,14 +49,14 @@ BattleBossControl* BossControl() {
 }
 constexpr uint32_t kMashButtons = 0xF0F0;
 constexpr uint32_t kNoStruggleOption = 0x200;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kTukamiaiProbeBody = 683;
 constexpr uint32_t kHeldThisStep = 0x80000;
 constexpr int kCameraClinch = 1;
 constexpr int kCameraNormal = 0;
 
 }  // namespace
 
-const char* ActionTukamiai::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionTukamiai::GetName() { return LabelOf(kTukamiaiLabels, ""); }
 
 void ActionTukamiai::SetOwner(Fighter* f) {
     Bind(f);
@@ -131,7 +131,7 @@ void ActionTukamiai::Update(float tick) {
     BattleManager* m = BattleManager::Current();
     fighter->flags |= kFighterEvading | kHeldThisStep;
     if (fighter->push) fighter->push->EnableWithPartner(FighterPush::kModeApart, 0.5f);
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kTukamiaiProbeBody, nullptr, 0, 1.0f);
     if (id == 79)
         UpdateLead(tick);
     else

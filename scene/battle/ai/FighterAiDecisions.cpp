@@ -32,18 +32,18 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr float kNearTarget = 34.0f;
 constexpr float kNearFace = 30.0f;
-constexpr size_t kLowHealthRatio = 96;  // parameter table: float
+constexpr size_t kDecisionLowHealthRatio = 96;  // parameter table: float
 constexpr float kWallProbe = 12.0f;
 constexpr float kIdleStand = 300.0f;
 constexpr size_t kLowStamina = 108;     // parameter table: int
 constexpr size_t kAiLevelAdjust = 220;  // battle request fighter record: signed byte
 
-Fighter* SlotFighter(int slot) {
+Fighter* DecisionSlotFighter(int slot) {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->FighterGet(slot) : nullptr;
 }
 
-float Distance(const Fighter* a, const Fighter* b) { return DistanceXZ(&a->GetPosition(), &b->GetPosition()); }
+float DecisionDistance(const Fighter* a, const Fighter* b) { return DistanceXZ(&a->GetPosition(), &b->GetPosition()); }
 
 bool InAdhocMode3() {
     const BattleManager* m = BattleManager::Current();
@@ -171,7 +171,7 @@ bool FighterAi::IsLowOnStamina() const {
 bool FighterAi::IsFlanked() const {
     if (!fighter) return false;
     for (int s = 0; s < 4; ++s) {
-        const Fighter* f = SlotFighter(s);
+        const Fighter* f = DecisionSlotFighter(s);
         if (!f || f == fighter || f == fighter->opponent || !fighter->IsOpponent(f) || f->opponent != fighter) continue;
         if (!f->IsAlive()) continue;
         const float toward = AngleToXZ(&fighter->GetPosition(), &f->GetPosition());
@@ -184,7 +184,7 @@ bool FighterAi::ApplyUntargeted() {
     if (!fighter || InAdhocMode3() || onTurn) return false;
     bool targeted = false;
     for (int s = 0; s < 4 && !targeted; ++s) {
-        const Fighter* f = SlotFighter(s);
+        const Fighter* f = DecisionSlotFighter(s);
         targeted = f && f != fighter && f->IsAlive() && !(f->flags & kFighterOut) && f->opponent == fighter;
     }
     if (targeted) {
@@ -208,9 +208,10 @@ FighterAiKeep FighterAi::MaskCrowding() const {
     if (onTurn) return kAiKeepAll;
     for (const Fighter* t : {fighter->teammateA, fighter->teammateB})
         if (t && (t->flags & (kFighterOffStage | kFighterWithdrawn))) return kAiKeepAll;
-    const float own = Distance(fighter, o);
+    const float own = DecisionDistance(fighter, o);
     for (const Fighter* t : {fighter->teammateA, fighter->teammateB})
-        if (t && t != fighter && t->IsAlive() && t->opponent == o && Distance(t, o) < own) return kAiKeepApproach;
+        if (t && t != fighter && t->IsAlive() && t->opponent == o && DecisionDistance(t, o) < own)
+            return kAiKeepApproach;
     return kAiKeepAll;
 }
 
@@ -250,7 +251,7 @@ void FighterAi::FindFreeTeammate() {
     for (const Fighter* t : {fighter->teammateA, fighter->teammateB}) {
         if (!t || t == fighter || !t->IsAlive() || t->GetActionId() != 0 || t->opponent != fighter->lastAttacker)
             continue;
-        const float d = Distance(fighter, t);
+        const float d = DecisionDistance(fighter, t);
         if (d >= best) continue;
         best = d;
         teammateNear = NearTarget{1, AngleToXZ(&fighter->GetPosition(), &t->GetPosition())};
@@ -294,7 +295,8 @@ FighterAi::NearTarget FighterAi::NearestFace(bool spent) const {
 void FighterAi::FindSpentFace() {
     spentFaceNear = NearTarget{};
     const Fighter* target = fighter ? fighter->lastAttacker : nullptr;
-    if (!target || !target->health || target->health->ratio >= BattleParameterTable::GetFloat(kLowHealthRatio)) return;
+    if (!target || !target->health || target->health->ratio >= BattleParameterTable::GetFloat(kDecisionLowHealthRatio))
+        return;
     spentFaceNear = NearestFace(true);
 }
 
@@ -318,7 +320,7 @@ bool FighterAi::ChooseAimHigh() {
 
 int FighterAi::GetDistanceClass() const {
     const Fighter* o = fighter ? fighter->opponent : nullptr;
-    return o ? AiDistanceClass(Distance(fighter, o)) : 2;
+    return o ? AiDistanceClass(DecisionDistance(fighter, o)) : 2;
 }
 
 void FighterAi::SteerTo(float yaw) { AiStickFor(yaw, ActionWalk::CameraYaw(fighter), &pad.stickX, &pad.stickY); }

@@ -51,7 +51,7 @@ constexpr uint32_t kCueFlags[6] = {0x02, 0x20, 0x04, 0x08, 0x40, 0x10};
 float ParamInt(size_t offset) { return float(BattleParameterTable::GetInt(offset)); }
 float ParamFloat(size_t offset) { return BattleParameterTable::GetFloat(offset); }
 
-bool Decided() {
+bool CameraDecided() {
     BattleManager* m = BattleManager::Current();
     return m && (m->flags & kDecided);
 }
@@ -63,12 +63,12 @@ const BattleTimeScale* RunningTimeScale() {
                : nullptr;
 }
 
-Fighter* PlayerFighter() {
+Fighter* CameraPlayerFighter() {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
-Fighter* SlotFighter(int slot) {
+Fighter* CameraSlotFighter(int slot) {
     BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters || slot < 0 || slot >= BattleFighterManager::kCount) return nullptr;
     return m->fighters->AliveFighterGet(slot);
@@ -261,9 +261,9 @@ bool BattleCameraNormal::GetFocusPoint(const Fighter* f, Vector3* out) const {
 
 void BattleCameraNormal::ChooseFocus() {
     BattleManager* m = BattleManager::Current();
-    Fighter* player = PlayerFighter();
+    Fighter* player = CameraPlayerFighter();
     if (player && (player->flags & kOutOfPlay)) {
-        Fighter* watched = SlotFighter(watchedSlot);
+        Fighter* watched = CameraSlotFighter(watchedSlot);
         if (watched && (watched->flags & kOutOfPlay)) {
             if (m && m->IsAdhocMode2())
                 watchedSlot = watched->opponent ? watched->opponent->slot : watchedSlot;
@@ -273,20 +273,20 @@ void BattleCameraNormal::ChooseFocus() {
                    (m->padInput->pressed & kButtonR)) {
             for (int i = 1; i <= BattleFighterManager::kCount; ++i) {
                 const int slot = (watchedSlot + i) % BattleFighterManager::kCount;
-                Fighter* f = SlotFighter(slot);
+                Fighter* f = CameraSlotFighter(slot);
                 if (f && !(f->flags & (kOutOfPlay | kFighterWithdrawn))) {
                     watchedSlot = slot;
                     break;
                 }
             }
         }
-        focus = SlotFighter(watchedSlot);
+        focus = CameraSlotFighter(watchedSlot);
         return;
     }
-    if (Decided() && m && m->judge && m->judge->eventCount > 0) {
+    if (CameraDecided() && m && m->judge && m->judge->eventCount > 0) {
         if (!decidedFocus) {
             const BattleJudge::Event& last = m->judge->events[m->judge->eventCount - 1];
-            Fighter* f = SlotFighter(last.attackerSlot);
+            Fighter* f = CameraSlotFighter(last.attackerSlot);
             if (f && f != player && (!player || f != player->opponent)) {
                 decidedFocus = f;
                 SharedCameraState().requestFlags |= kCameraSnap;
@@ -306,7 +306,7 @@ void BattleCameraNormal::CollectPoints() {
     Fighter** fighters[2] = {&fighterA, &fighterB};
     int n = 0;
     for (int slot = 0; slot < BattleFighterManager::kCount && n < 2 && focus; ++slot) {
-        Fighter* f = SlotFighter(slot);
+        Fighter* f = CameraSlotFighter(slot);
         if (!f || (f->flags & kFighterWithdrawn)) continue;
         if (f != focus && f != focus->opponent) continue;
         *exact[n] = GetFocusPoint(f, points[n]) ? 1 : 0;
@@ -414,7 +414,7 @@ void BattleCameraNormal::UpdateTarget(float dt, bool snap, int type) {
         }
         if (type == 1) t = CameraMath::Mid(CameraMath::Node(fighterA, 1), CameraMath::Node(fighterB, 1));
     }
-    if (special && !Decided()) t = CameraMath::Lerp(t, specialPoint, 0.5f);
+    if (special && !CameraDecided()) t = CameraMath::Lerp(t, specialPoint, 0.5f);
     if (ground) t.y += ParamFloat(kGroundTargetRaise);
     if (focusActive && focusFighter) {
         t = CameraMath::Mid(t, CameraMath::Node(focusFighter, focusNodeIndex));
@@ -459,7 +459,7 @@ void BattleCameraNormal::UpdateYaw(float dt, bool snap) {
 void BattleCameraNormal::UpdateEye(float dt, bool snap, int type) {
     BattleCameraState& s = SharedCameraState();
     float pitch, eyeYaw, r = s.distance, c = 1.0f, floor = ParamFloat(kMinEyeHeight);
-    if (Decided() && type == 4) {
+    if (CameraDecided() && type == 4) {
         eyeYaw = Quantised(AngleAdd(sideHeading, flipped ? 70.0f : -70.0f));
         c = FrameBlend(0.015f, dt);
         pitch = special ? -15.0f : std::atan2(-10.0f, s.distance) * CameraMath::kRadToDeg;
@@ -504,7 +504,7 @@ void BattleCameraNormal::UpdateEye(float dt, bool snap, int type) {
     Vector3 e = CameraMath::Add(s.target, CameraMath::Rotate(Vector3{0.0f, 0.0f, r}, pitch, eyeYaw));
     heightBoost = spread ? std::min(heightBoost + 0.1f * dt, 5.0f) : std::max(heightBoost - 0.01f * dt, 0.0f);
     if (e.y < floor + heightBoost) e.y = floor + heightBoost;
-    if (special && !Decided()) c = FrameBlend(0.01f, dt);
+    if (special && !CameraDecided()) c = FrameBlend(0.01f, dt);
     s.eye = snap ? e : CameraMath::Lerp(s.eye, e, c);
 }
 

@@ -17,7 +17,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr size_t kMinEyeHeight = 480;
+constexpr size_t kEventMinEyeHeight = 480;
 
 BattleCameraState& S() { return SharedCameraState(); }
 
@@ -63,7 +63,7 @@ void BattleCameraDashCrash::Update(float /*dt*/) {
     BattleCameraState& s = S();
     s.target = v;
     s.eye = CameraMath::Add(v, d);
-    const float floor = BattleParameterTable::GetFloat(kMinEyeHeight);
+    const float floor = BattleParameterTable::GetFloat(kEventMinEyeHeight);
     if (s.eye.y < floor) s.eye.y = floor;
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(attacker, victim, nullptr);

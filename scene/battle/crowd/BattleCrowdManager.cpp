@@ -57,7 +57,7 @@ bool WorldHoldsCrowdStill() {
     return m && ((m->flags & kNoCrowdTurn) || (m->intro && m->intro->running));
 }
 
-Fighter* SlotFighter(int slot) {
+Fighter* CrowdSlotFighter(int slot) {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
@@ -141,7 +141,7 @@ Fighter* CrowdMember::FindLookTarget() const {
     Fighter* best = nullptr;
     float bestTurn = 0.0f;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(slot);
+        Fighter* f = CrowdSlotFighter(slot);
         if (!f || !f->body || DistanceXZ(&position, &Chest(f)) >= kWatchReach) continue;
         const float turn = std::fabs(AngleDiff(AngleToXZ(&position, &Chest(f)), angles[1]));
         if (!best || turn < bestTurn) best = f, bestTurn = turn;
@@ -191,7 +191,7 @@ int CrowdMember::ChooseReaction() const {
     if (!IsActive() || (flags & kFrozen)) return -1;
     if (m && ((m->flags & kNoReaction) || (m->intro && m->intro->running))) return -1;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(slot);
+        Fighter* f = CrowdSlotFighter(slot);
         if (f && f->health && f->health->current < 0.1f) return -1;
     }
     if (!placement) return -1;

@@ -103,7 +103,7 @@ struct KindRow {
     float bounceDrop;
     float footprintScale;
 };
-const KindRow kKinds[BattleWeapon::kKindCount] = {
+const KindRow kWeaponKinds[BattleWeapon::kKindCount] = {
     {0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
     {0xED6ABF6F, 0xC604CB02, 0xED6ABF6A, 0xED6ABF6B, 0xED6ABF68,
      {0x5BBDF8C6, 0x5BBDF8C5, 0x5BBDF8C4, 0x5BBDF8C3, 0x5BBDF8C2, 0x5BBDF8C1, 0x5BBDF8C0}, 0x9E9ED739, 2, 4, 16.5f, 0.5f},
@@ -123,9 +123,9 @@ constexpr uint32_t kPieceMotionB = 0xFF73DC56;
 constexpr int kBreakEffect = 23;
 constexpr int kCounterStance = 5;
 constexpr int kCatchAction = 67;
-constexpr uint32_t kHitFront = 0x8000;
+constexpr uint32_t kWeaponHitFront = 0x8000;
 constexpr uint32_t kThrowKind = 0x400000;
-constexpr uint32_t kDecidedOrShown = 0x2000 | 0x4000;
+constexpr uint32_t kWeaponDecidedOrShown = 0x2000 | 0x4000;
 constexpr uint32_t kSwitchSilentWeapons = 0x400;
 // Corner pairs whose edges sweep a throw.
 const int kSweepEdges[4][2] = {{2, 6}, {5, 3}, {1, 4}, {2, 7}};
@@ -136,8 +136,8 @@ uint8_t gWeaponWear = 0;
 
 bool ValidType(int type) { return type > 0 && type < BattleWeapon::kTypeCount; }
 const TypeRow& RowOf(int type) { return kTypes[ValidType(type) ? type : 0]; }
-const KindRow& KindOf(int kind) { return kKinds[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
-Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+const KindRow& KindOf(int kind) { return kWeaponKinds[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
+Vector3 AddVec(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Lerp3(const Vector3& a, const Vector3& b, float t) {
     return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
@@ -418,9 +418,9 @@ void BattleWeapon::PlayImpactSound(int cue) {
 }
 
 void BattleWeapon::MoveBy(const Vector3& by) {
-    position = Add(position, by);
-    base = Add(base, by);
-    for (Vector3& c : corners) c = Add(c, by);
+    position = AddVec(position, by);
+    base = AddVec(base, by);
+    for (Vector3& c : corners) c = AddVec(c, by);
 }
 
 float BattleWeapon::GetHighestCorner() const {
@@ -562,9 +562,9 @@ int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     ActionAttack::SetHitDirection(f, &hitFlags, AngleToXZ(&from, &position));
     if (ouch) ouch->hitPoint = hit;
     hitPoint = hit;
-    if (m && (m->flags & kDecidedOrShown)) return 1;
+    if (m && (m->flags & kWeaponDecidedOrShown)) return 1;
     const int action = f->GetActionId();
-    const bool front = (hitFlags & kHitFront) != 0;
+    const bool front = (hitFlags & kWeaponHitFront) != 0;
     const AttackHit& entry = attack.hits[0];
     if (action == kCounterStance && front && f->action && f->action->guard && f->action->guard->IsCounterOpen() &&
         !(f->flags & kFighterHoldsWeapon)) {
@@ -672,7 +672,7 @@ void BattleWeapon::CollideStage(float dt) {
     if (!IsReleased() && !(state & kLying)) return;
     if (IsHeldByBystander() || (state & kBystanderThrow)) return;
     Vector3 before{0, 0, 0};
-    for (const Vector3& c : cornersBefore) before = Add(before, c);
+    for (const Vector3& c : cornersBefore) before = AddVec(before, c);
     Vector3 centre = position;
     BattleStage::Contact list[3];
     const Vector3 push = m->stage->PushSphereOut(&centre, radius, anchor, nullptr, false, list);
@@ -731,7 +731,7 @@ Vector3 BattleWeapon::RootTravel() const {
 
 // A landed flight keeps where its motion carried it.
 void BattleWeapon::SettleRoot() {
-    base = Add(base, RootTravel());
+    base = AddVec(base, RootTravel());
     rootStep = 0.0f;
 }
 
@@ -740,7 +740,7 @@ void BattleWeapon::SettleRoot() {
 // the grip height. Loose, it flies from its base as its motion's root moves
 // (the motion turns it about the vertical only).
 void BattleWeapon::UpdatePlacement() {
-    Vector3 at = Add(base, RootTravel());
+    Vector3 at = AddVec(base, RootTravel());
     float yaw = rotation.y;
     Vector3 root;
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
@@ -772,7 +772,7 @@ void BattleWeapon::UpdatePlacement() {
         cornersBefore[i] = corners[i];
         const Vector3& l = localCorners[i];
         corners[i] = Vector3{at.x + l.x * c + l.z * s, at.y + l.y, at.z - l.x * s + l.z * c};
-        sum = Add(sum, corners[i]);
+        sum = AddVec(sum, corners[i]);
     }
     position = Vector3{sum.x / 8.0f, sum.y / 8.0f, sum.z / 8.0f};
 }
