@@ -162,7 +162,7 @@ Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
         return k > 0 ? list[BattleRandomInt(unsigned(k))].f : nullptr;
     }
     if (player && contains(player)) {
-        Vector3 eye, target;
+        Vector3 eye{}, target{};
         if (m && m->cameras) m->cameras->GetEyeAndTarget(&eye, &target);
         Vector3 view{target.x - eye.x, target.y - eye.y, target.z - eye.z};
         Vector3 toMember{mb->position.x - eye.x, mb->position.y - eye.y, mb->position.z - eye.z};

@@ -103,7 +103,7 @@ struct KindRow {
     float bounceDrop;
     float footprintScale;
 };
-const KindRow kWeaponKinds[BattleWeapon::kKindCount] = {
+const KindRow kKindRows[BattleWeapon::kKindCount] = {
     {0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
     {0xED6ABF6F, 0xC604CB02, 0xED6ABF6A, 0xED6ABF6B, 0xED6ABF68,
      {0x5BBDF8C6, 0x5BBDF8C5, 0x5BBDF8C4, 0x5BBDF8C3, 0x5BBDF8C2, 0x5BBDF8C1, 0x5BBDF8C0}, 0x9E9ED739, 2, 4, 16.5f, 0.5f},
@@ -136,7 +136,7 @@ uint8_t gWeaponWear = 0;
 
 bool ValidType(int type) { return type > 0 && type < BattleWeapon::kTypeCount; }
 const TypeRow& RowOf(int type) { return kTypes[ValidType(type) ? type : 0]; }
-const KindRow& KindOf(int kind) { return kWeaponKinds[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
+const KindRow& KindOf(int kind) { return kKindRows[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
 Vector3 AddVec(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Lerp3(const Vector3& a, const Vector3& b, float t) {
     return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
