@@ -37,13 +37,12 @@ constexpr uint32_t kDecidedOrShown = kBattleDecided | kBattleResultShown;
 constexpr uint32_t kBusyFlags = 0x6300;  // decided, shown, heat action, wall attack
 constexpr uint32_t kPauseHolds = 0x20121;
 constexpr uint32_t kPauseOverride = 0x2;
-constexpr int kReEntry = 82;
+constexpr int kQueueReEntry = 82;
 constexpr int kMsgEntry = 643;         // a wave fighter is brought in (slot, record)
 constexpr int kMsgWaveLoaded = 644;    // every fighter of the wave is loaded
 constexpr int kMsgWavePresented = 645; // the wave's presentation ended
 const Vector3 kFormations[2][3] = {{{-4, 0, -11}, {5, 0, -10}, {0, 0, -11}}, {{-3, 0, -27}, {4, 0, -27}, {0, 0, -27}}};
 
-BattleManager* Manager() { return BattleManager::Current(); }
 Fighter* SlotFighter(BattleManager* m, int slot) {
     return m && m->fighters && slot >= 0 && slot < BattleFighterManager::kCount ? m->fighters->FighterGet(slot)
                                                                                  : nullptr;
@@ -77,7 +76,7 @@ void BattleEntryQueue::Reset() {
 }
 
 bool BattleEntryQueue::AllWavesEntered() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return !m || !m->startInfo || entered >= m->startInfo->endlessRemaining;
 }
 
@@ -99,7 +98,7 @@ Vector3 BattleEntryQueue::FormationPoint(int kind, bool specialEntry, int waveSi
 }
 
 void BattleEntryQueue::RefreshFieldClear() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     fieldClear = 1;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         const Fighter* f = SlotFighter(m, i);
@@ -110,7 +109,7 @@ void BattleEntryQueue::RefreshFieldClear() {
 // In a session the peers' own fighters hold the first slots and never enter;
 // with a result exchange only the slots it numbers do.
 bool BattleEntryQueue::ChooseSlots(int count, bool needStartSlot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     AdhocSession* session = Session();
     AdhocExchange* exchange = session ? session->GetResultExchange() : nullptr;
     const int players = session ? GetNetGameState()->PeerCount() : 0;
@@ -127,7 +126,7 @@ bool BattleEntryQueue::ChooseSlots(int count, bool needStartSlot) {
 }
 
 bool BattleEntryQueue::TryStartWave() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->startInfo || (m->flags & kDecidedOrShown)) return false;
     int wave = 0, delay = 0;
     if (!m->startInfo->GetEntrantValues(entered, &wave, &delay)) return false;
@@ -141,7 +140,7 @@ bool BattleEntryQueue::TryStartWave() {
 }
 
 void BattleEntryQueue::BringIn() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int slot = slots[pos];
     Fighter* f = SlotFighter(m, slot);
     if (!f || !m->startInfo) return;
@@ -170,7 +169,7 @@ void BattleEntryQueue::BringIn() {
 }
 
 bool BattleEntryQueue::Activate() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* f = SlotFighter(m, slots[pos]);
     if (!f || !f->TryActivate(true)) return false;
     f->flags |= kFighterAway;  // hidden and withdrawn until the presentation
@@ -185,7 +184,7 @@ bool BattleEntryQueue::Activate() {
 }
 
 void BattleEntryQueue::Update(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->endless || (m->flags & kBattleNotStarted) || (m->intro && m->intro->running)) return;
     if (m->pauseInput && (m->pauseInput->state & kPauseHolds) && !(m->pauseInput->state & kPauseOverride)) return;
     const bool decided = (m->flags & kDecidedOrShown) != 0;
@@ -252,7 +251,7 @@ void BattleEntryQueue::Update(float dt) {
 }
 
 void BattleEntryQueue::BeginPresentation() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const auto inWave = [this](int slot) {
         for (int i = 0; i < size; ++i)
             if (slots[i] == slot) return true;
@@ -297,7 +296,7 @@ void BattleEntryQueue::BeginPresentation() {
         if (f->body) f->body->position = f->body->centre = at;
         if (f->facing) f->facing->angles.y = f->facing->motionAngles.y = AngleWrap(entry.yaw);
         if (f->motion) f->motion->Play(special ? keys[4] : keys[2], 7, true, nullptr);
-        if (f->action) f->action->ChangeAction(kReEntry);
+        if (f->action) f->action->ChangeAction(kQueueReEntry);
         f->flags &= ~uint32_t(kFighterHidden);
         f->flags |= kFighterWithdrawn;
         f->heldWeapon = nullptr;
@@ -310,7 +309,7 @@ void BattleEntryQueue::BeginPresentation() {
 }
 
 void BattleEntryQueue::AssignTargets(Fighter* f) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* enemies[4] = {};
     Fighter* players[4] = {};
     int ne = 0, np = 0;
@@ -328,7 +327,7 @@ void BattleEntryQueue::AssignTargets(Fighter* f) {
 }
 
 void BattleEntryQueue::EndPresentation() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
         if (!Present(f)) continue;

@@ -45,8 +45,6 @@
 
 OVERLAY_STATIC_INIT_SOUND()
 
-using namespace BattleFlow;
-
 namespace {
 constexpr int kCueWin = 35;
 constexpr int kCueWhiteOut = 62;
@@ -66,7 +64,7 @@ uint8_t SetupByte(size_t offset) { return BattleSetupPtr->U8(offset); }
 // stand-in record too small for it is left alone rather than overrun.
 void SetCityResult(uint32_t value) {
     GameRecord* city = CityStatePtr;
-    if (city && city->Size() >= kCityResultWord + 4) city->SetU32(kCityResultWord, value);
+    if (city && city->Size() >= BattleFlow::kCityResultWord + 4) city->SetU32(BattleFlow::kCityResultWord, value);
 }
 
 // The peer's last control message.
@@ -110,7 +108,7 @@ void ShowNetResult(BattleCseNetResult* screen, int mode) {
 // The judge's end of an ad hoc round; nothing more happens after it.
 void EndRound(BattleManager* m) {
     if (m->judge) m->judge->EndRound();
-    m->flowState = kStateEnd;
+    m->flowState = BattleFlow::kStateEnd;
 }
 
 // Leaving a network battle. The write-back reports the win and the health
@@ -137,14 +135,14 @@ void LeaveNetworkBattle(BattleManager* m, bool writtenBack) {
             GetSceneManager()->EndScene(3);
         }
     }
-    m->flowState = kStateEnd;
+    m->flowState = BattleFlow::kStateEnd;
 }
 }  // namespace
 
 void BattleManager::UpdateFlow() {
     if (IsPaused()) return;
     if (flags & kBattleFlowStopped) return;
-    if (flowState == kStateEnd) {
+    if (flowState == BattleFlow::kStateEnd) {
         BattleRandomUnlock();
         finished = 1;
         return;
@@ -156,24 +154,24 @@ void BattleManager::UpdateFlow() {
     const bool active = IsAdhocActive();
 
     switch (flowState) {
-        case kStateStart:
+        case BattleFlow::kStateStart:
             flowCounter = 4;
             flowState = 1;
             break;
 
         case 1:
             if (frameTicks > 2.0f) frameTicks = 2.0f;
-            if (--flowCounter < 0) flowState = kStateIntroLoad;
+            if (--flowCounter < 0) flowState = BattleFlow::kStateIntroLoad;
             break;
 
-        case kStateIntroLoad: {
+        case BattleFlow::kStateIntroLoad: {
             StageObject* stageObject = stage ? stage->GetStageObject() : nullptr;
             if (!adhoc) {
                 if (IntroLoading(this)) break;
                 if (stageObject) stageObject->SetActive(1);
                 if (intro) intro->Start();
                 if (announcer) announcer->SayFightStart();
-                flowState = kStateIntro;
+                flowState = BattleFlow::kStateIntro;
                 break;
             }
             bool ready = false;
@@ -181,12 +179,12 @@ void BattleManager::UpdateFlow() {
                 // The peer's ready is answered only once the own fighters are
                 // loaded: an intro started earlier would leave them hidden.
                 bool loaded = !IntroLoading(this);
-                if (loaded && PeerMessage(session) == kMsgIntroReady) {
-                    AdhocSendMessage(session, kMsgIntroReady, 1, 1);
+                if (loaded && PeerMessage(session) == BattleFlow::kMsgIntroReady) {
+                    AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 1, 1);
                     AdhocConnection* connection = session->GetConnection();
                     ready = !connection || connection->IsReady();
                 } else if (loaded) {
-                    AdhocSendMessage(session, kMsgIntroReady, 0, 0);
+                    AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 0, 0);
                 }
             } else {
                 ready = !IntroLoading(this);
@@ -199,11 +197,11 @@ void BattleManager::UpdateFlow() {
             NetGameState* netGame = GetNetGameState();
             netGame->SetBattlePhase(1);
             if (netGame->PeerCount() >= 2) NetSession::SetMode(1);
-            flowState = kStateIntro;
+            flowState = BattleFlow::kStateIntro;
             break;
         }
 
-        case kStateIntro:
+        case BattleFlow::kStateIntro:
             if (intro && intro->Update()) break;
             if (clock) clock->ShowTime(true);
             ApplyScreenEffect();
@@ -224,14 +222,14 @@ void BattleManager::UpdateFlow() {
         case 4:
             if (conditionDisplay && conditionDisplay->IsWindowOpen()) break;
             flags &= ~uint32_t(kBattleNotStarted | kBattleStartDisplay);
-            flowState = kStateFight;
+            flowState = BattleFlow::kStateFight;
             break;
 
-        case kStateFight: {
+        case BattleFlow::kStateFight: {
             if (active) {
                 int value = 0;
-                forcedResult = session->TakeMessage(kMsgFightEnd, &value) ? 1 : 0;
-                if (forcedResult && session->LastSentMessage() != kMsgFightEnd) {
+                forcedResult = session->TakeMessage(BattleFlow::kMsgFightEnd, &value) ? 1 : 0;
+                if (forcedResult && session->LastSentMessage() != BattleFlow::kMsgFightEnd) {
                     flags |= kBattleDecided;
                     result = 2;
                     Fighter* first = fighters ? fighters->FighterGet(0) : nullptr;
@@ -241,7 +239,7 @@ void BattleManager::UpdateFlow() {
                         cameras->resultPair.first = first;
                         cameras->resultPair.second = second;
                     }
-                    AdhocSendMessage(session, kMsgFightEnd, -1, 0);
+                    AdhocSendMessage(session, BattleFlow::kMsgFightEnd, -1, 0);
                     HostPrintf("Set force result : DRAW\n");
                 }
             }
@@ -250,24 +248,24 @@ void BattleManager::UpdateFlow() {
             if (decided || forcedResult) {
                 HostTrace::Event("BattleFlow::Result", ResultName(result),
                                  forcedResult ? "peer ended" : BattleJudge::DecisionName(judge->decision));
-                flowState = kStateFightEnd;
+                flowState = BattleFlow::kStateFightEnd;
             }
             break;
         }
 
-        case kStateFightEnd:
+        case BattleFlow::kStateFightEnd:
             if (active) {
                 if (!forcedResult) {
                     int sent = NetState::SubMode(NetStatePtr) == 2 ? result : -1;
-                    AdhocSendMessage(session, kMsgFightEnd, sent, 0);
-                    if (PeerMessage(session) != kMsgFightEnd) break;
+                    AdhocSendMessage(session, BattleFlow::kMsgFightEnd, sent, 0);
+                    if (PeerMessage(session) != BattleFlow::kMsgFightEnd) break;
                 }
                 session->SetExchangeActive(0);
                 if (session->IsEnded()) {
                     StopMusic();
                     timerA = 0.0f;
                     flags |= kBattleMayLeave | kBattleResultShown | kBattleResultDone;
-                    flowState = kStateLeaveBranch;
+                    flowState = BattleFlow::kStateLeaveBranch;
                     break;
                 }
             }
@@ -278,19 +276,19 @@ void BattleManager::UpdateFlow() {
 
         case 7:
             timerA -= ticks;
-            if (timerA < 0.0f && !(timeScale && timeScale->active)) flowState = kStateResult;
+            if (timerA < 0.0f && !(timeScale && timeScale->active)) flowState = BattleFlow::kStateResult;
             break;
 
-        case kStateResult: {
+        case BattleFlow::kStateResult: {
             flags |= kBattleResultShown;
             // Settled for every result, the boss-28 white-out included: it
             // shows its caption later, but a battle without a continue
             // screen must still be left.
             const bool offersContinue =
-                SetupByte(kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
+                SetupByte(BattleFlow::kSetupContinueByte) && result == 1 && (AllowsContinue() || lessonBattle);
             if (!offersContinue) flags |= kBattleMayLeave;
             if (result == 0) {
-                SetCityResult(kCityResultWon);
+                SetCityResult(BattleFlow::kCityResultWon);
                 captionKind = 1;
                 PlayBattleCue(kCueWin);
                 if (cameras) cameras->Start(0, 4, 1, nullptr);
@@ -302,11 +300,11 @@ void BattleManager::UpdateFlow() {
                     timerB = 240.0f;
                 }
             } else if (result == 1) {
-                SetCityResult(kCityResultOther);
+                SetCityResult(BattleFlow::kCityResultOther);
                 if (announcer) announcer->SayResult();
-                if (GetBossId() == kBossWhiteOut) {
+                if (GetBossId() == BattleFlow::kBossWhiteOut) {
                     timerA = 180.0f;
-                    flowState = kStateBoss28;
+                    flowState = BattleFlow::kStateBoss28;
                     break;
                 }
                 if (sound) sound->PlayGameOverMusic();
@@ -314,7 +312,7 @@ void BattleManager::UpdateFlow() {
                 timerA = 300.0f;
                 timerB = 240.0f;
             } else if (result == 2) {
-                SetCityResult(kCityResultOther);
+                SetCityResult(BattleFlow::kCityResultOther);
                 captionKind = 3;
                 timerA = 174.0f;
                 timerB = 120.0f;
@@ -340,57 +338,57 @@ void BattleManager::UpdateFlow() {
                 if (result == 0) SetEventFlag(1);
                 if (result == 1) SetEventFlag(2);
                 flags |= kBattleResultDone;
-                flowState = kStateLeaveBranch;
+                flowState = BattleFlow::kStateLeaveBranch;
             }
             break;
 
-        case kStateLeaveBranch:
+        case BattleFlow::kStateLeaveBranch:
             HideFightDisplays(this);
             if (adhoc) {
                 if (IsNetworkModeBattle()) {
-                    if (SetupByte(kSetupNetworkEndByte)) {
+                    if (SetupByte(BattleFlow::kSetupNetworkEndByte)) {
                         session->FinishExchange();
-                        flowState = result == 0 ? kStateFinish : kStateAdhocWriteBack;
+                        flowState = result == 0 ? BattleFlow::kStateFinish : BattleFlow::kStateAdhocWriteBack;
                     } else {
-                        flowState = kStateNetworkLeave;
+                        flowState = BattleFlow::kStateNetworkLeave;
                     }
                 } else if (IsAdhocMode2()) {
-                    flowState = kStateAdhocMode2;
+                    flowState = BattleFlow::kStateAdhocMode2;
                 } else {
                     switch (AdhocMode()) {
                         case 0:
-                            flowState = kStateBestOfFive;
+                            flowState = BattleFlow::kStateBestOfFive;
                             break;
                         case 1:
-                            flowState = kStateAdhocMode1;
+                            flowState = BattleFlow::kStateAdhocMode1;
                             break;
                         case 3:
-                            flowState = kStateAdhocMode3;
+                            flowState = BattleFlow::kStateAdhocMode3;
                             break;
                         default:
-                            flowState = kStateNetworkLeave;
+                            flowState = BattleFlow::kStateNetworkLeave;
                             break;
                     }
                 }
                 break;
             }
             if (result == 0) {
-                flowState = kStateFinish;
+                flowState = BattleFlow::kStateFinish;
                 break;
             }
             // Lost, and (kept as it is) a draw outside ad hoc play.
-            if (SetupByte(kSetupContinueByte) != 0) {
-                if (judge) judge->RecordDefeat(SetupByte(kSetupContinueByte));
+            if (SetupByte(BattleFlow::kSetupContinueByte) != 0) {
+                if (judge) judge->RecordDefeat(SetupByte(BattleFlow::kSetupContinueByte));
                 if (AllowsContinue() || lessonBattle) {
-                    flowState = kStateContinue;
+                    flowState = BattleFlow::kStateContinue;
                     break;
                 }
             }
             if (judge) judge->WriteBack();
-            flowState = kStateEnd;
+            flowState = BattleFlow::kStateEnd;
             break;
 
-        case kStateBoss28:
+        case BattleFlow::kStateBoss28:
             timerA -= ticks;
             if (timerA < 0.0f) {
                 HideFightDisplays(this);
@@ -416,12 +414,12 @@ void BattleManager::UpdateFlow() {
             }
             break;
 
-        case kStateFinish:
+        case BattleFlow::kStateFinish:
             if (ActionFatality::IsAvailable()) {
                 GetScreenFader()->FadeTo(ColorFromArgb(0xFF000000), 0.4f, 0.0f);
                 flowState = 21;
             } else {
-                flowState = kStateRewards;
+                flowState = BattleFlow::kStateRewards;
             }
             break;
 
@@ -453,11 +451,11 @@ void BattleManager::UpdateFlow() {
             finisherResult = ActionFatality::GetResult();
             if (finisherResult != 0) {
                 flags &= ~uint32_t(kBattleFinisher);
-                flowState = kStateRewards;
+                flowState = BattleFlow::kStateRewards;
             }
             break;
 
-        case kStateRewards:
+        case BattleFlow::kStateRewards:
             if (judge) judge->ComputeRewards();
             if (statistics) statistics->Fill();
             if (effects) effects->ClearAllFighterEffects();
@@ -468,10 +466,10 @@ void BattleManager::UpdateFlow() {
         case 31:
             if (resultScreen && resultScreen->Update()) break;
             if (judge) judge->WriteBack();
-            flowState = (adhoc && IsNetworkModeBattle()) ? kStateAdhocWriteBack : kStateEnd;
+            flowState = (adhoc && IsNetworkModeBattle()) ? BattleFlow::kStateAdhocWriteBack : BattleFlow::kStateEnd;
             break;
 
-        case kStateContinue:
+        case BattleFlow::kStateContinue:
             timerA = 6.0f;
             flowState = 41;
             break;
@@ -490,11 +488,11 @@ void BattleManager::UpdateFlow() {
             timerA -= ticks;
             if (timerA < 0.0f) {
                 if (effects) effects->ClearAllFighterEffects();
-                flowState = kStateContinueChoice;
+                flowState = BattleFlow::kStateContinueChoice;
             }
             break;
 
-        case kStateContinueChoice: {
+        case BattleFlow::kStateContinueChoice: {
             // Without its screen no choice can be made: that is game over.
             // A screen that finished during state 42 keeps its result.
             if (continueScreen && !continueScreen->IsFinished() && !continueScreen->Update()) break;
@@ -507,19 +505,19 @@ void BattleManager::UpdateFlow() {
                 continueValues.vanish[0] = continueScreen->GetSavedVanish(0);
                 continueValues.vanish[1] = continueScreen->GetSavedVanish(1);
                 StopMusic();
-                flowState = kStateRetry;
+                flowState = BattleFlow::kStateRetry;
             } else if (choice == 3 || choice == 5) {
                 flags |= kBattleContinueWriteBack;
                 if (judge) judge->WriteBack();
-                flowState = kStateContinueWriteBack;
+                flowState = BattleFlow::kStateContinueWriteBack;
             } else {
                 flags |= kBattleMayLeave;
-                flowState = kStateGameOver;
+                flowState = BattleFlow::kStateGameOver;
             }
             break;
         }
 
-        case kStateRetry:
+        case BattleFlow::kStateRetry:
             ResetForRetry();
             if (sound) sound->StartMusic(false);
             flowCounter = 1;
@@ -527,10 +525,10 @@ void BattleManager::UpdateFlow() {
             flowState = 1;
             break;
 
-        case kStateContinueWriteBack:
+        case BattleFlow::kStateContinueWriteBack:
             break;
 
-        case kStateGameOver:
+        case BattleFlow::kStateGameOver:
             flags |= kBattleGameOver;
             if (judge) judge->WriteBack();
             ShowCaption(caption, true, 0);
@@ -552,17 +550,17 @@ void BattleManager::UpdateFlow() {
                         scenes->PushScene(&title);
                     }
                     scenes->EndScene(3);
-                    flowState = kStateSceneChange;
+                    flowState = BattleFlow::kStateSceneChange;
                 } else {
-                    flowState = kStateEnd;
+                    flowState = BattleFlow::kStateEnd;
                 }
             }
             break;
 
-        case kStateSceneChange:
+        case BattleFlow::kStateSceneChange:
             break;
 
-        case kStateBestOfFive:
+        case BattleFlow::kStateBestOfFive:
             ++round;
             if (judge && judge->RecordRound(round)) {
                 flowState = 102;
@@ -577,8 +575,8 @@ void BattleManager::UpdateFlow() {
             if (IsRunning(netTeamProgress)) break;
             StopMusic();
             if (adhoc) {
-                AdhocSendMessage(session, kMsgNextRound, 0, 0);
-                if (PeerMessage(session) != kMsgNextRound && active) break;
+                AdhocSendMessage(session, BattleFlow::kMsgNextRound, 0, 0);
+                if (PeerMessage(session) != BattleFlow::kMsgNextRound && active) break;
                 GetNetGameState()->SetBattlePhase(1);
             }
             if (judge) judge->EndRound();
@@ -636,7 +634,7 @@ void BattleManager::UpdateFlow() {
             if (timerA < 0.0f) {
                 if (cameraRig) cameraRig->SetEnabled(0);
                 ShowNetResult(netResult, 2);
-                AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+                AdhocSendMessage(session, BattleFlow::kMsgMatchOver, 0, 1);
                 flowState = 107;
             }
             break;
@@ -647,13 +645,13 @@ void BattleManager::UpdateFlow() {
             EndRound(this);
             break;
 
-        case kStateAdhocMode1:
+        case BattleFlow::kStateAdhocMode1:
             if (judge) {
                 judge->SettleAdhocMode1();
                 judge->RecordAdhocMode1();
             }
             ShowNetResult(netResult, 1);
-            AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+            AdhocSendMessage(session, BattleFlow::kMsgMatchOver, 0, 1);
             flowState = 111;
             break;
 
@@ -663,7 +661,7 @@ void BattleManager::UpdateFlow() {
             EndRound(this);
             break;
 
-        case kStateAdhocMode2:
+        case BattleFlow::kStateAdhocMode2:
             if (result == 2) {
                 flowState = 122;
                 break;
@@ -680,7 +678,7 @@ void BattleManager::UpdateFlow() {
             break;
 
         case 122:
-            AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+            AdhocSendMessage(session, BattleFlow::kMsgMatchOver, 0, 1);
             if (judge) {
                 judge->SettleAdhocMode3();
                 judge->RecordAdhocMode3();
@@ -689,8 +687,8 @@ void BattleManager::UpdateFlow() {
             flowState = 123;
             break;
 
-        case kStateAdhocMode3:
-            AdhocSendMessage(session, kMsgMatchOver, 0, 1);
+        case BattleFlow::kStateAdhocMode3:
+            AdhocSendMessage(session, BattleFlow::kMsgMatchOver, 0, 1);
             flowState = 131;
             break;
 
@@ -698,12 +696,12 @@ void BattleManager::UpdateFlow() {
             EndRound(this);
             break;
 
-        case kStateAdhocWriteBack:
+        case BattleFlow::kStateAdhocWriteBack:
             if (judge) judge->AdhocWriteBack();
             LeaveNetworkBattle(this, true);
             break;
 
-        case kStateNetworkLeave:
+        case BattleFlow::kStateNetworkLeave:
             LeaveNetworkBattle(this, false);
             break;
 

@@ -32,32 +32,30 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr size_t kRecordFighterId = 0;
 constexpr size_t kRecordEnemy = 12;
-constexpr size_t kRecordExpReward = 56;
-constexpr size_t kRecordMoneyReward = 60;
+constexpr size_t kJudgeExpReward = 56;
+constexpr size_t kJudgeMoneyReward = 60;
 constexpr size_t kRecordMoneyBonus = 218;
 constexpr size_t kRecordExpBonus = 219;
 constexpr int kNoHeatBonusBattles[] = {12100, 11403};
 constexpr int kPlayModeNoHonours = 2;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
-Fighter* Present(int slot) {
-    BattleManager* m = Manager();
+Fighter* JudgePresent(int slot) {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
-Fighter* PlayerFighter() {
-    BattleManager* m = Manager();
+Fighter* JudgePlayerFighter() {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
 // The player's heat action, which keeps its tallies.
 const ActionHeat* PlayerHeat() {
-    const Fighter* player = PlayerFighter();
+    const Fighter* player = JudgePlayerFighter();
     return player && player->action ? player->action->heat : nullptr;
 }
 
-bool Decided(const Fighter* f) { return (f->flags & kFighterDecided) != 0; }
+bool JudgeDecided(const Fighter* f) { return (f->flags & kFighterDecided) != 0; }
 bool IsEnemy(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
 
 int HealthPercent(const Fighter* f) { return f->health ? int(f->health->ratio * 100.0f) : 100; }
@@ -68,7 +66,7 @@ bool EndlessDone(const BattleManager* m, int defeated) {
 
 // The session's result exchange in an ad hoc battle, or null.
 AdhocExchange* ResultExchange() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     AdhocSession* s = m && m->adhoc ? GetAdhocSession() : nullptr;
     return s ? s->GetResultExchange() : nullptr;
 }
@@ -79,7 +77,7 @@ bool IsAdhocMode(const BattleManager* m, int mode) {
 
 // The record numbered by the player's slot carries the reward bonuses.
 int PlayerRecordByte(size_t field) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !BattleSetupPtr || !BattleSetup::IsRecordIndex(m->playerSlot)) return 0;
     return int8_t(BattleSetupPtr->U8(BattleSetup::RecordOffset(m->playerSlot) + field));
 }
@@ -116,7 +114,7 @@ const char* BattleJudge::DecisionName(int how) {
 }
 
 void BattleJudge::RetryReset() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && IsAdhocMode(m, 0)) {
         Round kept[kRounds];
         std::memcpy(kept, rounds, sizeof(rounds));
@@ -128,7 +126,7 @@ void BattleJudge::RetryReset() {
 }
 
 void BattleJudge::CopyClock(float out[4]) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleClock* c = m ? m->clock : nullptr;
     out[0] = c ? c->ticks : 0;
     out[1] = c ? float(c->seconds) : 0;
@@ -139,7 +137,7 @@ void BattleJudge::CopyClock(float out[4]) const {
 // The decision is recorded for a reader of the trace (the runner reports it).
 bool BattleJudge::Decide(int how) {
     decision = how;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Fighter* w = Winner();
     HostTrace::Event("BattleJudge::Result", m->result, DecisionName(how),
                      w ? (IsEnemy(w) ? "enemy" : "player") : "none", w ? w->slot : -1, w ? w->code : 0);
@@ -147,18 +145,18 @@ bool BattleJudge::Decide(int how) {
 }
 
 Fighter* BattleJudge::Winner() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || (m->result != 0 && m->result != 1)) return nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (f && (f->flags & kFighterWon)) return f;
     }
-    Fighter* player = PlayerFighter();
+    Fighter* player = JudgePlayerFighter();
     return m->result == 0 ? player : player ? player->opponent : nullptr;
 }
 
 bool BattleJudge::Judge() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return false;
     // A session with a result exchange has the only say on knockouts.
     int how = kByKnockout;
@@ -182,10 +180,10 @@ bool BattleJudge::Judge() {
 // Met conditions win the fight for the player, failed ones lose it; the
 // event is logged only when the conditions say it decides the fight.
 bool BattleJudge::JudgeByConditions(bool succeeded) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     m->flags |= kBattleDecided;
     if (!AllFightersIdle()) return false;
-    Fighter* player = PlayerFighter();
+    Fighter* player = JudgePlayerFighter();
     Fighter* target = player ? player->opponent : nullptr;
     if (m->specialConditions->IsDecisive(succeeded)) {
         Fighter* victim = succeeded ? target : player;
@@ -199,7 +197,7 @@ bool BattleJudge::JudgeByConditions(bool succeeded) {
 // The ad hoc battles the session settles. *how becomes kBySession when the
 // session has the say (then the knockouts are not looked at).
 bool BattleJudge::JudgeBySession(int* how) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m->adhoc || m->IsAdhocMode2()) return false;
     if (AdhocExchange* exchange = ResultExchange()) {
         *how = kBySession;
@@ -228,7 +226,7 @@ bool BattleJudge::JudgeBySession(int* how) {
 
 // The network players hold the first slots.
 void BattleJudge::MarkNetworkSlots(uint32_t bit) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     int players = GetNetGameState()->PeerCount();
     if (players > BattleFighterManager::kCount) players = BattleFighterManager::kCount;
     for (int i = 0; i < players; ++i) {
@@ -239,11 +237,11 @@ void BattleJudge::MarkNetworkSlots(uint32_t bit) {
 
 // Every fighter for himself: the last one standing wins once seen.
 bool BattleJudge::JudgeAdhocMode2() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     int standing = 0, wonSeen = 0;
     Fighter* last = nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (!f) continue;
         if (!(f->flags & kFighterOut)) {
             ++standing;
@@ -252,16 +250,16 @@ bool BattleJudge::JudgeAdhocMode2() {
         if (f->flags & kFighterWonSeen) ++wonSeen;
     }
     if (standing != 1) return false;
-    if (!Decided(last)) last->flags |= kFighterWon;
+    if (!JudgeDecided(last)) last->flags |= kFighterWon;
     if (wonSeen != 1) return false;
-    m->result = last == PlayerFighter() ? 0 : 1;
+    m->result = last == JudgePlayerFighter() ? 0 : 1;
     return true;
 }
 
 // A player knocked out loses the fight alone outside ad hoc battles, and in
 // ad hoc mode 3 unless a human teammate fights on.
 bool BattleJudge::IsPlayerOutLost(const Fighter* player) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!player || !(player->flags & kFighterOut)) return false;
     if (!m->adhoc) return true;
     if (!IsAdhocMode(m, 3)) return false;
@@ -271,11 +269,11 @@ bool BattleJudge::IsPlayerOutLost(const Fighter* player) const {
 }
 
 bool BattleJudge::JudgeKnockouts() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m->IsAdhocMode2()) return JudgeAdhocMode2();
     int p = 0, pOut = 0, pWon = 0, e = 0, eOut = 0, eWon = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (!f || (f->flags & kFighterWithdrawn)) continue;
         const bool enemy = IsEnemy(f);
         (enemy ? e : p)++;
@@ -284,19 +282,19 @@ bool BattleJudge::JudgeKnockouts() {
     }
     if (e > 0 && eOut == e && EndlessDone(m, endlessDefeated)) {
         for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-            Fighter* f = Present(i);
-            if (f && !(f->flags & kFighterWithdrawn) && !IsEnemy(f) && !Decided(f)) f->flags |= kFighterWon;
+            Fighter* f = JudgePresent(i);
+            if (f && !(f->flags & kFighterWithdrawn) && !IsEnemy(f) && !JudgeDecided(f)) f->flags |= kFighterWon;
         }
         if (pWon == p - pOut) {
             m->result = 0;
             return true;
         }
     }
-    const bool lost = (p > 0 && pOut == p) || IsPlayerOutLost(PlayerFighter());
+    const bool lost = (p > 0 && pOut == p) || IsPlayerOutLost(JudgePlayerFighter());
     if (!lost) return false;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (f && !(f->flags & kFighterWithdrawn) && IsEnemy(f) && !Decided(f)) f->flags |= kFighterWon;
+        Fighter* f = JudgePresent(i);
+        if (f && !(f->flags & kFighterWithdrawn) && IsEnemy(f) && !JudgeDecided(f)) f->flags |= kFighterWon;
     }
     if (eWon == e - eOut) {
         m->result = 1;
@@ -306,7 +304,7 @@ bool BattleJudge::JudgeKnockouts() {
 }
 
 void BattleJudge::JudgeTimeUp() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if ((m->limitBattle && !m->adhoc) || m->endless || IsAdhocMode(m, 3)) {
         m->result = 1;
         return;
@@ -319,8 +317,8 @@ void BattleJudge::JudgeTimeUp() {
     Fighter* firstPlayer = nullptr;
     Fighter* firstEnemy = nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (!f || Decided(f)) continue;
+        Fighter* f = JudgePresent(i);
+        if (!f || JudgeDecided(f)) continue;
         if (IsEnemy(f)) {
             t += HealthPercent(f);
             if (!firstEnemy) firstEnemy = f;
@@ -332,8 +330,8 @@ void BattleJudge::JudgeTimeUp() {
     const bool playerWins = t < s;
     const bool enemyWins = s < t;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (!f || Decided(f)) continue;
+        Fighter* f = JudgePresent(i);
+        if (!f || JudgeDecided(f)) continue;
         const bool enemy = IsEnemy(f);
         if (playerWins) {
             f->flags |= enemy ? kFighterOut : kFighterWon;
@@ -350,13 +348,13 @@ void BattleJudge::JudgeTimeUp() {
 
 // The healthiest undecided fighter wins; a tie at the top is a draw for all.
 void BattleJudge::JudgeTimeUpAdhocMode2() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* order[BattleFighterManager::kCount];
     int percent[BattleFighterManager::kCount];
     int n = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
-        if (!f || Decided(f)) continue;
+        Fighter* f = JudgePresent(i);
+        if (!f || JudgeDecided(f)) continue;
         order[n] = f;
         percent[n++] = HealthPercent(f);
     }
@@ -377,7 +375,7 @@ void BattleJudge::JudgeTimeUpAdhocMode2() {
         order[j]->flags |= kFighterOut;
         LogEvent(kEventTimeUp, order[0], order[j]);
     }
-    m->result = order[0] == PlayerFighter() ? 0 : 1;
+    m->result = order[0] == JudgePlayerFighter() ? 0 : 1;
 }
 
 void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
@@ -397,17 +395,17 @@ void BattleJudge::LogEvent(int kind, Fighter* attacker, Fighter* victim) {
 }
 
 void BattleJudge::CountEndlessKnockout(Fighter* victim) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || ResultExchange()) return;
     if (m->endless && victim && IsEnemy(victim)) ++endlessDefeated;
 }
 
 bool BattleJudge::IsFinalKnockout() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || ResultExchange()) return false;
     int enemies = 0, enemiesOut = 0, players = 0, playersOut = 0;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (!f) continue;
         const bool enemy = IsEnemy(f);
         (enemy ? enemies : players)++;
@@ -415,12 +413,12 @@ bool BattleJudge::IsFinalKnockout() {
     }
     if (m->IsAdhocMode2()) return enemies + players - enemiesOut - playersOut == 1;
     if (enemiesOut == enemies && EndlessDone(m, endlessDefeated)) return true;
-    const bool lost = (players > 0 && playersOut == players) || IsPlayerOutLost(PlayerFighter());
+    const bool lost = (players > 0 && playersOut == players) || IsPlayerOutLost(JudgePlayerFighter());
     return lost || (m->specialConditions && m->specialConditions->IsSucceeded());
 }
 
 Fighter* BattleJudge::FindFighter(int recordIndex) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return nullptr;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -431,7 +429,7 @@ Fighter* BattleJudge::FindFighter(int recordIndex) {
 
 bool BattleJudge::CountsForRecord(int recordIndex) {
     Fighter* f = FindFighter(recordIndex);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!f || !m->startInfo || f->slot < 0 || f->slot >= BattleStartInfo::kSlotCount) return false;
     return m->startInfo->fighters[f->slot].teamMark != 0;
 }
@@ -444,19 +442,19 @@ void BattleJudge::FillDefeatedLists(bool withNew) {
     if (!withNew || eventCount == 0) return;
     const Event& last = events[eventCount - 1];
     if (!(last.kind & kSidePlayer) || !CountsForRecord(last.victimRecord)) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int slot = last.victimSlot;
     if (!m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return;
     if (!NetTeam_Contains(NetTeamPtr, m->startInfo->fighters[slot].recordId)) newDefeatedIds[0] = last.victimRecord;
 }
 
 Fighter* BattleJudge::ResultFighter() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (eventCount > 0 && m && m->fighters) {
         const int slot = events[eventCount - 1].attackerSlot;
         if (slot >= 0 && slot < BattleFighterManager::kCount) return m->fighters->FighterGet(slot);
     }
-    return PlayerFighter();
+    return JudgePlayerFighter();
 }
 
 // The reward `field` of the request: half the enemies' in a shared-enemies
@@ -482,7 +480,7 @@ int BattleJudge::SumRewards(size_t field) const {
 }
 
 void BattleJudge::ComputeRewards() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     CopyClock(endClock);
     Fighter* resultFighter = ResultFighter();
@@ -490,7 +488,7 @@ void BattleJudge::ComputeRewards() {
     const float expFactor = m->difficulty ? m->difficulty->GetExperienceLevelFactor() : 1.0f;
     const float moneyFactor = m->difficulty ? m->difficulty->GetMoneyLevelFactor() : 1.0f;
 
-    int exp = SumRewards(kRecordExpReward);
+    int exp = SumRewards(kJudgeExpReward);
     if (m->lessons) exp += m->lessons->GetRewardExperience();
     if (exp != 0) {
         const int battleId = m->startInfo ? m->startInfo->battleId : 0;
@@ -512,7 +510,7 @@ void BattleJudge::ComputeRewards() {
     if ((m->rankingBattle && m->startInfo && m->startInfo->ranks[1] >= m->startInfo->ranks[0]) || suppressed) exp = 0;
     experience = exp;
 
-    int cash = SumRewards(kRecordMoneyReward);
+    int cash = SumRewards(kJudgeMoneyReward);
     cash = Scaled(cash, m->skillTable ? m->skillTable->GetMoneyFactor(resultFighter) : 1.0f);
     cash = Scaled(cash, 1.0f + float(PlayerRecordByte(kRecordMoneyBonus)) / 100.0f);
     cash = Scaled(cash, moneyFactor);
@@ -527,19 +525,19 @@ void BattleJudge::ComputeRewards() {
 }
 
 int BattleJudge::PlayerHealth() {
-    const Fighter* own = PlayerFighter();
+    const Fighter* own = JudgePlayerFighter();
     if (own && own->health) return int(own->health->current);
     return PlayerDataPtr ? GetHealth(PlayerDataPtr) : 0;
 }
 
 void BattleJudge::WriteBack() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !BattleSetupPtr) return;
     BattleSetupPtr->SetS32(BattleSetup::kModeWord, m->result);
     if (BattleSetupPtr->U8(BattleSetup::kByte10687)) return;
     GameRecord* player = PlayerDataPtr;
     // The player's body regions carry their damage into the next fight.
-    if (Fighter* own = PlayerFighter())
+    if (Fighter* own = JudgePlayerFighter())
         if (own->damage && player)
             for (int region = 1; region <= 4; ++region)
                 PlayerData_SetRegionDamage(player, region - 1, int(own->damage->GetValueA(region)));
@@ -552,7 +550,7 @@ void BattleJudge::WriteBack() {
             SetHealth(player, health);
     }
     PlayRecords_CountBattle(PlayRecordsPtr, BattleRecords::kBattleBlock);
-    Fighter* me = PlayerFighter();
+    Fighter* me = JudgePlayerFighter();
     if (m->result == 0 && me && m->fighters) {
         for (int i = 0; i < BattleFighterManager::kCount; ++i) {
             Fighter* f = m->fighters->FighterGet(i);
@@ -566,12 +564,12 @@ void BattleJudge::WriteBack() {
 }
 
 bool BattleJudge::RecordRound(int count) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (count >= 1 && count <= kRounds) {
         Round& r = rounds[count - 1];
         r.result = m->result;
         r.seconds = m->clock ? m->clock->ElapsedSeconds() : 0;
-        Fighter* player = PlayerFighter();
+        Fighter* player = JudgePlayerFighter();
         r.heatActions = PlayerHeat() ? PlayerHeat()->performed : 0;
         r.playerRecord = player ? player->recordIndex : -1;
         r.targetRecord = player && player->opponent ? player->opponent->recordIndex : -1;
@@ -611,7 +609,7 @@ void BattleJudge::SettleAdhocMode1() {
 }
 
 void BattleJudge::RecordAdhocMode1() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m->result == 1) AdhocRecord_Mode1Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
     if (m->result == 0) AdhocRecord_Mode1Win(PlayRecordsPtr, BattleRecords::kAdhocBlock, 0);
     AdhocRecord_Mode1Value(PlayRecordsPtr, BattleRecords::kAdhocBlock, adhocTwoPlatoons);
@@ -620,19 +618,19 @@ void BattleJudge::RecordAdhocMode1() {
 void BattleJudge::SettleAdhocMode3() {
     CopyClock(endClock);
     adhocHeatActions = PlayerHeat() ? PlayerHeat()->performed : 0;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     adhocBeaten = (m->result == 0 && m->startInfo) ? m->startInfo->fighterCount - 1 : 0;
 }
 
 void BattleJudge::RecordAdhocMode3() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m->result == 1) AdhocRecord_Mode3Loss(PlayRecordsPtr, BattleRecords::kAdhocBlock);
     if (m->result == 0) AdhocRecord_Mode3Win(PlayRecordsPtr, BattleRecords::kAdhocBlock);
     AdhocRecord_Mode3Beaten(PlayRecordsPtr, BattleRecords::kAdhocBlock, adhocBeaten > 0);
 }
 
 void BattleJudge::AdhocWriteBack() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     GameRecord* player = PlayerDataPtr;
     if (player) {
         const int health = PlayerHealth();
@@ -662,7 +660,7 @@ void BattleJudge::RecordDefeat(int value) {
 // The entrant index comes from the network state: one outside the four
 // names gives no name.
 const char* BattleJudge::GetResultName() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->startInfo) return "";
     const int own = NetStatePtr ? NetState::OwnPlayer(NetStatePtr) : 0;
     const int index = matchOutcome == 0 ? own ^ 1 : own;
@@ -672,7 +670,7 @@ const char* BattleJudge::GetResultName() {
 
 bool BattleJudge::AllFightersIdle() {
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
-        Fighter* f = Present(i);
+        Fighter* f = JudgePresent(i);
         if (f && f->GetActionId() != 0 && f->GetActionId() != 33 && f->GetActionId() != 34) return false;
     }
     return true;

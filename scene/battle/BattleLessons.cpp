@@ -42,22 +42,20 @@ constexpr int kTalkPicture = 5;
 
 constexpr float kSpacedGap = 0.8f;  // kind 6: successes at least this far apart
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
-Fighter* Player() {
-    BattleManager* m = Manager();
+Fighter* LessonPlayer() {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
-Fighter* SlotFighter(int slot) {
-    BattleManager* m = Manager();
+Fighter* LessonSlotFighter(int slot) {
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return nullptr;
     Fighter* f = m->fighters->FighterGet(slot);
     return f && f->slot != -1 ? f : nullptr;
 }
 
 bool Event(int index) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->eventFlags && index >= 0 && index < kBattleEventFlagCount && m->eventFlags[index];
 }
 
@@ -106,12 +104,12 @@ bool StepEvent(int kind) {
 bool IsHoldingKind(int kind) { return kind == 7 || kind == 9; }
 
 void SetTime(bool show, int seconds) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->timeDisplay) m->timeDisplay->Set(show, seconds, true, false);
 }
 
 void FreezeCrowd(bool frozen) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->crowd) m->crowd->SetFrozen(frozen);
 }
 
@@ -243,7 +241,7 @@ int BattleLessons::GetRewardExperience() const {
 bool BattleLessons::IsBusy() const { return panel && panel->MainState() != 0; }
 
 void BattleLessons::Freeze() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     m->SetOptionAll(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x100 | 0x200, true);
     m->ClearKnockoutGuardAll();
@@ -251,31 +249,31 @@ void BattleLessons::Freeze() {
 }
 
 void BattleLessons::Release2() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     m->SetOptionAll(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x100 | 0x200, false);
     FreezeCrowd(false);
 }
 
 void BattleLessons::SetOpponentModes(int argument) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     const bool twoEnemies = m->startInfo && m->startInfo->vsMode != 0;
     if (argument == 2) {
         // The stand-in's targeting keeps no current target: the first enemy is it.
-        m->SetLessonMode(10, SlotFighter(1));
-        if (twoEnemies) m->SetLessonMode(1, SlotFighter(2));
+        m->SetLessonMode(10, LessonSlotFighter(1));
+        if (twoEnemies) m->SetLessonMode(1, LessonSlotFighter(2));
         return;
     }
-    m->SetLessonMode(argument, SlotFighter(1));
-    if (twoEnemies) m->SetLessonMode(argument, SlotFighter(2));
+    m->SetLessonMode(argument, LessonSlotFighter(1));
+    if (twoEnemies) m->SetLessonMode(argument, LessonSlotFighter(2));
 }
 
 void BattleLessons::UnlockForStep(const Row& row) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     Freeze();
-    Fighter* player = Player();
+    Fighter* player = LessonPlayer();
     if (row.kind == 0) {
         Release2();
         m->LockHealth(player);
@@ -288,7 +286,7 @@ void BattleLessons::UnlockForStep(const Row& row) {
         if (row.kind == 16) {
             m->UnlockHealthAll();
             m->SetKnockoutGuardAll();
-            for (int slot = 1; slot < BattleFighterManager::kCount; ++slot) m->SetLowHealth(SlotFighter(slot));
+            for (int slot = 1; slot < BattleFighterManager::kCount; ++slot) m->SetLowHealth(LessonSlotFighter(slot));
         }
         if (row.lessonNo == 2 && row.stepNo >= 4) m->UnlockStaminaAll();
         if (row.lessonNo >= 2 || row.stepNo >= 4) m->UnlockHeatAll();
@@ -310,7 +308,7 @@ void BattleLessons::ShowTalk(uint32_t key) {
 }
 
 void BattleLessons::Advance(bool retry) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m) m->LockInputAll();
     SetTime(false, 0);
     if (retry) {
@@ -351,7 +349,7 @@ void BattleLessons::Succeed(bool last) {
 }
 
 void BattleLessons::Complete() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     timing = 0;
     if (m && m->timeDisplay) m->timeDisplay->ShowTrueHundredths();
     if (m) m->LockInputAll();
@@ -362,7 +360,7 @@ void BattleLessons::Complete() {
 }
 
 void BattleLessons::Fail() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     timeLeft = 0.0f;
     timing = 0;
     if (m) m->LockInputAll();
@@ -370,7 +368,7 @@ void BattleLessons::Fail() {
 }
 
 void BattleLessons::RunStep(const Row& row, float seconds) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (row.kind == 0) {
         if (!StepEvent(0)) return;
         // The fight won in the last step ends the lesson.
@@ -413,7 +411,7 @@ void BattleLessons::RunStep(const Row& row, float seconds) {
 }
 
 void BattleLessons::RunScript(float seconds) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m) return;
     MessageWindow* window = Window();
     const Row* row = CurrentRow();
@@ -633,7 +631,7 @@ void BattleLessons::RunScript(float seconds) {
 // `seconds` is the host frame's time; the time limit and the rest run on the
 // battle's own (scaled, paused) time.
 void BattleLessons::Update(float seconds) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!active || !m) return;
     if (m->pauseInput && (m->pauseInput->state & BattlePauseInput::kMenuBit)) return;
     if (panel) panel->Update(seconds);

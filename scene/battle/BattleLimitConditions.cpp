@@ -22,17 +22,15 @@ namespace {
 // Subtypes per kind 1..11.
 constexpr int kSubtypes[12] = {0, 12, 4, 4, 3, 1, 3, 3, 3, 3, 3, 1};
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
-Fighter* Present(int slot) {
-    BattleManager* m = Manager();
+Fighter* LimitPresent(int slot) {
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return nullptr;
     Fighter* f = m->fighters->FighterGet(slot);
     return f && f->slot != -1 ? f : nullptr;
 }
 
-Fighter* Player() {
-    BattleManager* m = Manager();
+Fighter* LimitPlayer() {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
@@ -40,12 +38,12 @@ bool OnPlayerSide(const Fighter* f) { return f && (f->IsPlayer() || f->IsPlayerT
 
 // The player's tally named by a kind-1 subtype (1..11).
 int PlayerCount(int subType) {
-    Fighter* p = Player();
+    Fighter* p = LimitPlayer();
     if (!p) return 0;
     if (subType == 1) {
         int kills = 0;
         for (int slot = 0; slot < BattleFighterManager::kCount; ++slot)
-            if (Fighter* f = Present(slot))
+            if (Fighter* f = LimitPresent(slot))
                 if (OnPlayerSide(f)) kills += f->killCount;
         return kills;
     }
@@ -85,7 +83,7 @@ int PlayerCount(int subType) {
 // Whether a fighter of the player's side (or of the other side) broke the last object.
 bool BrokeObject(bool playerSide) {
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = Present(slot);
+        Fighter* f = LimitPresent(slot);
         if (f && OnPlayerSide(f) == playerSide && f->action && f->action->ouch && f->action->ouch->brokeLastObject)
             return true;
     }
@@ -93,7 +91,7 @@ bool BrokeObject(bool playerSide) {
 }
 
 void ShowCount(int remaining) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->conditionDisplay) m->conditionDisplay->SetCount(int16_t(remaining));
 }
 }  // namespace
@@ -123,7 +121,7 @@ void BattleSpecialConditions::SetEntries(const int32_t triples[2][3]) {
 }
 
 void BattleSpecialConditions::Load() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     SetEntries(m && m->startInfo ? m->startInfo->limits : nullptr);
 }
 
@@ -135,11 +133,11 @@ bool BattleSpecialConditions::CountTest(const BattleSpecialCondition& e) const {
 
 // The player broke region subType of its target, having struck it last.
 bool BattleSpecialConditions::BrokeTest(const BattleSpecialCondition& e) const {
-    Fighter* player = Player();
+    Fighter* player = LimitPlayer();
     Fighter* target = player ? player->opponent : nullptr;
     if (!target || !target->damage) return false;
     const float ratio = target->damage->GetValueB(e.subType);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->conditionDisplay) m->conditionDisplay->SetPercent(int16_t(ratio * 100.0f));
     return target->lastAttacker == player && ratio >= 1.0f && target->damage->lastRegion == e.subType;
 }
@@ -169,7 +167,7 @@ bool BattleSpecialConditions::IsDecisive(bool onSuccess) const {
 }
 
 bool BattleSpecialConditions::CanBeKnockedOut(const Fighter* fighter) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     for (const BattleSpecialCondition& e : entries) {
         if (!e.kind) continue;
         const uint8_t flags = RowFlags(e.index);

@@ -110,8 +110,6 @@ void StartFighter::Write(uint8_t* p) const {
 // BattleStartInfo
 
 namespace {
-using namespace BattleSetup;
-
 struct VsModeEntry {
     const char* name;
     int players;
@@ -129,7 +127,8 @@ int SlotLimit(int count) {
 }
 
 bool IsNormalBattle(const GameRecord* setup) {
-    return setup->U8(kAdhoc) == 0 && setup->U8(kByte10687) == 0 && setup->U8(kByte10688) == 0;
+    return setup->U8(BattleSetup::kAdhoc) == 0 && setup->U8(BattleSetup::kByte10687) == 0 &&
+           setup->U8(BattleSetup::kByte10688) == 0;
 }
 
 // A float health truncated to the player's int health; values past the int
@@ -188,8 +187,8 @@ void BattleStartInfo::Build(bool retry) {
 
     difficulty = retry ? manager->continueValues.difficulty : SystemData::GetDifficulty(SystemDataPtr);
 
-    if (setup->U8(kRequestValid) == 0 && manager->round <= 0) ReadDebugFile();
-    const bool valid = setup->U8(kRequestValid) != 0;
+    if (setup->U8(BattleSetup::kRequestValid) == 0 && manager->round <= 0) ReadDebugFile();
+    const bool valid = setup->U8(BattleSetup::kRequestValid) != 0;
     const bool normal = IsNormalBattle(setup);
 
     if (normal) {
@@ -210,7 +209,7 @@ void BattleStartInfo::Build(bool retry) {
         supportChar = debugValues.supportChar;
     }
 
-    if (setup->U8(kAdhoc) != 0 && valid) {
+    if (setup->U8(BattleSetup::kAdhoc) != 0 && valid) {
         BattleRandomLock(adhocSeed);
         GetRandomGenerator()->Seed(uint64_t(uint32_t(adhocSeed)));
     }
@@ -219,7 +218,7 @@ void BattleStartInfo::Build(bool retry) {
 
     if (intro > 800) happenIntro = 0;
 
-    if (setup->U8(kEndless) != 0) {
+    if (setup->U8(BattleSetup::kEndless) != 0) {
         int enemiesInSlots = 0;
         for (int j = 0; j < fighterCount; ++j)
             if (fighters[j].enemy) ++enemiesInSlots;
@@ -228,7 +227,7 @@ void BattleStartInfo::Build(bool retry) {
         // than the 32 records hold (the total shrinks with them, so the judge
         // can still reach it).
         const int64_t remaining = int64_t(endlessMax) - enemiesInSlots;
-        const int available = kRecordCount - (nextRecord < 0 ? 0 : nextRecord);
+        const int available = BattleSetup::kRecordCount - (nextRecord < 0 ? 0 : nextRecord);
         if (remaining < 0) {
             endlessRemaining = 0;
         } else if (remaining > available) {
@@ -283,26 +282,26 @@ void BattleStartInfo::FillPlayerSlot(bool retry) {
 
 bool BattleStartInfo::CopyRecordToSlot(int64_t record, int slot) {
     if (slot < 0 || slot >= kSlotCount) return false;
-    if (record < 0 || record >= kRecordCount) {
+    if (record < 0 || record >= BattleSetup::kRecordCount) {
         ReportBadRecord(record);
         return false;
     }
-    fighters[slot].Read(BattleSetupPtr->Bytes(RecordOffset(int(record)), kRecordSize));
+    fighters[slot].Read(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(int(record)), BattleSetup::kRecordSize));
     return true;
 }
 
 void BattleStartInfo::CopyRecords(int round) {
     GameRecord* setup = BattleSetupPtr;
-    const int count = SlotLimit(setup->S32(kFighterCount));
-    if (setup->U8(kAdhoc) != 0) {
-        if (setup->S32(kAdhocMode) == 0) {
+    const int count = SlotLimit(setup->S32(BattleSetup::kFighterCount));
+    if (setup->U8(BattleSetup::kAdhoc) != 0) {
+        if (setup->S32(BattleSetup::kAdhocMode) == 0) {
             for (int j = 0; j < count; ++j) CopyRecordToSlot(2 * int64_t(round) + j, j);
         } else {
-            const int entry = setup->S32(kAdhocEntry);
-            const int64_t offset = setup->S32(kRecordOffsetWord);
+            const int entry = setup->S32(BattleSetup::kAdhocEntry);
+            const int64_t offset = setup->S32(BattleSetup::kRecordOffsetWord);
             for (int j = 0; j < count; ++j) CopyRecordToSlot(j < entry ? j : j + offset, j);
         }
-    } else if (setup->U8(kByte10687) != 0) {
+    } else if (setup->U8(BattleSetup::kByte10687) != 0) {
         for (int j = 0; j < count; ++j) CopyRecordToSlot(j, j);
     } else {
         const int r = IsNormalBattle(setup) ? 1 : 0;
@@ -313,54 +312,56 @@ void BattleStartInfo::CopyRecords(int round) {
 void BattleStartInfo::CopyRequest() {
     BattleManager* manager = BattleManager::Instance();
     GameRecord* setup = BattleSetupPtr;
-    battleId = setup->S32(kBattleId);
-    specialId = setup->S32(kSpecialId);
-    soundKey = setup->S32(kSoundKey);
-    vsMode = setup->S32(kVsMode);
-    stage = setup->S32(kStage);
-    for (int i = 0; i < 3; ++i) setupWords[i] = setup->S32(kSetupWords + 4 * size_t(i));
-    time = setup->S32(kTime);
-    extSituation = setup->S32(kExtSituation);
-    fighterCount = SlotLimit(setup->S32(kFighterCount));
-    intro = setup->S32(kIntro);
-    happenIntro = setup->S32(kHappenIntro);
-    introPromptTime = setup->F32(kIntroPromptTime);
-    if (setup->U8(kEndless) != 0) {
+    battleId = setup->S32(BattleSetup::kBattleId);
+    specialId = setup->S32(BattleSetup::kSpecialId);
+    soundKey = setup->S32(BattleSetup::kSoundKey);
+    vsMode = setup->S32(BattleSetup::kVsMode);
+    stage = setup->S32(BattleSetup::kStage);
+    for (int i = 0; i < 3; ++i) setupWords[i] = setup->S32(BattleSetup::kSetupWords + 4 * size_t(i));
+    time = setup->S32(BattleSetup::kTime);
+    extSituation = setup->S32(BattleSetup::kExtSituation);
+    fighterCount = SlotLimit(setup->S32(BattleSetup::kFighterCount));
+    intro = setup->S32(BattleSetup::kIntro);
+    happenIntro = setup->S32(BattleSetup::kHappenIntro);
+    introPromptTime = setup->F32(BattleSetup::kIntroPromptTime);
+    if (setup->U8(BattleSetup::kEndless) != 0) {
         manager->endless = 1;
-        endlessMax = setup->S32(kEndlessMax);
+        endlessMax = setup->S32(BattleSetup::kEndlessMax);
     }
     for (int t = 0; t < 2; ++t) {
-        const size_t at = kLimits + 12 * size_t(t);
+        const size_t at = BattleSetup::kLimits + 12 * size_t(t);
         if (setup->S32(at) == 0) continue;
         manager->limitBattle = 1;
         for (int i = 0; i < 3; ++i) limits[t][i] = setup->S32(at + 4 * size_t(i));
     }
-    if (setup->U8(kRanking) != 0) {
+    if (setup->U8(BattleSetup::kRanking) != 0) {
         manager->rankingBattle = 1;
-        for (int i = 0; i < 4; ++i) ranks[i] = setup->S32(kRanks + 4 * size_t(i));
+        for (int i = 0; i < 4; ++i) ranks[i] = setup->S32(BattleSetup::kRanks + 4 * size_t(i));
     }
-    if (setup->U8(kTarget) != 0) {
+    if (setup->U8(BattleSetup::kTarget) != 0) {
         manager->targetBattle = 1;
-        hitman = setup->U8(kTarget);
+        hitman = setup->U8(BattleSetup::kTarget);
     }
-    if (setup->U8(kAdhoc) != 0) {
+    if (setup->U8(BattleSetup::kAdhoc) != 0) {
         manager->adhoc = 1;
-        adhocEntry = setup->S32(kAdhocEntry);
-        adhocSeed = setup->S32(kAdhocSeed);
-        adhocMode = setup->S32(kAdhocMode);
+        adhocEntry = setup->S32(BattleSetup::kAdhocEntry);
+        adhocSeed = setup->S32(BattleSetup::kAdhocSeed);
+        adhocMode = setup->S32(BattleSetup::kAdhocMode);
         // The names come from the peers: each is cut to its 22 bytes.
         for (int i = 0; i < kSlotCount; ++i) {
-            std::memcpy(adhocNames[i], setup->Bytes(kAdhocNames + kAdhocNameSize * size_t(i), kNameSize), kNameSize);
+            std::memcpy(adhocNames[i],
+                        setup->Bytes(BattleSetup::kAdhocNames + BattleSetup::kAdhocNameSize * size_t(i), kNameSize),
+                        kNameSize);
             adhocNames[i][kNameSize - 1] = '\0';
         }
-        adhocPlacement = setup->S32(kAdhocPlacement);
-        adhocValue = setup->F32(kAdhocValue);
+        adhocPlacement = setup->S32(BattleSetup::kAdhocPlacement);
+        adhocValue = setup->F32(BattleSetup::kAdhocValue);
     }
 }
 
 void BattleStartInfo::SetPlayerCostumeId() {
     GameRecord* setup = BattleSetupPtr;
-    if (!IsNormalBattle(setup) || setup->U8(kRequestValid) == 0) return;
+    if (!IsNormalBattle(setup) || setup->U8(BattleSetup::kRequestValid) == 0) return;
     int first = -1;
     for (int j = 0; j < fighterCount; ++j) {
         if (fighters[j].fighterId / 100 == 1) {
@@ -370,7 +371,7 @@ void BattleStartInfo::SetPlayerCostumeId() {
     }
     if (first != 0) return;
     const int costume = CityState::GetCostume(CityStatePtr);
-    const int word140 = setup->S32(kCostumeFighter);
+    const int word140 = setup->S32(BattleSetup::kCostumeFighter);
     int id;
     if (word140 > 0)
         id = word140 + 100;
@@ -430,7 +431,7 @@ namespace {
 // the request's enemies and number them through it (with a connection).
 AdhocExchange* EntrantExchange() {
     GameRecord* setup = BattleSetupPtr;
-    if (!setup->U8(kAdhoc) || !setup->U8(kSharedEnemies)) return nullptr;
+    if (!setup->U8(BattleSetup::kAdhoc) || !setup->U8(BattleSetup::kSharedEnemies)) return nullptr;
     AdhocSession* session = GetAdhocSession();
     if (!session || !session->GetConnection()) return nullptr;
     return session->GetResultExchange();
@@ -447,8 +448,8 @@ bool BattleStartInfo::GetEntrantValues(int n, int* wave, int* delay) const {
     if (AdhocExchange* exchange = EntrantExchange()) return AdhocExchange_NextWave(exchange, n, wave, delay);
     if (n >= endlessRemaining) return false;
     const int record = EntrantRecord(n);
-    if (!IsRecordIndex(record)) return false;
-    const uint8_t* p = BattleSetupPtr->Bytes(RecordOffset(record), kRecordSize);
+    if (!BattleSetup::IsRecordIndex(record)) return false;
+    const uint8_t* p = BattleSetupPtr->Bytes(BattleSetup::RecordOffset(record), BattleSetup::kRecordSize);
     if (wave) *wave = ReadS32LE(p + 64);
     if (delay) *delay = ReadS32LE(p + 68);
     return true;
@@ -679,50 +680,50 @@ void BattleStartInfo::WriteDebugSetup() {
             SetHealth(player, TruncateHealth(fighters[0].health));
         } else {
             MakeDebugRecord(&record, k);
-            record.Write(setup->Bytes(RecordOffset(next++), kRecordSize));
+            record.Write(setup->Bytes(BattleSetup::RecordOffset(next++), BattleSetup::kRecordSize));
         }
     }
 
-    setup->SetS32(kBattleId, d.battleId);
-    setup->SetS32(kSpecialId, d.specialId);
-    setup->SetS32(kStage, d.stageId);
-    setup->SetS32(kTime, d.time);
-    setup->SetS32(kExtSituation, d.extSituation);
-    setup->SetS32(kIntro, d.intro);
-    setup->SetS32(kHappenIntro, d.happenIntro);
-    setup->SetU8(kEndless, d.endlessBattle != 0 ? 1 : 0);
-    setup->SetS32(kEndlessMax, d.endlessBattleMax);
-    for (int i = 0; i < 3; ++i) setup->SetS32(kLimits + 4 * size_t(i), d.limitBattle[i]);
-    setup->SetU8(kRanking, d.rankingBattle != 0 ? 1 : 0);
-    for (int i = 0; i < 4; ++i) setup->SetS32(kRanks + 4 * size_t(i), d.rank[i]);
-    setup->SetU8(kTarget, d.hitmanBattle != 0 ? 1 : 0);
-    setup->SetU8(kAdhoc, adhoc ? 1 : 0);
-    setup->SetS32(kAdhocEntry, d.adhocEntry);
-    setup->SetS32(kAdhocMode, d.adhocMode);
-    setup->SetS32(kWord88, 0);
-    setup->SetU8(kByte93, 0);
-    setup->SetS32(kVsMode, 0);
-    for (int i = 0; i < 3; ++i) setup->SetS32(kSetupWords + 4 * size_t(i), 0);
-    for (int i = 0; i < 4; ++i) setup->SetS32(kEntryOrder + 4 * size_t(i), i);
+    setup->SetS32(BattleSetup::kBattleId, d.battleId);
+    setup->SetS32(BattleSetup::kSpecialId, d.specialId);
+    setup->SetS32(BattleSetup::kStage, d.stageId);
+    setup->SetS32(BattleSetup::kTime, d.time);
+    setup->SetS32(BattleSetup::kExtSituation, d.extSituation);
+    setup->SetS32(BattleSetup::kIntro, d.intro);
+    setup->SetS32(BattleSetup::kHappenIntro, d.happenIntro);
+    setup->SetU8(BattleSetup::kEndless, d.endlessBattle != 0 ? 1 : 0);
+    setup->SetS32(BattleSetup::kEndlessMax, d.endlessBattleMax);
+    for (int i = 0; i < 3; ++i) setup->SetS32(BattleSetup::kLimits + 4 * size_t(i), d.limitBattle[i]);
+    setup->SetU8(BattleSetup::kRanking, d.rankingBattle != 0 ? 1 : 0);
+    for (int i = 0; i < 4; ++i) setup->SetS32(BattleSetup::kRanks + 4 * size_t(i), d.rank[i]);
+    setup->SetU8(BattleSetup::kTarget, d.hitmanBattle != 0 ? 1 : 0);
+    setup->SetU8(BattleSetup::kAdhoc, adhoc ? 1 : 0);
+    setup->SetS32(BattleSetup::kAdhocEntry, d.adhocEntry);
+    setup->SetS32(BattleSetup::kAdhocMode, d.adhocMode);
+    setup->SetS32(BattleSetup::kWord88, 0);
+    setup->SetU8(BattleSetup::kByte93, 0);
+    setup->SetS32(BattleSetup::kVsMode, 0);
+    for (int i = 0; i < 3; ++i) setup->SetS32(BattleSetup::kSetupWords + 4 * size_t(i), 0);
+    for (int i = 0; i < 4; ++i) setup->SetS32(BattleSetup::kEntryOrder + 4 * size_t(i), i);
     const uint64_t tick = GetSystemTick();
-    setup->SetS32(kAdhocSeed, int32_t(uint32_t(tick) + uint32_t(tick >> 32)));
-    uint8_t* names = setup->Bytes(kAdhocNames, kAdhocNameSize * kSlotCount);
-    std::memset(names, 0, kAdhocNameSize * kSlotCount);
-    for (int i = 0; i < kSlotCount; ++i) names[kAdhocNameSize * size_t(i)] = uint8_t('A' + i);
-    setup->SetS32(kWord368, 0);
+    setup->SetS32(BattleSetup::kAdhocSeed, int32_t(uint32_t(tick) + uint32_t(tick >> 32)));
+    uint8_t* names = setup->Bytes(BattleSetup::kAdhocNames, BattleSetup::kAdhocNameSize * kSlotCount);
+    std::memset(names, 0, BattleSetup::kAdhocNameSize * kSlotCount);
+    for (int i = 0; i < kSlotCount; ++i) names[BattleSetup::kAdhocNameSize * size_t(i)] = uint8_t('A' + i);
+    setup->SetS32(BattleSetup::kWord368, 0);
     for (int i = 0; i < 7; ++i) PlayerData::SetFreeSkill(player, i, d.freeSkill[i]);
 
     int count = 0;
     for (int k = 0; k < kSlotCount; ++k)
         if (d.fighterId[k] != 0) ++count;
     if (adhoc && d.adhocMode == 0) count = 2;
-    setup->SetS32(kFighterCount, count);
+    setup->SetS32(BattleSetup::kFighterCount, count);
 
     if (adhoc && d.adhocMode == 0) {
         for (int i = 0; i < 8; ++i) {
             MakeDebugRecord(&record, i % 2);
             record.fighterId = 2;
-            record.Write(setup->Bytes(RecordOffset(2 + i), kRecordSize));
+            record.Write(setup->Bytes(BattleSetup::RecordOffset(2 + i), BattleSetup::kRecordSize));
         }
     }
 
@@ -736,14 +737,14 @@ void BattleStartInfo::WriteDebugSetup() {
         }
         const int first = adhoc ? count : count - 1;
         int64_t end = int64_t(first) + (int64_t(d.endlessBattleMax) - enemies);
-        if (end > kRecordCount) end = kRecordCount;
+        if (end > BattleSetup::kRecordCount) end = BattleSetup::kRecordCount;
         for (int r = first < 0 ? 0 : first; r < end; ++r) {
             MakeDebugRecord(&record, source);
             record.fighterId = 2;
             record.entryWave = 1;
             record.entryDelay = 10;
             record.lastEntrant = r == end - 1 ? 1 : 0;
-            record.Write(setup->Bytes(RecordOffset(r), kRecordSize));
+            record.Write(setup->Bytes(BattleSetup::RecordOffset(r), BattleSetup::kRecordSize));
         }
     }
 
@@ -757,5 +758,5 @@ void BattleStartInfo::WriteDebugSetup() {
         mode = d.adhocMode == 2 ? 2 : 4;
     else if (count == 4 && players == 2)
         mode = 6;
-    setup->SetS32(kVsMode, mode);
+    setup->SetS32(BattleSetup::kVsMode, mode);
 }

@@ -35,23 +35,22 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kBossProbeBody = 683;
 constexpr uint32_t kBattleCutIn = 0x20;
 constexpr uint32_t kBattleDashCatch = 0x80;
 constexpr uint32_t kExtensionRest = 0x33075E00;
 constexpr float kDashMissTicks = 120.0f;
 const int kSwingLimits[6] = {0, 3, 5, 8, 12, 999};
-const ActionLabel kLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74, "BOSS_EXT"},
-                               {76, "BOSS_DASH_C_1"}, {77, "BOSS_DASH_C_2"}, {92, "DRASK_KATANA_1"},
-                               {93, "DRASK_KATANA_2"}};
-BattleManager* Manager() { return BattleManager::Current(); }
+const ActionLabel kBossLabels[] = {{71, "BOSS_APPEAL"},   {72, "BOSS_PRE"},      {74, "BOSS_EXT"},
+                                   {76, "BOSS_DASH_C_1"}, {77, "BOSS_DASH_C_2"}, {92, "DRASK_KATANA_1"},
+                                   {93, "DRASK_KATANA_2"}};
 BattleBossControl* Control() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m ? m->bossScript : nullptr;
 }
 }  // namespace
 
-const char* ActionBoss::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionBoss::GetName() { return LabelOf(kBossLabels, ""); }
 
 int ActionBoss::SwingLimit(int level) { return kSwingLimits[level < 0 ? 0 : (level > 5 ? 5 : level)]; }
 
@@ -80,7 +79,7 @@ bool ActionBoss::SwingStrikes() {
     FighterMotion* motion = fighter->motion;
     if (!fighter->body || !motion->PassedFrame(hit.start)) return false;
     const Vector3& hand = fighter->body->points[kSwingPoint];
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->effects) m->effects->SpawnScaled(&hand, 1.0f);
     Fighter* t = fighter->opponent;
     if (!t || !t->body || !t->action || (t->flags & kFighterLying)) return false;
@@ -172,7 +171,7 @@ void ActionBoss::PlaceAtOrigin() {
 void ActionBoss::PlayKatana(int index) {
     katanaIndex = index;
     PlayOwn(index, 0);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Vector3 origin{0, 0, 0};
     if (m && m->cameras)
         m->cameras->StartMotionCamera(2, fighter->motion->GetKey(index - 2), &origin, false, fighter, false, 0.0f);
@@ -181,7 +180,7 @@ void ActionBoss::PlayKatana(int index) {
 // The finish hands both fighters to the exchange of blows as its scripted
 // boss exchange.
 void ActionBoss::KatanaFinish() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleBossControl* control = Control();
     FighterMotion* motion = fighter->motion;
     int first = 0, second = 0;
@@ -268,7 +267,7 @@ void ActionBoss::KatanaCut() {
 
 void ActionBoss::Appeal(float dt) {
     (void)dt;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleBossControl* control = Control();
     FighterMotion* motion = fighter->motion;
     if (fighter->push) {
@@ -276,7 +275,7 @@ void ActionBoss::Appeal(float dt) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
     Fighter* first = m && m->fighters ? m->fighters->FighterGet(0) : nullptr;
     if (step == 0) {
         if (fighter->stamina) fighter->stamina->ChangeShare(1.0f);
@@ -334,13 +333,13 @@ void ActionBoss::Appeal(float dt) {
 }
 
 void ActionBoss::Pose() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (fighter->push) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
     if (fighter->turnRequest) fighter->turnRequest->Request(258);
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
     if (step == 0) {
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         PlayOwn(205, 7);
@@ -352,14 +351,14 @@ void ActionBoss::Pose() {
 }
 
 void ActionBoss::Extension(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleBossControl* control = Control();
     FighterMotion* motion = fighter->motion;
     if (fighter->push) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
     const int level = control ? control->GetLevel() : 0;
     for (int guard = 0; guard < 4; ++guard) {
         switch (step) {
@@ -509,10 +508,10 @@ void ActionBoss::Extension(float dt) {
 }
 
 void ActionBoss::DashCatch(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* target = fighter->pairPartner;
     FighterMotion* motion = fighter->motion;
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kBossProbeBody, nullptr, 0, 1.0f);
     if (step == 0 && restTimer == 0.0f && motion->motionKey != motion->GetKey(173)) {
         PlayOwn(173, 0);
         if (m && m->cameras) m->cameras->Start(0, 6, true, fighter);
@@ -571,7 +570,7 @@ void ActionBoss::DashCatch(float dt) {
 }
 
 void ActionBoss::DashCarried() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* boss = fighter->pairPartner;
     ActionBoss* lead = boss && boss->action ? boss->action->boss : nullptr;
     FighterMotion* motion = fighter->motion;

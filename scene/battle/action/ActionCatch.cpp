@@ -22,9 +22,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr uint32_t kPlay = 7;
 constexpr uint32_t kPlayBlendOnly = 1;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kCatchProbeBody = 683;
 constexpr uint32_t kProbeKick = 3;
-constexpr uint32_t kAttackButtons = 0x9000;
+constexpr uint32_t kCatchAttackButtons = 0x9000;
 constexpr int kCaughtFlag = 16;
 
 // Catcher and caught keys by pair index 0..7.
@@ -40,15 +40,15 @@ constexpr int8_t kCatchStyle[ActionCatch::kStyleCount] = {0, 0, 1, 2, 1, 2, 2, 2
                                                           0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 2,
                                                           1, 0, 1, 1, 2, 2, 2, 0, 2, 1, 2, 2, 1, 0};
 
-const ActionLabel kLabels[] = {{17, "CATCH_P_1"},   {18, "CATCH_P_2"},   {19, "CATCH_K_1"},   {20, "CATCH_K_2"},
-                               {21, "CATCH_K_W_1"}, {22, "CATCH_K_W_2"}, {68, "WPN_CATCH_1"}, {69, "WPN_CATCH_2"}};
+const ActionLabel kCatchLabels[] = {{17, "CATCH_P_1"},   {18, "CATCH_P_2"},   {19, "CATCH_K_1"},   {20, "CATCH_K_2"},
+                                    {21, "CATCH_K_W_1"}, {22, "CATCH_K_W_2"}, {68, "WPN_CATCH_1"}, {69, "WPN_CATCH_2"}};
 
 int PartOf(const AttackHit& e) { return e.part > 16 ? e.part - 16 : e.part; }
 int KeyIndex(int i) { return i < 0 ? 0 : (i > 7 ? 7 : i); }
 int KindIndex(int kind) { return (kind >= 1 && kind <= 6) ? kind - 1 : 0; }
 }  // namespace
 
-const char* ActionCatch::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionCatch::GetName() { return LabelOf(kCatchLabels, ""); }
 
 void ActionCatch::SetOwner(Fighter* f) {
     Bind(f);
@@ -79,7 +79,8 @@ void ActionCatch::Update(float tick) {
     if (id == 21 || id == 22) fighter->flags |= kFighterFeetFootprint;
     if (fighter->push) fighter->push->EnableWithPartner(FighterPush::kModeApart, 0.5f);
     if (m && m->stage)
-        m->stage->SetContactWithTarget(fighter, (id == 19 || id == 20) ? kProbeKick : kProbeBody, nullptr, 0, 1.0f);
+        m->stage->SetContactWithTarget(fighter, (id == 19 || id == 20) ? kProbeKick : kCatchProbeBody, nullptr, 0,
+                                       1.0f);
     switch (id) {
         case 17:
             UpdatePunchCatcher(tick);
@@ -179,7 +180,7 @@ void ActionCatch::UpdateKickCatcher(float tick) {
         return;
     }
     if (step == 1) {
-        if (fighter->pad && (fighter->pad->held & kAttackButtons)) counterButtons = fighter->pad->pressed;
+        if (fighter->pad && (fighter->pad->held & kCatchAttackButtons)) counterButtons = fighter->pad->pressed;
         if (!fighter->pairAlign || fighter->pairAlign->Step(caught)) {
             counterTimer = kCounterDelay;
             step = 2;

@@ -27,12 +27,12 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr float kPhaseTicks = 12.0f;
 constexpr size_t kDashSpeedOffset = 188;
-constexpr uint32_t kDirections = 0xF0;
+constexpr uint32_t kDashDirections = 0xF0;
 constexpr uint32_t kStepButton = 0x4000;
-constexpr uint32_t kGrabButton = 0x2000;
-constexpr uint32_t kAttackButtons = 0x1000 | 0x8000;
+constexpr uint32_t kDashGrabButton = 0x2000;
+constexpr uint32_t kDashAttackButtons = 0x1000 | 0x8000;
 
-constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kDashPlayFlags = 7;
 constexpr uint32_t kDashMotion = 0x394DB816;
 // By weapon kind 1..6.
 constexpr uint32_t kWeaponDash[6] = {0x042EC9A6, 0x042EC9A6, 0x0668052C, 0x042EC9A6, 0x83122BFD, 0x042EC9A6};
@@ -53,7 +53,7 @@ void ActionDash::Update(float dt) {
             if (fighter->motion) {
                 bool common = true;
                 const uint32_t key = GetDashMotion(&common);
-                fighter->motion->Play(key, kPlayFlags, common, nullptr);
+                fighter->motion->Play(key, kDashPlayFlags, common, nullptr);
             }
             dashYaw = GetDashYaw(true);
             timer = 0.0f;
@@ -84,7 +84,7 @@ void ActionDash::Update(float dt) {
                 if (fighter->motion) {
                     bool common = true;
                     const uint32_t key = fighter->action->walk ? fighter->action->walk->GetStandMotion(&common) : 0;
-                    fighter->motion->Change(key, kPlayFlags, common, nullptr);
+                    fighter->motion->Change(key, kDashPlayFlags, common, nullptr);
                     fighter->motion->speedScale = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
                 }
                 timer = 0.0f;
@@ -128,14 +128,14 @@ float ActionDash::GetDashYaw(bool start) const {
     const FighterPad* pad = fighter->pad;
     if (IsBossDash()) return AngleToTarget();
     if (start) {
-        if (stickBits & kDirections) return AngleAdd(stickAngle, CameraYaw(fighter));
+        if (stickBits & kDashDirections) return AngleAdd(stickAngle, CameraYaw(fighter));
         const Fighter* target = fighter->opponent;
         if (!target || (target->flags & kFighterNotTargetable)) return fighter->GetYaw();
         const Vector3& from = fighter->GetPosition();
         const Vector3& to = target->GetPosition();
         return AngleToXZ(&from, &to);
     }
-    if (pad && (pad->heldWithDirections & kDirections)) return AngleAdd(pad->stickYaw, CameraYaw(fighter));
+    if (pad && (pad->heldWithDirections & kDashDirections)) return AngleAdd(pad->stickYaw, CameraYaw(fighter));
     return fighter->GetYaw();
 }
 
@@ -177,13 +177,14 @@ bool ActionDash::TryClash() {
 }
 
 bool ActionDash::TryGrab() {
-    if (!fighter->pad || (fighter->flags & kFighterHoldsWeapon) || !(fighter->pad->pressed & kGrabButton)) return false;
+    if (!fighter->pad || (fighter->flags & kFighterHoldsWeapon) || !(fighter->pad->pressed & kDashGrabButton))
+        return false;
     fighter->action->ChangeActionLocked(7);
     return true;
 }
 
 bool ActionDash::TryAttack() {
-    if (!fighter->pad || !(fighter->pad->pressed & kAttackButtons)) return false;
+    if (!fighter->pad || !(fighter->pad->pressed & kDashAttackButtons)) return false;
     // Least form: the dash down strike (13) needs the down-strike reach, which
     // finds no target yet, so an unarmed dash strike is always 12.
     fighter->action->ChangeActionLocked((fighter->flags & kFighterHoldsWeapon) ? 66 : 12);
@@ -293,5 +294,5 @@ void ActionDash::BossRunEnds() {
 }
 
 void ActionDash::PlayOwn(int n) {
-    if (fighter->motion) fighter->motion->Change(fighter->motion->GetKey(n), kPlayFlags, false, nullptr);
+    if (fighter->motion) fighter->motion->Change(fighter->motion->GetKey(n), kDashPlayFlags, false, nullptr);
 }

@@ -22,8 +22,8 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kDizzyKey = 0xFF2B0DDD;
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kProbe = 1;
+constexpr uint32_t kDizzyPlayFlags = 7;
+constexpr uint32_t kDizzyProbe = 1;
 // Parameter table floats 82..87 (byte offsets).
 constexpr size_t kChanceLow = 82 * 4;
 constexpr size_t kChanceHigh = 83 * 4;
@@ -77,9 +77,9 @@ void ActionDizzy::Update(float) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.1f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 0.25f);
+    if (m && m->stage) m->stage->SetContact(fighter, kDizzyProbe, nullptr, 0.25f);
     if (step == 0) {
-        if (fighter->motion) fighter->motion->Play(kDizzyKey, kPlayFlags, true, nullptr);
+        if (fighter->motion) fighter->motion->Play(kDizzyKey, kDizzyPlayFlags, true, nullptr);
         if (!timerless) {
             ++timesDizzied;
             if (fighter->recoveryTimer) fighter->recoveryTimer->Set(1, Duration());

@@ -33,23 +33,21 @@ Fighter* ActionDogeza::dogezaBeggar = nullptr;
 uint8_t ActionDogeza::dogezaGo = 0;
 
 namespace {
-const ActionLabel kLabels[] = {{85, "DOGEZA_1"}, {86, "DOGEZA_2"}};
+const ActionLabel kDogezaLabels[] = {{85, "DOGEZA_1"}, {86, "DOGEZA_2"}};
 
 constexpr uint32_t kStand = 0x48EE5828;
 constexpr uint32_t kBegStart = 0x98397384;
 constexpr uint32_t kBegging = 0x98397387;
 constexpr uint32_t kLastPlea = 0x171CD5C1;
 constexpr uint32_t kWatching = 0x32188CA1;
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kDogezaCircle = 0x2000;
 constexpr int kCameraDogeza = 2;
 constexpr int kBeatCue = 60;
-
-BattleManager* Manager() { return BattleManager::Current(); }
 
 ActionDogeza* DogezaOf(const Fighter* f) { return f && f->action ? f->action->dogeza : nullptr; }
 
 BattleCameraDogeza* DogezaCamera() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->cameras ? m->cameras->dogeza : nullptr;
 }
 
@@ -63,7 +61,7 @@ Vector3 Turned(const Vector3& base, float length, float yaw) {
 bool IsOut(const Fighter* f) { return f && (f->flags & kFighterOut); }
 }  // namespace
 
-const char* ActionDogeza::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionDogeza::GetName() { return LabelOf(kDogezaLabels, ""); }
 
 void ActionDogeza::Bind(Fighter* f) {
     FighterActionBase::Bind(f);
@@ -78,7 +76,7 @@ void ActionDogeza::Bind(Fighter* f) {
 bool ActionDogeza::CueBeat(float step) {
     beat += step;
     if (beat > kBeat) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (m && m->sound) m->sound->PlayCue(kBeatCue);
         beat = 0.0f;
     }
@@ -86,7 +84,7 @@ bool ActionDogeza::CueBeat(float step) {
 }
 
 void ActionDogeza::StartSequence() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     dogezaGo = 0;
     const EndingPoints e = GetEndingPoints();
@@ -153,7 +151,7 @@ bool ActionDogeza::IsSequenceDone() {
 }
 
 void ActionDogeza::PlaceKneelScene() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const EndingPoints e = GetEndingPoints();
     const Vector3 p0 = Fighter::GetStartPoint(0), p1 = Fighter::GetStartPoint(1);
     Vector3 u{p1.x - p0.x, 0.0f, p1.z - p0.z};
@@ -196,7 +194,7 @@ void ActionDogeza::Update(float step) {
 
 // No time-out of its own: a lost link pauses the battle through the pad input.
 void ActionDogeza::UpdateWinner(float step) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleSound* sound = m ? m->sound : nullptr;
     switch (this->step) {
         case 0:
@@ -283,7 +281,7 @@ void ActionDogeza::UpdateWinner(float step) {
             break;
         case 41:
             timer -= step;
-            if (timer >= 0.0f && !(fighter->pad && (fighter->pad->pressed & kCircle))) break;
+            if (timer >= 0.0f && !(fighter->pad && (fighter->pad->pressed & kDogezaCircle))) break;
             if (fighter->IsPlayer() && m && m->lowHealthEffect) m->lowHealthEffect->HideSkipPrompt();
             options |= kOver;
             this->step = 42;
@@ -294,7 +292,7 @@ void ActionDogeza::UpdateWinner(float step) {
 }
 
 void ActionDogeza::UpdateBeggar(float step) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleSound* sound = m ? m->sound : nullptr;
     FighterMotion* motion = fighter->motion;
     switch (this->step) {

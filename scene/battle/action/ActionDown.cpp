@@ -21,12 +21,12 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kDownPlayFlags = 7;
 constexpr uint32_t kPlayFresh = 6;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kDownProbeBody = 683;
 constexpr uint32_t kLyingFlags = kFighterEvading;  // 0x18000
 constexpr int kGetupDown = 38;
-constexpr int kReEntry = 81;
+constexpr int kDownReEntry = 81;
 constexpr uint32_t kLyingLong = 0x01644947;
 
 // The lying key by the kind of the motion that put the fighter down.
@@ -96,13 +96,13 @@ void ActionDown::Update(float tick) {
     BattleManager* m = BattleManager::Current();
     fighter->flags |= kFighterFeetFootprint;
     if (!(fighter->flags & kFighterReactionMark) && m && m->stage)
-        m->stage->SetContact(fighter, kProbeBody, nullptr, 0.25f);
+        m->stage->SetContact(fighter, kDownProbeBody, nullptr, 0.25f);
     FighterMotion* motion = fighter->motion;
     FighterRecoveryTimer* timer = fighter->recoveryTimer;
     switch (step) {
         case 0:
             if (pendingFollowUp) {
-                if (motion) motion->Change(LyingKey(), kPlayFlags, true, nullptr);
+                if (motion) motion->Change(LyingKey(), kDownPlayFlags, true, nullptr);
             } else {
                 ++downCount;
                 if (fighter->lastAttacker && fighter->IsOpponent(fighter->lastAttacker)) ++downsByOpponent;
@@ -156,7 +156,7 @@ void ActionDown::Update(float tick) {
                 fighter->flags |= kFighterOffStage;
                 if (motion) motion->SetPaused(true);
                 if (m && m->endless && !IsBattleDecided() && fighter->action) {
-                    fighter->action->ChangeAction(kReEntry);
+                    fighter->action->ChangeAction(kDownReEntry);
                     return;
                 }
                 step = 5;

@@ -29,31 +29,29 @@ int32_t ActionFatality::finisherSlot = 0;
 int32_t ActionFatality::finisherChoice = 0;
 
 namespace {
-const ActionLabel kLabels[] = {{83, "FATALITY_1"}, {84, "FATALITY_2"}};
+const ActionLabel kFatalityLabels[] = {{83, "FATALITY_1"}, {84, "FATALITY_2"}};
 
-constexpr uint32_t kStand = 0x48EE5828;
+constexpr uint32_t kFatalityStand = 0x48EE5828;
 constexpr uint32_t kOwnEnding = 0x98397386;
 constexpr uint32_t kTeamEnding = 0x98397381;
-constexpr uint32_t kKneel = 0x8047AB80;
+constexpr uint32_t kFatalityKneel = 0x8047AB80;
 constexpr uint32_t kRiseFromKnee = 0x2F7A3F7E;
 constexpr uint32_t kRisen = 0x7D12396A;
 constexpr int kCameraFinisher = 5;
 constexpr int kFinisherBattleId = 10110;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 ActionFatality* FatalityOf(const Fighter* f) { return f && f->action ? f->action->fatality : nullptr; }
 
 void ClearEffects(Fighter* f) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->effects) m->effects->ClearFighterEffects(f);
 }
 }  // namespace
 
-const char* ActionFatality::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionFatality::GetName() { return LabelOf(kFatalityLabels, ""); }
 
 bool ActionFatality::CanTakeIntoTeam(bool roll) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleJudge* judge = m ? m->judge : nullptr;
     if (!judge || !m->startInfo || judge->eventCount <= 0 || judge->eventCount > BattleJudge::kMaxEvents) return false;
     const BattleJudge::Event& e = judge->events[judge->eventCount - 1];
@@ -76,13 +74,13 @@ bool ActionFatality::IsAvailable() {
     Fighter* w = JudgeEventFighter(true, true);
     if (!w || !w->IsPlayer() || !BattleRequest::HasFlag(BattleSetupPtr, 1)) return false;
     if (CanTakeIntoTeam(true)) return true;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->startInfo && m->startInfo->battleId == kFinisherBattleId) return true;
     return w->heat && w->heat->GetLevel() > 0 && BattleRandomChance(0.75f);
 }
 
 void ActionFatality::Prepare() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleJudge* judge = m ? m->judge : nullptr;
     if (!judge || judge->eventCount <= 0 || judge->eventCount > BattleJudge::kMaxEvents) return;
     finisherSlot = judge->events[judge->eventCount - 1].attackerSlot;
@@ -116,7 +114,7 @@ void ActionFatality::Prepare() {
 }
 
 void ActionFatality::OpenChoice() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Fighter* w = FighterInSlot(finisherSlot);
     if (!m || !m->choicePrompt) return;
     const bool team = !IsRewardSuppressed() && CanTakeIntoTeam(false);
@@ -141,7 +139,7 @@ int ActionFatality::GetResult() {
 
 void ActionFatality::Update(float) {
     if (!fighter || !fighter->motion) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const float t = m ? m->frameTicks : 0.0f;
     const int id = fighter->GetActionId();
     if (id == 83) UpdateWinner(t);
@@ -149,10 +147,10 @@ void ActionFatality::Update(float) {
 }
 
 void ActionFatality::UpdateWinner(float t) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     switch (step) {
         case 0:
-            PlayCommonMotion(fighter, kStand, 0);
+            PlayCommonMotion(fighter, kFatalityStand, 0);
             step = 1;
             break;
         case 1:
@@ -184,7 +182,7 @@ void ActionFatality::UpdateWinner(float t) {
             break;
         case 4:
             if (!fighter->motion->IsEnd()) break;
-            PlayCommonMotion(fighter, kStand, 7);
+            PlayCommonMotion(fighter, kFatalityStand, 7);
             timer = 30.0f;
             step = 5;
             break;
@@ -202,7 +200,7 @@ void ActionFatality::UpdateWinner(float t) {
             if (fighter->motion->PassedFrame(26) && fighter->code / 100 == 1 && m && m->sound)
                 m->sound->PlayVoice(fighter, 15);
             if (!fighter->motion->IsEnd()) break;
-            PlayCommonMotion(fighter, kStand, 7);
+            PlayCommonMotion(fighter, kFatalityStand, 7);
             step = 9;
             break;
         default:
@@ -211,10 +209,10 @@ void ActionFatality::UpdateWinner(float t) {
 }
 
 void ActionFatality::UpdateLoser(float t) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     switch (step) {
         case 0:
-            PlayCommonMotion(fighter, kKneel, 0);
+            PlayCommonMotion(fighter, kFatalityKneel, 0);
             timer = 0.0f;
             step = 1;
             break;

@@ -20,19 +20,19 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kGetupPlayFlags = 7;
+constexpr uint32_t kGetupProbeBody = 683;
 constexpr uint32_t kMotionClasses = 0x7000;
 constexpr uint32_t kAttackButtons = 0x9000;
-constexpr uint32_t kDirections = 0xF0;
+constexpr uint32_t kGetupDirections = 0xF0;
 constexpr uint32_t kFromKnee = 0x2F7A3F7E;
 constexpr int kGetupStrike = 14;
 constexpr uint32_t kOpponentAway = kFighterNotTargetable;  // 0x10000010
 
-const ActionLabel kLabels[] = {{38, "GETUP_DOWN"}, {39, "GETUP_KNEEL"}, {40, "GETUP_ATK"}};
+const ActionLabel kGetupLabels[] = {{38, "GETUP_DOWN"}, {39, "GETUP_KNEEL"}, {40, "GETUP_ATK"}};
 }  // namespace
 
-const char* ActionGetup::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionGetup::GetName() { return LabelOf(kGetupLabels, ""); }
 
 bool ActionGetup::IsRolling() const { return fighter && fighter->GetActionId() == 38 && step >= 3; }
 
@@ -59,7 +59,7 @@ void ActionGetup::StartRoll() {
     const bool class1 = (fighter->flags & kFighterLying1) != 0;
     rollYaw = AngleAdd(fighter->GetYaw(), class1 ? kOffsetClass1[dir] : kOffsetOther[dir]);
     rollFacing = class1 ? AngleAdd(a, 180.0f) : a;
-    PlaySpeedScaled(class1 ? 0x31B37AEA : 0xB096DD25, kPlayFlags);
+    PlaySpeedScaled(class1 ? 0x31B37AEA : 0xB096DD25, kGetupPlayFlags);
     fighter->flags &= ~kMotionClasses;
     step = 4;
 }
@@ -71,13 +71,13 @@ void ActionGetup::Update(float tick) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.25f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.25f);
+    if (m && m->stage) m->stage->SetContact(fighter, kGetupProbeBody, nullptr, 0.25f);
     FighterMotion* motion = fighter->motion;
     const uint32_t fromLying = (fighter->flags & kFighterLying1) ? 0x2D4103F4 : 0xAC246631;
     const int id = fighter->GetActionId();
     if (id == 39) {
         if (step == 0) {
-            PlaySpeedScaled(kFromKnee, kPlayFlags);
+            PlaySpeedScaled(kFromKnee, kGetupPlayFlags);
             fighter->flags &= ~kMotionClasses;
             step = 1;
         } else if (step == 1) {
@@ -87,13 +87,13 @@ void ActionGetup::Update(float tick) {
     }
     if (id == 40) {
         if (step == 0) {
-            PlaySpeedScaled(fromLying, kPlayFlags);
+            PlaySpeedScaled(fromLying, kGetupPlayFlags);
             fighter->flags &= ~kMotionClasses;
             step = 1;
         } else if (step == 1) {
             TurnToOpponent(tick);
             if (motion->IsEnd()) {
-                PlaySpeedScaled(kFromKnee, kPlayFlags);
+                PlaySpeedScaled(kFromKnee, kGetupPlayFlags);
                 step = 2;
             }
         } else if (step == 2) {
@@ -103,11 +103,11 @@ void ActionGetup::Update(float tick) {
     }
     switch (step) {
         case 0:
-            if (fighter->pad && (fighter->pad->heldWithDirections & kDirections)) {
+            if (fighter->pad && (fighter->pad->heldWithDirections & kGetupDirections)) {
                 StartRoll();  // the roll runs in this same update
                 return;
             }
-            PlaySpeedScaled(fromLying, kPlayFlags);
+            PlaySpeedScaled(fromLying, kGetupPlayFlags);
             fighter->flags &= ~kMotionClasses;
             buttons = 0;
             step = 1;
@@ -120,7 +120,7 @@ void ActionGetup::Update(float tick) {
                     StartGetupStrike(fighter, buttons);
                     return;
                 }
-                PlaySpeedScaled(kFromKnee, kPlayFlags);
+                PlaySpeedScaled(kFromKnee, kGetupPlayFlags);
                 step = 2;
             }
             return;

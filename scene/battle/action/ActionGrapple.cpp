@@ -21,9 +21,9 @@ constexpr uint32_t kDashReach = 0x8DC5E642;
 constexpr uint32_t kBounce = 0x264BB61E;
 constexpr int kBossGrabRow = 216;
 constexpr int kBounceRow = 239;
-constexpr uint32_t kPlay = 7;
+constexpr uint32_t kGrapplePlay = 7;
 
-const ActionLabel kLabels[] = {{6, "GRAPPLE"}, {7, "GRAPPLE_DASH"}};
+const ActionLabel kGrappleLabels[] = {{6, "GRAPPLE"}, {7, "GRAPPLE_DASH"}};
 
 bool BossInSpecialPhase(const Fighter* f) {
     const BattleManager* m = BattleManager::Current();
@@ -31,7 +31,7 @@ bool BossInSpecialPhase(const Fighter* f) {
 }
 }  // namespace
 
-const char* ActionGrapple::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionGrapple::GetName() { return LabelOf(kGrappleLabels, ""); }
 
 void ActionGrapple::BounceAttacker() {
     if (!fighter || !fighter->action) return;
@@ -75,10 +75,10 @@ void ActionGrapple::UpdateGrab() {
             attack.grabFlags = 0x1;
             if (BossInSpecialPhase(fighter)) {
                 if (bossGrab) attack.kindFlags |= 0x4000000;
-                motion->Play(motion->GetKey(kBossGrabRow), kPlay, false, nullptr);
+                motion->Play(motion->GetKey(kBossGrabRow), kGrapplePlay, false, nullptr);
             } else {
                 const BattleManager* m = BattleManager::Current();
-                motion->Play(m && !m->noSpecialFighter ? kReachSpecial : kReach, kPlay, true, nullptr);
+                motion->Play(m && !m->noSpecialFighter ? kReachSpecial : kReach, kGrapplePlay, true, nullptr);
             }
             {
                 const BattleManager* m = BattleManager::Current();
@@ -104,9 +104,9 @@ void ActionGrapple::UpdateGrab() {
         case 10:
         case 20:
             if (step == 10)
-                motion->Play(kBounce, kPlay, true, nullptr);
+                motion->Play(kBounce, kGrapplePlay, true, nullptr);
             else
-                motion->Play(motion->GetKey(kBounceRow), kPlay, false, nullptr);
+                motion->Play(motion->GetKey(kBounceRow), kGrapplePlay, false, nullptr);
             step += 1;
             return;
         case 11:
@@ -125,7 +125,7 @@ void ActionGrapple::UpdateDashGrab() {
         attack.Begin();
         attack.kindFlags = 0x81;
         attack.grabFlags = 0x2;
-        motion->Play(kDashReach, kPlay, true, nullptr);
+        motion->Play(kDashReach, kGrapplePlay, true, nullptr);
         motion->speedScale = fighter->stamina ? fighter->stamina->GetActionFactor() : 1.0f;
         if (fighter->stamina) fighter->stamina->DrainForAction(float(motion->attack.hits[0].staminaCost));
         step = 1;

@@ -39,11 +39,11 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kProbeBody = 683;
-constexpr uint32_t kProbe = 1;
+constexpr uint32_t kGrappleWazaProbeBody = 683;
+constexpr uint32_t kGrappleWazaProbe = 1;
 constexpr uint32_t kHeatButton = 0x4000, kThrowButton = 0x2000, kTurnButton = 0x100;
 constexpr uint32_t kStrikeButtons = 0xB000;
-constexpr uint32_t kDirections = 0xF0;
+constexpr uint32_t kGrappleWazaDirections = 0xF0;
 constexpr uint32_t kLatchOrder[5] = {0x4000, 0x2000, 0x1000, 0x8000, 0x100};
 constexpr size_t kHeatLevel1 = 140, kHeatLevel2 = 144;
 constexpr float kFrontDistance = 7.1f, kBehindDistance = 2.8f;
@@ -60,16 +60,15 @@ constexpr uint32_t kSlam = 0x764B57EB, kSlammedFront = 0x764B57E8, kSlammedBehin
 constexpr uint32_t kThrowFront = 0xBCE80253, kThrowBehind = 0xF807A06E;
 constexpr uint32_t kThrownFront = 0xBCE80250, kThrownBehind = 0xF807A06D;
 
-const ActionLabel kLabels[] = {{41, "GRAPPLE_L_1"}, {42, "GRAPPLE_L_2"}, {43, "GRAPPLE_W_1"}, {44, "GRAPPLE_W_2"},
-                               {45, "GRAPPLE_D_1"}, {46, "GRAPPLE_D_2"}, {47, "GRAPPLE_T_1"}, {48, "GRAPPLE_T_2"},
-                               {49, "WALL_ATK_1"},  {50, "WALL_ATK_2"}};
+const ActionLabel kGrappleWazaLabels[] = {
+    {41, "GRAPPLE_L_1"}, {42, "GRAPPLE_L_2"}, {43, "GRAPPLE_W_1"}, {44, "GRAPPLE_W_2"}, {45, "GRAPPLE_D_1"},
+    {46, "GRAPPLE_D_2"}, {47, "GRAPPLE_T_1"}, {48, "GRAPPLE_T_2"}, {49, "WALL_ATK_1"},  {50, "WALL_ATK_2"}};
 
-BattleManager* Manager() { return BattleManager::Current(); }
 int KeyRow(int i) { return i < 0 ? 0 : (i > 8 ? 8 : i); }
 void SetPlayerFlag(Fighter* f, int index) {
-    if (BattleManager* m = Manager()) m->SetPlayerFlag(m->eventFlags, f, index);
+    if (BattleManager* m = BattleManager::Current()) m->SetPlayerFlag(m->eventFlags, f, index);
 }
-void ChangeLocked(Fighter* f, int id) {
+void WazaChangeLocked(Fighter* f, int id) {
     if (f && f->action) f->action->ChangeActionLocked(id);
 }
 void FaceYaw(Fighter* f, float yaw) {
@@ -83,7 +82,7 @@ const Vector3* WallContact(const Fighter* leaning) {
 
 }  // namespace
 
-const char* ActionGrappleWaza::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionGrappleWaza::GetName() { return LabelOf(kGrappleWazaLabels, ""); }
 
 void ActionGrappleWaza::SetOwner(Fighter* f) {
     Bind(f);
@@ -121,7 +120,7 @@ void ActionGrappleWaza::Latch() {
     if (!pad) return;
     for (uint32_t b : kLatchOrder)
         if (pad->pressed & b) {
-            input = b | (pad->heldWithDirections & kDirections);
+            input = b | (pad->heldWithDirections & kGrappleWazaDirections);
             return;
         }
 }
@@ -132,7 +131,7 @@ bool ActionGrappleWaza::Resists(uint32_t button) const {
     if (grabFlags & kGrabHelpless) return false;
     const ActionGrappleWaza* held = PartnerWaza();
     if (held && (held->input & button)) return true;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const float chance = m && m->skillTable ? m->skillTable->GetResistChance(partner) : 0.0f;
     return BattleRandomChance(chance);
 }
@@ -151,12 +150,12 @@ void ActionGrappleWaza::PlacePartnerInFront(float yawOffset) const {
 
 void ActionGrappleWaza::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int id = fighter->GetActionId();
     if (id >= 43) fighter->flags |= kFighterFeetFootprint;
     if ((id == 41 || id == 42) && step <= 1) fighter->flags |= kFighterEvading;
     if (((id >= 43 && id <= 46) || id == 48) && m && m->stage)
-        m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+        m->stage->SetContactWithTarget(fighter, kGrappleWazaProbeBody, nullptr, 0, 1.0f);
     // The pairing ends with either side's next change; the partner is kept
     // from the start of the step.
     if (step == 0) {
@@ -205,11 +204,11 @@ void ActionGrappleWaza::Update(float tick) {
 // The player's stick steers the follow camera while holding; letting go of
 // the stick tells it once more that the steering ended.
 void ActionGrappleWaza::SteerCamera() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const FighterPad* pad = fighter->pad;
     BattleCameraNormal* follow = m && m->cameras ? m->cameras->Follow() : nullptr;
     if (!fighter->IsPlayer() || !pad || !follow) return;
-    if (pad->heldWithDirections & kDirections) {
+    if (pad->heldWithDirections & kGrappleWazaDirections) {
         follow->SetStickFollow(fighter, cameraFollow, false, pad->stickYaw);
         cameraFollow = true;
     } else if (cameraFollow) {
@@ -219,7 +218,7 @@ void ActionGrappleWaza::SteerCamera() {
 }
 
 void ActionGrappleWaza::UpdateHold(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         pairIndex = (grabFlags & kGrabBehind) ? 6 : (m && !m->noSpecialFighter ? 3 : 0);
@@ -241,7 +240,8 @@ void ActionGrappleWaza::UpdateHold(float tick) {
             m->sound->PlayFighterCue(fighter, 23);
             if (!fighter->IsVoiceless()) m->sound->PlayVoice(fighter, 1);
         }
-        if ((grabFlags & kGrabPlain) && m && m->stage) m->stage->SetContactWithOpponent(fighter, kProbeBody, 0.2f);
+        if ((grabFlags & kGrabPlain) && m && m->stage)
+            m->stage->SetContactWithOpponent(fighter, kGrappleWazaProbeBody, 0.2f);
         if (!(grabFlags & kGrabNoAlign) && (!fighter->pairAlign || fighter->pairAlign->Step(partner)))
             options |= kAligned;
         alignTimer -= tick;
@@ -257,13 +257,13 @@ void ActionGrappleWaza::UpdateHold(float tick) {
     }
     if (step == 2) {
         if (!partner || partner->GetActionId() != 42 || partner->lastAttacker != fighter) {
-            ChangeLocked(fighter, 0);
+            WazaChangeLocked(fighter, 0);
             return;
         }
         PlacePartnerInFront(-1.0f);
         Latch();
         SteerCamera();
-        if (m && m->stage) m->stage->SetContactWithOpponent(fighter, kProbe, 1.0f);
+        if (m && m->stage) m->stage->SetContactWithOpponent(fighter, kGrappleWazaProbe, 1.0f);
         if (!(options & kLetGo)) Choose();
         if (fighter->GetActionId() != 41 || step != 2) return;
         if (options & kLetGo) {
@@ -276,13 +276,13 @@ void ActionGrappleWaza::UpdateHold(float tick) {
     }
     if (step == 3) {
         letGoRunning = true;
-        if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+        if (m && m->stage) m->stage->SetContact(fighter, kGrappleWazaProbe, nullptr, 1.0f);
         motion->EndMotion(false);
         return;
     }
     if (step == 4) {
         SteerCamera();
-        if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+        if (m && m->stage) m->stage->SetContact(fighter, kGrappleWazaProbe, nullptr, 1.0f);
         if (motion->IsEnd()) {
             grabFlags = (grabFlags & ~(kGrabFront | kGrabTurning)) | kGrabBehind;
             pairIndex = 7;
@@ -294,7 +294,7 @@ void ActionGrappleWaza::UpdateHold(float tick) {
 
 // The holder's choices, first match: heat, throw, strike, turning around.
 void ActionGrappleWaza::Choose() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* victim = partner;
     auto prompt = [this, m] {
         if (fighter->IsPlayer() && m && m->buttonPrompt) m->buttonPrompt->PlayOut();
@@ -313,7 +313,7 @@ void ActionGrappleWaza::Choose() {
         }
         return;
     }
-    if ((input & kThrowButton) && (input & kDirections)) {
+    if ((input & kThrowButton) && (input & kGrappleWazaDirections)) {
         if (Resists(kThrowButton)) {
             options |= kLetGo | kResisted;
             return;
@@ -355,7 +355,7 @@ void ActionGrappleWaza::Choose() {
 bool ActionGrappleWaza::EscapeStep(float tick) {
     const ActionGrappleWaza* holder = PartnerWaza();
     const bool helpless = holder && (holder->grabFlags & kGrabHelpless);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     escapeMeter -= tick;
     if (!helpless) {
         if (!(options & kEscapeDrawn)) {
@@ -384,7 +384,7 @@ bool ActionGrappleWaza::EscapeStep(float tick) {
 }
 
 void ActionGrappleWaza::UpdateHeld(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     ActionGrappleWaza* holder = PartnerWaza();
     const bool plain = holder && (holder->grabFlags & kGrabPlain);
@@ -401,7 +401,7 @@ void ActionGrappleWaza::UpdateHeld(float tick) {
         if (motion->PassedFrame(10) && !fighter->IsVoiceless() && m && m->sound) m->sound->PlayVoice(fighter, 6);
         Latch();
         EscapeStep(tick);
-        if (plain && m && m->stage) m->stage->SetContactWithOpponent(fighter, kProbeBody, 0.25f);
+        if (plain && m && m->stage) m->stage->SetContactWithOpponent(fighter, kGrappleWazaProbeBody, 0.25f);
         if (holder && !(holder->grabFlags & kGrabNoAlign) && fighter->pairAlign) fighter->pairAlign->Step(partner);
         if (holder && (holder->options & kReady)) {
             if (fighter->IsPlayer() && !(holder->grabFlags & kGrabHelpless)) OpenMashPrompt();
@@ -411,7 +411,7 @@ void ActionGrappleWaza::UpdateHeld(float tick) {
     }
     if (step == 2) {
         Latch();
-        if (plain && m && m->stage) m->stage->SetContactWithOpponent(fighter, kProbeBody, 0.25f);
+        if (plain && m && m->stage) m->stage->SetContactWithOpponent(fighter, kGrappleWazaProbeBody, 0.25f);
         if (!holder) {
             motion->EndMotion(true);
             return;
@@ -436,13 +436,13 @@ void ActionGrappleWaza::UpdateHeld(float tick) {
         return;
     }
     if (step == 3) {
-        if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+        if (m && m->stage) m->stage->SetContact(fighter, kGrappleWazaProbe, nullptr, 1.0f);
         motion->EndMotion(false);
         return;
     }
     if (step == 4) {
         Latch();
-        if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+        if (m && m->stage) m->stage->SetContact(fighter, kGrappleWazaProbe, nullptr, 1.0f);
         if (motion->IsEnd()) {
             motion->Play(kHoldKeys[KeyRow(holder ? holder->pairIndex : 7)][1], 6, true, nullptr);
             step = 2;
@@ -489,7 +489,7 @@ void ActionGrappleWaza::UpdateHeldStrike() {
     if (fighter->targeting) fighter->targeting->Update();
     ActionOuch* ouch = fighter->action->ouch;
     if (!(ouch && ouch->TryWallHit(fighter))) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (m && m->crowd) m->crowd->ReactToFighter(fighter);
     }
     if (fighter->GetActionId() != 44) return;
@@ -530,7 +530,7 @@ void ActionGrappleWaza::UpdateSlammed() {
 // Nearest target within the cone about `stickYaw`: teammates standing
 // still, bystanders ready to hold, breakable faces; else the stick yaw.
 float ActionGrappleWaza::AimThrow(float stickYaw) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Vector3& from = fighter->body ? fighter->body->position : Vector3{0, 0, 0};
     auto inCone = [&](const Vector3& at, float reach, float* distance) {
         *distance = DistanceXZ(&from, &at);
@@ -575,7 +575,7 @@ float ActionGrappleWaza::AimThrow(float stickYaw) const {
 }
 
 void ActionGrappleWaza::EndThrowCamera() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->cameras || !(fighter->IsPlayer() || (partner && partner->IsPlayer()))) return;
     if (m->cameras->GetType() != 8) return;
     m->cameras->Start(0, 0, false, nullptr);
@@ -584,7 +584,7 @@ void ActionGrappleWaza::EndThrowCamera() const {
 }
 
 void ActionGrappleWaza::UpdateThrow(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     const bool behind = (grabFlags & kGrabBehind) != 0;
     if (step == 0) {
@@ -611,7 +611,7 @@ void ActionGrappleWaza::UpdateThrow(float tick) {
         PlacePartnerInFront(behind ? 0.0f : 180.0f);
     } else {
         if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
-        if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+        if (m && m->stage) m->stage->SetContact(fighter, kGrappleWazaProbe, nullptr, 1.0f);
     }
     if (victimId != 48 && victimId != 25) EndThrowCamera();
     if (motion->EndMotion(false)) EndThrowCamera();
@@ -628,7 +628,7 @@ void ActionGrappleWaza::UpdateThrown() {
         return;
     }
     if (!motion->IsEnd()) return;
-    ChangeLocked(fighter, 25);
+    WazaChangeLocked(fighter, 25);
     if (ActionOuch* ouch = fighter->action->ouch) {
         ouch->throwStaggerBack = thrower && !(thrower->grabFlags & kGrabFront);
         ouch->throwDirection = thrower ? (thrower->throwDirection & 3) : 0;
@@ -639,7 +639,7 @@ void ActionGrappleWaza::UpdateThrown() {
 // host's figure offers none, and nothing is said to read it), and the motion
 // camera keeps no fighter links.
 void ActionGrappleWaza::UpdateWallAttack() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         const ActionLean* lean = partner && partner->action ? partner->action->lean : nullptr;
@@ -667,14 +667,14 @@ void ActionGrappleWaza::UpdateWallAttack() {
         step = 1;
         return;
     }
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, WallContact(partner), 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kGrappleWazaProbeBody, WallContact(partner), 0, 1.0f);
     if (!motion->EndMotion(false) || !m) return;
     if (m->announcer) m->announcer->SayFinisher(fighter);
     m->flags &= ~kBattleWallAttack;
 }
 
 void ActionGrappleWaza::UpdateWallAttacked() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     ActionGrappleWaza* attacker = PartnerWaza();
     if (step == 0) {
@@ -685,7 +685,7 @@ void ActionGrappleWaza::UpdateWallAttacked() {
         step = 1;
         return;
     }
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, WallContact(fighter), 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kGrappleWazaProbeBody, WallContact(fighter), 0, 1.0f);
     if (attacker && ActionOuch::ApplyGrappleHit(partner, fighter, &attacker->entry)) {
         SetPlayerFlag(partner, 28);
         if (fighter->flags & kFighterOut) ++attacker->wallKnockouts;

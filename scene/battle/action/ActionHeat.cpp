@@ -38,18 +38,18 @@ constexpr int kBossWeaponType = 5;
 // motion), joiner, victim, camera.
 const uint32_t kPlatoonSets[2][4] = {{0x23C0EAA7, 0x23C0EAA5, 0x23C0EAA4, 0xB266E628},
                                      {0x4FC53A4B, 0x4FC53A49, 0x4FC53A48, 0xB266E62C}};
-const ActionLabel kLabels[] = {
+const ActionLabel kHeatLabels[] = {
     {51, "HEAT_ACT_1"}, {52, "HEAT_ACT_2"}, {53, "TWOPLATOON_1"}, {54, "TWOPLATOON_2"}, {55, "TWOPLATOON_3"}};
 
-BattleManager* Manager() { return BattleManager::Current(); }
 bool FinisherRunning() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && (m->flags & kBattleFinisher);
 }
 void SetHeatRunning(bool on) {
-    if (BattleManager* m = Manager()) m->flags = on ? (m->flags | kBattleHeatRunning) : (m->flags & ~kBattleHeatRunning);
+    if (BattleManager* m = BattleManager::Current())
+        m->flags = on ? (m->flags | kBattleHeatRunning) : (m->flags & ~kBattleHeatRunning);
 }
-bool InPlay(const Fighter* f) {
+bool HeatInPlay(const Fighter* f) {
     return f && f->slot != -1 && (f->flags & (kFighterPresent | kFighterReady)) == (kFighterPresent | kFighterReady);
 }
 void Opaque(Fighter* f) {
@@ -57,7 +57,7 @@ void Opaque(Fighter* f) {
 }
 }  // namespace
 
-const char* ActionHeat::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionHeat::GetName() { return LabelOf(kHeatLabels, ""); }
 
 ActionHeat* ActionHeat::HeatOf(Fighter* f) const { return f && f->action ? f->action->heat : nullptr; }
 
@@ -66,7 +66,7 @@ bool ActionHeat::TryStart() {
     const int heatLevel = fighter->heat->GetLevel();
     if (heatLevel <= 0) return false;
     level = heatLevel;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->sound) m->sound->PlayCue(kHeatCue);
     fighter->action->ChangePairedAction(51, fighter->opponent, 52);
     return true;
@@ -93,11 +93,11 @@ void ActionHeat::RestoreScale() {
 // it).
 void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
     (void)twoPlatoon;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
-        if (!InPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
+        if (!HeatInPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
         f->flags |= kFighterHidden;
         if (f->motion) f->motion->SetPaused(true);
     }
@@ -106,11 +106,11 @@ void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
 }
 
 void ActionHeat::ShowOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
-        if (!InPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
+        if (!HeatInPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
         f->flags &= ~uint32_t(kFighterHidden);
         if (f->motion) f->motion->SetPaused(false);
         if (twoPlatoon && f->turnRequest) f->turnRequest->Request(kTurnAtOnce);
@@ -141,7 +141,7 @@ void ActionHeat::PoseAt(const ActionHeat& lead, uint32_t key, bool common, Fight
 }
 
 void ActionHeat::PlaceAtEnd(uint32_t key, int mode) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Vector3 at{0, 0, 0};
     float yaw = 0.0f;
     if (m && m->heatSetup) m->heatSetup->Find(key, mode, &at, &yaw);
@@ -180,7 +180,7 @@ void ActionHeat::Update(float dt) {
 }
 
 void ActionHeat::Attacker() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
         NormaliseScale();
@@ -256,7 +256,7 @@ void ActionHeat::Victim() {
         return;
     }
     if (!FinisherRunning() && ActionOuch::ApplyGrappleHit(a, fighter, &lead->hit)) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (m && m->eventFlags) m->SetPlayerFlag(m->eventFlags, a, lead->level >= 2 ? 22 : 21);
         if (fighter->flags & kFighterOut) ++lead->knockOuts;
     }
@@ -268,7 +268,7 @@ void ActionHeat::Victim() {
 }
 
 bool ActionHeat::TryTwoPlatoon() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* h = fighter;
     Fighter* a = h ? h->lastAttacker : nullptr;
     if (!h || !a || !h->motion || !m || !m->fighters) return false;
@@ -278,7 +278,8 @@ bool ActionHeat::TryTwoPlatoon() {
         return false;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* j = m->fighters->FighterGet(i);
-        if (!InPlay(j) || j == h || j == a || h->IsTeammate(j) || !a->IsTeammate(j) || j->GetActionId() != 0) continue;
+        if (!HeatInPlay(j) || j == h || j == a || h->IsTeammate(j) || !a->IsTeammate(j) || j->GetActionId() != 0)
+            continue;
         if (!j->body || !h->body || DistanceXZ(&j->body->position, &h->body->position) >= 10.0f) continue;
         const float toH = AngleToXZ(&j->body->position, &h->body->position);
         if (std::fabs(AngleDiff(toH, j->GetYaw())) > 90.0f) continue;
@@ -297,7 +298,7 @@ bool ActionHeat::TryTwoPlatoon() {
 }
 
 void ActionHeat::Joiner() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* h = platoonVictim;
     FighterMotion* motion = fighter->motion;
     if (!h) {
@@ -364,7 +365,7 @@ void ActionHeat::PlatoonVictim() {
         return;
     }
     if (ActionOuch::ApplyGrappleHit(j, fighter, &lead->hit)) {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         Fighter* a = lead->platoonOpener;
         if (m && m->eventFlags) {
             m->SetPlayerFlag(m->eventFlags, j, 27);

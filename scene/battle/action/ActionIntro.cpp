@@ -15,10 +15,10 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const ActionLabel kLabels[] = {{56, "INTRO_1"}, {57, "INTRO_2"}};
+const ActionLabel kIntroLabels[] = {{56, "INTRO_1"}, {57, "INTRO_2"}};
 }  // namespace
 
-const char* ActionIntro::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionIntro::GetName() { return LabelOf(kIntroLabels, ""); }
 
 void ActionIntro::Start() {
     FighterActionBase::Start();

@@ -16,9 +16,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kKneelKey = 0x8047AB80;
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kProbeBody = 683;
-constexpr uint32_t kAttackButtons = 0x9000;
+constexpr uint32_t kKneelPlayFlags = 7;
+constexpr uint32_t kKneelProbeBody = 683;
+constexpr uint32_t kKneelAttackButtons = 0x9000;
 constexpr int kGetupKneel = 39;
 }  // namespace
 
@@ -39,7 +39,7 @@ void ActionKneel::Update(float) {
         fighter->push->SetPushable();
         fighter->push->Enable(FighterPush::kModeApart, 0.25f);
     }
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.25f);
+    if (m && m->stage) m->stage->SetContact(fighter, kKneelProbeBody, nullptr, 0.25f);
     FighterRecoveryTimer* timer = fighter->recoveryTimer;
     if (step == 0) {
         if (pendingFollowUp) {
@@ -56,14 +56,14 @@ void ActionKneel::Update(float) {
         OpenMashPrompt();
         if (m && m->announcer) m->announcer->SayPlayerInTrouble(fighter);
         buttons = 0;
-        if (fighter->motion) fighter->motion->Play(kKneelKey, kPlayFlags, true, nullptr);
+        if (fighter->motion) fighter->motion->Play(kKneelKey, kKneelPlayFlags, true, nullptr);
         step = 1;
         return;
     }
-    if (fighter->pad && (fighter->pad->pressed & kAttackButtons)) buttons = fighter->pad->pressed;
+    if (fighter->pad && (fighter->pad->pressed & kKneelAttackButtons)) buttons = fighter->pad->pressed;
     if (IsBattleDecided() && (fighter->flags & kFighterOut)) return;
     if (!timer || !timer->Update()) return;
-    if (buttons & kAttackButtons)
+    if (buttons & kKneelAttackButtons)
         ActionGetup::StartGetupStrike(fighter, buttons);
     else
         fighter->action->ChangeActionLocked(kGetupKneel);

@@ -24,8 +24,8 @@ namespace {
 constexpr uint32_t kStartKey[2] = {0x550B09E5, 0x550B09E6};
 constexpr uint32_t kLoopKey[2] = {0xD3EE6C20, 0xD3EE6C23};
 constexpr uint32_t kRecoverKey[2] = {0x52D1CE7F, 0x52D1CE7C};
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kProbe = 1;
+constexpr uint32_t kLeanPlayFlags = 7;
+constexpr uint32_t kLeanProbe = 1;
 constexpr float kDegrees = 57.29577951f;
 }  // namespace
 
@@ -84,7 +84,7 @@ void ActionLean::Update(float) {
             ActionOuch::ApplyGrappleHit(fighter->lastAttacker, fighter, &motion->attack.hits[0]);
             if (motion->IsEnd()) {
                 const float ticks = Duration();
-                motion->Play(kLoopKey[side], kPlayFlags, true, nullptr);
+                motion->Play(kLoopKey[side], kLeanPlayFlags, true, nullptr);
                 if (fighter->recoveryTimer) fighter->recoveryTimer->Set(2, ticks);
                 ++leansInRow;
                 step = 2;
@@ -94,7 +94,7 @@ void ActionLean::Update(float) {
         case 2: {
             const bool ranOut = fighter->recoveryTimer ? fighter->recoveryTimer->Update() : true;
             if (ranOut || IsBattleDecided()) {
-                motion->Play(kRecoverKey[side], kPlayFlags, true, nullptr);
+                motion->Play(kRecoverKey[side], kLeanPlayFlags, true, nullptr);
                 options &= ~1u;
                 step = 3;
             }
@@ -103,7 +103,7 @@ void ActionLean::Update(float) {
         default:
             if (motion->frame > float(motion->attack.frameF)) {
                 if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
-                if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
+                if (m && m->stage) m->stage->SetContact(fighter, kLeanProbe, nullptr, 1.0f);
             }
             motion->EndMotion(false);
             return;

@@ -41,7 +41,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const ActionLabel kLabels[] = {{89, "NAGURIAI_1"}, {90, "NAGURIAI_2"}};
+const ActionLabel kNaguriaiLabels[] = {{89, "NAGURIAI_1"}, {90, "NAGURIAI_2"}};
 
 constexpr uint32_t kStance = 0x32188CA4;
 constexpr uint32_t kEntryReaction[3][3] = {
@@ -53,10 +53,10 @@ constexpr uint32_t kRoundLoss[2][3] = {{0xDD688681, 0xDD688681, 0x4BBBC078}, {0x
 constexpr uint32_t kRushPunch[2] = {0x7163C47F, 0xDFB6FDD6};  // by punch count even / odd
 constexpr uint32_t kFinalBlow = 0xCC31451D;
 constexpr uint32_t kButtons[4] = {0x8000, 0x1000, 0x2000, 0x4000};
-constexpr uint32_t kFaceButtons = 0xF000;
+constexpr uint32_t kNaguriaiFaceButtons = 0xF000;
 constexpr uint32_t kPunchButton = 0x8000;
 constexpr uint32_t kNoExchangeOption = 0x100;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kNaguriaiProbeBody = 683;
 constexpr uint32_t kBlowKind = 2;
 constexpr uint32_t kFinalBlowHit = 0x10000000;
 constexpr int kCameraExchange = 9;
@@ -64,19 +64,17 @@ constexpr int kCameraFinish = 10;
 constexpr int kMashPrompt = 2;
 constexpr int kKatanaKind = 13;
 
-BattleManager* Manager() { return BattleManager::Current(); }
+int NaguriaiClamped(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
 
-int Clamped(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+float NaguriaiClamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+ActionNaguriai* NaguriaiRecordOf(const Fighter* f) { return f && f->action ? f->action->naguriai : nullptr; }
 
-ActionNaguriai* RecordOf(const Fighter* f) { return f && f->action ? f->action->naguriai : nullptr; }
-
-ActionOuch* Reaction(const Fighter* f) { return f && f->action ? f->action->ouch : nullptr; }
+ActionOuch* NaguriaiReaction(const Fighter* f) { return f && f->action ? f->action->ouch : nullptr; }
 
 // The number of buttons a round may ask for.
 int ButtonChoices() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->adhoc) return 4;
     const int chapter = GetStoryChapter();
     if (SystemDataPtr && SystemData::QueryFlag(SystemDataPtr) && chapter == 11) return 4;
@@ -86,7 +84,7 @@ int ButtonChoices() {
 }
 }  // namespace
 
-const char* ActionNaguriai::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionNaguriai::GetName() { return LabelOf(kNaguriaiLabels, ""); }
 
 void ActionNaguriai::Bind(Fighter* f) {
     *this = ActionNaguriai();
@@ -98,18 +96,18 @@ void ActionNaguriai::Start() {
     bossScripted = 0;
 }
 
-float ActionNaguriai::PressTime(int round) { return Clamp(0.9f - float(round - 1) * 0.05f, 0.7f, 0.9f); }
+float ActionNaguriai::PressTime(int round) { return NaguriaiClamp(0.9f - float(round - 1) * 0.05f, 0.7f, 0.9f); }
 
-float ActionNaguriai::RoundWait(int round) { return Clamp(1.2f - float(round - 1) * 0.4f, 0.0f, 1.2f) * 60.0f; }
+float ActionNaguriai::RoundWait(int round) { return NaguriaiClamp(1.2f - float(round - 1) * 0.4f, 0.0f, 1.2f) * 60.0f; }
 
 float ActionNaguriai::StartMeter(float lead) {
-    return lead >= 20.0f ? 100.0f - 30.0f * Clamp((lead - 20.0f) / 20.0f, 0.0f, 1.0f) : 100.0f;
+    return lead >= 20.0f ? 100.0f - 30.0f * NaguriaiClamp((lead - 20.0f) / 20.0f, 0.0f, 1.0f) : 100.0f;
 }
 
 bool ActionNaguriai::CanStart(Fighter* other) const {
     if (!fighter || !other) return false;
     if (fighter->optionWord && (fighter->optionWord->bits & kNoExchangeOption)) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->endless && m->entryQueue && !m->entryQueue->AllWavesEntered()) return false;
     if (!fighter->IsHumanControlled() && !other->IsHumanControlled()) return false;
     if (fighter->IsTeammate(other)) return false;
@@ -125,7 +123,7 @@ bool ActionNaguriai::IsFinalBlowDue() const {
 
 Fighter* ActionNaguriai::Partner() const { return fighter->lastAttacker; }
 
-ActionNaguriai* ActionNaguriai::PartnerRecord() const { return RecordOf(Partner()); }
+ActionNaguriai* ActionNaguriai::PartnerRecord() const { return NaguriaiRecordOf(Partner()); }
 
 bool ActionNaguriai::PlayerInvolved() const {
     const Fighter* p = Partner();
@@ -133,7 +131,7 @@ bool ActionNaguriai::PlayerInvolved() const {
 }
 
 void ActionNaguriai::LeaderEffects(bool on) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!leader || !m || !m->effects || !PlayerInvolved()) return;
     if (on)
         m->effects->StartSharedEffect();
@@ -150,7 +148,7 @@ void ActionNaguriai::Land(float scale) const {
 
 void ActionNaguriai::PlaceHitPoint() const {
     Fighter* p = Partner();
-    ActionOuch* ouch = Reaction(fighter);
+    ActionOuch* ouch = NaguriaiReaction(fighter);
     if (!p || !p->body || !ouch) return;
     const int node = GetAttackMainPoint(window.part);
     if (node < 0 || node >= FighterBody::kPointCount) return;
@@ -161,11 +159,13 @@ void ActionNaguriai::PlaceHitPoint() const {
 }
 
 void ActionNaguriai::PlayEntryReaction() const {
-    fighter->motion->Play(kEntryReaction[Clamped(window.hitStrength, 2)][Clamped(window.hitSide, 2)], 0, true, nullptr);
+    fighter->motion->Play(kEntryReaction[NaguriaiClamped(window.hitStrength, 2)][NaguriaiClamped(window.hitSide, 2)], 0,
+                          true, nullptr);
 }
 
 void ActionNaguriai::PlayRoundLoss(uint32_t flags) const {
-    fighter->motion->Play(kRoundLoss[Clamped(window.hitStrength, 1)][Clamped(window.hitSide, 2)], flags, true, nullptr);
+    fighter->motion->Play(kRoundLoss[NaguriaiClamped(window.hitStrength, 1)][NaguriaiClamped(window.hitSide, 2)], flags,
+                          true, nullptr);
 }
 
 void ActionNaguriai::RefreshStance() const {
@@ -184,9 +184,9 @@ void ActionNaguriai::Update(float step) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     const int id = fighter->GetActionId();
     if (id != 89 && id != 90) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     fighter->flags |= kFighterEvading;
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kNaguriaiProbeBody, nullptr, 0, 1.0f);
     Fighter* partner = Partner();
     ActionNaguriai* theirs = PartnerRecord();
     if (!partner || !theirs) return;
@@ -296,7 +296,7 @@ void ActionNaguriai::Update(float step) {
             if (leader && PlayerInvolved() && m && m->background) m->background->ResetScreenFilter();
             Land(1.0f);
             fighter->flags &= ~uint32_t(kFighterOut);
-            if (ActionOuch* ouch = Reaction(fighter)) {
+            if (ActionOuch* ouch = NaguriaiReaction(fighter)) {
                 ouch->kindFlags = 0;
                 ouch->hitFlags = 0;
                 std::memcpy(ouch->window, &window, sizeof ouch->window);
@@ -366,7 +366,7 @@ void ActionNaguriai::StartRound() {
     if (leader && theirs) {
         qteTime = theirs->qteTime = PressTime(rounds);
         requiredButton = theirs->requiredButton = kButtons[BattleRandomInt(unsigned(ButtonChoices()))];
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         if (PlayerInvolved() && m && m->qte) m->qte->Start(requiredButton, false, qteTime);
         // The button each round asks, for the roads: leader slot, round, button.
         HostTrace::Event("ActionNaguriai::Round", fighter->slot, rounds, requiredButton);
@@ -378,9 +378,9 @@ void ActionNaguriai::StartRound() {
 // Takes a fighter's first face-button press of the round; true when it pressed.
 bool ActionNaguriai::Press(Fighter* f, ActionNaguriai* record) const {
     if ((record->options & kPressed) || !f->pad) return false;
-    const uint32_t pressed = f->pad->pressed & kFaceButtons;
+    const uint32_t pressed = f->pad->pressed & kNaguriaiFaceButtons;
     if (!pressed) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     BattleQte* qte = f->IsPlayer() && m ? m->qte : nullptr;
     if (pressed == requiredButton) {
         record->options |= kRight;
@@ -422,7 +422,7 @@ void ActionNaguriai::PressWindow(float step) {
 void ActionNaguriai::Verdict() {
     ActionNaguriai* theirs = PartnerRecord();
     Fighter* partner = Partner();
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const auto missed = [this, m](const Fighter* f, const ActionNaguriai* record) {
         if (!f->IsPlayer() || (record->options & kPressed) || !m || !m->qte) return;
         m->qte->SetResult(requiredButton);
@@ -487,7 +487,7 @@ void ActionNaguriai::Strike() {
 }
 
 void ActionNaguriai::StrikeLands() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     ActionNaguriai* theirs = PartnerRecord();
     if ((options & kWon) && fighter->IsPlayer() && m && m->cameras && m->cameras->naguriai) {
         BattleCameraBase::ZoomTo(25.0f, 12.0f, 0.5f);
@@ -509,7 +509,7 @@ void ActionNaguriai::StrikeLands() {
 }
 
 void ActionNaguriai::Finish(float step) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* partner = Partner();
     ActionNaguriai* theirs = PartnerRecord();
     const bool winner = (options & kWon) != 0;
@@ -570,7 +570,7 @@ void ActionNaguriai::Finish(float step) {
 }
 
 void ActionNaguriai::FinalBlow() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool winner = (options & kWon) != 0;
     if (winner)
         fighter->motion->Play(kFinalBlow, 0, true, nullptr);
@@ -588,7 +588,7 @@ void ActionNaguriai::FinalBlow() {
 }
 
 void ActionNaguriai::FinalWinner() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (bossScripted && follower) {
         if (Partner()->GetActionId() == 89) return;
@@ -612,13 +612,13 @@ void ActionNaguriai::FinalWinner() {
 }
 
 void ActionNaguriai::FinalLoser() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* partner = Partner();
     const ActionNaguriai* theirs = PartnerRecord();
     if (!ReachedFirstHit(partner)) return;
     const bool plain = theirs->lostARound || partner->IsCpuControlled();
     Land(plain ? 1.0f : 1.0f + 0.05f * float(theirs->mashCount));
-    ActionOuch* ouch = Reaction(fighter);
+    ActionOuch* ouch = NaguriaiReaction(fighter);
     if (ouch) {
         ouch->kindFlags = 0;
         ouch->hitFlags = kFinalBlowHit;

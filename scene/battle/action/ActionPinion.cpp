@@ -21,11 +21,11 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr uint32_t kHoldKey[2] = {0x023454BB, 0xECFB9B6A};
 constexpr uint32_t kEscapeKey[2] = {0xF3B84722, 0x18156D83};
-constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kPinionPlayFlags = 7;
 constexpr int kPairHeld = 26;  // + side
 constexpr int kHeldOuch = 88;
 
-CrowdActionPinion* HoldOf(CrowdMember* m) {
+CrowdActionPinion* PinionHoldOf(CrowdMember* m) {
     return m ? static_cast<CrowdActionPinion*>(m->actions.Action(kCrowdPinion)) : nullptr;
 }
 }  // namespace
@@ -36,7 +36,7 @@ bool ActionPinion::IsHeld() const {
 }
 
 void ActionPinion::PlaceAtHolder() {
-    const CrowdActionPinion* hold = HoldOf(holder);
+    const CrowdActionPinion* hold = PinionHoldOf(holder);
     if (!hold) return;
     PlaceBodyAt(hold->holdPoint);
     if (fighter->facing) {
@@ -63,9 +63,9 @@ void ActionPinion::Update(float tick) {
             fighter->flags |= kFighterEvading;
             if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
             if (CrowdMember* by = m && m->crowd ? m->crowd->HolderOf(fighter) : nullptr) holder = by;
-            const CrowdActionPinion* hold = HoldOf(holder);
+            const CrowdActionPinion* hold = PinionHoldOf(holder);
             side = (hold && hold->side == 0) ? 1 : 0;
-            fighter->motion->Play(kHoldKey[side], kPlayFlags, true, nullptr);
+            fighter->motion->Play(kHoldKey[side], kPinionPlayFlags, true, nullptr);
             if (fighter->pairAlign) fighter->pairAlign->Start(nullptr, kPairHeld + side, tick);
             if (timer) {
                 timer->Set(3, kHoldTicks);
@@ -89,7 +89,7 @@ void ActionPinion::Update(float tick) {
         case 2: {
             const bool free = timer ? timer->Update() : true;
             if (!free && !IsBattleDecided()) return;
-            if (CrowdActionPinion* hold = HoldOf(holder)) hold->brokenFree = true;
+            if (CrowdActionPinion* hold = PinionHoldOf(holder)) hold->brokenFree = true;
             fighter->motion->Play(kEscapeKey[side], 1, true, nullptr);
             step = 3;
             return;

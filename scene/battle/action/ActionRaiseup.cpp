@@ -17,19 +17,19 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kRaiseupPlayFlags = 7;
+constexpr uint32_t kRaiseupProbeBody = 683;
 constexpr int kLift = 58, kLifted = 59, kHoldLead = 41, kHoldHeld = 42;
 constexpr float kHandOverTicks = 6.0f;
 constexpr uint32_t kFrontTechnique = 0x1501, kBehindTechnique = 0x1601;
 
-const ActionLabel kLabels[] = {{kLift, "RAISEUP_1"}, {kLifted, "RAISEUP_2"}};
+const ActionLabel kRaiseupLabels[] = {{kLift, "RAISEUP_1"}, {kLifted, "RAISEUP_2"}};
 }  // namespace
 
-const char* ActionRaiseup::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionRaiseup::GetName() { return LabelOf(kRaiseupLabels, ""); }
 
 void ActionRaiseup::PlayScaledBy(uint32_t key, const Fighter* by) {
-    fighter->motion->Play(key, kPlayFlags, true, nullptr);
+    fighter->motion->Play(key, kRaiseupPlayFlags, true, nullptr);
     fighter->motion->speedScale *= by && by->stamina ? by->stamina->GetActionFactor() : 1.0f;
 }
 
@@ -37,7 +37,7 @@ void ActionRaiseup::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     BattleManager* m = BattleManager::Current();
     fighter->flags |= kFighterFeetFootprint;
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kRaiseupProbeBody, nullptr, 0, 1.0f);
     Fighter* partner = fighter->opponent;
     const bool plain = m && m->noSpecialFighter;
     FighterPairAlign* align = fighter->pairAlign;

@@ -23,7 +23,7 @@ void ActionReEntry::Update(float dt) {
 }
 
 namespace {
-const ActionLabel kLabels[] = {{81, "RE_ENTRY_OUT"}, {82, "RE_ENTRY_IN"}};
+const ActionLabel kReEntryLabels[] = {{81, "RE_ENTRY_OUT"}, {82, "RE_ENTRY_IN"}};
 }  // namespace
 
-const char* ActionReEntry::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionReEntry::GetName() { return LabelOf(kReEntryLabels, ""); }

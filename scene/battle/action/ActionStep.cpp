@@ -28,9 +28,9 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kDirections = 0xF0;
-constexpr uint32_t kAttackButtons = 0x1000 | 0x8000;
+constexpr uint32_t kStepPlayFlags = 7;
+constexpr uint32_t kStepDirections = 0xF0;
+constexpr uint32_t kStepAttackButtons = 0x1000 | 0x8000;
 // Every fighter steps with these common motions and one shared record; what
 // sets one fighter's dodge apart is its skills' extension of the record's
 // dodge window (a window that ends before it opens dodges only with one).
@@ -61,9 +61,10 @@ void ActionStep::Update(float dt) {
         latchedButtons = 0;
         counterFlag = 0;
         startPosition = fighter->GetPosition();
-        stepYaw = (stickBits & kDirections) ? AngleAdd(stickAngle, ActionWalk::CameraYaw(fighter)) : fighter->GetYaw();
+        stepYaw =
+            (stickBits & kStepDirections) ? AngleAdd(stickAngle, ActionWalk::CameraYaw(fighter)) : fighter->GetYaw();
         directionIndex = fighter->action->walk ? fighter->action->walk->GetDirectionIndex(stepYaw) : 0;
-        if (motion) motion->Play(kStepMotion[directionIndex & 3], kPlayFlags, true, nullptr);
+        if (motion) motion->Play(kStepMotion[directionIndex & 3], kStepPlayFlags, true, nullptr);
         if (FighterStamina* stamina = fighter->stamina) {
             if (motion) {
                 stamina->DrainForAction(float(motion->attack.hits[0].staminaCost));
@@ -85,13 +86,13 @@ void ActionStep::Update(float dt) {
     const uint32_t held = fighter->pad ? fighter->pad->held : 0;
     const float frame = motion ? motion->frame : 0.0f;
     if (counterFlag) {
-        if (motion && frame >= float(motion->attack.frameSetA[0]) && (held & kAttackButtons)) {
+        if (motion && frame >= float(motion->attack.frameSetA[0]) && (held & kStepAttackButtons)) {
             latchedButtons = held;
             return HandOver();
         }
     } else {
         if (held) latchedButtons = held;
-        if (motion && frame >= float(motion->attack.frameSetA[2]) && (latchedButtons & kAttackButtons))
+        if (motion && frame >= float(motion->attack.frameSetA[2]) && (latchedButtons & kStepAttackButtons))
             return HandOver();
     }
     SlideTurn(5.0f);

@@ -33,7 +33,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const ActionLabel kLabels[] = {{79, "TUKAMIAI_1"}, {80, "TUKAMIAI_2"}};
+const ActionLabel kTukamiaiLabels[] = {{79, "TUKAMIAI_1"}, {80, "TUKAMIAI_2"}};
 
 // Lead and partner keys by pose row.
 constexpr uint32_t kLeadKey[ActionTukamiai::kPoseRows] = {0xCDD9C806, 0xCDD9C806, 0xBF5DBAEF, 0xBF5DBAEC, 0x4E9719F8,
@@ -49,16 +49,14 @@ BattleBossControl* BossControl() {
 }
 constexpr uint32_t kMashButtons = 0xF0F0;
 constexpr uint32_t kNoStruggleOption = 0x200;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kTukamiaiProbeBody = 683;
 constexpr uint32_t kHeldThisStep = 0x80000;
 constexpr int kCameraClinch = 1;
 constexpr int kCameraNormal = 0;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 }  // namespace
 
-const char* ActionTukamiai::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionTukamiai::GetName() { return LabelOf(kTukamiaiLabels, ""); }
 
 void ActionTukamiai::SetOwner(Fighter* f) {
     Bind(f);
@@ -92,7 +90,7 @@ bool ActionTukamiai::CanStart(Fighter* partner, bool skipFacing) const {
     if (lead->optionWord && (lead->optionWord->bits & kNoStruggleOption)) return false;
     const auto armedBoss31 = [](const Fighter* f) { return f->IsBossId(31) && (f->flags & kFighterHoldsWeapon); };
     if (armedBoss31(lead) || armedBoss31(partner)) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->endless && m->entryQueue && !m->entryQueue->AllWavesEntered()) return false;
     if ((!lead->IsHumanControlled() && !partner->IsHumanControlled()) || lead->IsTeammate(partner)) return false;
     if (!skipFacing && (!FacesForExchange(lead, partner) || !FacesForExchange(partner, lead))) return false;
@@ -118,7 +116,7 @@ void ActionTukamiai::PlayPose(int row, bool lead, uint32_t blend) const {
 void ActionTukamiai::TakeResultEntry() { resultEntry = fighter->motion->attack.hits[0]; }
 
 void ActionTukamiai::OpenPlayerView() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !PlayerInvolved()) return;
     if (m->buttonPrompt) m->buttonPrompt->Open(0);
     if (m->cameras) m->cameras->Start(0, kCameraClinch, false, nullptr);
@@ -130,10 +128,10 @@ void ActionTukamiai::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     const int id = fighter->GetActionId();
     if (id != 79 && id != 80) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     fighter->flags |= kFighterEvading | kHeldThisStep;
     if (fighter->push) fighter->push->EnableWithPartner(FighterPush::kModeApart, 0.5f);
-    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kProbeBody, nullptr, 0, 1.0f);
+    if (m && m->stage) m->stage->SetContactWithTarget(fighter, kTukamiaiProbeBody, nullptr, 0, 1.0f);
     if (id == 79)
         UpdateLead(tick);
     else
@@ -143,14 +141,14 @@ void ActionTukamiai::Update(float tick) {
 void ActionTukamiai::Mash() {
     if (!fighter->pad || !(fighter->pad->pressed & kMashButtons)) return;
     const bool advantage = (options & kAdvantage) != 0;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const float factor = m && m->skillTable ? m->skillTable->GetStruggleFactor(fighter) : 1.0f;
     mashScore += (advantage ? 1.1f : 1.0f) * factor;
     if (fighter->heat) fighter->heat->AddForHit(2.5f * (advantage ? 1.2f : 1.0f), 4);
 }
 
 void ActionTukamiai::UpdateLead(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* partner = Other();
     ActionTukamiai* theirs = RecordOf(partner);
     switch (step) {
@@ -231,7 +229,7 @@ void ActionTukamiai::UpdateLead(float tick) {
 }
 
 void ActionTukamiai::UpdatePartner(float tick) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* lead = Other();
     const ActionTukamiai* leads = RecordOf(lead);
     const int leadPose = leads ? leads->poseIndex : 4;
@@ -306,7 +304,7 @@ void ActionTukamiai::Resolve(int result) {
     PlayPose(poseIndex, true, 1);
     if (options & kWon) TakeResultEntry();
     options |= kResultPose;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !PlayerInvolved()) return;
     if (m->buttonPrompt && m->buttonPrompt->IsShown(0)) m->buttonPrompt->Hide(0);
     if (m->cameras) m->cameras->Start(0, kCameraNormal, false, nullptr);

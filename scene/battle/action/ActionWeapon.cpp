@@ -14,16 +14,16 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kPlayFlags = 7;
-constexpr uint32_t kProbeBody = 683;
+constexpr uint32_t kWeaponPlayFlags = 7;
+constexpr uint32_t kWeaponProbeBody = 683;
 const uint32_t kDropKeys[6] = {0xB9E3A00E, 0xB9E3A00E, 0xB9E3A00D, 0xB9E3A00E, 0xB9E3A00C, 0xB9E3A00E};
 const uint32_t kPickKeys[6] = {0x6E759BE1, 0x6E759BE1, 0x6E759BE2, 0x6E759BE1, 0x6E759BE3, 0x6E759BE1};
 const uint32_t kThrowKeys[6] = {0x0A289B68, 0x8B453915, 0x07EF5FE2, 0x0A289B68, 0x849986B3, 0x0A289B68};
 const uint32_t kCatchKeys[6] = {0xA047D8E8, 0xA047D8E8, 0xA047D8EA, 0xA047D8E8, 0xA047D8E1, 0xA047D8E8};
-const ActionLabel kLabels[] = {{60, "WPN_DROP"}, {61, "WPN_PICKUP"}, {62, "WPN_THROW"}, {67, "WPN_FLY_CATCH"}};
+const ActionLabel kWeaponLabels[] = {{60, "WPN_DROP"}, {61, "WPN_PICKUP"}, {62, "WPN_THROW"}, {67, "WPN_FLY_CATCH"}};
 }  // namespace
 
-const char* ActionWeapon::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionWeapon::GetName() { return LabelOf(kWeaponLabels, ""); }
 
 bool ActionWeapon::CanPickUp(const Fighter* f) { return f && !(f->flags & kFighterHoldsWeapon); }
 
@@ -35,7 +35,7 @@ uint32_t ActionWeapon::KindMotion(const uint32_t (&keys)[6]) const {
 void ActionWeapon::LetGo(int how) {
     FighterMotion* motion = fighter->motion;
     if (step == 0) {
-        motion->Play(KindMotion(how == 2 ? kThrowKeys : kDropKeys), kPlayFlags, true, fighter);
+        motion->Play(KindMotion(how == 2 ? kThrowKeys : kDropKeys), kWeaponPlayFlags, true, fighter);
         step = 1;
         return;
     }
@@ -51,7 +51,7 @@ void ActionWeapon::Update(float dt) {
     if (!fighter || !fighter->motion) return;
     BattleManager* m = BattleManager::Current();
     if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
-    if (m && m->stage) m->stage->SetContact(fighter, kProbeBody, nullptr, 0.5f);
+    if (m && m->stage) m->stage->SetContact(fighter, kWeaponProbeBody, nullptr, 0.5f);
     FighterMotion* motion = fighter->motion;
     BattleWeapon* weapon = fighter->heldWeapon;
     switch (fighter->GetActionId()) {
@@ -63,7 +63,7 @@ void ActionWeapon::Update(float dt) {
         break;
     case 61:
         if (step == 0) {
-            motion->Play(KindMotion(kPickKeys), kPlayFlags, true, fighter);
+            motion->Play(KindMotion(kPickKeys), kWeaponPlayFlags, true, fighter);
             if (weapon && fighter->body) pickYaw = AngleToXZ(&fighter->body->position, &weapon->position);
             step = 1;
         }
@@ -79,7 +79,7 @@ void ActionWeapon::Update(float dt) {
         break;
     case 67:
         if (step == 0) {
-            motion->Play(KindMotion(kCatchKeys), kPlayFlags, true, fighter);
+            motion->Play(KindMotion(kCatchKeys), kWeaponPlayFlags, true, fighter);
             Fighter* thrower = weapon ? weapon->lastHolder : nullptr;
             if (thrower && thrower != fighter && !fighter->IsTeammate(thrower)) ++caughtCount;
             step = 1;

@@ -19,7 +19,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr const char* kWhat = "AI file";
+constexpr const char* kAiWhat = "AI file";
 constexpr float kOpeningTicks = 180.0f;
 constexpr float kBattleTimeCap = 60000.0f;
 constexpr float kTurnTicks = 600.0f;
@@ -55,7 +55,7 @@ void FighterAi::Load(const void* data, uint32_t size) {
     Clear();
     if (!data || size == 0) return;
     if (size < kHeaderSize) {
-        ReportDamagedEntry(kWhat, size, "is too short");
+        ReportDamagedEntry(kAiWhat, size, "is too short");
         return;
     }
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -64,11 +64,11 @@ void FighterAi::Load(const void* data, uint32_t size) {
     for (int s = 0; s < kSections; ++s) {
         sum += ReadU32LE(p + 8 + 4 * s);
         if (sum > fits) {
-            ReportDamagedEntry(kWhat, size, "claims more rows than it holds");
+            ReportDamagedEntry(kAiWhat, size, "claims more rows than it holds");
             return;
         }
     }
-    if (!file.Load(data, size, kWhat, kHeaderSize)) return;
+    if (!file.Load(data, size, kAiWhat, kHeaderSize)) return;
     headerWord = int32_t(ReadU32LE(p + 4));
     totalRows = int32_t(sum);
     for (int s = 0; s < kSections; ++s) sectionRows[s] = int32_t(ReadU32LE(p + 8 + 4 * s));

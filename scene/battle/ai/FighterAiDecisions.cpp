@@ -32,29 +32,27 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr float kNearTarget = 34.0f;
 constexpr float kNearFace = 30.0f;
-constexpr size_t kLowHealthRatio = 96;  // parameter table: float
+constexpr size_t kDecisionLowHealthRatio = 96;  // parameter table: float
 constexpr float kWallProbe = 12.0f;
 constexpr float kIdleStand = 300.0f;
 constexpr size_t kLowStamina = 108;     // parameter table: int
 constexpr size_t kAiLevelAdjust = 220;  // battle request fighter record: signed byte
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
-Fighter* SlotFighter(int slot) {
-    BattleManager* m = Manager();
+Fighter* DecisionSlotFighter(int slot) {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->FighterGet(slot) : nullptr;
 }
 
-float Distance(const Fighter* a, const Fighter* b) { return DistanceXZ(&a->GetPosition(), &b->GetPosition()); }
+float DecisionDistance(const Fighter* a, const Fighter* b) { return DistanceXZ(&a->GetPosition(), &b->GetPosition()); }
 
 bool InAdhocMode3() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && m->AdhocMode() == 3;
 }
 
 // The player's AI-level adjustment from the battle request.
 int PlayerLevelAdjustment() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
     if (!player || !BattleSetupPtr || !BattleSetup::IsRecordIndex(player->slot)) return 0;
     return int8_t(BattleSetupPtr->U8(BattleSetup::RecordOffset(player->slot) + kAiLevelAdjust));
@@ -81,7 +79,7 @@ int FighterAi::Decide() {
     if (lastDamaged) w.adjustRow[kAiAdjustDamaged] = 0;
     lastLowStamina = IsLowOnStamina();
     if (lastLowStamina) w.adjustRow[kAiAdjustLowStamina] = 0;
-    const BattleManager* manager = Manager();
+    const BattleManager* manager = BattleManager::Current();
     lastWeaponNear = ActionWeapon::CanPickUp(fighter) && manager && manager->weapons &&
                      manager->weapons->FindPickable(fighter) != nullptr;
     if (lastWeaponNear) w.adjustRow[kAiAdjustWeaponNear] = 0;
@@ -130,7 +128,7 @@ bool FighterAi::CheckHealth(const Fighter* f, int code) const {
 }
 
 bool FighterAi::CheckBattleCondition(int code) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (m && m->lessons && m->lessons->IsActive()) return code == lessonValue;
     const int bossLevel = m && m->bossScript ? m->bossScript->GetLevel() : 0;
     uint8_t found[kAiTargetCount];
@@ -139,13 +137,13 @@ bool FighterAi::CheckBattleCondition(int code) const {
 }
 
 bool FighterAi::CheckHeat(const Fighter* f, int code) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const bool powerMove = m && m->bossScript && m->bossScript->CanUsePowerMove(f);
     return f && f->heat && AiCheckHeatLevel(f->heat->GetLevel(), code, powerMove);
 }
 
 int FighterAi::ChooseLevel() const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const bool adhocNotMode3 = m && m->AdhocMode() >= 0 && m->AdhocMode() != 3;
     const int difficulty = m && m->startInfo ? m->startInfo->difficulty : 0;
     const bool playerOpponent = fighter && fighter->IsPlayerOpponent();
@@ -173,7 +171,7 @@ bool FighterAi::IsLowOnStamina() const {
 bool FighterAi::IsFlanked() const {
     if (!fighter) return false;
     for (int s = 0; s < 4; ++s) {
-        const Fighter* f = SlotFighter(s);
+        const Fighter* f = DecisionSlotFighter(s);
         if (!f || f == fighter || f == fighter->opponent || !fighter->IsOpponent(f) || f->opponent != fighter) continue;
         if (!f->IsAlive()) continue;
         const float toward = AngleToXZ(&fighter->GetPosition(), &f->GetPosition());
@@ -186,7 +184,7 @@ bool FighterAi::ApplyUntargeted() {
     if (!fighter || InAdhocMode3() || onTurn) return false;
     bool targeted = false;
     for (int s = 0; s < 4 && !targeted; ++s) {
-        const Fighter* f = SlotFighter(s);
+        const Fighter* f = DecisionSlotFighter(s);
         targeted = f && f != fighter && f->IsAlive() && !(f->flags & kFighterOut) && f->opponent == fighter;
     }
     if (targeted) {
@@ -210,15 +208,16 @@ FighterAiKeep FighterAi::MaskCrowding() const {
     if (onTurn) return kAiKeepAll;
     for (const Fighter* t : {fighter->teammateA, fighter->teammateB})
         if (t && (t->flags & (kFighterOffStage | kFighterWithdrawn))) return kAiKeepAll;
-    const float own = Distance(fighter, o);
+    const float own = DecisionDistance(fighter, o);
     for (const Fighter* t : {fighter->teammateA, fighter->teammateB})
-        if (t && t != fighter && t->IsAlive() && t->opponent == o && Distance(t, o) < own) return kAiKeepApproach;
+        if (t && t != fighter && t->IsAlive() && t->opponent == o && DecisionDistance(t, o) < own)
+            return kAiKeepApproach;
     return kAiKeepAll;
 }
 
 FighterAiKeep FighterAi::MaskSpecial() const {
     if (!fighter) return kAiKeepAll;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (fighter->IsBoss() && m && m->bossScript && m->bossScript->IsExhausted()) return kAiKeepCalm;
     const Fighter* o = fighter->opponent;
     const auto exchanging = [](const Fighter* f) {
@@ -252,7 +251,7 @@ void FighterAi::FindFreeTeammate() {
     for (const Fighter* t : {fighter->teammateA, fighter->teammateB}) {
         if (!t || t == fighter || !t->IsAlive() || t->GetActionId() != 0 || t->opponent != fighter->lastAttacker)
             continue;
-        const float d = Distance(fighter, t);
+        const float d = DecisionDistance(fighter, t);
         if (d >= best) continue;
         best = d;
         teammateNear = NearTarget{1, AngleToXZ(&fighter->GetPosition(), &t->GetPosition())};
@@ -261,7 +260,7 @@ void FighterAi::FindFreeTeammate() {
 
 void FighterAi::FindPinionBystander() {
     crowdNear = NearTarget{};
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!fighter || !m || !m->crowd) return;
     float best = kNearTarget;
     for (int i = 0; i < BattleCrowdManager::kMemberCount; ++i) {
@@ -277,7 +276,7 @@ void FighterAi::FindPinionBystander() {
 // The nearest breakable face within reach, spent or still unbroken.
 FighterAi::NearTarget FighterAi::NearestFace(bool spent) const {
     NearTarget near{};
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (!fighter || !m || !m->stage) return near;
     float best = kNearFace;
     Vector3 centroid;
@@ -296,14 +295,15 @@ FighterAi::NearTarget FighterAi::NearestFace(bool spent) const {
 void FighterAi::FindSpentFace() {
     spentFaceNear = NearTarget{};
     const Fighter* target = fighter ? fighter->lastAttacker : nullptr;
-    if (!target || !target->health || target->health->ratio >= BattleParameterTable::GetFloat(kLowHealthRatio)) return;
+    if (!target || !target->health || target->health->ratio >= BattleParameterTable::GetFloat(kDecisionLowHealthRatio))
+        return;
     spentFaceNear = NearestFace(true);
 }
 
 void FighterAi::FindUnspentFace() { unspentFaceNear = NearestFace(false); }
 
 int FighterAi::GetBossComboLength() const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const int level = m && m->bossScript ? m->bossScript->GetLevel() : 0;
     return AiBossComboLength(FighterAiRows(rows, sectionRows), level);
 }
@@ -320,7 +320,7 @@ bool FighterAi::ChooseAimHigh() {
 
 int FighterAi::GetDistanceClass() const {
     const Fighter* o = fighter ? fighter->opponent : nullptr;
-    return o ? AiDistanceClass(Distance(fighter, o)) : 2;
+    return o ? AiDistanceClass(DecisionDistance(fighter, o)) : 2;
 }
 
 void FighterAi::SteerTo(float yaw) { AiStickFor(yaw, ActionWalk::CameraYaw(fighter), &pad.stickX, &pad.stickY); }
@@ -333,7 +333,7 @@ void FighterAi::SteerRelative(int direction) {
 }
 
 bool FighterAi::IsWallAhead(float yaw, float length) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (!fighter || !fighter->body || !m || !m->stage) return false;
     const Vector3& from = fighter->body->points[FighterBody::kChestPoint];
     Vector3 along;

@@ -29,7 +29,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kWalk = 0;
+constexpr int kModeWalk = 0;
 constexpr int kStepping = 1;
 constexpr int kDashing = 2;
 constexpr int kBossPose = 72;
@@ -39,7 +39,7 @@ constexpr int kBossRush = 75;
 constexpr int kLyingDown = 33;
 constexpr float kNear = 15.0f;
 
-int ActionOf(const Fighter* f) { return f && f->action ? f->action->currentId : -1; }
+int ModeActionOf(const Fighter* f) { return f && f->action ? f->action->currentId : -1; }
 
 float OpponentDistance(const Fighter* f) {
     const Fighter* o = f->opponent;
@@ -52,17 +52,17 @@ bool StrikePassed(const Fighter* f, int32_t frame) {
     return k1 && k1->attack.entry.end > 0 && f->motion && f->motion->frame >= float(frame);
 }
 
-int StrikeCount(const Fighter* f) {
+int ModeStrikeCount(const Fighter* f) {
     const ActionK1* k1 = f->action ? f->action->k1 : nullptr;
     return k1 ? k1->attack.comboCount : 0;
 }
 
-bool DownAboutToRise(const Fighter* f) {
-    return ActionOf(f) == kLyingDown && f->action->down && f->action->down->IsAboutToRise();
+bool ModeDownAboutToRise(const Fighter* f) {
+    return ModeActionOf(f) == kLyingDown && f->action->down && f->action->down->IsAboutToRise();
 }
 
-bool KneelAboutToRise(const Fighter* f) {
-    return ActionOf(f) == 34 && f->action->kneel && f->action->kneel->IsAboutToRise();
+bool ModeKneelAboutToRise(const Fighter* f) {
+    return ModeActionOf(f) == 34 && f->action->kneel && f->action->kneel->IsAboutToRise();
 }
 
 // The hold's grab bits (front hold, grab-in done, turning round).
@@ -81,12 +81,12 @@ float Facing(const Fighter* f) {
 }  // namespace
 
 void FighterAi::ModeIdle() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
-        if (own == kLyingDown && DownAboutToRise(fighter)) {
+        if (own == kLyingDown && ModeDownAboutToRise(fighter)) {
             SetMode(kModeDecide);
-        } else if (own == kLyingDown || (own >= 34 && own <= 36) || own == 42 || own == 79 || own == 80 ||
-                   own == 87 || own == 88) {
+        } else if (own == kLyingDown || (own >= 34 && own <= 36) || own == 42 || own == 79 || own == 80 || own == 87 ||
+                   own == 88) {
             timer = 1.0f;
             step = 1;
         } else if (own == 71) {
@@ -111,14 +111,14 @@ void FighterAi::ModeWatch() {
     }
     timer -= Tick();
     if (timer < 0.0f || OpponentAction() != opponentActionAtEntry || GetDistanceClass() != distanceClassAtEntry ||
-        (ActionOf(fighter) == kLyingDown && !DownAboutToRise(fighter)))
+        (ModeActionOf(fighter) == kLyingDown && !ModeDownAboutToRise(fighter)))
         SetMode(kModeDecide);
 }
 
 void FighterAi::ModePressButton() {
     if (step == 0) {
         static const uint32_t kAny[4] = {kKick, kPunch, kGrab, kDash};
-        Press(ActionOf(fighter) == 42 ? kAny[BattleRandomInt(4)] : kDash);
+        Press(ModeActionOf(fighter) == 42 ? kAny[BattleRandomInt(4)] : kDash);
         step = 1;
     } else {
         SetMode(kModeDecide);
@@ -150,7 +150,7 @@ void FighterAi::ModeWalk() {
 
 void FighterAi::ModeFlank() {
     const Fighter* o = fighter->opponent;
-    if (ActionOf(fighter) != kWalk || !o) {
+    if (ModeActionOf(fighter) != kModeWalk || !o) {
         SetMode(kModeDecide);
         return;
     }
@@ -185,7 +185,7 @@ void FighterAi::ModeFlank() {
 }
 
 void FighterAi::ModeStep() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0:
             if (!Roll()) return;
@@ -218,9 +218,9 @@ void FighterAi::ModeStep() {
 }
 
 void FighterAi::ModeDash() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
-        if (own == kWalk) {
+        if (own == kModeWalk) {
             Hold(kDash);
         } else if (own == kDashing) {
             Hold(kDash);
@@ -244,7 +244,7 @@ void FighterAi::ModeDash() {
 }
 
 void FighterAi::ModeWeakStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     const bool striking = own == 8 || own == 63;
     switch (step) {
         case 0:
@@ -254,26 +254,26 @@ void FighterAi::ModeWeakStrike() {
             step = striking ? 2 : 1;
             return;
         case 1:
-            if (own == kWalk) return;
+            if (own == kModeWalk) return;
             if (!striking || !fighter->motion) {
                 SetMode(kModeDecide);
                 return;
             }
             if (StrikePassed(fighter, fighter->motion->attack.comboInputFrame())) {
-                comboMark = StrikeCount(fighter);
+                comboMark = ModeStrikeCount(fighter);
                 SetMode(kModeDecide);
             }
             return;
         default:
             if (!striking)
                 SetMode(kModeDecide);
-            else if (StrikeCount(fighter) != comboMark)
+            else if (ModeStrikeCount(fighter) != comboMark)
                 step = 1;
     }
 }
 
 void FighterAi::ModeStrongStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         Press(AttackButton());
@@ -282,7 +282,7 @@ void FighterAi::ModeStrongStrike() {
         return;
     }
     if (step == 1) {
-        if (own == kWalk) return;
+        if (own == kModeWalk) return;
         if (own == 10 || own == 64)
             step = 2;
         else
@@ -298,7 +298,7 @@ void FighterAi::ModeStrongStrike() {
 }
 
 void FighterAi::ModeChargeStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0:
             if (!Roll()) return;
@@ -307,20 +307,20 @@ void FighterAi::ModeChargeStrike() {
             step = (own == 9 || own == 63) ? 2 : 1;
             return;
         case 1:
-            if (own == kWalk) return;
+            if (own == kModeWalk) return;
             if (own != 9 || !fighter->motion) {
                 SetMode(kModeIdle);
                 return;
             }
             if (StrikePassed(fighter, fighter->motion->attack.comboInputFrame())) {
-                comboMark = StrikeCount(fighter);
+                comboMark = ModeStrikeCount(fighter);
                 SetMode(kModeDecide);
             }
             return;
         default:
             if (own != 9 && own != 63)
                 SetMode(kModeDecide);
-            else if (StrikeCount(fighter) != comboMark)
+            else if (ModeStrikeCount(fighter) != comboMark)
                 step = 1;
     }
 }
@@ -328,7 +328,7 @@ void FighterAi::ModeChargeStrike() {
 // The vanish strike: held (steps 1-2) or, where the command input offers
 // it, the stick rotated once round and the button pressed (steps 10-16).
 void FighterAi::ModeVanishStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         strikeButton = int32_t(AttackButton());
@@ -344,7 +344,7 @@ void FighterAi::ModeVanishStrike() {
         return;
     }
     if (step == 1) {
-        if (own == kWalk) {
+        if (own == kModeWalk) {
             Hold(uint32_t(strikeButton));
         } else if (own == 16) {
             Hold(uint32_t(strikeButton));
@@ -371,7 +371,7 @@ void FighterAi::ModeVanishStrike() {
 
 void FighterAi::VanishRotation(int own) {
     if (step <= 13) {
-        if (own != kWalk) {
+        if (own != kModeWalk) {
             SetMode(kModeDecide);
             return;
         }
@@ -390,7 +390,7 @@ void FighterAi::VanishRotation(int own) {
     if (step == 15) {
         if (own == 16) {
             step = 16;
-        } else if (own == kWalk) {
+        } else if (own == kModeWalk) {
             timer -= Tick();
             if (timer <= 0.0f) SetMode(kModeDecide);
         } else {
@@ -405,7 +405,7 @@ void FighterAi::VanishRotation(int own) {
 // opponent (true: the caller strikes or grabs); a dash that ended, or never
 // started, sends the AI back to deciding.
 bool FighterAi::DashNear(int own) {
-    if (own == kWalk) {
+    if (own == kModeWalk) {
         Hold(kDash);
         return false;
     }
@@ -420,7 +420,7 @@ bool FighterAi::DashNear(int own) {
 }
 
 void FighterAi::ModeDashStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!fighter->IsBoss() && !Roll()) return;
         step = 1;
@@ -437,14 +437,14 @@ void FighterAi::ModeDashStrike() {
 }
 
 void FighterAi::ModeStepStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0:
             if (!Roll()) return;
             step = 1;
             // fall through
         case 1:
-            if (own == kWalk) {
+            if (own == kModeWalk) {
                 Hold(kDash);
                 SteerRelative(BattleRandomInt(4));
                 step = 2;
@@ -469,10 +469,10 @@ void FighterAi::ModeStepStrike() {
 }
 
 void FighterAi::ModeDownStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
-        if (own != kWalk) {
+        if (own != kModeWalk) {
             SetMode(kModeDecide);
             return;
         }
@@ -486,13 +486,13 @@ void FighterAi::ModeDownStrike() {
 }
 
 void FighterAi::ModeGetupStrike() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         step = 1;
     }
     if (step == 1) {
-        if (own == 38 || KneelAboutToRise(fighter))
+        if (own == 38 || ModeKneelAboutToRise(fighter))
             Press(AttackButton());
         else
             step = 2;
@@ -502,7 +502,7 @@ void FighterAi::ModeGetupStrike() {
 }
 
 void FighterAi::ModeGrab() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0:
             if (!Roll()) return;
@@ -510,7 +510,7 @@ void FighterAi::ModeGrab() {
             // fall through
         case 1:
             if (own == 75) return;
-            if (own != kWalk) {
+            if (own != kModeWalk) {
                 SetMode(kModeDecide);
                 return;
             }
@@ -521,7 +521,7 @@ void FighterAi::ModeGrab() {
             if (own == 75) return;
             if (own == 6)
                 step = 3;
-            else if (own == kWalk)
+            else if (own == kModeWalk)
                 step = 1;
             else
                 SetMode(kModeDecide);
@@ -533,7 +533,7 @@ void FighterAi::ModeGrab() {
 
 void FighterAi::ModeHoldStrike() {
     static const float kDelay[9] = {60, 45, 30, 15, 6, 60, 72, 84, 96};
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (own != 41) {
             SetMode(kModeDecide);
@@ -565,7 +565,7 @@ void FighterAi::ModeHoldStrike() {
 }
 
 void FighterAi::ModeHoldRelease() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     const uint32_t bits = HoldBits(fighter);
     if (own != 41) {
         SetMode(kModeDecide);
@@ -590,7 +590,7 @@ void FighterAi::ModeHoldRelease() {
 }
 
 void FighterAi::ModeDashGrab() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         step = 1;
@@ -615,7 +615,7 @@ void FighterAi::ModeWallAttack() {
         } else {
             SetMode(kModeIdle);
         }
-    } else if (ActionOf(fighter) != 49) {
+    } else if (ModeActionOf(fighter) != 49) {
         SetMode(kModeDecide);
     }
 }
@@ -623,7 +623,7 @@ void FighterAi::ModeWallAttack() {
 void FighterAi::ModeCarryToward() {
     const NearTarget* targets[4] = {&teammateNear, &crowdNear, &unspentFaceNear, &spentFaceNear};
     const NearTarget& target = *targets[mode - 31];
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (own == 41) {
         Press(kGrab);
         SteerTo(target.yaw);
@@ -635,7 +635,7 @@ void FighterAi::ModeCarryToward() {
 }
 
 void FighterAi::ModeRollAway() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (own == kLyingDown) {
             const Fighter* o = fighter->opponent;
@@ -660,7 +660,7 @@ void FighterAi::ModeRollAway() {
 }
 
 void FighterAi::ModeGuard() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         Press(kGuard);
@@ -689,7 +689,7 @@ void FighterAi::ModeGuard() {
 }
 
 void FighterAi::ModeCatch() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0:
             if (!Roll()) return;
@@ -697,7 +697,7 @@ void FighterAi::ModeCatch() {
             // fall through
         case 1:
             if (own == 75) return;
-            if (own != kWalk) {
+            if (own != kModeWalk) {
                 SetMode(kModeDecide);
                 return;
             }
@@ -740,7 +740,7 @@ void FighterAi::ModeTimedCatch() {
 // The weapon modes press the weapon buttons and give up when the weapon
 // action does not follow.
 void FighterAi::ModePickUpWeapon() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         step = 1;
@@ -749,7 +749,7 @@ void FighterAi::ModePickUpWeapon() {
         const bool armed = (fighter->flags & kFighterHoldsWeapon) != 0;
         if (own == 61) {
             step = 2;
-        } else if (!armed && (own == kWalk || own == 3 || own == 4)) {
+        } else if (!armed && (own == kModeWalk || own == 3 || own == 4)) {
             Press(kWeaponPair);
         } else {
             SetMode(kModeDecide);
@@ -757,30 +757,30 @@ void FighterAi::ModePickUpWeapon() {
         return;
     }
     if (step == 2) {
-        if (own == kWalk)
+        if (own == kModeWalk)
             step = 3;
         else if (own != 61)
             SetMode(kModeDecide);
         return;
     }
-    if (own != kWalk || Facing(fighter) <= 5.0f) SetMode(kModeDecide);
+    if (own != kModeWalk || Facing(fighter) <= 5.0f) SetMode(kModeDecide);
 }
 
 void FighterAi::ModeThrowWeapon() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0:
             if (!Roll()) return;
             step = 1;
             return;
         case 1:
-            if ((fighter->flags & kFighterHoldsWeapon) && own == kWalk)
+            if ((fighter->flags & kFighterHoldsWeapon) && own == kModeWalk)
                 step = 2;
             else
                 SetMode(kModeDecide);
             return;
         case 2:
-            if (own != kWalk) {
+            if (own != kModeWalk) {
                 SetMode(kModeDecide);
             } else if (Facing(fighter) <= 5.0f) {
                 Press(kGrab);
@@ -798,7 +798,7 @@ void FighterAi::ModeThrowWeapon() {
 }
 
 void FighterAi::ModeDropWeapon() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (!Roll()) return;
         step = 1;
@@ -806,7 +806,7 @@ void FighterAi::ModeDropWeapon() {
     if (step == 1) {
         if (own == 60)
             step = 2;
-        else if ((fighter->flags & kFighterHoldsWeapon) && (own == kWalk || own == 3 || own == 4))
+        else if ((fighter->flags & kFighterHoldsWeapon) && (own == kModeWalk || own == 3 || own == 4))
             Press(kWeaponPair);
         else
             SetMode(kModeDecide);
@@ -816,16 +816,16 @@ void FighterAi::ModeDropWeapon() {
 }
 
 void FighterAi::ModeTaunt() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
-        if (own != kWalk) {
+        if (own != kModeWalk) {
             SetMode(kModeDecide);
             return;
         }
         Press(kTaunt);
         step = 1;
     } else if (step == 1) {
-        if (own == kWalk)
+        if (own == kModeWalk)
             Hold(kTaunt);
         else if (own == 70)
             step = 2;
@@ -837,7 +837,7 @@ void FighterAi::ModeTaunt() {
 }
 
 void FighterAi::ModeLockOn() {
-    if (step == 0 && ActionOf(fighter) == kWalk) {
+    if (step == 0 && ModeActionOf(fighter) == kModeWalk) {
         Press(kLockOn);
         step = 1;
     } else {
@@ -848,7 +848,7 @@ void FighterAi::ModeLockOn() {
 // In the fist exchange: presses the round's button once the share of its
 // press time has passed (the exchange takes only the first press).
 void FighterAi::ModeExchange() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     const ActionNaguriai* exchange = fighter->action ? fighter->action->naguriai : nullptr;
     if ((own != 89 && own != 90) || !exchange) {
         SetMode(kModeDecide);
@@ -882,14 +882,14 @@ BattleBossControl* BossControlOf(const Fighter* f) {
 }  // namespace
 
 void FighterAi::ModeBossPhase() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     BattleBossControl* control = BossControlOf(fighter);
     if (step == 0) {
         if (own == kBossPose) {
             step = 1;
-        } else if (own == kWalk && control) {
+        } else if (own == kModeWalk && control) {
             control->RequestSpecialPhase();
-        } else if (own != kWalk || !control) {
+        } else if (own != kModeWalk || !control) {
             SetMode(kModeDecide);
         }
         return;
@@ -902,7 +902,7 @@ void FighterAi::ModeBossPhase() {
 // decision once a strike can take the next request, and follows the strikes
 // while one is asked for; a combo that keeps the power plays out to its end.
 void FighterAi::ModeBossCombo() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     switch (step) {
         case 0: {
             BattleBossControl* control = BossControlOf(fighter);
@@ -916,7 +916,7 @@ void FighterAi::ModeBossCombo() {
             return;
         }
         case 1:
-            if (own == kWalk) return;
+            if (own == kModeWalk) return;
             if (own != kBossCombo || !fighter->motion) {
                 SetMode(kModeDecide);
                 return;
@@ -926,14 +926,14 @@ void FighterAi::ModeBossCombo() {
                 return;
             }
             if (StrikePassed(fighter, fighter->motion->attack.comboInputFrame())) {
-                comboMark = StrikeCount(fighter);
+                comboMark = ModeStrikeCount(fighter);
                 SetMode(kModeDecide);
             }
             return;
         case 2:
             if (own != kBossCombo)
                 SetMode(kModeDecide);
-            else if (StrikeCount(fighter) != comboMark)
+            else if (ModeStrikeCount(fighter) != comboMark)
                 step = 1;
             return;
         default:
@@ -942,7 +942,7 @@ void FighterAi::ModeBossCombo() {
 }
 
 void FighterAi::ModeBossMove() {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     BattleBossControl* control = BossControlOf(fighter);
     const BattleManager* m = BattleManager::Current();
     if (own == kBossPose) return;
@@ -964,13 +964,13 @@ void FighterAi::ModeBossMove() {
         case 7:
         case 11:
         case 23:
-            if (step == 0 && own == kWalk) {
+            if (step == 0 && own == kModeWalk) {
                 if (m->GetBossId() <= 7)
                     control->MarkBossDown();
                 else
                     control->SetOrder4000();
                 step = 1;
-            } else if (step == 1 && own != kWalk && own != kDashing && own != 76 && own != 78) {
+            } else if (step == 1 && own != kModeWalk && own != kDashing && own != 76 && own != 78) {
                 SetMode(kModeDecide);
             } else if (step == 0) {
                 SetMode(kModeDecide);
@@ -1002,9 +1002,9 @@ void FighterAi::ModeBossMove() {
 // 74 until `done`.
 template <typename Done>
 void FighterAi::BossOrderThenWait(BattleBossControl* control, uint32_t order, Done done) {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
-        if (own != kWalk) {
+        if (own != kModeWalk) {
             SetMode(kModeDecide);
             return;
         }
@@ -1013,7 +1013,7 @@ void FighterAi::BossOrderThenWait(BattleBossControl* control, uint32_t order, Do
         return;
     }
     if (own == kBossExtension && !done()) return;
-    if (own == kWalk && step == 1) {
+    if (own == kModeWalk && step == 1) {
         step = 2;  // the walk takes the order in its next update
         return;
     }
@@ -1022,11 +1022,11 @@ void FighterAi::BossOrderThenWait(BattleBossControl* control, uint32_t order, Do
 
 // The forward rush: rushes (75) until the counter passes the style's limit.
 void FighterAi::BossRush(BattleBossControl* control) {
-    const int own = ActionOf(fighter);
+    const int own = ModeActionOf(fighter);
     if (step == 0) {
         if (own == kBossRush) {
             step = 1;
-        } else if (own == kWalk) {
+        } else if (own == kModeWalk) {
             control->CountUp();
             if (control->counter <= (control->GetStyle() == 2 ? 5 : 3)) {
                 control->MarkBossC00();
@@ -1050,8 +1050,8 @@ void FighterAi::ModeBossDash() {
         SetMode(kModeDecide);
         return;
     }
-    const int own = ActionOf(fighter);
-    if (step == 0 && own == kWalk) control->MarkBossDown();
+    const int own = ModeActionOf(fighter);
+    if (step == 0 && own == kModeWalk) control->MarkBossDown();
     if (step == 0 && own == kDashing) step = 1;
     if (step == 1 && own != kDashing) SetMode(kModeDecide);
 }

@@ -23,8 +23,6 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-using namespace CameraMath;
-
 namespace {
 // Parameter table offsets.
 constexpr size_t kTimeScaleDistance = 416;  // 3 floats by kind
@@ -53,34 +51,32 @@ constexpr uint32_t kCueFlags[6] = {0x02, 0x20, 0x04, 0x08, 0x40, 0x10};
 float ParamInt(size_t offset) { return float(BattleParameterTable::GetInt(offset)); }
 float ParamFloat(size_t offset) { return BattleParameterTable::GetFloat(offset); }
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
-bool Decided() {
-    BattleManager* m = Manager();
+bool CameraDecided() {
+    BattleManager* m = BattleManager::Current();
     return m && (m->flags & kDecided);
 }
 
 const BattleTimeScale* RunningTimeScale() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->timeScale && m->timeScale->active && m->timeScale->kind >= 0 && m->timeScale->kind <= 2
                ? m->timeScale
                : nullptr;
 }
 
-Fighter* PlayerFighter() {
-    BattleManager* m = Manager();
+Fighter* CameraPlayerFighter() {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
-Fighter* SlotFighter(int slot) {
-    BattleManager* m = Manager();
+Fighter* CameraSlotFighter(int slot) {
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters || slot < 0 || slot >= BattleFighterManager::kCount) return nullptr;
     return m->fighters->AliveFighterGet(slot);
 }
 
 bool InGrappleStep(const Fighter* f, bool anyHoldStep) {
-    if (ActionIdOf(f) != kGrappleTechnique) return false;
-    const int step = ActionStepOf(f);
+    if (CameraMath::ActionIdOf(f) != kGrappleTechnique) return false;
+    const int step = CameraMath::ActionStepOf(f);
     return anyHoldStep ? (step == 1 || step == 2 || step == 4) : step == 4;
 }
 
@@ -89,14 +85,14 @@ bool InGrappleStep(const Fighter* f, bool anyHoldStep) {
 bool BossHoldsCamera() { return false; }
 
 bool EntryBringsFighterIn() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && m->entryQueue && m->entryQueue->IsEntering();
 }
 
 float Quantised(float yaw) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc) return yaw;
-    return UnpackYaw(uint16_t(PackYaw(yaw)));
+    return CameraMath::UnpackYaw(uint16_t(CameraMath::PackYaw(yaw)));
 }
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
@@ -221,10 +217,10 @@ void BattleCameraNormal::SetStickFollow(Fighter* fighter, bool following, bool e
 float BattleCameraNormal::GetYawFor(const Fighter* /*fighter*/) const { return SharedCameraState().yaw; }
 
 float BattleCameraNormal::GetInputYawFor(const Fighter* fighter) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc || !fighter || !m->padInput || fighter->slot < 0 || fighter->slot >= BattlePadInput::kSlots)
         return inputYaw;
-    return UnpackYaw(m->padInput->yaws[fighter->slot][1]);
+    return CameraMath::UnpackYaw(m->padInput->yaws[fighter->slot][1]);
 }
 
 int BattleCameraNormal::PackYaw() const { return CameraMath::PackYaw(inputYaw); }
@@ -236,17 +232,17 @@ bool BattleCameraNormal::GetFocusPoint(const Fighter* f, Vector3* out) const {
     const FighterMotion* motion = f->motion;
     const int cue = motion ? motion->signalEvents.signal : 0;
     if (cue >= 10 && cue <= 28) {
-        *out = Node(f, cue - 9);
+        *out = CameraMath::Node(f, cue - 9);
         return true;
     }
     uint32_t flags = cue >= 4 && cue <= 9 ? kCueFlags[cue - 4] : motion ? uint32_t(motion->attack.flags) & 0xFFFF : 0;
     const float size = f->bodyScale ? f->bodyScale->GetNodeScale(0) : 1.0f;
-    Vector3 p = Root(f);
+    Vector3 p = CameraMath::Root(f);
     if (flags & 0x20) {
-        p = Node(f, 5);
+        p = CameraMath::Node(f, 5);
     } else if (flags & 0x40) {
         const bool late = motion && motion->IsDownKind() && motion->frame >= motion->length * 0.75f;
-        p = Node(f, late ? 5 : 3);
+        p = CameraMath::Node(f, late ? 5 : 3);
     } else if (flags & 0x04) {
         p.y += ParamInt(kTargetHeight) * size;
     } else if (flags & 0x08) {
@@ -254,7 +250,7 @@ bool BattleCameraNormal::GetFocusPoint(const Fighter* f, Vector3* out) const {
     } else if (flags & 0x10) {
         p.y += 2.0f * size;
     } else {
-        const Vector3 chest = Node(f, 5);
+        const Vector3 chest = CameraMath::Node(f, 5);
         p.x = chest.x;
         p.z = chest.z;
         p.y += ParamInt(kTargetHeight) * size;
@@ -264,10 +260,10 @@ bool BattleCameraNormal::GetFocusPoint(const Fighter* f, Vector3* out) const {
 }
 
 void BattleCameraNormal::ChooseFocus() {
-    BattleManager* m = Manager();
-    Fighter* player = PlayerFighter();
+    BattleManager* m = BattleManager::Current();
+    Fighter* player = CameraPlayerFighter();
     if (player && (player->flags & kOutOfPlay)) {
-        Fighter* watched = SlotFighter(watchedSlot);
+        Fighter* watched = CameraSlotFighter(watchedSlot);
         if (watched && (watched->flags & kOutOfPlay)) {
             if (m && m->IsAdhocMode2())
                 watchedSlot = watched->opponent ? watched->opponent->slot : watchedSlot;
@@ -277,20 +273,20 @@ void BattleCameraNormal::ChooseFocus() {
                    (m->padInput->pressed & kButtonR)) {
             for (int i = 1; i <= BattleFighterManager::kCount; ++i) {
                 const int slot = (watchedSlot + i) % BattleFighterManager::kCount;
-                Fighter* f = SlotFighter(slot);
+                Fighter* f = CameraSlotFighter(slot);
                 if (f && !(f->flags & (kOutOfPlay | kFighterWithdrawn))) {
                     watchedSlot = slot;
                     break;
                 }
             }
         }
-        focus = SlotFighter(watchedSlot);
+        focus = CameraSlotFighter(watchedSlot);
         return;
     }
-    if (Decided() && m && m->judge && m->judge->eventCount > 0) {
+    if (CameraDecided() && m && m->judge && m->judge->eventCount > 0) {
         if (!decidedFocus) {
             const BattleJudge::Event& last = m->judge->events[m->judge->eventCount - 1];
-            Fighter* f = SlotFighter(last.attackerSlot);
+            Fighter* f = CameraSlotFighter(last.attackerSlot);
             if (f && f != player && (!player || f != player->opponent)) {
                 decidedFocus = f;
                 SharedCameraState().requestFlags |= kCameraSnap;
@@ -310,7 +306,7 @@ void BattleCameraNormal::CollectPoints() {
     Fighter** fighters[2] = {&fighterA, &fighterB};
     int n = 0;
     for (int slot = 0; slot < BattleFighterManager::kCount && n < 2 && focus; ++slot) {
-        Fighter* f = SlotFighter(slot);
+        Fighter* f = CameraSlotFighter(slot);
         if (!f || (f->flags & kFighterWithdrawn)) continue;
         if (f != focus && f != focus->opponent) continue;
         *exact[n] = GetFocusPoint(f, points[n]) ? 1 : 0;
@@ -339,7 +335,7 @@ void BattleCameraNormal::ClassifyPair() {
     spread = ground = false;
     for (Fighter* f : {fighterA, fighterB}) {
         if (!f) continue;
-        const int id = ActionIdOf(f);
+        const int id = CameraMath::ActionIdOf(f);
         const bool spreadAction = id >= 43 && id <= 46;
         if (spreadAction) spread = true;
         if (id == 31 || id == 33 || id == 34 || (!spreadAction && (f->flags & kFighterLying))) ground = true;
@@ -364,7 +360,7 @@ void BattleCameraNormal::UpdateDistance(float dt, bool snap, int type) {
     // A pair on one point has no spread to fit: without the guard a field of
     // view of 0 makes it 0 / 0 and the eye NaN for good.
     const float halfSpread = DistanceXZ(&pointA, &pointB) * 0.5f;
-    float d = halfSpread > 0.0f ? halfSpread / std::tan(s.fieldOfView * 0.5f * kDegToRad) : 0.0f;
+    float d = halfSpread > 0.0f ? halfSpread / std::tan(s.fieldOfView * 0.5f * CameraMath::kDegToRad) : 0.0f;
     float minimum = ParamInt(kMinDistance);
     float rate = FrameBlend(0.1f, dt);
     if (const BattleTimeScale* ts = RunningTimeScale()) {
@@ -395,13 +391,13 @@ void BattleCameraNormal::UpdateDistance(float dt, bool snap, int type) {
 void BattleCameraNormal::UpdateTarget(float dt, bool snap, int type) {
     BattleCameraState& s = SharedCameraState();
     const float w = (exactA && !exactB) ? 1.0f : (exactB && !exactA) ? 0.0f : 0.5f;
-    Vector3 t = Lerp(pointB, pointA, w);
+    Vector3 t = CameraMath::Lerp(pointB, pointA, w);
     float rate = FrameBlend(0.15f, dt);
     if (far) {
-        Vector3 dir = Sub(pointB, pointA);
+        Vector3 dir = CameraMath::Sub(pointB, pointA);
         dir.y = 0.0f;
         Vec3NormalizeSafe(&dir);
-        const float reach = ParamInt(kMaxDistance) * std::tan(s.fieldOfView * 0.5f * kDegToRad);
+        const float reach = ParamInt(kMaxDistance) * std::tan(s.fieldOfView * 0.5f * CameraMath::kDegToRad);
         t.x = pointA.x + dir.x * reach;
         t.z = pointA.z + dir.z * reach;
     } else {
@@ -409,23 +405,23 @@ void BattleCameraNormal::UpdateTarget(float dt, bool snap, int type) {
             // Kind 0 looks at the slowed fighter's body, kind 2 at the point
             // its opponent strikes with. Least form: kind 1 keeps the pair's
             // point, as no action of the battle supplies a height for it.
-            if (ts->kind == 0 && ts->fighter) t = Node(ts->fighter, 1);
+            if (ts->kind == 0 && ts->fighter) t = CameraMath::Node(ts->fighter, 1);
             if (ts->kind == 2 && ts->fighter && ts->fighter->opponent && ts->fighter->opponent->motion) {
                 const int part = ts->fighter->opponent->motion->attack.hits[0].part;
                 if (part >= 17 && part <= 28) GetAttackPointPosition(&t, ts->fighter->opponent, part - 16);
             }
             rate = FrameBlend(ParamFloat(kTimeScaleRate + size_t(ts->kind) * 4), dt);
         }
-        if (type == 1) t = Mid(Node(fighterA, 1), Node(fighterB, 1));
+        if (type == 1) t = CameraMath::Mid(CameraMath::Node(fighterA, 1), CameraMath::Node(fighterB, 1));
     }
-    if (special && !Decided()) t = Lerp(t, specialPoint, 0.5f);
+    if (special && !CameraDecided()) t = CameraMath::Lerp(t, specialPoint, 0.5f);
     if (ground) t.y += ParamFloat(kGroundTargetRaise);
     if (focusActive && focusFighter) {
-        t = Mid(t, Node(focusFighter, focusNodeIndex));
+        t = CameraMath::Mid(t, CameraMath::Node(focusFighter, focusNodeIndex));
         rate = FrameBlend(0.05f, dt);
     }
     if (type == 5 && !snap) t = s.target;
-    s.target = snap ? t : Lerp(s.target, t, rate);
+    s.target = snap ? t : CameraMath::Lerp(s.target, t, rate);
     if (s.target.y < 2.0f) s.target.y = 2.0f;
 }
 
@@ -463,10 +459,10 @@ void BattleCameraNormal::UpdateYaw(float dt, bool snap) {
 void BattleCameraNormal::UpdateEye(float dt, bool snap, int type) {
     BattleCameraState& s = SharedCameraState();
     float pitch, eyeYaw, r = s.distance, c = 1.0f, floor = ParamFloat(kMinEyeHeight);
-    if (Decided() && type == 4) {
+    if (CameraDecided() && type == 4) {
         eyeYaw = Quantised(AngleAdd(sideHeading, flipped ? 70.0f : -70.0f));
         c = FrameBlend(0.015f, dt);
-        pitch = special ? -15.0f : std::atan2(-10.0f, s.distance) * kRadToDeg;
+        pitch = special ? -15.0f : std::atan2(-10.0f, s.distance) * CameraMath::kRadToDeg;
     } else if (type == 5) {
         pitch = 18.0f;
         eyeYaw = AngleAdd(s.yaw, 60.0f);
@@ -505,11 +501,11 @@ void BattleCameraNormal::UpdateEye(float dt, bool snap, int type) {
             easeFactor = c;
         }
     }
-    Vector3 e = Add(s.target, Rotate(Vector3{0.0f, 0.0f, r}, pitch, eyeYaw));
+    Vector3 e = CameraMath::Add(s.target, CameraMath::Rotate(Vector3{0.0f, 0.0f, r}, pitch, eyeYaw));
     heightBoost = spread ? std::min(heightBoost + 0.1f * dt, 5.0f) : std::max(heightBoost - 0.01f * dt, 0.0f);
     if (e.y < floor + heightBoost) e.y = floor + heightBoost;
-    if (special && !Decided()) c = FrameBlend(0.01f, dt);
-    s.eye = snap ? e : Lerp(s.eye, e, c);
+    if (special && !CameraDecided()) c = FrameBlend(0.01f, dt);
+    s.eye = snap ? e : CameraMath::Lerp(s.eye, e, c);
 }
 
 void BattleCameraNormal::Update(float dt) {

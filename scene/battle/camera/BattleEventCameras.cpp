@@ -16,10 +16,8 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-using namespace CameraMath;
-
 namespace {
-constexpr size_t kMinEyeHeight = 480;
+constexpr size_t kEventMinEyeHeight = 480;
 
 BattleCameraState& S() { return SharedCameraState(); }
 
@@ -31,7 +29,7 @@ void ReturnToFollow(bool side) {
 }
 
 bool InAnyAction(const Fighter* f, std::initializer_list<int> ids) {
-    const int id = ActionIdOf(f);
+    const int id = CameraMath::ActionIdOf(f);
     for (int a : ids)
         if (a == id) return true;
     return false;
@@ -57,15 +55,15 @@ void BattleCameraDashCrash::Start(int mode, int type, bool snap, Fighter* subjec
 }
 
 void BattleCameraDashCrash::Update(float /*dt*/) {
-    const Vector3 a = Raised(Node(attacker, 5), 5.0f);
-    const Vector3 v = Node(victim, 5);
-    Vector3 d = Sub(a, v);
+    const Vector3 a = Raised(CameraMath::Node(attacker, 5), 5.0f);
+    const Vector3 v = CameraMath::Node(victim, 5);
+    Vector3 d = CameraMath::Sub(a, v);
     Vec3NormalizeSafe(&d);
-    d = Rotate(Scale(d, 25.0f), 0.0f, -50.0f);
+    d = CameraMath::Rotate(CameraMath::Scale(d, 25.0f), 0.0f, -50.0f);
     BattleCameraState& s = S();
     s.target = v;
-    s.eye = Add(v, d);
-    const float floor = BattleParameterTable::GetFloat(kMinEyeHeight);
+    s.eye = CameraMath::Add(v, d);
+    const float floor = BattleParameterTable::GetFloat(kEventMinEyeHeight);
     if (s.eye.y < floor) s.eye.y = floor;
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(attacker, victim, nullptr);
@@ -94,25 +92,25 @@ void BattleCameraDogeza::Begin() {
 
 void BattleCameraDogeza::Update(float dt) {
     BattleCameraState& s = S();
-    const Vector3 rootA = Root(fighterA), rootB = Root(fighterB);
-    const Vector3 establishing = Raised(Mid(rootA, rootB), 9.0f);
+    const Vector3 rootA = CameraMath::Root(fighterA), rootB = CameraMath::Root(fighterB);
+    const Vector3 establishing = Raised(CameraMath::Mid(rootA, rootB), 9.0f);
     if (!begun) {
         // The establishing view, placed only when a snap asks for it.
         if (SnapRequested()) {
             s.target = establishing;
             s.yaw = AngleAdd(AngleToXZ(&rootA, &rootB), -110.0f);
-            s.eye = Add(s.target, Rotate(Vector3{0.0f, 0.0f, 27.0f}, 2.0f, s.yaw));
+            s.eye = CameraMath::Add(s.target, CameraMath::Rotate(Vector3{0.0f, 0.0f, 27.0f}, 2.0f, s.yaw));
         }
     } else {
         elapsed += dt;
         const bool snap = SnapRequested();
         if (snap)
-            s.target = Node(fighterB, 1);
+            s.target = CameraMath::Node(fighterB, 1);
         else if (elapsed >= kOpeningFrames)
-            s.target = Lerp(s.target, establishing, FrameBlend(0.002f, dt));
+            s.target = CameraMath::Lerp(s.target, establishing, FrameBlend(0.002f, dt));
         distance = snap ? kStartDistance : std::fmin(distance + dt * kPullBackPerFrame, kFarDistance);
         s.yaw = AngleAdd(AngleToXZ(&rootA, &rootB), -90.0f);
-        s.eye = Add(s.target, Rotate(Vector3{0.0f, 0.0f, distance}, 0.0f, s.yaw));
+        s.eye = CameraMath::Add(s.target, CameraMath::Rotate(Vector3{0.0f, 0.0f, distance}, 0.0f, s.yaw));
     }
     Finish(fighterA, fighterB, nullptr);
 }
@@ -139,18 +137,19 @@ void BattleCameraNaguriai::Start(int mode, int type, bool snap, Fighter* subject
 void BattleCameraNaguriai::Update(float dt) {
     BattleCameraState& s = S();
     UpdateFov(dt);
-    const Vector3 rootA = Root(fighterA), rootB = Root(fighterB);
+    const Vector3 rootA = CameraMath::Root(fighterA), rootB = CameraMath::Root(fighterB);
     if (SnapRequested()) {
         side = IsOnViewSide(&rootA);
         heading = AngleAdd(AngleToXZ(&rootA, &rootB), side ? 60.0f : -60.0f);
     }
-    const Vector3 eyeGoal = Add(Node(fighterA, 4), Rotate(Vector3{0.0f, 4.0f, -12.0f}, 0.0f, heading));
-    Vector3 targetGoal = Mid(Node(fighterA, 4), Node(fighterB, 4));
+    const Vector3 eyeGoal =
+        CameraMath::Add(CameraMath::Node(fighterA, 4), CameraMath::Rotate(Vector3{0.0f, 4.0f, -12.0f}, 0.0f, heading));
+    Vector3 targetGoal = CameraMath::Mid(CameraMath::Node(fighterA, 4), CameraMath::Node(fighterB, 4));
     targetGoal.y = eyeGoal.y;
     if (!s.fovActive) zoom = false;
     if (zoom) targetGoal.y -= 4.0f;
-    s.eye = Lerp(s.eye, eyeGoal, FrameBlend(0.08f, dt));
-    s.target = Lerp(s.target, targetGoal, FrameBlend(0.25f, dt));
+    s.eye = CameraMath::Lerp(s.eye, eyeGoal, FrameBlend(0.08f, dt));
+    s.target = CameraMath::Lerp(s.target, targetGoal, FrameBlend(0.25f, dt));
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(fighterA, fighterB, nullptr);
     if (!InAnyAction(fighterB, {89, 90})) ReturnToFollow(side);
@@ -175,7 +174,7 @@ void BattleCameraNaguriaiFinish::Start(int mode, int type, bool snap, Fighter* s
 
 void BattleCameraNaguriaiFinish::Update(float dt) {
     BattleCameraState& s = S();
-    const Vector3 rootA = Root(fighterA), rootB = Root(fighterB);
+    const Vector3 rootA = CameraMath::Root(fighterA), rootB = CameraMath::Root(fighterB);
     if (!secondShot) {
         const bool snap = SnapRequested();
         if (snap) {
@@ -184,17 +183,18 @@ void BattleCameraNaguriaiFinish::Update(float dt) {
             elapsed = 0.0f;
         }
         if (elapsed < kDescentFrames) elapsed += dt;
-        Vector3 eyeGoal = Add(Node(fighterB, 5),
-                              Rotate(Vector3{0.0f, 0.0f, -15.0f + elapsed * 4.0f / kDescentFrames}, 0.0f, heading));
+        Vector3 eyeGoal = CameraMath::Add(
+            CameraMath::Node(fighterB, 5),
+            CameraMath::Rotate(Vector3{0.0f, 0.0f, -15.0f + elapsed * 4.0f / kDescentFrames}, 0.0f, heading));
         eyeGoal.y = rootB.y + (lowEye ? 4.0f : 45.0f - elapsed * 41.0f / kDescentFrames);
-        Vector3 targetGoal = Mid(rootA, rootB);
+        Vector3 targetGoal = CameraMath::Mid(rootA, rootB);
         targetGoal.y = rootA.y + 12.0f;
         if (snap) {
             s.eye = eyeGoal;
             s.target = targetGoal;
         } else {
-            s.eye = Lerp(s.eye, eyeGoal, FrameBlend(0.4f, dt));
-            s.target = Lerp(s.target, targetGoal, FrameBlend(0.2f, dt));
+            s.eye = CameraMath::Lerp(s.eye, eyeGoal, FrameBlend(0.4f, dt));
+            s.target = CameraMath::Lerp(s.target, targetGoal, FrameBlend(0.2f, dt));
         }
         // The cut comes four frames before the final blow lands.
         const ActionNaguriai* exchange = fighterA && fighterA->action ? fighterA->action->naguriai : nullptr;
@@ -205,9 +205,10 @@ void BattleCameraNaguriaiFinish::Update(float dt) {
             heading = AngleAdd(AngleToXZ(&rootA, &rootB), side ? 30.0f : -30.0f);
             secondShotSet = true;
         }
-        s.eye = Add(Node(fighterA, 4), Rotate(Vector3{0.0f, 0.0f, -10.0f}, 0.0f, heading));
-        s.eye.y = Node(fighterA, 1).y + 4.0f;
-        s.target = Node(fighterB, 4);
+        s.eye = CameraMath::Add(CameraMath::Node(fighterA, 4),
+                                CameraMath::Rotate(Vector3{0.0f, 0.0f, -10.0f}, 0.0f, heading));
+        s.eye.y = CameraMath::Node(fighterA, 1).y + 4.0f;
+        s.target = CameraMath::Node(fighterB, 4);
     }
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(fighterA, fighterB, nullptr);
@@ -235,21 +236,21 @@ void BattleCameraVanish::Start(int mode, int type, bool snap, Fighter* subject) 
 
 void BattleCameraVanish::Update(float dt) {
     BattleCameraState& s = S();
-    const Vector3 rootA = Root(fighterA), rootB = Root(fighterB);
+    const Vector3 rootA = CameraMath::Root(fighterA), rootB = CameraMath::Root(fighterB);
     if (SnapRequested()) {
         side = IsOnViewSide(&rootA);
         float c = fighterB && fighterB->facing ? fighterB->facing->Yaw() : 0.0f;
         if (std::fabs(AngleDiff(c, AngleToXZ(&rootB, &rootA))) > 90.0f) c = AngleAdd(c, 180.0f);
-        offset = Rotate(Vector3{0.0f, 0.0f, 15.0f}, -40.0f, AngleAdd(c, side ? 40.0f : -40.0f));
-        s.target = Node(fighterB, targetNode);
-        s.eye = Add(s.target, offset);
+        offset = CameraMath::Rotate(Vector3{0.0f, 0.0f, 15.0f}, -40.0f, AngleAdd(c, side ? 40.0f : -40.0f));
+        s.target = CameraMath::Node(fighterB, targetNode);
+        s.eye = CameraMath::Add(s.target, offset);
         eyeRate = 0.0f;
         timer = kHoldFrames;
     } else {
-        s.target = Lerp(s.target, Node(fighterB, targetNode), FrameBlend(0.5f, dt));
+        s.target = CameraMath::Lerp(s.target, CameraMath::Node(fighterB, targetNode), FrameBlend(0.5f, dt));
         if (s.target.y < 4.0f) s.target.y = 4.0f;
         eyeRate = std::fmin(std::fmax(eyeRate + dt * 0.0005f, 0.0f), 0.05f);
-        s.eye = Lerp(s.eye, Add(s.target, offset), FrameBlend(eyeRate, dt));
+        s.eye = CameraMath::Lerp(s.eye, CameraMath::Add(s.target, offset), FrameBlend(eyeRate, dt));
     }
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(fighterA, fighterB, nullptr);

@@ -52,22 +52,20 @@ constexpr uint32_t kSpecialCheer[1] = {0x1087C52B};
 const Vector3 kPlainScale{0.955f, 0.955f, 0.955f};
 const Vector3 kSpecialScale{0.89f, 0.89f, 0.89f};
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 bool WorldHoldsCrowdStill() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && ((m->flags & kNoCrowdTurn) || (m->intro && m->intro->running));
 }
 
-Fighter* SlotFighter(int slot) {
-    BattleManager* m = Manager();
+Fighter* CrowdSlotFighter(int slot) {
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
 const Vector3& Chest(const Fighter* f) { return f->body->points[FighterBody::kChestPoint]; }
 
 float Frames() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m ? m->frameTicks : 0.0f;
 }
 }  // namespace
@@ -114,7 +112,7 @@ void CrowdMember::RestartBaseAction() {
 }
 
 void CrowdMember::ChooseIdleMotion() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     // Lists: kind 0 plain (0, 1); special (2, 3); other kinds plain keys (4, 5).
     const int group = kind == 0 ? 0 : special ? 2 : 4;
     const int list = group + (excited ? 1 : 0);
@@ -135,7 +133,7 @@ void CrowdMember::ChooseLookTarget() {
         return;
     }
     headPitch = 0.0f;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     lookTarget = kind == 2 ? (m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr) : FindLookTarget();
 }
 
@@ -143,7 +141,7 @@ Fighter* CrowdMember::FindLookTarget() const {
     Fighter* best = nullptr;
     float bestTurn = 0.0f;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(slot);
+        Fighter* f = CrowdSlotFighter(slot);
         if (!f || !f->body || DistanceXZ(&position, &Chest(f)) >= kWatchReach) continue;
         const float turn = std::fabs(AngleDiff(AngleToXZ(&position, &Chest(f)), angles[1]));
         if (!best || turn < bestTurn) best = f, bestTurn = turn;
@@ -189,11 +187,11 @@ bool CrowdMember::TurnTowards(float heading, float maxStep) {
 }
 
 int CrowdMember::ChooseReaction() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!IsActive() || (flags & kFrozen)) return -1;
     if (m && ((m->flags & kNoReaction) || (m->intro && m->intro->running))) return -1;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(slot);
+        Fighter* f = CrowdSlotFighter(slot);
         if (f && f->health && f->health->current < 0.1f) return -1;
     }
     if (!placement) return -1;
@@ -271,7 +269,7 @@ void CrowdMember::Update(float dt) {
     mayLook = false;
     actions.Update(dt);
     motion.Advance();
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->startInfo && m->startInfo->stage == 33 && spot && m->crowd)
         position = Vector3{m->crowd->Centre().x + spot->position.x, m->crowd->Centre().y + spot->position.y,
                            m->crowd->Centre().z + spot->position.z};
@@ -288,7 +286,7 @@ void CrowdMember::UpdateFade() {
         const auto* hold = static_cast<const CrowdActionPinion*>(actions.Action(kCrowdPinion));
         if (hold->held && hold->held->fade) opacity = hold->held->fade->GetAlpha();
     } else {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         Vector3 eye{0.0f, 0.0f, 0.0f};
         if (m && m->cameras) m->cameras->GetEyeAndTarget(&eye, nullptr);
         const float d = DistanceXZ(&position, &eye);
@@ -422,7 +420,7 @@ bool BattleCrowdManager::IsGuestId(int32_t id) {
 void BattleCrowdManager::Build(const CrowdPlacementSet* p) {
     active_ = false;
     if (!members_ || !p) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     generator_.Seed(uint64_t(uint32_t(g_battleRandom.shared) * 3u | 1u));
     // The guest.
     int32_t guest = m && m->startInfo ? m->startInfo->supportChar : 0;
@@ -498,7 +496,7 @@ void BattleCrowdManager::Destroy() {
 
 bool BattleCrowdManager::Suppressed() const {
     if (!active_ || !members_) return true;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && (m->SwitchWord() & kCrowdOffSwitch);
 }
 
@@ -510,7 +508,7 @@ int BattleCrowdManager::UsedMembers() const {
 
 void BattleCrowdManager::Update(float dt) {
     if (Suppressed()) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     // The stage that carries its crowd does not name its carrier object to
     // the battle yet: the centre stays where it is.
     (void)m;

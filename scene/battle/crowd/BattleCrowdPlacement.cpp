@@ -8,7 +8,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr const char* kWhat = "crowd placement";
+constexpr const char* kPlacementWhat = "crowd placement";
 constexpr uint32_t kAdhocLevel = 4;
 
 // Reads the entry's words in order; the first read past the end is reported
@@ -29,7 +29,7 @@ public:
         *count = 0;
         if (!Word(&claimed)) return false;
         if (claimed < 0) return Fail("holds a negative count");
-        const uint32_t fits = RecordsThatFit(kWhat, size_, at_, uint32_t(claimed), recordSize);
+        const uint32_t fits = RecordsThatFit(kPlacementWhat, size_, at_, uint32_t(claimed), recordSize);
         if (fits < uint32_t(claimed)) {
             failed_ = true;
             return false;
@@ -49,7 +49,7 @@ public:
 
 private:
     bool Fail(const char* problem) {
-        if (!failed_) ReportDamagedEntry(kWhat, size_, problem);
+        if (!failed_) ReportDamagedEntry(kPlacementWhat, size_, problem);
         failed_ = true;
         return false;
     }
@@ -99,7 +99,7 @@ bool CrowdPlacementSet::ReadSpots(uint32_t at, uint32_t count, CrowdSpot** out) 
 
 bool CrowdPlacementSet::Load(const void* data, uint32_t size) {
     Free();
-    if (!copy_.Load(data, size, kWhat, 4)) return false;
+    if (!copy_.Load(data, size, kPlacementWhat, 4)) return false;
     SectionWalker w(copy_.Data(), size);
     uint32_t unread = 0, spotAt = 0, spots = 0, guestAt = 0, guests = 0;
     bool ok = w.Word(&crowdChance_);

@@ -29,28 +29,26 @@ constexpr uint32_t kStanceHold = 0x26A5D696;
 constexpr uint32_t kStanceLeave = 0x26A5D697;
 // By side: from the front, from behind.
 constexpr uint32_t kGrab[2] = {0x203A108E, 0x8F173E67};
-constexpr uint32_t kThrownOff[2] = {0x58E57437, 0x9D934BFE};
+constexpr uint32_t kCrowdThrownOff[2] = {0x58E57437, 0x9D934BFE};
 constexpr uint32_t kLetGo[2] = {0xD161A42A, 0x4E0BCAFB};
 // Hit while holding: every row the same two columns.
 constexpr uint32_t kHitWhileHolding[2] = {0xC56ECA89, 0xFF04AABB};
 
-constexpr uint32_t kDecided = 0x2000 | 0x4000;
+constexpr uint32_t kCrowdDecided = 0x2000 | 0x4000;
 constexpr uint32_t kFighterOutOfFight = 0x4000000;
 constexpr int kHeldAction = 87;
 constexpr int kHeldEscapeAction = 88;
 constexpr float kGrabReach = 10.0f;
-constexpr float kFrontArc = 60.0f;
-
-BattleManager* Manager() { return BattleManager::Current(); }
+constexpr float kCrowdFrontArc = 60.0f;
 
 Fighter* PresentFighter(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->AliveFighterGet(slot) : nullptr;
 }
 
-bool Decided() {
-    BattleManager* m = Manager();
-    return m && (m->flags & kDecided);
+bool CrowdDecided() {
+    BattleManager* m = BattleManager::Current();
+    return m && (m->flags & kCrowdDecided);
 }
 
 bool IsHeld(const Fighter* f) {
@@ -65,7 +63,7 @@ float OntoArc(float goal, float heading, float arc) {
     return AngleAdd(arc * 0.5f * (d < 0.0f ? -1.0f : 1.0f), heading);
 }
 
-const Vector3& Chest(const Fighter* f) { return f->body->points[FighterBody::kChestPoint]; }
+const Vector3& ActorChest(const Fighter* f) { return f->body->points[FighterBody::kChestPoint]; }
 }  // namespace
 
 // Wait and excite.
@@ -131,7 +129,7 @@ void CrowdActionExcite::Update(float dt) {
 // Weapon throw.
 
 Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const CrowdMember* mb = member;
     struct Candidate {
         Fighter* f;
@@ -142,7 +140,7 @@ Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = PresentFighter(slot);
         if (!f || !f->body) continue;
-        const float d = DistanceXZ(&mb->position, &Chest(f));
+        const float d = DistanceXZ(&mb->position, &ActorChest(f));
         if (d < kReach) list[n++] = Candidate{f, d};
     }
     std::stable_sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
@@ -164,7 +162,7 @@ Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
         return k > 0 ? list[BattleRandomInt(unsigned(k))].f : nullptr;
     }
     if (player && contains(player)) {
-        Vector3 eye, target;
+        Vector3 eye{}, target{};
         if (m && m->cameras) m->cameras->GetEyeAndTarget(&eye, &target);
         Vector3 view{target.x - eye.x, target.y - eye.y, target.z - eye.z};
         Vector3 toMember{mb->position.x - eye.x, mb->position.y - eye.y, mb->position.z - eye.z};
@@ -183,7 +181,7 @@ void CrowdActionWeaponThrow::Update(float /*dt*/) {
     // base action in the same frame.
     if (step == 0) {
         weapon = nullptr;
-        if (Fighter* target = ChooseTarget()) goalHeading = AngleToXZ(&member->position, &Chest(target));
+        if (Fighter* target = ChooseTarget()) goalHeading = AngleToXZ(&member->position, &ActorChest(target));
         member->RestartBaseAction();
     }
 }
@@ -191,14 +189,14 @@ void CrowdActionWeaponThrow::Update(float /*dt*/) {
 // Pinion stance.
 
 bool CrowdActionPinionPosture::TryGrab() {
-    if (Decided()) return false;
+    if (CrowdDecided()) return false;
     CrowdMember* mb = member;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = PresentFighter(slot);
         if (!f || !f->body || (f->flags & kFighterOutOfFight)) continue;
         const Vector3& at = f->body->points[0];
         if (DistanceXZ(&mb->position, &at) >= kGrabReach) continue;
-        if (std::fabs(AngleDiff(AngleToXZ(&mb->position, &at), mb->angles[1])) > kFrontArc) continue;
+        if (std::fabs(AngleDiff(AngleToXZ(&mb->position, &at), mb->angles[1])) > kCrowdFrontArc) continue;
         const FighterMotion* mo = f->motion;
         if (!mo) continue;
         const float t = mo->frame;
@@ -233,11 +231,12 @@ void CrowdActionPinionPosture::Update(float dt) {
             for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
                 Fighter* f = PresentFighter(slot);
                 if (!f || !f->body) continue;
-                const float d = DistanceXZ(&mb->position, &Chest(f));
+                const float d = DistanceXZ(&mb->position, &ActorChest(f));
                 if (!target || d < best) target = f, best = d;
             }
             if (target && mb->spot)
-                goalHeading = OntoArc(AngleToXZ(&mb->position, &Chest(target)), mb->spot->heading, mb->spot->stanceArc);
+                goalHeading =
+                    OntoArc(AngleToXZ(&mb->position, &ActorChest(target)), mb->spot->heading, mb->spot->stanceArc);
             step = 1;
             break;
         }
@@ -252,7 +251,7 @@ void CrowdActionPinionPosture::Update(float dt) {
             break;
         case 2:
             if (TryGrab()) return;
-            if (Decided() && !(options & 1)) {
+            if (CrowdDecided() && !(options & 1)) {
                 timer *= 0.25f;
                 options |= 1;
             }
@@ -326,7 +325,7 @@ void CrowdActionPinion::Update(float dt) {
             if (!IsHeld(held)) {
                 step = 10;
             } else if (brokenFree) {
-                mb->motion.Play(kThrownOff[s], 0, mb);
+                mb->motion.Play(kCrowdThrownOff[s], 0, mb);
                 mb->motion.SetLoop(false);
                 step = 4;
             }

@@ -62,10 +62,8 @@ const FighterLinks kAdhocLinks[4][Fighter::kArrangementCount] = {
 
 const int32_t kVoicelessCodes[] = {36101, 38001, 38101, 38201};
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 const StartFighter* StartRecord(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return nullptr;
     return &m->startInfo->fighters[slot];
 }
@@ -218,7 +216,7 @@ void Fighter::DestroyParts() {
 }
 
 void Fighter::SetUp(int startSlot, int fighterCode, int record, bool keepModel) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const StartFighter* start = StartRecord(startSlot);
     slot = startSlot;
     code = fighterCode;
@@ -279,7 +277,7 @@ void Fighter::SetUp(int startSlot, int fighterCode, int record, bool keepModel) 
 }
 
 Fighter* Fighter::SlotFighter(int s) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->FighterGet(s) : nullptr;
 }
 
@@ -287,7 +285,7 @@ Fighter* Fighter::SlotFighter(int s) const {
 // opponent. Ad hoc team battles take the ad hoc table by the set-up's team
 // arrangement once the set-up record carries it; until then the vs-mode's.
 void Fighter::SetUpLinks() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->startInfo) return;
     const FighterLinks* links = VsModeLinks(slot, m->startInfo->vsMode);
     if (!links) return;
@@ -342,7 +340,7 @@ void Fighter::ApplyBodyScale() {
 }
 
 int Fighter::StartPointRow() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleStartInfo* info = m ? m->startInfo : nullptr;
     if (!info) return 0;
     const int vs = info->vsMode;
@@ -407,23 +405,23 @@ void Fighter::Step(float frameStep) {
 }
 
 bool Fighter::IsPlayer() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && slot == m->playerSlot;
 }
 
 bool Fighter::IsPlayerTeammate() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
     return player && (player->teammateA == this || player->teammateB == this);
 }
 
 bool Fighter::IsBoss() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return slot == 1 && m && m->GetBossId() != 0;
 }
 
 bool Fighter::IsBossId(int id) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return slot == 1 && m && m->GetBossId() == id;
 }
 

@@ -37,10 +37,8 @@ constexpr int kPlayerIconKind = 0;
 constexpr int kOpponentIconKind = 1;
 constexpr float kPlayerIconX = 4.0f, kIconStepX = 27.0f, kOpponentIconX = 452.0f, kIconY = 244.0f;
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 int BattleId() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     return m && m->startInfo ? m->startInfo->battleId : 0;
 }
 
@@ -82,7 +80,7 @@ int FighterDamageLog::RegionOfKind(int part) {
 
 void FighterDamageLog::SetUp(Fighter* f) {
     fighter = modelLink = f;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const BattleStartInfo* info = m ? m->startInfo : nullptr;
     const bool hasRecord = info && f && f->slot >= 0 && f->slot < BattleStartInfo::kSlotCount;
     for (int r = 1; r <= kRegions; ++r) {
@@ -128,7 +126,7 @@ float FighterDamageLog::BookHit(const AttackHit& attack, bool instant, bool ligh
 }
 
 float FighterDamageLog::BookThrow(const AttackHit& attack) {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     float amount = float(attack.hitDamage) * BattleParameterTable::GetFloat(kThrowDamage);
     if (m && m->skillTable && fighter)
         amount *= m->skillTable->GetThrowsTaken(fighter) * m->skillTable->GetThrowsGiven(fighter->lastAttacker);
@@ -141,7 +139,7 @@ float FighterDamageLog::BookByKind(const AttackHit& attack) {
 }
 
 float FighterDamageLog::RegionFactor(int region) const {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const int id = BattleId();
     const bool player = fighter && fighter->IsPlayer();
     if (player) {
@@ -156,7 +154,7 @@ float FighterDamageLog::RegionFactor(int region) const {
 float FighterDamageLog::Book(int region, bool forced, float amount) {
     if (region < 1 || region > kRegions || !fighter) return 0.0f;
     if (fighter->optionWord && (fighter->optionWord->bits & kOptionForcedRegionDamage) && !forced) return 0.0f;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleSkills* skills = m ? m->skillTable : nullptr;
     if (skills) amount *= skills->GetDamageTaken(fighter);
     Region& g = regions[region];
@@ -245,7 +243,7 @@ void FighterDamageLog::ReapplyLooks() {
 }
 
 void FighterDamageLog::RefreshIcons(int region) {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (!m || !(m->SwitchWord() & kSwitchIcons)) return;
     shownRegion = region;
     ShowIcons();
@@ -254,7 +252,7 @@ void FighterDamageLog::RefreshIcons(int region) {
 
 void FighterDamageLog::ShowIcons() {
     if (!icons) return;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
     if (fighter && fighter == player) {
         for (int r = 1; r <= kRegions; ++r) {
@@ -273,7 +271,7 @@ void FighterDamageLog::ShowIcons() {
 }
 
 void FighterDamageLog::UpdateIcons() {
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     if (!fighter || !m) return;
     const int id = fighter->GetActionId();
     const bool visible = id != 79 && id != 80 && !(m->flags & kIconsHidden) && !(m->intro && m->intro->running) &&
@@ -291,7 +289,7 @@ void FighterDamageLog::HideIcons() {
 
 void FighterDamageLog::DrawIcons() {
     if (!icons) return;
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     icons->Update(m ? m->frameTicks / 60.0f : 0.0f);
     icons->Draw();
 }

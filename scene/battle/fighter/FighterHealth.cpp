@@ -20,7 +20,7 @@ constexpr uint32_t kSwitchNoHealthChange = 0x20;
 constexpr uint32_t kSwitchKillPlayer = 0x40;
 constexpr uint32_t kSwitchKillOpponents = 0x80;
 constexpr float kHalf = 0.5f;
-constexpr float kLow = 0.1f;
+constexpr float kHealthLow = 0.1f;
 }  // namespace
 
 void FighterHealth::SetUp(Fighter* f) {
@@ -78,7 +78,7 @@ float FighterHealth::Add(bool silent, float delta) {
     if (silent || !m || !m->announcer) return current;
     const bool player = fighter->IsPlayer();
     if (oldRatio >= kHalf && ratio < kHalf && ratio > 0.0f) m->announcer->SayHalfHealth(player);
-    if (oldRatio >= kLow && ratio < kLow && ratio > 0.0f) m->announcer->SayLowHealth(player);
+    if (oldRatio >= kHealthLow && ratio < kHealthLow && ratio > 0.0f) m->announcer->SayLowHealth(player);
     return current;
 }
 

@@ -28,7 +28,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr float kModelDegToRad = 3.14159265f / 180.0f;
 // Body points whose figure nodes take the body scales.
 constexpr int kUpperNode = 1;
 constexpr int kLowerNodes[] = {9, 13};
@@ -150,7 +150,8 @@ void Fighter::UpdateModel() {
     Matrix::SetScaling(&scaling, &lower);
     for (int node : kLowerNodes) model->SetNodeMatrix(FighterBody::NodeKey(node), &scaling);
 
-    const Vector3 rotation{facing->angles.x * kDegToRad, facing->angles.y * kDegToRad, facing->angles.z * kDegToRad};
+    const Vector3 rotation{facing->angles.x * kModelDegToRad, facing->angles.y * kModelDegToRad,
+                           facing->angles.z * kModelDegToRad};
     model->SetRotation(&rotation);
     model->SetScale(&whole);
     model->SetPosition(&body->position);

@@ -18,7 +18,7 @@ constexpr uint32_t kDirectionOf[8] = {0x10, 0x30, 0x20, 0x60, 0x40, 0xC0, 0x80, 
 constexpr float kDpadYaw[8] = {180.0f, 135.0f, 90.0f, 45.0f, 0.0f, -45.0f, -90.0f, -135.0f};
 constexpr float kPushed = 0.4f;
 constexpr uint32_t kCircle = 0x2000;
-constexpr float kRadToDeg = 57.29577951f;
+constexpr float kPadRadToDeg = 57.29577951f;
 }  // namespace
 
 int StickDirectionIndex(float yaw) { return int((180.0f - yaw + 22.5f) / 45.0f) & 7; }
@@ -79,7 +79,7 @@ void FighterPad::SetFromVirtualPad(uint32_t h, uint32_t p, float x, float y, uin
 void FighterPad::Update(float step) {
     const bool moved = std::fabs(stickX) > 0.00001f || std::fabs(stickY) > 0.00001f;
     if (moved && std::sqrt(stickX * stickX + stickY * stickY) > kPushed) {
-        stickYaw = std::atan2(stickX, stickY) * kRadToDeg;
+        stickYaw = std::atan2(stickX, stickY) * kPadRadToDeg;
         heldWithDirections = (held & ~kDirectionBits) | kDirectionOf[StickDirectionIndex(stickYaw)];
         const uint32_t newDirections = heldWithDirections & ~history[0].heldWithDirections & kDirectionBits;
         pressed = (pressed & ~kDirectionBits) | newDirections;

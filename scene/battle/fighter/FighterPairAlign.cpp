@@ -31,13 +31,13 @@ Vector3 Midpoint(const Vector3& a, const Vector3& b) {
     return Vector3{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
 }
 
-float YawOf(const Fighter* f) { return f->facing ? f->facing->angles.y : 0.0f; }
+float AlignYawOf(const Fighter* f) { return f->facing ? f->facing->angles.y : 0.0f; }
 
 ActionGrappleWaza* HoldOf(Fighter* f) { return f->action ? f->action->grappleWaza : nullptr; }
 
 // The yaw from a fighter towards its opponent, as its opponent values keep it.
 float YawToOpponent(const Fighter* f) {
-    if (!f->opponentValues || !f->opponent || f->opponent->slot < 0 || f->opponent->slot > 3) return YawOf(f);
+    if (!f->opponentValues || !f->opponent || f->opponent->slot < 0 || f->opponent->slot > 3) return AlignYawOf(f);
     return f->opponentValues->yaw[f->opponent->slot];
 }
 
@@ -72,7 +72,7 @@ float FighterPairAlign::Start(Fighter* partner, int type, float frameStep) {
     Vector3 t = ab.position;
     float d = kLayouts[type].distance;
     float offsetYaw = 0.0f;
-    float finalYaw = YawOf(a);
+    float finalYaw = AlignYawOf(a);
     switch (type) {
         case 0:
         case 2:
@@ -104,17 +104,17 @@ float FighterPairAlign::Start(Fighter* partner, int type, float frameStep) {
         case 29:
         case 30:
             t = pb.position;
-            offsetYaw = YawOf(p);
-            finalYaw = YawOf(p) + 180.0f;
+            offsetYaw = AlignYawOf(p);
+            finalYaw = AlignYawOf(p) + 180.0f;
             break;
         case 7:
             t = pb.position;
-            offsetYaw = finalYaw = YawOf(p);
+            offsetYaw = finalYaw = AlignYawOf(p);
             break;
         case 25:
             t = pb.position;
-            offsetYaw = YawOf(p) + 180.0f;
-            finalYaw = YawOf(p);
+            offsetYaw = AlignYawOf(p) + 180.0f;
+            finalYaw = AlignYawOf(p);
             break;
         case 14:
         case 16:
@@ -171,7 +171,7 @@ float FighterPairAlign::Start(Fighter* partner, int type, float frameStep) {
     stepsLeft = steps;
     stepOffset = Vector3{(goal.x - ab.position.x) / float(steps), (goal.y - ab.position.y) / float(steps),
                          (goal.z - ab.position.z) / float(steps)};
-    const float turn = AngleWrap(finalYaw - YawOf(a));
+    const float turn = AngleWrap(finalYaw - AlignYawOf(a));
     turnPerStep = turn / float(steps);
     return turn;
 }

@@ -30,7 +30,7 @@ constexpr size_t kAttackerShareOffset = 496;
 constexpr float kShoveReach = 40.0f;
 constexpr float kShoveCone = 30.0f;
 
-int SlotOf(const Fighter* f) { return f && f->slot >= 0 && f->slot < 4 ? f->slot : -1; }
+int PushSlotOf(const Fighter* f) { return f && f->slot >= 0 && f->slot < 4 ? f->slot : -1; }
 
 float FacingYaw(const Fighter* f) { return f && f->facing ? f->facing->Yaw() : 0.0f; }
 }  // namespace
@@ -165,12 +165,12 @@ void FighterPush::AgeContacts() {
 }
 
 uint32_t FighterPush::GetContactHistory(const Fighter* other) const {
-    const int s = SlotOf(other);
+    const int s = PushSlotOf(other);
     return s < 0 ? 0 : contactHistory[s];
 }
 
 void FighterPush::MarkContact(const Fighter* other) {
-    const int s = SlotOf(other);
+    const int s = PushSlotOf(other);
     if (s < 0) return;
     pushed[s] = 1;
     contactHistory[s] |= 1u;

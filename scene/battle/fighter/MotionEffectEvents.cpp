@@ -29,7 +29,7 @@ void Spawn(int kind, const Vector3& position, const Vector3* rotation) {
     if (BattleEffectManager* e = Effects()) e->SpawnOneShot(kind, &position, rotation);
 }
 
-Vector3 BodyPoint(const Fighter* f, int point) {
+Vector3 EffectBodyPoint(const Fighter* f, int point) {
     if (!f->body || point < 0 || point >= FighterBody::kPointCount) return f->GetPosition();
     return f->body->points[point];
 }
@@ -128,7 +128,7 @@ void MotionEffectEvents::Fire(int code, int eventFrame) {
     } else if (n == 84) {
         // The body keeps no previous position yet: the dust sits 0.1 above
         // its current height.
-        Vector3 at = BodyPoint(fighter, 5);
+        Vector3 at = EffectBodyPoint(fighter, 5);
         at.y = fighter->GetPosition().y + 0.1f;
         Spawn(19, at, nullptr);
     } else if (n == 88) {
@@ -139,7 +139,7 @@ void MotionEffectEvents::Fire(int code, int eventFrame) {
         FireWallEffect();
     } else if (n == 97) {
         if (!EffectsOff() && fighter->GetActionId() != 8 && attack)
-            Spawn(79, BodyPoint(fighter, AttackMainPoint(attack->hits[0].part)), &rotation);
+            Spawn(79, EffectBodyPoint(fighter, AttackMainPoint(attack->hits[0].part)), &rotation);
     }
 }
 
@@ -165,7 +165,7 @@ void MotionEffectEvents::FireWallEffect() {
     } else if ((action == 30 && !(fighter->flags & kFighterReactionMark)) || action == 36) {
         const bool turned =
             action == 30 ? ouch->wallFacing != 0 : (fighter->action->lean && fighter->action->lean->backToWall != 0);
-        at = BodyPoint(fighter, 3);
+        at = EffectBodyPoint(fighter, 3);
         yaw = turned ? fighter->GetYaw() : AngleWrap(fighter->GetYaw() + 180.0f);
     } else {
         return;
@@ -193,7 +193,7 @@ void MotionEffectEvents::FireHitEffect(int code, bool quiet) {
     } else if (n >= 4 && n <= 79) {
         const int m = n - 4;
         const int kind = m / 19;
-        Spawn(kind, BodyPoint(fighter, m % 19 + 1), &rotation);
+        Spawn(kind, EffectBodyPoint(fighter, m % 19 + 1), &rotation);
         level = kind < 2 ? kind : 2;
         if (!quiet && effects && !(action == 24 && (hitFlags & 0x200)))
             effects->StartHitFlash(fighter, kind == 0 ? 2 : 3);
@@ -202,5 +202,5 @@ void MotionEffectEvents::FireHitEffect(int code, bool quiet) {
     }
     if (noFollowUp || quiet) return;
     const Vector3 upright{0.0f, fighter->GetYaw(), 0.0f};
-    Spawn(level + 6, BodyPoint(fighter, 2), &upright);
+    Spawn(level + 6, EffectBodyPoint(fighter, 2), &upright);
 }

@@ -19,7 +19,7 @@ OVERLAY_STATIC_INIT_SOUND()
 namespace {
 // The stage whose crowd cheers aloud at the fighters' blows.
 constexpr int kCheeringStage = 9;
-constexpr int kCheerCue = 42;
+constexpr int kEventCheerCue = 42;
 constexpr int kSecondCheerCue = 43;
 }  // namespace
 
@@ -78,7 +78,7 @@ void MotionSoundEvents::PlayCue(int code) {
     const int volume = int(strength);
     if (volume != 0 && m->startInfo && m->startInfo->stage == kCheeringStage) {
         const uint32_t bank = g_soundBanks.bankKeys[kBankBattle];
-        GetSePlayer()->PlayCueVolume(bank, kCheerCue, volume);
+        GetSePlayer()->PlayCueVolume(bank, kEventCheerCue, volume);
         if (BattleRandomChance(0.25f)) GetSePlayer()->PlayCueVolume(bank, kSecondCheerCue, volume);
     }
 }

@@ -16,7 +16,7 @@ constexpr uint32_t kAnimAlertFinish = 0xF86F66B4;
 constexpr float kRestFrame = 20.0f;
 constexpr int kGlyphs[] = {947, 954, 961, 968};
 constexpr uint32_t kFaceButtons = kPadTriangle | kPadCircle | kPadCross | kPadSquare;
-constexpr uint32_t kDirections = kPadUp | kPadRight | kPadDown | kPadLeft;
+constexpr uint32_t kPromptDirections = kPadUp | kPadRight | kPadDown | kPadLeft;
 // While any of these manager bits is set the prompts are not drawn.
 constexpr uint32_t kNoDrawBits = 0x20 | 0x100 | 0x800;
 
@@ -167,7 +167,7 @@ void BattleButtonPrompt::Update() {
     const bool draw = !(m && (m->flags & kNoDrawBits));
 
     if (states[0] != 0) {
-        if (Pad::IsPressedWithStick(kDirections) && Finished(nodes[6])) Restart(nodes[6]);
+        if (Pad::IsPressedWithStick(kPromptDirections) && Finished(nodes[6])) Restart(nodes[6]);
         if (Pad::IsPressed(kFaceButtons) && Finished(nodes[7])) Restart(nodes[7]);
         for (int n : {0, 6, 7, 8}) Advance(nodes[n], dt, draw);
         if (states[0] == 1 && Finished(nodes[0])) {

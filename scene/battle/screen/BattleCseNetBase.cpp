@@ -49,19 +49,17 @@ constexpr int kProgressName[2] = {423, 471};
 constexpr int kProgressTotal[2] = {428, 501};
 constexpr int kProgressLoops[4] = {278, 464, 502, 540};
 
-BattleManager* Manager() { return BattleManager::Instance(); }
-
 int Swapped(int outcome) { return outcome == 0 ? 1 : outcome == 1 ? 0 : outcome; }
 
 // The slot's name in the set-up, and its character name (the slot's own name
 // when it has no character).
 const char* SlotName(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     if (!m || !m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return "";
     return m->startInfo->adhocNames[slot];
 }
 const char* CharacterName(int slot) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     // Slots beyond the set-up's records show the fallback name.
     if (!m || !m->startInfo || slot < 0 || slot >= BattleStartInfo::kSlotCount) return SlotName(0);
     const int id = m->startInfo->fighters[slot].recordId;
@@ -69,7 +67,7 @@ const char* CharacterName(int slot) {
 }
 
 const BattleJudge::Round* Rounds() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     return m && m->judge ? m->judge->rounds : nullptr;
 }
 }  // namespace
@@ -117,7 +115,7 @@ void BattleCseNetBase::SetupGuide(uint32_t part5, uint32_t part6) {
 
 bool BattleCseNetBase::Update() {
     if (!shown) return true;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     const float dt = (m ? m->frameTicks : 1.0f) / 60.0f;
     GuideOverlay* guide = GetGuideOverlay();
     if (layout) layout->Update(dt);
@@ -220,7 +218,7 @@ void BattleCseNetResult::FillSummary(const char* playTime, const char* count, in
 }
 
 void BattleCseNetResult::FillSingle() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     ShowNode(1, true);
     ShowNode(2, false);
     ShowNode(4, false);
@@ -250,7 +248,7 @@ void BattleCseNetResult::FillSingle() {
 }
 
 void BattleCseNetResult::FillTeam() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     ShowNode(1, true);
     ShowNode(2, false);
     ShowNode(4, false);
@@ -273,7 +271,7 @@ void BattleCseNetResult::FillTeam() {
 }
 
 void BattleCseNetResult::FillSeries() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     ShowNode(2, true);
     ShowNode(1, false);
     ShowNode(4, false);
@@ -323,7 +321,7 @@ void BattleCseNetTeamProgress::Open() {
     state = 1;
     waitForGuideFade = false;
     if (!layout) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Instance();
     const BattleJudge::Round* rounds = Rounds();
     int played = 0;
     while (rounds && played < BattleJudge::kRounds && rounds[played].result != -1) ++played;

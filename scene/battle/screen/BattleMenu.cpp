@@ -24,9 +24,9 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr float kFadeSeconds = 0.2f;
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kClear = 0x00000000u;
+constexpr float kMenuFadeSeconds = 0.2f;
+constexpr uint32_t kMenuBlack = 0xFF000000u;
+constexpr uint32_t kMenuClear = 0x00000000u;
 // Guide labels of the CIRCLE and CROSS entries.
 constexpr int kLabelDecide = 0;
 constexpr int kLabelBack = 1;
@@ -196,7 +196,7 @@ bool BattleMenu::SetOpen(bool wantOpen) {
         open = true;
         page = 1;  // the cursor starts on the first category
         ShowPage(0);
-        GetGuideOverlay()->FadeIn(kFadeSeconds);
+        GetGuideOverlay()->FadeIn(kMenuFadeSeconds);
         if (picture) picture->PlayAnimation(0, ScreenKeys::kAnimLoop);
         state = 1;
         return true;
@@ -208,7 +208,7 @@ bool BattleMenu::SetOpen(bool wantOpen) {
     state = 5;
     if (shown) {
         GetSePlayer()->PlayByKey(ScreenKeys::kSoundCancel);
-        GetGuideOverlay()->FadeOut(kFadeSeconds);
+        GetGuideOverlay()->FadeOut(kMenuFadeSeconds);
     }
     return true;
 }
@@ -216,7 +216,7 @@ bool BattleMenu::SetOpen(bool wantOpen) {
 int BattleMenu::OnDecide(void* context, int, int id) {
     BattleMenu* self = static_cast<BattleMenu*>(context);
     self->chosenEntry = id;
-    GetScreenFader()->FadeTo(ColorFromArgb(kBlack), kFadeSeconds, 0.0f);
+    GetScreenFader()->FadeTo(ColorFromArgb(kMenuBlack), kMenuFadeSeconds, 0.0f);
     self->state = 6;
     return 1;
 }
@@ -240,11 +240,11 @@ void BattleMenu::Update(float dt) {
             }
             if (Pad::IsPressed(kPadCross)) {
                 GetSePlayer()->PlayByKey(ScreenKeys::kSoundCancel);
-                fader->FadeTo(ColorFromArgb(kBlack), kFadeSeconds, 0.0f);
+                fader->FadeTo(ColorFromArgb(kMenuBlack), kMenuFadeSeconds, 0.0f);
                 state = 8;
             }
         } else if (state == 8 && !fader->IsFading()) {
-            fader->FadeTo(ColorFromArgb(kClear), kFadeSeconds, 0.0f);
+            fader->FadeTo(ColorFromArgb(kMenuClear), kMenuFadeSeconds, 0.0f);
             ShowPage(0);
         }
     } else if (open) {
@@ -273,7 +273,7 @@ void BattleMenu::Update(float dt) {
             break;
         case 6:
             if (!fader->IsFading()) {
-                fader->FadeTo(ColorFromArgb(kClear), kFadeSeconds, 0.0f);
+                fader->FadeTo(ColorFromArgb(kMenuClear), kMenuFadeSeconds, 0.0f);
                 state = 7;
                 ShowPage(chosenEntry);
             }

@@ -32,7 +32,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr uint32_t kTextJoined = 0x5ACA203A;
 constexpr uint32_t kTextRosterFull = 0x5ACA203F;
-constexpr uint32_t kTextGiveUp = 0x5ACA203C;
+constexpr uint32_t kFollowUpGiveUp = 0x5ACA203C;
 constexpr uint32_t kTextStyleQuestion = 0xDBE6BDE2;
 constexpr uint32_t kTextStyleChanged = 0xDBE6BDE1;
 constexpr uint32_t kTextRestore = 0x54C5AFF6;
@@ -41,16 +41,16 @@ constexpr int kJoinedCue = 30;
 constexpr size_t kNameField = 0x05C;
 constexpr size_t kNameFieldSize = 0x16C - 0x05C;
 
-MessageWindow* Window() { return GetMessageWindow(); }
+MessageWindow* FollowUpWindow() { return GetMessageWindow(); }
 
 // A message text used as a format: filled by hostcore's formatter, never printf.
 void OpenFormatted(int id, uint32_t key, const char* value, bool question) {
     char text[256];
     WideSnprintf(text, sizeof text, MessageTable::GetText(key), {value});
     if (question)
-        Window()->OpenQuestion(id, 0, 0, 0, text, 1);
+        FollowUpWindow()->OpenQuestion(id, 0, 0, 0, text, 1);
     else
-        Window()->OpenMessage(id, 0, 0, text, 1);
+        FollowUpWindow()->OpenMessage(id, 0, 0, text, 1);
 }
 }  // namespace
 
@@ -119,7 +119,7 @@ bool BattleResultScreen::TryRegisterOpponent() {
 }
 
 void BattleResultScreen::StepRoster(int nextPhase, int nextStep, float) {
-    MessageWindow* w = Window();
+    MessageWindow* w = FollowUpWindow();
     if (w->IsBusy()) return;
     GuideOverlay* guide = GetGuideOverlay();
     switch (step) {
@@ -154,7 +154,7 @@ void BattleResultScreen::StepRoster(int nextPhase, int nextStep, float) {
                 step = 28;
             } else if (w->GetChoice() == 1) {
                 w->Close();
-                OpenFormatted(kMsgGiveUp, kTextGiveUp, opponentName, true);
+                OpenFormatted(kMsgGiveUp, kFollowUpGiveUp, opponentName, true);
                 step = 27;
             }
             break;
@@ -193,7 +193,7 @@ void BattleResultScreen::StepRoster(int nextPhase, int nextStep, float) {
 void BattleResultScreen::StepStyleFollowUp(int nextPhase, int nextStep, float) {
     GameRecord* player = PlayerDataPtr;
     StyleTable* table = GetStyleTable();
-    MessageWindow* w = Window();
+    MessageWindow* w = FollowUpWindow();
     const int style = GetStyle(player);
     switch (step) {
         case 11:
@@ -300,7 +300,7 @@ void BattleResultScreen::StepStyleFollowUp(int nextPhase, int nextStep, float) {
 }
 
 void BattleResultScreen::StepRestore(int nextPhase, int nextStep, float dt) {
-    MessageWindow* w = Window();
+    MessageWindow* w = FollowUpWindow();
     switch (step) {
         case 30: {
             const int battleId = BattleSetupPtr ? BattleSetupPtr->S32(BattleSetup::kBattleId) : 0;

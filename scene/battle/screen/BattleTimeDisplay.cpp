@@ -11,7 +11,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kAnimShown = 0x612A7750;
-constexpr uint32_t kSoundTick = 0x1BA05DC6;
+constexpr uint32_t kTimeSoundTick = 0x1BA05DC6;
 constexpr uint32_t kColour = 0xFF0094FF;
 constexpr int kNodeCount = 12;
 constexpr int kPointNode = 10;
@@ -79,7 +79,7 @@ void BattleTimeDisplay::SetValue(float seconds) {
     const float hundredths = clamped * 100.0f;
     const int32_t v = hundredths >= float(kMaxValue / 10) ? kMaxValue : int32_t(hundredths) * 10;
     if (v == value) return;
-    if (value > 0 && v <= 10000 && (value / 1000 != v / 1000 || v == 0)) GetSePlayer()->PlayByKey(kSoundTick);
+    if (value > 0 && v <= 10000 && (value / 1000 != v / 1000 || v == 0)) GetSePlayer()->PlayByKey(kTimeSoundTick);
     value = v;
     digits[0] = int8_t(v / 100000 % 10);
     digits[1] = int8_t(v / 10000 % 10);

@@ -21,7 +21,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr uint32_t kSwitchNoRipple = 0x20000;
-constexpr float kPi = 3.14159265f;
+constexpr float kBackgroundPi = 3.14159265f;
 
 constexpr uint32_t kFilterKeys[BattleBackground::kKeyCount] = {0x5C3A5FFF, 0x9F81DC45, 0x470E2C99,
                                                                0x470E2C99, 0x1D0366B0, 0x1192B559};
@@ -145,7 +145,7 @@ void BattleBackground::StartHitRipple(Fighter* attacker, Fighter* victim) {
     int x = 0, y = 0;
     ScreenPosition(ouch ? ouch->hitPoint : victim->GetPosition(), &x, &y);
     const float angle = attacker ? ScreenAngle(attacker, victim) : 0.0f;
-    ScreenRipple::Start(3, float(x), float(y), 0.8f, 10.0f, 0.5f, 2.0f, angle * kPi / 180.0f);
+    ScreenRipple::Start(3, float(x), float(y), 0.8f, 10.0f, 0.5f, 2.0f, angle * kBackgroundPi / 180.0f);
 }
 
 void BattleBackground::ScreenPosition(const Vector3& point, int* x, int* y) {
@@ -178,5 +178,5 @@ float BattleBackground::ScreenAngle(const Fighter* attacker, const Fighter* vict
     int ax, ay, vx, vy;
     ScreenPosition(attacker->body ? attacker->body->centre : attacker->GetPosition(), &ax, &ay);
     ScreenPosition(victim->body ? victim->body->centre : victim->GetPosition(), &vx, &vy);
-    return std::atan2(float(vy - ay), float(vx - ax)) * 180.0f / kPi;
+    return std::atan2(float(vy - ay), float(vx - ax)) * 180.0f / kBackgroundPi;
 }

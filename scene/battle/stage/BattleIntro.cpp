@@ -100,14 +100,12 @@ const FixedSetUp kFixedSetUps[4] = {
     {11031, {{9, {0, 0, 0}, 88}, {1, {-12, 0, 0}, 88}, {1, {6, 0, 6}, -159}, {1, {8, 0, -8}, -14}}},
 };
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
-Fighter* SlotFighter(BattleManager* m, int slot) {
+Fighter* IntroSlotFighter(BattleManager* m, int slot) {
     return (m && m->fighters && m->fighters->fighters) ? &m->fighters->fighters[slot] : nullptr;
 }
 
-bool Present(const Fighter* f) { return f && f->slot != -1 && (f->flags & kFighterPresent); }
-bool EnemySide(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
+bool IntroPresent(const Fighter* f) { return f && f->slot != -1 && (f->flags & kFighterPresent); }
+bool IntroEnemySide(const Fighter* f) { return (f->flags & kFighterEnemy) != 0; }
 
 const FixedSetUp* FixedFor(int battleId) {
     for (const FixedSetUp& s : kFixedSetUps)
@@ -172,10 +170,10 @@ void BattleIntro::LoadNames(const void* data, uint32_t size) {
 
 void BattleIntro::Prepare(bool retry) {
     running = 1;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool keepFighters = retry && m && !m->SkipsIntro();
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
+        Fighter* f = IntroSlotFighter(m, slot);
         if (!f || f->slot == -1) continue;
         // Kept fighters keep their models: brought back into play at once.
         if (keepFighters) f->TryActivate(true);
@@ -200,12 +198,12 @@ void BattleIntro::Prepare(bool retry) {
 }
 
 bool BattleIntro::StepLoading() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (BattleBackground* b = Background()) b->SetLevel(0.5f);
     switch (step) {
         case kLoadName: {
             const BattleStartInfo* info = m ? m->startInfo : nullptr;
-            Fighter* f = SlotFighter(m, loadingCursor);
+            Fighter* f = IntroSlotFighter(m, loadingCursor);
             if (info && f && f->slot != -1 && info->fighters[loadingCursor].fighterId != 0) {
                 f->ReloadModel(0, -1);
                 step = kLoadWaitModel;
@@ -215,7 +213,7 @@ bool BattleIntro::StepLoading() {
             return true;
         }
         case kLoadWaitModel: {
-            Fighter* f = SlotFighter(m, loadingCursor);
+            Fighter* f = IntroSlotFighter(m, loadingCursor);
             if (!f || f->TryActivate(true)) step = kLoadNext;
             return true;
         }
@@ -247,7 +245,7 @@ int BattleIntro::OffsetEntry(int count, int i) {
 }
 
 bool BattleIntro::Start() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleStartInfo* info = m ? m->startInfo : nullptr;
     running = 1;
     introId = info ? info->intro : 0;
@@ -269,7 +267,7 @@ bool BattleIntro::SkipRequested() {
     const InputState* input = GetInputState();
     const bool pressed =
         input && (input->pressed & kSkipButton) && (CardInput::Enabled(input) & kSkipButton);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc) return pressed;
     AdhocSession* session = GetAdhocSession();
     if (!session) return pressed;
@@ -280,7 +278,7 @@ bool BattleIntro::SkipRequested() {
 }
 
 void BattleIntro::ShowSkipPrompt(bool show) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->lowHealthEffect) return;
     if (show)
         m->lowHealthEffect->ShowSkipPrompt(1);
@@ -290,7 +288,7 @@ void BattleIntro::ShowSkipPrompt(bool show) const {
 
 bool BattleIntro::Update() {
     if (!running) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (filterPhase == 1) AnimateFilter(m ? m->frameTicks : 1.0f);
     if (step != kStepEnemySide && step != kStepVersus && step < kStepHappen && SkipRequested()) {
         skipped = 1;
@@ -344,10 +342,10 @@ bool BattleIntro::Update() {
 }
 
 bool BattleIntro::SideDone(bool enemy) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
-        if (!Present(f) || EnemySide(f) != enemy) continue;
+        Fighter* f = IntroSlotFighter(m, slot);
+        if (!IntroPresent(f) || IntroEnemySide(f) != enemy) continue;
         const ActionIntro* intro = IntroOf(f);
         if (intro && !intro->done) return false;
     }
@@ -383,13 +381,13 @@ void BattleIntro::CutFilter() {
 }
 
 void BattleIntro::StageSide(bool enemy) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleStageLayout* layout = m ? m->stageLayout : nullptr;
     int count = 0;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
-        if (!Present(f)) continue;
-        if (EnemySide(f) == enemy)
+        Fighter* f = IntroSlotFighter(m, slot);
+        if (!IntroPresent(f)) continue;
+        if (IntroEnemySide(f) == enemy)
             ++count;
         else
             Hide(f);
@@ -399,14 +397,14 @@ void BattleIntro::StageSide(bool enemy) {
     const StageBasePoint base = !layout ? StageBasePoint{{0, 0, 0}, 0.0f}
                                 : enemy ? layout->GetEnemyBase(count - 1)
                                         : layout->GetPlayerBase(count - 1);
-    const Fighter* first = SlotFighter(m, 0);
+    const Fighter* first = IntroSlotFighter(m, 0);
     const int hundreds = first ? first->code / 100 : 0;
     const bool own = !enemy && !(m && m->adhoc) && (hundreds == 1 || hundreds == 35);
     const Offset* table = enemy ? kEnemyOffsets : (own ? kOwnOffsets : kPlayerOffsets);
     int i = 0;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
-        if (!Present(f) || EnemySide(f) != enemy) continue;
+        Fighter* f = IntroSlotFighter(m, slot);
+        if (!IntroPresent(f) || IntroEnemySide(f) != enemy) continue;
         const Offset& o = table[OffsetEntry(count, i)];
         Vector3 at;
         TransformOffsetXZ(&base.point, &o.at, &at, base.yaw);
@@ -422,15 +420,16 @@ void BattleIntro::StageSide(bool enemy) {
     }
     if (enemy && m && m->weapons)
         for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-            Fighter* f = SlotFighter(m, slot);
-            if (Present(f) && EnemySide(f) && !(f->flags & kFighterHoldsWeapon)) m->weapons->GiveSpecialBattleWeapon(f);
+            Fighter* f = IntroSlotFighter(m, slot);
+            if (IntroPresent(f) && IntroEnemySide(f) && !(f->flags & kFighterHoldsWeapon))
+                m->weapons->GiveSpecialBattleWeapon(f);
         }
     if (m && m->cameras)
         m->cameras->StartMotionCamera(0, names[enemy ? 7 : 3], &base.point, true, nullptr, false, base.yaw);
 }
 
 void BattleIntro::StageVersus() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int number = VersusNumber(introId);
     char name[16];
     std::snprintf(name, sizeof name, "MB_I0%3d_A", number);
@@ -441,8 +440,8 @@ void BattleIntro::StageVersus() {
     const uint32_t camera = HashName(name);
     const Vector3 origin{0, 0, 0};
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
-        if (!Present(f)) continue;
+        Fighter* f = IntroSlotFighter(m, slot);
+        if (!IntroPresent(f)) continue;
         PlaceAt(f, origin, origin);
         if (f->motion) f->motion->Play(slot == 0 ? motionA : motionB, 0, true, nullptr);
         if (f->action) f->action->ChangeAction(slot == 0 ? 56 : 57);
@@ -451,7 +450,7 @@ void BattleIntro::StageVersus() {
         f->flags &= ~uint32_t(kFighterInactive);
     }
     if (m && m->weapons && m->GetBossId() == 31)
-        if (Fighter* armed = SlotFighter(m, 1); Present(armed) && !(armed->flags & kFighterHoldsWeapon))
+        if (Fighter* armed = IntroSlotFighter(m, 1); IntroPresent(armed) && !(armed->flags & kFighterHoldsWeapon))
             if (BattleWeapon* w = m->weapons->GiveWeapon(armed, 13)) {
                 armed->heldWeapon = w;
                 armed->flags |= kFighterHoldsWeapon;
@@ -461,12 +460,12 @@ void BattleIntro::StageVersus() {
 }
 
 void BattleIntro::StageHappen() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     happenPair[0] = happenPair[1] = nullptr;
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
-        if (!Present(f)) continue;
-        Fighter*& pick = happenPair[EnemySide(f) ? 1 : 0];
+        Fighter* f = IntroSlotFighter(m, slot);
+        if (!IntroPresent(f)) continue;
+        Fighter*& pick = happenPair[IntroEnemySide(f) ? 1 : 0];
         if (!pick)
             pick = f;
         else
@@ -491,8 +490,8 @@ void BattleIntro::StageHappen() {
         if (Fighter* other = happenPair[1 - side]) f->opponent = f->lastAttacker = other;
     }
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
-        if (Present(f) && f != happenPair[0] && f != happenPair[1]) Hide(f);
+        Fighter* f = IntroSlotFighter(m, slot);
+        if (IntroPresent(f) && f != happenPair[0] && f != happenPair[1]) Hide(f);
     }
     if (m && m->cameras) m->cameras->StartMotionCamera(0, record[0], &origin, true, nullptr, false, yaw);
 }
@@ -502,7 +501,7 @@ void BattleIntro::StageHappen() {
 void BattleIntro::GiveStartWeapons(BattleManager* m) {
     if (!m || !m->weapons || !m->startInfo) return;
     for (int slot = 0; slot < BattleFighterManager::kCount && slot < BattleStartInfo::kSlotCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
+        Fighter* f = IntroSlotFighter(m, slot);
         const int type = m->startInfo->fighters[slot].startWeapon;
         if (!f || f->slot == -1 || type == 0 || (f->flags & kFighterHoldsWeapon)) continue;
         if (BattleWeapon* w = m->weapons->GiveWeapon(f, type)) {
@@ -513,7 +512,7 @@ void BattleIntro::GiveStartWeapons(BattleManager* m) {
 }
 
 void BattleIntro::End() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     ShowSkipPrompt(false);
     if (m && m->padInput) m->padInput->MaskButtons(m->padInput->held);
     if (m && m->sound)
@@ -524,13 +523,13 @@ void BattleIntro::End() {
     const bool happen = happenKind != 0 && happenPair[0] && happenPair[1];
     const auto inPair = [&](const Fighter* f) { return happen && (f == happenPair[0] || f == happenPair[1]); };
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
+        Fighter* f = IntroSlotFighter(m, slot);
         if (!f || f->slot == -1 || !(f->flags & kFighterReady)) continue;
         Show(f);
         if (!inPair(f)) f->PlaceForEntry(false);
     }
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-        Fighter* f = SlotFighter(m, slot);
+        Fighter* f = IntroSlotFighter(m, slot);
         if (!f || f->slot == -1 || !(f->flags & kFighterReady)) continue;
         if (inPair(f)) {
             f->flags |= kFighterStayDown;
@@ -548,8 +547,8 @@ void BattleIntro::End() {
     const BattleStartInfo* info = m ? m->startInfo : nullptr;
     if (const FixedSetUp* fixed = info ? FixedFor(info->battleId) : nullptr) {
         for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
-            Fighter* f = SlotFighter(m, slot);
-            if (!Present(f)) continue;
+            Fighter* f = IntroSlotFighter(m, slot);
+            if (!IntroPresent(f)) continue;
             const FixedEntry& e = fixed->slots[slot];
             if (f->body) f->body->position = f->body->centre = e.at;
             if (f->facing) f->facing->angles.y = float(e.yaw);

@@ -6,7 +6,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr const char* kWhat = "stage layout";
+constexpr const char* kLayoutWhat = "stage layout";
 constexpr uint32_t kHeaderBytes = 28;  // screen setting, camera speed, happen yaw
 constexpr uint32_t kBasePointBytes = 16;
 constexpr uint32_t kEntryBlockBytes = 40;
@@ -39,7 +39,7 @@ bool BattleStageLayout::Load(const void* data, uint32_t bytes) {
     Unload();
     if (!data || bytes == 0) return false;
     if (bytes < kHeaderBytes) {
-        ReportDamagedEntry(kWhat, bytes, "is too short");
+        ReportDamagedEntry(kLayoutWhat, bytes, "is too short");
         return false;
     }
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -63,10 +63,10 @@ bool BattleStageLayout::Load(const void* data, uint32_t bytes) {
     at[7] = off;
     ok = ok && SkipList(p, bytes, &off, kWeaponBytes);
     if (!ok) {
-        ReportDamagedEntry(kWhat, bytes, "has a list running past its end");
+        ReportDamagedEntry(kLayoutWhat, bytes, "has a list running past its end");
         return false;
     }
-    if (!record.Load(data, bytes, kWhat, kHeaderBytes)) return false;
+    if (!record.Load(data, bytes, kLayoutWhat, kHeaderBytes)) return false;
     playerBase_ = at[0];
     enemyBase_ = at[1];
     entryBlock_ = at[2];

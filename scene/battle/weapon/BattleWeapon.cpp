@@ -103,7 +103,7 @@ struct KindRow {
     float bounceDrop;
     float footprintScale;
 };
-const KindRow kKinds[BattleWeapon::kKindCount] = {
+const KindRow kKindRows[BattleWeapon::kKindCount] = {
     {0, 0, 0, 0, 0, {0, 0, 0, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
     {0xED6ABF6F, 0xC604CB02, 0xED6ABF6A, 0xED6ABF6B, 0xED6ABF68,
      {0x5BBDF8C6, 0x5BBDF8C5, 0x5BBDF8C4, 0x5BBDF8C3, 0x5BBDF8C2, 0x5BBDF8C1, 0x5BBDF8C0}, 0x9E9ED739, 2, 4, 16.5f, 0.5f},
@@ -123,9 +123,9 @@ constexpr uint32_t kPieceMotionB = 0xFF73DC56;
 constexpr int kBreakEffect = 23;
 constexpr int kCounterStance = 5;
 constexpr int kCatchAction = 67;
-constexpr uint32_t kHitFront = 0x8000;
+constexpr uint32_t kWeaponHitFront = 0x8000;
 constexpr uint32_t kThrowKind = 0x400000;
-constexpr uint32_t kDecidedOrShown = 0x2000 | 0x4000;
+constexpr uint32_t kWeaponDecidedOrShown = 0x2000 | 0x4000;
 constexpr uint32_t kSwitchSilentWeapons = 0x400;
 // Corner pairs whose edges sweep a throw.
 const int kSweepEdges[4][2] = {{2, 6}, {5, 3}, {1, 4}, {2, 7}};
@@ -136,10 +136,8 @@ uint8_t gWeaponWear = 0;
 
 bool ValidType(int type) { return type > 0 && type < BattleWeapon::kTypeCount; }
 const TypeRow& RowOf(int type) { return kTypes[ValidType(type) ? type : 0]; }
-const KindRow& KindOf(int kind) { return kKinds[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
-BattleManager* Manager() { return BattleManager::Current(); }
-
-Vector3 Add(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
+const KindRow& KindOf(int kind) { return kKindRows[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0]; }
+Vector3 AddVec(const Vector3& a, const Vector3& b) { return Vector3{a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vector3 Lerp3(const Vector3& a, const Vector3& b, float t) {
     return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
@@ -198,7 +196,7 @@ BattleWeapon::~BattleWeapon() { ReleaseModel(); }
 void BattleWeapon::Init(int weaponType) {
     type = ValidType(weaponType) ? weaponType : 0;
     const TypeRow& row = RowOf(type);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     durability = fullDurability = (type == 11 && m && m->IsAdhocMode2()) ? 1 : row.durability;
     state = 0;
     holder = lastHolder = kicker = nullptr;
@@ -239,7 +237,7 @@ bool BattleWeapon::IsThrowPickA() const { return (RowOf(type).bits & 0x4) != 0; 
 bool BattleWeapon::IsThrowPickB() const { return (RowOf(type).bits & 0x8) != 0; }
 
 bool BattleWeapon::IsAdhocShortLived() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return type == 11 && durability == 1 && m && m->IsAdhocMode2();
 }
 
@@ -247,7 +245,7 @@ void BattleWeapon::StartMotion(uint32_t key) {
     motionKey = key;
     motionTime = 0;
     MotionRef ref;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool found = key && m && MotionLibrary::Find(m->motionLibrary, &ref, key) && ref;
     motionLength = found ? float(ref->GetFrameCount() * 2) : 0.0f;
     rootStep = found ? ref->GetRootStep() : 0.0f;
@@ -347,7 +345,7 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
     if (breakNow) {
         durability = 0;
     } else {
-        BattleManager* m = Manager();
+        BattleManager* m = BattleManager::Current();
         const int wear = (m && m->skillTable && holder) ? m->skillTable->GetWeaponWear(holder) : 100;
         durability -= wear;
     }
@@ -357,7 +355,7 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
     Fighter* by = holder;
     Break(false);
     const int piece = RowOf(type).piece;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (piece && m && m->weapons) {
         if (BattleWeapon* p = m->weapons->FindFree(piece)) {
             p->ResetFlags(true);
@@ -370,7 +368,7 @@ bool BattleWeapon::Wear(bool hit, bool breakNow) {
 }
 
 void BattleWeapon::Break(bool silent) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!silent && m && m->effects) m->effects->SpawnOneShot(kBreakEffect, &position, nullptr);
     state = kBroken;
     holder = kicker = nullptr;
@@ -414,15 +412,15 @@ void BattleWeapon::SetAlpha(float a) {
 }
 
 void BattleWeapon::PlayImpactSound(int cue) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->sound || (m->SwitchWord() & kSwitchSilentWeapons)) return;
     m->sound->PlayCue(cue < 0 ? RowOf(type).impactCue : cue);
 }
 
 void BattleWeapon::MoveBy(const Vector3& by) {
-    position = Add(position, by);
-    base = Add(base, by);
-    for (Vector3& c : corners) c = Add(c, by);
+    position = AddVec(position, by);
+    base = AddVec(base, by);
+    for (Vector3& c : corners) c = AddVec(c, by);
 }
 
 float BattleWeapon::GetHighestCorner() const {
@@ -500,7 +498,7 @@ void BattleWeapon::UpdateThrowHits(float dt) {
     int free = 0;
     while (free < kStruck && struck[free]) ++free;
     if (free >= kStruck) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     const bool bystander = (state & kBystanderThrow) != 0;
     Fighter* order[5] = {};
@@ -551,7 +549,7 @@ bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
 // Least form: the damage-intake instant flag and the hit camera shake are not
 // applied.
 int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool bystander = (state & kBystanderThrow) != 0;
     Fighter* thrower = bystander ? nullptr : lastHolder;
     if (thrower) {
@@ -564,9 +562,9 @@ int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     ActionAttack::SetHitDirection(f, &hitFlags, AngleToXZ(&from, &position));
     if (ouch) ouch->hitPoint = hit;
     hitPoint = hit;
-    if (m && (m->flags & kDecidedOrShown)) return 1;
+    if (m && (m->flags & kWeaponDecidedOrShown)) return 1;
     const int action = f->GetActionId();
-    const bool front = (hitFlags & kHitFront) != 0;
+    const bool front = (hitFlags & kWeaponHitFront) != 0;
     const AttackHit& entry = attack.hits[0];
     if (action == kCounterStance && front && f->action && f->action->guard && f->action->guard->IsCounterOpen() &&
         !(f->flags & kFighterHoldsWeapon)) {
@@ -643,7 +641,7 @@ bool BattleWeapon::KickWindowOpen(const Fighter* f) {
 
 void BattleWeapon::KickCheck() {
     if (!IsInUse() || IsFixed() || IsHeld() || (state & (kThrown | kPieceFalling))) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -669,12 +667,12 @@ void BattleWeapon::KickCheck() {
 }
 
 void BattleWeapon::CollideStage(float dt) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->stage || !m->stage->collision.IsLoaded()) return;
     if (!IsReleased() && !(state & kLying)) return;
     if (IsHeldByBystander() || (state & kBystanderThrow)) return;
     Vector3 before{0, 0, 0};
-    for (const Vector3& c : cornersBefore) before = Add(before, c);
+    for (const Vector3& c : cornersBefore) before = AddVec(before, c);
     Vector3 centre = position;
     BattleStage::Contact list[3];
     const Vector3 push = m->stage->PushSphereOut(&centre, radius, anchor, nullptr, false, list);
@@ -733,7 +731,7 @@ Vector3 BattleWeapon::RootTravel() const {
 
 // A landed flight keeps where its motion carried it.
 void BattleWeapon::SettleRoot() {
-    base = Add(base, RootTravel());
+    base = AddVec(base, RootTravel());
     rootStep = 0.0f;
 }
 
@@ -742,7 +740,7 @@ void BattleWeapon::SettleRoot() {
 // the grip height. Loose, it flies from its base as its motion's root moves
 // (the motion turns it about the vertical only).
 void BattleWeapon::UpdatePlacement() {
-    Vector3 at = Add(base, RootTravel());
+    Vector3 at = AddVec(base, RootTravel());
     float yaw = rotation.y;
     Vector3 root;
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
@@ -774,7 +772,7 @@ void BattleWeapon::UpdatePlacement() {
         cornersBefore[i] = corners[i];
         const Vector3& l = localCorners[i];
         corners[i] = Vector3{at.x + l.x * c + l.z * s, at.y + l.y, at.z - l.x * s + l.z * c};
-        sum = Add(sum, corners[i]);
+        sum = AddVec(sum, corners[i]);
     }
     position = Vector3{sum.x / 8.0f, sum.y / 8.0f, sum.z / 8.0f};
 }

@@ -305,6 +305,24 @@ TEST_F(CrowdTest, ThrowWithNoFighterWithinReachReturnsInTheSameFrame) {
     EXPECT_EQ(m->actions.current->step, 0);
 }
 
+// The player within reach is a target only when the camera shows the member:
+// with no cameras there is no view to be seen in, so no one is chosen.
+TEST_F(CrowdTest, ThrowWithoutCamerasAimsAtNoOne) {
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    Fighter* player = manager_->fighters->PlayerFighterGet();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(player, nullptr);
+    Stand(player, m->position.x + 10.0f, m->position.z);
+    auto* thrower = static_cast<CrowdActionWeaponThrow*>(m->actions.Action(kCrowdWeaponThrow));
+    BattleCameraManager* cameras = manager_->cameras;
+    manager_->cameras = nullptr;
+    Fighter* chosen = thrower->ChooseTarget();
+    manager_->cameras = cameras;
+    EXPECT_EQ(chosen, nullptr);
+}
+
 TEST_F(CrowdTest, StanceAfterTheFightIsDecidedLastsAQuarterAndNeverGrabs) {
     BattleCrowdManager crowd;
     Build(&crowd, Plain(1), &placementA_);
