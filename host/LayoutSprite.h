@@ -1,6 +1,5 @@
 // One animated node of a CSE layout.
 #pragma once
-#include <boost/weak_ptr.hpp>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/HandleStore.h"
 #include "host/Layout.h"
 #include "host/Types.h"
 
@@ -18,7 +18,7 @@
 // its last frame once it has run its length.
 class LayoutSprite {
 public:
-    explicit LayoutSprite(int id) { (void)id; }
+    explicit LayoutSprite(int id);
     LayoutSprite(const LayoutSprite&) = delete;
     LayoutSprite& operator=(const LayoutSprite&) = delete;
     virtual ~LayoutSprite();
@@ -103,8 +103,8 @@ private:
     float time_ = 0.0f;
     uint16_t node_ = 0;
     uint32_t animKey_ = 0;
-    boost::weak_ptr<CSE> cse_;  // the layout bound to (the slot owns it)
-    float length_ = 1.0f;       // seconds of the bound animation
+    HandleStore<boost::weak_ptr<CSE>> cse_;  // the layout bound to (the slot owns it)
+    float length_ = 1.0f;                    // seconds of the bound animation
     Vector3 position_ = {0.0f, 0.0f, 0.0f};
     // Parts shown or hidden explicitly: one byte per part id from
     // `partBase_` (0 not set, 1 shown, 2 hidden). Menus and counters switch a

@@ -1,9 +1,9 @@
 // The paged how-to-play window of a mini-game state.
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/InputState.h"
+#include "host/HandleStore.h"
 #include "host/Layout.h"
 
 class OperationGuide;
@@ -17,6 +17,8 @@ class OperationGuide {
 public:
     OperationGuide();
     ~OperationGuide();
+    OperationGuide(const OperationGuide&) = delete;
+    OperationGuide& operator=(const OperationGuide&) = delete;
     void Reset();
     void Finish();
     void Update(float dt);
@@ -47,7 +49,7 @@ private:
     int flag_ = 1;
     int page_ = 0;
     int pageCount_ = 1;
-    CseRef layout_;
+    HandleStore<CseRef> layout_;
     void* userData_ = nullptr;
     OperationGuidePageFn pageFn_ = nullptr;
     OperationGuidePageFn textFn_ = nullptr;

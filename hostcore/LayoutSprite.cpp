@@ -1,6 +1,7 @@
 #include "host/LayoutSprite.h"
 
 #include <algorithm>
+#include <boost/weak_ptr.hpp>
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +41,7 @@ struct LayoutSpriteAccess {
     }
 };
 
+LayoutSprite::LayoutSprite(int id) { (void)id; }
 LayoutSprite::~LayoutSprite() {}
 LayoutSprite::Extras& LayoutSprite::Extra() {
     if (!extras_) extras_.reset(new Extras);
@@ -54,7 +56,7 @@ int LayoutSprite::Create(const CseRef& cse, uint16_t node, uint32_t animKey) {
         node_ = node;
         animKey_ = animKey;
         length_ = cse->SpriteAnimSeconds(animKey);
-        cse_ = cse;
+        cse_.Get() = cse;
         hidden_ = false;
         playing_ = false;
         time_ = 0.0f;
@@ -138,7 +140,7 @@ __attribute__((noinline)) void LayoutSprite::SetFarPart(int part, bool hidden) {
 }
 
 CSENode* LayoutSprite::GetPart(int part) {
-    const CseRef cse = cse_.lock();
+    const CseRef cse = cse_.Get().lock();
     if (!bound_ || !cse) return nullptr;
     return cse->GetNodeById(node_)->FindChild(part);
 }

@@ -1,5 +1,7 @@
 #include "host/OperationGuide.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include "host/InputState.h"
 #include "host/Pad.h"
 #include "host/Trace.h"
@@ -19,7 +21,7 @@ void OperationGuide::Reset() {
 }
 void OperationGuide::Finish() {
     open_ = false;
-    layout_.reset();
+    layout_.Get().reset();
     HOST_CALL(static_cast<const void*>(this));
 }
 void OperationGuide::Update(float dt) { (void)dt; }
@@ -36,7 +38,7 @@ bool OperationGuide::HandleInput(const InputState* input) {
 void OperationGuide::ShowPage(int page) {
     page_ = page;
     HostTrace::Event("OperationGuide::Page", page);
-    if (pageFn_) pageFn_(this, userData_, page_, layout_.get());
+    if (pageFn_) pageFn_(this, userData_, page_, layout_.Get().get());
 }
 void OperationGuide::SetUserData(void* userData) { userData_ = userData; }
 void OperationGuide::SetPageCallback(OperationGuidePageFn fn) { pageFn_ = fn; }
@@ -47,7 +49,7 @@ void OperationGuide::SetFlag(int flag) {
     HOST_CALL(static_cast<const void*>(this), flag);
 }
 void OperationGuide::SetLayout(const CseRef& layout, int hasPages) {
-    layout_ = layout;
+    layout_.Get() = layout;
     HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(layout.get()), hasPages);
 }
 void OperationGuide::Open() {
@@ -58,7 +60,7 @@ void OperationGuide::Open() {
 void OperationGuide::Draw() {
     if (!open_) return;
     HOST_CALL(static_cast<const void*>(this));
-    if (textFn_) textFn_(this, userData_, page_, layout_.get());
+    if (textFn_) textFn_(this, userData_, page_, layout_.Get().get());
 }
 
 bool OperationGuideControl::IsOpen(const OperationGuide* guide) { return OperationGuideAccess::IsOpen(guide); }

@@ -9,6 +9,7 @@
 #include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
+#include "hostcore/SeqModuleCommands.h"
 #include "hostcore/SequenceScript.h"
 
 namespace {
@@ -16,11 +17,11 @@ namespace {
 // absurd or not-a-number time counts as none.
 constexpr float kMaxSeconds = 600.0f;
 
-// One command of a module: its name, its arguments as the compiler declares
-// them ("NAME:TYPE", TYPE int, float, name or any) and its handler.
+// One command of a module (hostcore/SeqModuleCommands.h): the module's
+// letter, the command's name and its handler.
 struct CommandInfo {
+    char module;
     const char* name;
-    const char* args;
     SequenceCommandFn fn;
 };
 
@@ -156,39 +157,13 @@ void CharaTurn(SequenceWaitRef* r, int n, const SequenceArgument* a, int*, void*
     (void)r;  // a turn runs beside the script
 }
 
-const CommandInfo kCommandsA[] = {{"screen_fade", "color:any seconds:any", &ScreenFade}};
-const CommandInfo kCommandsB[] = {{"layout_show", "layout:name seconds:any", &LayoutShow},
-                                  {"layout_hide", "layout:name", &LayoutHide}};
-const CommandInfo kCommandsC[] = {{"camera_look", "ex:any ey:any ez:any tx:any ty:any tz:any", &CameraLook}};
-const CommandInfo kCommandsD[] = {{"chara_motion", "slot:int motion:name seconds:any", &CharaMotion}};
-const CommandInfo kCommandsE[] = {{"light_color", "light:int color:any", &LightColor}};
-const CommandInfo kCommandsG[] = {{"se_play", "cue:name", &SePlay}, {"se_stop", "cue:name", &SeStop}};
-const CommandInfo kCommandsH[] = {{"wait_time", "seconds:any", &WaitTime},
-                                  {"scene", "scene:int a:int b:int c:int", &SceneRequestCommand},
-                                  {"flag_set", "flag:any", &FlagSet},
-                                  {"flag_clear", "flag:any", &FlagClear}};
-const CommandInfo kCommandsI[] = {{"wait_button", "buttons:any", &WaitButton}};
-const CommandInfo kCommandsJ[] = {{"camera_shake", "strength:any seconds:any", &CameraShake}};
-const CommandInfo kCommandsK[] = {{"bgm_stop", "frames:int", &BgmStop}};
-const CommandInfo kCommandsL[] = {{"light_ambient", "color:any", &LightAmbient}};
-const CommandInfo kCommandsM[] = {{"caption", "text:name seconds:any", &Caption}};
-const CommandInfo kCommandsN[] = {{"letterbox", "shown:int", &Letterbox}};
-const CommandInfo kCommandsO[] = {{"chara_turn", "slot:int degrees:any seconds:any", &CharaTurn}};
+#define HS_SEQ_HANDLER(module, name, args, fn) CommandInfo{#module[0], name, &fn},
+const CommandInfo kCommands[] = {HS_SEQ_MODULE_COMMANDS(HS_SEQ_HANDLER)};
+#undef HS_SEQ_HANDLER
 
-struct CommandSet {
-    const CommandInfo* begin;
-    const CommandInfo* end;
-};
-#define HS_SET(x) \
-    CommandSet { x, x + sizeof(x) / sizeof(x[0]) }
-const CommandSet kAllSets[] = {HS_SET(kCommandsA), HS_SET(kCommandsB), HS_SET(kCommandsC), HS_SET(kCommandsD),
-                               HS_SET(kCommandsE), HS_SET(kCommandsG), HS_SET(kCommandsH), HS_SET(kCommandsI),
-                               HS_SET(kCommandsJ), HS_SET(kCommandsK), HS_SET(kCommandsL), HS_SET(kCommandsM),
-                               HS_SET(kCommandsN), HS_SET(kCommandsO)};
-
-template <size_t N>
-void RegisterSet(SequenceCommandTable* table, const CommandInfo (&set)[N], void* owner) {
-    for (const CommandInfo& c : set) SequenceRegisterCommand(table, HashName(c.name), c.fn, owner);
+void RegisterSet(SequenceCommandTable* table, char module, void* owner) {
+    for (const CommandInfo& c : kCommands)
+        if (c.module == module) SequenceRegisterCommand(table, HashName(c.name), c.fn, owner);
 }
 
 uint32_t Mix(uint32_t from, uint32_t to, float t) {
@@ -201,26 +176,6 @@ uint32_t Mix(uint32_t from, uint32_t to, float t) {
 }
 }  // namespace
 
-namespace SequenceScript {
-void DeclareModuleCommands(Declarations* decls) {
-    for (const CommandSet& set : kAllSets)
-        for (const CommandInfo* c = set.begin; c != set.end; ++c) {
-            CommandDecl d;
-            const char* p = c->args;
-            while (*p) {
-                const char* colon = std::strchr(p, ':');
-                const char* end = std::strchr(p, ' ');
-                if (!end) end = p + std::strlen(p);
-                const std::string argName(p, size_t(colon - p)), type(colon + 1, size_t(end - colon - 1));
-                d.argNames.push_back(HashName(argName.c_str()));
-                d.argTypes.push_back(type == "int" ? int(kSequenceInt) : type == "name" ? int(kSequenceName) : -1);
-                p = *end ? end + 1 : end;
-            }
-            (*decls)[c->name] = d;
-        }
-}
-}  // namespace SequenceScript
-
 // A
 SeqModuleA::SeqModuleA() : from_(0), to_(0), length_(0.0f), left_(new float(0.0f)) {}
 void SeqModuleA::Init() {
@@ -228,7 +183,7 @@ void SeqModuleA::Init() {
     from_ = to_ = 0;
     length_ = *left_ = 0.0f;
 }
-void SeqModuleA::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsA, this); }
+void SeqModuleA::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'A', this); }
 void SeqModuleA::Update(float dt) { Tick(left_, dt); }
 void SeqModuleA::Draw() {
     const uint32_t colour = CurrentColor();
@@ -255,8 +210,8 @@ void SeqModuleB::Init() {
     HOST_CALL();
     count_ = 0;
 }
-void SeqModuleB::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsB, this); }
-void SeqModuleB::RegisterCommandSet(SequenceCommandTable* table) { RegisterSet(table, kCommandsB, this); }
+void SeqModuleB::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'B', this); }
+void SeqModuleB::RegisterCommandSet(SequenceCommandTable* table) { RegisterSet(table, 'B', this); }
 void SeqModuleB::Update(float dt) {
     for (int i = 0; i < count_;) {
         Shown& s = shown_[i];
@@ -299,7 +254,7 @@ void SeqModuleC::Init() {
     HOST_CALL();
     *this = SeqModuleC();
 }
-void SeqModuleC::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsC, this); }
+void SeqModuleC::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'C', this); }
 void SeqModuleC::Term() { HOST_CALL(); }
 void SeqModuleC::Look(const Vector3& e, const Vector3& t) {
     eye = e;
@@ -314,7 +269,7 @@ void SeqModuleD::Init() {
     std::memset(motion_, 0, sizeof motion_);
     *left_ = 0.0f;
 }
-void SeqModuleD::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsD, this); }
+void SeqModuleD::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'D', this); }
 void SeqModuleD::Update(float dt) { Tick(left_, dt); }
 void SeqModuleD::Term() {
     HOST_CALL();
@@ -334,7 +289,7 @@ void SeqModuleE::Init() {
     HOST_CALL();
     std::memset(color_, 0, sizeof color_);
 }
-void SeqModuleE::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsE, this); }
+void SeqModuleE::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'E', this); }
 void SeqModuleE::Term() { HOST_CALL(); }
 bool SeqModuleE::SetLightColor(int index, uint32_t argb) {
     HOST_CALL(index, argb);
@@ -356,7 +311,7 @@ void SeqModuleG::Init() {
     HOST_CALL(owner_);
     playing_ = 0;
 }
-void SeqModuleG::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsG, this); }
+void SeqModuleG::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'G', this); }
 // The cue player keeps its cues itself: nothing to step.
 void SeqModuleG::Update(float) {}
 void SeqModuleG::Term() {
@@ -386,7 +341,7 @@ void SeqModuleH::Init() {
     HOST_CALL();
     *left_ = 0.0f;
 }
-void SeqModuleH::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsH, this); }
+void SeqModuleH::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'H', this); }
 void SeqModuleH::Update(float dt) { Tick(left_, dt); }
 void SeqModuleH::Term() {
     HOST_CALL();
@@ -399,7 +354,7 @@ void SeqModuleH::Wait(float seconds) {
 
 // I
 void SeqModuleI::Init() { HOST_CALL(); }
-void SeqModuleI::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsI, this); }
+void SeqModuleI::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'I', this); }
 void SeqModuleI::Term() { HOST_CALL(); }
 
 // J
@@ -408,7 +363,7 @@ void SeqModuleJ::Init() {
     HOST_CALL();
     strength_ = *left_ = 0.0f;
 }
-void SeqModuleJ::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsJ, this); }
+void SeqModuleJ::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'J', this); }
 void SeqModuleJ::Update(float dt) { Tick(left_, dt); }
 void SeqModuleJ::Term() {
     HOST_CALL();
@@ -423,7 +378,7 @@ float SeqModuleJ::Strength() const { return *left_ > 0.0f ? strength_ : 0.0f; }
 
 // K
 void SeqModuleK::Init() { HOST_CALL(); }
-void SeqModuleK::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsK, this); }
+void SeqModuleK::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'K', this); }
 void SeqModuleK::Term() { HOST_CALL(); }
 
 // L
@@ -432,7 +387,7 @@ void SeqModuleL::Init() {
     HOST_CALL();
     ambient = 0;
 }
-void SeqModuleL::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsL, this); }
+void SeqModuleL::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'L', this); }
 void SeqModuleL::Term() { HOST_CALL(); }
 
 // M
@@ -442,7 +397,7 @@ void SeqModuleM::Init() {
     text_ = nullptr;
     *left_ = 0.0f;
 }
-void SeqModuleM::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsM, this); }
+void SeqModuleM::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'M', this); }
 void SeqModuleM::Update(float dt) {
     if (*left_ <= 0.0f) return;
     Tick(left_, dt);
@@ -467,7 +422,7 @@ void SeqModuleN::Init() {
     HOST_CALL();
     shown = false;
 }
-void SeqModuleN::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsN, this); }
+void SeqModuleN::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'N', this); }
 void SeqModuleN::Term() {
     HOST_CALL();
     shown = false;
@@ -481,7 +436,7 @@ void SeqModuleO::Init() {
     std::memset(rate_, 0, sizeof rate_);
     *left_ = 0.0f;
 }
-void SeqModuleO::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, kCommandsO, this); }
+void SeqModuleO::RegisterCommands(SequenceCommandTable* table) { RegisterSet(table, 'O', this); }
 void SeqModuleO::Update(float dt) {
     if (*left_ <= 0.0f || dt <= 0.0f) return;
     const float step = dt < *left_ ? dt : *left_;

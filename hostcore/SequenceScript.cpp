@@ -9,6 +9,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "hostcore/IntegerText.h"
+#include "hostcore/SeqModuleCommands.h"
 
 namespace SequenceScript {
 namespace {
@@ -381,6 +382,30 @@ bool Read(const void* data, uint32_t size, Program* out, std::string* why) {
     }
     *out = std::move(p);
     return true;
+}
+
+void DeclareModuleCommands(Declarations* decls) {
+    struct Decl {
+        const char* name;
+        const char* args;
+    };
+#define HS_SEQ_DECL(module, name, args, fn) Decl{name, args},
+    static const Decl kDecls[] = {HS_SEQ_MODULE_COMMANDS(HS_SEQ_DECL)};
+#undef HS_SEQ_DECL
+    for (const Decl& c : kDecls) {
+        CommandDecl d;
+        const char* p = c.args;
+        while (*p) {
+            const char* colon = std::strchr(p, ':');
+            const char* end = std::strchr(p, ' ');
+            if (!end) end = p + std::strlen(p);
+            const std::string argName(p, size_t(colon - p)), type(colon + 1, size_t(end - colon - 1));
+            d.argNames.push_back(HashName(argName.c_str()));
+            d.argTypes.push_back(type == "int" ? int(kSequenceInt) : type == "name" ? int(kSequenceName) : -1);
+            p = *end ? end + 1 : end;
+        }
+        (*decls)[c.name] = d;
+    }
 }
 
 void DeclareEngineCommands(Declarations* decls) {

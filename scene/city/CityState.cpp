@@ -7,6 +7,7 @@
 #include "scene/city/event/CallObjects.h"
 #include "host/ShopWindow.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstdio>
 
 #include "host/Adhoc.h"
@@ -293,7 +294,7 @@ CityState::~CityState() {
     SceneDelete(cameraManager);
     SceneDelete(arenas);
     SceneDelete(stub);
-    textureManager.reset();
+    textureManager.Get().reset();
 }
 
 bool CityState::IsNetworkMode() { return NetStatePtr && NetState::IsNetworkMode(NetStatePtr); }
@@ -458,37 +459,38 @@ bool CityState::LoadLayouts() {
     if (!layouts || !layoutReader_->Attach(layouts, size)) return false;
     const void* textures = resourceNames->CommonTextures(&size);
     if (!textures || !textureReader_->Attach(textures, size)) return false;
-    textureManager = Layout_CreateTextureManager(textureReader_);
+    LayoutTexturesPtr& sheets = textureManager.Get();
+    sheets = Layout_CreateTextureManager(textureReader_);
     banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
-                 &textureManager, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
-    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &textureManager);
-    expLayout.reset(new CSE);
-    expLayout->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout),
-                    &textureManager);
-    GetExpDisplay()->SetLayout(expLayout);
+                 &sheets, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
+    mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &sheets);
+    CseRef& exp = expLayout.Get();
+    exp.reset(new CSE);
+    exp->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout), &sheets);
+    GetExpDisplay()->SetLayout(exp);
     GetExpSystem()->display = GetExpDisplay();
     timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
-                      &textureManager);
+                      &sheets);
     missionPanel->Setup();
     const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
-    crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &textureManager);
+    crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &sheets);
     CseRef skillLayout(new CSE);
     skillLayout->Load(layoutReader_->EntryData(kSkillNoticeLayout), layoutReader_->EntrySize(kSkillNoticeLayout),
-                      &textureManager);
+                      &sheets);
     GetSkillNotice()->SetLayout(skillLayout);
     uint32_t chatSize = 0;
     const void* chatTable = FindPackEntry(::CitizenChatManager::kTableKey, &chatSize);
     chat->Load(2, chatTable, chatSize, layoutReader_->EntryData(::CitizenChatManager::kLayoutKey),
-               layoutReader_->EntrySize(::CitizenChatManager::kLayoutKey), textureManager);
+               layoutReader_->EntrySize(::CitizenChatManager::kLayoutKey), sheets);
     if (sessionKind == 1)
         missionClear->Load(layoutReader_->EntryData(CityMissionClear::kLayoutKey),
-                           layoutReader_->EntrySize(CityMissionClear::kLayoutKey), &textureManager);
+                           layoutReader_->EntrySize(CityMissionClear::kLayoutKey), &sheets);
     if (sessionKind == 1)
         dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
-                             textureManager);
+                             sheets);
     else
-        dossier->Load(layouts, FindPackEntry(kDossierData), textureManager);
-    resourceNames->LoadPendingTextures(textures, textureManager);
+        dossier->Load(layouts, FindPackEntry(kDossierData), sheets);
+    resourceNames->LoadPendingTextures(textures, sheets);
     for (ActionWindow* window : {actionWindowA, actionWindowB}) {
         window->Load();
         window->SetHoldFrames(0);
@@ -768,7 +770,7 @@ void CityState::Leave() {
     city->SetU8(::CityState::kReturnPosition, ::CityState::GetAreaState(city) == 3 ? 1 : 0);
     if (messageFile) MessageTable::DetachFile(1);
     messageFile = nullptr;
-    textureManager.reset();
+    textureManager.Get().reset();
     city->SetS32(::CityState::kLeaveWord, 0);
     if (player) {
         SetPlayerPosition(PlayerDataPtr, &player->Position());
@@ -785,7 +787,7 @@ void CityState::Leave() {
     if (mailIcon) mailIcon->Unload();
     ReleaseExpDisplay();
     GetExpSystem()->display = nullptr;
-    expLayout.reset();
+    expLayout.Get().reset();
     GetSkillNotice()->SetLayout(CseRef());
     if (sequenceManager) sequenceManager->Finalize();
     if (mailTriggers) mailTriggers->Release();

@@ -1,10 +1,10 @@
 // The town's root object: owns the town's sub-systems, enters and leaves the
 // town, runs its mode machine and its per-frame update and draw.
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Camera.h"
+#include "host/HandleStore.h"
 #include "host/Layout.h"
 #include "host/PackReader.h"
 #include "scene/common/SceneSingleton.h"
@@ -173,7 +173,7 @@ public:
     PackReader* areaReader;
     CityResourceNames* resourceNames;
     CityStub* stub;
-    LayoutTexturesPtr textureManager;
+    HandleStore<LayoutTexturesPtr> textureManager;
     const void* messageFile;
     uint8_t areaRefresh;
     uint8_t drawSuppressed;
@@ -200,7 +200,7 @@ public:
     ActionGuideMessage* guideMessage;
     UpdaterExp* expUpdater;
     // The experience display's layout, lent to hostcore's display.
-    CseRef expLayout;
+    HandleStore<CseRef> expLayout;
     CCameraManager* cameraManager;
     CameraAdjust* cameraAdjust;
     ObjectCollisionRegistry* registry;

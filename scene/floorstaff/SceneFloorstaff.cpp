@@ -15,11 +15,11 @@
 #include "host/OverlayModule.h"
 #include "scene/common/SoundBankTable.h"
 #include "scene/common/StaticInit.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilSound.h"
 #include "scene/floorstaff/ck_layer.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 OVERLAY_STATIC_INIT_SOUND()
 

@@ -9,11 +9,11 @@
 #include "host/PlayRecords.h"
 #include "host/Random.h"
 #include "host/Trace.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
 #include "scene/floorstaff/ck_layer.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "host/Layout.h"
+#include "scene/common/gallery/MhList.h"
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_window.h"
 #include "scene/common/minigame/LayoutSlot.h"
-#include "scene/targetrange/shared/MhList.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_window.h"
 
 // The scene's layout slots: a layout and the texture set it draws from.
 typedef LayoutSlot FloorstaffLayoutSlot;

@@ -9,9 +9,9 @@
 #include "host/Sound.h"
 #include "host/TextCodes.h"
 #include "scene/common/ConvSjisUtf.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilSound.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

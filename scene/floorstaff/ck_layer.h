@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "host/Layout.h"
-#include "scene/targetrange/shared/MhList.h"
+#include "scene/common/gallery/MhList.h"
 
 class PackReader;
 

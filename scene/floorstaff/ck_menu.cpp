@@ -9,13 +9,13 @@
 #include "host/PlayRecords.h"
 #include "host/TextCodes.h"
 #include "host/Trace.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
 #include "scene/floorstaff/ck_game.h"
 #include "scene/floorstaff/ck_layer.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 namespace M = MiniGameRecords;

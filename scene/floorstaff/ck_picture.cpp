@@ -7,11 +7,11 @@
 
 #include "host/Console.h"
 #include "host/Layout.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/floorstaff/ck_game.h"
 #include "scene/floorstaff/ck_layer.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

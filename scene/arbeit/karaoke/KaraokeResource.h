@@ -7,11 +7,11 @@
 
 #include "host/Archive.h"
 #include "host/Trace.h"
-#include "scene/arbeit/karaoke/KaraokeCamera.h"
 #include "scene/arbeit/karaoke/KaraokeParameterFile.h"
 #include "scene/common/arbeit/ArbeitEffectModel.h"
 #include "scene/common/arbeit/ArbeitResource.h"
 #include "scene/common/arbeit/ArbeitState.h"
+#include "scene/common/arbeit/KaraokeCamera.h"
 
 class ArbeitSprite;
 

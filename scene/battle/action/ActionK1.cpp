@@ -1,5 +1,6 @@
 #include "scene/battle/action/ActionK1.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 
 #include "host/BattleSetup.h"
@@ -685,8 +686,9 @@ void ActionK1::PullOpponent() {
 // root steps still move just the skeleton and the footprint.
 void ActionK1::CarryRushRoot() {
     const FighterMotion* motion = fighter->motion;
-    if (!motion->IsEnd() || !motion->motion || !fighter->body) return;
-    float run = motion->motion->RootOffset(float(motion->motion->GetFrameCount()));
+    const MotionRef& played = motion->motion.Get();
+    if (!motion->IsEnd() || !played || !fighter->body) return;
+    float run = played->RootOffset(float(played->GetFrameCount()));
     if (fighter->bodyScale) run *= fighter->bodyScale->whole.z;
     if (run == 0.0f) return;
     Vector3 step;

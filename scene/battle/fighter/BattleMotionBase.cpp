@@ -11,7 +11,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 BattleMotionBase::BattleMotionBase() { Clear(); }
 
-BattleMotionBase::~BattleMotionBase() { motion.reset(); }
+BattleMotionBase::~BattleMotionBase() { motion.Get().reset(); }
 
 void BattleMotionBase::Clear() {
     motionKey = 0;
@@ -21,7 +21,7 @@ void BattleMotionBase::Clear() {
     playFlags = 0;
     blendRemaining = blendDuration = blendWeight = 0.0f;
     attack.Clear();
-    motion.reset();
+    motion.Get().reset();
 }
 
 void BattleMotionBase::Play(uint32_t key, uint32_t newPlayFlags, MotionLibrary* library) {
@@ -37,10 +37,10 @@ void BattleMotionBase::Play(uint32_t key, uint32_t newPlayFlags, MotionLibrary* 
         flags &= ~uint32_t(kMotionNew);
         return;
     }
-    motion = found;
+    motion.Get() = found;
     frame = 0.0f;
     prevFrame = -1.0f;
-    length = remaining = float(motion->GetFrameCount()) * 2.0f;
+    length = remaining = float(found->GetFrameCount()) * 2.0f;
 
     const BattleManager* manager = BattleManager::Current();
     if (manager && manager->motionAppend)

@@ -3,9 +3,9 @@
 // at the battle's scaled step, looping or stopping at the end, a blend-in
 // countdown, and the motion's attack record for whoever asks what it does.
 #pragma once
-#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
+#include "host/HandleStore.h"
 #include "host/Motion.h"
 #include "scene/battle/fighter/AttackData.h"
 
@@ -64,7 +64,7 @@ public:
     float blendDuration;
     float blendWeight;  // of the previous pose, 1 down to 0
     AttackData attack;
-    MotionRef motion;
+    HandleStore<MotionRef> motion;
 
 private:
     void SetFlag(uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }

@@ -57,7 +57,7 @@ bool FighterMotion::Change(uint32_t key, uint32_t newPlayFlags, bool common, Fig
         fighter->facing->angles.y = fighter->facing->motionAngles.y;
     // The figure plays the motion itself: its root movement carries the
     // skeleton, so the body points and the footprint follow a step-in.
-    if (fighter && fighter->model) fighter->model->SetMotion(motion, int(playFlags & kPlayBlend));
+    if (fighter && fighter->model) fighter->model->SetMotion(motion.Get(), int(playFlags & kPlayBlend));
     effectEvents.suppressed = 0;
     effectEvents.noFollowUp = 0;
     signalEvents.signal = 0;

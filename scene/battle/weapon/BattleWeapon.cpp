@@ -1,6 +1,6 @@
 #include "scene/battle/weapon/BattleWeapon.h"
 
-
+#include <boost/shared_ptr.hpp>
 #include <cmath>
 #include <cstring>
 

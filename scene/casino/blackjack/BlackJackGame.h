@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "scene/casino/common/AbstractCasinoGame.h"
-#include "scene/casino/common/InOutCse.h"
+#include "scene/common/layout/InOutCse.h"
 
 class BlackJackMenu;
 class BlackJackSeat;

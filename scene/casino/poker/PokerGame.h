@@ -6,12 +6,12 @@
 #include <string>
 
 #include "scene/casino/common/AbstractCasinoGame.h"
-#include "scene/casino/common/InOutCse.h"
 #include "scene/casino/poker/AbstractPokerPlayerSet.h"
 #include "scene/casino/poker/CasinoCpuPoker.h"
 #include "scene/casino/poker/PokerBetRecord.h"
 #include "scene/casino/poker/PokerCpuSet.h"
 #include "scene/casino/poker/PokerPlayerSet.h"
+#include "scene/common/layout/InOutCse.h"
 
 class PokerChipFrame;
 class PokerEffectCseObjFactory;

@@ -3,6 +3,7 @@
 // target pointer, the heat-action button prompt, the how-to guides, the
 // name card and the illustration.
 #pragma once
+#include <boost/shared_ptr.hpp>
 #include <cstdint>
 
 #include "host/Layout.h"

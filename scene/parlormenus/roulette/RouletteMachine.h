@@ -7,7 +7,7 @@
 
 #include "host/Graphics.h"
 #include "host/Types.h"
-#include "scene/arbeit/karaoke/KaraokeCamera.h"
+#include "scene/common/arbeit/KaraokeCamera.h"
 #include "scene/parlormenus/common/ParlorMenus.h"
 
 class RouletteResource;

@@ -2,7 +2,7 @@
 // runs through: opening 0, betting 1, payout 2, spin 3, item selection 4.
 #pragma once
 #include "host/ItemWindow.h"
-#include "scene/casino/common/InOutCse.h"
+#include "scene/common/layout/InOutCse.h"
 #include "scene/parlormenus/common/ParlorMenus.h"
 #include "scene/parlormenus/common/ParlorWindows.h"
 #include "scene/parlormenus/roulette/RouletteResource.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "host/Console.h"
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/targetrange/game/gs_target.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "host/Console.h"
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/targetrange/game/gs_target.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

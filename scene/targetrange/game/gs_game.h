@@ -4,13 +4,13 @@
 #pragma once
 #include <cstdint>
 
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
+#include "scene/common/gallery/gs_window.h"
 #include "scene/targetrange/game/gs_player.h"
 #include "scene/targetrange/game/gs_ranking.h"
 #include "scene/targetrange/game/gs_script.h"
 #include "scene/targetrange/game/gs_target.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_util.h"
-#include "scene/targetrange/shared/gs_window.h"
 
 // Top states (tracker level 1).
 enum {

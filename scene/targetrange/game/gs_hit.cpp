@@ -5,12 +5,12 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
+#include "scene/common/gallery/MhList.h"
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/targetrange/game/gs_game.h"
 #include "scene/targetrange/game/gs_target.h"
-#include "scene/targetrange/shared/MhList.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "host/Console.h"
 #include "host/Pad.h"
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "scene/targetrange/shared/MhList.h"
+#include "scene/common/gallery/MhList.h"
 
 struct GsHitRect {
     int32_t x, y;  // left, top (placed)

@@ -4,11 +4,11 @@
 
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
+#include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilDraw.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/targetrange/game/gs_target.h"
-#include "scene/targetrange/shared/Mhscene.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

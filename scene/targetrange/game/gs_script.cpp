@@ -4,9 +4,9 @@
 
 #include "host/Console.h"
 #include "host/ResourceManager.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/targetrange/game/gs_game.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

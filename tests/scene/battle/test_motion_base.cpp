@@ -1,6 +1,7 @@
 // The motion player: starting motions by key through the motion library, the
 // play position advanced at the battle's step, the end and the loop, the
 // blend-in countdown and the one-shot bits.
+#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -54,7 +55,7 @@ protected:
 TEST_F(MotionBaseTest, StartsAtFrameZeroWithTheRecordsRateAndLength) {
     m_.Play(kSlow, 0, &library_);
     EXPECT_EQ(m_.motionKey, kSlow);
-    EXPECT_TRUE(m_.motion);
+    EXPECT_TRUE(m_.motion.Get());
     EXPECT_EQ(m_.frame, 0.0f);
     EXPECT_EQ(m_.prevFrame, -1.0f);
     EXPECT_EQ(m_.length, 20.0f);
@@ -188,11 +189,11 @@ TEST_F(MotionBaseTest, UnknownKeyLeavesThePreviousMotionPlayingUnderTheNewKey) {
     m_.Play(kStrike, 0, &library_);
     m_.Advance();
     m_.Advance();
-    const MotionRef before = m_.motion;
+    const MotionRef before = m_.motion.Get();
     m_.Play(kUnknown, 0, &library_);
     EXPECT_EQ(m_.motionKey, kUnknown);
     EXPECT_FALSE(m_.IsNewMotion());
-    EXPECT_EQ(m_.motion, before);
+    EXPECT_EQ(m_.motion.Get(), before);
     EXPECT_EQ(m_.frame, 3.0f);
     EXPECT_EQ(m_.length, 20.0f);
     const size_t finds = HostTrace::Count("MotionLibrary::Find");
@@ -202,7 +203,7 @@ TEST_F(MotionBaseTest, UnknownKeyLeavesThePreviousMotionPlayingUnderTheNewKey) {
     EXPECT_EQ(m_.frame, 6.0f);
     // Without a library nothing is found either.
     m_.Play(kLoop, 0, nullptr);
-    EXPECT_EQ(m_.motion, before);
+    EXPECT_EQ(m_.motion.Get(), before);
 }
 
 TEST_F(MotionBaseTest, NewMotionDropsEveryOtherStateBit) {
@@ -288,7 +289,7 @@ TEST_F(MotionBaseTest, ClearReturnsToTheInitialState) {
     m_.speedScale = 3.0f;
     m_.Clear();
     EXPECT_EQ(m_.motionKey, 0u);
-    EXPECT_FALSE(m_.motion);
+    EXPECT_FALSE(m_.motion.Get());
     EXPECT_EQ(m_.frame, 0.0f);
     EXPECT_EQ(m_.length, 0.0f);
     EXPECT_EQ(m_.speed, 1.0f);
@@ -305,10 +306,10 @@ TEST_F(MotionBaseTest, ClearReturnsToTheInitialState) {
 TEST_F(MotionBaseTest, MotionDataOutlivesTheLibraryWhileHeld) {
     m_.Play(kStrike, 0, &library_);
     library_.Clear();
-    ASSERT_TRUE(m_.motion);
-    EXPECT_EQ(m_.motion->GetFrameCount(), 10);
+    ASSERT_TRUE(m_.motion.Get());
+    EXPECT_EQ(m_.motion.Get()->GetFrameCount(), 10);
     m_.Play(kLoop, 0, &library_);  // gone from the library
-    EXPECT_EQ(m_.motion->GetKey(), kStrike);
+    EXPECT_EQ(m_.motion.Get()->GetKey(), kStrike);
 }
 
 // Without a battle manager there is no step and no attack table: the motion

@@ -1,6 +1,7 @@
 // The hub's smaller managers and the event commands: repayments, mail
 // triggers, the club's flags, job offers, the slot setting and the scripts'
 // crime, event-mode, mahjong and network commands.
+#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <memory>

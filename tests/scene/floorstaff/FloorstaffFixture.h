@@ -10,10 +10,10 @@
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/floorstaff/ck_game.h"
 #include "scene/floorstaff/ck_layer.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace ckpad {
 constexpr uint32_t kUp = 0x10, kDown = 0x40, kStart = 0x8, kSelect = 0x1;

@@ -13,10 +13,10 @@
 #include "scene/casino/common/CasinoSound.h"
 #include "scene/casino/common/ContinueMenu.h"
 #include "scene/casino/common/DialogMenu.h"
-#include "scene/casino/common/InOutCse.h"
 #include "scene/casino/common/MessageMenu.h"
 #include "scene/casino/common/TrumpPlayer.h"
 #include "scene/casino/common/ValueFrameDigits.h"
+#include "scene/common/layout/InOutCse.h"
 
 namespace {
 using casino_test::BareResource;

@@ -1,6 +1,7 @@
 // The kit's 2D drawing as the host sees it: which texture, place, texels and
 // colour every sprite, digit and rectangle reaches the host's primitives
 // with, and where and how text reaches the text renderer.
+#include <boost/shared_ptr.hpp>
 #include <gtest/gtest.h>
 
 #include <cmath>

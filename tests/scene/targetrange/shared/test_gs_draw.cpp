@@ -11,8 +11,8 @@
 #include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilDraw.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 namespace {
 

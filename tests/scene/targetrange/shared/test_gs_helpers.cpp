@@ -6,7 +6,7 @@
 
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
-#include "scene/targetrange/shared/Mhscene.h"
+#include "scene/common/gallery/Mhscene.h"
 
 namespace {
 

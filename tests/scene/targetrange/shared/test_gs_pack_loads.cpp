@@ -9,7 +9,7 @@
 #include "host/ResourceManager.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
-#include "scene/targetrange/shared/gs_util.h"
+#include "scene/common/gallery/gs_util.h"
 #include "tests/support/OversizedPack.h"
 
 namespace {

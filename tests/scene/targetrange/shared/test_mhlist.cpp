@@ -7,7 +7,7 @@
 
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
-#include "scene/targetrange/shared/MhList.h"
+#include "scene/common/gallery/MhList.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/arbeit/karaoke/KaraokeCamera.h"
+#include "scene/common/arbeit/KaraokeCamera.h"
 
 #include "host/Graphics.h"
 #include "scene/common/StaticInit.h"

@@ -1,4 +1,4 @@
-#include "scene/casino/common/InOutCse.h"
+#include "scene/common/layout/InOutCse.h"
 
 #include "host/NameHash.h"
 

@@ -1,4 +1,4 @@
-#include "scene/targetrange/shared/gs_util.h"
+#include "scene/common/gallery/gs_util.h"
 
 #include <cmath>
 #include <cstdio>

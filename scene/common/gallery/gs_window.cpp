@@ -1,10 +1,10 @@
-#include "scene/targetrange/shared/gs_window.h"
+#include "scene/common/gallery/gs_window.h"
 
 #include "host/Console.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
-#include "scene/targetrange/shared/gs_util.h"
 
 void gs_SuspendWindow_Reset(GsSuspendWindow* w) { *w = GsSuspendWindow{0, 0, 0, 1, 1, 0, 0}; }
 

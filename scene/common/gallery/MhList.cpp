@@ -1,4 +1,4 @@
-#include "scene/targetrange/shared/MhList.h"
+#include "scene/common/gallery/MhList.h"
 
 #include <cstdlib>
 #include <cstring>

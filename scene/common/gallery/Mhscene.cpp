@@ -1,4 +1,4 @@
-#include "scene/targetrange/shared/Mhscene.h"
+#include "scene/common/gallery/Mhscene.h"
 
 #include <cmath>
 

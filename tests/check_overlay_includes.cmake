@@ -1,0 +1,31 @@
+# Overlays keep out of each other's folders: no source under ROOT/scene/<x>
+# includes a header of another overlay's folder (code two overlays share
+# lives in scene/common/). The failure names every such include.
+# Run as: cmake -DROOT=<source dir> -P check_overlay_includes.cmake
+file(GLOB overlays RELATIVE ${ROOT}/scene LIST_DIRECTORIES true ${ROOT}/scene/*)
+list(REMOVE_ITEM overlays common)
+set(bad "")
+set(seen FALSE)
+foreach(o ${overlays})
+  if(NOT IS_DIRECTORY ${ROOT}/scene/${o})
+    continue()
+  endif()
+  file(GLOB_RECURSE files "${ROOT}/scene/${o}/*.h" "${ROOT}/scene/${o}/*.hpp" "${ROOT}/scene/${o}/*.cpp"
+       "${ROOT}/scene/${o}/*.c")
+  foreach(f ${files})
+    set(seen TRUE)
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]scene/")
+    foreach(line ${lines})
+      string(REGEX MATCH "scene/([^/\">]+)/" _ "${line}")
+      if(CMAKE_MATCH_1 AND NOT CMAKE_MATCH_1 STREQUAL "common" AND NOT CMAKE_MATCH_1 STREQUAL o)
+        string(APPEND bad "  ${f}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(NOT seen)
+  message(FATAL_ERROR "check_overlay_includes: no sources under ${ROOT}/scene")
+endif()
+if(bad)
+  message(FATAL_ERROR "an overlay includes another overlay's code:\n${bad}")
+endif()

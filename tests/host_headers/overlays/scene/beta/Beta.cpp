@@ -1,0 +1,2 @@
+// Reaches into the other overlay.
+#include "scene/alpha/Alpha.h"
