@@ -28,7 +28,7 @@ struct Voice {
     uint32_t handle = 0;
     int volume = 0;
 };
-struct Stream {
+struct AudioStream {
     uint32_t frames = 0, loopFlag = 0, blockBytes = 0, fileSize = 0;
     uint32_t given = 0;       // data bytes after the header given so far (this pass)
     uint32_t decoded = 0;     // blocks decoded (this pass)
@@ -37,14 +37,14 @@ struct Stream {
     bool ended = false;
 };
 
-std::mutex g_mutex;
+std::mutex g_audio_mutex;
 Channel g_channels[kAudioChannels];
 std::map<int, std::vector<Program>> g_banks;
 int g_nextBank = 1;
 std::vector<Voice> g_voices;
 int g_grain = 512;
 std::vector<control::KeyOnRecord> g_keyOns;
-std::map<int, Stream> g_streams;
+std::map<int, AudioStream> g_audio_streams;
 int g_nextStream = 1;
 
 bool ValidChannel(int c) { return c >= 0 && c < kAudioChannels; }
@@ -53,14 +53,14 @@ bool ValidChannel(int c) { return c >= 0 && c < kAudioChannels; }
 // thread's vertical blank (or a millisecond when no frames run).
 void WaitForPlayout() { DisplayWaitVblank(); }
 
-uint32_t BlocksIn(const Stream& s) {
+uint32_t BlocksIn(const AudioStream& s) {
     return s.blockBytes ? (s.frames + kStreamBlockFrames - 1) / kStreamBlockFrames : 0;
 }
 
 }  // namespace
 
 int AudioChReserve(int channel, int samples) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (!ValidChannel(channel) || samples <= 0) return kAudioErrorBadChannel;
     if (g_channels[channel].reserved) return kAudioErrorBusy;
     g_channels[channel].reserved = true;
@@ -70,7 +70,7 @@ int AudioChReserve(int channel, int samples) {
 }
 
 int AudioChRelease(int channel) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (!ValidChannel(channel) || !g_channels[channel].reserved) return kAudioErrorBadChannel;
     g_channels[channel].reserved = false;
     return 0;
@@ -78,7 +78,7 @@ int AudioChRelease(int channel) {
 
 int AudioOutputBlocking(int channel, int volLeft, int volRight, const void*) {
     WaitForPlayout();
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (!ValidChannel(channel) || !g_channels[channel].reserved) return kAudioErrorBadChannel;
     Channel& c = g_channels[channel];
     c.rest = c.samples;
@@ -90,7 +90,7 @@ int AudioOutputBlocking(int channel, int volLeft, int volRight, const void*) {
 }
 
 int AudioGetChannelRestLength(int channel) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (!ValidChannel(channel)) return kAudioErrorBadChannel;
     int rest = g_channels[channel].rest;
     g_channels[channel].rest = rest > 256 ? rest - 256 : 0;  // drains as it is watched
@@ -98,7 +98,7 @@ int AudioGetChannelRestLength(int channel) {
 }
 
 int VoiceInit(int voices, int grain) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (voices <= 0 || grain <= 0) return kVoiceErrorNoVoice;
     g_voices.assign(size_t(voices), Voice{});
     g_grain = grain;
@@ -116,19 +116,19 @@ int VoiceBankRegister(const void* header, uint32_t headerSize, const void*, uint
         if (ReadU32LE(p) == 0 || ReadU32LE(p + 8) > sampleSize) return kVoiceErrorBadBank;
         programs.push_back({ReadU32LE(p), ReadU32LE(p + 4)});
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     int id = g_nextBank++;
     g_banks[id] = std::move(programs);
     return id;
 }
 
 int VoiceBankUnregister(int bank) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     return g_banks.erase(bank) ? 0 : kVoiceErrorBadBank;
 }
 
 int VoiceProgramRate(int bank, int program) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     auto it = g_banks.find(bank);
     if (it == g_banks.end()) return kVoiceErrorBadBank;
     if (program < 0 || size_t(program) >= it->second.size()) return kVoiceErrorBadProgram;
@@ -136,7 +136,7 @@ int VoiceProgramRate(int bank, int program) {
 }
 
 int VoiceKeyOn(int bank, int program, int key, int pitch, int volume, int pan, uint32_t handle) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     auto it = g_banks.find(bank);
     if (it == g_banks.end()) return kVoiceErrorBadBank;
     if (program < 0 || size_t(program) >= it->second.size()) return kVoiceErrorBadProgram;
@@ -151,32 +151,32 @@ int VoiceKeyOn(int bank, int program, int key, int pitch, int volume, int pan, u
 }
 
 int VoiceKeyOffHandle(uint32_t handle) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     for (auto& v : g_voices)
         if (v.on && v.handle == handle) v.on = false;
     return 0;
 }
 
 int VoiceKeyOffAll() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     for (auto& v : g_voices) v.on = false;
     return 0;
 }
 
 int VoiceSetVolume(int voice, int volume) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (voice < 0 || size_t(voice) >= g_voices.size()) return kVoiceErrorNoVoice;
     g_voices[size_t(voice)].volume = volume;
     return 0;
 }
 
 bool VoiceIsSounding(int voice) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     return voice >= 0 && size_t(voice) < g_voices.size() && g_voices[size_t(voice)].on;
 }
 
 int VoiceMix(int16_t* out) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (out) std::memset(out, 0, size_t(g_grain) * 4);
     for (auto& v : g_voices)
         if (v.on && (v.grainsLeft == 0 || --v.grainsLeft == 0)) v.on = false;
@@ -186,7 +186,7 @@ int VoiceMix(int16_t* out) {
 int StreamDecCreate(const void* first, uint32_t bytes, uint32_t fileSize) {
     const uint8_t* p = static_cast<const uint8_t*>(first);
     if (!p || bytes < kStreamHeaderSize || std::memcmp(p, "RSTM", 4) != 0) return kStreamErrorBadData;
-    Stream s;
+    AudioStream s;
     s.frames = ReadU32LE(p + 4);
     s.loopFlag = ReadU32LE(p + 8);
     s.blockBytes = ReadU32LE(p + 12);
@@ -196,36 +196,36 @@ int StreamDecCreate(const void* first, uint32_t bytes, uint32_t fileSize) {
         return kStreamErrorBadData;
     s.given = bytes - kStreamHeaderSize;
     s.fileOffset = bytes;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     int id = g_nextStream++;
-    g_streams[id] = s;
+    g_audio_streams[id] = s;
     return id;
 }
 
 int StreamDecRelease(int id) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_streams.erase(id) ? 0 : kStreamErrorBadData;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    return g_audio_streams.erase(id) ? 0 : kStreamErrorBadData;
 }
 
 bool StreamDecHasLoop(int id) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_streams.find(id);
-    return it != g_streams.end() && it->second.loopFlag != 0;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    auto it = g_audio_streams.find(id);
+    return it != g_audio_streams.end() && it->second.loopFlag != 0;
 }
 
 int StreamDecSetLoop(int id, int count) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_streams.find(id);
-    if (it == g_streams.end()) return kStreamErrorBadData;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    auto it = g_audio_streams.find(id);
+    if (it == g_audio_streams.end()) return kStreamErrorBadData;
     it->second.loop = count;
     return 0;
 }
 
 int StreamDecDecode(int id, int16_t* pcm, uint32_t* frames, int* end) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_streams.find(id);
-    if (it == g_streams.end()) return kStreamErrorBadData;
-    Stream& s = it->second;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    auto it = g_audio_streams.find(id);
+    if (it == g_audio_streams.end()) return kStreamErrorBadData;
+    AudioStream& s = it->second;
     *end = 0;
     *frames = 0;
     if (s.ended) {
@@ -251,28 +251,28 @@ int StreamDecDecode(int id, int16_t* pcm, uint32_t* frames, int* end) {
 }
 
 int StreamDecRemainFrames(int id) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_streams.find(id);
-    if (it == g_streams.end()) return kStreamErrorBadData;
-    const Stream& s = it->second;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    auto it = g_audio_streams.find(id);
+    if (it == g_audio_streams.end()) return kStreamErrorBadData;
+    const AudioStream& s = it->second;
     if (s.loop == 0 && s.fileOffset >= s.fileSize) return -1;
     return int((s.given / s.blockBytes - s.decoded) * kStreamBlockFrames);
 }
 
 int StreamDecWritePlace(int id, uint32_t* fileOffset, uint32_t* wanted) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_streams.find(id);
-    if (it == g_streams.end()) return kStreamErrorBadData;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    auto it = g_audio_streams.find(id);
+    if (it == g_audio_streams.end()) return kStreamErrorBadData;
     *fileOffset = it->second.fileOffset;
     *wanted = it->second.fileSize - it->second.fileOffset;
     return 0;
 }
 
 int StreamDecAddData(int id, uint32_t bytes) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_streams.find(id);
-    if (it == g_streams.end()) return kStreamErrorBadData;
-    Stream& s = it->second;
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    auto it = g_audio_streams.find(id);
+    if (it == g_audio_streams.end()) return kStreamErrorBadData;
+    AudioStream& s = it->second;
     if (bytes > s.fileSize - s.fileOffset) return kStreamErrorBadData;
     s.given += bytes;
     s.fileOffset += bytes;
@@ -282,34 +282,34 @@ int StreamDecAddData(int id, uint32_t bytes) {
 namespace control {
 
 AudioRecord AudioOutputs(int channel) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     return ValidChannel(channel) ? g_channels[channel].record : AudioRecord{};
 }
 
 std::vector<KeyOnRecord> VoiceKeyOns() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     return g_keyOns;
 }
 
 int VoiceBankCount() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     return int(g_banks.size());
 }
 
 int SoundingVoices() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     int n = 0;
     for (auto& v : g_voices) n += v.on;
     return n;
 }
 
 void ResetAudio() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
     for (auto& c : g_channels) c = Channel{};
     g_banks.clear();
     g_voices.clear();
     g_keyOns.clear();
-    g_streams.clear();
+    g_audio_streams.clear();
 }
 
 }  // namespace control

@@ -7,7 +7,7 @@
 
 namespace console {
 namespace {
-std::mutex g_mutex;
+std::mutex g_clock_mutex;
 bool g_fixed = false;
 DateTime g_time{};
 
@@ -37,7 +37,7 @@ void CivilFromDays(int64_t z, int& y, unsigned& m, unsigned& d) {
 
 int RtcGetCurrentClockLocalTime(DateTime* time) {
     if (!time) return -1;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
     if (g_fixed) {
         *time = g_time;
         return 0;
@@ -71,13 +71,13 @@ int RtcGetDayOfWeek(int year, int month, int day) {
 
 namespace control {
 void SetClock(const DateTime& time) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
     g_fixed = true;
     g_time = time;
 }
 
 void AdvanceClock(uint32_t seconds) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
     int64_t t = DaysFromCivil(g_time.year, g_time.month, g_time.day) * 86400 + g_time.hour * 3600 + g_time.minute * 60 +
                 g_time.second + seconds;
     int y;
@@ -89,7 +89,7 @@ void AdvanceClock(uint32_t seconds) {
 }
 
 void ResetClock() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
     g_fixed = false;
 }
 }  // namespace control

@@ -14,7 +14,7 @@
 
 namespace console {
 namespace {
-std::mutex g_mutex;
+std::mutex g_ctrl_mutex;
 uint32_t g_buttons = 0;
 uint8_t g_lx = 128, g_ly = 128;
 std::deque<uint32_t> g_script;
@@ -31,7 +31,7 @@ CtrlData Sample(bool advance) {
     std::function<void()> usedUp, started;
     uint32_t b;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_ctrl_mutex);
         b = g_buttons;
         if (!g_script.empty()) {
             b = g_script.front();
@@ -80,7 +80,7 @@ int CtrlReadLatch(CtrlLatch* latch) {
 
 namespace control {
 void SetPad(uint32_t buttons, uint8_t lx, uint8_t ly) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_ctrl_mutex);
     g_buttons = buttons;
     g_lx = lx;
     g_ly = ly;
@@ -118,19 +118,19 @@ bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std:
 }
 
 void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_ctrl_mutex);
     g_script.assign(buttonsPerRead.begin(), buttonsPerRead.end());
     g_repeat = repeat;
     g_armed = !g_script.empty() && !repeat;
 }
 
 void SetPadScriptUsedUp(std::function<void()> hook) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_ctrl_mutex);
     g_usedUp = std::move(hook);
 }
 
 void SetPadScriptFirstPress(std::function<void()> hook) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_ctrl_mutex);
     g_startArmed = hook != nullptr;
     g_started = std::move(hook);
 }

@@ -7,19 +7,19 @@ namespace console {
 namespace {
 constexpr int kLib = 0x4C49, kFont = 0x464E;
 constexpr int kBoxWidth = 8, kBoxHeight = 10, kAdvance = 10, kAscender = 10;
-std::mutex g_mutex;
+std::mutex g_font_mutex;
 bool g_lib = false;
 int g_open = 0;
 std::set<uint32_t> g_missing;
 
 bool Missing(uint32_t code) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     return g_missing.count(code) != 0;
 }
 }  // namespace
 
 int FontNewLib(const FontLibParams* params, int* error) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     if (!params || g_lib) {
         if (error) *error = -1;
         return 0;
@@ -30,7 +30,7 @@ int FontNewLib(const FontLibParams* params, int* error) {
 }
 
 int FontDoneLib(int lib) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     if (lib != kLib || !g_lib) return -1;
     g_lib = false;
     g_open = 0;
@@ -43,7 +43,7 @@ int FontFindOptimumFont(int lib, const FontStyle*, int* error) {
 }
 
 int FontOpen(int lib, int index, int, int* error) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     if (lib != kLib || !g_lib || index != 0) {
         if (error) *error = -1;
         return 0;
@@ -54,7 +54,7 @@ int FontOpen(int lib, int index, int, int* error) {
 }
 
 int FontClose(int font) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     if (font != kFont || g_open == 0) return -1;
     --g_open;
     return 0;
@@ -92,15 +92,15 @@ int FontGetCharGlyphImageClip(int font, uint32_t code, FontGlyphImage* image, in
 
 namespace control {
 void FontMissingChar(uint32_t code) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     g_missing.insert(code);
 }
 int FontOpenCount() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     return g_open;
 }
 void ResetFont() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_font_mutex);
     g_lib = false;
     g_open = 0;
     g_missing.clear();

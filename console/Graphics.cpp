@@ -24,7 +24,7 @@ public:
 private:
     std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
 };
-SpinLock g_mutex;
+SpinLock g_graphics_mutex;
 using Hold = std::lock_guard<SpinLock>;
 alignas(64) uint8_t g_vram[kVramSize];
 std::vector<control::GuRecord> g_calls;
@@ -70,8 +70,8 @@ void RecordHeld(const char* name, std::vector<int64_t> args) {
     if (g_recording) g_calls.push_back({name, std::move(args)});
 }
 
-void Record(const char* name, std::vector<int64_t> args) {
-    Hold hold(g_mutex);
+void GraphicsRecord(const char* name, std::vector<int64_t> args) {
+    Hold hold(g_graphics_mutex);
     RecordHeld(name, std::move(args));
 }
 
@@ -191,20 +191,20 @@ void* GeEdramGetAddr() { return g_vram; }
 uint32_t GeEdramGetSize() { return kVramSize; }
 
 int GeDrawSync(int mode) {
-    Record("GeDrawSync", {mode});
+    GraphicsRecord("GeDrawSync", {mode});
     return 0;
 }
 
 int GeListEnqueue(const void*, uint32_t size) {
-    Record("GeListEnqueue", {size});
+    GraphicsRecord("GeListEnqueue", {size});
     return 0;
 }
 
-void GuInit() { Record("GuInit", {}); }
-void GuTerm() { Record("GuTerm", {}); }
+void GuInit() { GraphicsRecord("GuInit", {}); }
+void GuTerm() { GraphicsRecord("GuTerm", {}); }
 
 int GuStart(int type, void* list, uint32_t size) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     g_listStart = static_cast<uint8_t*>(list);
     g_listSize = list ? size : 0;
     g_cursor = static_cast<uint32_t*>(list);
@@ -213,29 +213,29 @@ int GuStart(int type, void* list, uint32_t size) {
 }
 
 int GuFinish() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     int used = g_listStart ? int(UsedBytes()) : 0;
     RecordHeld("GuFinish", {used});
     return used;
 }
 
 int GuSync(int mode, int what) {
-    Record("GuSync", {mode, what});
+    GraphicsRecord("GuSync", {mode, what});
     return 0;
 }
 
 uint32_t* GuListCursor() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     return g_cursor;
 }
 
 uint32_t GuListRoom() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     return g_listStart ? g_listSize - UsedBytes() : 0;
 }
 
 void GuListSetCursor(uint32_t* cursor) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     uint8_t* c = reinterpret_cast<uint8_t*>(cursor);
     if (!g_listStart || c < g_listStart || c > g_listStart + g_listSize) return;
     if (cursor > g_cursor) RunWords(g_cursor, cursor);
@@ -243,7 +243,7 @@ void GuListSetCursor(uint32_t* cursor) {
 }
 
 bool GuListPut(const uint32_t* words, uint32_t count) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     if (!g_listStart || count > (g_listSize - UsedBytes()) / 4) return false;
     CopyAndRunWords(words, words + count, g_cursor);
     g_cursor += count;
@@ -251,7 +251,7 @@ bool GuListPut(const uint32_t* words, uint32_t count) {
 }
 
 void* GuGetMemory(uint32_t size) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     size = (size + 3) & ~3u;
     if (!g_listStart || size > g_listSize - UsedBytes()) return nullptr;
     void* p = g_cursor;
@@ -261,24 +261,24 @@ void* GuGetMemory(uint32_t size) {
 
 int GuDrawBuffer(int pixelFormat, uint32_t offset, int stride) {
     g_draw = offset;
-    Record("GuDrawBuffer", {pixelFormat, offset, stride});
+    GraphicsRecord("GuDrawBuffer", {pixelFormat, offset, stride});
     return 0;
 }
 
 int GuDispBuffer(int width, int height, uint32_t offset, int stride) {
     g_disp = offset;
-    Record("GuDispBuffer", {width, height, offset, stride});
+    GraphicsRecord("GuDispBuffer", {width, height, offset, stride});
     return 0;
 }
 
 int GuDepthBuffer(uint32_t offset, int stride) {
     g_depth = offset;
-    Record("GuDepthBuffer", {offset, stride});
+    GraphicsRecord("GuDepthBuffer", {offset, stride});
     return 0;
 }
 
 uint32_t GuSwapBuffers() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     std::swap(g_draw, g_disp);
     RecordHeld("GuSwapBuffers", {g_draw, g_disp});
     DropFramesBeforeTheLast();
@@ -286,14 +286,14 @@ uint32_t GuSwapBuffers() {
 }
 
 int GuDisplay(int on) {
-    Record("GuDisplay", {on});
+    GraphicsRecord("GuDisplay", {on});
     return 0;
 }
 
-void GuCall(const char* name, std::vector<int64_t> args) { Record(name, std::move(args)); }
+void GuCall(const char* name, std::vector<int64_t> args) { GraphicsRecord(name, std::move(args)); }
 
 const GeRegisters& GeRegisterState() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     for (uint32_t c = 0; c < 256; ++c) {
         g_regs.written[c] = g_last.of[c] >> 24 == c;
         g_regs.value[c] = g_last.of[c] & 0xFFFFFF;
@@ -302,7 +302,7 @@ const GeRegisters& GeRegisterState() {
 }
 
 int GeRunWords(const uint32_t* words, uint32_t count) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     RunWords(words, words + count);
     RecordHeld("GeRunWords", {count});
     return 0;
@@ -312,13 +312,13 @@ namespace control {
 const std::vector<GuRecord>& GuCalls() { return g_calls; }
 
 void ClearGuCalls() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     g_calls.clear();
     g_callsShown = 0;
 }
 
 int GuCallCount(const std::string& name) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     int n = 0;
     for (auto& c : g_calls) n += c.name == name;
     return n;
@@ -328,12 +328,12 @@ const std::vector<GeDraw>& GeDraws() { return g_draws; }
 uint32_t GeDrawCount() { return g_drawCount; }
 
 void SetGraphicsRecording(bool on) {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     g_recording = on;
 }
 
 void ClearGeDraws() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     g_draws.clear();
     g_drawsShown = 0;
 }
@@ -343,7 +343,7 @@ uint32_t DisplayBufferOffset() { return g_disp; }
 uint32_t DepthBufferOffset() { return g_depth; }
 
 void ResetGraphics() {
-    Hold hold(g_mutex);
+    Hold hold(g_graphics_mutex);
     g_calls.clear();
     g_recording = true;
     g_drawCount = 0;

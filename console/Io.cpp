@@ -27,7 +27,7 @@ struct FailRule {
 
 constexpr int kMaxFiles = 64;
 
-std::recursive_mutex g_mutex;
+std::recursive_mutex g_io_mutex;
 std::map<std::string, std::string> g_devices;
 OpenFile g_files[kMaxFiles];
 std::vector<FailRule> g_failRules;
@@ -64,7 +64,7 @@ OpenFile* File(int fd) {
 }  // namespace
 
 int IoOpen(const char* path, int flags, int) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     std::string p = path ? path : "";
     g_openPaths.push_back(p);
     for (auto& rule : g_failRules) {
@@ -105,7 +105,7 @@ int IoOpen(const char* path, int flags, int) {
 }
 
 int IoClose(int fd) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     OpenFile* f = File(fd);
     if (!f) return kIoErrorBadFd;
     std::fclose(f->file);
@@ -114,7 +114,7 @@ int IoClose(int fd) {
 }
 
 int64_t IoLseek(int fd, int64_t offset, int whence) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     OpenFile* f = File(fd);
     if (!f) return kIoErrorBadFd;
     if (f->onDisc && !DiscReady()) return kIoErrorNotReady;
@@ -125,7 +125,7 @@ int64_t IoLseek(int fd, int64_t offset, int whence) {
 }
 
 int IoRead(int fd, void* buffer, uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     OpenFile* f = File(fd);
     if (!f) return kIoErrorBadFd;
     if (f->onDisc && !DiscReady()) return kIoErrorNotReady;
@@ -137,14 +137,14 @@ int IoRead(int fd, void* buffer, uint32_t size) {
 }
 
 int IoWrite(int fd, const void* buffer, uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     OpenFile* f = File(fd);
     if (!f) return kIoErrorBadFd;
     return int(std::fwrite(buffer, 1, size, f->file));
 }
 
 int IoRemove(const char* path) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     std::string host;
     bool onDisc = false;
     if (!HostPath(path, host, onDisc) || onDisc) return kIoErrorNoDevice;
@@ -163,7 +163,7 @@ int StartAsync(int fd, int64_t result) {
 }  // namespace
 
 int IoOpenAsync(const char* path, int flags, int mode) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     int fd = IoOpen(path, flags, mode);
     if (fd >= 0) StartAsync(fd, fd);
     return fd;
@@ -172,28 +172,28 @@ int IoOpenAsync(const char* path, int flags, int mode) {
 int IoCloseAsync(int fd) { return IoClose(fd); }
 
 int IoLseekAsync(int fd, int64_t offset, int whence) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     if (!File(fd)) return kIoErrorBadFd;
     if (g_files[fd].asyncPending) return kIoErrorBusy;
     return StartAsync(fd, IoLseek(fd, offset, whence));
 }
 
 int IoReadAsync(int fd, void* buffer, uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     if (!File(fd)) return kIoErrorBadFd;
     if (g_files[fd].asyncPending) return kIoErrorBusy;
     return StartAsync(fd, IoRead(fd, buffer, size));
 }
 
 int IoWriteAsync(int fd, const void* buffer, uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     if (!File(fd)) return kIoErrorBadFd;
     if (g_files[fd].asyncPending) return kIoErrorBusy;
     return StartAsync(fd, IoWrite(fd, buffer, size));
 }
 
 int IoWaitAsync(int fd, int64_t* result) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     OpenFile* f = File(fd);
     if (!f) return kIoErrorBadFd;
     if (!f->asyncPending) return kIoErrorNoAsync;
@@ -208,7 +208,7 @@ int IoPollAsync(int fd, int64_t* result) { return IoWaitAsync(fd, result); }
 int UmdActivate(int, const char*) { return 0; }
 
 int UmdGetDriveState() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     return g_driveState;
 }
 
@@ -221,7 +221,7 @@ int UmdWaitDriveState(int state) {
 }
 
 int UmdRegisterCallback(UmdCallback callback, void* arg) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     g_umdCallback = callback;
     g_umdArg = arg;
     return 0;
@@ -232,36 +232,36 @@ int UmdUnregisterCallback() { return UmdRegisterCallback(nullptr, nullptr); }
 namespace control {
 
 void MapDevice(const std::string& prefix, const std::string& hostDirectory) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     g_devices[prefix] = hostDirectory;
 }
 
 std::string DeviceDirectory(const std::string& prefix) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     auto it = g_devices.find(prefix);
     return it == g_devices.end() ? std::string() : it->second;
 }
 
 void FailOpens(const std::string& pathPart, int count, int error) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     g_failRules.push_back({pathPart, count, error});
 }
 
 void ShortReads(int count, uint32_t bytes) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     g_shortReads = count;
     g_shortReadBytes = bytes;
 }
 
 int OpenFileCount() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     int n = 0;
     for (auto& f : g_files) n += f.file != nullptr;
     return n;
 }
 
 int OpenCount(const std::string& pathPart) {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     int n = 0;
     for (auto& p : g_openPaths) n += p.find(pathPart) != std::string::npos;
     return n;
@@ -271,7 +271,7 @@ void SetDriveState(int state) {
     UmdCallback cb;
     void* arg;
     {
-        std::lock_guard<std::recursive_mutex> lock(g_mutex);
+        std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
         g_driveState = state;
         cb = g_umdCallback;
         arg = g_umdArg;
@@ -282,7 +282,7 @@ void SetDriveState(int state) {
 void SetDriveWaitLimit(uint32_t vblanks) { g_driveWaitLimit = vblanks; }
 
 void ResetIo() {
-    std::lock_guard<std::recursive_mutex> lock(g_mutex);
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     for (auto& f : g_files)
         if (f.file) std::fclose(f.file);
     for (auto& f : g_files) f = OpenFile{};

@@ -21,9 +21,9 @@ struct Rule {
     int error;
 };
 
-std::mutex g_mutex;
+std::mutex g_module_mutex;
 std::map<int, Loaded> g_modules;
-int g_nextId = 0x100;
+int g_moduleNextId = 0x100;
 std::vector<std::string> g_events;
 std::vector<Rule> g_loadRules, g_startRules;
 
@@ -41,7 +41,7 @@ int Scripted(std::vector<Rule>& rules, const std::string& path) {
 int ModuleLoad(const char* path, int, const void*) {
     std::string p = path ? path : "";
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_module_mutex);
         g_events.push_back("load " + p);
         if (int e = Scripted(g_loadRules, p)) return e;
     }
@@ -53,14 +53,14 @@ int ModuleLoad(const char* path, int, const void*) {
     int fd = IoOpen(p.c_str(), kIoRead, 0);
     if (fd < 0) return fd;
     IoClose(fd);
-    std::lock_guard<std::mutex> lock(g_mutex);
-    int id = g_nextId++;
+    std::lock_guard<std::mutex> lock(g_module_mutex);
+    int id = g_moduleNextId++;
     g_modules[id] = Loaded{p, false};
     return id;
 }
 
 int ModuleStart(int id, unsigned, const void*, int* status, const void*) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     auto it = g_modules.find(id);
     if (it == g_modules.end()) return kModuleErrorNoSuchModule;
     g_events.push_back("start " + it->second.path);
@@ -71,7 +71,7 @@ int ModuleStart(int id, unsigned, const void*, int* status, const void*) {
 }
 
 int ModuleStop(int id, unsigned, const void*, int* status, const void*) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     auto it = g_modules.find(id);
     if (it == g_modules.end()) return kModuleErrorNoSuchModule;
     g_events.push_back("stop " + it->second.path);
@@ -82,7 +82,7 @@ int ModuleStop(int id, unsigned, const void*, int* status, const void*) {
 }
 
 int ModuleUnload(int id) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     auto it = g_modules.find(id);
     if (it == g_modules.end()) return kModuleErrorNoSuchModule;
     if (it->second.started) return kModuleErrorNotStopped;
@@ -92,13 +92,13 @@ int ModuleUnload(int id) {
 }
 
 int UtilityLoadAvModule(int module) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     g_events.push_back("av load " + std::to_string(module));
     return 0;
 }
 
 int UtilityUnloadAvModule(int module) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     g_events.push_back("av unload " + std::to_string(module));
     return 0;
 }
@@ -106,27 +106,27 @@ int UtilityUnloadAvModule(int module) {
 namespace control {
 
 void FailModuleLoads(const std::string& pathPart, int count, int error) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     g_loadRules.push_back({pathPart, count, error});
 }
 
 void FailModuleStarts(const std::string& pathPart, int count, int error) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     g_startRules.push_back({pathPart, count, error});
 }
 
 std::vector<std::string> ModuleEvents() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     return g_events;
 }
 
 int LoadedModuleCount() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     return int(g_modules.size());
 }
 
 void ResetModules() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_module_mutex);
     g_modules.clear();
     g_events.clear();
     g_loadRules.clear();

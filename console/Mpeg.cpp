@@ -27,10 +27,10 @@ struct Mpeg {
     std::set<uint32_t> held;  // decoded pictures not yet out
 };
 
-std::mutex g_mutex;
+std::mutex g_mpeg_mutex;
 std::map<int, Ring> g_rings;
 std::map<int, Mpeg> g_mpegs;
-int g_nextId = 1;
+int g_mpegNextId = 1;
 std::vector<uint32_t> g_converted;
 
 void StoreNumber(void* picture, uint32_t n) { std::memcpy(picture, &n, 4); }
@@ -78,19 +78,19 @@ uint32_t MpegRingBufferSize(int packets) { return packets > 0 ? uint32_t(packets
 
 int MpegRingCreate(void* memory, int packets, MpegReadCallback callback, void* arg) {
     if (!memory || packets <= 0 || !callback) return kMpegErrorBadHandle;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    int id = g_nextId++;
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
+    int id = g_mpegNextId++;
     g_rings[id] = Ring{static_cast<uint8_t*>(memory), packets, 0, 0, 0, callback, arg};
     return id;
 }
 
 int MpegRingDestroy(int ring) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     return g_rings.erase(ring) ? 0 : kMpegErrorBadHandle;
 }
 
 int MpegRingAvailable(int ring) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_rings.find(ring);
     return it == g_rings.end() ? kMpegErrorBadHandle : it->second.packets - it->second.count;
 }
@@ -104,7 +104,7 @@ int MpegRingPut(int ring, int packets) {
         MpegReadCallback cb;
         void* arg;
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
+            std::lock_guard<std::mutex> lock(g_mpeg_mutex);
             auto it = g_rings.find(ring);
             if (it == g_rings.end()) return kMpegErrorBadHandle;
             Ring& r = it->second;
@@ -120,7 +120,7 @@ int MpegRingPut(int ring, int packets) {
         int got = cb(dest, room, arg);
         if (got < 0) return put ? put : got;
         if (got == 0) break;
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_mpeg_mutex);
         Ring& r = g_rings[ring];
         r.write = (r.write + got) % r.packets;
         r.count += got;
@@ -130,20 +130,20 @@ int MpegRingPut(int ring, int packets) {
 }
 
 int MpegCreate(int ring) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     if (!g_rings.count(ring)) return kMpegErrorBadHandle;
-    int id = g_nextId++;
+    int id = g_mpegNextId++;
     g_mpegs[id].ring = ring;
     return id;
 }
 
 int MpegDelete(int mpeg) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     return g_mpegs.erase(mpeg) ? 0 : kMpegErrorBadHandle;
 }
 
 int MpegRegistStream(int mpeg, int type, int) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_mpegs.find(mpeg);
     if (it == g_mpegs.end() || type < 0 || type > 1) return kMpegErrorBadHandle;
     (type == 0 ? it->second.video : it->second.audio) = true;
@@ -151,7 +151,7 @@ int MpegRegistStream(int mpeg, int type, int) {
 }
 
 int MpegUnRegistStream(int mpeg, int type) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_mpegs.find(mpeg);
     if (it == g_mpegs.end() || type < 0 || type > 1) return kMpegErrorBadHandle;
     (type == 0 ? it->second.video : it->second.audio) = false;
@@ -159,7 +159,7 @@ int MpegUnRegistStream(int mpeg, int type) {
 }
 
 int MpegGetAu(int mpeg, int type, MpegAu* au) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_mpegs.find(mpeg);
     if (it == g_mpegs.end() || type < 0 || type > 1 || !au) return kMpegErrorBadHandle;
     Mpeg& m = it->second;
@@ -175,7 +175,7 @@ uint32_t MpegYCbCrSize(int width, int height) {
 }
 
 int MpegAvcDecode(int mpeg, const MpegAu* au, void* picture, int* gotPicture) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_mpegs.find(mpeg);
     if (it == g_mpegs.end() || !au || !picture || !gotPicture) return kMpegErrorBadHandle;
     Mpeg& m = it->second;
@@ -190,7 +190,7 @@ int MpegAvcDecode(int mpeg, const MpegAu* au, void* picture, int* gotPicture) {
 }
 
 int MpegAvcDecodeFlush(int mpeg, void* picture, int* gotPicture) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_mpegs.find(mpeg);
     if (it == g_mpegs.end() || !picture || !gotPicture) return kMpegErrorBadHandle;
     Mpeg& m = it->second;
@@ -204,14 +204,14 @@ int MpegAvcDecodeFlush(int mpeg, void* picture, int* gotPicture) {
 }
 
 int MpegAtracDecode(int mpeg, const MpegAu* au, int16_t* pcm) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     if (!g_mpegs.count(mpeg) || !au) return kMpegErrorBadHandle;
     if (pcm) std::memset(pcm, 0, kMpegAudioFrames * 4);
     return 0;
 }
 
 int MpegCsc(int mpeg, const void* picture, void* dest, int stride, int width, int height) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     if (!g_mpegs.count(mpeg) || !picture || !dest || stride < width || width <= 0 || height <= 0)
         return kMpegErrorBadHandle;
     uint32_t n;
@@ -224,7 +224,7 @@ int MpegCsc(int mpeg, const void* picture, void* dest, int stride, int width, in
 }
 
 int MpegFlushAllStreams(int mpeg) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     auto it = g_mpegs.find(mpeg);
     if (it == g_mpegs.end()) return kMpegErrorBadHandle;
     it->second.units[0].clear();
@@ -238,12 +238,12 @@ int MpegFlushAllStreams(int mpeg) {
 namespace control {
 
 std::vector<uint32_t> MpegConvertedPictures() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     return g_converted;
 }
 
 void ResetMpeg() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_mpeg_mutex);
     g_rings.clear();
     g_mpegs.clear();
     g_converted.clear();

@@ -52,7 +52,7 @@ struct Sequence {
     }
 };
 
-std::mutex g_mutex;
+std::mutex g_utility_mutex;
 std::string g_saveDir;
 std::deque<int> g_saveAnswers;  // -1 cancel, else an index
 bool g_saveForced = false;
@@ -260,7 +260,7 @@ int RunSavedata(SavedataParams& p) {
 }  // namespace
 
 int SavedataInitStart(SavedataParams* params) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     if (!params) return kUtilityErrorBadParam;
     int r = g_save.Start();
     if (r == 0) g_saveParams = params;
@@ -268,12 +268,12 @@ int SavedataInitStart(SavedataParams* params) {
 }
 
 int SavedataGetStatus() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_save.status;
 }
 
 int SavedataUpdate(int) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     if (!g_save.Visible()) return kUtilityErrorBadStatus;
     g_saveParams->base.result = RunSavedata(*g_saveParams);
     g_save.status = 3;
@@ -281,12 +281,12 @@ int SavedataUpdate(int) {
 }
 
 int SavedataShutdownStart() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_save.Shutdown();
 }
 
 int MsgDialogInitStart(MsgDialogParams* params) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     if (!params) return kUtilityErrorBadParam;
     int r = g_dialog.Start();
     if (r != 0) return r;
@@ -298,12 +298,12 @@ int MsgDialogInitStart(MsgDialogParams* params) {
 }
 
 int MsgDialogGetStatus() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_dialog.status;
 }
 
 int MsgDialogUpdate(int) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     if (!g_dialog.Visible()) return kUtilityErrorBadStatus;
     int button = 1;
     if (!g_dialogAnswers.empty()) {
@@ -317,12 +317,12 @@ int MsgDialogUpdate(int) {
 }
 
 int MsgDialogShutdownStart() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_dialog.Shutdown();
 }
 
 int OskInitStart(OskParams* params) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     if (!params || params->fieldCount < 1 || !params->fields) return kUtilityErrorBadParam;
     int r = g_osk.Start();
     if (r == 0) g_oskParams = params;
@@ -330,12 +330,12 @@ int OskInitStart(OskParams* params) {
 }
 
 int OskGetStatus() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_osk.status;
 }
 
 int OskUpdate(int) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     if (!g_osk.Visible()) return kUtilityErrorBadStatus;
     const bool scripted = !g_keyboardAnswers.empty();
     const bool cancel = scripted && g_keyboardAnswers.front().first;
@@ -362,13 +362,13 @@ int OskUpdate(int) {
 }
 
 int OskShutdownStart() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_osk.Shutdown();
 }
 
 namespace detail {
 void UtilitiesVblank() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_save.Blank();
     g_dialog.Blank();
     g_osk.Blank();
@@ -377,52 +377,52 @@ void UtilitiesVblank() {
 
 namespace control {
 void SetSaveDirectory(const std::string& hostDirectory) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveDir = hostDirectory;
 }
 void SaveAnswerCancel() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveAnswers.push_back(-1);
 }
 void SaveAnswerChoose(int index) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveAnswers.push_back(index < 0 ? 0 : index);
 }
 void SaveForceResult(int result) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveForced = true;
     g_saveForcedResult = result;
 }
 void SetSaveFreeKB(uint32_t kilobytes) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveFreeKB = kilobytes;
 }
 void DialogAnswer(int button) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_dialogAnswers.push_back(button);
 }
 std::string LastDialogText() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_lastDialogText;
 }
 int LastDialogOptions() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_lastDialogOptions;
 }
 int LastDialogMode() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_lastDialogMode;
 }
 void KeyboardAnswer(const std::u16string& text) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_keyboardAnswers.emplace_back(false, text);
 }
 void KeyboardAnswerCancel() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_keyboardAnswers.emplace_back(true, std::u16string());
 }
 void ResetUtility() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveDir.clear();
     g_saveAnswers.clear();
     g_saveForced = false;

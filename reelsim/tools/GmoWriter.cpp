@@ -4,20 +4,20 @@
 
 namespace reeltools {
 namespace {
-void Put16(GmoBytes& o, uint32_t v) {
+void GmoPut16(GmoBytes& o, uint32_t v) {
     o.push_back(uint8_t(v)), o.push_back(uint8_t(v >> 8));
 }
-void Put32(GmoBytes& o, uint32_t v) {
+void GmoPut32(GmoBytes& o, uint32_t v) {
     for (int i = 0; i < 4; ++i) o.push_back(uint8_t(v >> (8 * i)));
 }
 }  // namespace
 
 GmoBytes GmoCommand(uint16_t type, const std::vector<uint32_t>& words) {
     GmoBytes o;
-    Put16(o, type | 0x8000u);
-    Put16(o, 8);
-    Put32(o, uint32_t(8 + 4 * words.size()));
-    for (uint32_t w : words) Put32(o, w);
+    GmoPut16(o, type | 0x8000u);
+    GmoPut16(o, 8);
+    GmoPut32(o, uint32_t(8 + 4 * words.size()));
+    for (uint32_t w : words) GmoPut32(o, w);
     return o;
 }
 
@@ -35,11 +35,11 @@ GmoBytes GmoBlock(uint16_t type, const std::vector<GmoBytes>& children) {
     size_t size = 16;
     for (const GmoBytes& c : children) size += c.size();
     GmoBytes o;
-    Put16(o, type);
-    Put16(o, 16);
-    Put32(o, uint32_t(size));
-    Put32(o, 16);  // the first child right after the header
-    Put32(o, 0);
+    GmoPut16(o, type);
+    GmoPut16(o, 16);
+    GmoPut32(o, uint32_t(size));
+    GmoPut32(o, 16);  // the first child right after the header
+    GmoPut32(o, 0);
     for (const GmoBytes& c : children) o.insert(o.end(), c.begin(), c.end());
     return o;
 }

@@ -13,17 +13,17 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kCharacterListPi = 3.14159265f;
 constexpr int kMaxBag = 255;
-int Next(int n) { return n > 0 ? int(GetRandom()->Next(uint32_t(n))) : 0; }
+int CharacterListNext(int n) { return n > 0 ? int(GetRandom()->Next(uint32_t(n))) : 0; }
 CatloungeResourceManager* Resources() { return CatloungeResourceManager::Current(); }
 }  // namespace
 
 CatloungeCharacterList::~CatloungeCharacterList() { Release(); }
 
 float CatloungeCharacterList::Facing(float angle) {
-    const float degrees = angle < 0.0f ? float(Next(360)) : angle;
-    return degrees * kPi / 180.0f;
+    const float degrees = angle < 0.0f ? float(CharacterListNext(360)) : angle;
+    return degrees * kCharacterListPi / 180.0f;
 }
 
 std::vector<CatPositionRecord> CatloungeCharacterList::ReadPositions(const char* name) {
@@ -131,7 +131,7 @@ CatloungeCharacterB* CatloungeCharacterList::AddPlayer(int a, int b) {
     p->PlayMotion(HashName("MB_V1001"), true, true);
     if (!playerPositions.empty()) {
         p->position = playerPositions[0].position;
-        p->rotation = Vector3{0.0f, playerPositions[0].angle * kPi / 180.0f, 0.0f};
+        p->rotation = Vector3{0.0f, playerPositions[0].angle * kCharacterListPi / 180.0f, 0.0f};
     }
     players.push_back(p);
     return p;
@@ -140,18 +140,18 @@ CatloungeCharacterB* CatloungeCharacterList::AddPlayer(int a, int b) {
 void CatloungeCharacterList::SetPlayerPosition(int layout) {
     if (!player || layout < 0 || layout >= int(playerPositions.size())) return;
     player->position = playerPositions[size_t(layout)].position;
-    player->rotation = Vector3{0.0f, playerPositions[size_t(layout)].angle * kPi / 180.0f, 0.0f};
+    player->rotation = Vector3{0.0f, playerPositions[size_t(layout)].angle * kCharacterListPi / 180.0f, 0.0f};
 }
 
 CatloungeNeko* CatloungeCharacterList::AddWalkingCat(int kind, bool mayWalk) {
     // A walking cat needs a node to stand on and routes to walk.
     if (int(cats.size()) >= catCapacity || !routeGraph || routeGraph->Count() == 0) return nullptr;
-    const RouteGraph::Node* node = routeGraph->NodeAt(Next(routeGraph->Count()));
+    const RouteGraph::Node* node = routeGraph->NodeAt(CharacterListNext(routeGraph->Count()));
     auto* cat = new CatloungeNeko;
     cat->CreateModel(kind);
     cat->PlayMotion(HashName("NN_V9001"), true, true);
     cat->position = Vector3{node->x, 0.0f, node->z};
-    cat->rotation = Vector3{0.0f, float(Next(360)) * kPi / 180.0f, 0.0f};
+    cat->rotation = Vector3{0.0f, float(CharacterListNext(360)) * kCharacterListPi / 180.0f, 0.0f};
     auto* ai = new CatloungeAiNeko;
     ai->Attach(cat);
     ai->SetRoute(routeGraph);
@@ -163,7 +163,7 @@ CatloungeNeko* CatloungeCharacterList::AddWalkingCat(int kind, bool mayWalk) {
 }
 
 int CatloungeCharacterList::Draw(std::vector<uint8_t>* bag) {
-    const int i = Next(int(bag->size()));
+    const int i = CharacterListNext(int(bag->size()));
     const int value = (*bag)[size_t(i)];
     bag->erase(bag->begin() + i);
     return value;
@@ -182,7 +182,7 @@ CatloungeFigure* CatloungeCharacterList::AddFigureCat(int pose, int kind) {
 
 CatloungeCharacter* CatloungeCharacterList::AddGatheredCat(int kind) {
     if (int(figures.size()) >= figureCapacity || gatheredBag.empty()) return nullptr;
-    const int i = Next(int(gatheredBag.size()));
+    const int i = CharacterListNext(int(gatheredBag.size()));
     const GatheredCatRecord* record = &gatheredRecords[gatheredBag[size_t(i)]];
     if (record->pose == 1 && int(cats.size()) >= catCapacity) return nullptr;
     gatheredBag.erase(gatheredBag.begin() + i);

@@ -14,7 +14,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kResourcesPi = 3.14159265f;
 uint32_t Key(const char* name) { return HashName(name); }
 }  // namespace
 
@@ -151,7 +151,7 @@ float CatloungeCollision::GroundHeight(const Vector3* point, float radius) {
 
 void CatloungeCamera::SetFromPlace(const uint8_t* record) {
     SetViewport(0, 0, 480, 272);
-    fov = ReadF32LE(record + 156) * kPi / 180.0f;
+    fov = ReadF32LE(record + 156) * kResourcesPi / 180.0f;
     SetPerspective(fov, kAspect, 1.0f, 1000.0f);
     roll = 0.0f;
     SetEye(Vector3{ReadF32LE(record + 128), ReadF32LE(record + 132), ReadF32LE(record + 136)});

@@ -32,8 +32,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-bool NetworkMode() { return NetState::IsNetworkMode(NetStatePtr); }
-DojoPanels* Panels() {
+bool DojoShopNetworkMode() { return NetState::IsNetworkMode(NetStatePtr); }
+DojoPanels* DojoShopPanels() {
     DojoResources* r = DojoResources::Current();
     return r ? r->GetPanels() : nullptr;
 }
@@ -131,9 +131,9 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
         demo = new DojoMoveDemo;
         demo->Init();
     }
-    priceFactor = PriceFactor(GetShopPriceFactor(BalanceTablePtr), NetworkMode());
+    priceFactor = PriceFactor(GetShopPriceFactor(BalanceTablePtr), DojoShopNetworkMode());
     DojoResources* r = DojoResources::Current();
-    if (!NetworkMode() && !DojoExplained::Test(DojoExplained::kShopTutorial)) {
+    if (!DojoShopNetworkMode() && !DojoExplained::Test(DojoExplained::kShopTutorial)) {
         tutorialLayout = new CSE;
         if (r) r->BuildLayout(tutorialLayout, HashName("30_16_sys_tuto_08.cse"));
     }
@@ -151,10 +151,10 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
         skillIcon = new SkillIcon;
         skillIcon->Init(1);
     } else if (mode == kPunch) {
-        if (DojoPanels* panels = Panels()) panels->SetTechniqueEntry(t, true);
+        if (DojoPanels* panels = DojoShopPanels()) panels->SetTechniqueEntry(t, true);
         demo->Load(false, t);
     } else if (mode == kKick) {
-        if (DojoPanels* panels = Panels()) panels->SetTechnique(t, true);
+        if (DojoPanels* panels = DojoShopPanels()) panels->SetTechnique(t, true);
         demo->Load(true, t);
     }
     menu->SetCategory(mode);
@@ -185,7 +185,7 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     ListBox* list = menu->GetList();
     list->SetActive(list->GetItems()->Count() != 0);
     if (p1 < 0) {
-        if (DojoPanels* panels = Panels()) panels->SetTechniqueState(1);
+        if (DojoPanels* panels = DojoShopPanels()) panels->SetTechniqueState(1);
         openDelay = 0.0f;
     } else {
         openDelay = kOpenDelay;
@@ -318,11 +318,11 @@ void DojoShop::Describe() {
                                                          : MessageTable::GetTextByLabel("DB1_0013"));
             break;
         case kPunch:
-            if (DojoPanels* panels = Panels()) panels->SetTechniqueEntry(available ? id : -1, false);
+            if (DojoPanels* panels = DojoShopPanels()) panels->SetTechniqueEntry(available ? id : -1, false);
             if (demo) demo->Load(false, available ? id : -1);
             break;
         case kKick:
-            if (DojoPanels* panels = Panels()) panels->SetTechnique(available ? id : -1, false);
+            if (DojoPanels* panels = DojoShopPanels()) panels->SetTechnique(available ? id : -1, false);
             if (demo) demo->Load(true, available ? id : -1);
             break;
         case kStyleUp:
@@ -380,7 +380,7 @@ void DojoShop::OpenQuestion(int id) {
 
 void DojoShop::Update(float dt) {
     ListBox* list = menu->GetList();
-    DojoPanels* panels = Panels();
+    DojoPanels* panels = DojoShopPanels();
     if (openDelay > 0.0f) {
         openDelay -= dt;
         menu->Update();
@@ -501,7 +501,7 @@ void DojoShop::Update(float dt) {
             }
             Refill(tab_, GetMoney(PlayerDataPtr), true);
             state = 0;
-            if (!NetworkMode() && !DojoExplained::Test(DojoExplained::kShopTutorial)) {
+            if (!DojoShopNetworkMode() && !DojoExplained::Test(DojoExplained::kShopTutorial)) {
                 DojoExplained::Set(DojoExplained::kShopTutorial);
                 state = 4;
             }
@@ -561,7 +561,7 @@ bool DojoShop::IsNew(int id) {
 void DojoShop::DrawRowMarks() {
     ListBox* list = menu->GetList();
     ListBoxItems* items = list->GetItems();
-    DojoPanels* panels = Panels();
+    DojoPanels* panels = DojoShopPanels();
     const int top = list->TopRow();
     const int end = std::min(top + list->GetLayout()->words[1], items->Count());
     // The stand-in's category menu has no frame of its own: the list's place
@@ -600,7 +600,7 @@ void DojoShop::Draw() {
     list->Draw();
     DrawRowMarks();
     if (mode == kPunch || mode == kKick) {
-        if (DojoPanels* panels = Panels()) panels->DrawTechnique();
+        if (DojoPanels* panels = DojoShopPanels()) panels->DrawTechnique();
     }
     if (demo) demo->Draw();
     notice->Draw();

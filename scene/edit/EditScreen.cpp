@@ -15,7 +15,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const char* Text(const char* label) { return MessageTable::GetTextByLabel(label); }
+const char* EditScreenLabelText(const char* label) { return MessageTable::GetTextByLabel(label); }
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF808080u;
 constexpr uint32_t kDim = 0x80000000u;
@@ -194,7 +194,7 @@ void EditScreen::DrawBar(const char* label, const char* texture, int x, int y, i
     r->SetMode(0);
     r->SetColor(state == kDisabled ? kGrey : kWhite);
     r->Begin(480, 272);
-    r->DrawTextPlain(Text(label), float(x), float(y), 0.0f);
+    r->DrawTextPlain(EditScreenLabelText(label), float(x), float(y), 0.0f);
     r->End();
     DrawTexture(texture, x + 75, y, 88, 10, 0, 0, 88, 10);
     if (state == kSelected && knob)
@@ -224,10 +224,10 @@ void EditScreen::DrawSlider(int x, int y, int state, EditKnob* knob, int kind, i
         r->SetMode(0);
         r->SetColor(state == kDisabled ? kGrey : kWhite);
         r->Begin(480, 272);
-        r->DrawTextPlain(Text(l[0]), float(x), float(y - 2), 0.0f);
-        r->DrawTextPlain(Text(l[1]), float(x + 108), float(y - 2), 0.0f);
+        r->DrawTextPlain(EditScreenLabelText(l[0]), float(x), float(y - 2), 0.0f);
+        r->DrawTextPlain(EditScreenLabelText(l[1]), float(x + 108), float(y - 2), 0.0f);
         char value[32];
-        WideSnprintf(value, 32, Text(l[2]), {number});
+        WideSnprintf(value, 32, EditScreenLabelText(l[2]), {number});
         value[31] = 0;
         r->DrawTextPlain(value, float(x + 126), float(y - 2), 0.0f);
         r->End();

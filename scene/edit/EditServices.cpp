@@ -22,7 +22,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
-const char* Text(const char* label) { return MessageTable::GetTextByLabel(label); }
+const char* EditServicesLabelText(const char* label) { return MessageTable::GetTextByLabel(label); }
 
 // A 16-bit text of the character record (little-endian units) as display text.
 void RecordText(char* out, int size, const uint8_t* at, int units) {
@@ -73,11 +73,11 @@ void EditDialog::Open(int kind) {
             RecordText(first, int(sizeof first), r + EditCharacter::kFirstName, EditCharacter::kFirstNameUnits);
             RecordText(second, int(sizeof second), r + EditCharacter::kSecondName, EditCharacter::kSecondNameUnits);
         }
-        w->OpenMessageFormatted(9, 0, 0, Text(k.label), first, second);
+        w->OpenMessageFormatted(9, 0, 0, EditServicesLabelText(k.label), first, second);
     } else if (k.question) {
-        w->OpenQuestion(kind, 0, 0, k.initial, Text(k.label), 1);
+        w->OpenQuestion(kind, 0, 0, k.initial, EditServicesLabelText(k.label), 1);
     } else {
-        w->OpenMessage(kind, 0, 0, Text(k.label), 1);
+        w->OpenMessage(kind, 0, 0, EditServicesLabelText(k.label), 1);
     }
     holder_.state = 1;
 }
@@ -103,9 +103,9 @@ void EditHeader::Draw() {
     t->SetColor(0xFFFFFFFFu);
     t->Begin(480, 272);
     char rate[32];
-    WideSnprintf(rate, 32, Text("EDIT_0013"), {rate_});
+    WideSnprintf(rate, 32, EditServicesLabelText("EDIT_0013"), {rate_});
     rate[31] = 0;
-    t->DrawTextPlain(Text("EDIT_0017"), 320.0f, 10.0f, 0.0f);
+    t->DrawTextPlain(EditServicesLabelText("EDIT_0017"), 320.0f, 10.0f, 0.0f);
     t->DrawTextPlain(rate, 445.0f, 10.0f, 0.0f);
     t->End();
 }

@@ -19,8 +19,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const char* Text(const char* label) { return MessageTable::GetTextByLabel(label); }
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+const char* EditSubMenuLabelText(const char* label) { return MessageTable::GetTextByLabel(label); }
+constexpr uint32_t kEditSubMenuWhite = 0xFFFFFFFFu;
 constexpr uint32_t kHighlight = 0xFF40FFFFu;
 }  // namespace
 
@@ -78,7 +78,7 @@ void EditSubMenu::DrawPartHeader(int x, int y, int w, int h, int type, const Par
     EditParts::FormatName(name, int(sizeof name), type, PartChoice::Design(slot->choice),
                           PartChoice::ColorType(slot->choice));
     context_->screen->DrawSeparator(x - 8, y, w + 16, h);
-    context_->screen->DrawTextCentered(x - 14, y, w, h, kWhite, name);
+    context_->screen->DrawTextCentered(x - 14, y, w, h, kEditSubMenuWhite, name);
     // The small mark of a part whose colours were changed is hostcore's icon;
     // the stand-in's screen has none to draw.
 }
@@ -210,7 +210,7 @@ void EditSubMenuVoice::Update(float dt) {
 void EditSubMenuVoice::Draw(int x, int y, int w, int) {
     if (context_ && context_->screen) {
         context_->screen->DrawSeparator(x, y, w, 16);
-        context_->screen->DrawTextCentered(x, y, w, 16, kWhite, EditParts::VoiceName(opening_));
+        context_->screen->DrawTextCentered(x, y, w, 16, kEditSubMenuWhite, EditParts::VoiceName(opening_));
     }
     if (!list_) return;
     list_->SetX(x);
@@ -220,7 +220,7 @@ void EditSubMenuVoice::Draw(int x, int y, int w, int) {
 
 void EditSubMenuVoice::OnDrawRow(int x, int y, int w, int h, ListBoxItem* item) {
     if (!item || !context_ || !context_->screen) return;
-    context_->screen->DrawTextCentered(x + 2, y, w, h, item->GetValue() == opening_ ? kHighlight : kWhite,
+    context_->screen->DrawTextCentered(x + 2, y, w, h, item->GetValue() == opening_ ? kHighlight : kEditSubMenuWhite,
                                        item->Text().data());
 }
 
@@ -248,7 +248,7 @@ void EditSubMenuText::Setup(int field, uint8_t* text) {
     field_ = field;
     text_ = text;
     capacity_ = field == 15 ? EditCharacter::kFirstNameUnits : EditCharacter::kSecondNameUnits;
-    prompt_ = Text(field == 15 ? "EDIT_0054" : "EDIT_0055");
+    prompt_ = EditSubMenuLabelText(field == 15 ? "EDIT_0054" : "EDIT_0055");
     state_ = text ? 0 : 3;
 }
 

@@ -18,7 +18,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const char* Text(const char* label) { return MessageTable::GetTextByLabel(label); }
+const char* EditSubMenuColorLabelText(const char* label) { return MessageTable::GetTextByLabel(label); }
 void SetMode(uint8_t* c, int ch, int mode) { c[ch] = uint8_t(mode); }
 void SetHue(uint8_t* c, int ch, int hue) { WriteS16LE(c + 4 + 2 * ch, int16_t(hue)); }
 void SetValue(uint8_t* c, int ch, int value) { WriteS16LE(c + 12 + 2 * ch, int16_t(value)); }
@@ -268,8 +268,8 @@ void EditSubMenuColor::Update(float dt) {
 }
 
 const char* EditSubMenuColor::GetHelpText() const {
-    if (state_ == 5) return Text(slider_ == 0 ? "EDIT_0116" : "EDIT_0117");
-    return Text(cursor_ == kButton ? "EDIT_0118" : "EDIT_0115");
+    if (state_ == 5) return EditSubMenuColorLabelText(slider_ == 0 ? "EDIT_0116" : "EDIT_0117");
+    return EditSubMenuColorLabelText(cursor_ == kButton ? "EDIT_0118" : "EDIT_0115");
 }
 
 void EditSubMenuColor::Draw(int x, int y, int w, int) {
@@ -290,7 +290,7 @@ void EditSubMenuColor::Draw(int x, int y, int w, int) {
                         EditParts::Fraction(PartColor::Hue(slot_->color, c), -180, 180));
     screen->DrawValueItem(x, y + 60, adjusting && slider_ == 1 ? 1 : 2, knob_, sliderCursor_,
                           EditParts::Fraction(PartColor::Value(slot_->color, c), Lo(c), Hi(c)));
-    screen->DrawTextItem(x, y + 80, w, 16, button_, ButtonState(), Text("EDIT_0119"));
+    screen->DrawTextItem(x, y + 80, w, 16, button_, ButtonState(), EditSubMenuColorLabelText("EDIT_0119"));
 }
 
 // ---- skin
@@ -343,8 +343,8 @@ void EditSubMenuSkinColor::OnCursorSwitched() {
 }
 
 const char* EditSubMenuSkinColor::GetHelpText() const {
-    if (state_ == 5) return Text("EDIT_0116");
-    return Text(cursor_ == 1 ? "EDIT_0118" : "EDIT_0115");
+    if (state_ == 5) return EditSubMenuColorLabelText("EDIT_0116");
+    return EditSubMenuColorLabelText(cursor_ == 1 ? "EDIT_0118" : "EDIT_0115");
 }
 
 void EditSubMenuSkinColor::Draw(int x, int y, int w, int) {
@@ -357,7 +357,7 @@ void EditSubMenuSkinColor::Draw(int x, int y, int w, int) {
     context_->screen->DrawSwatchItem(x, y + 24, EditParts::SkinSwatchColor(skin), !adjusting && cursor_ == 0 ? 1 : 0,
                                      swatchCursor_);
     context_->screen->DrawSkinItem(x, y + 40, adjusting ? 1 : 2, knob_, sliderCursor_, t);
-    context_->screen->DrawTextItem(x, y + 60, w, 16, button_, ButtonState(), Text("EDIT_0119"));
+    context_->screen->DrawTextItem(x, y + 60, w, 16, button_, ButtonState(), EditSubMenuColorLabelText("EDIT_0119"));
 }
 
 // ---- all colours

@@ -23,7 +23,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const char* Text(const char* label) { return MessageTable::GetTextByLabel(label); }
+const char* EditTabsLabelText(const char* label) { return MessageTable::GetTextByLabel(label); }
 
 // The network mode word of the network state in which names stay as they are.
 constexpr size_t kNetModeWord = 452;
@@ -241,7 +241,7 @@ void EditMenuTabAbstract::DrawRow(int x, int y, int w, int h, ListBoxItem* item)
         case kItemValue9:
         case kItemValue10:
             if (item->GetData()) {
-                WideSnprintf(text, 32, Text(kind == kItemValue8 ? "EDIT_0008" : "EDIT_0013"),
+                WideSnprintf(text, 32, EditTabsLabelText(kind == kItemValue8 ? "EDIT_0008" : "EDIT_0013"),
                              {int(ReadS16LE(static_cast<const uint8_t*>(item->GetData())))});
                 text[31] = 0;
             }
@@ -295,7 +295,7 @@ const char* EditMenuTabAbstract::HelpOfSelected(const char* const* helps, int co
         if (const char* t = subMenu_->GetHelpText()) return t;
     if (!list_ || !list_->GetSelectedItem()) return nullptr;
     const int row = list_->cursorRow;
-    return row >= 0 && row < count && helps[row] ? Text(helps[row]) : nullptr;
+    return row >= 0 && row < count && helps[row] ? EditTabsLabelText(helps[row]) : nullptr;
 }
 const char* EditMenuTabAbstract::GetHelpText() const { return subMenu_ ? subMenu_->GetHelpText() : nullptr; }
 int EditMenuTabAbstract::GetGuideKind() const { return subMenu_ ? subMenu_->GetGuideKind() : 0; }
@@ -317,13 +317,13 @@ const char* const kColorHelp[6] = {"EDIT_0091", "EDIT_0095", "EDIT_0096", "EDIT_
 void EditCoordinateFace::Initialize() {
     EditWorkData* w = context_->workData;
     CreateList();
-    rows_[0] = AddItem(Text("EDIT_0046"), 4, kItemDesign, w->Slot(4));
-    rows_[1] = AddItem(Text("EDIT_0047"), 10, kItemSkinColor, w->Slot(10));
-    rows_[2] = AddItem(Text("EDIT_0038"), 7, kItemDesign, w->Slot(7));
-    rows_[3] = AddItem(Text("EDIT_0039"), 0, kItemNone, w->Slot(0));
-    rows_[4] = AddItem(Text("EDIT_0041"), -1, kItemNone, nullptr);
-    rows_[5] = AddItem(Text("EDIT_0040"), 1, kItemNone, w->Slot(1));
-    rows_[6] = AddItem(Text("EDIT_0042"), 1, kItemNone, w->Slot(1));
+    rows_[0] = AddItem(EditTabsLabelText("EDIT_0046"), 4, kItemDesign, w->Slot(4));
+    rows_[1] = AddItem(EditTabsLabelText("EDIT_0047"), 10, kItemSkinColor, w->Slot(10));
+    rows_[2] = AddItem(EditTabsLabelText("EDIT_0038"), 7, kItemDesign, w->Slot(7));
+    rows_[3] = AddItem(EditTabsLabelText("EDIT_0039"), 0, kItemNone, w->Slot(0));
+    rows_[4] = AddItem(EditTabsLabelText("EDIT_0041"), -1, kItemNone, nullptr);
+    rows_[5] = AddItem(EditTabsLabelText("EDIT_0040"), 1, kItemNone, w->Slot(1));
+    rows_[6] = AddItem(EditTabsLabelText("EDIT_0042"), 1, kItemNone, w->Slot(1));
     if (list_) list_->SetCursor(0);
     state_ = 0;
     ApplyRules();
@@ -367,10 +367,10 @@ void EditCoordinateBody::Initialize() {
     EditWorkData* w = context_->workData;
     uint8_t* r = w->Record();
     CreateList();
-    rows_[0] = AddItem(Text("EDIT_0048"), 12, kItemValue8, r + EditCharacter::kBodyValue1);
-    rows_[1] = AddItem(Text("EDIT_0049"), 13, kItemValue9, r + EditCharacter::kBodyValue2);
-    rows_[2] = AddItem(Text("EDIT_0050"), 14, kItemValue10, r + EditCharacter::kBodyValue3);
-    rows_[3] = AddItem(Text("EDIT_0043"), 10, kItemDesign, w->Slot(10));
+    rows_[0] = AddItem(EditTabsLabelText("EDIT_0048"), 12, kItemValue8, r + EditCharacter::kBodyValue1);
+    rows_[1] = AddItem(EditTabsLabelText("EDIT_0049"), 13, kItemValue9, r + EditCharacter::kBodyValue2);
+    rows_[2] = AddItem(EditTabsLabelText("EDIT_0050"), 14, kItemValue10, r + EditCharacter::kBodyValue3);
+    rows_[3] = AddItem(EditTabsLabelText("EDIT_0043"), 10, kItemDesign, w->Slot(10));
     if (list_) list_->SetCursor(0);
     state_ = 0;
 }
@@ -381,13 +381,13 @@ const char* EditCoordinateBody::GetHelpText() const { return HelpOfSelected(kBod
 void EditCoordinateCloth::Initialize() {
     EditWorkData* w = context_->workData;
     CreateList();
-    rows_[0] = AddItem(Text("EDIT_0026"), 8, kItemDesign, w->Slot(8));
-    rows_[1] = AddItem(Text("EDIT_0029"), 2, kItemDesign, w->Slot(2));
-    rows_[2] = AddItem(Text("EDIT_0025"), 5, kItemDesign, w->Slot(5));
-    rows_[3] = AddItem(Text("EDIT_0027"), 9, kItemDesign, w->Slot(9));
-    rows_[4] = AddItem(Text("EDIT_0030"), 3, kItemDesign, w->Slot(3));
+    rows_[0] = AddItem(EditTabsLabelText("EDIT_0026"), 8, kItemDesign, w->Slot(8));
+    rows_[1] = AddItem(EditTabsLabelText("EDIT_0029"), 2, kItemDesign, w->Slot(2));
+    rows_[2] = AddItem(EditTabsLabelText("EDIT_0025"), 5, kItemDesign, w->Slot(5));
+    rows_[3] = AddItem(EditTabsLabelText("EDIT_0027"), 9, kItemDesign, w->Slot(9));
+    rows_[4] = AddItem(EditTabsLabelText("EDIT_0030"), 3, kItemDesign, w->Slot(3));
     if (EditData::DesignSetsAvailable(EditDataPtr, &GameDataInstance))
-        rows_[5] = AddItem(Text("EDIT_0024"), 11, kItemDesignSets, nullptr);
+        rows_[5] = AddItem(EditTabsLabelText("EDIT_0024"), 11, kItemDesignSets, nullptr);
     if (list_) list_->SetCursor(0);
     state_ = 0;
     visitedSets_ = false;
@@ -419,12 +419,12 @@ const char* EditCoordinateCloth::GetHelpText() const { return HelpOfSelected(kCl
 void EditCoordinateColor::Initialize() {
     EditWorkData* w = context_->workData;
     CreateList();
-    rows_[0] = AddItem(Text("EDIT_0031"), 11, kItemAllColors, nullptr);
-    rows_[1] = AddItem(Text("EDIT_0035"), 8, kItemColor, w->Slot(8));
-    rows_[2] = AddItem(Text("EDIT_0037"), 2, kItemColor, w->Slot(2));
-    rows_[3] = AddItem(Text("EDIT_0032"), 7, kItemColor, w->Slot(7));
-    rows_[4] = AddItem(Text("EDIT_0033"), 5, kItemColor, w->Slot(5));
-    rows_[5] = AddItem(Text("EDIT_0034"), 4, kItemColor, w->Slot(4));
+    rows_[0] = AddItem(EditTabsLabelText("EDIT_0031"), 11, kItemAllColors, nullptr);
+    rows_[1] = AddItem(EditTabsLabelText("EDIT_0035"), 8, kItemColor, w->Slot(8));
+    rows_[2] = AddItem(EditTabsLabelText("EDIT_0037"), 2, kItemColor, w->Slot(2));
+    rows_[3] = AddItem(EditTabsLabelText("EDIT_0032"), 7, kItemColor, w->Slot(7));
+    rows_[4] = AddItem(EditTabsLabelText("EDIT_0033"), 5, kItemColor, w->Slot(5));
+    rows_[5] = AddItem(EditTabsLabelText("EDIT_0034"), 4, kItemColor, w->Slot(4));
     if (list_) list_->SetCursor(0);
     state_ = 0;
 }
@@ -454,10 +454,10 @@ const char* EditCoordinateColor::GetHelpText() const { return HelpOfSelected(kCo
 void EditCoordinateStatus::Initialize() {
     uint8_t* r = context_->workData->Record();
     CreateList();
-    rows_[0] = AddItem(Text("EDIT_0053"), 17, kItemVoice, r + EditCharacter::kVoice);
-    rows_[1] = AddItem(Text("EDIT_0044"), 18, kItemStyle, nullptr);
-    rows_[2] = AddItem(Text("EDIT_0051"), 15, kItemText, r + EditCharacter::kFirstName);
-    rows_[3] = AddItem(Text("EDIT_0052"), 16, kItemText, r + EditCharacter::kSecondName);
+    rows_[0] = AddItem(EditTabsLabelText("EDIT_0053"), 17, kItemVoice, r + EditCharacter::kVoice);
+    rows_[1] = AddItem(EditTabsLabelText("EDIT_0044"), 18, kItemStyle, nullptr);
+    rows_[2] = AddItem(EditTabsLabelText("EDIT_0051"), 15, kItemText, r + EditCharacter::kFirstName);
+    rows_[3] = AddItem(EditTabsLabelText("EDIT_0052"), 16, kItemText, r + EditCharacter::kSecondName);
     if (list_) list_->SetCursor(0);
     state_ = 0;
     namesEditable_ = context_->workData->IsFirstEdit() || NetStatePtr->S32(kNetModeWord) != kNetModeFixedNames;

@@ -25,10 +25,10 @@ const int kRowParts[5] = {16, 17, 31, 38, 45};
 const int kStarParts[5] = {106, 124, 138, 155, 175};
 const int kNewParts[5] = {200, 201, 204, 207, 210};
 
-void Play(FloorstaffGame* g, int slot, int part, const char* anim) { Util_CsePlay(ck_Slot(g, slot), part, anim); }
-void Hide(FloorstaffGame* g, int slot, int part) { Util_CseSetPartHidden(ck_Slot(g, slot), part, 1); }
-bool Done(FloorstaffGame* g, int slot, int part) { return Util_CseIsDone(ck_Slot(g, slot), part); }
-void Next(FloorstaffGame* g) { ck_GotoStep(g, ck_Step(g) + 1); }
+void MenuPlay(FloorstaffGame* g, int slot, int part, const char* anim) { Util_CsePlay(ck_Slot(g, slot), part, anim); }
+void MenuHide(FloorstaffGame* g, int slot, int part) { Util_CseSetPartHidden(ck_Slot(g, slot), part, 1); }
+bool MenuDone(FloorstaffGame* g, int slot, int part) { return Util_CseIsDone(ck_Slot(g, slot), part); }
+void MenuNext(FloorstaffGame* g) { ck_GotoStep(g, ck_Step(g) + 1); }
 
 int Rank() { return MiniGameRecordsPtr->S32(M::kFloorstaffRank); }
 bool RowOpen(const FloorstaffGame* g, int row) { return row <= g->openRows - 1; }
@@ -36,18 +36,18 @@ bool RowOpen(const FloorstaffGame* g, int row) { return row <= g->openRows - 1; 
 void RowMarks(FloorstaffGame* g) {
     for (int r = 0; r < 5; ++r) {
         const char* anim = RowOpen(g, r) ? (g->raised && g->peakPlayed ? "in" : "on") : "non";
-        Play(g, CK_L_LEVEL_MENU, kStarParts[r], anim);
+        MenuPlay(g, CK_L_LEVEL_MENU, kStarParts[r], anim);
     }
     for (int r = 0; r < 5; ++r)
         if (MiniGameRecordsPtr->S32(M::kFloorstaffNewMarks + 4 * size_t(r)))
-            Play(g, CK_L_LEVEL_MENU, kNewParts[r], "loop");
+            MenuPlay(g, CK_L_LEVEL_MENU, kNewParts[r], "loop");
 }
 
 void MoveCursor(FloorstaffGame* g, int to) {
     if (to == g->cursor) return;
-    Play(g, CK_L_LEVEL_MENU, kRowParts[g->cursor], "DefaultAnim");
+    MenuPlay(g, CK_L_LEVEL_MENU, kRowParts[g->cursor], "DefaultAnim");
     g->cursor = to;
-    Play(g, CK_L_LEVEL_MENU, kRowParts[to], "select");
+    MenuPlay(g, CK_L_LEVEL_MENU, kRowParts[to], "select");
     Util_PlaySystemSe(2);
 }
 
@@ -84,19 +84,19 @@ void CursorKeys(FloorstaffGame* g) {
 
 void OpenPage(FloorstaffGame* g, int* page) {
     *page = 0;
-    Play(g, CK_L_MANUAL, 176, "DefaultAnim");
-    Play(g, CK_L_MANUAL, 0, "DefaultAnim");
-    Play(g, CK_L_MENU_BAR, 0, "DefaultAnim");
+    MenuPlay(g, CK_L_MANUAL, 176, "DefaultAnim");
+    MenuPlay(g, CK_L_MANUAL, 0, "DefaultAnim");
+    MenuPlay(g, CK_L_MENU_BAR, 0, "DefaultAnim");
 }
 
 // One frame of the manual or the information window: 1 when closed.
 int UpdatePages(FloorstaffGame* g, int* page) {
     if (Util_IsPressedSelect() || Util_IsPressedCross()) {
         Util_PlaySystemSe(4);
-        Hide(g, CK_L_MANUAL, 176);
-        Hide(g, CK_L_MANUAL, 0);
-        Hide(g, CK_L_MANUAL, 274);
-        Hide(g, CK_L_MENU_BAR, 0);
+        MenuHide(g, CK_L_MANUAL, 176);
+        MenuHide(g, CK_L_MANUAL, 0);
+        MenuHide(g, CK_L_MANUAL, 274);
+        MenuHide(g, CK_L_MENU_BAR, 0);
         return 1;
     }
     int to = *page;
@@ -104,8 +104,8 @@ int UpdatePages(FloorstaffGame* g, int* page) {
     if (Util_IsPressedLeft()) to = 0;
     if (to != *page) {
         Util_PlaySystemSe(2);
-        Hide(g, CK_L_MANUAL, *page ? 274 : 0);
-        Play(g, CK_L_MANUAL, to ? 274 : 0, "DefaultAnim");
+        MenuHide(g, CK_L_MANUAL, *page ? 274 : 0);
+        MenuPlay(g, CK_L_MANUAL, to ? 274 : 0, "DefaultAnim");
         *page = to;
     }
     return 0;
@@ -113,8 +113,8 @@ int UpdatePages(FloorstaffGame* g, int* page) {
 
 void PlayStars(FloorstaffGame* g) {
     const std::string anim = std::to_string(g->difficulty - g->raised + 1);
-    Play(g, CK_L_RESULT, 82, anim.c_str());
-    if (g->raised) Play(g, CK_L_RESULT, 93, anim.c_str());
+    MenuPlay(g, CK_L_RESULT, 82, anim.c_str());
+    if (g->raised) MenuPlay(g, CK_L_RESULT, 93, anim.c_str());
 }
 
 const char* RankName(int rank) { return rank >= 1 && rank <= 5 ? ck_Text(CK_T_RANK1 + rank - 1) : nullptr; }
@@ -128,35 +128,35 @@ void Format(char* out, int size, int text, std::initializer_list<WideArg> args) 
 // ---- difficulty menu
 
 void ck_Menu_Open(FloorstaffGame* g) {
-    Play(g, CK_L_LEVEL_MENU, 52, "DefaultAnim");
-    for (int part : kRowParts) Play(g, CK_L_LEVEL_MENU, part, "DefaultAnim");
-    Play(g, CK_L_INFO, 0, "DefaultAnim");
-    Play(g, CK_L_LEVEL_MENU, 55, "DefaultAnim");
-    Play(g, CK_L_MENU_BAR, 0, "DefaultAnim");
-    Play(g, CK_L_LEVEL_MENU, kRowParts[g->cursor], "select");
+    MenuPlay(g, CK_L_LEVEL_MENU, 52, "DefaultAnim");
+    for (int part : kRowParts) MenuPlay(g, CK_L_LEVEL_MENU, part, "DefaultAnim");
+    MenuPlay(g, CK_L_INFO, 0, "DefaultAnim");
+    MenuPlay(g, CK_L_LEVEL_MENU, 55, "DefaultAnim");
+    MenuPlay(g, CK_L_MENU_BAR, 0, "DefaultAnim");
+    MenuPlay(g, CK_L_LEVEL_MENU, kRowParts[g->cursor], "select");
     RowMarks(g);
     ck_GotoStep(g, 0);
 }
 
 void ck_Menu_Hide(FloorstaffGame* g) {
-    Hide(g, CK_L_LEVEL_MENU, 52);
-    for (int part : kRowParts) Hide(g, CK_L_LEVEL_MENU, part);
-    for (int part : kStarParts) Hide(g, CK_L_LEVEL_MENU, part);
-    for (int part : kNewParts) Hide(g, CK_L_LEVEL_MENU, part);
-    Hide(g, CK_L_INFO, 0);
-    Hide(g, CK_L_LEVEL_MENU, 55);
-    Hide(g, CK_L_MENU_BAR, 0);
+    MenuHide(g, CK_L_LEVEL_MENU, 52);
+    for (int part : kRowParts) MenuHide(g, CK_L_LEVEL_MENU, part);
+    for (int part : kStarParts) MenuHide(g, CK_L_LEVEL_MENU, part);
+    for (int part : kNewParts) MenuHide(g, CK_L_LEVEL_MENU, part);
+    MenuHide(g, CK_L_INFO, 0);
+    MenuHide(g, CK_L_LEVEL_MENU, 55);
+    MenuHide(g, CK_L_MENU_BAR, 0);
 }
 
 void ck_Menu_Update(FloorstaffGame* g) {
     if (g->raised && !g->peakPlayed) {
         ck_PlaySe(CK_SE_NOTICE);
-        Play(g, CK_L_PEAK, 116, "inout");
+        MenuPlay(g, CK_L_PEAK, 116, "inout");
         g->peakPlayed = 1;
         return;
     }
     if (g->raised && !g->rowsAnimated) {
-        if (!Done(g, CK_L_PEAK, 116)) return;
+        if (!MenuDone(g, CK_L_PEAK, 116)) return;
         RowMarks(g);
         ck_PlaySe(CK_SE_DECIDE);
         g->rowsAnimated = 1;
@@ -164,7 +164,7 @@ void ck_Menu_Update(FloorstaffGame* g) {
     if (!Pad::IsHeldWithStick(kUp)) g->upArmed = 1;
     if (!Pad::IsHeldWithStick(kDown)) g->downArmed = 1;
     if (ck_Step(g) == 1) {  // the chosen row's push
-        if (Done(g, CK_L_LEVEL_MENU, kRowParts[g->cursor])) ck_Goto(g, 6);
+        if (MenuDone(g, CK_L_LEVEL_MENU, kRowParts[g->cursor])) ck_Goto(g, 6);
         return;
     }
     if (Util_IsPressedCircle()) {
@@ -173,7 +173,7 @@ void ck_Menu_Update(FloorstaffGame* g) {
             return;
         }
         g->difficulty = g->cursor + g->raised;
-        Play(g, CK_L_LEVEL_MENU, kRowParts[g->cursor], "push");
+        MenuPlay(g, CK_L_LEVEL_MENU, kRowParts[g->cursor], "push");
         FloorstaffGame_ClearNewMark(g);
         Util_PlaySystemSe(4);
         ck_GotoStep(g, 1);
@@ -182,7 +182,7 @@ void ck_Menu_Update(FloorstaffGame* g) {
     if (Util_IsPressedSelect()) {
         Util_PlaySystemSe(4);
         ck_Menu_Hide(g);
-        Play(g, CK_L_MENU_BAR, 0, "DefaultAnim");
+        MenuPlay(g, CK_L_MENU_BAR, 0, "DefaultAnim");
         ck_Goto(g, 7);
         return;
     }
@@ -213,29 +213,29 @@ void ck_Menu_Draw(FloorstaffGame* g) {
 void ck_RankInfo_Update(FloorstaffGame* g) {
     const bool top = Rank() >= 5;
     if (ck_State(g) == 7) {
-        Play(g, CK_L_CLASS, 0, "DefaultAnim");
-        Play(g, CK_L_MENU_BAR, 0, "DefaultAnim");
-        Hide(g, CK_L_MASK, 0);
+        MenuPlay(g, CK_L_CLASS, 0, "DefaultAnim");
+        MenuPlay(g, CK_L_MENU_BAR, 0, "DefaultAnim");
+        MenuHide(g, CK_L_MASK, 0);
         if (top) {
-            Play(g, CK_L_RANK_CLEAR, 208, "in");
-            Play(g, CK_L_RANK_CLEAR, 213, "in");
+            MenuPlay(g, CK_L_RANK_CLEAR, 208, "in");
+            MenuPlay(g, CK_L_RANK_CLEAR, 213, "in");
         }
         g->blink = 0;
         ck_Goto(g, 8);
         return;
     }
-    if (top && !g->blink && Done(g, CK_L_RANK_CLEAR, 208)) {
-        Play(g, CK_L_RANK_CLEAR, 208, "loop");
-        Play(g, CK_L_RANK_CLEAR, 213, "loop");
+    if (top && !g->blink && MenuDone(g, CK_L_RANK_CLEAR, 208)) {
+        MenuPlay(g, CK_L_RANK_CLEAR, 208, "loop");
+        MenuPlay(g, CK_L_RANK_CLEAR, 213, "loop");
         g->blink = 1;
     }
     if (Util_IsPressedSelect() || Util_IsPressedCross()) {
         Util_PlaySystemSe(4);
-        Hide(g, CK_L_CLASS, 0);
-        Hide(g, CK_L_MENU_BAR, 0);
-        Hide(g, CK_L_RANK_CLEAR, 208);
-        Hide(g, CK_L_RANK_CLEAR, 213);
-        Play(g, CK_L_MASK, 0, "DefaultAnim");
+        MenuHide(g, CK_L_CLASS, 0);
+        MenuHide(g, CK_L_MENU_BAR, 0);
+        MenuHide(g, CK_L_RANK_CLEAR, 208);
+        MenuHide(g, CK_L_RANK_CLEAR, 213);
+        MenuPlay(g, CK_L_MASK, 0, "DefaultAnim");
         ck_Menu_Open(g);
         ck_Goto(g, 5);
     }
@@ -281,12 +281,12 @@ void ck_RankInfo_Draw(FloorstaffGame* g) {
 
 void ck_Manual_Open(FloorstaffGame* g) {
     OpenPage(g, &g->manualPage);
-    Hide(g, CK_L_MASK, 0);
+    MenuHide(g, CK_L_MASK, 0);
 }
 
 int ck_Manual_Update(FloorstaffGame* g) {
     if (!UpdatePages(g, &g->manualPage)) return 0;
-    Play(g, CK_L_MASK, 0, "DefaultAnim");
+    MenuPlay(g, CK_L_MASK, 0, "DefaultAnim");
     return 1;
 }
 
@@ -314,23 +314,23 @@ void ck_Suspend_Draw(FloorstaffGame* g) {
 void ck_Result_Update(FloorstaffGame* g) {
     switch (ck_Step(g)) {
         case 0:
-            Play(g, CK_L_RESULT, 0, "in");
-            Next(g);
+            MenuPlay(g, CK_L_RESULT, 0, "in");
+            MenuNext(g);
             break;
         case 1:
-            if (!Done(g, CK_L_RESULT, 0)) break;
+            if (!MenuDone(g, CK_L_RESULT, 0)) break;
             Util_PlaySystemSe(23);
-            Play(g, CK_L_RESULT, 0, "stop");
-            Play(g, CK_L_INFO, 18, "DefaultAnim");
+            MenuPlay(g, CK_L_RESULT, 0, "stop");
+            MenuPlay(g, CK_L_INFO, 18, "DefaultAnim");
             g->rowCount = 0;
             g->wait = 30;
-            Next(g);
+            MenuNext(g);
             break;
         case 2:
             if (Util_IsPressedCircle()) {
                 g->rowCount = 15;
                 PlayStars(g);
-                if (g->newBestPay) Play(g, CK_L_RESULT, 81, "loop");
+                if (g->newBestPay) MenuPlay(g, CK_L_RESULT, 81, "loop");
                 Util_PlaySystemSe(2);
             } else if (--g->wait <= 0) {
                 g->wait = 30;
@@ -338,32 +338,32 @@ void ck_Result_Update(FloorstaffGame* g) {
                 const int n = g->rowCount;
                 Util_PlaySystemSe(n == 3 || n == 7 || n == 10 || n == 12 || n == 14 ? 13 : 14);
                 if (n == 1) PlayStars(g);
-                if (n == 13 && g->newBestPay) Play(g, CK_L_RESULT, 81, "loop");
+                if (n == 13 && g->newBestPay) MenuPlay(g, CK_L_RESULT, 81, "loop");
             }
-            if (g->rowCount > 13) Next(g);
+            if (g->rowCount > 13) MenuNext(g);
             break;
         case 3:
-            Hide(g, CK_L_INFO, 18);
-            Play(g, CK_L_INFO, 10, "DefaultAnim");
+            MenuHide(g, CK_L_INFO, 18);
+            MenuPlay(g, CK_L_INFO, 10, "DefaultAnim");
             // Every row is up: what the screen shows, as the rows read.
             HostTrace::Event("Floorstaff::Result", g->points, FloorstaffGame_RunBonus(g), FloorstaffGame_ClearBonus(g),
                              g->pay > 0 ? g->pay : 0, MiniGameRecordsPtr->S32(M::kFloorstaffBestPay));
-            Next(g);
+            MenuNext(g);
             break;
         case 4:
             if (!Util_IsPressedCircle()) break;
             Util_PlaySystemSe(2);
-            Hide(g, CK_L_INFO, 18);
-            Hide(g, CK_L_INFO, 10);
-            Hide(g, CK_L_RESULT, 81);
-            Hide(g, CK_L_RESULT, 82);
-            Hide(g, CK_L_RESULT, 93);
+            MenuHide(g, CK_L_INFO, 18);
+            MenuHide(g, CK_L_INFO, 10);
+            MenuHide(g, CK_L_RESULT, 81);
+            MenuHide(g, CK_L_RESULT, 82);
+            MenuHide(g, CK_L_RESULT, 93);
             g->resultShown = 0;
-            Play(g, CK_L_RESULT, 0, "out");
-            Next(g);
+            MenuPlay(g, CK_L_RESULT, 0, "out");
+            MenuNext(g);
             break;
         case 5:
-            if (Done(g, CK_L_RESULT, 0)) ck_Goto(g, 69);
+            if (MenuDone(g, CK_L_RESULT, 0)) ck_Goto(g, 69);
             break;
         default:
             break;
@@ -404,11 +404,11 @@ void ck_Result_Draw(FloorstaffGame* g) {
 
 namespace {
 void EndRankScreen(FloorstaffGame* g) {
-    Hide(g, CK_L_INFO, 18);
-    Hide(g, CK_L_INFO, 10);
-    for (int part : {82, 93, 109, 118}) Hide(g, CK_L_RESULT, part);
+    MenuHide(g, CK_L_INFO, 18);
+    MenuHide(g, CK_L_INFO, 10);
+    for (int part : {82, 93, 109, 118}) MenuHide(g, CK_L_RESULT, part);
     g->resultShown = 0;
-    Play(g, CK_L_RESULT, 39, "out");
+    MenuPlay(g, CK_L_RESULT, 39, "out");
     ck_GotoStep(g, 12);
 }
 int RankRows(const FloorstaffGame* g) { return FloorstaffGame_IsHighestDifficulty(g) ? 14 : 5; }
@@ -418,17 +418,17 @@ void ck_Rank_Update(FloorstaffGame* g) {
     if (ck_Step(g) >= 6) g->blink = (g->blink + 1) % 120;
     switch (ck_Step(g)) {
         case 0:
-            Play(g, CK_L_RESULT, 39, "in");
-            Next(g);
+            MenuPlay(g, CK_L_RESULT, 39, "in");
+            MenuNext(g);
             break;
         case 1:
-            if (!Done(g, CK_L_RESULT, 39)) break;
+            if (!MenuDone(g, CK_L_RESULT, 39)) break;
             Util_PlaySystemSe(23);
-            Play(g, CK_L_RESULT, 39, "stop");
-            Play(g, CK_L_INFO, 18, "DefaultAnim");
+            MenuPlay(g, CK_L_RESULT, 39, "stop");
+            MenuPlay(g, CK_L_INFO, 18, "DefaultAnim");
             g->rowCount = 0;
             g->wait = 30;
-            Next(g);
+            MenuNext(g);
             break;
         case 2: {
             const int rows = RankRows(g);
@@ -441,16 +441,16 @@ void ck_Rank_Update(FloorstaffGame* g) {
                 ++g->rowCount;
                 Util_PlaySystemSe(14);
                 if (g->rowCount == 1) PlayStars(g);
-                if (!highest && g->rowCount == 3) Play(g, CK_L_RESULT, 109, "in");
-                if (!highest && g->rowCount == 5) Play(g, CK_L_RESULT, 118, "in");
+                if (!highest && g->rowCount == 3) MenuPlay(g, CK_L_RESULT, 109, "in");
+                if (!highest && g->rowCount == 5) MenuPlay(g, CK_L_RESULT, 118, "in");
             }
-            if (g->rowCount >= rows) Next(g);
+            if (g->rowCount >= rows) MenuNext(g);
             break;
         }
         case 3:
-            Hide(g, CK_L_INFO, 18);
-            Play(g, CK_L_INFO, 10, "DefaultAnim");
-            Next(g);
+            MenuHide(g, CK_L_INFO, 18);
+            MenuPlay(g, CK_L_INFO, 10, "DefaultAnim");
+            MenuNext(g);
             break;
         case 4:
             if (!Util_IsPressedCircle()) break;
@@ -458,42 +458,42 @@ void ck_Rank_Update(FloorstaffGame* g) {
             if (!g->promoted) {
                 EndRankScreen(g);
             } else {
-                Hide(g, CK_L_INFO, 10);
-                Next(g);
+                MenuHide(g, CK_L_INFO, 10);
+                MenuNext(g);
             }
             break;
         case 5:
-            Play(g, CK_L_RANK_UP, 745, "in");
-            Play(g, CK_L_RANK_UP, 434, "in");
-            Play(g, CK_L_RANK_UP, 779, "in");
+            MenuPlay(g, CK_L_RANK_UP, 745, "in");
+            MenuPlay(g, CK_L_RANK_UP, 434, "in");
+            MenuPlay(g, CK_L_RANK_UP, 779, "in");
             ck_PlaySe(CK_SE_LEVEL_UP);
-            Next(g);
+            MenuNext(g);
             break;
         case 6:
-            if (!Done(g, CK_L_RANK_UP, 745)) break;
-            Play(g, CK_L_RANK_UP, 745, "loop");
-            Play(g, CK_L_RANK_UP, 434, "loop");
-            Play(g, CK_L_RANK_UP, 829, "DefaultAnim");
+            if (!MenuDone(g, CK_L_RANK_UP, 745)) break;
+            MenuPlay(g, CK_L_RANK_UP, 745, "loop");
+            MenuPlay(g, CK_L_RANK_UP, 434, "loop");
+            MenuPlay(g, CK_L_RANK_UP, 829, "DefaultAnim");
             g->blink = 0;
-            Next(g);
+            MenuNext(g);
             break;
         case 7:
             if (!Util_IsPressedCircle()) break;
             Util_PlaySystemSe(4);
-            Play(g, CK_L_RANK_UP, 829, "push");
-            Next(g);
+            MenuPlay(g, CK_L_RANK_UP, 829, "push");
+            MenuNext(g);
             break;
         case 8:
-            if (!Done(g, CK_L_RANK_UP, 829)) break;
-            Hide(g, CK_L_RANK_UP, 829);
-            for (int part : {745, 434, 779}) Play(g, CK_L_RANK_UP, part, "out");
-            Next(g);
+            if (!MenuDone(g, CK_L_RANK_UP, 829)) break;
+            MenuHide(g, CK_L_RANK_UP, 829);
+            for (int part : {745, 434, 779}) MenuPlay(g, CK_L_RANK_UP, part, "out");
+            MenuNext(g);
             break;
         case 9:
-            if (!Done(g, CK_L_RANK_UP, 745)) break;
-            for (int part : {745, 434, 779}) Hide(g, CK_L_RANK_UP, part);
-            Play(g, CK_L_INFO, 10, "DefaultAnim");
-            Next(g);
+            if (!MenuDone(g, CK_L_RANK_UP, 745)) break;
+            for (int part : {745, 434, 779}) MenuHide(g, CK_L_RANK_UP, part);
+            MenuPlay(g, CK_L_INFO, 10, "DefaultAnim");
+            MenuNext(g);
             break;
         case 10:
             if (!Util_IsPressedCircle()) break;
@@ -501,7 +501,7 @@ void ck_Rank_Update(FloorstaffGame* g) {
             EndRankScreen(g);
             break;
         case 12:
-            if (Done(g, CK_L_RESULT, 39)) ck_Goto(g, 75);
+            if (MenuDone(g, CK_L_RESULT, 39)) ck_Goto(g, 75);
             break;
         default:
             break;

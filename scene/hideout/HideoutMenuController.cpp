@@ -26,14 +26,14 @@ constexpr uint32_t kTexturePack = 0x327C6D2Au;
 constexpr uint32_t kLayoutTexturePack = 0x388D4098u;
 constexpr uint32_t kLayoutPack = 0xF92B7B1Cu;
 constexpr uint32_t kSettingPack = 0x0A322FB1u;
-const char* const kAmbience = "sound/amb_hideout_LR.sgd";
+const char* const kHideoutMenuControllerAmbience = "sound/amb_hideout_LR.sgd";
 const char* const kSeBank = "sound/se_city.sgd";
-constexpr int kAmbienceFadeFrames = 60;
+constexpr int kHideoutMenuControllerAmbienceFadeFrames = 60;
 constexpr int kBackgroundNodes = 5;
 constexpr int kOverlayNode = 5;
 constexpr uint32_t kClearMask = 23;
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kClear = 0x00000000u;
+constexpr uint32_t kHideoutMenuControllerBlack = 0xFF000000u;
+constexpr uint32_t kHideoutMenuControllerClear = 0x00000000u;
 
 bool IsMenuId(int id) { return id >= 0 && id <= 18 && id != HideoutMenuId::kProfileBook && id != HideoutMenuId::kEdit; }
 }  // namespace
@@ -87,7 +87,7 @@ bool HideoutMenuController::Initialize() {
     }
     OpenMenu(first);
 
-    GetStreamPlayer()->Play(kAmbience, kAmbienceFadeFrames, 0);
+    GetStreamPlayer()->Play(kHideoutMenuControllerAmbience, kHideoutMenuControllerAmbienceFadeFrames, 0);
     GetSoundSystem()->LoadBank(kSeBank, kSeBank);
     GetMessageWindow()->Close();
     GetSceneSwitch()->Set(1);
@@ -149,7 +149,7 @@ void HideoutMenuController::OpenMenu(int id) {
         if (currentId == HideoutMenuId::kTop && request_.arg[2] == 0) PlayHideoutSound(HideoutSound::kOpen);
         return;
     }
-    GetScreenFader()->FadeTo(ColorFromArgb(kBlack), kSwitchFade);
+    GetScreenFader()->FadeTo(ColorFromArgb(kHideoutMenuControllerBlack), kSwitchFade);
 }
 
 void HideoutMenuController::Update(float dt) {
@@ -166,7 +166,7 @@ void HideoutMenuController::Update(float dt) {
         closing->Leave();
         delete closing;
         closing = nullptr;
-        GetScreenFader()->FadeTo(ColorFromArgb(kClear), kSwitchFade);
+        GetScreenFader()->FadeTo(ColorFromArgb(kHideoutMenuControllerClear), kSwitchFade);
         uint8_t cursor = 0;
         if (popOnSwitch) {
             if (!cursorStack.empty()) {
@@ -189,17 +189,17 @@ void HideoutMenuController::Update(float dt) {
 void HideoutMenuController::BeginLeave() {
     if (leaving) return;
     leaving = 1;
-    GetScreenFader()->FadeTo(ColorFromArgb(kBlack), kLeaveFade);
+    GetScreenFader()->FadeTo(ColorFromArgb(kHideoutMenuControllerBlack), kLeaveFade);
     GetSceneManager()->EndLoading();
     leaveCue = GetSePlayer()->PlayCueHandle(HashName(kSeBank), kLeaveCue, 0);
     HostTrace::Event("Hideout::BeginLeave", leaveCue);
 }
 
 void HideoutMenuController::Draw() {
-    Graphics::SetClearColor(ColorFromArgb(kBlack));
+    Graphics::SetClearColor(ColorFromArgb(kHideoutMenuControllerBlack));
     Graphics::SetClearStencil(0);
     Graphics::ClearScreen(kClearMask);
-    Graphics::SetAmbientColor(ColorFromArgb(kBlack));
+    Graphics::SetAmbientColor(ColorFromArgb(kHideoutMenuControllerBlack));
     if (layout) layout->Draw();
     if (closing)
         closing->Draw();

@@ -19,7 +19,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
-constexpr uint32_t kDecideSound = 0xBCC3DE48u;
+constexpr uint32_t kChoiceDecideSound = 0xBCC3DE48u;
 constexpr uint32_t kCursorSound = 0x1BA05DC6u;
 constexpr uint32_t kCircle = 0x2000u;
 constexpr uint32_t kCross = 0x4000u;
@@ -27,7 +27,7 @@ constexpr int kStageFrame = 516;
 
 int NetworkModeKind() { return NetStatePtr ? NetStatePtr->S32(NetState::kCurrentModeWord) : 0; }
 
-enum State { kIntro = 1, kChoose = 2, kDecided = 3, kOutro = 4, kLeave = 5 };
+enum ChoiceState { kChoiceIntro = 1, kChoose = 2, kDecided = 3, kChoiceOutro = 4, kChoiceLeave = 5 };
 }  // namespace
 
 NetChoiceScreen::NetChoiceScreen(uint32_t kind, int x, int y, int rows, int panelWidth, int panelHeight)
@@ -71,7 +71,7 @@ void NetChoiceScreen::Open(const void* layoutData, const void* layoutTextures, c
     AttachListHandlers(&list_, this);
     NetRecord::Init(own_, NetRecord::kSize, recordKind_, NetRecord::kPhaseChoosing);
     NetRecord::SetWord(leader_, NetRecord::kChoice, 0);
-    ChangeState(kIntro, 0, 0);
+    ChangeState(kChoiceIntro, 0, 0);
     openFlag_ = 1;
     StartExchange(NetRecord::kSize);
 }
@@ -109,7 +109,7 @@ void NetChoiceScreen::OnEnterState(int state) {
     guide->Reset(0);
     guide->SetPartVisible(8, 6, 11);
     switch (state) {
-        case kIntro:
+        case kChoiceIntro:
             guide->SetPartText(6, MessageTable::GetTextByLabel(Caption()));
             list_.SetActive(0);
             break;
@@ -136,7 +136,7 @@ void NetChoiceScreen::OnEnterState(int state) {
             if (InNetworkMode())
                 SetPhase(own_, NetRecord::kPhaseDecided, 0, NetRecord::kPhaseDecided, 15, 1);
             break;
-        case kLeave:
+        case kChoiceLeave:
             if (chose_) HandOver();
             break;
         default:
@@ -151,13 +151,13 @@ void NetChoiceScreen::Decide(bool byCountdown) {
     list_.locked = 1;
     if (byCountdown) {
         list_.ShowDecided();
-        GetSePlayer()->PlayByKey(kDecideSound);
+        GetSePlayer()->PlayByKey(kChoiceDecideSound);
     }
 }
 
 void NetChoiceScreen::Step(float dt) {
     switch (pageState) {
-        case kIntro:
+        case kChoiceIntro:
             if (IntroDone()) ChangeState(kChoose, 0, 0);
             break;
         case kChoose:
@@ -174,17 +174,17 @@ void NetChoiceScreen::Step(float dt) {
             // A follower whose link has gone on alone takes its own input.
             list_.locked = 0;
             if (ListCancelled()) {
-                if (!InNetworkMode()) ChangeState(kOutro, 0, 0);
+                if (!InNetworkMode()) ChangeState(kChoiceOutro, 0, 0);
                 break;
             }
             SetCursor(ListCursorRow(), false);
             if (ListDecided() || IsCountdownOver()) Decide(!ListDecided());
             break;
         case kDecided:
-            if (!InNetworkMode() || GetNetPhaseSync()->reached) ChangeState(kOutro, 0, 0);
+            if (!InNetworkMode() || GetNetPhaseSync()->reached) ChangeState(kChoiceOutro, 0, 0);
             break;
-        case kOutro:
-            ChangeState(kLeave, OutroDelay(), 0);
+        case kChoiceOutro:
+            ChangeState(kChoiceLeave, OutroDelay(), 0);
             break;
         default:
             break;
@@ -203,7 +203,7 @@ int NetChoiceScreen::Update(float dt) {
     Common()->Update(dt);
     GetGuideOverlay()->Update(dt);
     SendRecord(own_, NetRecord::kSize);
-    return pageState == kLeave ? 8 : 0;
+    return pageState == kChoiceLeave ? 8 : 0;
 }
 
 void NetChoiceScreen::Draw() {

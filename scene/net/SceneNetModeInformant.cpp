@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kFirstChoice = 0x106EC83Fu;
 constexpr uint32_t kSecondChoice = 0x106EC83Eu;
 
-enum State { kIntro = 1, kList = 2, kQuestion = 3, kOutro = 4, kLeave = 5 };
+enum InformantState { kInformantIntro = 1, kList = 2, kQuestion = 3, kInformantOutro = 4, kInformantLeave = 5 };
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void SceneNetModeInformant::Open(const void* layoutData, const void* layoutTextu
     const uint32_t kind = board ? ReadU32LE(board + NetBoard::kKind) : 0;
     mode_ = kind == 2 ? 1 : (kind == 3 ? 2 : 0);
     BuildList();
-    ChangeState(kIntro, 0, 0);
+    ChangeState(kInformantIntro, 0, 0);
     NetRecord::Init(own_, NetRecord::kSize, 15, NetRecord::kPhaseFirst);
     openFlag_ = 1;
     keepOwnStatus_ = 1;
@@ -197,13 +197,13 @@ void SceneNetModeInformant::AnswerQuestion() {
     NetMissions* missions = GetNetMissions();
     if (e && questionId_ >= 2 && questionId_ <= 4) missions->Accept(e, level_, questionId_ - 2);
     if (e && questionId_ == 5) missions->Choose(ReadU16LE(e));
-    ChangeState(kOutro, 0, 0);
+    ChangeState(kInformantOutro, 0, 0);
 }
 
 void SceneNetModeInformant::OnEnterState(int state) {
     const int from = pageState;
     switch (state) {
-        case kIntro: {
+        case kInformantIntro: {
             GuideOverlay* guide = GetGuideOverlay();
             guide->Reset(0);
             guide->SetPartVisible(8, 6, 11);
@@ -235,7 +235,7 @@ void SceneNetModeInformant::OnEnterState(int state) {
                 return;
             }
             break;
-        case kOutro:
+        case kInformantOutro:
             list_.SetActive(0);
             list_.locked = 1;
             break;
@@ -247,7 +247,7 @@ void SceneNetModeInformant::OnEnterState(int state) {
 
 void SceneNetModeInformant::Step() {
     switch (pageState) {
-        case kIntro:
+        case kInformantIntro:
             if (IsPartStopped(Layout(), 499)) ChangeState(kList, 0, 0);
             break;
         case kList:
@@ -263,8 +263,8 @@ void SceneNetModeInformant::Step() {
         case kQuestion:
             AnswerQuestion();
             break;
-        case kOutro:
-            if (IsPartStopped(Layout(), 499)) ChangeState(kLeave, 0, 0);
+        case kInformantOutro:
+            if (IsPartStopped(Layout(), 499)) ChangeState(kInformantLeave, 0, 0);
             break;
         default:
             break;
@@ -283,5 +283,5 @@ int SceneNetModeInformant::Update(float dt) {
     GetGuideOverlay()->Update(dt);
     GetTabWindow()->Update(dt);
     SendRecord(own_, NetRecord::kSize);
-    return pageState == kLeave ? 8 : 0;
+    return pageState == kInformantLeave ? 8 : 0;
 }

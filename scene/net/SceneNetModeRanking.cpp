@@ -33,25 +33,25 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
-constexpr uint32_t kDecideSound = 0xBCC3DE48u;
-constexpr uint32_t kCancelSound = 0xC5493A16u;
-constexpr uint32_t kCursorSound = 0x1BA05DC6u;
-constexpr uint32_t kFirstChoice = 0x106EC83Fu;
-constexpr uint32_t kSecondChoice = 0x106EC83Eu;
+constexpr uint32_t kRankingDecideSound = 0xBCC3DE48u;
+constexpr uint32_t kRankingCancelSound = 0xC5493A16u;
+constexpr uint32_t kRankingCursorSound = 0x1BA05DC6u;
+constexpr uint32_t kRankingFirstChoice = 0x106EC83Fu;
+constexpr uint32_t kRankingSecondChoice = 0x106EC83Eu;
 constexpr int kPrizeSlots = 4;  // prize ids at 24 + 4 x index inside a 40-byte entry
 
-enum State {
-    kIntro = 1,
+enum RankingState {
+    kRankingIntro = 1,
     kResult = 2,
     kTrail = 3,
     kApply = 4,
     kNotice = 5,
     kSync = 6,
-    kChoose = 7,
-    kQuestion = 8,
+    kRankingChoose = 7,
+    kRankingQuestion = 8,
     kCommit = 9,
     kSettle = 10,
-    kLeave = 11
+    kRankingLeave = 11
 };
 
 // Accumulates over the visits while the overlay stays loaded.
@@ -125,7 +125,7 @@ void SceneNetModeRanking::Open(const void* layoutData, const void* layoutTexture
     openFlag_ = 1;
     keepOwnStatus_ = 0;
     reportPeerFailure_ = 0;
-    ChangeState(kIntro, 0, 0);
+    ChangeState(kRankingIntro, 0, 0);
 }
 
 void SceneNetModeRanking::Close() {
@@ -395,7 +395,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
             WriteU32LE(own_ + RankingRecord::kCursor, uint32_t(cursor_.index));
             ShowHelp();
             PlaceCursor();
-            GetSePlayer()->PlayByKey(kCursorSound);
+            GetSePlayer()->PlayByKey(kRankingCursorSound);
             if (FirstVisible() != std::max(0, before - (kVisibleRows - 1))) DrawRows();
             return;
         }
@@ -403,13 +403,13 @@ void SceneNetModeRanking::ChooseRow(float dt) {
         const uint8_t* e = Entry(cursor_.index);
         if ((pressed & kPadCircle) && e && ReadU16LE(e) != 0 && cursor_.index >= AllowedFrom()) {
             rowChosen_ = 1;
-            ChangeState(kQuestion, 15, 0);
-            GetSePlayer()->PlayByKey(kDecideSound);
+            ChangeState(kRankingQuestion, 15, 0);
+            GetSePlayer()->PlayByKey(kRankingDecideSound);
             Layout()->PlayAnimationById(kCursorPart, 0xB4C23FD1u);
         } else if (pressed & kPadCross) {
             rowChosen_ = 0;
-            ChangeState(kQuestion, 15, 0);
-            GetSePlayer()->PlayByKey(kCancelSound);
+            ChangeState(kRankingQuestion, 15, 0);
+            GetSePlayer()->PlayByKey(kRankingCancelSound);
         }
         return;
     }
@@ -423,7 +423,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
         SetCursorIndex(leaderRow);
         decided_ = phase == NetRecord::kPhaseAccepted;
         ChangeState(kCommit, 15, 0);
-        GetSePlayer()->PlayByKey(decided_ ? kDecideSound : kCancelSound);
+        GetSePlayer()->PlayByKey(decided_ ? kRankingDecideSound : kRankingCancelSound);
         return;
     }
     if (phase == NetRecord::kPhaseDecided && leaderRow != cursor_.index) {
@@ -431,7 +431,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
         DrawRows();
         ShowHelp();
         PlaceCursor();
-        GetSePlayer()->PlayByKey(kCursorSound);
+        GetSePlayer()->PlayByKey(kRankingCursorSound);
     }
 }
 
@@ -448,13 +448,13 @@ void SceneNetModeRanking::AskQuestion() {
         questionId_ = 3;
         text = MessageTable::GetTextByLabel("YD0_0054");
     }
-    GetMessageWindow()->OpenChoice(questionId_, 0, text.c_str(), MessageTable::GetText(kFirstChoice),
-                                   MessageTable::GetText(kSecondChoice), 1, 1, 1);
+    GetMessageWindow()->OpenChoice(questionId_, 0, text.c_str(), MessageTable::GetText(kRankingFirstChoice),
+                                   MessageTable::GetText(kRankingSecondChoice), 1, 1, 1);
 }
 
 void SceneNetModeRanking::OnEnterState(int state) {
     switch (state) {
-        case kIntro: {
+        case kRankingIntro: {
             GuideOverlay* guide = GetGuideOverlay();
             guide->Reset(0);
             guide->SetPartVisible(6, 11, 5);
@@ -492,7 +492,7 @@ void SceneNetModeRanking::OnEnterState(int state) {
         case kSync:
             if (InNetworkMode()) banner_->Show(MessageTable::GetText(kWaitingKey));
             break;
-        case kChoose:
+        case kRankingChoose:
             banner_->Hide();
             Layout()->PlayAnimationById(kCursorPart, NetPageAnim::kFrameShown);
             SetPartHidden(Layout(), kCursorPart, 0);
@@ -500,7 +500,7 @@ void SceneNetModeRanking::OnEnterState(int state) {
             SetPhase(own_, NetRecord::kPhaseDecided, 0, 0, 15, 1);
             decided_ = 0;
             break;
-        case kQuestion:
+        case kRankingQuestion:
             SetPartHidden(Layout(), kCursorPart, 1);
             AskQuestion();
             decided_ = 0;
@@ -512,7 +512,7 @@ void SceneNetModeRanking::OnEnterState(int state) {
                 SetPhase(own_, p, 0, p, 15, 1);
             }
             break;
-        case kLeave:
+        case kRankingLeave:
             if (decided_) {
                 StartBattle();
             } else {
@@ -608,8 +608,8 @@ void SceneNetModeRanking::StartBattle() {
 
 void SceneNetModeRanking::Step(float dt) {
     switch (pageState) {
-        case kIntro:
-            ChangeState(NetStatePtr->S32(NetState::kChallengeRowWord) == -1 ? kChoose : kResult, 0, 0);
+        case kRankingIntro:
+            ChangeState(NetStatePtr->S32(NetState::kChallengeRowWord) == -1 ? kRankingChoose : kResult, 0, 0);
             break;
         case kResult:
             if (Layout()->GetNodeById(resultPart_)->IsAnimationFinished() && !trail_->IsBusy())
@@ -633,18 +633,18 @@ void SceneNetModeRanking::Step(float dt) {
                     SetPhase(own_, NetRecord::kPhaseChoosing, 0, NetRecord::kPhaseChoosing, 15, 0);
                 if (!GetNetPhaseSync()->reached) break;
             }
-            ChangeState(kChoose, 0, 0);
+            ChangeState(kRankingChoose, 0, 0);
             break;
-        case kChoose:
+        case kRankingChoose:
             ChooseRow(dt);
             break;
-        case kQuestion: {
+        case kRankingQuestion: {
             MessageWindow* w = GetMessageWindow();
             if (w->IsBusy()) break;
             const int choice = w->GetChoice();
             w->Close();
             if (choice != 0) {
-                ChangeState(kChoose, 0, 0);
+                ChangeState(kRankingChoose, 0, 0);
             } else {
                 decided_ = questionId_ == 2;
                 ChangeState(kCommit, 0, 0);
@@ -655,7 +655,7 @@ void SceneNetModeRanking::Step(float dt) {
             if (!InNetworkMode() || GetNetPhaseSync()->reached) ChangeState(kSettle, 0, 0);
             break;
         case kSettle:
-            ChangeState(kLeave, 0, 0);
+            ChangeState(kRankingLeave, 0, 0);
             break;
         default:
             break;
@@ -675,5 +675,5 @@ int SceneNetModeRanking::Update(float dt) {
     GetGuideOverlay()->Update(dt);
     if (SendRecord(own_, RankingRecord::kSize))
         std::memcpy(players_[OwnPlayer()], GetNetGameState()->GetOwnStatus(0), RankingRecord::kSize);
-    return pageState == kLeave ? 8 : 0;
+    return pageState == kRankingLeave ? 8 : 0;
 }

@@ -34,7 +34,7 @@ OVERLAY_STATIC_INIT_SOUND_EX(FillCueKeys)
 uint32_t NightclubCue::Key(int row) { return row >= 0 && row < kCount ? g_cueKeys[row] : 0; }
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kNightclubEffectsPi = 3.14159265f;
 constexpr int kLighting = 10;
 
 // "<pattern>" with the hostess number (index + 1).
@@ -44,7 +44,7 @@ struct HostessName {
 };
 
 EffectManager* Manager() { return GetEffectManager(); }
-EffectInstance* Play(const char* name, int kind) { return Manager()->Play(HashName(name), kind); }
+EffectInstance* NightclubEffectsPlay(const char* name, int kind) { return Manager()->Play(HashName(name), kind); }
 EffectInstance* Create(const char* name, int kind) { return Manager()->Create(HashName(name), kind); }
 }  // namespace
 
@@ -145,34 +145,34 @@ void NightclubEffects::PlayLikabilityEffect(int change) {
     else names[0] = "cce_011_a", names[1] = "cce_011_b";
     for (const char* name : names)
         if (name)
-            if (EffectInstance* e = Play(name, 0)) e->position = at;
+            if (EffectInstance* e = NightclubEffectsPlay(name, 0)) e->position = at;
     PlaySe(change > 0 ? NightclubCue::kHeartUp : NightclubCue::kUnhappyUp);
 }
 
 void NightclubEffects::PlayReunionEffect(int change) {
     if (change == 0) return;
-    Play("cce_061_a", 5);
+    NightclubEffectsPlay("cce_061_a", 5);
     PlaySe(NightclubCue::kReunionHeartUp);
 }
 
 void NightclubEffects::PlayVacillateEffect(int change) {
     if (change == 0) return;
-    if (EffectInstance* e = Play(change > 0 ? "cce_031_b" : "cce_041_b", 0)) e->position = Vector3{0.0f, 10.0f, 0.2f};
+    if (EffectInstance* e = NightclubEffectsPlay(change > 0 ? "cce_031_b" : "cce_041_b", 0)) e->position = Vector3{0.0f, 10.0f, 0.2f};
     PlaySe(change > 0 ? NightclubCue::kReunionHeartUp : NightclubCue::kBattle3);
 }
 
-void NightclubEffects::PlayGaugeEffect() { Play("cce_071_a", 5); }
+void NightclubEffects::PlayGaugeEffect() { NightclubEffectsPlay("cce_071_a", 5); }
 
 void NightclubEffects::StartNameCardEffect() {
-    if (!nameCard_) nameCard_ = Play(HostessName("cce_30%d_a").text, 0);
+    if (!nameCard_) nameCard_ = NightclubEffectsPlay(HostessName("cce_30%d_a").text, 0);
 }
 
 void NightclubEffects::PlayKissMarkEffect() {
-    Play("cce_108_a", 3);
-    Play(HostessName("cce_10%d_a").text, 3);
+    NightclubEffectsPlay("cce_108_a", 3);
+    NightclubEffectsPlay(HostessName("cce_10%d_a").text, 3);
 }
 
-void NightclubEffects::PlayFadeEffect() { Play("cce_109_a", 3); }
+void NightclubEffects::PlayFadeEffect() { NightclubEffectsPlay("cce_109_a", 3); }
 
 void NightclubEffects::StartHeatEffect() {
     if (!heat_) heat_ = Create("cce_100_a", 5);
@@ -203,7 +203,7 @@ void NightclubEffects::StartOshiboriEffect() {
 }
 void NightclubEffects::StopOshiboriEffect() { Stop(&oshibori_); }
 
-void NightclubEffects::PlayCutInEffect() { Play("cce_110_a", 3); }
+void NightclubEffects::PlayCutInEffect() { NightclubEffectsPlay("cce_110_a", 3); }
 
 void NightclubEffects::SpawnHeatEffect() {
     spawned_ = Manager()->Spawn(HashName("cce_112_a"), 4);
@@ -227,7 +227,7 @@ void NightclubEffects::DrawScreenLayers() {
     Graphics::SetViewMatrix(&m);
     Manager()->DrawLayer(3);
     Camera screen;  // the layers' own projection: 27 degrees
-    screen.SetPerspective(27.0f * kPi / 180.0f, 480.0f / 272.0f, 1.0f, 10000.0f);
+    screen.SetPerspective(27.0f * kNightclubEffectsPi / 180.0f, 480.0f / 272.0f, 1.0f, 10000.0f);
     screen.Update(0);
     Graphics::SetProjectionMatrix(&screen.projection);
     Manager()->DrawLayer(5);

@@ -25,9 +25,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr const char* kLightUnit = "scene/nightclub/nightclub_light";
-constexpr float kDegree = 3.14159265f / 180.0f;
+constexpr float kNightclubStageDegree = 3.14159265f / 180.0f;
 // Render states: lighting, then the four lights.
-constexpr int kLighting = 10;
+constexpr int kNightclubStageLighting = 10;
 constexpr int kLight0 = 11;
 constexpr int kDither = 6;
 
@@ -86,7 +86,7 @@ void NightclubLight::RegisterCommands(SequenceCommandTable* table) {
 }
 
 void NightclubLight::SetDirection(int light, float pitch, float heading) {
-    const float p = pitch * kDegree, h = heading * kDegree;
+    const float p = pitch * kNightclubStageDegree, h = heading * kNightclubStageDegree;
     lights_[light].direction = Vector3{std::sin(h) * std::cos(p), -std::sin(p), std::cos(h) * std::cos(p)};
 }
 
@@ -99,7 +99,7 @@ void NightclubLight::Update(float) {
 
 void NightclubLight::BeginCharacter(const Vector3&) {
     Graphics::SetAmbientColor(ColorFromArgb(0xFF000000));
-    Graphics::EnableState(kLighting);
+    Graphics::EnableState(kNightclubStageLighting);
     for (int i = 0; i < 4; ++i) Graphics::DisableState(kLight0 + i);
     LightSet* set = owner_ && owner_->stage ? owner_->stage->GetLightSet() : nullptr;
     if (set) {

@@ -4,7 +4,57 @@
 #include "MachineMessage.h"
 #include "MachineTables.h"
 
-using namespace mtab;
+using mtab::EffectEntry;
+using mtab::KeyEntry;
+using mtab::MaskList;
+using mtab::PayRow;
+using mtab::PayTable;
+using mtab::RoleKeyList;
+using mtab::RowMask;
+using mtab::RowTable;
+using mtab::RowTableFor;
+using mtab::Weights;
+using mtab::kBellW;
+using mtab::kBig;
+using mtab::kBigBellW;
+using mtab::kBigCherryW;
+using mtab::kBigReplayW;
+using mtab::kBigSuikaW;
+using mtab::kBigW;
+using mtab::kCherryW;
+using mtab::kClass0List;
+using mtab::kClass12Jac;
+using mtab::kClass12List;
+using mtab::kCommands;
+using mtab::kEffectClassWeight;
+using mtab::kEffectFlags;
+using mtab::kEffectLists;
+using mtab::kEffectLong;
+using mtab::kFallback;
+using mtab::kJacRoleSmall;
+using mtab::kJacW;
+using mtab::kLineRow;
+using mtab::kLongTable;
+using mtab::kMaskLists;
+using mtab::kPayBig;
+using mtab::kPayJac;
+using mtab::kPayNormal;
+using mtab::kPosBonus;
+using mtab::kPosSmall;
+using mtab::kRegW;
+using mtab::kReplayLongW;
+using mtab::kReplayW;
+using mtab::kRoleBonus;
+using mtab::kRoleCount;
+using mtab::kRoleSmall;
+using mtab::kSecondA;
+using mtab::kSecondB;
+using mtab::kSecondC;
+using mtab::kSecondRoles;
+using mtab::kSegmentFont;
+using mtab::kStopOrders;
+using mtab::kSuikaW;
+using mtab::kWaitTable;
 
 namespace {
 constexpr int kReelBase[3] = {0x7E53, 0x7E5B, 0x7E63};
@@ -722,7 +772,7 @@ void MachineCore::ApplyResult(int lastBet) {
         SetB(0x7E99, 0x30);
         SetB(0x7E9A, 3);
         QueueCommand(4);
-    } else if (role == kReg && !(state & 0x06)) {
+    } else if (role == mtab::kReg && !(state & 0x06)) {
         state |= 0x08;
         SetB(0x7E1B, 0);
     } else if (role == kBig && !(state & 0x06)) {

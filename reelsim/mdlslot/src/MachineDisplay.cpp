@@ -7,7 +7,17 @@
 #include "MachinePresentation.h"
 #include "common/bytes/Bytes.h"
 
-using namespace mpres;
+using mpres::Animation;
+using mpres::LampProgram;
+using mpres::Scene;
+using mpres::SceneAt;
+using mpres::ScrollAt;
+using mpres::ScrollEntry;
+using mpres::SoundRow;
+using mpres::SoundStream;
+using mpres::Stream16;
+using mpres::Stream32;
+using mpres::kDigitGlyph;
 
 void MachineDisplay::Init() {
     MachineDisplayBase::Init();

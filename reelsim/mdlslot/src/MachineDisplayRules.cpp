@@ -5,7 +5,8 @@
 #include "MachineMessage.h"
 #include "MachinePresentation.h"
 
-using namespace mpres;
+using mpres::VariantList;
+using mpres::Variants;
 
 namespace {
 constexpr uint32_t kNavRed = 0x1000, kNavBlue = 0x2000, kNavBlack = 0x3000, kNavMask = 0x3000;

@@ -25,7 +25,7 @@ constexpr int kMaxTiles = 31 * 15;
 constexpr int16_t kTileUv[8][2] = {{8, 64}, {16, 64}, {24, 64}, {8, 72}, {16, 72}, {24, 72}, {0, 72}, {0, 64}};
 constexpr uint32_t kGroupMap = 0x40;
 constexpr int kScreenLeft = 3, kScreenRight = 4, kScreenUp = 5, kScreenDown = 6;
-const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+const SswSoundHandlers kHdmapSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 
 constexpr int kLargeCells[kHdMapLargeDisplays] = {2, 2, 2, 4, 4, 6};
 // Cell frames in the frame picture (u, v, width, height): the small cell,
@@ -104,13 +104,13 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
     return true;
 }
 
-uint32_t PackDay(uint16_t day) {
+uint32_t HdmapPackDay(uint16_t day) {
     uint16_t y = 0;
     uint8_t m = 0, d = 0;
     utlDateFromDay(day, &y, &m, &d);
     return uint32_t(y - 2005) | uint32_t(m) << 4 | uint32_t(d) << 8;
 }
-int Weekday(uint16_t day) { return (day + 6) % 7; }  // day 0 (2005-01-01) was a Saturday
+int HdmapWeekday(uint16_t day) { return (day + 6) % 7; }  // day 0 (2005-01-01) was a Saturday
 int Presentation(int kind) { return kind >= 0 && kind < 4 ? kind : 0; }
 // The demonstration shares the island map's cursor.
 int CursorScreen(int kind) { return kind == 1 || kind == 2 ? kind : 0; }
@@ -276,11 +276,11 @@ void MakeNumbers(HdMap* m) {
             v = Display(m, kLabels + c, kNumberFont, l.label, 5, sx, 0);
             const int8_t md[kValueDrawCells] = {int8_t(mo / 10), int8_t(mo % 10), 12, int8_t(d / 10), int8_t(d % 10)};
             utlValueDrawSetChars(v, md);
-            // Weekday letters: glyph n of font 19 is the letter A + n.
+            // HdmapWeekday letters: glyph n of font 19 is the letter A + n.
             static const char kDays[7][4] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
             ValueDraw* w = Display(m, kWeekLabels + c, kWeekFont, l.week, 3, sx, 0);
             int8_t letters[kValueDrawCells] = {};
-            for (int i = 0; i < 3; ++i) letters[i] = int8_t(kDays[Weekday(day)][i] - 'A');
+            for (int i = 0; i < 3; ++i) letters[i] = int8_t(kDays[HdmapWeekday(day)][i] - 'A');
             utlValueDrawSetChars(w, letters);
             utlValueDrawSetColor(w, rgb[0], rgb[1], rgb[2], 255);
         }
@@ -342,7 +342,7 @@ HdMap* hdMapCreate(HallStore* store, FileEntry* files) {
     if (files && files[kFileMap].data) {
         SswScreenRowBind* rows = m->screenRows;
         for (int i = 0; i < kHdMapScreens; ++i)
-            rows[i] = {{kGroupMap, uint8_t(i), kSswReqPause, 0, 0, 3, 0x2000}, nullptr, 0, &kSound};
+            rows[i] = {{kGroupMap, uint8_t(i), kSswReqPause, 0, 0, 3, 0x2000}, nullptr, 0, &kHdmapSound};
         utlSswOpenScreensBind(files[kFileMap].data, files[kFileMap].size, m->screens, kHdMapScreens, rows,
                               kHdMapScreens, hdModuleGet() ? hdModuleGet()->groups : nullptr, 1);
     }
@@ -385,7 +385,7 @@ void hdMapOpen(HdMap* m, const uint32_t* key) {
     int cf = 0;
     const int step = kHallGridKind[k].pageStep;
     if (step == 2) cf = d - 1;
-    if (step == 1 && day != kDateInvalid) cf = Weekday(day);
+    if (step == 1 && day != kDateInvalid) cf = HdmapWeekday(day);
     int rf = 0;
     if ((change & 1) && (mask & 1)) island = utlHdataGridKeyIsland(m->cursorKey);
     if (change & 4) {
@@ -470,7 +470,7 @@ void hdMapSetDate(HdMap* m, int yearOffset, int month, int day) {
     if (!utlHdataGridColumnsAreIslands(m->shown)) {
         const int back = m->columnFocus;
         const uint16_t n = utlHdataDayNumber(date);
-        at = PackDay(uint16_t(n >= back ? n - back : n));
+        at = HdmapPackDay(uint16_t(n >= back ? n - back : n));
     }
     m->key = utlHdataGridKey(at, utlHdataGridKeyIsland(m->key), utlHdataGridKeyMachine(m->key));
     m->dirty |= 1;

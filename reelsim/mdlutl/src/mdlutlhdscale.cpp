@@ -5,26 +5,26 @@
 namespace {
 
 constexpr uint32_t kRowBytes = 52;
-const uint8_t* Entry(const uint8_t* scale, int type, int entry) { return scale + type * kRowBytes + 4 + 8 * entry; }
+const uint8_t* HdscaleEntry(const uint8_t* scale, int type, int entry) { return scale + type * kRowBytes + 4 + 8 * entry; }
 bool Valid(int type) { return type >= 0 && type < kHallColourTypes; }
 
-uint32_t Games(const CellRecord& c) { return c.word1 & 0x3FFF; }
-uint32_t Big(const CellRecord& c) { return c.word1 >> 21 & 0x3FF; }
-uint32_t Reg(const CellRecord& c) { return c.word2 & 0x3FF; }
-bool HasData(const CellRecord& c) { return c.word0 >> 27 & 1; }
+uint32_t HdscaleGames(const CellRecord& c) { return c.word1 & 0x3FFF; }
+uint32_t HdscaleBig(const CellRecord& c) { return c.word1 >> 21 & 0x3FF; }
+uint32_t HdscaleReg(const CellRecord& c) { return c.word2 & 0x3FF; }
+bool HdscaleHasData(const CellRecord& c) { return c.word0 >> 27 & 1; }
 
 }  // namespace
 
 uint32_t hdScaleKind(const uint8_t* scale, int type) { return Valid(type) ? ReadU32LE(scale + type * kRowBytes) : 0; }
 uint16_t hdScaleThreshold(const uint8_t* scale, int type, int entry) {
-    return Valid(type) && entry >= 0 && entry < kHallScaleEntries ? ReadU16LE(Entry(scale, type, entry) + 2) : 0;
+    return Valid(type) && entry >= 0 && entry < kHallScaleEntries ? ReadU16LE(HdscaleEntry(scale, type, entry) + 2) : 0;
 }
 bool hdScaleEnabled(const uint8_t* scale, int type, int entry) {
-    return Valid(type) && entry >= 0 && entry < kHallScaleEntries && ReadU16LE(Entry(scale, type, entry)) == 1;
+    return Valid(type) && entry >= 0 && entry < kHallScaleEntries && ReadU16LE(HdscaleEntry(scale, type, entry)) == 1;
 }
 
 int32_t hdMapCellValue(const uint8_t* scale, int type, const CellRecord& c) {
-    const uint32_t g = Games(c), b = Big(c), r = Reg(c);
+    const uint32_t g = HdscaleGames(c), b = HdscaleBig(c), r = HdscaleReg(c);
     auto ratio = [&](uint32_t n) { return n ? int32_t(g / n) : int32_t(hdScaleThreshold(scale, type, 0)); };
     switch (type) {
         case 0:
@@ -57,14 +57,14 @@ int hdMapCellLevel(const uint8_t* scale, int type, int32_t value) {
 
 int hdMapCellTile(const uint8_t* scale, int type, const CellRecord& c, bool hasMachine) {
     if (!hasMachine) return kHallTileNoMachine;
-    if (!HasData(c)) return -1;
+    if (!HdscaleHasData(c)) return -1;
     const int level = hdMapCellLevel(scale, type, hdMapCellValue(scale, type, c));
     return hdScaleEnabled(scale, type, level) ? level : -1;
 }
 
 void hdMapClampThreshold(const uint8_t* scale, int type, int32_t* t, int k) {
     if (!Valid(type) || k < 0 || k > 4) return;
-    const uint8_t* e = Entry(scale, type, k);
+    const uint8_t* e = HdscaleEntry(scale, type, k);
     const int32_t lowest = ReadU16LE(e + 4), highest = ReadU16LE(e + 6);
     int32_t v = t[k] < lowest ? lowest : t[k] > highest ? highest : t[k];
     t[k] = v;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kFileSelect = 17;
 constexpr uint32_t kGroupSelect = 0x200;
-const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+const SswSoundHandlers kHdselectSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 HdSelect* g_select = nullptr;
 
 // The rows from "pageidx" on; the row under the cursor is the white one. The
@@ -34,7 +34,7 @@ void Renew() {
     utlSswGetValues(&g_select->screen);
     FillRows(g_select);
 }
-const SswEventRow kEvents[] = {{"hetname", "exec", "boot", Boot}, {"hetname", "exec", "renew", Renew}};
+const SswEventRow kHdselectEvents[] = {{"hetname", "exec", "boot", Boot}, {"hetname", "exec", "renew", Renew}};
 
 void Closed(SswScreen*) {
     HdSelect* s = g_select;
@@ -50,7 +50,7 @@ void Closed(SswScreen*) {
     s->done = true;
 }
 
-void Start(HdSelect* s, FileEntry* files, NameEntry* current) {
+void HdselectStart(HdSelect* s, FileEntry* files, NameEntry* current) {
     utlSswClearFocus();
     NameTable* t = &s->store->names;
     utlNameTblSortByName(t);
@@ -76,7 +76,7 @@ void Start(HdSelect* s, FileEntry* files, NameEntry* current) {
     s->opened = false;
     const FileEntry& f = files[kFileSelect];
     if (f.data) {
-        s->row = {{kGroupSelect, 0, kSswReqFocus, 1, 0, 7, 0x3000}, s->bindings, 10, &kSound};
+        s->row = {{kGroupSelect, 0, kSswReqFocus, 1, 0, 7, 0x3000}, s->bindings, 10, &kHdselectSound};
         HdModule* m = hdModuleGet();
         s->opened = utlSswOpenScreensBind(f.data, f.size, &s->screen, 1, &s->row, 1, m ? m->groups : nullptr, 1) > 0;
     }
@@ -112,8 +112,8 @@ void hdSelectDestroy(HdSelect* s) {
 int hdSelectRun(HdSelect* s, FileEntry* files, NameEntry** name, int* changed) {
     *changed = 0;
     if (!s) return 0;
-    if (!s->started) Start(s, files, *name);
-    utlSswEventDispatch(kEvents, int(sizeof kEvents / sizeof kEvents[0]), 0);
+    if (!s->started) HdselectStart(s, files, *name);
+    utlSswEventDispatch(kHdselectEvents, int(sizeof kHdselectEvents / sizeof kHdselectEvents[0]), 0);
     if (!s->done) return 1;
     if (s->result == kHdSelectMenu) {
         *name = nullptr;

@@ -22,7 +22,7 @@
 
 namespace {
 
-const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+const SswSoundHandlers kHdstatesSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 
 // Opens up to `count` screens of a pack: row 0 with `firstStart` and the
 // bindings, the rest registered. The rows stay with the caller's work: a
@@ -35,17 +35,17 @@ int OpenScreens(const FileEntry& f, SswScreen* screens, SswScreenRowBind* rows, 
                     uint16_t(i == 0 ? depth : 0x2400)},
                    i == 0 && bindingCount ? bindings : nullptr,
                    uint16_t(i == 0 ? bindingCount : 0),
-                   &kSound};
+                   &kHdstatesSound};
     return utlSswOpenScreensBind(f.data, f.size, screens, count, rows, count, hdModuleGet()->groups, 1);
 }
 
-void Open(SswScreen* s) {
+void HdstatesOpen(SswScreen* s) {
     utlSswRequest(s, kSswReqPlay);
     utlSswRequest(s, kSswReqFocus);
 }
 
-void SoundMode() { utlSoundCue(6); }
-void SoundModal() { utlSoundCue(9); }
+void HdstatesSoundMode() { utlSoundCue(6); }
+void HdstatesSoundModal() { utlSoundCue(9); }
 
 // State 0: the hall list ------------------------------------------------------------
 
@@ -218,7 +218,7 @@ void ListEnd() { g_list->phase = 2; }
 void ListSetView() { ListChoose(g_list, 2); }
 void ListSetEdit() { ListChoose(g_list, 1); }
 
-void ListStep(int d) {
+void HdstatesListStep(int d) {
     ListWork* w = g_list;
     const int list = hdListStep(w->store, w->store->currentList, d);
     if (list == w->store->currentList) {
@@ -229,24 +229,24 @@ void ListStep(int d) {
     w->reload = true;
     utlSoundCue(9);
 }
-void ListInc() { ListStep(1); }
-void ListDec() { ListStep(-1); }
+void HdstatesListInc() { HdstatesListStep(1); }
+void HdstatesListDec() { HdstatesListStep(-1); }
 void ListBase() { utlSswRequest(&g_list->screens[0], kSswReqFocus); }
 void ListAskExit() {
     utlSswClearFocus();
-    Open(&g_list->screens[1]);
+    HdstatesOpen(&g_list->screens[1]);
 }
 void ListJudgeExit() {
     // The question takes the pad alone: its CIRCLE must not also reach the
     // list (where it would choose a hall to edit).
     if (hdModuleGet()->unsaved) {
         utlSswClearFocus();
-        Open(&g_list->screens[2]);
+        HdstatesOpen(&g_list->screens[2]);
     } else
         utlSswRequest(&g_list->screens[0], kSswReqContinue);
 }
 void ListClose() { utlSswRequest(&g_list->screens[0], kSswReqContinue); }
-void ListAskClear() { Open(&g_list->screens[3]); }
+void ListAskClear() { HdstatesOpen(&g_list->screens[3]); }
 void ListClear() {
     utlHdataClearLists(g_list->store);
     hdSetUnsaved();
@@ -301,11 +301,11 @@ void ListMerge() {
     if (ListTakeCurrent(g_list)) utlPopupQueue(15, 0, 0);
 }
 
-const SswEventRow kListEvents[] = {
+const SswEventRow kHdstatesListEvents[] = {
     {"hatcom", "exec", "call-end", ListEnd},        {"hatcom", "exec", "set-view", ListSetView},
-    {"hatcom", "exec", "set-edit", ListSetEdit},    {"hatcom", "exec", "p-inc", ListInc},
-    {"hatcom", "exec", "p-dec", ListDec},           {nullptr, "snd", "mode", SoundMode},
-    {nullptr, "snd", "modal", SoundModal},          {nullptr, "exec", "call-base", ListBase},
+    {"hatcom", "exec", "set-edit", ListSetEdit},    {"hatcom", "exec", "p-inc", HdstatesListInc},
+    {"hatcom", "exec", "p-dec", HdstatesListDec},           {nullptr, "snd", "mode", HdstatesSoundMode},
+    {nullptr, "snd", "modal", HdstatesSoundModal},          {nullptr, "exec", "call-base", ListBase},
     {nullptr, "exec", "call-exit", ListAskExit},    {nullptr, "module", "popup-return", ListAskExit},
     {nullptr, "exec", "judge-exit", ListJudgeExit}, {nullptr, "exec", "call-close", ListClose},
     {nullptr, "exec", "call-clear", ListAskClear},  {nullptr, "exec", "data-clear", ListClear},
@@ -415,7 +415,7 @@ void ListUpdate() {
             if (!hdFadeBusy()) w->phase = 1;
             break;
         case 1:
-            utlSswEventDispatch(kListEvents, int(sizeof kListEvents / sizeof kListEvents[0]), 1);
+            utlSswEventDispatch(kHdstatesListEvents, int(sizeof kHdstatesListEvents / sizeof kHdstatesListEvents[0]), 1);
             break;
         case 2:
             hdFadeOut();
@@ -456,7 +456,7 @@ struct EditWork {
 };
 EditWork* g_edit = nullptr;
 
-NameEntry* SettingsName(HallStore* s, const HallSettings* st) { return NameOfRef(s, st->nameRef); }
+NameEntry* HdstatesSettingsName(HallStore* s, const HallSettings* st) { return NameOfRef(s, st->nameRef); }
 
 void EditBase() {
     utlSswRequest(&g_edit->screens[0], kSswReqFocus);
@@ -468,19 +468,19 @@ void EditChoose(int choice) {
 }
 void EditMenuNew() {
     utlSswClearFocus();
-    Open(&g_edit->screens[2]);
+    HdstatesOpen(&g_edit->screens[2]);
 }
 void EditMenuEdit() {
     utlSswClearFocus();
-    Open(&g_edit->screens[3]);
+    HdstatesOpen(&g_edit->screens[3]);
 }
 void EditIslands() { utlPopupQueue(11, 0, 0); }
 void EditMachines() { utlPopupQueue(12, 0, 0); }
-void EditJudgeExit() { Open(&g_edit->screens[4]); }
+void EditJudgeExit() { HdstatesOpen(&g_edit->screens[4]); }
 void EditEntry() { EditChoose(kHdEditEnter); }
-void EditChangeCheck() { Open(&g_edit->screens[5]); }
+void EditChangeCheck() { HdstatesOpen(&g_edit->screens[5]); }
 void EditChange() { EditChoose(kHdEditUpdate); }
-void EditDeleteCheck() { Open(&g_edit->screens[7]); }
+void EditDeleteCheck() { HdstatesOpen(&g_edit->screens[7]); }
 void EditDelete() { EditChoose(kHdEditDelete); }
 void EditEnd() { g_edit->phase = 2; }
 void EditCancel() { EditChoose(kHdEditCancel); }
@@ -543,8 +543,8 @@ const SswEventRow kEditEvents[] = {
     {"hetcom", "exec", "call-edit-out03", EditOut3},
     {nullptr, "exec", "call-edit-name", EditName},
     {nullptr, "exec", "call-edit-ratio", EditRatio},
-    {nullptr, "snd", "mode", SoundMode},
-    {nullptr, "snd", "modal", SoundModal},
+    {nullptr, "snd", "mode", HdstatesSoundMode},
+    {nullptr, "snd", "modal", HdstatesSoundModal},
     {nullptr, "exec", "judge-exit", EditJudgeExit},
     {nullptr, "exec", "call-base", EditBase},
     {nullptr, "exec", "h-entry", EditEntry},
@@ -571,7 +571,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
         utlHdataSetDefaults(&w->settings);
         w->mode = kHdEditNew;
     }
-    w->remembered = SettingsName(store, &w->settings);
+    w->remembered = HdstatesSettingsName(store, &w->settings);
     if (w->remembered) utlNameTblAddRef(&store->names, w->remembered);
     w->isleMax = w->settings.islands;
     w->bindings[0] = hdBinding("isleMax", &w->isleMax);
@@ -579,7 +579,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
     OpenScreens(files[kHdFileEdit], w->screens, w->screenRows, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
     // An existing hall's base screen is the second.
     if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
-    Open(&w->screens[0]);
+    HdstatesOpen(&w->screens[0]);
     hdFadeIn();
     utlSoundCue(22);
 }
@@ -1081,7 +1081,7 @@ int hdEditPopSelect(uint32_t, uint32_t) {
     EditWork* w = g_edit;
     HdModule* m = hdModuleGet();
     if (!w || !m) return 0;
-    NameEntry* old = SettingsName(w->store, &w->settings);
+    NameEntry* old = HdstatesSettingsName(w->store, &w->settings);
     NameEntry* name = old;
     int changed = 0;
     if (hdSelectRun(m->select, w->files, &name, &changed)) return 1;
@@ -1117,7 +1117,7 @@ int hdEditPopKeyboard(uint32_t, uint32_t) {
     if (!w->keyboardDone) return 1;
     w->keyboardOpen = false;
     if (w->keyboard.result != 1 && w->keyboardOut[0]) {
-        if (NameEntry* old = SettingsName(w->store, &w->settings)) utlNameTblRelease(&w->store->names, old);
+        if (NameEntry* old = HdstatesSettingsName(w->store, &w->settings)) utlNameTblRelease(&w->store->names, old);
         NameEntry* e = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0);
         w->settings.nameRef = e ? utlHdataNameRef(w->store, e) : 0;
         char text[64] = {};

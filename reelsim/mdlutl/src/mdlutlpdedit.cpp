@@ -6,7 +6,7 @@
 #include "zekos/src/oswstr.h"
 
 namespace {
-PdEdit g_edit;
+PdEdit g_pdedit_edit;
 PdEdit* g_active = nullptr;
 
 void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
@@ -15,7 +15,7 @@ void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
     dst[n] = 0;
 }
 
-constexpr uint16_t kDepth = 10752;
+constexpr uint16_t kPdeditDepth = 10752;
 constexpr int kRateFont = 3;
 // The panel's points (name, rate, memo) from its origin: the panel movie's
 // position groups are not in the sample pack.
@@ -37,7 +37,7 @@ void RateSet(PdEdit& e) {
     }
 }
 
-void TextsFree(PdEdit& e) {
+void PdeditTextsFree(PdEdit& e) {
     if (e.nameNode) utlStrRelease(e.nameNode);
     e.nameNode = nullptr;
     pdTextFree(&e.memo);
@@ -47,23 +47,23 @@ void TextsFree(PdEdit& e) {
 }  // namespace
 
 PdEdit* pdEditCreate(PdataStore* store, PdView* view) {
-    std::memset(&g_edit, 0, sizeof g_edit);
-    g_edit.store = store;
-    g_edit.view = view;
-    g_edit.names = &store->names;
-    g_active = &g_edit;
+    std::memset(&g_pdedit_edit, 0, sizeof g_pdedit_edit);
+    g_pdedit_edit.store = store;
+    g_pdedit_edit.view = view;
+    g_pdedit_edit.names = &store->names;
+    g_active = &g_pdedit_edit;
     return g_active;
 }
 
 void pdEditDelete() {
-    if (g_active) TextsFree(*g_active);
+    if (g_active) PdeditTextsFree(*g_active);
     g_active = nullptr;
 }
 
 void pdEditOpen(NameEntry* parlour, int x, int y) {
     if (!g_active || !parlour) return;
     PdEdit& e = *g_active;
-    TextsFree(e);
+    PdeditTextsFree(e);
     g_x = int16_t(x), g_y = int16_t(y);
     e.parlour = parlour;
     e.isDefault = utlNameTblIsDefault(parlour);
@@ -72,7 +72,7 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
     e.work.rate = utlNameTblRate(parlour);
     e.rateInput = e.work.rate;
     e.changed = 0;
-    utlValueDrawCreateSpaced(&e.rateDisplay, kRateFont, 2, g_x + kRateX, g_y + kRateY, kDepth, 10, nullptr, 0);
+    utlValueDrawCreateSpaced(&e.rateDisplay, kRateFont, 2, g_x + kRateX, g_y + kRateY, kPdeditDepth, 10, nullptr, 0);
     e.rateShown = 1;
     RateSet(e);
     os2dInitPrim(&e.nameSprite, 2);
@@ -83,14 +83,14 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
 
 void pdEditClose() {
     if (!g_active) return;
-    TextsFree(*g_active);
+    PdeditTextsFree(*g_active);
     g_active->parlour = nullptr;
 }
 
 void pdEditRefresh() {
     if (!g_active || !g_active->parlour) return;
     PdEdit& e = *g_active;
-    e.nameNode = pdFaceName(&e.nameSprite, e.nameNode, e.work.name, 14, 14, g_x + kNameX, g_y + kNameY, kDepth);
+    e.nameNode = pdFaceName(&e.nameSprite, e.nameNode, e.work.name, 14, 14, g_x + kNameX, g_y + kNameY, kPdeditDepth);
     pdTextRender(&e.memo, e.work.memo, 504, 11);
     pdEditSetCursor(e.cursor);
 }

@@ -45,7 +45,7 @@ constexpr int kCells[] = {2, 2, 2, 4, 6, 7, 7, 5, 5, 3, 3, 3, 3, 8, 1, 5, 3, 6, 
 constexpr int kYenGlyph = 14;
 // The faces' movies (their position groups) are not in the sample packs:
 // one display a row from the face's point.
-constexpr int kPitch = 10, kRowStep = 14;
+constexpr int kPitch = 10, kPdentryfaceRowStep = 14;
 
 int Font(int kind, Value v) {
     if (v == kMonth || v == kDay) return 8;
@@ -70,7 +70,7 @@ void pdEntryFaceCreate(PdEntryFace* f, int kind, int x, int y) {
     f->x = int16_t(x), f->y = int16_t(y);
     for (int i = 0; i < f->count; ++i) {
         const Value v = kFaces[f->kind].values[i];
-        utlValueDrawCreateSpaced(&f->displays[i], Font(f->kind, v), kCells[v], x, y + i * kRowStep, 10752, kPitch,
+        utlValueDrawCreateSpaced(&f->displays[i], Font(f->kind, v), kCells[v], x, y + i * kPdentryfaceRowStep, 10752, kPitch,
                                  nullptr, 0);
     }
     f->created = 1;
@@ -115,7 +115,7 @@ void pdEntryFaceSet(PdEntryFace* f, const PdDayPage* page, int cursor) {
                 break;
             case kRatio1:
             case kRatio2:
-                pdFaceRatio(d, uint32_t(v == kRatio1 ? bonus1 : bonus2), uint32_t(games), f->x, f->y + i * kRowStep,
+                pdFaceRatio(d, uint32_t(v == kRatio1 ? bonus1 : bonus2), uint32_t(games), f->x, f->y + i * kPdentryfaceRowStep,
                             kPitch);
                 break;
             default: {

@@ -6,23 +6,23 @@
 
 namespace {
 // Cells: a year or month, a signed sum with commas, counts.
-constexpr int kCells[kPdGfCount] = {4, 14, 9, 5, 5, 5, 3};
-constexpr int kPitch = 10, kRowStep = 16;
+constexpr int kPdgraphfaceCells[kPdGfCount] = {4, 14, 9, 5, 5, 5, 3};
+constexpr int kPdgraphfacePitch = 10, kPdgraphfaceRowStep = 16;
 }  // namespace
 
 void pdGraphFaceCreate(PdGraphFace* f, int x, int y) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
     for (int i = 0; i < kPdGfCount; ++i) {
-        for (int c = 0; c < kCells[i]; ++c) {
-            f->points[i][c][0] = int16_t(x + c * kPitch);
-            f->points[i][c][1] = int16_t(y + i * kRowStep);
+        for (int c = 0; c < kPdgraphfaceCells[i]; ++c) {
+            f->points[i][c][0] = int16_t(x + c * kPdgraphfacePitch);
+            f->points[i][c][1] = int16_t(y + i * kPdgraphfaceRowStep);
         }
-        f->layouts[i] = {f->points[i], kCells[i]};
+        f->layouts[i] = {f->points[i], kPdgraphfaceCells[i]};
         utlValueDrawAlong(&f->displays[i], &f->layouts[i], 0x2000, kPdGraphFaceFont, 0);
         utlValueDrawSetColor(&f->displays[i].display, 59, 79, 149, 255);
     }
     os2dInitPrim(&f->name, 2);
-    f->name.x = int16_t(x), f->name.y = int16_t(y - kRowStep), f->name.z = 0x2000;
+    f->name.x = int16_t(x), f->name.y = int16_t(y - kPdgraphfaceRowStep), f->name.z = 0x2000;
     f->showName = 1;
     f->created = 1;
 }

@@ -17,7 +17,7 @@ int32_t pdModeRequest(PdModeSwitch* sw, int32_t id) {
     return 1;
 }
 
-static const PdModeRow* Row(const PdModeRow* table, int32_t mode) {
+static const PdModeRow* PdmodeRow(const PdModeRow* table, int32_t mode) {
     return mode >= 0 && mode < kPdModeExit ? &table[mode] : nullptr;
 }
 
@@ -33,7 +33,7 @@ void pdModeStep(PdModeSwitch* sw, const PdModeRow* table, PdataStore* store, PdV
             sw->modeState = 1;
         }
         if (leaveOnly || sw->nextMode != kPdModeExit) {
-            if (const PdModeRow* r = Row(table, sw->mode))
+            if (const PdModeRow* r = PdmodeRow(table, sw->mode))
                 if (r->leave) r->leave();
             sw->modeState = 0;
         }
@@ -43,7 +43,7 @@ void pdModeStep(PdModeSwitch* sw, const PdModeRow* table, PdataStore* store, PdV
         }
     }
     if (sw->mode != kPdModeExit && sw->modeState == 0) {
-        if (const PdModeRow* r = Row(table, sw->mode))
+        if (const PdModeRow* r = PdmodeRow(table, sw->mode))
             if (r->enter) r->enter(store, view);
         sw->modeState = 1;
     }

@@ -25,7 +25,7 @@
 namespace {
 
 PdModule* g_pd = nullptr;
-constexpr int32_t kBack = -2;  // the module manager's "back to the previous module"
+constexpr int32_t kPdmoduleBack = -2;  // the module manager's "back to the previous module"
 
 constexpr uint32_t kEntryTag = 0x53424450;  // "PDBS"
 constexpr int kEntryCapacity = 2000;
@@ -90,8 +90,8 @@ const char* const kResourceNames[kPdResourceCount] = {
 
 const FileEntry& Resource(int id) { return g_pd->resources[id]; }
 
-void SoundMode() { utlSoundCue(6); }
-void SoundModal() { utlSoundCue(9); }
+void PdmoduleSoundMode() { utlSoundCue(6); }
+void PdmoduleSoundModal() { utlSoundCue(9); }
 
 SswEvent* Current() { return utlSswEventCurrent(); }
 
@@ -121,8 +121,8 @@ void OnModule() {
     }
 }
 
-const SswEventRow kEvents[15] = {
-    {nullptr, "snd", "mode", SoundMode},          {nullptr, "snd", "modal", SoundModal},
+const SswEventRow kPdmoduleEvents[15] = {
+    {nullptr, "snd", "mode", PdmoduleSoundMode},          {nullptr, "snd", "modal", PdmoduleSoundModal},
     {nullptr, "module", "top", OnModule},         {nullptr, "module", "s-month", OnModule},
     {nullptr, "module", "n-month", OnModule},     {nullptr, "module", "s-year", OnModule},
     {nullptr, "module", "n-year", OnModule},      {nullptr, "module", "n-shop", OnModule},
@@ -133,7 +133,7 @@ const SswEventRow kEvents[15] = {
 };
 
 // Save and load pop-ups: start once, poll every frame, then end.
-int PopSave(uint32_t, uint32_t) {
+int PdmodulePopSave(uint32_t, uint32_t) {
     if (g_pd->saveStep == 0) {
         if (!mdlUtlPdSaveStart()) {
             mdlUtlPdSetPopupDone();
@@ -149,7 +149,7 @@ int PopSave(uint32_t, uint32_t) {
     return 0;
 }
 
-int PopLoad(uint32_t, uint32_t) {
+int PdmodulePopLoad(uint32_t, uint32_t) {
     if (g_pd->saveStep == 0) {
         if (!mdlUtlPdLoadStart(0)) {
             mdlUtlPdSetPopupDone();
@@ -190,12 +190,12 @@ template <int N>
 int Relay(uint32_t a, uint32_t b) {
     return g_modePopups[N] ? g_modePopups[N](a, b) : 0;
 }
-const PopupRow kPopups[12] = {{0, PopSave},  {1, PopLoad},  {2, Relay<2>},   {3, Relay<3>},
+const PopupRow kPdmodulePopups[12] = {{0, PdmodulePopSave},  {1, PdmodulePopLoad},  {2, Relay<2>},   {3, Relay<3>},
                               {4, Relay<4>}, {5, Relay<5>}, {6, Relay<6>},   {7, PopShopSelect},
                               {8, Relay<8>}, {9, Relay<9>}, {10, Relay<10>}, {11, Relay<11>}};
 
 // The auto load on the worker thread: a bounded number of tries.
-void AutoLoad() {
+void PdmoduleAutoLoad() {
     for (int attempt = 1;; ++attempt) {
         if (!mdlUtlPdLoadStart(1)) return;
         while (mdlUtlPdLoadPoll() == 1) console::DisplayWaitVblankStart();
@@ -206,7 +206,7 @@ void AutoLoad() {
     if (g_pd->loadAnswer == kPdLoadAgain) std::printf("pd: the automatic load gave up after %d tries\n", kPdLoadAttempts);
 }
 
-int FlipHook(void*) {
+int PdmoduleFlipHook(void*) {
     osKeyboardUpdate(1);
     utlSavedataUpdate(1);
     return 1;
@@ -216,13 +216,13 @@ void DrawMode(PdModule* m, int32_t mode) {
     if (m->sw.modeState != 0 && mode >= 0 && mode < kPdModeExit && m->modes[mode].draw) m->modes[mode].draw();
 }
 
-void FrameEnd(PdModule* m) {
+void PdmoduleFrameEnd(PdModule* m) {
     pdFadeUpdate(&m->fader);
     pdFadeDraw(&m->fader, m->groups[6]);
     osGraphBeginFrame();
     os2dDraw();
     osGraphEndFrame();
-    osGraphFlip(FlipHook, nullptr);
+    osGraphFlip(PdmoduleFlipHook, nullptr);
     osSyncWaitFrame();
 }
 
@@ -239,7 +239,7 @@ void UpdateStep(PdModule* m) {
     if (utlPopupUpdate()) return;
     if (!pdModeTakesEvents(&m->sw, false, osKeyboardIsBusy())) return;
     if (m->modes[m->sw.mode].update) m->modes[m->sw.mode].update();
-    utlSswEventDispatch(kEvents, 15, 1);
+    utlSswEventDispatch(kPdmoduleEvents, 15, 1);
     // Directions and shoulders repeat while held; the other buttons act once a press.
     utlSswSetInput((osPadGetTrigger() & ~0x3F0u) | (osPadGetRepeat() & 0x3F0u));
 }
@@ -278,7 +278,7 @@ PdModule* pdModuleStart(const PdModeRow* modes) {
     m->view.today = m->view.selDate;
     m->view.focusCalendar = 1;
 
-    utlPopupInit(kPopups, 12);
+    utlPopupInit(kPdmodulePopups, 12);
     utlPdataInit(&m->store, kEntryTag, kEntryCapacity);
     pdAddDefaultName(&m->store);
     utlNameTblSortByName(&m->store.names);
@@ -297,7 +297,7 @@ PdModule* pdModuleStart(const PdModeRow* modes) {
     if (int missing = utlFileReadAll(m->resources, kPdResourceCount))
         std::printf("pd: %d of the diary's files cannot be read\n", missing);
     m->view.resources = m->resources;
-    utlAutoLoadRun(AutoLoad, Resource(5).data, Resource(5).size, true);
+    utlAutoLoadRun(PdmoduleAutoLoad, Resource(5).data, Resource(5).size, true);
 
     utlSswInit(nullptr);
     utlGfontInit();
@@ -336,7 +336,7 @@ void pdModuleFrame(PdModule* m, bool update) {
     FrameBegin(m);
     if (update) UpdateStep(m);
     DrawMode(m, m->sw.mode);
-    FrameEnd(m);
+    PdmoduleFrameEnd(m);
     pdModeStep(&m->sw, m->modes, &m->store, &m->view);
     if (update) osPadUpdate();
 }
@@ -348,7 +348,7 @@ void pdModuleEnd(PdModule* m) {
     do {
         FrameBegin(m);
         DrawMode(m, last);
-        FrameEnd(m);
+        PdmoduleFrameEnd(m);
     } while (pdFadeIsBusy(&m->fader));
     if (last >= 0 && last < kPdModeExit && m->modes[last].leave) m->modes[last].leave();
 
@@ -384,17 +384,17 @@ void pdModuleEnd(PdModule* m) {
 
 int32_t mdlUtlPdMainWith(const PdModeRow* modes) {
     PdModule* m = pdModuleStart(modes);
-    if (!m) return kBack;
+    if (!m) return kPdmoduleBack;
     // Fade-in with the first mode entered on the first switch step.
     do {
         FrameBegin(m);
         DrawMode(m, m->sw.mode);
-        FrameEnd(m);
+        PdmoduleFrameEnd(m);
         pdModeStep(&m->sw, m->modes, &m->store, &m->view);
     } while (pdFadeIsBusy(&m->fader));
     while (osParaIsActive() && m->sw.running) pdModuleFrame(m, true);
     pdModuleEnd(m);
-    return kBack;
+    return kPdmoduleBack;
 }
 
 int32_t mdlUtlPdSetMode(int32_t id) { return g_pd ? pdModeRequest(&g_pd->sw, id) : 0; }

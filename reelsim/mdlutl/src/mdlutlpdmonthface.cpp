@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr int kCells[kPdMonthFaceDisplays] = {12, 1, 2, 2, 2, 5, 3, 6, 3, 6, 6, 7, 7};
-constexpr int kYen = 14;
+constexpr int kPdmonthfaceCells[kPdMonthFaceDisplays] = {12, 1, 2, 2, 2, 5, 3, 6, 3, 6, 6, 7, 7};
+constexpr int kPdmonthfaceYen = 14;
 // The cell pitch and row step of the number fonts: the pack's face movies
 // place the displays where the screens carry them (the sample has none).
-constexpr int kPitch = 10, kRowStep = 16;
+constexpr int kPdmonthfacePitch = 10, kPdmonthfaceRowStep = 16;
 
-int Font(int i) { return i <= 1 ? 2 : i <= 3 ? 5 : 7; }
+int PdmonthfaceFont(int i) { return i <= 1 ? 2 : i <= 3 ? 5 : 7; }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ void pdMonthFaceCreate(PdMonthFace* f, bool simple) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
     f->count = simple ? 2 : kPdMonthFaceDisplays;
     for (int i = 0; i < f->count; ++i) {
-        utlValueDrawCreateSpaced(&f->displays[i], Font(i), kCells[i], 0, i * kRowStep, 0x2000, kPitch, nullptr, 0);
+        utlValueDrawCreateSpaced(&f->displays[i], PdmonthfaceFont(i), kPdmonthfaceCells[i], 0, i * kPdmonthfaceRowStep, 0x2000, kPdmonthfacePitch, nullptr, 0);
         utlValueDrawSetColor(&f->displays[i], 59, 79, 149, 255);
     }
     f->created = 1;
@@ -31,7 +31,7 @@ void pdMonthFaceSet(PdMonthFace* f, const PdMonth* m) {
     ValueDraw* d = f->displays;
     const int64_t balance = int64_t(m->monthCollected) - int64_t(m->monthInvestment);
     utlValueDrawSetValue(&d[0], int32_t(balance), kVdGroup | kVdMinus | kVdPlus);
-    const int8_t yen[kValueDrawCells] = {kYen};
+    const int8_t yen[kValueDrawCells] = {kPdmonthfaceYen};
     utlValueDrawSetChars(&d[1], yen);
     utlValueDrawShowAll(&d[1]);
     for (int i : {0, 1}) mdlUtlPdValueColor(&d[i], int32_t(balance < 0 ? -1 : 0));
@@ -45,9 +45,9 @@ void pdMonthFaceSet(PdMonthFace* f, const PdMonth* m) {
     utlValueDrawSetValue(&d[4], value(c.count), 0);
     utlValueDrawSetValue(&d[5], value(c.games), kVdGroup);
     utlValueDrawSetValue(&d[6], value(c.bonus1), 0);
-    pdFaceRatio(&d[7], uint32_t(value(c.bonus1)), uint32_t(value(c.games)), f->dx, f->dy + 7 * kRowStep, kPitch);
+    pdFaceRatio(&d[7], uint32_t(value(c.bonus1)), uint32_t(value(c.games)), f->dx, f->dy + 7 * kPdmonthfaceRowStep, kPdmonthfacePitch);
     utlValueDrawSetValue(&d[8], value(c.bonus2), 0);
-    pdFaceRatio(&d[9], uint32_t(value(c.bonus2)), uint32_t(value(c.games)), f->dx, f->dy + 9 * kRowStep, kPitch);
+    pdFaceRatio(&d[9], uint32_t(value(c.bonus2)), uint32_t(value(c.games)), f->dx, f->dy + 9 * kPdmonthfaceRowStep, kPdmonthfacePitch);
     utlValueDrawSetValue(&d[10], value(c.medals), kVdGroup);
     utlValueDrawSetValue(&d[11], value(c.investment), kVdGroup);
     utlValueDrawSetValue(&d[12], value(c.collected), kVdGroup);

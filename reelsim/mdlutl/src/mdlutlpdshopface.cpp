@@ -11,12 +11,12 @@ constexpr int kRowCells[kPdShopRowDisplays] = {2, 11, 1, 2};
 // Cells of the detail: medals and games with commas, counts, one in N (six
 // cells), entries, the win rate.
 constexpr int kDetailCells[kPdSdCount] = {9, 9, 4, 4, 6, 6, 4, 3};
-constexpr int kFont = 6, kYen = 14;
+constexpr int kFont = 6, kPdshopfaceYen = 14;
 // Where the list's first row and its step, and the detail's displays, sit:
 // the screens' layout points ("s1_01", "s1_02", the panel's) are not in the
 // sample movies.
-constexpr int kRowX = 40, kRowY = 60, kRowStep = 24, kColumnStep = 70, kNameWidth = 13, kNameHeight = 16;
-constexpr int kDetailX = 300, kDetailY = 60, kPitch = 10, kDetailStep = 16;
+constexpr int kRowX = 40, kRowY = 60, kPdshopfaceRowStep = 24, kColumnStep = 70, kNameWidth = 13, kNameHeight = 16;
+constexpr int kDetailX = 300, kDetailY = 60, kPdshopfacePitch = 10, kDetailStep = 16;
 
 void Ink(ValueDraw* d) { utlValueDrawSetColor(d, 59, 79, 149, 255); }
 
@@ -40,14 +40,14 @@ void pdShopFaceCreate(PdShopFace* f) {
         os2dInitPrim(&f->names[r].sprite, 2);
         for (int c = 0; c < kPdShopRowDisplays; ++c) {
             utlValueDrawCreateSpaced(&f->rows[r][c], kFont, kRowCells[c], kRowX + (c + 1) * kColumnStep,
-                                     kRowY + r * kRowStep, 0x2000, kPitch, nullptr, 0);
+                                     kRowY + r * kPdshopfaceRowStep, 0x2000, kPdshopfacePitch, nullptr, 0);
             Ink(&f->rows[r][c]);
         }
     }
     os2dInitPrim(&f->detailName.sprite, 2);
     for (int i = 0; i < kPdSdCount; ++i) {
         for (int c = 0; c < kDetailCells[i]; ++c) {
-            f->points[i][c][0] = int16_t(kDetailX + c * kPitch);
+            f->points[i][c][0] = int16_t(kDetailX + c * kPdshopfacePitch);
             f->points[i][c][1] = int16_t(kDetailY + (i + 1) * kDetailStep);
         }
         f->layouts[i] = {f->points[i], kDetailCells[i]};
@@ -69,11 +69,11 @@ void pdShopFaceSet(PdShopFace* f, const PdShopTable* t, int first, int cursor) {
         }
         ValueDraw* d = f->rows[r];
         const int64_t balance = int64_t(row->collected) - int64_t(row->investment);
-        SetName(&f->names[r], utlNameTblName(row->parlour), kRowX, kRowY + r * kRowStep);
+        SetName(&f->names[r], utlNameTblName(row->parlour), kRowX, kRowY + r * kPdshopfaceRowStep);
         utlValueDrawSetValue(&d[0], utlNameTblRate(row->parlour), 0);
         utlValueDrawSetValue(&d[1], int32_t(balance), kVdGroup | kVdMinus | kVdPlus);
         mdlUtlPdValueColor(&d[1], int32_t(balance < 0 ? -1 : 0));
-        const int8_t yen[kValueDrawCells] = {kYen};
+        const int8_t yen[kValueDrawCells] = {kPdshopfaceYen};
         utlValueDrawSetChars(&d[2], yen);
         utlValueDrawShowAll(&d[2]);
         utlValueDrawSetValue(&d[3], pdShopShownNumber(row->parlour), 0);

@@ -23,14 +23,14 @@ struct PdSelect {
     PdSelectRows rows;
     int32_t rowsPage, rowsIdx;  // what the rows were last set for
 };
-PdSelect* g_select = nullptr;
+PdSelect* g_pdslct_select = nullptr;
 
 constexpr int kVisibleRows = kPdSelectVisibleRows;
 // Where the rows sit: the list movie's layout points ("s1_01", "s1_02") are
 // not in the sample movie.
-constexpr int kRowX = 80, kRowY = 70, kRowStep = 24, kNumberX = 40;
+constexpr int kPdslctRowX = 80, kPdslctRowY = 70, kPdslctRowStep = 24, kNumberX = 40;
 
-void Bind(PdSelect* s) {
+void PdslctBind(PdSelect* s) {
     static const char* const kNames[] = {"margin", "hallidx", "max",     "fEdit",   "fRest",
                                          "idx",    "pageidx", "menumax", "drawmax", "menuidx"};
     int32_t* values[] = {&s->margin, &s->hallidx, &s->max,     &s->fEdit,   &s->fRest,
@@ -46,7 +46,7 @@ void Bind(PdSelect* s) {
 // The list's answers: "decide" takes the item at "idx", "menu-decide" the
 // menu row (all parlours; in mode 2 a new name), "cancel" keeps the choice.
 void OnList() {
-    PdSelect* s = g_select;
+    PdSelect* s = g_pdslct_select;
     SswEvent* e = utlSswEventCurrent();
     if (!s || !e) return;
     const char* a = e->argument;
@@ -93,7 +93,7 @@ int32_t pdSelectFind(const PdSelectItems* items, const NameEntry* choice) {
 void pdSelectRowsCreate(PdSelectRows* r) {
     std::memset(static_cast<void*>(r), 0, sizeof *r);
     for (int i = 0; i < kVisibleRows; ++i) {
-        utlValueDrawCreateSpaced(&r->numbers[i], 6, 3, kNumberX, kRowY + i * kRowStep, 0x3800, 10, nullptr, 0);
+        utlValueDrawCreateSpaced(&r->numbers[i], 6, 3, kNumberX, kPdslctRowY + i * kPdslctRowStep, 0x3800, 10, nullptr, 0);
         os2dInitPrim(&r->names[i], 2);
     }
     r->created = 1;
@@ -105,8 +105,8 @@ void pdSelectRowsSet(PdSelectRows* r, const PdSelectItems* items, int page, int 
     for (int i = 0; i < kVisibleRows; ++i) {
         const int at = page + i;
         const PdSelectItem* item = at >= 0 && at < items->filled ? &items->items[at] : nullptr;
-        r->nodes[i] = pdFaceName(&r->names[i], r->nodes[i], item ? item->text : nullptr, 13, 16, kRowX,
-                                 kRowY + i * kRowStep, 0x3800);
+        r->nodes[i] = pdFaceName(&r->names[i], r->nodes[i], item ? item->text : nullptr, 13, 16, kPdslctRowX,
+                                 kPdslctRowY + i * kPdslctRowStep, 0x3800);
         if (!item) continue;
         utlValueDrawSetValue(&r->numbers[i], item->number, 0);
         if (at == cursor)
@@ -144,25 +144,25 @@ std::string pdSelectRowsText(const PdSelectRows* r) {
 
 void pdSelectInit(PdView* view) {
     pdSelectTerm();
-    g_select = static_cast<PdSelect*>(osMemAlloc(0, sizeof(PdSelect), "pdslct", __LINE__));
-    if (!g_select) return;
-    std::memset(static_cast<void*>(g_select), 0, sizeof *g_select);
-    g_select->view = view;
+    g_pdslct_select = static_cast<PdSelect*>(osMemAlloc(0, sizeof(PdSelect), "pdslct", __LINE__));
+    if (!g_pdslct_select) return;
+    std::memset(static_cast<void*>(g_pdslct_select), 0, sizeof *g_pdslct_select);
+    g_pdslct_select->view = view;
 }
 
 void pdSelectTerm() {
-    if (!g_select) return;
-    if (g_select->open) utlSswClose(&g_select->screen);
-    pdSelectRowsFree(&g_select->rows);
-    osMemFree(0, g_select);
-    g_select = nullptr;
+    if (!g_pdslct_select) return;
+    if (g_pdslct_select->open) utlSswClose(&g_pdslct_select->screen);
+    pdSelectRowsFree(&g_pdslct_select->rows);
+    osMemFree(0, g_pdslct_select);
+    g_pdslct_select = nullptr;
 }
 
-bool pdSelectWasMenu() { return g_select && g_select->menu; }
+bool pdSelectWasMenu() { return g_pdslct_select && g_pdslct_select->menu; }
 
 int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode, NameEntry** choice,
                 int32_t* changed) {
-    PdSelect* s = g_select;
+    PdSelect* s = g_pdslct_select;
     if (!s) return 0;
     if (!s->open) {
         s->view = view;
@@ -175,7 +175,7 @@ int pdSelectRun(const FileEntry& pack, PdataStore* store, PdView* view, int mode
         s->menumax = mode == 1 ? 0 : 1;
         s->drawmax = s->max < kVisibleRows ? s->max : kVisibleRows;
         s->pageidx = s->idx - s->idx % kVisibleRows, s->menuidx = 0, s->margin = 0;
-        Bind(s);
+        PdslctBind(s);
         utlSswClearFocus();
         s->row = {{0x40, 0, kSswReqFocus, 1, 0, 3, 0x3400}, s->table, 10, nullptr};
         if (!pack.data || utlSswOpenScreensBind(pack.data, pack.size, &s->screen, 1, &s->row, 1, view->groups, 1) < 1) {

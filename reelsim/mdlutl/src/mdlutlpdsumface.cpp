@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr int kCells = 14, kDashCells = 3;
-constexpr int kDash = 10, kYen = 14;
+constexpr int kPdsumfaceCells = 14, kDashCells = 3;
+constexpr int kDash = 10, kPdsumfaceYen = 14;
 constexpr int kSigned = kVdGroup | kVdMinus | kVdPlus;
 // The cell pitch and row step of the number font: the movie's groups place
 // the displays where the screen carries them (the sample movies carry none).
-constexpr int kPitch = 10, kRowStep = 16, kRows = 12, kColumn = 240;
+constexpr int kPdsumfacePitch = 10, kPdsumfaceRowStep = 16, kRows = 12, kColumn = 240;
 
 PdSumValue Num(int64_t v, int32_t flags = 0) { return {kPdSumNumber, int32_t(v), flags, 0, 0}; }
 PdSumValue Tenths(int64_t v) { return {kPdSumTenths, int32_t(v), 0, 0, 0}; }
@@ -76,8 +76,8 @@ void Glyphs(ValueDraw* d, int cells, int code) {
     utlValueDrawSetPos(d, d->x, d->y, d->z);  // glyph widths differ from the digits'
 }
 
-void Place(PdSumFace* f, int i) {
-    utlValueDrawSetPos(&f->displays[i], f->dx + (i / kRows) * kColumn, f->dy + (i % kRows) * kRowStep, 0x2000);
+void PdsumfacePlace(PdSumFace* f, int i) {
+    utlValueDrawSetPos(&f->displays[i], f->dx + (i / kRows) * kColumn, f->dy + (i % kRows) * kPdsumfaceRowStep, 0x2000);
 }
 
 }  // namespace
@@ -94,8 +94,8 @@ int pdSumPageValues(const PdSum* s, int page, PdSumValue* out) {
 void pdSumFaceCreate(PdSumFace* f) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
     for (int i = 0; i < kPdSumFaceDisplays; ++i) {
-        utlValueDrawCreateSpaced(&f->displays[i], kPdSumFaceFont, kCells, 0, 0, 0x2000, kPitch, nullptr, 0);
-        Place(f, i);
+        utlValueDrawCreateSpaced(&f->displays[i], kPdSumFaceFont, kPdsumfaceCells, 0, 0, 0x2000, kPdsumfacePitch, nullptr, 0);
+        PdsumfacePlace(f, i);
     }
     f->created = 1;
 }
@@ -108,14 +108,14 @@ void pdSumFaceSet(PdSumFace* f, const PdSum* s, int page) {
     for (int i = 0; i < f->count; ++i) {
         ValueDraw* d = &f->displays[i];
         d->minShown = 0;
-        Place(f, i);  // one in N moves its own origin
+        PdsumfacePlace(f, i);  // one in N moves its own origin
         switch (v[i].show) {
             case kPdSumHidden: utlValueDrawSetRange(d, 0, 0); break;
             case kPdSumDashes: Glyphs(d, kDashCells, kDash); break;
-            case kPdSumYen: Glyphs(d, 1, kYen); break;
-            case kPdSumRatio: pdFaceRatio(d, v[i].count, v[i].games, d->x, d->y, kPitch); break;
+            case kPdSumYen: Glyphs(d, 1, kPdsumfaceYen); break;
+            case kPdSumRatio: pdFaceRatio(d, v[i].count, v[i].games, d->x, d->y, kPdsumfacePitch); break;
             default:
-                utlValueDrawSetCells(d, kCells);
+                utlValueDrawSetCells(d, kPdsumfaceCells);
                 d->minShown = v[i].show == kPdSumTenths ? 2 : 0;  // 0.5 shows as "0" and "5"
                 utlValueDrawSetValue(d, v[i].value, v[i].flags);
         }

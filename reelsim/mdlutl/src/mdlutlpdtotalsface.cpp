@@ -6,12 +6,12 @@ namespace {
 
 // Cells: the month or year, signed sums with commas, sums, the yen mark, the
 // dates (year in two digits with its leading zero), the balance of all records.
-constexpr int kCells[kPdTotalsDisplays] = {4, 14, 13, 13, 1, 2, 2, 2, 2, 2, 2, 14, 1};
-constexpr int kDash = 10, kYen = 14;
-constexpr int kSigned = kVdGroup | kVdMinus | kVdPlus;
+constexpr int kPdtotalsfaceCells[kPdTotalsDisplays] = {4, 14, 13, 13, 1, 2, 2, 2, 2, 2, 2, 14, 1};
+constexpr int kPdtotalsfaceDash = 10, kPdtotalsfaceYen = 14;
+constexpr int kPdtotalsfaceSigned = kVdGroup | kVdMinus | kVdPlus;
 // The cell pitch and row step of the number font: the pack's totals movie
 // places the displays where the screen carries them (the sample has none).
-constexpr int kPitch = 10, kRowStep = 16;
+constexpr int kPdtotalsfacePitch = 10, kPdtotalsfaceRowStep = 16;
 
 void Glyph(ValueDraw* d, int code) {
     int8_t codes[kValueDrawCells] = {};
@@ -20,7 +20,7 @@ void Glyph(ValueDraw* d, int code) {
     utlValueDrawShowAll(d);
 }
 
-void Colour(ValueDraw* d, bool red) {
+void PdtotalsfaceColour(ValueDraw* d, bool red) {
     const PdRgb c = red ? kPdRed : kPdInk;
     utlValueDrawSetColor(d, c.r, c.g, c.b, 255);
 }
@@ -31,21 +31,21 @@ void Set(PdTotalsFace* f, int32_t label, uint32_t investment, uint32_t collected
     const int64_t balance = int64_t(collected) - int64_t(investment);
     const int64_t total = int64_t(p.totalCollected) - int64_t(p.totalInvestment);
     utlValueDrawSetValue(&d[0], label, 0);
-    utlValueDrawSetValue(&d[1], int32_t(balance), kSigned);
+    utlValueDrawSetValue(&d[1], int32_t(balance), kPdtotalsfaceSigned);
     utlValueDrawSetValue(&d[2], int32_t(investment), kVdGroup);
     utlValueDrawSetValue(&d[3], int32_t(collected), kVdGroup);
-    Glyph(&d[4], kYen);
+    Glyph(&d[4], kPdtotalsfaceYen);
     const int32_t dates[6] = {p.firstYear % 100, p.firstMonth, p.firstDay, p.lastYear % 100, p.lastMonth, p.lastDay};
     for (int i = 0; i < 6; ++i) {
         if (p.spanDays < 1)
-            Glyph(&d[5 + i], kDash);
+            Glyph(&d[5 + i], kPdtotalsfaceDash);
         else
             utlValueDrawSetValue(&d[5 + i], dates[i], 0);
     }
-    utlValueDrawSetValue(&d[11], int32_t(total), kSigned);
-    Glyph(&d[12], kYen);
-    for (int i : {1, 4}) Colour(&d[i], balance < 0);
-    for (int i : {11, 12}) Colour(&d[i], total < 0);
+    utlValueDrawSetValue(&d[11], int32_t(total), kPdtotalsfaceSigned);
+    Glyph(&d[12], kPdtotalsfaceYen);
+    for (int i : {1, 4}) PdtotalsfaceColour(&d[i], balance < 0);
+    for (int i : {11, 12}) PdtotalsfaceColour(&d[i], total < 0);
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ void pdTotalsCreate(PdTotalsFace* f, int labelFont) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
     for (int i = 0; i < kPdTotalsDisplays; ++i) {
         const int font = i == 0 ? labelFont : i >= 5 && i <= 10 ? kPdTotalsDateFont : kPdTotalsFont;
-        utlValueDrawCreateSpaced(&f->displays[i], font, kCells[i], 0, i * kRowStep, 0x2000, kPitch, nullptr, 0);
-        Colour(&f->displays[i], false);
+        utlValueDrawCreateSpaced(&f->displays[i], font, kPdtotalsfaceCells[i], 0, i * kPdtotalsfaceRowStep, 0x2000, kPdtotalsfacePitch, nullptr, 0);
+        PdtotalsfaceColour(&f->displays[i], false);
     }
     f->displays[5].minShown = f->displays[8].minShown = 2;  // "08"
     f->created = 1;

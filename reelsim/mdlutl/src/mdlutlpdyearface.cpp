@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr int kSigned = kVdGroup | kVdMinus | kVdPlus;
-constexpr int kYen = 14;
+constexpr int kPdyearfaceSigned = kVdGroup | kVdMinus | kVdPlus;
+constexpr int kPdyearfaceYen = 14;
 // The cell pitch and row step of the number fonts. Which of a movie's groups
 // places which display is not known for the detail or the table's columns,
 // so they keep this pitch; the table's rows take their movie's anchors.
-constexpr int kPitch = 10, kRowStep = 16, kColumnStep = 80;
+constexpr int kPdyearfacePitch = 10, kPdyearfaceRowStep = 16, kPdyearfaceColumnStep = 80;
 
 // Table columns: month, play days, in, out (9 cells, commas), balance (10
 // cells, sign, commas), the yen mark; number font 6.
@@ -21,14 +21,14 @@ constexpr int kTableFont = 6;
 // Detail displays: play days, in, out, balance, yen mark of the year; the
 // month (or year), games, first bonus and ratio, second bonus and ratio,
 // display 11 (0), win rate. Fonts 6, 5 (the month) and 7 (games to display 11).
-constexpr int kDetailCells[kPdYearDetailDisplays] = {3, 13, 13, 14, 1, 4, 11, 5, 6, 5, 6, 3, 3};
+constexpr int kPdyearfaceDetailCells[kPdYearDetailDisplays] = {3, 13, 13, 14, 1, 4, 11, 5, 6, 5, 6, 3, 3};
 
 int DetailFont(int i) { return i == 5 ? 5 : i >= 6 && i <= 11 ? 7 : 6; }
 
-void Ink(ValueDraw* d) { utlValueDrawSetColor(d, 59, 79, 149, 255); }
+void PdyearfaceInk(ValueDraw* d) { utlValueDrawSetColor(d, 59, 79, 149, 255); }
 
 void Yen(ValueDraw* d) {
-    const int8_t codes[kValueDrawCells] = {kYen};
+    const int8_t codes[kValueDrawCells] = {kPdyearfaceYen};
     utlValueDrawSetChars(d, codes);
     utlValueDrawShowAll(d);
 }
@@ -37,12 +37,12 @@ void Yen(ValueDraw* d) {
 
 void pdYearTableCreate(PdYearTable* t, const void* movie, uint32_t movieSize) {
     std::memset(static_cast<void*>(t), 0, sizeof *t);
-    t->anchors[1][1] = kRowStep;
+    t->anchors[1][1] = kPdyearfaceRowStep;
     pdFaceAnchors(movie, movieSize, t->anchors);
     for (int r = 0; r < kPdYearTableRows; ++r)
         for (int c = 0; c < kPdYearTableColumns; ++c) {
-            utlValueDrawCreateSpaced(&t->cells[r][c], kTableFont, kTableCells[c], 0, 0, 0x2000, kPitch, nullptr, 0);
-            Ink(&t->cells[r][c]);
+            utlValueDrawCreateSpaced(&t->cells[r][c], kTableFont, kTableCells[c], 0, 0, 0x2000, kPdyearfacePitch, nullptr, 0);
+            PdyearfaceInk(&t->cells[r][c]);
         }
     t->created = 1;
     pdYearTableMove(t, 0, 0);
@@ -61,7 +61,7 @@ void pdYearTableSet(PdYearTable* t, const PdMonthOrder* order, int first) {
         utlValueDrawSetValue(&row[1], int32_t(m->playDays), 0);
         utlValueDrawSetValue(&row[2], int32_t(m->investment), kVdGroup);
         utlValueDrawSetValue(&row[3], int32_t(m->collected), kVdGroup);
-        utlValueDrawSetValue(&row[4], int32_t(balance), kSigned);
+        utlValueDrawSetValue(&row[4], int32_t(balance), kPdyearfaceSigned);
         Yen(&row[5]);
         mdlUtlPdValueColor(&row[4], int32_t(balance < 0 ? -1 : 0));
         mdlUtlPdValueColor(&row[5], int32_t(balance < 0 ? -1 : 0));
@@ -74,7 +74,7 @@ void pdYearTableMove(PdYearTable* t, int dx, int dy) {
     const int stepX = t->anchors[1][0] - t->anchors[0][0], stepY = t->anchors[1][1] - t->anchors[0][1];
     for (int r = 0; t->created && r < kPdYearTableRows; ++r)
         for (int c = 0; c < kPdYearTableColumns; ++c)
-            utlValueDrawSetPos(&t->cells[r][c], dx + t->anchors[0][0] + r * stepX + c * kColumnStep,
+            utlValueDrawSetPos(&t->cells[r][c], dx + t->anchors[0][0] + r * stepX + c * kPdyearfaceColumnStep,
                                dy + t->anchors[0][1] + r * stepY, 0x2000);
 }
 
@@ -99,9 +99,9 @@ std::string pdYearTableText(const PdYearTable* t) {
 void pdYearDetailCreate(PdYearDetail* f) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
     for (int i = 0; i < kPdYearDetailDisplays; ++i) {
-        utlValueDrawCreateSpaced(&f->displays[i], DetailFont(i), kDetailCells[i], 0, i * kRowStep, 0x2000, kPitch,
+        utlValueDrawCreateSpaced(&f->displays[i], DetailFont(i), kPdyearfaceDetailCells[i], 0, i * kPdyearfaceRowStep, 0x2000, kPdyearfacePitch,
                                  nullptr, 0);
-        Ink(&f->displays[i]);
+        PdyearfaceInk(&f->displays[i]);
     }
     f->created = 1;
 }
@@ -113,7 +113,7 @@ void pdYearDetailSet(PdYearDetail* f, const PdYear* y, int month) {
     utlValueDrawSetValue(&d[0], int32_t(y->playDays), 0);
     utlValueDrawSetValue(&d[1], int32_t(y->investment), kVdGroup);
     utlValueDrawSetValue(&d[2], int32_t(y->collected), kVdGroup);
-    utlValueDrawSetValue(&d[3], int32_t(balance), kSigned);
+    utlValueDrawSetValue(&d[3], int32_t(balance), kPdyearfaceSigned);
     Yen(&d[4]);
     for (int i : {3, 4}) mdlUtlPdValueColor(&d[i], int32_t(balance < 0 ? -1 : 0));
     const bool ofMonth = month >= 1 && month <= 12;
@@ -123,9 +123,9 @@ void pdYearDetailSet(PdYearDetail* f, const PdYear* y, int month) {
     utlValueDrawSetValue(&d[5], ofMonth ? month : y->year, 0);
     utlValueDrawSetValue(&d[6], int32_t(games), kVdGroup);
     utlValueDrawSetValue(&d[7], int32_t(bonus1), 0);
-    pdFaceRatio(&d[8], bonus1, games, f->dx, f->dy + 8 * kRowStep, kPitch);
+    pdFaceRatio(&d[8], bonus1, games, f->dx, f->dy + 8 * kPdyearfaceRowStep, kPdyearfacePitch);
     utlValueDrawSetValue(&d[9], int32_t(bonus2), 0);
-    pdFaceRatio(&d[10], bonus2, games, f->dx, f->dy + 10 * kRowStep, kPitch);
+    pdFaceRatio(&d[10], bonus2, games, f->dx, f->dy + 10 * kPdyearfaceRowStep, kPdyearfacePitch);
     // Display 11 has no value of its own in either record: it shows 0.
     utlValueDrawSetValue(&d[11], 0, 0);
     utlValueDrawSetValue(&d[12], int32_t(m ? pdWinRate(m->winDays, m->playDays) : pdWinRate(y->winDays, y->playDays)),
@@ -159,10 +159,10 @@ namespace {
 // The grid's first cell and the cell one column right and one row down, for
 // a movie without "wa_01" and "wa_02".
 constexpr int16_t kGridAnchors[2][2] = {{20, 60}, {95, 130}};
-constexpr int kGridBalanceFont = 9, kGridBalanceCells = 8, kRateFont = 2;
+constexpr int kGridBalanceFont = 9, kGridBalanceCells = 8, kPdyearfaceRateFont = 2;
 // Where a win rate of one, two or three digits starts, from its cell's origin
 // (the movie's position sets).
-constexpr int kRateShift[3] = {2 * kPitch, kPitch, 0};
+constexpr int kRateShift[3] = {2 * kPdyearfacePitch, kPdyearfacePitch, 0};
 
 int Digits(uint32_t v) { return v < 10 ? 1 : v < 100 ? 2 : 3; }
 
@@ -185,10 +185,10 @@ void pdYearGridCreate(PdYearGrid* g, const void* movie, uint32_t movieSize) {
     std::memcpy(g->anchors, kGridAnchors, sizeof g->anchors);
     pdFaceAnchors(movie, movieSize, g->anchors);
     for (int m = 0; m < kPdYearGridCells; ++m) {
-        utlValueDrawCreateSpaced(&g->balances[m], kGridBalanceFont, kGridBalanceCells, 0, 0, 0x2000, kPitch, nullptr,
+        utlValueDrawCreateSpaced(&g->balances[m], kGridBalanceFont, kGridBalanceCells, 0, 0, 0x2000, kPdyearfacePitch, nullptr,
                                  0);
-        utlValueDrawCreateSpaced(&g->rates[m], kRateFont, 3, 0, 0, 0x2000, kPitch, nullptr, 0);
-        Ink(&g->rates[m]);
+        utlValueDrawCreateSpaced(&g->rates[m], kPdyearfaceRateFont, 3, 0, 0, 0x2000, kPdyearfacePitch, nullptr, 0);
+        PdyearfaceInk(&g->rates[m]);
     }
     g->created = 1;
 }
@@ -203,10 +203,10 @@ void pdYearGridSet(PdYearGrid* g, const PdYear* y) {
         int x = 0, top = 0;
         GridCell(g, m, &x, &top);
         const int64_t balance = int64_t(s.collected) - int64_t(s.investment);
-        utlValueDrawSetValue(&g->balances[m], int32_t(balance), kSigned);
+        utlValueDrawSetValue(&g->balances[m], int32_t(balance), kPdyearfaceSigned);
         utlValueDrawSetPos(&g->balances[m], x, top, 0x2000);
         mdlUtlPdValueColor(&g->balances[m], int32_t(balance < 0 ? -1 : 0));
-        PlaceRate(&g->rates[m], pdWinRate(s.winDays, s.playDays), x, top + kRowStep);
+        PlaceRate(&g->rates[m], pdWinRate(s.winDays, s.playDays), x, top + kPdyearfaceRowStep);
     }
 }
 
@@ -244,18 +244,18 @@ std::string pdYearGridText(const PdYearGrid* g) {
 
 void pdYearSumFaceCreate(PdYearSumFace* f) {
     std::memset(static_cast<void*>(f), 0, sizeof *f);
-    utlValueDrawCreateSpaced(&f->displays[0], kRateFont, 12, 0, 0, 0x2000, kPitch, nullptr, 0);
-    utlValueDrawCreateSpaced(&f->displays[1], kRateFont, 1, 12 * kPitch, 0, 0x2000, kPitch, nullptr, 0);
-    utlValueDrawCreateSpaced(&f->displays[2], kRateFont, 3, 0, kRowStep, 0x2000, kPitch, nullptr, 0);
-    Ink(&f->displays[2]);
-    f->rateY = kRowStep;
+    utlValueDrawCreateSpaced(&f->displays[0], kPdyearfaceRateFont, 12, 0, 0, 0x2000, kPdyearfacePitch, nullptr, 0);
+    utlValueDrawCreateSpaced(&f->displays[1], kPdyearfaceRateFont, 1, 12 * kPdyearfacePitch, 0, 0x2000, kPdyearfacePitch, nullptr, 0);
+    utlValueDrawCreateSpaced(&f->displays[2], kPdyearfaceRateFont, 3, 0, kPdyearfaceRowStep, 0x2000, kPdyearfacePitch, nullptr, 0);
+    PdyearfaceInk(&f->displays[2]);
+    f->rateY = kPdyearfaceRowStep;
     f->created = 1;
 }
 
 void pdYearSumFaceSet(PdYearSumFace* f, const PdYear* y) {
     if (!f->created) return;
     const int64_t balance = int64_t(y->collected) - int64_t(y->investment);
-    utlValueDrawSetValue(&f->displays[0], int32_t(balance), kSigned);
+    utlValueDrawSetValue(&f->displays[0], int32_t(balance), kPdyearfaceSigned);
     Yen(&f->displays[1]);
     for (int i : {0, 1}) mdlUtlPdValueColor(&f->displays[i], int32_t(balance < 0 ? -1 : 0));
     PlaceRate(&f->displays[2], pdWinRate(y->winDays, y->playDays), f->rateX, f->rateY);
@@ -272,8 +272,8 @@ void pdYearSumFaceMove(PdYearSumFace* f, int dx, int dy) {
 void pdYearSumFaceMoveRate(PdYearSumFace* f, int dx, int dy) {
     if (!f->created) return;
     ValueDraw* d = &f->displays[2];
-    utlValueDrawSetPos(d, d->x + dx - f->rateX, d->y + dy - (f->rateY - kRowStep), 0x2000);
-    f->rateX = int16_t(dx), f->rateY = int16_t(dy + kRowStep);
+    utlValueDrawSetPos(d, d->x + dx - f->rateX, d->y + dy - (f->rateY - kPdyearfaceRowStep), 0x2000);
+    f->rateX = int16_t(dx), f->rateY = int16_t(dy + kPdyearfaceRowStep);
 }
 
 void pdYearSumFaceDraw(PdYearSumFace* f, Os2dGroup* group) {

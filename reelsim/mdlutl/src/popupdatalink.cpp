@@ -327,7 +327,7 @@ const SswEventRow kListEvents[] = {{"dlslist", "exec", "dec", ListDec},
 
 // Texts -----------------------------------------------------------------------
 
-constexpr int kTextSize = 12, kTextDepth = 0x2C00;
+constexpr int kTextSize = 12, kPopupdatalinkTextDepth = 0x2C00;
 
 void TextsRead(DataLinkWork* w) {
     static const char* const kOffer[] = {"name", "date"};
@@ -353,7 +353,7 @@ void TextsRead(DataLinkWork* w) {
 
 void TextSet(DataLinkWork* w, int i, const uint16_t* text, const int16_t* at) {
     os2dInitPrim(&w->texts[i], 2);
-    w->textNodes[i] = pdFaceName(&w->texts[i], w->textNodes[i], text, kTextSize, kTextSize, at[0], at[1], kTextDepth);
+    w->textNodes[i] = pdFaceName(&w->texts[i], w->textNodes[i], text, kTextSize, kTextSize, at[0], at[1], kPopupdatalinkTextDepth);
     for (uint8_t& v : w->texts[i].colour.rgba) v = 255;
 }
 

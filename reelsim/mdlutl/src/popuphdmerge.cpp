@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kFileMerge = 15;
 constexpr uint32_t kGroupMerge = 0x1000;
-const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+const SswSoundHandlers kPopuphdmergeSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 
 struct MergeWork {
     SswScreen screens[3];  // 0 the choices, 1 overwrite or add, 2 failure
@@ -82,7 +82,7 @@ int ListOf(HallStore* s, const HallEntry* e) {
     return -1;
 }
 
-void TextsFree(MergeWork* w) {
+void PopuphdmergeTextsFree(MergeWork* w) {
     for (TextCacheNode*& n : w->textNodes) n = pdFaceName(nullptr, n, nullptr, 0, 0, 0, 0, 0);
 }
 
@@ -111,16 +111,16 @@ void TextsSet(MergeWork* w) {
     }
 }
 
-void TextsDraw(MergeWork* w) {
+void PopuphdmergeTextsDraw(MergeWork* w) {
     Os2dGroup* group = hdModuleGet()->groups[4];
     for (int i = 0; i < 2; ++i)
         if (group && w->textNodes[i] && utlSswIsOpen(&w->screens[0])) os2dEntryPrim(group, &w->texts[i]);
 }
 
-const SswEventRow kEvents[] = {
+const SswEventRow kPopuphdmergeEvents[] = {
     {"hdpuni", "exec", "overwrite", Overwrite}, {"hdpuni", "exec", "add", Add}, {"hdpuni", "exec", "cancel", Cancel}};
 
-MergeWork* Start() {
+MergeWork* PopuphdmergeStart() {
     auto* w = static_cast<MergeWork*>(osMemAlloc(0, sizeof(MergeWork), "hdmerge", __LINE__));
     if (!w) return nullptr;
     std::memset(static_cast<void*>(w), 0, sizeof *w);
@@ -149,7 +149,7 @@ MergeWork* Start() {
             w->rows[i] = {{kGroupMerge, uint8_t(i), uint8_t(i == 0 ? kSswReqPlay : kSswStartRegister), 1, 0, 4, 0x2800},
                           &w->binding,
                           1,
-                          &kSound};
+                          &kPopuphdmergeSound};
         w->screensOpen = utlSswOpenScreensBind(f.data, f.size, w->screens, 3, w->rows, 3, hdModuleGet()->groups, 1) > 0;
     }
     w->state = kMergeList;
@@ -157,7 +157,7 @@ MergeWork* Start() {
 }
 
 void End(MergeWork* w) {
-    TextsFree(w);
+    PopuphdmergeTextsFree(w);
     if (w->screensOpen) utlSswCloseGroup(kGroupMerge);
     osMemFree(0, w);
     g_merge = nullptr;
@@ -167,14 +167,14 @@ void End(MergeWork* w) {
 
 int popHallMerge(uint32_t, uint32_t) {
     if (!g_merge) {
-        g_merge = Start();
+        g_merge = PopuphdmergeStart();
         if (!g_merge) return 0;
     }
     MergeWork* w = g_merge;
     HallStore* s = Store();
     const uint32_t trigger = osPadGetTrigger(), repeat = osPadGetRepeat();
     // Drawn only by a state that does not end the work this frame.
-    if (w->state != kMergeDone && w->state != kMergeCancel) TextsDraw(w);
+    if (w->state != kMergeDone && w->state != kMergeCancel) PopuphdmergeTextsDraw(w);
     switch (w->state) {
         case kMergeList: {
             const int halls = utlHdataCountHalls(s, 0);
@@ -209,7 +209,7 @@ int popHallMerge(uint32_t, uint32_t) {
             }
             break;
         case kMergeAsk:
-            utlSswEventDispatch(kEvents, int(sizeof kEvents / sizeof kEvents[0]), 0);
+            utlSswEventDispatch(kPopuphdmergeEvents, int(sizeof kPopuphdmergeEvents / sizeof kPopuphdmergeEvents[0]), 0);
             break;
         case kMergeFailed:
             if (!w->screensOpen || !utlSswIsOpen(&w->screens[2])) w->state = kMergeList;

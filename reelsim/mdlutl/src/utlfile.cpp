@@ -21,7 +21,7 @@ struct FileRead {
     int failed;
     int done;
 };
-struct AutoLoad {
+struct FileAutoLoad {
     AutoLoadJob job;
     int done;
 };
@@ -53,7 +53,7 @@ int ReadThread(unsigned, void* arg) {
 }
 
 int AutoLoadThread(unsigned, void* arg) {
-    AutoLoad* w = *static_cast<AutoLoad**>(arg);
+    FileAutoLoad* w = *static_cast<FileAutoLoad**>(arg);
     if (w->job) w->job();
     SetDone(&w->done);
     return 0;
@@ -144,9 +144,9 @@ int utlFileReadAll(FileEntry* entries, int count, int* frames) {
 }
 
 int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize, bool ownScreens) {
-    auto* w = static_cast<AutoLoad*>(osMemAlloc(0, sizeof(AutoLoad), "utlautoload", __LINE__));
+    auto* w = static_cast<FileAutoLoad*>(osMemAlloc(0, sizeof(FileAutoLoad), "utlautoload", __LINE__));
     if (!w) return 0;
-    *w = AutoLoad{job, 0};
+    *w = FileAutoLoad{job, 0};
     Os2dGroup* group = os2dCreateGroup(1, 0);
     if (group) os2dAddGroup(group);
     if (ownScreens) {

@@ -18,7 +18,7 @@ DayNode* AsDay(ListNode* n) { return reinterpret_cast<DayNode*>(n); }
 int DateYear(uint32_t d) { return int(d & 15) + 2005; }
 int DateMonth(uint32_t d) { return int(d >> 4 & 15); }
 int DateDay(uint32_t d) { return int(d >> 8 & 31); }
-uint32_t DateOf(uint32_t word0) { return word0 & 0x1FFF; }
+uint32_t HdataDateOf(uint32_t word0) { return word0 & 0x1FFF; }
 
 void WriteDefaultScale(uint8_t* scale) {
     static const uint16_t kThresholds[7][6] = {
@@ -109,9 +109,9 @@ MachineSlot* FindMachine(OpenHall* h, uint16_t number, int mode) {
 bool PlaceRecord(OpenHall* h, MachineSlot* slot, uint32_t w0, uint32_t w1, int mode) {
     ListNode* before = &slot->records.tail;
     if (mode != 0) {
-        uint32_t date = DateOf(w0);
+        uint32_t date = HdataDateOf(w0);
         for (ListNode* n = osListFirst(&slot->records); osListIsData(n); n = n->next) {
-            int c = utlHdataCompareDates(DateOf(AsDay(n)->word0), date);
+            int c = utlHdataCompareDates(HdataDateOf(AsDay(n)->word0), date);
             if (c == 0) {
                 if (mode == 1) {
                     AsDay(n)->word0 = w0;
@@ -218,7 +218,7 @@ uint8_t* Export(HallStore* s, uint32_t* size, bool dayOnly) {
     OpenHall* h = s->open;
     if (!h) return nullptr;
     uint32_t current = s->currentDate & 0x1FFF;
-    auto passes = [&](const DayNode* d) { return !dayOnly || DateOf(d->word0) == current; };
+    auto passes = [&](const DayNode* d) { return !dayOnly || HdataDateOf(d->word0) == current; };
     uint32_t records = 0;
     for (int i = 0; i < h->islandCount; ++i)
         for (uint32_t m = 0; m < h->machineCount[i]; ++m)
@@ -259,7 +259,7 @@ uint8_t* Export(HallStore* s, uint32_t* size, bool dayOnly) {
                 ++n;
                 games += d->word1 & 0x3FFF;
                 bonuses += (d->word0 >> 17 & 0x7F) + (d->word0 >> 24 & 0x7F);
-                uint16_t day = utlHdataDayNumber(DateOf(d->word0));
+                uint16_t day = utlHdataDayNumber(HdataDateOf(d->word0));
                 if (day != kDateInvalid && day > latest) latest = day;
             }
             WriteU16LE(countAt, n);
@@ -555,7 +555,7 @@ DayNode* utlHdataStoreCell(HallStore* s, MachineSlot* machine, DayNode* existing
     if (!s->open || !machine) return nullptr;
     uint16_t number = uint16_t(cell->word0 >> 13 & 0x3FFF);
     if (machine->number != number) machine->number = number;
-    uint32_t w0 = DateOf(cell->word0) | (cell->word2 >> 10 & 15) << 13 | (cell->word1 >> 21 & 0x7F) << 17 |
+    uint32_t w0 = HdataDateOf(cell->word0) | (cell->word2 >> 10 & 15) << 13 | (cell->word1 >> 21 & 0x7F) << 17 |
                   (cell->word2 & 0x7F) << 24 | (cell->word0 >> 27 & 1) << 31;
     uint32_t w1 = cell->word1 & 0x3FFF;
     DayNode* d = existing;
@@ -564,7 +564,7 @@ DayNode* utlHdataStoreCell(HallStore* s, MachineSlot* machine, DayNode* existing
         if (!d) return nullptr;
         ListNode* before = &machine->records.tail;
         for (ListNode* n = osListFirst(&machine->records); osListIsData(n); n = n->next)
-            if (utlHdataCompareDates(DateOf(AsDay(n)->word0), DateOf(w0)) > 0) {
+            if (utlHdataCompareDates(HdataDateOf(AsDay(n)->word0), HdataDateOf(w0)) > 0) {
                 before = n;
                 break;
             }
@@ -584,7 +584,7 @@ void utlHdataDeleteCell(HallStore* s, MachineSlot* machine, DayNode* node) {
 
 DayNode* utlHdataSumMachine(MachineSlot* machine, CellRecord* cell, uint32_t key, int days) {
     std::memset(cell, 0, sizeof *cell);
-    uint32_t start = DateOf(key);
+    uint32_t start = HdataDateOf(key);
     uint16_t first = utlHdataDayNumber(start);
     uint16_t end = uint16_t(first + (days < 1 ? 1 : days));
     cell->word0 = start | uint32_t(machine->number & 0x3FFF) << 13;
@@ -592,13 +592,13 @@ DayNode* utlHdataSumMachine(MachineSlot* machine, CellRecord* cell, uint32_t key
     cell->word2 = index << 10 | 1u << 14;
     // Resume the scan when spans come in ascending order.
     ListNode* n = machine->scan ? &machine->scan->node : osListFirst(&machine->records);
-    if (osListIsData(n) && utlHdataDayNumber(DateOf(AsDay(n)->word0)) > first) n = osListFirst(&machine->records);
+    if (osListIsData(n) && utlHdataDayNumber(HdataDateOf(AsDay(n)->word0)) > first) n = osListFirst(&machine->records);
     DayNode* firstNode = nullptr;
     uint32_t games = 0, big = 0, reg = 0, count = 0;
     bool merged = false;
     for (; osListIsData(n); n = n->next) {
         DayNode* d = AsDay(n);
-        uint16_t day = utlHdataDayNumber(DateOf(d->word0));
+        uint16_t day = utlHdataDayNumber(HdataDateOf(d->word0));
         if (day < first) continue;
         if (day >= end) break;
         if (!firstNode) firstNode = d;
@@ -628,12 +628,12 @@ struct SortState {
     NameTable* names;
     bool changed;
 };
-SortState g_sort{};
+SortState g_hdata_sort{};
 
 // A hall without a name sorts first.
 int NamePosition(uint32_t ref) {
-    if (!g_sort.names || ref == 0 || ref > g_sort.names->capacity) return -1;
-    return g_sort.names->pool[ref - 1].sortIndex;
+    if (!g_hdata_sort.names || ref == 0 || ref > g_hdata_sort.names->capacity) return -1;
+    return g_hdata_sort.names->pool[ref - 1].sortIndex;
 }
 
 int32_t Field(const HallEntry* e, int key) {
@@ -655,7 +655,7 @@ int32_t Field(const HallEntry* e, int key) {
 int CompareItems(const void* pa, const void* pb) {
     const HallListItem* a = static_cast<const HallListItem*>(pa);
     const HallListItem* b = static_cast<const HallListItem*>(pb);
-    for (const SortNode& n : g_sort.order) {
+    for (const SortNode& n : g_hdata_sort.order) {
         bool up = n.counter & 1;
         int64_t d = 0;
         if (n.key == 0) {
@@ -674,42 +674,42 @@ int CompareItems(const void* pa, const void* pb) {
 }  // namespace
 
 void utlHdataSortInit(NameTable* names) {
-    for (int i = 0; i < 7; ++i) g_sort.order[i] = SortNode{i, 0};
-    g_sort.names = names;
-    g_sort.changed = true;
+    for (int i = 0; i < 7; ++i) g_hdata_sort.order[i] = SortNode{i, 0};
+    g_hdata_sort.names = names;
+    g_hdata_sort.changed = true;
 }
 
 void utlHdataSetSortKey(int key, int direction) {
     if (key < 0 || key > 6) return;
-    if (g_sort.order[0].key == key) {
+    if (g_hdata_sort.order[0].key == key) {
         if (direction >= 0)
-            g_sort.order[0].counter = uint32_t(direction);
+            g_hdata_sort.order[0].counter = uint32_t(direction);
         else
-            ++g_sort.order[0].counter;
+            ++g_hdata_sort.order[0].counter;
     } else {
         int at = 0;
-        while (at < 7 && g_sort.order[at].key != key) ++at;
-        for (; at > 0; --at) g_sort.order[at] = g_sort.order[at - 1];
-        g_sort.order[0] = SortNode{key, direction < 0 ? 0u : uint32_t(direction)};
+        while (at < 7 && g_hdata_sort.order[at].key != key) ++at;
+        for (; at > 0; --at) g_hdata_sort.order[at] = g_hdata_sort.order[at - 1];
+        g_hdata_sort.order[0] = SortNode{key, direction < 0 ? 0u : uint32_t(direction)};
     }
-    g_sort.changed = true;
+    g_hdata_sort.changed = true;
 }
 
 int utlHdataSort(HallStore*, HallListView* view) {
-    if (!g_sort.changed) return 0;
-    if (g_sort.order[0].key == 1 && g_sort.names) {
-        if (g_sort.order[0].counter == 0)
-            utlNameTblSortByName(g_sort.names);
+    if (!g_hdata_sort.changed) return 0;
+    if (g_hdata_sort.order[0].key == 1 && g_hdata_sort.names) {
+        if (g_hdata_sort.order[0].counter == 0)
+            utlNameTblSortByName(g_hdata_sort.names);
         else
-            utlNameTblRotate(g_sort.names);
+            utlNameTblRotate(g_hdata_sort.names);
     }
     std::qsort(view->items, size_t(view->count), sizeof(HallListItem), CompareItems);
-    g_sort.changed = false;
+    g_hdata_sort.changed = false;
     return 1;
 }
 
 bool utlHdataSortAscending() {
-    const SortNode& n = g_sort.order[0];
+    const SortNode& n = g_hdata_sort.order[0];
     bool bit = n.counter & 1;
     switch (n.key) {
         case 0:
@@ -725,7 +725,7 @@ bool utlHdataSortAscending() {
     }
 }
 
-int utlHdataSortFirstKey() { return g_sort.order[0].key; }
+int utlHdataSortFirstKey() { return g_hdata_sort.order[0].key; }
 
 void utlHdataListHalls(HallStore* store, HallListView* view) {
     std::memset(view, 0, sizeof *view);

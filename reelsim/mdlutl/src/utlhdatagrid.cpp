@@ -22,7 +22,7 @@ GridRow* AsRow(ListNode* n) { return reinterpret_cast<GridRow*>(n); }
 GridCell* AsCell(ListNode* n) { return reinterpret_cast<GridCell*>(n); }
 
 // Day 0 (2005-01-01) was a Saturday; 0 is Sunday.
-int Weekday(uint16_t dayNumber) { return (dayNumber + 6) % 7; }
+int HdatagridWeekday(uint16_t dayNumber) { return (dayNumber + 6) % 7; }
 
 uint32_t PackDay(uint16_t dayNumber) {
     uint16_t y = 0;
@@ -119,8 +119,8 @@ void utlHdataGridFree(HallGrid* g) {
 void utlHdataGridDateBounds(HallGrid* g) {
     g->firstDay = utlDateToDay(2006, 1, 1);
     g->endDay = uint16_t(utlDateToDay(2009, 12, 31) + 1);
-    g->firstWeek = uint16_t(g->firstDay - Weekday(g->firstDay));
-    const int w = Weekday(g->endDay);
+    g->firstWeek = uint16_t(g->firstDay - HdatagridWeekday(g->firstDay));
+    const int w = HdatagridWeekday(g->endDay);
     g->endWeek = uint16_t(g->endDay - w + (w ? 7 : 0));
 }
 

@@ -14,9 +14,9 @@ const char kNameNoId[17] = "XXXXXXXXXXXXXXXX";
 namespace {
 const uint16_t kEmpty[1] = {0};
 
-NameEntry* AsEntry(ListNode* n) { return reinterpret_cast<NameEntry*>(n); }
+NameEntry* NametblAsEntry(ListNode* n) { return reinterpret_cast<NameEntry*>(n); }
 
-void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
+void NametblCopyCut(uint16_t* dst, const uint16_t* src, int max) {
     int i = 0;
     for (; src && src[i] && i < max; ++i) dst[i] = src[i];
     for (int k = i; k <= max; ++k) dst[k] = 0;
@@ -33,7 +33,7 @@ void MakeId(char* id) {
 
 bool IdInUse(NameTable* table, const char* id) {
     for (ListNode* n = osListFirst(&table->used); osListIsData(n); n = n->next)
-        if (std::memcmp(AsEntry(n)->id, id, 16) == 0) return true;
+        if (std::memcmp(NametblAsEntry(n)->id, id, 16) == 0) return true;
     return false;
 }
 
@@ -57,7 +57,7 @@ void MakeUniqueId(NameTable* table, char* id) {
 int TakeOut(NameTable* table, NameEntry** out) {
     int n = 0;
     while (osListIsData(osListFirst(&table->used))) {
-        NameEntry* e = AsEntry(osListFirst(&table->used));
+        NameEntry* e = NametblAsEntry(osListFirst(&table->used));
         osListRemove(&e->node);
         out[n++] = e;
     }
@@ -123,7 +123,7 @@ int utlNameTblTerm(NameTable* table) {
 NameEntry* utlNameTblFind(NameTable* table, const uint16_t* name) {
     if (!table->pool || !name) return nullptr;
     for (ListNode* n = osListFirst(&table->used); osListIsData(n); n = n->next)
-        if (osWstrCmp(AsEntry(n)->name, name) == 0) return AsEntry(n);
+        if (osWstrCmp(NametblAsEntry(n)->name, name) == 0) return NametblAsEntry(n);
     return nullptr;
 }
 
@@ -131,14 +131,14 @@ NameEntry* utlNameTblAdd(NameTable* table, const uint16_t* name, const char* id,
     if (!table->pool || !name || !name[0]) return nullptr;
     // Compare the name as it would be stored (cut at 11 characters).
     uint16_t cut[kNameMaxChars + 1];
-    CopyCut(cut, name, kNameMaxChars);
+    NametblCopyCut(cut, name, kNameMaxChars);
     if (NameEntry* e = utlNameTblFind(table, cut)) {
         if ((flags & kNameFlagOther) && e == table->defaultEntry) return e;
         ++e->refs;
         return e;
     }
     if (!osListIsData(osListFirst(&table->free))) return nullptr;
-    NameEntry* e = AsEntry(osListFirst(&table->free));
+    NameEntry* e = NametblAsEntry(osListFirst(&table->free));
     char newId[16];
     if (!(flags & kNameFlagDefault)) {
         if (id)
@@ -183,7 +183,7 @@ void utlNameTblRenumber(NameTable* table) {
     SortUsed(table, ById);
     uint16_t next = 0;
     for (ListNode* n = osListFirst(&table->used); osListIsData(n); n = n->next) {
-        NameEntry* e = AsEntry(n);
+        NameEntry* e = NametblAsEntry(n);
         e->number = (e->flags & kNameFlagDefault) ? kNameDefaultNumber : next++;
     }
     table->nextNumber = next;
@@ -202,7 +202,7 @@ void utlNameTblRotate(NameTable* table) {
         }
     }
     uint16_t i = 0;
-    for (ListNode* n = osListFirst(&table->used); osListIsData(n); n = n->next) AsEntry(n)->sortIndex = i++;
+    for (ListNode* n = osListFirst(&table->used); osListIsData(n); n = n->next) NametblAsEntry(n)->sortIndex = i++;
 }
 
 NameEntry* utlNameTblSwap(NameTable* table, const uint16_t* name, NameEntry* entry) {
@@ -237,7 +237,7 @@ int utlNameTblCountUsed(NameTable* table, int* inUse) {
     int n = 0, used = 0;
     if (table->pool)
         for (ListNode* p = osListFirst(&table->used); osListIsData(p); p = p->next, ++n)
-            used += AsEntry(p)->refs > 0 || (AsEntry(p)->flags & kNameFlagDefault);
+            used += NametblAsEntry(p)->refs > 0 || (NametblAsEntry(p)->flags & kNameFlagDefault);
     if (inUse) *inUse = used;
     return n;
 }
@@ -245,29 +245,29 @@ int utlNameTblCountUsed(NameTable* table, int* inUse) {
 void utlNameTblSeek(NameTable* table, int n) {
     ListNode* p = osListFirst(&table->used);
     while (n-- > 0 && osListIsData(p)) p = p->next;
-    table->cursor = AsEntry(p);
+    table->cursor = NametblAsEntry(p);
 }
 
 bool utlNameTblIsEnd(NameTable* table) { return !table->cursor || !osListIsData(&table->cursor->node); }
 NameEntry* utlNameTblCursor(NameTable* table) { return utlNameTblIsEnd(table) ? nullptr : table->cursor; }
 
 void utlNameTblNext(NameTable* table) {
-    if (!utlNameTblIsEnd(table)) table->cursor = AsEntry(table->cursor->node.next);
+    if (!utlNameTblIsEnd(table)) table->cursor = NametblAsEntry(table->cursor->node.next);
 }
 
 NameEntry* utlNameTblEntryAt(NameTable* table, int n) {
     if (!table->pool || n < 0) return nullptr;
     ListNode* p = osListFirst(&table->used);
     while (n-- > 0 && osListIsData(p)) p = p->next;
-    return osListIsData(p) ? AsEntry(p) : nullptr;
+    return osListIsData(p) ? NametblAsEntry(p) : nullptr;
 }
 
 const uint16_t* utlNameTblName(const NameEntry* entry) { return entry ? entry->name : kEmpty; }
 const uint16_t* utlNameTblDetail(const NameEntry* entry) { return entry ? entry->detail : kEmpty; }
 uint16_t utlNameTblRate(const NameEntry* entry) { return entry ? entry->rate : 50; }
 bool utlNameTblIsDefault(const NameEntry* entry) { return entry && (entry->flags & kNameFlagDefault); }
-void utlNameTblRename(NameEntry* entry, const uint16_t* text) { CopyCut(entry->name, text, kNameMaxChars); }
-void utlNameTblSetDetail(NameEntry* entry, const uint16_t* text) { CopyCut(entry->detail, text, kDetailMaxChars); }
+void utlNameTblRename(NameEntry* entry, const uint16_t* text) { NametblCopyCut(entry->name, text, kNameMaxChars); }
+void utlNameTblSetDetail(NameEntry* entry, const uint16_t* text) { NametblCopyCut(entry->detail, text, kDetailMaxChars); }
 void utlNameTblSetRate(NameEntry* entry, uint16_t rate) { entry->rate = rate > 127 ? 127 : rate; }
 int utlNameTblCompareName(const uint16_t* text, const NameEntry* entry) {
     return osWstrCmp(text, utlNameTblName(entry));
@@ -278,7 +278,7 @@ int utlNameTblPackSize(NameTable* table, uint32_t* bytes) {
     uint16_t i = 0;
     if (table->pool)
         for (ListNode* p = osListFirst(&table->used); osListIsData(p); p = p->next, ++i) {
-            NameEntry* e = AsEntry(p);
+            NameEntry* e = NametblAsEntry(p);
             e->sortIndex = i;
             total += 16 + 2 + 2 * osWstrLen(e->name) + 2 + 2 * osWstrLen(e->detail);
         }
@@ -291,7 +291,7 @@ int utlNameTblPack(NameTable* table, uint8_t* buffer, uint32_t bytes) {
     int n = 0;
     uint8_t* out = buffer;
     for (ListNode* p = osListFirst(&table->used); osListIsData(p); p = p->next, ++n) {
-        const NameEntry* e = AsEntry(p);
+        const NameEntry* e = NametblAsEntry(p);
         int nl = osWstrLen(e->name), dl = osWstrLen(e->detail);
         std::memcpy(out, e->id, 16);
         out[16] = uint8_t(nl);
@@ -309,7 +309,7 @@ int utlNameTblPack(NameTable* table, uint8_t* buffer, uint32_t bytes) {
 int utlNameTblPackIds(NameTable* table, uint8_t* buffer, uint32_t bytes) {
     int n = 0;
     for (ListNode* p = osListFirst(&table->used); osListIsData(p) && uint32_t(n + 1) * 16 <= bytes; p = p->next, ++n)
-        std::memcpy(buffer + 16 * n, AsEntry(p)->refs ? AsEntry(p)->id : kNameNoId, 16);
+        std::memcpy(buffer + 16 * n, NametblAsEntry(p)->refs ? NametblAsEntry(p)->id : kNameNoId, 16);
     return n;
 }
 

@@ -7,8 +7,8 @@
 #include "console/Clock.h"
 
 namespace {
-PdataEntry* AsEntry(ListNode* n) { return reinterpret_cast<PdataEntry*>(n); }
-List* Current(PdataStore* s) { return &s->levels[s->level]; }
+PdataEntry* PdataAsEntry(ListNode* n) { return reinterpret_cast<PdataEntry*>(n); }
+List* PdataCurrent(PdataStore* s) { return &s->levels[s->level]; }
 
 int Year(uint32_t d) { return int(d & 15) + 2005; }
 int Month(uint32_t d) { return int(d >> 4 & 15); }
@@ -18,12 +18,12 @@ template <typename Pred>
 int Filter(PdataStore* s, Pred match) {
     // Three filters at most: the levels end at 3.
     if (s->level >= kPdataLevels - 1) return 0;
-    List* from = Current(s);
+    List* from = PdataCurrent(s);
     List* to = &s->levels[s->level + 1];
     int moved = 0;
     for (ListNode* n = osListFirst(from); osListIsData(n);) {
         ListNode* next = n->next;
-        if (match(AsEntry(n))) {
+        if (match(PdataAsEntry(n))) {
             osListRemove(n);
             osListInsert(to->tail.prev, n);
             ++moved;
@@ -44,7 +44,7 @@ int ByDate(const void* a, const void* b) {
     return 0;
 }
 
-int ByName(const void* a, const void* b) {
+int PdataByName(const void* a, const void* b) {
     const NameEntry* x = (*static_cast<PdataEntry* const*>(a))->name;
     const NameEntry* y = (*static_cast<PdataEntry* const*>(b))->name;
     int ix = x ? x->sortIndex : -1, iy = y ? y->sortIndex : -1;
@@ -56,10 +56,10 @@ void SortFirst(PdataStore* s, int count, int (*compare)(const void*, const void*
     auto** items =
         static_cast<PdataEntry**>(osMemAllocTmp(0, uint32_t(count * sizeof(PdataEntry*)), "utlpdata sort", __LINE__));
     if (!items) return;
-    List* list = Current(s);
+    List* list = PdataCurrent(s);
     int n = 0;
     while (n < count && osListIsData(osListFirst(list))) {
-        items[n] = AsEntry(osListFirst(list));
+        items[n] = PdataAsEntry(osListFirst(list));
         osListRemove(&items[n++]->node);
     }
     std::qsort(items, size_t(n), sizeof(PdataEntry*), compare);
@@ -122,7 +122,7 @@ int utlPdataInit(PdataStore* s, uint32_t tag, uint32_t capacity) {
 int utlPdataTerm(PdataStore* s) {
     if (!s || !s->pool) return 0;
     utlPdataPopAll(s);
-    while (osListIsData(osListFirst(&s->levels[0]))) utlPdataRemove(s, AsEntry(osListFirst(&s->levels[0])));
+    while (osListIsData(osListFirst(&s->levels[0]))) utlPdataRemove(s, PdataAsEntry(osListFirst(&s->levels[0])));
     for (auto& slot : s->slots) utlDataFree(&slot);
     utlNameTblTerm(&s->names);
     osMemFree(0, s->pool);
@@ -143,7 +143,7 @@ PdataEntry* utlPdataAdd(PdataStore* s, const PdataRequest* request) {
         s->lastError = 1;
         return nullptr;
     }
-    PdataEntry* e = AsEntry(osListFirst(&s->freeList));
+    PdataEntry* e = PdataAsEntry(osListFirst(&s->freeList));
     osListRemove(&e->node);
     NameEntry* name;
     if (request->name) {
@@ -157,7 +157,7 @@ PdataEntry* utlPdataAdd(PdataStore* s, const PdataRequest* request) {
         osListInsert(&s->freeList.head, &e->node);
         return nullptr;
     }
-    osListInsert(Current(s)->tail.prev, &e->node);
+    osListInsert(PdataCurrent(s)->tail.prev, &e->node);
     e->name = name;
     e->record = request->record;
     return e;
@@ -176,8 +176,8 @@ int utlPdataMoveToDefault(PdataStore* s, NameEntry* nameEntry) {
     if (!nameEntry || nameEntry == def || nameEntry->refs == 0) return 0;
     utlPdataPopAll(s);
     utlPdataFilterName(s, nameEntry);
-    for (ListNode* n = osListFirst(Current(s)); osListIsData(n); n = n->next) {
-        PdataEntry* e = AsEntry(n);
+    for (ListNode* n = osListFirst(PdataCurrent(s)); osListIsData(n); n = n->next) {
+        PdataEntry* e = PdataAsEntry(n);
         utlNameTblRelease(&s->names, e->name);
         utlNameTblAddRef(&s->names, def);
         e->name = def;
@@ -202,7 +202,7 @@ int utlPdataFilterName(PdataStore* s, const NameEntry* nameEntry) {
 
 void utlPdataPop(PdataStore* s) {
     if (s->level <= 0) return;
-    List* from = Current(s);
+    List* from = PdataCurrent(s);
     List* to = &s->levels[s->level - 1];
     ListNode* first = osListFirst(from);
     if (osListIsData(first)) {
@@ -221,17 +221,17 @@ void utlPdataSortByDate(PdataStore* s, int count) { SortFirst(s, count, ByDate);
 
 void utlPdataSortByName(PdataStore* s, int count) {
     utlNameTblSortByName(&s->names);
-    SortFirst(s, count, ByName);
+    SortFirst(s, count, PdataByName);
 }
 
-int utlPdataCount(PdataStore* s) { return utlPdataCountList(Current(s)); }
+int utlPdataCount(PdataStore* s) { return utlPdataCountList(PdataCurrent(s)); }
 
 int utlPdataCountAll(PdataStore* s) {
     utlPdataPopAll(s);
     return utlPdataCount(s);
 }
 
-bool utlPdataHasAny(PdataStore* s) { return osListIsData(osListFirst(Current(s))); }
+bool utlPdataHasAny(PdataStore* s) { return osListIsData(osListFirst(PdataCurrent(s))); }
 
 int utlPdataCountList(List* list) {
     int n = 0;
@@ -242,7 +242,7 @@ int utlPdataCountList(List* list) {
 int64_t utlPdataSumBalance(List* list) {
     int64_t sum = 0;
     for (ListNode* p = osListFirst(list); osListIsData(p); p = p->next)
-        sum += int64_t(AsEntry(p)->record.collected) - int64_t(AsEntry(p)->record.investment);
+        sum += int64_t(PdataAsEntry(p)->record.collected) - int64_t(PdataAsEntry(p)->record.investment);
     return sum;
 }
 
@@ -256,17 +256,17 @@ uint16_t utlPdataDaySpan(PdataStore* s) {
     return uint16_t(days + DayOfYear(Year(ld), Month(ld), Day(ld)) - DayOfYear(Year(fd), Month(fd), Day(fd) - 1));
 }
 
-void utlPdataRewind(PdataStore* s) { s->cursor = AsEntry(osListFirst(Current(s))); }
+void utlPdataRewind(PdataStore* s) { s->cursor = PdataAsEntry(osListFirst(PdataCurrent(s))); }
 bool utlPdataIsEnd(PdataStore* s) { return !s->cursor || !osListIsData(&s->cursor->node); }
 PdataEntry* utlPdataGet(PdataStore* s) { return utlPdataIsEnd(s) ? nullptr : s->cursor; }
 void utlPdataNext(PdataStore* s) {
-    if (!utlPdataIsEnd(s)) s->cursor = AsEntry(s->cursor->node.next);
+    if (!utlPdataIsEnd(s)) s->cursor = PdataAsEntry(s->cursor->node.next);
 }
 PdataEntry* utlPdataFirst(PdataStore* s) {
-    ListNode* n = osListFirst(Current(s));
-    return osListIsData(n) ? AsEntry(n) : nullptr;
+    ListNode* n = osListFirst(PdataCurrent(s));
+    return osListIsData(n) ? PdataAsEntry(n) : nullptr;
 }
 PdataEntry* utlPdataLast(PdataStore* s) {
-    ListNode* n = Current(s)->tail.prev;
-    return osListIsData(n) ? AsEntry(n) : nullptr;
+    ListNode* n = PdataCurrent(s)->tail.prev;
+    return osListIsData(n) ? PdataAsEntry(n) : nullptr;
 }

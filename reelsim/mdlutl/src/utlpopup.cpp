@@ -41,7 +41,7 @@ void MoveTo(List* list, TextCacheNode* node) {
     osListInsert(list->tail.prev, &node->node);
 }
 
-void Show(Os2dSprite* sprite, TextCacheNode* node, int width, int height) {
+void PopupShow(Os2dSprite* sprite, TextCacheNode* node, int width, int height) {
     if (!sprite) return;
     osFontSetSprite(node->texture, sprite);
     sprite->width = int16_t(sprite->width * width / 18);
@@ -162,13 +162,13 @@ TextCacheNode* utlStrFind(Os2dSprite* sprite, const uint16_t* text, int width, i
     if (height <= 0) height = g_cache->defaultSize;
     if (TextCacheNode* n = FindIn(&g_cache->active, text)) {
         if (!n->texture) return nullptr;
-        Show(sprite, n, width, height);
+        PopupShow(sprite, n, width, height);
         ++n->uses;
         return n;
     }
     TextCacheNode* n = FindIn(&g_cache->idle, text);
     if (!n || !n->texture) return nullptr;
-    Show(sprite, n, width, height);
+    PopupShow(sprite, n, width, height);
     MoveTo(&g_cache->active, n);
     n->uses = 1;
     return n;
@@ -191,7 +191,7 @@ TextCacheNode* utlStrCreate(Os2dSprite* sprite, const uint16_t* text, int width,
     node->texture = osFontCreateText(node->text, length, g_cache->renderWidth, g_cache->renderHeight,
                                      g_cache->renderWidth, g_cache->renderHeight, -1, -1);
     node->uses = 1;
-    Show(sprite, node, width, height);
+    PopupShow(sprite, node, width, height);
     MoveTo(&g_cache->active, node);
     return node;
 }

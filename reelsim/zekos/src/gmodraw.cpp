@@ -8,7 +8,20 @@
 
 namespace {
 
-using namespace console::ge;
+using console::ge::Address;
+using console::ge::Float24Word;
+using console::ge::Word;
+using console::ge::kAmbientAlpha;
+using console::ge::kAmbientColour;
+using console::ge::kBase;
+using console::ge::kDiffuseColour;
+using console::ge::kPrim;
+using console::ge::kTextureEnable;
+using console::ge::kTriangleStrip;
+using console::ge::kVertexAddress;
+using console::ge::kVertexType;
+using console::ge::kWorldData;
+using console::ge::kWorldSelect;
 
 constexpr uint32_t kIndexAddress = 0x02;  // the engine's index-list address
 constexpr uint32_t kMorphWeight0 = 0x2C;

@@ -60,7 +60,7 @@ struct File {
 
 // Visits the children of a block in order; false when one is out of bounds.
 template <class Fn>
-bool EachChild(const File& f, const Block& parent, Fn fn) {
+bool GmomodelEachChild(const File& f, const Block& parent, Fn fn) {
     for (uint32_t at = parent.children; at < parent.end;) {
         Block c;
         if (!f.ReadBlock(at, parent.end, &c)) return false;
@@ -201,7 +201,7 @@ void KeepRest(GmoBone& b) {
 }
 
 bool LoadBone(const File& f, const Block& blk, GmoBone& b) {
-    bool ok = EachChild(f, blk, [&](const Block& c) {
+    bool ok = GmomodelEachChild(f, blk, [&](const Block& c) {
         const uint32_t n = f.Words(c);
         switch (c.type) {
             case 65: if (n >= 1) b.parent = f.U32(c, 0) & 0xFFF; break;
@@ -248,7 +248,7 @@ void UnpackColour(uint32_t c, float out[4]) {
 }
 
 bool LoadMaterial(const File& f, const Block& blk, GmoMaterial& m) {
-    const bool ok = EachChild(f, blk, [&](const Block& c) {
+    const bool ok = GmomodelEachChild(f, blk, [&](const Block& c) {
         const uint32_t n = f.Words(c);
         if (c.type >= 130 && c.type <= 134) {
             float* col = m.colours[c.type - 130];
@@ -275,7 +275,7 @@ bool LoadMaterial(const File& f, const Block& blk, GmoMaterial& m) {
 }
 
 bool LoadTexture(const File& f, const Block& blk, GmoTexture& t) {
-    return EachChild(f, blk, [&](const Block& c) {
+    return GmomodelEachChild(f, blk, [&](const Block& c) {
         if (c.type == 18) {
             const char* s = reinterpret_cast<const char*>(f.p + c.data);
             t.fileName.assign(s, strnlen(s, c.dataEnd - c.data));
@@ -318,7 +318,7 @@ bool LoadDrawCommand(const File& f, const Block& c, GmoMesh& mesh) {
 }
 
 bool LoadMesh(const File& f, const Block& blk, GmoMesh& mesh) {
-    return EachChild(f, blk, [&](const Block& c) {
+    return GmomodelEachChild(f, blk, [&](const Block& c) {
         const uint32_t n = f.Words(c);
         switch (c.type) {
             case 22:
@@ -355,7 +355,7 @@ bool LoadMesh(const File& f, const Block& blk, GmoMesh& mesh) {
 }
 
 bool LoadPart(const File& f, const Block& blk, GmoPart& part) {
-    return EachChild(f, blk, [&](const Block& c) {
+    return GmomodelEachChild(f, blk, [&](const Block& c) {
         if (c.type == 6) {
             part.meshes.emplace_back();
             return LoadMesh(f, c, part.meshes.back());
@@ -381,7 +381,7 @@ void Clear(GmoModel* m) {
 }
 
 bool LoadModel(const File& f, const Block& blk, GmoModel* m) {
-    return EachChild(f, blk, [&](const Block& c) {
+    return GmomodelEachChild(f, blk, [&](const Block& c) {
         const uint32_t n = f.Words(c);
         switch (c.type) {
             case 4:
@@ -453,7 +453,7 @@ bool gmoModelLoad(GmoModel* model, const void* data, uint32_t size, int index) {
     if (!f.ReadBlock(16, size, &root)) return false;
     int seen = 0;
     bool found = false, ok = true;
-    ok = EachChild(f, root, [&](const Block& c) {
+    ok = GmomodelEachChild(f, root, [&](const Block& c) {
         if (c.type != 3 || found) return true;
         if (seen++ != index) return true;
         found = true;

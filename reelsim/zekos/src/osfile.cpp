@@ -86,7 +86,7 @@ void GiveHandle(int i) {
     g_registry->handles[i] = FsHandle{nullptr, -1, 0};
 }
 
-FsHandle* Open(int h) {
+FsHandle* HandleOf(int h) {
     if (!g_registry || h < 0 || h >= kFsHandles) return nullptr;
     std::lock_guard<std::mutex> lock(g_handleMutex);
     return (g_registry->bitmap & (1u << h)) ? &g_registry->handles[h] : nullptr;
@@ -270,7 +270,7 @@ int osFsOpen(const char* path, int flags, int mode) {
 }
 
 int osFsClose(int handle) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     int r = f->device->ops.close(f->device, f->driverHandle);
     GiveHandle(handle);
@@ -278,33 +278,33 @@ int osFsClose(int handle) {
 }
 
 int64_t osFsSeek(int handle, int64_t offset, int origin) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     return f->device->ops.seek(f->device, f->driverHandle, offset, origin);
 }
 
 int64_t osFsSeekAsync(int handle, int64_t offset, int origin) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     f->pending = 3;
     return f->device->ops.seekAsync(f->device, f->driverHandle, offset, origin);
 }
 
 int osFsRead(int handle, void* buffer, uint32_t count) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     return f->device->ops.read(f->device, f->driverHandle, buffer, count);
 }
 
 int osFsReadAsync(int handle, void* buffer, uint32_t count) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     f->pending = 4;
     return f->device->ops.readAsync(f->device, f->driverHandle, buffer, count);
 }
 
 int osFsWait(int handle, int64_t* result) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     int r = f->device->ops.wait(f->device, f->driverHandle, result);
     if (r <= 0) f->pending = 0;  // done, nothing pending (0x8002032A) or failed
@@ -312,7 +312,7 @@ int osFsWait(int handle, int64_t* result) {
 }
 
 int osFsPoll(int handle, int64_t* result) {
-    FsHandle* f = Open(handle);
+    FsHandle* f = HandleOf(handle);
     if (!f) return kFsErrNotOpen;
     int r = f->device->ops.poll(f->device, f->driverHandle, result);
     if (r == 0) f->pending = 0;

@@ -37,7 +37,7 @@ struct MemHeap {
 
 MemHeap g_heaps[3];
 int g_heapCount = 0;
-int g_sema = -1;
+int g_mem_sema = -1;
 bool g_tableMade = false;
 void* g_userBlock = nullptr;
 uint32_t g_heapSizes[3] = {0, 0, 0};
@@ -106,10 +106,10 @@ void WriteTag(uint8_t* b, const char* tag, int line, uint32_t slack, uint32_t si
 }
 
 void Lock() {
-    if (g_sema >= 0) console::SemaWait(g_sema);
+    if (g_mem_sema >= 0) console::SemaWait(g_mem_sema);
 }
 void Unlock() {
-    if (g_sema >= 0) console::SemaSignal(g_sema, 1);
+    if (g_mem_sema >= 0) console::SemaSignal(g_mem_sema, 1);
 }
 
 MemHeap* Heap(int n) { return n >= 0 && n < 3 && g_heaps[n].first ? &g_heaps[n] : nullptr; }
@@ -154,7 +154,7 @@ int osMemCreateHeap(int heap, void* base, uint32_t size, uint32_t granule) {
     if (!g_tableMade) {
         for (auto& h : g_heaps) h = MemHeap{};
         g_heapCount = 0;
-        g_sema = console::SemaCreate("bpmemctrl", 1, 1);
+        g_mem_sema = console::SemaCreate("bpmemctrl", 1, 1);
         g_tableMade = true;
     }
     uintptr_t addr = reinterpret_cast<uintptr_t>(base);
@@ -617,8 +617,8 @@ int osLinkRemove(LinkNode* node) {
 }
 
 void osMemResetForTests() {
-    if (g_sema >= 0) console::SemaDelete(g_sema);
-    g_sema = -1;
+    if (g_mem_sema >= 0) console::SemaDelete(g_mem_sema);
+    g_mem_sema = -1;
     g_tableMade = false;
     for (auto& h : g_heaps) h = MemHeap{};
     g_heapCount = 0;

@@ -26,8 +26,8 @@ constexpr int kCallerPriority = 32;
 
 void* DefaultAlloc(uint32_t size) { return osMemAllocAlign(0, size, 64, "mpg player", __LINE__); }
 void DefaultFree(void* p) { osMemFree(0, p); }
-MpgAllocHook g_alloc = DefaultAlloc;
-MpgFreeHook g_free = DefaultFree;
+MpgAllocHook g_mpgmain_alloc = DefaultAlloc;
+MpgFreeHook g_mpgmain_free = DefaultFree;
 
 bool DiscOut() { return !(console::UmdGetDriveState() & console::kUmdReady); }
 
@@ -159,12 +159,12 @@ void EndThread(int& id) {
 }  // namespace
 
 void osMpgSetAllocator(MpgAllocHook alloc, MpgFreeHook free) {
-    g_alloc = alloc ? alloc : DefaultAlloc;
-    g_free = free ? free : DefaultFree;
+    g_mpgmain_alloc = alloc ? alloc : DefaultAlloc;
+    g_mpgmain_free = free ? free : DefaultFree;
 }
 
 MoviePlayer* osMpgCreate(void* frame, bool sound) {
-    MoviePlayer* p = static_cast<MoviePlayer*>(g_alloc(sizeof(MoviePlayer)));
+    MoviePlayer* p = static_cast<MoviePlayer*>(g_mpgmain_alloc(sizeof(MoviePlayer)));
     if (!p) return nullptr;
     std::memset(static_cast<void*>(p), 0, sizeof *p);
     p->file = -1;
@@ -182,7 +182,7 @@ MoviePlayer* osMpgCreate(void* frame, bool sound) {
     console::MpegInit();
     if (sound) osSndStopStream1();
     p->packets = sound ? 960 : 240;
-    p->ringMemory = g_alloc(console::MpegRingBufferSize(p->packets));
+    p->ringMemory = g_mpgmain_alloc(console::MpegRingBufferSize(p->packets));
     p->flag = mpgFlagCreate();
     p->ring = p->ringMemory ? console::MpegRingCreate(p->ringMemory, p->packets, ReadPackets, p) : -1;
     p->mpeg = p->ring >= 0 ? console::MpegCreate(p->ring) : -1;
@@ -316,13 +316,13 @@ void osMpgDestroy(MoviePlayer* p) {
     }
     if (p->ring >= 0) console::MpegRingDestroy(p->ring);
     console::MpegFinish();
-    if (p->ringMemory) g_free(p->ringMemory);
+    if (p->ringMemory) g_mpgmain_free(p->ringMemory);
     if (p->sound) {
         for (int i = 2; i >= 0; --i)
             if (p->modules[i] > 0) osModuleStopUnload(p->modules[i]);
         osSndRestartStream1();
     }
-    g_free(p);
+    g_mpgmain_free(p);
 }
 
 int osMpgPlay(const char* path, uint32_t skipButtons) {

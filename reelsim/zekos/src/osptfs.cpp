@@ -217,7 +217,7 @@ void EndRequest(PtfsDevice* d, PtfsFile* f) {
 
 // Runs the served request; answers 1 while a body operation still runs (poll
 // only), else 0 with the outcome in *result, or a seek's negative result for poll.
-int Step(PtfsDevice* d, PtfsFile* f, bool block, int64_t* result) {
+int PtfsStep(PtfsDevice* d, PtfsFile* f, bool block, int64_t* result) {
     for (;;) {
         if (f->state == 1) {
             int64_t r = osFsSeekAsync(d->body, int64_t(f->base + f->position), 0);
@@ -263,7 +263,7 @@ int PtWait(FsDevice* fd, int slot, int64_t* result) {
     if (!result) result = &dummy;
     if (!f->state) return 0;
     while (!Served(d, f)) console::DisplayWaitVblankStart();
-    return Step(d, f, true, result);
+    return PtfsStep(d, f, true, result);
 }
 
 int PtPoll(FsDevice* fd, int slot, int64_t* result) {
@@ -274,7 +274,7 @@ int PtPoll(FsDevice* fd, int slot, int64_t* result) {
     if (!result) result = &dummy;
     if (!f->state) return 0;
     if (!Served(d, f)) return 1;
-    return Step(d, f, false, result);
+    return PtfsStep(d, f, false, result);
 }
 
 }  // namespace

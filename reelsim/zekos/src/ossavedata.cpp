@@ -16,7 +16,7 @@ const char* const kBases[3] = {"d1", "d2", "du"};
 const char* const kTitles[3] = {"シミュレーション", "ホールコンサルティング", "KESTREL UTILITY"};
 const char* const kNewTitles[3] = {"シミュレーション新規作成", "ホールコンサルティング新規作成",
                                    "KESTREL UTILITY 新規作成"};
-const int kSlots[3] = {9, 1, 1};
+const int kSavedataSlots[3] = {9, 1, 1};
 // The key the utility enciphers saves with: fixed for good once data was saved.
 const uint8_t kSaveKey[16] = {0x51, 0x54, 0x56, 0x52, 0x34, 0x30, 0x38, 0x31,
                               0x37, 0x2D, 0x72, 0x65, 0x65, 0x6C, 0x73, 0x21};
@@ -34,7 +34,7 @@ struct SavedataWork {
     char dataInfo[64];
     uint32_t usedSpace[7];
 };
-SavedataWork g_work;
+SavedataWork g_savedata_work;
 
 void Copy(char* dst, size_t dstSize, const char* src) {
     size_t n = strnlen(src, dstSize - 1);
@@ -132,20 +132,20 @@ char* osSavedataMakeDetail(int parlours, int diaryEntries, int64_t balance) {
 
 void osSavedataFreeDetail(char* text) { osMemFree(0, text); }
 
-void osSavedataInit() { std::memset(static_cast<void*>(&g_work), 0, sizeof g_work); }
+void osSavedataInit() { std::memset(static_cast<void*>(&g_savedata_work), 0, sizeof g_savedata_work); }
 void osSavedataTerm() {}
 
 int osSavedataStart(SavedataRequest* r, int* doneFlag) {
     if (!r || r->operation > 8) return 0;
     if (osUtilityGetActive() != kUtilityNone) return 0;
     osUtilitySetActive(kUtilitySavedata);
-    g_work.request = r;
-    g_work.doneFlag = doneFlag;
+    g_savedata_work.request = r;
+    g_savedata_work.doneFlag = doneFlag;
     if (doneFlag) *doneFlag = 0;
-    g_work.done = 0;
-    console::SavedataParams& p = g_work.params;
+    g_savedata_work.done = 0;
+    console::SavedataParams& p = g_savedata_work.params;
     std::memset(static_cast<void*>(&p), 0, sizeof p);
-    std::memset(g_work.nameList, 0, sizeof g_work.nameList);
+    std::memset(g_savedata_work.nameList, 0, sizeof g_savedata_work.nameList);
     osUtilityFillCommon(&p.base, 1536);
     p.mode = int(r->operation);
     p.overwrite = r->overwrite != 0;
@@ -164,9 +164,9 @@ int osSavedataStart(SavedataRequest* r, int* doneFlag) {
         std::snprintf(p.saveName, sizeof p.saveName, "%s%02d", kBases[kind], n);
     }
     if (list) {
-        for (int i = 0; validKind && i < kSlots[kind]; ++i)
-            std::snprintf(g_work.nameList[i], sizeof g_work.nameList[i], "%s%02d", kBases[kind], i);
-        p.saveNameList = g_work.nameList;
+        for (int i = 0; validKind && i < kSavedataSlots[kind]; ++i)
+            std::snprintf(g_savedata_work.nameList[i], sizeof g_savedata_work.nameList[i], "%s%02d", kBases[kind], i);
+        p.saveNameList = g_savedata_work.nameList;
     }
     if (file) Copy(p.fileName, sizeof p.fileName, "DATA.BIN");
     if (data) {
@@ -189,14 +189,14 @@ int osSavedataStart(SavedataRequest* r, int* doneFlag) {
         }
     }
     if (op == 8) {
-        std::memset(g_work.freeSpace, 0, sizeof g_work.freeSpace);
-        std::memset(g_work.usedSpace, 0, sizeof g_work.usedSpace);
-        std::memset(g_work.dataInfo, 0, sizeof g_work.dataInfo);
-        Copy(g_work.dataInfo, 16, g_gameName);
-        Copy(g_work.dataInfo + 16, 20, p.saveName);
-        p.freeSpace = g_work.freeSpace;
-        p.dataInfo = g_work.dataInfo;
-        p.usedSpace = g_work.usedSpace;
+        std::memset(g_savedata_work.freeSpace, 0, sizeof g_savedata_work.freeSpace);
+        std::memset(g_savedata_work.usedSpace, 0, sizeof g_savedata_work.usedSpace);
+        std::memset(g_savedata_work.dataInfo, 0, sizeof g_savedata_work.dataInfo);
+        Copy(g_savedata_work.dataInfo, 16, g_gameName);
+        Copy(g_savedata_work.dataInfo + 16, 20, p.saveName);
+        p.freeSpace = g_savedata_work.freeSpace;
+        p.dataInfo = g_savedata_work.dataInfo;
+        p.usedSpace = g_savedata_work.usedSpace;
     }
     if (console::SavedataInitStart(&p) < 0) {
         osUtilitySetActive(kUtilityNone);
@@ -206,13 +206,13 @@ int osSavedataStart(SavedataRequest* r, int* doneFlag) {
 }
 
 void osSavedataUpdate(int speed) {
-    if (osUtilityGetActive() != kUtilitySavedata || !g_work.request) return;
+    if (osUtilityGetActive() != kUtilitySavedata || !g_savedata_work.request) return;
     switch (console::SavedataGetStatus()) {
         case 0: {
-            SavedataRequest* r = g_work.request;
-            g_work.done = 1;
-            if (g_work.doneFlag) *g_work.doneFlag = 1;
-            int raw = g_work.params.base.result;
+            SavedataRequest* r = g_savedata_work.request;
+            g_savedata_work.done = 1;
+            if (g_savedata_work.doneFlag) *g_savedata_work.doneFlag = 1;
+            int raw = g_savedata_work.params.base.result;
             r->rawResult = raw;
             r->result = raw == 0 ? 0 : (raw == 1 || raw == 2) ? 1 : 2;
             if (r->operation == 0 || r->operation == 2 || r->operation == 4) {
@@ -220,8 +220,8 @@ void osSavedataUpdate(int speed) {
                     const char* base = kBases[r->kind < 3 ? r->kind : 0];
                     size_t n = std::strlen(base);
                     r->saveNumber =
-                        std::strncmp(g_work.params.saveName, base, n) == 0 ? std::atoi(g_work.params.saveName + n) : -1;
-                    r->dataSize = g_work.params.dataSize;
+                        std::strncmp(g_savedata_work.params.saveName, base, n) == 0 ? std::atoi(g_savedata_work.params.saveName + n) : -1;
+                    r->dataSize = g_savedata_work.params.dataSize;
                 } else {
                     r->saveNumber = -1;
                 }
@@ -249,4 +249,4 @@ bool osSavedataIsBusy() {
     int s = console::SavedataGetStatus();
     return s >= 1 && s <= 4;
 }
-uint32_t osSavedataGetUsedKB() { return g_work.usedSpace[1]; }
+uint32_t osSavedataGetUsedKB() { return g_savedata_work.usedSpace[1]; }

@@ -12,7 +12,7 @@ constexpr uint32_t kHeaderMin = 21;
 constexpr uint16_t kMarker = 275;
 constexpr int kMaxNesting = 64;
 
-bool Fail(const char* what) {
+bool SswmovieFail(const char* what) {
     std::printf("ssw: %s\n", what);
     return false;
 }
@@ -70,8 +70,8 @@ void* Take(SswMovie* m, uint64_t bytes) {
 }
 
 // Registers a definition; the first one of an id wins. -1 fails the load.
-int Define(SswMovie* m, uint16_t id, uint8_t kind, uint16_t count, uint32_t data) {
-    if (id >= m->dictionarySize) return Fail("character id beyond the dictionary"), -1;
+int SswmovieDefine(SswMovie* m, uint16_t id, uint8_t kind, uint16_t count, uint32_t data) {
+    if (id >= m->dictionarySize) return SswmovieFail("character id beyond the dictionary"), -1;
     if (id == 0 || m->dict[id].kind) return 0;
     m->dict[id] = SswDictEntry{kind, 0, count, data, 0, 0};
     m->lastDefined = id;
@@ -84,28 +84,28 @@ int DefinePass(SswMovie* m, uint16_t owner, uint32_t pos, int depth);
 int DefineTag(SswMovie* m, uint16_t owner, uint16_t code, uint32_t start, uint32_t end, int depth) {
     SswReader r{m->data, start, end, 0, 0, false};
     switch (code) {
-    case 6: case 21: case 35: return Define(m, r.U16(), kDictJpeg, 0, 0) < 0 ? -1 : 0;
-    case 7: case 34: case 37: return Define(m, r.U16(), kDictButton, 0, 0) < 0 ? -1 : 0;
-    case 10: return Define(m, r.U16(), kDictFont, 0, 0) < 0 ? -1 : 0;
-    case 11: case 33: return Define(m, r.U16(), kDictText, 0, 0) < 0 ? -1 : 0;
-    case 14: return Define(m, r.U16(), kDictSound, 0, 0) < 0 ? -1 : 0;
-    case 20: case 36: return Define(m, r.U16(), kDictTexture, r.U16(), 0) < 0 ? -1 : 0;
-    case 46: return Define(m, r.U16(), kDictMorph, 0, 0) < 0 ? -1 : 0;
-    case 48: return Define(m, r.U16(), kDictFont2, 0, 0) < 0 ? -1 : 0;
+    case 6: case 21: case 35: return SswmovieDefine(m, r.U16(), kDictJpeg, 0, 0) < 0 ? -1 : 0;
+    case 7: case 34: case 37: return SswmovieDefine(m, r.U16(), kDictButton, 0, 0) < 0 ? -1 : 0;
+    case 10: return SswmovieDefine(m, r.U16(), kDictFont, 0, 0) < 0 ? -1 : 0;
+    case 11: case 33: return SswmovieDefine(m, r.U16(), kDictText, 0, 0) < 0 ? -1 : 0;
+    case 14: return SswmovieDefine(m, r.U16(), kDictSound, 0, 0) < 0 ? -1 : 0;
+    case 20: case 36: return SswmovieDefine(m, r.U16(), kDictTexture, r.U16(), 0) < 0 ? -1 : 0;
+    case 46: return SswmovieDefine(m, r.U16(), kDictMorph, 0, 0) < 0 ? -1 : 0;
+    case 48: return SswmovieDefine(m, r.U16(), kDictFont2, 0, 0) < 0 ? -1 : 0;
     case 79: {
         uint16_t id = r.U16(), count = r.U16();
         r.U8();
-        if (r.bad) return Fail("short primitives tag"), -1;
-        if (uint64_t(count) * 16 > end - r.pos) return Fail("primitive records beyond their tag"), -1;
-        return Define(m, id, kDictPrimitives, count, r.pos) < 0 ? -1 : 0;
+        if (r.bad) return SswmovieFail("short primitives tag"), -1;
+        if (uint64_t(count) * 16 > end - r.pos) return SswmovieFail("primitive records beyond their tag"), -1;
+        return SswmovieDefine(m, id, kDictPrimitives, count, r.pos) < 0 ? -1 : 0;
     }
     case 39: {
         uint16_t id = r.U16(), frames = r.U16();
         r.U16();
-        if (r.bad) return Fail("short sprite tag"), -1;
-        int d = Define(m, id, kDictSprite, frames, r.pos);
+        if (r.bad) return SswmovieFail("short sprite tag"), -1;
+        int d = SswmovieDefine(m, id, kDictSprite, frames, r.pos);
         if (d < 0) return -1;
-        if (depth >= 16) return Fail("sprites nested too deeply"), -1;
+        if (depth >= 16) return SswmovieFail("sprites nested too deeply"), -1;
         // The sprite's own stream is walked for its definitions (a redefinition's too: its
         // tags are checked either way).
         return DefinePass(m, d > 0 ? id : kSswNone, r.pos, depth + 1) < 0 ? -1 : 0;
@@ -122,8 +122,8 @@ int DefinePass(SswMovie* m, uint16_t owner, uint32_t pos, int depth) {
     for (;;) {
         uint16_t code;
         uint32_t start, end;
-        if (!sswReadTagHeader(m, pos, &code, &start, &end)) return Fail("tag beyond the data"), -1;
-        if (code >= 84) return Fail("invalid tag code"), -1;
+        if (!sswReadTagHeader(m, pos, &code, &start, &end)) return SswmovieFail("tag beyond the data"), -1;
+        if (code >= 84) return SswmovieFail("invalid tag code"), -1;
         if (code == 0) return 0;
         if (DefineTag(m, owner, code, start, end, depth) < 0) return -1;
         pos = end;
@@ -148,14 +148,14 @@ SswObject* TakeObject(SswMovie* m) {
         ++m->objectsUsed;
         return o;
     }
-    Fail("no free object slot");
+    SswmovieFail("no free object slot");
     return nullptr;
 }
 
 bool Insert(SswMovie* m, SswObject* parent, SswObject* o) {
     SswObject* before = nullptr;
     for (SswObject* c = SswObj(m, parent->child); c; c = SswObj(m, c->next)) {
-        if (c->depth == o->depth) return Fail("depth already occupied");
+        if (c->depth == o->depth) return SswmovieFail("depth already occupied");
         if (c->depth > o->depth) break;
         before = c;
     }
@@ -184,11 +184,11 @@ SswObject* Create(SswMovie* m, SswObject* p, uint16_t c, uint16_t d, uint16_t f,
         if (move) std::memcpy(matrix, old->matrix, sizeof matrix), std::memcpy(cx, old->cx, sizeof cx);
         sswRemoveObject(m, old);
     }
-    if (c >= m->dictionarySize) return Fail("placed character beyond the dictionary"), nullptr;
+    if (c >= m->dictionarySize) return SswmovieFail("placed character beyond the dictionary"), nullptr;
     // A sprite that places itself would nest without end: the tree stops at 64 levels.
     int levels = 0;
     for (SswObject* a = p; a && levels <= kMaxNesting; a = SswObj(m, a->parent)) ++levels;
-    if (levels > kMaxNesting) return Fail("objects nested too deeply"), nullptr;
+    if (levels > kMaxNesting) return SswmovieFail("objects nested too deeply"), nullptr;
     SswObject* o = TakeObject(m);
     if (!o) return nullptr;
     o->character = c;
@@ -212,9 +212,9 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
     uint16_t frame = code == 80 ? r.U16() : p->frame;
     bool hasChar = flags & 0x02;
     uint16_t character = hasChar ? r.U16() : 0;
-    if (r.bad) return Fail("short placement");
+    if (r.bad) return SswmovieFail("short placement");
     SswObject* o = hasChar ? Create(m, p, character, depth, frame, flags & 0x01) : Child(m, p, depth);
-    if (!o) return hasChar ? false : Fail("placement without an object");
+    if (!o) return hasChar ? false : SswmovieFail("placement without an object");
     o->flags |= kObjPlaced;
     float matrix[9], cx[8];  // each read whole when its flag is set
     bool setM = false, setC = false;
@@ -241,7 +241,7 @@ bool Place(SswMovie* m, SswObject* p, uint16_t code, uint32_t start, uint32_t en
             clip = r.pos;
         }
     }
-    if (r.bad) return Fail("short placement");
+    if (r.bad) return SswmovieFail("short placement");
     if (!(o->flags & kObjProgramSet)) {
         if (setM) std::memcpy(o->matrix, matrix, sizeof matrix);
         if (setC) std::memcpy(o->cx, cx, sizeof cx);
@@ -281,10 +281,10 @@ enum ReadResult { kShowFrame, kStopped, kSeekEnd, kFailed };
 
 ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek);
 
-bool Queue(SswMovie* m, SswObject* o, uint16_t code, uint32_t start, uint32_t end) {
+bool SswmovieQueue(SswMovie* m, SswObject* o, uint16_t code, uint32_t start, uint32_t end) {
     m->queue[m->tail] = SswQueued{o, code, start, end};
     uint32_t next = (m->tail + 1) % 64;
-    if (next == m->head) return Fail("action queue full");
+    if (next == m->head) return SswmovieFail("action queue full");
     m->tail = next;
     return true;
 }
@@ -295,8 +295,8 @@ ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek) {
         uint16_t code;
         uint32_t start, end;
         const uint32_t tagAt = pos;
-        if (!sswReadTagHeader(m, pos, &code, &start, &end)) return Fail("tag beyond the data"), kFailed;
-        if (code >= 84) return Fail("invalid tag code"), kFailed;
+        if (!sswReadTagHeader(m, pos, &code, &start, &end)) return SswmovieFail("tag beyond the data"), kFailed;
+        if (code >= 84) return SswmovieFail("invalid tag code"), kFailed;
         o->lastTag = code;
         pos = end;
         switch (code) {
@@ -320,19 +320,19 @@ ReadResult ReadTags(SswMovie* m, SswObject* o, uint32_t& pos, bool seek) {
             SswReader r{m->data, start, end, 0, 0, false};
             r.U16();
             uint16_t d = r.U16();
-            if (r.bad) return Fail("short remove"), kFailed;
+            if (r.bad) return SswmovieFail("short remove"), kFailed;
             RemoveAt(m, o, d);
             break;
         }
         case 28: {
             SswReader r{m->data, start, end, 0, 0, false};
             uint16_t d = r.U16();
-            if (r.bad) return Fail("short remove"), kFailed;
+            if (r.bad) return SswmovieFail("short remove"), kFailed;
             RemoveAt(m, o, d);
             break;
         }
         case 12:
-            if (!Queue(m, o, code, start, end)) return kFailed;
+            if (!SswmovieQueue(m, o, code, start, end)) return kFailed;
             break;
         case 26: case 80:
             if (!Place(m, o, code, start, end)) return kFailed;
@@ -367,7 +367,7 @@ int RunClipActions(SswMovie* m, SswObject* o) {
     for (int guard = 0; guard < 4096; ++guard) {
         uint8_t b[4] = {0, 0, 0, 0};
         for (int i = 0; i < (wide ? 4 : 2); ++i) b[i] = r.U8();
-        if (r.bad) return Fail("short clip actions"), -1;
+        if (r.bad) return SswmovieFail("short clip actions"), -1;
         auto rev = [](uint8_t v) {
             uint8_t o = 0;
             for (int i = 0; i < 8; ++i) o = uint8_t(o | (((v >> i) & 1) << (7 - i)));
@@ -376,7 +376,7 @@ int RunClipActions(SswMovie* m, SswObject* o) {
         uint32_t events = (rev(b[0]) | rev(b[1]) << 8 | rev(b[2]) << 16) & 0x00E0FFFF;
         if (!b[0] && !b[1] && !b[2] && !b[3]) break;
         uint32_t size = r.U32();
-        if (r.bad || size > r.end - r.pos) return Fail("clip action beyond the data"), -1;
+        if (r.bad || size > r.end - r.pos) return SswmovieFail("clip action beyond the data"), -1;
         uint32_t at = r.pos;
         r.pos += size;
         uint32_t counting = (o->flags & kObjLoaded) ? (events & ~0x80u) : (events & 0x80u);
@@ -576,7 +576,7 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     Header h;
     const auto* d = static_cast<const uint8_t*>(data);
     if (!memory || size < sizeof(SswMovie)) return nullptr;
-    if (!ReadHeader(d, dataSize, &h)) return Fail("not an ssw movie"), nullptr;
+    if (!ReadHeader(d, dataSize, &h)) return SswmovieFail("not an ssw movie"), nullptr;
     auto* m = static_cast<SswMovie*>(memory);
     std::memset(memory, 0, size);
     m->arenaBase = m->arenaNext = static_cast<uint8_t*>(memory) + Round16(sizeof(SswMovie));
@@ -602,7 +602,7 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     m->dict = static_cast<SswDictEntry*>(Take(m, 16ull * h.dictionary));
     m->records = static_cast<uint8_t*>(Take(m, 16ull * m->recordPoolSize));
     m->objects = static_cast<SswObject*>(Take(m, uint64_t(sizeof(SswObject)) * h.objects));
-    if (!m->actions || !m->dict || !m->records || !m->objects) return Fail("movie memory too small"), nullptr;
+    if (!m->actions || !m->dict || !m->records || !m->objects) return SswmovieFail("movie memory too small"), nullptr;
     sswInitRecords(m);
     m->dict[0] = SswDictEntry{kDictSprite, 0, h.frames, h.tags, 0, 0};
     SswObject* root = TakeObject(m);
@@ -732,7 +732,7 @@ int sswGotoFrame1(SswMovie* m, SswObject* o, int target) {
         if (o->frame == target) break;
         m->tail = tail;
         if ((o->flags & (kObjEnded | kObjStopped))) {
-            Fail("goto beyond the timeline's end");
+            SswmovieFail("goto beyond the timeline's end");
             result = -1;
             break;
         }
@@ -753,7 +753,7 @@ int sswGotoLabel(SswMovie* m, SswObject* o, const char* label) {
     if (!m || !o || !label) return -1;
     int frame;
     uint32_t table = m->dict[o->character].labels;
-    if (!table || !LookupLabel(m, table, label, &frame)) return Fail("unknown label"), -1;
+    if (!table || !LookupLabel(m, table, label, &frame)) return SswmovieFail("unknown label"), -1;
     return sswGotoFrame(m, o, frame - 1);
 }
 

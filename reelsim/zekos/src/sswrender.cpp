@@ -14,13 +14,13 @@ namespace {
 constexpr int kLevels = 8;
 constexpr uint32_t kCacheBytes = 8192;
 
-int Fail(const char* what) {
+int SswrenderFail(const char* what) {
     std::printf("ssw draw: %s\n", what);
     return -1;
 }
 
-uint8_t* Entry(SswMovie* m, uint32_t i) { return m->records + 16 * i; }
-uint32_t Link(SswMovie* m, uint32_t i) { return ReadU32LE(Entry(m, i) + 4); }
+uint8_t* SswrenderEntry(SswMovie* m, uint32_t i) { return m->records + 16 * i; }
+uint32_t Link(SswMovie* m, uint32_t i) { return ReadU32LE(SswrenderEntry(m, i) + 4); }
 
 // The records or their list changed: buffers drawn before no longer match them.
 void Changed(SswMovie* m) {
@@ -29,7 +29,7 @@ void Changed(SswMovie* m) {
 
 void SetLink(SswMovie* m, uint32_t i, uint32_t next) {
     if (!i || Link(m, i) == next) return;
-    WriteU32LE(Entry(m, i) + 4, next);
+    WriteU32LE(SswrenderEntry(m, i) + 4, next);
     Changed(m);
 }
 
@@ -37,8 +37,8 @@ uint32_t TakeRecord(SswMovie* m) {
     uint32_t n = m->recordPoolSize;
     for (uint32_t k = 0; k < n; ++k) {
         uint32_t i = (m->recordSearch + k) % n;
-        if (i == 0 || !(Entry(m, i)[0] & 0x80)) continue;
-        std::memset(Entry(m, i), 0, 16);
+        if (i == 0 || !(SswrenderEntry(m, i)[0] & 0x80)) continue;
+        std::memset(SswrenderEntry(m, i), 0, 16);
         Changed(m);
         m->recordSearch = (i + 1) % n;
         ++m->recordsUsed;
@@ -76,7 +76,7 @@ int Instance(SswMovie* m, SswObject* o, const float* level) {
         o->first = o->last = 0;
         for (uint32_t i = 0; i + 1 < d.count; ++i) {
             uint32_t e = TakeRecord(m);
-            if (!e) return Fail("render records ran out");
+            if (!e) return SswrenderFail("render records ran out");
             if (prev)
                 SetLink(m, prev, e);
             else
@@ -91,8 +91,8 @@ int Instance(SswMovie* m, SswObject* o, const float* level) {
     for (uint32_t i = 0; i < d.count; ++i) {
         const uint8_t* src = m->data + d.data + 16 * i;
         if (src[0] == 0) return 0;
-        if (!e) return Fail("primitive records beyond their entries");
-        uint8_t* dst = Entry(m, e);
+        if (!e) return SswrenderFail("primitive records beyond their entries");
+        uint8_t* dst = SswrenderEntry(m, e);
         std::memcpy(dst, src, 4);
         std::memcpy(dst + 8, src + 8, 8);
         switch (src[0]) {
@@ -125,8 +125,8 @@ int Walk(SswMovie* m, SswObject* o, bool changed) {
     for (SswObject* c = SswObj(m, o->child); c; c = SswObj(m, c->next)) {
         if (!(c->flags & kObjPlaced) || (c->flags & kObjHidden) || c->character == 0) continue;
         const SswDictEntry& d = m->dict[c->character];
-        if (!d.kind) return Fail("shown character not defined");
-        if (m->stackDepth + 1 >= kLevels) return Fail("display tree deeper than the transform stack");
+        if (!d.kind) return SswrenderFail("shown character not defined");
+        if (m->stackDepth + 1 >= kLevels) return SswrenderFail("display tree deeper than the transform stack");
         float* level = m->stack[++m->stackDepth];
         std::memcpy(level, m->stack[m->stackDepth - 1], sizeof m->stack[0]);
         bool cChanged = false;
@@ -237,7 +237,7 @@ Os2dStrips* NewPrim(SswPlayer* p, int buffer, uint32_t type, uint32_t count, uin
     auto* prim = reinterpret_cast<Os2dStrips*>(TakeBytes(p, buffer, sizeof(Os2dStrips)));
     *vertices = prim ? TakeBytes(p, buffer, count * uint32_t(VertexSize(type))) : nullptr;
     if (!prim || !*vertices) {
-        Fail("frame beyond the draw buffer");
+        SswrenderFail("frame beyond the draw buffer");
         return nullptr;
     }
     std::memset(static_cast<void*>(prim), 0, sizeof *prim);
@@ -411,8 +411,8 @@ bool DrawKept(SswPlayer* p, int buffer, const SswKeptDraw& k) {
 
 void sswInitRecords(SswMovie* m) {
 
-    for (uint32_t i = 1; i < m->recordPoolSize; ++i) Entry(m, i)[0] = 0x80;
-    std::memset(Entry(m, 0), 0, 16);
+    for (uint32_t i = 1; i < m->recordPoolSize; ++i) SswrenderEntry(m, i)[0] = 0x80;
+    std::memset(SswrenderEntry(m, 0), 0, 16);
     m->recordsUsed = 0;
     m->recordSearch = 1;
     Changed(m);
@@ -427,7 +427,7 @@ void sswFreeRecords(SswMovie* m, SswObject* o) {
     uint32_t e = o->first;
     for (uint32_t guard = 0; e && guard < m->recordPoolSize; ++guard) {
         uint32_t next = e == o->last ? 0 : Link(m, e);
-        Entry(m, e)[0] = 0x80;
+        SswrenderEntry(m, e)[0] = 0x80;
         --m->recordsUsed;
         e = next;
     }
@@ -466,7 +466,7 @@ int sswPlayerDraw(SswPlayer* p, int buffer) {
     uint32_t e = m->root->first;
     Vtx vs[256];
     for (uint32_t guard = 0; e && guard < m->recordPoolSize;) {
-        const uint8_t* r = Entry(m, e);
+        const uint8_t* r = SswrenderEntry(m, e);
         if (r[0] == 0) break;
         if (r[0] != 1) {
             e = e == m->root->last ? 0 : Link(m, e);
@@ -484,7 +484,7 @@ int sswPlayerDraw(SswPlayer* p, int buffer) {
         e = e == m->root->last ? 0 : Link(m, e);
         ++guard;
         for (; e && guard < m->recordPoolSize; ++guard) {
-            const uint8_t* q = Entry(m, e);
+            const uint8_t* q = SswrenderEntry(m, e);
             if (q[0] == 0 || q[0] == 1) break;
             switch (q[0]) {
             case 2: texture = ReadU16LE(q + 10); break;
@@ -505,13 +505,13 @@ int sswPlayerDraw(SswPlayer* p, int buffer) {
         }
         if (!type) continue;
         if (count < 2 || count > 256 || uint32_t(count) != want || ((type == 9 || type == 10) && count < 3)) {
-            Fail(count < 3 ? "primitive with too few vertices" : "primitive vertex count does not match");
+            SswrenderFail(count < 3 ? "primitive with too few vertices" : "primitive vertex count does not match");
             bad = true;
         }
         Os2dTexture* tex = nullptr;
         if (textured && !bad) {
             if (texture >= p->textureCount) {
-                Fail("texture index beyond the textures");
+                SswrenderFail("texture index beyond the textures");
                 bad = true;
             } else {
                 tex = &p->textures[texture];

@@ -53,7 +53,7 @@ const KindRow kKinds[9] = {
     {6, kFillKind, 6, 2, true},  {7, kFillKind, 7, 2, true},   {8, kFillSave, 8, -1, false},
 };
 
-struct Work {
+struct UtlSavedataWork {
     SavedataRequest save;
     DialogRequest dialog;
     char text[512];
@@ -72,7 +72,7 @@ struct Work {
     Step step;
     UtlSavedataRequest request;
 };
-Work* g = nullptr;
+UtlSavedataWork* g = nullptr;
 
 void Show(int set) {
     for (int i = 0; i < 3; ++i)
@@ -234,7 +234,7 @@ void RunStep() {
 
 void utlSavedataInit() {
     if (g) return;
-    g = static_cast<Work*>(osMemAlloc(0, sizeof(Work), "utlsave", __LINE__));
+    g = static_cast<UtlSavedataWork*>(osMemAlloc(0, sizeof(UtlSavedataWork), "utlsave", __LINE__));
     if (g) std::memset(static_cast<void*>(g), 0, sizeof *g);
 }
 

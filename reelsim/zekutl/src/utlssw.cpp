@@ -28,15 +28,15 @@ struct UtlSswWork {
 
 namespace {
 
-UtlSswWork* g_work = nullptr;
+UtlSswWork* g_ssw_work = nullptr;
 UtlSswEventWork* g_events = nullptr;
 
 const uint32_t kScreenTag = osTag("OSWF");
 const uint32_t kEventTag = osTag("USEV");
 
 SswScreen* First() {
-    if (!g_work) return nullptr;
-    ListNode* n = g_work->screens.head.next;
+    if (!g_ssw_work) return nullptr;
+    ListNode* n = g_ssw_work->screens.head.next;
     return osListIsData(n) ? reinterpret_cast<SswScreen*>(n) : nullptr;
 }
 SswScreen* Next(SswScreen* s) {
@@ -46,9 +46,9 @@ SswScreen* Next(SswScreen* s) {
 bool Linked(const SswScreen* s) { return s->node.next != nullptr; }
 
 void Link(SswScreen* s) {
-    if (!g_work || Linked(s)) return;
+    if (!g_ssw_work || Linked(s)) return;
     osListInitNode(&s->node, kScreenTag, 1);
-    osListInsert(g_work->screens.tail.prev, &s->node);
+    osListInsert(g_ssw_work->screens.tail.prev, &s->node);
 }
 
 void StoreParameters(SswScreen* s, const void* data, uint32_t size, const char* name, int input, int rate,
@@ -149,14 +149,14 @@ void Commands(SswScreen* s) {
             utlSswRequest(to, kSswReqStart);
             utlSswRequest(to, kSswReqFocus);
             s->state &= ~kSswFocus;
-            g_work->back = s;
+            g_ssw_work->back = s;
         } else if (!std::strcmp(cmd, "back")) {
-            if (SswScreen* to = g_work->back) {
+            if (SswScreen* to = g_ssw_work->back) {
                 utlSswRequest(to, kSswReqStart);
                 utlSswRequest(to, kSswReqFocus);
             }
             s->state &= ~kSswFocus;
-            g_work->back = s;
+            g_ssw_work->back = s;
         } else if (!std::strcmp(cmd, "font") && (!std::strcmp(arg, "on") || !std::strcmp(arg, "off"))) {
             utlSswRequest(s, arg[1] == 'n' ? kSswReqFontOn : kSswReqFontOff);
         } else if (!std::strcmp(cmd, "key") && (!std::strcmp(arg, "on") || !std::strcmp(arg, "off"))) {
@@ -219,7 +219,7 @@ uint32_t RunRequests(SswScreen* s) {
     return key;
 }
 
-void Step(SswScreen* s, uint32_t padKey) {
+void SswStep(SswScreen* s, uint32_t padKey) {
     if (s->requests & 1) return;  // a screen about to start keeps its other requests waiting
     uint32_t key = RunRequests(s);
     if (!(s->state & kSswOpen) || !(s->state & kSswPlaying) || !s->player.movie) return;
@@ -326,15 +326,15 @@ void utlSswInit(UtlSswWork* work) {
     if (!work) return;
     osListInit(&work->screens, kScreenTag);
     work->owned = owned;
-    g_work = work;
+    g_ssw_work = work;
     utlSswEventInit(&work->events);
 }
 
 void utlSswTerm() {
-    if (!g_work) return;
+    if (!g_ssw_work) return;
     utlSswEventTerm();
-    if (g_work->owned) osMemFree(2, g_work);
-    g_work = nullptr;
+    if (g_ssw_work->owned) osMemFree(2, g_ssw_work);
+    g_ssw_work = nullptr;
 }
 
 uint32_t utlSswGetWorkSize() { return sizeof(UtlSswWork); }
@@ -435,13 +435,13 @@ void utlSswSetPos(SswScreen* s, int x, int y) {
 }
 
 void utlSswSetInput(uint32_t padWord) {
-    if (g_work) g_work->key = padWord;
+    if (g_ssw_work) g_ssw_work->key = padWord;
 }
 
 void utlSswUpdate() {
-    if (!g_work) return;
-    uint32_t key = osPadToSswKey(g_work->key, 1);
-    g_work->key = 0;
+    if (!g_ssw_work) return;
+    uint32_t key = osPadToSswKey(g_ssw_work->key, 1);
+    g_ssw_work->key = 0;
     for (SswScreen* s = First(); s;) {
         SswScreen* next = Next(s);
         if (s->state & kSswClosing) {
@@ -451,7 +451,7 @@ void utlSswUpdate() {
             else
                 utlSswClose(s);
         } else {
-            Step(s, key);
+            SswStep(s, key);
         }
         s = next;
     }
@@ -513,9 +513,9 @@ void utlSswSetGroupMask(SswScreen* s, uint32_t set, uint32_t clear) {
 }
 
 void utlSswMoveToTop(SswScreen* s) {
-    if (!s || !g_work || !Linked(s)) return;
+    if (!s || !g_ssw_work || !Linked(s)) return;
     osListRemove(&s->node);
-    osListInsert(g_work->screens.tail.prev, &s->node);
+    osListInsert(g_ssw_work->screens.tail.prev, &s->node);
 }
 
 void utlSswStop(SswScreen* s) {
@@ -535,7 +535,7 @@ void utlSswClose(SswScreen* s) {
     s->closeCallback = nullptr;
     Unbind(s);
     if (Linked(s)) osListRemove(&s->node);
-    if (g_work && g_work->back == s) g_work->back = nullptr;
+    if (g_ssw_work && g_ssw_work->back == s) g_ssw_work->back = nullptr;
 }
 
 void utlSswCloseGroup(uint32_t mask) {

@@ -30,10 +30,10 @@ int64_t Bound(int cells, int32_t flags) {
     return fallback;
 }
 
-int Cells(const ValueDraw* d) { return d->cells < 0 ? 0 : d->cells > kValueDrawCells ? kValueDrawCells : d->cells; }
+int ValuedrawCells(const ValueDraw* d) { return d->cells < 0 ? 0 : d->cells > kValueDrawCells ? kValueDrawCells : d->cells; }
 
 void Place(ValueDraw* d) {
-    for (int i = 0; i < Cells(d); ++i) {
+    for (int i = 0; i < ValuedrawCells(d); ++i) {
         uint8_t* v = d->vertices[i];
         int16_t x = int16_t(d->x + d->offsets[i][0]), y = int16_t(d->y + d->offsets[i][1]);
         WriteS16LE(v + 4, x);
@@ -45,7 +45,7 @@ void Place(ValueDraw* d) {
     }
 }
 
-void ShowFrom(ValueDraw* d, int first) { utlValueDrawSetRange(d, first, Cells(d) - first); }
+void ShowFrom(ValueDraw* d, int first) { utlValueDrawSetRange(d, first, ValuedrawCells(d) - first); }
 }  // namespace
 
 int32_t utlValueDrawFormat(int8_t* codes, int* firstShown, int cells, int minShown, int32_t value, int32_t flags) {
@@ -146,13 +146,13 @@ void utlValueDrawEntry(ValueDraw* d, Os2dGroup* group) {
 
 void utlValueDrawSetChars(ValueDraw* d, const int8_t* codes) {
     std::memcpy(d->codes, codes, kValueDrawCells);
-    for (int i = 0; i < Cells(d); ++i) utlGfontSetGlyph(d->font, d->codes[i], d->vertices[i]);
+    for (int i = 0; i < ValuedrawCells(d); ++i) utlGfontSetGlyph(d->font, d->codes[i], d->vertices[i]);
 }
 
 void utlValueDrawSetValue(ValueDraw* d, int32_t value, int32_t flags) {
     int8_t codes[kValueDrawCells] = {};
     int first = 0;
-    d->flags = utlValueDrawFormat(codes, &first, Cells(d), d->minShown, value, flags);
+    d->flags = utlValueDrawFormat(codes, &first, ValuedrawCells(d), d->minShown, value, flags);
     ShowFrom(d, first);
     utlValueDrawSetChars(d, codes);
     Place(d);
@@ -165,7 +165,7 @@ void utlValueDrawSetPos(ValueDraw* d, int x, int y, int z) {
 }
 
 void utlValueDrawSetPosList(ValueDraw* d, int x, int y, int z, const int16_t (*positions)[2]) {
-    for (int i = 0; i < Cells(d); ++i) {
+    for (int i = 0; i < ValuedrawCells(d); ++i) {
         d->offsets[i][0] = int16_t(positions[i][0] - positions[0][0]);
         d->offsets[i][1] = int16_t(positions[i][1] - positions[0][1]);
     }
@@ -173,19 +173,19 @@ void utlValueDrawSetPosList(ValueDraw* d, int x, int y, int z, const int16_t (*p
 }
 
 void utlValueDrawSetRange(ValueDraw* d, int first, int count) {
-    if (first < 0 || count < 0 || first > Cells(d) || count > Cells(d) || first + count > Cells(d)) return;
+    if (first < 0 || count < 0 || first > ValuedrawCells(d) || count > ValuedrawCells(d) || first + count > ValuedrawCells(d)) return;
     d->prim.count = uint32_t(count);
     d->prim.vertices = d->vertices[first < kValueDrawCells ? first : 0];
 }
 
-void utlValueDrawShowAll(ValueDraw* d) { utlValueDrawSetRange(d, 0, Cells(d)); }
+void utlValueDrawShowAll(ValueDraw* d) { utlValueDrawSetRange(d, 0, ValuedrawCells(d)); }
 
 void utlValueDrawSetCells(ValueDraw* d, int n) {
     if (n >= 0 && n <= kValueDrawCells) d->cells = int8_t(n);
 }
 
 void utlValueDrawSetStartCell(ValueDraw* d, int n) {
-    if (n >= 0 && n <= Cells(d)) d->minShown = int8_t(n);
+    if (n >= 0 && n <= ValuedrawCells(d)) d->minShown = int8_t(n);
 }
 
 void utlValueDrawSetColor(ValueDraw* d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -197,7 +197,7 @@ int16_t utlValueDrawGetCellY(const ValueDraw* d, int n) { return int16_t(d->y + 
 
 void utlValueDrawSetValueAt(ValueDraw* d, int32_t value, int x, int y, int z, const int16_t (*positions)[2],
                             bool plus) {
-    int cells = Cells(d);
+    int cells = ValuedrawCells(d);
     int32_t flags = d->flags | kVdGroup | (plus ? kVdMinus | kVdPlus : kVdMinus);
     int8_t codes[kValueDrawCells] = {};
     int first = 0;
@@ -222,7 +222,7 @@ void utlValueDrawSetValueAt(ValueDraw* d, int32_t value, int x, int y, int z, co
 }
 
 void utlValueDrawSetRatio(ValueDraw* d, int32_t value, int x, int y, int z, const int16_t (*offsets)[2]) {
-    int cells = Cells(d);
+    int cells = ValuedrawCells(d);
     if (cells < 3 || cells > 6) return;
     int32_t n = value > (cells < 6 ? 999 : 9999) ? (cells < 6 ? 999 : 9999) : value;
     int8_t codes[kValueDrawCells] = {};

@@ -33,7 +33,7 @@ enum Animation {
     kLifeIcon = 160,
     kLifeIconUp = 161,
 };
-enum Cue {
+enum BurgerGameStateCue {
     kCueLevelUp = 161,
     kCueLevelDown = 162,
     kCueIntro = 163,
@@ -51,8 +51,8 @@ enum Cue {
 constexpr int kQuitQuestion = 0;
 // Play total of the grade-3 catches.
 constexpr int kPerfectCatchTotal = 3;
-constexpr uint8_t kGuideShownBit = 0x01;
-const uint8_t kWhite[4] = {255, 255, 255, 255};
+constexpr uint8_t kBurgerGameStateGuideShownBit = 0x01;
+const uint8_t kBurgerGameStateWhite[4] = {255, 255, 255, 255};
 
 Vector3 LanePoint(int lane, float y) { return Vector3{float(lane) * 70.0f + 100.0f, y, 1.0f}; }
 }  // namespace
@@ -62,8 +62,8 @@ BurgerGameState::BurgerGameState(BurgerResource* r)
     for (ArbeitSprite*& s : lifeIcons) s = nullptr;
     // The guide opens by itself only in the first burger shift ever played.
     const uint8_t seen = JobRecordsPtr->U8(JobRecords::kBurgerFirstPlay);
-    showGuide = (seen & kGuideShownBit) == 0;
-    JobRecordsPtr->SetU8(JobRecords::kBurgerFirstPlay, uint8_t(seen | kGuideShownBit));
+    showGuide = (seen & kBurgerGameStateGuideShownBit) == 0;
+    JobRecordsPtr->SetU8(JobRecords::kBurgerFirstPlay, uint8_t(seen | kBurgerGameStateGuideShownBit));
     JobRecords::SetJobFlawless(JobRecordsPtr, 1);
 }
 
@@ -309,7 +309,7 @@ void BurgerGameState::Score(int grade) {
     res->SetCatches(res->catches + 1);
     AddLifePoints(wage, lane);
     pendingWage += wage;
-    if (lane >= 0 && lane < kLanes) addMoney[lane].Show(unsigned(std::max(wage, 0)), kWhite, false);
+    if (lane >= 0 && lane < kLanes) addMoney[lane].Show(unsigned(std::max(wage, 0)), kBurgerGameStateWhite, false);
     if (done) {
         res->player.EndServing(manager.flawless);
         Pay(pendingWage);

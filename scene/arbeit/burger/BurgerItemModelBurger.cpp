@@ -14,7 +14,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr float kTilt = 0.17453294f;  // 10 degrees
 const ColorArgb kOrange = {0xFFF55500u};
-const ColorArgb kWhite = {0xFFFFFFFFu};
+const ColorArgb kBurgerItemModelBurgerWhite = {0xFFFFFFFFu};
 constexpr int kMissCue = 173;
 
 bool InWindow(float p) { return p >= BurgerItemModelBurger::kWindowStart && p <= BurgerItemModelBurger::kWindowEnd; }
@@ -31,7 +31,7 @@ void BurgerItemModelBurger::Init(BurgerResource* res) {
     res->effectFactory.Create(HashName("ear004_02_a"), false, &ring);
     const Vector3 tilt = {kTilt, 0.0f, 0.0f};
     ring.SetRotation(&tilt);
-    ring.SetInitialColor(kWhite);
+    ring.SetInitialColor(kBurgerItemModelBurgerWhite);
 }
 
 void BurgerItemModelBurger::SetLane(int l) {
@@ -94,7 +94,7 @@ void BurgerItemModelBurger::Update(float dt) {
     const float p0 = GetProgress();
     remaining = std::max(remaining - dt, 0.0f);
     const float p = GetProgress();
-    ring.SetColor(p >= 0.58f && p <= 0.80f ? kOrange : kWhite);
+    ring.SetColor(p >= 0.58f && p <= 0.80f ? kOrange : kBurgerItemModelBurgerWhite);
     if (InWindow(p) && !InWindow(p0)) {
         SetResultEffect("ear004_06_a", false);
     } else if (!InWindow(p) && InWindow(p0)) {

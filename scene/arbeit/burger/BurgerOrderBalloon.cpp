@@ -9,7 +9,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Animation { kAppear = 151, kHold = 152, kLeave = 153 };
+enum BurgerOrderBalloonAnimation { kAppear = 151, kHold = 152, kBurgerOrderBalloonLeave = 153 };
 constexpr float kHoldSeconds = 2.0f;
 
 // One digit group: only the part of `digit` shown, or none for -1.
@@ -63,7 +63,7 @@ void BurgerOrderBalloon::Update(float dt) {
         case kHolding:
             if (timer >= kHoldSeconds) {
                 state = kLeaving;
-                sprite->SetAnimation(kLeave);
+                sprite->SetAnimation(kBurgerOrderBalloonLeave);
                 sprite->Play();
             }
             break;

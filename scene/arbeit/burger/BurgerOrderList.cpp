@@ -7,7 +7,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Animation { kOpenAnimation = 163, kCloseAnimation = 164 };
+enum BurgerOrderListAnimation { kOpenAnimation = 163, kCloseAnimation = 164 };
 
 // The parts of one card line; line 0 has no empty-line part.
 struct LineParts {

@@ -17,9 +17,9 @@ using BurgerResult = ArbeitJobResultState<BurgerResource>;
 template <> void BurgerResult::Settle();
 
 namespace {
-enum Cue { kCueGoodPay = 175, kCuePoorPay = 176 };
+enum BurgerResultStateCue { kCueGoodPay = 175, kCuePoorPay = 176 };
 
-void NumberText(char* out, size_t size, int value) { std::snprintf(out, size, "%d", value); }
+void BurgerResultStateNumberText(char* out, size_t size, int value) { std::snprintf(out, size, "%d", value); }
 }  // namespace
 
 BurgerResultState::BurgerResultState(BurgerResource* r) : ArbeitJobResultState(r) {
@@ -61,12 +61,12 @@ template <> void BurgerResult::GetLineText(uint16_t* out, int capacity, int line
         case 6: {
             char caught[64], each[64];
             ArbeitFormatNumberText(caught, sizeof caught, job->GetMessage("MR0_0008"), job->catches);
-            NumberText(each, sizeof each, p.GetPay(difficulty, 1));
+            BurgerResultStateNumberText(each, sizeof each, p.GetPay(difficulty, 1));
             std::snprintf(text, sizeof text, "%s%s%s", caught, job->GetMessage("MR0_0011"), each);
             break;
         }
         case 7:
-            NumberText(text, sizeof text, p.GetPay(difficulty, job->catches));
+            BurgerResultStateNumberText(text, sizeof text, p.GetPay(difficulty, job->catches));
             break;
         case 8:
             std::snprintf(text, sizeof text, "%s", job->GetMessage("MR0_0013"));
@@ -78,7 +78,7 @@ template <> void BurgerResult::GetLineText(uint16_t* out, int capacity, int line
                 std::snprintf(text, sizeof text, "%s", job->GetMessage("MR0_0012"));
             break;
         case 10:
-            NumberText(text, sizeof text, job->cleared ? p.GetClearBonus(difficulty, job->misses) : 0);
+            BurgerResultStateNumberText(text, sizeof text, job->cleared ? p.GetClearBonus(difficulty, job->misses) : 0);
             break;
         default:
             ArbeitResultState::GetLineText(out, capacity, line);

@@ -16,7 +16,7 @@ const Vector3 kEffectSpot = {20.2f, 13.2f, 23.0f};
 constexpr float kStartDrop = 4.0f;
 constexpr float kFallSpeed = 20.0f;
 constexpr float kMissFloor = -5.0f;
-enum Cue {
+enum GelatoConeiceManagerCue {
     kCueLand = 126,
     kCueSettle = 127,
     kCueBigSettle = 128,

@@ -23,36 +23,36 @@ static_assert(int(GelatoGameState::kWaitFade) == int(kOpeningWaitFade) &&
               "");
 
 namespace {
-enum Animation {
+enum GelatoGameStateAnimation {
     kScoopsOne = 0,
     kScoopsMany = 1,
-    kLifeIcon = 14,
-    kLifeIconUp = 15,
+    kGelatoGameStateLifeIcon = 14,
+    kGelatoGameStateLifeIconUp = 15,
     kTipsSmall = 105,
     kTipsLarge = 106,
     kStartAnim = 107,
     kStartAnim2 = 108,
-    kEndUncleared = 109,
-    kEndCleared = 110,
+    kGelatoGameStateEndUncleared = 109,
+    kGelatoGameStateEndCleared = 110,
 };
-enum Cue {
+enum GelatoGameStateCue {
     kCueScoopsLeft = 118,
     kCueStreakLost = 119,
     kCueStart = 120,
     kCueStart2 = 121,
-    kCueCleared = 122,
+    kGelatoGameStateCueCleared = 122,
     kCueClearedAfter = 123,
-    kCueUncleared = 124,
-    kCuePerfect = 131,
+    kGelatoGameStateCueUncleared = 124,
+    kGelatoGameStateCuePerfect = 131,
     kCueGreat = 132,
-    kCueGood = 133,
-    kCueMiss = 134,
+    kGelatoGameStateCueGood = 133,
+    kGelatoGameStateCueMiss = 134,
     kCueNormalReact = 141,   // 141..143
     kCueSpecialReact = 144,  // 144..147
     kCueSpecialArrives = 149,
     kCueSpecialSuccess = 156,
-    kCueUnclearedEnd = 157,
-    kCueClearedEnd = 158,
+    kGelatoGameStateCueUnclearedEnd = 157,
+    kGelatoGameStateCueClearedEnd = 158,
 };
 // Scoops-left parts: the single-scoop captions, the "many" frame, and the
 // digits (the tens have no part 431).
@@ -61,11 +61,11 @@ constexpr int kOneNormalPart = 367;
 constexpr int kManyPart = 427;
 constexpr int kOnesParts = 441;
 const int kTensParts[10] = {430, 432, 433, 434, 435, 436, 437, 438, 439, 440};
-constexpr int kQuitQuestion = 0;
+constexpr int kGelatoGameStateQuitQuestion = 0;
 // Play total of perfect scoops.
 constexpr int kPerfectScoopTotal = 2;
-constexpr uint8_t kGuideShownBit = 0x01;
-const uint8_t kWhite[4] = {255, 255, 255, 255};
+constexpr uint8_t kGelatoGameStateGuideShownBit = 0x01;
+const uint8_t kGelatoGameStateWhite[4] = {255, 255, 255, 255};
 const uint8_t kYellow[4] = {255, 255, 0, 255};
 constexpr int kDigitsUnset = -2;
 }  // namespace
@@ -86,8 +86,8 @@ GelatoGameState::GelatoGameState(GelatoResource* r)
     for (ArbeitSprite*& s : lifeIcons) s = nullptr;
     // The guide opens by itself only before the very first gelato shift.
     const uint8_t flags = JobRecordsPtr->U8(JobRecords::kGelatoFlags);
-    firstTime = (flags & kGuideShownBit) == 0;
-    JobRecordsPtr->SetU8(JobRecords::kGelatoFlags, uint8_t(flags | kGuideShownBit));
+    firstTime = (flags & kGelatoGameStateGuideShownBit) == 0;
+    JobRecordsPtr->SetU8(JobRecords::kGelatoFlags, uint8_t(flags | kGelatoGameStateGuideShownBit));
 }
 
 GelatoGameState::~GelatoGameState() {}
@@ -117,7 +117,7 @@ void GelatoGameState::Enter() {
     for (int i = 0; i < kLifeIcons; ++i) {
         ArbeitSprite* icon = lifeIcons[i] = new ArbeitSprite(res);
         if (!icon) continue;
-        icon->SetAnimation(kLifeIcon);
+        icon->SetAnimation(kGelatoGameStateLifeIcon);
         Vector3 at;
         icon->GetPosition(&at);
         at.x += 32.0f * float(i);
@@ -149,7 +149,7 @@ bool GelatoGameState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (state != kPlaying || !input) return true;
     if (input->pressed & kPadStart) {
-        ShowMessage(kQuitQuestion, true, res->GetMessage("MR0_0007"));
+        ShowMessage(kGelatoGameStateQuitQuestion, true, res->GetMessage("MR0_0007"));
         return false;
     }
     if (playState == kGauge && (input->pressed & kPadCircle)) {
@@ -160,7 +160,7 @@ bool GelatoGameState::IsInputEnabled(const InputState* input, float dt) {
 }
 
 void GelatoGameState::OnMessage(int id, const int* answer, MessageWindow* window) {
-    if (id != kQuitQuestion) {
+    if (id != kGelatoGameStateQuitQuestion) {
         ArbeitState::OnMessage(id, answer, window);
         return;
     }
@@ -215,10 +215,10 @@ void GelatoGameState::UpdateMain(float dt) {
             if (end && end->IsPlaying()) break;
             state = kWaitQuiet;
             if (res->cleared) {
-                PlayCue(kCueClearedEnd, 0);
+                PlayCue(kGelatoGameStateCueClearedEnd, 0);
                 PlayCue(kCueClearedAfter);
             } else {
-                PlayCue(kCueUnclearedEnd, 0);
+                PlayCue(kGelatoGameStateCueUnclearedEnd, 0);
             }
             break;
         case kWaitQuiet:
@@ -254,12 +254,12 @@ void GelatoGameState::FinishShift() {
     pendingTips = 0;
     HostTrace::Event("Gelato::End", res->cleared);
     if (ArbeitSprite* end = res->hud[GelatoResource::kEndBanner]) {
-        end->SetAnimation(res->cleared ? kEndCleared : kEndUncleared);
+        end->SetAnimation(res->cleared ? kGelatoGameStateEndCleared : kGelatoGameStateEndUncleared);
         end->SetHidden(false);
         end->Rewind();
         end->Play();
     }
-    PlayCue(res->cleared ? kCueCleared : kCueUncleared);
+    PlayCue(res->cleared ? kGelatoGameStateCueCleared : kGelatoGameStateCueUncleared);
 }
 
 void GelatoGameState::UpdatePlay(float dt) {
@@ -354,14 +354,14 @@ void GelatoGameState::HandleResult() {
         res->cone.Enqueue(ScoopRecord{1, 100.0f * side, result.big, result.screenX});
         const int livesBefore = res->lives;
         Comment(GelatoCommentBalloon::kMiss, 85 - livesBefore);
-        PlayCue(kCueMiss);
+        PlayCue(kGelatoGameStateCueMiss);
         res->SetLives(livesBefore - 1);
         res->SetMisses(res->misses + 1);
         res->combo = 0;
         HostTrace::Event("Gelato::Miss", res->lives);
         if (res->lives < kLifeIcons)
             if (ArbeitSprite* icon = lifeIcons[res->lives]) {
-                icon->SetAnimation(kLifeIcon);
+                icon->SetAnimation(kGelatoGameStateLifeIcon);
                 icon->Play();
             }
         if (res->lives > 0)
@@ -379,13 +379,13 @@ void GelatoGameState::HandleResult() {
     res->cone.Enqueue(ScoopRecord{result.grade, 0.0f, result.big, result.screenX});
     if (result.grade == GelatoTimingControl::kGood) {
         greatStreak = 0;
-        PlayCue(kCueGood, 3);
+        PlayCue(kGelatoGameStateCueGood, 3);
         Comment(GelatoCommentBalloon::kGood, placed + (special ? 60 : 50));
     } else {
         if (!res->bigMarkers) greatStreak = uint8_t(greatStreak + 1);
         if (result.grade == GelatoTimingControl::kPerfect) {
             PlayRecords_AddValue(PlayRecordsPtr, kPerfectScoopTotal, 1);
-            PlayCue(kCuePerfect, 3);
+            PlayCue(kGelatoGameStateCuePerfect, 3);
         } else {
             PlayCue(kCueGreat, 3);
         }
@@ -435,7 +435,7 @@ void GelatoGameState::AwardTip(const PressResult& result) {
     const uint8_t row = res->params.GetTipRowId(res->patternId);
     const int tip =
         res->params.GetTip(result.grade, row, res->gauge.passes, result.big != 0, res->specialStreak);
-    const uint8_t* colour = result.grade == GelatoTimingControl::kPerfect ? kYellow : kWhite;
+    const uint8_t* colour = result.grade == GelatoTimingControl::kPerfect ? kYellow : kGelatoGameStateWhite;
     HostTrace::Event("Gelato::Hit", result.grade, res->gauge.passes, result.big, res->specialStreak);
     if (tip <= 0) return;
     AddLifeProgress(tip);
@@ -456,7 +456,7 @@ void GelatoGameState::AddLifeProgress(int tip) {
         lifeProgress -= need;
         if (res->lives >= kLifeIcons) continue;
         if (ArbeitSprite* icon = lifeIcons[res->lives]) {
-            icon->SetAnimation(kLifeIconUp);
+            icon->SetAnimation(kGelatoGameStateLifeIconUp);
             icon->Play();
         }
         res->SetLives(res->lives + 1);

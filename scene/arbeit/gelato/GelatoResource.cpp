@@ -16,10 +16,10 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const int kHudAnimation[GelatoResource::kHudCount] = {111, 112, 107, 109, 0, 105, 16};
+const int kGelatoResourceHudAnimation[GelatoResource::kHudCount] = {111, 112, 107, 109, 0, 105, 16};
 constexpr int kGelatoPlayCounter = 27;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int GelatoResourceClamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
 GelatoResource::GelatoResource(SceneArbeit* owner)
@@ -69,7 +69,7 @@ void GelatoResource::Load() {
     camera.Init();
     for (int i = 0; i < kHudCount; ++i) {
         hud[i] = new ArbeitSprite(this);
-        if (hud[i]) hud[i]->SetAnimation(kHudAnimation[i]);
+        if (hud[i]) hud[i]->SetAnimation(kGelatoResourceHudAnimation[i]);
     }
     itemFactory.Load(this, 56, 57);
     skeletonFactory.Load(this, 226, 227);
@@ -136,11 +136,11 @@ void GelatoResource::DrawBackdrop() {
 }
 
 void GelatoResource::SetServedCount(int n, bool isSpecial) {
-    (isSpecial ? specialServed : normalServed) = Clamp(n, 0, kMaxCount);
+    (isSpecial ? specialServed : normalServed) = GelatoResourceClamp(n, 0, kMaxCount);
 }
-void GelatoResource::SetTips(int n) { tips = Clamp(n, 0, kMaxMoney); }
-void GelatoResource::SetLives(int n) { lives = Clamp(n, 0, kMaxLives); }
-void GelatoResource::SetMisses(int n) { misses = Clamp(n, 0, kMaxCount); }
+void GelatoResource::SetTips(int n) { tips = GelatoResourceClamp(n, 0, kMaxMoney); }
+void GelatoResource::SetLives(int n) { lives = GelatoResourceClamp(n, 0, kMaxLives); }
+void GelatoResource::SetMisses(int n) { misses = GelatoResourceClamp(n, 0, kMaxCount); }
 
 int GelatoResource::ComputeWage() const {
     int64_t sum = tips;

@@ -6,7 +6,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kGuideSlot = 14;
+constexpr int kGelatoStateGuideSlot = 14;
 }  // namespace
 
 GelatoState::GelatoState(GelatoResource* r) : ArbeitState(r), res(r) {}
@@ -14,7 +14,7 @@ GelatoState::~GelatoState() {}
 
 void GelatoState::Enter() {
     ArbeitState::Enter();
-    if (res) guide.SetLayout(res->cse[kGuideSlot].cse, 0);
+    if (res) guide.SetLayout(res->cse[kGelatoStateGuideSlot].cse, 0);
 }
 
 void GelatoState::Leave() { ArbeitState::Leave(); }

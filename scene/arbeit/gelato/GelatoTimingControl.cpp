@@ -15,7 +15,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr float kRow = 200.0f;
-enum Animation {
+enum GelatoTimingControlAnimation {
     kBarAnim = 17,
     kPassAnim = 18,
     kGoodZoneAnim = 21,
@@ -27,7 +27,7 @@ enum Animation {
 };
 constexpr int kGoodPart = 60;
 constexpr int kGreatPart = 61;
-enum Cue {
+enum GelatoTimingControlCue {
     kCuePass = 115,
     kCueBounce = 136,
     kCueLastScoop = 150,

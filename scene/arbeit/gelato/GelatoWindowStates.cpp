@@ -21,10 +21,10 @@ template <> void GelatoSelect::OnChosen(uint8_t difficulty, bool rankAttempt);
 template <> void GelatoResult::Settle();
 
 namespace {
-constexpr int kMusicStream = 3;
-enum Cue { kCueChosen = 137, kCueGoodPay = 138, kCuePoorPay = 139, kCueRank = 140 };
+constexpr int kGelatoWindowStatesMusicStream = 3;
+enum GelatoWindowStatesCue { kCueChosen = 137, kGelatoWindowStatesCueGoodPay = 138, kGelatoWindowStatesCuePoorPay = 139, kCueRank = 140 };
 // The value the rank window is given beside the gelato's counts.
-constexpr int kRankWindowValue = 852;
+constexpr int kGelatoWindowStatesRankWindowValue = 852;
 }  // namespace
 
 GelatoDifficultSelectState::GelatoDifficultSelectState(GelatoResource* r) : ArbeitJobDifficultSelectState(r) {}
@@ -32,7 +32,7 @@ GelatoDifficultSelectState::~GelatoDifficultSelectState() {}
 
 template <> void GelatoSelect::Enter() {
     ArbeitDifficultSelectState::Enter();
-    job->audio.PlayStream(kMusicStream, 0);
+    job->audio.PlayStream(kGelatoWindowStatesMusicStream, 0);
 }
 
 template <> uint8_t GelatoSelect::GetSelectFlag1() { return job->sceneFlag; }
@@ -94,7 +94,7 @@ template <> void GelatoResult::Settle() {
     const int wage = job->ComputeWage();
     if (wage > 0)
         job->audio.PlaySe(
-            unsigned(wage) >= unsigned(job->params.GetTargetWage(job->difficulty)) ? kCueGoodPay : kCuePoorPay,
+            unsigned(wage) >= unsigned(job->params.GetTargetWage(job->difficulty)) ? kGelatoWindowStatesCueGoodPay : kGelatoWindowStatesCuePoorPay,
             -1, 0.0f);
     HostTrace::Event("Gelato::Paid", wage);
     AddMoney(PlayerDataPtr, wage);
@@ -193,7 +193,7 @@ GelatoRankResultState::~GelatoRankResultState() {
 template <> uint8_t GelatoRank::GetRankFlag1() { return job->rankAttempt; }
 template <> uint8_t GelatoRank::GetRankFlag2() { return job->difficulty; }
 template <> uint8_t GelatoRank::GetRankFlag3() { return job->sceneFlag; }
-template <> int GelatoRank::GetRankValue() { return kRankWindowValue; }
+template <> int GelatoRank::GetRankValue() { return kGelatoWindowStatesRankWindowValue; }
 template <> int GelatoRank::GetRankValueA() { return job->maxCombo; }
 template <> uint8_t GelatoRank::GetRankFlag4() { return job->GetRecordRank(); }
 template <> uint8_t GelatoRank::GetRankFlag5() { return job->GetNextRank(); }

@@ -14,9 +14,9 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint8_t kGuideShownBit = 1;
-constexpr uint32_t kStart = 0x8;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint8_t kKaraokeGameStateGuideShownBit = 1;
+constexpr uint32_t kKaraokeGameStateStart = 0x8;
+constexpr uint32_t kKaraokeGameStateWhite = 0xFFFFFFFFu;
 }  // namespace
 
 KaraokeGameState::KaraokeGameState(KaraokeResource* res)
@@ -29,8 +29,8 @@ KaraokeGameState::KaraokeGameState(KaraokeResource* res)
       hudVisible(false),
       levelUp(nullptr) {
     const uint8_t flags = JobRecordsPtr->U8(JobRecords::kKaraokeFlags);
-    firstPlay = !(flags & kGuideShownBit);
-    JobRecordsPtr->SetU8(JobRecords::kKaraokeFlags, uint8_t(flags | kGuideShownBit));
+    firstPlay = !(flags & kKaraokeGameStateGuideShownBit);
+    JobRecordsPtr->SetU8(JobRecords::kKaraokeFlags, uint8_t(flags | kKaraokeGameStateGuideShownBit));
 }
 
 KaraokeGameState::~KaraokeGameState() {}
@@ -40,7 +40,7 @@ void KaraokeGameState::Enter() {
     if (firstPlay) guide.Open();
     karaoke->fader.StartFadeIn();
     flash.speed = 3.0f;
-    flash.quad.colour = ColorFromArgb(kWhite);
+    flash.quad.colour = ColorFromArgb(kKaraokeGameStateWhite);
     if (ArbeitSprite* backdrop = karaoke->GetSprite(0)) backdrop->SetAnimation(27);
     levelUp = new ArbeitSprite(karaoke);
     if (levelUp) levelUp->SetAnimation(42);
@@ -63,7 +63,7 @@ void KaraokeGameState::UpdateMain(float dt) {
     switch (step) {
         case kFadeIn:
             if (karaoke->fader.state == 3) {
-                karaoke->fader.quad.colour = ColorFromArgb(kWhite);
+                karaoke->fader.quad.colour = ColorFromArgb(kKaraokeGameStateWhite);
                 step = firstPlay ? kGuide : kWait;
                 timer = 0.0f;
             }
@@ -167,7 +167,7 @@ void KaraokeGameState::StartFadeOut() {
 bool KaraokeGameState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (step != kPlaying) return false;
-    if (input->pressed & kStart) {
+    if (input->pressed & kKaraokeGameStateStart) {
         ShowMessage(0, true, karaoke->GetMessage("MR0_0007"));
         return true;
     }

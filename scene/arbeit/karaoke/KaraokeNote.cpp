@@ -14,9 +14,9 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kTriangle = 0x1000, kCircle = 0x2000, kCross = 0x4000, kSquare = 0x8000;
-const uint32_t kTypeButtons[10] = {kSquare,          kTriangle, kCircle, kCross,    kTriangle | kCircle,
-                                   kSquare | kCross, kSquare,   kTriangle, kCircle, kCross};
+constexpr uint32_t kTriangle = 0x1000, kKaraokeNoteCircle = 0x2000, kKaraokeNoteCross = 0x4000, kKaraokeNoteSquare = 0x8000;
+const uint32_t kTypeButtons[10] = {kKaraokeNoteSquare,          kTriangle, kKaraokeNoteCircle, kKaraokeNoteCross,    kTriangle | kKaraokeNoteCircle,
+                                   kKaraokeNoteSquare | kKaraokeNoteCross, kKaraokeNoteSquare,   kTriangle, kKaraokeNoteCircle, kKaraokeNoteCross};
 const int kTypePart[10] = {81, 54, 103, 92, 166, 157, 81, 54, 103, 92};
 const int kMarkerParts[6] = {54, 81, 92, 103, 157, 166};
 
@@ -39,7 +39,7 @@ void Animate(ArbeitSprite* s, int row, bool play) {
     s->SetAnimation(row);
     if (play) s->Play();
 }
-ArbeitSprite* NewSprite(KaraokeResource* res, int row) {
+ArbeitSprite* KaraokeNoteNewSprite(KaraokeResource* res, int row) {
     ArbeitSprite* s = new ArbeitSprite(res);
     if (s) s->SetAnimation(row);
     return s;
@@ -84,9 +84,9 @@ KaraokeNote::~KaraokeNote() { Release(); }
 
 void KaraokeNote::Setup(KaraokeResource* res) {
     resource = res;
-    trail = NewSprite(res, 53);
-    marker = NewSprite(res, 43);
-    ring = NewSprite(res, 47);
+    trail = KaraokeNoteNewSprite(res, 53);
+    marker = KaraokeNoteNewSprite(res, 43);
+    ring = KaraokeNoteNewSprite(res, 47);
     gradeMark.Create(res);
     comboCounter.Create(res);
 }

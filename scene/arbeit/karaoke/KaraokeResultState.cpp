@@ -24,7 +24,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kKaraokeResultStateCircle = 0x2000;
 constexpr int kTopRankCounter = 13;
 
 // The text's first "%d" becomes the number; the rest is shown as it stands
@@ -54,7 +54,7 @@ std::string WithNumber(const char* text, int v) {
     s.resize(size_t(out - s.data()));
     return s;
 }
-ArbeitSprite* NewSprite(KaraokeResource* res, int row) {
+ArbeitSprite* KaraokeResultStateNewSprite(KaraokeResource* res, int row) {
     ArbeitSprite* s = new ArbeitSprite(res);
     if (s) s->SetAnimation(row);
     return s;
@@ -103,7 +103,7 @@ void KaraokeResultState::Enter() {
     GetExpSystem()->display = display;
     GetExpSystem()->SetOptions(0, 1, 1, 1, 1);
 
-    resultPanel = NewSprite(karaoke, 31);
+    resultPanel = KaraokeResultStateNewSprite(karaoke, 31);
     if (resultPanel) {
         resultPanel->SetPartText(275, karaoke->GetRankComment(score));
         uint16_t shares[4];
@@ -118,18 +118,18 @@ void KaraokeResultState::Enter() {
              .ptr = '\0';
         resultPanel->SetPartText(285, value);
     }
-    scorePanel = NewSprite(karaoke, 32);
+    scorePanel = KaraokeResultStateNewSprite(karaoke, 32);
     if (scorePanel) {
         scorePanel->SetPartText(228, karaoke->GetSongTitle(uint8_t(karaoke->GetSongId())));
         scorePanel->SetPartText(230, karaoke->GetScoreScaleText(karaoke->IsFullScoreSong()));
     }
-    gauge = NewSprite(karaoke, 33);
+    gauge = KaraokeResultStateNewSprite(karaoke, 33);
     GuideOverlay* bar = GetGuideOverlay();
     bar->Clear();
     bar->SetLayoutMode(0);
     bar->SetPartVisible(11, 0);
-    bar->AddButton(kCircle, 20, 0);
-    bar->SetButtonPressed(kCircle, 0);
+    bar->AddButton(kKaraokeResultStateCircle, 20, 0);
+    bar->SetButtonPressed(kKaraokeResultStateCircle, 0);
     startHealth = GetHealth(PlayerDataPtr);
     const int maxHealth = GetMaxHealth(PlayerDataPtr);
     targetHealth = std::min(int(float(startHealth) + float(rank.healthPercent) / 100.0f * float(maxHealth)), maxHealth);
@@ -257,13 +257,13 @@ void KaraokeResultState::StartWaitConfirm() {
     bar->SetPartVisible(11, 0);
     bar->ConfirmButtons();
     bar->RemoveButtonByLabel(20);
-    bar->AddButton(kCircle, 12, 0);
-    bar->SetButtonPressed(kCircle, 0);
+    bar->AddButton(kKaraokeResultStateCircle, 12, 0);
+    bar->SetButtonPressed(kKaraokeResultStateCircle, 0);
 }
 
 bool KaraokeResultState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    const bool circle = (input->pressed & kCircle) != 0;
+    const bool circle = (input->pressed & kKaraokeResultStateCircle) != 0;
     if (step == kCountUp && circle) {
         karaoke->audio.PlaySe(6, -1, 0.0f);
         FinishCount();

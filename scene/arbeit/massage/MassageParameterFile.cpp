@@ -12,7 +12,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr size_t kLevelTable = 8, kEventTable = 1032, kLightTable = 5064, kPoseTable = 5960, kGroupTable = 6000;
 constexpr size_t kLevelSize = 128, kEventSize = 12, kBlockSize = 1008, kLightSize = 28, kPoseSize = 5;
-const uint8_t kZeroRow[kLevelSize] = {0};
+const uint8_t kMassageParameterFileZeroRow[kLevelSize] = {0};
 
 ColorArgb Colour(const uint8_t* p) {
     return ColorArgb{uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]};
@@ -25,11 +25,11 @@ void MassageParameterFile::Load(ArbeitResource* res) { ArbeitLoadParameters(res,
 void MassageParameterFile::Assign(const void* data, uint32_t size) { ArbeitAssignParameters(block, kSize, data, size); }
 
 const uint8_t* MassageParameterFile::Level(int level) const {
-    if (level < 1 || level > kLevels) return kZeroRow;
+    if (level < 1 || level > kLevels) return kMassageParameterFileZeroRow;
     return block + kLevelTable + kLevelSize * size_t(level - 1);
 }
 const uint8_t* MassageParameterFile::Event(int b, int i) const {
-    if (b < 0 || b >= kBlocks || i < 1 || i > kEventsPerBlock) return kZeroRow;
+    if (b < 0 || b >= kBlocks || i < 1 || i > kEventsPerBlock) return kMassageParameterFileZeroRow;
     return block + kEventTable + kBlockSize * size_t(b) + kEventSize * size_t(i - 1);
 }
 
@@ -86,7 +86,7 @@ bool MassageParameterFile::FindLight(uint8_t key, MassageLight* out) const {
 }
 
 MassagePoseSet MassageParameterFile::GetPoseSetAt(int i) const {
-    const uint8_t* p = i >= 0 && i < kPoseSets ? block + kPoseTable + kPoseSize * size_t(i) : kZeroRow;
+    const uint8_t* p = i >= 0 && i < kPoseSets ? block + kPoseTable + kPoseSize * size_t(i) : kMassageParameterFileZeroRow;
     return MassagePoseSet{p[0], {p[1], p[2], p[3]}, p[4]};
 }
 

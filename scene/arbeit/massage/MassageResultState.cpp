@@ -23,7 +23,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kMassageResultStateCircle = 0x2000;
 constexpr int kAllThresholdsTotal = 12;
 
 void SetNumber(ArbeitSprite* s, int part, long long value) {
@@ -95,8 +95,8 @@ void MassageResultState::Enter() {
     bar->SetLayoutMode(0);
     bar->SetPartVisible(11, 1);
     bar->SetPartVisible(0, 1);
-    bar->AddButton(kCircle, 12, 0);
-    bar->SetButtonPressed(kCircle, 0);
+    bar->AddButton(kMassageResultStateCircle, 12, 0);
+    bar->SetButtonPressed(kMassageResultStateCircle, 0);
     grade = GradeOf(p, level, total);
     healthRatio = p->GetGradeHealthRatio(level, grade);
     experience = p->GetGradeExp(level, grade);
@@ -164,7 +164,7 @@ void MassageResultState::UpdateMain(float dt) {
 
 bool MassageResultState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    if (step == kCountUp && (input->pressed & kCircle)) {
+    if (step == kCountUp && (input->pressed & kMassageResultStateCircle)) {
         massage->audio.PlaySe(6, -1, 0.0f);
         GetGuideOverlay()->ConfirmButtons();
         const char* label = HealthLabel(healthRatio);

@@ -16,11 +16,11 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kStart = 0x8, kCircle = 0x2000;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kMassageStageStatesStart = 0x8, kMassageStageStatesCircle = 0x2000;
+constexpr uint32_t kMassageStageStatesWhite = 0xFFFFFFFFu;
 constexpr float kPressSeconds = 10.0f;
 
-ArbeitSprite* NewSprite(MassageResource* res, int row) {
+ArbeitSprite* MassageStageStatesNewSprite(MassageResource* res, int row) {
     ArbeitSprite* s = new ArbeitSprite(res);
     if (s) s->SetAnimation(row);
     return s;
@@ -34,8 +34,8 @@ void CircleGuide(int layoutMode) {
     GuideOverlay* bar = GetGuideOverlay();
     bar->Clear();
     if (layoutMode >= 0) bar->SetLayoutMode(layoutMode);
-    bar->AddButton(kCircle, 12, 0);
-    bar->SetButtonPressed(kCircle, 0);
+    bar->AddButton(kMassageStageStatesCircle, 12, 0);
+    bar->SetButtonPressed(kMassageStageStatesCircle, 0);
 }
 }  // namespace
 
@@ -72,15 +72,15 @@ float MassageBonusState::StepGauge(float value, float target, float dt) {
 void MassageBonusState::Enter() {
     MassageState::Enter();
     massage->fader.StartFadeIn();
-    banner = NewSprite(massage, 92);
-    frame = NewSprite(massage, 82);
+    banner = MassageStageStatesNewSprite(massage, 92);
+    frame = MassageStageStatesNewSprite(massage, 82);
     if (frame) {
         frame->Play();
         frame->SetHidden(true);
     }
-    caption = NewSprite(massage, 84);
+    caption = MassageStageStatesNewSprite(massage, 84);
     if (caption) caption->Play();
-    hint = NewSprite(massage, 96);
+    hint = MassageStageStatesNewSprite(massage, 96);
     if (hint) {
         hint->Play();
         hint->SetHidden(true);
@@ -109,7 +109,7 @@ void MassageBonusState::UpdateMain(float dt) {
     switch (step) {
         case kFadeIn:
             if (massage->fader.state == 3) {
-                massage->fader.quad.colour = ColorFromArgb(kWhite);
+                massage->fader.quad.colour = ColorFromArgb(kMassageStageStatesWhite);
                 step = kCountdown;
                 if (banner) banner->Play();
                 massage->audio.PlaySe(217, -1, 0.0f);
@@ -201,11 +201,11 @@ void MassageBonusState::EndPressing() {
 bool MassageBonusState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (step == kPressing) {
-        if (input->pressed & kStart) {
+        if (input->pressed & kMassageStageStatesStart) {
             ShowMessage(0, true, massage->GetMessage("MR0_0007"));
             return false;
         }
-        if (!(input->pressed & kCircle)) return true;
+        if (!(input->pressed & kMassageStageStatesCircle)) return true;
         pressesMade = uint8_t(std::min(pressesMade + 1, int(pressesNeeded)));
         if (pressesMade & 1) {
             massage->audio.StopSe(220);
@@ -220,7 +220,7 @@ bool MassageBonusState::IsInputEnabled(const InputState* input, float dt) {
         if (hint) hint->SetHidden(true);
         return false;
     }
-    if (step == kWaitConfirm && (input->pressed & kCircle)) {
+    if (step == kWaitConfirm && (input->pressed & kMassageStageStatesCircle)) {
         step = kFadeOut;
         massage->audio.PlaySe(6, -1, 0.0f);
         massage->fader.StartFadeOut();
@@ -285,7 +285,7 @@ void MassagePreresultState::Enter() {
     massage->fader.speed = 1.0f;
     massage->fader.value = massage->fader.max;
     guide.SetFlag(0);
-    caption = NewSprite(massage, 99);
+    caption = MassageStageStatesNewSprite(massage, 99);
     if (caption)
         for (int part : {49, 50, 51}) caption->SetPartHidden(part, true);
     MassageCamera* camera = massage->GetCamera();
@@ -362,7 +362,7 @@ void MassagePreresultState::UpdateMain(float dt) {
 
 bool MassagePreresultState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    if (step == kWaitConfirm && (input->pressed & kCircle)) {
+    if (step == kWaitConfirm && (input->pressed & kMassageStageStatesCircle)) {
         massage->audio.PlaySe(6, -1, 0.0f);
         GetGuideOverlay()->ConfirmButtons();
         step = kFadeOut;
@@ -380,7 +380,7 @@ void MassagePreresultState::Draw() {
     // The white wash over the whole screen, when the disc has its texture.
     if (boost::shared_ptr<QwTexture> white = GetTextureManager()->FindByKey(HashName("caba_filter_white"))) {
         const TexturedVertex quad[4] = {
-            {0.0f, 0.0f, 0, 0, kWhite}, {0.0f, 272.0f, 0, 0, kWhite}, {480.0f, 272.0f, 0, 0, kWhite}, {480.0f, 0.0f, 0, 0, kWhite}};
+            {0.0f, 0.0f, 0, 0, kMassageStageStatesWhite}, {0.0f, 272.0f, 0, 0, kMassageStageStatesWhite}, {480.0f, 272.0f, 0, 0, kMassageStageStatesWhite}, {480.0f, 0.0f, 0, 0, kMassageStageStatesWhite}};
         TexturedPrimitive::Draw(white.get(), quad, 1);
     }
     GetScreenEffect()->Apply();

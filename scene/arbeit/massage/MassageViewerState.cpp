@@ -9,8 +9,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kStart = 0x8, kUp = 0x10, kRight = 0x20, kDown = 0x40, kLeft = 0x80, kL = 0x100, kR = 0x200,
-                   kTriangle = 0x1000, kCircle = 0x2000, kSquare = 0x8000;
+constexpr uint32_t kMassageViewerStateStart = 0x8, kMassageViewerStateUp = 0x10, kMassageViewerStateRight = 0x20, kMassageViewerStateDown = 0x40, kMassageViewerStateLeft = 0x80, kMassageViewerStateL = 0x100, kMassageViewerStateR = 0x200,
+                   kMassageViewerStateTriangle = 0x1000, kMassageViewerStateCircle = 0x2000, kMassageViewerStateSquare = 0x8000;
 }  // namespace
 
 void MassageViewerState::Enter() {
@@ -60,37 +60,37 @@ bool MassageViewerState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (step != kBrowsing) return true;
     const uint32_t pressed = input->pressed;
-    if (pressed & kStart) {
+    if (pressed & kMassageViewerStateStart) {
         step = kFadeOut;
         massage->fader.StartFadeOut();
         return false;
     }
-    if (pressed & (kL | kR)) {
-        poseIndex = pressed & kL ? (poseIndex + poseCount - 1) % poseCount : (poseIndex + 1) % poseCount;
+    if (pressed & (kMassageViewerStateL | kMassageViewerStateR)) {
+        poseIndex = pressed & kMassageViewerStateL ? (poseIndex + poseCount - 1) % poseCount : (poseIndex + 1) % poseCount;
         ApplyPose();
         PlayCamera();
     }
-    if (pressed & (kRight | kLeft)) {
+    if (pressed & (kMassageViewerStateRight | kMassageViewerStateLeft)) {
         const MassagePoseSet set = massage->GetParameters()->GetPoseSetAt(poseIndex);
         uint8_t counts[4];
         massage->GetParameters()->GetCameraGroup(set.cameraGroup, counts);
         const int n = counts[special * 2 + medium];
-        cameraIndex = pressed & kRight ? (cameraIndex + 1) % n : (cameraIndex + n - 1) % n;
+        cameraIndex = pressed & kMassageViewerStateRight ? (cameraIndex + 1) % n : (cameraIndex + n - 1) % n;
         PlayCamera();
     }
     ScreenEffect* screen = GetScreenEffect();
-    if (pressed & kUp)
+    if (pressed & kMassageViewerStateUp)
         screen->SetLevel(std::min(1.0f, screen->GetLevel() + 0.1f));
-    else if (pressed & kDown)
+    else if (pressed & kMassageViewerStateDown)
         screen->SetLevel(std::max(0.0f, screen->GetLevel() - 0.1f));
-    if (pressed & kSquare) {
+    if (pressed & kMassageViewerStateSquare) {
         special = !special;
         PlayCamera();
     }
-    if (pressed & kTriangle) {
+    if (pressed & kMassageViewerStateTriangle) {
         medium = !medium;
         PlayCamera();
     }
-    if (pressed & kCircle) massage->GetCamera()->Restart();
+    if (pressed & kMassageViewerStateCircle) massage->GetCamera()->Restart();
     return true;
 }

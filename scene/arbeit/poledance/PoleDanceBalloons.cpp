@@ -10,7 +10,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kPoleDanceBalloonsCircle = 0x2000;
 const int kCreated[4] = {142, 147, 146, 144};
 const int kSelected[4] = {142, 147, -1, 144};
 const int kUnselected[4] = {143, 148, -1, 145};
@@ -60,7 +60,7 @@ void PoleDanceCommandBalloon::Show(int button, float p) {
     ring.SetVisible(true);
     if (ArbeitSprite* icon = sprites[1]) {
         for (int part : {16, 22, 29, 36}) icon->SetPartHidden(part, true);
-        icon->ShowPart(uint32_t(button) == kCircle ? kCircleIcon : kOtherIcon);
+        icon->ShowPart(uint32_t(button) == kPoleDanceBalloonsCircle ? kCircleIcon : kOtherIcon);
     }
     effect.Release();
 }

@@ -15,8 +15,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr float kPi = 3.14159265f;
-constexpr int kCircle = 0x2000, kCross = 0x4000;
+constexpr float kPoleDanceCharactersPi = 3.14159265f;
+constexpr int kPoleDanceCharactersCircle = 0x2000, kPoleDanceCharactersCross = 0x4000;
 const ColorArgb kBillboard = ColorFromArgb(0xFF0030FF);
 
 struct FigureEntry {
@@ -26,13 +26,13 @@ struct FigureEntry {
 const FigureEntry kCustomerFigures[5] = {{24, 2}, {21, 0}, {20, 2}, {19, 2}, {17, 0}};
 const FigureEntry kRow0Figures[7] = {{25, 2}, {27, 0}, {23, 1}, {18, 0}, {20, 0}, {16, 0}, {21, 1}};
 const FigureEntry kRow1Figures[5] = {{22, 0}, {17, 1}, {19, 0}, {14, 0}, {18, 2}};
-struct Place {
+struct PoleDanceCharactersPlace {
     int kind;
     Vector3 at;
 };
-const Place kRow0Places[7] = {{0, {24, 0, 30}}, {0, {12, 0, 30}}, {0, {6, 0, 30}},   {0, {0, 0, 30}},
+const PoleDanceCharactersPlace kRow0Places[7] = {{0, {24, 0, 30}}, {0, {12, 0, 30}}, {0, {6, 0, 30}},   {0, {0, 0, 30}},
                               {0, {-6, 0, 30}}, {0, {-12, 0, 30}}, {0, {-24, 0, 30}}};
-const Place kRow1Places[5] = {{1, {24, 0, 38}}, {2, {12, 0, 38}}, {1, {0, 0, 38}}, {2, {-12, 0, 38}}, {1, {-24, 0, 38}}};
+const PoleDanceCharactersPlace kRow1Places[5] = {{1, {24, 0, 38}}, {2, {12, 0, 38}}, {1, {0, 0, 38}}, {2, {-12, 0, 38}}, {1, {-24, 0, 38}}};
 const char* const kKindMotion[3] = {"NC_Y2101", "NC_Y2102", "NC_Y2333"};
 const Vector3 kShowPlaces[5] = {{12, 0, 99}, {4.3f, 0.6f, 12.8f}, {-2.8f, -2, 15.9f}, {-9.2f, -0.5f, 12.8f}, {-12, 0, 99}};
 
@@ -159,10 +159,10 @@ void PoleDanceOtherCharacter::Create(PoleDanceResource* res, int row, int place,
     resource = res;
     const FigureEntry& f = row == 0 ? kRow0Figures[std::min(std::max(entry, 0), 6)]
                                     : kRow1Figures[std::min(std::max(entry, 0), 4)];
-    const Place& p = row == 0 ? kRow0Places[std::min(std::max(place, 0), 6)]
+    const PoleDanceCharactersPlace& p = row == 0 ? kRow0Places[std::min(std::max(place, 0), 6)]
                               : kRow1Places[std::min(std::max(place, 0), 4)];
     figure.Create(res, f.type);
-    const Vector3 zero{0.0f, 0.0f, 0.0f}, turn{0.0f, kPi, 0.0f};
+    const Vector3 zero{0.0f, 0.0f, 0.0f}, turn{0.0f, kPoleDanceCharactersPi, 0.0f};
     figure.SetPosition(&zero);
     figure.SetRotation(&turn);
     figure.SetPosition(&p.at);
@@ -189,7 +189,7 @@ void PoleDanceCustomerCharacter::Create(PoleDanceResource* res, int slot, PoleDa
     listenerUser = user;
     slot = std::min(std::max(slot, 0), 4);
     figure.Create(res, kCustomerFigures[slot].type);
-    const Vector3 zero{0.0f, 0.0f, 0.0f}, turn{0.0f, kPi, 0.0f};
+    const Vector3 zero{0.0f, 0.0f, 0.0f}, turn{0.0f, kPoleDanceCharactersPi, 0.0f};
     figure.SetPosition(&zero);
     figure.SetRotation(&turn);
     figure.SetLoopMotion(PoleDanceMotion(res, "NC_Y2101"), 0.0f);
@@ -415,7 +415,7 @@ void PoleDanceCustomerManager::UpdateSpawning(float dt) {
         if (!c.IsFree()) continue;
         const int type = DrawType(p.GetTypeMix(res->level), int(GetRandom()->Raw() % 100u));
         const int r2 = int(GetRandom()->Raw() % 100u);
-        const int button = r2 < p.GetCircleRate(p.GetButtonRate(uint8_t(type)), 0) ? kCircle : kCross;
+        const int button = r2 < p.GetCircleRate(p.GetButtonRate(uint8_t(type)), 0) ? kPoleDanceCharactersCircle : kPoleDanceCharactersCross;
         c.Arrive(button, p.GetPatience(uint8_t(type)));
         HostTrace::Event("PoleDance::Seated", seat, type, button);
     }

@@ -17,7 +17,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kStart = 0x8, kLeft = 0x80, kRight = 0x20, kCircle = 0x2000, kCross = 0x4000;
+constexpr uint32_t kPoleDanceGameStateStart = 0x8, kPoleDanceGameStateLeft = 0x80, kPoleDanceGameStateRight = 0x20, kPoleDanceGameStateCircle = 0x2000, kPoleDanceGameStateCross = 0x4000;
 const int kComments[7] = {50, 51, 52, 53, 58, 59, 60};
 }  // namespace
 
@@ -234,7 +234,7 @@ bool PoleDanceGameState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt) || !input) return false;
     const bool quitAllowed = subState == kWaitReady || subState == kGoal || subState == kWaitGoal ||
                              subState == kWaitLevelUp || subState == kPlay;
-    if (quitAllowed && (input->held & kStart) && (input->pressed & kStart)) {
+    if (quitAllowed && (input->held & kPoleDanceGameStateStart) && (input->pressed & kPoleDanceGameStateStart)) {
         ShowMessage(kQuitQuestion, true, pole->GetMessage("MR0_0007"));
         hudShown = false;
         return false;
@@ -242,18 +242,18 @@ bool PoleDanceGameState::IsInputEnabled(const InputState* input, float dt) {
     if (subState != kPlay) return false;
     const int mode = CardInput::SwapMode(input, 1);
     PoleDancePlayerCharacter& player = pole->player;
-    if (input->pressed & kLeft) {
+    if (input->pressed & kPoleDanceGameStateLeft) {
         pole->audio.PlaySe(21, -1, 0.0f);
         player.SetTarget(player.GetTarget() - 1);
-    } else if (input->pressed & kRight) {
+    } else if (input->pressed & kPoleDanceGameStateRight) {
         pole->audio.PlaySe(21, -1, 0.0f);
         player.SetTarget(player.GetTarget() + 1);
     }
     // CIRCLE wins over CROSS in one frame.
-    if (input->pressed & kCircle)
-        pole->customers.OnButton(player.GetSeat(), int(kCircle));
-    else if (input->pressed & kCross)
-        pole->customers.OnButton(player.GetSeat(), int(kCross));
+    if (input->pressed & kPoleDanceGameStateCircle)
+        pole->customers.OnButton(player.GetSeat(), int(kPoleDanceGameStateCircle));
+    else if (input->pressed & kPoleDanceGameStateCross)
+        pole->customers.OnButton(player.GetSeat(), int(kPoleDanceGameStateCross));
     CardInput::SwapMode(input, mode);
     return true;
 }

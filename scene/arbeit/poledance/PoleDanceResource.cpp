@@ -18,8 +18,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const int kHudAnimation[PoleDanceResource::kHudCount] = {107, 109, 105, 138, 137, 111, 139, 139, 139, 139, 149};
-constexpr int kGuideSlot = 26;
+const int kPoleDanceResourceHudAnimation[PoleDanceResource::kHudCount] = {107, 109, 105, 138, 137, 111, 139, 139, 139, 139, 149};
+constexpr int kPoleDanceResourceGuideSlot = 26;
 // Background characters drawn at each crowd stage, -1 ending a list.
 const int8_t kCrowd[5][13] = {
     {-1},
@@ -29,7 +29,7 @@ const int8_t kCrowd[5][13] = {
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1},
 };
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int PoleDanceResourceClamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
 PoleDanceResource::PoleDanceResource(SceneArbeit* owner)
@@ -79,7 +79,7 @@ void PoleDanceResource::Load() {
     camera.Create(&motionLibrary);
     for (int i = 0; i < kHudCount; ++i) {
         hud[i] = new ArbeitSprite(this);
-        if (hud[i]) hud[i]->SetAnimation(kHudAnimation[i]);
+        if (hud[i]) hud[i]->SetAnimation(kPoleDanceResourceHudAnimation[i]);
     }
     for (int k = 0; k < 4; ++k) {
         ArbeitSprite* icon = hud[kLife0 + k];
@@ -154,11 +154,11 @@ void PoleDanceResource::SetState(int id) {
     stateId = id;
 }
 
-void PoleDanceResource::SetLevelUps(int v) { levelUps = Clamp(v, 0, kMaxCount); }
-void PoleDanceResource::SetMisses(int v) { misses = Clamp(v, 0, kMaxCount); }
-void PoleDanceResource::SetLevelProgress(int v) { levelProgress = Clamp(v, 0, kMaxCount); }
-void PoleDanceResource::SetLife(int v) { life = Clamp(v, 0, kMaxLife); }
-void PoleDanceResource::SetTips(int v) { tips = Clamp(v, 0, kMaxTips); }
+void PoleDanceResource::SetLevelUps(int v) { levelUps = PoleDanceResourceClamp(v, 0, kMaxCount); }
+void PoleDanceResource::SetMisses(int v) { misses = PoleDanceResourceClamp(v, 0, kMaxCount); }
+void PoleDanceResource::SetLevelProgress(int v) { levelProgress = PoleDanceResourceClamp(v, 0, kMaxCount); }
+void PoleDanceResource::SetLife(int v) { life = PoleDanceResourceClamp(v, 0, kMaxLife); }
+void PoleDanceResource::SetTips(int v) { tips = PoleDanceResourceClamp(v, 0, kMaxTips); }
 void PoleDanceResource::SetCombo(uint8_t c) {
     combo = c;
     if (c > maxCombo) maxCombo = c;
@@ -238,7 +238,7 @@ void PoleDanceResource::DrawBackdrop() {
 
 void PoleDanceState::Enter() {
     ArbeitState::Enter();
-    guide.SetLayout(pole->cse[kGuideSlot].cse, 0);
+    guide.SetLayout(pole->cse[kPoleDanceResourceGuideSlot].cse, 0);
 }
 
 float PoleDanceState::FadeEnd() const {

@@ -14,7 +14,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kPoleDanceShowStatesCircle = 0x2000;
 constexpr float kCheerEvery = 8.0f;
 
 // The fader at its maximum, fading in.
@@ -30,8 +30,8 @@ void PoleDanceShowState::ResetGuide() {
 void PoleDanceShowState::ShowCircleGuide() {
     ResetGuide();
     GuideOverlay* bar = GetGuideOverlay();
-    bar->AddButton(kCircle, 20, 0);
-    bar->SetButtonPressed(kCircle, 0);
+    bar->AddButton(kPoleDanceShowStatesCircle, 20, 0);
+    bar->SetButtonPressed(kPoleDanceShowStatesCircle, 0);
 }
 
 float PoleDanceShowState::ShowLength(const char* name, float fraction) {
@@ -43,7 +43,7 @@ float PoleDanceShowState::ShowLength(const char* name, float fraction) {
 bool PoleDanceShowState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt) || !input) return false;
     if (subState != SkippableStep()) return true;
-    if (!(input->pressed & kCircle)) return true;
+    if (!(input->pressed & kPoleDanceShowStatesCircle)) return true;
     subState = SkipStep();
     if (FadesOnSkip()) pole->fader.StartFadeOut();
     pole->audio.PlaySe(6, -1, 0.0f);

@@ -14,7 +14,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000, kCross = 0x4000, kSquare = 0x8000, kLeft = 0x80, kRight = 0x20;
+constexpr uint32_t kPoleDanceViewerStatesCircle = 0x2000, kCross = 0x4000, kSquare = 0x8000, kPoleDanceViewerStatesLeft = 0x80, kPoleDanceViewerStatesRight = 0x20;
 constexpr uint32_t kCameraKeys = 0x100000;
 const int kCheers[12] = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 37};
 
@@ -93,10 +93,10 @@ void PoleDanceViewerDanceState::UpdateMain(float dtIn) {
             if (viewer->fader.state != 3) break;
             subState = kWatching;
             ResetGuide();
-            GetGuideOverlay()->AddButton(second ? kCross : kCircle, second ? 1 : 20);
+            GetGuideOverlay()->AddButton(second ? kCross : kPoleDanceViewerStatesCircle, second ? 1 : 20);
             GetGuideOverlay()->AddButton(kCameraKeys, 57);
             GetGuideOverlay()->AddButton(kSquare, 55);
-            GetGuideOverlay()->SetButtonPressed(second ? kCross : kCircle, 0);
+            GetGuideOverlay()->SetButtonPressed(second ? kCross : kPoleDanceViewerStatesCircle, 0);
             viewer->audio.PlaySe(second ? 34 : 33, 0, 0.0f);
             break;
         case kWatching:
@@ -143,7 +143,7 @@ bool PoleDanceViewerDanceState::IsInputEnabled(const InputState* input, float dt
         }
         return true;
     }
-    if (!second && (input->pressed & kCircle)) {
+    if (!second && (input->pressed & kPoleDanceViewerStatesCircle)) {
         subState = kOut;
         viewer->audio.PlaySe(32, 0, 0.0f);
         viewer->audio.PlaySe(6, -1, 0.0f);
@@ -160,10 +160,10 @@ bool PoleDanceViewerDanceState::IsInputEnabled(const InputState* input, float dt
     }
     const int mode = CardInput::SwapMode(input, 1);
     PoleDanceViewerCamera* camera = viewer->GetCamera();
-    if (input->pressed & kLeft) {
+    if (input->pressed & kPoleDanceViewerStatesLeft) {
         viewer->audio.PlaySe(5, -1, 0.0f);
         camera->SetCurrent(camera->GetCurrent() == 0 ? 3 : camera->GetCurrent() - 1);
-    } else if (input->pressed & kRight) {
+    } else if (input->pressed & kPoleDanceViewerStatesRight) {
         viewer->audio.PlaySe(5, -1, 0.0f);
         camera->SetCurrent(camera->GetCurrent() == 3 ? 0 : camera->GetCurrent() + 1);
     }

@@ -27,7 +27,7 @@ const Vector3 kSeats[3] = {{19.7363f, 0.0f, -25.3579f}, {19.7363f, 0.0f, -18.357
 const char* const kCustomerMotions[2][4] = {{"NC_Y2321", "NC_Y2322", "NC_Y2323", "NC_Y2324"},
                                             {"NC_Y2325", "NC_Y2326", "NC_Y2327", "NC_Y2328"}};
 enum CustomerMotion { kArrive, kLeave, kWait, kEat };
-enum Cue { kCueHandsIn = 71, kCueHandsOut = 75, kCueServedVoice = 104 };
+enum RamenCharactersCue { kCueHandsIn = 71, kCueHandsOut = 75, kCueServedVoice = 104 };
 enum Effect { kReaction = 7 };
 
 uint32_t Raw() { return GetRandom()->Raw(); }

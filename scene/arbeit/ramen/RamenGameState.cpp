@@ -24,58 +24,58 @@ static_assert(int(RamenGameState::kWaitFade) == int(kOpeningWaitFade) &&
               "");
 
 namespace {
-constexpr int kGuideSlot = 9;
-enum Animation {
-    kMoneySmall = 105,
-    kMoneyLarge = 106,
-    kGoBanner = 108,
-    kEndUncleared = 109,
-    kEndCleared = 110,
-    kLifeIcon = 172,
-    kLifeIconUp = 173,
+constexpr int kRamenGameStateGuideSlot = 9;
+enum RamenGameStateAnimation {
+    kRamenGameStateMoneySmall = 105,
+    kRamenGameStateMoneyLarge = 106,
+    kRamenGameStateGoBanner = 108,
+    kRamenGameStateEndUncleared = 109,
+    kRamenGameStateEndCleared = 110,
+    kRamenGameStateLifeIcon = 172,
+    kRamenGameStateLifeIconUp = 173,
     kSoulGaugeBase = 177,
 };
-enum Cue {
-    kCueLevelUp = 64,
-    kCueLevelDown = 65,
-    kCueStart = 66,
-    kCueGo = 67,
-    kCueCleared = 68,
-    kCueClearedAfter = 69,
-    kCueUncleared = 70,
+enum RamenGameStateCue {
+    kRamenGameStateCueLevelUp = 64,
+    kRamenGameStateCueLevelDown = 65,
+    kRamenGameStateCueStart = 66,
+    kRamenGameStateCueGo = 67,
+    kRamenGameStateCueCleared = 68,
+    kRamenGameStateCueClearedAfter = 69,
+    kRamenGameStateCueUncleared = 70,
     kCueHit = 72,  // 72..74
-    kCuePerfect = 76,
-    kCueGreat = 77,
-    kCueGood = 78,
-    kCueMiss = 79,
+    kRamenGameStateCuePerfect = 76,
+    kRamenGameStateCueGreat = 77,
+    kRamenGameStateCueGood = 78,
+    kRamenGameStateCueMiss = 79,
     kCueSpecialBegin = 80,
     kCueSpecialStart = 81,
     kCueSpecialGo = 82,
     kCueBowlVoice = 88,  // 88..90
-    kCueMissVoice = 91,
+    kRamenGameStateCueMissVoice = 91,
     kCueSoulUp = 92,        // 92..94
     kCueSpecialPresses = 95,  // 95..100
-    kCueLevelUpVoice = 101,
-    kCueUnclearedEnd = 102,
-    kCueClearedEnd = 103,
+    kRamenGameStateCueLevelUpVoice = 101,
+    kRamenGameStateCueUnclearedEnd = 102,
+    kRamenGameStateCueClearedEnd = 103,
 };
 enum StallEffect { kSparks = 1, kGlow = 8, kAura = 9 };
-constexpr int kQuitQuestion = 0;
+constexpr int kRamenGameStateQuitQuestion = 0;
 // Play total of grade-3 presses.
 constexpr int kPerfectPressTotal = 1;
-constexpr uint8_t kGuideShownBit = 0x01;
-const uint8_t kWhite[4] = {255, 255, 255, 255};
-const uint8_t kYellow[4] = {255, 255, 0, 255};
+constexpr uint8_t kRamenGameStateGuideShownBit = 0x01;
+const uint8_t kRamenGameStateWhite[4] = {255, 255, 255, 255};
+const uint8_t kRamenGameStateYellow[4] = {255, 255, 0, 255};
 const Vector3 kSoulTarget = {240.0f, 136.0f, 1.0f};
 
-uint32_t Raw() { return GetRandom()->Raw(); }
+uint32_t RamenGameStateRaw() { return GetRandom()->Raw(); }
 }  // namespace
 
 RamenState::RamenState(RamenResource* r) : ArbeitState(r), res(r) {}
 RamenState::~RamenState() {}
 void RamenState::Enter() {
     ArbeitState::Enter();
-    if (res) guide.SetLayout(res->cse[kGuideSlot].cse, 0);
+    if (res) guide.SetLayout(res->cse[kRamenGameStateGuideSlot].cse, 0);
 }
 void RamenState::Leave() { ArbeitState::Leave(); }
 
@@ -96,8 +96,8 @@ RamenGameState::RamenGameState(RamenResource* r)
     for (ArbeitSprite*& s : lifeIcons) s = nullptr;
     // The guide opens by itself only in the first ramen shift ever played.
     const uint8_t flags = JobRecordsPtr->U8(JobRecords::kRamenFlags);
-    showGuide = (flags & kGuideShownBit) == 0;
-    JobRecordsPtr->SetU8(JobRecords::kRamenFlags, uint8_t(flags | kGuideShownBit));
+    showGuide = (flags & kRamenGameStateGuideShownBit) == 0;
+    JobRecordsPtr->SetU8(JobRecords::kRamenFlags, uint8_t(flags | kRamenGameStateGuideShownBit));
 }
 
 RamenGameState::~RamenGameState() {}
@@ -138,7 +138,7 @@ void RamenGameState::Enter() {
     for (int j = 0; j < kLifeIcons; ++j) {
         ArbeitSprite* icon = lifeIcons[j] = new ArbeitSprite(res);
         if (!icon) continue;
-        icon->SetAnimation(kLifeIcon);
+        icon->SetAnimation(kRamenGameStateLifeIcon);
         Vector3 at;
         icon->GetPosition(&at);
         at.x += 32.0f * float(j);
@@ -206,9 +206,9 @@ void RamenGameState::UpdateMain(float dt) {
         case kReady:
         case kGo:
             if (ArbeitStepOpening(phase, res, showGuide, guide, start, [this] { StartIntro(); }, [this, start] {
-                    PlayCue(kCueGo);
+                    PlayCue(kRamenGameStateCueGo);
                     if (start) {
-                        start->SetAnimation(kGoBanner);
+                        start->SetAnimation(kRamenGameStateGoBanner);
                         start->Play();
                     }
                 })) {
@@ -224,10 +224,10 @@ void RamenGameState::UpdateMain(float dt) {
             if (end && end->IsPlaying()) break;
             phase = kEndWait;
             if (res->allServed) {
-                PlayCue(kCueClearedAfter);
-                PlayCue(kCueClearedEnd, 0);
+                PlayCue(kRamenGameStateCueClearedAfter);
+                PlayCue(kRamenGameStateCueClearedEnd, 0);
             } else {
-                PlayCue(kCueUnclearedEnd, 0);
+                PlayCue(kRamenGameStateCueUnclearedEnd, 0);
             }
             break;
         case kEndWait:
@@ -246,7 +246,7 @@ void RamenGameState::UpdateMain(float dt) {
 
 void RamenGameState::StartIntro() {
     phase = kReady;
-    PlayCue(kCueStart);
+    PlayCue(kRamenGameStateCueStart);
     if (ArbeitSprite* start = res->hud[RamenResource::kStartBanner]) {
         start->SetHidden(false);
         start->Rewind();
@@ -274,11 +274,11 @@ void RamenGameState::ServeStepUpdate() {
         case kNewBowl:
             serveStep = kWaitReady;
             for (int i = 0; i < kTargets; ++i) {
-                const uint8_t outer = RandomBetween(p.GetWindowMin(res->level), p.GetWindowMax(res->level), Raw());
-                const uint8_t c = RandomBetween(p.GetGoodMin(res->level), p.GetGoodMax(res->level), Raw());
+                const uint8_t outer = RandomBetween(p.GetWindowMin(res->level), p.GetWindowMax(res->level), RamenGameStateRaw());
+                const uint8_t c = RandomBetween(p.GetGoodMin(res->level), p.GetGoodMax(res->level), RamenGameStateRaw());
                 const uint8_t middle = std::min(outer, c);
                 const uint8_t row = p.GetKindRowOf(res->level, i);
-                const uint32_t r = Raw() % 100u;
+                const uint32_t r = RamenGameStateRaw() % 100u;
                 const int k0 = p.GetKindPercent(row, 0), k1 = p.GetKindPercent(row, 1);
                 const int kind = int(r) < k0 ? 0 : int(r) < k0 + k1 ? 1 : 2;
                 gauge.SetTarget(i, outer, middle, kind);
@@ -317,12 +317,12 @@ void RamenGameState::ServeStepUpdate() {
                 const uint8_t down = p.GetLevelDown(res->level);
                 if (down != res->level) {
                     res->level = down;
-                    PlayCue(kCueLevelDown);
+                    PlayCue(kRamenGameStateCueLevelDown);
                     Restart(res->hud[RamenResource::kLevelDown]);
                     res->SetBowls(std::min(std::max(res->level / 6, 0), 4));
                 }
             } else if (!noComment) {
-                PlayCue(kCueBowlVoice + int(Raw() % 3u), 1);
+                PlayCue(kCueBowlVoice + int(RamenGameStateRaw() % 3u), 1);
             }
             if (phase == kEndBanner || res->player.GetSoulLevel() < 3 || res->ordersLeft == 0) {
                 serveStep = kWaitIdle;
@@ -360,8 +360,8 @@ void RamenGameState::ServeStepUpdate() {
     }
     if (levelUpPending && !getMoney.IsPlaying()) {
         levelUpPending = false;
-        PlayCue(kCueLevelUpVoice, 1);
-        PlayCue(kCueLevelUp);
+        PlayCue(kRamenGameStateCueLevelUpVoice, 1);
+        PlayCue(kRamenGameStateCueLevelUp);
         Restart(res->hud[RamenResource::kLevelUp]);
         res->SetBowls(std::min(std::max(res->level / 6, 0), 4));
     }
@@ -432,7 +432,7 @@ bool RamenGameState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if ((phase != kServing && phase != kSpecial) || !input) return true;
     if (input->pressed & kPadStart) {
-        ShowMessage(kQuitQuestion, true, res->GetMessage("MR0_0007"));
+        ShowMessage(kRamenGameStateQuitQuestion, true, res->GetMessage("MR0_0007"));
         return false;
     }
     if (!(input->pressed & kPadCircle)) return true;
@@ -443,24 +443,24 @@ bool RamenGameState::IsInputEnabled(const InputState* input, float dt) {
         const int g = gauge.Judge(&pos);
         if (g == 0) return false;
         if (t < kTargets) grades[t].SetPosition(&pos);
-        const uint8_t* colour = kWhite;
+        const uint8_t* colour = kRamenGameStateWhite;
         int wage = 0;
         switch (g) {
             case 1:
-                PlayCue(kCueGood);
+                PlayCue(kRamenGameStateCueGood);
                 wage = res->params.GetWage(res->level, 1);
                 grades[t].Show(1);
                 break;
             case 2:
-                PlayCue(kCueGreat);
+                PlayCue(kRamenGameStateCueGreat);
                 wage = res->params.GetWage(res->level, 2);
                 grades[t].Show(2);
                 souls[t].Start(pos, kSoulTarget);
                 break;
             case 3:
-                colour = kYellow;
+                colour = kRamenGameStateYellow;
                 PlayRecords_AddValue(PlayRecordsPtr, kPerfectPressTotal, 1);
-                PlayCue(kCuePerfect);
+                PlayCue(kRamenGameStateCuePerfect);
                 wage = res->params.GetWage(res->level, 3);
                 grades[t].Show(3);
                 souls[t].Start(pos, kSoulTarget);
@@ -489,7 +489,7 @@ bool RamenGameState::IsInputEnabled(const InputState* input, float dt) {
         res->combo = uint8_t(res->combo + 1);
         res->bestCombo = std::max(res->bestCombo, res->combo);
         JobRecords::AddRamenHit(JobRecordsPtr, 1);
-        PlayCue(kCueHit + int(Raw() % 3u));
+        PlayCue(kCueHit + int(RamenGameStateRaw() % 3u));
         res->player.React(true);
         Sparks();
         const RamenParameterFile& p = res->params;
@@ -498,14 +498,14 @@ bool RamenGameState::IsInputEnabled(const InputState* input, float dt) {
         AddLifePay(wage, pos, true);
         specialTotal += wage;
         specialMoney[nextSpecialMoney].SetPosition(&pos);
-        specialMoney[nextSpecialMoney].Show(unsigned(std::max(specialTotal, 0)), kWhite, true);
+        specialMoney[nextSpecialMoney].Show(unsigned(std::max(specialTotal, 0)), kRamenGameStateWhite, true);
         nextSpecialMoney = (nextSpecialMoney + 1) % 3;
     }
     return false;
 }
 
 void RamenGameState::OnMessage(int id, const int* answer, MessageWindow* window) {
-    if (id != kQuitQuestion) {
+    if (id != kRamenGameStateQuitQuestion) {
         ArbeitState::OnMessage(id, answer, window);
         return;
     }
@@ -514,15 +514,15 @@ void RamenGameState::OnMessage(int id, const int* answer, MessageWindow* window)
 }
 
 void RamenGameState::Miss() {
-    PlayCue(kCueMissVoice, 0);
-    PlayCue(kCueMiss, 2);
+    PlayCue(kRamenGameStateCueMissVoice, 0);
+    PlayCue(kRamenGameStateCueMiss, 2);
     res->SetLives(res->lives - 1);
     res->SetMisses(res->misses + 1);
     res->combo = 0;
     HostTrace::Event("Ramen::Miss", res->lives);
     if (res->lives < kLifeIcons)
         if (ArbeitSprite* icon = lifeIcons[res->lives]) {
-            icon->SetAnimation(kLifeIcon);
+            icon->SetAnimation(kRamenGameStateLifeIcon);
             icon->Play();
         }
     commentBalloon.Show(res->GetMessage("MR2_%04d", res->misses + 25));
@@ -565,7 +565,7 @@ void RamenGameState::AddLifePay(int amount, const Vector3& pos, bool special) {
         lifePay -= need;
         if (res->lives >= kLifeIcons) continue;
         if (ArbeitSprite* icon = lifeIcons[res->lives]) {
-            icon->SetAnimation(kLifeIconUp);
+            icon->SetAnimation(kRamenGameStateLifeIconUp);
             icon->Play();
         }
         res->SetLives(res->lives + 1);
@@ -580,7 +580,7 @@ void RamenGameState::AddEarned(int amount) {
     count.SetTarget(res->earned);
     count.StartCount(0.2f);
     if (ArbeitSprite* frame = res->hud[RamenResource::kMoneyFrame])
-        frame->SetAnimation(res->earned > 9999 ? kMoneyLarge : kMoneySmall);
+        frame->SetAnimation(res->earned > 9999 ? kRamenGameStateMoneyLarge : kRamenGameStateMoneySmall);
 }
 
 void RamenGameState::EndShift() {
@@ -589,9 +589,9 @@ void RamenGameState::EndShift() {
     res->gauge.SetPaused(true);
     HostTrace::Event("Ramen::End", res->allServed);
     if (res->allServed) {
-        PlayCue(kCueCleared);
+        PlayCue(kRamenGameStateCueCleared);
     } else {
-        PlayCue(kCueUncleared, 2);
+        PlayCue(kRamenGameStateCueUncleared, 2);
         if (bowlWage > 0) {
             AddEarned(bowlWage);
             preup.Show(unsigned(bowlWage));
@@ -599,7 +599,7 @@ void RamenGameState::EndShift() {
         }
     }
     if (ArbeitSprite* end = res->hud[RamenResource::kEndBanner]) {
-        end->SetAnimation(res->allServed ? kEndCleared : kEndUncleared);
+        end->SetAnimation(res->allServed ? kRamenGameStateEndCleared : kRamenGameStateEndUncleared);
         end->SetHidden(false);
         end->Rewind();
         end->Play();

@@ -19,14 +19,14 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const int kHudAnimation[RamenResource::kHudCount] = {178, 105, 107, 109, 111, 112, 165};
+const int kRamenResourceHudAnimation[RamenResource::kHudCount] = {178, 105, 107, 109, 111, 112, 165};
 constexpr int kRamenPlayCounter = 26;
 // Entries the resource manager loads ahead of the characters: figures,
 // motions' textures, the stream and the banks.
 const int kPreload[21] = {74, 75, 122, 123, 98, 99, 100, 101, 104, 105, 114,
                           115, 126, 127, 128, 129, 130, 131, 25, 229, 242};
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int RamenResourceClamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 }  // namespace
 
 RamenResource::RamenResource(SceneArbeit* owner)
@@ -80,7 +80,7 @@ void RamenResource::Load() {
     camera.Create(this);
     for (int i = 0; i < kHudCount; ++i) {
         hud[i] = new ArbeitSprite(this);
-        if (hud[i]) hud[i]->SetAnimation(kHudAnimation[i]);
+        if (hud[i]) hud[i]->SetAnimation(kRamenResourceHudAnimation[i]);
     }
     CreateEffects();
     gauge.Create(this);
@@ -184,10 +184,10 @@ uint8_t RamenResource::GetRecordRank() { return JobRecords::GetRamenRank(JobReco
 uint8_t RamenResource::GetNextRank() { return params.GetNextRankKey(GetRecordRank()); }
 const char* RamenResource::GetDifficultyName(uint8_t index) { return GetMessage("MR2_%04d", int(index) + 11); }
 
-void RamenResource::SetEarned(int v) { earned = Clamp(v, 0, kMaxMoney); }
-void RamenResource::SetLives(int v) { lives = Clamp(v, 0, kMaxLives); }
-void RamenResource::SetMisses(int v) { misses = Clamp(v, 0, kMaxCount); }
-void RamenResource::SetSpecialsDone(int v) { specialsDone = Clamp(v, 0, kMaxCount); }
+void RamenResource::SetEarned(int v) { earned = RamenResourceClamp(v, 0, kMaxMoney); }
+void RamenResource::SetLives(int v) { lives = RamenResourceClamp(v, 0, kMaxLives); }
+void RamenResource::SetMisses(int v) { misses = RamenResourceClamp(v, 0, kMaxCount); }
+void RamenResource::SetSpecialsDone(int v) { specialsDone = RamenResourceClamp(v, 0, kMaxCount); }
 
 int RamenResource::GetTotalPay() const {
     int64_t t = earned;

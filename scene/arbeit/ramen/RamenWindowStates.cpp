@@ -21,10 +21,10 @@ template <> void RamenSelect::OnChosen(uint8_t difficulty, bool rankAttempt);
 template <> void RamenResult::Settle();
 
 namespace {
-constexpr int kMusicStream = 2;
-enum Cue { kCueChosen = 84, kCueGoodPay = 85, kCuePoorPay = 86, kCueRank = 87 };
+constexpr int kRamenWindowStatesMusicStream = 2;
+enum RamenWindowStatesCue { kRamenWindowStatesCueChosen = 84, kRamenWindowStatesCueGoodPay = 85, kRamenWindowStatesCuePoorPay = 86, kRamenWindowStatesCueRank = 87 };
 // The value the rank window is given beside the ramen's counts.
-constexpr int kRankWindowValue = 850;
+constexpr int kRamenWindowStatesRankWindowValue = 850;
 }  // namespace
 
 RamenDifficultSelectState::RamenDifficultSelectState(RamenResource* r) : ArbeitJobDifficultSelectState(r) {}
@@ -32,7 +32,7 @@ RamenDifficultSelectState::~RamenDifficultSelectState() {}
 
 template <> void RamenSelect::Enter() {
     ArbeitDifficultSelectState::Enter();
-    job->audio.PlayStream(kMusicStream, 0);
+    job->audio.PlayStream(kRamenWindowStatesMusicStream, 0);
 }
 
 template <> uint8_t RamenSelect::GetSelectFlag1() { return job->byRequest; }
@@ -69,7 +69,7 @@ template <> void RamenSelect::OnChosen(uint8_t difficulty, bool rankAttempt) {
     job->SetRankAttempt(rankAttempt);
     job->difficulty = difficulty;
     job->level = job->params.GetStartLevel(difficulty);
-    job->audio.PlaySe(kCueChosen, 0, 0.0f);
+    job->audio.PlaySe(kRamenWindowStatesCueChosen, 0, 0.0f);
 }
 
 template <> uint8_t RamenSelect::GetSelectFlag5() { return uint8_t(JobRecords::GetRamenSelectValue(JobRecordsPtr)); }
@@ -96,7 +96,7 @@ template <> void RamenResult::CommitResult() { Settle(); }
 template <> void RamenResult::Settle() {
     const int pay = job->GetTotalPay();
     if (pay > 0)
-        job->audio.PlaySe(uint32_t(pay) < job->params.GetTargetPay(job->difficulty) ? kCuePoorPay : kCueGoodPay, -1,
+        job->audio.PlaySe(uint32_t(pay) < job->params.GetTargetPay(job->difficulty) ? kRamenWindowStatesCuePoorPay : kRamenWindowStatesCueGoodPay, -1,
                             0.0f);
     HostTrace::Event("Ramen::Paid", pay);
     AddMoney(PlayerDataPtr, pay);
@@ -104,7 +104,7 @@ template <> void RamenResult::Settle() {
 }
 
 namespace {
-void NumberLine(uint16_t* out, int capacity, int value) {
+void RamenWindowStatesNumberLine(uint16_t* out, int capacity, int value) {
     for (int i = 0; i < capacity; ++i) out[i] = 0;
     if (capacity > 0) FormatNumberText(out, capacity, value, 1, 0);
 }
@@ -130,7 +130,7 @@ template <> void RamenResult::GetLineText(uint16_t* out, int capacity, int line)
             return;
         }
         case 7:
-            NumberLine(out, capacity, p.GetSpecialBonus(d, job->specialsDone));
+            RamenWindowStatesNumberLine(out, capacity, p.GetSpecialBonus(d, job->specialsDone));
             return;
         case 8:
             ArbeitCopyLineText(out, capacity, job->GetMessage("MR0_0013"));
@@ -145,7 +145,7 @@ template <> void RamenResult::GetLineText(uint16_t* out, int capacity, int line)
             }
             return;
         case 10:
-            NumberLine(out, capacity, job->allServed ? p.GetClearBonus(d, job->misses) : 0);
+            RamenWindowStatesNumberLine(out, capacity, job->allServed ? p.GetClearBonus(d, job->misses) : 0);
             return;
         default:
             ArbeitResultState::GetLineText(out, capacity, line);
@@ -181,7 +181,7 @@ RamenRankResultState::~RamenRankResultState() {
 template <> uint8_t RamenRank::GetRankFlag1() { return job->rankAttempt; }
 template <> uint8_t RamenRank::GetRankFlag2() { return job->difficulty; }
 template <> uint8_t RamenRank::GetRankFlag3() { return job->byRequest; }
-template <> int RamenRank::GetRankValue() { return kRankWindowValue; }
+template <> int RamenRank::GetRankValue() { return kRamenWindowStatesRankWindowValue; }
 template <> int RamenRank::GetRankValueA() { return job->bestCombo; }
 template <> uint8_t RamenRank::GetRankFlag4() { return job->GetRecordRank(); }
 template <> uint8_t RamenRank::GetRankFlag5() { return job->GetNextRank(); }
@@ -197,4 +197,4 @@ template <> const uint16_t* RamenRank::GetRankText(uint8_t index) {
     return text_;
 }
 
-template <> void RamenRank::OnWindowEvent() { job->audio.PlaySe(kCueRank, 0, 0.0f); }
+template <> void RamenRank::OnWindowEvent() { job->audio.PlaySe(kRamenWindowStatesCueRank, 0, 0.0f); }

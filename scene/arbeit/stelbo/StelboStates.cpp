@@ -18,16 +18,16 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCircle = 0x2000;
+constexpr uint32_t kStelboStatesCircle = 0x2000;
 
-ArbeitSprite* NewSprite(StelboResource* res, int row, bool play = false) {
+ArbeitSprite* StelboStatesNewSprite(StelboResource* res, int row, bool play = false) {
     ArbeitSprite* s = new ArbeitSprite(res);
     if (!s) return nullptr;
     s->SetAnimation(row);
     if (play) s->Play();
     return s;
 }
-void DeleteSprite(ArbeitSprite*& s) {
+void StelboStatesDeleteSprite(ArbeitSprite*& s) {
     delete s;
     s = nullptr;
 }
@@ -37,7 +37,7 @@ void PlayRow(ArbeitSprite* s, int row) {
     s->Play();
 }
 bool Stopped(ArbeitSprite* s) { return !s || !s->IsPlaying(); }
-void Cue(StelboResource* res, int cue) {
+void StelboStatesCue(StelboResource* res, int cue) {
     HostTrace::Event("Stelbo::Cue", cue);
     res->audio.PlaySe(cue, -1, 0.0f);
 }
@@ -72,17 +72,17 @@ void StelboCheeseState::Enter() {
     booth->camera.SetPlaying(false);
     booth->fader.StartFadeIn();
     booth->audio.PlayStream(8, 0);
-    countdown = NewSprite(booth, 196);
-    frame = NewSprite(booth, 191);
-    hiddenA = NewSprite(booth, 191);
-    hiddenB = NewSprite(booth, 194);
+    countdown = StelboStatesNewSprite(booth, 196);
+    frame = StelboStatesNewSprite(booth, 191);
+    hiddenA = StelboStatesNewSprite(booth, 191);
+    hiddenB = StelboStatesNewSprite(booth, 194);
     for (ArbeitSprite* s : {hiddenA, hiddenB})
         if (s) s->SetHidden(true);
     StelboShowFrame(frame, booth->GetChosenFrame(), {2, 3});
 }
 
 void StelboCheeseState::Leave() {
-    for (ArbeitSprite** s : {&countdown, &frame, &hiddenA, &hiddenB}) DeleteSprite(*s);
+    for (ArbeitSprite** s : {&countdown, &frame, &hiddenA, &hiddenB}) StelboStatesDeleteSprite(*s);
     ArbeitState::Leave();
 }
 
@@ -104,23 +104,23 @@ void StelboCheeseState::UpdateMain(float dtIn) {
             phase = kReady;
             PlayRow(countdown, 196);
             booth->camera.SetPlaying(true);
-            Cue(booth, 256);
+            StelboStatesCue(booth, 256);
             break;
         case kReady:
             if (!Stopped(countdown)) break;
             phase = kCount;
             PlayRow(countdown, 199);
             timer = 0.0f;
-            Cue(booth, 257);
+            StelboStatesCue(booth, 257);
             break;
         case kCount:
             // A beep as the count passes 1 s and 2 s.
             for (float mark : {1.0f, 2.0f})
-                if (before < mark && timer >= mark) Cue(booth, 257);
+                if (before < mark && timer >= mark) StelboStatesCue(booth, 257);
             if (!Stopped(countdown)) break;
             phase = kLast;
             PlayRow(countdown, 197);
-            Cue(booth, 258);
+            StelboStatesCue(booth, 258);
             break;
         case kLast:
             if (!Stopped(countdown)) break;
@@ -132,7 +132,7 @@ void StelboCheeseState::UpdateMain(float dtIn) {
             booth->hostessFigure.SetPose(1);
             booth->hostessFigure.Update(10.0f);
             booth->camera.SetMode(1);
-            Cue(booth, 259);
+            StelboStatesCue(booth, 259);
             lighting = 1;
             HostTrace::Event("Stelbo::Shot");
             break;
@@ -179,16 +179,16 @@ void StelboEditState::Enter() {
     booth->player.SetPose(1);
     booth->hostessFigure.SetPose(1);
     booth->camera.SetMode(1);
-    large = NewSprite(booth, 191);
-    title = NewSprite(booth, 190);
+    large = StelboStatesNewSprite(booth, 191);
+    title = StelboStatesNewSprite(booth, 190);
     for (int r = 0; r < StelboResource::kFrames; ++r) {
-        thumbs[r] = NewSprite(booth, 193, true);
+        thumbs[r] = StelboStatesNewSprite(booth, 193, true);
         StelboShowFrame(thumbs[r], r, {3});
     }
-    cursorSprite = NewSprite(booth, 189, true);
+    cursorSprite = StelboStatesNewSprite(booth, 189, true);
     const Vector3 at{24.0f, 48.0f, 1.0f};
-    front = NewSprite(booth, 192);
-    back = NewSprite(booth, 192);
+    front = StelboStatesNewSprite(booth, 192);
+    back = StelboStatesNewSprite(booth, 192);
     for (ArbeitSprite* s : {front, back})
         if (s) s->SetPosition(&at);
     list = new ListBox();
@@ -221,8 +221,8 @@ void StelboEditState::Enter() {
 }
 
 void StelboEditState::Leave() {
-    for (ArbeitSprite*& s : thumbs) DeleteSprite(s);
-    for (ArbeitSprite** s : {&cursorSprite, &large, &title, &front, &back}) DeleteSprite(*s);
+    for (ArbeitSprite*& s : thumbs) StelboStatesDeleteSprite(s);
+    for (ArbeitSprite** s : {&cursorSprite, &large, &title, &front, &back}) StelboStatesDeleteSprite(*s);
     if (list) list->Term();
     delete list;
     list = nullptr;
@@ -239,7 +239,7 @@ void StelboEditState::ShowPreview(int f) {
 void StelboEditState::OnRowSelected(int row) {
     booth->SetChosenFrame(uint8_t(row));
     ShowPreview(row);
-    Cue(booth, 262);
+    StelboStatesCue(booth, 262);
 }
 
 void StelboEditState::OnRowDraw(int row, int x, int y) {
@@ -256,8 +256,8 @@ void StelboEditState::OnRowDraw(int row, int x, int y) {
 
 bool StelboEditState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt) || !input || phase != kChoosing) return false;
-    if (input->pressed & kCircle) {
-        Cue(booth, 263);
+    if (input->pressed & kStelboStatesCircle) {
+        StelboStatesCue(booth, 263);
         ShowMessage(kQuestion, true, booth->GetMessage("MR7_0001"));
         return true;
     }
@@ -295,8 +295,8 @@ void StelboEditState::UpdateMain(float dtIn) {
             phase = kChoosing;
             if (list) list->SetActive(1);
             GetGuideOverlay()->Clear();
-            GetGuideOverlay()->AddButton(kCircle, 0);
-            GetGuideOverlay()->SetButtonPressed(kCircle, 0);
+            GetGuideOverlay()->AddButton(kStelboStatesCircle, 0);
+            GetGuideOverlay()->SetButtonPressed(kStelboStatesCircle, 0);
             if (booth->IsFirstVisit()) ShowMessage(kHelp, false, booth->GetMessage("MR7_0002"));
             break;
         case kChoosing:
@@ -342,12 +342,12 @@ void StelboPresentState::Enter() {
     booth->hostessFigure.SetPose(2);
     expression = 2;
     booth->hostessFigure.ShowReactionFace();
-    background = NewSprite(booth, 195);
+    background = StelboStatesNewSprite(booth, 195);
     booth->fader.StartFadeIn();
 }
 
 void StelboPresentState::Leave() {
-    DeleteSprite(background);
+    StelboStatesDeleteSprite(background);
     engine.Term();
     GetLayoutManager()->Clear();
     ArbeitState::Leave();
@@ -373,7 +373,7 @@ void StelboPresentState::UpdateMain(float dtIn) {
                 const Vector3 eye = booth->camera.GetEye(), turn{0.0f, -0.94247764f, 0.0f};
                 booth->presentEffect.SetPosition(&eye);
                 booth->presentEffect.SetRotation(&turn);
-                Cue(booth, 260);
+                StelboStatesCue(booth, 260);
             }
             break;
         }
@@ -429,9 +429,9 @@ void StelboCaptureState::Enter() {
     booth->player.SetPose(1);
     booth->hostessFigure.SetPose(1);
     booth->fader.StartFadeIn();
-    overlay = NewSprite(booth, 191);
-    background = NewSprite(booth, 191);
-    comment = NewSprite(booth, 194);
+    overlay = StelboStatesNewSprite(booth, 191);
+    background = StelboStatesNewSprite(booth, 191);
+    comment = StelboStatesNewSprite(booth, 194);
     const bool favourite = booth->IsFavouriteFrame();
     if (comment) {
         for (const auto& row : kComment)
@@ -444,11 +444,11 @@ void StelboCaptureState::Enter() {
     else
         StelboShowFrame(overlay, f, {1, 3});
     StelboShowFrame(background, f, {2, 3});
-    Cue(booth, 261);
+    StelboStatesCue(booth, 261);
 }
 
 void StelboCaptureState::Leave() {
-    for (ArbeitSprite** s : {&overlay, &background, &comment}) DeleteSprite(*s);
+    for (ArbeitSprite** s : {&overlay, &background, &comment}) StelboStatesDeleteSprite(*s);
     ArbeitState::Leave();
 }
 

@@ -20,7 +20,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kCross = 0x4000;
+constexpr uint32_t kProfileBookMainStateCross = 0x4000;
 constexpr const char* kStoryPrefix = "mainstory_";
 constexpr int kPartNew = 410, kPartStepText = 409, kPartLockedPicture = 579;
 constexpr int kTabCaptions[3] = {48355, 48353, 48354};
@@ -161,7 +161,7 @@ void ProfileBookMainState::Enter() {
     BookFormatText(place, sizeof(place), ArbeitResource::GetMessage("AHI_%04d", caption + 6), nullptr);
     BookFormatText(text, sizeof(text), ArbeitResource::GetMessage("AHI_0033"), place);
     overlay->SetPartText(6, text);
-    overlay->AddButton(kCross, 1, 0);
+    overlay->AddButton(kProfileBookMainStateCross, 1, 0);
 
     for (int t = 0; t < kTabs; ++t) counts[t] = 0;
     for (int id = 1; id <= ProfileBookResource::kProfileCount && book()->FindProfile(id); ++id) {

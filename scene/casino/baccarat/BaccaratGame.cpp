@@ -39,7 +39,7 @@ enum Effect {
     kEffectPlayerNine = 29,
     kEffectBankerNine = 30,
 };
-enum Cue { kCueLucky = 3, kCueDeal = 8 };
+enum BaccaratGameCue { kCueLucky = 3, kCueDeal = 8 };
 
 bool UnderNine(int a, int point) { return (a + point) % 10 < 9; }
 bool MakesNine(int a, int point) { return a + point == 9; }

@@ -8,7 +8,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kHistoryWindow = 16;
+constexpr int kBaccaratResourceHistoryWindow = 16;
 constexpr int kFirstChipStack = 17;
 }  // namespace
 
@@ -31,7 +31,7 @@ void BaccaratResource::InitTable() {
     betMenu = new BaccaratBetMenu();
     betMenu->Init(this, factory);
     historyBoard = new BaccaratHistoryBoard();
-    historyBoard->Bind(factory->GetObject(kHistoryWindow));
+    historyBoard->Bind(factory->GetObject(kBaccaratResourceHistoryWindow));
     historyBoard->Clear();
 }
 

@@ -20,8 +20,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kFirstChipStack = 17;
-enum Effect { kEffectWin = 1, kEffectLose = 2, kEffectPush = 3 };
+constexpr int kBaccaratStateFirstChipStack = 17;
+enum BaccaratStateEffect { kEffectWin = 1, kEffectLose = 2, kEffectPush = 3 };
 }  // namespace
 
 BaccaratState::BaccaratState(CasinoResource* res)
@@ -96,7 +96,7 @@ void BaccaratGameState::Step() {
                 GetSceneManager()->EndScene(3);
                 break;
             }
-            for (int i = 0; i < 3; ++i) table->GetCseFactory()->GetObject(kFirstChipStack + i)->visible = false;
+            for (int i = 0; i < 3; ++i) table->GetCseFactory()->GetObject(kBaccaratStateFirstChipStack + i)->visible = false;
             resource->fader.state = 2;
             game->StartRound();
             state = int(BaccaratTableState::OpenBet);
@@ -109,7 +109,7 @@ void BaccaratGameState::Step() {
 
 void BaccaratGameState::Draw() {
     DrawTableLayout(table->GetCseFactory());
-    for (int i = 0; i < 3; ++i) table->GetCseFactory()->GetObject(kFirstChipStack + i)->Draw();
+    for (int i = 0; i < 3; ++i) table->GetCseFactory()->GetObject(kBaccaratStateFirstChipStack + i)->Draw();
     game->Draw();
     table->GetBetMenu()->Draw();
     DrawCommon();

@@ -34,11 +34,11 @@ constexpr uint32_t kInsuranceNo = 0xCF17C937;
 constexpr int kTensBeforeReshuffle = 84;
 constexpr unsigned kCardsBeforeReshuffle = 40;
 
-enum Effect {
+enum BlackJackGameEffect {
     kEffectOpening = 0,
-    kEffectWin = 1,
-    kEffectLose = 2,
-    kEffectPush = 3,
+    kBlackJackGameEffectWin = 1,
+    kBlackJackGameEffectLose = 2,
+    kBlackJackGameEffectPush = 3,
     kEffectDealerBlackjack = 9,
     kEffectBlackjack = 10,
     kEffectBust = 11,
@@ -51,9 +51,9 @@ enum Effect {
     kEffectPushHand1 = 18,
     kEffectPushHand0 = 19,
 };
-enum Cue { kCueHint = 3, kCueDeal = 8, kCueBust = 10 };
+enum BlackJackGameCue { kCueHint = 3, kBlackJackGameCueDeal = 8, kCueBust = 10 };
 
-const char* Text(const char* label) { return MessageTable::GetText(HashName(label)); }
+const char* BlackJackGameText(const char* label) { return MessageTable::GetText(HashName(label)); }
 }  // namespace
 
 BlackJackGame::BlackJackGame()
@@ -161,7 +161,7 @@ TrumpCard* BlackJackGame::DrawCard(bool forDealer) {
         }
     }
     if (card->GetNumber() + 1 >= 10) ++tensDrawn;
-    CasinoSound::PlaySe(kCueDeal, 0.0f);
+    CasinoSound::PlaySe(kBlackJackGameCueDeal, 0.0f);
     return card;
 }
 
@@ -196,7 +196,7 @@ void BlackJackGame::Settle() {
     BlackJackSeat& p = seats[kPlayer];
     if (IsInsuredBlackjack()) {
         bet.payoutAmount = int(float(p.hands[p.inPlay]->bet) * 1.5f);
-        resource->commonCse.Play(kEffectWin);
+        resource->commonCse.Play(kBlackJackGameEffectWin);
         SetPhase(BlackJackPhase::WaitSettleEffect);
         return;
     }
@@ -212,14 +212,14 @@ void BlackJackGame::Settle() {
         switch (BlackJackHand::Compare(hand, dealer)) {
             case BlackJackOutcome::PlayerWins:
                 won += hand->GetPayout();
-                resource->commonCse.Play(p.split ? kWinEffect[i] : kEffectWin);
+                resource->commonCse.Play(p.split ? kWinEffect[i] : kBlackJackGameEffectWin);
                 break;
             case BlackJackOutcome::DealerWins:
-                resource->commonCse.Play(p.split ? kLoseEffect[i] : kEffectLose);
+                resource->commonCse.Play(p.split ? kLoseEffect[i] : kBlackJackGameEffectLose);
                 break;
             case BlackJackOutcome::Push:
                 returned += hand->bet;
-                resource->commonCse.Play(p.split ? kPushEffect[i] : kEffectPush);
+                resource->commonCse.Play(p.split ? kPushEffect[i] : kBlackJackGameEffectPush);
                 break;
         }
     }
@@ -381,9 +381,9 @@ void BlackJackGame::StepAskInsurance() {
     if (answer == 1) {
         insured = true;
         dialog.Close();
-        const char* line = Text("GM1_0003");
+        const char* line = BlackJackGameText("GM1_0003");
         if (IsInsuredBlackjack()) {
-            line = Text("GM1_0004");
+            line = BlackJackGameText("GM1_0004");
             seats[kDealer].hands[seats[kDealer].inPlay]->RevealCards();
         }
         MessageMenu& message = *resource->menus.GetMessageMenu();
@@ -425,7 +425,7 @@ void BlackJackGame::StepPlayerTurn() {
         case BlackJackHandStatus::SixCards: {
             MessageMenu& message = *resource->menus.GetMessageMenu();
             message.Open();
-            message.SetText("", Text("GM1_0001"), "");
+            message.SetText("", BlackJackGameText("GM1_0001"), "");
             SetPhase(BlackJackPhase::SixCardMessage);
             break;
         }

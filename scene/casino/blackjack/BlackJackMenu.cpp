@@ -18,7 +18,7 @@ constexpr int kLabel0 = 8;
 constexpr int kHighlight0 = 13;
 const int kLabelPart[BlackJackMenu::kRowCount] = {104, 284, 291, 298, 305};
 
-enum Cue { kCueDecide = 4, kCueMove = 6, kCueSurrender = 11 };
+enum BlackJackMenuCue { kBlackJackMenuCueDecide = 4, kBlackJackMenuCueMove = 6, kCueSurrender = 11 };
 
 int EffectOf(BlackJackCommand command) {
     switch (command) {
@@ -110,12 +110,12 @@ void BlackJackMenu::OnUpdate() {
         case 2: {
             cursor_->Update();
             if (cursor_->rowChanged) {
-                CasinoSound::PlaySe(kCueMove, 0.0f);
+                CasinoSound::PlaySe(kBlackJackMenuCueMove, 0.0f);
                 ShowRowHighlight(kHighlight0, kRowCount, cursor_->row);
             }
             if (!CasinoButtonPressed(kPadCircle)) break;
             const BlackJackCommand command = commands_[cursor_->row];
-            CasinoSound::PlaySe(command == BlackJackCommand::Surrender ? kCueSurrender : kCueDecide, 0.0f);
+            CasinoSound::PlaySe(command == BlackJackCommand::Surrender ? kCueSurrender : kBlackJackMenuCueDecide, 0.0f);
             resource->commonCse.Play(EffectOf(command));
             step = 3;
             break;

@@ -12,8 +12,8 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Object { kFrame = 0, kSinglePanel = 1, kSplitPanel = 2 };
-enum Part {
+enum BlackJackValueFrameObject { kBlackJackValueFrameFrame = 0, kSinglePanel = 1, kSplitPanel = 2 };
+enum BlackJackValueFramePart {
     kSingleChips = 53,
     kSingleBet = 63,
     kSplitChips = 58,
@@ -29,7 +29,7 @@ const int kDigitObjects[BlackJackValueFrame::kDisplayCount][3] = {
     {28, 27, 29},
 };
 
-void WriteNumber(CasinoCSEObj* obj, int part, int value) { obj->SetPartNumber(part, value); }
+void BlackJackValueFrameWriteNumber(CasinoCSEObj* obj, int part, int value) { obj->SetPartNumber(part, value); }
 }  // namespace
 
 BlackJackValueFrame::BlackJackValueFrame() : digits_(nullptr), player_(nullptr) {}
@@ -43,7 +43,7 @@ void BlackJackValueFrame::Release() {
 
 void BlackJackValueFrame::OnInit() {
     digits_ = new ValueFrameDigits[kDisplayCount];
-    for (int i = kFrame; i <= kSplitPanel; ++i) Object(i)->visible = false;
+    for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) Object(i)->visible = false;
     for (int i = 0; i < kDisplayCount; ++i) digits_[i].shown = false;
     result = 1;
 }
@@ -62,7 +62,7 @@ void BlackJackValueFrame::Bind(BlackJackSeat* seats, BlackJackSeat* player) {
 }
 
 void BlackJackValueFrame::Open() {
-    for (int i = kFrame; i <= kSplitPanel; ++i) Object(i)->Play(0, -1);
+    for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) Object(i)->Play(0, -1);
     for (int i = 0; i < kDisplayCount; ++i) digits_[i].shown = false;
     open = true;
     step = 0;
@@ -70,26 +70,26 @@ void BlackJackValueFrame::Open() {
 }
 
 void BlackJackValueFrame::ShowPanels(BlackJackSeat* player) {
-    Object(kFrame)->visible = true;
+    Object(kBlackJackValueFrameFrame)->visible = true;
     Object(kSinglePanel)->visible = !player->split;
     Object(kSplitPanel)->visible = player->split != 0;
 }
 
 void BlackJackValueFrame::StartClose() {
-    for (int i = kFrame; i <= kSplitPanel; ++i) Object(i)->Play(2, -1);
+    for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) Object(i)->Play(2, -1);
     for (int i = 0; i < kDisplayCount; ++i) digits_[i].shown = false;
     step = 3;
 }
 
 void BlackJackValueFrame::OnUpdate() {
-    for (int i = kFrame; i <= kSplitPanel; ++i) Object(i)->Update();
+    for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) Object(i)->Update();
     switch (step) {
         case 0:
             step = 1;
             break;
         case 1:
             if (Object(kSinglePanel)->IsPlaying()) break;
-            for (int i = kFrame; i <= kSplitPanel; ++i) Object(i)->Play(1, -1);
+            for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) Object(i)->Play(1, -1);
             step = 2;
             break;
         case 2: {
@@ -101,8 +101,8 @@ void BlackJackValueFrame::OnUpdate() {
             break;
         }
         case 3:
-            if (Object(kFrame)->IsPlaying()) break;
-            for (int i = kFrame; i <= kSplitPanel; ++i) {
+            if (Object(kBlackJackValueFrameFrame)->IsPlaying()) break;
+            for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) {
                 Object(i)->Stop();
                 Object(i)->visible = false;
             }
@@ -119,15 +119,15 @@ void BlackJackValueFrame::OnUpdate() {
 void BlackJackValueFrame::WriteAmounts() {
     if (!player_) return;
     const int chips = resource->betInfo.GetPlayerChips();
-    WriteNumber(Object(kSinglePanel), kSingleChips, chips);
-    WriteNumber(Object(kSplitPanel), kSplitChips, chips);
-    WriteNumber(Object(kSinglePanel), kSingleBet, player_->hands[0]->bet);
-    WriteNumber(Object(kSplitPanel), kSplitBet0, player_->hands[0]->bet);
-    WriteNumber(Object(kSplitPanel), kSplitBet1, player_->hands[1]->bet);
+    BlackJackValueFrameWriteNumber(Object(kSinglePanel), kSingleChips, chips);
+    BlackJackValueFrameWriteNumber(Object(kSplitPanel), kSplitChips, chips);
+    BlackJackValueFrameWriteNumber(Object(kSinglePanel), kSingleBet, player_->hands[0]->bet);
+    BlackJackValueFrameWriteNumber(Object(kSplitPanel), kSplitBet0, player_->hands[0]->bet);
+    BlackJackValueFrameWriteNumber(Object(kSplitPanel), kSplitBet1, player_->hands[1]->bet);
 }
 
 void BlackJackValueFrame::OnDraw() {
-    for (int i = kFrame; i <= kSplitPanel; ++i) Object(i)->Draw();
+    for (int i = kBlackJackValueFrameFrame; i <= kSplitPanel; ++i) Object(i)->Draw();
     for (int i = 0; i < kDisplayCount; ++i) {
         digits_[i].Refresh();
         digits_[i].Draw();

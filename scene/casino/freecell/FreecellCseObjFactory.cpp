@@ -12,7 +12,7 @@ struct FreecellObjectRow {
     int part;
     const char* names[7];
 };
-const FreecellObjectRow kObjects[FreecellCseObjFactory::kObjectCount] = {
+const FreecellObjectRow kFreecellCseObjFactoryObjects[FreecellCseObjFactory::kObjectCount] = {
     {279, {"t_frm_play_in", "t_frm_play_loop", "t_frm_play_out"}},  // chips
     {294, {"t_frm_play_in", "t_frm_play_loop", "t_frm_play_out"}},  // bet
     {318, {"t_frm_play_in", "t_frm_play_loop", "t_frm_play_out"}},  // score
@@ -32,7 +32,7 @@ FreecellCseObjFactory::~FreecellCseObjFactory() {}
 void FreecellCseObjFactory::Init(CasinoResource* res) {
     LoadLayout(&holder_, res, kLayoutEntry, kTextureEntry);
     for (int i = 0; i < kObjectCount; ++i) {
-        const FreecellObjectRow& row = kObjects[i];
+        const FreecellObjectRow& row = kFreecellCseObjFactoryObjects[i];
         objects_[i] = CasinoCSEObj::Create(holder_.cse, holder_.cse ? holder_.cse->GetNodeById(row.part) : nullptr);
         for (const char* name : row.names)
             if (name) objects_[i]->AddAnimation(HashName(name));

@@ -16,14 +16,14 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr int kCuePick = 4;
-constexpr int kCueCancel = 5;
-constexpr int kCueStep = 6;
-constexpr int kCueRefused = 7;
-constexpr int kCueCard = 8;
+constexpr int kFreecellMoverCueCancel = 5;
+constexpr int kFreecellMoverCueStep = 6;
+constexpr int kFreecellMoverCueRefused = 7;
+constexpr int kFreecellMoverCueCard = 8;
 constexpr int kHomeObjectFirst = 3;
-constexpr int kLoop = 1;
+constexpr int kFreecellMoverLoop = 1;
 
-void Cue(int cue) { CasinoSound::PlaySe(cue, 0.0f); }
+void FreecellMoverCue(int cue) { CasinoSound::PlaySe(cue, 0.0f); }
 }  // namespace
 
 FreecellMover::FreecellMover() {}
@@ -38,7 +38,7 @@ void FreecellMover::Init(CasinoResource* res, AbstractCasinoCseObjFactory* facto
         cursorSprites[i] = new TrumpCursorObj();
         cursorSprites[i]->SetType(types[i]);
         homeObjects[i] = factory ? factory->GetObject(kHomeObjectFirst + i) : nullptr;
-        if (homeObjects[i]) homeObjects[i]->Play(kLoop, kLoop);
+        if (homeObjects[i]) homeObjects[i]->Play(kFreecellMoverLoop, kFreecellMoverLoop);
     }
     cursor = new CasinoCursor();
     cursor->columns = kColumns;
@@ -129,12 +129,12 @@ void FreecellMover::Update() {
         if (held || GetArea() == kHomeArea) return;
         PickUp();
         if (!held) return;
-        Cue(ProcMoveHomecell() ? kCueCard : kCueRefused);
+        FreecellMoverCue(ProcMoveHomecell() ? kFreecellMoverCueCard : kFreecellMoverCueRefused);
         CancelSelection();
     } else if (CasinoButtonPressed(kPadCircle)) {
         OnCircle();
     } else if (CasinoButtonPressed(kPadCross)) {
-        if (held) Cue(kCueCancel);
+        if (held) FreecellMoverCue(kFreecellMoverCueCancel);
         CancelSelection();
     }
 }
@@ -170,7 +170,7 @@ void FreecellMover::MoveCursor() {
     cursor->column = c;
     cursor->row = n;
     cursor->rows = GetRowCount(c);
-    if (c != a || n != b) Cue(kCueStep);
+    if (c != a || n != b) FreecellMoverCue(kFreecellMoverCueStep);
 }
 
 bool FreecellMover::CanPickColumnRun() const {
@@ -195,7 +195,7 @@ void FreecellMover::MoveAceHome() {
     for (const auto& col : *columns) {
         TrumpCard* last = col->Last();
         if (!last || last->GetNumber() != 0) continue;
-        Cue(kCueCard);
+        FreecellMoverCue(kFreecellMoverCueCard);
         FreecellGame::PutHome(*homeCells, col->TakeTop());
         return;
     }
@@ -212,10 +212,10 @@ void FreecellMover::PickUp() {
     switch (GetArea()) {
         case kColumnArea:
             if (!CanPickColumnRun()) {
-                Cue(kCueRefused);
+                FreecellMoverCue(kFreecellMoverCueRefused);
                 return;
             }
-            Cue(kCuePick);
+            FreecellMoverCue(kCuePick);
             sourceKind = kColumnArea;
             sourceColumn = float(cursor->column);
             sourceIndex = float(cursor->row - 1);
@@ -223,10 +223,10 @@ void FreecellMover::PickUp() {
             break;
         case kFreeCellArea:
             if (Cell(cursor->column)->GetCount() == 0) {
-                Cue(kCueRefused);
+                FreecellMoverCue(kFreecellMoverCueRefused);
                 return;
             }
-            Cue(kCuePick);
+            FreecellMoverCue(kCuePick);
             sourceKind = kFreeCellArea;
             sourceColumn = float(cursor->column);
             sourceIndex = 0.0f;
@@ -252,10 +252,10 @@ void FreecellMover::Drop() {
             break;
     }
     if (!moved) {
-        Cue(kCueRefused);
+        FreecellMoverCue(kFreecellMoverCueRefused);
         return;
     }
-    Cue(kCueCard);
+    FreecellMoverCue(kFreecellMoverCueCard);
     CancelSelection();
 }
 

@@ -13,7 +13,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kCueHome = 13;
+constexpr int kFreecellScoreCueHome = 13;
 float FrameSeconds() { return FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f; }
 }  // namespace
 
@@ -69,7 +69,7 @@ void FreecellScore::Update() {
             }
             resource_->commonCse.StopAll();
         }
-        CasinoSound::PlaySe(kCueHome, 0.0f);
+        CasinoSound::PlaySe(kFreecellScoreCueHome, 0.0f);
         if (frame_) frame_->SetScore(GetScore(false));
     }
     AdvancePopups();

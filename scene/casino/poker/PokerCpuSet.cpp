@@ -16,7 +16,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Cue { kCueFold = 11, kCueChips = 12 };
+enum PokerCpuSetCue { kCueFold = 11, kCueChips = 12 };
 enum FrameElement { kNameFrame = 0, kCardArea = 1 };
 enum FrameAnimation { kAppear = 0, kDrawing = 1, kDisappear = 2, kAtRest = 3 };
 }  // namespace

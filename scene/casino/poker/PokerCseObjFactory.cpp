@@ -14,7 +14,7 @@ struct PokerObjectRow {
     const char* names[4];
 };
 
-const PokerObjectRow kObjects[PokerCseObjFactory::kObjectCount] = {
+const PokerObjectRow kPokerCseObjFactoryObjects[PokerCseObjFactory::kObjectCount] = {
     {80, {"menu_in", "menu_loop", "menu_out", nullptr}},  // command menu frame
     {84, {"menu_in", "menu_loop", "menu_out", nullptr}},
     {88, {"menu_in", "menu_loop", "menu_out", nullptr}},   // third row's backing
@@ -44,7 +44,7 @@ PokerCseObjFactory::~PokerCseObjFactory() {}
 void PokerCseObjFactory::Init(CasinoResource* res) {
     LoadLayout(&holder_, res, kLayoutEntry, kTextureEntry);
     for (int i = 0; i < kObjectCount; ++i) {
-        const PokerObjectRow& row = kObjects[i];
+        const PokerObjectRow& row = kPokerCseObjFactoryObjects[i];
         objects_[i] = CasinoCSEObj::Create(holder_.cse, holder_.cse ? holder_.cse->GetNodeById(row.node) : nullptr);
         for (const char* name : row.names)
             if (name) objects_[i]->AddAnimation(HashName(name));
@@ -60,7 +60,7 @@ CasinoCSEObj* PokerCseObjFactory::GetObject(int index) {
     return objects_[index];
 }
 
-int PokerCseObjFactory::NodeOf(int index) { return index >= 0 && index < kObjectCount ? kObjects[index].node : -1; }
+int PokerCseObjFactory::NodeOf(int index) { return index >= 0 && index < kObjectCount ? kPokerCseObjFactoryObjects[index].node : -1; }
 
 PokerEffectCseObjFactory::~PokerEffectCseObjFactory() {}
 

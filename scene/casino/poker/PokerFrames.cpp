@@ -17,10 +17,10 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Object { kChips = 9, kStake = 10, kPot = 11, kState = 12, kResult = 13 };
-enum Cue { kCueCounted = 1, kCueCounting = 2, kCueClose = 4 };
+enum PokerFramesObject { kPokerFramesChips = 9, kStake = 10, kPot = 11, kState = 12, kResult = 13 };
+enum PokerFramesCue { kCueCounted = 1, kCueCounting = 2, kCueClose = 4 };
 
-void WriteNumber(CasinoCSEObj* obj, int part, int value) {
+void PokerFramesWriteNumber(CasinoCSEObj* obj, int part, int value) {
     if (obj) obj->SetPartNumber(part, value);
 }
 
@@ -73,36 +73,36 @@ void StepShownFrame(CasinoMenu& menu, CasinoCSEObj* first, CasinoCSEObj* last, W
 }  // namespace
 
 void PokerChipFrame::OnInit() {
-    if (CasinoCSEObj* chips = Object(kChips)) chips->FindChild(53);
+    if (CasinoCSEObj* chips = Object(kPokerFramesChips)) chips->FindChild(53);
     if (CasinoCSEObj* stake = Object(kStake)) stake->FindChild(329);
 }
 
 void PokerChipFrame::Open() {
-    Show(Object(kChips), false);
+    Show(Object(kPokerFramesChips), false);
     Show(Object(kStake), false);
     step = 0;
     open = true;
 }
 
 void PokerChipFrame::Close() {
-    Play(Object(kChips), 2);
+    Play(Object(kPokerFramesChips), 2);
     Play(Object(kStake), 2);
     step = 3;
 }
 
 void PokerChipFrame::Refresh() {
-    WriteNumber(Object(kChips), 53, resource->betInfo.GetPlayerChips());
-    WriteNumber(Object(kStake), 329, resource->betInfo.bet);
+    PokerFramesWriteNumber(Object(kPokerFramesChips), 53, resource->betInfo.GetPlayerChips());
+    PokerFramesWriteNumber(Object(kStake), 329, resource->betInfo.bet);
 }
 
 void PokerChipFrame::OnUpdate() {
-    for (int i : {kChips, kStake})
+    for (int i : {kPokerFramesChips, kStake})
         if (CasinoCSEObj* o = Object(i)) o->Update();
-    StepShownFrame(*this, Object(kChips), Object(kStake), [this] { Refresh(); });
+    StepShownFrame(*this, Object(kPokerFramesChips), Object(kStake), [this] { Refresh(); });
 }
 
 void PokerChipFrame::OnDraw() {
-    for (int i : {kChips, kStake})
+    for (int i : {kPokerFramesChips, kStake})
         if (CasinoCSEObj* o = Object(i)) o->Draw();
 }
 
@@ -121,7 +121,7 @@ void PokerPotFrame::Close() {
     step = 3;
 }
 
-void PokerPotFrame::SetPot(int pot) { WriteNumber(Object(kPot), 346, pot); }
+void PokerPotFrame::SetPot(int pot) { PokerFramesWriteNumber(Object(kPot), 346, pot); }
 
 void PokerPotFrame::OnUpdate() {
     if (CasinoCSEObj* o = Object(kPot)) o->Update();
@@ -192,7 +192,7 @@ void PokerResultFrame::WriteTexts() {
     if (!frame) return;
     for (int i = 0; i < kCounters; ++i) {
         if (anyWritten_ && written_[i] == counters[i].shown) continue;
-        WriteNumber(frame, kParts[i], counters[i].shown);
+        PokerFramesWriteNumber(frame, kParts[i], counters[i].shown);
         written_[i] = counters[i].shown;
     }
     anyWritten_ = true;

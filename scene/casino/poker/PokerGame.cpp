@@ -21,7 +21,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Effect {
+enum PokerGameEffect {
     kEffectDeal = 0,
     kEffectWon = 1,
     kEffectLost = 2,
@@ -31,11 +31,11 @@ enum Effect {
     kEffectDrawStage = 46,
     kEffectShowdown = 47,
 };
-enum Cue { kCueLucky = 3, kCueDeal = 8, kCueFold = 11, kCueChips = 12, kCueStage = 14 };
+enum PokerGameCue { kPokerGameCueLucky = 3, kPokerGameCueDeal = 8, kPokerGameCueFold = 11, kPokerGameCueChips = 12, kCueStage = 14 };
 enum StateMessage { kStateFirstRound = 0, kStateSecondRound = 1, kStateDraw = 2, kStateShowdown = 3 };
 constexpr int kNoticeChars = 64;
 
-const char* Text(const char* label) { return MessageTable::GetText(HashName(label)); }
+const char* PokerGameText(const char* label) { return MessageTable::GetText(HashName(label)); }
 
 template <typename T>
 void ReleaseMenu(T*& menu) {
@@ -56,7 +56,7 @@ void PokerGame::Setup() {
         table->GetInOutLayout(&layout);
         inOut.SetLayout(layout);
     }
-    texts_ = Texts{Text("NB0_0003"), Text("GM5_0001"), Text("GM5_0003"), Text("GM5_0004"), Text("GZ5_0099")};
+    texts_ = Texts{PokerGameText("NB0_0003"), PokerGameText("GM5_0001"), PokerGameText("GM5_0003"), PokerGameText("GM5_0004"), PokerGameText("GZ5_0099")};
     positions = new PokerPosCsv();
     positions->Load(&resource->configFile);
     cpu = new CasinoCpuPoker;
@@ -150,7 +150,7 @@ TrumpCard* PokerGame::DrawNextCard() {
         TrumpCard* card = deck->GetCard(i);
         if (card->GetFlags() != 0) continue;
         card->SetFlags(1);
-        CasinoSound::PlaySe(kCueDeal, 0.0f);
+        CasinoSound::PlaySe(kPokerGameCueDeal, 0.0f);
         return card;
     }
     return nullptr;
@@ -292,7 +292,7 @@ void PokerGame::PayAnte(int seat) {
         cpuSeats[seat - 1].PayLevel();
         potFrame->SetPot(betRecord->pot);
     }
-    CasinoSound::PlaySe(kCueChips, 0.0f);
+    CasinoSound::PlaySe(kPokerGameCueChips, 0.0f);
 }
 
 void PokerGame::FinishDeal() {
@@ -312,7 +312,7 @@ void PokerGame::ApplyHumanAction(int action) {
     if (action == Bet || action == Raise) roundEnd = 0;
     chipFrame->Refresh();
     potFrame->SetPot(betRecord->pot);
-    if (action != Check) CasinoSound::PlaySe(action == Fold ? kCueFold : kCueChips, 0.0f);
+    if (action != Check) CasinoSound::PlaySe(action == Fold ? kPokerGameCueFold : kPokerGameCueChips, 0.0f);
 }
 
 void PokerGame::DealHumanDraw(bool luckyDraw) {
@@ -681,7 +681,7 @@ void PokerGame::Step() {
             if (!human->done) break;
             if (RollLucky()) {
                 inOut.Play();
-                CasinoSound::PlaySe(kCueLucky, 0.0f);
+                CasinoSound::PlaySe(kPokerGameCueLucky, 0.0f);
             }
             phase = PokerPhase::HumanDrawDeal;
             break;

@@ -13,13 +13,13 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 // Objects: 0 the frame (its animations time opening and closing), 1 always,
 // 2 the third row's backing, 3..5 the row highlights, 6..8 the row captions.
-constexpr int kFrame = 0;
-constexpr int kHighlight0 = 3;
+constexpr int kPokerMenuFrame = 0;
+constexpr int kPokerMenuHighlight0 = 3;
 constexpr int kCaption0 = 6;
 constexpr int kObjectCount = 9;
 const int kCaptionPart[PokerMenu::kMaxCommands] = {104, 284, 291};
 
-enum Cue { kCueDecide = 4, kCueMove = 6 };
+enum PokerMenuCue { kPokerMenuCueDecide = 4, kPokerMenuCueMove = 6 };
 
 const char* LabelOf(PokerCommand command) {
     switch (command) {
@@ -124,7 +124,7 @@ void PokerMenu::OnUpdate() {
             step = 1;
             break;
         case 1:
-            if (Object(kFrame)->IsPlaying()) break;
+            if (Object(kPokerMenuFrame)->IsPlaying()) break;
             for (int i : {0, 1, 2, 3, 6, 7, 8}) Object(i)->Play(1, -1);
             cursor_->row = 0;
             step = 2;
@@ -132,20 +132,20 @@ void PokerMenu::OnUpdate() {
         case 2:
             cursor_->Update();
             if (cursor_->rowChanged) {
-                CasinoSound::PlaySe(kCueMove, 0.0f);
-                ShowRowHighlight(kHighlight0, kMaxCommands, cursor_->row);
+                CasinoSound::PlaySe(kPokerMenuCueMove, 0.0f);
+                ShowRowHighlight(kPokerMenuHighlight0, kMaxCommands, cursor_->row);
             }
             if (!CasinoButtonPressed(kPadCircle)) break;
-            CasinoSound::PlaySe(kCueDecide, 0.0f);
+            CasinoSound::PlaySe(kPokerMenuCueDecide, 0.0f);
             step = 3;
             break;
         case 3:
             for (int i : {0, 1, 2, 6, 7, 8}) Object(i)->Play(2, -1);
-            Object(kHighlight0 + cursor_->row)->Play(2, -1);
+            Object(kPokerMenuHighlight0 + cursor_->row)->Play(2, -1);
             step = 4;
             break;
         case 4:
-            if (Object(kFrame)->IsPlaying()) break;
+            if (Object(kPokerMenuFrame)->IsPlaying()) break;
             for (int i = 0; i < kObjectCount; ++i) {
                 Object(i)->Stop();
                 Object(i)->visible = false;

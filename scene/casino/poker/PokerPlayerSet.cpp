@@ -14,10 +14,10 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-enum Cue { kCueHold = 4, kCueRelease = 5, kCueMove = 6 };
-enum DrawObject { kPanel = 0, kButtonSelected = 1, kButtonCaption = 2 };
+enum PokerPlayerSetCue { kCueHold = 4, kCueRelease = 5, kPokerPlayerSetCueMove = 6 };
+enum DrawObject { kPokerPlayerSetPanel = 0, kButtonSelected = 1, kButtonCaption = 2 };
 constexpr int kFirstDrawObject = 14;
-constexpr int kCaptionPart = 546;
+constexpr int kPokerPlayerSetCaptionPart = 546;
 }  // namespace
 
 void PokerPlayerSet::OnInit(AbstractCasinoCseObjFactory* objects, AbstractCasinoCseObjFactory* effects) {
@@ -26,7 +26,7 @@ void PokerPlayerSet::OnInit(AbstractCasinoCseObjFactory* objects, AbstractCasino
     holdIcons.Init(effects);
     for (int i = 0; i < 3; ++i) drawObjects[i] = objects ? objects->GetObject(kFirstDrawObject + i) : nullptr;
     if (drawObjects[kButtonCaption])
-        drawObjects[kButtonCaption]->SetPartText(kCaptionPart, MessageTable::GetText(HashName("GZ5_0007")));
+        drawObjects[kButtonCaption]->SetPartText(kPokerPlayerSetCaptionPart, MessageTable::GetText(HashName("GZ5_0007")));
     Reset();
 }
 
@@ -66,7 +66,7 @@ void PokerPlayerSet::StartDraw() {
     cursor->rows = 1;
     cursor->column = 1;
     cursor->row = 0;
-    ShowDrawObject(kPanel, true);
+    ShowDrawObject(kPokerPlayerSetPanel, true);
     ShowDrawObject(kButtonCaption, true);
 }
 
@@ -103,7 +103,7 @@ void PokerPlayerSet::SelectHolds() {
     cursor->Update();
     const int place = cursor->column;
     if (cursor->columnChanged) {
-        CasinoSound::PlaySe(kCueMove, 0.0f);
+        CasinoSound::PlaySe(kPokerPlayerSetCueMove, 0.0f);
         if (place == 0 && drawObjects[kButtonSelected]) drawObjects[kButtonSelected]->Play(1, -1);
     }
     if (place == 0) {

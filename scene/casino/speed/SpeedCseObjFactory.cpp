@@ -13,7 +13,7 @@ struct SpeedObjectRow {
     int part;
     const char* names[3];
 };
-const SpeedObjectRow kObjects[SpeedCseObjFactory::kObjectCount] = {
+const SpeedObjectRow kSpeedCseObjFactoryObjects[SpeedCseObjFactory::kObjectCount] = {
     {2, {"t_frm_deal_in", "t_frm_deal_lop", "t_frm_deal_out"}},      // opponent's stock count
     {156, {"d_m_1_0", "d_m_1_0", "d_m_1_0"}},                         // its tens, single, units
     {145, {"d_s_1_0", "d_s_1_0", "d_s_1_0"}},
@@ -37,7 +37,7 @@ SpeedCseObjFactory::~SpeedCseObjFactory() {}
 void SpeedCseObjFactory::Init(CasinoResource* res) {
     LoadLayout(&holder_, res, kLayoutEntry, kTextureEntry);
     for (int i = 0; i < kObjectCount; ++i) {
-        const SpeedObjectRow& row = kObjects[i];
+        const SpeedObjectRow& row = kSpeedCseObjFactoryObjects[i];
         objects_[i] = CasinoCSEObj::Create(holder_.cse, holder_.cse ? holder_.cse->GetNodeById(row.part) : nullptr);
         for (const char* name : row.names) objects_[i]->AddAnimation(HashName(name));
     }

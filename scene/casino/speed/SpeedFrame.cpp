@@ -10,9 +10,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr int kChips = 8;
 constexpr int kBet = 9;
-constexpr int kChipsText = 285;
-constexpr int kBetText = 305;
-enum { kIn = 0, kLoop = 1, kOut = 2 };
+constexpr int kSpeedFrameChipsText = 285;
+constexpr int kSpeedFrameBetText = 305;
+enum { kSpeedFrameIn = 0, kSpeedFrameLoop = 1, kSpeedFrameOut = 2 };
 }  // namespace
 
 void SpeedFrame::RefreshTexts() {
@@ -20,17 +20,17 @@ void SpeedFrame::RefreshTexts() {
     char text[64];
     if (CasinoCSEObj* o = Object(kChips)) {
         WideSnprintf(text, int(sizeof text), "%d", {resource->betInfo.GetPlayerChips()});
-        o->SetPartText(kChipsText, text);
+        o->SetPartText(kSpeedFrameChipsText, text);
     }
     if (CasinoCSEObj* o = Object(kBet)) {
         WideSnprintf(text, int(sizeof text), "%d", {int(resource->betInfo.bet)});
-        o->SetPartText(kBetText, text);
+        o->SetPartText(kSpeedFrameBetText, text);
     }
 }
 
 void SpeedFrame::StartClose() {
     for (int i : {kChips, kBet})
-        if (CasinoCSEObj* o = Object(i)) o->Play(kOut, -1);
+        if (CasinoCSEObj* o = Object(i)) o->Play(kSpeedFrameOut, -1);
     step = 3;
 }
 
@@ -43,7 +43,7 @@ void SpeedFrame::OnUpdate() {
         case 0:
             for (int i : {kChips, kBet})
                 if (CasinoCSEObj* o = Object(i)) {
-                    o->Play(kIn, -1);
+                    o->Play(kSpeedFrameIn, -1);
                     o->visible = true;
                 }
             RefreshTexts();
@@ -52,7 +52,7 @@ void SpeedFrame::OnUpdate() {
         case 1:
             if (playing) break;
             for (int i : {kChips, kBet})
-                if (CasinoCSEObj* o = Object(i)) o->Play(kLoop, -1);
+                if (CasinoCSEObj* o = Object(i)) o->Play(kSpeedFrameLoop, -1);
             step = 2;
             break;
         case 3:

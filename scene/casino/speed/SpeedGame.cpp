@@ -26,9 +26,9 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr int kCueCard = 8;
+constexpr int kSpeedGameCueCard = 8;
 constexpr int kCueRefused = 7;
-constexpr int kCueChosen = 4;
+constexpr int kSpeedGameCueChosen = 4;
 constexpr int kStartSignal = 0;
 constexpr uint32_t kPile1Buttons = kPadCircle | kPadR;
 constexpr uint32_t kPile0Buttons = kPadCross | kPadL;
@@ -76,7 +76,7 @@ void SpeedGame::PlaySelected(CasinoResource*, SpeedTrumpDepth* pile, SpeedPlayer
 void SpeedGame::PlayAt(CasinoResource*, SpeedTrumpDepth* pile, SpeedPlayer* player, int slot) {
     TrumpCard* card = player->hand->TakeCard(slot);
     if (!card) return;
-    CasinoSound::PlaySe(kCueCard, 0.0f);
+    CasinoSound::PlaySe(kSpeedGameCueCard, 0.0f);
     float from[2];
     player->hand->GetSlotPosition(from, slot);
     pile->Push(card, true, from[0], from[1]);
@@ -84,7 +84,7 @@ void SpeedGame::PlayAt(CasinoResource*, SpeedTrumpDepth* pile, SpeedPlayer* play
 
 void SpeedGame::FlipStock(CasinoResource*, SpeedTrumpDepth* pile, SpeedPlayer* player) {
     if (player->stock->GetCount() < 1) return;
-    CasinoSound::PlaySe(kCueCard, 0.0f);
+    CasinoSound::PlaySe(kSpeedGameCueCard, 0.0f);
     float from[2];
     player->stock->GetTopPosition(from);
     TrumpCard* card = player->stock->Pop();
@@ -300,7 +300,7 @@ void SpeedGame::TryPlayerPlay(int pileIndex) {
     // is ignored without a sound.
     if (pile->IsMoving() || !me.hand->GetSelectedCard() || me.hand->IsSelectedMoving()) return;
     if (CanPlaySelected(pile, &me)) {
-        CasinoSound::PlaySe(kCueCard, 0.0f);
+        CasinoSound::PlaySe(kSpeedGameCueCard, 0.0f);
         PlaySelected(resource, pile, &me);
         me.Refill();
         ResetOpponent();
@@ -326,7 +326,7 @@ void SpeedGame::StepPlay() {
     stallTimer += FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f;
     if (penalty->IsOpen()) return;
     if (stallTimer < kStallSeconds) return;
-    CasinoSound::PlaySe(kCueCard, 0.0f);
+    CasinoSound::PlaySe(kSpeedGameCueCard, 0.0f);
     stallTimer = 0.0f;
     ResetOpponent();
     for (int i = 0; i < 2; ++i) piles[i].SweepTo(Row(SpeedPosCsv::kSweepX), Row(SpeedPosCsv::kSweepY));
@@ -379,7 +379,7 @@ void SpeedGame::StepChooseCard() {
         CasinoSound::PlaySe(kCueRefused, 0.0f);
         return;
     }
-    CasinoSound::PlaySe(kCueChosen, 0.0f);
+    CasinoSound::PlaySe(kSpeedGameCueChosen, 0.0f);
     chosenSlot = me.hand->GetCursor();
     if (resource) {
         MessageMenu& message = *resource->menus.GetMessageMenu();

@@ -8,8 +8,8 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr int kOpponentFrame = 0;
-constexpr int kPlayerFrame = 4;
-enum { kLoop = 1, kOut = 2 };
+constexpr int kSpeedValueFramePlayerFrame = 4;
+enum { kSpeedValueFrameLoop = 1, kSpeedValueFrameOut = 2 };
 }  // namespace
 
 SpeedValueFrame::~SpeedValueFrame() { delete[] digits; }
@@ -44,9 +44,9 @@ void SpeedValueFrame::ShowDigits(bool shown) {
 }
 
 void SpeedValueFrame::Open() {
-    for (int i : {kOpponentFrame, kPlayerFrame})
+    for (int i : {kOpponentFrame, kSpeedValueFramePlayerFrame})
         if (CasinoCSEObj* o = Object(i)) {
-            o->Play(kLoop, -1);
+            o->Play(kSpeedValueFrameLoop, -1);
             o->visible = true;
         }
     ShowDigits(true);
@@ -55,21 +55,21 @@ void SpeedValueFrame::Open() {
 }
 
 void SpeedValueFrame::StartClose() {
-    for (int i : {kOpponentFrame, kPlayerFrame})
-        if (CasinoCSEObj* o = Object(i)) o->Play(kOut, -1);
+    for (int i : {kOpponentFrame, kSpeedValueFramePlayerFrame})
+        if (CasinoCSEObj* o = Object(i)) o->Play(kSpeedValueFrameOut, -1);
     ShowDigits(false);
     step = 2;
 }
 
 void SpeedValueFrame::OnUpdate() {
-    for (int i : {kOpponentFrame, kPlayerFrame})
+    for (int i : {kOpponentFrame, kSpeedValueFramePlayerFrame})
         if (CasinoCSEObj* o = Object(i)) o->Update();
     if (step == 0) {
         step = 1;
     } else if (step == 2) {
         CasinoCSEObj* first = Object(kOpponentFrame);
         if (first && first->IsPlaying()) return;
-        for (int i : {kOpponentFrame, kPlayerFrame})
+        for (int i : {kOpponentFrame, kSpeedValueFramePlayerFrame})
             if (CasinoCSEObj* o = Object(i)) {
                 o->Stop();
                 o->visible = false;
@@ -80,7 +80,7 @@ void SpeedValueFrame::OnUpdate() {
 }
 
 void SpeedValueFrame::OnDraw() {
-    for (int i : {kPlayerFrame, kOpponentFrame})
+    for (int i : {kSpeedValueFramePlayerFrame, kOpponentFrame})
         if (CasinoCSEObj* o = Object(i)) o->Draw();
     if (!digits) return;
     for (int i = 0; i < 2; ++i) {

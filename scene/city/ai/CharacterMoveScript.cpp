@@ -9,6 +9,7 @@
 #include "host/GameFlags.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"
@@ -23,11 +24,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr float kEqual = 0.0001f;
 constexpr int kBankNameBytes = 32;
 
-CityState* Town() { return CityState::Current(); }
 
 bool IsCondition(int op) { return op >= 19 && op <= 23; }
 

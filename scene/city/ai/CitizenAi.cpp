@@ -10,6 +10,7 @@
 #include "host/PlayRecords.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CitizenManager.h"
@@ -27,7 +28,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
 // Camera areas where a respawn next to the player is not wanted.
 constexpr int kSpecialAreas[3] = {20, 52, 134};
 // Bump counters of the play records.

@@ -18,9 +18,9 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float CityCharacterAiBaseClamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-CitizenManager* Citizens() {
+CitizenManager* CityCharacterAiBaseCitizens() {
     CityState* cs = CityState::Current();
     return cs ? cs->citizens : nullptr;
 }
@@ -30,7 +30,7 @@ CitySequenceManager* Scripts() {
     return cs ? cs->sequenceManager : nullptr;
 }
 
-bool ScriptRuns() {
+bool CityCharacterAiBaseScriptRuns() {
     CitySequenceManager* m = Scripts();
     return m && !m->IsIdle();
 }
@@ -75,7 +75,7 @@ bool CityCharacterAiBase::ShowChat(int chatId, const Vector3* listener, const Ve
 
 float CityCharacterAiBase::GetCrowdPointFactor(const float xz[2]) const {
     float f = 1.0f;
-    CitizenManager* m = Citizens();
+    CitizenManager* m = CityCharacterAiBaseCitizens();
     if (!m) return f;
     for (CitizenContainerNode* n = m->lists[CitizenManager::kPointMarkers].First(); n; n = n->Next()) {
         float outer, inner;
@@ -87,11 +87,11 @@ float CityCharacterAiBase::GetCrowdPointFactor(const float xz[2]) const {
             if (v < f) f = v;
         }
     }
-    return Clamp01(f);
+    return CityCharacterAiBaseClamp01(f);
 }
 
 bool CityCharacterAiBase::IsInCrowdPoint(const float xz[2]) const {
-    CitizenManager* m = Citizens();
+    CitizenManager* m = CityCharacterAiBaseCitizens();
     if (!m) return false;
     for (CitizenContainerNode* n = m->lists[CitizenManager::kPointMarkers].First(); n; n = n->Next()) {
         float outer, inner;
@@ -116,16 +116,16 @@ void CityCharacterAiBase::UpdateProximityFade(float dt) {
         const float s = std::fabs(std::sin(std::atan2(dx, dz) - camAngle));
         const float limit = 40.0f - 20.0f * s;
         if (dist < limit) {
-            const float v = Clamp01((dist - (limit - 10.0f)) / 10.0f);
+            const float v = CityCharacterAiBaseClamp01((dist - (limit - 10.0f)) / 10.0f);
             if (v < target) target = v;
         }
     };
-    if (CitizenManager* m = Citizens()) {
+    if (CitizenManager* m = CityCharacterAiBaseCitizens()) {
         const int lists[3] = {CitizenManager::kActivePoints, CitizenManager::kExtras, CitizenManager::kEnemies};
         for (int l : lists)
             for (CitizenContainerNode* n = m->lists[l].First(); n; n = n->Next()) consider(n->Character());
     }
-    if (ScriptRuns())
+    if (CityCharacterAiBaseScriptRuns())
         if (CityState* cs = CityState::Current()) consider(cs->player);
     const float fade = character->GetCameraFade();
     if (fade < target) target = fade;
@@ -144,12 +144,12 @@ void CityCharacterAiBase::UpdateScriptFade(float dt) {
     float a = character->blend.alpha;
     const float step = 2.0f * dt;
     CitySequenceManager* m = Scripts();
-    if (!ScriptRuns() && !(m && m->IsSkipRequested(false))) {
+    if (!CityCharacterAiBaseScriptRuns() && !(m && m->IsSkipRequested(false))) {
         a += step;
     } else {
         a += (m && m->TestVariable(character->scriptId)) ? step : -step;
         character->blend.Stop();
     }
-    character->blend.alpha = Clamp01(a);
+    character->blend.alpha = CityCharacterAiBaseClamp01(a);
 }
 }  // namespace city

@@ -5,6 +5,7 @@
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/Motion.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -17,7 +18,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr int kDirections = 20;
 
 BgMapManager* MapManager() {

@@ -16,6 +16,7 @@
 #include "host/SceneManager.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "scene/city/character/CharacterBase.h"
@@ -31,7 +32,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr uint32_t kNoticeSounds[4] = {0x18AFF8D2u, 0x55237065u, 0xD26D8318u, 0x1A5CACBBu};
 constexpr uint32_t kIdleType2 = 0xA198C213u, kIdleType3 = 0x22B55FDCu, kIdleType15 = 0xA3D1FD9Fu,
                    kIdleOther = 0xA3D1FD98u;
@@ -49,7 +49,7 @@ bool Engageable(PlayerTypeBMale* p) {
     return c && c->CanBeEngaged(true);
 }
 
-bool MapReloaded() {
+bool EnemyAiMapReloaded() {
     CityState* cs = CityState::Current();
     return cs && cs->bgMap && cs->bgMap->reloaded;
 }
@@ -162,7 +162,7 @@ float EnemyAiBase::ToPlayer(float* dx, float* dz) const {
 }
 
 bool EnemyAiBase::IsOutOfRange() const {
-    if (!MapReloaded() || !player || !character) return false;
+    if (!EnemyAiMapReloaded() || !player || !character) return false;
     float dx, dz;
     ToPlayer(&dx, &dz);
     return dx * dx + dz * dz > 22801.0f;

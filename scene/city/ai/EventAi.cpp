@@ -9,6 +9,7 @@
 #include "host/Random.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/PlayerCtrl.h"
@@ -22,7 +23,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr uint32_t kChaseMotions[7] = {0x24EE9B5Eu, 0x247A43FAu, 0xD9809735u, 0xA3D1FD9Fu,
                                        0x24EE9B5Du, 0xA3D1FD9Fu, 0xA198C218u};
 constexpr uint32_t kTailMotions[6] = {0x24EE9B5Eu, 0xA3D1FD9Fu, 0x24EE9B5Du, 0xA3D1FD9Fu, 0x247A43FAu, 0xD9809735u};

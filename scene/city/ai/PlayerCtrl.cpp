@@ -24,6 +24,7 @@
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/EnemyAi.h"
 #include "scene/city/character/CharacterBase.h"
@@ -43,7 +44,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr int kLossMessageId = 1;
 constexpr int kFallCue = 54;
 constexpr uint32_t kRiseVoice = 0x8A320BC9u, kRiseVoiceOther = 0x56699BE9u;

@@ -66,7 +66,7 @@ int OwnPlayer() { return Game()->S32(NetGameState::kOwnPlayerWord); }
 int GamePlayers() { return Game()->S32(NetGameState::kCapacityWord); }
 bool IsNetPlayer(int player) { return player >= 0 && player < 4; }
 
-CCityPostEffect* PostEffect() {
+CCityPostEffect* DossierNetPostEffect() {
     city::CityState* cs = city::CityState::Current();
     return cs ? cs->postEffect : nullptr;
 }
@@ -146,7 +146,7 @@ void CDossierNet::ClearAll() {
     loaded = gaugesShown = checksPassed = 0;
     participantMask = 0;
     arrangement = 0;
-    if (CCityPostEffect* e = PostEffect()) {
+    if (CCityPostEffect* e = DossierNetPostEffect()) {
         e->Clear();
         e->StopCameraSway();
     }
@@ -564,7 +564,7 @@ void CDossierNet::OnEnterState(int state) {
             guide->SetPartVisible(11);
             gaugesShown = 0;
             SetCountdown(kCountdownSeconds);
-            if (CCityPostEffect* e = PostEffect()) {
+            if (CCityPostEffect* e = DossierNetPostEffect()) {
                 e->StartWithCapture(2, 1, 1.0f, 0.0f);
                 e->Blend(7, 5, 1.0f, 0.0f);
             }
@@ -603,7 +603,7 @@ void CDossierNet::OnEnterState(int state) {
             PlayOpenClose(0x18E01E8Cu, 0x007A8562u);
             guide->FadeOut(0.2f);
             gaugesShown = 0;
-            if (CCityPostEffect* e = PostEffect()) {
+            if (CCityPostEffect* e = DossierNetPostEffect()) {
                 e->ToggleCapture();
                 e->StartCameraSway(16, 1.0f, swayValue, 0.2617994f, 0.3f);
             }

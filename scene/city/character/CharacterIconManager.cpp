@@ -23,7 +23,7 @@ namespace {
 // The crime point record's last field.
 constexpr size_t kPointRadius = 20;
 
-float Distance(const Vector3& a, const Vector3& b) {
+float CharacterIconManagerDistance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -86,7 +86,7 @@ void CharacterIconManager::Update(float dt) {
                 const float reach = CrimeReach(ReadF32LE(point + kPointRadius));
                 for (CitizenContainerNode* n = citizens->lists[CitizenManager::kCrimes].First(); n && !found;
                      n = n->Next())
-                    found = Distance(n->Character()->Position(), player->Position()) < reach;
+                    found = CharacterIconManagerDistance(n->Character()->Position(), player->Position()) < reach;
                 if (found && !near) GetSePlayer()->PlayByKey(kNearSound);
             }
             near = found;

@@ -1,4 +1,5 @@
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/character/CitizenRecord.h"
 
 #include <cmath>
@@ -46,9 +47,9 @@ namespace city {
 namespace {
 constexpr int kCapacities[CitizenManager::kListCount] = {128, 64, 128, 64, 64, 10, 10, 64, 3, 20, 10, 12, 16};
 // Map point and item colours (ARGB).
-constexpr uint32_t kWhite = 0xFFFFFFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF09FF22u, kPale = 0xFFFFFFCCu;
+constexpr uint32_t kCitizenManagerWhite = 0xFFFFFFFFu, kYellow = 0xFFFFFF00u, kGreen = 0xFF09FF22u, kPale = 0xFFFFFFCCu;
 constexpr uint32_t kRed = 0xFFFF3030u, kBlue = 0xFF0000FFu, kMagenta = 0xFFFF00FFu;
-constexpr uint32_t kFallCue = 0x3BD5B11Au;
+constexpr uint32_t kCitizenManagerFallCue = 0x3BD5B11Au;
 constexpr int kStaggerModel = 814;
 // Avenger scripts by request (5, 6), and their district-0 forms.
 constexpr int32_t kAvengerScript[2] = {int32_t(0xCA49D2F9u), int32_t(0xCA49D2FAu)};
@@ -58,14 +59,24 @@ constexpr int kAvengerGroup = 160;
 constexpr int16_t kAlertModels[6] = {803, 807, 808, 809, 811, 813};
 const int kSpecialAreaTable[3][2] = {{20, 1}, {52, 1}, {134, 1}};
 
-using namespace citizen_record;
+using citizen_record::FlagClearOrZero;
+using citizen_record::FlagSetOrZero;
+using citizen_record::RecAbsence;
+using citizen_record::RecArea;
+using citizen_record::RecChunk;
+using citizen_record::RecEvent;
+using citizen_record::RecEventLabel;
+using citizen_record::RecKey;
+using citizen_record::RecKind;
+using citizen_record::RecModel;
+using citizen_record::RecPresence;
+using citizen_record::Required;
 
 bool Present(const uint8_t* r) { return FlagSetOrZero(RecPresence(r)) && FlagClearOrZero(RecAbsence(r)); }
 bool IsPointKind(int kind) { return kind == 0 || kind == 6 || kind == 8; }
 
-CityState* Town() { return CityState::Current(); }
 
-bool MapReloaded() {
+bool CitizenManagerMapReloaded() {
     CityState* cs = Town();
     return cs && cs->bgMap && cs->bgMap->reloaded;
 }
@@ -751,7 +762,7 @@ void CitizenManager::BumpPlayer() {
                 c->rotate.TurnTowards(cs->player->Position(), c->Position(), 40.0f);
                 ai->reactionKey = CitizenPasserbyAi::kStagger;
                 pc->ChangeState(7);
-                GetSePlayer()->PlayByKey(kFallCue);
+                GetSePlayer()->PlayByKey(kCitizenManagerFallCue);
             } else {
                 ai->reactionKey = BumpMotion(c->Yaw(), cs->player->Yaw(), c->IsUnlisted());
             }
@@ -841,7 +852,7 @@ void CitizenManager::Update(float dt) {
             --walkersOut;
         n = next;
     }
-    bool send = MapReloaded();
+    bool send = CitizenManagerMapReloaded();
     if (!send) {
         respawnTimer += dt;
         if (respawnTimer >= 2.0f) {
@@ -850,7 +861,7 @@ void CitizenManager::Update(float dt) {
         }
     }
     if (send) {
-        int budget = MapReloaded() ? int(float(walkerLimit) * 0.2f + 1.0f) : 1;
+        int budget = CitizenManagerMapReloaded() ? int(float(walkerLimit) * 0.2f + 1.0f) : 1;
         for (CitizenContainerNode* n = lists[kWalkerPool].First(); n && budget > 0 && walkersOut < walkerLimit;) {
             CitizenContainerNode* next = n->Next();
             CharacterBase* c = n->Character();
@@ -939,22 +950,22 @@ void CitizenManager::AddMarkerPoint(CharacterBase* c) {
             MapPointList::Add(list, 3, 0, c, kGreen, x, z, 0);
             break;
         case 102:
-            MapPointList::Add(list, 5, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 5, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 103:
-            MapPointList::Add(list, 0, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 0, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 104:
-            MapPointList::Add(list, 7, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 7, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 105:
-            MapPointList::Add(list, 17, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 17, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 106:
-            MapPointList::Add(list, 1, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 1, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 107:
-            MapPointList::Add(list, 14, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 14, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 108:
             MapPointList::Add(list, 5, 0, c, kPale, x, z, 0);
@@ -974,7 +985,7 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
         return;
     }
     if (c->roleFlags & 0x400) {
-        MapPointList::Add(list, 8, 0, c, kWhite, x, z, 0);
+        MapPointList::Add(list, 8, 0, c, kCitizenManagerWhite, x, z, 0);
         return;
     }
     c->markPlace = ::CityState::GetPlace(CityStatePtr);
@@ -1001,19 +1012,19 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
     }
     switch (info.kind) {
         case 0:
-            MapPointList::Add(list, 8, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 8, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 1:
             MapPointList::Add(list, 3, 0, c, kGreen, x, z, 0);
             break;
         case 2:
-            MapPointList::Add(list, 5, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 5, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 3:
-            MapPointList::Add(list, 12, 1, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 12, 1, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 5:
-            MapPointList::Add(list, 15, 0, c, kWhite, x, z, 0);
+            MapPointList::Add(list, 15, 0, c, kCitizenManagerWhite, x, z, 0);
             break;
         case 7:
             MapPointList::Add(list, 8, 0, c, kYellow, x, z, 0);
@@ -1024,7 +1035,7 @@ void CitizenManager::AddCharacterPoint(CharacterBase* c) {
 }
 
 void CitizenManager::UpdateMinimapPoints(bool forced) {
-    if (!forced && !(ScriptIdle() && MapReloaded())) return;
+    if (!forced && !(ScriptIdle() && CitizenManagerMapReloaded())) return;
     MapPointList* list = GetMapPointList();
     MapPointList::Clear(list);
     for (CitizenContainerNode* n = lists[kPointMarkers].First(); n; n = n->Next()) AddMarkerPoint(n->Character());

@@ -1,4 +1,5 @@
 #include "scene/city/ai/PlayerCtrlNetwork.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/character/CompanionManager.h"
 
 #include <cmath>
@@ -38,8 +39,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kDegrees = 57.29578f;
-constexpr int kDirections = 20;
+constexpr int kCompanionManagerDirections = 20;
 // Citizen-record fields the manager fills for record-made companions.
 constexpr size_t kRecModel = 0, kRecVariant = 2, kRecKey = 4;
 // Companion-entry fields (hostcore's companion table).
@@ -48,13 +48,12 @@ constexpr size_t kEntryModel = 4, kEntryFlagA = 8, kEntryFlagB = 12, kEntryParam
 constexpr size_t kParStages = 2, kParDuration = 12, kParFallback = 14, kParRewards = 16;
 constexpr size_t kParChats[3] = {36, 40, 44};
 
-CityState* Town() { return CityState::Current(); }
-CitizenManager* Citizens() {
+CitizenManager* CompanionManagerCitizens() {
     CityState* cs = Town();
     return cs ? cs->citizens : nullptr;
 }
 bool Networked() { return CityState::IsNetworkMode(); }
-bool ScriptRunning() {
+bool CompanionManagerScriptRunning() {
     CityState* cs = Town();
     return cs && cs->sequenceManager && !cs->sequenceManager->IsIdle();
 }
@@ -215,7 +214,7 @@ void CompanionManager::ReleaseSlot(int i) {
 // town's people); this manager owns it, so it leaves the list first.
 void CompanionManager::DropPeerEnemy(Slot& s) {
     if (!s.peerEnemy) return;
-    if (CitizenManager* citizens = Citizens()) citizens->lists[CitizenManager::kNetworkEnemies].Remove(s.peerEnemy);
+    if (CitizenManager* citizens = CompanionManagerCitizens()) citizens->lists[CitizenManager::kNetworkEnemies].Remove(s.peerEnemy);
     s.peerEnemy->Finalize();
     SceneDelete(s.peerEnemy);
     s.peerEnemyListed = false;
@@ -336,7 +335,7 @@ void CompanionManager::SetAiMode(int mode, int index) {
 }
 
 void CompanionManager::RebuildLists() {
-    if (CitizenManager* m = Citizens()) m->RegisterCompanions();
+    if (CitizenManager* m = CompanionManagerCitizens()) m->RegisterCompanions();
 }
 
 void CompanionManager::Dismiss() {
@@ -383,7 +382,7 @@ void CompanionManager::ClearSlots() {
 }
 
 void CompanionManager::Release() {
-    if (CitizenManager* m = Citizens()) m->ClearCompanionList();
+    if (CitizenManager* m = CompanionManagerCitizens()) m->ClearCompanionList();
     for (int i = 0; i < kSlots; ++i) ReleaseSlot(i);
     selected = -1;
     entered = false;
@@ -508,7 +507,7 @@ void CompanionManager::Update(float dt) {
 
 void CompanionManager::UpdateNetwork(float dt) {
     // The network-enemy list is rebuilt every frame from the peers' enemies.
-    CitizenManager* citizens = Citizens();
+    CitizenManager* citizens = CompanionManagerCitizens();
     if (citizens) citizens->lists[CitizenManager::kNetworkEnemies].Clear();
     for (int i = 0; i < kCompanionSlots; ++i) {
         Slot& s = slots[i];
@@ -578,17 +577,17 @@ void CompanionManager::PlaceNearPlayer() {
     const float a = float(int(player->Yaw() + 90.0f) % 360);
     const int start = int(a / 18.0f);
     const int dStart = int(SignedAngleDifference(float(start) * 18.0f, a));
-    float free[kDirections];
+    float free[kCompanionManagerDirections];
     CityState* cs = Town();
     BgCollision* col = cs && cs->bgMap ? cs->bgMap->collision : nullptr;
     if (col) {
-        col->GetFreeDistances(&player->Position(), free, kDirections, 15.0f);
+        col->GetFreeDistances(&player->Position(), free, kCompanionManagerDirections, 15.0f);
     } else {
         for (float& f : free) f = 15.0f;
     }
-    Vector3 candidate[kDirections];
-    bool ok[kDirections];
-    for (int i = 0; i < kDirections; ++i) {
+    Vector3 candidate[kCompanionManagerDirections];
+    bool ok[kCompanionManagerDirections];
+    for (int i = 0; i < kCompanionManagerDirections; ++i) {
         const float r = float(i) * 18.0f / kDegrees;
         const float len = free[i] - 7.0f;
         candidate[i] = Vector3{player->Position().x + std::sin(r) * len, player->Position().y,
@@ -598,16 +597,16 @@ void CompanionManager::PlaceNearPlayer() {
         HostPrintf(ok[i] ? "chara collision %d OK\n" : "chara collision %d NG\n", i);
     }
     int first = start;
-    for (int k = 0; k < kDirections; ++k) {
-        const int i = (start + k) % kDirections;
+    for (int k = 0; k < kCompanionManagerDirections; ++k) {
+        const int i = (start + k) % kCompanionManagerDirections;
         if (ok[i]) {
             first = i;
             break;
         }
     }
     int best = start;
-    for (int j = 0; j < kDirections; ++j) {
-        const int l = (first + j) % kDirections;
+    for (int j = 0; j < kCompanionManagerDirections; ++j) {
+        const int l = (first + j) % kCompanionManagerDirections;
         if (free[l] > free[best] && SignedAngleDifference(float(l) * 18.0f, a) > float(dStart) && ok[l]) best = l;
     }
     c->Position() = candidate[best];
@@ -665,7 +664,7 @@ float CompanionManager::GetAlpha() {
 }
 
 bool CompanionManager::ShowChat(int chatId, const Vector3* listener, const Vector3* speaker, bool force, float range) {
-    if (ScriptRunning() || chatId <= 0) return false;
+    if (CompanionManagerScriptRunning() || chatId <= 0) return false;
     CharacterBase* c = GetCurrent();
     if (!c || !c->ai) return false;
     HostTrace::Event("CompanionManager::ShowChat", chatId);

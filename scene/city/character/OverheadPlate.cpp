@@ -13,7 +13,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
+float OverheadPlateClamp(float v, float lo, float hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 // The name as the text renderer takes it (UTF-8).
 std::string Utf8(const uint16_t* text) {
@@ -62,9 +62,9 @@ void OverheadPlate::SetGaugeValues(int a, int b, int c) {
     if (gauge) gauge->SetValues(a, b, c);
 }
 
-float OverheadPlate::AnchorRise(float distance) { return 22.0f + Clamp(distance / 20.0f, 0.0f, 10.0f); }
+float OverheadPlate::AnchorRise(float distance) { return 22.0f + OverheadPlateClamp(distance / 20.0f, 0.0f, 10.0f); }
 
-int OverheadPlate::Fade(float distance) { return 255 - int(Clamp(distance - kFadeStart, 0.0f, 255.0f)); }
+int OverheadPlate::Fade(float distance) { return 255 - int(OverheadPlateClamp(distance - kFadeStart, 0.0f, 255.0f)); }
 
 void OverheadPlate::Update(const Vector3* eye, const Vector3* target, float dt) {
     Vector3 anchor{world.x, world.y + 22.0f, world.z};
@@ -90,7 +90,7 @@ void OverheadPlate::Update(const Vector3* eye, const Vector3* target, float dt) 
         visible = 0;
         return;
     }
-    const float cosine = Clamp((d.x * v.x + d.y * v.y + d.z * v.z) / (ld * lv), -1.0f, 1.0f);
+    const float cosine = OverheadPlateClamp((d.x * v.x + d.y * v.y + d.z * v.z) / (ld * lv), -1.0f, 1.0f);
     visible = std::acos(cosine) * 57.295776f <= kMaxAngle ? 1 : 0;
 }
 

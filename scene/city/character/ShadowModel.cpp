@@ -18,7 +18,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr int kLighting = 10;
+constexpr int kShadowModelLighting = 10;
 }
 
 ShadowModel::ShadowModel() = default;
@@ -78,7 +78,7 @@ void ShadowModel::DrawAt(const Vector3& position, const Vector3& scale, const Ve
     Matrix::Multiply(&m, &scaling, &turn);
     MatrixStack::SetMode(2);
     MatrixStack::Load(&m);
-    Graphics::DisableState(kLighting);
+    Graphics::DisableState(kShadowModelLighting);
     Graphics::SetModelVariant(variant);
     Graphics::SetDrawOpacity(alpha);
     Graphics::SetDecalMode(0);
@@ -86,7 +86,7 @@ void ShadowModel::DrawAt(const Vector3& position, const Vector3& scale, const Ve
     lod->Draw(0);
     Graphics::EndDraw();
     Graphics::SetDecalMode(1);
-    Graphics::EnableState(kLighting);
+    Graphics::EnableState(kShadowModelLighting);
     MatrixStack::Pop();
     Graphics::SetModelVariant(0);
     Graphics::SetDrawOpacity(1.0f);

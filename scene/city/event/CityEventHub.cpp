@@ -187,7 +187,12 @@ void CityEventHub::Update(float dt) {
 void CityEventHub::Draw3D() { marker->Draw(); }
 
 namespace {
-using namespace city::citizen_record;
+using city::citizen_record::RecArea;
+using city::citizen_record::RecEvent;
+using city::citizen_record::RecEventLabel;
+using city::citizen_record::RecKey;
+using city::citizen_record::RecKind;
+using city::citizen_record::Required;
 
 // The lists of characters placed from the area's records.
 const int kPointLists[3] = {city::CitizenManager::kActivePoints, city::CitizenManager::kDormantPoints,

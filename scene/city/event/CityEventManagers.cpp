@@ -16,6 +16,7 @@
 #include "host/ScreenFader.h"
 #include "host/TextCodes.h"
 #include "host/Trace.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
@@ -32,7 +33,6 @@ namespace city {
 namespace {
 constexpr uint32_t kPointsKey = 0x54AF476Fu;
 
-CityState* Town() { return CityState::Current(); }
 
 bool ScriptsIdle() {
     CityState* cs = Town();

@@ -21,6 +21,7 @@
 #include "host/ScreenFader.h"
 #include "host/TextCodes.h"
 #include "host/Trace.h"
+#include "scene/city/CityHelpers.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/character/CitizenCharacters.h"
@@ -36,7 +37,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-constexpr float kFade = 0.5f;
+constexpr float kCrimeEventManagerFade = 0.5f;
 
 // The keys of the flags "crime_001" to "crime_100", worked out when the code
 // is built: a crime's end clears all of them in one frame.
@@ -57,11 +58,10 @@ static_assert(kCrimeNumberFlags.keys[59] == HashNameConst("crime_060"), "crime f
 
 uint32_t Crime060() { return HashName("crime_060"); }
 
-CityState* Town() { return CityState::Current(); }
 
 void Fade(bool toBlack) {
     const ColorArgb clear = ColorFromArgb(0x00000000u), black = ColorFromArgb(0xFF000000u);
-    GetScreenFader()->FadeFromTo(toBlack ? clear : black, toBlack ? black : clear, kFade);
+    GetScreenFader()->FadeFromTo(toBlack ? clear : black, toBlack ? black : clear, kCrimeEventManagerFade);
 }
 
 void ZeroPending() {

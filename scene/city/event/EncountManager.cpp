@@ -38,7 +38,7 @@ bool EncounterOut() {
     return citizens && citizens->lists[CitizenManager::kEnemies].First() != nullptr;
 }
 
-CameraAreaTable* Areas() {
+CameraAreaTable* EncountManagerAreas() {
     CityState* cs = CityState::Current();
     return cs && cs->bgMap ? cs->bgMap->areas : nullptr;
 }
@@ -424,7 +424,7 @@ void EventPointMarker::OnPlaceEntered(int place, bool mayShow) {
     pointIndex = first + RandomInt(end - first);
     recentPlaces[0] = place;
     position = Vector3{0, 0, 0};
-    if (CameraAreaTable* areas = Areas()) areas->GetAreaCentre(&position, areas->GetCurrentAngle());
+    if (CameraAreaTable* areas = EncountManagerAreas()) areas->GetAreaCentre(&position, areas->GetCurrentAngle());
     const uint32_t id = points->GetKey(pointIndex);
     position.x += points->GetOffsetX(id);
     position.z += points->GetOffsetZ(id);

@@ -24,7 +24,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-CameraAreaTable* Areas() {
+CameraAreaTable* MailTriggerManagerAreas() {
     CityState* cs = CityState::Current();
     return cs && cs->bgMap ? cs->bgMap->areas : nullptr;
 }
@@ -64,7 +64,7 @@ bool MailTriggerData::IsInArea(int index, float x, float z) const {
     const uint8_t* r = GetRecord(index);
     if (!r) return false;
     Vector3 c{};
-    if (CameraAreaTable* areas = Areas()) areas->GetAreaCentre(&c, ReadS16LE(r + 34));
+    if (CameraAreaTable* areas = MailTriggerManagerAreas()) areas->GetAreaCentre(&c, ReadS16LE(r + 34));
     return c.x + ReadS16LE(r + 36) < x && x < c.x + ReadS16LE(r + 40) && c.z + ReadS16LE(r + 38) < z &&
            z < c.z + ReadS16LE(r + 42);
 }
@@ -147,7 +147,7 @@ void MailTriggerManager::PickRandom() {
 }
 
 void MailTriggerManager::CheckTriggers(float dt, float x, float z) {
-    CameraAreaTable* areas = Areas();
+    CameraAreaTable* areas = MailTriggerManagerAreas();
     const int area = areas ? areas->GetCurrentAngle() : 0;
     for (int i = 0; i < Count(); ++i) {
         const uint8_t* r = data.GetRecord(i);

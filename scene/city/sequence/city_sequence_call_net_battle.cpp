@@ -12,7 +12,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_call_net_battle";
+const char kCallNetBattleUnit[] = "scene/city/sequence/city_sequence_call_net_battle";
 constexpr int kBattleScene = 2, kTownScene = 1;
 
 // The player controller's control flags; null while the player has none.
@@ -31,8 +31,8 @@ void CitySequenceCallNetBattle::Regist(SequenceEngine* e, CCitySequenceCharManag
 
 void CitySequenceCallNetBattle::Command(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceInt, kUnit, __LINE__);
+    Count(argc, 1, kCallNetBattleUnit, __LINE__);
+    Type(argc, args, 0, kSequenceInt, kCallNetBattleUnit, __LINE__);
     SceneRequest battle{kBattleScene, {0, 0, 0}};
     NetMission* m = NetMission::Get();
     if (m->GetBattleState() == -1 && m->IsLeader()) {

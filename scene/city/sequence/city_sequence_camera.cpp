@@ -10,7 +10,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_camera";
+const char kCameraUnit[] = "scene/city/sequence/city_sequence_camera";
 CCameraManager* Cameras() {
     CityState* city = CityState::Instance();
     return city ? city->cameraManager : nullptr;
@@ -42,10 +42,10 @@ void SequenceCamera::ResetTarget() {
 void SequenceCamera::Command(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
     auto* self = static_cast<SequenceCamera*>(owner);
-    Count(argc, 4, kUnit, __LINE__);
-    for (int i = 0; i < 4; ++i) Type(argc, args, i, 0, kUnit, __LINE__);
-    const int mode = Int(argc, args, 0, kUnit, __LINE__);
-    const int key = Int(argc, args, 1, kUnit, __LINE__);
+    Count(argc, 4, kCameraUnit, __LINE__);
+    for (int i = 0; i < 4; ++i) Type(argc, args, i, 0, kCameraUnit, __LINE__);
+    const int mode = Int(argc, args, 0, kCameraUnit, __LINE__);
+    const int key = Int(argc, args, 1, kCameraUnit, __LINE__);
     CityState* city = CityState::Instance();
     if (mode == 0) {
         self->target = city ? city->player : nullptr;

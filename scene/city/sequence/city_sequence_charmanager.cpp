@@ -18,7 +18,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_charmanager";
+const char kCharmanagerUnit[] = "scene/city/sequence/city_sequence_charmanager";
 }
 
 CCitySequenceCharManager::CCitySequenceCharManager()
@@ -103,6 +103,6 @@ void CCitySequenceCharManager::FreeEntries() {
 
 void CCitySequenceCharManager::Command(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace city::SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    static_cast<CCitySequenceCharManager*>(owner)->RegistById(Int(argc, args, 0, kUnit, __LINE__));
+    Count(argc, 1, kCharmanagerUnit, __LINE__);
+    static_cast<CCitySequenceCharManager*>(owner)->RegistById(Int(argc, args, 0, kCharmanagerUnit, __LINE__));
 }

@@ -20,7 +20,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_charmove";
+const char kCharmoveUnit[] = "scene/city/sequence/city_sequence_charmove";
 constexpr int kTurnFrames = 10;
 
 CitySequenceManager* Manager() {
@@ -73,20 +73,20 @@ void CCitySequenceCharMove::Regist(SequenceEngine* e, CCitySequenceCharManager* 
 void CCitySequenceCharMove::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*,
                                     void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 8, kUnit, __LINE__);
+    Count(argc, 8, kCharmoveUnit, __LINE__);
     const uint32_t types[8] = {kSequenceInt,   kSequenceInt,   kSequenceInt,   kSequenceFloat,
                                kSequenceFloat, kSequenceFloat, kSequenceFloat, kSequenceFloat};
-    for (int i = 0; i < 8; ++i) Type(argc, args, i, types[i], kUnit, __LINE__);
+    for (int i = 0; i < 8; ++i) Type(argc, args, i, types[i], kCharmoveUnit, __LINE__);
     CharMoveChannel* ch = static_cast<CharMoveChannel*>(owner);
     ch->active = 1;
     ch->character = nullptr;
-    ch->characterKey = Int(argc, args, 0, kUnit, __LINE__);
-    ch->kind = Int(argc, args, 1, kUnit, __LINE__);
-    ch->targetKey = Int(argc, args, 2, kUnit, __LINE__);
-    ch->speed = Float(argc, args, 3, kUnit, __LINE__);
-    ch->position = Vector3{Float(argc, args, 4, kUnit, __LINE__), 0.0f, Float(argc, args, 5, kUnit, __LINE__)};
-    ch->angle = Float(argc, args, 6, kUnit, __LINE__);
-    ch->time = Float(argc, args, 7, kUnit, __LINE__);
+    ch->characterKey = Int(argc, args, 0, kCharmoveUnit, __LINE__);
+    ch->kind = Int(argc, args, 1, kCharmoveUnit, __LINE__);
+    ch->targetKey = Int(argc, args, 2, kCharmoveUnit, __LINE__);
+    ch->speed = Float(argc, args, 3, kCharmoveUnit, __LINE__);
+    ch->position = Vector3{Float(argc, args, 4, kCharmoveUnit, __LINE__), 0.0f, Float(argc, args, 5, kCharmoveUnit, __LINE__)};
+    ch->angle = Float(argc, args, 6, kCharmoveUnit, __LINE__);
+    ch->time = Float(argc, args, 7, kCharmoveUnit, __LINE__);
     ch->netTimer = 0.0f;
     ch->stuckCount = 0;
     if (ch->time <= 0.0f) ch->time = 1.0f;

@@ -16,7 +16,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_companion";
+const char kCompanionUnit[] = "scene/city/sequence/city_sequence_companion";
 constexpr uint32_t kClear = 0x00000000u, kBlack = 0xFF000000u;
 
 CompanionManager* Companions() {
@@ -70,9 +70,9 @@ void CCitySequenceCompanion::DrawFader() {
 void CCitySequenceCompanion::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*,
                                      void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceInt, kUnit, __LINE__);
-    const int id = Int(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kCompanionUnit, __LINE__);
+    Type(argc, args, 0, kSequenceInt, kCompanionUnit, __LINE__);
+    const int id = Int(argc, args, 0, kCompanionUnit, __LINE__);
     CompanionManager* m = Companions();
     HostTrace::Event("CCitySequenceCompanion::Command", id);
     if (SlotState(m) < 0 || id < 0) {

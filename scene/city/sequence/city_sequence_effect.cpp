@@ -13,7 +13,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_effect";
+const char kEffectUnit[] = "scene/city/sequence/city_sequence_effect";
 }
 
 void CitySequenceEffect::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
@@ -26,15 +26,15 @@ bool CitySequenceEffectWait::IsWaiting() { return effect && GetEffectManager()->
 
 void CitySequenceEffect::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 6, kUnit, __LINE__);
+    Count(argc, 6, kEffectUnit, __LINE__);
     const uint32_t types[6] = {kSequenceName,  kSequenceInt,   kSequenceFloat,
                                kSequenceFloat, kSequenceFloat, kSequenceInt};
-    for (int i = 0; i < 6; ++i) Type(argc, args, i, types[i], kUnit, __LINE__);
-    const uint32_t key = Key(argc, args, 0, kUnit, __LINE__);
-    const int who = Int(argc, args, 1, kUnit, __LINE__);
-    Vector3 pos{Float(argc, args, 2, kUnit, __LINE__), Float(argc, args, 3, kUnit, __LINE__),
-                Float(argc, args, 4, kUnit, __LINE__)};
-    const bool waits = Int(argc, args, 5, kUnit, __LINE__) != 0;
+    for (int i = 0; i < 6; ++i) Type(argc, args, i, types[i], kEffectUnit, __LINE__);
+    const uint32_t key = Key(argc, args, 0, kEffectUnit, __LINE__);
+    const int who = Int(argc, args, 1, kEffectUnit, __LINE__);
+    Vector3 pos{Float(argc, args, 2, kEffectUnit, __LINE__), Float(argc, args, 3, kEffectUnit, __LINE__),
+                Float(argc, args, 4, kEffectUnit, __LINE__)};
+    const bool waits = Int(argc, args, 5, kEffectUnit, __LINE__) != 0;
     CCitySequenceCharManager* registry = static_cast<CitySequenceEffect*>(owner)->registry;
     if (who != 0 && registry) {
         if (const CharacterBase* c = registry->Find(who)) {

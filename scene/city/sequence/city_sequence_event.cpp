@@ -23,7 +23,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_event";
+const char kEventUnit[] = "scene/city/sequence/city_sequence_event";
 constexpr uint32_t kModeKeys[3] = {0x75F25636u, 0x771B7F98u, 0x59D15ECEu};
 constexpr int kModeBits[3] = {3, 4, 5};
 constexpr int kAbortFlag = 4;
@@ -151,31 +151,31 @@ bool CitySequenceSyncNetFlagWait::IsWaiting() {
 
 void CitySequenceEvent::CrimeCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
-    Count(argc, 4, kUnit, __LINE__);
-    RequestCrime(Int(argc, args, 0, kUnit, __LINE__), Int(argc, args, 1, kUnit, __LINE__),
-                 uint32_t(Int(argc, args, 2, kUnit, __LINE__)), Int(argc, args, 3, kUnit, __LINE__));
+    Count(argc, 4, kEventUnit, __LINE__);
+    RequestCrime(Int(argc, args, 0, kEventUnit, __LINE__), Int(argc, args, 1, kEventUnit, __LINE__),
+                 uint32_t(Int(argc, args, 2, kEventUnit, __LINE__)), Int(argc, args, 3, kEventUnit, __LINE__));
 }
 
 void CitySequenceEvent::ModeCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
-    Count(argc, 3, kUnit, __LINE__);
-    SetEventMode(Key(argc, args, 0, kUnit, __LINE__), Key(argc, args, 1, kUnit, __LINE__),
-                 Key(argc, args, 2, kUnit, __LINE__));
+    Count(argc, 3, kEventUnit, __LINE__);
+    SetEventMode(Key(argc, args, 0, kEventUnit, __LINE__), Key(argc, args, 1, kEventUnit, __LINE__),
+                 Key(argc, args, 2, kEventUnit, __LINE__));
 }
 
 void CitySequenceEvent::NetCommand(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int* result, void*) {
     using namespace SequenceArgs;
-    Count(argc, 3, kUnit, __LINE__);
-    const int label = TestNetwork(Key(argc, args, 0, kUnit, __LINE__), Key(argc, args, 1, kUnit, __LINE__),
-                                  int(Key(argc, args, 2, kUnit, __LINE__)), wait);
+    Count(argc, 3, kEventUnit, __LINE__);
+    const int label = TestNetwork(Key(argc, args, 0, kEventUnit, __LINE__), Key(argc, args, 1, kEventUnit, __LINE__),
+                                  int(Key(argc, args, 2, kEventUnit, __LINE__)), wait);
     if (label != 0 && result) *result = label;
 }
 
 void CitySequenceEvent::MahjongCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
-    Count(argc, 5, kUnit, __LINE__);
+    Count(argc, 5, kEventUnit, __LINE__);
     int32_t words[MiniGameRecords::kMahjongScriptWords];
-    for (int i = 0; i < MiniGameRecords::kMahjongScriptWords; ++i) words[i] = Int(argc, args, i + 1, kUnit, __LINE__);
-    MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, Int(argc, args, 0, kUnit, __LINE__), words);
+    for (int i = 0; i < MiniGameRecords::kMahjongScriptWords; ++i) words[i] = Int(argc, args, i + 1, kEventUnit, __LINE__);
+    MiniGameRecords::SetScriptedMahjong(MiniGameRecordsPtr, Int(argc, args, 0, kEventUnit, __LINE__), words);
 }
 }  // namespace city

@@ -6,7 +6,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_mail";
+const char kMailUnit[] = "scene/city/sequence/city_sequence_mail";
 }
 
 void CCitySequenceMail::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
@@ -16,7 +16,7 @@ void CCitySequenceMail::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
 
 void CCitySequenceMail::Command(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceName, kUnit, __LINE__);
+    Count(argc, 1, kMailUnit, __LINE__);
+    Type(argc, args, 0, kSequenceName, kMailUnit, __LINE__);
 }
 }  // namespace city

@@ -8,7 +8,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_motion";
+const char kMotionUnit[] = "scene/city/sequence/city_sequence_motion";
 }
 
 const uint32_t CCitySequenceMotion::kKeys[12] = {0x5111DC8E, 0x2159573A, 0x52808757, 0x5111DC8D,
@@ -43,16 +43,16 @@ void CCitySequenceMotion::Update(float) {
 
 void CCitySequenceMotion::Select(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceInt, kUnit, __LINE__);
-    static_cast<CCitySequenceMotion*>(owner)->selectedKey = Int(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kMotionUnit, __LINE__);
+    Type(argc, args, 0, kSequenceInt, kMotionUnit, __LINE__);
+    static_cast<CCitySequenceMotion*>(owner)->selectedKey = Int(argc, args, 0, kMotionUnit, __LINE__);
 }
 
 void CCitySequenceMotion::Base(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceName, kUnit, __LINE__);
-    const uint32_t m = Key(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kMotionUnit, __LINE__);
+    Type(argc, args, 0, kSequenceName, kMotionUnit, __LINE__);
+    const uint32_t m = Key(argc, args, 0, kMotionUnit, __LINE__);
     CharacterBase* c = static_cast<CCitySequenceMotion*>(owner)->Selected();
     if (!c) return;
     if (m != 0) {
@@ -67,10 +67,10 @@ void CCitySequenceMotion::Base(SequenceWaitRef*, int argc, const SequenceArgumen
 
 void CCitySequenceMotion::OneShot(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 2, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceName, kUnit, __LINE__);
-    Type(argc, args, 1, kSequenceInt, kUnit, __LINE__);
-    const uint32_t m = Key(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 2, kMotionUnit, __LINE__);
+    Type(argc, args, 0, kSequenceName, kMotionUnit, __LINE__);
+    Type(argc, args, 1, kSequenceInt, kMotionUnit, __LINE__);
+    const uint32_t m = Key(argc, args, 0, kMotionUnit, __LINE__);
     CharacterBase* c = static_cast<CCitySequenceMotion*>(owner)->Selected();
     if (!c) return;
     if (m != 0)

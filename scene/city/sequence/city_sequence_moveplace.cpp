@@ -9,7 +9,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_moveplace";
+const char kMoveplaceUnit[] = "scene/city/sequence/city_sequence_moveplace";
 }
 
 const uint32_t CCitySequenceMovePlace::kKeys[3] = {0x27034A93, 0x6B11FC59, 0xF3AAC47C};
@@ -24,16 +24,16 @@ void CCitySequenceMovePlace::Regist(SequenceEngine* e, CCitySequenceCharManager*
 // The place change runs to its end inside Enter: the script goes on at once.
 void CCitySequenceMovePlace::Move(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceInt, kUnit, __LINE__);
-    const int place = Int(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kMoveplaceUnit, __LINE__);
+    Type(argc, args, 0, kSequenceInt, kMoveplaceUnit, __LINE__);
+    const int place = Int(argc, args, 0, kMoveplaceUnit, __LINE__);
     if (PlaceLoader* loader = static_cast<CCitySequenceMovePlace*>(owner)->placeLoader) loader->Enter(place, true);
 }
 
 void CCitySequenceMovePlace::Restore(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceInt, kUnit, __LINE__);
+    Count(argc, 1, kMoveplaceUnit, __LINE__);
+    Type(argc, args, 0, kSequenceInt, kMoveplaceUnit, __LINE__);
     const CityState* city = CityState::Instance();
     if (city && city->sessionKind == 1) {
         NetMission* mission = NetMission::Get();

@@ -17,7 +17,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_player";
+const char kPlayerUnit[] = "scene/city/sequence/city_sequence_player";
 }
 
 void CCitySequencePlayer::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
@@ -45,9 +45,9 @@ void CCitySequencePlayer::QueueCostume(int costume) {
 void CCitySequencePlayer::Costume(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
     auto* self = static_cast<CCitySequencePlayer*>(owner);
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceName, kUnit, __LINE__);
-    const uint32_t step = Key(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kPlayerUnit, __LINE__);
+    Type(argc, args, 0, kSequenceName, kPlayerUnit, __LINE__);
+    const uint32_t step = Key(argc, args, 0, kPlayerUnit, __LINE__);
     const int costume = ::CityState::GetCostume(CityStatePtr);
     if (step == kLoadStep) {
         self->QueueCostume(costume);
@@ -80,9 +80,9 @@ bool CCitySequencePlayerWait::IsWaiting() {
 
 void CCitySequencePlayer::CameraArea(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, kSequenceInt, kUnit, __LINE__);
-    const int area = Int(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kPlayerUnit, __LINE__);
+    Type(argc, args, 0, kSequenceInt, kPlayerUnit, __LINE__);
+    const int area = Int(argc, args, 0, kPlayerUnit, __LINE__);
     if (PlayerTypeBMale* p = static_cast<CCitySequencePlayer*>(owner)->player) p->cameraArea = area;
 }
 }  // namespace city

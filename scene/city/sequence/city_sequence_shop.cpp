@@ -10,7 +10,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_shop";
+const char kShopUnit[] = "scene/city/sequence/city_sequence_shop";
 }
 
 void CCitySequenceShop::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
@@ -22,9 +22,9 @@ bool CCitySequenceShopWait::IsWaiting() { return window && !window->IsFinished()
 
 void CCitySequenceShop::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    Type(argc, args, 0, 0, kUnit, __LINE__);
-    const int n = Int(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kShopUnit, __LINE__);
+    Type(argc, args, 0, 0, kShopUnit, __LINE__);
+    const int n = Int(argc, args, 0, kShopUnit, __LINE__);
     const CityState* city = CityState::Instance();
     ShopWindow* window = city ? city->shopWindow : nullptr;
     if (!window) return;

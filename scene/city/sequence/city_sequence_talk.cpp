@@ -14,7 +14,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 namespace {
-const char kUnit[] = "scene/city/sequence/city_sequence_talk";
+const char kTalkUnit[] = "scene/city/sequence/city_sequence_talk";
 }
 
 void CCitySequenceTalk::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
@@ -50,8 +50,8 @@ void CCitySequenceTalk::CloseCommand(SequenceWaitRef*, int, const SequenceArgume
 
 void CCitySequenceTalk::SpeakerCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;
-    Count(argc, 1, kUnit, __LINE__);
-    static_cast<CCitySequenceTalk*>(owner)->speakerId = Int(argc, args, 0, kUnit, __LINE__);
+    Count(argc, 1, kTalkUnit, __LINE__);
+    static_cast<CCitySequenceTalk*>(owner)->speakerId = Int(argc, args, 0, kTalkUnit, __LINE__);
 }
 
 void CCitySequenceTalk::Update(float) {

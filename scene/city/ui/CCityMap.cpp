@@ -40,7 +40,7 @@ constexpr ModeRow kModes[3] = {{2.0f, 1.0f, 30.0f}, {1.5f, 2.0f, 60.0f}, {0.26f,
 uint32_t WithAlpha(uint32_t argb, float alpha) {
     return (argb & 0x00FFFFFFu) | (uint32_t(alpha * 255.0f) << 24);
 }
-float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+float CityMapClamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
 void CCityMapMapIconBase::Draw() {
@@ -55,8 +55,8 @@ void CCityMapMapNextPoint::Place(float centreX, float centreY) {
         if (std::fabs(ox) < radius && std::fabs(oy) < radius) {
             x = target.x, y = target.y;
         } else {
-            x = centreX + Clamp(ox, -radius, radius);
-            y = centreY + Clamp(oy, -radius, radius);
+            x = centreX + CityMapClamp(ox, -radius, radius);
+            y = centreY + CityMapClamp(oy, -radius, radius);
         }
         rotation = (std::atan2(ox, oy) * 57.295776f + 180.0f) * -kDegToRad;
         hidden = 0;
@@ -208,8 +208,8 @@ void CCityMap::SetMode(int m) {
         return;
     }
     mode = m;
-    MapView::SetZoom(&view, Clamp(kModes[m].zoom, 0.1f, 5.0f));
-    iconScale = Clamp(kModes[m].iconScale, 1.0f, 5.0f);
+    MapView::SetZoom(&view, CityMapClamp(kModes[m].zoom, 0.1f, 5.0f));
+    iconScale = CityMapClamp(kModes[m].iconScale, 1.0f, 5.0f);
     for (int i = 0; arrows && i < kMaxArrows; ++i) arrows[i].radius = kModes[m].arrowRadius;
     CentreForMode();
 }
@@ -231,7 +231,7 @@ void CCityMap::FadePalette(uint8_t* out, const uint8_t* source, uint32_t bytes, 
 }
 
 void CCityMap::Fade(float dt) {
-    alpha = Clamp(alpha + (fadingOut ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
+    alpha = CityMapClamp(alpha + (fadingOut ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
     FadePalette(workPalette, sourcePalette, paletteBytes, paletteFormat, alpha);
 }
 

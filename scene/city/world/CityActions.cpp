@@ -48,7 +48,7 @@ namespace {
 constexpr AccessKind kAccessKinds[9] = {{2, true, true},  {7, true, true},  {7, false, false},
                                         {7, false, false}, {0, false, false}, {1, false, false},
                                         {3, false, false}, {4, false, false}, {2, true, false}};
-constexpr const char* kSeCity = "sound/se_city.sgd";
+constexpr const char* kCityActionsSeCity = "sound/se_city.sgd";
 constexpr uint32_t kBillikenTalkSound = 0x97338E1Cu, kPartingSound = 0xBCC3DE48u;
 constexpr uint32_t kBillikenLabelEven = 0x93C00568u, kBillikenLabelOdd = 0x93C00569u,
                    kBillikenLabelPlain = 0x93C0056Au;
@@ -383,7 +383,7 @@ void ActionReadMail::Update(ActionContext* context, float dt) {
     if (mailIcon->CurrentIndex() < 0) {
         if (noticeDone || hold) return;
         mailIcon->SetIndex(1);
-        chime = se->PlayCueHandle(HashName(kSeCity), 43, 0);
+        chime = se->PlayCueHandle(HashName(kCityActionsSeCity), 43, 0);
         timer = 0.0f;
         return;
     }
@@ -456,7 +456,7 @@ void ActionBilliken::Update(ActionContext* context, float dt) {
         if (d < limit) {
             state = 1;
             timer = 0.0f;
-            GetSePlayer()->PlayCueHandle(HashName(kSeCity), kNearCue, 0);
+            GetSePlayer()->PlayCueHandle(HashName(kCityActionsSeCity), kNearCue, 0);
         }
         return;
     }

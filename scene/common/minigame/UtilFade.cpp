@@ -6,7 +6,7 @@ namespace {
 
 UtilFadeState s_fade = {};
 
-int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+int UtilFadeClamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 int EndAlpha() { return s_fade.direction ? 0 : 255; }
 
 // Alpha of a part whose change runs over `span` frames with `left` frames
@@ -15,7 +15,7 @@ int PartAlpha(int span, int left) {
     if (left <= 0) return EndAlpha();
     if (span <= 0) return EndAlpha();
     const int x = (255 / span) * (span - left);
-    return Clamp255(s_fade.direction ? 255 - x : x);
+    return UtilFadeClamp255(s_fade.direction ? 255 - x : x);
 }
 
 void StepBands(int c) {

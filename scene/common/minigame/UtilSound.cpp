@@ -8,13 +8,13 @@
 
 namespace {
 
-const UtilSoundTables* s_tables = nullptr;
+const UtilSoundTables* s_util_sound_tables = nullptr;
 
 // The entry of a table, null (reported) for an index outside it: the callers
 // pass only indices of their tables, so one outside is a fault of the game.
 template <typename T>
 const T* Entry(const T* table, int count, int index, const char* what) {
-    if (!s_tables || !table || index < 0 || index >= count) {
+    if (!s_util_sound_tables || !table || index < 0 || index >= count) {
         HostError("%s %d is not in the game's sound tables", what, index);
         return nullptr;
     }
@@ -23,10 +23,10 @@ const T* Entry(const T* table, int count, int index, const char* what) {
 
 }  // namespace
 
-void Util_SetSoundTables(const UtilSoundTables* tables) { s_tables = tables; }
+void Util_SetSoundTables(const UtilSoundTables* tables) { s_util_sound_tables = tables; }
 
 void Util_PlayBgm(int index) {
-    const char* const* name = Entry(s_tables ? s_tables->music : nullptr, s_tables ? s_tables->musicCount : 0, index,
+    const char* const* name = Entry(s_util_sound_tables ? s_util_sound_tables->music : nullptr, s_util_sound_tables ? s_util_sound_tables->musicCount : 0, index,
                                     "music");
     if (!name) return;
     char path[128];
@@ -40,19 +40,19 @@ void Util_PlayBgm(int index) {
 void Util_StopBgm() { GetStreamPlayer()->Stop(30); }
 
 void Util_PlaySeByName(int index) {
-    const char* const* name = Entry(s_tables ? s_tables->effects : nullptr, s_tables ? s_tables->effectCount : 0,
+    const char* const* name = Entry(s_util_sound_tables ? s_util_sound_tables->effects : nullptr, s_util_sound_tables ? s_util_sound_tables->effectCount : 0,
                                     index, "sound effect");
     if (name) GetSePlayer()->PlayByName(*name);
 }
 
 void Util_PlayVoice(int index) {
-    const char* const* name = Entry(s_tables ? s_tables->voices : nullptr, s_tables ? s_tables->voiceCount : 0, index,
+    const char* const* name = Entry(s_util_sound_tables ? s_util_sound_tables->voices : nullptr, s_util_sound_tables ? s_util_sound_tables->voiceCount : 0, index,
                                     "voice");
     if (name) GetSePlayer()->PlayByKey(HashName(*name));
 }
 
 void Util_PlaySystemSe(int index) {
-    const uint32_t* key = Entry(s_tables ? s_tables->systemKeys : nullptr, s_tables ? s_tables->systemKeyCount : 0,
+    const uint32_t* key = Entry(s_util_sound_tables ? s_util_sound_tables->systemKeys : nullptr, s_util_sound_tables ? s_util_sound_tables->systemKeyCount : 0,
                                 index, "system sound");
     if (key) GetSePlayer()->PlayByKey(*key);
 }

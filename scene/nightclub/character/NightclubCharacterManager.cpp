@@ -18,13 +18,13 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr const char* kUnit = "scene/nightclub/character/nightclub_charactermanager";
-constexpr float kPi = 3.14159265f;
+constexpr const char* kNightclubCharacterManagerUnit = "scene/nightclub/character/nightclub_charactermanager";
+constexpr float kNightclubCharacterManagerPi = 3.14159265f;
 
 typedef NightclubCharacterManager::CommandSlot SlotCommand;
 
 // The data of an alias, unpacked into the temporary buffer (null when absent).
-const void* Unpacked(const char* alias) {
+const void* NightclubCharacterManagerUnpacked(const char* alias) {
     ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName(alias);
     return data ? ResourceUnpackTemp(data, rm->GetSizeByName(alias)) : nullptr;
@@ -39,14 +39,14 @@ NightclubGame* Game(void* owner) { return static_cast<const SlotCommand*>(owner)
 
 void OnTargetNum(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void*) {
     static const uint32_t types[] = {kSequenceInt};
-    CheckClubCommand(kUnit, count, args, types, 1, 435, 436);  // the number changes nothing
+    CheckClubCommand(kNightclubCharacterManagerUnit, count, args, types, 1, 435, 436);  // the number changes nothing
     result->reset();
 }
 
 void OnBaseMot(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceName};
     result->reset();
-    if (!CheckClubCommand(kUnit, count, args, types, 1, 444, 445)) return;
+    if (!CheckClubCommand(kNightclubCharacterManagerUnit, count, args, types, 1, 444, 445)) return;
     NightclubCharacter* c = Character(owner);
     NightclubGame* game = Game(owner);
     if (!c) return;
@@ -58,7 +58,7 @@ void OnBaseMot(SequenceWaitRef* result, int count, const SequenceArgument* args,
 void OnOneMot(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceName, kSequenceInt};
     result->reset();
-    if (!CheckClubCommand(kUnit, count, args, types, 2, 461, 462)) return;
+    if (!CheckClubCommand(kNightclubCharacterManagerUnit, count, args, types, 2, 461, 462)) return;
     NightclubCharacter* c = Character(owner);
     NightclubGame* game = Game(owner);
     if (!c) return;
@@ -75,18 +75,18 @@ void OnOneMot(SequenceWaitRef* result, int count, const SequenceArgument* args, 
 void OnCharApper(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceInt};
     result->reset();
-    if (!CheckClubCommand(kUnit, count, args, types, 1, 485, 486)) return;
+    if (!CheckClubCommand(kNightclubCharacterManagerUnit, count, args, types, 1, 485, 486)) return;
     if (NightclubCharacter* c = Character(owner)) c->SetVisible(args[0].Int() == 0);
 }
 
 void OnCharPos(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     static const uint32_t types[] = {kSequenceInt, kSequenceFloat, kSequenceFloat, kSequenceFloat, kSequenceFloat};
     result->reset();
-    if (!CheckClubCommand(kUnit, count, args, types, 5, 499, 500)) return;
+    if (!CheckClubCommand(kNightclubCharacterManagerUnit, count, args, types, 5, 499, 500)) return;
     NightclubCharacter* c = Character(owner);
     if (!c) return;
     c->SetPosition(Vector3{args[1].Float(), args[2].Float(), args[3].Float()});
-    c->SetRotation(Vector3{0.0f, args[4].Float() * kPi / 180.0f, 0.0f});
+    c->SetRotation(Vector3{0.0f, args[4].Float() * kNightclubCharacterManagerPi / 180.0f, 0.0f});
 }
 }  // namespace
 
@@ -108,11 +108,11 @@ void NightclubCharacterManager::Create() {
     NightclubCharacterMain* main = SceneNew<NightclubCharacterMain>(owner_);
     characters_[0] = main;
     if (main) {
-        // Unpacked one after another: each stays valid until ResourceFreeTemp.
-        const void* model = Unpacked("C1_MDL");
-        const void* texture = Unpacked("C1_TEX");
-        const void* extraModel = Unpacked("C1_EX_MDL");
-        const void* extraTexture = Unpacked("C1_EX_TEX");
+        // NightclubCharacterManagerUnpacked one after another: each stays valid until ResourceFreeTemp.
+        const void* model = NightclubCharacterManagerUnpacked("C1_MDL");
+        const void* texture = NightclubCharacterManagerUnpacked("C1_TEX");
+        const void* extraModel = NightclubCharacterManagerUnpacked("C1_EX_MDL");
+        const void* extraTexture = NightclubCharacterManagerUnpacked("C1_EX_TEX");
         main->LoadMain(model, texture, extraModel, extraTexture, buffer(0), bufferSize(0));
         ResourceManager* rm = GetResourceManager();
         const void* skeleton = rm->GetDataByName("CD_SKELETON");
@@ -127,8 +127,8 @@ void NightclubCharacterManager::Create() {
     characters_[3] = SceneNew<NightclubCharacterRival>(owner_);
     for (int slot = 1; slot < kSlotCount; ++slot) {
         if (!characters_[slot]) continue;
-        const void* model = Unpacked(files[slot][0]);
-        const void* texture = Unpacked(files[slot][1]);
+        const void* model = NightclubCharacterManagerUnpacked(files[slot][0]);
+        const void* texture = NightclubCharacterManagerUnpacked(files[slot][1]);
         characters_[slot]->Load(model, texture, buffer(slot), bufferSize(slot));
         ResourceFreeTemp();
     }
@@ -233,8 +233,8 @@ void NightclubCharacterManager::ReloadMain() {
     auto* main = static_cast<NightclubCharacterMain*>(characters_[0]);
     if (!main) return;
     NightclubLocalParam* p = owner_->param;
-    const void* model = Unpacked("C1_MDL");
-    const void* texture = Unpacked("C1_TEX");
+    const void* model = NightclubCharacterManagerUnpacked("C1_MDL");
+    const void* texture = NightclubCharacterManagerUnpacked("C1_TEX");
     main->Reload(model, texture, p ? p->graphicsBuffer[0] : nullptr, p ? p->graphicsBufferSize[0] : 0u);
     ResourceFreeTemp();
 }

@@ -27,7 +27,7 @@ const int kBuyPrices[4] = {5000, 10000, 50000, 100000};
 const int kBuyAmounts[4] = {50, 100, 500, 1000};
 const int kPointPrices[4] = {50000, 100000, 500000, 1000000};
 
-int Chips() { return GetCasinoChips(PlayerDataPtr); }
+int CountersChips() { return GetCasinoChips(PlayerDataPtr); }
 void SetChips(int v) { SetCasinoChips(PlayerDataPtr, v, ParlorCounterState::kCap); }
 int Tokens() { return GetDenTokens(PlayerDataPtr); }
 void SetTokens(int v) { SetDenTokens(PlayerDataPtr, v); }
@@ -86,7 +86,7 @@ const CounterSpec kCasinoSpec = {
     "GZ0_31%02d",
     kBuyPrices,
     kBuyAmounts,
-    {&Chips, &SetChips},
+    {&CountersChips, &SetChips},
     "GZ0_0003",
     "GZ0_0004",
     "GZ0_0005",
@@ -264,7 +264,7 @@ void CasinomenuMainState::CursorOnGame(int i) {
 void CasinomenuMainState::DecideGame(int i) {
     const int game = i / 3;
     if (game < 0 || game > kPokerGame) return;
-    if (Chips() < ChipsNeeded(i)) {
+    if (CountersChips() < ChipsNeeded(i)) {
         ShowMessage(2, false, casino->GetMessage("GZ0_0002"), true, false);
         return;
     }

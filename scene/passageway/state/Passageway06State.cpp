@@ -10,12 +10,12 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-struct ManPlace {
+struct Passageway06StateManPlace {
     int kind;
     Vector3 at;
     const char* loop;  // null: the men who come later keep their stance
 };
-const ManPlace kMen[7] = {
+const Passageway06StateManPlace kPassageway06StateMen[7] = {
     {0, {15.0f, 0.0f, -170.0f}, "MB_F0006"}, {1, {7.0f, 0.0f, -180.0f}, "MB_F0104"},
     {2, {-15.0f, 0.0f, -170.0f}, "MB_F0101"}, {0, {-7.0f, 0.0f, -180.0f}, "MB_F0101"},
     {1, {0.0f, 0.0f, -175.0f}, "MB_F0104"},  {2, {0.0f, 0.0f, 100.0f}, nullptr},
@@ -32,11 +32,11 @@ void Passageway06State::Enter() {
     for (PassagewayEventCharacter& man : men_) man.SetDirection(&back);
 }
 
-int Passageway06State::ManKind(int i) const { return kMen[i].kind; }
+int Passageway06State::ManKind(int i) const { return kPassageway06StateMen[i].kind; }
 
 void Passageway06State::PlaceMan(int i) {
-    men_[i].SetPosition(&kMen[i].at);
-    if (kMen[i].loop) LoopMotion(&men_[i], kMen[i].loop);
+    men_[i].SetPosition(&kPassageway06StateMen[i].at);
+    if (kPassageway06StateMen[i].loop) LoopMotion(&men_[i], kPassageway06StateMen[i].loop);
 }
 
 void Passageway06State::OnLoaded() {

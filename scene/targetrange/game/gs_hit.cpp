@@ -93,7 +93,7 @@ const PointsRow kPoints[10] = {{50, 200, 200, GS_SE_ENEMY_VO1},   {50, 200, 200,
                                {150, 600, 4000, GS_SE_ENEMY_VO5}, {200, 800, 6000, GS_SE_ENEMY_VO5},
                                {200, 800, 6000, GS_SE_ENEMY_VO5}, {200, 800, 6000, GS_SE_ENEMY_VO5},
                                {200, 800, 6000, GS_SE_ENEMY_VO5}, {200, 800, 6000, GS_SE_ENEMY_VO5}};
-enum { kHeadPart = 6, kKillCap = 99999, kHeadDamageCap = 99999 };
+enum { kHitHeadPart = 6, kKillCap = 99999, kHeadDamageCap = 99999 };
 
 void AwardBody(int kind) {
     if (kind >= 0 && kind <= 9) gs_Score_AddPoints(kPoints[kind].body);
@@ -177,7 +177,7 @@ void HitEnemy(GsEnemy* e, GsWeaponSet* ws) {
         const int damage = WeaponDamage(ws, GS_WEAPON_SHOTGUN);
         HostPrintf("shotgun hit %d damage %d ", c.pelletCount, damage);
         for (int i = 0; i < c.pelletCount; ++i) {
-            if (c.pellets[i].b->part == kHeadPart) {
+            if (c.pellets[i].b->part == kHitHeadPart) {
                 HeadHit(e, int(damage * 2.0));
             } else {
                 AwardBody(e->kind);
@@ -189,7 +189,7 @@ void HitEnemy(GsEnemy* e, GsWeaponSet* ws) {
         gs_Util_PlaySeByName(GS_SE_HIT);
     } else {
         const int damage = WeaponDamage(ws, c.pair.a->part);
-        if (c.pair.b->part == kHeadPart) {
+        if (c.pair.b->part == kHitHeadPart) {
             HeadHit(e, int(damage * 2.0));
         } else {
             AwardBody(e->kind);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const CseRef& L(const GS_TARGETRANGE_DATA* g, int slot) { return gs_TargetrangeGame_Layout(g, slot); }
+const CseRef& HudLayout(const GS_TARGETRANGE_DATA* g, int slot) { return gs_TargetrangeGame_Layout(g, slot); }
 
 const int kLifeParts[4] = {33, 39, 42, 45};
 const int kPelletParts[5] = {516, 112, 152, 192, 232};
@@ -26,7 +26,7 @@ void DrawDigitsRightToLeft(int value, int firstSprite, int x, int y, int step) {
 }
 
 void ShowLives(GS_TARGETRANGE_DATA* g) {
-    const CseRef& hud = L(g, GS_CSE_BATTLE_IF);
+    const CseRef& hud = HudLayout(g, GS_CSE_BATTLE_IF);
     for (int part : kLifeParts) Util_CseSetPartHidden(hud, part, 1);
     const int lives = g->life.counter.value;
     const int n = lives >= 1 && lives <= 4 ? lives : 0;
@@ -36,7 +36,7 @@ void ShowLives(GS_TARGETRANGE_DATA* g) {
 void ShotEffects(GS_TARGETRANGE_DATA* g) {
     const GsPlayer& p = g->player;
     if (!p.fired) return;
-    const CseRef& hit = L(g, GS_CSE_HIT);
+    const CseRef& hit = HudLayout(g, GS_CSE_HIT);
     const char* anim = kPhaseAnims[g->shotPhase];
     switch (p.firedKind) {
     case GS_WEAPON_HANDGUN:
@@ -63,10 +63,10 @@ void ShotEffects(GS_TARGETRANGE_DATA* g) {
 
 void SwitchIcon(GS_TARGETRANGE_DATA* g) {
     if (!g->player.switchStarted) return;
-    const CseRef& hud = L(g, GS_CSE_BATTLE_IF);
+    const CseRef& hud = HudLayout(g, GS_CSE_BATTLE_IF);
     Util_CseSetPartHidden(hud, 68, 1);
     Util_CseSetPartHidden(hud, 67, 1);
-    // The icon turn by the weapon still current; L always switches forward
+    // The icon turn by the weapon still current; HudLayout always switches forward
     // through the cycle, so the forward turns on part 67 are the ones played.
     static const char* const kForward[GS_WEAPON_COUNT] = {"0to1", "3to0", "1to2", "2to3"};
     Util_CsePlay(hud, 67, kForward[g->player.weapons.current]);
@@ -75,11 +75,11 @@ void SwitchIcon(GS_TARGETRANGE_DATA* g) {
 }  // namespace
 
 void gs_TargetrangeGame_StartHud(GS_TARGETRANGE_DATA* g) {
-    Util_CsePlay(L(g, GS_CSE_SIGHT), 0, "DefaultAnim");
-    Util_CsePlay(L(g, GS_CSE_BATTLE_IF), 0, "DefaultAnim");
-    Util_CsePlay(L(g, GS_CSE_BATTLE_IF), 67, "3to0");
+    Util_CsePlay(HudLayout(g, GS_CSE_SIGHT), 0, "DefaultAnim");
+    Util_CsePlay(HudLayout(g, GS_CSE_BATTLE_IF), 0, "DefaultAnim");
+    Util_CsePlay(HudLayout(g, GS_CSE_BATTLE_IF), 67, "3to0");
     // 200 frames of the layout at once: the icon turn is over when play begins.
-    if (const CseRef& hud = L(g, GS_CSE_BATTLE_IF)) hud->Update(200.0f * FrameClockPtr->frameSeconds);
+    if (const CseRef& hud = HudLayout(g, GS_CSE_BATTLE_IF)) hud->Update(200.0f * FrameClockPtr->frameSeconds);
     ShowLives(g);
     gs_TargetrangeGame_UpdateHud(g);
 }
@@ -87,7 +87,7 @@ void gs_TargetrangeGame_StartHud(GS_TARGETRANGE_DATA* g) {
 void gs_TargetrangeGame_UpdateHud(GS_TARGETRANGE_DATA* g) {
     GsPlayer& p = g->player;
     const GsWeaponSet& set = p.weapons;
-    const CseRef& sight = L(g, GS_CSE_SIGHT);
+    const CseRef& sight = HudLayout(g, GS_CSE_SIGHT);
     Util_CsePlayAt(sight, 0, p.x, p.y, "DefaultAnim");
 
     if (g->reloadPromptShown) {
@@ -123,32 +123,32 @@ void gs_TargetrangeGame_UpdateHud(GS_TARGETRANGE_DATA* g) {
     if (g->life.lostThisFrame && !g->finalDamagePlayed) {
         gs_Util_PlaySeByName(GS_SE_ENEMY_ATTACK);
         if (g->life.counter.value <= 0) {
-            Util_CsePlay(L(g, GS_CSE_DAMAGE), 3, "DefaultAnim");
+            Util_CsePlay(HudLayout(g, GS_CSE_DAMAGE), 3, "DefaultAnim");
             g->finalDamagePlayed = 1;
             gs_TargetrangePlayer_Disable(&p);
         } else {
-            Util_CsePlay(L(g, GS_CSE_DAMAGE), 0, kDamageAnims[g->damagePhase]);
+            Util_CsePlay(HudLayout(g, GS_CSE_DAMAGE), 0, kDamageAnims[g->damagePhase]);
             g->damagePhase = (g->damagePhase + 1) % 3;
         }
     }
 
-    Util_CseUpdate(L(g, GS_CSE_HIT));
+    Util_CseUpdate(HudLayout(g, GS_CSE_HIT));
     Util_CseUpdate(sight);
-    Util_CseUpdate(L(g, GS_CSE_BATTLE_IF));
-    Util_CseUpdate(L(g, GS_CSE_DAMAGE));
-    Util_CseUpdate(L(g, GS_CSE_WAIT));
-    if (g->finalDamagePlayed && Util_CseIsDone(L(g, GS_CSE_DAMAGE), 3)) g->gameOverShown = 1;
+    Util_CseUpdate(HudLayout(g, GS_CSE_BATTLE_IF));
+    Util_CseUpdate(HudLayout(g, GS_CSE_DAMAGE));
+    Util_CseUpdate(HudLayout(g, GS_CSE_WAIT));
+    if (g->finalDamagePlayed && Util_CseIsDone(HudLayout(g, GS_CSE_DAMAGE), 3)) g->gameOverShown = 1;
 }
 
 void gs_TargetrangeGame_DrawHud(GS_TARGETRANGE_DATA* g) {
     const GsPlayer& p = g->player;
     const GsWeaponSet& set = p.weapons;
-    Util_CseDraw(L(g, GS_CSE_SIGHT));
+    Util_CseDraw(HudLayout(g, GS_CSE_SIGHT));
     if (gs_WeaponSet_IsReloading(&set)) {
         const GsPlacement* gauge = gs_Util_Placement(72);
         gs_WeaponSet_DrawReloadGauge(&set, p.x - gauge->width / 2, p.y - gauge->height / 2);
     }
-    Util_CseDraw(L(g, GS_CSE_BATTLE_IF));
+    Util_CseDraw(HudLayout(g, GS_CSE_BATTLE_IF));
 
     // Time: mm:ss right to left from its row.
     const GsPlacement* time = gs_Util_Placement(1);
@@ -175,13 +175,13 @@ void gs_TargetrangeGame_DrawHud(GS_TARGETRANGE_DATA* g) {
         for (int i = 0; i < gs_WeaponSet_GetMagazine(&set); ++i)
             gs_Util_DrawSpriteXY(141, icon->x + i * iconStep, icon->y);
     }
-    Util_CseDraw(L(g, GS_CSE_HIT));
-    Util_CseDraw(L(g, GS_CSE_DAMAGE));
+    Util_CseDraw(HudLayout(g, GS_CSE_HIT));
+    Util_CseDraw(HudLayout(g, GS_CSE_DAMAGE));
 }
 
 void DrawEnemyAtkEffect(const GsEnemy* e, GS_TARGETRANGE_DATA* g) {
     static const int kParts[10] = {0, 19, 28, 37, 46, 55, 64, 73, 82, 91};
-    const CseRef& fx = L(g, GS_CSE_ATK_EFFECT);
+    const CseRef& fx = HudLayout(g, GS_CSE_ATK_EFFECT);
     int index = -1;
     for (int i = 0; i < 9 && index < 0; ++i)
         if (Util_CseIsDone(fx, kParts[i])) index = i;
@@ -210,7 +210,7 @@ void DrawEnemyAtkEffect(const GsEnemy* e, GS_TARGETRANGE_DATA* g) {
 }
 
 void gs_TargetrangeGame_DrawResults(GS_TARGETRANGE_DATA* g) {
-    Util_CseDraw(L(g, GS_CSE_RESULTS));
+    Util_CseDraw(HudLayout(g, GS_CSE_RESULTS));
     const int s = g->resultsStep;
     const int step = gs_Util_Placement(75)->width;
     auto number = [&](int row, int value) {
@@ -265,11 +265,11 @@ void gs_TargetrangeGame_DrawInfoTitle(GS_TARGETRANGE_DATA* g) {
 void gs_SuspendWindow_Init(GS_TARGETRANGE_DATA* g) { gs_SuspendWindow_Reset(&g->suspend); }
 
 void gs_SuspendWindow_Open(GS_TARGETRANGE_DATA* g) {
-    gs_SuspendWindow_Start(&g->suspend, L(g, GS_CSE_COMMON_MENU), &g->windowOpen);
+    gs_SuspendWindow_Start(&g->suspend, HudLayout(g, GS_CSE_COMMON_MENU), &g->windowOpen);
 }
 
 void gs_SuspendWindow_Update(GS_TARGETRANGE_DATA* g) {
-    gs_SuspendWindow_Step(&g->suspend, L(g, GS_CSE_COMMON_MENU), &g->windowOpen);
+    gs_SuspendWindow_Step(&g->suspend, HudLayout(g, GS_CSE_COMMON_MENU), &g->windowOpen);
 }
 
 void gs_SuspendWindow_Draw(GS_TARGETRANGE_DATA* g) {
@@ -295,9 +295,9 @@ void gs_InfoWindow_Init(GS_TARGETRANGE_DATA* g) { g->info = GsInfoWindow{0, 0}; 
 void gs_InfoWindow_Open(GS_TARGETRANGE_DATA* g) {
     g->info = GsInfoWindow{1, 0};
     g->windowOpen = 1;
-    Util_CsePlay(L(g, GS_CSE_MANUAL), 176, "DefaultAnim");
-    Util_CsePlay(L(g, GS_CSE_MANUAL), 0, "DefaultAnim");
-    Util_CsePlay(L(g, GS_CSE_MENU_BAR), 0, "DefaultAnim");
+    Util_CsePlay(HudLayout(g, GS_CSE_MANUAL), 176, "DefaultAnim");
+    Util_CsePlay(HudLayout(g, GS_CSE_MANUAL), 0, "DefaultAnim");
+    Util_CsePlay(HudLayout(g, GS_CSE_MENU_BAR), 0, "DefaultAnim");
 }
 
 void gs_InfoWindow_Update(GS_TARGETRANGE_DATA* g) {
@@ -306,23 +306,23 @@ void gs_InfoWindow_Update(GS_TARGETRANGE_DATA* g) {
         if (Util_IsPressedSelect() || Util_IsPressedCross()) {
             w.open = 0;
             g->windowOpen = 0;
-            Util_CseSetPartHidden(L(g, GS_CSE_MANUAL), 176, 1);
-            Util_CseSetPartHidden(L(g, GS_CSE_MANUAL), 0, 1);
-            Util_CseSetPartHidden(L(g, GS_CSE_MANUAL), 274, 1);
-            Util_CseSetPartHidden(L(g, GS_CSE_MENU_BAR), 0, 1);
+            Util_CseSetPartHidden(HudLayout(g, GS_CSE_MANUAL), 176, 1);
+            Util_CseSetPartHidden(HudLayout(g, GS_CSE_MANUAL), 0, 1);
+            Util_CseSetPartHidden(HudLayout(g, GS_CSE_MANUAL), 274, 1);
+            Util_CseSetPartHidden(HudLayout(g, GS_CSE_MENU_BAR), 0, 1);
             Util_PlaySystemSe(4);
         } else {
             const int page = Util_IsPressedRight() ? 1 : Util_IsPressedLeft() ? 0 : w.page;
             if (page != w.page) {
                 Util_PlaySystemSe(2);
-                Util_CseSetPartHidden(L(g, GS_CSE_MANUAL), w.page == 0 ? 0 : 274, 1);
+                Util_CseSetPartHidden(HudLayout(g, GS_CSE_MANUAL), w.page == 0 ? 0 : 274, 1);
                 w.page = page;
-                Util_CsePlay(L(g, GS_CSE_MANUAL), page == 0 ? 0 : 274, "DefaultAnim");
+                Util_CsePlay(HudLayout(g, GS_CSE_MANUAL), page == 0 ? 0 : 274, "DefaultAnim");
             }
         }
     }
-    Util_CseUpdate(L(g, GS_CSE_MANUAL));
-    Util_CseUpdate(L(g, GS_CSE_MENU_BAR));
+    Util_CseUpdate(HudLayout(g, GS_CSE_MANUAL));
+    Util_CseUpdate(HudLayout(g, GS_CSE_MENU_BAR));
 }
 
 int gs_InfoWindow_IsClosed(const GS_TARGETRANGE_DATA* g) { return g->info.open ? 0 : 1; }

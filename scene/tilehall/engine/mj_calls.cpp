@@ -6,12 +6,11 @@
 
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_decomp.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_record.h"
 #include "scene/tilehall/engine/mj_wall.h"
-
-static MahjongEngine& E = g_mahjong;
 
 static bool WallExhausted() { return E.yama_cnt >= 122 - E.kan_cnt; }
 static bool InRichi(int pn) { return (E.player[pn].flags & MJ_FLAG_ANY_RICHI) != 0; }

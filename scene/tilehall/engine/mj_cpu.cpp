@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_random.h"
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 const int kDrawChance[20] = {0, 14, 26, 36, 45, 53, 59, 65, 70, 75, 78, 81, 84, 87, 89, 90, 92, 93, 94, 95};
 const int kPairChance[9] = {0, 40, 64, 78, 87, 92, 95, 97, 98};
@@ -480,7 +479,7 @@ struct ThinkLimit {
     ~ThinkLimit() { E._agari_lim2 = 0; }
 };
 
-bool InRichi(const MahjongPlayer& p) { return (p.flags & MJ_FLAG_ANY_RICHI) != 0; }
+bool CpuInRichi(const MahjongPlayer& p) { return (p.flags & MJ_FLAG_ANY_RICHI) != 0; }
 
 // shikou2 and shikou3 steps 1-4: A with the discard as drawn tile, the
 // evaluation copy B and the concealed counts; false when the player does not
@@ -489,7 +488,7 @@ bool PrepareCall(int pn, const char* tag, MahjongPlayer* a, MahjongPlayer* b, in
     *a = E.player[pn];
     const int d = E.sutehai & MJ_KIND_MASK;
     a->drawn = d;
-    if (InRichi(*a)) {
+    if (CpuInRichi(*a)) {
         mahjong_log("%s 1:ans=0\n", tag);
         return false;
     }
@@ -2181,7 +2180,7 @@ bool StartDiscard(DiscardJob& j, int pn, const int32_t* unseen_in, int wall_left
     MahjongPlayer& a = j.a;
     a = E.player[pn];
     if (a.hand_count < 0 || a.hand_count > 14) return false;
-    if (InRichi(a)) {
+    if (CpuInRichi(a)) {
         j.answer = a.hand_count;
         return false;
     }

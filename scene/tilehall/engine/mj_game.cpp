@@ -6,12 +6,11 @@
 
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_record.h"
 #include "scene/tilehall/engine/mj_settle.h"
 #include "scene/tilehall/engine/mj_wall.h"
-
-static MahjongEngine& E = g_mahjong;
 
 static const char* ModeName(int mode) {
     static const char* const names[] = {"MAHJONG_MODE_NONE", "MAHJONG_MODE_KYOKU", "MAHJONG_MODE_SHUKYOKU",

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_wall.h"
-
-static MahjongEngine& E = g_mahjong;
 
 // Before any seeding the generator starts from a fixed word.
 static struct RandInit {

@@ -7,13 +7,12 @@
 #include "common/bytes/Bytes.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_calls.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_score.h"
 #include "scene/tilehall/engine/mj_settle.h"
 #include "scene/tilehall/engine/mj_wall.h"
-
-static MahjongEngine& E = g_mahjong;
 
 uint8_t* mahjongPifKyoku(int index) {
     if (index < 0 || index >= PIF_KYOKU_MAX) return nullptr;

@@ -5,10 +5,9 @@
 #include <cstring>
 
 #include "scene/tilehall/engine/mj_agari.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
-
-static MahjongEngine& E = g_mahjong;
 
 // Payments are kept well inside 32 bits even for unlimited hands with every
 // doubling rule in force.

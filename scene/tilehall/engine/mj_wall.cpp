@@ -3,10 +3,9 @@
 
 #include <cstring>
 
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_record.h"
-
-static MahjongEngine& E = g_mahjong;
 
 int mahjongLiveLeft() { return 122 - E.yama_cnt - E.kan_cnt; }
 

@@ -22,10 +22,10 @@ OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongNetMenu)
 
 namespace {
 
-const char* const kTextures[] = {"mj_hanyou_obj_00.gim", "mj_menu_00.gim"};
-const char* const kLayouts[] = {"mj_menu2.cse"};
-const int kItemNodes[SceneMahjongNetMenu::kItemCount] = {17, 123, 129, 135};
-const int kHiddenNodes[] = {0, 2, 6, 266, 16, 17, 123, 129, 135, 141, 164, 170, 176, 182, 188, 230, 236, 242, 248, 254};
+const char* const kSceneMahjongNetMenuTextures[] = {"mj_hanyou_obj_00.gim", "mj_menu_00.gim"};
+const char* const kSceneMahjongNetMenuLayouts[] = {"mj_menu2.cse"};
+const int kSceneMahjongNetMenuItemNodes[SceneMahjongNetMenu::kItemCount] = {17, 123, 129, 135};
+const int kSceneMahjongNetMenuHiddenNodes[] = {0, 2, 6, 266, 16, 17, 123, 129, 135, 141, 164, 170, 176, 182, 188, 230, 236, 242, 248, 254};
 const int kDoneNodes[] = {17, 123, 129, 135, 141};
 const char* const kLabels[SceneMahjongNetMenu::kItemCount] = {"卓に座る", "成績", "点棒購入", "やめる"};
 const char* const kDesc[SceneMahjongNetMenu::kItemCount] = {
@@ -68,14 +68,14 @@ void SceneMahjongNetMenu::SetSceneRequest(const SceneRequest* request) {
 void SceneMahjongNetMenu::Play(int node, const char* anim) { Util_CsePlayAt(layout_.cse, node, 0, 0, anim); }
 
 void SceneMahjongNetMenu::Initialize() {
-    ParlourShell_Load(&res_, kTextures, 2, &layout_, kLayouts, 1);
-    for (int n : kHiddenNodes) SetNode(layout_.cse, n, 1);
+    ParlourShell_Load(&res_, kSceneMahjongNetMenuTextures, 2, &layout_, kSceneMahjongNetMenuLayouts, 1);
+    for (int n : kSceneMahjongNetMenuHiddenNodes) SetNode(layout_.cse, n, 1);
     SetNode(layout_.cse, 0, 0);
     SetNode(layout_.cse, 6, 0);
-    for (int i = 0; i < kItemCount; ++i) Play(kItemNodes[i], "off");
+    for (int i = 0; i < kItemCount; ++i) Play(kSceneMahjongNetMenuItemNodes[i], "off");
     SetNode(layout_.cse, 2, 0);
     SetNode(layout_.cse, 16, 0);
-    Play(kItemNodes[0], "on");
+    Play(kSceneMahjongNetMenuItemNodes[0], "on");
     Play(6, "menu2");
     steps_.Clear();
     item_ = 0;
@@ -227,7 +227,7 @@ void SceneMahjongNetMenu::SceneUpdate() {
             break;
         }
         case 101: {
-            if (m_netLeaveWait == kLeaveTimeout) Play(kItemNodes[item_], "on");
+            if (m_netLeaveWait == kLeaveTimeout) Play(kSceneMahjongNetMenuItemNodes[item_], "on");
             const bool quitting = IsHost() && item_ == kItemQuit;
             if (quitting) {
                 MhTrace("m_netLeaveWait = %d", m_netLeaveWait);
@@ -276,7 +276,7 @@ void SceneMahjongNetMenu::UpdateCursor() {
         MahjongNetGame::SetNickname();
     }
     if (Util_IsPressedCircle()) {
-        Play(kItemNodes[item_], "ok");
+        Play(kSceneMahjongNetMenuItemNodes[item_], "ok");
         Util_PlaySystemSe(UTIL_SE_CONFIRM);
         steps_.Request1(100);
         m_netLeaveWait = 0;
@@ -285,9 +285,9 @@ void SceneMahjongNetMenu::UpdateCursor() {
     }
     if (Util_IsPressedCross()) {
         if (!IsHost()) return;
-        Play(kItemNodes[item_], "off");
+        Play(kSceneMahjongNetMenuItemNodes[item_], "off");
         item_ = kItemQuit;
-        Play(kItemNodes[kItemQuit], "ok");
+        Play(kSceneMahjongNetMenuItemNodes[kItemQuit], "ok");
         Util_PlaySystemSe(UTIL_SE_CANCEL);
         StartQuitting();
         steps_.Request1(100);
@@ -311,8 +311,8 @@ void SceneMahjongNetMenu::UpdateCursor() {
         item_ = kItemRecord;
     }
     if (item_ != old) {
-        Play(kItemNodes[old], "off");
-        Play(kItemNodes[item_], "on");
+        Play(kSceneMahjongNetMenuItemNodes[old], "off");
+        Play(kSceneMahjongNetMenuItemNodes[item_], "on");
         Util_PlaySystemSe(UTIL_SE_CURSOR);
     }
 }

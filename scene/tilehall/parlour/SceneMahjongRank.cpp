@@ -9,7 +9,7 @@ OVERLAY_STATIC_INIT_SOUND()
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRank)
 
 namespace {
-const char* const kTextures[] = {"mj_menu_00.gim", "mj_hanyou_obj_00.gim", "button_white.gim"};
+const char* const kSceneMahjongRankTextures[] = {"mj_menu_00.gim", "mj_hanyou_obj_00.gim", "button_white.gim"};
 }  // namespace
 
 SceneMahjongRank::SceneMahjongRank() : request_{kSceneId, {0, 0, 0}}, league_() {
@@ -23,7 +23,7 @@ void SceneMahjongRank::SetSceneRequest(const SceneRequest* request) {
 }
 
 void SceneMahjongRank::Initialize() {
-    ParlourShell_Load(&res_, kTextures, 3, nullptr, nullptr, 0);
+    ParlourShell_Load(&res_, kSceneMahjongRankTextures, 3, nullptr, nullptr, 0);
     M1League_InitM1LeagueScene(&league_);
     ParlourShell_Start();
 }

@@ -25,8 +25,8 @@ OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRecord)
 
 namespace {
 
-const char* const kTextures[] = {"mj_menu_00.gim"};
-const char* const kLayouts[] = {"mj_seiseki.cse"};
+const char* const kSceneMahjongRecordTextures[] = {"mj_menu_00.gim"};
+const char* const kSceneMahjongRecordLayouts[] = {"mj_seiseki.cse"};
 const int kPageNodes[SceneMahjongRecord::kPages] = {6, 373, 410, 441, 472, 503, 534, 565, 627};
 const int kFrameNode = 404;
 const int kDigitSprites[10] = {414, 415, 416, 417, 418, 419, 420, 421, 422, 423};
@@ -243,7 +243,7 @@ void SceneMahjongRecord::SetSceneRequest(const SceneRequest* request) {
 }
 
 void SceneMahjongRecord::Initialize() {
-    ParlourShell_Load(&res_, kTextures, 1, layouts_, kLayouts, 1);
+    ParlourShell_Load(&res_, kSceneMahjongRecordTextures, 1, layouts_, kSceneMahjongRecordLayouts, 1);
     const CseRef& layout = layouts_[0].cse;
     static const int kHidden[] = {0, 404, 6, 373, 410, 441, 472, 503, 534, 565, 627};
     for (int n : kHidden)

@@ -16,8 +16,8 @@ OVERLAY_STATIC_INIT_SOUND()
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRule)
 
 namespace {
-const char* const kTextures[] = {"mj_hanyou_obj_00.gim"};
-const char* const kLayouts[] = {"mj_menu2.cse", "mj_manual.cse"};
+const char* const kSceneMahjongRuleTextures[] = {"mj_hanyou_obj_00.gim"};
+const char* const kSceneMahjongRuleLayouts[] = {"mj_menu2.cse", "mj_manual.cse"};
 }  // namespace
 
 SceneMahjongRule::SceneMahjongRule() : request_{kSceneId, {0, 0, 0}}, task_() {
@@ -36,7 +36,7 @@ void SceneMahjongRule::SetSceneRequest(const SceneRequest* request) {
 }
 
 void SceneMahjongRule::Initialize() {
-    ParlourShell_Load(&res_, kTextures, 1, layouts_, kLayouts, 2);
+    ParlourShell_Load(&res_, kSceneMahjongRuleTextures, 1, layouts_, kSceneMahjongRuleLayouts, 2);
     const int kind = request_.arg[0] == 1   ? MJ_RULE_NET_DECIDE
                      : request_.arg[0] == 2 ? MJ_RULE_NET_JOIN
                                             : MJ_RULE_LOCAL;

@@ -33,9 +33,9 @@ bool ValidPattern(int p) { return p >= 0 && p < MJ_PATTERN_COUNT; }
 const char* const kRateNames[4] = {"中", "高", "特高", "最高"};
 const char* const kRuleNames[6] = {"東風ノーマル", "半荘ノーマル", "東風割れ目", "半荘割れ目", "東風スペシャル",
                                    "半荘スペシャル"};
-const char* const kRedFives[4] = {"1枚", "2枚", "4枚", "なし"};
-const char* const kBonus[5] = {"10-30", "10-20", "20-30", "5-10", "なし"};
-const char* const kSpecial[5] = {"ノーマル", "導火線", "青天井", "大割れ目", "割れ目"};
+const char* const kReleSettingRedFives[4] = {"1枚", "2枚", "4枚", "なし"};
+const char* const kReleSettingBonus[5] = {"10-30", "10-20", "20-30", "5-10", "なし"};
+const char* const kReleSettingSpecial[5] = {"ノーマル", "導火線", "青天井", "大割れ目", "割れ目"};
 
 template <int N>
 const char* Name(const char* const (&names)[N], int i) {
@@ -609,9 +609,9 @@ void mj_ReleSetting_Draw(MahjongRuleTask* t) {
         }
         const UtilLayoutRow* sum = Util_GetLayoutRow(171);
         if (p && sum) {
-            const char* const texts[8] = {"持ち点", "25000点", "赤牌", Name(kRedFives, p->rule[2]),
-                                          "順位ウマ", Name(kBonus, p->rule[9]), "特殊ルール",
-                                          Name(kSpecial, p->rule[6])};
+            const char* const texts[8] = {"持ち点", "25000点", "赤牌", Name(kReleSettingRedFives, p->rule[2]),
+                                          "順位ウマ", Name(kReleSettingBonus, p->rule[9]), "特殊ルール",
+                                          Name(kReleSettingSpecial, p->rule[6])};
             for (int i = 0; i < 8; ++i) Util_DrawTextCentered(sum->x + sum->w / 2, sum->y + i * sum->h, texts[i]);
         }
         mj_DrawStatusPanel(2, mj_SaveSystem_GetMahjongTip(), mj_SaveSystem_GetMoney(), IsNet(t) ? 1 : 0);

@@ -20,6 +20,7 @@
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_m1league.h"
@@ -32,8 +33,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 void Go(GameMain* gm, int scene1, int scene2) { GameMain_GoTo(gm, scene1, scene2); }
 void Sub(GameMain* gm, int scene2) { GameMain_GoTo(gm, gm->m_scene1, scene2); }

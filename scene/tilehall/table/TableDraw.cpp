@@ -13,6 +13,7 @@
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_score.h"
 #include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
@@ -23,8 +24,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 // The colour split as Util_SplitColor does it, here where every tile's
 // sprites pass.

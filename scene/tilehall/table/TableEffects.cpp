@@ -11,6 +11,7 @@
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilSound.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/parlour/mj_data_tables.h"
 #include "scene/tilehall/parlour/mj_m1league.h"
 #include "scene/tilehall/table/GameMain.h"
@@ -20,8 +21,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 constexpr int kOff = -400;  // effects of a kan answer are placed off the screen
 

@@ -11,6 +11,7 @@
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
@@ -21,8 +22,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 constexpr int kSlamBit = 0x4000;
 constexpr int kNetSilenceLimit = 25200;

@@ -9,6 +9,7 @@
 #include "scene/common/StaticInit.h"
 #include "scene/tilehall/engine/mj_agari.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/parlour/mj_rele_setting.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
 #include "scene/tilehall/table/GameMain.h"
@@ -18,7 +19,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 
-MahjongEngine& E = g_mahjong;
 namespace SR = StatsRecord;
 
 constexpr int kCountCap = 99999;

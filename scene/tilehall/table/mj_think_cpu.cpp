@@ -5,14 +5,13 @@
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_wall.h"
 #include "scene/tilehall/table/mj_tilehall.h"
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 int WallLeft() { return 122 - E.yama_cnt - E.kan_cnt; }
 

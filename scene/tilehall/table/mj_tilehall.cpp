@@ -5,14 +5,13 @@
 
 #include "scene/tilehall/engine/mj_calls.h"
 #include "scene/tilehall/engine/mj_engine.h"
+#include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/engine/mj_settle.h"
 #include "scene/tilehall/engine/mj_wall.h"
 
 namespace {
-
-MahjongEngine& E = g_mahjong;
 
 uint8_t s_own_names[4 * 32];
 uint8_t* s_name_slots = s_own_names;

@@ -55,8 +55,8 @@ const MainMenuItem MainMenuItems[kMainMenuPages][kMainMenuItemsPerPage] = {
 };
 
 namespace {
-uint8_t Extras(size_t byte) { return ExtrasDataPtr->U8(byte); }
-void SetExtrasBits(size_t byte, uint8_t bits) { ExtrasDataPtr->SetU8(byte, uint8_t(Extras(byte) | bits)); }
+uint8_t MainMenuExtras(size_t byte) { return ExtrasDataPtr->U8(byte); }
+void SetExtrasBits(size_t byte, uint8_t bits) { ExtrasDataPtr->SetU8(byte, uint8_t(MainMenuExtras(byte) | bits)); }
 
 // Locked items: their unlocked and locked looks.
 struct LockLook {
@@ -80,8 +80,8 @@ const MainMenuItem& TitleState_MainMenu::Item(int index) const {
 }
 
 bool TitleState_MainMenu::IsLocked(int code) const {
-    if (code == 13 || code == 14) return (Extras(TitleExtras::kUnlockByte) & 0x01) == 0;
-    if (code == 15) return (Extras(TitleExtras::kProgressByte) & 0x1F) == 0;
+    if (code == 13 || code == 14) return (MainMenuExtras(TitleExtras::kUnlockByte) & 0x01) == 0;
+    if (code == 15) return (MainMenuExtras(TitleExtras::kProgressByte) & 0x1F) == 0;
     return false;
 }
 
@@ -211,15 +211,15 @@ void TitleState_MainMenu::Draw() {
     background->GetNodeAt(0)->Draw();
     menu->Draw();
     if (menu->GetNodeAt(MainMenuPages[page].node)->IsAnimationAtEnd()) {
-        const uint8_t unlock = Extras(TitleExtras::kUnlockByte);
+        const uint8_t unlock = MainMenuExtras(TitleExtras::kUnlockByte);
         const int count = ItemCount(page);
         for (int i = 0; i < count; ++i) {
             const MainMenuItem& item = MainMenuItems[page][i];
             bool mark = false;
             if (item.code == 13) mark = !IsLocked(13) && !(unlock & 0x20);
             if (item.code == 14) mark = !IsLocked(14) && !(unlock & 0x80);
-            if (item.code == 15) mark = !IsLocked(15) && !(Extras(TitleExtras::kProgressByte) & 0x40);
-            if (item.code == 20) mark = !(Extras(TitleExtras::kNewGameByte) & 0x04);
+            if (item.code == 15) mark = !IsLocked(15) && !(MainMenuExtras(TitleExtras::kProgressByte) & 0x40);
+            if (item.code == 20) mark = !(MainMenuExtras(TitleExtras::kNewGameByte) & 0x04);
             if (!mark) continue;
             CSENode* a = menu->GetNodeById(item.nodeA);
             CSENode* c = menu->GetNodeById(item.nodeC);
@@ -262,7 +262,7 @@ void TitleState_MainMenu::ChooseItem(int index) {
                     break;
                 case 0:
                 case 4:
-                    ShowPage((Extras(TitleExtras::kNewGameByte) & 0x02) ? 4 : 3, 1);
+                    ShowPage((MainMenuExtras(TitleExtras::kNewGameByte) & 0x02) ? 4 : 3, 1);
                     break;
                 default:  // 1, 3 and any phase outside 0..5
                     CityStatePtr->SetU8(CityState::kUseStoredPosition, 1);
@@ -304,11 +304,11 @@ void TitleState_MainMenu::ChooseItem(int index) {
             scenes->EndScene(kEndSceneTransition);
             break;
         case 13:
-            if (Extras(TitleExtras::kUnlockByte) & 0x01) SetExtrasBits(TitleExtras::kUnlockByte, 0x20);
+            if (MainMenuExtras(TitleExtras::kUnlockByte) & 0x01) SetExtrasBits(TitleExtras::kUnlockByte, 0x20);
             manager->RequestState(kTitleStateMovie, kTitleFadeOut | kTitleFadeIn, 0, 0);
             break;
         case 14:
-            if (Extras(TitleExtras::kUnlockByte) & 0x01) SetExtrasBits(TitleExtras::kUnlockByte, 0x80);
+            if (MainMenuExtras(TitleExtras::kUnlockByte) & 0x01) SetExtrasBits(TitleExtras::kUnlockByte, 0x80);
             Queue(106, 0, 0, 0);
             QueueReturn(index);
             scenes->EndScene(kEndSceneTransition);
@@ -339,7 +339,7 @@ void TitleState_MainMenu::ChooseItem(int index) {
                 scenes->EndScene(kEndSceneTransition);
             break;
         case 22:
-            if (Extras(TitleExtras::kNoticeByte) & 0x01) {
+            if (MainMenuExtras(TitleExtras::kNoticeByte) & 0x01) {
                 StartNetworkMode(514, true);
             } else {
                 SetExtrasBits(TitleExtras::kNoticeByte, 0x01);

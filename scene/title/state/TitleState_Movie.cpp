@@ -32,7 +32,7 @@ namespace {
 constexpr int kScreenWidth = 480;
 constexpr int kMoviePictureFrame = 451;
 
-int Bounded(int value, int count) { return value >= 0 && value < count ? value : 0; }
+int MovieBounded(int value, int count) { return value >= 0 && value < count ? value : 0; }
 
 void SetLabelText(ListBoxItem* item, int number) {
     char label[32];
@@ -49,7 +49,7 @@ int TitleState_Movie::MovieCount(int chapter) {
 }
 
 int TitleState_Movie::CurrentChapter() const {
-    return chapterList ? Bounded(chapterList->cursorRow, kMovieChapters) : 0;
+    return chapterList ? MovieBounded(chapterList->cursorRow, kMovieChapters) : 0;
 }
 
 TitleState_Movie::~TitleState_Movie() {
@@ -67,8 +67,8 @@ void TitleState_Movie::DeleteList(ListBox*& list) {
 void TitleState_Movie::Enter(int p1, int p2) {
     // Chapter and row come from a request: bounded before they index a table.
     level = p2 == 1 ? 1 : 0;
-    chapterRow = Bounded(p1 % 100, kMovieChapters);
-    movieRow[chapterRow] = Bounded(p1 / 100, MovieCount(chapterRow));
+    chapterRow = MovieBounded(p1 % 100, kMovieChapters);
+    movieRow[chapterRow] = MovieBounded(p1 / 100, MovieCount(chapterRow));
     background = TitleResource::Get()->Layout(kTitleLayoutEventMovie);
     background->PlayAnimation(0, TitleAnimKey("DefaultAnim"));
     background->PlayAnimation(1, TitleAnimKey("loop"));
@@ -147,7 +147,7 @@ void TitleState_Movie::OnCursorChanged(void* context, ListBox*, ListBoxItem* ite
     TitleState_Movie* self = static_cast<TitleState_Movie*>(context);
     if (!item) return;
     if (self->level == 0)
-        self->chapterRow = Bounded(item->GetValue(), kMovieChapters);
+        self->chapterRow = MovieBounded(item->GetValue(), kMovieChapters);
     else
         self->movieRow[self->CurrentChapter()] = item->GetValue();
 }
@@ -160,7 +160,7 @@ void TitleState_Movie::OnDecide(void* context, ListBox* list, ListBoxItem* item)
         return;
     }
     const int chapter = self->CurrentChapter();
-    const int row = Bounded(item ? item->GetValue() : 0, MovieCount(chapter));
+    const int row = MovieBounded(item ? item->GetValue() : 0, MovieCount(chapter));
     const int number = MovieChapterTable[chapter][row];
     const SceneRequest movie = {4, {number, 0, 0}};
     const SceneRequest back = {0, {kTitleStateMovie, chapter + 100 * row, 1}};

@@ -17,7 +17,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr uint8_t kEntryBits[2] = {0x02, 0x08};
 constexpr int kEntryStartModes[2] = {2, 3};
-enum MessageId { kWelcome, kDone, kEntry0, kEntry1, kSaveQuestion, kBackQuestion };
+enum PremiumModeMessageId { kWelcome, kDone, kEntry0, kEntry1, kSaveQuestion, kBackQuestion };
 
 struct PremiumMessage {
     bool question;
@@ -30,7 +30,7 @@ const PremiumMessage kMessages[] = {
     {true, "TA1_0029", 0, 1},  {true, "TA1_0030", 1, 1},  {true, "TA1_0043", 0, 0},
 };
 
-const char* Label(const char* format, int number) {
+const char* PremiumModeLabel(const char* format, int number) {
     static char label[32];
     std::snprintf(label, sizeof label, format, number);
     return MessageTable::GetTextByLabel(label);
@@ -70,7 +70,7 @@ void TitleState_PremiumMode::Enter(int, int) {
     }
     for (int i = 0; i < 2; ++i) {
         ListBoxItem* item = list->GetItems()->AddEmptyItem();
-        item->SetText(Label("TC1_%04d", i + 27));
+        item->SetText(PremiumModeLabel("TC1_%04d", i + 27));
         item->SetValue(i);
         item->GetCells()->At(1)->SetValue(i);
     }
@@ -93,7 +93,7 @@ void TitleState_PremiumMode::ShowMessage(int id) {
 }
 
 void TitleState_PremiumMode::OnCursorMoved(void*, ListBox*, ListBoxItem* item) {
-    if (item) GetGuideOverlay()->SetPartText(0, Label("TD1_%04d", item->GetValue() + 27));
+    if (item) GetGuideOverlay()->SetPartText(0, PremiumModeLabel("TD1_%04d", item->GetValue() + 27));
 }
 
 void TitleState_PremiumMode::DrawCell(void*, const ListBoxRowDraw* row, int x, int y) {

@@ -18,9 +18,9 @@
 #include "scene/nightclub/hud/NightclubHud.h"
 
 namespace {
-constexpr float kPi = 3.14159265f;
+constexpr float kNightclubEventBattlePraisePi = 3.14159265f;
 constexpr float kRiseSeconds = 0.5f;
-constexpr uint32_t kDirections = kPadUp | kPadRight | kPadDown | kPadLeft;
+constexpr uint32_t kNightclubEventBattlePraiseDirections = kPadUp | kPadRight | kPadDown | kPadLeft;
 // The praise view.
 const Vector3 kEye{-7.0361f, 10.9423f, -1.2264f};
 const Vector3 kTarget{2.1711f, 10.0437f, 0.5499f};
@@ -210,8 +210,8 @@ void NightclubEventBattlePraise::Update(float dt) {
 }
 
 void NightclubEventBattlePraise::UpdateCamera(bool input, bool aim, float dt) {
-    if (input && Pad::IsHeldWithStick(kDirections)) {
-        const float step = kPi / 180.0f * 0.3f * 60.0f * dt;
+    if (input && Pad::IsHeldWithStick(kNightclubEventBattlePraiseDirections)) {
+        const float step = kNightclubEventBattlePraisePi / 180.0f * 0.3f * 60.0f * dt;
         yaw_ = std::min(kTurnLimit, std::max(-kTurnLimit, yaw_ - Pad::StickX() * step));
         pitch_ = std::min(kTurnLimit, std::max(-kTurnLimit, pitch_ - Pad::StickY() * step));
     }
@@ -240,7 +240,7 @@ void NightclubEventBattlePraise::FindTarget(float dt) {
             p->position = node;
             const Vector3 v = Normalized(node.x - eye.x, node.y - eye.y, node.z - eye.z);
             const float c = d.x * v.x + d.y * v.y + d.z * v.z;
-            p->angle = std::fabs(c) > 0.9999999f ? 0.0f : std::fabs(std::acos(c)) * 180.0f / kPi;
+            p->angle = std::fabs(c) > 0.9999999f ? 0.0f : std::fabs(std::acos(c)) * 180.0f / kNightclubEventBattlePraisePi;
             p->visible = true;
         } else {
             p->position = Vector3{0.0f, 0.0f, 0.0f};

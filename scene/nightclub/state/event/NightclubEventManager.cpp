@@ -21,7 +21,7 @@
 #include "scene/nightclub/state/event/NightclubEventPresent.h"
 
 namespace {
-const char kUnit[] = "scene/nightclub/state/event/nightclub_eventmanager";
+const char kNightclubEventManagerUnit[] = "scene/nightclub/state/event/nightclub_eventmanager";
 }  // namespace
 
 NightclubEventManager::NightclubEventManager(NightclubGame* owner)
@@ -62,10 +62,10 @@ NightclubEvent* NightclubEventManager::Find(uint32_t key) const {
 
 void NightclubEventManager::OnCommand(SequenceWaitRef* result, int count, const SequenceArgument* args, int*, void* owner) {
     NightclubEventManager* self = static_cast<NightclubEventManager*>(owner);
-    if (count != 1) HostPrintf("%s(%d)\n", kUnit, 104);
+    if (count != 1) HostPrintf("%s(%d)\n", kNightclubEventManagerUnit, 104);
     // Without an argument there is no name to go on with.
     if (count < 1 || !args || !self) return;
-    if (args[0].type != kSequenceName) HostPrintf("%s(%d)\n", kUnit, 105);
+    if (args[0].type != kSequenceName) HostPrintf("%s(%d)\n", kNightclubEventManagerUnit, 105);
     *result = self->Dispatch(args[0].value);
 }
 
