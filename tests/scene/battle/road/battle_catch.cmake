@@ -1,0 +1,107 @@
+# Catches in a fight: the player (SRC/catch_fight.pad: punches and kicks in
+# bursts, by turns) against a catcher (config/start_info_catch.xml, AI_020),
+# which takes its counter stance (5) while the player throws a weak strike,
+# so a later blow of the burst lands in its counter window (the stance
+# motion's hit, frames 2-22) and is caught:
+# - a kick (the right foot) by the kick catch: catcher 19, the caught kicker
+#   20, in the same frame; once the pair is aligned and the catcher has
+#   waited, both go on together into the counter, 21 and 22, and the caught
+#   kicker takes the counter's blow: the catcher's row 150 hit of 80, at the
+#   0.8 the fight's blows land at (the player's kick of 90 lands as 72), 64;
+# - a punch (the right hand) by the punch catch: catcher 17, the caught
+#   puncher 18, in the same frame; the catcher of catch style 0 hands over
+#   to its charge strike (9) at the catch motion's frame D, and the caught
+#   puncher comes back to neutral when its motion ends.
+# Only the counter stance catches, and the player still wins by knockout.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+
+move_run(catch ${SRC}/catch_fight.pad 6000 SEED 1
+         --disc-file config/start_info.xml=${DISC}/config/start_info_catch.xml)
+move_frame_changes(${OUT}/catch.jsonl 0 player)
+move_frame_changes(${OUT}/catch.jsonl 1 enemy)
+
+# The caught side's change in <frame> into <to>: its index in `player`, -1
+# without one.
+function(player_change_at frame to out_var)
+  set(at 0)
+  foreach(c ${player})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 0 fr)
+    list(GET f 2 id)
+    if(fr EQUAL frame AND id EQUAL to)
+      set(${out_var} ${at} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+set(kick_catches 0)
+set(punch_catches 0)
+list(LENGTH enemy count)
+set(at 0)
+foreach(c ${enemy})
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 0 frame)
+  list(GET f 1 from)
+  list(GET f 2 to)
+  if(to MATCHES "^(17|19|68)$" AND NOT from EQUAL 5)
+    message(FATAL_ERROR "the catcher caught a strike out of action ${from}, not its counter stance: ${c}")
+  endif()
+  math(EXPR next "${at} + 1")
+  if(to EQUAL 19)
+    player_change_at(${frame} 20 caught)
+    if(caught EQUAL -1 OR next GREATER_EQUAL count)
+      message(FATAL_ERROR "the kick catch of frame ${frame} took no caught kicker (20) with it: ${player}")
+    endif()
+    move_get(enemy ${next} counter)
+    if(NOT counter_from EQUAL 19 OR NOT counter_to EQUAL 21)
+      message(FATAL_ERROR "the kick catcher of frame ${frame} went on ${counter_from} -> ${counter_to}, "
+                          "not into its counter (21)")
+    endif()
+    math(EXPR in "${caught} + 1")
+    math(EXPR out "${caught} + 2")
+    move_get(player ${caught} kicked)
+    move_get(player ${in} struck)
+    move_get(player ${out} freed)
+    if(NOT struck_frame EQUAL counter_frame OR NOT struck_from EQUAL 20 OR NOT struck_to EQUAL 22 OR
+       NOT freed_from EQUAL 22)
+      message(FATAL_ERROR "the caught kicker of frame ${frame} did not go 20 -> 22 with the counter of frame "
+                          "${counter_frame} and on out of it: ${struck_frame}: ${struck_from} -> ${struck_to}, "
+                          "${freed_frame}: ${freed_from} -> ${freed_to}")
+    endif()
+    math(EXPR loss "${kicked_health} - ${freed_health}")
+    if(NOT loss EQUAL 64)
+      message(FATAL_ERROR "the kick catch of frame ${frame} cost the caught kicker ${loss} health "
+                          "(${kicked_health} -> ${freed_health}), not the counter's 64")
+    endif()
+    math(EXPR kick_catches "${kick_catches} + 1")
+  elseif(to EQUAL 17)
+    player_change_at(${frame} 18 caught)
+    if(caught EQUAL -1 OR next GREATER_EQUAL count)
+      message(FATAL_ERROR "the punch catch of frame ${frame} took no caught puncher (18) with it: ${player}")
+    endif()
+    move_get(enemy ${next} handover)
+    if(NOT handover_from EQUAL 17 OR NOT handover_to EQUAL 9 OR NOT handover_frame GREATER frame)
+      message(FATAL_ERROR "the punch catcher of frame ${frame} went on ${handover_from} -> ${handover_to} at "
+                          "${handover_frame}, not into its charge strike (9)")
+    endif()
+    math(EXPR back "${caught} + 1")
+    move_get(player ${back} released)
+    if(NOT released_from EQUAL 18 OR NOT released_to EQUAL 0)
+      message(FATAL_ERROR "the caught puncher of frame ${frame} left the catch ${released_from} -> "
+                          "${released_to}, not back to neutral")
+    endif()
+    math(EXPR punch_catches "${punch_catches} + 1")
+  endif()
+  set(at ${next})
+endforeach()
+if(kick_catches EQUAL 0 OR punch_catches EQUAL 0)
+  message(FATAL_ERROR "the catcher caught ${kick_catches} kicks and ${punch_catches} punches: it should catch "
+                      "both")
+endif()
+move_knockouts(${OUT}/catch.jsonl kos)
+if(NOT kos MATCHES "^1\\|")
+  message(FATAL_ERROR "the catcher (slot 1) was not the one knocked out: ${kos}")
+endif()
