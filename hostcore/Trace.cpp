@@ -497,7 +497,8 @@ OpInfo* EventInfo(const char* name) {
     auto it = s.eventCache.find(name);
     if (it != s.eventCache.end()) return it->second;
     OpInfo* info = InfoFor(name);
-    // An event named as a host operation would share its lines; it is no event then.
+    // An event named as a host operation shares its info and its lines: an
+    // events-only file leaves both out.
     if (!info->hostOp) s.eventNames.Add(info->name.data());
     s.eventCache.emplace(name, info);
     return info;
