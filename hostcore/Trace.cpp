@@ -203,11 +203,51 @@ private:
     char* end_ = nullptr;
 };
 
+// The names of the scenes' events, by the address of the registry's copy
+// (a record's `op` points there): an events-only file tells a record's kind
+// with one probe, never formatting or comparing names.
+class EventNames {
+public:
+    EventNames() : slots_(1024, nullptr) {}
+    bool Has(const char* name) const {
+        for (size_t i = Home(name);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == name) return true;
+            if (!slots_[i]) return false;
+        }
+    }
+    void Add(const char* name) {
+        if (Has(name)) return;
+        if ((used_ + 1) * 2 > slots_.size()) {
+            std::vector<const char*> old(slots_.size() * 2, nullptr);
+            old.swap(slots_);
+            used_ = 0;
+            for (const char* n : old)
+                if (n) Put(n);
+        }
+        Put(name);
+    }
+
+private:
+    size_t Home(const char* name) const {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull) >> 32) &
+               (slots_.size() - 1);
+    }
+    void Put(const char* name) {
+        size_t i = Home(name);
+        while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = name;
+        ++used_;
+    }
+    std::vector<const char*> slots_;
+    size_t used_ = 0;
+};
+
 struct TraceState {
     // Operations and events by name; infos live as long as the program.
     std::unordered_map<std::string_view, OpInfo*> names;
     std::deque<OpInfo> infos;
     std::deque<std::string> nameTexts;  // what the infos' names point at
+    EventNames eventNames;              // infos of events (never cleared, as the infos)
     // Event names seen by address (scene strings), refreshed on overlay unload.
     std::unordered_map<const char*, OpInfo*> eventCache;
     TextTable texts;  // interned argument texts
@@ -217,6 +257,7 @@ struct TraceState {
     FILE* file = nullptr;
     bool fileFailed = false;
     bool fileFull = false;       // the file reached fileLimit (fileFailed is set too)
+    bool fileEventsOnly = false;  // the file takes the events, not the host's calls
     uint64_t fileBytes = 0;      // written to the file so far
     uint64_t fileLimit = HostTrace::kDefaultFileLimit;
     std::vector<TraceRecord> snapshot;  // what Calls() last returned
@@ -396,7 +437,13 @@ void FlushToFile() {
     if (s.file && !s.fileFailed) {
         std::string& out = s.buffer;
         out.clear();
-        for (uint64_t seq = std::max(g_ring.written, Oldest()); seq < g_ring.next; ++seq) AppendRecord(&out, At(seq));
+        const uint64_t from = std::max(g_ring.written, Oldest());
+        if (s.fileEventsOnly) {
+            for (uint64_t seq = from; seq < g_ring.next; ++seq)
+                if (s.eventNames.Has(At(seq).op.data())) AppendRecord(&out, At(seq));
+        } else {
+            for (uint64_t seq = from; seq < g_ring.next; ++seq) AppendRecord(&out, At(seq));
+        }
         // At the limit the file keeps the whole lines that fit and takes no more.
         size_t take = out.size();
         const uint64_t room = s.fileBytes < s.fileLimit ? s.fileLimit - s.fileBytes : 0;
@@ -450,6 +497,9 @@ OpInfo* EventInfo(const char* name) {
     auto it = s.eventCache.find(name);
     if (it != s.eventCache.end()) return it->second;
     OpInfo* info = InfoFor(name);
+    // An event named as a host operation shares its info and its lines: an
+    // events-only file leaves both out.
+    if (!info->hostOp) s.eventNames.Add(info->name.data());
     s.eventCache.emplace(name, info);
     return info;
 }
@@ -523,12 +573,13 @@ void BeginFrame(uint32_t frame) {
 
 uint32_t CurrentFrame() { return g_ring.frame; }
 
-bool OpenFile(const std::string& path) {
+bool OpenFile(const std::string& path, bool eventsOnly) {
     CloseFile();
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
     TraceState& s = TraceData();
     s.file = f;
+    s.fileEventsOnly = eventsOnly;
     s.fileFailed = false;
     s.fileFull = false;
     s.fileBytes = 0;

@@ -5,7 +5,7 @@
 //            [--then ID [A1 [A2 [A3]]]]...
 //            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
 //            [--keyboard TEXT]...
-//            [--no-trace] [--town-peers FILE] [--think-share STEPS]
+//            [--no-trace] [--trace-events FILE] [--town-peers FILE] [--think-share STEPS]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
@@ -66,6 +66,10 @@
 // keyboard (repeatable, in order; with none left the keyboard is cancelled).
 // --no-trace keeps no record of the host's calls (not with --trace): a run
 // that costs the scenes' own work only, with the same outcome.
+// --trace-events FILE writes the scenes' events alone, each line as --trace
+// would write it (frame, order, object ids): a road that reads events only
+// skips the host's calls, most of a full trace's size and cost (not with
+// --trace or --no-trace; --trace-limit applies).
 // --think-share STEPS sets the mahjong table's computer thinking a frame (70
 // to 1000000; the game's own pace without it): the same decisions over
 // more or fewer frames, for tests of the thinking spread over frames.
@@ -76,7 +80,7 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE, HS_NEXT_FRAME (the return boot goes on with the
+// HS_TRACE, HS_TRACE_EVENTS, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE, HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run
@@ -94,7 +98,7 @@
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), the trace file could not be written, or the run ended
 //      before a --records-at frame
-//   2  a bad command line, or a --pad, --trace, --load, --records-out,
+//   2  a bad command line, or a --pad, --trace, --trace-events, --load, --records-out,
 //      --records-at or --disc-file file that cannot be used (an output that
 //      is empty or one of the run's inputs), a first scene not on the disc
 //      yet, or no ad hoc peer connected
@@ -157,6 +161,7 @@ struct Options {
     uint64_t traceLimit = 0;  // 0: the trace's default
     bool verbose = false;
     bool noTrace = false;
+    bool traceEvents = false;  // `trace` takes the events only
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     bool adhoc = false;
     std::string adhocName;  // the link's name in place of a port
@@ -174,7 +179,7 @@ void Usage(FILE* f) {
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
                  "                [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]\n"
                  "                [--stop-at ID] [--keyboard TEXT]...\n"
-                 "                [--no-trace] [--town-peers FILE] [--think-share STEPS]\n");
+                 "                [--no-trace] [--trace-events FILE] [--town-peers FILE] [--think-share STEPS]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -217,8 +222,8 @@ int ParseRequest(const std::string& opt, const char* value, int argc, char** arg
 // Returns 0 to run, or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
     bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
-    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false,
-         haveThinkShare = false;
+    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false, haveThinkShare = false,
+         haveTraceEvents = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -296,22 +301,23 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
             opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
-            opt != "--stop-at" && opt != "--think-share")
+            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
-        bool* seen = opt == "--disc"          ? &haveDisc
-                     : opt == "--scene"       ? &o->haveScene
-                     : opt == "--frames"      ? &haveFrames
-                     : opt == "--pad"         ? &havePad
-                     : opt == "--save"        ? &haveSave
-                     : opt == "--seed"        ? &o->road.haveSeed
-                     : opt == "--load"        ? &haveLoad
-                     : opt == "--records-out" ? &haveRecordsOut
-                     : opt == "--trace-limit" ? &haveTraceLimit
-                     : opt == "--stop-at"     ? &haveStopAt
-                     : opt == "--think-share" ? &haveThinkShare
-                                              : &haveTrace;
+        bool* seen = opt == "--disc"           ? &haveDisc
+                     : opt == "--scene"        ? &o->haveScene
+                     : opt == "--frames"       ? &haveFrames
+                     : opt == "--pad"          ? &havePad
+                     : opt == "--save"         ? &haveSave
+                     : opt == "--seed"         ? &o->road.haveSeed
+                     : opt == "--load"         ? &haveLoad
+                     : opt == "--records-out"  ? &haveRecordsOut
+                     : opt == "--trace-limit"  ? &haveTraceLimit
+                     : opt == "--stop-at"      ? &haveStopAt
+                     : opt == "--think-share"  ? &haveThinkShare
+                     : opt == "--trace-events" ? &haveTraceEvents
+                                               : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
         if (opt == "--stop-at") {
@@ -323,8 +329,9 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->disc = value;
         } else if (opt == "--pad") {
             o->pad = value;
-        } else if (opt == "--trace") {
+        } else if (opt == "--trace" || opt == "--trace-events") {
             o->trace = value;
+            o->traceEvents = opt == "--trace-events";
         } else if (opt == "--save") {
             o->save = value;
         } else if (opt == "--load") {
@@ -369,7 +376,12 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (!o->townPeers.empty()) inputs.push_back(o->townPeers);
     std::string why;
     if (haveTrace && o->noTrace) return CommandLineError("--no-trace and --trace exclude each other");
-    if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why)) return CommandLineError("--trace: " + why);
+    if (haveTraceEvents && o->noTrace) return CommandLineError("--no-trace and --trace-events exclude each other");
+    if (haveTraceEvents && haveTrace) return CommandLineError("--trace and --trace-events exclude each other");
+    const std::string traceOption = haveTraceEvents ? "--trace-events" : "--trace";
+    haveTrace = haveTrace || haveTraceEvents;
+    if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why))
+        return CommandLineError(traceOption + ": " + why);
     if (haveRecordsOut && !OutputFile::AllowedInPlace(o->road.recordsOut, inputs, &why))
         return CommandLineError("--records-out: " + why);
     // Two outputs in one file would leave only the one written last.
@@ -524,6 +536,7 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
+    o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
     if (const char* v = std::getenv("HS_PAD")) o->pad = v;
     if (const char* v = std::getenv("HS_SAVE")) o->save = v;
     if (const char* v = std::getenv("HS_RECORDS_OUT")) o->road.recordsOut = v;
@@ -575,6 +588,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_NO_TRACE", "1", 1);
     else
         ::unsetenv("HS_NO_TRACE");
+    if (o.traceEvents)
+        ::setenv("HS_TRACE_EVENTS", "1", 1);
+    else
+        ::unsetenv("HS_TRACE_EVENTS");
     if (!o.road.recordsOut.empty()) {
         ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
         ::setenv("HS_RECORDS_RECEIVED", (o.road.recordsOut + ".received").c_str(), 1);
@@ -731,8 +748,9 @@ int main(int argc, char** argv) {
     SceneRunControl::SetSceneEnded(&SceneEnded);
     HostTrace::SetFileLimit(options.traceLimit);
     HostTrace::SetRecording(!options.noTrace);
-    if (!options.trace.empty() && !HostTrace::OpenFile(options.trace))
-        return CommandLineError("--trace: cannot write '" + options.trace + "'");
+    if (!options.trace.empty() && !HostTrace::OpenFile(options.trace, options.traceEvents))
+        return CommandLineError(std::string(options.traceEvents ? "--trace-events" : "--trace") + ": cannot write '" +
+                                options.trace + "'");
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
     if (options.adhoc &&

@@ -256,6 +256,87 @@ TEST_F(TraceTest, AFailedWriteIsReported) {
     EXPECT_FALSE(HostTrace::CloseFile());
 }
 
+std::vector<std::string> FileLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// Calls and events that name objects: one first shown by a call, one made by
+// the host, a new object at a released one's address.
+void PlayCallsAndEvents() {
+    static int a, b;
+    HostTrace::BeginFrame(1);
+    TraceProbe::Show(&a);
+    HostTrace::ObjectCreated(&b);
+    HostTrace::Event("Probe::Pick", static_cast<const void*>(&b), static_cast<const void*>(&a), "x\"y");
+    TraceProbe::Clear(3);
+    HostTrace::BeginFrame(2);
+    HostTrace::ObjectReleased(&b);
+    HostTrace::ObjectCreated(&b);
+    TraceProbe::Text("t", 0.5f, false);
+    HostTrace::Event("Probe::Pick", static_cast<const void*>(&b), static_cast<const void*>(nullptr), 1.5);
+    HostTrace::BeginFrame(3);
+    TraceProbe::Clear(4);
+    HostTrace::Event("Probe::Done");
+}
+
+// The events-only file is the whole file's event lines byte for byte: the
+// objects keep the ids the calls gave them, the frames and order stand.
+TEST_F(TraceTest, AnEventsOnlyFileHoldsTheWholeFilesEventLines) {
+    const std::string whole = ::testing::TempDir() + "trace_whole.jsonl";
+    const std::string events = ::testing::TempDir() + "trace_events.jsonl";
+    ASSERT_TRUE(HostTrace::OpenFile(whole));
+    PlayCallsAndEvents();
+    ASSERT_TRUE(HostTrace::CloseFile());
+    HostTrace::Reset();
+    ASSERT_TRUE(HostTrace::OpenFile(events, true));
+    PlayCallsAndEvents();
+    EXPECT_EQ(HostTrace::Count("TraceProbe::Clear"), 2u) << "calls are counted as ever";
+    ASSERT_TRUE(HostTrace::CloseFile());
+    std::vector<std::string> wholeEvents;
+    for (const std::string& line : FileLines(whole))
+        if (line.find("\"op\":\"Probe::") != std::string::npos) wholeEvents.push_back(line);
+    const std::vector<std::string> want = {
+        "{\"frame\":1,\"op\":\"Probe::Pick\",\"args\":[\"#2\",\"#1\",\"x\\\"y\"]}",
+        "{\"frame\":2,\"op\":\"Probe::Pick\",\"args\":[\"#3\",null,1.5]}",
+        "{\"frame\":3,\"op\":\"Probe::Done\",\"args\":[]}"};
+    EXPECT_EQ(wholeEvents, want);
+    EXPECT_EQ(FileLines(events), want);
+    EXPECT_EQ(FileLines(whole).size(), want.size() + 4) << "the whole file holds the calls";
+    // A file opened after an events-only one takes everything again.
+    HostTrace::Reset();
+    ASSERT_TRUE(HostTrace::OpenFile(whole));
+    PlayCallsAndEvents();
+    ASSERT_TRUE(HostTrace::CloseFile());
+    EXPECT_EQ(FileLines(whole).size(), want.size() + 4);
+    std::remove(whole.c_str());
+    std::remove(events.c_str());
+}
+
+// The size limit counts what the events-only file takes: whole lines up
+// to it, then the file fails.
+TEST_F(TraceTest, AnEventsOnlyFileKeepsItsSizeLimit) {
+    const std::string path = ::testing::TempDir() + "trace_events_limit.jsonl";
+    ASSERT_TRUE(HostTrace::OpenFile(path, true));
+    HostTrace::SetFileLimit(100);
+    HostTrace::BeginFrame(1);
+    for (int i = 0; i < 50; ++i) TraceProbe::Clear(i);  // calls take none of the room
+    HostTrace::Event("Probe::Step", 1);
+    EXPECT_TRUE(HostTrace::Flush());
+    for (int i = 0; i < 10; ++i) HostTrace::Event("Probe::Step", 2);
+    EXPECT_FALSE(HostTrace::Flush());
+    EXPECT_TRUE(HostTrace::FileFull());
+    EXPECT_FALSE(HostTrace::CloseFile());
+    HostTrace::SetFileLimit(0);
+    const std::vector<std::string> lines = FileLines(path);
+    ASSERT_EQ(lines.size(), 2u);  // 42 bytes a line
+    EXPECT_EQ(lines[0], "{\"frame\":1,\"op\":\"Probe::Step\",\"args\":[1]}");
+    EXPECT_EQ(lines[1], "{\"frame\":1,\"op\":\"Probe::Step\",\"args\":[2]}");
+    std::remove(path.c_str());
+}
+
 TEST_F(TraceTest, MemoryLimitDropsOldCallsButKeepsCountsAndTheFile) {
     std::string path = ::testing::TempDir() + "trace_limit.jsonl";
     ASSERT_TRUE(HostTrace::OpenFile(path));

@@ -185,6 +185,22 @@ const BadCommandLine kBadCommandLines[] = {
      {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
      "--trace: cannot write '/nonexistent/dir/trace.jsonl'"},
     {"TraceEmpty", {"--disc", "DISC", "--scene", "9000", "--trace", ""}, "--trace: an empty output path"},
+    {"TraceEventsUnwritable",
+     {"--disc", "DISC", "--scene", "9000", "--trace-events", "/nonexistent/dir/events.jsonl"},
+     "--trace-events: cannot write '/nonexistent/dir/events.jsonl'"},
+    {"TraceEventsEmpty", {"--disc", "DISC", "--scene", "9000", "--trace-events", ""}, "--trace-events: an empty output"},
+    {"TraceEventsTwice",
+     {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-events", "b.jsonl"},
+     "--trace-events given twice"},
+    {"TraceEventsWithTrace",
+     {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-events", "b.jsonl"},
+     "--trace and --trace-events exclude each other"},
+    {"TraceEventsWithNoTrace",
+     {"--disc", "DISC", "--scene", "9000", "--no-trace", "--trace-events", "b.jsonl"},
+     "--no-trace and --trace-events exclude each other"},
+    {"TraceEventsOverRecords",
+     {"--disc", "DISC", "--scene", "9000", "--trace-events", "r.json", "--records-at", "5", "r.json"},
+     "--records-at: 'r.json' is written by another option too"},
     {"RecordsOutEmpty", {"--disc", "DISC", "--scene", "9000", "--records-out", ""}, "--records-out: an empty output"},
     // The club's overlay is not on the test disc (nor one every disc holds).
     {"FirstSceneNotOnTheDisc", {"--disc", "DISC", "--scene", "3"}, "--scene 3: not on the disc yet"},
@@ -221,7 +237,7 @@ TEST(Runner, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     const std::string pad = tmp / "pad.txt";
     const std::string script = "0 0x10\n";
     ASSERT_TRUE(overlay_test::WriteText(pad, script));
-    for (const char* output : {"--trace", "--records-out"}) {
+    for (const char* output : {"--trace", "--trace-events", "--records-out"}) {
         RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--pad", pad, output, pad});
         EXPECT_EQ(r.status, 2) << output;
         EXPECT_NE(r.err.find(std::string(output) + ": " + pad + " is one of the inputs"), std::string::npos) << r.err;

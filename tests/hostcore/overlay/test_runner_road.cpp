@@ -9,6 +9,7 @@
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "overlay_test_util.h"
 
 namespace {
@@ -125,23 +126,58 @@ TEST(RunnerRoad, WithoutFramesTheRunStopsAtTheDefaultLimit) {
                          "pending: none"}));
 }
 
-// The file keeps whole lines up to the limit, and the run fails saying so.
+// The file keeps whole lines up to the limit, and the run fails saying so;
+// an events-only file alike (the scene's events alone pass the limit).
 TEST(RunnerRoad, ATraceFileAtItsSizeLimitEndsTheRun) {
+    for (const char* option : {"--trace", "--trace-events"}) {
+        SCOPED_TRACE(option);
+        TempDir tmp;
+        RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "100000", option,
+                                   tmp / "trace.jsonl", "--trace-limit", "1"});
+        EXPECT_EQ(r.status, 1);
+        const std::string message =
+            "the trace file '" + (tmp / "trace.jsonl") + "' reached its size limit of 1048576 bytes (--trace-limit)";
+        EXPECT_NE(r.err.find("hostcore: stopped by an error: " + message), std::string::npos) << r.err;
+        const std::string trace = ReadText(tmp / "trace.jsonl");
+        EXPECT_LE(trace.size(), 1048576u);
+        EXPECT_GT(trace.size(), 1048576u - 200u);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n');
+        for (const std::string& line : Lines(trace)) ASSERT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;
+        ASSERT_GE(r.out.size(), 2u);
+        EXPECT_LT(r.out[r.out.size() - 2].find(" frames"), r.out[r.out.size() - 2].find(message));
+    }
+}
+
+// The op name of a trace line.
+std::string OpOf(const std::string& line) {
+    const size_t at = line.find(",\"op\":\"") + 7;
+    return line.substr(at, line.find('"', at) - at);
+}
+
+// --trace-events writes the full trace's event lines byte for byte, and
+// nothing else; the run and its records do not change. Two scenes, so that
+// the lines run over a scene change and an overlay's unload.
+TEST(RunnerRoad, AnEventsOnlyTraceIsTheFullTracesEventLines) {
     TempDir tmp;
-    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "100000", "--trace",
-                               tmp / "trace.jsonl", "--trace-limit", "1"});
-    EXPECT_EQ(r.status, 1);
-    const std::string message =
-        "the trace file '" + (tmp / "trace.jsonl") + "' reached its size limit of 1048576 bytes (--trace-limit)";
-    EXPECT_NE(r.err.find("hostcore: stopped by an error: " + message), std::string::npos) << r.err;
-    const std::string trace = ReadText(tmp / "trace.jsonl");
-    EXPECT_LE(trace.size(), 1048576u);
-    EXPECT_GT(trace.size(), 1048576u - 200u);
-    ASSERT_FALSE(trace.empty());
-    EXPECT_EQ(trace.back(), '\n');
-    for (const std::string& line : Lines(trace)) ASSERT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;
-    ASSERT_GE(r.out.size(), 2u);
-    EXPECT_LT(r.out[r.out.size() - 2].find(" frames"), r.out[r.out.size() - 2].find(message));
+    const std::vector<std::string> run = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001",
+                                          "2", "--frames", "40"};
+    std::vector<std::string> full = run, events = run;
+    full.insert(full.end(), {"--trace", tmp / "full.jsonl", "--records-out", tmp / "full.json"});
+    events.insert(events.end(), {"--trace-events", tmp / "events.jsonl", "--records-out", tmp / "events.json"});
+    RunOutput withFull = RunHostcore(full);
+    RunOutput withEvents = RunHostcore(events);
+    ASSERT_EQ(withFull.status, 0) << withFull.err;
+    ASSERT_EQ(withEvents.status, 0) << withEvents.err;
+    EXPECT_EQ(withEvents.out, withFull.out);
+    EXPECT_EQ(ReadText(tmp / "events.json"), ReadText(tmp / "full.json"));
+    std::vector<std::string> fullEvents, calls;
+    for (const std::string& line : Lines(ReadText(tmp / "full.jsonl")))
+        (HostTrace::IsOperation(OpOf(line)) ? calls : fullEvents).push_back(line);
+    const std::vector<std::string> got = Lines(ReadText(tmp / "events.jsonl"));
+    EXPECT_FALSE(calls.empty()) << "the full trace holds the host's calls";
+    ASSERT_GT(fullEvents.size(), 4u);
+    EXPECT_EQ(got, fullEvents);
 }
 
 // --records-at writes, from one run, what runs cut at those frames write

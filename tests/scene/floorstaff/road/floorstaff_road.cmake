@@ -158,7 +158,7 @@ endif()
 # Argument 1 of the request reaches the scene (hostcore hands it over after
 # constructing the scene): the raised variant's menu.
 road_run(${HOSTCORE} --disc ${DISC} --scene 141 1 --seed 1 --load ${DISC}/prepared/club_floor_shift.sav
-         --frames 20 --trace ${OUT}/floorstaff_raised.jsonl)
+         --frames 20 --trace-events ${OUT}/floorstaff_raised.jsonl)
 file(STRINGS ${OUT}/floorstaff_raised.jsonl raised REGEX "\"op\":\"Floorstaff::Start\"")
 if(NOT raised MATCHES "\"args\":\\[1,1\\]")
   message(FATAL_ERROR "the raised variant did not start: ${raised}")

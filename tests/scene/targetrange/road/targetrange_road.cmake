@@ -102,7 +102,7 @@ endif()
 targetrange_pad(${OUT}/mash.pad 4000 "0-4000" "")
 file(WRITE ${OUT}/idle_alone.pad "0 0\n2 8192\n3 0\n10 16384\n11 0\n")
 road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/idle_alone.pad --frames 4000
-                     --trace ${OUT}/idle_alone.jsonl)
+                     --trace-events ${OUT}/idle_alone.jsonl)
 file(STRINGS ${OUT}/idle_alone.jsonl over REGEX "\"op\":\"Targetrange::State\",\"args\":\\[4\\]")
 if(NOT over MATCHES "^{\"frame\":([0-9]+),")
   message(FATAL_ERROR "the idle game did not end at game over: ${OUT}/idle_alone.jsonl")

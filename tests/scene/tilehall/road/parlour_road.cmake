@@ -51,7 +51,7 @@ endfunction()
 
 function(play name save pad scenes)
   road_run(${HOSTCORE} --disc ${DISC} --scene 132 --frames 40000 --seed 1 --pad ${pad} --stop-at 136
-                       --load ${DISC}/prepared/${save} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
+                       --load ${DISC}/prepared/${save} --trace-events ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
   set(want "")
   foreach(s ${scenes})
     string(APPEND want "scene ${s} \\(tilehall\\) args [0-9] 0 0\n")

@@ -128,11 +128,12 @@ set(PAD ${good_pad_file})
 
 job_road_repeats(100 3200)
 
-# The viewer: with one capture and without.
+# The viewer: with one capture and without. `trace`: --trace-events when
+# only the scene's events are read back.
 set(capture_frames 20)
-function(viewer_run name pad)
+function(viewer_run name pad trace)
   road_run(${HOSTCORE} --disc ${DISC} --scene 106 --frames 900 --pad ${pad} --seed 7 --verbose
-           --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/viewer_${name}.jsonl)
+           --load ${DISC}/prepared/${SAVE}.sav ${trace} ${OUT}/viewer_${name}.jsonl)
   if(NOT out MATCHES "scene 106 \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the viewer did not end by itself:\n${out}")
   endif()
@@ -143,7 +144,7 @@ function(viewer_run name pad)
   string(REGEX MATCH "\"frame\":([0-9]+)" _ "${second}")
   set(second_at ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
-viewer_run(capture ${VIEWER_PAD})
+viewer_run(capture ${VIEWER_PAD} --trace)
 set(with_capture ${second_at})
 file(STRINGS ${OUT}/viewer_capture.jsonl events
      REGEX "\"op\":\"(Arbeit::State|UtilityService::StartCapture|SceneManager::EndScene)\"")
@@ -156,7 +157,7 @@ file(STRINGS ${VIEWER_PAD} pad_lines)
 list(FILTER pad_lines EXCLUDE REGEX "0x8000")
 string(REPLACE ";" "\n" pad_text "${pad_lines}")
 file(WRITE ${OUT}/viewer_plain.pad "${pad_text}\n")
-viewer_run(plain ${OUT}/viewer_plain.pad)
+viewer_run(plain ${OUT}/viewer_plain.pad --trace-events)
 # The capture's frames, and the one in which the dance sees it has ended.
 math(EXPR still "${with_capture} - ${second_at}")
 math(EXPR want "${capture_frames} + 1")
