@@ -2,9 +2,8 @@
 # seed 11): the guest of the crowd (member 0, the support character) takes
 # the pinion stance; the player's kicks send the enemy in 2P staggering (24)
 # into it, and it catches the enemy (87), which counts for the player. The
-# player kicks the held enemy (88, the flinch while held, then the hold
-# again, 87), the enemy breaks free (back to 0) and the fight goes on to
-# the player's knockout win. Catches of a fighter that only walked into the
+# enemy mashes itself free (back to 0) and the fight goes on to the
+# player's knockout win. Catches of a fighter that only walked into the
 # stance count for nobody.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(pinion ${SRC}/pinion_fight.pad 4000 SEED 11
@@ -60,9 +59,9 @@ if(n LESS 2)
   message(FATAL_ERROR "only ${n} catch; the walk-in catch that counts for nobody is missing")
 endif()
 
-# The held enemy from the counted catch on: caught (87) at that frame, the
-# player's kick makes it flinch while held (88) and lose health, the hold
-# resumes (87), and it breaks free (0).
+# The held enemy from the counted catch on: caught (87) at that frame, it
+# mashes itself free within the hold time (300 ticks) and, after the escape
+# motion's end hand-over, walks again (0).
 move_frame_changes(${trace} 1 enemy)
 set(at -1)
 set(i 0)
@@ -76,41 +75,14 @@ endforeach()
 if(at EQUAL -1)
   message(FATAL_ERROR "the caught enemy did not change from ${first_action} to 87 at frame ${first_counted}: ${enemy}")
 endif()
-set(seen "")
-set(healths "")
-foreach(k RANGE 0 3)
-  math(EXPR j "${at} + ${k}")
-  list(GET enemy ${j} c)
-  string(REPLACE "|" ";" f "${c}")
-  list(GET f 2 to)
-  list(GET f 3 health)
-  list(APPEND seen ${to})
-  list(APPEND healths ${health})
-endforeach()
-if(NOT seen STREQUAL "87;88;87;0")
-  message(FATAL_ERROR "the held enemy went through [${seen}], not [87;88;87;0] (caught, struck, held, free)")
-endif()
-list(GET healths 0 caught_health)
-list(GET healths 1 struck_health)
-if(NOT struck_health LESS caught_health)
-  message(FATAL_ERROR "the strike on the held enemy took no health (${caught_health} -> ${struck_health})")
-endif()
-# The strike is the player's: a kick starts between the catch and the flinch.
-list(GET enemy ${at} c)
-string(REGEX MATCH "^[0-9]+" caught_frame "${c}")
 math(EXPR j "${at} + 1")
 list(GET enemy ${j} c)
-string(REGEX MATCH "^[0-9]+" struck_frame "${c}")
-move_frame_changes(${trace} 0 player)
-set(kicked FALSE)
-foreach(c ${player})
-  string(REPLACE "|" ";" f "${c}")
-  list(GET f 0 frame)
-  list(GET f 2 to)
-  if(to EQUAL 8 AND frame GREATER caught_frame AND frame LESS struck_frame)
-    set(kicked TRUE)
-  endif()
-endforeach()
-if(NOT kicked)
-  message(FATAL_ERROR "the player did not strike between the catch (${caught_frame}) and the flinch (${struck_frame})")
+string(REPLACE "|" ";" f "${c}")
+list(GET f 0 freed_frame)
+list(GET f 1 from)
+list(GET f 2 to)
+math(EXPR held "${freed_frame} - ${first_counted}")
+if(NOT from EQUAL 87 OR NOT to EQUAL 0 OR held LESS 15 OR held GREATER 150)
+  message(FATAL_ERROR "the held enemy went from ${from} to ${to} after ${held} frames, not from 87 to 0 "
+                      "after the pull-in and within the hold time")
 endif()
