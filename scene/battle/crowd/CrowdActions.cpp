@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/Trace.h"
+
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionPinion.h"
@@ -65,6 +67,8 @@ float OntoArc(float goal, float heading, float arc) {
 
 const Vector3& ActorChest(const Fighter* f) { return f->body->points[FighterBody::kChestPoint]; }
 }  // namespace
+
+bool IsStaggerReaction(int id) { return (id >= 24 && id <= 27) || id == 32 || id == 44; }
 
 // Wait and excite.
 
@@ -209,10 +213,16 @@ bool CrowdActionPinionPosture::TryGrab() {
                    !mo->IsDownKind();
         }
         if (!open) continue;
+        const int before = f->GetActionId();
         mb->actions.ChangeActionNow(kCrowdPinion);
         static_cast<CrowdActionPinion*>(mb->actions.Action(kCrowdPinion))->held = f;
-        if (f->opponent && f->opponent->action && f->opponent->action->pinion)
-            ++f->opponent->action->pinion->opponentsHeld;
+        // Only a fighter knocked into the crowd by its opponent counts for
+        // that opponent; one that walked in by itself counts for nobody.
+        Fighter* by = f->lastAttacker;
+        int32_t counted = -1;
+        if (IsStaggerReaction(before) && by && by != f && f->IsOpponent(by) && by->action && by->action->pinion)
+            counted = ++by->action->pinion->opponentsHeld;
+        HostTrace::Event("CrowdActionPinionPosture::Grab", mb->index, f->slot, before, by ? by->slot : -1, counted);
         if (f->action && f->action->pinion) f->action->pinion->holder = mb;
         if (f->action) f->action->ChangeAction(kHeldAction);
         return true;

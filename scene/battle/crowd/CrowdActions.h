@@ -22,6 +22,9 @@ enum CrowdActionId {
     kCrowdActionCount = 6,
 };
 
+// A hit reaction (24..27, 32, 44) whose catch counts for the attacker.
+bool IsStaggerReaction(int actionId);
+
 // The base of the six: the owning member.
 class CrowdActionBase : public BattleActionBase {
 public:

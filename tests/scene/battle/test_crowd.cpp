@@ -16,6 +16,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
@@ -437,4 +438,52 @@ TEST_F(CrowdTest, RetryRestartsEveryMemberAndDestroyReleasesFiguresAndModels) {
     EXPECT_EQ(crowd.GetMember(1), nullptr);
 }
 
+
+// A catch counts for the catcher's attacker only when it knocked the fighter
+// reeling into the crowd: a fighter in a hit reaction whose last attacker is
+// an opponent.
+struct CatchCountCase {
+    const char* name;
+    int action;
+    int attacker;  // 0 the opponent, 1 a teammate, 2 none, 3 itself
+    int counted;
+};
+
+class CrowdCatchCountTest : public CrowdTest, public ::testing::WithParamInterface<CatchCountCase> {};
+
+TEST_P(CrowdCatchCountTest, CatchCountsForTheOpponentThatSentTheFighterReeling) {
+    const CatchCountCase& c = GetParam();
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    Fighter* f = FighterAt(1);
+    Fighter* other = FighterAt(0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(other, nullptr);
+    f->teammateA = c.attacker == 1 ? other : nullptr;
+    f->lastAttacker = c.attacker == 0 || c.attacker == 1 ? other : c.attacker == 3 ? f : nullptr;
+    other->action->pinion->opponentsHeld = 0;
+    f->action->pinion->opponentsHeld = 0;
+    f->action->ChangeAction(c.action);
+    f->flags &= ~(kFighterEvading | kFighterPairLead | kFighterPairPartner);
+    Stand(f, 0.0f, 5.0f);
+    m->actions.ChangeAction(kCrowdPinionPosture);
+    int guard = 0;
+    while (m->ActionType() != kCrowdPinion && guard++ < 2000) crowd.Update(1.0f);
+    ASSERT_EQ(m->ActionType(), kCrowdPinion);
+    EXPECT_EQ(f->GetActionId(), 87);
+    EXPECT_EQ(f->action->pinion->holder, m);
+    EXPECT_EQ(other->action->pinion->opponentsHeld, c.counted);
+    EXPECT_EQ(f->action->pinion->opponentsHeld, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catches, CrowdCatchCountTest,
+    ::testing::Values(CatchCountCase{"StaggerByOpponent", 24, 0, 1}, CatchCountCase{"FlungByOpponent", 25, 0, 1},
+                      CatchCountCase{"KneeByOpponent", 26, 0, 1}, CatchCountCase{"VanishByOpponent", 32, 0, 1},
+                      CatchCountCase{"ReactionFortyFourByOpponent", 44, 0, 1},
+                      CatchCountCase{"LightFlinchByOpponent", 23, 0, 0}, CatchCountCase{"WalkingIn", 0, 0, 0},
+                      CatchCountCase{"StaggerByTeammate", 24, 1, 0}, CatchCountCase{"StaggerWithoutAttacker", 24, 2, 0},
+                      CatchCountCase{"StaggerBySelf", 24, 3, 0}),
+    [](const ::testing::TestParamInfo<CatchCountCase>& i) { return std::string(i.param.name); });
 }  // namespace
