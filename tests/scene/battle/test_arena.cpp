@@ -44,8 +44,8 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
 #include "scene/battle/fighter/FighterHealth.h"
-#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
@@ -1195,8 +1195,11 @@ TEST_F(LesserReactionTest, ADownAGuardedBlowOrACatchEndsTheRunningHitChain) {
         const char* what;
         int id;
         bool attackersChain;
-    } cases[] = {{"down", 33, true},           {"guard hit", 4, true}, {"caught punch", 18, false},
-                 {"countered kick", 22, false}, {"disarmed", 69, false}};
+    } cases[] = {{"down", 33, true},
+                 {"guard hit", 4, true},
+                 {"caught punch", 18, false},
+                 {"countered kick", 22, false},
+                 {"disarmed", 69, false}};
     for (const auto& c : cases) {
         FighterHitChain* chain = (c.attackersChain ? attacker : f)->hitChain;
         chain->best = 1;

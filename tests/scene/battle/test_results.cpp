@@ -459,9 +459,7 @@ TEST_F(ResultsTest, StatisticsFilledFromThePlayerAndStored) {
 // The longest hit chain counts a chain still running when the fight ends.
 TEST_F(ResultsTest, TheLongestHitChainCountsTheOneStillRunning) {
     BattleSetupPtr->SetS32(Record(kVictimRecord) + kMoneyReward, 100);
-    const struct {
-        int best, running, slot;
-    } cases[] = {{6, 2, 6}, {3, 5, 5}, {0, 4, 4}, {2, 0, 2}};
+    const struct { int best, running, slot; } cases[] = {{6, 2, 6}, {3, 5, 5}, {0, 4, 4}, {2, 0, 2}};
     for (const auto& c : cases) {
         f_[0]->hitChain->best = c.best;
         f_[0]->hitChain->count = c.running;
