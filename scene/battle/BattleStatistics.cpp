@@ -72,7 +72,11 @@ void BattleStatistics::Fill() {
     slots[1] = Slot(int(c[2]) + int(c[3]) * 60);
     slots[9] = !(m->items && m->items->used);
     Fighter* player = m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
-    if (player) FillFrom(*player);
+    if (player) {
+        // A chain still running when the fight ends counts toward the longest.
+        if (player->hitChain) player->hitChain->Close();
+        FillFrom(*player);
+    }
     filled = 1;
     PlayRecords_StoreBattleStats(PlayRecordsPtr, BattleRecords::kBattleBlock, slots, kSlots);
 }

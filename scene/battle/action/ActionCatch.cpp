@@ -7,6 +7,7 @@
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterPairAlign.h"
@@ -67,8 +68,6 @@ void ActionCatch::DrainFirstEntry() {
     if (fighter->stamina) fighter->stamina->DrainForAction(float(entry.staminaCost));
 }
 
-// Least form (every catch): the fighters keep no statistics part, so the
-// caught side's statistics are not updated.
 void ActionCatch::Update(float tick) {
     if (!fighter || !fighter->action || !fighter->motion) return;
     BattleManager* m = BattleManager::Current();
@@ -76,6 +75,8 @@ void ActionCatch::Update(float tick) {
     // The pairing ends with either side's next change; the partner is kept
     // for the rest of the catch.
     if (step == 0) partner = fighter->pairPartner ? fighter->pairPartner : fighter->lastAttacker;
+    // Being caught ends the caught attacker's run of connecting strikes.
+    if (step == 0 && (id == 18 || id == 22 || id == 69) && fighter->hitChain) fighter->hitChain->Close();
     if (id == 21 || id == 22) fighter->flags |= kFighterFeetFootprint;
     if (fighter->push) fighter->push->EnableWithPartner(FighterPush::kModeApart, 0.5f);
     if (m && m->stage)

@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -185,9 +186,16 @@ bool ActionDash::TryGrab() {
 
 bool ActionDash::TryAttack() {
     if (!fighter->pad || !(fighter->pad->pressed & kDashAttackButtons)) return false;
-    // Least form: the dash down strike (13) needs the down-strike reach, which
-    // finds no target yet, so an unarmed dash strike is always 12.
-    fighter->action->ChangeActionLocked((fighter->flags & kFighterHoldsWeapon) ? 66 : 12);
+    int id = 12;
+    if (fighter->flags & kFighterHoldsWeapon) {
+        id = 66;
+    } else {
+        const Fighter* target = fighter->opponent;
+        if (target && target->IsAlive() && (target->flags & kFighterLying) && fighter->commandInput &&
+            fighter->commandInput->InDownAttackReach(false, 0.0f))
+            id = 13;
+    }
+    fighter->action->ChangeActionLocked(id);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -69,7 +70,8 @@ bool ActionDizzy::RollDizzy(int level) const {
     return BattleRandomChance(p);
 }
 
-// Least form: the announcer has no line for a player in trouble yet.
+// A timerless dizziness skips the count, the timer, the prompt and the
+// announcer: another action ends it.
 void ActionDizzy::Update(float) {
     if (!fighter || !fighter->action) return;
     BattleManager* m = BattleManager::Current();
@@ -80,6 +82,8 @@ void ActionDizzy::Update(float) {
     if (m && m->stage) m->stage->SetContact(fighter, kDizzyProbe, nullptr, 0.25f);
     if (step == 0) {
         if (fighter->motion) fighter->motion->Play(kDizzyKey, kDizzyPlayFlags, true, nullptr);
+        // Which dizziness this is shows nowhere else: the timerless one never ends by itself.
+        HostTrace::Event("ActionDizzy::Begin", fighter->slot, timerless ? 1 : 0);
         if (!timerless) {
             ++timesDizzied;
             if (fighter->recoveryTimer) fighter->recoveryTimer->Set(1, Duration());

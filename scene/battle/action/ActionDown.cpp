@@ -11,6 +11,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterFade.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
@@ -89,8 +90,6 @@ uint32_t ActionDown::LyingKey() const {
     return class1 ? 0x01644943 : 0x01644940;
 }
 
-// Least form: the fighters keep no statistics part, so no combo of the last
-// attacker is ended.
 void ActionDown::Update(float tick) {
     if (!fighter) return;
     BattleManager* m = BattleManager::Current();
@@ -116,6 +115,8 @@ void ActionDown::Update(float tick) {
             OpenMashPrompt();
             fighter->flags |= kLyingFlags;
             if (fighter->push) fighter->push->Disable();
+            // Knocking the fighter down ends the attacker's run of connecting strikes.
+            if (fighter->lastAttacker && fighter->lastAttacker->hitChain) fighter->lastAttacker->hitChain->Close();
             step = 1;
             return;
         case 1:

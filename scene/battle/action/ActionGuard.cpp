@@ -11,6 +11,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -151,7 +152,6 @@ bool ActionGuard::GuardBreaks() {
     return BattleRandomChance(chance);
 }
 
-// Least form: the attacker's statistics part is not updated.
 void ActionGuard::UpdateGuardHit() {
     BattleManager* m = BattleManager::Current();
     if (fighter->push) {
@@ -162,6 +162,8 @@ void ActionGuard::UpdateGuardHit() {
     if (m && m->stage) m->stage->SetContact(fighter, kProbe, nullptr, 1.0f);
     Fighter* attacker = fighter->lastAttacker;
     if (step == 0) {
+        // A guarded blow ends the attacker's run of connecting strikes.
+        if (attacker && attacker->hitChain) attacker->hitChain->Close();
         if (m) m->SetPlayerFlag(m->eventFlags, fighter, kGuardedFlag);
         if (GuardBreaks()) {
             fighter->action->ChangeActionLocked(kGuardBreak);

@@ -15,9 +15,10 @@ public:
     Fighter* fighter = nullptr;
 
 protected:
-    // For actions whose moves are not built, so a fighter never stays stuck
-    // in them: the first update only marks the step, the next changes back to
-    // the walk (unlocked: the walk runs from the following step).
+    // For an action entered without what it needs (no partner, an id it does
+    // not play), so the fighter never stays stuck in it: the first update only
+    // marks the step, the next changes back to the walk (unlocked: the walk
+    // runs from the following step).
     void HoldOneStepThenWalk();
     // The player's button-mash prompt of the reactions that wait on the recovery timer.
     void OpenMashPrompt() const;

@@ -311,8 +311,8 @@ void FighterPush::PushApart(float dt) {
     PushOutOfProps(dt);
 }
 
-// Least form: the loose weapons keep no footprint yet, so no prop pushes a
-// fighter and none becomes the contact prop.
+// Loose weapons of a kind that can be moved push the fighter out of their
+// footprints; the one overlapped least becomes the contact prop.
 void FighterPush::PushOutOfProps(float dt) {
     BattleManager* m = BattleManager::Current();
     if (!m || !m->weapons || !fighter || !fighter->body) return;

@@ -21,7 +21,9 @@
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/action/ActionCatch.h"
+#include "scene/battle/action/ActionDash.h"
 #include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionGetup.h"
@@ -43,6 +45,7 @@
 #include "scene/battle/fighter/FighterFade.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
+#include "scene/battle/fighter/FighterHitChain.h"
 #include "scene/battle/fighter/FighterLockOn.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
@@ -1154,6 +1157,61 @@ TEST_F(WallTest, AStrikeAtALyingOpponentInReachIsTheDownStrike) {
         EXPECT_EQ(player->GetActionId(), c.strike) << c.gap << " " << c.yaw;
         player->action->ChangeAction(0);
         victim->flags &= ~uint32_t(kFighterLying);
+        Frame();
+    }
+}
+
+TEST_F(WallTest, ADashStrikeAtALyingOpponentInReachIsTheDashDownStrike) {
+    Fighter* player = FighterAt(0);
+    Fighter* victim = FighterAt(1);
+    const struct {
+        float gap;
+        float yaw;  // the player's; the opponent lies on +z
+        bool lying;
+        int strike;
+    } cases[] = {{8.0f, 0.0f, true, 13}, {8.0f, 180.0f, true, 12}, {40.0f, 0.0f, true, 12}, {8.0f, 0.0f, false, 12}};
+    for (const auto& c : cases) {
+        PlaceAt(player, Vector3{0, 0, 0});
+        PlaceAt(victim, Vector3{0, 0, c.gap});
+        player->facing->angles.y = player->facing->motionAngles.y = c.yaw;
+        player->opponent = victim;
+        if (c.lying) victim->flags |= kFighterLying1;
+        player->pad->pressed = ActionAttack::kPunchButton;
+        EXPECT_TRUE(player->action->dash->TryAttack());
+        EXPECT_EQ(player->GetActionId(), c.strike) << c.gap << " " << c.yaw << " " << c.lying;
+        player->action->ChangeAction(0);
+        victim->flags &= ~uint32_t(kFighterLying);
+        Frame();
+    }
+}
+
+// Going down ends the last attacker's run of connecting strikes, a guarded
+// blow the attacker's, a catch the caught attacker's own; the longest run
+// is kept.
+TEST_F(LesserReactionTest, ADownAGuardedBlowOrACatchEndsTheRunningHitChain) {
+    Fighter* attacker = FighterAt(0);
+    Fighter* f = FighterAt(1);
+    const struct {
+        const char* what;
+        int id;
+        bool attackersChain;
+    } cases[] = {{"down", 33, true},
+                 {"guard hit", 4, true},
+                 {"caught punch", 18, false},
+                 {"countered kick", 22, false},
+                 {"disarmed", 69, false}};
+    for (const auto& c : cases) {
+        FighterHitChain* chain = (c.attackersChain ? attacker : f)->hitChain;
+        chain->best = 1;
+        chain->count = 3;
+        chain->time = 0.0f;
+        f->lastAttacker = attacker;
+        Enter(f, c.id);
+        Frame();
+        EXPECT_EQ(chain->count, 0) << c.what;
+        EXPECT_EQ(chain->best, 3) << c.what;
+        f->action->ChangeAction(0);
+        f->flags &= ~uint32_t(kFighterLying);
         Frame();
     }
 }

@@ -456,6 +456,19 @@ TEST_F(ResultsTest, StatisticsFilledFromThePlayerAndStored) {
     EXPECT_EQ(PlayRecordsPtr->U16(BattleRecords::kBattleBlock + BattleRecords::kStats + 2 * 15), 3);
 }
 
+// The longest hit chain counts a chain still running when the fight ends.
+TEST_F(ResultsTest, TheLongestHitChainCountsTheOneStillRunning) {
+    BattleSetupPtr->SetS32(Record(kVictimRecord) + kMoneyReward, 100);
+    const struct { int best, running, slot; } cases[] = {{6, 2, 6}, {3, 5, 5}, {0, 4, 4}, {2, 0, 2}};
+    for (const auto& c : cases) {
+        f_[0]->hitChain->best = c.best;
+        f_[0]->hitChain->count = c.running;
+        manager_->statistics->Fill();
+        EXPECT_EQ(manager_->statistics->slots[44], c.slot) << c.best << " " << c.running;
+        EXPECT_EQ(f_[0]->hitChain->count, 0);
+    }
+}
+
 // The tallies the player's other actions and parts keep, each set to its own
 // value, land in their slots; the sums add their parts.
 TEST_F(ResultsTest, StatisticsCopyEveryActionsTally) {

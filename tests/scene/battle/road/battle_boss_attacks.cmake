@@ -6,9 +6,10 @@
 #   its rush motion; extension 0 (74) is a rest of at least 60 ticks;
 # - swing (boss 30, AI_009): extension 1 (74) swings at the standing brawler
 #   and throws it into its reaction (91), which leaves it dizzy with its
-#   marker (35, no timer); the boss's dash strike (12) at it is a finishing
-#   one: the boss's timed flag follows, and with it the boss's heat action
-#   (51 with 52) at once after the blow;
+#   marker (35, the timerless dizziness); the boss's dash strike (12) at it
+#   is a finishing one: the boss's timed flag (a quarter second) starts in
+#   the blow's frame, and with it the boss's heat action (51 with 52) at
+#   once after the blow;
 # - catch (boss 11, AI_007): the boss's run catches the brawler and carries
 #   it (76 with 77 as a pair); without heat the carry ends in the throw,
 #   which costs the brawler health; powered, it carries the brawler into a
@@ -119,6 +120,12 @@ if(ds_frame GREATER st_frame OR after_blow LESS 0 OR after_blow GREATER 20 OR NO
   message(FATAL_ERROR "the brawler left dizzy at frame ${dz_frame} (${dz_health} health) was struck at frame "
                       "${st_frame} (${st_health}); the boss's dash strike began at ${ds_frame} and its heat action "
                       "at ${fh_frame}")
+endif()
+move_frame_of(${OUT}/boss_swing.jsonl "\"op\":\"ActionDizzy::Begin\",\"args\":.0,1." ${dz_frame} marker)
+move_frame_of(${OUT}/boss_swing.jsonl "\"op\":\"BattleBossControl::StartTimedFlag\",\"args\":.0.25." ${dz_frame} timed)
+if(NOT marker EQUAL dz_frame OR NOT timed EQUAL st_frame)
+  message(FATAL_ERROR "the brawler's dizziness of frame ${dz_frame} began timerless at frame ${marker}, the boss's "
+                      "timed flag of a quarter second started at ${timed}, not in the finishing blow's frame ${st_frame}")
 endif()
 
 # --- catch: boss 11 ---

@@ -9,7 +9,8 @@
 # and staggers it (23). The fight goes on to the player's knockout win.
 # The same pad and seed without the prepared game: the player's step has no
 # window, the punch lands on the stepping player (23) and no step strike
-# follows (that fight ends in the enemy's knockout win).
+# follows (that fight ends in the enemy's knockout win); on the way the
+# player, down on a knee, rises from it (34 -> 39).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(step_strike ${SRC}/step_strike.pad 3000 SEED 6
          --disc-file config/start_info.xml=${DISC}/config/start_info_step_strike.xml
@@ -59,6 +60,7 @@ endif()
 file(STRINGS ${OUT}/step_strike_unskilled.jsonl plain REGEX "${wanted}")
 road_expect_in_order(plain "the unskilled step's"
   "${c}1,0,8,600," "${c}0,0,1,1000," "${hit}1,0,72,928." "${c}0,1,23,928,")
+move_kneel_rise(${OUT}/step_strike_unskilled.jsonl 0)
 foreach(line ${plain})
   if(line MATCHES "${c}0,1,15,|\"SePlayer::PlayCue\"")
     message(FATAL_ERROR "a step without the window skill dodged: ${line}")
