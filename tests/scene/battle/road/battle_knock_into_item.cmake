@@ -73,19 +73,21 @@ if(none STREQUAL "NOTFOUND" AND NOT owned EQUAL 0)
 endif()
 
 # The player's reaction record keeps the sliding brawler's push-out move of
-# its last step, about (-0.078, -0.020): small, the two barely overlapping.
+# its last step, about (0.062, -0.059): small, the two barely overlapping
+# (the partner's vanish kick shoves as it lands, which sets that move).
 move_knock_push(${trace} 0)
-if(NOT push_from EQUAL 2 OR push_x LESS -95 OR push_x GREATER -60 OR push_z LESS -35 OR push_z GREATER -5)
+if(NOT push_from EQUAL 2 OR push_x LESS 45 OR push_x GREATER 80 OR push_z LESS -76 OR push_z GREATER -42)
   message(FATAL_ERROR "the knock-into push on the player came from slot ${push_from} as (${push_x}, ${push_z}) "
-                      "thousandths, not from slot 2 as about (-78, -20)")
+                      "thousandths, not from slot 2 as about (62, -59)")
 endif()
 
-# The brawler's knockout is the final blow, with its motion's finished mark;
-# it takes the fighter markers down: the partner's teammate marker (effect
-# kind 69) is stopped in that very frame.
+# The brawler's knockout is the final blow, dealt by the blow-away itself
+# (judge kind 0x200), with its motion's finished mark; it takes the fighter
+# markers down: the partner's teammate marker (effect kind 69) is stopped in
+# that very frame.
 move_knockouts(${trace} kos)
-if(NOT kos STREQUAL "2|256|1|1")
-  message(FATAL_ERROR "the knockouts were [${kos}], not the brawler's final blow [2|256|1|1]")
+if(NOT kos STREQUAL "2|512|1|1")
+  message(FATAL_ERROR "the knockouts were [${kos}], not the brawler's final blow [2|512|1|1]")
 endif()
 move_events(${trace} "ActionOuch::FinishBlow" kos)
 string(REGEX MATCH "^[0-9]+" final_frame "${kos}")
