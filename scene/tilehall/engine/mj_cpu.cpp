@@ -1388,7 +1388,9 @@ void PushSplit(int a, int n, int depth, const BlockSums& sums, int rank) {
 // sums and pushes the search of the n tiles left: a split frame, or a suit
 // frame when they start a new suit (the search from a suit's first tile goes
 // through its kept splits when they fit). The sums are made in the frame.
-inline void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
+// Forced inline: each call site passes a constant kind and rank, and the
+// heuristics drop it out of line when the whole engine compiles as one unit.
+inline __attribute__((always_inline)) void Branch(int kind, int rank, int a, int n, int depth, const BlockSums& sums) {
     SearchCtx& X = *S;
     if (n == 0) {
         BlockSums next = sums;
