@@ -26,7 +26,7 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr uint32_t kPlayFlags = 7;
+constexpr uint32_t kGuardPlayFlags = 7;
 constexpr uint32_t kGuardButton = 0x100;
 constexpr uint32_t kTurnGuard = 290;
 constexpr uint32_t kProbe = 1;
@@ -46,7 +46,7 @@ constexpr int kWeaponPickUp = 61;
 constexpr uint32_t kWeaponGuard[6] = {0xB4FCD1B5, 0xB4FCD1B2, 0xB4FCD1BF, 0xB4FCD1B5, 0xB2C395CE, 0xB4FCD1B5};
 constexpr uint32_t kWeaponGuardHit[6] = {0xDCC8D558, 0xDCC8D55B, 0xDCC8D55A, 0xDCC8D558, 0xDCC8D551, 0xDCC8D558};
 
-const ActionLabel kLabels[] = {{3, "GUARD"}, {4, "GUARD HIT"}, {5, "ATEMI"}};
+const ActionLabel kGuardLabels[] = {{3, "GUARD"}, {4, "GUARD HIT"}, {5, "ATEMI"}};
 
 bool Decided() {
     const BattleManager* m = BattleManager::Current();
@@ -56,7 +56,7 @@ bool Decided() {
 float ActionFactor(const Fighter* f) { return f->stamina ? f->stamina->GetActionFactor() : 1.0f; }
 }  // namespace
 
-const char* ActionGuard::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionGuard::GetName() { return LabelOf(kGuardLabels, ""); }
 
 void ActionGuard::SetOwner(Fighter* f) {
     Bind(f);
@@ -93,9 +93,9 @@ void ActionGuard::Update(float tick) {
 void ActionGuard::PlayGuard() {
     const int weapon = ActionWalk::HeldWeaponKind(fighter);
     if (weapon)
-        fighter->motion->Play(kWeaponGuard[weapon - 1], kPlayFlags, true, nullptr);
+        fighter->motion->Play(kWeaponGuard[weapon - 1], kGuardPlayFlags, true, nullptr);
     else
-        fighter->motion->Play(fighter->motion->GetKey(1), kPlayFlags, false, nullptr);
+        fighter->motion->Play(fighter->motion->GetKey(1), kGuardPlayFlags, false, nullptr);
 }
 
 // With the grab button held the guard drops the held weapon or picks up
@@ -179,7 +179,7 @@ void ActionGuard::UpdateGuardHit() {
             fighter->CheckWeaponBroken();
         else if (weapon)
             key = kWeaponGuardHit[weapon - 1];
-        fighter->motion->Play(key, kPlayFlags, true, nullptr);
+        fighter->motion->Play(key, kGuardPlayFlags, true, nullptr);
         if (attacker && fighter->IsOpponent(attacker)) ++guardedHits;
         step = 1;
         return;
@@ -209,9 +209,9 @@ void ActionGuard::UpdateAtemi() {
     if (step == 0) {
         counterOpen = false;
         if (fighter->IsBoss() && m && m->bossScript && m->bossScript->active && m->bossScript->specialPhase) {
-            motion->Play(motion->GetKey(kBossAtemiRow), kPlayFlags, false, nullptr);
+            motion->Play(motion->GetKey(kBossAtemiRow), kGuardPlayFlags, false, nullptr);
         } else {
-            motion->Play(kAtemi, kPlayFlags, true, nullptr);
+            motion->Play(kAtemi, kGuardPlayFlags, true, nullptr);
             motion->speedScale *= ActionFactor(fighter);
         }
         step = 1;

@@ -38,7 +38,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
 constexpr size_t kVanishChargeLimitSeconds = 248;  // parameter table
-constexpr uint32_t kGuardButton = 0x100;
+constexpr uint32_t kK1GuardButton = 0x100;
 constexpr uint32_t kContactLight = 1;    // probe mask of the plain strikes
 constexpr uint32_t kContactHeavy = 683;  // of the others
 constexpr int kComboLimit = 20;
@@ -483,7 +483,7 @@ void ActionK1::Vanish(float dt) {
                 if (m && m->sound) m->sound->PlayCue(32);
                 if (m && m->effects) m->effects->AttachFighterEffect(fighter, kChargeEffect, false);
             }
-            if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kGuardButton)) {
+            if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kK1GuardButton)) {
                 if (fighter->action) fighter->action->ChangeActionLocked(3);
                 return;
             }
@@ -572,13 +572,13 @@ void ActionK1::WeaponStrike(float dt) {
 }
 
 namespace {
-const ActionLabel kLabels[] = {{8, "K1_WEAK"},      {9, "K1_CHARGE"},     {10, "K1_STRONG"},     {11, "K1_DOWN"},
+const ActionLabel kK1Labels[] = {{8, "K1_WEAK"},      {9, "K1_CHARGE"},     {10, "K1_STRONG"},     {11, "K1_DOWN"},
                                {12, "K1_DASH"},     {13, "K1_DASH_DOWN"}, {14, "K1_GETUP"},      {15, "K1_STEP"},
                                {16, "K1_VANISH"},   {63, "WPN_K1_WEAK"},  {64, "WPN_K1_STRONG"}, {65, "WPN_K1_DOWN"},
                                {66, "WPN_K1_DASH"}, {73, "BOSS_COMB"},    {75, "BOSS_ZENTEN"},   {78, "BOSS_EXT_ATK"}};
 }  // namespace
 
-const char* ActionK1::GetName() { return LabelOf(kLabels, ""); }
+const char* ActionK1::GetName() { return LabelOf(kK1Labels, ""); }
 
 // The boss's combo: each strike's style comes from the AI's request bits
 // (0x1C0), and the next strike chains only when the AI asks again.

@@ -75,7 +75,7 @@ constexpr uint32_t kBossNoKnockout = 0x40;      // manager flag
 constexpr uint32_t kPlayerKnockedOut = 0x1000;  // manager flag
 constexpr uint32_t kOptionNeedsMark = 0x400;
 constexpr uint32_t kPlayReaction = 7;
-constexpr uint32_t kGuardButton = 0x100;
+constexpr uint32_t kOuchGuardButton = 0x100;
 constexpr size_t kCrashHealth = 24 * 4;
 constexpr unsigned kVanishCamera = 3;
 constexpr float kSpentWallReach = 30.0f;  // how far behind a blown-away body a spent pane is looked for  // float 24: below this health a spent pane lets the body through
@@ -120,12 +120,10 @@ const uint32_t kBossTurned[2] = {0x26910226, 0x26910224};
 // Direction column by row (front, side, behind, other side) and reaction side.
 const int kColumn[4][3] = {{0, 3, 1}, {1, 0, 2}, {2, 2, 2}, {3, 2, 0}};
 
-const ActionLabel kLabels[] = {
+const ActionLabel kOuchLabels[] = {
     {23, "OUCH"},         {24, "OUCH_STAGGER"},   {25, "THROW_STAGGER"},   {26, "OUCH_KNEEL"},
     {27, "OUCH_DOWN"},    {28, "OUCH_WALL_DOWN"}, {29, "OUCH_WALL_DIZZY"}, {30, "OUCH_WALL_THROUGH"},
     {31, "OUCH_DOWN_K1"}, {32, "OUCH_VANISH"},    {88, "PINION_OUCH"},     {91, "BOSS_ATK_OUCH"}};
-
-BattleManager* Manager() { return BattleManager::Current(); }
 
 int Clamp02(int v) { return v < 0 ? 0 : (v > 2 ? 2 : v); }
 
@@ -156,7 +154,7 @@ void ActionOuch::Start() {
     weaponThrown = 0;
 }
 
-const char* ActionOuch::GetName() { return LabelOf(kLabels, "Normal"); }
+const char* ActionOuch::GetName() { return LabelOf(kOuchLabels, "Normal"); }
 
 void ActionOuch::TakeHit(uint32_t kinds, uint32_t hits, const AttackHit& struck) {
     kindFlags = kinds;
@@ -183,7 +181,7 @@ int ActionOuch::ChooseReaction(int* feedbackKind) {
     const bool armedBoss = IsArmedBoss31(fighter);
     const bool ko = fighter && (fighter->flags & kFighterKoNow);
     const int mode = window[6];
-    const BattleManager* m = Manager();
+    const BattleManager* m = BattleManager::Current();
     const BattleSkills* skills = m ? m->skillTable : nullptr;
 
     if (kindFlags & kKindDownAttack) {
@@ -275,7 +273,7 @@ int ActionOuch::RollReactionLevel(int level) {
 
 void ActionOuch::TryFinishBlow(int judgeKind, int timeScaleKind) {
     Fighter* f = fighter;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!f || !(f->flags & kFighterKoNow) || (f->flags & kFighterOut)) return;
     Fighter* attacker = f->lastAttacker;
     if (attacker && f->IsTeammate(attacker)) return;
@@ -332,7 +330,7 @@ bool ActionOuch::TryInjuryHandOver(Fighter* f, int slot) {
 
 bool ActionOuch::ApplyGrappleHit(Fighter* attacker, Fighter* victim, const AttackHit* entry) {
     if (!attacker || !victim || !entry || !victim->motion || !victim->motion->PassedFrame(entry->start)) return false;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const BattleDifficulty* difficulty = m ? m->difficulty : nullptr;
     const BattleSkills* skills = m ? m->skillTable : nullptr;
     float s = victim->abilities ? victim->abilities->Defence() : 1.0f;
@@ -396,7 +394,7 @@ bool ActionOuch::InWallWindow() const {
 }
 
 bool ActionOuch::CrashThroughAllowed() const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || m->GetBossId() != 0) return false;
     if (m->specialConditions && !m->specialConditions->CanBeWallCrashed(fighter)) return false;
     const int battle = m->startInfo ? m->startInfo->battleId : 0;
@@ -421,7 +419,7 @@ bool ActionOuch::TryWallHit(Fighter* f) {
     if (theirs && (g & 0x800)) ++theirs->wallSlams800;
     if (theirs && (g & 0x2000)) ++theirs->wallSlams2000;
     const int32_t remaining = group->Remaining();
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->stage && m->stage->HitGroup(group) && theirs) {
         ++theirs->objectsBroken;
         if (m->stage->HasNoBreakableLeft()) theirs->brokeLastObject = 1;
@@ -472,7 +470,7 @@ void ActionOuch::WallSetUp() {
     wallFacing = Vec3Dot(facing, wallNormal) < 0.0f ? 0 : 1;
     wallYaw = wallFacing ? wallNormalYaw : AngleAdd(wallNormalYaw, 180.0f);
     const Vector3 at = fighter->body ? fighter->body->position : Vector3{0, 0, 0};
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     wallPoint = m && m->stage ? m->stage->PointOnFace(face, at) : at;
     wallStandPoint = Vec3Along(wallPoint, wallNormal, 4.0f);
 }
@@ -490,7 +488,7 @@ void ActionOuch::ContactUpkeep(uint32_t mask) {
 }
 
 void ActionOuch::Contact(uint32_t mask, float share) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->stage) m->stage->SetContact(fighter, mask, nullptr, share);
 }
 
@@ -526,7 +524,7 @@ bool ActionOuch::PastCancelFrame() const {
 ActionOuch* ActionOuch::AttackerRecord() const { return fighter ? RecordOf(fighter->lastAttacker) : nullptr; }
 
 void ActionOuch::Spotlight() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* attacker = fighter ? fighter->lastAttacker : nullptr;
     if (!m || !fighter || !(fighter->IsPlayer() || (attacker && attacker->IsPlayer()))) return;
     if (m->background) m->background->StartHitRipple(attacker, fighter);
@@ -534,12 +532,12 @@ void ActionOuch::Spotlight() {
 }
 
 void ActionOuch::DropWeapon() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
 }
 
 void ActionOuch::CrowdReacts() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (m && m->crowd) m->crowd->ReactToFighter(fighter);
 }
 
@@ -631,7 +629,7 @@ void ActionOuch::UpdateOuch() {
     }
     if (PastCancelFrame()) {
         if (InjuryCheck()) return;
-        if (fighter->pad && (fighter->pad->held & kGuardButton)) {
+        if (fighter->pad && (fighter->pad->held & kOuchGuardButton)) {
             ChangeLocked(fighter, 3);
             return;
         }
@@ -653,7 +651,7 @@ void ActionOuch::UpdateStagger() {
         const int d = DirectionColumn(), r = Strength();
         if (hitFlags & kHitSpecial) {
             Play(kSpecialStagger, false);
-            BattleManager* m = Manager();
+            BattleManager* m = BattleManager::Current();
             if (fighter->IsPlayer() && m && m->background) m->background->StartFlash(24.0f);
         } else if (hitFlags & kHitHeavyStagger) {
             Play(kHeavyStagger[r][d], r == 2);
@@ -665,11 +663,11 @@ void ActionOuch::UpdateStagger() {
         ContactUpkeep(kProbeBody);
         return;
     }
-    if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+    if (fighter->body) fighter->body->ApproachStartHeight(0.1f, BattleManager::Current() ? BattleManager::Current()->frameTicks : 1.0f);
     KnockInto();
     if (PastCancelFrame()) {
         if (InjuryCheck()) return;
-        if (fighter->pad && (fighter->pad->held & kGuardButton)) {
+        if (fighter->pad && (fighter->pad->held & kOuchGuardButton)) {
             ChangeLocked(fighter, 3);
             return;
         }
@@ -712,7 +710,7 @@ void ActionOuch::UpdateKneel() {
         step = 1;
     } else {
         KnockInto();
-        if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+        if (fighter->body) fighter->body->ApproachStartHeight(0.1f, BattleManager::Current() ? BattleManager::Current()->frameTicks : 1.0f);
         EndHandOver();
     }
     ContactUpkeep(kProbeBody);
@@ -742,7 +740,7 @@ void ActionOuch::UpdateDown() {
         }
         step = 1;
     } else {
-        if (fighter->body) fighter->body->ApproachStartHeight(0.1f, Manager() ? Manager()->frameTicks : 1.0f);
+        if (fighter->body) fighter->body->ApproachStartHeight(0.1f, BattleManager::Current() ? BattleManager::Current()->frameTicks : 1.0f);
         KnockInto();
         if (PastCancelFrame() && InjuryCheck()) return;
         if (TryWallHit(fighter)) return;
@@ -763,7 +761,7 @@ void ActionOuch::UpdateDown() {
 
 void ActionOuch::UpdateWall() {
     const bool slide = fighter->GetActionId() == kWallDown;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (slide) fighter->flags |= kFighterFeetFootprint;
     if (step == 0) {
         WallSetUp();
@@ -797,7 +795,7 @@ void ActionOuch::UpdateWall() {
 
 void ActionOuch::UpdateWallThrough(float tick) {
     fighter->flags |= kFighterFeetFootprint;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool crashing = (fighter->flags & kFighterReactionMark) != 0;
     if (!crashing) {
         if (fighter->push) fighter->push->Enable(FighterPush::kModeApart, 0.5f);
@@ -852,7 +850,7 @@ void ActionOuch::UpdateWallThrough(float tick) {
 
 void ActionOuch::UpdateDownK1() {
     fighter->flags |= kFighterFeetFootprint;
-    if (BattleManager* m = Manager())
+    if (BattleManager* m = BattleManager::Current())
         if (m->stage) m->stage->SetContact(fighter, kProbeLying, nullptr, 0.25f);
     if (step == 0) {
         Play(kHitLying[(fighter->flags & kFighterLying1) ? 1 : 0], false);
@@ -895,7 +893,7 @@ void ActionOuch::PlaceHitPoint() {
 // player's opponent, or at the player, is followed by the vanish camera,
 // unless a spent pane behind it will let it through.
 void ActionOuch::VanishView(Fighter* attacker, bool front) {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const ActionK1* k1 = attacker && attacker->action ? attacker->action->k1 : nullptr;
     const bool charged = (k1 && k1->IsChargedPastHalf()) || (kindFlags & kAttackVanishFull);
     const bool player = fighter->IsPlayer() || (attacker && attacker->IsPlayer());
@@ -907,7 +905,7 @@ void ActionOuch::VanishView(Fighter* attacker, bool front) {
 }
 
 bool ActionOuch::SpentWallBehind(bool front) const {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->stage || !fighter->body || !CrashThroughAllowed()) return false;
     const float health = fighter->health ? fighter->health->ratio : 1.0f;
     if (!(BattleParameterTable::GetFloat(kCrashHealth) > health)) return false;
@@ -946,7 +944,7 @@ void ActionOuch::UpdateVanish(float tick) {
         if (options & 0x3) {
             motion->speedScale = 0.75f;
             motion->effectEvents.FireHitEffect(3, false);
-            BattleManager* m = Manager();
+            BattleManager* m = BattleManager::Current();
             if (m && m->sound) {
                 m->sound->PlayFighterCue(fighter, 7);
                 m->sound->PlayFighterCue(fighter, 28);
@@ -1001,7 +999,7 @@ void ActionOuch::UpdateVanish(float tick) {
 void ActionOuch::UpdatePinionOuch() {
     ActionPinion* pinion = fighter->action ? fighter->action->pinion : nullptr;
     const int side = pinion ? pinion->side : 0;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     CrowdMember* holder = m && m->crowd ? m->crowd->HolderOf(fighter) : nullptr;
     CrowdActionPinion* hold =
         holder ? static_cast<CrowdActionPinion*>(holder->actions.Action(kCrowdPinion)) : nullptr;

@@ -44,20 +44,18 @@ constexpr float kImagePositionRate[3] = {0.5f, 0.25f, 0.125f};
 constexpr float kImagePitchRate[3] = {0.02f, 0.01f, 0.005f};
 constexpr float kImageYawRate[3] = {0.1f, 0.05f, 0.025f};
 
-BattleManager* Manager() { return BattleManager::Current(); }
-
 bool Suppressed() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && (m->SwitchWord() & kSwitchNoEffects);
 }
 
 bool IntroRuns() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->intro && m->intro->running;
 }
 
 Fighter* Player() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
 }
 
@@ -266,7 +264,7 @@ void BattleEffectManager::StartPointer(Fighter* fighter, int bodyPoint) {
 
 void BattleEffectManager::StartHitFlash(Fighter* fighter, int strength) {
     HostTrace::Event("BattleEffectManager::StartHitFlash", fighter ? fighter->slot : -1, strength);
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!HitFlashWanted(fighter) || (m && (m->SwitchWord() & kSwitchNoHitFlash))) return;
     Release(hitFlash);
     int side = 1;
@@ -312,7 +310,7 @@ void BattleEffectManager::AttachFighterEffect(Fighter* fighter, int index, bool 
                 StartTrailingImages(fighter);
         }
     }
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool plain = fighter->IsBossId(31);
     const int count = m && m->adhoc ? 1 : 5;
     for (int i = 0; i < count; ++i) {
@@ -342,7 +340,7 @@ void BattleEffectManager::ClearFighterEffects(Fighter* fighter) {
 }
 
 void BattleEffectManager::ClearAllFighterEffects() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
         Fighter* f = m->fighters->FighterGet(i);
@@ -365,7 +363,7 @@ void BattleEffectManager::StopTrailingImages() {
 }
 
 void BattleEffectManager::StartStageEffect() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const int stage = m && m->startInfo ? m->startInfo->stage : 0;
     Release(stageEffect);
     if (stage == 3) {
@@ -379,7 +377,7 @@ void BattleEffectManager::StartStageEffect() {
 
 void BattleEffectManager::Update(float frames) {
     if (Suppressed()) return;
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     UpdateWeaponMarkers();
     PlaceAuras();
     if (spawnEffect) Done(spawnEffect);
@@ -407,7 +405,7 @@ void BattleEffectManager::Update(float frames) {
 }
 
 void BattleEffectManager::UpdateWeaponMarkers() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     Fighter* player = Player();
     BattleWeaponManager* weapons = m ? m->weapons : nullptr;
     const int action = player ? player->GetActionId() : -1;
@@ -448,7 +446,7 @@ void BattleEffectManager::UpdateWeaponMarkers() {
 }
 
 void BattleEffectManager::PlaceAuras() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     const bool away = m && (m->SwitchWord() & kSwitchAurasAway);
     const bool adhoc = m && m->adhoc;
     Vector3 eye{0, 0, 0};
@@ -512,7 +510,7 @@ void BattleEffectManager::UpdateTrailingImages(float frames) {
 }
 
 void BattleEffectManager::UpdateTrails() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int s = 0; s < 4; ++s) {
         Fighter* f = m->fighters->FighterGet(s);
@@ -563,7 +561,7 @@ void BattleEffectManager::UpdateTrails() {
 }
 
 void BattleEffectManager::UpdatePointers() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     Vector3 eye{0, 0, 0}, target{0, 0, 0};
     if (m->cameras) m->cameras->GetEyeAndTarget(&eye, &target);
@@ -589,7 +587,7 @@ void BattleEffectManager::UpdatePointers() {
 }
 
 void BattleEffectManager::UpdateFighterMarkers() {
-    BattleManager* m = Manager();
+    BattleManager* m = BattleManager::Current();
     if (!markersEnabled || !m || !m->fighters) {
         for (FighterMarker& f : fighterMarkers) Release(f.instance), f.state = kMarkerNone;
         return;
