@@ -1,6 +1,7 @@
 #include "host/Figure.h"
 #include "scene/battle/fighter/FighterMotion.h"
 
+#include <boost/shared_ptr.hpp>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
