@@ -1,5 +1,6 @@
-// The sample disc's catch motions, read from the battle packs' sources as the
-// disc's tools read them. A catch key the common motions do not list, or
+// The sample disc's catch motions and the motions of lying, of a bystander's
+// hold and of the dash down strike, read from the battle packs' sources as
+// the disc's tools read them. A catch key the common motions do not list, or
 // whose record lacks what the catch waits for, leaves the catcher standing
 // in its catch for the rest of the fight or its counter costing nothing.
 #include <gtest/gtest.h>
@@ -87,6 +88,77 @@ TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor)
                 EXPECT_GT(data.hits[0].hitDamage, 0);
                 EXPECT_GT(data.hits[0].start, 0);
                 EXPECT_LT(data.hits[0].start, int32_t(kMotionEnd));
+                break;
+        }
+    }
+}
+
+enum class Holds { kLying, kLyingEnds, kEnds, kBlow };
+
+struct MoveMotion {
+    uint32_t key;
+    Holds holds;
+    const char* what;
+};
+
+// Every key is a common motion. A lying motion of a kind that is no lying
+// kind clears the fighter's lying flags as soon as it is recovered, so no
+// down strike ever finds a lying fighter; a hit while lying that does not
+// lie hands the fighter over to walking; an escape that loops never frees
+// the held fighter; a dash down strike without a hit never lands.
+const MoveMotion kMoveMotions[] = {
+    {0x01644947u, Holds::kLying, "lying, class 1"},
+    {0x01644945u, Holds::kLying, "lying with an injury of region 1"},
+    {0x01644943u, Holds::kLying, "lying with an injury of another region"},
+    {0x01644944u, Holds::kLying, "lying, class 2"},
+    {0x01644942u, Holds::kLying, "lying, class 2, injury of region 1"},
+    {0x01644940u, Holds::kLying, "lying, class 2, injury of another region"},
+    {0x0164494Fu, Holds::kLying, "lying after kind 16"},
+    {0x8280E70Bu, Holds::kLying, "lying after kind 17"},
+    {0x90D7D461u, Holds::kLyingEnds, "hit while lying"},
+    {0x90D7D462u, Holds::kLyingEnds, "hit while lying, class 1"},
+    {0xF3B84722u, Holds::kEnds, "escape from a bystander's hold, side 0"},
+    {0x18156D83u, Holds::kEnds, "escape from a bystander's hold, side 1"},
+    {0x394DB811u, Holds::kBlow, "dash down strike, punch"},
+    {0x394DB812u, Holds::kBlow, "dash down strike, kick"},
+};
+
+TEST(SampleCatchTest, LyingHoldAndDashDownMotionsAreOnTheDiscWithWhatTheirActionsNeed) {
+    const PackManifest::Manifest motions = SampleManifest("common_motions.manifest");
+    std::vector<uint8_t> table;
+    for (const PackManifest::Entry& e : SampleManifest("battle_data.manifest").entries)
+        if (e.key == 0x2FAB437Bu) table = e.data;
+    ASSERT_FALSE(table.empty());
+    BattleMotionAppend append;
+    append.Load(table.data(), uint32_t(table.size()));
+
+    // The holds loop as the stand; they only need to be there.
+    EXPECT_TRUE(Lists(motions, 0x023454BBu)) << "the bystander's hold, side 0, is a missing motion";
+    EXPECT_TRUE(Lists(motions, 0xECFB9B6Au)) << "the bystander's hold, side 1, is a missing motion";
+
+    for (const MoveMotion& c : kMoveMotions) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(Lists(motions, c.key)) << std::hex << c.key << " is a missing motion";
+        ASSERT_GE(append.FindIndex(c.key), 0) << std::hex << c.key << " has no record of its own";
+        AttackData data;
+        append.DecodeAttackData(c.key, &data, kMotionEnd);
+        switch (c.holds) {
+            case Holds::kLying:
+            case Holds::kLyingEnds:
+                EXPECT_GE(data.kind, 8);
+                EXPECT_LE(data.kind, 21);
+                if (c.holds == Holds::kLyingEnds) {
+                    EXPECT_EQ(data.flags & 1, 0) << "a looping hit while lying never ends";
+                }
+                break;
+            case Holds::kEnds:
+                EXPECT_EQ(data.flags & 1, 0) << "a looping escape never ends";
+                EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
+                break;
+            case Holds::kBlow:
+                EXPECT_GT(data.hits[0].hitDamage, 0);
+                EXPECT_GT(data.hits[0].start, 0);
+                EXPECT_LT(data.hits[0].end, int32_t(kMotionEnd));
                 break;
         }
     }
