@@ -1,0 +1,202 @@
+# Strikes on a fighter a bystander holds (config/start_info_pinion_strike.xml,
+# SRC/pinion_strike_fight.pad, seed 11): the guest of the crowd catches the
+# enemy (87) beside the player, and the enemy, AI_023, gives up in the hold
+# instead of mashing. The player's kicks (8) land on it while it is held:
+# each makes it flinch in the hold (87 -> 88) with the blow's damage off its
+# health, the guest reacts to the blow, and at the flinch's end the enemy is
+# held again (88 -> 87, the hold's motions replayed on both), unhurt. The
+# hold's time runs on through the flinches: the enemy breaks free (the
+# escape motion) when its 300 ticks are over, as if it had not been struck,
+# and a blow that lands while it is already breaking free is an ordinary
+# one. The fight ends in the player's knockout win.
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 11
+         --disc-file config/start_info.xml=${DISC}/config/start_info_pinion_strike.xml)
+set(trace ${OUT}/pinion_strike.jsonl)
+
+move_frame_changes(${trace} 0 player)
+move_frame_changes(${trace} 1 enemy)
+move_events(${trace} "ActionAttack::StrikeHit" hits)
+move_events(${trace} "CrowdActionPinionPosture::Grab" grabs)
+
+# The frames (in order) at which a motion of the keys given was looked up.
+function(pinion_lookups out_var)
+  set(frames)
+  foreach(key ${ARGN})
+    file(STRINGS ${trace} lines REGEX "\"op\":\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",${key},")
+    foreach(line ${lines})
+      string(REGEX MATCH "\"frame\":([0-9]+)," m "${line}")
+      list(APPEND frames ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
+  list(SORT frames COMPARE NATURAL)
+  set(${out_var} "${frames}" PARENT_SCOPE)
+endfunction()
+pinion_lookups(held_flinch 1262843502 1035199836)  # 0x4B45766E, 0x3DB3E55C
+pinion_lookups(guest_flinch 3312372361 4278495931) # 0xC56ECA89, 0xFF04AABB
+pinion_lookups(hold 36983995 3975912298)           # 0x023454BB, 0xECFB9B6A
+pinion_lookups(guest_hold 540676238 2400665191)    # 0x203A108E, 0x8F173E67
+pinion_lookups(escape 4088940322 404057475)        # 0xF3B84722, 0x18156D83
+
+# The first of <frames> at or after <from>, -1 without one.
+function(pinion_next frames_var from out_var)
+  foreach(f ${${frames_var}})
+    if(f GREATER_EQUAL from)
+      set(${out_var} ${f} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# The slot's action at <frame> before any change in that frame.
+function(pinion_action_before changes_var frame out_var)
+  set(id 0)
+  foreach(c ${${changes_var}})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 0 at)
+    if(at GREATER_EQUAL frame)
+      break()
+    endif()
+    list(GET f 2 id)
+  endforeach()
+  set(${out_var} ${id} PARENT_SCOPE)
+endfunction()
+
+# Every hold of the enemy is a catch by a bystander.
+set(holds)
+foreach(c ${enemy})
+  string(REPLACE "|" ";" f "${c}")
+  list(GET f 0 frame)
+  list(GET f 2 to)
+  if(to EQUAL 87)
+    list(GET f 1 from)
+    if(from EQUAL 88)
+      continue()
+    endif()
+    if(NOT "${grabs}" MATCHES "(^|;)${frame}\\|[0-9]+\\|1\\|")
+      message(FATAL_ERROR "the enemy went ${from} -> 87 at frame ${frame} without a bystander's catch: ${grabs}")
+    endif()
+    list(APPEND holds ${frame})
+  endif()
+endforeach()
+
+# Each blow of the player's on the enemy while it was in the hold.
+set(held_blows 0)
+set(struck_holds)
+foreach(h ${hits})
+  string(REPLACE "|" ";" f "${h}")
+  list(GET f 0 frame)
+  list(GET f 1 by)
+  list(GET f 2 on)
+  list(GET f 3 damage)
+  list(GET f 4 left)
+  if(NOT by EQUAL 0 OR NOT on EQUAL 1)
+    continue()
+  endif()
+  pinion_action_before(enemy ${frame} was)
+  if(NOT was EQUAL 87)
+    continue()
+  endif()
+  # The hold it was in, and whether it was already breaking free.
+  set(caught -1)
+  foreach(c ${holds})
+    if(c LESS_EQUAL frame)
+      set(caught ${c})
+    endif()
+  endforeach()
+  pinion_next(escape ${caught} broke)
+  set(at -1)
+  set(i 0)
+  foreach(c ${enemy})
+    if(c MATCHES "^${frame}\\|87\\|")
+      set(at ${i})
+      break()
+    endif()
+    math(EXPR i "${i} + 1")
+  endforeach()
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the blow at frame ${frame} left the held enemy in its hold: ${enemy}")
+  endif()
+  move_get(enemy ${at} blow)
+  if(broke GREATER_EQUAL 0 AND broke LESS_EQUAL frame)
+    if(blow_to EQUAL 88)
+      message(FATAL_ERROR "the blow at frame ${frame} on the enemy breaking free (escape from frame ${broke}) was "
+                          "taken as one on a held fighter")
+    endif()
+    continue()
+  endif()
+  math(EXPR held_blows "${held_blows} + 1")
+  list(APPEND struck_holds ${caught})
+  pinion_action_before(player ${frame} striking)
+  math(EXPR before "${at} - 1")
+  move_get(enemy ${before} prior)
+  move_tenths(${damage} damage10)
+  math(EXPR lost10 "(${prior_health} - ${blow_health}) * 10")
+  math(EXPR low10 "${damage10} - 10")
+  math(EXPR high10 "${damage10} + 10")
+  string(REGEX REPLACE "\\..*" "" left_whole "${left}")
+  if(NOT striking EQUAL 8 OR NOT blow_to EQUAL 88 OR NOT blow_health EQUAL left_whole OR damage10 LESS_EQUAL 0 OR
+     lost10 LESS low10 OR lost10 GREATER high10)
+    message(FATAL_ERROR "the player's blow at frame ${frame} (action ${striking}, ${damage} damage) on the held "
+                        "enemy (${prior_health} health) led to ${blow_to} with ${blow_health}: not a kick that makes "
+                        "it flinch in the hold (88) with the blow's damage off its health")
+  endif()
+  pinion_next(held_flinch ${frame} flinch_at)
+  pinion_next(guest_flinch ${frame} guest_at)
+  if(NOT flinch_at EQUAL frame OR NOT guest_at EQUAL frame)
+    message(FATAL_ERROR "at the blow of frame ${frame} the held enemy's flinch motion was looked up at ${flinch_at} "
+                        "and the guest's reaction at ${guest_at}")
+  endif()
+  math(EXPR next "${at} + 1")
+  move_get(enemy ${next} back)
+  pinion_next(hold ${back_frame} hold_at)
+  pinion_next(guest_hold ${back_frame} guest_hold_at)
+  if(NOT back_from EQUAL 88 OR NOT back_to EQUAL 87 OR NOT back_health EQUAL blow_health OR
+     NOT hold_at EQUAL back_frame OR NOT guest_hold_at EQUAL back_frame)
+    message(FATAL_ERROR "after the blow of frame ${frame} the enemy went ${back_from} -> ${back_to} at frame "
+                        "${back_frame} with ${back_health} of ${blow_health} (hold motion at ${hold_at}, the guest's "
+                        "at ${guest_hold_at}): not held again, unhurt, at the flinch's end")
+  endif()
+endforeach()
+if(held_blows LESS 2)
+  message(FATAL_ERROR "only ${held_blows} of the player's blows landed on the held enemy: ${hits}")
+endif()
+
+# A struck hold lasts its whole time: the pull-in (30 ticks) and 300 ticks,
+# two ticks a frame, from the catch to the escape; the escape (60 ticks)
+# then frees the enemy at its end hand-over, unless a blow changes its action
+# first.
+list(REMOVE_DUPLICATES struck_holds)
+foreach(caught ${struck_holds})
+  pinion_next(escape ${caught} broke)
+  math(EXPR held "${broke} - ${caught}")
+  if(broke EQUAL -1 OR held LESS 164 OR held GREATER 167)
+    message(FATAL_ERROR "the enemy caught at frame ${caught} and struck in the hold began its escape at frame "
+                        "${broke}, ${held} frames on, not when the hold's time ran out (165 frames)")
+  endif()
+  set(freed -1)
+  foreach(c ${enemy})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 0 frame)
+    list(GET f 1 from)
+    if(frame GREATER broke AND from EQUAL 87)
+      list(GET f 2 freed_to)
+      set(freed ${frame})
+      break()
+    endif()
+  endforeach()
+  math(EXPR escaping "${freed} - ${broke}")
+  if(freed EQUAL -1 OR escaping GREATER 33)
+    message(FATAL_ERROR "the enemy that broke free at frame ${broke} left the hold at frame ${freed}, not at the "
+                        "escape's end (30 frames and the hand-over)")
+  endif()
+endforeach()
+
+# The knockout is the enemy's.
+move_knockouts(${trace} kos)
+list(LENGTH kos n)
+list(GET kos 0 ko)
+if(NOT n EQUAL 1 OR NOT ko MATCHES "^1\\|")
+  message(FATAL_ERROR "the knockouts were ${kos}, not the enemy's alone")
+endif()
