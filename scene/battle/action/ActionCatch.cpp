@@ -134,7 +134,9 @@ void ActionCatch::UpdatePunchCatcher(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(caught);
+    // Both sides run their own move into the pair's layout: each steps only
+    // itself, or the partner's move would be undone by its own.
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (catchStyle == 2) {
         if (!motion->IsEnd() || !caught) return;
         fighter->action->ChangePairedAction(43, caught, 44);
@@ -159,7 +161,7 @@ void ActionCatch::UpdatePunchCaught(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(catcher);
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (motion->frame >= float(motion->attack.catchPushableFrame()) && fighter->push) fighter->push->SetPushable();
     motion->EndMotion(false);
 }
@@ -182,7 +184,7 @@ void ActionCatch::UpdateKickCatcher(float tick) {
     }
     if (step == 1) {
         if (fighter->pad && (fighter->pad->held & kCatchAttackButtons)) counterButtons = fighter->pad->pressed;
-        if (!fighter->pairAlign || fighter->pairAlign->Step(caught)) {
+        if (!fighter->pairAlign || fighter->pairAlign->Step(nullptr)) {
             counterTimer = kCounterDelay;
             step = 2;
         }
@@ -201,7 +203,7 @@ void ActionCatch::UpdateKickCaught(float tick) {
         step = 1;
         return;
     }
-    if (step == 1 && (!fighter->pairAlign || fighter->pairAlign->Step(catcher))) step = 2;
+    if (step == 1 && (!fighter->pairAlign || fighter->pairAlign->Step(nullptr))) step = 2;
 }
 
 void ActionCatch::UpdateCounter() {
@@ -244,7 +246,7 @@ void ActionCatch::UpdateWeaponCatcher(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(attacker);
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (attacker && (attacker->flags & kFighterHoldsWeapon) && motion->PassedFrame(motion->attack.catchTakeFrame())) {
         fighter->heldWeapon = attacker->heldWeapon;
         fighter->flags |= kFighterHoldsWeapon;
@@ -265,7 +267,7 @@ void ActionCatch::UpdateWeaponCaught(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(catcher);
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (theirs) ActionOuch::ApplyGrappleHit(catcher, fighter, &theirs->entry);
     fighter->motion->EndMotion(false);
 }

@@ -10,8 +10,9 @@
 #   0.8 the fight's blows land at (the player's kick of 90 lands as 72), 64;
 # - a punch (the right hand) by the punch catch: catcher 17, the caught
 #   puncher 18, in the same frame; the catcher of catch style 0 hands over
-#   to its charge strike (9) at the catch motion's frame D, and the caught
-#   puncher comes back to neutral when its motion ends.
+#   to its charge strike (9) at the catch motion's frame D, and that strike
+#   lands on the caught puncher before its catch motion ends: the trained
+#   charge punch's 100 at 0.8, 80, and a reaction instead of neutral.
 # Only the counter stance catches, and the player still wins by knockout.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
@@ -88,10 +89,22 @@ foreach(c ${enemy})
                           "${handover_frame}, not into its charge strike (9)")
     endif()
     math(EXPR back "${caught} + 1")
+    move_get(player ${caught} punched)
     move_get(player ${back} released)
-    if(NOT released_from EQUAL 18 OR NOT released_to EQUAL 0)
+    math(EXPR after "${next} + 1")
+    set(struck_in 1)
+    if(after LESS count)
+      move_get(enemy ${after} striker)
+      if(striker_frame LESS released_frame)
+        set(struck_in 0)
+      endif()
+    endif()
+    math(EXPR loss "${punched_health} - ${released_health}")
+    if(NOT released_from EQUAL 18 OR released_to EQUAL 0 OR released_frame LESS handover_frame OR
+       NOT struck_in OR NOT loss EQUAL 80)
       message(FATAL_ERROR "the caught puncher of frame ${frame} left the catch ${released_from} -> "
-                          "${released_to}, not back to neutral")
+                          "${released_to} at ${released_frame} with ${loss} health lost: not struck by the "
+                          "catcher's charge strike of frame ${handover_frame} (80, into a reaction)")
     endif()
     math(EXPR punch_catches "${punch_catches} + 1")
   endif()
