@@ -1,5 +1,6 @@
 #include "scene/battle/action/ActionCatch.h"
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionK1.h"
@@ -253,6 +254,9 @@ void ActionCatch::UpdateWeaponCatcher(float tick) {
         if (fighter->heldWeapon) fighter->heldWeapon->Hold(fighter);
         attacker->heldWeapon = nullptr;
         attacker->flags &= ~uint32_t(kFighterHoldsWeapon);
+        // For the roads: the catcher's slot, the disarmed one's, the weapon's type and kind.
+        HostTrace::Event("ActionCatch::TakeWeapon", fighter->slot, attacker->slot,
+                         fighter->heldWeapon ? fighter->heldWeapon->type : -1, weaponKind);
     }
     motion->EndMotion(false);
 }

@@ -36,7 +36,7 @@ bool Lists(const PackManifest::Manifest& m, uint32_t key) {
 // The sample motions are 30 motion frames long: 60 ticks.
 constexpr float kMotionEnd = 60.0f;
 
-enum class Needs { kFrameD, kEnds, kPushable, kBlow };
+enum class Needs { kFrameD, kEnds, kPushable, kBlow, kTake };
 
 struct CatchMotion {
     uint32_t key;
@@ -54,6 +54,11 @@ const CatchMotion kCatchMotions[] = {
     {0xB8BDA0B6u, true, Needs::kEnds, "caught kicker"},
     {0x13822747u, false, Needs::kBlow, "kick catch counter (grapple_00001)"},
     {0x128225B4u, false, Needs::kBlow, "kick catch counter (grapple_00001)"},
+    {0x216476AFu, true, Needs::kTake, "weapon catcher (kinds 1, 2, 4, 6)"},
+    {0x216476ADu, true, Needs::kTake, "weapon catcher (kind 3)"},
+    {0x216476A6u, true, Needs::kTake, "weapon catcher (kind 5)"},
+    {0x239DB21Fu, true, Needs::kEnds, "disarmed (kinds 1, 2, 4, 6)"},
+    {0x239DB210u, true, Needs::kEnds, "disarmed (kinds 3, 5)"},
 };
 
 TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor) {
@@ -93,6 +98,16 @@ TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor)
                 EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
                 EXPECT_GE(data.catchPushableFrame(), 0);
                 EXPECT_LE(data.catchPushableFrame(), catcherFrameD);
+                break;
+            case Needs::kTake:
+                // The weapon changes hands as the catcher's motion passes
+                // its take frame, and the disarmed one takes its first hit.
+                EXPECT_GT(data.catchTakeFrame(), 0);
+                EXPECT_LT(data.catchTakeFrame(), int32_t(kMotionEnd));
+                EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
+                EXPECT_GT(data.hits[0].hitDamage, 0);
+                EXPECT_GT(data.hits[0].start, 0);
+                EXPECT_LT(data.hits[0].start, int32_t(kMotionEnd));
                 break;
             case Needs::kBlow:
                 // The caught kicker takes the counter's first hit, inside the motion.
