@@ -1,5 +1,6 @@
 #include "scene/battle/action/ActionCatch.h"
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionK1.h"
@@ -134,7 +135,9 @@ void ActionCatch::UpdatePunchCatcher(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(caught);
+    // Both sides run their own move into the pair's layout: each steps only
+    // itself, or the partner's move would be undone by its own.
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (catchStyle == 2) {
         if (!motion->IsEnd() || !caught) return;
         fighter->action->ChangePairedAction(43, caught, 44);
@@ -159,7 +162,7 @@ void ActionCatch::UpdatePunchCaught(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(catcher);
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (motion->frame >= float(motion->attack.catchPushableFrame()) && fighter->push) fighter->push->SetPushable();
     motion->EndMotion(false);
 }
@@ -182,7 +185,7 @@ void ActionCatch::UpdateKickCatcher(float tick) {
     }
     if (step == 1) {
         if (fighter->pad && (fighter->pad->held & kCatchAttackButtons)) counterButtons = fighter->pad->pressed;
-        if (!fighter->pairAlign || fighter->pairAlign->Step(caught)) {
+        if (!fighter->pairAlign || fighter->pairAlign->Step(nullptr)) {
             counterTimer = kCounterDelay;
             step = 2;
         }
@@ -201,7 +204,7 @@ void ActionCatch::UpdateKickCaught(float tick) {
         step = 1;
         return;
     }
-    if (step == 1 && (!fighter->pairAlign || fighter->pairAlign->Step(catcher))) step = 2;
+    if (step == 1 && (!fighter->pairAlign || fighter->pairAlign->Step(nullptr))) step = 2;
 }
 
 void ActionCatch::UpdateCounter() {
@@ -244,13 +247,16 @@ void ActionCatch::UpdateWeaponCatcher(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(attacker);
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (attacker && (attacker->flags & kFighterHoldsWeapon) && motion->PassedFrame(motion->attack.catchTakeFrame())) {
         fighter->heldWeapon = attacker->heldWeapon;
         fighter->flags |= kFighterHoldsWeapon;
         if (fighter->heldWeapon) fighter->heldWeapon->Hold(fighter);
         attacker->heldWeapon = nullptr;
         attacker->flags &= ~uint32_t(kFighterHoldsWeapon);
+        // For the roads: the catcher's slot, the disarmed one's, the weapon's type and kind.
+        HostTrace::Event("ActionCatch::TakeWeapon", fighter->slot, attacker->slot,
+                         fighter->heldWeapon ? fighter->heldWeapon->type : -1, weaponKind);
     }
     motion->EndMotion(false);
 }
@@ -265,7 +271,7 @@ void ActionCatch::UpdateWeaponCaught(float tick) {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(catcher);
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (theirs) ActionOuch::ApplyGrappleHit(catcher, fighter, &theirs->entry);
     fighter->motion->EndMotion(false);
 }

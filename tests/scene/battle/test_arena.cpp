@@ -30,6 +30,7 @@
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionInjury.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionOuch.h"
@@ -1283,6 +1284,129 @@ INSTANTIATE_TEST_SUITE_P(Parts, PunchCatchTest,
                                            PunchCatchCase{"LeftArmStyle2", 3, 18, 3, 12},
                                            PunchCatchCase{"StyleOutsideTheTable", 77, 17, 0, 8}),
                          test_names::By<PunchCatchCase>([](const PunchCatchCase& c) { return std::string(c.name); }));
+
+// Each side of a catch moves only itself into the pair's layout: a side
+// that also carried its partner by its own step would undo the partner's
+// move, and the pair would stay as far apart as the catch found it.
+struct CatchAlignCase {
+    const char* name;
+    int catcher, caught;
+    float apart;  // the layout's distance between the two
+};
+
+class CatchAlignTest : public LesserReactionTest, public ::testing::WithParamInterface<CatchAlignCase> {};
+
+TEST_P(CatchAlignTest, ThePairClosesToItsLayout) {
+    const CatchAlignCase& c = GetParam();
+    Fighter* catcher = FighterAt(1);
+    Fighter* attacker = FighterAt(0);
+    if (c.catcher == 68) {
+        BattleWeapon* weapon = manager_->weapons->GetWeapon(0);
+        weapon->Init(7);
+        weapon->ResetFlags(true);
+        weapon->Hold(attacker);
+        attacker->heldWeapon = weapon;
+        attacker->flags |= kFighterHoldsWeapon;
+    }
+    ASSERT_NEAR(DistanceXZ(&catcher->body->position, &attacker->body->position), 15.0f, 1e-3f);
+    AttackHit struck{};
+    struck.part = c.catcher == 19 ? 3 : 1;
+    catcher->action->catchAction->SetCaughtStrike(0x2, struck);
+    catcher->action->ChangePairedAction(c.catcher, attacker, c.caught);
+    for (int i = 0; i < 8; ++i) Frame();
+    ASSERT_EQ(catcher->GetActionId(), c.catcher);
+    ASSERT_EQ(attacker->GetActionId(), c.caught);
+    EXPECT_NEAR(DistanceXZ(&catcher->body->position, &attacker->body->position), c.apart, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catches, CatchAlignTest,
+                         ::testing::Values(CatchAlignCase{"Punch", 17, 18, 9.6f}, CatchAlignCase{"Kick", 19, 20, 8.5f},
+                                           CatchAlignCase{"Weapon", 68, 69, 12.0f}),
+                         test_names::By<CatchAlignCase>([](const CatchAlignCase& c) { return std::string(c.name); }));
+
+// The punch catch of catch style 0: at frame D the catcher lets go into its
+// charge strike, which shoves its way to the caught puncher and lands while
+// the puncher is still in its catch motion, as long as that motion lets it
+// be shoved by then.
+class PunchCatchStrikeTest : public LesserReactionTest {
+protected:
+    static constexpr uint32_t kChargeKey = 0x7200;
+    static constexpr uint32_t kNever = 1021;
+
+    void SetUp() override {
+        LesserReactionTest::SetUp();
+        uint8_t* t = manager_->parameterTable;
+        for (size_t off = 0; off < 96; off += 4) WriteF32LE(t + off, 1.0f);     // ability factors 1
+        for (size_t off = 500; off < 708; off += 4) WriteF32LE(t + off, 1.0f);  // difficulty factors 1
+        WriteF32LE(t + 228, 1.0f);                                              // strike damage factor
+    }
+    // No loop, kind 0, recovered at the end; frame D and the pushable frame.
+    static attack_table::Bytes Catch(uint32_t frameD, uint32_t pushable) {
+        attack_table::Record r(frameD == kNever ? 0 : 0x100, 0);
+        r.Put(24, 0).Put(8, 100).Put(5, 0).Put(4, 0).Put(10, 1022);
+        if (frameD != kNever) r.Put(10, frameD);
+        r.Put(10, pushable);
+        return r.Build();
+    }
+    // The charge punch: reach 7.0, one hit of the right hand over frames 6-9, damage 100.
+    static attack_table::Bytes Charge() {
+        attack_table::Record r(0x80 | 0x8, 0);
+        r.Put(24, 0).Put(8, 100).Put(5, 0).Put(10, 70).Put(4, 0).Put(10, 1022).Put(10, kNever);
+        r.Put(10, 6).Put(10, 9).Put(5, 1).Put(2, 1).Put(2, 0).Put(3, 0);
+        r.Put(7, 100).Put(8, 5).Put(3, 0).Put(3, 0).Put(6, 4);
+        return r.Build();
+    }
+    void Load(uint32_t pushable) {
+        std::vector<attack_table::Row> rows = {
+            {0x8D9716C8u, Catch(10, kNever)}, {0x8D9716CBu, Catch(kNever, pushable)}, {kChargeKey, Charge()}};
+        std::sort(rows.begin(), rows.end(), [](const attack_table::Row& a, const attack_table::Row& b) {
+            return int32_t(a.key) < int32_t(b.key);
+        });
+        table_ = attack_table::Table(rows);
+        manager_->motionAppend->Load(table_.data(), uint32_t(table_.size()));
+        for (uint32_t key : {0x8D9716C8u, 0x8D9716CBu, kChargeKey}) MotionControl::SetLength(nullptr, key, 30);
+    }
+};
+
+TEST_F(PunchCatchStrikeTest, TheHandOverStrikeLandsOnTheCaughtPuncherOnceItMayBeShoved) {
+    const struct {
+        uint32_t pushable;  // the caught motion's pushable frame
+        bool lands;
+    } cases[] = {{10, true}, {kNever, false}};
+    for (const auto& c : cases) {
+        Fighter* catcher = FighterAt(1);
+        Fighter* puncher = FighterAt(0);
+        PlaceAt(catcher, Vector3{-7.5f, 0, 40});
+        PlaceAt(puncher, Vector3{-22.5f, 0, 40});
+        Load(c.pushable);
+        catcher->motion->keys[60] = kChargeKey;
+        catcher->style = 0;
+        catcher->opponent = puncher;
+        AttackHit struck{};
+        struck.part = 1;
+        catcher->action->catchAction->SetCaughtStrike(0x2, struck);
+        catcher->action->ChangePairedAction(17, puncher, 18);
+        const float health = puncher->health->current;
+        int struckAt = -1;
+        for (int i = 0; i < 40 && puncher->GetActionId() == 18; ++i) {
+            Frame();
+            if (puncher->GetActionId() != 18) struckAt = catcher->GetActionId();
+        }
+        if (c.lands) {
+            EXPECT_EQ(struckAt, 9) << "the puncher left its catch, but not to the catcher's charge strike";
+            EXPECT_NEAR(puncher->health->current, health - 100.0f, 1e-3f);
+            EXPECT_NE(puncher->GetActionId(), 0);  // a reaction
+        } else {
+            EXPECT_EQ(puncher->health->current, health) << "a puncher that may not be shoved was reached";
+        }
+        EXPECT_EQ(catcher->action->k1->chargeHits, c.lands ? 1 : 0) << c.pushable;
+        catcher->action->ChangeAction(0);
+        puncher->action->ChangeAction(0);
+        catcher->action->k1->chargeHits = 0;
+        puncher->health->current = health;
+        for (int i = 0; i < 30; ++i) Frame();
+    }
+}
 
 TEST_F(LesserReactionTest, TheWeaponChangesHandsInTheUpdateThatPassesTheTakeFrame) {
     Fighter* catcher = FighterAt(1);

@@ -2,7 +2,8 @@
 // hold and of the dash down strike, read from the battle packs' sources as
 // the disc's tools read them. A catch key the common motions do not list, or
 // whose record lacks what the catch waits for, leaves the catcher standing
-// in its catch for the rest of the fight or its counter costing nothing.
+// in its catch for the rest of the fight, its counter costing nothing or its
+// hand-over strike unable to reach the caught puncher.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,7 +37,7 @@ bool Lists(const PackManifest::Manifest& m, uint32_t key) {
 // The sample motions are 30 motion frames long: 60 ticks.
 constexpr float kMotionEnd = 60.0f;
 
-enum class Needs { kFrameD, kEnds, kBlow };
+enum class Needs { kFrameD, kEnds, kPushable, kBlow, kTake };
 
 struct CatchMotion {
     uint32_t key;
@@ -48,12 +49,17 @@ struct CatchMotion {
 const CatchMotion kCatchMotions[] = {
     {0x8D9716C8u, true, Needs::kFrameD, "punch catcher"},
     {0xD65BA049u, true, Needs::kFrameD, "punch catcher into a hold"},
-    {0x8D9716CBu, true, Needs::kEnds, "caught puncher"},
-    {0xD65BA04Au, true, Needs::kEnds, "caught puncher into a hold"},
+    {0x8D9716CBu, true, Needs::kPushable, "caught puncher"},
+    {0xD65BA04Au, true, Needs::kPushable, "caught puncher into a hold"},
     {0xB8BDA0B5u, true, Needs::kEnds, "kick catcher"},
     {0xB8BDA0B6u, true, Needs::kEnds, "caught kicker"},
     {0x13822747u, false, Needs::kBlow, "kick catch counter (grapple_00001)"},
     {0x128225B4u, false, Needs::kBlow, "kick catch counter (grapple_00001)"},
+    {0x216476AFu, true, Needs::kTake, "weapon catcher (kinds 1, 2, 4, 6)"},
+    {0x216476ADu, true, Needs::kTake, "weapon catcher (kind 3)"},
+    {0x216476A6u, true, Needs::kTake, "weapon catcher (kind 5)"},
+    {0x239DB21Fu, true, Needs::kEnds, "disarmed (kinds 1, 2, 4, 6)"},
+    {0x239DB210u, true, Needs::kEnds, "disarmed (kinds 3, 5)"},
 };
 
 TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor) {
@@ -65,6 +71,9 @@ TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor)
     BattleMotionAppend append;
     append.Load(table.data(), uint32_t(table.size()));
 
+    AttackData catcher;
+    append.DecodeAttackData(0x8D9716C8u, &catcher, kMotionEnd);
+    const int32_t catcherFrameD = catcher.frameD;
     for (const CatchMotion& c : kCatchMotions) {
         SCOPED_TRACE(c.what);
         if (c.common) {
@@ -82,6 +91,24 @@ TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor)
                 break;
             case Needs::kEnds:
                 EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
+                break;
+            case Needs::kPushable:
+                // The catcher's strike shoves its way to the caught puncher
+                // only once it may be shoved: no later than the catcher's
+                // frame D, when that strike starts.
+                EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
+                EXPECT_GE(data.catchPushableFrame(), 0);
+                EXPECT_LE(data.catchPushableFrame(), catcherFrameD);
+                break;
+            case Needs::kTake:
+                // The weapon changes hands as the catcher's motion passes
+                // its take frame, and the disarmed one takes its first hit.
+                EXPECT_GT(data.catchTakeFrame(), 0);
+                EXPECT_LT(data.catchTakeFrame(), int32_t(kMotionEnd));
+                EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
+                EXPECT_GT(data.hits[0].hitDamage, 0);
+                EXPECT_GT(data.hits[0].start, 0);
+                EXPECT_LT(data.hits[0].start, int32_t(kMotionEnd));
                 break;
             case Needs::kBlow:
                 // The caught kicker takes the counter's first hit, inside the motion.

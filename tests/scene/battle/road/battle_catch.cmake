@@ -10,8 +10,9 @@
 #   0.8 the fight's blows land at (the player's kick of 90 lands as 72), 64;
 # - a punch (the right hand) by the punch catch: catcher 17, the caught
 #   puncher 18, in the same frame; the catcher of catch style 0 hands over
-#   to its charge strike (9) at the catch motion's frame D, and the caught
-#   puncher comes back to neutral when its motion ends.
+#   to its charge strike (9) at the catch motion's frame D, and that strike
+#   lands on the caught puncher before its catch motion ends: the trained
+#   charge punch's 100 at 0.8, 80, and a reaction instead of neutral.
 # Only the counter stance catches, and the player still wins by knockout.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
@@ -88,10 +89,22 @@ foreach(c ${enemy})
                           "${handover_frame}, not into its charge strike (9)")
     endif()
     math(EXPR back "${caught} + 1")
+    move_get(player ${caught} punched)
     move_get(player ${back} released)
-    if(NOT released_from EQUAL 18 OR NOT released_to EQUAL 0)
+    math(EXPR after "${next} + 1")
+    set(struck_in 1)
+    if(after LESS count)
+      move_get(enemy ${after} striker)
+      if(striker_frame LESS released_frame)
+        set(struck_in 0)
+      endif()
+    endif()
+    math(EXPR loss "${punched_health} - ${released_health}")
+    if(NOT released_from EQUAL 18 OR released_to EQUAL 0 OR released_frame LESS handover_frame OR
+       NOT struck_in OR NOT loss EQUAL 80)
       message(FATAL_ERROR "the caught puncher of frame ${frame} left the catch ${released_from} -> "
-                          "${released_to}, not back to neutral")
+                          "${released_to} at ${released_frame} with ${loss} health lost: not struck by the "
+                          "catcher's charge strike of frame ${handover_frame} (80, into a reaction)")
     endif()
     math(EXPR punch_catches "${punch_catches} + 1")
   endif()
@@ -104,4 +117,65 @@ endif()
 move_knockouts(${OUT}/catch.jsonl kos)
 if(NOT kos MATCHES "^1\\|")
   message(FATAL_ERROR "the catcher (slot 1) was not the one knocked out: ${kos}")
+endif()
+
+# The weapon catch (config/start_info_catch_weapon.xml, the same catcher;
+# SRC/catch_weapon_fight.pad): the player picks up the weapon lying by its
+# start (3 -> 61) and swings it (63) into the catcher's counter stance. The
+# catcher takes the swing with the weapon catch, 5 -> 68, the player going
+# 63 -> 69 in the same frame; while the catcher's motion passes its take
+# frame the weapon of kind 1 changes hands (ActionCatch::TakeWeapon: slot 1
+# from slot 0), and the disarmed player takes the catch's blow, 60 at the
+# fight's 0.8: 48. Both leave the catch together, the player unarmed, and it
+# still wins by knockout.
+move_run(catch_weapon ${SRC}/catch_weapon_fight.pad 6000 SEED 1
+         --disc-file config/start_info.xml=${DISC}/config/start_info_catch_weapon.xml)
+move_frame_changes(${OUT}/catch_weapon.jsonl 0 armed)
+move_frame_changes(${OUT}/catch_weapon.jsonl 1 catcher)
+move_first(armed 3 61 0 pick)
+move_first(armed "*" 63 0 swing)
+move_first(catcher "*" 68 0 wcatch)
+if(pick EQUAL -1 OR swing LESS pick OR wcatch EQUAL -1)
+  message(FATAL_ERROR "no weapon catch of a swing after the player picked the weapon up: ${armed} / ${catcher}")
+endif()
+move_get(catcher ${wcatch} took)
+math(EXPR after "${wcatch} + 1")
+move_get(catcher ${after} done)
+move_first(armed 63 69 ${swing} held)
+if(NOT took_from EQUAL 5 OR held EQUAL -1)
+  message(FATAL_ERROR "the weapon catch of frame ${took_frame} came out of action ${took_from} (not the counter "
+                      "stance) or took no swinging player with it: ${armed}")
+endif()
+move_get(armed ${held} swung)
+math(EXPR out "${held} + 1")
+move_get(armed ${out} disarmed)
+math(EXPR loss "${swung_health} - ${disarmed_health}")
+if(NOT swung_frame EQUAL took_frame OR NOT disarmed_from EQUAL 69 OR NOT disarmed_to EQUAL 0 OR
+   NOT done_from EQUAL 68 OR NOT done_to EQUAL 0 OR NOT disarmed_frame EQUAL done_frame OR NOT loss EQUAL 48)
+  message(FATAL_ERROR "the weapon catch of frame ${took_frame} did not play out: the player went 63 -> 69 at "
+                      "${swung_frame} and ${disarmed_from} -> ${disarmed_to} at ${disarmed_frame} losing ${loss} "
+                      "(not 48), the catcher ${done_from} -> ${done_to} at ${done_frame}")
+endif()
+move_events(${OUT}/catch_weapon.jsonl "ActionCatch::TakeWeapon" takes)
+list(LENGTH takes taken)
+if(NOT taken EQUAL 1)
+  message(FATAL_ERROR "the weapon changed hands ${taken} times, not once: ${takes}")
+endif()
+string(REPLACE "|" ";" t "${takes}")
+list(GET t 0 take_frame)
+list(GET t 1 take_to)
+list(GET t 2 take_from)
+list(GET t 4 take_kind)
+if(NOT take_to EQUAL 1 OR NOT take_from EQUAL 0 OR NOT take_kind EQUAL 1 OR take_frame LESS_EQUAL took_frame OR
+   take_frame GREATER done_frame)
+  message(FATAL_ERROR "the weapon changed hands ${takes} (frame|to|from|type|kind), not to the catcher from the "
+                      "player within its catch (${took_frame} to ${done_frame})")
+endif()
+move_first(armed "*" 63 ${out} swung_again)
+if(NOT swung_again EQUAL -1)
+  message(FATAL_ERROR "the disarmed player swung a weapon again: ${armed}")
+endif()
+move_knockouts(${OUT}/catch_weapon.jsonl kos)
+if(NOT kos MATCHES "^1\\|")
+  message(FATAL_ERROR "the catcher (slot 1) was not the one knocked out in the weapon catch fight: ${kos}")
 endif()
