@@ -180,6 +180,37 @@ function(hs_add_gtest name)
   endforeach()
 endfunction()
 
+# hs_test_paths(<target> <NAME> <path> [<NAME> <path>...]): paths of the
+# build a test reads (the source tree's data, the build's tools and outputs),
+# each an `extern const char* const NAME` declared in the generated
+# "test_paths.h" and defined in one small generated source of the target.
+# As -D definitions they would differ in every clone of the tree, and every
+# test source on that compile line would miss the compiler cache; this way
+# only the small source does. Paths may hold generator expressions.
+function(hs_test_paths target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.paths)
+  set(decls "")
+  set(defs "")
+  set(args ${ARGN})
+  list(LENGTH args n)
+  math(EXPR odd "${n} % 2")
+  if(n EQUAL 0 OR odd)
+    message(FATAL_ERROR "hs_test_paths(${target}): give pairs of a name and a path")
+  endif()
+  while(args)
+    list(POP_FRONT args name value)
+    string(APPEND decls "extern const char* const ${name};\n")
+    string(APPEND defs "const char* const ${name} = \"${value}\";\n")
+  endwhile()
+  file(GENERATE OUTPUT ${dir}/test_paths.h
+       CONTENT "/* generated: the paths ${target} reads */\n#pragma once\n${decls}")
+  file(GENERATE OUTPUT ${dir}/test_paths.cpp
+       CONTENT "/* generated: the paths ${target} reads */\n#include \"test_paths.h\"\n${defs}")
+  target_sources(${target} PRIVATE ${dir}/test_paths.cpp)
+  set_source_files_properties(${dir}/test_paths.cpp PROPERTIES GENERATED ON SKIP_UNITY_BUILD_INCLUSION ON)
+  target_include_directories(${target} PRIVATE ${dir})
+endfunction()
+
 # hs_add_bench(<name> SOURCES <files...> LIBS <libs...>)
 function(hs_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})

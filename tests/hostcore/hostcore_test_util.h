@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "tests/support/TestFiles.h"
 
 namespace hostcore_test {

@@ -17,6 +17,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/StandIn.h"
+#include "test_paths.h"
 #include "tests/support/TestFiles.h"
 
 using namespace test_files;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "test_paths.h"
 #include "tests/support/ParamName.h"
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"

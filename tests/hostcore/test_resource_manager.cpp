@@ -20,6 +20,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore_test_util.h"
+#include "test_paths.h"
 
 using hostcore_test::ReadBytes;
 using hostcore_test::TempDir;

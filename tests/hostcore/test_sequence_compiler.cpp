@@ -15,6 +15,7 @@
 #include "hostcore/SequenceScript.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/StandIn.h"
+#include "test_paths.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -103,7 +104,6 @@ TEST(SequenceCompiler, KeysWrittenAsThemselvesNameSequencesCommandsAndArguments)
     EXPECT_TRUE(SequenceEngine::CheckScript(entries[0].data.data(), uint32_t(entries[0].data.size())));
 }
 
-#ifdef HS_SEQC
 // Names of this process's own: other test programs may run at the same time.
 std::string Temp(const char* name) {
     return std::string(::testing::TempDir()) + "seqc_" + std::to_string(getpid()) + "_" + name;
@@ -149,5 +149,4 @@ TEST(SeqcTool, WritesAPackWhoseEntriesTheEngineRunsAtTheirLabels) {
     EXPECT_EQ(c.args[0], 2);
     EXPECT_TRUE(Console::Errors().empty());
 }
-#endif
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hostcore_test_util.h"
+#include "test_paths.h"
 
 using hostcore_test::ReadBytes;
 using hostcore_test::TempDir;
@@ -71,10 +72,8 @@ const Tool kTools[] = {
     HS_TOOL(HS_MJTABLES, "mjtables", "roster.txt", "@data/tilehall/tables/roster.txt", "cpp SRC OUT"),
     HS_TOOL(HS_PARLORTOOL, "parlortool", "board.txt", "@data/parlormenus/pack/roulette_board.txt", "board SRC OUT"),
     HS_TOOL(HS_MOVTOOL, "movtool", "m.movie", "@data/movie/video/ev_sample01.movie", "SRC OUT"),
-#ifdef HS_RECORDTOOL
+#ifdef HS_HAS_REELPICTOOL
     HS_TOOL(HS_RECORDTOOL, "recordtool", "seed.txt", "@tests/reelsim/mdlutl/hall/diary_seed.txt", "SRC OUT -"),
-#endif
-#ifdef HS_REELPICTOOL
     {"reelpictool", "r.bin", "RAW",
      [](const TempDir& d, const std::string& out) {
          return Quoted(HS_REELPICTOOL) + " ptfs " + Quoted(out) + " " + Quoted(d / "body.pb") + " " +
@@ -176,7 +175,7 @@ TEST(ToolOutputs, MissingOrFolderInputsFail) {
         SCOPED_TRACE(input);
         EXPECT_EQ(RunTool(dir, Quoted(HS_PACKTOOL) + " " + Quoted(input) + " " + Quoted(dir / "p.out"), &errors), 1);
         EXPECT_EQ(RunTool(dir, Quoted(HS_SEQC) + " " + Quoted(input) + " -o " + Quoted(dir / "s.out"), &errors), 1);
-#ifdef HS_REELPICTOOL
+#ifdef HS_HAS_REELPICTOOL
         EXPECT_EQ(RunTool(dir,
                           Quoted(HS_REELPICTOOL) + " ptfs " + Quoted(dir / "r.out") + " " + Quoted(dir / "r.pb") +
                               " " + Quoted("x=" + input),

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hostcore/control/TraceControl.h"
+#include "test_paths.h"
 #include "tests/support/TestFiles.h"
 
 namespace overlay_test {

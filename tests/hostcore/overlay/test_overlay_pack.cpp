@@ -7,6 +7,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "overlay_test_util.h"
+#include "test_paths.h"
 
 namespace {
 using overlay_test::RunOutput;

@@ -60,6 +60,7 @@
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "test_paths.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/scene/battle/battle_test_env.h"
 #include "tests/support/ParamName.h"

@@ -14,6 +14,7 @@
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "scene/battle/fighter/AttackData.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "test_paths.h"
 #include "tests/support/ParamName.h"
 
 namespace {

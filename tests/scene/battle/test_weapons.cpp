@@ -34,6 +34,7 @@
 #include "scene/battle/fighter/FighterNodeRadii.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "test_paths.h"
 #include "test_scene_fixture.h"
 
 namespace {

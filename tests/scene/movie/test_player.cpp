@@ -7,6 +7,7 @@
 #include "hostcore/control/VideoDecoderControl.h"
 #include "movie_test_env.h"
 #include "scene/movie/MoviePlayer.h"
+#include "test_paths.h"
 
 using movie::MoviePlayer;
 

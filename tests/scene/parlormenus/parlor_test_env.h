@@ -21,6 +21,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore/tools/parlortool/RouletteBoard.h"
+#include "test_paths.h"
 
 namespace parlor_test {
 

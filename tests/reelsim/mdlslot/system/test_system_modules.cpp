@@ -19,6 +19,7 @@
 #include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlsystem.h"
 #include "mdlslot/src/mdlwarning.h"
+#include "test_paths.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/osmem.h"

@@ -12,6 +12,7 @@
 #include "SswWriter.h"
 #include "console/Control.h"
 #include "mdlinfo/src/mdlinfo.h"
+#include "test_paths.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/ospad.h"

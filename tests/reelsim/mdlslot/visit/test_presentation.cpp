@@ -12,6 +12,7 @@
 #include "mdlslot/src/Application.h"
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlslotglue.h"
+#include "test_paths.h"
 #include "zekos/src/osmem.h"
 
 using namespace ExecLinkFormat::Param;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "scene/common/arbeit/ArbeitResource.h"
+#include "test_paths.h"
 #include "tests/support/LayoutSource.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "scene/casino/common/CasinoCSEObj.h"
+#include "test_paths.h"
 #include "tests/support/LayoutSource.h"
 
 namespace casino_test {

@@ -19,6 +19,7 @@
 #include "scene/casino/common/CasinoState.h"
 #include "scene/casino/common/ResultMenu.h"
 #include "scene/casino/common/TrumpPlayer.h"
+#include "test_paths.h"
 
 namespace {
 using casino_test::CleanHost;

@@ -21,6 +21,7 @@
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoItemUseChecker.h"
 #include "scene/casino/common/CommonCseObjFactory.h"
+#include "test_paths.h"
 #include "tests/support/ParamName.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "freecell_test_env.h"
+#include "test_paths.h"
 
 namespace {
 using namespace freecell_test;

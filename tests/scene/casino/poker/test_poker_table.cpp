@@ -19,6 +19,7 @@
 #include "scene/casino/poker/PokerGame.h"
 #include "scene/casino/poker/PokerResource.h"
 #include "scene/casino/poker/PokerState.h"
+#include "test_paths.h"
 #include "tests/scene/casino/blackjack/table_test_env.h"
 #include "tests/scene/casino/common/layout_source.h"
 #include "tests/scene/casino/poker/poker_test_env.h"

@@ -12,6 +12,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
 #include "hostcore/SequenceScript.h"
+#include "test_paths.h"
 
 namespace {
 struct Compiled {
