@@ -91,10 +91,13 @@ function(note text)
   set(segment "${segment}" PARENT_SCOPE)
 endfunction()
 
-# run(<frames> <trace events variable>): the road with the segment so far,
-# up to <frames>; the trace's scene constructions and requests, and the
-# table's settlement, in `events` (frames absolute; a road that went through
-# the slot hall's hand-over goes on in <trace>.return).
+# run(<frames> [HOST]): the road with the segment so far, up to <frames>;
+# the trace's scene constructions and the table's settlement in `events`
+# (frames absolute; a road that went through the slot hall's hand-over goes
+# on in <trace>.return). The trace keeps the scenes' events alone, a few
+# kilobytes where the whole trace of a table's game is hundreds of
+# megabytes; with HOST it keeps every host call, and `events` gets the
+# purse's changes (SetMoney) too.
 function(run frames)
   file(WRITE ${OUT}/visit.pad "${before}${segment}")
   file(REMOVE ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return ${OUT}/visit.json ${OUT}/visit.json.return)
@@ -102,15 +105,19 @@ function(run frames)
   if(ENV)
     set(env ${CMAKE_COMMAND} -E env ${ENV})
   endif()
+  set(trace --trace-events)
+  if(ARGV1 STREQUAL "HOST")
+    set(trace --trace)
+  endif()
   # The table's computer seats think at the pace the pad was timed for
   # (tests/scene/tilehall/road/TableRoad.cmake).
   road_run(${env} ${HOSTCORE} --disc ${DISC} ${RUN} --frames ${frames} --pad ${OUT}/visit.pad --think-share 6000
-           --trace ${OUT}/visit.jsonl --records-out ${OUT}/visit.json)
+           ${trace} ${OUT}/visit.jsonl --records-out ${OUT}/visit.json)
   set(all)
   foreach(f ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return)
     if(EXISTS ${f})
       file(STRINGS ${f} some REGEX
-        "\"op\":\"(OverlayLoader::ConstructScene|SceneManager::PushScene|GameMain::GameEnd|GameMain::Points|SetMoney)\"")
+        "\"op\":\"(OverlayLoader::ConstructScene|GameMain::GameEnd|GameMain::Points|SetMoney)\"")
       list(APPEND all ${some})
     endif()
   endforeach()
@@ -133,12 +140,12 @@ function(constructed class after var)
   message(FATAL_ERROR "retime_mahjong.cmake: ${class} was not constructed after frame ${after}:\n${all}\n${out}")
 endfunction()
 
-# next_scene(<from> <scene class> <after> <variable>): runs up to
+# next_scene(<from> <scene class> <after> <variable> [HOST]): runs up to
 # NEXT_WITHIN frames past <from> (the last press) and finds the scene the
 # press led to, as constructed().
 macro(next_scene from class after var)
   math(EXPR limit "${from} + ${NEXT_WITHIN}")
-  run(${limit})
+  run(${limit} ${ARGN})
   constructed(${class} ${after} ${var})
 endmacro()
 
@@ -182,7 +189,11 @@ foreach(step 60:${DOWN} 64:${DOWN} 68:${DOWN} 80:${CIRCLE} 130:${CIRCLE} 150:${C
   math(EXPR at "${menu} + ${d}")
   press(${at} ${b})
 endforeach()
-next_scene(${at} SceneMahjongRule ${menu} rule)
+# The purse the front menu sets comes from this run, the one host call the
+# visit reads: the pad up to the rule scene is the whole visit's, so the
+# whole visit sets the same.
+next_scene(${at} SceneMahjongRule ${menu} rule HOST)
+set(menu_events "${events}")
 
 # 4. The rule scene on the first page's first row: CIRCLE, then "はい" to
 # the fee and stake.
@@ -195,8 +206,9 @@ press(${pay} ${CIRCLE})
 next_scene(${pay} SceneTilehall ${rule} table)
 
 # 5. The table: CIRCLE, CIRCLE, CROSS every ten frames until the game hands
-# back to the rule scene. A first run leaves the pattern on to find that
-# frame; the pattern is then cut there.
+# back to the rule scene (constructed in the frame the table asks for it). A
+# first run leaves the pattern on to find that frame; the pattern is then cut
+# there.
 # pattern(<from> <to>): the presses at <from> + 10k up to before <to>.
 function(pattern from to)
   set(t ${from})
@@ -224,7 +236,7 @@ foreach(length 8000 ${TABLE_LIMIT})
   set(game_end 0)
   set(ends 0)
   foreach(e ${events})
-    if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"SceneManager::PushScene\",\"args\":\\[131,0,0,0\\]")
+    if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"OverlayLoader::ConstructScene\",\"args\":\\[\"SceneMahjongRule\"\\]")
       if(CMAKE_MATCH_1 GREATER table AND game_end EQUAL 0)
         set(game_end ${CMAKE_MATCH_1})
       endif()
@@ -243,9 +255,7 @@ if(NOT ends EQUAL 1)
   # The pattern may answer "もう一度プレイしますか？" with yes: the visit is one game.
   message(FATAL_ERROR "retime_mahjong.cmake: the table played ${ends} games before handing back, not 1")
 endif()
-# The rule scene is constructed in the frame the table asks for it.
-math(EXPR before_end "${game_end} - 1")
-constructed(SceneMahjongRule ${before_end} rule_again)
+set(rule_again ${game_end})
 set(segment "${kept}")
 note("The table (130) opens at ${table}: CIRCLE, CIRCLE, CROSS every ten frames from ${first} play the")
 note("whole east round against the three computer seats and answer its last question; the table")
@@ -295,12 +305,15 @@ string(JSON money GET "${json}" PlayerData money)
 # the prepared purse when nothing set it.
 set(paid "")
 set(score "")
-foreach(e ${events})
+foreach(e ${menu_events})
   if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"SetMoney\",\"args\":\\[([0-9]+)")
     if(CMAKE_MATCH_1 GREATER menu AND CMAKE_MATCH_1 LESS rule)
       set(paid ${CMAKE_MATCH_2})
     endif()
-  elseif(e MATCHES "GameMain::GameEnd\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]")
+  endif()
+endforeach()
+foreach(e ${events})
+  if(e MATCHES "GameMain::GameEnd\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]")
     math(EXPR sum "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4}")
     if(NOT sum EQUAL 0)
       message(FATAL_ERROR "retime_mahjong.cmake: the final scores do not sum to 0: ${e}")
@@ -339,7 +352,7 @@ string(REGEX REPLACE "(\\.[0-9])[0-9]*$" "\\1" z1 "${z}")
 string(REPLACE "@SPOT@" "(${x1}, ${z1})" segment "${segment}")
 
 file(WRITE ${SEGMENT} "${segment}")
-# The traces run to hundreds of megabytes; the pad and the records stay.
+# The pad and the records stay.
 file(REMOVE ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return)
 file(WRITE ${OUT}/figures.cmake
   "set(MJ_COUNTER ${counter})\nset(MJ_MENU ${menu})\nset(MJ_RULE ${rule})\nset(MJ_TABLE ${table})\n"
