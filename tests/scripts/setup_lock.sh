@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # scripts/setup against a package manager whose lock another run holds:
 # fake apt-get and dpkg-query (every package missing) on PATH, and a sleep
-# that notes the pause asked for and takes a twentieth of a second.
+# that notes the pause asked for and takes half a second.
 #
 #   setup_lock.sh <scripts/setup> <scratch dir>
 set -uo pipefail
@@ -27,7 +27,7 @@ SH
 cat >"$dir/bin/sleep" <<SH
 #!/bin/sh
 echo "\$*" >>"$dir/slept"
-exec $(command -v sleep) 0.05
+exec $(command -v sleep) 0.5
 SH
 chmod +x "$dir/bin/"*
 fail() { echo "FAIL: $*"; cat "$dir/out" 2>/dev/null; exit 1; }
