@@ -116,7 +116,7 @@ function(run frames)
     set(env ${CMAKE_COMMAND} -E env ${ENV})
   endif()
   set(trace --trace-events)
-  if(ARGV1 STREQUAL "HOST")
+  if(ARGC GREATER 1 AND ARGV1 STREQUAL "HOST")
     set(trace --trace)
   endif()
   # The table's computer seats think at the pace the pad was timed for
@@ -180,6 +180,8 @@ macro(next_scene from class after var)
   endif()
 endmacro()
 
+# visit_steps(): the visit's lines into `segment`, each scene's frame found
+# by its own run, or (`planning`) taken from the hints.
 macro(visit_steps)
 
 # 1. The town: the walk, then CIRCLE in the entrance.
