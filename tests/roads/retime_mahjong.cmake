@@ -4,7 +4,8 @@
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSTART=<frame the town is entered>
 #         -DWALK=<legs> -DRUN=<runner arguments> -DSEGMENT=<file>
-#         [-DPAD=<pad before the visit>] [-DENV=<NAME=VALUE ...>] -P retime_mahjong.cmake
+#         [-DPAD=<pad before the visit>] [-DENV=<NAME=VALUE ...>] [-DHINTS=<frames>]
+#         -P retime_mahjong.cmake
 #
 # PAD is the road's pad up to START (none: the visit starts the pad); RUN
 # the runner's own arguments for the road, separated by spaces (the scene,
@@ -34,6 +35,15 @@
 # (200), the stake (3,000) and a tenth of the final score (rate 0.1).
 # SEGMENT gets the visit's lines with a comment per step, OUT/figures.cmake
 # the frames and outcomes found (set() lines).
+#
+# HINTS, separated by spaces, are the frames the visit's scenes were
+# constructed at when it was last timed: the counter, the front menu, the
+# rule scene, the table, the rule scene again (the table's hand-back), the
+# counter again and the town. With them the whole visit is laid out at once
+# and played in one run, which must construct each scene at its hinted frame
+# and within the frames its own run would have had: up to that frame the
+# pads are the same, so the runs scene by scene would have found the same.
+# On a miss the visit is timed scene by scene, as without hints.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT START WALK RUN SEGMENT)
   if(NOT DEFINED ${v})
@@ -91,10 +101,13 @@ function(note text)
   set(segment "${segment}" PARENT_SCOPE)
 endfunction()
 
-# run(<frames> <trace events variable>): the road with the segment so far,
-# up to <frames>; the trace's scene constructions and requests, and the
-# table's settlement, in `events` (frames absolute; a road that went through
-# the slot hall's hand-over goes on in <trace>.return).
+# run(<frames> [HOST]): the road with the segment so far, up to <frames>;
+# the trace's scene constructions and the table's settlement in `events`
+# (frames absolute; a road that went through the slot hall's hand-over goes
+# on in <trace>.return). The trace keeps the scenes' events alone, a few
+# kilobytes where the whole trace of a table's game is hundreds of
+# megabytes; with HOST it keeps every host call, and `events` gets the
+# purse's changes (SetMoney) too.
 function(run frames)
   file(WRITE ${OUT}/visit.pad "${before}${segment}")
   file(REMOVE ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return ${OUT}/visit.json ${OUT}/visit.json.return)
@@ -102,15 +115,18 @@ function(run frames)
   if(ENV)
     set(env ${CMAKE_COMMAND} -E env ${ENV})
   endif()
+  set(trace --trace-events)
+  if(ARGC GREATER 1 AND ARGV1 STREQUAL "HOST")
+    set(trace --trace)
+  endif()
   # The table's computer seats think at the pace the pad was timed for
   # (tests/scene/tilehall/road/TableRoad.cmake).
   road_run(${env} ${HOSTCORE} --disc ${DISC} ${RUN} --frames ${frames} --pad ${OUT}/visit.pad --think-share 6000
-           --trace ${OUT}/visit.jsonl --records-out ${OUT}/visit.json)
+           ${trace} ${OUT}/visit.jsonl --records-out ${OUT}/visit.json)
   set(all)
   foreach(f ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return)
     if(EXISTS ${f})
-      file(STRINGS ${f} some REGEX
-        "\"op\":\"(OverlayLoader::ConstructScene|SceneManager::PushScene|GameMain::GameEnd|GameMain::Points|SetMoney)\"")
+      road_trace_lines(some ${f} "\"op\":\"(OverlayLoader::ConstructScene|GameMain::GameEnd|GameMain::Points|SetMoney)\"")
       list(APPEND all ${some})
     endif()
   endforeach()
@@ -118,29 +134,55 @@ function(run frames)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-# constructed(<scene class> <after> <variable>): the first frame after
-# <after> at which the scene was constructed, or fail.
-function(constructed class after var)
+# first_construction(<scene class> <after> <variable> <ends variable>): the
+# first frame after <after> at which the scene was constructed (-1: none),
+# and the games that ended before it (GameMain::GameEnd).
+function(first_construction class after var ends_var)
+  set(ends 0)
   foreach(e ${events})
     if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"OverlayLoader::ConstructScene\",\"args\":\\[\"${class}\"\\]")
       if(CMAKE_MATCH_1 GREATER after)
         set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+        set(${ends_var} ${ends} PARENT_SCOPE)
         return()
       endif()
+    elseif(e MATCHES "GameMain::GameEnd")
+      math(EXPR ends "${ends} + 1")
     endif()
   endforeach()
-  string(REPLACE ";" "\n" all "${events}")
-  message(FATAL_ERROR "retime_mahjong.cmake: ${class} was not constructed after frame ${after}:\n${all}\n${out}")
+  set(${var} -1 PARENT_SCOPE)
+  set(${ends_var} ${ends} PARENT_SCOPE)
 endfunction()
 
-# next_scene(<from> <scene class> <after> <variable>): runs up to
+# constructed(<scene class> <after> <variable>): the first frame after
+# <after> at which the scene was constructed, or fail.
+function(constructed class after var)
+  first_construction(${class} ${after} at ends)
+  if(at EQUAL -1)
+    string(REPLACE ";" "\n" all "${events}")
+    message(FATAL_ERROR "retime_mahjong.cmake: ${class} was not constructed after frame ${after}:\n${all}\n${out}")
+  endif()
+  set(${var} ${at} PARENT_SCOPE)
+endfunction()
+
+# next_scene(<from> <scene class> <after> <variable> [HOST]): runs up to
 # NEXT_WITHIN frames past <from> (the last press) and finds the scene the
-# press led to, as constructed().
+# press led to, as constructed(). When planning, takes the next hint and
+# notes what the one run must show.
 macro(next_scene from class after var)
   math(EXPR limit "${from} + ${NEXT_WITHIN}")
-  run(${limit})
-  constructed(${class} ${after} ${var})
+  if(planning)
+    list(POP_FRONT hints ${var})
+    list(APPEND checks "${class}:${after}:${limit}:${${var}}")
+  else()
+    run(${limit} ${ARGN})
+    constructed(${class} ${after} ${var})
+  endif()
 endmacro()
+
+# visit_steps(): the visit's lines into `segment`, each scene's frame found
+# by its own run, or (`planning`) taken from the hints.
+macro(visit_steps)
 
 # 1. The town: the walk, then CIRCLE in the entrance.
 math(EXPR at "${START} + 10")
@@ -182,7 +224,13 @@ foreach(step 60:${DOWN} 64:${DOWN} 68:${DOWN} 80:${CIRCLE} 130:${CIRCLE} 150:${C
   math(EXPR at "${menu} + ${d}")
   press(${at} ${b})
 endforeach()
-next_scene(${at} SceneMahjongRule ${menu} rule)
+# The purse the front menu sets comes from this run, the one host call the
+# visit reads: the pad up to the rule scene is the whole visit's, so the
+# whole visit sets the same.
+next_scene(${at} SceneMahjongRule ${menu} rule HOST)
+if(NOT planning)
+  set(menu_events "${events}")
+endif()
 
 # 4. The rule scene on the first page's first row: CIRCLE, then "はい" to
 # the fee and stake.
@@ -195,8 +243,9 @@ press(${pay} ${CIRCLE})
 next_scene(${pay} SceneTilehall ${rule} table)
 
 # 5. The table: CIRCLE, CIRCLE, CROSS every ten frames until the game hands
-# back to the rule scene. A first run leaves the pattern on to find that
-# frame; the pattern is then cut there.
+# back to the rule scene (constructed in the frame the table asks for it). A
+# first run leaves the pattern on to find that frame; the pattern is then cut
+# there.
 # pattern(<from> <to>): the presses at <from> + 10k up to before <to>.
 function(pattern from to)
   set(t ${from})
@@ -213,39 +262,42 @@ function(pattern from to)
 endfunction()
 math(EXPR first "(${table} + 49) / 10 * 10")
 set(kept "${segment}")
-# Most east rounds end within 8,000 frames: a second, longer run only when
-# the first did not reach the end (the pattern goes on at the rule scene
-# after it, so a longer first run would mostly play a second game).
-foreach(length 8000 ${TABLE_LIMIT})
-  set(segment "${kept}")
-  math(EXPR limit "${first} + ${length}")
-  pattern(${first} ${limit})
-  run(${limit})
-  set(game_end 0)
-  set(ends 0)
-  foreach(e ${events})
-    if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"SceneManager::PushScene\",\"args\":\\[131,0,0,0\\]")
-      if(CMAKE_MATCH_1 GREATER table AND game_end EQUAL 0)
-        set(game_end ${CMAKE_MATCH_1})
+if(planning)
+  list(POP_FRONT hints game_end)
+  list(APPEND checks "hand-back:${table}:${first}:${game_end}")
+else()
+  # Most east rounds end within 8,000 frames: a second, longer run only when
+  # the first did not reach the end (the pattern goes on at the rule scene
+  # after it, so a longer first run would mostly play a second game).
+  foreach(length 8000 ${TABLE_LIMIT})
+    set(segment "${kept}")
+    math(EXPR limit "${first} + ${length}")
+    pattern(${first} ${limit})
+    run(${limit})
+    set(game_end 0)
+    set(ends 0)
+    foreach(e ${events})
+      if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"OverlayLoader::ConstructScene\",\"args\":\\[\"SceneMahjongRule\"\\]")
+        if(CMAKE_MATCH_1 GREATER table AND game_end EQUAL 0)
+          set(game_end ${CMAKE_MATCH_1})
+        endif()
+      elseif(e MATCHES "GameMain::GameEnd" AND game_end EQUAL 0)
+        math(EXPR ends "${ends} + 1")
       endif()
-    elseif(e MATCHES "GameMain::GameEnd" AND game_end EQUAL 0)
-      math(EXPR ends "${ends} + 1")
+    endforeach()
+    if(NOT game_end EQUAL 0)
+      break()
     endif()
   endforeach()
-  if(NOT game_end EQUAL 0)
-    break()
+  if(game_end EQUAL 0)
+    message(FATAL_ERROR "retime_mahjong.cmake: the table did not hand back within ${TABLE_LIMIT} frames of ${first}")
   endif()
-endforeach()
-if(game_end EQUAL 0)
-  message(FATAL_ERROR "retime_mahjong.cmake: the table did not hand back within ${TABLE_LIMIT} frames of ${first}")
+  if(NOT ends EQUAL 1)
+    # The pattern may answer "もう一度プレイしますか？" with yes: the visit is one game.
+    message(FATAL_ERROR "retime_mahjong.cmake: the table played ${ends} games before handing back, not 1")
+  endif()
 endif()
-if(NOT ends EQUAL 1)
-  # The pattern may answer "もう一度プレイしますか？" with yes: the visit is one game.
-  message(FATAL_ERROR "retime_mahjong.cmake: the table played ${ends} games before handing back, not 1")
-endif()
-# The rule scene is constructed in the frame the table asks for it.
-math(EXPR before_end "${game_end} - 1")
-constructed(SceneMahjongRule ${before_end} rule_again)
+set(rule_again ${game_end})
 set(segment "${kept}")
 note("The table (130) opens at ${table}: CIRCLE, CIRCLE, CROSS every ten frames from ${first} play the")
 note("whole east round against the three computer seats and answer its last question; the table")
@@ -268,6 +320,58 @@ note("walked out of it (it would open the parlour again).")
 press(${at} ${CROSS})
 next_scene(${at} SceneCity ${counter_again} town)
 string(REPLACE "@TOWN@" "${town}" segment "${segment}")
+endmacro()
+
+# plan_holds(<variable>): whether the one run constructed every scene of
+# `checks` at its hinted frame, within its own run's frames (the hand-back
+# within the table's longest run, after one game).
+function(plan_holds var)
+  set(${var} FALSE PARENT_SCOPE)
+  foreach(check ${checks})
+    string(REPLACE ":" ";" check "${check}")
+    list(GET check 0 class)
+    list(GET check 1 after)
+    list(GET check 2 limit)
+    list(GET check 3 want)
+    if(class MATCHES "^hand-back$")
+      first_construction(SceneMahjongRule ${after} at ends)
+      math(EXPR limit "${limit} + ${TABLE_LIMIT}")
+    else()
+      first_construction(${class} ${after} at ends)
+      set(ends 1)
+    endif()
+    if(NOT at EQUAL want OR NOT at LESS limit OR NOT ends EQUAL 1)
+      message(STATUS "the hints missed: ${class} after ${after} at ${at}, hinted ${want}")
+      return()
+    endif()
+  endforeach()
+  set(${var} TRUE PARENT_SCOPE)
+endfunction()
+
+set(planning FALSE)
+set(planned FALSE)
+if(HINTS)
+  set(planning TRUE)
+  string(REPLACE " " ";" hints "${HINTS}")
+  list(LENGTH hints n)
+  if(NOT n EQUAL 7 OR NOT HINTS MATCHES "^[0-9 ]+$")
+    message(FATAL_ERROR "retime_mahjong.cmake: HINTS takes seven frames, not '${HINTS}'")
+  endif()
+  set(checks)
+  visit_steps()
+  # The front menu's purse (a host call) from a run to the rule scene, then
+  # the whole visit.
+  run(${rule} HOST)
+  set(menu_events "${events}")
+  run(${limit})
+  plan_holds(planned)
+endif()
+if(NOT planned)
+  set(planning FALSE)
+  set(segment "")
+  set(last_frame 0)
+  visit_steps()
+endif()
 
 # The whole visit as it went: the scenes in order, each outcome.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
@@ -295,12 +399,15 @@ string(JSON money GET "${json}" PlayerData money)
 # the prepared purse when nothing set it.
 set(paid "")
 set(score "")
-foreach(e ${events})
+foreach(e ${menu_events})
   if(e MATCHES "^{\"frame\":([0-9]+),\"op\":\"SetMoney\",\"args\":\\[([0-9]+)")
     if(CMAKE_MATCH_1 GREATER menu AND CMAKE_MATCH_1 LESS rule)
       set(paid ${CMAKE_MATCH_2})
     endif()
-  elseif(e MATCHES "GameMain::GameEnd\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]")
+  endif()
+endforeach()
+foreach(e ${events})
+  if(e MATCHES "GameMain::GameEnd\",\"args\":\\[(-?[0-9]+),(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)\\]")
     math(EXPR sum "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2} + ${CMAKE_MATCH_3} + ${CMAKE_MATCH_4}")
     if(NOT sum EQUAL 0)
       message(FATAL_ERROR "retime_mahjong.cmake: the final scores do not sum to 0: ${e}")
@@ -339,7 +446,7 @@ string(REGEX REPLACE "(\\.[0-9])[0-9]*$" "\\1" z1 "${z}")
 string(REPLACE "@SPOT@" "(${x1}, ${z1})" segment "${segment}")
 
 file(WRITE ${SEGMENT} "${segment}")
-# The traces run to hundreds of megabytes; the pad and the records stay.
+# The pad and the records stay.
 file(REMOVE ${OUT}/visit.jsonl ${OUT}/visit.jsonl.return)
 file(WRITE ${OUT}/figures.cmake
   "set(MJ_COUNTER ${counter})\nset(MJ_MENU ${menu})\nset(MJ_RULE ${rule})\nset(MJ_TABLE ${table})\n"

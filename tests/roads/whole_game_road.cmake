@@ -261,7 +261,7 @@ endif()
 # purse (not the club's sample start money) and the hostess's visit
 # recorded; the massage's score (560 in the karaoke's score entry) and new
 # best total; the hideout's save; the town opened after each.
-file(STRINGS ${OUT}/first.jsonl events REGEX
+road_trace_lines(events ${OUT}/first.jsonl
   "\"op\":\"(OverlayLoader::ConstructScene|BattleJudge::Result|AddMoney|SetMoney|PlayRecords_AddClubBill|NightclubLocalParam::VisitEnd|JobRecords::SubmitKaraokeScore|JobRecords::SetMassageBest|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave)\"")
 road_expect_in_order(events "the road's"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneTitle\""
@@ -349,8 +349,14 @@ endif()
 # giving it back (a push, added to the counter's total), the town again, the
 # gelato stand and the town, the parlour (checked below) and the town, the
 # last hideout's save and the town.
-file(STRINGS ${OUT}/first.jsonl.return back REGEX
-  "\"op\":\"(OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice)\"")
+# The return boot's trace is read once for the checks below: the lines of
+# each check's operations.
+set(back_ops "OverlayLoader::ConstructScene|Hideout::EnterMenu|SaveDataDialog::Saved|Hideout::BeginLeave|CrimeEventManager::(Start|Failed)|ActionCitizenAccess::Access|SeqModuleH::FlagSet|CrimeEventState::(SetCrimeResult|RecordSolvedCrime)|CityEventHub::GrantReward|AddMoney|SetMoney|SetCasinoChips|PlayRecords_Add(Count|Value)|MessageWindow::OpenChoice")
+set(shift_ops "OverlayLoader::ConstructScene|PlayRecords_AddCount|JobRecords::SetGelatoRankAttempt|Gelato::End|Gelato::Paid|Gelato::Hit|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene")
+set(mj_ops "OverlayLoader::ConstructScene|SceneManager::(Append|Push)Scene|SetMoney|GameMain::(GameEnd|Points)")
+road_trace_lines(returned ${OUT}/first.jsonl.return "\"op\":\"(${back_ops}|${shift_ops}|${mj_ops})\"")
+set(back "${returned}")
+list(FILTER back INCLUDE REGEX "\"op\":\"(${back_ops})\"")
 road_expect_in_order(back "the return boot's"
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneCity\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneHideout\""
@@ -405,8 +411,8 @@ endif()
 # wages), and the town is entered again at JOB_BACK. The road's final
 # records keep the job's wages. The shift's pay and hits go to
 # OUT/gelato.jsonl for MODE job, which so reads no long trace.
-file(STRINGS ${OUT}/first.jsonl.return shift REGEX
-  "\"op\":\"(OverlayLoader::ConstructScene|PlayRecords_AddCount|JobRecords::SetGelatoRankAttempt|Gelato::End|Gelato::Paid|Gelato::Hit|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
+set(shift "${returned}")
+list(FILTER shift INCLUDE REGEX "\"op\":\"(${shift_ops})\"")
 set(gelato "${shift}")
 list(FILTER gelato INCLUDE REGEX "\"op\":\"Gelato::(Paid|Hit)\"")
 list(JOIN gelato "\n" gelato)
@@ -437,8 +443,8 @@ road_expect_records(${OUT}/first.json.return "\"gelato_wage\": ${pay},")
 # town. The final scores sum to 0 and the seats' points with the sticks make
 # four starting hands (table_road_check_settlement).
 include(${CMAKE_CURRENT_LIST_DIR}/../scene/tilehall/road/TableRoad.cmake)
-file(STRINGS ${OUT}/first.jsonl.return mj REGEX
-  "\"op\":\"(OverlayLoader::ConstructScene|SceneManager::(Append|Push)Scene|SetMoney|GameMain::(GameEnd|Points))\"")
+set(mj "${returned}")
+list(FILTER mj INCLUDE REGEX "\"op\":\"(${mj_ops})\"")
 set(parlour)
 foreach(e ${mj})
   if(e MATCHES "^{\"frame\":([0-9]+),")

@@ -34,6 +34,32 @@ function(road_expect_in_order events_var whose)
   endforeach()
 endfunction()
 
+# road_trace_lines(<variable> <trace file> <regex>): the lines of a trace
+# that match <regex> (an extended regular expression both CMake and grep
+# read alike), in order. grep reads a trace of hundreds of megabytes ten
+# times faster than file(STRINGS); without grep, file(STRINGS) reads it.
+find_program(ROAD_GREP grep)
+function(road_trace_lines var file regex)
+  if(NOT ROAD_GREP)
+    file(STRINGS ${file} lines REGEX "${regex}")
+    set(${var} "${lines}" PARENT_SCOPE)
+    return()
+  endif()
+  # Bytes, not characters, as CMake's regex reads them (the texts hold UTF-8).
+  set(locale "$ENV{LC_ALL}")
+  set(ENV{LC_ALL} C)
+  execute_process(COMMAND ${ROAD_GREP} -a -E -e "${regex}" ${file} RESULT_VARIABLE rc OUTPUT_VARIABLE lines
+                  ERROR_VARIABLE error)
+  set(ENV{LC_ALL} "${locale}")
+  # grep: 0 lines found, 1 none, 2 a fault.
+  if(NOT rc EQUAL 0 AND NOT rc EQUAL 1)
+    message(FATAL_ERROR "grep could not read ${file}: ${error}")
+  endif()
+  string(REGEX REPLACE "\n$" "" lines "${lines}")
+  string(REPLACE "\n" ";" lines "${lines}")
+  set(${var} "${lines}" PARENT_SCOPE)
+endfunction()
+
 function(road_require script)
   foreach(v ${ARGN})
     if(NOT DEFINED ${v})

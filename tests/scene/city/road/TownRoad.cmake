@@ -58,7 +58,7 @@ endfunction()
 # town_road_won_by_blows(<name>): in OUT/<name>.jsonl a strike of the player
 # (fighter 0) knocked its opponent out.
 function(town_road_won_by_blows name)
-  file(STRINGS ${OUT}/${name}.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
+  road_trace_lines(hits ${OUT}/${name}.jsonl "\"op\":\"ActionAttack::StrikeHit\",\"args\":\\[0,1,")
   if(NOT hits MATCHES "\"args\":\\[0,1,[0-9]+,0\\]")
     message(FATAL_ERROR "the player's blows did not knock the enemy out:\n${hits}")
   endif()

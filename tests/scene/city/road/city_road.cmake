@@ -33,7 +33,7 @@ endif()
 # witness count; 0x18AFF8D2 (414185682) the avenger's notice; the avenger's
 # script is 0xC078B527 (3229136167), the hand-over's label 0x0E5768AF
 # (240609455), flag 0xF31B7E74 (4078665332).
-file(STRINGS ${OUT}/city_road.jsonl events REGEX
+road_trace_lines(events ${OUT}/city_road.jsonl
   "\"op\":\"(CityState::(Enter|Leave|Mode)|SePlayer::PlayByKey|PlayRecords_AddCount|EnemyAiBase::StartBattle|BattleRequest::[A-Za-z]+|GameFlag(Set|Clear)|CCitySequenceCharManager::Regist|SequenceEngine::Start|CitySequenceManager::(Start|End)|SceneManager::(AppendScene|EndScene)|DossierPanel::StartEncounter|BattleFlow::Result)\"")
 set(expected
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
@@ -90,7 +90,7 @@ endif()
 # The player ran: its figure went from (40, 30) round the companion and
 # east along z = 30 (within a unit) past the walker's way (x = 100) before
 # the bump, on the street's ground (height 2).
-file(STRINGS ${OUT}/city_road.jsonl moves REGEX "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",[0-9.]+,2,[0-9.]+\\]")
+road_trace_lines(moves ${OUT}/city_road.jsonl "\"op\":\"Figure::SetPosition\",\"args\":\\[\"#[0-9]+\",[0-9.]+,2,[0-9.]+\\]")
 set(east 0)
 foreach(line ${moves})
   if(line MATCHES "\"frame\":([0-9]+),.*,([0-9]+)[.0-9]*,2,(29|30)(\\.[0-9]*)?\\]" AND CMAKE_MATCH_1 LESS bump_frame

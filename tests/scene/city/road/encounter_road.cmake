@@ -32,7 +32,7 @@ endif()
 # 0x4924D2EF (1227150063) is the patrol lamp's model; the encounter script is
 # "street_encounter" (0xD2A81AD8, 3534232280), the hand-over's label
 # 0x0E5768AF (240609455).
-file(STRINGS ${OUT}/encounter_road.jsonl events REGEX
+road_trace_lines(events ${OUT}/encounter_road.jsonl
   "\"op\":\"(CityState::(Enter|Leave|Mode|SetCameraArea)|EnemyTable::Find|ObjectManager::CreateObject|QwLod::Draw|SePlayer::PlayByKey|EnemyAiBase::StartBattle|BattleRequest::SetEnemyIds|CCitySequenceCharManager::Regist|SequenceEngine::Start|CitySequenceManager::(Start|End)|SceneManager::AppendScene|ScreenEffect::SetHitEffect|ActionAttack::StrikeHit|BattleFlow::Result)\"")
 road_expect_in_order(events "the encounter road's"
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
@@ -93,7 +93,7 @@ if(NOT first_lamp EQUAL spawn_frame OR lamp_count LESS wanted)
   message(FATAL_ERROR "the lamp was drawn in ${lamp_count} frames from ${first_lamp}, not in each of the ${wanted} "
                       "frames from the spawn (${spawn_frame}) up to the contact (${contact_frame})")
 endif()
-file(STRINGS ${OUT}/encounter_road.jsonl moves REGEX "\"op\":\"Figure::SetPosition\",\"args\":\\[\"${figure}\",")
+road_trace_lines(moves ${OUT}/encounter_road.jsonl "\"op\":\"Figure::SetPosition\",\"args\":\\[\"${figure}\",")
 list(GET moves 0 first_move)
 list(GET moves -1 last_move)
 foreach(which first last)

@@ -41,7 +41,7 @@ if(console MATCHES "is not in the archive")
   message(FATAL_ERROR "a file the evening loads is missing from the disc:\n${console}")
 endif()
 
-file(STRINGS ${OUT}/evening_road.jsonl events REGEX
+road_trace_lines(events ${OUT}/evening_road.jsonl
   "\"op\":\"(CityState::(Enter|Leave|Mode|SetTalkResult)|CitySequenceManager::(Start|End)|SequenceEngine::Skip|SePlayer::PlayByKey|ActionEventPlane::Place|PlaceLoader::(Enter|Door)|ActionCitizenAccess::Access|CCitySequenceCharMove::Command|CCameraManager::[A-Za-z]+|StreamPlayer::(LoadSlot|PlaySlot)|ResourceManager::SetArchive|ShopWindow::(Open|Close)|EffectManager::Play|EnemyAiBase::StartBattle|SceneManager::(AppendScene|EndScene)|DossierPanel::StartEncounter|ActionAttack::StrikeHit|BattleJudge::Result|MailTriggerManager::Fired|ChatText::DrawIn|Figure::SetMotion)\"")
 set(expected
   # the opening: a monologue from its data section's label, skipped at 30
@@ -120,7 +120,7 @@ endforeach()
 if(player_hits LESS 1 OR enemy_hits LESS 1 OR NOT opens EQUAL 1)
   message(FATAL_ERROR "${player_hits} player hits, ${enemy_hits} enemy hits (at least 1 each), ${opens} shop openings (not 1)")
 endif()
-file(STRINGS ${OUT}/evening_road.jsonl looks REGEX "\"op\":\"Figure::SetDamageLook\",\"args\":\\[\"#[0-9]+\",0,1,1\\]")
+road_trace_lines(looks ${OUT}/evening_road.jsonl "\"op\":\"Figure::SetDamageLook\",\"args\":\\[\"#[0-9]+\",0,1,1\\]")
 set(figures "")
 foreach(line ${looks})
   if(line MATCHES "\\[\"(#[0-9]+)\"")

@@ -661,11 +661,15 @@ TEST_F(CpuTest, SteppedDiscardAnswersAsTheOneCallDecision) {
 // The decision stopped after every single step (inside the block search,
 // between the candidates of a wait, in the riichi test), with a small block
 // search of other thinking run in between each time, answers as the
-// decision run whole; no piece costs more than MJ_CPU_STEP_MOST.
-TEST_F(CpuTest, DiscardStoppedAtEveryStepAnswersAsOneRunWhole) {
+// decision run whole; no piece costs more than MJ_CPU_STEP_MOST. Seeds 0 to
+// 119, thirty to a case (each a few thousand stops), so that the cases run
+// side by side.
+class DiscardStoppedAtEveryStep : public CpuTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DiscardStoppedAtEveryStep, AnswersAsOneRunWhole) {
     const int32_t other[5] = {Tile("1m"), Tile("2m"), Tile("3m"), Tile("5p"), Tile("5p")};
     int64_t most = 0, piece = 0;
-    for (uint32_t seed = 0; seed < 120; ++seed) {
+    for (uint32_t seed = GetParam(); seed < GetParam() + 30; ++seed) {
         SCOPED_TRACE(seed);
         const int flag = DealDecision(seed);
         set_shikou_flag(flag);
@@ -684,6 +688,8 @@ TEST_F(CpuTest, DiscardStoppedAtEveryStepAnswersAsOneRunWhole) {
     EXPECT_GT(most, 5000);  // long searches among them
     EXPECT_LE(piece, MJ_CPU_STEP_MOST);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DiscardStoppedAtEveryStep, ::testing::Values(0u, 30u, 60u, 90u));
 
 // A decision given up midway (the next turn begins another) leaves nothing
 // its successor could take for its own: stopped at any point, even while

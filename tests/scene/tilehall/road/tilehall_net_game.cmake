@@ -23,13 +23,14 @@ table_road_write_pad(${OUT}/net.pad)
 
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
-# The rule scene the game hands back to is where each run ends.
+# The rule scene the game hands back to is where each run ends: its request
+# is the run's last word, so the traces keep the scenes' events alone.
 set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav
            --stop-at 131)
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
-          --trace ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
-  COMMAND ${HOSTCORE} --scene 130 2 0 0 ${common} --trace ${OUT}/net_1.jsonl --records-out ${OUT}/net_1.json
+          --trace-events ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
+  COMMAND ${HOSTCORE} --scene 130 2 0 0 ${common} --trace-events ${OUT}/net_1.jsonl --records-out ${OUT}/net_1.json
           --adhoc 1:0:@${OUT}/net
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/net_0.out out0)
@@ -41,14 +42,12 @@ foreach(peer 0 1)
   if(NOT out${peer} MATCHES "scene 131 args ${kind} 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 131")
     message(FATAL_ERROR "peer ${peer}: the game did not end with the request for scene 131:\n${out${peer}}")
   endif()
-  table_road_events(${OUT}/net_${peer}.jsonl
-                    "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points|SceneManager::PushScene)\"" events_${peer})
-  file(REMOVE ${OUT}/net_${peer}.jsonl)  # large: every sprite drawn
+  # The settlement, then (the run's end above) the request for the parlour.
+  table_road_events(${OUT}/net_${peer}.jsonl "\"op\":\"(GameMain::HandEnd|GameMain::GameEnd|GameMain::Points)\"" events_${peer})
   road_expect_in_order(events_${peer} "peer ${peer}'s"
     "\"op\":\"GameMain::HandEnd\""
     "\"op\":\"GameMain::GameEnd\""
-    "\"op\":\"GameMain::Points\""
-    "\"op\":\"SceneManager::PushScene\",\"args\":\\[131,${kind},0,0\\]")
+    "\"op\":\"GameMain::Points\"")
   # The results without their frames: the runners may reach them a frame apart.
   set(results_${peer})
   foreach(e ${events_${peer}})

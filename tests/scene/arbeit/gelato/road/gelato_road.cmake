@@ -39,10 +39,18 @@ set(pay_normal 50)
 set(pay_special 100)
 set(clear_bonus 300 250 200 150 100 50 25)
 
-file(STRINGS ${trace} hits REGEX "\"op\":\"Gelato::Hit\"")
-file(STRINGS ${trace} misses REGEX "\"op\":\"Gelato::Miss\"")
-file(STRINGS ${trace} served REGEX "\"op\":\"Gelato::Served\"")
-file(STRINGS ${trace} ends REGEX "\"op\":\"Gelato::End\"")
+# The trace is read once: the lines of every operation checked below.
+road_trace_lines(shift ${trace}
+  "\"op\":\"(Gelato::(Hit|Miss|Served|End|Press)|PlayRecords_AddCount|Arbeit::State|JobRecords::(SetGelatoRankAttempt|AddGelatoWage)|AddMoney|SceneManager::EndScene)\"")
+# trace_pick(<variable> <regex>): the lines of `shift` that match.
+macro(trace_pick var regex)
+  set(${var} "${shift}")
+  list(FILTER ${var} INCLUDE REGEX "${regex}")
+endmacro()
+trace_pick(hits "\"op\":\"Gelato::Hit\"")
+trace_pick(misses "\"op\":\"Gelato::Miss\"")
+trace_pick(served "\"op\":\"Gelato::Served\"")
+trace_pick(ends "\"op\":\"Gelato::End\"")
 list(LENGTH hits hit_count)
 list(LENGTH misses missed)
 list(LENGTH ends end_count)
@@ -76,8 +84,8 @@ if(NOT cleared)
   message(FATAL_ERROR "the road's shift was not cleared: ${trace}")
 endif()
 
-file(STRINGS ${trace} events
-     REGEX "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetGelatoRankAttempt|Gelato::End|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
+trace_pick(events
+  "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetGelatoRankAttempt|Gelato::End|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
 road_expect_in_order(events "the gelato shift's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[27,1\\]"
   "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
@@ -91,7 +99,7 @@ road_expect_in_order(events "the gelato shift's"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 
 # The best run of hits against the next rank's combo need (rank key 1: 4).
-file(STRINGS ${trace} presses REGEX "\"op\":\"Gelato::(Hit|Miss)\"")
+trace_pick(presses "\"op\":\"Gelato::(Hit|Miss)\"")
 set(combo 0)
 set(max_combo 0)
 foreach(line ${presses})
@@ -120,7 +128,8 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"gelato_fla
 # press on the gauge; the masher then presses CIRCLE every other frame from
 # before the first gauge on (through the windows too), the idle player nothing until its shift has ended
 # (found by a first run), then CIRCLE every 16 frames through the windows.
-file(STRINGS ${trace} first_press REGEX "\"op\":\"Gelato::Press\"" LIMIT_COUNT 1)
+trace_pick(first_press "\"op\":\"Gelato::Press\"")
+list(SUBLIST first_press 0 1 first_press)
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_press}")
 set(play_from ${CMAKE_MATCH_1})
 job_pad_split(${PAD} ${play_from} before)
@@ -136,7 +145,7 @@ file(WRITE ${OUT}/mash.pad "${before}${mashing}")
 file(WRITE ${OUT}/idle.pad "${before}")
 set(PAD ${OUT}/idle.pad)
 road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames ${frames} --pad ${PAD} --seed 7
-         --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/shift_idle_alone.jsonl)
+         --load ${DISC}/prepared/${SAVE}.sav --trace-events ${OUT}/shift_idle_alone.jsonl)
 file(STRINGS ${OUT}/shift_idle_alone.jsonl idle_end REGEX "\"op\":\"Gelato::End\"")
 if(NOT idle_end MATCHES "^{\"frame\":([0-9]+),")
   message(FATAL_ERROR "the idle shift did not end by itself: ${OUT}/shift_idle_alone.jsonl")
@@ -155,15 +164,19 @@ foreach(row "idle:0:4:0" "mash:0:4:0")
   set(PAD ${OUT}/${player}.pad)
   job_road_shift(${player} 102 ${frames})
   set(t ${OUT}/shift_${player}.jsonl)
-  file(STRINGS ${t} got_served REGEX "\"op\":\"Gelato::Served\"")
-  file(STRINGS ${t} got_missed REGEX "\"op\":\"Gelato::Miss\"")
+  road_trace_lines(got ${t} "\"op\":\"(Gelato::(Served|Miss|End|Paid)|JobRecords::AddGelatoWage)\"")
+  set(got_served "${got}")
+  list(FILTER got_served INCLUDE REGEX "\"op\":\"Gelato::Served\"")
+  set(got_missed "${got}")
+  list(FILTER got_missed INCLUDE REGEX "\"op\":\"Gelato::Miss\"")
   list(LENGTH got_served got_served)
   list(LENGTH got_missed got_missed)
   if(NOT got_served EQUAL want_served OR NOT got_missed EQUAL want_missed)
     message(FATAL_ERROR "the ${player} shift served ${got_served} cones and missed ${got_missed} times "
                         "(want ${want_served}, ${want_missed}): ${t}")
   endif()
-  file(STRINGS ${t} ev REGEX "\"op\":\"(Gelato::(End|Paid)|JobRecords::AddGelatoWage)\"")
+  set(ev "${got}")
+  list(FILTER ev INCLUDE REGEX "\"op\":\"(Gelato::(End|Paid)|JobRecords::AddGelatoWage)\"")
   road_expect_in_order(ev "the ${player} shift's"
     "\"op\":\"Gelato::End\",\"args\":\\[0\\]"
     "\"op\":\"Gelato::Paid\",\"args\":\\[${want_pay}\\]"

@@ -31,10 +31,18 @@ set(trace ${OUT}/shift_first.jsonl)
 set(level_pay 50)
 set(clear_bonus 300 250 200 150 100 50 20)
 
-file(STRINGS ${trace} served REGEX "\"op\":\"PoleDance::Served\"")
-file(STRINGS ${trace} lost REGEX "\"op\":\"PoleDance::Lost\"")
-file(STRINGS ${trace} dances REGEX "\"op\":\"Arbeit::State\",\"args\":\\[6\\]")
-file(STRINGS ${trace} ends REGEX "\"op\":\"PoleDance::End\"")
+# The trace is read once: the lines of every operation checked below.
+road_trace_lines(shift ${trace}
+  "\"op\":\"(PoleDance::(Served|Lost|End|Seated)|PlayRecords_AddCount|Arbeit::State|JobRecords::(SetPoleChallenge|AddPolePay)|AddMoney|SceneManager::EndScene)\"")
+# trace_pick(<variable> <regex>): the lines of `shift` that match.
+macro(trace_pick var regex)
+  set(${var} "${shift}")
+  list(FILTER ${var} INCLUDE REGEX "${regex}")
+endmacro()
+trace_pick(served "\"op\":\"PoleDance::Served\"")
+trace_pick(lost "\"op\":\"PoleDance::Lost\"")
+trace_pick(dances "\"op\":\"Arbeit::State\",\"args\":\\[6\\]")
+trace_pick(ends "\"op\":\"PoleDance::End\"")
 list(LENGTH served served_count)
 list(LENGTH lost lost_count)
 list(LENGTH dances dance_count)
@@ -64,8 +72,8 @@ set(after_play 3)
 if(cleared)
   set(after_play 5)
 endif()
-file(STRINGS ${trace} events
-     REGEX "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetPoleChallenge|PoleDance::End|AddMoney|JobRecords::AddPolePay|SceneManager::EndScene)\"")
+trace_pick(events
+  "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetPoleChallenge|PoleDance::End|AddMoney|JobRecords::AddPolePay|SceneManager::EndScene)\"")
 road_expect_in_order(events "the pole dance's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[28,1\\]"
   "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
@@ -79,7 +87,7 @@ road_expect_in_order(events "the pole dance's"
   "\"op\":\"JobRecords::AddPolePay\",\"args\":\\[${pay}\\]"
   "\"op\":\"Arbeit::State\",\"args\":\\[7\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-file(STRINGS ${trace} paid REGEX "\"op\":\"AddMoney\"")
+trace_pick(paid "\"op\":\"AddMoney\"")
 list(LENGTH paid paid)
 if(NOT paid EQUAL 1)
   message(FATAL_ERROR "the money was paid ${paid} times: ${trace}")
@@ -95,7 +103,8 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"pole_flags
 # The idle and the mashing pads: the pad's presses up to the first seating
 # and from its windows' presses on, CIRCLE every other frame between them
 # for the masher.
-file(STRINGS ${trace} first_seated REGEX "\"op\":\"PoleDance::Seated\"" LIMIT_COUNT 1)
+trace_pick(first_seated "\"op\":\"PoleDance::Seated\"")
+list(SUBLIST first_seated 0 1 first_seated)
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_seated}")
 math(EXPR play_from "${CMAKE_MATCH_1} - 40")
 set(play_to 2400)
@@ -116,7 +125,7 @@ foreach(row "idle:4:0:0" "mash:4:1:220")
   list(GET row 3 want_pay)
   set(PAD ${OUT}/${player}.pad)
   job_road_shift(${player} 100 3200)
-  file(STRINGS ${OUT}/shift_${player}.jsonl ev REGEX "\"op\":\"(PoleDance::End|AddMoney|JobRecords::AddPolePay)\"")
+  road_trace_lines(ev ${OUT}/shift_${player}.jsonl "\"op\":\"(PoleDance::End|AddMoney|JobRecords::AddPolePay)\"")
   road_expect_in_order(ev "the ${player} game's"
     "\"op\":\"PoleDance::End\",\"args\":\\[0,${want_misses},${want_dances}\\]"
     "\"op\":\"AddMoney\",\"args\":\\[${want_pay}\\]"
@@ -140,14 +149,14 @@ function(viewer_run name pad trace)
   if(console MATCHES "no cue")
     message(FATAL_ERROR "a cue the viewer plays is missing from its banks:\n${console}")
   endif()
-  file(STRINGS ${OUT}/viewer_${name}.jsonl second REGEX "\"op\":\"Arbeit::State\",\"args\":\\[1\\]")
+  road_trace_lines(second ${OUT}/viewer_${name}.jsonl "\"op\":\"Arbeit::State\",\"args\":\\[1\\]")
   string(REGEX MATCH "\"frame\":([0-9]+)" _ "${second}")
   set(second_at ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
 viewer_run(capture ${VIEWER_PAD} --trace)
 set(with_capture ${second_at})
-file(STRINGS ${OUT}/viewer_capture.jsonl events
-     REGEX "\"op\":\"(Arbeit::State|UtilityService::StartCapture|SceneManager::EndScene)\"")
+road_trace_lines(events ${OUT}/viewer_capture.jsonl
+  "\"op\":\"(Arbeit::State|UtilityService::StartCapture|SceneManager::EndScene)\"")
 road_expect_in_order(events "the viewer's"
   "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
   "\"op\":\"UtilityService::StartCapture\",\"args\":\\[0\\]"
@@ -174,8 +183,11 @@ endif()
 if(console MATCHES "no cue")
   message(FATAL_ERROR "a cue the booth plays is missing from its banks:\n${console}")
 endif()
-file(STRINGS ${OUT}/booth.jsonl events
-     REGEX "\"op\":\"(Arbeit::State|Stelbo::[A-Za-z]+|ClubState::AddValue|UtilityService::StartCapture|SceneManager::EndScene)\"")
+road_trace_lines(booth ${OUT}/booth.jsonl
+  "\"op\":\"(Arbeit::State|Stelbo::[A-Za-z]+|ClubState::AddValue|UtilityService::StartCapture|SceneManager::EndScene|SoundSystem::AddBankFromMemory)\"")
+set(events "${booth}")
+list(FILTER events INCLUDE REGEX
+  "\"op\":\"(Arbeit::State|Stelbo::[A-Za-z]+|ClubState::AddValue|UtilityService::StartCapture|SceneManager::EndScene)\"")
 road_expect_in_order(events "the booth's"
   "\"op\":\"Arbeit::State\",\"args\":\\[0\\]"
   "\"op\":\"Stelbo::Cue\",\"args\":\\[256\\]"
@@ -195,13 +207,15 @@ road_expect_in_order(events "the booth's"
   "\"op\":\"Arbeit::State\",\"args\":\\[3\\]"
   "\"op\":\"UtilityService::StartCapture\",\"args\":\\[0\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-file(STRINGS ${OUT}/booth.jsonl beeps REGEX "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]")
+set(beeps "${booth}")
+list(FILTER beeps INCLUDE REGEX "\"op\":\"Stelbo::Cue\",\"args\":\\[257\\]")
 list(LENGTH beeps beeps)
 if(NOT beeps EQUAL 3)
   message(FATAL_ERROR "the countdown beeped ${beeps} times")
 endif()
 # Both of the booth's banks are on the disc: effects 234 and voices 248.
-file(STRINGS ${OUT}/booth.jsonl banks REGEX "\"op\":\"SoundSystem::AddBankFromMemory\"")
+set(banks "${booth}")
+list(FILTER banks INCLUDE REGEX "\"op\":\"SoundSystem::AddBankFromMemory\"")
 list(LENGTH banks banks)
 if(NOT banks EQUAL 2)
   message(FATAL_ERROR "the booth registered ${banks} sound banks, not 2")
