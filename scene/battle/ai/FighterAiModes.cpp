@@ -718,13 +718,18 @@ void FighterAi::ModeCatch() {
     }
 }
 
+// Takes the counter stance just before the opponent's blow can land, so
+// its counter window meets the blow; mode 37 shares only the later steps.
 void FighterAi::ModeTimedCatch() {
-    if (step != 1) {
+    if (step == 0) {
+        if (!Roll()) return;
+        step = 1;
+    } else if (step != 1) {
         ModeCatch();
         return;
     }
     const Fighter* o = fighter->opponent;
-    if (!opponentAttacking || opponentGrabbing || !o) {
+    if (!opponentAttacking || opponentGrabbing || !o || ModeKneelAboutToRise(fighter)) {
         SetMode(kModeDecide);
         return;
     }
