@@ -733,8 +733,10 @@ void FighterAi::ModeTimedCatch() {
         SetMode(kModeDecide);
         return;
     }
+    // The copied entry outlives the strike it came from: only the hit state
+    // says whether this strike has one yet.
     const ActionK1* k1 = o->action ? o->action->k1 : nullptr;
-    if (!k1 || k1->attack.entry.end <= 0 || !o->motion) return;
+    if (!k1 || !(k1->attack.hitFlags & kHitEntry) || !o->motion) return;
     const float before = float(k1->attack.entry.start) - o->motion->frame;
     if (before < 0.0f || before > 10.0f) return;
     Press(kGrab);

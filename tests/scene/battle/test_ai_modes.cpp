@@ -231,9 +231,11 @@ TEST_P(AiCatchTest, StanceTakenWhenTheModeAsks) {
     ASSERT_EQ(enemy_->opponent, player);
     ActionK1* strike = player->action->k1;
     ASSERT_NE(strike, nullptr);
+    // A strike without its entry yet still holds the last strike's copy.
     strike->attack.entry = {};
     strike->attack.entry.start = 20;
-    strike->attack.entry.end = c.hitEntry ? 26 : 0;
+    strike->attack.entry.end = 26;
+    strike->attack.hitFlags = c.hitEntry ? uint32_t(kHitEntry) : 0u;
     player->motion->frame = 20.0f - c.ticksToHit;
     enemy_->action->currentId = c.action;
     enemy_->recoveryTimer->time = c.recoveryTime;
