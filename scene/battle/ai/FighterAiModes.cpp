@@ -718,18 +718,25 @@ void FighterAi::ModeCatch() {
     }
 }
 
+// Takes the counter stance just before the opponent's blow can land, so
+// its counter window meets the blow; mode 37 shares only the later steps.
 void FighterAi::ModeTimedCatch() {
-    if (step != 1) {
+    if (step == 0) {
+        if (!Roll()) return;
+        step = 1;
+    } else if (step != 1) {
         ModeCatch();
         return;
     }
     const Fighter* o = fighter->opponent;
-    if (!opponentAttacking || opponentGrabbing || !o) {
+    if (!opponentAttacking || opponentGrabbing || !o || ModeKneelAboutToRise(fighter)) {
         SetMode(kModeDecide);
         return;
     }
+    // The copied entry outlives the strike it came from: only the hit state
+    // says whether this strike has one yet.
     const ActionK1* k1 = o->action ? o->action->k1 : nullptr;
-    if (!k1 || k1->attack.entry.end <= 0 || !o->motion) return;
+    if (!k1 || !(k1->attack.hitFlags & kHitEntry) || !o->motion) return;
     const float before = float(k1->attack.entry.start) - o->motion->frame;
     if (before < 0.0f || before > 10.0f) return;
     Press(kGrab);

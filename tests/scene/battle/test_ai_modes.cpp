@@ -6,12 +6,15 @@
 
 #include "ai_file_builder.h"
 #include "scene/battle/BattleMath.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionNaguriai.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterRecoveryTimer.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -198,6 +201,88 @@ TEST_F(AiModesTest, ComputerFighterClosesInAndStrikes) {
     // The player's pad had nothing to do with it.
     EXPECT_FALSE(FighterAt(0)->IsCpuControlled());
 }
+
+// The catch modes against an opponent whose strike hits from tick 20: the
+// plain catch (37) takes its counter stance at once from walking; the timed
+// catch (38) waits, in whatever action, until the blow is at most 10 ticks
+// away, and gives up when there is no blow to meet or it kneels about to
+// rise.
+struct CatchCase {
+    const char* name;
+    int mode;
+    int step;
+    int action;          // the catcher's own action
+    bool attacking;      // the opponent strikes ...
+    bool grabbing;       // ... or grabs
+    float ticksToHit;    // the hit entry's start less the opponent's motion frame
+    bool hitEntry;       // the opponent's strike has a current hit entry
+    float recoveryTime;  // the catcher's recovery timer (a kneel about to rise: below 15)
+    bool pressed;        // the stance's button pressed this step
+    int expectedMode;
+    int expectedStep;
+};
+
+class AiCatchTest : public AiModesTest, public ::testing::WithParamInterface<CatchCase> {};
+
+TEST_P(AiCatchTest, StanceTakenWhenTheModeAsks) {
+    const CatchCase& c = GetParam();
+    EnterFight({1});
+    Fighter* player = FighterAt(0);
+    ASSERT_EQ(enemy_->opponent, player);
+    ActionK1* strike = player->action->k1;
+    ASSERT_NE(strike, nullptr);
+    // A strike without its entry yet still holds the last strike's copy.
+    strike->attack.entry = {};
+    strike->attack.entry.start = 20;
+    strike->attack.entry.end = 26;
+    strike->attack.hitFlags = c.hitEntry ? uint32_t(kHitEntry) : 0u;
+    player->motion->frame = 20.0f - c.ticksToHit;
+    enemy_->action->currentId = c.action;
+    enemy_->recoveryTimer->time = c.recoveryTime;
+    ai_->SetMode(c.mode);
+    ai_->step = c.step;
+    ai_->opponentAttacking = c.attacking;
+    ai_->opponentGrabbing = c.grabbing;
+    ai_->pad = {};
+    if (c.mode == 37)
+        ai_->ModeCatch();
+    else
+        ai_->ModeTimedCatch();
+    EXPECT_EQ((ai_->pad.pressed & FighterAi::kGrab) != 0, c.pressed);
+    EXPECT_EQ(ai_->mode, c.expectedMode);
+    if (c.expectedMode == c.mode) {
+        EXPECT_EQ(ai_->step, c.expectedStep);
+    }
+    if (c.pressed) {
+        // Steered away from the opponent: the stance's command.
+        EXPECT_GT(std::hypot(ai_->pad.stickX, ai_->pad.stickY), 0.5f);
+    }
+}
+
+constexpr int kDecide = FighterAi::kModeDecide;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AiCatchTest,
+    ::testing::Values(
+        CatchCase{"CatchAtOnceFromWalking", 37, 0, 0, true, false, 30, true, 0, true, 37, 2},
+        CatchCase{"CatchWaitsInAGrabReaction", 37, 1, 75, true, false, 5, true, 0, false, 37, 1},
+        CatchCase{"CatchGivesUpOutOfWalking", 37, 1, 23, true, false, 5, true, 0, false, kDecide, 0},
+        CatchCase{"TimedWaitsFromItsFirstStep", 38, 0, 0, true, false, 30, true, 0, false, 38, 1},
+        CatchCase{"TimedWaitsElevenTicksAhead", 38, 1, 0, true, false, 11, true, 0, false, 38, 1},
+        CatchCase{"TimedPressesTenTicksAhead", 38, 1, 0, true, false, 10, true, 0, true, 38, 2},
+        CatchCase{"TimedPressesAtTheHitsStart", 38, 1, 0, true, false, 0, true, 0, true, 38, 2},
+        CatchCase{"TimedPressesFromTheFirstStep", 38, 0, 0, true, false, 4, true, 0, true, 38, 2},
+        CatchCase{"TimedWaitsPastTheHitsStart", 38, 1, 0, true, false, -2, true, 0, false, 38, 1},
+        CatchCase{"TimedWaitsForAHitEntry", 38, 1, 0, true, false, 5, false, 0, false, 38, 1},
+        CatchCase{"TimedPressesInAReaction", 38, 1, 23, true, false, 5, true, 0, true, 38, 2},
+        CatchCase{"TimedPressesInAGrabReaction", 38, 1, 75, true, false, 5, true, 0, true, 38, 2},
+        CatchCase{"TimedPressesKneelingLong", 38, 1, 34, true, false, 5, true, 100, true, 38, 2},
+        CatchCase{"TimedGivesUpKneelingAboutToRise", 38, 1, 34, true, false, 5, true, 10, false, kDecide, 0},
+        CatchCase{"TimedGivesUpWithoutABlow", 38, 1, 0, false, false, 5, true, 0, false, kDecide, 0},
+        CatchCase{"TimedGivesUpOnAGrab", 38, 1, 0, true, true, 5, true, 0, false, kDecide, 0},
+        CatchCase{"TimedStanceGoesOnAsTheCatch", 38, 2, 5, true, false, 30, true, 0, false, 38, 2},
+        CatchCase{"TimedCatchGoesOnAsTheCatch", 38, 2, 19, true, false, 30, true, 0, false, 38, 3}),
+    [](const ::testing::TestParamInfo<CatchCase>& info) { return info.param.name; });
 
 // In the fist exchange the computer presses the round's button once its
 // share of the press time has passed, once per open window.

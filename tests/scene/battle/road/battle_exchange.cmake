@@ -6,9 +6,9 @@
 # mashed rush makes heavier, and the battle statistics count the exchange
 # won. Pressing nothing (SRC/exchange_lost.pad) loses every round to the
 # enemy, who presses in time, and the player takes the final blow, which
-# slams it into a wall to lean there (27 -> 36) for the lean's time by its
-# health; the recover motion's end lays it down (33). Both fights go on to
-# the player's knockout win.
+# slams it into a wall to lean there (27 -> 36) with the lean's own motions;
+# the enemy's next blow strikes the leaning player down (36 -> 27). Both
+# fights go on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
@@ -79,7 +79,8 @@ if(NOT results_lost STREQUAL "2;2;2;34" OR NOT player_after_lost EQUAL 27 OR NOT
   message(FATAL_ERROR "the exchange was not lost: verdicts ${results_lost}, the player then in ${player_after_lost}, "
                       "the enemy in ${enemy_after_lost}, exchanges won ${won_lost}")
 endif()
-move_lean(${OUT}/exchange_lost.jsonl 0 27 33 1000)
+include(${CMAKE_CURRENT_LIST_DIR}/LeanRun.cmake)
+lean_run(${OUT}/exchange_lost.jsonl 0 27 1000 STRUCK)
 math(EXPR final_lost "${last_player_lost} - ${player_health_lost}")
 if(final_lost LESS 40 OR NOT enemy_health_lost EQUAL last_enemy_lost)
   message(FATAL_ERROR "the lost exchange's final blow took ${final_lost} of the player's health "

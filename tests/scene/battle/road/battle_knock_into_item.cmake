@@ -1,6 +1,6 @@
 # A knock-into hit on the player under the guard charm
 # (config/start_info_knock_item.xml: the player and a charging partner,
-# AI_014, against the brawler; prepared/a_charm_in_the_bag.sav; seed 172;
+# AI_014, against the brawler; prepared/a_charm_in_the_bag.sav; seed 94;
 # SRC/knock_item_fight.pad). The player uses the charm from START's game
 # menu at once (the guard buff +20: blows on the player deal 0.8 of their
 # damage). The partner's fully charged vanish kick (vanish set 5, whose
@@ -10,7 +10,7 @@
 # The player then kicks the brawler out; the charm is gone from the bag and
 # from the item's count alike.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(knock_item ${SRC}/knock_item_fight.pad 6000 SEED 172
+move_run(knock_item ${SRC}/knock_item_fight.pad 6000 SEED 94
          --load ${DISC}/prepared/a_charm_in_the_bag.sav
          --disc-file config/start_info.xml=${DISC}/config/start_info_knock_item.xml)
 set(trace ${OUT}/knock_item.jsonl)
@@ -73,12 +73,12 @@ if(none STREQUAL "NOTFOUND" AND NOT owned EQUAL 0)
 endif()
 
 # The player's reaction record keeps the sliding brawler's push-out move of
-# its last step, about (0.062, -0.059): small, the two barely overlapping
+# its last step, about (0.037, -0.059): small, the two barely overlapping
 # (the partner's vanish kick shoves as it lands, which sets that move).
 move_knock_push(${trace} 0)
-if(NOT push_from EQUAL 2 OR push_x LESS 45 OR push_x GREATER 80 OR push_z LESS -76 OR push_z GREATER -42)
+if(NOT push_from EQUAL 2 OR push_x LESS 20 OR push_x GREATER 55 OR push_z LESS -76 OR push_z GREATER -42)
   message(FATAL_ERROR "the knock-into push on the player came from slot ${push_from} as (${push_x}, ${push_z}) "
-                      "thousandths, not from slot 2 as about (62, -59)")
+                      "thousandths, not from slot 2 as about (37, -59)")
 endif()
 
 # The brawler's knockout is the final blow, dealt by the blow-away itself

@@ -11,8 +11,8 @@
 #   models, and both are drawn.
 # repeat: the same arguments and pad script give a byte-identical trace; that
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
-#   (24) slams the player into a wall, where it leans (36) for the lean's
-#   time by its health and walks off (0) unhurt.
+#   (24) slams the player into a wall, where it leans (36) with the lean's
+#   own motions for the lean's time by its health and walks off (0) unhurt.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 foreach(v HOSTCORE DISC OUT CHECK)
   if(NOT DEFINED ${v})
@@ -126,7 +126,8 @@ elseif(CHECK STREQUAL "repeat")
   if(NOT steps STREQUAL "0;1;2;300")
     message(FATAL_ERROR "the intro ran the steps ${steps}, not 0;1;2;300")
   endif()
-  move_lean(${OUT}/battle_road_first.jsonl 0 24 0 1000)
+  include(${CMAKE_CURRENT_LIST_DIR}/LeanRun.cmake)
+  lean_run(${OUT}/battle_road_first.jsonl 0 24 1000 0)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/battle_road_first.jsonl
                           ${OUT}/battle_road_second.jsonl RESULT_VARIABLE differ)
   if(NOT differ EQUAL 0)
