@@ -7,7 +7,8 @@
 # - Every stance is the timed catch's, taken while the player strikes.
 # - Through a vanish charge the strike has no hit yet: the catcher waits in
 #   the timed catch until the charge is let go, not taking its stance in the
-#   frames after it chose the mode.
+#   frames after it chose the mode unless the blow is then at most 10 frames
+#   off (a choice late in the charge).
 # - The stance catches the bursts' blows: a kick by the kick catch
 #   (catcher 19, the caught kicker 20, in the same frame), which goes on
 #   into the counter (21 and 22) and costs the kicker the counter's 64; a
@@ -22,13 +23,14 @@ set(trace ${OUT}/timed_catch.jsonl)
 
 # The catcher's decisions and both fighters' changes, in the order they came.
 file(STRINGS ${trace} events
-     REGEX "\"op\":\"(FighterAi::Decide\",\"args\":.1,|FighterAction::Change\",\"args\":.[01],)")
+     REGEX "\"op\":\"(FighterAi::Decide\",\"args\":.1,|FighterAction::Change\",\"args\":.[01],|ActionAttack::StrikeHit\",\"args\":.0,)")
 set(player 0)
 set(mode -1)
 set(chosen -1)
 set(in_charge 0)
 set(stances 0)
 set(charge_waits 0)
+set(early -1)  # a stance soon after a choice in the charge, waiting for the blow
 foreach(line ${events})
   string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
   set(frame ${CMAKE_MATCH_1})
@@ -39,6 +41,18 @@ foreach(line ${events})
     if(player EQUAL 16)
       set(in_charge 1)
     endif()
+  elseif(line MATCHES "StrikeHit\"|Change\",\"args\":.0,16,")
+    if(NOT early EQUAL -1)
+      math(EXPR lead "${frame} - ${early}")
+      if(lead GREATER 10)
+        message(FATAL_ERROR "the timed catch chosen at frame ${chosen} during a vanish charge took its stance at "
+                            "${early}, ${lead} frames before the blow, not once the charge was let go")
+      endif()
+      set(early -1)
+    endif()
+    if(line MATCHES "Change\",\"args\":.0,[0-9]+,([0-9]+),")
+      set(player ${CMAKE_MATCH_1})
+    endif()
   elseif(line MATCHES "Change\",\"args\":.0,[0-9]+,([0-9]+),")
     set(player ${CMAKE_MATCH_1})
   elseif(line MATCHES "Change\",\"args\":.1,[0-9]+,5,")
@@ -48,11 +62,15 @@ foreach(line ${events})
     endif()
     math(EXPR waited "${frame} - ${chosen}")
     if(in_charge)
-      if(waited LESS 10 OR NOT player EQUAL 16)
+      if(NOT player EQUAL 16)
         message(FATAL_ERROR "the timed catch chosen at frame ${chosen} during a vanish charge took its stance "
-                            "${waited} frames later (the player then in ${player}), not once the charge was let go")
+                            "${waited} frames later, the player then in ${player}")
       endif()
-      math(EXPR charge_waits "${charge_waits} + 1")
+      if(waited LESS 10)
+        set(early ${frame})
+      else()
+        math(EXPR charge_waits "${charge_waits} + 1")
+      endif()
     endif()
     math(EXPR stances "${stances} + 1")
   endif()
