@@ -136,14 +136,16 @@ endfunction()
 # made into OUT/short_of_chips.sav, with the pad SRC/<pad> and --seed <seed>:
 # the table ends by itself as road_expect_out_of_chips says, with <chips>
 # left, and the records read back those chips and one round of the table's
-# counter <counter>. Trace and records in OUT as short.jsonl and short.json.
+# counter <counter>. Trace (the events and the calls read) and records in OUT
+# as short.jsonl and short.json.
 function(road_short_of_chips_run scene frames pad seed chips counter)
   execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "savegame could not make the short run's game")
   endif()
   road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${SRC}/${pad} --seed ${seed}
-           --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
+           --load ${OUT}/short_of_chips.sav --trace-events ${OUT}/short.jsonl --records-out ${OUT}/short.json
+           --trace-calls SetCasinoChips,MessageWindow::OpenMessage,MessageWindow::OpenChoice,SceneManager::EndScene)
   if(NOT out MATCHES "no scene left")
     message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
   endif()

@@ -21,6 +21,8 @@
 # with the cursor still there; every order ends on a miss and the shift is
 # lost after four customers, unpaid.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS AddMoney,JobRecords::AddGelatoWage,JobRecords::SetGelatoRankAttempt,PlayRecords_AddCount,SceneManager::EndScene)
 
 set(frames 2200)
 job_road_shift(first 102 ${frames})
@@ -136,7 +138,7 @@ file(WRITE ${OUT}/mash.pad "${before}${mashing}")
 file(WRITE ${OUT}/idle.pad "${before}")
 set(PAD ${OUT}/idle.pad)
 road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames ${frames} --pad ${PAD} --seed 7
-         --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/shift_idle_alone.jsonl)
+         --load ${DISC}/prepared/${SAVE}.sav --trace-events ${OUT}/shift_idle_alone.jsonl)
 file(STRINGS ${OUT}/shift_idle_alone.jsonl idle_end REGEX "\"op\":\"Gelato::End\"")
 if(NOT idle_end MATCHES "^{\"frame\":([0-9]+),")
   message(FATAL_ERROR "the idle shift did not end by itself: ${OUT}/shift_idle_alone.jsonl")
