@@ -85,7 +85,8 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE, HS_NEXT_FRAME (the return boot goes on with the
+// HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
+// HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run

@@ -198,8 +198,8 @@ TEST(RunnerRoad, KeptCallsAreTheFullTracesLinesOfThoseCalls) {
         std::vector<std::string> calls;  // what it keeps
         size_t least;                    // kept lines at least
     };
-    // The scenes end twice and the runner clears the scene draw twice; the
-    // screen is never cleared.
+    // The scenes end twice and the runner clears the scene draw twice; no
+    // graphics flag is ever set.
     const Kept kKept[] = {
         {"SceneManager::EndScene", {"SceneManager::EndScene"}, 2},
         {"RewardSystem::SetSceneDraw,SceneManager::EndScene", {"RewardSystem::SetSceneDraw", "SceneManager::EndScene"},
