@@ -203,17 +203,22 @@ private:
     char* end_ = nullptr;
 };
 
-// The names of the scenes' events, by the address of the registry's copy
-// (a record's `op` points there): an events-only file tells a record's kind
-// with one probe, never formatting or comparing names.
-class EventNames {
+// Operation or event names by the address of the registry's copy (a
+// record's `op` points there): an events-only file tells whether it keeps a
+// record with a probe, never formatting or comparing names.
+class NameSet {
 public:
-    EventNames() : slots_(1024, nullptr) {}
+    explicit NameSet(size_t slots = 1024) : slots_(slots, nullptr) {}
     bool Has(const char* name) const {
         for (size_t i = Home(name);; i = (i + 1) & (slots_.size() - 1)) {
             if (slots_[i] == name) return true;
             if (!slots_[i]) return false;
         }
+    }
+    bool Empty() const { return used_ == 0; }
+    void Clear() {
+        std::fill(slots_.begin(), slots_.end(), nullptr);
+        used_ = 0;
     }
     void Add(const char* name) {
         if (Has(name)) return;
@@ -247,7 +252,7 @@ struct TraceState {
     std::unordered_map<std::string_view, OpInfo*> names;
     std::deque<OpInfo> infos;
     std::deque<std::string> nameTexts;  // what the infos' names point at
-    EventNames eventNames;              // infos of events (never cleared, as the infos)
+    NameSet eventNames;                 // infos of events (never cleared, as the infos)
     // Event names seen by address (scene strings), refreshed on overlay unload.
     std::unordered_map<const char*, OpInfo*> eventCache;
     TextTable texts;  // interned argument texts
@@ -258,6 +263,7 @@ struct TraceState {
     bool fileFailed = false;
     bool fileFull = false;       // the file reached fileLimit (fileFailed is set too)
     bool fileEventsOnly = false;  // the file takes the events, not the host's calls
+    NameSet fileCalls{16};        // ...but for these host operations
     uint64_t fileBytes = 0;      // written to the file so far
     uint64_t fileLimit = HostTrace::kDefaultFileLimit;
     std::vector<TraceRecord> snapshot;  // what Calls() last returned
@@ -438,9 +444,14 @@ void FlushToFile() {
         std::string& out = s.buffer;
         out.clear();
         const uint64_t from = std::max(g_ring.written, Oldest());
-        if (s.fileEventsOnly) {
+        if (s.fileEventsOnly && s.fileCalls.Empty()) {
             for (uint64_t seq = from; seq < g_ring.next; ++seq)
                 if (s.eventNames.Has(At(seq).op.data())) AppendRecord(&out, At(seq));
+        } else if (s.fileEventsOnly) {
+            for (uint64_t seq = from; seq < g_ring.next; ++seq) {
+                const char* op = At(seq).op.data();
+                if (s.eventNames.Has(op) || s.fileCalls.Has(op)) AppendRecord(&out, At(seq));
+            }
         } else {
             for (uint64_t seq = from; seq < g_ring.next; ++seq) AppendRecord(&out, At(seq));
         }
@@ -573,11 +584,19 @@ void BeginFrame(uint32_t frame) {
 
 uint32_t CurrentFrame() { return g_ring.frame; }
 
-bool OpenFile(const std::string& path, bool eventsOnly) {
+bool OpenFile(const std::string& path, bool eventsOnly, const std::vector<std::string>& keptCalls) {
     CloseFile();
+    TraceState& s = TraceData();
+    s.fileCalls.Clear();
+    if (eventsOnly) {
+        for (const std::string& name : keptCalls) {
+            auto it = s.names.find(name);
+            if (it == s.names.end() || !it->second->hostOp) NoSuchOperation(name);
+            s.fileCalls.Add(it->second->name.data());
+        }
+    }
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return false;
-    TraceState& s = TraceData();
     s.file = f;
     s.fileEventsOnly = eventsOnly;
     s.fileFailed = false;

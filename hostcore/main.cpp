@@ -5,7 +5,8 @@
 //            [--then ID [A1 [A2 [A3]]]]...
 //            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
 //            [--keyboard TEXT]...
-//            [--no-trace] [--trace-events FILE] [--town-peers FILE] [--think-share STEPS]
+//            [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]] [--town-peers FILE]
+//            [--think-share STEPS]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
@@ -70,6 +71,10 @@
 // would write it (frame, order, object ids): a road that reads events only
 // skips the host's calls, most of a full trace's size and cost (not with
 // --trace or --no-trace; --trace-limit applies).
+// --trace-calls NAME[,NAME...] keeps the lines of these host operations in
+// the --trace-events file too, as --trace writes them and in their order
+// among the events: a road that reads a few calls (a figure's motion) skips
+// the rest. Each name must be a host operation.
 // --think-share STEPS sets the mahjong table's computer thinking a frame (70
 // to 1000000; the game's own pace without it): the same decisions over
 // more or fewer frames, for tests of the thinking spread over frames.
@@ -80,7 +85,8 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_TRACE_EVENTS, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE, HS_NEXT_FRAME (the return boot goes on with the
+// HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
+// HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run
@@ -98,7 +104,8 @@
 //      reported (HostError: a resource the scene needs is missing or
 //      damaged...), the trace file could not be written, or the run ended
 //      before a --records-at frame
-//   2  a bad command line, or a --pad, --trace, --trace-events, --load, --records-out,
+//   2  a bad command line (--trace-calls naming no host operation or without
+//      --trace-events among them), or a --pad, --trace, --trace-events, --load, --records-out,
 //      --records-at or --disc-file file that cannot be used (an output that
 //      is empty or one of the run's inputs), a first scene not on the disc
 //      yet, or no ad hoc peer connected
@@ -162,6 +169,7 @@ struct Options {
     bool verbose = false;
     bool noTrace = false;
     bool traceEvents = false;  // `trace` takes the events only
+    std::vector<std::string> traceCalls;  // ...and the lines of these host operations
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     bool adhoc = false;
     std::string adhocName;  // the link's name in place of a port
@@ -179,7 +187,8 @@ void Usage(FILE* f) {
                  "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
                  "                [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]\n"
                  "                [--stop-at ID] [--keyboard TEXT]...\n"
-                 "                [--no-trace] [--trace-events FILE] [--town-peers FILE] [--think-share STEPS]\n");
+                 "                [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]]\n"
+                 "                [--town-peers FILE] [--think-share STEPS]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -197,6 +206,21 @@ bool ParseInt32(const char* text, int32_t* out) {
 }
 
 bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
+
+// --trace-calls' comma-separated host operations; 0 or the exit status.
+int ParseTraceCalls(const std::string& value, std::vector<std::string>* out) {
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = value.find(',', from);
+        const std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        if (name.empty()) return CommandLineError("--trace-calls: '" + value + "' has an empty name");
+        if (!HostTrace::IsOperation(name))
+            return CommandLineError("--trace-calls: '" + name + "' is not a host operation");
+        out->push_back(name);
+        if (comma == std::string::npos) return 0;
+        from = comma + 1;
+    }
+}
 
 // `value` is the scene id after option `opt`; its up to three arguments
 // follow. Returns 0 or the exit status.
@@ -223,7 +247,7 @@ int ParseRequest(const std::string& opt, const char* value, int argc, char** arg
 int ParseCommandLine(int argc, char** argv, Options* o) {
     bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
     bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false, haveThinkShare = false,
-         haveTraceEvents = false;
+         haveTraceEvents = false, haveTraceCalls = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -301,7 +325,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
             opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
-            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events")
+            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events" && opt != "--trace-calls")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
@@ -317,6 +341,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                      : opt == "--stop-at"      ? &haveStopAt
                      : opt == "--think-share"  ? &haveThinkShare
                      : opt == "--trace-events" ? &haveTraceEvents
+                     : opt == "--trace-calls"  ? &haveTraceCalls
                                                : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
@@ -332,6 +357,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         } else if (opt == "--trace" || opt == "--trace-events") {
             o->trace = value;
             o->traceEvents = opt == "--trace-events";
+        } else if (opt == "--trace-calls") {
+            if (int status = ParseTraceCalls(value, &o->traceCalls)) return status;
         } else if (opt == "--save") {
             o->save = value;
         } else if (opt == "--load") {
@@ -378,6 +405,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (haveTrace && o->noTrace) return CommandLineError("--no-trace and --trace exclude each other");
     if (haveTraceEvents && o->noTrace) return CommandLineError("--no-trace and --trace-events exclude each other");
     if (haveTraceEvents && haveTrace) return CommandLineError("--trace and --trace-events exclude each other");
+    if (haveTraceCalls && !haveTraceEvents) return CommandLineError("--trace-calls needs --trace-events");
     const std::string traceOption = haveTraceEvents ? "--trace-events" : "--trace";
     haveTrace = haveTrace || haveTraceEvents;
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why))
@@ -537,6 +565,16 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
     o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
+    // Names the first run accepted; one this build does not have is left out.
+    if (const char* v = std::getenv("HS_TRACE_CALLS"); v && o->traceEvents) {
+        for (const char* at = v; *at;) {
+            const char* comma = std::strchr(at, ',');
+            const std::string name(at, comma ? size_t(comma - at) : std::strlen(at));
+            if (HostTrace::IsOperation(name)) o->traceCalls.push_back(name);
+            if (!comma) break;
+            at = comma + 1;
+        }
+    }
     if (const char* v = std::getenv("HS_PAD")) o->pad = v;
     if (const char* v = std::getenv("HS_SAVE")) o->save = v;
     if (const char* v = std::getenv("HS_RECORDS_OUT")) o->road.recordsOut = v;
@@ -592,6 +630,12 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE_EVENTS", "1", 1);
     else
         ::unsetenv("HS_TRACE_EVENTS");
+    std::string calls;
+    for (const std::string& name : o.traceCalls) calls += (calls.empty() ? "" : ",") + name;
+    if (!calls.empty())
+        ::setenv("HS_TRACE_CALLS", calls.c_str(), 1);
+    else
+        ::unsetenv("HS_TRACE_CALLS");
     if (!o.road.recordsOut.empty()) {
         ::setenv("HS_RECORDS_OUT", (o.road.recordsOut + ".return").c_str(), 1);
         ::setenv("HS_RECORDS_RECEIVED", (o.road.recordsOut + ".received").c_str(), 1);
@@ -748,7 +792,7 @@ int main(int argc, char** argv) {
     SceneRunControl::SetSceneEnded(&SceneEnded);
     HostTrace::SetFileLimit(options.traceLimit);
     HostTrace::SetRecording(!options.noTrace);
-    if (!options.trace.empty() && !HostTrace::OpenFile(options.trace, options.traceEvents))
+    if (!options.trace.empty() && !HostTrace::OpenFile(options.trace, options.traceEvents, options.traceCalls))
         return CommandLineError(std::string(options.traceEvents ? "--trace-events" : "--trace") + ": cannot write '" +
                                 options.trace + "'");
     // The trace's memory keeps its default bound (nothing reads it back in a

@@ -35,8 +35,10 @@ uint32_t CurrentFrame();
 // Write every recorded call to `path` as JSON lines; false if it cannot be
 // opened. With `eventsOnly` the file takes the events alone, their lines as
 // the whole file would have them (frames, order, object ids): a reader of the
-// scenes' events then pays nothing to format or write the host's calls.
-bool OpenFile(const std::string& path, bool eventsOnly = false);
+// scenes' events then pays nothing to format or write the host's calls. The
+// host operations `keptCalls` names (each one that exists, see IsOperation;
+// another stops the program) keep their lines in it all the same.
+bool OpenFile(const std::string& path, bool eventsOnly = false, const std::vector<std::string>& keptCalls = {});
 // A trace file takes at most this many bytes (0: the default); at the limit
 // it keeps the whole lines that fit, and counts as failed (Flush is false,
 // FileFull true), so a run that never ends cannot fill the disk.

@@ -162,14 +162,16 @@ endfunction()
 # made into OUT/short_of_chips.sav, with the pad SRC/<pad> and --seed <seed>:
 # the table ends by itself as road_expect_out_of_chips says, with <chips>
 # left, and the records read back those chips and one round of the table's
-# counter <counter>. Trace and records in OUT as short.jsonl and short.json.
+# counter <counter>. Trace (the events and the calls read) and records in OUT
+# as short.jsonl and short.json.
 function(road_short_of_chips_run scene frames pad seed chips counter)
   execute_process(COMMAND ${SAVEGAME} ${SRC}/short_of_chips.txt ${OUT}/short_of_chips.sav RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "savegame could not make the short run's game")
   endif()
   road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${SRC}/${pad} --seed ${seed}
-           --load ${OUT}/short_of_chips.sav --trace ${OUT}/short.jsonl --records-out ${OUT}/short.json)
+           --load ${OUT}/short_of_chips.sav --trace-events ${OUT}/short.jsonl --records-out ${OUT}/short.json
+           --trace-calls SetCasinoChips,MessageWindow::OpenMessage,MessageWindow::OpenChoice,SceneManager::EndScene)
   if(NOT out MATCHES "no scene left")
     message(FATAL_ERROR "the table did not end when the chips ran short:\n${out}")
   endif()
@@ -180,19 +182,29 @@ function(road_short_of_chips_run scene frames pad seed chips counter)
 endfunction()
 
 # road_run_linked(<name> RUNNER0 <arguments>... RUNNER1 <arguments>...
-#                 [RECORDS] [TIMEOUT <seconds>]): two runners at once, linked by
+#                 [RECORDS] [EVENTS] [CALLS <name>[,<name>...]] [TIMEOUT <seconds>]):
+# two runners at once, linked by
 # the ad hoc transport as ids 0 and 1 on the link named OUT/<name>, each with
-# its own arguments, writing its trace to OUT/<name>_<id>.jsonl and, with
+# its own arguments, writing its trace to OUT/<name>_<id>.jsonl (with EVENTS
+# the events alone, --trace-events, and with CALLS also the lines of those
+# host calls, --trace-calls) and, with
 # RECORDS, its records to OUT/<name>_<id>.json. Fails unless both exit 0;
 # leaves their printed lines in `out0` and `out1` and what both wrote to
 # stderr in `console`. TIMEOUT: 300 when not given.
 function(road_run_linked name)
-  cmake_parse_arguments(L "RECORDS" "TIMEOUT" "RUNNER0;RUNNER1" ${ARGN})
+  cmake_parse_arguments(L "RECORDS;EVENTS" "TIMEOUT;CALLS" "RUNNER0;RUNNER1" ${ARGN})
   if(NOT L_TIMEOUT)
     set(L_TIMEOUT 300)
   endif()
+  set(trace --trace)
+  if(L_EVENTS OR L_CALLS)
+    set(trace --trace-events)
+  endif()
+  if(L_CALLS)
+    set(calls --trace-calls ${L_CALLS})
+  endif()
   foreach(id 0 1)
-    set(written${id} --trace ${OUT}/${name}_${id}.jsonl)
+    set(written${id} ${trace} ${OUT}/${name}_${id}.jsonl ${calls})
     if(L_RECORDS)
       list(APPEND written${id} --records-out ${OUT}/${name}_${id}.json)
     endif()

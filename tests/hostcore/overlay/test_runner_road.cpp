@@ -3,6 +3,7 @@
 // elsewhere, and the limits that make every run end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -178,6 +179,52 @@ TEST(RunnerRoad, AnEventsOnlyTraceIsTheFullTracesEventLines) {
     EXPECT_FALSE(calls.empty()) << "the full trace holds the host's calls";
     ASSERT_GT(fullEvents.size(), 4u);
     EXPECT_EQ(got, fullEvents);
+}
+
+// --trace-calls keeps the named host operations' lines in the events-only
+// file: it is then the full trace's lines of the events and those operations,
+// byte for byte and in order; the other calls stay out.
+TEST(RunnerRoad, KeptCallsAreTheFullTracesLinesOfThoseCalls) {
+    TempDir tmp;
+    const std::vector<std::string> run = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001",
+                                          "2", "--frames", "40"};
+    std::vector<std::string> full = run;
+    full.insert(full.end(), {"--trace", tmp / "full.jsonl"});
+    RunOutput withFull = RunHostcore(full);
+    ASSERT_EQ(withFull.status, 0) << withFull.err;
+    const std::vector<std::string> fullLines = Lines(ReadText(tmp / "full.jsonl"));
+    struct Kept {
+        const char* list;                // --trace-calls
+        std::vector<std::string> calls;  // what it keeps
+        size_t least;                    // kept lines at least
+    };
+    // The scenes end twice and the runner clears the scene draw twice; no
+    // graphics flag is ever set.
+    const Kept kKept[] = {
+        {"SceneManager::EndScene", {"SceneManager::EndScene"}, 2},
+        {"RewardSystem::SetSceneDraw,SceneManager::EndScene", {"RewardSystem::SetSceneDraw", "SceneManager::EndScene"},
+         4},
+        {"SceneManager::EndScene,SceneManager::EndScene", {"SceneManager::EndScene"}, 2},
+        {"Graphics::SetFlag", {}, 0},
+    };
+    for (const Kept& k : kKept) {
+        SCOPED_TRACE(k.list);
+        std::vector<std::string> args = run;
+        args.insert(args.end(), {"--trace-events", tmp / "kept.jsonl", "--trace-calls", k.list});
+        RunOutput r = RunHostcore(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, withFull.out);
+        std::vector<std::string> want;
+        size_t calls = 0;
+        for (const std::string& line : fullLines) {
+            const std::string op = OpOf(line);
+            const bool kept = std::find(k.calls.begin(), k.calls.end(), op) != k.calls.end();
+            if (kept) ++calls;
+            if (kept || !HostTrace::IsOperation(op)) want.push_back(line);
+        }
+        EXPECT_GE(calls, k.least);
+        EXPECT_EQ(Lines(ReadText(tmp / "kept.jsonl")), want);
+    }
 }
 
 // --records-at writes, from one run, what runs cut at those frames write

@@ -3,9 +3,13 @@
 # written back are the same byte for byte; the recorded run's trace holds the
 # host's calls (it is removed once checked). So does a run that writes the
 # events alone (--trace-events), whose file is the full trace's lines of
-# those events, byte for byte, and no host call.
+# those events, byte for byte, and no host call. With CALLS (host calls,
+# comma-separated) a run that writes the events and those calls' lines
+# (--trace-calls) writes the full trace's lines of both, byte for byte: the
+# calls' object ids included.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DNAME=<name> -DEXPECT=<regex> -DARGS=<runner args> -P no_trace_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DNAME=<name> -DEXPECT=<regex> -DARGS=<runner args>
+#         [-DCALLS=<name>,<name>...] -P no_trace_road.cmake
 #
 # EXPECT must match the recorded run's lines and console: the road's outcome.
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/RoadEvents.cmake)
@@ -70,7 +74,28 @@ file(STRINGS ${base}_events.jsonl calls LIMIT_COUNT 1 REGEX "\"op\":\"(Layout|CS
 if(calls)
   message(FATAL_ERROR "the events-only trace holds a host call: ${calls}")
 endif()
-file(REMOVE ${base}_events.jsonl ${base}_names.txt ${base}_kept.jsonl)
+if(DEFINED CALLS)
+  road_run(${HOSTCORE} --disc ${DISC} ${ARGS} --verbose --trace-events ${base}_calls.jsonl --trace-calls ${CALLS})
+  if(NOT out STREQUAL traced_out OR NOT console STREQUAL traced_console)
+    message(FATAL_ERROR "the run differs with the events and calls:\n${out}\n${console}")
+  endif()
+  string(REPLACE "," ";" kept "${CALLS}")
+  foreach(call ${kept})
+    file(STRINGS ${base}_calls.jsonl seen LIMIT_COUNT 1 REGEX "\"op\":\"${call}\"")
+    if(NOT seen)
+      message(FATAL_ERROR "the events and calls trace holds no ${call}: ${base}_calls.jsonl")
+    endif()
+    file(APPEND ${base}_names.txt "\"op\":\"${call}\"\n")
+  endforeach()
+  execute_process(COMMAND grep -F -f ${base}_names.txt ${base}.jsonl OUTPUT_FILE ${base}_kept.jsonl)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${base}_kept.jsonl ${base}_calls.jsonl
+                  RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "the events and calls trace is not the full trace's lines of them: ${base}_calls.jsonl, "
+                        "${base}_kept.jsonl")
+  endif()
+endif()
+file(REMOVE ${base}_events.jsonl ${base}_calls.jsonl ${base}_names.txt ${base}_kept.jsonl)
 # The recorded run kept the host's calls, not only the scenes' events.
 file(STRINGS ${base}.jsonl draws LIMIT_COUNT 1 REGEX "\"op\":\"(Layout|CSE|Graphics|Model)[A-Za-z]*::")
 if(NOT draws)

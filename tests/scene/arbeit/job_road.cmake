@@ -3,8 +3,9 @@
 #
 # job_road_shift(<name> <scene> <frames>): one shift of job scene <scene> from
 # the disc's prepared game SAVE (default evening_in_town) with --seed 7 and the pad, trace and records in
-# OUT as shift_<name>.jsonl and .json; fails unless the scene ends by itself
-# and no cue the job plays is missing from its banks.
+# OUT as shift_<name>.jsonl and .json (with JOB_CALLS set, the trace holds
+# the events and the host calls it names, comma-separated); fails unless the
+# scene ends by itself and no cue the job plays is missing from its banks.
 #
 # job_road_repeats(<scene> <frames>): a second shift writes the first one's
 # trace byte for byte.
@@ -33,8 +34,12 @@ endif()
 file(MAKE_DIRECTORY ${OUT})
 
 function(job_road_shift name scene frames)
+  set(trace --trace)
+  if(DEFINED JOB_CALLS)
+    set(trace --trace-calls ${JOB_CALLS} --trace-events)
+  endif()
   road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${PAD} --seed 7 --verbose
-                          --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/shift_${name}.jsonl
+                          --load ${DISC}/prepared/${SAVE}.sav ${trace} ${OUT}/shift_${name}.jsonl
                           --records-out ${OUT}/shift_${name}.json)
   if(NOT out MATCHES "scene ${scene} \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")

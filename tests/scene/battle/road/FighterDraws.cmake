@@ -1,4 +1,5 @@
-# Shared by the battle roads that read where the fighters were drawn.
+# Shared by the battle roads that read where the fighters were drawn (their
+# traces keep the host calls ObjectManager::CreateCharacter and Figure::Draw).
 #
 # fighter_figures(<trace> <out var>): the ids of the fighters' figures, in
 # the order the battle built them (slot order).
@@ -14,9 +15,16 @@ endfunction()
 
 # fighter_draws_inside(<trace> <id> <half size> <out var>): fails when the
 # figure was never drawn or was drawn with |x| or |z| at or beyond the half
-# size (the walls); leaves the figure's draw lines in <out var>.
+# size (the walls); leaves the figure's draw lines in <out var>. The trace's
+# draws are read once for all its figures.
 function(fighter_draws_inside trace id half out_var)
-  file(STRINGS ${trace} draws REGEX "\"op\":\"Figure::Draw\",\"args\":\\[\"${id}\"")
+  get_property(read GLOBAL PROPERTY "fighter_draws:${trace}" SET)
+  if(NOT read)
+    file(STRINGS ${trace} draws REGEX "\"op\":\"Figure::Draw\"")
+    set_property(GLOBAL PROPERTY "fighter_draws:${trace}" "${draws}")
+  endif()
+  get_property(draws GLOBAL PROPERTY "fighter_draws:${trace}")
+  list(FILTER draws INCLUDE REGEX "\"args\":\\[\"${id}\"")
   if(NOT draws)
     message(FATAL_ERROR "the fighter figure ${id} was never drawn")
   endif()

@@ -1,11 +1,16 @@
 # Shared by the move roads: one hostcore run of the battle and the fighters'
 # action changes read back from its trace.
 #
-# move_run(<name> <pad> <frames> [SEED n] [hostcore arguments...]): runs the
-# battle (--seed n, 1 when not given; the pad script, --trace
-# ${OUT}/<name>.jsonl, --records-out ${OUT}/<name>.json); fails unless the
-# run is clean and the player's side wins by knockout with the result 0
-# (won) written back. The console is left in `console`.
+# move_run(<name> <pad> <frames> [SEED n] [CALLS name[,name...]] [hostcore
+# arguments...]): runs the battle (--seed n, 1 when not given; the pad
+# script, --trace-events ${OUT}/<name>.jsonl keeping the lines of the host
+# calls CALLS names (--trace-calls), --records-out ${OUT}/<name>.json);
+# fails unless the run is clean and the player's side wins by knockout with
+# the result 0 (won) written back. The console is left in `console`.
+#
+# move_op_lines(<trace> <op> <out var>): the trace's lines of <op>, read once
+# per trace and op (a road asks for the same lines slot by slot, check by
+# check).
 #
 # move_changes(<trace> <slot> <out var>): the slot's action changes in
 # order, each "from;to;health;heat" joined with "|" (a list of strings).
@@ -19,8 +24,20 @@ function(move_run name pad frames)
     set(seed ${ARGV4})
     list(REMOVE_AT args 0 1)
   endif()
+  set(calls)
+  list(LENGTH args n)
+  if(n GREATER 1)
+    list(GET args 0 word)
+    if(word STREQUAL "CALLS")
+      list(GET args 1 kept)
+      set(calls --trace-calls ${kept})
+      list(REMOVE_AT args 0 1)
+    endif()
+  endif()
+  set(trace ${OUT}/${name}.jsonl)
+  move_forget(${trace})
   road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --verbose --seed ${seed} --pad ${pad} ${args}
-           --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
+           --trace-events ${trace} ${calls} --records-out ${OUT}/${name}.json)
   if(console MATCHES "err!!|error:")
     message(FATAL_ERROR "the ${name} run reported a fault:\n${console}")
   endif()
@@ -35,8 +52,31 @@ function(move_run name pad frames)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
 
+function(move_op_lines trace op out_var)
+  set(key "move_lines:${trace}:${op}")
+  get_property(have GLOBAL PROPERTY "${key}" SET)
+  if(NOT have)
+    file(STRINGS ${trace} lines REGEX "\"op\":\"${op}\"")
+    set_property(GLOBAL PROPERTY "${key}" "${lines}")
+    set_property(GLOBAL APPEND PROPERTY "move_ops:${trace}" "${op}")
+  endif()
+  get_property(lines GLOBAL PROPERTY "${key}")
+  set(${out_var} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# move_forget(<trace>): the trace is about to be written again (no value
+# unsets a property).
+function(move_forget trace)
+  get_property(ops GLOBAL PROPERTY "move_ops:${trace}")
+  foreach(op ${ops})
+    set_property(GLOBAL PROPERTY "move_lines:${trace}:${op}")
+  endforeach()
+  set_property(GLOBAL PROPERTY "move_ops:${trace}")
+endfunction()
+
 function(move_changes trace slot out_var)
-  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
+  move_op_lines(${trace} "FighterAction::Change" lines)
+  list(FILTER lines INCLUDE REGEX "\"args\":\\[${slot},")
   set(changes)
   foreach(line ${lines})
     string(REGEX MATCH "\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),([-0-9.e]+),([-0-9.e]+)\\]" m "${line}")
@@ -72,7 +112,8 @@ endfunction()
 # move_frame_changes(<trace> <slot> <out var>): the slot's action changes in order,
 # each "frame|from|to|health" (health truncated).
 function(move_frame_changes trace slot out_var)
-  file(STRINGS ${trace} lines REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[${slot},")
+  move_op_lines(${trace} "FighterAction::Change" lines)
+  list(FILTER lines INCLUDE REGEX "\"args\":\\[${slot},")
   set(changes)
   foreach(line ${lines})
     string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"FighterAction::Change\",\"args\":\\[${slot},(-?[0-9]+),(-?[0-9]+),(-?[0-9]+)"
@@ -99,6 +140,25 @@ function(move_first changes_var from to start out_var)
     endif()
     math(EXPR at "${at} + 1")
   endforeach()
+  set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# move_change_in(<changes var> <frame> <to> <out var>): of frame changes
+# (move_frame_changes), the index of the first change into <to> in <frame>,
+# -1 without one.
+function(move_change_in changes_var frame to out_var)
+  move_first(${changes_var} "*" ${to} 0 found)
+  while(NOT found EQUAL -1)
+    move_get(${changes_var} ${found} change)
+    if(change_frame EQUAL frame)
+      set(${out_var} ${found} PARENT_SCOPE)
+      return()
+    elseif(change_frame GREATER frame)
+      break()
+    endif()
+    math(EXPR start "${found} + 1")
+    move_first(${changes_var} "*" ${to} ${start} found)
+  endwhile()
   set(${out_var} -1 PARENT_SCOPE)
 endfunction()
 
@@ -148,7 +208,7 @@ endfunction()
 # move_events(<trace> <op> <out var>): each trace event <op> as
 # "frame|arg|arg...".
 function(move_events trace op out_var)
-  file(STRINGS ${trace} lines REGEX "\"op\":\"${op}\"")
+  move_op_lines(${trace} "${op}" lines)
   set(events)
   foreach(line ${lines})
     string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"[^\"]*\",\"args\":\\[([^]]*)\\]" m "${line}")
@@ -350,7 +410,12 @@ endfunction()
 # move_frame_of(<trace> <op and args regex> <from frame> <out var>): the frame
 # of the first trace event matching at or after <from frame>, -1 without one.
 function(move_frame_of trace pattern from out_var)
-  file(STRINGS ${trace} lines REGEX "${pattern}")
+  if(pattern MATCHES "^\"op\":\"([A-Za-z0-9_:]+)\"")
+    move_op_lines(${trace} "${CMAKE_MATCH_1}" lines)
+    list(FILTER lines INCLUDE REGEX "${pattern}")
+  else()
+    file(STRINGS ${trace} lines REGEX "${pattern}")
+  endif()
   foreach(line ${lines})
     string(REGEX MATCH "\"frame\":([0-9]+)," m "${line}")
     if(CMAKE_MATCH_1 GREATER_EQUAL from)

@@ -1,7 +1,9 @@
-# two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS] [FRAMES n]): runs the
+# two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS] [FRAMES n]
+#                 [CALLS name[,name...]]): runs the
 # battle of the start file (read as config/start_info.xml through
 # --disc-file) on two hostcore processes, peer 0 and peer 1 (--adhoc on
-# the link named ${OUT}/<name>), peer i with pad script i, each writing its trace to
+# the link named ${OUT}/<name>), peer i with pad script i, each writing its
+# events (and the lines of the host calls CALLS names) to
 # ${OUT}/<name>_<i>.jsonl and, with RECORDS, its written-back records to
 # ${OUT}/<name>_<i>.json. Fails unless both exit 0, both leave the scene
 # after the same frames and neither reports a fault. The console of both is
@@ -9,13 +11,16 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 
 function(two_runners_run name start pad0 pad1)
-  cmake_parse_arguments(R "RECORDS" "FRAMES" "" ${ARGN})
+  cmake_parse_arguments(R "RECORDS" "FRAMES;CALLS" "" ${ARGN})
   if(NOT R_FRAMES)
     set(R_FRAMES 3000)
   endif()
-  set(records)
+  set(records EVENTS)
   if(R_RECORDS)
-    set(records RECORDS)
+    list(APPEND records RECORDS)
+  endif()
+  if(R_CALLS)
+    list(APPEND records CALLS ${R_CALLS})
   endif()
   set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2 --frames ${R_FRAMES} --verbose)
   road_run_linked(${name} ${records} RUNNER0 ${common} --pad ${pad0} RUNNER1 ${common} --pad ${pad1})

@@ -11,7 +11,8 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
-two_runners_run(beg ${SRC}/beg_start_info.xml ${SRC}/beg_peer0.pad ${SRC}/beg_peer1.pad FRAMES 4000)
+two_runners_run(beg ${SRC}/beg_start_info.xml ${SRC}/beg_peer0.pad ${SRC}/beg_peer1.pad FRAMES 4000
+                CALLS SceneManager::EndScene)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
 foreach(peer 0 1)

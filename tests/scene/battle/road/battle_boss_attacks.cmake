@@ -33,7 +33,7 @@ endfunction()
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 
 # --- rush: boss 10 ---
-move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 2
+move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 2 CALLS Figure::SetMotion,Figure::SetPosition
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_rush.xml)
 move_frame_changes(${OUT}/boss_rush.jsonl 1 boss)
 boss_require(boss 0 75 0 rush "the rush road")
@@ -44,14 +44,17 @@ move_get(boss ${rush_end} e)
 # heat_00001_48: the heat set's rush motion, played by the boss's figure as
 # the rush starts; its position before the rush and as it ends.
 set(rush_key 1611590492)
-file(STRINGS ${OUT}/boss_rush.jsonl played REGEX "\"frame\":${r_frame},\"op\":\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",${rush_key},")
+move_op_lines(${OUT}/boss_rush.jsonl Figure::SetMotion played)
+list(FILTER played INCLUDE REGEX "\"frame\":${r_frame},\"op\":\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",${rush_key},")
 if(NOT played MATCHES "\"(#[0-9]+)\"")
   message(FATAL_ERROR "the rush at frame ${r_frame} played no rush motion (${rush_key})")
 endif()
 set(figure ${CMAKE_MATCH_1})
 math(EXPR before_frame "${r_frame} - 1")
+move_op_lines(${OUT}/boss_rush.jsonl Figure::SetPosition positions)
 foreach(at ${before_frame} ${e_frame})
-  file(STRINGS ${OUT}/boss_rush.jsonl p REGEX "\"frame\":${at},\"op\":\"Figure::SetPosition\",\"args\":.\"${figure}\",")
+  set(p ${positions})
+  list(FILTER p INCLUDE REGEX "\"frame\":${at},\"op\":\"Figure::SetPosition\",\"args\":.\"${figure}\",")
   string(REGEX MATCH "\"${figure}\",([-0-9.e]+),[-0-9.e]+,([-0-9.e]+)" m "${p}")
   list(APPEND xs ${CMAKE_MATCH_1})
   list(APPEND zs ${CMAKE_MATCH_2})
@@ -163,7 +166,7 @@ if(NOT f_frame EQUAL h_frame OR NOT heat_cost GREATER throw_cost)
 endif()
 
 # --- katana: boss 31 ---
-move_run(boss_katana ${SRC}/intro_skip.pad 5500 SEED 16
+move_run(boss_katana ${SRC}/intro_skip.pad 5500 SEED 16 CALLS Camera::SetMotion,MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_katana.xml)
 # heat_00001_59, _57 and _58: the first motion of the finish, its camera
 # motion (two entries before it) and the target's side (one before it).

@@ -36,7 +36,7 @@ endfunction()
 # clinch_events(<trace> <op> <out var>): "frame|first argument" of each
 # trace event <op>.
 function(clinch_events trace op out_var)
-  file(STRINGS ${trace} lines REGEX "\"op\":\"${op}\"")
+  move_op_lines(${trace} "${op}" lines)
   set(events)
   foreach(line ${lines})
     string(REGEX MATCH "\"frame\":([0-9]+),\"op\":\"${op}\",\"args\":.([-0-9.e]*)" m "${line}")

@@ -26,7 +26,8 @@ set(window_press 100)  # CIRCLE in the pad script
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1600 --verbose --seed 1 --pad ${SRC}/continue_fight.pad
          --disc-file config/start_info.xml=${SRC}/continue_start_info.xml
-         --load ${DISC}/prepared/lost_street_fight.sav --trace ${trace} --records-out ${records})
+         --load ${DISC}/prepared/lost_street_fight.sav --trace-events ${trace} --trace-calls ListBox::Draw
+         --records-out ${records})
 
 file(STRINGS ${trace} events
      REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Result|BattleConditionDisplay::Start|BattleCseContinue::[A-Za-z]+|ActionAttack::StrikeHit)\"")

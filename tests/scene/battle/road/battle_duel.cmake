@@ -18,7 +18,8 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
-two_runners_run(duel ${SRC}/duel_start_info.xml ${SRC}/duel_peer0.pad ${SRC}/duel_peer1.pad)
+two_runners_run(duel ${SRC}/duel_start_info.xml ${SRC}/duel_peer0.pad ${SRC}/duel_peer1.pad
+                CALLS SceneManager::EndScene)
 
 foreach(peer 0 1)
   file(STRINGS ${OUT}/duel_${peer}.jsonl flow_${peer} REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")

@@ -26,8 +26,8 @@ kill -9 $p; wait $p; exit 0")
 string(TIMESTAMP start "%s")
 execute_process(
   COMMAND sh -c "\"$0\" \"$@\" > '${OUT}/frozen_0.out' 2>&1; c=$?; touch '${OUT}/frozen_0.done'; exit $c"
-          ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad --trace ${OUT}/frozen_0.jsonl --adhoc 0:1:@${OUT}/frozen
-  COMMAND sh -c "${victim}" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace ${OUT}/frozen_1.jsonl
+          ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad --trace-events ${OUT}/frozen_0.jsonl --adhoc 0:1:@${OUT}/frozen
+  COMMAND sh -c "${victim}" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace-events ${OUT}/frozen_1.jsonl
           --adhoc 1:0:@${OUT}/frozen
   RESULTS_VARIABLE codes TIMEOUT 120)
 string(TIMESTAMP end "%s")

@@ -22,8 +22,8 @@ while [ $i -lt 400 ] && ! grep -q Exchanged '${OUT}/lost_1.jsonl' 2>/dev/null; d
 kill -9 $p; wait $p; exit 0")
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/lost_0.out' 2>&1" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad
-          --trace ${OUT}/lost_0.jsonl --adhoc 0:1:@${OUT}/lost
-  COMMAND sh -c "${victim}" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace ${OUT}/lost_1.jsonl
+          --trace-events ${OUT}/lost_0.jsonl --adhoc 0:1:@${OUT}/lost
+  COMMAND sh -c "${victim}" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer1.pad --trace-events ${OUT}/lost_1.jsonl
           --adhoc 1:0:@${OUT}/lost
   RESULTS_VARIABLE codes TIMEOUT 120)
 file(READ ${OUT}/lost_0.out out0)

@@ -26,7 +26,8 @@ file(MAKE_DIRECTORY ${OUT})
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
 two_runners_run(endless_adhoc ${SRC}/endless_adhoc_start_info.xml ${SRC}/endless_adhoc_peer0.pad
-                ${SRC}/endless_adhoc_peer1.pad RECORDS FRAMES 4000)
+                ${SRC}/endless_adhoc_peer1.pad RECORDS FRAMES 4000
+                CALLS AdhocSendMessage,AdhocSession::SendInputTo)
 
 # Both runners print the same decision.
 string(REGEX MATCHALL "battle: the player's side won by knockout \\(slot [0-9], fighter 10[12]\\)" won "${console}")

@@ -7,7 +7,7 @@
 # loses its heat, the gauge pays the move's cost, and the play records
 # keep the move. The fight goes on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(heat ${SRC}/heat_fight.pad 4000 SEED 16 --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
+move_run(heat ${SRC}/heat_fight.pad 4000 SEED 16 CALLS Camera::SetMotion --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
 
 # heat_00002_00 and heat_00002_02: the trained heat set's first heat action
 # and its camera motion.

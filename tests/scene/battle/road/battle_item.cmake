@@ -5,7 +5,7 @@
 # stands still while the menu is open and goes on to the player's knockout
 # win; one drink is spent and the fight's statistics record an item used.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(item ${SRC}/item_fight.pad 4000 --load ${DISC}/prepared/a_drink_in_the_bag.sav)
+move_run(item ${SRC}/item_fight.pad 4000 CALLS GameMenu::Open --load ${DISC}/prepared/a_drink_in_the_bag.sav)
 set(trace ${OUT}/item.jsonl)
 
 file(STRINGS ${trace} events

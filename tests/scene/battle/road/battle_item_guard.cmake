@@ -6,7 +6,7 @@
 # player's own blows keep theirs; the fight goes on to the player's
 # knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(item_guard ${SRC}/item_fight.pad 4000 --load ${DISC}/prepared/a_charm_in_the_bag.sav)
+move_run(item_guard ${SRC}/item_fight.pad 4000 CALLS GameMenu::Open --load ${DISC}/prepared/a_charm_in_the_bag.sav)
 set(trace ${OUT}/item_guard.jsonl)
 
 file(STRINGS ${trace} events REGEX "\"op\":\"(GameMenu::Open|GameMenu::Closed|ItemSystem::Use|ActionAttack::StrikeHit)\"")

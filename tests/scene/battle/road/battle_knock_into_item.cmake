@@ -11,6 +11,7 @@
 # from the item's count alike.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(knock_item ${SRC}/knock_item_fight.pad 6000 SEED 94
+         CALLS Figure::SetMotion,EffectManager::Create,EffectManager::Stop
          --load ${DISC}/prepared/a_charm_in_the_bag.sav
          --disc-file config/start_info.xml=${DISC}/config/start_info_knock_item.xml)
 set(trace ${OUT}/knock_item.jsonl)

@@ -21,7 +21,8 @@ set(start config/start_info.xml=${DISC}/config/start_info_lesson0.xml)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --disc-file ${start} --records-out ${OUT}/before.json)
 road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
-                --disc-file ${start} --trace ${OUT}/lesson.jsonl --records-out ${OUT}/after.json)
+                --disc-file ${start} --trace-events ${OUT}/lesson.jsonl --trace-calls SceneManager::EndScene
+                --records-out ${OUT}/after.json)
 if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MATCHES "lesson: step 1 done \\(1 successes\\)")
   message(FATAL_ERROR "the lesson's steps were not both counted:\n${console}")
 endif()

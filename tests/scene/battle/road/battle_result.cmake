@@ -21,7 +21,8 @@ set(save ${DISC}/prepared/league_match.sav)
 # The record before the fight: the prepared game as loaded.
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --load ${save} --records-out ${OUT}/before.json)
 road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/battle_fight.pad
-                --load ${save} --trace ${OUT}/result.jsonl --records-out ${OUT}/after.json)
+                --load ${save} --trace-events ${OUT}/result.jsonl --trace-calls SceneManager::EndScene
+                --records-out ${OUT}/after.json)
 if(NOT console MATCHES "battle: the player's side won by knockout")
   message(FATAL_ERROR "the pad script did not win the fight:\n${console}")
 endif()

@@ -9,7 +9,8 @@
 #   scene left and no error. The pad's CIRCLE on the intro's second frame
 #   skips it (step 1 goes to 300 in that frame). The intro's loading built both fighters'
 #   models, and both are drawn.
-# repeat: the same arguments and pad script give a byte-identical trace; that
+# repeat: the same arguments and pad script give a byte-identical trace (the
+#   events, the motions looked up and set, the figures drawn); that
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
 #   (24) slams the player into a wall, where it leans (36) with the lean's
 #   own motions for the lean's time by its health and walks off (0) unhurt.
@@ -21,9 +22,11 @@ foreach(v HOSTCORE DISC OUT CHECK)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-# Runs the road into ${OUT}/<name>.jsonl; fails unless it ends well.
-function(run_road name)
-  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --trace ${OUT}/${name}.jsonl)
+# Runs the road into ${OUT}/<name>.jsonl, the events and the host calls
+# <calls> names; fails unless it ends well.
+function(run_road name calls)
+  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --trace-events ${OUT}/${name}.jsonl
+           --trace-calls ${calls})
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
   endif()
@@ -53,7 +56,8 @@ function(intro_steps trace out_var)
 endfunction()
 
 if(CHECK STREQUAL "outcome")
-  run_road(battle_road)
+  run_road(battle_road
+           SceneManager::EndScene,StreamPlayer::LoadSlot,ObjectManager::CreateCharacter,ObjectManager::CreateFigure,Figure::Draw)
   # Only the battle's own events and the leave request, in the order they came.
   file(STRINGS ${OUT}/battle_road.jsonl events REGEX "\"op\":\"(BattleFlow::|SceneManager::EndScene)")
   set(expected
@@ -119,8 +123,8 @@ if(CHECK STREQUAL "outcome")
     endif()
   endforeach()
 elseif(CHECK STREQUAL "repeat")
-  run_road(battle_road_first)
-  run_road(battle_road_second)
+  run_road(battle_road_first MotionLibrary::Find,Figure::SetMotion,Figure::Draw)
+  run_road(battle_road_second MotionLibrary::Find,Figure::SetMotion,Figure::Draw)
   # Nobody skips: the intro stages the enemy side, then the player side.
   intro_steps(${OUT}/battle_road_first.jsonl steps)
   if(NOT steps STREQUAL "0;1;2;300")

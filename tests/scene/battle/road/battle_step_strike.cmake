@@ -12,7 +12,7 @@
 # follows (that fight ends in the enemy's knockout win); on the way the
 # player, down on a knee, rises from it (34 -> 39).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(step_strike ${SRC}/step_strike.pad 3000 SEED 6
+move_run(step_strike ${SRC}/step_strike.pad 3000 SEED 6 CALLS SePlayer::PlayCue
          --disc-file config/start_info.xml=${DISC}/config/start_info_step_strike.xml
          --load ${DISC}/prepared/a_light_step.sav)
 set(trace ${OUT}/step_strike.jsonl)
@@ -53,7 +53,8 @@ endif()
 # Without the window skill the same step is hit and never strikes back.
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 3000 --verbose --seed 6 --pad ${SRC}/step_strike.pad
          --disc-file config/start_info.xml=${DISC}/config/start_info_step_strike.xml
-         --trace ${OUT}/step_strike_unskilled.jsonl)
+         --trace-events ${OUT}/step_strike_unskilled.jsonl
+         --trace-calls SePlayer::PlayCue,MotionLibrary::Find,Figure::SetMotion)
 if(NOT console MATCHES "battle: the enemy side won by knockout")
   message(FATAL_ERROR "the fight without the window skill did not end in the enemy's knockout:\n${console}")
 endif()

@@ -55,7 +55,7 @@ endif()
 # Seed 37: a vanish strike let go before half its charge (no charge effect)
 # blows the brawler away all the same; the finishing view is the spotlight
 # (the screen ripple at the blow), not the vanish camera.
-move_run(trickster_quick ${SRC}/intro_skip.pad 5500 SEED 37
+move_run(trickster_quick ${SRC}/intro_skip.pad 5500 SEED 37 CALLS ScreenRipple::Start
          --disc-file config/start_info.xml=${DISC}/config/start_info_trickster.xml)
 file(STRINGS ${OUT}/trickster_quick.jsonl events
      REGEX "\"op\":\"(FighterAction::Change|BattleCameraManager::Start|BattleEffectManager::AttachFighterEffect|ScreenRipple::Start)\"")

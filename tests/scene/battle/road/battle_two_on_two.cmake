@@ -25,7 +25,8 @@ set(records ${OUT}/two_on_two_records.json)
 
 road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 2
                 --pad ${SRC}/battle_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
-                --trace ${trace} --records-out ${records})
+                --trace-events ${trace} --records-out ${records}
+                --trace-calls ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)
 if(NOT console MATCHES "vs_mode=2_vs_2" OR NOT console MATCHES "P3: id= 2002 [^\n]*enemy=yes"
    OR NOT console MATCHES "P4: id= 2003 [^\n]*enemy=yes" OR NOT console MATCHES "P2: id= 2001 [^\n]*enemy=no")
   message(FATAL_ERROR "the start file did not set up two against two with the enemies in 3P and 4P:\n${console}")

@@ -8,19 +8,30 @@
 # 122 / 120 x 0.25 + 0.25 = 0.5041.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
+# vanish_run(<set> <pad> <seed> <out var> [EVENTS <regex>] [CALLS <calls>]): the
+# move run vanish_<set> of config/start_info_vanish_<set>.xml with SRC/<pad>
+# and the seed; its trace lines that match the regex (without one, the
+# vanish kinds' own events) in <out var>.
 # Square brackets would keep CMake from splitting the patterns: "." stands for them.
-function(vanish_events trace out_var)
-  file(STRINGS ${trace} lines
-       REGEX "\"op\":\"(ActionAttack::(StrikeHit|ShrinkStamina|VanishStagger)|ActionK1::ShortCharge)\"")
+function(vanish_run which pad seed out_var)
+  cmake_parse_arguments(V "" "EVENTS;CALLS" "" ${ARGN})
+  if(NOT V_EVENTS)
+    set(V_EVENTS "\"op\":\"(ActionAttack::(StrikeHit|ShrinkStamina|VanishStagger)|ActionK1::ShortCharge)\"")
+  endif()
+  set(calls)
+  if(V_CALLS)
+    set(calls CALLS ${V_CALLS})
+  endif()
+  move_run(vanish_${which} ${SRC}/${pad} 6000 SEED ${seed} ${calls}
+           --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_${which}.xml)
+  file(STRINGS ${OUT}/vanish_${which}.jsonl lines REGEX "${V_EVENTS}")
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
 # The stamina set (config/start_info_vanish_stamina.xml, seed 3): the
 # partner's vanish punch (set 4, kind 1) takes 100 off the brawler's stamina
 # maximum, which the floor of 40 holds.
-move_run(vanish_stamina ${SRC}/vanish_kinds_fight.pad 6000 SEED 3
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_stamina.xml)
-vanish_events(${OUT}/vanish_stamina.jsonl events)
+vanish_run(stamina vanish_kinds_fight.pad 3 events)
 set(shrinks 0)
 foreach(line ${events})
   if(line MATCHES "ShrinkStamina\",\"args\":.([0-9]+),([0-9]+)[.0-9]*,([0-9.]+).")
@@ -44,9 +55,7 @@ endif()
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
 # fails.
-move_run(vanish_charge ${SRC}/vanish_kinds_fight.pad 6000 SEED 81
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_charge.xml)
-vanish_events(${OUT}/vanish_charge.jsonl events)
+vanish_run(charge vanish_kinds_fight.pad 81 events)
 road_expect_in_order(events "the charge set's"
   "\"ActionK1::ShortCharge\",\"args\":.1,48."
   "\"ActionAttack::VanishStagger\",\"args\":.1,2,0\\.50416[0-9]*,0."
@@ -68,10 +77,8 @@ endforeach()
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-move_run(vanish_heat ${SRC}/vanish_kinds_fight.pad 6000 SEED 1
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_heat.xml)
-file(STRINGS ${OUT}/vanish_heat.jsonl events
-     REGEX "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
+vanish_run(heat vanish_kinds_fight.pad 1 events CALLS Figure::SetMotion
+  EVENTS "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
 set(charging "")
 set(built 0)
 set(blown -1)
@@ -112,10 +119,8 @@ endif()
 # the player's weak strike: the blow lands (72) and the enemy's action does
 # not change in that frame. The player kicks from the start
 # (SRC/vanish_armour_fight.pad): the enemy's charged strikes reach it.
-move_run(vanish_armour ${SRC}/vanish_armour_fight.pad 6000 SEED 1
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_armour.xml)
-file(STRINGS ${OUT}/vanish_armour.jsonl events
-     REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
+vanish_run(armour vanish_armour_fight.pad 1 events
+  EVENTS "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
 set(enemy 0)
 set(player 0)
 set(hit -1)
@@ -149,9 +154,7 @@ endif()
 # charged; a kick whose plain stagger draw fails draws again with
 # 28 / 120 x 0.25 + 0.25 = 0.3083. One such draw staggers, in the frame the
 # kick lands. The punch set (1) has no kind and is never charged.
-move_run(vanish_kick ${SRC}/vanish_kick_fight.pad 6000 SEED 10
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_kick.xml)
-vanish_events(${OUT}/vanish_kick.jsonl events)
+vanish_run(kick vanish_kick_fight.pad 10 events)
 set(staggered -1)
 set(landed 0)
 foreach(line ${events})
@@ -181,10 +184,8 @@ endif()
 # holds against a vanish strike charged no further than half its limit,
 # except one of kind 10: the kick lands through the guard, the guarder takes
 # the blow (no guarded hit, action 4) and goes straight into its reaction.
-move_run(vanish_guard ${SRC}/vanish_kick_fight.pad 6000 SEED 1
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_guard.xml)
-file(STRINGS ${OUT}/vanish_guard.jsonl events
-     REGEX "\"op\":\"(ActionAttack::(StanceBroken|StrikeHit)\",\"args\":.0,1,|FighterAction::Change\",\"args\":.1,)")
+vanish_run(guard vanish_kick_fight.pad 1 events
+  EVENTS "\"op\":\"(ActionAttack::(StanceBroken|StrikeHit)\",\"args\":.0,1,|FighterAction::Change\",\"args\":.1,)")
 set(broken -1)
 set(landed 0)
 set(through 0)
@@ -224,10 +225,8 @@ endif()
 # front in the stance's counter window is caught, except a vanish strike of
 # kind 9: the kick lands through the open window and the counter goes
 # straight into its reaction; nothing is caught in the whole fight.
-move_run(vanish_catch ${SRC}/vanish_kick_fight.pad 6000 SEED 1
-         --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_catch.xml)
-file(STRINGS ${OUT}/vanish_catch.jsonl events
-     REGEX "\"op\":\"(ActionAttack::(StanceBroken|StrikeHit)\",\"args\":.0,1,|FighterAction::Change\",\"args\":.[01],)")
+vanish_run(catch vanish_kick_fight.pad 1 events
+  EVENTS "\"op\":\"(ActionAttack::(StanceBroken|StrikeHit)\",\"args\":.0,1,|FighterAction::Change\",\"args\":.[01],)")
 set(broken -1)
 set(landed 0)
 set(through 0)

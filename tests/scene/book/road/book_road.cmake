@@ -29,7 +29,8 @@ foreach(run ${runs})
   foreach(take a b)
     road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --pad ${SRC}/${pad} --frames 300
              --load ${DISC}/prepared/reading_the_books.sav
-             --trace ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json)
+             --trace-events ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json
+             --trace-calls SceneManager::PushScene,SceneManager::EndScene,SceneManager::EndLoading,GameFlagSet,TabWindow::SelectTab,MessageWindow::OpenQuestion)
   endforeach()
   file(SHA256 ${OUT}/${name}_a.jsonl a)
   file(SHA256 ${OUT}/${name}_b.jsonl b)

@@ -16,7 +16,8 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 220 --frames 900 --pad ${PAD}
-         --load ${DISC}/prepared/evening_at_the_cafe.sav --trace ${OUT}/catlounge_road.jsonl
+         --load ${DISC}/prepared/evening_at_the_cafe.sav --trace-events ${OUT}/catlounge_road.jsonl
+         --trace-calls MessageWindow::OpenQuestion,SceneManager::EndScene
          --records-out ${OUT}/catlounge_road.json)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left\npending: none")
   message(FATAL_ERROR "the cafe did not end into an empty queue:\n${out}")

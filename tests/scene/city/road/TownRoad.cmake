@@ -1,13 +1,27 @@
 # The town roads' run (included by the road scripts).
 #
-# town_road_twice(<name> <runner argument>...): runs hostcore twice with the
+# town_road_twice(<name> [EVENTS | CALLS <name>[,<name>...]] <runner argument>...):
+# runs hostcore twice with the
 # arguments, writing the trace and the records to OUT/<name>_again.jsonl and
 # .json, then to OUT/<name>.jsonl and .json; fails when a run exits with an
-# error or reports a fault, or when the two traces differ. Leaves the last
+# error or reports a fault, or when the two traces differ. With EVENTS the
+# traces hold the events alone (--trace-events), with CALLS the events and
+# those host calls (--trace-calls). Leaves the last
 # run's printed lines in `out` and its console lines in `console`.
 function(town_road_twice name)
+  set(args ${ARGN})
+  set(trace --trace)
+  list(GET args 0 first)
+  if(first STREQUAL "CALLS")
+    list(GET args 1 calls)
+    list(REMOVE_AT args 0 1)
+    set(trace --trace-calls ${calls} --trace-events)
+  elseif(first STREQUAL "EVENTS")
+    list(REMOVE_AT args 0)
+    set(trace --trace-events)
+  endif()
   foreach(run ${name}_again ${name})
-    execute_process(COMMAND ${HOSTCORE} ${ARGN} --trace ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json
+    execute_process(COMMAND ${HOSTCORE} ${args} ${trace} ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json
       RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
@@ -26,14 +40,15 @@ function(town_road_twice name)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
 
-# town_road_in_town(<name> <save> <frames>): town_road_twice on the town
+# town_road_in_town(<name> <save> <frames> [EVENTS | CALLS <name>[,<name>...]]):
+# town_road_twice on the town
 # (scene 1) with --seed 7 and PAD from LOAD (default the disc's prepared
 # <save>); fails unless the town is still open after <frames> frames.
 function(town_road_in_town name save frames)
   if(NOT DEFINED LOAD)
     set(LOAD ${DISC}/prepared/${save}.sav)
   endif()
-  town_road_twice(${name} --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --load ${LOAD} --pad ${PAD})
+  town_road_twice(${name} ${ARGN} --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --load ${LOAD} --pad ${PAD})
   if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: ${frames} frames, 1 scenes")
     message(FATAL_ERROR "the road did not stay in the town:\n${out}")
   endif()

@@ -16,7 +16,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 540 --seed 7 --load ${DISC}/prepared/cat_hunt.sav
-         --pad ${PAD} --trace ${OUT}/cat_road.jsonl --records-out ${OUT}/cat_road.json)
+         --pad ${PAD} --trace-events ${OUT}/cat_road.jsonl --trace-calls CatRecord::SetFound --records-out ${OUT}/cat_road.json)
 
 # The cat at (48, 30) meows in a chat balloon (entry 200) as the player
 # comes near. The announcements of the town's system script (0x2403A7F6):

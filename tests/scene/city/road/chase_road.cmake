@@ -16,7 +16,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(chase_road --disc ${DISC} --scene 1 --frames 200 --seed 7
+town_road_twice(chase_road CALLS SePlayer::PlayByKey,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 200 --seed 7
                 --load ${DISC}/prepared/chased_on_the_street.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: 200 frames, 1 scenes")
   message(FATAL_ERROR "the road did not stay in the town:\n${out}")

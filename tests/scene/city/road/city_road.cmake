@@ -22,7 +22,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(city_road --disc ${DISC} --scene 1 --frames 1700 --seed 7
+town_road_twice(city_road CALLS BattleRequest::BlocksPause,BattleRequest::GetEncounterType,BattleRequest::GetGroupOf,BattleRequest::IsPending,BattleRequest::SetApproach,BattleRequest::SetBattle,BattleRequest::SetEnemyGroup,BattleRequest::SetEnemyIds,BattleRequest::SetExtra,BattleRequest::SetOffline,BattleRequest::SetPromoted,BattleRequest::Setup,BattleRequest::SetupDeathMatch,BattleRequest::SetupShort,BattleRequest::Test,DossierPanel::StartEncounter,Figure::SetPosition,GameFlagSet,GameFlagClear,PlayRecords_AddCount,SceneManager::AppendScene,SceneManager::EndScene,SePlayer::PlayByKey,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 1700 --seed 7
                 --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1700 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")

@@ -17,7 +17,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 240 --seed 7 --load ${DISC}/prepared/companion_evening.sav
-         --pad ${PAD} --trace ${OUT}/companion_road.jsonl --records-out ${OUT}/companion_road.json)
+         --pad ${PAD} --trace-events ${OUT}/companion_road.jsonl --trace-calls CompanionData::GetCurrent,Figure::SetPosition,MapIconSet::Draw,ObjectManager::CreateObject --records-out ${OUT}/companion_road.json)
 
 # The banner named each area once: the east (entry 1) at the start, the west
 # (entry 0) when the player crossed x = 0; then the prompt (variant 2), both

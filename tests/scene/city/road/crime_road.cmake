@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 road_require(crime_road.cmake HOSTCORE DISC OUT PAD)
 
-town_road_in_town(crime_road town_crime 200)
+town_road_in_town(crime_road town_crime 200 CALLS CrimeEventState::RecordSolvedCrime,CrimeEventState::SetCrimeResult,MissionPanel::SetMessage)
 
 # 0x000C0002 (786434) is the crime, 0xC1000011 and 0xC1000012 (3238002705,
 # 3238002706) its title and start text; 0x21E58DC8 (568692168) the crimes'

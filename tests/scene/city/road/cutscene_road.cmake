@@ -24,7 +24,8 @@ file(MAKE_DIRECTORY ${OUT})
 # main_cutscene = 0xE6E11971 (signed -421455503), its label start =
 # 0x652B04DF (1697318111). Motion keys: citizen_stand 1447870588,
 # cutscene_nod 2961488535; fx_city_dust 890463192.
-town_road_twice(cutscene_road --disc ${DISC} --scene 1 -421455503 1697318111 --frames 120 --seed 7
+town_road_twice(cutscene_road CALLS EffectManager::Play,Figure::SetMotion,ResourceManager::QueueFile,ResourceManager::SetArchive,ResourceManager::StartLoad,ResourceManager::WaitLoad,ShopWindow::Close,ShopWindow::Open,ShopWindow::SetMode,StreamPlayer::LoadSlot,StreamPlayer::PlaySlot
+                --disc ${DISC} --scene 1 -421455503 1697318111 --frames 120 --seed 7
                 --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD} --verbose)
 if(NOT out MATCHES "scene 1 \\(city\\) args -421455503 1697318111 0\nend: 120 frames, 1 scenes")
   message(FATAL_ERROR "the town did not run the cut-scene's 120 frames:\n${out}")

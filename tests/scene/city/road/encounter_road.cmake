@@ -23,7 +23,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(encounter_road --disc ${DISC} --scene 1 --frames 1640 --seed 7
+town_road_twice(encounter_road CALLS BattleRequest::SetEnemyIds,CityState::SetCameraArea,EnemyTable::Find,Figure::SetPosition,ObjectManager::CreateObject,QwLod::Draw,SceneManager::AppendScene,ScreenEffect::SetHitEffect,SePlayer::PlayByKey,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 1640 --seed 7
                 --load ${DISC}/prepared/street_encounter.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4001 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1640 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")

@@ -33,7 +33,8 @@ file(MAKE_DIRECTORY ${OUT})
 # cutscene_nod 2961488535; fx_city_dust 890463192; the mail trigger 0x810
 # (2064); the common sounds' bank 2932427639.
 set(args --disc ${DISC} --scene 1 -720162081 0 --seed 7 --load ${DISC}/prepared/town_evening.sav --pad ${PAD})
-town_road_twice(evening_road ${args} --frames 2700 --verbose)
+town_road_twice(evening_road CALLS ChatText::DrawIn,CityState::SetTalkResult,DossierPanel::StartEncounter,EffectManager::Play,Figure::SetDamageLook,Figure::SetMotion,ResourceManager::SetArchive,SceneManager::AppendScene,SceneManager::EndScene,SePlayer::PlayByKey,ShopWindow::Close,ShopWindow::Open,StreamPlayer::LoadSlot,StreamPlayer::PlaySlot
+                ${args} --frames 2700 --verbose)
 if(NOT out MATCHES "scene 1 \\(city\\) args -720162081 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2700 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()

@@ -18,7 +18,7 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_in_town(friend_road friend_on_the_street 240)
+town_road_in_town(friend_road friend_on_the_street 240 CALLS Figure::SetPosition)
 
 # Placed once, as the street is entered, with the resting motion
 # "citizen_stand" (1447870588).

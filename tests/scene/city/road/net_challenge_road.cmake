@@ -27,7 +27,8 @@ endif()
 set(common --disc ${DISC} --scene 1 --seed 7 --load ${DISC}/prepared/network_street.sav --town-peers ${OUT}/peers.txt)
 
 # --- run 1: the walk and the challenge ---
-road_run(${HOSTCORE} ${common} --frames 160 --pad ${SRC}/net_challenge_road.pad --trace ${OUT}/challenge.jsonl)
+road_run(${HOSTCORE} ${common} --frames 160 --pad ${SRC}/net_challenge_road.pad --trace-events ${OUT}/challenge.jsonl
+         --trace-calls NetSession::PublishPageState,NetSession::SendRequest,BattleRequest::SetBattle,BattleRequest::SetupShort,Screen::PostValue,SceneManager::EndScene,Figure::SetPosition)
 
 # The three peers' characters were made once each, in slots 0 to 2.
 file(STRINGS ${OUT}/challenge.jsonl made REGEX "\"op\":\"CompanionManager::AddNetworkPeer\"")
@@ -76,7 +77,7 @@ endif()
 
 # --- run 2: the street fight ---
 road_run(${HOSTCORE} ${common} --frames 450 --stop-at 2 --pad ${SRC}/net_challenge_road_vendor.pad
-         --trace ${OUT}/fight.jsonl --records-out ${OUT}/fight.json)
+         --trace-events ${OUT}/fight.jsonl --records-out ${OUT}/fight.json --trace-calls NetSession::PublishPageState,NetSession::SendRequest,BattleRequest::SetBattle,BattleRequest::SetupShort,Screen::PostValue,SceneManager::EndScene,Figure::SetPosition)
 if(NOT out MATCHES "scene 2 args 4001 0 0: the run stops here")
   message(FATAL_ERROR "the town did not hand over to the street fight 4001:\n${out}")
 endif()

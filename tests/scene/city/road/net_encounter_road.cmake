@@ -20,7 +20,9 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --scene 1 --frames 1160 --seed 7 --load ${DISC}/prepared/network_encounter.sav --pad ${PAD})
-road_run_linked(encounter RECORDS RUNNER0 ${common} RUNNER1 ${common})
+road_run_linked(encounter RECORDS
+  CALLS NetMission::ChooseEncounter,EnemyTable::Find,BattleRequest::Setup,SceneManager::BeginLoading,NetCityLink::StartBattleWith,NetBattleControl::PrepareTownFight
+  RUNNER0 ${common} RUNNER1 ${common})
 foreach(runner 0 1)
   if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1160 frames, 3 scenes")
     message(FATAL_ERROR "runner ${runner} did not go from the town to the fight and back:\n${out${runner}}")

@@ -21,7 +21,9 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${DISC}/prepared/network_street.sav)
-road_run_linked(town RECORDS TIMEOUT 120 RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})
+road_run_linked(town RECORDS TIMEOUT 120
+  CALLS NetSession::PublishMask,NetSession::SendRequest,BattleRequest::SetBattle,BattleRequest::SetupShort,Screen::PostValue,SceneManager::EndScene,Figure::SetPosition
+  RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})
 foreach(out "${out0}" "${out1}")
   if(NOT out MATCHES "scene 2 args 4001 0 0: the run stops here" OR
      NOT out MATCHES "stopped at the request for scene 2 \\(--stop-at\\)\npending: 1 \\(0 0 0\\)" OR out MATCHES "error:")

@@ -23,7 +23,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 5420 --seed 34 --load ${DISC}/prepared/night_on_the_street.sav
-         --pad ${PAD} --trace ${OUT}/night_road.jsonl --records-out ${OUT}/night_road.json)
+         --pad ${PAD} --trace-events ${OUT}/night_road.jsonl --trace-calls ExecLinkRecord::SetSlotSetting,GameFlagSet,StreamPlayer::PlaySlot --records-out ${OUT}/night_road.json)
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nend: 5420 frames, 1 scenes")
   message(FATAL_ERROR "the road did not stay in the town:\n${out}")
 endif()

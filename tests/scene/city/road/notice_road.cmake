@@ -17,7 +17,7 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_in_town(notice_road notice_on_the_street 150)
+town_road_in_town(notice_road notice_on_the_street 150 EVENTS)
 
 # 1801243111 "common_idle" at "start" (1697318111), started by the man's
 # move script and ended before the player reaches the board; then the

@@ -18,7 +18,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(people_road --disc ${DISC} --scene 1 --frames 60 --seed 7
+town_road_twice(people_road CALLS MapPointList::Add,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 60 --seed 7
                 --load ${DISC}/prepared/people_on_the_street.sav --pad ${PAD})
 
 # 3845180265 "csv_monologue", 176108274 its label "thought"; the minimap

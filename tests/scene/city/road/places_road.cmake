@@ -16,7 +16,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 road_require(places_road.cmake HOSTCORE DISC OUT PAD)
 
-town_road_in_town(places_road town_places 720)
+town_road_in_town(places_road town_places 720 CALLS CSENode::PlayAnimation,CSENode::SetText,GameMenu::Open,MailRecord::Send,MissionPanel::SetMessage,MissionPanel::Open,SePlayer::PlayByKey)
 
 # 0x000C0001 (786433) is the crime; 0xC1000001 and 0xC1000002 (3238002689,
 # 3238002690) its title and start text, 0xC1000003 (3238002691) the

@@ -20,7 +20,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(repayment_road --disc ${DISC} --scene 1 --frames 200 --seed 7
+town_road_twice(repayment_road CALLS CrimeEventState::SetRepaymentThreshold,CrimeEventState::CloseRepayment,ScreenFader::FadeFromTo,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 200 --seed 7
                 --load ${DISC}/prepared/repayment_on_the_street.sav --pad ${PAD})
 
 # 506 the debtor's record; "town_debtor" (3594389998) at "talk" (338486351); the fades

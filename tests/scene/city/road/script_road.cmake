@@ -24,7 +24,8 @@ file(MAKE_DIRECTORY ${OUT})
 
 # main_opening = 0x33952E87 (865414791), its label start = 0x652B04DF
 # (1697318111); the common sounds' bank key 2932427639.
-town_road_twice(script_road --disc ${DISC} --scene 1 0x33952E87 0 --frames 2300 --seed 7
+town_road_twice(script_road CALLS CityState::SetTalkResult,CompanionData::GetCurrent,DossierPanel::StartEncounter,SceneManager::AppendScene,SceneManager::EndScene,SePlayer::PlayCue,SequenceEngine::Start,StreamPlayer::LoadSlot,StreamPlayer::PlaySlot
+                --disc ${DISC} --scene 1 0x33952E87 0 --frames 2300 --seed 7
                 --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 865414791 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2300 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")

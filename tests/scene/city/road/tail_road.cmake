@@ -18,7 +18,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(tail_road --disc ${DISC} --scene 1 --frames 240 --seed 7
+town_road_twice(tail_road CALLS GameFlagSet,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 240 --seed 7
                 --load ${DISC}/prepared/tailing_on_the_street.sav --pad ${PAD})
 
 # States: 0, 1 walking, 7 arrived (never 4 noticed nor 6 lost); flag 2112
@@ -49,7 +50,8 @@ endif()
 # Left behind: the player stands still, the band timer runs out beyond the
 # far radius, and the lost branch raises 0x00000848 (byte 265, bit 0).
 file(WRITE ${OUT}/still.pad "0 0x0000 0 0\n")
-town_road_twice(tail_lost --disc ${DISC} --scene 1 --frames 240 --seed 7
+town_road_twice(tail_lost CALLS GameFlagSet,SequenceEngine::Start
+                --disc ${DISC} --scene 1 --frames 240 --seed 7
                 --load ${DISC}/prepared/tailing_on_the_street.sav --pad ${OUT}/still.pad)
 file(STRINGS ${OUT}/tail_lost.jsonl events REGEX "\"op\":\"(ShadowTailAi::State|GameFlagSet)\"")
 road_expect_in_order(events "the lost tail's"

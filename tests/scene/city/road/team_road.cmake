@@ -15,7 +15,7 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_in_town(team_road team_mate_in_town 180)
+town_road_in_town(team_road team_mate_in_town 180 CALLS CompanionData::GetCurrent,ObjectManager::CreateObject)
 
 # The companion's figure is the member's model, 803 (without the member it
 # would be 812), made after the record's current companion was asked for.

@@ -20,7 +20,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(witness_road --disc ${DISC} --scene 1 --frames 1500 --seed 7
+town_road_twice(witness_road CALLS PlayRecords_AddCount,SceneManager::AppendScene,SePlayer::PlayByKey
+                --disc ${DISC} --scene 1 --frames 1500 --seed 7
                 --load ${DISC}/prepared/witnesses_on_the_street.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 5000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1500 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to battle 5000 and back:\n${out}")

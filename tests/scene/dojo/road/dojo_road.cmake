@@ -19,7 +19,8 @@ set(evening ${DISC}/prepared/evening_in_town.sav)
 
 # The purchase: the requests in order, then the fight runs.
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 0 0 0 --frames 400 --pad ${PAD} --load ${evening}
-         --trace ${OUT}/dojo_buy.jsonl --records-out ${OUT}/dojo_buy.json)
+         --trace-events ${OUT}/dojo_buy.jsonl
+         --trace-calls LearnTechnique,SceneManager::EndScene,SceneManager::PushScene --records-out ${OUT}/dojo_buy.json)
 if(NOT out MATCHES "scene 2 \\(battle\\) args 30031 0 0")
   message(FATAL_ERROR "the practice fight did not follow the purchase:\n${out}")
 endif()
@@ -42,7 +43,8 @@ endif()
 
 # The return after a won fight (the set-up record's outcome word is 0).
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 3 7 0 --frames 60 --load ${evening}
-         --trace ${OUT}/dojo_return.jsonl --records-out ${OUT}/dojo_return.json)
+         --trace-events ${OUT}/dojo_return.jsonl
+         --trace-calls LearnTechnique,SceneManager::EndScene,SceneManager::PushScene --records-out ${OUT}/dojo_return.json)
 file(STRINGS ${OUT}/dojo_return.jsonl events REGEX "\"op\":\"(Dojo::OpenMenu|LearnTechnique)\"")
 road_expect_in_order(events "the dojo's" "OpenMenu\",\"args\":\\[3,7,0\\]" "LearnTechnique\",\"args\":\\[1,7,1\\]")
 file(READ ${OUT}/dojo_return.json records)

@@ -20,7 +20,8 @@ file(MAKE_DIRECTORY ${OUT})
 set(training ${DISC}/prepared/training_at_the_dojo.sav)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 1 -1 0 --frames 760 --pad ${SKILL_PAD} --load ${training}
-         --trace ${OUT}/skills.jsonl --records-out ${OUT}/skills.json)
+         --trace-events ${OUT}/skills.jsonl
+         --trace-calls CSENode::SetText,GuideOverlay::SetPartText,MarkIcon::Draw,MessageWindow::OpenQuestion,SetFreeSkillLearned,SetSkillLearned,SkillIcon::Draw,TabWindow::SelectTab --records-out ${OUT}/skills.json)
 file(STRINGS ${OUT}/skills.jsonl events
      REGEX "\"op\":\"(SkillIcon::Draw|MarkIcon::Draw|Dojo::DrawMark|Dojo::Charge|Dojo::OpenMenu|TabWindow::SelectTab|MessageWindow::OpenQuestion|SetSkillLearned|SetFreeSkillLearned)\"")
 road_expect_in_order(events "the skill shop's"
@@ -58,7 +59,8 @@ foreach(check "money;242500" "dojo_skills;0;3" "free_skills;0;3")
 endforeach()
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 6 -1 0 --frames 120 --pad ${STYLE_PAD} --load ${training}
-         --trace ${OUT}/styles.jsonl)
+         --trace-events ${OUT}/styles.jsonl
+         --trace-calls CSENode::SetText,GuideOverlay::SetPartText,MarkIcon::Draw,MessageWindow::OpenQuestion,SetFreeSkillLearned,SetSkillLearned,SkillIcon::Draw,TabWindow::SelectTab)
 file(STRINGS ${OUT}/styles.jsonl texts REGEX "\"op\":\"CSENode::SetText\"")
 road_expect_in_order(texts "the style window's"
   "\"Fights with whatever comes to hand\\.\"" "\"Boxer\"" "\"Learnt after Brawler: fights with the fists alone\\.\"")

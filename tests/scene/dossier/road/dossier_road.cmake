@@ -21,7 +21,8 @@ foreach(run "500;38;1" "10001;36;0")
   list(GET run 0 enemy)
   list(GET run 1 picture)
   list(GET run 2 loads)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 153 ${enemy} --then 1 0 0 0 --frames 60 --trace ${OUT}/trace${enemy}.jsonl)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 153 ${enemy} --then 1 0 0 0 --frames 60 --trace-events ${OUT}/trace${enemy}.jsonl
+         --trace-calls CSE::Load,CameraRig::Detach,CameraRig::Follow,DossierPanel::Start,SceneManager::EndScene,TextureEntry::LoadImage)
   string(REPLACE "\n" ";" lines "${out}")
   road_expect_in_order(lines "enemy ${enemy}'s run" "^scene 153 \\(dossier\\) args ${enemy} 0 0"
                        "^scene 1 \\(city\\) args 0 0 0")

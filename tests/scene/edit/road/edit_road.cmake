@@ -21,7 +21,8 @@ file(MAKE_DIRECTORY ${OUT}/save)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 320 --keyboard Taro
          --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
-         --trace ${OUT}/first.jsonl --records-out ${OUT}/first.json)
+         --trace-events ${OUT}/first.jsonl
+         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
 file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab|TextInput::Start)\"")
 road_expect_one_end(events "editor")
 road_expect_in_order(events "the first visit's"
@@ -102,7 +103,8 @@ if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
 endif()
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/leave_unchanged.pad --frames 40
-         --load ${OUT}/save/GAMEDATA.SAV --trace ${OUT}/again.jsonl --records-out ${OUT}/again.json)
+         --load ${OUT}/save/GAMEDATA.SAV --trace-events ${OUT}/again.jsonl
+         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/again.json)
 file(STRINGS ${OUT}/again.jsonl again REGEX "\"op\":\"(SceneManager::EndScene|SaveDataDialog::(StartSave|Saved)|MessageWindow::Open[A-Za-z]*)\"")
 if(NOT again MATCHES "EndScene\",\"args\":\\[3\\]" OR again MATCHES "SaveDataDialog|MessageWindow")
   message(FATAL_ERROR "the second visit did not leave at once without a question or a save: ${again}")

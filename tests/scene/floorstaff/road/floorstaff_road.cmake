@@ -55,7 +55,8 @@ endfunction()
 # Floorstaff events in `events`.
 function(floorstaff_shift name save frames pad)
   road_run(${HOSTCORE} --disc ${DISC} --scene 141 --seed 1 --load ${DISC}/prepared/${save}.sav
-           --pad ${pad} --frames ${frames} --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
+           --pad ${pad} --frames ${frames} --trace-events ${OUT}/${name}.jsonl --trace-calls SceneManager::EndScene
+           --records-out ${OUT}/${name}.json)
   if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the ${name} shift did not end its scene, or left one queued:\n${out}")
   endif()

@@ -22,7 +22,8 @@ endforeach()
 file(REMOVE_RECURSE ${OUT}/save)
 file(MAKE_DIRECTORY ${OUT}/save)
 road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 1500 --pad ${PAD} --save ${OUT}/save
-         --load ${DISC}/prepared/back_at_the_hideout.sav --trace ${OUT}/hideout_road.jsonl
+         --load ${DISC}/prepared/back_at_the_hideout.sav --trace-events ${OUT}/hideout_road.jsonl
+         --trace-calls CityState::SetCostume,MoviePlayer::Open,MoviePlayer::Play,MoviePlayer::Stop,SceneManager::EndLoading,SceneManager::EndScene,SceneManager::PushScene
          --records-out ${OUT}/hideout_road.json)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left\npending: none")
   message(FATAL_ERROR "the hideout did not end into an empty queue:\n${out}")
@@ -82,7 +83,8 @@ endif()
 # The profile book: {7, 0, 0, 5} and then {211, 0, 0, 0} pushed; the run
 # stops in the book (the pad leaves it open) with the hideout's return pending.
 road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 300 --pad ${BOOK_PAD}
-         --trace ${OUT}/hideout_book.jsonl)
+         --trace-events ${OUT}/hideout_book.jsonl
+         --trace-calls CityState::SetCostume,MoviePlayer::Open,MoviePlayer::Play,MoviePlayer::Stop,SceneManager::EndLoading,SceneManager::EndScene,SceneManager::PushScene)
 file(STRINGS ${OUT}/hideout_book.jsonl events
      REGEX "\"op\":\"(SceneManager::PushScene|SceneManager::EndLoading|SceneManager::EndScene)\"")
 road_expect_in_order(events "the profile book's"
@@ -98,7 +100,8 @@ endif()
 # (rows filled and locked), the pages turned, the new marks the cursor left
 # behind written back, and each return on the list's own row.
 road_run(${HOSTCORE} --disc ${DISC} --scene 7 0 0 0 --frames 1470 --pad ${COMPLETION_PAD}
-         --load ${DISC}/prepared/back_at_the_hideout.sav --trace ${OUT}/hideout_completion.jsonl
+         --load ${DISC}/prepared/back_at_the_hideout.sav --trace-events ${OUT}/hideout_completion.jsonl
+         --trace-calls CityState::SetCostume,MoviePlayer::Open,MoviePlayer::Play,MoviePlayer::Stop,SceneManager::EndLoading,SceneManager::EndScene,SceneManager::PushScene
          --records-out ${OUT}/hideout_completion.json)
 file(STRINGS ${OUT}/hideout_completion.jsonl events
      REGEX "\"op\":\"(Hideout::(EnterMenu|HostessList|HostessPage|HostessPageShown|ListRows|CardViewer)|MoviePlayer::(Open|Play|Stop))\"")

@@ -20,7 +20,8 @@ set(events_regex "\"op\":\"(SceneMovie::[A-Za-z]+|TextRenderer::DrawTextPlain|Sc
 
 # The whole movie.
 road_run(${HOSTCORE} --disc ${DISC} --scene 200 1 --frames 3000 --load ${DISC}/prepared/movie_options.sav
-         --trace ${OUT}/play.jsonl --records-out ${OUT}/play.json)
+         --trace-events ${OUT}/play.jsonl
+         --trace-calls QwSFScene::Load,TextRenderer::DrawTextPlain,SceneManager::AppendScene,SceneManager::PushScene,SceneManager::EndScene,SceneManager::ClearScenes --records-out ${OUT}/play.json)
 if(NOT out MATCHES "scene 200 \\(movie\\) args 1 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the movie did not end by itself:\n${out}")
 endif()
@@ -48,7 +49,8 @@ road_expect_records(${OUT}/play.json "\"option_subtitles\": 1" "\"option_movie_s
 
 # The skip.
 road_run(${HOSTCORE} --disc ${DISC} --scene 200 1 --frames 3000 --load ${DISC}/prepared/movie_options.sav
-         --pad ${ROAD}/movie_skip.pad --trace ${OUT}/skip.jsonl)
+         --pad ${ROAD}/movie_skip.pad --trace-events ${OUT}/skip.jsonl
+         --trace-calls QwSFScene::Load,TextRenderer::DrawTextPlain,SceneManager::AppendScene,SceneManager::PushScene,SceneManager::EndScene,SceneManager::ClearScenes)
 file(STRINGS ${OUT}/skip.jsonl events REGEX "${events_regex}")
 road_expect_in_order(events "the skipped movie's"
   "\"op\":\"SceneMovie::Segment\",\"args\":\\[0,\"vector\",0,60\\]"
@@ -61,7 +63,8 @@ foreach(line ${events})
 endforeach()
 
 # A movie the list does not have.
-road_run(${HOSTCORE} --disc ${DISC} --scene 200 99 --frames 100 --trace ${OUT}/unknown.jsonl)
+road_run(${HOSTCORE} --disc ${DISC} --scene 200 99 --frames 100 --trace-events ${OUT}/unknown.jsonl
+         --trace-calls QwSFScene::Load,TextRenderer::DrawTextPlain,SceneManager::AppendScene,SceneManager::PushScene,SceneManager::EndScene,SceneManager::ClearScenes)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the scene did not end for an unknown movie:\n${out}")
 endif()

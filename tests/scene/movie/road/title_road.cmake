@@ -14,7 +14,8 @@ foreach(v HOSTCORE DISC OUT ROAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 road_run(${HOSTCORE} --disc ${DISC} --scene 0 6 0 1 --frames 1500 --load ${DISC}/prepared/movie_options.sav
-         --pad ${ROAD}/title_movie.pad --trace ${OUT}/title.jsonl)
+         --pad ${ROAD}/title_movie.pad --trace-events ${OUT}/title.jsonl
+         --trace-calls SceneManager::AppendScene,SceneManager::EndScene)
 if(NOT out MATCHES "scene 0 \\(title\\) args 6 0 1\nscene 4 \\(movie\\) args 1 0 0\nscene 0 \\(title\\) args 6 0 1\n")
   message(FATAL_ERROR "the run did not go from the title to movie 1 and back:\n${out}")
 endif()

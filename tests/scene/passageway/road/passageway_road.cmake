@@ -35,7 +35,8 @@ foreach(run ${runs})
   foreach(take a b)
     road_run(${HOSTCORE} --disc ${DISC} --scene 15 ${passage} --pad ${SRC}/${pad} --frames 400
              --load ${DISC}/prepared/chased_through_the_alleys.sav
-             --trace ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json)
+             --trace-events ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json
+             --trace-calls SceneManager::PushScene,SceneManager::EndScene,SceneManager::EndLoading)
   endforeach()
   set(full_out "${out}")
   # The fight's set-up takes over the player's health: it is read back from

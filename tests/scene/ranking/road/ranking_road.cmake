@@ -16,7 +16,8 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(WRITE ${OUT}/pad.txt "0 0\n150 0x2000\n152 0\n")
 road_run(${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/ranking_challenge.sav --scene 152 0 --then 1 0 0 0
-         --pad ${OUT}/pad.txt --frames 200 --records-out ${OUT}/records.json --trace ${OUT}/trace.jsonl)
+         --pad ${OUT}/pad.txt --frames 200 --records-out ${OUT}/records.json --trace-events ${OUT}/trace.jsonl
+         --trace-calls AddMoney,GameFlagSet,SceneManager::EndScene)
 
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the run's" "^scene 152 \\(ranking\\) args 0 0 0" "^scene 1 \\(city\\) args 0 0 0")

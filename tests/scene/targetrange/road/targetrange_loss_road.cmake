@@ -18,7 +18,8 @@ file(MAKE_DIRECTORY ${OUT})
 
 targetrange_pad(${OUT}/pad.txt 4000 "0-4000" "22-49:127:-127;116-180:-128:-128")
 road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/pad.txt --frames 4000
-                     --trace ${OUT}/targetrange_loss.jsonl --records-out ${OUT}/records.json)
+                     --trace-events ${OUT}/targetrange_loss.jsonl --trace-calls SceneManager::EndScene,SePlayer::PlayByName
+                     --records-out ${OUT}/records.json)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the gallery did not end itself:\n${out}")
 endif()

@@ -26,7 +26,8 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${PAD} --frames 4000
-                     --trace ${OUT}/targetrange_road.jsonl --records-out ${OUT}/records.json)
+                     --trace-events ${OUT}/targetrange_road.jsonl --trace-calls SceneManager::EndScene,SePlayer::PlayByName
+                     --records-out ${OUT}/records.json)
 if(NOT out MATCHES "scene 140 \\(targetrange\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the gallery did not end itself:\n${out}")
 endif()
@@ -120,7 +121,7 @@ foreach(row "idle:0:0" "mash:0:0")
   list(GET row 1 want_kills)
   list(GET row 2 want_score)
   road_run(${HOSTCORE} --disc ${DISC} --scene 140 --seed 5 --pad ${OUT}/${player}.pad --frames 4000
-                       --trace ${OUT}/${player}.jsonl)
+                       --trace-events ${OUT}/${player}.jsonl --trace-calls SceneManager::EndScene,SePlayer::PlayByName)
   if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the ${player} gallery did not end itself:\n${out}")
   endif()

@@ -24,7 +24,8 @@ file(MAKE_DIRECTORY ${OUT}/save)
 set(town_frames 100)
 
 road_run(${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/before_saving.sav --seed 7 --scene 7 0 0 0
-         --then 1 0 0 0 --save ${OUT}/save --pad ${SAVE_PAD} --frames 361 --trace ${OUT}/save.jsonl
+         --then 1 0 0 0 --save ${OUT}/save --pad ${SAVE_PAD} --frames 361 --trace-events ${OUT}/save.jsonl
+         --trace-calls SaveDataDialog::LoadSucceeded,SaveDataDialog::StartLoad,SaveDataDialog::StartSave,SceneManager::AppendScene,SceneManager::EndScene
          --records-out ${OUT}/saved.json)
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the saving run's" "^scene 7 \\(hideout\\) args 0 0 0" "^scene 1 \\(city\\) args 0 0 0"
@@ -39,7 +40,8 @@ road_expect_in_order(events "the hideout's"
   "\"frame\":260,\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 0 --seed 7 --save ${OUT}/save --pad ${LOAD_PAD} --frames 556
-         --trace ${OUT}/load.jsonl --records-out ${OUT}/loaded.json)
+         --trace-events ${OUT}/load.jsonl
+         --trace-calls SaveDataDialog::LoadSucceeded,SaveDataDialog::StartLoad,SaveDataDialog::StartSave,SceneManager::AppendScene,SceneManager::EndScene --records-out ${OUT}/loaded.json)
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the loading run's" "^scene 0 \\(title\\) args 0 0 0" "^scene 1 \\(city\\) args 0 0 0"
   "^end: 556 frames, 2 scenes, stopped at the frame limit")

@@ -21,7 +21,8 @@ function(run_road name)
   file(REMOVE_RECURSE ${OUT}/save)
   file(MAKE_DIRECTORY ${OUT}/save)
   execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save --stop-at 1
-                          --trace ${OUT}/${name}.jsonl
+                          --trace-events ${OUT}/${name}.jsonl
+         --trace-calls SceneManager::AppendScene,SceneManager::EndScene,SystemData::SetGamePhase
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   set(rc ${rc} PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)

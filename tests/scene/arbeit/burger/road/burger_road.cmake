@@ -22,6 +22,8 @@
 # lanes' pass; both lose their lives before the orders are served, uncleared,
 # the masher paid its few catches only.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS AddMoney,JobRecords::AddBurgerWage,JobRecords::SetBurgerRankAttempt,PlayRecords_AddCount,SceneManager::EndScene)
 
 job_road_shift(first 103 5000)
 set(trace ${OUT}/shift_first.jsonl)

@@ -21,6 +21,8 @@
 # with the cursor still there; every order ends on a miss and the shift is
 # lost after four customers, unpaid.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS AddMoney,JobRecords::AddGelatoWage,JobRecords::SetGelatoRankAttempt,PlayRecords_AddCount,SceneManager::EndScene)
 
 set(frames 2200)
 job_road_shift(first 102 ${frames})

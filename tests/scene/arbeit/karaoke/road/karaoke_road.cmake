@@ -16,6 +16,8 @@
 # judges it a miss. Those two get only the bottom rank row's experience and
 # health share. A second run repeats byte for byte.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS ExpSystem::AddExp,JobRecords::AddKaraokeRanking,JobRecords::SubmitKaraokeScore,PlayRecords_AddCount,SceneManager::EndScene)
 if(NOT DEFINED CHART)
   message(FATAL_ERROR "karaoke road: -DCHART= is required")
 endif()

@@ -28,6 +28,8 @@
 # end at game over, skip the bonus stage and are paid grade 0, what the
 # result grants for showing up.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS ExpSystem::AddExp,GameFlagSet,JobRecords::SetMassageBest,JobRecords::SubmitKaraokeScore,PlayRecords_AddCount,SceneManager::EndScene)
 
 set(frames 1500)
 set(exps 10 20 30 40 50)

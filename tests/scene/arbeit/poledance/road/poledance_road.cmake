@@ -23,6 +23,8 @@
 # The booth's layout gives the count 2.5 s: cue 257 sounds three times (at
 # the count's start, at 1 s and at 2 s).
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS AddMoney,ClubState::AddValue,JobRecords::AddPolePay,JobRecords::SetPoleChallenge,PlayRecords_AddCount,SceneManager::EndScene,UtilityService::StartCapture)
 
 job_road_shift(first 100 3200)
 set(trace ${OUT}/shift_first.jsonl)
@@ -137,8 +139,8 @@ set(PAD ${good_pad_file})
 
 job_road_repeats(100 3200)
 
-# The viewer: with one capture and without. `trace`: --trace-events when
-# only the scene's events are read back.
+# The viewer: with one capture and without. `trace`: the trace options
+# (--trace-events, and --trace-calls for the host calls read back).
 set(capture_frames 20)
 function(viewer_run name pad trace)
   road_run(${HOSTCORE} --disc ${DISC} --scene 106 --frames 900 --pad ${pad} --seed 7 --verbose
@@ -153,7 +155,7 @@ function(viewer_run name pad trace)
   string(REGEX MATCH "\"frame\":([0-9]+)" _ "${second}")
   set(second_at ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
-viewer_run(capture ${VIEWER_PAD} --trace)
+viewer_run(capture ${VIEWER_PAD} "--trace-calls;UtilityService::StartCapture,SceneManager::EndScene;--trace-events")
 set(with_capture ${second_at})
 road_trace_lines(events ${OUT}/viewer_capture.jsonl
   "\"op\":\"(Arbeit::State|UtilityService::StartCapture|SceneManager::EndScene)\"")
@@ -176,7 +178,8 @@ endif()
 
 # The photo booth.
 road_run(${HOSTCORE} --disc ${DISC} --scene 107 2 1 0 --frames 1200 --pad ${BOOTH_PAD} --seed 7 --verbose
-         --load ${DISC}/prepared/${SAVE}.sav --trace ${OUT}/booth.jsonl --records-out ${OUT}/booth.json)
+         --load ${DISC}/prepared/${SAVE}.sav --trace-events ${OUT}/booth.jsonl --records-out ${OUT}/booth.json
+         --trace-calls ClubState::AddValue,UtilityService::StartCapture,SceneManager::EndScene,SoundSystem::AddBankFromMemory)
 if(NOT out MATCHES "scene 107 \\(arbeit\\) args 2 1 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the booth did not end by itself:\n${out}")
 endif()

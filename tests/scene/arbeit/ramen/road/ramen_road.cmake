@@ -23,6 +23,8 @@
 # misses them as the cursor passes; both lose their lives in the second bowl,
 # the idle player unpaid, the masher paid its few hits.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+# The host calls the shifts' traces keep beside the events.
+set(JOB_CALLS AddMoney,JobRecords::AddRamenWage,JobRecords::SetRamenRankAttempt,PlayRecords_AddCount,SceneManager::EndScene)
 
 set(frames 4000)
 job_road_shift(first 101 ${frames})

@@ -15,7 +15,8 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 road_run(${HOSTCORE} --disc ${DISC} --scene 110 --frames 600 --pad ${PAD}
-                        --trace ${OUT}/blackjack_road.jsonl)
+                        --trace-events ${OUT}/blackjack_road.jsonl
+         --trace-calls MessageWindow::OpenQuestion,OperationGuide::Open,PlayRecords_AddCount,SceneManager::EndScene)
 if(NOT out MATCHES "scene 110 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the table did not end its scene:\n${out}")
 endif()

@@ -19,7 +19,8 @@ file(MAKE_DIRECTORY ${OUT})
 # One run with `seed` into OUT/round_<name>.jsonl and .json.
 function(play_round name seed)
   road_run(${HOSTCORE} --disc ${DISC} --scene 110 --frames 1500 --pad ${PAD} --seed ${seed}
-                          --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/round_${name}.jsonl
+                          --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/round_${name}.jsonl
+         --trace-calls CSENodeClone::Draw,MessageWindow::OpenChoice,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips
                           --records-out ${OUT}/round_${name}.json)
   set(out "${out}" PARENT_SCOPE)
 endfunction()

@@ -18,7 +18,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
 road_require(freecell_road.cmake HOSTCORE SAVEGAME DISC OUT SRC)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_round.pad --seed 7
-         --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/round.jsonl --records-out ${OUT}/round.json)
+         --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/round.jsonl --records-out ${OUT}/round.json
+         --trace-calls MessageWindow::OpenChoice,PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips)
 if(NOT out MATCHES "scene 113 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the player did not leave the table:\n${out}")
 endif()
@@ -39,7 +40,8 @@ road_expect_records(${OUT}/round.json "\"money\": 250000, \"chips\": 4900," "\"c
 # 100 bet pays 400, so the chips stand at 5300 and the FreeCell total at
 # 400; the give-up question never opens.
 road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 6000 --pad ${SRC}/freecell_won.pad --seed 7
-         --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/won.jsonl --records-out ${OUT}/won.json)
+         --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/won.jsonl --records-out ${OUT}/won.json
+         --trace-calls MessageWindow::OpenChoice,PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips)
 if(NOT out MATCHES "no scene left")
   message(FATAL_ERROR "the player did not leave the table after the won game:\n${out}")
 endif()

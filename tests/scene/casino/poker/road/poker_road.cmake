@@ -17,7 +17,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
 road_require(poker_road.cmake HOSTCORE SAVEGAME DISC OUT SRC)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed 7
-         --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/two_hands.jsonl
+         --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/two_hands.jsonl
+         --trace-calls PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips
          --records-out ${OUT}/two_hands.json --verbose)
 if(NOT out MATCHES "scene 114 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the player did not leave the table:\n${out}")
