@@ -8,7 +8,7 @@
 # 110-damage kick record, with the same kick factors). The fight goes on to
 # the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(dash_down ${SRC}/dash_down_fight.pad 4000 SEED 16
+move_run(dash_down ${SRC}/dash_down_fight.pad 4000 SEED 16 CALLS MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_dash_down.xml)
 set(trace ${OUT}/dash_down.jsonl)
 

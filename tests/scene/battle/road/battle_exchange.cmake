@@ -13,7 +13,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 foreach(run won lost)
-  move_run(exchange_${run} ${SRC}/exchange_${run}.pad 4000 CALLS MotionLibrary::Find
+  move_run(exchange_${run} ${SRC}/exchange_${run}.pad 4000 CALLS MotionLibrary::Find,Figure::SetMotion
            --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)
   file(STRINGS ${OUT}/exchange_${run}.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
   road_expect_in_order(events "the ${run} exchange's" "${c}0,0,8," "${c}0,8,89," "${c}1,9,90,")

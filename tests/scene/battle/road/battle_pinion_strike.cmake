@@ -10,7 +10,7 @@
 # and a blow that lands while it is already breaking free is an ordinary
 # one. The fight ends in the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 11
+move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 11 CALLS MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_pinion_strike.xml)
 set(trace ${OUT}/pinion_strike.jsonl)
 
