@@ -426,44 +426,6 @@ function(move_frame_of trace pattern from out_var)
   set(${out_var} -1 PARENT_SCOPE)
 endfunction()
 
-# move_lean(<trace> <slot> <from id> <exit id> <maximum health>): the slot's
-# first change <from id> -> 36 is a lean against a wall: its start motion
-# (back to the wall) is looked up in that frame, the loop after it, and the
-# loop lasts the lean's time by the health it had, (6 - 4 x health ratio)
-# seconds for the fight's first lean (5 seconds below a quarter); the recover
-# motion follows and its end hands over to <exit id>; no blow lands meanwhile.
-function(move_lean trace slot from exit max_health)
-  move_frame_changes(${trace} ${slot} changes)
-  move_first(changes ${from} 36 0 at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${trace}: slot ${slot} never leans (${from} -> 36)")
-  endif()
-  move_get(changes ${at} in)
-  math(EXPR next "${at} + 1")
-  move_get(changes ${next} out)
-  set(find "\"op\":\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",")
-  move_frame_of(${trace} "${find}1426786789," ${in_frame} start)   # 0x550B09E5
-  move_frame_of(${trace} "${find}3555617824," ${in_frame} loop)    # 0xD3EE6C20
-  move_frame_of(${trace} "${find}1389481599," ${in_frame} recover) # 0x52D1CE7F
-  math(EXPR ratio "${in_health} * 1000 / ${max_health}")
-  if(ratio LESS 250)
-    set(ticks 300000)
-  else()
-    math(EXPR ticks "(6000 - 4 * ${ratio}) * 60")
-  endif()
-  # Two ticks a frame, in thousandths of a frame.
-  math(EXPR leaned "(${recover} - ${loop}) * 1000 - ${ticks} / 2")
-  math(EXPR handed "${out_frame} - ${recover}")
-  if(NOT start EQUAL in_frame OR loop LESS_EQUAL start OR leaned LESS -2000 OR leaned GREATER 2000 OR
-     handed LESS 0 OR handed GREATER 2 OR NOT out_from EQUAL 36 OR NOT out_to EQUAL exit OR
-     NOT out_health EQUAL in_health)
-    message(FATAL_ERROR "${trace}: slot ${slot}'s lean from frame ${in_frame} (${in_health} of ${max_health} health, "
-                        "${ticks} thousandths of a tick to lean): start motion at frame ${start}, loop at ${loop}, "
-                        "recover at ${recover}; it left at frame ${out_frame} ${out_from} -> ${out_to} with "
-                        "${out_health} health, not to ${exit} unhurt after the lean's time")
-  endif()
-endfunction()
-
 # move_kneel_rise(<trace> <slot>): the slot's first rise from a knee (34 ->
 # 39) follows a kneel that looked its motion up as it started, costs no
 # health, and the fighter's figure plays the get-up motion in its frame.
