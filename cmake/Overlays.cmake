@@ -96,11 +96,15 @@ function(hs_add_overlay name)
   endforeach()
 
   # The module has no sources of its own; everything comes from the archives.
-  set(stub ${CMAKE_BINARY_DIR}/hs_overlay_module_stub.cpp)
-  if(NOT EXISTS ${stub})
-    file(WRITE ${stub} "// Overlay modules are linked from their archives; this unit is empty.\n")
+  # Its one (empty) object is compiled once for every module.
+  if(NOT TARGET hs_overlay_module_stub)
+    set(stub ${CMAKE_BINARY_DIR}/hs_overlay_module_stub.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "// Overlay modules are linked from their archives; this unit is empty.\n")
+    endif()
+    add_library(hs_overlay_module_stub OBJECT ${stub})
   endif()
-  add_library(overlay_${name}_module MODULE ${stub})
+  add_library(overlay_${name}_module MODULE $<TARGET_OBJECTS:hs_overlay_module_stub>)
   set_target_properties(overlay_${name}_module PROPERTIES PREFIX "" OUTPUT_NAME overlay_${name})
   # The archives are named again after the whole-archive group only for their
   # usage requirements; nothing more is pulled from them there.

@@ -8,12 +8,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace FuzzTargets {
 using Entry = int (*)(const uint8_t* data, size_t size);
 // `flags`: libFuzzer flags, blank-separated, the target runs with unless its
 // command line sets them itself.
 bool Add(const char* name, Entry entry, const char* flags);
+// A promise of the code under test that does not hold: the run stops as a
+// crash, which libFuzzer reports with the input.
+inline void Require(bool holds) {
+    if (!holds) std::abort();
+}
 }  // namespace FuzzTargets
 
 #define HS_FUZZ_TARGET_WITH_FLAGS(name, flags)                                              \

@@ -16,10 +16,6 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
 bool FrameOk(int32_t v, float endFrame) {
     return v == AttackData::kNever || v == PackedAttackRecord::ConvertFrame(1022, endFrame) || (v >= 0 && v <= 2040);
 }
@@ -37,23 +33,23 @@ HS_FUZZ_TARGET(attack_table) {
     table.Load(entry.empty() ? nullptr : entry.data(), n);
     // At most a damaged header or rows, or records past the end and rows out of order.
     const size_t reports = Console::Errors().size();
-    Check(reports <= 2);
-    Check(table.count >= 0);
-    Check(table.count == 0 || uint64_t(table.count) * uint32_t(table.stride) + 12 <= n);
+    FuzzTargets::Require(reports <= 2);
+    FuzzTargets::Require(table.count >= 0);
+    FuzzTargets::Require(table.count == 0 || uint64_t(table.count) * uint32_t(table.stride) + 12 <= n);
 
     AttackData a;
     for (int i = -1; i <= table.count; ++i) {
         const uint8_t* row = table.GetRecord(i);
         const uint32_t key = row ? ReadU32LE(row) : uint32_t(i);
         const int found = table.FindIndex(key);
-        Check(found == -1 || (found < table.count && ReadU32LE(table.GetRecord(found)) == key));
+        FuzzTargets::Require(found == -1 || (found < table.count && ReadU32LE(table.GetRecord(found)) == key));
         table.DecodeAttackData(key, &a, endFrame);
-        Check(FrameOk(a.windowA[0], endFrame) && FrameOk(a.frameF, endFrame) && FrameOk(a.hits[7].end, endFrame));
-        Check(a.vanishIndex >= 0 && a.vanishIndex < 64);
-        Check(a.blendTicks >= 0 && a.blendTicks <= 30);
+        FuzzTargets::Require(FrameOk(a.windowA[0], endFrame) && FrameOk(a.frameF, endFrame) && FrameOk(a.hits[7].end, endFrame));
+        FuzzTargets::Require(a.vanishIndex >= 0 && a.vanishIndex < 64);
+        FuzzTargets::Require(a.blendTicks >= 0 && a.blendTicks <= 30);
     }
     // Decoding reports nothing: the load said it all.
-    Check(Console::Errors().size() == reports);
+    FuzzTargets::Require(Console::Errors().size() == reports);
     // The record decoder alone, on the bytes as a record.
     PackedAttackRecord::Decode(entry.empty() ? nullptr : entry.data(), n, endFrame, &a);
     return 0;

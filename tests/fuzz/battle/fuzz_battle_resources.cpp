@@ -26,10 +26,6 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
 // The music choice reads the table against a battle's start information.
 void ChooseTrack(const uint8_t* p, uint32_t n) {
     StandIn::Reset();  // the stream player's slots
@@ -40,10 +36,10 @@ void ChooseTrack(const uint8_t* p, uint32_t n) {
     info->battleId = n >= 2 ? ReadU16LE(p) : 0;
     BattleSound sound;
     sound.Load(p, n, p, n);
-    Check(sound.musicRows <= n / BattleSound::kMusicRecordSize);
-    Check(sound.voiceRows <= n / BattleSound::kVoiceRecordSize);
+    FuzzTargets::Require(sound.musicRows <= n / BattleSound::kMusicRecordSize);
+    FuzzTargets::Require(sound.voiceRows <= n / BattleSound::kVoiceRecordSize);
     const int track = sound.ChooseTrack();
-    Check(track >= 0 && track < 256);
+    FuzzTargets::Require(track >= 0 && track < 256);
     manager->startInfo = nullptr;
     SceneDelete(info);
     BattleManager::DestroyInstance();
@@ -62,7 +58,7 @@ HS_FUZZ_TARGET(battle_resources) {
         case 0: {
             HeatSetupTable table;
             table.Load(p, n);
-            Check(table.Count() <= n / HeatSetupTable::kRecordSize);
+            FuzzTargets::Require(table.Count() <= n / HeatSetupTable::kRecordSize);
             Vector3 at;
             float yaw;
             for (int mode = -1; mode <= HeatSetupTable::kPlacements; ++mode)
@@ -81,7 +77,7 @@ HS_FUZZ_TARGET(battle_resources) {
         case 2: {
             FighterAi ai;
             ai.Load(p, n);
-            Check(ai.file.IsEmpty() || uint64_t(ai.totalRows) * FighterAi::kRowSize + FighterAi::kHeaderSize <= n);
+            FuzzTargets::Require(ai.file.IsEmpty() || uint64_t(ai.totalRows) * FighterAi::kRowSize + FighterAi::kHeaderSize <= n);
             break;
         }
         case 3:
@@ -90,7 +86,7 @@ HS_FUZZ_TARGET(battle_resources) {
         case 4: {
             BattleIntro intro;
             intro.LoadNames(p, n);
-            Check(intro.nameCount >= 0 && intro.nameCount <= BattleIntro::kNameCount);
+            FuzzTargets::Require(intro.nameCount >= 0 && intro.nameCount <= BattleIntro::kNameCount);
             break;
         }
         case 5: {
@@ -103,7 +99,7 @@ HS_FUZZ_TARGET(battle_resources) {
         case 6: {
             BattleStage stage;
             stage.Load(p, n, p, n);
-            Check(stage.groupCount <= n / BattleStage::kGroupRowSize);
+            FuzzTargets::Require(stage.groupCount <= n / BattleStage::kGroupRowSize);
             stage.Unload();
             break;
         }

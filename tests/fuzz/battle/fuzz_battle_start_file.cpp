@@ -47,10 +47,6 @@ const std::string& Disc() {
     }();
     return disc;
 }
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
 }  // namespace
 
 HS_FUZZ_TARGET(battle_start_file) {
@@ -80,10 +76,10 @@ HS_FUZZ_TARGET(battle_start_file) {
     manager->startInfo = info;
     info->Build(false);
 
-    Check(info->fighterCount >= 0 && info->fighterCount <= BattleStartInfo::kSlotCount);
+    FuzzTargets::Require(info->fighterCount >= 0 && info->fighterCount <= BattleStartInfo::kSlotCount);
     for (int k = 0; k < BattleStartInfo::kSlotCount; ++k)
-        Check(std::memchr(info->adhocNames[k], 0, BattleStartInfo::kNameSize) != nullptr);
-    Check(info->endlessRemaining >= 0 && info->endlessRemaining <= BattleSetup::kRecordCount);
+        FuzzTargets::Require(std::memchr(info->adhocNames[k], 0, BattleStartInfo::kNameSize) != nullptr);
+    FuzzTargets::Require(info->endlessRemaining >= 0 && info->endlessRemaining <= BattleSetup::kRecordCount);
     for (int n = -2; n < BattleSetup::kRecordCount + 2; ++n) {
         int wave = 0, delay = 0;
         info->GetEntrantValues(n, &wave, &delay);

@@ -11,7 +11,7 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-void Check(const uint8_t* data, size_t size) {
+void CheckHeader(const uint8_t* data, size_t size) {
     OverlayImage image;
     std::string error;
     if (!ParseOverlayImage(data, size, &image, &error)) {
@@ -34,12 +34,12 @@ void Check(const uint8_t* data, size_t size) {
 }  // namespace
 
 HS_FUZZ_TARGET(overlay_header) {
-    Check(data, size);
+    CheckHeader(data, size);
     if (size < kOverlayPayloadOffset) return 0;
     const uint32_t length = ReadU32LE(data + kOverlayHeaderSize);
     if (length == 0 || length > size - kOverlayPayloadOffset) return 0;
     std::vector<uint8_t> fixed(data, data + size);
     WriteU32LE(fixed.data() + kOverlayChecksumOffset, overlay_detail::Crc32(data + kOverlayPayloadOffset, length));
-    Check(fixed.data(), fixed.size());
+    CheckHeader(fixed.data(), fixed.size());
     return 0;
 }

@@ -10,7 +10,7 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-volatile uint8_t g_sink;
+volatile uint8_t g_pictureSink;
 
 void Touch(const uint8_t* block, const GimPicture* p, bool palette) {
     if (!block) return;
@@ -21,7 +21,7 @@ void Touch(const uint8_t* block, const GimPicture* p, bool palette) {
             const uint8_t* d = palette ? gimGetPaletteData(p, l, f) : gimGetImageData(p, l, f);
             if (!d) std::abort();
             uint32_t bytes = gimRowBytes(block, lw) * uint32_t(palette ? 1 : lh);
-            if (bytes) g_sink = d[bytes - 1];
+            if (bytes) g_pictureSink = d[bytes - 1];
             if (gimBlockLevelType(block) == 1) lw = (lw + 1) / 2, lh = (lh + 1) / 2;
         }
 }

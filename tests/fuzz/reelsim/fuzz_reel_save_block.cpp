@@ -39,7 +39,7 @@ std::filesystem::path SaveFile() {
     return dir / "QTVR40817d100" / "DATA.BIN";
 }
 
-void Check(uint8_t* block, uint32_t size) {
+void CheckBlock(uint8_t* block, uint32_t size) {
     uint8_t* payload = osSaveVerify(block, size);
     if (payload && payload != block + 24) std::abort();
 }
@@ -49,7 +49,7 @@ void Check(uint8_t* block, uint32_t size) {
 HS_FUZZ_TARGET(reel_save_block) {
     if (size > 1 << 16) return 0;
     std::vector<uint8_t> block(data, data + size);
-    Check(block.data(), uint32_t(block.size()));
+    CheckBlock(block.data(), uint32_t(block.size()));
     if (block.size() >= 24) {
         osSaveSetCheck(block.data(), uint32_t(block.size()));
         if (!osSaveVerify(block.data(), uint32_t(block.size()))) std::abort();
@@ -72,7 +72,7 @@ HS_FUZZ_TARGET(reel_save_block) {
     if (load.result == 0) {
         if (load.dataSize > buffer.size() || load.saveNumber != 0) std::abort();
         std::vector<uint8_t> read(buffer.begin(), buffer.begin() + load.dataSize);  // no slack behind
-        Check(read.data(), uint32_t(read.size()));
+        CheckBlock(read.data(), uint32_t(read.size()));
     } else if (load.saveNumber != -1) {
         std::abort();
     }

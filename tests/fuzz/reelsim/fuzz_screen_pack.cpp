@@ -11,12 +11,12 @@
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace {
-volatile uint8_t g_sink;
+volatile uint8_t g_entrySink;
 void Touch(const std::vector<uint8_t>& a, const void* p, uint32_t size) {
     if (!p) return;
     auto* b = static_cast<const uint8_t*>(p);
     if (b < a.data() || b + size > a.data() + a.size()) std::abort();
-    if (size) g_sink = b[size - 1];
+    if (size) g_entrySink = b[size - 1];
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ HS_FUZZ_TARGET(screen_pack) {
         for (int i = -1; i <= utlPackGetCount(p) && i < 4096; ++i) {
             Touch(a, utlPackGetData(p, i), utlPackGetSize(p, i));
             const char* name = utlPackGetName(p, i);
-            g_sink = uint8_t(std::strlen(name));
+            g_entrySink = uint8_t(std::strlen(name));
         }
         utlPackClose(p);
     }
