@@ -259,21 +259,25 @@ public:
         records_ = 0;
         for (NameSlot& slot : names_) slot = NameSlot{};
     }
+    // The frame, the argument count and every argument's kind in one word;
+    // then the name, and a word for each argument (a text: its length, then
+    // its bytes).
     void Add(const TraceRecord& r) {
-        Word(uint64_t(r.frame) | uint64_t(r.args.n) << 32);
+        static_assert(HostTrace::kMaxArgs * 2 <= 24, "the kinds fit the first word");
+        uint64_t head = uint64_t(r.frame) | uint64_t(r.args.n) << 32;
+        for (size_t k = 0; k < r.args.n; ++k) head |= uint64_t(r.args.v[k].kind & 3) << (36 + 2 * k);
+        Word(head);
         Word(NameHash(r.op));
         for (const Value& v : r.args) {
             if (v.kind == Value::kText) {
-                Word(uint64_t(v.kind) | uint64_t(v.len) << 8);
+                Word(v.len);
                 Bytes(v.Text());
+            } else if (v.kind == Value::kFloat) {
+                uint64_t bits;
+                std::memcpy(&bits, &v.f, 8);
+                Word(bits);
             } else {
-                uint64_t payload;
-                if (v.kind == Value::kFloat)
-                    std::memcpy(&payload, &v.f, 8);
-                else
-                    payload = uint64_t(v.i);
-                Word(v.kind);
-                Word(payload);
+                Word(uint64_t(v.i));
             }
         }
         ++records_;
@@ -308,7 +312,7 @@ private:
         }
     }
     uint64_t NameHash(std::string_view name) {
-        NameSlot& slot = names_[(uint64_t(reinterpret_cast<uintptr_t>(name.data())) * 0x9E3779B97F4A7C15ull) >> 56];
+        NameSlot& slot = names_[(uint64_t(reinterpret_cast<uintptr_t>(name.data())) * 0x9E3779B97F4A7C15ull) >> 52];
         if (slot.name == name.data()) return slot.hash;
         uint64_t h = 0xCBF29CE484222325ull ^ name.size();
         for (unsigned char c : name) h = (h ^ c) * 0x100000001B3ull;
@@ -323,7 +327,7 @@ private:
         return h ^ (h >> 33);
     }
     uint64_t a_ = 0, b_ = 0, records_ = 0;
-    NameSlot names_[256];
+    NameSlot names_[4096];
 };
 
 struct TraceState {
