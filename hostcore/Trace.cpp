@@ -247,6 +247,89 @@ private:
     size_t used_ = 0;
 };
 
+// A digest of the records in the order they were made, by words: two lanes
+// of different multiply-and-shift mixing, so that the pair stands for 128
+// bits. A name's own hash is kept by the address of the registry's copy (it
+// lives as long as the program): a record's op costs one word.
+class RecordDigest {
+public:
+    void Start() {
+        a_ = 0x6A09E667F3BCC908ull;
+        b_ = 0xBB67AE8584CAA73Bull;
+        records_ = 0;
+        for (NameSlot& slot : names_) slot = NameSlot{};
+    }
+    // The frame, the argument count and every argument's kind in one word;
+    // then the name, and a word for each argument (a text: its length, then
+    // its bytes).
+    void Add(const TraceRecord& r) {
+        static_assert(HostTrace::kMaxArgs * 2 <= 24, "the kinds fit the first word");
+        uint64_t head = uint64_t(r.frame) | uint64_t(r.args.n) << 32;
+        for (size_t k = 0; k < r.args.n; ++k) head |= uint64_t(r.args.v[k].kind & 3) << (36 + 2 * k);
+        Word(head);
+        Word(NameHash(r.op));
+        for (const Value& v : r.args) {
+            if (v.kind == Value::kText) {
+                Word(v.len);
+                Bytes(v.Text());
+            } else if (v.kind == Value::kFloat) {
+                uint64_t bits;
+                std::memcpy(&bits, &v.f, 8);
+                Word(bits);
+            } else {
+                Word(uint64_t(v.i));
+            }
+        }
+        ++records_;
+    }
+    HostTrace::Digest Result() const {
+        return HostTrace::Digest{{Finish(a_ ^ records_), Finish(b_ + records_)}, records_};
+    }
+
+private:
+    struct NameSlot {
+        const char* name = nullptr;
+        uint64_t hash = 0;
+    };
+    void Word(uint64_t w) {
+        a_ = (a_ ^ w) * 0xFF51AFD7ED558CCDull;
+        a_ ^= a_ >> 29;
+        b_ = (b_ ^ w) * 0x9E3779B97F4A7C15ull;
+        b_ = (b_ << 23 | b_ >> 41) + 0xC4CEB9FE1A85EC53ull;
+    }
+    // Whole words, then the tail zero-filled (the length went in before).
+    void Bytes(std::string_view t) {
+        size_t i = 0;
+        for (; i + 8 <= t.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, t.data() + i, 8);
+            Word(w);
+        }
+        if (i < t.size()) {
+            uint64_t w = 0;
+            std::memcpy(&w, t.data() + i, t.size() - i);
+            Word(w);
+        }
+    }
+    uint64_t NameHash(std::string_view name) {
+        NameSlot& slot = names_[(uint64_t(reinterpret_cast<uintptr_t>(name.data())) * 0x9E3779B97F4A7C15ull) >> 52];
+        if (slot.name == name.data()) return slot.hash;
+        uint64_t h = 0xCBF29CE484222325ull ^ name.size();
+        for (unsigned char c : name) h = (h ^ c) * 0x100000001B3ull;
+        slot = NameSlot{name.data(), h};
+        return h;
+    }
+    static uint64_t Finish(uint64_t h) {
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 33);
+    }
+    uint64_t a_ = 0, b_ = 0, records_ = 0;
+    NameSlot names_[4096];
+};
+
 struct TraceState {
     // Operations and events by name; infos live as long as the program.
     std::unordered_map<std::string_view, OpInfo*> names;
@@ -268,6 +351,8 @@ struct TraceState {
     uint64_t fileLimit = HostTrace::kDefaultFileLimit;
     std::vector<TraceRecord> snapshot;  // what Calls() last returned
     std::string buffer;                 // a flush's formatted records
+    bool digestOn = false;
+    RecordDigest digest;
 
     // Room for a scene's objects and texts from the start: a table that grew
     // them one rehash at a time paid for each in the frame that crossed it.
@@ -440,6 +525,9 @@ void AppendRecord(std::string* out, const TraceRecord& r) {
 
 void FlushToFile() {
     TraceState& s = TraceData();
+    // Every record, whatever the file keeps of them.
+    if (s.digestOn)
+        for (uint64_t seq = std::max(g_ring.written, Oldest()); seq < g_ring.next; ++seq) s.digest.Add(At(seq));
     if (s.file && !s.fileFailed) {
         std::string& out = s.buffer;
         out.clear();
@@ -620,6 +708,26 @@ bool CloseFile() {
     return !s.fileFailed;
 }
 
+void StartDigest() {
+    TraceState& s = TraceData();
+    FlushToFile();
+    s.digest.Start();
+    s.digestOn = true;
+}
+
+Digest CurrentDigest() {
+    TraceState& s = TraceData();
+    FlushToFile();
+    return s.digest.Result();
+}
+
+std::string Digest::Line() const {
+    char line[64];
+    std::snprintf(line, sizeof line, "%016llx%016llx %llu\n", static_cast<unsigned long long>(sum[0]),
+                  static_cast<unsigned long long>(sum[1]), static_cast<unsigned long long>(records));
+    return line;
+}
+
 void SetFileLimit(uint64_t bytes) { TraceData().fileLimit = bytes ? bytes : kDefaultFileLimit; }
 
 uint64_t FileLimit() { return TraceData().fileLimit; }
@@ -661,6 +769,7 @@ void Reset() {
     s.texts.Clear();
     s.objects.Clear();
     s.nextObject = 1;
+    s.digestOn = false;
 }
 
 void ForgetOverlay() {

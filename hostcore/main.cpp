@@ -6,7 +6,7 @@
 //            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
 //            [--keyboard TEXT]...
 //            [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]] [--town-peers FILE]
-//            [--think-share STEPS]
+//            [--think-share STEPS] [--trace-digest FILE]
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
@@ -75,6 +75,11 @@
 // the --trace-events file too, as --trace writes them and in their order
 // among the events: a road that reads a few calls (a figure's motion) skips
 // the rest. Each name must be a host operation.
+// --trace-digest FILE (with --trace or --trace-events) writes one line, a
+// digest of every record the full trace holds (each host call and event, its
+// frame, name and arguments) and their count: "<32 hex digits> <count>". Two
+// runs alike give the same line, whatever file they write: a road that keeps
+// an events-only trace still tells whether a run repeats every host call.
 // --think-share STEPS sets the mahjong table's computer thinking a frame (70
 // to 1000000; the game's own pace without it): the same decisions over
 // more or fewer frames, for tests of the thinking spread over frames.
@@ -85,7 +90,7 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
-// HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
+// HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_TRACE_DIGEST, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
 // HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
@@ -95,7 +100,7 @@
 // most that many; when it used them up it sets HS_FRAMES_USED_UP and the
 // return boot takes the records back and opens no scene, "stopped at the
 // frame limit in the slot simulator (the visit had not ended)") and
-// HS_RECORDS_OUT (the next run's: the paths given with ".return" appended),
+// HS_RECORDS_OUT and HS_TRACE_DIGEST (the next run's: the paths given with ".return" appended),
 // HS_RECORDS_AT (the --records-at files not written yet, as they were given),
 // and HS_RECORDS_RECEIVED (--records-out with ".received"), where the return
 // boot writes the records as they came back. Before the hand-over the records
@@ -105,7 +110,8 @@
 //      damaged...), the trace file could not be written, or the run ended
 //      before a --records-at frame
 //   2  a bad command line (--trace-calls naming no host operation or without
-//      --trace-events among them), or a --pad, --trace, --trace-events, --load, --records-out,
+//      --trace-events among them, --trace-digest without a trace), or a
+//      --pad, --trace, --trace-events, --trace-digest, --load, --records-out,
 //      --records-at or --disc-file file that cannot be used (an output that
 //      is empty or one of the run's inputs), a first scene not on the disc
 //      yet, or no ad hoc peer connected
@@ -170,6 +176,7 @@ struct Options {
     bool noTrace = false;
     bool traceEvents = false;  // `trace` takes the events only
     std::vector<std::string> traceCalls;  // ...and the lines of these host operations
+    std::string traceDigest;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     bool adhoc = false;
     std::string adhocName;  // the link's name in place of a port
@@ -188,7 +195,7 @@ void Usage(FILE* f) {
                  "                [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]\n"
                  "                [--stop-at ID] [--keyboard TEXT]...\n"
                  "                [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]]\n"
-                 "                [--town-peers FILE] [--think-share STEPS]\n");
+                 "                [--town-peers FILE] [--think-share STEPS] [--trace-digest FILE]\n");
 }
 
 int CommandLineError(const std::string& text) {
@@ -247,7 +254,7 @@ int ParseRequest(const std::string& opt, const char* value, int argc, char** arg
 int ParseCommandLine(int argc, char** argv, Options* o) {
     bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
     bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false, haveThinkShare = false,
-         haveTraceEvents = false, haveTraceCalls = false;
+         haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false;
     for (int i = 1; i < argc; ++i) {
         const std::string opt = argv[i];
         if (opt == "--help" || opt == "-h") {
@@ -325,7 +332,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         }
         if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
             opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
-            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events" && opt != "--trace-calls")
+            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events" && opt != "--trace-calls" &&
+            opt != "--trace-digest")
             return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
         if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
         const char* value = argv[++i];
@@ -342,6 +350,7 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                      : opt == "--think-share"  ? &haveThinkShare
                      : opt == "--trace-events" ? &haveTraceEvents
                      : opt == "--trace-calls"  ? &haveTraceCalls
+                     : opt == "--trace-digest" ? &haveTraceDigest
                                                : &haveTrace;
         if (*seen) return CommandLineError(opt + " given twice");
         *seen = true;
@@ -357,6 +366,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         } else if (opt == "--trace" || opt == "--trace-events") {
             o->trace = value;
             o->traceEvents = opt == "--trace-events";
+        } else if (opt == "--trace-digest") {
+            o->traceDigest = value;
         } else if (opt == "--trace-calls") {
             if (int status = ParseTraceCalls(value, &o->traceCalls)) return status;
         } else if (opt == "--save") {
@@ -406,6 +417,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (haveTraceEvents && o->noTrace) return CommandLineError("--no-trace and --trace-events exclude each other");
     if (haveTraceEvents && haveTrace) return CommandLineError("--trace and --trace-events exclude each other");
     if (haveTraceCalls && !haveTraceEvents) return CommandLineError("--trace-calls needs --trace-events");
+    if (haveTraceDigest && !haveTrace && !haveTraceEvents)
+        return CommandLineError("--trace-digest needs --trace or --trace-events");
     const std::string traceOption = haveTraceEvents ? "--trace-events" : "--trace";
     haveTrace = haveTrace || haveTraceEvents;
     if (haveTrace && !OutputFile::AllowedInPlace(o->trace, inputs, &why))
@@ -416,6 +429,12 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     std::vector<std::string> outputs;
     if (haveRecordsOut) outputs.push_back(o->road.recordsOut);
     if (haveTrace) outputs.push_back(o->trace);
+    if (haveTraceDigest) {
+        if (!OutputFile::AllowedInPlace(o->traceDigest, inputs, &why)) return CommandLineError("--trace-digest: " + why);
+        if (std::find(outputs.begin(), outputs.end(), o->traceDigest) != outputs.end())
+            return CommandLineError("--trace-digest: '" + o->traceDigest + "' is written by another option too");
+        outputs.push_back(o->traceDigest);
+    }
     for (const RoadControls::RecordsAt& at : o->road.recordsAt) {
         if (!OutputFile::AllowedInPlace(at.path, inputs, &why)) return CommandLineError("--records-at: " + why);
         if (std::find(outputs.begin(), outputs.end(), at.path) != outputs.end())
@@ -563,6 +582,7 @@ bool StartMahjongSession(const Options& o, std::string* error) {
 void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
+    if (const char* v = std::getenv("HS_TRACE_DIGEST"); v && !o->trace.empty()) o->traceDigest = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
     o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
     // Names the first run accepted; one this build does not have is left out.
@@ -622,6 +642,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE", (o.trace + ".return").c_str(), 1);
     else
         ::unsetenv("HS_TRACE");
+    if (!o.traceDigest.empty())
+        ::setenv("HS_TRACE_DIGEST", (o.traceDigest + ".return").c_str(), 1);
+    else
+        ::unsetenv("HS_TRACE_DIGEST");
     if (o.noTrace)
         ::setenv("HS_NO_TRACE", "1", 1);
     else
@@ -682,6 +706,18 @@ void OptionsToEnvironment(const Options& o) {
 
 Options* g_running = nullptr;
 bool g_recordsAtFailed = false;
+FILE* g_digestFile = nullptr;  // opened with the trace, written when it closes
+
+// The digest of the records so far into its file; false when it cannot be written.
+bool WriteDigest() {
+    if (!g_digestFile) return true;
+    const std::string line = HostTrace::CurrentDigest().Line();
+    bool ok = std::fwrite(line.data(), 1, line.size(), g_digestFile) == line.size();
+    if (std::fclose(g_digestFile) != 0) ok = false;
+    g_digestFile = nullptr;
+    if (!ok) std::fprintf(stderr, "hostcore: --trace-digest: cannot write '%s'\n", g_running->traceDigest.c_str());
+    return ok;
+}
 
 void SceneEnded(uint32_t frames) {
     std::string error;
@@ -697,6 +733,7 @@ void BeforeExec() {
     std::string error;
     if (!RoadControls::WriteRecords(g_running->road, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
     HostTrace::CloseFile();
+    WriteDigest();
     std::printf("hand-over: the game starts the slot simulator\n");
     std::fflush(nullptr);
 }
@@ -795,6 +832,11 @@ int main(int argc, char** argv) {
     if (!options.trace.empty() && !HostTrace::OpenFile(options.trace, options.traceEvents, options.traceCalls))
         return CommandLineError(std::string(options.traceEvents ? "--trace-events" : "--trace") + ": cannot write '" +
                                 options.trace + "'");
+    if (!options.traceDigest.empty()) {
+        g_digestFile = std::fopen(options.traceDigest.c_str(), "w");
+        if (!g_digestFile) return CommandLineError("--trace-digest: cannot write '" + options.traceDigest + "'");
+        HostTrace::StartDigest();
+    }
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
     if (options.adhoc &&
@@ -827,6 +869,8 @@ int main(int argc, char** argv) {
         result.failed = true;
         result.error = "a write to the trace file failed";
     }
+    // A digest that cannot be written fails the run as a trace would.
+    const bool digestWritten = WriteDigest();
     if (result.stop == SceneRunResult::kTraceNotWritten)
         result.error = HostTrace::FileFull() ? "the trace file '" + options.trace + "' reached its size limit of " +
                                                    std::to_string(HostTrace::FileLimit()) + " bytes (--trace-limit)"
@@ -845,5 +889,5 @@ int main(int argc, char** argv) {
                      at.frame, result.frames);
         result.failed = true;
     }
-    return result.failed ? 1 : 0;
+    return result.failed || !digestWritten ? 1 : 0;
 }

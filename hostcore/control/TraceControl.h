@@ -39,6 +39,20 @@ uint32_t CurrentFrame();
 // host operations `keptCalls` names (each one that exists, see IsOperation;
 // another stops the program) keep their lines in it all the same.
 bool OpenFile(const std::string& path, bool eventsOnly = false, const std::vector<std::string>& keptCalls = {});
+// A digest of every record a full trace file would take from now on (host
+// calls and events alike, in order: frames, names, argument kinds and values,
+// texts by content, floats by bit pattern), whatever an events-only file keeps
+// and whether a file is open or not, until Reset. Two runs alike give the
+// same digest; CurrentDigest sums the pending records first. It costs a few
+// multiplies a word and formats nothing.
+struct Digest {
+    uint64_t sum[2];
+    uint64_t records;
+    // "<32 hex digits> <records>\n"
+    std::string Line() const;
+};
+void StartDigest();
+Digest CurrentDigest();
 // A trace file takes at most this many bytes (0: the default); at the limit
 // it keeps the whole lines that fit, and counts as failed (Flush is false,
 // FileFull true), so a run that never ends cannot fill the disk.
@@ -59,8 +73,8 @@ void SetMemoryLimit(size_t records);
 // off holds the events only. Switching forgets the object ids seen so far.
 void SetRecording(bool on);
 bool Recording();
-// Forget everything recorded, the results, the object ids and the frame
-// (the trace file, if any, stays open).
+// Forget everything recorded, the results, the object ids and the frame,
+// and stop the digest (the trace file, if any, stays open).
 void Reset();
 // Forget what an unloaded overlay showed the trace (object ids of its
 // addresses, event names held by pointer).

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,6 +22,9 @@ bool Ready() { return HOST_RETURN(false); }
 float Fade(float from) { return HOST_RETURN(from, from); }
 void Text(const char* text, float f, bool b) { HOST_CALL(text, f, b); }
 void Show(const void* object) { HOST_CALL(object); }
+void Any(const HostTrace::Value& v) { HOST_CALL(v); }
+void Args(int a) { HOST_CALL(a); }
+void Args(int a, int b) { HOST_CALL(a, b); }
 struct Widget {
     Widget() { HOST_CALL(); }
     ~Widget() { HOST_CALL(); }
@@ -334,6 +339,128 @@ TEST_F(TraceTest, AnEventsOnlyFileKeepsItsSizeLimit) {
     ASSERT_EQ(lines.size(), 2u);  // 42 bytes a line
     EXPECT_EQ(lines[0], "{\"frame\":1,\"op\":\"Probe::Step\",\"args\":[1]}");
     EXPECT_EQ(lines[1], "{\"frame\":1,\"op\":\"Probe::Step\",\"args\":[2]}");
+    std::remove(path.c_str());
+}
+
+// The digest sums every record, whatever the file keeps: none, all, the
+// events, the events and some calls give one digest, over the whole file's
+// record count.
+TEST_F(TraceTest, TheDigestIsTheSameWhateverTheFileKeeps) {
+    const std::string path = ::testing::TempDir() + "trace_digest.jsonl";
+    struct Kept {
+        const char* name;
+        bool file, eventsOnly;
+        std::vector<std::string> calls;
+    };
+    const Kept kKept[] = {{"NoFile", false, false, {}},
+                          {"Whole", true, false, {}},
+                          {"EventsOnly", true, true, {}},
+                          {"EventsAndACall", true, true, {"TraceProbe::Clear"}}};
+    std::vector<HostTrace::Digest> got;
+    for (const Kept& k : kKept) {
+        SCOPED_TRACE(k.name);
+        HostTrace::Reset();
+        if (k.file) {
+            ASSERT_TRUE(HostTrace::OpenFile(path, k.eventsOnly, k.calls));
+        }
+        HostTrace::StartDigest();
+        PlayCallsAndEvents();
+        if (k.file) {
+            ASSERT_TRUE(HostTrace::CloseFile());
+        }
+        got.push_back(HostTrace::CurrentDigest());
+        EXPECT_EQ(got.back().records, 7u);
+        EXPECT_EQ(got.back().Line(), got.front().Line());
+        if (k.file && !k.eventsOnly) {
+            EXPECT_EQ(FileLines(path).size(), 7u);
+        }
+    }
+    // Starting again forgets what was summed; a later record counts.
+    HostTrace::Reset();
+    HostTrace::StartDigest();
+    PlayCallsAndEvents();
+    EXPECT_EQ(HostTrace::CurrentDigest().Line(), got.front().Line());
+    TraceProbe::Clear(5);
+    EXPECT_EQ(HostTrace::CurrentDigest().records, 8u);
+    EXPECT_NE(HostTrace::CurrentDigest().Line(), got.front().Line());
+    const std::regex line("[0-9a-f]{32} 7\n");
+    EXPECT_TRUE(std::regex_match(got.front().Line(), line)) << got.front().Line();
+    std::remove(path.c_str());
+}
+
+// Two plays that differ in one thing only the host's calls show: their
+// events-only files are alike, their digests are not (some even write the
+// same full-trace lines: 1 and 1.0, two kinds of NaN).
+TEST_F(TraceTest, TheDigestTellsPlaysApartThatTheirEventsDoNot) {
+    static int a, b;
+    auto nan = [](uint32_t bits) {
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    };
+    struct Pair {
+        const char* name;
+        std::function<void()> one, other;
+    };
+    const Pair kPairs[] = {
+        {"Text", [] { TraceProbe::Text("abc", 0.5f, true); }, [] { TraceProbe::Text("abd", 0.5f, true); }},
+        {"TextLength", [] { TraceProbe::Any(std::string_view("ab", 2)); },
+         [] { TraceProbe::Any(std::string_view("ab\0", 3)); }},
+        {"Int", [] { TraceProbe::Clear(3); }, [] { TraceProbe::Clear(4); }},
+        {"FloatSign", [] { TraceProbe::Text("t", 0.0f, true); }, [] { TraceProbe::Text("t", -0.0f, true); }},
+        {"NanPayload", [&] { TraceProbe::Any(nan(0x7FC00000u)); }, [&] { TraceProbe::Any(nan(0x7FC00001u)); }},
+        {"Kind", [] { TraceProbe::Any(1); }, [] { TraceProbe::Any(1.0); }},
+        {"ObjectOrInt", [] { TraceProbe::Any(static_cast<const void*>(&a)); }, [] { TraceProbe::Any(1); }},
+        {"ObjectId",
+         [] {
+             TraceProbe::Show(&a);
+             TraceProbe::Show(&b);
+         },
+         [] {
+             TraceProbe::Show(&a);
+             TraceProbe::Show(&a);
+         }},
+        {"Operation", [] { TraceProbe::Clear(3); }, [] { TraceProbe::Any(3); }},
+        {"ArgumentCount", [] { TraceProbe::Args(3); }, [] { TraceProbe::Args(3, 0); }},
+        {"Frame", [] { TraceProbe::Clear(3); },
+         [] {
+             HostTrace::BeginFrame(2);
+             TraceProbe::Clear(3);
+         }},
+        {"Order",
+         [] {
+             TraceProbe::Clear(3);
+             TraceProbe::Clear(4);
+         },
+         [] {
+             TraceProbe::Clear(4);
+             TraceProbe::Clear(3);
+         }},
+        {"OneCallMore", [] {}, [] { TraceProbe::Clear(0); }},
+    };
+    const std::string path = ::testing::TempDir() + "trace_digest_events.jsonl";
+    // The events around the calls, in frame 1; what the calls end with is
+    // followed by no event.
+    auto play = [&path](const std::function<void()>& calls, std::vector<std::string>* events) {
+        HostTrace::Reset();
+        EXPECT_TRUE(HostTrace::OpenFile(path, true));
+        HostTrace::StartDigest();
+        HostTrace::BeginFrame(1);
+        HostTrace::Event("Probe::Step", 1, "x");
+        calls();
+        EXPECT_TRUE(HostTrace::CloseFile());
+        *events = FileLines(path);
+        return HostTrace::CurrentDigest().Line();
+    };
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        std::vector<std::string> oneEvents, againEvents, otherEvents;
+        const std::string one = play(p.one, &oneEvents);
+        EXPECT_EQ(play(p.one, &againEvents), one);
+        EXPECT_NE(play(p.other, &otherEvents), one);
+        EXPECT_EQ(otherEvents, oneEvents);
+        EXPECT_EQ(oneEvents.size(), 1u);
+    }
     std::remove(path.c_str());
 }
 

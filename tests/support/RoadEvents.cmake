@@ -10,6 +10,11 @@
 # road_expect_records(<records file> <text>...): each text stands in the
 # file (a --records-out file); the script fails naming the first missing.
 #
+# road_same_digest(<road> <digest file> <digest file>): two runs of the road
+# wrote the same --trace-digest line, so they made the same host calls and
+# events, in the same order and with the same arguments (whatever their
+# trace files keep); else the script fails naming the road and both lines.
+#
 # road_expect_in_order(<events variable> <whose> <pattern>...): each pattern
 # matches one of the events, in this order; other events may come between.
 # On a miss the script fails with every event of the list.
@@ -69,6 +74,21 @@ function(road_require script)
   list(FIND ARGN OUT at)
   if(NOT at EQUAL -1)
     file(MAKE_DIRECTORY ${OUT})
+  endif()
+endfunction()
+
+function(road_same_digest road first second)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first} ${second} RESULT_VARIABLE differ)
+  if(NOT differ EQUAL 0)
+    foreach(f first second)
+      set(${f}_line "(none)")
+      if(EXISTS ${${f}})
+        file(READ ${${f}} ${f}_line)
+        string(STRIP "${${f}_line}" ${f}_line)
+      endif()
+    endforeach()
+    message(FATAL_ERROR "two runs of ${road} did not repeat each host call and event: their trace digests differ "
+                        "(${first}: ${first_line}, ${second}: ${second_line})")
   endif()
 endfunction()
 

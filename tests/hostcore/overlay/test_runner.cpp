@@ -225,6 +225,27 @@ const BadCommandLine kBadCommandLines[] = {
      {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-calls", "SceneManager::EndScene",
       "--trace-calls", "SceneManager::EndScene"},
      "--trace-calls given twice"},
+    // The digest sums the records a trace file is written from.
+    {"TraceDigestAlone",
+     {"--disc", "DISC", "--scene", "9000", "--trace-digest", "d.txt"},
+     "--trace-digest needs --trace or --trace-events"},
+    {"TraceDigestWithNoTrace",
+     {"--disc", "DISC", "--scene", "9000", "--no-trace", "--trace-digest", "d.txt"},
+     "--trace-digest needs --trace or --trace-events"},
+    {"TraceDigestEmpty",
+     {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-digest", ""},
+     "--trace-digest: an empty output"},
+    {"TraceDigestOverTheTrace",
+     {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-digest", "a.jsonl"},
+     "--trace-digest: 'a.jsonl' is written by another option too"},
+    {"TraceDigestOverRecords",
+     {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--records-out", "r.json", "--trace-digest",
+      "r.json"},
+     "--trace-digest: 'r.json' is written by another option too"},
+    {"TraceDigestTwice",
+     {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-digest", "d.txt", "--trace-digest",
+      "e.txt"},
+     "--trace-digest given twice"},
     {"RecordsOutEmpty", {"--disc", "DISC", "--scene", "9000", "--records-out", ""}, "--records-out: an empty output"},
     // The club's overlay is not on the test disc (nor one every disc holds).
     {"FirstSceneNotOnTheDisc", {"--disc", "DISC", "--scene", "3"}, "--scene 3: not on the disc yet"},
@@ -261,8 +282,10 @@ TEST(Runner, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
     const std::string pad = tmp / "pad.txt";
     const std::string script = "0 0x10\n";
     ASSERT_TRUE(overlay_test::WriteText(pad, script));
-    for (const char* output : {"--trace", "--trace-events", "--records-out"}) {
-        RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--pad", pad, output, pad});
+    for (const char* output : {"--trace", "--trace-events", "--records-out", "--trace-digest"}) {
+        std::vector<std::string> args = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "--pad", pad, output, pad};
+        if (std::string(output) == "--trace-digest") args.insert(args.end(), {"--trace-events", tmp / "events.jsonl"});
+        RunOutput r = RunHostcore(args);
         EXPECT_EQ(r.status, 2) << output;
         EXPECT_NE(r.err.find(std::string(output) + ": " + pad + " is one of the inputs"), std::string::npos) << r.err;
         EXPECT_EQ(ReadText(pad), script) << output;

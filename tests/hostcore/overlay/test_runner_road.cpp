@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
@@ -225,6 +226,64 @@ TEST(RunnerRoad, KeptCallsAreTheFullTracesLinesOfThoseCalls) {
         EXPECT_GE(calls, k.least);
         EXPECT_EQ(Lines(ReadText(tmp / "kept.jsonl")), want);
     }
+}
+
+// --trace-digest writes one line for the whole trace, whatever file the run
+// keeps: runs alike give the same line, a run that plays otherwise another.
+TEST(RunnerRoad, ATraceDigestSumsTheWholeTraceWhateverTheFileKeeps) {
+    TempDir tmp;
+    const std::vector<std::string> run = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001",
+                                          "2", "--frames", "40"};
+    auto digest = [&tmp](std::vector<std::string> args, std::vector<std::string> more, RunOutput* out = nullptr) {
+        args.insert(args.end(), more.begin(), more.end());
+        args.insert(args.end(), {"--trace-digest", tmp / "digest.txt"});
+        RunOutput r = RunHostcore(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (out) *out = r;
+        return ReadText(tmp / "digest.txt");
+    };
+    RunOutput withDigest;
+    const std::string full = digest(run, {"--trace", tmp / "full.jsonl"}, &withDigest);
+    RunOutput plain = RunHostcore(run);
+    EXPECT_EQ(withDigest.out, plain.out);
+    const std::string count = std::to_string(Lines(ReadText(tmp / "full.jsonl")).size());
+    EXPECT_TRUE(std::regex_match(full, std::regex("[0-9a-f]{32} " + count + "\n"))) << full << " for " << count;
+    struct Same {
+        const char* name;
+        std::vector<std::string> trace;
+    };
+    const Same kSame[] = {
+        {"Again", {"--trace", tmp / "again.jsonl"}},
+        {"EventsOnly", {"--trace-events", tmp / "events.jsonl"}},
+        {"EventsAndACall", {"--trace-events", tmp / "kept.jsonl", "--trace-calls", "SceneManager::EndScene"}},
+    };
+    for (const Same& c : kSame) EXPECT_EQ(digest(run, c.trace), full) << c.name;
+
+    // One frame more in the first scene; the pad held in the second.
+    ASSERT_TRUE(overlay_test::WriteText(tmp / "pad.txt", "0 0x10\n"));
+    const std::vector<std::string> longer = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "4", "--then",
+                                             "9001", "2", "--frames", "40"};
+    std::vector<std::string> padded = run;
+    padded.insert(padded.end(), {"--pad", tmp / "pad.txt"});
+    for (const auto& other : {longer, padded}) {
+        EXPECT_NE(digest(other, {"--trace-events", tmp / "other.jsonl"}), full);
+        EXPECT_NE(ReadText(tmp / "other.jsonl"), ReadText(tmp / "events.jsonl"));
+    }
+
+    // A digest that cannot be written fails the run, before it starts or at its end.
+    std::vector<std::string> args = run;
+    args.insert(args.end(), {"--trace-events", tmp / "events.jsonl", "--trace-digest", tmp / "none/digest.txt"});
+    RunOutput r = RunHostcore(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("hostcore: --trace-digest: cannot write '" + (tmp / "none/digest.txt") + "'"),
+              std::string::npos)
+        << r.err;
+    args = run;
+    args.insert(args.end(), {"--trace-events", tmp / "events.jsonl", "--trace-digest", "/dev/full"});
+    r = RunHostcore(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("hostcore: --trace-digest: cannot write '/dev/full'"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, plain.out);
 }
 
 // --records-at writes, from one run, what runs cut at those frames write

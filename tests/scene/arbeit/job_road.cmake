@@ -8,7 +8,8 @@
 # scene ends by itself and no cue the job plays is missing from its banks.
 #
 # job_road_repeats(<scene> <frames>): a second shift writes the first one's
-# trace byte for byte.
+# trace byte for byte, and the same digest of every host call and event
+# (OUT/shift_<name>.digest, which each shift writes).
 #
 # job_pad_split(<pad> <from> <before> [<to> <after>]): the pad's presses
 # before frame <from> into <before> and, when given, those from frame <to> on
@@ -40,7 +41,7 @@ function(job_road_shift name scene frames)
   endif()
   road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --frames ${frames} --pad ${PAD} --seed 7 --verbose
                           --load ${DISC}/prepared/${SAVE}.sav ${trace} ${OUT}/shift_${name}.jsonl
-                          --records-out ${OUT}/shift_${name}.json)
+                          --records-out ${OUT}/shift_${name}.json --trace-digest ${OUT}/shift_${name}.digest)
   if(NOT out MATCHES "scene ${scene} \\(arbeit\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the shift did not end the scene by itself:\n${out}")
   endif()
@@ -56,6 +57,7 @@ function(job_road_repeats scene frames)
   if(NOT first STREQUAL second)
     message(FATAL_ERROR "two shifts with --seed 7 wrote different traces (${OUT}/shift_*.jsonl)")
   endif()
+  road_same_digest("the job road of scene ${scene}" ${OUT}/shift_first.digest ${OUT}/shift_again.digest)
 endfunction()
 
 function(job_pad_split pad from before_var)

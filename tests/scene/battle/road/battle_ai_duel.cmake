@@ -7,7 +7,8 @@
 # drawn outside the walls, the knocked-out one
 # (the fight's last knockout) keeps lying to the end, no render-holder object
 # is made, and a second run writes the same trace byte for byte (the events
-# and the host calls read here: motions looked up, figures made and drawn).
+# and the host calls read here: motions looked up, figures made and drawn)
+# and the same digest of every host call and event.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
 foreach(v HOSTCORE DISC OUT)
@@ -21,7 +22,7 @@ foreach(run 1 2)
   road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 13
                   --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
                   --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
-                  --trace-events ${OUT}/ai_duel_${run}.jsonl --trace-calls
+                  --trace-events ${OUT}/ai_duel_${run}.jsonl --trace-digest ${OUT}/ai_duel_${run}.digest --trace-calls
                   SceneManager::EndScene,MotionLibrary::Find,ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)
   if(NOT console MATCHES "P1: id=  101 [^\n]*:com" OR NOT console MATCHES "P2: id= 2001 [^\n]*:com")
     message(FATAL_ERROR "the duel's start file did not make both fighters computer-controlled:\n${console}")
@@ -81,3 +82,4 @@ file(SHA256 ${OUT}/ai_duel_2.jsonl second)
 if(NOT first STREQUAL second)
   message(FATAL_ERROR "the same duel wrote two different traces (${OUT}/ai_duel_1.jsonl, ai_duel_2.jsonl)")
 endif()
+road_same_digest("the computer duel road" ${OUT}/ai_duel_1.digest ${OUT}/ai_duel_2.digest)

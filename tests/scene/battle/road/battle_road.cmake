@@ -10,7 +10,8 @@
 #   skips it (step 1 goes to 300 in that frame). The intro's loading built both fighters'
 #   models, and both are drawn.
 # repeat: the same arguments and pad script give a byte-identical trace (the
-#   events, the motions looked up and set, the figures drawn); that
+#   events, the motions looked up and set, the figures drawn) and the same
+#   digest of every host call and event (--trace-digest); that
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
 #   (24) slams the player into a wall, where it leans (36) with the lean's
 #   own motions for the lean's time by its health and walks off (0) unhurt.
@@ -23,10 +24,11 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 # Runs the road into ${OUT}/<name>.jsonl, the events and the host calls
-# <calls> names; fails unless it ends well.
+# <calls> names, and the digest of every record into ${OUT}/<name>.digest;
+# fails unless it ends well.
 function(run_road name calls)
   set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --trace-events ${OUT}/${name}.jsonl
-           --trace-calls ${calls})
+           --trace-calls ${calls} --trace-digest ${OUT}/${name}.digest)
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
   endif()
@@ -138,6 +140,7 @@ elseif(CHECK STREQUAL "repeat")
     message(FATAL_ERROR "two runs of the same road wrote different traces: ${OUT}/battle_road_first.jsonl, "
                         "${OUT}/battle_road_second.jsonl")
   endif()
+  road_same_digest("the battle road" ${OUT}/battle_road_first.digest ${OUT}/battle_road_second.digest)
 else()
   message(FATAL_ERROR "battle_road.cmake: CHECK is outcome or repeat")
 endif()

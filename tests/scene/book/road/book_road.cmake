@@ -9,7 +9,7 @@
 # first profile to its first stage (chapter 0 is reached), the cursor
 # leaves it (its new mark cleared) and the tabs go round both ways. Neither
 # book queues a request of its own. Each run is made twice and must repeat
-# its trace.
+# its trace and its digest of every host call and event.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT)
   if(NOT DEFINED ${v})
@@ -30,6 +30,7 @@ foreach(run ${runs})
     road_run(${HOSTCORE} --disc ${DISC} --scene ${scene} --pad ${SRC}/${pad} --frames 300
              --load ${DISC}/prepared/reading_the_books.sav
              --trace-events ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json
+             --trace-digest ${OUT}/${name}_${take}.digest
              --trace-calls SceneManager::PushScene,SceneManager::EndScene,SceneManager::EndLoading,GameFlagSet,TabWindow::SelectTab,MessageWindow::OpenQuestion)
   endforeach()
   file(SHA256 ${OUT}/${name}_a.jsonl a)
@@ -37,6 +38,7 @@ foreach(run ${runs})
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "${name}: the same run did not repeat its trace")
   endif()
+  road_same_digest("the book road ${name}" ${OUT}/${name}_a.digest ${OUT}/${name}_b.digest)
   file(STRINGS ${OUT}/${name}_a.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene|EndLoading)|GameFlagSet|TabWindow::SelectTab|MessageWindow::OpenQuestion)\"")
   foreach(e ${events})
     if(e MATCHES "PushScene")

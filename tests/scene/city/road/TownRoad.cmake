@@ -4,8 +4,9 @@
 # runs hostcore twice with the
 # arguments, writing the trace and the records to OUT/<name>_again.jsonl and
 # .json, then to OUT/<name>.jsonl and .json; fails when a run exits with an
-# error or reports a fault, or when the two traces differ. With EVENTS the
-# traces hold the events alone (--trace-events), with CALLS the events and
+# error or reports a fault, or when the two traces or the two digests of
+# every host call and event (OUT/<name>.digest, --trace-digest) differ. With
+# EVENTS the traces hold the events alone (--trace-events), with CALLS the events and
 # those host calls (--trace-calls). Leaves the last
 # run's printed lines in `out` and its console lines in `console`.
 function(town_road_twice name)
@@ -22,6 +23,7 @@ function(town_road_twice name)
   endif()
   foreach(run ${name}_again ${name})
     execute_process(COMMAND ${HOSTCORE} ${args} ${trace} ${OUT}/${run}.jsonl --records-out ${OUT}/${run}.json
+                            --trace-digest ${OUT}/${run}.digest
       RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
     if(NOT rc EQUAL 0)
       message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
@@ -36,6 +38,7 @@ function(town_road_twice name)
     message(FATAL_ERROR "two runs of the same road wrote different traces: ${OUT}/${name}.jsonl, "
                         "${OUT}/${name}_again.jsonl")
   endif()
+  road_same_digest("the town road ${name}" ${OUT}/${name}.digest ${OUT}/${name}_again.digest)
   set(out "${out}" PARENT_SCOPE)
   set(console "${console}" PARENT_SCOPE)
 endfunction()

@@ -8,7 +8,7 @@
 # player's town position and pushes the closing movies around the last
 # fight. Each passage loads once, ends with transition 3, and the run goes
 # on into the queued fight until the frame limit. Every run is made twice
-# and must repeat its trace.
+# and must repeat its trace and its digest of every host call and event.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT)
   if(NOT DEFINED ${v})
@@ -36,6 +36,7 @@ foreach(run ${runs})
     road_run(${HOSTCORE} --disc ${DISC} --scene 15 ${passage} --pad ${SRC}/${pad} --frames 400
              --load ${DISC}/prepared/chased_through_the_alleys.sav
              --trace-events ${OUT}/${name}_${take}.jsonl --records-out ${OUT}/${name}_${take}.json
+             --trace-digest ${OUT}/${name}_${take}.digest
              --trace-calls SceneManager::PushScene,SceneManager::EndScene,SceneManager::EndLoading)
   endforeach()
   set(full_out "${out}")
@@ -49,6 +50,7 @@ foreach(run ${runs})
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "${name}: the same run did not repeat its trace")
   endif()
+  road_same_digest("the passage road ${name}" ${OUT}/${name}_a.digest ${OUT}/${name}_b.digest)
   string(REPLACE "\n" ";" lines "${full_out}")
   string(REPLACE "|" ";" pushed "${pushed}")
   list(GET pushed -1 next)

@@ -9,7 +9,7 @@
 # opens the opening sequence (state 4), which ends the prologue with
 # transition 3, and the chapter goes on in the town (the run stops at its
 # request). A second run of the same road writes the same trace, byte for
-# byte.
+# byte, and the same digest of every host call and event.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -21,7 +21,7 @@ function(run_road name)
   file(REMOVE_RECURSE ${OUT}/save)
   file(MAKE_DIRECTORY ${OUT}/save)
   execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save --stop-at 1
-                          --trace-events ${OUT}/${name}.jsonl
+                          --trace-events ${OUT}/${name}.jsonl --trace-digest ${OUT}/${name}.digest
          --trace-calls SceneManager::AppendScene,SceneManager::EndScene,SystemData::SetGamePhase
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   set(rc ${rc} PARENT_SCOPE)
@@ -36,6 +36,7 @@ file(SHA256 ${OUT}/title_road.jsonl first)
 if(NOT first STREQUAL again)
   message(FATAL_ERROR "the same road wrote two different traces: ${OUT}/title_road.jsonl, ${OUT}/title_road_again.jsonl")
 endif()
+road_same_digest("the title road" ${OUT}/title_road.digest ${OUT}/title_road_again.digest)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
 endif()

@@ -6,8 +6,8 @@
 # chips, bets of 100 to 1000) with --seed 7: the player bets 100, the hand is
 # won and paid 200, and the player leaves at the continue question. The
 # records read back: 5100 chips, the money untouched, one blackjack play
-# with 200 won. A second run with seed 7 writes the same trace byte for byte;
-# seed 8 deals other cards.
+# with 200 won. A second run with seed 7 writes the same trace byte for byte
+# and the same digest of every host call and event; seed 8 deals other cards.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -21,7 +21,7 @@ function(play_round name seed)
   road_run(${HOSTCORE} --disc ${DISC} --scene 110 --frames 1500 --pad ${PAD} --seed ${seed}
                           --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/round_${name}.jsonl
          --trace-calls CSENodeClone::Draw,MessageWindow::OpenChoice,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips
-                          --records-out ${OUT}/round_${name}.json)
+                          --records-out ${OUT}/round_${name}.json --trace-digest ${OUT}/round_${name}.digest)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -60,6 +60,7 @@ file(SHA256 ${OUT}/round_seed7_again.jsonl second)
 if(NOT first STREQUAL second)
   message(FATAL_ERROR "two runs with --seed 7 wrote different traces (${OUT}/round_seed7*.jsonl)")
 endif()
+road_same_digest("the blackjack road" ${OUT}/round_seed7.digest ${OUT}/round_seed7_again.digest)
 
 play_round(seed8 8)
 card_faces(${OUT}/round_seed7.jsonl faces7)
