@@ -65,6 +65,15 @@ function(road_trace_lines var file regex)
   set(${var} "${lines}" PARENT_SCOPE)
 endfunction()
 
+# road_pick(<variable> <lines variable> <regex>): the lines of a list read
+# once (road_trace_lines with a wide regex) that match <regex>, so a road
+# reads its trace a single time for many checks.
+function(road_pick var lines_var regex)
+  set(lines "${${lines_var}}")
+  list(FILTER lines INCLUDE REGEX "${regex}")
+  set(${var} "${lines}" PARENT_SCOPE)
+endfunction()
+
 function(road_require script)
   foreach(v ${ARGN})
     if(NOT DEFINED ${v})

@@ -44,15 +44,10 @@ set(clear_bonus 300 250 200 150 100 50 25)
 # The trace is read once: the lines of every operation checked below.
 road_trace_lines(shift ${trace}
   "\"op\":\"(Gelato::(Hit|Miss|Served|End|Press)|PlayRecords_AddCount|Arbeit::State|JobRecords::(SetGelatoRankAttempt|AddGelatoWage)|AddMoney|SceneManager::EndScene)\"")
-# trace_pick(<variable> <regex>): the lines of `shift` that match.
-macro(trace_pick var regex)
-  set(${var} "${shift}")
-  list(FILTER ${var} INCLUDE REGEX "${regex}")
-endmacro()
-trace_pick(hits "\"op\":\"Gelato::Hit\"")
-trace_pick(misses "\"op\":\"Gelato::Miss\"")
-trace_pick(served "\"op\":\"Gelato::Served\"")
-trace_pick(ends "\"op\":\"Gelato::End\"")
+road_pick(hits shift "\"op\":\"Gelato::Hit\"")
+road_pick(misses shift "\"op\":\"Gelato::Miss\"")
+road_pick(served shift "\"op\":\"Gelato::Served\"")
+road_pick(ends shift "\"op\":\"Gelato::End\"")
 list(LENGTH hits hit_count)
 list(LENGTH misses missed)
 list(LENGTH ends end_count)
@@ -86,7 +81,7 @@ if(NOT cleared)
   message(FATAL_ERROR "the road's shift was not cleared: ${trace}")
 endif()
 
-trace_pick(events
+road_pick(events shift
   "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetGelatoRankAttempt|Gelato::End|AddMoney|JobRecords::AddGelatoWage|SceneManager::EndScene)\"")
 road_expect_in_order(events "the gelato shift's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[27,1\\]"
@@ -101,7 +96,7 @@ road_expect_in_order(events "the gelato shift's"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 
 # The best run of hits against the next rank's combo need (rank key 1: 4).
-trace_pick(presses "\"op\":\"Gelato::(Hit|Miss)\"")
+road_pick(presses shift "\"op\":\"Gelato::(Hit|Miss)\"")
 set(combo 0)
 set(max_combo 0)
 foreach(line ${presses})
@@ -130,7 +125,7 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"gelato_fla
 # press on the gauge; the masher then presses CIRCLE every other frame from
 # before the first gauge on (through the windows too), the idle player nothing until its shift has ended
 # (found by a first run), then CIRCLE every 16 frames through the windows.
-trace_pick(first_press "\"op\":\"Gelato::Press\"")
+road_pick(first_press shift "\"op\":\"Gelato::Press\"")
 list(SUBLIST first_press 0 1 first_press)
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_press}")
 set(play_from ${CMAKE_MATCH_1})

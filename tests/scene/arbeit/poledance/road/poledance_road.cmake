@@ -36,15 +36,10 @@ set(clear_bonus 300 250 200 150 100 50 20)
 # The trace is read once: the lines of every operation checked below.
 road_trace_lines(shift ${trace}
   "\"op\":\"(PoleDance::(Served|Lost|End|Seated)|PlayRecords_AddCount|Arbeit::State|JobRecords::(SetPoleChallenge|AddPolePay)|AddMoney|SceneManager::EndScene)\"")
-# trace_pick(<variable> <regex>): the lines of `shift` that match.
-macro(trace_pick var regex)
-  set(${var} "${shift}")
-  list(FILTER ${var} INCLUDE REGEX "${regex}")
-endmacro()
-trace_pick(served "\"op\":\"PoleDance::Served\"")
-trace_pick(lost "\"op\":\"PoleDance::Lost\"")
-trace_pick(dances "\"op\":\"Arbeit::State\",\"args\":\\[6\\]")
-trace_pick(ends "\"op\":\"PoleDance::End\"")
+road_pick(served shift "\"op\":\"PoleDance::Served\"")
+road_pick(lost shift "\"op\":\"PoleDance::Lost\"")
+road_pick(dances shift "\"op\":\"Arbeit::State\",\"args\":\\[6\\]")
+road_pick(ends shift "\"op\":\"PoleDance::End\"")
 list(LENGTH served served_count)
 list(LENGTH lost lost_count)
 list(LENGTH dances dance_count)
@@ -74,7 +69,7 @@ set(after_play 3)
 if(cleared)
   set(after_play 5)
 endif()
-trace_pick(events
+road_pick(events shift
   "\"op\":\"(PlayRecords_AddCount|Arbeit::State|JobRecords::SetPoleChallenge|PoleDance::End|AddMoney|JobRecords::AddPolePay|SceneManager::EndScene)\"")
 road_expect_in_order(events "the pole dance's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[28,1\\]"
@@ -89,7 +84,7 @@ road_expect_in_order(events "the pole dance's"
   "\"op\":\"JobRecords::AddPolePay\",\"args\":\\[${pay}\\]"
   "\"op\":\"Arbeit::State\",\"args\":\\[7\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-trace_pick(paid "\"op\":\"AddMoney\"")
+road_pick(paid shift "\"op\":\"AddMoney\"")
 list(LENGTH paid paid)
 if(NOT paid EQUAL 1)
   message(FATAL_ERROR "the money was paid ${paid} times: ${trace}")
@@ -105,7 +100,7 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"pole_flags
 # The idle and the mashing pads: the pad's presses up to the first seating
 # and from its windows' presses on, CIRCLE every other frame between them
 # for the masher.
-trace_pick(first_seated "\"op\":\"PoleDance::Seated\"")
+road_pick(first_seated shift "\"op\":\"PoleDance::Seated\"")
 list(SUBLIST first_seated 0 1 first_seated)
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_seated}")
 math(EXPR play_from "${CMAKE_MATCH_1} - 40")
