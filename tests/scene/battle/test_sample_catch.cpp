@@ -35,6 +35,23 @@ bool Lists(const PackManifest::Manifest& m, uint32_t key) {
     return false;
 }
 
+// The common motions' manifest and the motion table's records, as the
+// battle overlay loads them.
+class SampleCatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        motions = SampleManifest("common_motions.manifest");
+        for (const PackManifest::Entry& e : SampleManifest("battle_data.manifest").entries)
+            if (e.key == 0x2FAB437Bu) table = e.data;
+        ASSERT_FALSE(table.empty());
+        append.Load(table.data(), uint32_t(table.size()));
+    }
+
+    PackManifest::Manifest motions;
+    std::vector<uint8_t> table;  // the records stay read from here
+    BattleMotionAppend append;
+};
+
 // The sample motions are 30 motion frames long: 60 ticks.
 constexpr float kMotionEnd = 60.0f;
 
@@ -63,15 +80,7 @@ const CatchMotion kCatchMotions[] = {
     {0x239DB210u, true, Needs::kEnds, "disarmed (kinds 3, 5)"},
 };
 
-TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor) {
-    const PackManifest::Manifest motions = SampleManifest("common_motions.manifest");
-    std::vector<uint8_t> table;
-    for (const PackManifest::Entry& e : SampleManifest("battle_data.manifest").entries)
-        if (e.key == 0x2FAB437Bu) table = e.data;
-    ASSERT_FALSE(table.empty());
-    BattleMotionAppend append;
-    append.Load(table.data(), uint32_t(table.size()));
-
+TEST_F(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor) {
     AttackData catcher;
     append.DecodeAttackData(0x8D9716C8u, &catcher, kMotionEnd);
     const int32_t catcherFrameD = catcher.frameD;
@@ -107,10 +116,7 @@ TEST(SampleCatchTest, EveryCatchMotionIsOnTheDiscAndCarriesWhatItsCatchWaitsFor)
                 EXPECT_GT(data.catchTakeFrame(), 0);
                 EXPECT_LT(data.catchTakeFrame(), int32_t(kMotionEnd));
                 EXPECT_LE(data.recoverFrame, int32_t(kMotionEnd));
-                EXPECT_GT(data.hits[0].hitDamage, 0);
-                EXPECT_GT(data.hits[0].start, 0);
-                EXPECT_LT(data.hits[0].start, int32_t(kMotionEnd));
-                break;
+                [[fallthrough]];
             case Needs::kBlow:
                 // The caught kicker takes the counter's first hit, inside the motion.
                 EXPECT_GT(data.hits[0].hitDamage, 0);
@@ -151,15 +157,7 @@ const MoveMotion kMoveMotions[] = {
     {0x394DB812u, Holds::kBlow, "dash down strike, kick"},
 };
 
-TEST(SampleCatchTest, LyingHoldAndDashDownMotionsAreOnTheDiscWithWhatTheirActionsNeed) {
-    const PackManifest::Manifest motions = SampleManifest("common_motions.manifest");
-    std::vector<uint8_t> table;
-    for (const PackManifest::Entry& e : SampleManifest("battle_data.manifest").entries)
-        if (e.key == 0x2FAB437Bu) table = e.data;
-    ASSERT_FALSE(table.empty());
-    BattleMotionAppend append;
-    append.Load(table.data(), uint32_t(table.size()));
-
+TEST_F(SampleCatchTest, LyingHoldAndDashDownMotionsAreOnTheDiscWithWhatTheirActionsNeed) {
     // The holds loop as the stand; they only need to be there.
     EXPECT_TRUE(Lists(motions, 0x023454BBu)) << "the bystander's hold, side 0, is a missing motion";
     EXPECT_TRUE(Lists(motions, 0xECFB9B6Au)) << "the bystander's hold, side 1, is a missing motion";
