@@ -27,13 +27,7 @@ function(lean_run trace slot from max_health exit)
   endforeach()
 
   move_frame_changes(${trace} ${slot} changes)
-  move_first(changes ${from} 36 0 at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${trace}: slot ${slot} never leans (${from} -> 36)")
-  endif()
-  move_get(changes ${at} in)
-  math(EXPR next "${at} + 1")
-  move_get(changes ${next} out)
+  move_expect_change(changes ${from} 36 0 at in out "${trace}: slot ${slot} never leans (${from} -> 36)")
 
   # The start played in the change's frame names the figure and the side.
   file(STRINGS ${trace} played REGEX "\"op\":\"Figure::SetMotion\"")

@@ -143,23 +143,77 @@ function(move_first changes_var from to start out_var)
   set(${out_var} -1 PARENT_SCOPE)
 endfunction()
 
-# move_change_in(<changes var> <frame> <to> <out var>): of frame changes
-# (move_frame_changes), the index of the first change into <to> in <frame>,
-# -1 without one.
-function(move_change_in changes_var frame to out_var)
-  move_first(${changes_var} "*" ${to} 0 found)
-  while(NOT found EQUAL -1)
-    move_get(${changes_var} ${found} change)
-    if(change_frame EQUAL frame)
-      set(${out_var} ${found} PARENT_SCOPE)
-      return()
-    elseif(change_frame GREATER frame)
+# move_change_at(<changes var> <frame> <from> <to> <out var>): of frame
+# changes (move_frame_changes), the index of the first change from <from> to
+# <to> ("*" for any) in <frame>, -1 without one.
+function(move_change_at changes_var frame from to out_var)
+  set(at 0)
+  foreach(c ${${changes_var}})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 0 when)
+    if(when GREATER frame)
       break()
     endif()
-    math(EXPR start "${found} + 1")
-    move_first(${changes_var} "*" ${to} ${start} found)
-  endwhile()
+    list(GET f 1 a)
+    list(GET f 2 b)
+    if(when EQUAL frame AND (from STREQUAL "*" OR a EQUAL from) AND (to STREQUAL "*" OR b EQUAL to))
+      set(${out_var} ${at} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR at "${at} + 1")
+  endforeach()
   set(${out_var} -1 PARENT_SCOPE)
+endfunction()
+
+# move_change_in(<changes var> <frame> <to> <out var>): the first change into
+# <to> in <frame> (move_change_at from any action).
+function(move_change_in changes_var frame to out_var)
+  move_change_at(${changes_var} ${frame} "*" ${to} found)
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+# move_last(<changes var> <frame> <out var>): of frame changes, the index of
+# the last change at or before <frame>, -1 without one: the slot's action as
+# <frame> ends is that change's `to`.
+function(move_last changes_var frame out_var)
+  set(last -1)
+  set(at 0)
+  foreach(c ${${changes_var}})
+    string(REPLACE "|" ";" f "${c}")
+    list(GET f 0 when)
+    if(when GREATER frame)
+      break()
+    endif()
+    set(last ${at})
+    math(EXPR at "${at} + 1")
+  endforeach()
+  set(${out_var} ${last} PARENT_SCOPE)
+endfunction()
+
+# move_expect_change(<changes var> <from> <to> <start index> <index var>
+# <prefix> <next prefix> <message>): the first change from <from> to <to> at
+# or after <start index> (move_first) in <index var> and move_get's
+# <prefix>_* fields, the change after it in <next prefix>_* (empty when there
+# is none); fails with <message> when there is no such change.
+function(move_expect_change changes_var from to start index_var prefix next_prefix message)
+  move_first(${changes_var} ${from} ${to} ${start} at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${message}")
+  endif()
+  move_get(${changes_var} ${at} this)
+  math(EXPR next "${at} + 1")
+  list(LENGTH ${changes_var} count)
+  foreach(v frame from to health)
+    set(that_${v} "")
+  endforeach()
+  if(next LESS count)
+    move_get(${changes_var} ${next} that)
+  endif()
+  set(${index_var} ${at} PARENT_SCOPE)
+  foreach(v frame from to health)
+    set(${prefix}_${v} ${this_${v}} PARENT_SCOPE)
+    set(${next_prefix}_${v} "${that_${v}}" PARENT_SCOPE)
+  endforeach()
 endfunction()
 
 # move_get(<changes var> <index> <out prefix>): <prefix>_frame, _from, _to, _health.
@@ -175,6 +229,28 @@ function(move_get changes_var index prefix)
   set(${prefix}_to ${v2} PARENT_SCOPE)
   set(${prefix}_health ${v3} PARENT_SCOPE)
 endfunction()
+
+# move_fields(<record> <var>...): the fields of a "|"-joined record (a
+# change, an event of move_events) into the variables named, in order.
+function(move_fields record)
+  string(REPLACE "|" ";" f "${record}")
+  set(i 0)
+  foreach(v ${ARGN})
+    list(GET f ${i} value)
+    set(${v} ${value} PARENT_SCOPE)
+    math(EXPR i "${i} + 1")
+  endforeach()
+endfunction()
+
+# move_fighters(<trace>): the player's and the enemy's frame changes (slots
+# 0 and 1) in the caller's `player` and `enemy`, the blows that landed
+# (ActionAttack::StrikeHit events, "frame|by|on|damage|health left|...") in
+# `hits`.
+macro(move_fighters trace)
+  move_frame_changes(${trace} 0 player)
+  move_frame_changes(${trace} 1 enemy)
+  move_events(${trace} "ActionAttack::StrikeHit" hits)
+endmacro()
 
 # move_knock_into_hit(<trace> <slot>): the knock-into hits on <slot>
 # (FighterTargeting::Hit) in the caller's `hits`, the last one's damage and
@@ -426,6 +502,15 @@ function(move_frame_of trace pattern from out_var)
   set(${out_var} -1 PARENT_SCOPE)
 endfunction()
 
+# move_looked_up(<trace> <from frame> <out var> <key>...): the frame of the
+# first lookup of a motion of one of the keys (MotionLibrary::Find, kept by
+# CALLS) at or after <from frame>, -1 without one.
+function(move_looked_up trace from out_var)
+  string(REPLACE ";" "|" keys "${ARGN}")
+  move_frame_of(${trace} "\"op\":\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",(${keys})," ${from} frame)
+  set(${out_var} ${frame} PARENT_SCOPE)
+endfunction()
+
 # move_kneel_rise(<trace> <slot>): the slot's first rise from a knee (34 ->
 # 39) follows a kneel that looked its motion up as it started, costs no
 # health, and the fighter's figure plays the get-up motion in its frame.
@@ -438,7 +523,7 @@ function(move_kneel_rise trace slot)
   math(EXPR kneel "${rise} - 1")
   move_get(changes ${kneel} k)
   move_get(changes ${rise} r)
-  move_frame_of(${trace} "\"op\":\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",2152180608," ${k_frame} looked) # 0x8047AB80
+  move_looked_up(${trace} ${k_frame} looked 2152180608) # 0x8047AB80
   move_frame_of(${trace} "\"op\":\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",796540798," ${r_frame} rose) # 0x2F7A3F7E
   if(NOT looked EQUAL k_frame OR NOT rose EQUAL r_frame OR NOT r_health EQUAL k_health OR NOT r_frame GREATER k_frame)
     message(FATAL_ERROR "${trace}: slot ${slot} knelt at frame ${k_frame} with ${k_health} health (its motion looked "
