@@ -151,6 +151,18 @@ TEST(RunnerRoad, ATraceFileAtItsSizeLimitEndsTheRun) {
     }
 }
 
+// <args> and then <more>: one run's command line built on another's.
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Two scenes, so that a trace runs over a scene change and an overlay's
+// unload.
+std::vector<std::string> TwoScenes() {
+    return {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001", "2", "--frames", "40"};
+}
+
 // The op name of a trace line.
 std::string OpOf(const std::string& line) {
     const size_t at = line.find(",\"op\":\"") + 7;
@@ -162,13 +174,10 @@ std::string OpOf(const std::string& line) {
 // the lines run over a scene change and an overlay's unload.
 TEST(RunnerRoad, AnEventsOnlyTraceIsTheFullTracesEventLines) {
     TempDir tmp;
-    const std::vector<std::string> run = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001",
-                                          "2", "--frames", "40"};
-    std::vector<std::string> full = run, events = run;
-    full.insert(full.end(), {"--trace", tmp / "full.jsonl", "--records-out", tmp / "full.json"});
-    events.insert(events.end(), {"--trace-events", tmp / "events.jsonl", "--records-out", tmp / "events.json"});
-    RunOutput withFull = RunHostcore(full);
-    RunOutput withEvents = RunHostcore(events);
+    const std::vector<std::string> run = TwoScenes();
+    RunOutput withFull = RunHostcore(With(run, {"--trace", tmp / "full.jsonl", "--records-out", tmp / "full.json"}));
+    RunOutput withEvents =
+        RunHostcore(With(run, {"--trace-events", tmp / "events.jsonl", "--records-out", tmp / "events.json"}));
     ASSERT_EQ(withFull.status, 0) << withFull.err;
     ASSERT_EQ(withEvents.status, 0) << withEvents.err;
     EXPECT_EQ(withEvents.out, withFull.out);
@@ -187,11 +196,8 @@ TEST(RunnerRoad, AnEventsOnlyTraceIsTheFullTracesEventLines) {
 // byte for byte and in order; the other calls stay out.
 TEST(RunnerRoad, KeptCallsAreTheFullTracesLinesOfThoseCalls) {
     TempDir tmp;
-    const std::vector<std::string> run = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001",
-                                          "2", "--frames", "40"};
-    std::vector<std::string> full = run;
-    full.insert(full.end(), {"--trace", tmp / "full.jsonl"});
-    RunOutput withFull = RunHostcore(full);
+    const std::vector<std::string> run = TwoScenes();
+    RunOutput withFull = RunHostcore(With(run, {"--trace", tmp / "full.jsonl"}));
     ASSERT_EQ(withFull.status, 0) << withFull.err;
     const std::vector<std::string> fullLines = Lines(ReadText(tmp / "full.jsonl"));
     struct Kept {
@@ -210,9 +216,7 @@ TEST(RunnerRoad, KeptCallsAreTheFullTracesLinesOfThoseCalls) {
     };
     for (const Kept& k : kKept) {
         SCOPED_TRACE(k.list);
-        std::vector<std::string> args = run;
-        args.insert(args.end(), {"--trace-events", tmp / "kept.jsonl", "--trace-calls", k.list});
-        RunOutput r = RunHostcore(args);
+        RunOutput r = RunHostcore(With(run, {"--trace-events", tmp / "kept.jsonl", "--trace-calls", k.list}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, withFull.out);
         std::vector<std::string> want;
@@ -232,12 +236,10 @@ TEST(RunnerRoad, KeptCallsAreTheFullTracesLinesOfThoseCalls) {
 // keeps: runs alike give the same line, a run that plays otherwise another.
 TEST(RunnerRoad, ATraceDigestSumsTheWholeTraceWhateverTheFileKeeps) {
     TempDir tmp;
-    const std::vector<std::string> run = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--then", "9001",
-                                          "2", "--frames", "40"};
-    auto digest = [&tmp](std::vector<std::string> args, std::vector<std::string> more, RunOutput* out = nullptr) {
-        args.insert(args.end(), more.begin(), more.end());
-        args.insert(args.end(), {"--trace-digest", tmp / "digest.txt"});
-        RunOutput r = RunHostcore(args);
+    const std::vector<std::string> run = TwoScenes();
+    auto digest = [&tmp](const std::vector<std::string>& args, const std::vector<std::string>& trace,
+                         RunOutput* out = nullptr) {
+        RunOutput r = RunHostcore(With(With(args, trace), {"--trace-digest", tmp / "digest.txt"}));
         EXPECT_EQ(r.status, 0) << r.err;
         if (out) *out = r;
         return ReadText(tmp / "digest.txt");
@@ -263,24 +265,20 @@ TEST(RunnerRoad, ATraceDigestSumsTheWholeTraceWhateverTheFileKeeps) {
     ASSERT_TRUE(overlay_test::WriteText(tmp / "pad.txt", "0 0x10\n"));
     const std::vector<std::string> longer = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "4", "--then",
                                              "9001", "2", "--frames", "40"};
-    std::vector<std::string> padded = run;
-    padded.insert(padded.end(), {"--pad", tmp / "pad.txt"});
+    const std::vector<std::string> padded = With(run, {"--pad", tmp / "pad.txt"});
     for (const auto& other : {longer, padded}) {
         EXPECT_NE(digest(other, {"--trace-events", tmp / "other.jsonl"}), full);
         EXPECT_NE(ReadText(tmp / "other.jsonl"), ReadText(tmp / "events.jsonl"));
     }
 
     // A digest that cannot be written fails the run, before it starts or at its end.
-    std::vector<std::string> args = run;
-    args.insert(args.end(), {"--trace-events", tmp / "events.jsonl", "--trace-digest", tmp / "none/digest.txt"});
-    RunOutput r = RunHostcore(args);
+    RunOutput r =
+        RunHostcore(With(run, {"--trace-events", tmp / "events.jsonl", "--trace-digest", tmp / "none/digest.txt"}));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("hostcore: --trace-digest: cannot write '" + (tmp / "none/digest.txt") + "'"),
               std::string::npos)
         << r.err;
-    args = run;
-    args.insert(args.end(), {"--trace-events", tmp / "events.jsonl", "--trace-digest", "/dev/full"});
-    r = RunHostcore(args);
+    r = RunHostcore(With(run, {"--trace-events", tmp / "events.jsonl", "--trace-digest", "/dev/full"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("hostcore: --trace-digest: cannot write '/dev/full'"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, plain.out);
@@ -293,24 +291,20 @@ TEST(RunnerRoad, ATraceDigestSumsTheWholeTraceWhateverTheFileKeeps) {
 TEST(RunnerRoad, RecordsAtAreTheRecordsOfRunsCutThere) {
     TempDir tmp;
     const std::vector<std::string> road = {"--disc", overlay_test::TestDisc(), "--scene", "9000", "2", "3", "4"};
-    auto with = [&road](std::vector<std::string> more) {
-        more.insert(more.begin(), road.begin(), road.end());
-        return more;
-    };
-    RunOutput r = RunHostcore(with({"--records-at", "2", tmp / "at2.json", "--records-at", "3", tmp / "at3.json",
-                                    "--records-at", "6", tmp / "at6.json", "--records-out", tmp / "end.json"}));
+    RunOutput r = RunHostcore(With(road, {"--records-at", "2", tmp / "at2.json", "--records-at", "3", tmp / "at3.json",
+                                          "--records-at", "6", tmp / "at6.json", "--records-out", tmp / "end.json"}));
     ASSERT_EQ(r.status, 0) << r.err;
     for (const auto& [frames, file] : {std::pair<const char*, const char*>{"2", "at2.json"}, {"5", "at3.json"},
                                        {"6", "at6.json"}}) {
         SCOPED_TRACE(file);
-        RunOutput cut = RunHostcore(with({"--frames", frames, "--records-out", tmp / "cut.json"}));
+        RunOutput cut = RunHostcore(With(road, {"--frames", frames, "--records-out", tmp / "cut.json"}));
         ASSERT_EQ(cut.status, 0) << cut.err;
         EXPECT_EQ(ReadText(tmp / file), ReadText(tmp / "cut.json"));
     }
     EXPECT_EQ(ReadText(tmp / "at6.json"), ReadText(tmp / "end.json"));
 
     // A frame the run never reaches fails it, the earlier files written.
-    r = RunHostcore(with({"--records-at", "1", tmp / "early.json", "--records-at", "7", tmp / "late.json"}));
+    r = RunHostcore(With(road, {"--records-at", "1", tmp / "early.json", "--records-at", "7", tmp / "late.json"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("hostcore: --records-at 7: the run ended at frame 6 before a scene ended there"),
               std::string::npos)
