@@ -1,6 +1,7 @@
 # Two of a trickster's fights (config/start_info_trickster.xml: AI_008 in
 # slot 1P against the brawler, AI_001), each won by the trickster's
-# knockout. Seed 16:
+# knockout. Seed 1 (the hold's grab-in now draws the pair to its layout,
+# which moves this fight; under seed 16 no vanish camera follows a blow):
 # - its vanish strike (16), charged past half, lights the trickster with
 #   its charge effect (fighter effect 3) while it charges;
 # - one charged to the full blows the brawler away (32) and the vanish
@@ -8,7 +9,7 @@
 # - while the fight runs, the trickster keeps its effect when it hands back
 #   to the walk; once the fight is decided, its walk releases it.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(trickster ${SRC}/intro_skip.pad 5500 SEED 16
+move_run(trickster ${SRC}/intro_skip.pad 5500 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_trickster.xml)
 
 file(STRINGS ${OUT}/trickster.jsonl events
