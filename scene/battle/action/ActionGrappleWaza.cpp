@@ -242,7 +242,9 @@ void ActionGrappleWaza::UpdateHold(float tick) {
         }
         if ((grabFlags & kGrabPlain) && m && m->stage)
             m->stage->SetContactWithOpponent(fighter, kGrappleWazaProbeBody, 0.2f);
-        if (!(grabFlags & kGrabNoAlign) && (!fighter->pairAlign || fighter->pairAlign->Step(partner)))
+        // Both sides run their own move into the pair's layout: each steps only
+        // itself, or the partner's move would be undone by its own.
+        if (!(grabFlags & kGrabNoAlign) && (!fighter->pairAlign || fighter->pairAlign->Step(nullptr)))
             options |= kAligned;
         alignTimer -= tick;
         if (alignTimer < 0.0f && (options & kAligned)) {
@@ -402,7 +404,7 @@ void ActionGrappleWaza::UpdateHeld(float tick) {
         Latch();
         EscapeStep(tick);
         if (plain && m && m->stage) m->stage->SetContactWithOpponent(fighter, kGrappleWazaProbeBody, 0.25f);
-        if (holder && !(holder->grabFlags & kGrabNoAlign) && fighter->pairAlign) fighter->pairAlign->Step(partner);
+        if (holder && !(holder->grabFlags & kGrabNoAlign) && fighter->pairAlign) fighter->pairAlign->Step(nullptr);
         if (holder && (holder->options & kReady)) {
             if (fighter->IsPlayer() && !(holder->grabFlags & kGrabHelpless)) OpenMashPrompt();
             step = 2;
@@ -521,7 +523,9 @@ void ActionGrappleWaza::UpdateSlammed() {
         step = 1;
         return;
     }
-    if (fighter->pairAlign) fighter->pairAlign->Step(partner);
+    // Only the slammed side moves into place: carrying the slammer along
+    // would keep the pair as far apart as the grab found it.
+    if (fighter->pairAlign) fighter->pairAlign->Step(nullptr);
     if (attacker && ActionOuch::ApplyGrappleHit(partner, fighter, &attacker->entry)) SetPlayerFlag(partner, 10);
     if (fighter->targeting) fighter->targeting->Update();
     if (motion->EndMotion(false) && attacker) ActionOuch::TryInjuryHandOver(fighter, attacker->entry.damageSlot);

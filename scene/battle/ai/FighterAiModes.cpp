@@ -46,10 +46,12 @@ float OpponentDistance(const Fighter* f) {
     return o ? DistanceXZ(&f->GetPosition(), &o->GetPosition()) : 1e9f;
 }
 
-// Whether the strike in progress has a hit entry and its motion passed `frame`.
+// Whether the strike in progress has a hit entry and its motion passed
+// `frame`. The copied entry outlives the strike it came from: only the hit
+// state says whether this strike has one yet.
 bool StrikePassed(const Fighter* f, int32_t frame) {
     const ActionK1* k1 = f->action ? f->action->k1 : nullptr;
-    return k1 && k1->attack.entry.end > 0 && f->motion && f->motion->frame >= float(frame);
+    return k1 && (k1->attack.hitFlags & kHitEntry) && f->motion && f->motion->frame >= float(frame);
 }
 
 int ModeStrikeCount(const Fighter* f) {
@@ -195,7 +197,7 @@ void FighterAi::ModeStep() {
             if (mode == 39 && opponentAttacking && !opponentGrabbing) {
                 const Fighter* o = fighter->opponent;
                 const ActionK1* k1 = o && o->action ? o->action->k1 : nullptr;
-                if (!k1 || k1->attack.entry.end <= 0 || !o->motion ||
+                if (!k1 || !(k1->attack.hitFlags & kHitEntry) || !o->motion ||
                     o->motion->frame < float(k1->attack.entry.start) - 6.0f)
                     return;
             }

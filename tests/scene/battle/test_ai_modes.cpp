@@ -284,6 +284,86 @@ INSTANTIATE_TEST_SUITE_P(
         CatchCase{"TimedCatchGoesOnAsTheCatch", 38, 2, 19, true, false, 30, true, 0, false, 38, 3}),
     [](const ::testing::TestParamInfo<CatchCase>& info) { return info.param.name; });
 
+// The modes that wait on a strike's hit entry: the fighter's own weak (13)
+// and charge (15) strikes hand back to the decision once past the motion's
+// combo frame (12), the strong strike (14) once past its entry's end (26);
+// the dodging step (39) waits until the opponent's blow is at most 6 ticks
+// from its entry's start (20). Each strike holds the entry copied from the
+// strike before it, so only its hit state tells whether it has one yet.
+struct StrikeWaitCase {
+    const char* name;
+    int mode;
+    int step;
+    int action;      // the fighter's own action
+    bool attacking;  // the opponent strikes
+    bool hitEntry;   // the watched strike has a current hit entry
+    float offset;    // the watched motion frame less the frame the mode waits for
+    int expectedMode;
+    int expectedStep;
+};
+
+class AiStrikeWaitTest : public AiModesTest, public ::testing::WithParamInterface<StrikeWaitCase> {};
+
+TEST_P(AiStrikeWaitTest, TheModeWaitsForTheStrikesOwnHitEntry) {
+    const StrikeWaitCase& c = GetParam();
+    EnterFight({1});
+    Fighter* player = FighterAt(0);
+    ASSERT_EQ(enemy_->opponent, player);
+    const bool dodge = (c.mode >= 8 && c.mode <= 11) || c.mode == 39;
+    Fighter* striker = dodge ? player : enemy_;
+    ActionK1* strike = striker->action->k1;
+    ASSERT_NE(strike, nullptr);
+    strike->attack.entry = {};
+    strike->attack.entry.start = 20;
+    strike->attack.entry.end = 26;
+    strike->attack.hitFlags = c.hitEntry ? uint32_t(kHitEntry) : 0u;
+    strike->attack.comboCount = 2;
+    striker->motion->attack.frameSetA[0] = 12;  // the combo frame
+    const float waitedFor = dodge ? 20.0f - 6.0f : c.mode == 14 ? 26.0f : 12.0f;
+    striker->motion->frame = waitedFor + c.offset;
+    enemy_->action->currentId = c.action;
+    ai_->SetMode(c.mode);
+    ai_->step = c.step;
+    ai_->comboMark = 0;
+    ai_->opponentAttacking = c.attacking;
+    ai_->opponentGrabbing = false;
+    ai_->pad = {};
+    switch (c.mode) {
+        case 13: ai_->ModeWeakStrike(); break;
+        case 14: ai_->ModeStrongStrike(); break;
+        case 15: ai_->ModeChargeStrike(); break;
+        default: ai_->ModeStep(); break;
+    }
+    EXPECT_EQ(ai_->mode, c.expectedMode);
+    if (c.expectedMode == c.mode) {
+        EXPECT_EQ(ai_->step, c.expectedStep);
+    }
+    if (dodge) {
+        // The step is taken by holding the dash button.
+        EXPECT_EQ((ai_->pad.held & FighterAi::kDash) != 0, c.expectedStep == 2);
+    } else if (c.mode != 14) {
+        // Handing back marks the strike count, so the next request is a new strike.
+        EXPECT_EQ(ai_->comboMark, c.expectedMode == kDecide ? 2 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AiStrikeWaitTest,
+    ::testing::Values(StrikeWaitCase{"WeakHandsBackPastTheComboFrame", 13, 1, 8, false, true, 1, kDecide, 0},
+                      StrikeWaitCase{"WeakWaitsBeforeTheComboFrame", 13, 1, 8, false, true, -1, 13, 1},
+                      StrikeWaitCase{"WeakWaitsForItsHitEntry", 13, 1, 8, false, false, 1, 13, 1},
+                      StrikeWaitCase{"ChargeHandsBackPastTheComboFrame", 15, 1, 9, false, true, 1, kDecide, 0},
+                      StrikeWaitCase{"ChargeWaitsForItsHitEntry", 15, 1, 9, false, false, 1, 15, 1},
+                      StrikeWaitCase{"StrongHandsBackPastTheEntrysEnd", 14, 2, 10, false, true, 1, kDecide, 0},
+                      StrikeWaitCase{"StrongWaitsBeforeTheEntrysEnd", 14, 2, 10, false, true, -1, 14, 2},
+                      StrikeWaitCase{"StrongWaitsForItsHitEntry", 14, 2, 10, false, false, 1, 14, 2},
+                      StrikeWaitCase{"DodgeStepsSixTicksAhead", 39, 1, 0, true, true, 0, 39, 2},
+                      StrikeWaitCase{"DodgeWaitsSevenTicksAhead", 39, 1, 0, true, true, -1, 39, 1},
+                      StrikeWaitCase{"DodgeWaitsForAHitEntry", 39, 1, 0, true, false, 0, 39, 1},
+                      StrikeWaitCase{"DodgeStepsAtOnceWithoutABlow", 39, 1, 0, false, false, -10, 39, 2},
+                      StrikeWaitCase{"StepAwayNeverWaits", 10, 1, 0, true, false, -10, 10, 2}),
+    [](const ::testing::TestParamInfo<StrikeWaitCase>& info) { return info.param.name; });
+
 // In the fist exchange the computer presses the round's button once its
 // share of the press time has passed, once per open window.
 TEST_F(AiModesTest, ExchangeModePressesTheAskedButtonAtItsShare) {

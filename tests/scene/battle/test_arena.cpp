@@ -52,6 +52,7 @@
 #include "scene/battle/fighter/FighterNodeRadii.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
+#include "scene/battle/fighter/FighterPairAlign.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
 #include "scene/battle/fighter/FighterStamina.h"
@@ -1469,6 +1470,47 @@ protected:
         PadControl::SetHeld(0);
     }
 };
+
+// A hold's grab-in and a dash grab's slam draw the pair into its layout,
+// each aligning side moving only itself: a side that carried its partner
+// along would undo the partner's move (or drag the holder along with the
+// slammed victim), and the pair would stay as far apart as the grab found it.
+struct HoldAlignCase {
+    const char* name;
+    int holder, held;
+    uint32_t flags;  // the grab's bits
+    float apart;     // the layout's distance between the two
+};
+
+class HoldAlignTest : public HoldTest, public ::testing::WithParamInterface<HoldAlignCase> {};
+
+TEST_P(HoldAlignTest, ThePairClosesToItsLayout) {
+    const HoldAlignCase& c = GetParam();
+    Fighter* holder = FighterAt(0);
+    Fighter* held = FighterAt(1);
+    PlaceAt(holder, Vector3{0, 0, 40});
+    PlaceAt(held, Vector3{0, 0, 55});
+    holder->action->ChangePairedAction(c.holder, held, c.held);
+    holder->action->grappleWaza->SetGrabInfo(c.flags, 0);
+    Frame();  // both sides plan their moves
+    ASSERT_GT(held->pairAlign->stepsLeft, 0);
+    ASSERT_GE(TicksUntil([held] { return held->pairAlign->stepsLeft <= 0; }, 40), 0.0f);
+    ASSERT_EQ(holder->GetActionId(), c.holder);
+    ASSERT_EQ(held->GetActionId(), c.held);
+    if (c.holder == 41) {
+        // Still in the grab-in: the hold's own placement has not run yet.
+        ASSERT_EQ(holder->action->grappleWaza->step, 1);
+    }
+    EXPECT_NEAR(DistanceXZ(&holder->body->position, &held->body->position), c.apart, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grabs, HoldAlignTest,
+    ::testing::Values(HoldAlignCase{"HoldFromTheFront", 41, 42, 0x101, 7.1f},
+                      HoldAlignCase{"HoldFromBehind", 41, 42, 0x201, 2.8f},
+                      HoldAlignCase{"SlamFromTheFront", 45, 46, 0x102, 7.1f},
+                      HoldAlignCase{"SlamFromBehind", 45, 46, 0x202, 7.0f}),
+    test_names::By<HoldAlignCase>([](const HoldAlignCase& c) { return std::string(c.name); }));
 
 TEST_F(HoldTest, AHelplessVictimNeitherResistsNorShortensTheHoldButEscapesAfterItsTime) {
     struct {

@@ -361,6 +361,7 @@ TEST_F(BossActionTest, TheAisComboModeLeavesAtTheComboFrameUnlessThePowerIsKept)
         ASSERT_EQ(ai->mode, 50);
         boss_->attackFlags = keepsPower ? 0x800u : 0u;
         boss_->action->k1->attack.entry.end = 10;  // a hit entry of its own
+        boss_->action->k1->attack.hitFlags |= kHitEntry;
         boss_->motion->attack.frameSetA[0] = 12;   // the combo input frame
         boss_->motion->frame = 11.0f;
         ai->ModeBossCombo();

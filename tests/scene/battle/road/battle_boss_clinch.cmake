@@ -3,7 +3,10 @@
 # in its special grab and mashes in a struggle). The player's grab meets the
 # boss's special grab (the boss's 74 -> 0 -> 6 in one frame): the player
 # leads the struggle (79), the boss is its partner (80). Both fights go on
-# to the player's knockout win.
+# to the player's knockout win. Seeds 57 (mash) and 443 (still): the AI's
+# strikes wait for a strike's own hit entry, which moved both fights; under
+# seed 1 the mash fight was not won and few seeds meet the still fight's
+# timing.
 # - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
 #   wide margin. The boss takes the winner's blow and is exhausted as its
 #   loss begins, once (300 ticks, with its exhaustion aura), and falls into
@@ -69,7 +72,7 @@ macro(clinch_struggle)
 endmacro()
 
 set(run boss_clinch_mash)
-move_run(${run} ${SRC}/boss_clinch_mash.pad 3600
+move_run(${run} ${SRC}/boss_clinch_mash.pad 3600 SEED 57
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")
@@ -148,7 +151,7 @@ endforeach()
 
 # --- still: the boss wins ---
 set(run boss_clinch_still)
-move_run(${run} ${SRC}/boss_clinch_still.pad 3600
+move_run(${run} ${SRC}/boss_clinch_still.pad 3600 SEED 443
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")

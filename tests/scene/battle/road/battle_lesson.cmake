@@ -1,6 +1,8 @@
 # Lesson 0 on the sample disc (config/start_info_lesson0.xml read as the
 # start file through --disc-file: battle id 10100, the player against one
-# computer enemy; SRC/lesson.pad; a fixed seed). The pad script takes the
+# computer enemy; SRC/lesson.pad; seed 5: the AI's strikes wait for a
+# strike's own hit entry, which moved the fight past the run's end under
+# seed 1). The pad script takes the
 # lesson, closes its panels, lands the three strikes of step 0 and wins the
 # fight of the last step; the result screen then runs to its end:
 # - both steps are counted (3 strikes, then the won fight) and the fight is
@@ -20,7 +22,7 @@ file(MAKE_DIRECTORY ${OUT})
 set(start config/start_info.xml=${DISC}/config/start_info_lesson0.xml)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --disc-file ${start} --records-out ${OUT}/before.json)
-road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 5 --pad ${SRC}/lesson.pad
                 --disc-file ${start} --trace-events ${OUT}/lesson.jsonl --trace-calls SceneManager::EndScene
                 --records-out ${OUT}/after.json)
 if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MATCHES "lesson: step 1 done \\(1 successes\\)")

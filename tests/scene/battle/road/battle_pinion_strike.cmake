@@ -1,5 +1,7 @@
 # Strikes on a fighter a bystander holds (config/start_info_pinion_strike.xml,
-# SRC/pinion_strike_fight.pad, seed 11): the guest of the crowd catches the
+# SRC/pinion_strike_fight.pad, seed 23: the AI's strikes wait for a strike's
+# own hit entry, which moved the fight; under seed 11 a kick knocked the held
+# enemy out instead of making it flinch): the guest of the crowd catches the
 # enemy (87) beside the player, and the enemy, AI_023, gives up in the hold
 # instead of mashing. The player's kicks (8) land on it while it is held:
 # each makes it flinch in the hold (87 -> 88) with the blow's damage off its
@@ -10,7 +12,7 @@
 # and a blow that lands while it is already breaking free is an ordinary
 # one. The fight ends in the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 11 CALLS MotionLibrary::Find
+move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 23 CALLS MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_pinion_strike.xml)
 set(trace ${OUT}/pinion_strike.jsonl)
 

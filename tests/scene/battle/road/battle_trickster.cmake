@@ -1,6 +1,8 @@
 # Two of a trickster's fights (config/start_info_trickster.xml: AI_008 in
 # slot 1P against the brawler, AI_001), each won by the trickster's
-# knockout. Seed 16:
+# knockout. Seed 2 (the hold's grab-in draws the pair to its layout and the
+# AI's strikes wait for a strike's own hit entry, which moved this fight;
+# under seed 1 the brawler was never blown away):
 # - its vanish strike (16), charged past half, lights the trickster with
 #   its charge effect (fighter effect 3) while it charges;
 # - one charged to the full blows the brawler away (32) and the vanish
@@ -8,7 +10,7 @@
 # - while the fight runs, the trickster keeps its effect when it hands back
 #   to the walk; once the fight is decided, its walk releases it.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(trickster ${SRC}/intro_skip.pad 5500 SEED 16
+move_run(trickster ${SRC}/intro_skip.pad 5500 SEED 2
          --disc-file config/start_info.xml=${DISC}/config/start_info_trickster.xml)
 
 file(STRINGS ${OUT}/trickster.jsonl events
@@ -52,10 +54,11 @@ if(NOT holding OR NOT released_before EQUAL 0 OR NOT released_after EQUAL 1)
                       "and ${released_after} time(s) once it was decided (effect held: ${holding})")
 endif()
 
-# Seed 37: a vanish strike let go before half its charge (no charge effect)
-# blows the brawler away all the same; the finishing view is the spotlight
-# (the screen ripple at the blow), not the vanish camera.
-move_run(trickster_quick ${SRC}/intro_skip.pad 5500 SEED 37 CALLS ScreenRipple::Start
+# Seed 3 (under seed 37 the blow-away's strike is now charged past half): a
+# vanish strike let go before half its charge (no charge effect) blows the
+# brawler away all the same; the finishing view is the spotlight (the screen
+# ripple at the blow), not the vanish camera.
+move_run(trickster_quick ${SRC}/intro_skip.pad 5500 SEED 3 CALLS ScreenRipple::Start
          --disc-file config/start_info.xml=${DISC}/config/start_info_trickster.xml)
 file(STRINGS ${OUT}/trickster_quick.jsonl events
      REGEX "\"op\":\"(FighterAction::Change|BattleCameraManager::Start|BattleEffectManager::AttachFighterEffect|ScreenRipple::Start)\"")
