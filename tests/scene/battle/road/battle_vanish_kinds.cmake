@@ -70,14 +70,14 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 1): while the
+# The heat set (config/start_info_vanish_heat.xml, seed 2): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
 # other set's charge does (a fighter out of neutral gains none on its own):
 # a charge that strikes nothing ends with more heat than it began. Its
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-vanish_run(heat vanish_kinds_fight.pad 1 events CALLS Figure::SetMotion
+vanish_run(heat vanish_kinds_fight.pad 2 events CALLS Figure::SetMotion
   EVENTS "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
 set(charging "")
 set(built 0)
