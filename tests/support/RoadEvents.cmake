@@ -299,9 +299,40 @@ function(road_expect_one_end events_var whose)
   endif()
 endfunction()
 
+# road_expect_motions_found(<trace>...): no fighter of the runs looked up a
+# motion the disc lacks (FighterMotion::Missing). Such a fighter plays on
+# its last motion, so its action runs on another motion's timing.
+function(road_expect_motions_found)
+  set(missed)
+  foreach(trace ${ARGN})
+    road_trace_lines(lines ${trace} "\"op\":\"FighterMotion::Missing\"")
+    foreach(line ${lines})
+      string(REGEX MATCH "\"frame\":([0-9]+),.*\"args\":.(-?[0-9]+),([0-9]+),([01])" m "${line}")
+      math(EXPR key "${CMAKE_MATCH_3}" OUTPUT_FORMAT HEXADECIMAL)
+      string(SUBSTRING "${key}" 2 -1 digits)
+      string(TOUPPER "${digits}" digits)
+      set(key "0x${digits}")
+      set(library "its own")
+      if(CMAKE_MATCH_4 EQUAL 1)
+        set(library "the common motions")
+      endif()
+      set(what "slot ${CMAKE_MATCH_2} key ${key} (${library})")
+      string(FIND "${missed}" "${what}" seen)
+      if(seen EQUAL -1)
+        list(APPEND missed "${what} first at frame ${CMAKE_MATCH_1} of ${trace}")
+      endif()
+    endforeach()
+  endforeach()
+  if(missed)
+    string(REPLACE ";" "\n  " missed "${missed}")
+    message(FATAL_ERROR "a fighter's motion was not found in its library:\n  ${missed}")
+  endif()
+endfunction()
+
 # road_run_battle(<command>...): road_run of one battle with --verbose;
-# fails when the console reports a fault or the battle did not leave its
-# scene by itself. Leaves `out` and `console` as road_run does.
+# fails when the console reports a fault, the battle did not leave its
+# scene by itself or, with a trace, a fighter's motion was missing
+# (road_expect_motions_found). Leaves `out` and `console` as road_run does.
 function(road_run_battle)
   road_run(${ARGN})
   if(console MATCHES "err!!|error:")
@@ -310,6 +341,15 @@ function(road_run_battle)
   if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
     message(FATAL_ERROR "the battle did not leave its scene:\n${out}")
   endif()
+  foreach(option --trace-events --trace)
+    list(FIND ARGN ${option} at)
+    if(NOT at EQUAL -1)
+      math(EXPR at "${at} + 1")
+      list(GET ARGN ${at} trace)
+      road_expect_motions_found(${trace})
+      break()
+    endif()
+  endforeach()
   set(out "${out}" PARENT_SCOPE)
   set(console "${console}" PARENT_SCOPE)
 endfunction()

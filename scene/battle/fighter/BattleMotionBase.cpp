@@ -24,10 +24,10 @@ void BattleMotionBase::Clear() {
     motion.Get().reset();
 }
 
-void BattleMotionBase::Play(uint32_t key, uint32_t newPlayFlags, MotionLibrary* library) {
+bool BattleMotionBase::Play(uint32_t key, uint32_t newPlayFlags, MotionLibrary* library) {
     if (key == motionKey) {
         flags &= ~uint32_t(kMotionNew);
-        return;
+        return true;
     }
     motionKey = key;
     MotionRef found;
@@ -35,7 +35,7 @@ void BattleMotionBase::Play(uint32_t key, uint32_t newPlayFlags, MotionLibrary* 
     if (!found) {
         // The previous motion plays on under the new key.
         flags &= ~uint32_t(kMotionNew);
-        return;
+        return false;
     }
     motion.Get() = found;
     frame = 0.0f;
@@ -64,6 +64,7 @@ void BattleMotionBase::Play(uint32_t key, uint32_t newPlayFlags, MotionLibrary* 
     }
     flags = kMotionFresh | kMotionNew;
     if (attack.flags & 0x1) flags |= kMotionLoop;
+    return true;
 }
 
 float BattleMotionBase::Step() const {

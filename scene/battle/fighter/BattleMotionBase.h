@@ -32,7 +32,9 @@ public:
     virtual ~BattleMotionBase();
 
     void Clear();
-    void Play(uint32_t key, uint32_t playFlags, MotionLibrary* library);
+    // False when `key` is new and the library lacks it: the previous motion
+    // plays on under the new key.
+    bool Play(uint32_t key, uint32_t playFlags, MotionLibrary* library);
     void Advance();
 
     bool IsNewMotion() const { return (flags & kMotionNew) != 0; }

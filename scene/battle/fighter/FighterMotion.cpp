@@ -1,4 +1,5 @@
 #include "host/Figure.h"
+#include "host/Trace.h"
 #include "scene/battle/fighter/FighterMotion.h"
 
 #include <boost/shared_ptr.hpp>
@@ -49,7 +50,12 @@ bool FighterMotion::Change(uint32_t key, uint32_t newPlayFlags, bool common, Fig
         from = m ? m->motionLibrary : nullptr;
     else if (owner && owner->motion)
         from = &owner->motion->library;
-    BattleMotionBase::Play(key, newPlayFlags, from);
+    if (!BattleMotionBase::Play(key, newPlayFlags, from)) {
+        // The action's timing now comes from a motion it did not ask for:
+        // a disc that lacks a motion shows here, not as a quiet wrong move.
+        HostTrace::Event("FighterMotion::Missing", fighter ? fighter->slot : -1, key, common ? 1 : 0);
+        return false;
+    }
     if (!IsNewMotion()) return false;
 
     // Not yet: play-flag bit 1 restores nothing (the body keeps no previous

@@ -113,13 +113,24 @@ TEST_F(FighterMotionTest, MotionsComeFromTheCommonTheOwnersOrTheOwnLibrary) {
     MotionControl::SetLength(&partner->motion->library, 0x3300, 7);
     MotionControl::SetLength(manager_->motionLibrary, 0x4400, 9);
 
+    const size_t mark = Mark();
     EXPECT_TRUE(motion_->Play(0x3300, 0, false, partner));
     EXPECT_EQ(motion_->length, 14.0f);
     EXPECT_TRUE(motion_->Play(0x4400, 0, true, partner));
     EXPECT_EQ(motion_->length, 18.0f);
-    // Neither is in the fighter's own library: the last motion plays on.
+    EXPECT_TRUE(Since(mark, "FighterMotion::Missing").empty());
+    // Neither is in the fighter's own library: the last motion plays on, and
+    // the trace names the fighter and the key it lacked, once per lookup.
     EXPECT_FALSE(motion_->Play(0x3300, 0, false, nullptr));
     EXPECT_EQ(motion_->length, 18.0f);
+    EXPECT_FALSE(motion_->Play(0x8800, 0, true, nullptr));
+    EXPECT_FALSE(motion_->Change(0x8800, 0, true, nullptr));  // the same key: no new lookup
+    EXPECT_EQ(motion_->length, 18.0f);
+    const std::vector<TraceRecord> missing = Since(mark, "FighterMotion::Missing");
+    ASSERT_EQ(missing.size(), 2u);
+    const int64_t expected[2][3] = {{player_->slot, 0x3300, 0}, {player_->slot, 0x8800, 1}};
+    for (size_t i = 0; i < 2; ++i)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(missing[i].args[a].AsInt(), expected[i][a]) << i << ", " << a;
 }
 
 TEST_F(FighterMotionTest, ANewMotionClearsTheCameraCueAndTheEffectStops) {

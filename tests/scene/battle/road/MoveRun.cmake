@@ -5,7 +5,8 @@
 # arguments...]): runs the battle (--seed n, 1 when not given; the pad
 # script, --trace-events ${OUT}/<name>.jsonl keeping the lines of the host
 # calls CALLS names (--trace-calls), --records-out ${OUT}/<name>.json);
-# fails unless the run is clean and the player's side wins by knockout with
+# fails unless the run is clean, every fighter's motion is found
+# (road_expect_motions_found) and the player's side wins by knockout with
 # the result 0 (won) written back. The console is left in `console`.
 #
 # move_op_lines(<trace> <op> <out var>): the trace's lines of <op>, read once
@@ -41,6 +42,7 @@ function(move_run name pad frames)
   if(console MATCHES "err!!|error:")
     message(FATAL_ERROR "the ${name} run reported a fault:\n${console}")
   endif()
+  road_expect_motions_found(${trace})
   if(NOT console MATCHES "battle: the player's side won by knockout")
     message(FATAL_ERROR "the ${name} fight was not won by a knockout:\n${console}")
   endif()

@@ -6,7 +6,8 @@
 # events (and the lines of the host calls CALLS names) to
 # ${OUT}/<name>_<i>.jsonl and, with RECORDS, its written-back records to
 # ${OUT}/<name>_<i>.json. Fails unless both exit 0, both leave the scene
-# after the same frames and neither reports a fault. The console of both is
+# after the same frames, neither reports a fault and every fighter's motion
+# is found (road_expect_motions_found). The console of both is
 # left in `console`. FRAMES is each runner's frame limit (3000 when not given).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 
@@ -37,5 +38,6 @@ function(two_runners_run name start pad0 pad1)
   if(console MATCHES "err!!|error:|malformed")
     message(FATAL_ERROR "the ${name} battle reported a fault:\n${console}")
   endif()
+  road_expect_motions_found(${OUT}/${name}_0.jsonl ${OUT}/${name}_1.jsonl)
   set(console "${console}" PARENT_SCOPE)
 endfunction()

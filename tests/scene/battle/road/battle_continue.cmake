@@ -28,6 +28,7 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1600 --verbose --seed 1 -
          --disc-file config/start_info.xml=${SRC}/continue_start_info.xml
          --load ${DISC}/prepared/lost_street_fight.sav --trace-events ${trace} --trace-calls ListBox::Draw
          --records-out ${records})
+road_expect_motions_found(${trace})
 
 file(STRINGS ${trace} events
      REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Result|BattleConditionDisplay::Start|BattleCseContinue::[A-Za-z]+|ActionAttack::StrikeHit)\"")

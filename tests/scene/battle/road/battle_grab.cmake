@@ -56,3 +56,16 @@ if(struggle LESS 40 OR hold_strike LESS 40)
   message(FATAL_ERROR "the struggle took ${struggle} of the enemy's health and the hold strike ${hold_strike}, "
                       "not 40 or more each")
 endif()
+
+# The dash grab (config/start_info_timed_catch.xml, SRC/battle_fight.pad,
+# seed 23): the enemy dashes into a grab (2 -> 7) and its figure plays the
+# dash grab 0x8DC5E642 in that frame (move_run fails the run were it missing).
+move_run(dash_grab ${SRC}/battle_fight.pad 7000 SEED 23 CALLS Figure::SetMotion
+         --disc-file config/start_info.xml=${DISC}/config/start_info_timed_catch.xml)
+set(trace ${OUT}/dash_grab.jsonl)
+move_frame_of(${trace} "\"op\":\"FighterAction::Change\",\"args\":.1,2,7," 0 dashed)
+move_frame_of(${trace} "\"op\":\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",2378556994," 0 played) # 0x8DC5E642
+if(dashed EQUAL -1 OR NOT played EQUAL dashed)
+  message(FATAL_ERROR "the enemy dashed into a grab at frame ${dashed} and its figure played the dash grab at "
+                      "${played}: not in the same frame")
+endif()

@@ -21,5 +21,6 @@ endforeach()
 # The same press without the skill, up to the hold's strike.
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 720 --seed 1 --pad ${SRC}/escape_fight.pad
          --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml --trace-events ${OUT}/escape_none.jsonl)
+road_expect_motions_found(${OUT}/escape_none.jsonl)
 file(STRINGS ${OUT}/escape_none.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
 road_expect_in_order(events "the hold without the skill" "${c}1,6,41," "${c}0,0,42," "${c}1,41,43," "${c}0,42,44,")

@@ -35,12 +35,13 @@ if(reaction EQUAL 0)
 endif()
 
 # The struck enemy's reaction record keeps the thrown one's push-out move of
-# its last step, about (-0.087, -0.123) on the ground: the shove away from
-# the enemy it was flung into. The blow itself moves nobody.
+# its last step, about (-0.276, -0.904) on the ground (the lift into the
+# hold plays its whole motion before the throw): the shove away from the
+# enemy it was flung into. The blow itself moves nobody.
 move_knock_push(${trace} 2)
-if(NOT push_from EQUAL 1 OR push_x LESS -100 OR push_x GREATER -75 OR push_z LESS -135 OR push_z GREATER -110)
+if(NOT push_from EQUAL 1 OR push_x LESS -290 OR push_x GREATER -265 OR push_z LESS -915 OR push_z GREATER -890)
   message(FATAL_ERROR "the knock-into push on slot 2 came from slot ${push_from} as (${push_x}, ${push_z}) "
-                      "thousandths, not from slot 1 as about (-87, -123)")
+                      "thousandths, not from slot 1 as about (-276, -904)")
 endif()
 
 # Knockouts: the enemy in 3P first, then the one the player threw, the final

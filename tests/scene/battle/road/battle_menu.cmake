@@ -21,6 +21,7 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1600 --verbose --seed 7 -
          --disc-file config/start_info.xml=${SRC}/continue_start_info.xml
          --load ${DISC}/prepared/lost_street_fight.sav --trace-events ${trace}
          --trace-calls AnimPanel::Open,AnimPanel::Close,Menu::SetCursor)
+road_expect_motions_found(${trace})
 
 file(STRINGS ${trace} events
      REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Result|BattleMenu::Page|Menu::Decide|AnimPanel::Open|AnimPanel::Close|ActionAttack::StrikeHit)\"")

@@ -55,6 +55,7 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 3000 --verbose --seed 6 -
          --disc-file config/start_info.xml=${DISC}/config/start_info_step_strike.xml
          --trace-events ${OUT}/step_strike_unskilled.jsonl
          --trace-calls SePlayer::PlayCue,MotionLibrary::Find,Figure::SetMotion)
+road_expect_motions_found(${OUT}/step_strike_unskilled.jsonl)
 if(NOT console MATCHES "battle: the enemy side won by knockout")
   message(FATAL_ERROR "the fight without the window skill did not end in the enemy's knockout:\n${console}")
 endif()

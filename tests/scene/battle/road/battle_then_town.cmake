@@ -15,6 +15,7 @@ file(MAKE_DIRECTORY ${OUT})
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --then 1 0 0 0 --frames 3300 --seed 1
          --pad ${CMAKE_CURRENT_LIST_DIR}/battle_fight.pad --trace-events ${OUT}/battle_then_town.jsonl
          --trace-calls SceneManager::EndScene)
+road_expect_motions_found(${OUT}/battle_then_town.jsonl)
 if(NOT out MATCHES "^scene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 3300 frames, 2 scenes, ")
   message(FATAL_ERROR "the summary does not list the battle and then the town:\n${out}")
 endif()

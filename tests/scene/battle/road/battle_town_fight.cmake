@@ -23,6 +23,7 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 1 --load ${DISC}/prepared
 road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2730 --seed 1
          --load ${DISC}/prepared/evening_in_town.sav --pad ${SRC}/town_fight.pad --trace-events ${trace}
          --records-out ${OUT}/town_fight.json)
+road_expect_motions_found(${trace})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\n")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()

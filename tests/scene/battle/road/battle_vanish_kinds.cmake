@@ -70,9 +70,9 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 2: the AI's strikes
-# wait for a strike's own hit entry, which moved the fight; under seed 1 no
-# charge built heat): while the
+# The heat set (config/start_info_vanish_heat.xml, seed 2: under seed 1 no
+# charge built heat once the AI's strikes waited for a strike's own hit
+# entry and the dizziness played its own motion): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
 # other set's charge does (a fighter out of neutral gains none on its own):
 # a charge that strikes nothing ends with more heat than it began. Its

@@ -36,3 +36,18 @@ endforeach()
 if(NOT worn EQUAL 4)
   message(FATAL_ERROR "the player's weapon took ${worn} blows, not 4")
 endif()
+
+# A guard with a weapon in hand plays the guard of the weapon's kind
+# (config/start_info_2v2_weapons.xml, SRC/battle_fight.pad, seed 1): the
+# enemy in 4P, holding a weapon of kind 1, guards (0 -> 3) and its figure
+# plays 0xB4FCD1B5 in that frame (move_run fails the run were it missing).
+move_run(weapon_guard ${SRC}/battle_fight.pad 7000 SEED 1 CALLS Figure::SetMotion
+         --disc-file config/start_info.xml=${DISC}/config/start_info_2v2_weapons.xml)
+set(trace ${OUT}/weapon_guard.jsonl)
+# (Its first guards, unarmed, stand by the weapon it picks up.)
+move_frame_of(${trace} "\"op\":\"Figure::SetMotion\",\"args\":.\"#[0-9]+\",3036467637," 0 played) # 0xB4FCD1B5
+move_frame_of(${trace} "\"op\":\"FighterAction::Change\",\"args\":.3,0,3," ${played} guarded)
+if(played EQUAL -1 OR NOT guarded EQUAL played)
+  message(FATAL_ERROR "the guard of weapon kind 1 played at frame ${played}, the enemy in 4P guarded next at "
+                      "${guarded}: not an armed guard playing its own motion")
+endif()
