@@ -58,9 +58,9 @@ if(struggle LESS 40 OR hold_strike LESS 40)
 endif()
 
 # The dash grab (config/start_info_timed_catch.xml, SRC/battle_fight.pad,
-# seed 23): the enemy dashes into a grab (2 -> 7) and its figure plays the
+# seed 2): the enemy dashes into a grab (2 -> 7) and its figure plays the
 # dash grab 0x8DC5E642 in that frame (move_run fails the run were it missing).
-move_run(dash_grab ${SRC}/battle_fight.pad 7000 SEED 23 CALLS Figure::SetMotion
+move_run(dash_grab ${SRC}/battle_fight.pad 7000 SEED 2 CALLS Figure::SetMotion
          --disc-file config/start_info.xml=${DISC}/config/start_info_timed_catch.xml)
 set(trace ${OUT}/dash_grab.jsonl)
 move_frame_of(${trace} "\"op\":\"FighterAction::Change\",\"args\":.1,2,7," 0 dashed)

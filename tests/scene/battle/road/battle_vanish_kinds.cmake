@@ -70,7 +70,7 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 2: under seed 1 no
+# The heat set (config/start_info_vanish_heat.xml, seed 4: under seeds 1 and 2 no
 # charge built heat once the AI's strikes waited for a strike's own hit
 # entry and the dizziness played its own motion): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
@@ -79,7 +79,7 @@ endforeach()
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-vanish_run(heat vanish_kinds_fight.pad 2 events CALLS Figure::SetMotion
+vanish_run(heat vanish_kinds_fight.pad 4 events CALLS Figure::SetMotion
   EVENTS "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
 set(charging "")
 set(built 0)
