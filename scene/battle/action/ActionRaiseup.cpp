@@ -53,7 +53,9 @@ void ActionRaiseup::Update(float tick) {
             step = 1;
             return;
         }
-        if (align) align->Step(partner);
+        // Each side runs its own move into the pair's layout: stepping the
+        // partner too would carry it along and keep the pair apart.
+        if (align) align->Step(nullptr);
         if (fighter->motion->remaining < kHandOverTicks && partner)
             fighter->action->ChangePairedAction(kHoldLead, partner, kHoldHeld);
         return;
@@ -67,6 +69,6 @@ void ActionRaiseup::Update(float tick) {
         step = 1;
         return;
     }
-    if (align) align->Step(partner);
+    if (align) align->Step(nullptr);
     if (!partner || partner->GetActionId() != kLift) fighter->action->ChangeActionLocked(0);
 }

@@ -1512,6 +1512,50 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldAlignCase{"SlamFromBehind", 45, 46, 0x202, 7.0f}),
     test_names::By<HoldAlignCase>([](const HoldAlignCase& c) { return std::string(c.name); }));
 
+// The raise-up draws the pair into its layout the same way: the lifter steps
+// up to the lifted fighter, which only turns on the spot; a lifter that carried
+// the lifted fighter along would keep the pair as far apart as it found it.
+struct RaiseupAlignCase {
+    const char* name;
+    float liftedYaw;    // the lifted fighter's yaw: towards the lifter, or away
+    float apart;        // the layout's distance between the two
+    float liftedTurns;  // the lifted fighter's yaw at the end, from the lifter's view
+};
+
+class RaiseupAlignTest : public HoldTest, public ::testing::WithParamInterface<RaiseupAlignCase> {};
+
+TEST_P(RaiseupAlignTest, ThePairClosesToItsLayout) {
+    const RaiseupAlignCase& c = GetParam();
+    // Long enough that the lifter is still lifting when the pair is in place.
+    for (uint32_t key : {0x20A7D890u, 0x46E6D31Eu, 0x25088370u, 0x20A7D893u, 0x46E6D31Du, 0x25088373u})
+        MotionControl::SetLength(nullptr, key, 200);
+    Fighter* lifter = FighterAt(0);
+    Fighter* lifted = FighterAt(1);
+    PlaceAt(lifter, Vector3{0, 0, 40});
+    PlaceAt(lifted, Vector3{0, 0, 55});
+    lifter->facing->angles.y = 30.0f;  // turned off the line: the lift turns it back
+    lifted->facing->angles.y = c.liftedYaw;
+    lifter->action->ChangePairedAction(58, lifted, 59);
+    Frame();  // both sides plan their moves
+    ASSERT_GT(lifter->pairAlign->stepsLeft, 0);
+    ASSERT_GE(TicksUntil([lifter] { return lifter->pairAlign->stepsLeft <= 0; }, 40), 0.0f);
+    ASSERT_EQ(lifter->GetActionId(), 58);
+    ASSERT_EQ(lifted->GetActionId(), 59);
+    EXPECT_NEAR(DistanceXZ(&lifter->body->position, &lifted->body->position), c.apart, 1e-2f);
+    // The lifted fighter stays where it stood; the lifter faces it.
+    EXPECT_NEAR(lifted->body->position.z, 55.0f, 1e-3f);
+    EXPECT_NEAR(lifter->body->position.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(AngleWrap(lifter->GetYaw() - AngleToXZ(&lifter->body->position, &lifted->body->position)), 0.0f, 1e-2f);
+    EXPECT_NEAR(AngleWrap(lifted->GetYaw() - AngleToXZ(&lifter->body->position, &lifted->body->position)),
+                c.liftedTurns, 1e-2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifts, RaiseupAlignTest,
+    ::testing::Values(RaiseupAlignCase{"FromTheFront", 180.0f, 12.5f, 180.0f},
+                      RaiseupAlignCase{"FromBehind", 10.0f, 7.0f, 0.0f}),
+    test_names::By<RaiseupAlignCase>([](const RaiseupAlignCase& c) { return std::string(c.name); }));
+
 TEST_F(HoldTest, AHelplessVictimNeitherResistsNorShortensTheHoldButEscapesAfterItsTime) {
     struct {
         uint32_t flags;

@@ -4,9 +4,11 @@
 # CIRCLE with the stick throws it (47/48): it is flung (25) into the enemy
 # in 3P, which takes the flung fighter's blow (its thrown-off motion's hit:
 # damage 60 scaled by the struck fighter's defence and level) and reacts.
-# The fight goes on to the player's knockout win.
+# The fight goes on to the player's knockout win. Seed 13 and the throw's
+# stick: the lifter steps up to the lift's own distance from the kneeling
+# enemy, which moves the throw; under seed 1 the flung enemy misses 3P.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(knock_into ${SRC}/knock_into_fight.pad 4000
+move_run(knock_into ${SRC}/knock_into_fight.pad 4000 SEED 13
          --disc-file config/start_info.xml=${DISC}/config/start_info_knock_into.xml)
 set(trace ${OUT}/knock_into.jsonl)
 
@@ -35,19 +37,20 @@ if(reaction EQUAL 0)
 endif()
 
 # The struck enemy's reaction record keeps the thrown one's push-out move of
-# its last step, about (-0.276, -0.904) on the ground (the lift into the
-# hold plays its whole motion before the throw): the shove away from the
-# enemy it was flung into. The blow itself moves nobody.
+# its last step, about (-0.094, -0.373) on the ground (the lift into the
+# hold plays its whole motion before the throw; the lifter steps up to the
+# lift's own distance, so the throw starts from there): the shove away from
+# the enemy it was flung into. The blow itself moves nobody.
 move_knock_push(${trace} 2)
-if(NOT push_from EQUAL 1 OR push_x LESS -290 OR push_x GREATER -265 OR push_z LESS -915 OR push_z GREATER -890)
+if(NOT push_from EQUAL 1 OR push_x LESS -106 OR push_x GREATER -82 OR push_z LESS -385 OR push_z GREATER -361)
   message(FATAL_ERROR "the knock-into push on slot 2 came from slot ${push_from} as (${push_x}, ${push_z}) "
-                      "thousandths, not from slot 1 as about (-276, -904)")
+                      "thousandths, not from slot 1 as about (-94, -373)")
 endif()
 
-# Knockouts: the enemy in 3P first, then the one the player threw, the final
+# Knockouts: the enemy the player threw first, then the one in 3P, the final
 # blow; each sets its motion's finished mark.
 move_knockouts(${trace} kos)
-set(want "2|256|0|1" "1|256|1|1")
+set(want "1|256|0|1" "2|256|1|1")
 if(NOT kos STREQUAL want)
   message(FATAL_ERROR "the knockouts were [${kos}], not [${want}] (slot|judge kind|final|finished mark)")
 endif()

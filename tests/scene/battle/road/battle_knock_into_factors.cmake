@@ -8,8 +8,9 @@
 # skill that lowers the damage it takes to 0.9: the flung fighter's blow
 # (60 x the struck fighter's defence and level factors: 48 without the
 # skill) takes 43.2. The fight goes on to the player's knockout win.
+# Seed 13, as the knock-into road: under seed 1 the flung enemy misses 3P.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(knock_factors ${SRC}/knock_into_fight.pad 4000 --load ${DISC}/prepared/knock_factors.sav)
+move_run(knock_factors ${SRC}/knock_into_fight.pad 4000 SEED 13 --load ${DISC}/prepared/knock_factors.sav)
 set(trace ${OUT}/knock_factors.jsonl)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
