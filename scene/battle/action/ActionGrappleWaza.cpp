@@ -182,7 +182,7 @@ void ActionGrappleWaza::Update(float tick) {
             UpdateSlam();
             break;
         case 46:
-            UpdateSlammed();
+            UpdateSlammed(tick);
             break;
         case 47:
             UpdateThrow(tick);
@@ -511,14 +511,14 @@ void ActionGrappleWaza::UpdateSlam() {
     if (motion->EndMotion(false) && fighter->stamina) fighter->stamina->RaiseToFloor();
 }
 
-void ActionGrappleWaza::UpdateSlammed() {
+void ActionGrappleWaza::UpdateSlammed(float tick) {
     FighterMotion* motion = fighter->motion;
     ActionGrappleWaza* attacker = PartnerWaza();
     const bool behind = attacker && (attacker->grabFlags & kGrabBehind);
     if (step == 0) {
         if (fighter->targeting) fighter->targeting->BeginWide();
         motion->Play(behind ? kSlammedBehind : kSlammedFront, 7, true, nullptr);
-        if (fighter->pairAlign) fighter->pairAlign->Start(partner, behind ? 7 : 6, 1.0f);
+        if (fighter->pairAlign) fighter->pairAlign->Start(partner, behind ? 7 : 6, tick);
         fighter->flags |= kFighterStayDown;
         step = 1;
         return;

@@ -88,7 +88,7 @@ private:
     void UpdateHoldStrike();
     void UpdateHeldStrike();
     void UpdateSlam();
-    void UpdateSlammed();
+    void UpdateSlammed(float tick);
     void UpdateThrow(float tick);
     void UpdateThrown();
     void UpdateWallAttack();

@@ -1480,6 +1480,8 @@ struct HoldAlignCase {
     int holder, held;
     uint32_t flags;  // the grab's bits
     float apart;     // the layout's distance between the two
+    float ticks;     // the held side's move after its planning frame: its 10 ticks
+                     // in frame steps, less the step a hold takes as it plans
 };
 
 class HoldAlignTest : public HoldTest, public ::testing::WithParamInterface<HoldAlignCase> {};
@@ -1494,7 +1496,9 @@ TEST_P(HoldAlignTest, ThePairClosesToItsLayout) {
     holder->action->grappleWaza->SetGrabInfo(c.flags, 0);
     Frame();  // both sides plan their moves
     ASSERT_GT(held->pairAlign->stepsLeft, 0);
-    ASSERT_GE(TicksUntil([held] { return held->pairAlign->stepsLeft <= 0; }, 40), 0.0f);
+    // The move's steps are counted in the battle's frame steps.
+    ASSERT_EQ(manager_->frameTicks, 2.0f);
+    EXPECT_FLOAT_EQ(TicksUntil([held] { return held->pairAlign->stepsLeft <= 0; }, 40), c.ticks);
     ASSERT_EQ(holder->GetActionId(), c.holder);
     ASSERT_EQ(held->GetActionId(), c.held);
     if (c.holder == 41) {
@@ -1506,10 +1510,10 @@ TEST_P(HoldAlignTest, ThePairClosesToItsLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grabs, HoldAlignTest,
-    ::testing::Values(HoldAlignCase{"HoldFromTheFront", 41, 42, 0x101, 7.1f},
-                      HoldAlignCase{"HoldFromBehind", 41, 42, 0x201, 2.8f},
-                      HoldAlignCase{"SlamFromTheFront", 45, 46, 0x102, 7.1f},
-                      HoldAlignCase{"SlamFromBehind", 45, 46, 0x202, 7.0f}),
+    ::testing::Values(HoldAlignCase{"HoldFromTheFront", 41, 42, 0x101, 7.1f, 8.0f},
+                      HoldAlignCase{"HoldFromBehind", 41, 42, 0x201, 2.8f, 8.0f},
+                      HoldAlignCase{"SlamFromTheFront", 45, 46, 0x102, 7.1f, 10.0f},
+                      HoldAlignCase{"SlamFromBehind", 45, 46, 0x202, 7.0f, 10.0f}),
     test_names::By<HoldAlignCase>([](const HoldAlignCase& c) { return std::string(c.name); }));
 
 // The raise-up draws the pair into its layout the same way: the lifter steps
