@@ -140,7 +140,7 @@ void ActionBoss::Update(float dt) {
         DashCatch(dt);
         break;
     case 77:
-        DashCarried();
+        DashCarried(dt);
         break;
     case 92:
         KatanaFinish();
@@ -569,7 +569,7 @@ void ActionBoss::DashCatch(float dt) {
     }
 }
 
-void ActionBoss::DashCarried() {
+void ActionBoss::DashCarried(float dt) {
     BattleManager* m = BattleManager::Current();
     Fighter* boss = fighter->pairPartner;
     ActionBoss* lead = boss && boss->action ? boss->action->boss : nullptr;
@@ -591,7 +591,7 @@ void ActionBoss::DashCarried() {
     case 2:
         motion->Play(boss->motion->GetKey(176), 0, false, boss);
         fighter->flags |= kFighterStayDown;
-        if (fighter->pairAlign) fighter->pairAlign->Start(boss, 1, 1.0f);
+        if (fighter->pairAlign) fighter->pairAlign->Start(boss, 1, dt);
         step = 3;
         return;
     default:

@@ -38,7 +38,7 @@ private:
     void Pose();
     void Extension(float dt);
     void DashCatch(float dt);
-    void DashCarried();
+    void DashCarried(float dt);
     void KatanaFinish();
     // Grapple 6 as the boss's own grab; the boss finisher 78 in its variant 4.
     void BossGrab();

@@ -20,6 +20,7 @@
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
+#include "scene/battle/fighter/FighterPairAlign.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "test_scene_fixture.h"
@@ -211,6 +212,21 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_TRUE(Boss()->options & 1u);
     EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[175]);
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+}
+
+// Dropped after the miss, the target moves into place over the layout's 10
+// frames counted in the battle's frame steps: 5 steps at two ticks a frame.
+TEST_F(BossActionTest, TheDroppedTargetPlansItsMoveInTheBattlesFrameSteps) {
+    ASSERT_EQ(manager_->frameTicks, 2.0f);
+    boss_->action->ChangePairedAction(76, player_, 77);
+    ActionBoss* carried = player_->action->boss;
+    for (int i = 0; i < 80 && carried->step < 3; ++i) {
+        player_->stageResult.hit = 0;
+        Frame();
+    }
+    ASSERT_EQ(carried->step, 3);
+    ASSERT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+    EXPECT_EQ(player_->pairAlign->stepsLeft, 5);
 }
 
 // Carried into a wall, a boss with heat finishes with its heat action; one
