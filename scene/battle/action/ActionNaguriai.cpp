@@ -312,7 +312,7 @@ void ActionNaguriai::Update(float step) {
             Finish(step);
             break;
         case 40:
-            FinalBlow();
+            FinalBlow(step);
             break;
         case 41:
             if (options & kWon)
@@ -569,7 +569,7 @@ void ActionNaguriai::Finish(float step) {
     }
 }
 
-void ActionNaguriai::FinalBlow() {
+void ActionNaguriai::FinalBlow(float tick) {
     BattleManager* m = BattleManager::Current();
     const bool winner = (options & kWon) != 0;
     if (winner)
@@ -579,7 +579,7 @@ void ActionNaguriai::FinalBlow() {
     CopyFirstHitToPartner();
     if (winner) {
         ++exchangesWon;
-        if (fighter->pairAlign) fighter->pairAlign->Start(Partner(), 29, 1.0f);
+        if (fighter->pairAlign) fighter->pairAlign->Start(Partner(), 29, tick);
     }
     LeaderEffects(false);
     if (winner && fighter->IsPlayer() && m && m->buttonPrompt && m->buttonPrompt->IsShown(kMashPrompt))

@@ -90,7 +90,7 @@ private:
     void Strike();
     void StrikeLands();
     void Finish(float step);
-    void FinalBlow();
+    void FinalBlow(float tick);
     void FinalWinner();
     void FinalLoser();
     void CopyFirstHitToPartner() const;

@@ -16,6 +16,7 @@
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/fighter/FighterPairAlign.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "tests/scene/battle/attack_table_builder.h"
@@ -120,6 +121,27 @@ TEST_F(ExchangeTest, FourFightersStartNone) {
     EXPECT_FALSE(FighterAt(0)->action->naguriai->CanStart(FighterAt(1)));
     FighterAt(3)->flags |= kFighterOut;
     EXPECT_TRUE(FighterAt(0)->action->naguriai->CanStart(FighterAt(1)));
+}
+
+// The winner's closing move over the layout's 40 frames is counted in the
+// ticks its update runs at, whatever the battle's pace.
+TEST_F(ExchangeTest, TheWinnersClosingMoveIsCountedInTheUpdatesTicks) {
+    player_->action->ChangePairedAction(89, enemy_, 90);
+    ActionNaguriai* mine = Of(player_);
+    Frame(0);
+    const struct {
+        float tick;
+        int steps;
+    } cases[] = {{1.0f, 40}, {2.0f, 20}, {3.0f, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        mine->options |= ActionNaguriai::kWon;
+        mine->step = 40;
+        mine->Update(c.tick);
+        ASSERT_EQ(mine->step, 41);
+        ASSERT_EQ(player_->motion->motionKey, kStrikeKeys[0]);
+        EXPECT_EQ(player_->pairAlign->stepsLeft, c.steps);
+    }
 }
 
 // The player answers every round right: the press time shrinks by 0.05 s a
