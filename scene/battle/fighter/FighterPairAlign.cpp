@@ -10,6 +10,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/common/StaticInit.h"
 
@@ -41,11 +42,13 @@ float YawToOpponent(const Fighter* f) {
     return f->opponentValues->yaw[f->opponent->slot];
 }
 
-// Least form: the pair is aligned at the battle's step; the motion's own speed
-// and rate are not applied (taken as 1).
+// The layouts' frames are at motion speed 1: a faster or slowed motion
+// shortens or stretches the move with it. A motion held still gives no pace
+// to count by (the move would never end), so the battle's step alone counts.
 float MotionSpeed(const Fighter* f) {
-    (void)f;
-    return 1.0f;
+    const FighterMotion* motion = f->motion;
+    const float pace = motion ? motion->speed * motion->speedScale : 1.0f;
+    return pace > 0.0f ? pace : 1.0f;
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterFade.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPairAlign.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
@@ -179,6 +180,24 @@ TEST_F(FighterPartsTest, PairType0MeetsInTheMiddleAndKeepsTheHoldPoint) {
     EXPECT_FLOAT_EQ(a().action->grappleWaza->holdPoint.z, 10.0f);
     // At double speed the same move takes half the steps.
     EXPECT_EQ((a().pairAlign->Start(&p(), 0, 2.0f), a().pairAlign->stepsLeft), 5);
+}
+
+// The layout's frames are at motion speed 1: the steps scale with the battle's
+// step, the motion's speed and its rate together, truncated; a motion held
+// still leaves the battle's step alone to count by.
+TEST_F(FighterPartsTest, PairStepsFollowTheMotionsSpeedAndRate) {
+    const struct {
+        float frameStep, speed, rate;
+        int steps;
+    } cases[] = {{1.0f, 1.0f, 1.0f, 10}, {1.0f, 2.0f, 1.0f, 5},  {1.0f, 1.0f, 2.0f, 5}, {2.0f, 2.0f, 1.0f, 2},
+                 {1.0f, 0.5f, 1.0f, 20}, {1.0f, 1.0f, 0.75f, 13}, {2.0f, 0.0f, 1.0f, 5}, {1.0f, 1.0f, 0.0f, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameStep << " x " << c.speed << " x " << c.rate);
+        a().motion->speed = c.speed;
+        a().motion->speedScale = c.rate;
+        a().pairAlign->Start(&p(), 0, c.frameStep);
+        EXPECT_EQ(a().pairAlign->stepsLeft, c.steps);
+    }
 }
 
 TEST_F(FighterPartsTest, PairType7StandsAtThePartnersFrontSide) {
