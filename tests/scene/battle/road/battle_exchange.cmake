@@ -12,8 +12,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
+# The lost fight runs at seed 45: since the winner's closing move is counted
+# in the battle's frame steps the fight after the exchange runs on
+# differently, and at seed 1 the enemy later leads an exchange of its own.
+set(seed_won 1)
+set(seed_lost 45)
 foreach(run won lost)
-  move_run(exchange_${run} ${SRC}/exchange_${run}.pad 4000 CALLS MotionLibrary::Find,Figure::SetMotion
+  move_run(exchange_${run} ${SRC}/exchange_${run}.pad 4000 SEED ${seed_${run}} CALLS MotionLibrary::Find,Figure::SetMotion
            --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)
   file(STRINGS ${OUT}/exchange_${run}.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
   road_expect_in_order(events "the ${run} exchange's" "${c}0,0,8," "${c}0,8,89," "${c}1,9,90,")
