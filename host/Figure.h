@@ -43,6 +43,10 @@ public:
     // Model parts switched on by bit (a figure type's own parts); recorded.
     void SetPartFlag(uint32_t flag);
     uint32_t PartFlags() const { return partFlags_; }
+    // The model's flag A (1 as made); a scene clears it while the figure
+    // plays a paired scene of its own. Recorded; the stand-in draws alike.
+    void SetFlagA(int flag);
+    int FlagA() const { return flagA_; }
     // How worn model part `part` (0..3) looks, 0..1; `blend` mixes the look
     // with the part's own texture. Parts outside 0..3 are ignored.
     void SetDamageLook(int part, float amount, bool blend);
@@ -122,6 +126,7 @@ private:
     float opacity_ = 1.0f;
     int variant_ = 0;
     uint32_t partFlags_ = 0;
+    int flagA_ = 1;
     float damageLook_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t faceKey_ = 0;
     float eased_ = 0.0f;

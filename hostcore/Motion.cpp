@@ -388,6 +388,10 @@ void Figure::SetPartFlag(uint32_t flag) {
     HOST_CALL(static_cast<const void*>(this), flag);
     partFlags_ |= flag;
 }
+void Figure::SetFlagA(int flag) {
+    HOST_CALL(static_cast<const void*>(this), flag);
+    flagA_ = flag;
+}
 void Figure::SetDamageLook(int part, float amount, bool blend) {
     HOST_CALL(static_cast<const void*>(this), part, amount, blend);
     if (part >= 0 && part < 4) damageLook_[part] = amount;

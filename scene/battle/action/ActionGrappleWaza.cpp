@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/Figure.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
@@ -35,6 +36,13 @@
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
+
+namespace {
+void SetModelFlagA(Fighter* f, int flag) {
+    if (f && f->model) f->model->SetFlagA(flag);
+}
+bool PlayerTakesPart(const Fighter* a, const Fighter* b) { return (a && a->IsPlayer()) || (b && b->IsPlayer()); }
+}  // namespace
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -639,9 +647,8 @@ void ActionGrappleWaza::UpdateThrown() {
     }
 }
 
-// Least form (the wall attack): the figures have no flag A to switch (the
-// host's figure offers none, and nothing is said to read it), and the motion
-// camera keeps no fighter links.
+// The wall attack: with the player in it, both models play it with flag A
+// cleared, set again as each returns to neutral.
 void ActionGrappleWaza::UpdateWallAttack() {
     BattleManager* m = BattleManager::Current();
     FighterMotion* motion = fighter->motion;
@@ -659,9 +666,18 @@ void ActionGrappleWaza::UpdateWallAttack() {
             PlaceBodyAt(at);
             FaceYaw(fighter, AngleAdd(along, 180.0f));
         }
-        if (m && m->cameras && fighter->body && (fighter->IsPlayer() || (partner && partner->IsPlayer())))
-            m->cameras->StartMotionCamera(2, wallKeys[2], &fighter->body->position, false, fighter, false,
-                                          fighter->GetYaw());
+        if (PlayerTakesPart(fighter, partner)) {
+            SetModelFlagA(fighter, 0);
+            if (m && m->cameras && fighter->body) {
+                m->cameras->StartMotionCamera(2, wallKeys[2], &fighter->body->position, false, fighter, false,
+                                              fighter->GetYaw());
+                if (BattleCameraBase* camera = m->cameras->Current()) {
+                    camera->fighters[0] = fighter;
+                    camera->fighters[1] = partner;
+                    camera->fighters[2] = nullptr;
+                }
+            }
+        }
         if (m && m->weapons) m->weapons->DropFighterWeapon(fighter);
         CopyFirstEntry();
         if (fighter->action->heat) fighter->action->heat->RecordHeatAction(wallKeys[0]);
@@ -673,6 +689,7 @@ void ActionGrappleWaza::UpdateWallAttack() {
     }
     if (m && m->stage) m->stage->SetContactWithTarget(fighter, kGrappleWazaProbeBody, WallContact(partner), 0, 1.0f);
     if (!motion->EndMotion(false) || !m) return;
+    SetModelFlagA(fighter, 1);
     if (m->announcer) m->announcer->SayFinisher(fighter);
     m->flags &= ~kBattleWallAttack;
 }
@@ -685,6 +702,7 @@ void ActionGrappleWaza::UpdateWallAttacked() {
         if (partner && partner->motion && attacker) motion->Play(attacker->wallKeys[1], 0, false, partner);
         if (const ActionLean* lean = fighter->action->lean) PlaceBodyAt(lean->gripPoint);
         fighter->flags |= kFighterStayDown;
+        if (PlayerTakesPart(fighter, partner)) SetModelFlagA(fighter, 0);
         LeaveContacts();
         step = 1;
         return;
@@ -694,5 +712,8 @@ void ActionGrappleWaza::UpdateWallAttacked() {
         SetPlayerFlag(partner, 28);
         if (fighter->flags & kFighterOut) ++attacker->wallKnockouts;
     }
-    if (motion->EndMotion(false) && attacker) ActionOuch::TryInjuryHandOver(fighter, attacker->entry.damageSlot);
+    if (motion->EndMotion(false)) {
+        SetModelFlagA(fighter, 1);
+        if (attacker) ActionOuch::TryInjuryHandOver(fighter, attacker->entry.damageSlot);
+    }
 }

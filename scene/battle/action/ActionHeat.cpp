@@ -4,6 +4,7 @@
 
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
+#include "host/Figure.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
@@ -88,11 +89,16 @@ void ActionHeat::RestoreScale() {
     s->node1 = savedScale[0], s->whole = savedScale[1], s->node9And13 = savedScale[2];
 }
 
-// Least form: the participants' model flag A of the two-fighter form is not
-// set (the stand-in's figures have no such flag, and nothing is said to read
-// it).
+namespace {
+// The two fighters of the two-fighter form play it with their models' flag A
+// cleared, and get it back as the others return.
+void SetParticipantsFlagA(Fighter* a, Fighter* b, int flag) {
+    for (Fighter* f : {a, b})
+        if (f && f->model) f->model->SetFlagA(flag);
+}
+}  // namespace
+
 void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c) {
-    (void)twoPlatoon;
     BattleManager* m = BattleManager::Current();
     if (!m || !m->fighters) return;
     for (int i = 0; i < BattleFighterManager::kCount; ++i) {
@@ -100,6 +106,10 @@ void ActionHeat::HideOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
         if (!HeatInPlay(f) || f == a || f == b || f == c || (f->flags & kFighterNotTargetable)) continue;
         f->flags |= kFighterHidden;
         if (f->motion) f->motion->SetPaused(true);
+    }
+    if (!twoPlatoon) {
+        SetParticipantsFlagA(a, b, 0);
+        flagAPartner = b;
     }
     if (m->weapons) m->weapons->active = 0;
     if (m->effects) m->effects->SetDrawEnabled(false);
@@ -114,6 +124,10 @@ void ActionHeat::ShowOthers(bool twoPlatoon, Fighter* a, Fighter* b, Fighter* c)
         f->flags &= ~uint32_t(kFighterHidden);
         if (f->motion) f->motion->SetPaused(false);
         if (twoPlatoon && f->turnRequest) f->turnRequest->Request(kTurnAtOnce);
+    }
+    if (!twoPlatoon) {
+        SetParticipantsFlagA(a, b ? b : flagAPartner, 1);
+        flagAPartner = nullptr;
     }
     if (m->weapons) {
         m->weapons->active = 1;

@@ -39,6 +39,9 @@ public:
     int32_t twoPlatoonKnockOuts = 0;
     Fighter* platoonVictim = nullptr;  // H
     Fighter* platoonOpener = nullptr;  // A
+    // The two-fighter form's partner whose flag A was cleared: the pair link
+    // may be gone by the time the move ends.
+    Fighter* flagAPartner = nullptr;
     Vector3 savedScale[3]{};
 
 private:

@@ -7,7 +7,7 @@
 # loses its heat, the gauge pays the move's cost, and the play records
 # keep the move. The fight goes on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(heat ${SRC}/heat_fight.pad 4000 SEED 16 CALLS Camera::SetMotion --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
+move_run(heat ${SRC}/heat_fight.pad 4000 SEED 16 CALLS Camera::SetMotion,Figure::SetFlagA --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
 
 # heat_00002_00 and heat_00002_02: the trained heat set's first heat action
 # and its camera motion.
@@ -57,4 +57,30 @@ file(READ ${OUT}/heat.json records)
 string(JSON kept GET "${records}" PlayRecords words 180)
 if(NOT kept EQUAL heat_key)
   message(FATAL_ERROR "the play records keep ${kept}, not the heat action ${heat_key}")
+endif()
+
+# The heat action's two fighters play it with their models' flag A cleared
+# (in the frame its camera motion starts) and get it back as it ends.
+file(STRINGS ${OUT}/heat.jsonl flags REGEX "\"op\":\"(Figure::SetFlagA|Camera::SetMotion)\"")
+set(camera_frame -1)
+set(cleared)
+set(restored)
+foreach(line ${flags})
+  string(REGEX MATCH "\"frame\":([0-9]+)" m "${line}")
+  set(frame ${CMAKE_MATCH_1})
+  if(line MATCHES "Camera::SetMotion\",\"args\":.\"#[0-9]+\",${camera_key}.")
+    set(camera_frame ${frame})
+  elseif(line MATCHES "SetFlagA\",\"args\":.\"(#[0-9]+)\",0.")
+    if(NOT frame EQUAL camera_frame)
+      message(FATAL_ERROR "a model's flag A was cleared at frame ${frame}, not as the heat camera started (${camera_frame})")
+    endif()
+    list(APPEND cleared ${CMAKE_MATCH_1})
+  elseif(line MATCHES "SetFlagA\",\"args\":.\"(#[0-9]+)\",1.")
+    list(APPEND restored ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(LENGTH cleared n)
+if(NOT n EQUAL 2 OR NOT cleared STREQUAL restored)
+  message(FATAL_ERROR "flag A cleared on '${cleared}' and set again on '${restored}': not the heat action's two models, "
+                      "both restored")
 endif()
