@@ -194,7 +194,7 @@ float GetVanishChargeFactor(Fighter* attacker) {
     return std::pow(BattleParameterTable::GetFloat(kVanishChargeBase), charge / full);
 }
 
-// Least form: the motion's hit spark goes through the effect events' hit
+// The spark plays through the victim motion's effect events, as their hit
 // effect of the spark number.
 void PlayHitFeedback(Fighter* victim, int kind) {
     int cue = 1, spark = 1;
