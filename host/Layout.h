@@ -466,6 +466,7 @@ public:
     int WindowCount() const;
 
 private:
+    friend struct LayoutAccess;
     void DropOrphans();
     // The registered windows; made once with the manager.
     struct Windows;

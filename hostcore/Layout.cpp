@@ -40,6 +40,10 @@ struct LayoutAccess {
             for (const TextureEntry& e : block)
                 if (e.image_ && e.copy_.empty()) out->push_back(e.image_);  // a copy is hostcore's own
     }
+    // The registered windows are the scenes' objects, each released by the
+    // overlay's code: they go while the overlay is still loaded, never at
+    // exit after it (untraced: the scene did not ask).
+    static void DropWindows();
 };
 
 namespace {
@@ -1030,6 +1034,12 @@ LayoutManager* GetLayoutManager() {
     static LayoutManager manager;
     return &manager;
 }
+
+void LayoutAccess::DropWindows() { GetLayoutManager()->windows_->list.clear(); }
+namespace {
+StandIn::Module g_layoutManagerModule("LayoutManager", &LayoutAccess::DropWindows, nullptr, nullptr,
+                                      &LayoutAccess::DropWindows);
+}  // namespace
 
 // --- layout trail ---
 

@@ -68,6 +68,9 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 void RunGlobalDestructors() {
+    // The host's own holdings of the overlay's objects go first: their
+    // destructors are the overlay's code, which is about to be unloaded.
+    StandIn::OverlayUnloading();
     if (!g_resident.initialised) return;
     HostTrace::Event("OverlayLoader::RunGlobalDestructors", g_resident.name, g_resident.globals.size());
     for (auto it = g_resident.globals.rbegin(); it != g_resident.globals.rend(); ++it)
