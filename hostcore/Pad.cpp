@@ -1,17 +1,32 @@
 #include "host/Pad.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "hostcore/IntegerText.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/TraceControl.h"
 
 namespace {
+// What an "on" line waits for: a scene event, and when `hasArg`, the value of
+// its first argument (a number, or a text when the word is not one).
+struct ScriptCue {
+    std::string op;
+    bool hasArg = false;
+    bool argIsNumber = false;
+    long long number = 0;
+    std::string text;
+};
+
 struct ScriptLine {
     uint32_t frame;
     uint32_t held;
     int stickX, stickY;
+    int cue;  // index into g_cues, -1 for a plain state
 };
 
 PadState g_pad = {};
@@ -53,6 +68,14 @@ uint32_t StickDirections(int x, int y) {
 // The script's states by rising frame, at most one per frame (the last line
 // of a frame), so a frame's state is one binary search away.
 std::vector<ScriptLine> g_script;
+std::vector<ScriptCue> g_cues;
+// Playing the cues: the first line with a cue not met yet (g_script.size()
+// when none is left), the runner's frame minus the script's frame for the
+// lines after the last cue met, and the cue's event count when the watch
+// began (a later event is a new one).
+size_t g_pending = 0;
+long long g_shift = 0;
+size_t g_seen = 0;
 
 // A decimal or 0x hexadecimal number in [min, max]; a sign only where `min`
 // is negative, and then only '-'.
@@ -62,6 +85,32 @@ bool ParseNumber(const char* p, const char* end, long long min, long long max, l
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Longest event name a cue takes (the scenes' names are far shorter).
+constexpr long kMaxCueName = 200;
+
+// Watch the first cue at or after line `from`: only its events from now on count.
+void WatchFrom(size_t from) {
+    while (from < g_script.size() && g_script[from].cue < 0) ++from;
+    g_pending = from;
+    g_seen = from < g_script.size() ? HostTrace::EventCount(g_cues[size_t(g_script[from].cue)].op) : 0;
+}
+
+void RestartCues() {
+    g_shift = 0;
+    WatchFrom(0);
+}
+
+// The cue's event has just been recorded (its count grew): the last one
+// decides, so of several in one frame only the last is looked at.
+bool CueMet(const ScriptCue& cue) {
+    if (!cue.hasArg) return true;
+    const TraceRecord* last = HostTrace::Last(cue.op);
+    if (!last || last->args.empty()) return false;
+    const HostTrace::Value& v = last->args[0];
+    if (cue.argIsNumber) return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == cue.number;
+    return v.Text() == cue.text;
+}
 }  // namespace
 
 const PadState* GetPad() { return &g_pad; }
@@ -113,6 +162,7 @@ bool LoadScript(const std::string& text, std::string* error) {
         return fail("pad script of " + std::to_string(text.size()) + " bytes is larger than " +
                     std::to_string(kMaxScriptSize));
     std::vector<ScriptLine> lines;
+    std::vector<ScriptCue> cues;
     size_t states = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -131,32 +181,83 @@ bool LoadScript(const std::string& text, std::string* error) {
         }
         p = eol < end ? eol + 1 : end;
         if (n == 0) continue;
-        long long frame, held, x = 0, y = 0;
-        bool ok = (n == 2 || n == 4) && ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame) &&
-                  ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
-        if (ok && n == 4)
+        const std::string_view second = n >= 2 ? std::string_view(word[1][0], size_t(word[1][1] - word[1][0])) : "";
+        const bool isCue = second == "on";
+        long long frame, held = 0, x = 0, y = 0;
+        bool ok = ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame);
+        if (isCue)
+            ok = ok && (n == 3 || n == 4) && word[2][1] - word[2][0] <= kMaxCueName;
+        else
+            ok = ok && (n == 2 || n == 4) && ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
+        if (ok && !isCue && n == 4)
             ok = ParseNumber(word[2][0], word[2][1], -128, 127, &x) &&
                  ParseNumber(word[3][0], word[3][1], -128, 127, &y);
         if (ok && !lines.empty() && uint32_t(frame) < lines.back().frame) ok = false;
+        // One cue a frame: two would race for the same jump.
+        if (ok && isCue && !lines.empty() && lines.back().frame == uint32_t(frame) && lines.back().cue >= 0) ok = false;
         if (!ok)
-            return fail("pad script line " + std::to_string(number) + ": expected FRAME HELD [X Y] in frame order");
+            return fail("pad script line " + std::to_string(number) +
+                        ": expected FRAME HELD [X Y] or FRAME on EVENT [VALUE] in frame order");
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");
-        const ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y)};
-        if (!lines.empty() && lines.back().frame == line.frame)
-            lines.back() = line;
-        else
+        ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y), -1};
+        if (isCue) {
+            ScriptCue cue;
+            cue.op.assign(word[2][0], word[2][1]);
+            if (n == 4) {
+                cue.hasArg = true;
+                cue.argIsNumber = ParseIntegerIn(word[3][0], word[3][1], LLONG_MIN, LLONG_MAX, &cue.number);
+                if (!cue.argIsNumber) cue.text.assign(word[3][0], word[3][1]);
+            }
+            line.cue = int(cues.size());
+            cues.push_back(std::move(cue));
+        }
+        // A later line of the same frame gives the state; a cue of that
+        // frame stays with it (it starts the state the frame ends with).
+        if (!lines.empty() && lines.back().frame == line.frame) {
+            if (isCue) {
+                lines.back().cue = line.cue;
+            } else {
+                line.cue = lines.back().cue;
+                lines.back() = line;
+            }
+        } else {
             lines.push_back(line);
+        }
     }
     lines.shrink_to_fit();
     g_script.swap(lines);
+    g_cues.swap(cues);
+    RestartCues();
     return true;
 }
 
 void ApplyScriptFrame(uint32_t frame) {
-    auto after = std::upper_bound(g_script.begin(), g_script.end(), frame,
-                                  [](uint32_t f, const ScriptLine& l) { return f < l.frame; });
+    if (g_pending < g_script.size()) {
+        const ScriptLine& line = g_script[g_pending];
+        const ScriptCue& cue = g_cues[size_t(line.cue)];
+        const size_t count = HostTrace::EventCount(cue.op);
+        if (count < g_seen) g_seen = count;  // the trace was reset
+        if (count > g_seen) {
+            g_seen = count;
+            if (CueMet(cue)) {
+                // The script jumps (or, having waited, goes on) to the cue's
+                // line: its frame is now.
+                g_shift = (long long)frame - (long long)line.frame;
+                WatchFrom(g_pending + 1);
+            }
+        }
+    }
+    const auto pendingLine = g_script.begin() + long(g_pending);
+    const long long t = (long long)frame - g_shift;
+    // Waiting on the cue: nothing held until its event comes.
+    if (t < 0 || (pendingLine != g_script.end() && t >= (long long)pendingLine->frame)) {
+        SetHeld(0);
+        return;
+    }
+    auto after = std::upper_bound(g_script.begin(), pendingLine, uint64_t(t),
+                                  [](uint64_t f, const ScriptLine& l) { return f < l.frame; });
     if (after == g_script.begin()) {
         SetHeld(0);
         return;
@@ -171,6 +272,8 @@ void Reset() {
     g_stick = Tracked{};
     g_script.clear();
     g_script.shrink_to_fit();
+    g_cues.clear();
+    RestartCues();
 }
 }  // namespace PadControl
 

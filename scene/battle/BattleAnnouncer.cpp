@@ -1,5 +1,6 @@
 #include "scene/battle/BattleAnnouncer.h"
 
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -63,8 +64,14 @@ void BattleAnnouncer::Update(float frameTime) {
         return;
     }
     if (playing) return;
-    if (pendingCommon >= 0) s->PlayAnnouncer(pendingCommon);
-    if (pendingBoss >= 0) s->PlayBossAnnouncer(pendingBoss);
+    if (pendingCommon >= 0) {
+        HostTrace::Event("BattleAnnouncer::Play", "common", pendingCommon);
+        s->PlayAnnouncer(pendingCommon);
+    }
+    if (pendingBoss >= 0) {
+        HostTrace::Event("BattleAnnouncer::Play", "boss", pendingBoss);
+        s->PlayBossAnnouncer(pendingBoss);
+    }
     pendingCommon = pendingBoss = -1;
 }
 

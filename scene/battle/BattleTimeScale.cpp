@@ -1,6 +1,7 @@
 #include "scene/battle/BattleTimeScale.h"
 
 #include "host/Camera.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/Fighter.h"
@@ -23,6 +24,7 @@ void BattleTimeScale::Start(Fighter* f, int k) {
     fighter = f;
     elapsed = 0;
     actionId = f ? f->GetActionId() : 0;
+    HostTrace::Event("BattleTimeScale::Start", f ? f->slot : -1, k);
     BattleManager* m = BattleManager::Current();
     if ((k == 1 || k == 2) && m && m->cameraRig) m->cameraRig->SetEnabled(1);
 }
@@ -48,5 +50,6 @@ float BattleTimeScale::Apply(float frameTime) {
         active = 0;
         if (m && m->cameraRig) m->cameraRig->SetEnabled(0);
     }
+    if (!active) HostTrace::Event("BattleTimeScale::End", kind, elapsed, factor);
     return frameTime * factor;
 }

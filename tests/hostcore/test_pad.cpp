@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/TraceControl.h"
 
 namespace {
 
@@ -44,6 +46,84 @@ TEST_F(PadTest, NumbersAreDecimalOrHexAndTheLastLineOfAFrameWins) {
     EXPECT_EQ(GetPad()->held, uint32_t(kPadRight));
     PadControl::ApplyScriptFrame(3);
     EXPECT_EQ(GetPad()->held, 0u);
+}
+
+// Cue lines: the script waits at a cue's frame until its event comes, or
+// jumps ahead to it when the event comes first; a value is matched against
+// the event's first argument.
+class PadCueTest : public PadTest {
+protected:
+    void SetUp() override {
+        PadTest::SetUp();
+        HostTrace::Reset();
+    }
+    void TearDown() override {
+        HostTrace::Reset();
+        PadTest::TearDown();
+    }
+    // Play frames [from, to) and give the held buttons of each, with the
+    // event `op` (argument `arg`) recorded during the frames `at` names.
+    std::vector<uint32_t> Play(uint32_t from, uint32_t to, const char* op = "", std::vector<uint32_t> at = {},
+                               int arg = 0) {
+        std::vector<uint32_t> held;
+        for (uint32_t f = from; f < to; ++f) {
+            PadControl::ApplyScriptFrame(f);
+            HostTrace::BeginFrame(f);
+            held.push_back(GetPad()->held);
+            if (std::find(at.begin(), at.end(), f) != at.end()) HostTrace::Event(op, arg);
+        }
+        return held;
+    }
+};
+
+TEST_F(PadCueTest, WaitsAtTheCueUntilItsEventThenPlaysOnFromIt) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x10\n3 on Test::Cue\n4 0x20\n5 0\n", &error)) << error;
+    // Frames 3..6 wait (nothing held); the event of frame 6 starts the cue's
+    // frame at 7: its own state (none) then 0x20 at 8, released at 9.
+    EXPECT_EQ(Play(0, 10, "Test::Cue", {6}),
+              (std::vector<uint32_t>{0x10, 0x10, 0x10, 0, 0, 0, 0, 0, 0x20, 0}));
+}
+
+TEST_F(PadCueTest, AnEarlyEventJumpsOverTheLinesBeforeTheCue) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x10\n2 0x40\n100 on Test::Cue\n101 0x20\n", &error)) << error;
+    EXPECT_EQ(Play(0, 6, "Test::Cue", {2}), (std::vector<uint32_t>{0x10, 0x10, 0x40, 0, 0x20, 0x20}));
+}
+
+TEST_F(PadCueTest, AValueMustMatchTheFirstArgumentAndOnlyLaterEventsCount) {
+    std::string error;
+    HostTrace::Event("Test::State", 31);  // before the script: not a cue
+    ASSERT_TRUE(PadControl::LoadScript("2 on Test::State 31\n2 0x20\n4 on Test::State 31\n4 0x10\n", &error))
+        << error;
+    // State 30 at frame 1 is not the cue; 31 at frame 3 is (the script plays
+    // from its frame 2 at frame 4); the second cue waits from frame 6 on.
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < 9; ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        if (f == 1) HostTrace::Event("Test::State", 30);
+        if (f == 3 || f == 7) HostTrace::Event("Test::State", 31);
+    }
+    EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0, 0x20, 0x20, 0, 0, 0x10}));
+}
+
+TEST_F(PadCueTest, ATextValueMatchesATextArgument) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("1 on Test::Result won\n1 0x20\n", &error)) << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < 5; ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        if (f == 1) HostTrace::Event("Test::Result", "lost");
+        if (f == 2) HostTrace::Event("Test::Result", "won");
+    }
+    EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0x20, 0x20}));
+    // Two cues of one frame would race for the same jump.
+    EXPECT_FALSE(PadControl::LoadScript("1 on Test::A\n1 0x20\n1 on Test::B\n", &error));
+    EXPECT_NE(error.find("line 3"), std::string::npos) << error;
 }
 
 // A script of many states is looked up, not scanned: a long run with one
@@ -120,7 +200,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"BareMinus", "3 1 - 0"},
     BadLine{"PlusSign", "+3 1"},
     BadLine{"TrailingJunk", "3 1x"},
-    BadLine{"NulByte", std::string("3 1\0", 4)}),
+    BadLine{"NulByte", std::string("3 1\0", 4)},
+    BadLine{"CueWithoutEvent", "3 on"},
+    BadLine{"CueWithTwoValues", "3 on Test::Cue 1 2"},
+    BadLine{"CueGoesBack", "0 on Test::Cue"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 // clang-format on
 
