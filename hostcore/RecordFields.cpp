@@ -241,6 +241,7 @@ const Field kFields[] = {
     {kCatLounge, "rare_count", CatLounge::kRareCount, kS32, 1, 4},
     {kCatLounge, "rank", CatLounge::kRank, kS32, 1, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
+    {kNetState, "flag", NetState::kFlagWord, kS32, 1, 4},
     {kNetState, "current_mode", NetState::kCurrentModeWord, kS32, 1, 4},
     {kNetState, "stage_set", NetState::kStageSetWord, kS32, 1, 4},
     {kNetState, "stage_value", NetState::kStageValueWord, kS32, 1, 4},
