@@ -20,9 +20,11 @@
 // HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED, HS_FRAMES_LEFT). Module 1 plays the visit;
 // with --frames, --movie, --screens, --records or HS_REELSIM_FRAMES it shows
 // the operating layer's test screen for the frames instead (see
-// mdlslottest.cpp). A pad file gives the buttons of each pad read:
-// hexadecimal masks separated by blanks; "*N" after a line repeats the
-// line's masks N times. When a pad script (--pad or HS_REELSIM_PAD) is used
+// mdlslottest.cpp). --frames N with --start in another module ends the run
+// after N pad reads (once a frame) with "reelsim: stopped at the frame limit
+// after N frames in module M (name)", or at its pad script's end if sooner.
+// A pad file gives the buttons of each pad read: hexadecimal masks separated
+// by blanks; "*N" after a line repeats the line's masks N times. When a pad script (--pad or HS_REELSIM_PAD) is used
 // up the run ends: the program is made inactive, so the module running ends
 // as at the system's exit (module 1 still writes its results back) and no
 // other module starts; the line "reelsim: pad script used up in module N
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +87,7 @@ std::vector<uint32_t> g_padScript;
 bool g_havePad = false;
 bool g_realTime = false;
 long g_framesLeft = -1;  // HS_FRAMES_LEFT, -1 without
+bool g_framesGiven = false;  // --frames
 
 void StopWith(const char* why) {
     const int32_t id = mdlGetCurrent();
@@ -93,18 +97,27 @@ void StopWith(const char* why) {
 }
 
 // A pad script ends the run where it is used up. Without one the pad stays
-// released up to the run's frame limit. The test screen runs its own count
-// of frames, which ends it.
-void ArmPad(bool testScreen) {
-    if (g_framesLeft >= 0 && !testScreen && !g_havePad) {
+// released up to the run's frame limit (HS_FRAMES_LEFT). --frames outside
+// module 1's test screen (which runs its own count of frames) ends the run
+// after as many pad reads (once a frame), script or not.
+void ArmPad(const SlotScreenOptions& o) {
+    static std::string limitName;
+    static bool gameLimit = false;
+    size_t limit = SIZE_MAX;
+    if (g_framesGiven && o.start != kMdlSlot) {
+        limit = size_t(o.frames), limitName = "the frame limit";
+    } else if (g_framesLeft >= 0 && !o.testScreen && !g_havePad) {
         // A script of none would never be used up: at least one read.
-        g_padScript.assign(std::max<size_t>(size_t(g_framesLeft), 1), 0);
+        limit = std::max<size_t>(size_t(g_framesLeft), 1), limitName = "the run's frame limit", gameLimit = true;
+    }
+    if (limit != SIZE_MAX && (!g_havePad || limit < g_padScript.size())) {
+        g_padScript.resize(limit, 0);
         console::control::SetPadScript(g_padScript);
         console::control::SetPadScriptUsedUp([] {
-            const std::string why = "stopped at the run's frame limit after " + std::to_string(g_padScript.size()) +
-                                    " frames";
+            const std::string why =
+                "stopped at " + limitName + " after " + std::to_string(g_padScript.size()) + " frames";
             StopWith(why.c_str());
-            ::setenv("HS_FRAMES_USED_UP", "1", 1);
+            if (gameLimit) ::setenv("HS_FRAMES_USED_UP", "1", 1);
         });
     } else if (g_havePad) {
         console::control::SetPadScript(g_padScript);
@@ -186,6 +199,7 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
                 return OptionError(std::string("--frames '") + argv[i] + "' is not a frame count 1..1000000");
             o.frames = int(n);
             o.testScreen = true;
+            g_framesGiven = true;
         } else if (a == "--seed" && i + 1 < argc) {
             if (!ParseSeed(argv[++i]))
                 return OptionError(std::string("--seed '") + argv[i] + "' is not a seed 0..4294967295");
@@ -265,7 +279,7 @@ int main(int argc, char** argv) {
             "[--no-trace]\n");
         return 2;
     }
-    ArmPad(o.testScreen);
+    ArmPad(o);
     if (g_adhocNode >= 0) {
         std::string error;
         const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPath, &error)

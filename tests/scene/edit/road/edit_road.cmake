@@ -22,7 +22,7 @@ file(MAKE_DIRECTORY ${OUT}/save)
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 320 --keyboard Taro
          --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
          --trace-events ${OUT}/first.jsonl
-         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
+         --trace-calls ButtonFrame::DrawBack,ButtonFrame::DrawFront,ColorPrimitive::Draw,DrawSmallMark,Figure::ApplyColors,ListBoxItem::DrawCell,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
 file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab|TextInput::Start)\"")
 road_expect_one_end(events "editor")
 road_expect_in_order(events "the first visit's"
@@ -97,6 +97,24 @@ endif()
 list(GET rates 0 rate)
 if(NOT rate MATCHES "\"95\"")
   message(FATAL_ERROR "the header's collection rate is not 95: ${rate}")
+endif()
+# With the shirt's designs open, the cloth tab's cursor row (the shirt, at
+# 25,83) is drawn again over the dimmed column: the cursor frame behind, the
+# row's first cell, the frame in front (from the row's inset, 2 pixels, left of it).
+file(STRINGS ${OUT}/first.jsonl cursor REGEX "\"op\":\"(ButtonFrame::Draw(Back|Front)|ListBoxItem::DrawCell)\"")
+road_expect_in_order(cursor "the list cursor's"
+  "DrawBack\",\"args\":\\[\"#[0-9]+\",23,83,80,16,0\\]"
+  "DrawCell\",\"args\":\\[\"EDIT_0029\",0,25,83,80,16\\]"
+  "DrawFront\",\"args\":\\[\"#[0-9]+\",23,83,80,16,0\\]")
+# The colour sub-menu's header marks the shirt's colours as changed (small
+# mark 3, right of the part's name) from the hue's step on (frame 140), not before.
+file(STRINGS ${OUT}/first.jsonl marks REGEX "\"op\":\"DrawSmallMark\"")
+if(NOT marks)
+  message(FATAL_ERROR "the changed colours were never marked")
+endif()
+list(GET marks 0 mark)
+if(NOT mark MATCHES "^{\"frame\":140,.*\"args\":\\[3,4294967295,265,64,1,1\\]")
+  message(FATAL_ERROR "the changed colours were not marked from the hue's step on: ${marks}")
 endif()
 if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
   message(FATAL_ERROR "the first visit wrote no save")
