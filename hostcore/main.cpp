@@ -126,6 +126,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/execlink/ExecLinkFormat.h"
 #include "common/execlink/ProgramLoader.h"
 #include "common/files/OutputFile.h"
@@ -184,25 +185,49 @@ struct Options {
     uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
     bool framesUsedUp = false;  // a return boot's: the simulator's visit used up the run's frames
     int32_t stopAt = 0;       // --stop-at, passed on to a return boot
+    bool quietScenes = false;  // --verbose without the scenes' own console lines
     RoadControls::Options road;
 };
 
-void Usage(FILE* f) {
-    std::fprintf(f,
-                 "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
-                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME]\n"
-                 "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]\n"
-                 "                [--stop-at ID] [--keyboard TEXT]...\n"
-                 "                [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]]\n"
-                 "                [--town-peers FILE] [--think-share STEPS] [--trace-digest FILE]\n");
-}
+const cli::Program kProgram = {
+    "hostcore",
+    "hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [OPTION]...\n"
+    "hostcore --list-scenes",
+    "Runs the game's scenes from the disc in DIR, starting with scene ID and its up to three arguments,\n"
+    "and follows the scenes' requests until none is left or the frame limit is reached. Prints a line per\n"
+    "scene opened and a summary (\"end: ...\", \"pending: ...\"). Exit status: 0 the run came to its end,\n"
+    "1 it failed, 2 a bad command line or an input that cannot be used.",
+    {
+        {"disc", "DIR", "the disc's folder (the demo's: build/release/disc); required"},
+        {"scene", "ID [A1 [A2 [A3]]]", "the first scene and its arguments (--list-scenes); required"},
+        {"list-scenes", nullptr, "print each scene id, its overlay, what it is and its arguments, and exit"},
+        {"frames", "N", "stop after N frames (default 36000, twenty minutes of play)"},
+        {"pad", "FILE", "press the buttons the pad script FILE gives, frame by frame"},
+        {"seed", "N", "seed every random source of the stand-in (0 to 4294967295)"},
+        {"load", "FILE", "start from the save image FILE (as --save writes GAMEDATA.SAV)"},
+        {"save", "DIR", "keep the game's save data in DIR/GAMEDATA.SAV (in memory without it)"},
+        {"then", "ID [A1 [A2 [A3]]]", "queue a scene request behind the first scene (repeatable, in order)"},
+        {"stop-at", "ID", "end the run cleanly at the first request for scene ID"},
+        {"verbose", nullptr, "echo the scenes' console lines on stderr and say who won each battle"},
+        {"quiet-scenes", nullptr, "with --verbose, leave the scenes' own console lines out (the trace keeps them)"},
+        {"trace", "FILE", "write every host operation and scene event to FILE as JSON lines"},
+        {"trace-events", "FILE", "write the scene events alone to FILE (a cheaper trace)"},
+        {"trace-calls", "NAME[,NAME...]", "with --trace-events, also keep these host operations' lines"},
+        {"trace-digest", "FILE", "write one line summing every record of the full trace (with a trace)"},
+        {"trace-limit", "MB", "cap the trace file at MB megabytes (default 1024; at the cap the run fails)"},
+        {"no-trace", nullptr, "keep no record of the host operations (the same run, the scenes' cost only)"},
+        {"records-out", "FILE", "write the game records as JSON to FILE when the run ends"},
+        {"records-at", "FRAME FILE", "write them as a run cut at FRAME would end (repeatable)"},
+        {"disc-file", "NAME=PATH", "read the host file PATH for the disc file NAME (repeatable, once a name)"},
+        {"keyboard", "TEXT", "type TEXT the next time a scene opens the keyboard (repeatable, in order)"},
+        {"adhoc", "OWN:PEER:PORT|OWN:PEER:@NAME", "join a two-runner ad hoc link (ids 0 and 1) on a port or a name"},
+        {"town-peers", "FILE", "open the town (--scene 1) with the scripted peers FILE gives"},
+        {"think-share", "STEPS", "the mahjong computer's thinking a frame (70 to 1000000)"},
+    },
+    "The runner's reference, its roads and the prepared games: docs/runner.md.",
+};
 
-int CommandLineError(const std::string& text) {
-    std::fprintf(stderr, "hostcore: %s\n", text.c_str());
-    Usage(stderr);
-    return 2;
-}
+int CommandLineError(const std::string& text) { return cli::Fail(kProgram, text); }
 
 // A signed 32-bit number in decimal or 0x-hexadecimal, nothing else.
 bool ParseInt32(const char* text, int32_t* out) {
@@ -212,199 +237,173 @@ bool ParseInt32(const char* text, int32_t* out) {
     return true;
 }
 
-bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
-
-// --trace-calls' comma-separated host operations; 0 or the exit status.
-int ParseTraceCalls(const std::string& value, std::vector<std::string>* out) {
+// --trace-calls' comma-separated host operations; "" or what is wrong.
+std::string ParseTraceCalls(const std::string& value, std::vector<std::string>* out) {
     size_t from = 0;
     for (;;) {
         const size_t comma = value.find(',', from);
         const std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (name.empty()) return CommandLineError("--trace-calls: '" + value + "' has an empty name");
-        if (!HostTrace::IsOperation(name))
-            return CommandLineError("--trace-calls: '" + name + "' is not a host operation");
+        if (name.empty()) return "--trace-calls: '" + value + "' has an empty name";
+        if (!HostTrace::IsOperation(name)) return "--trace-calls: '" + name + "' is not a host operation";
         out->push_back(name);
-        if (comma == std::string::npos) return 0;
+        if (comma == std::string::npos) return "";
         from = comma + 1;
     }
 }
 
 // `value` is the scene id after option `opt`; its up to three arguments
-// follow. Returns 0 or the exit status.
-int ParseRequest(const std::string& opt, const char* value, int argc, char** argv, int* i, SceneRequest* out) {
+// follow. Returns "" or what is wrong.
+std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& rest, SceneRequest* out) {
     *out = SceneRequest{0, {0, 0, 0}};
-    if (!ParseInt32(value, &out->sceneId))
-        return CommandLineError(opt + ": '" + std::string(value) + "' is not a scene id");
-    if (!FindSceneEntry(out->sceneId))
-        return CommandLineError(opt + ": " + std::string(value) + " is not in hostcore's scene table");
+    if (!ParseInt32(value, &out->sceneId)) return opt + ": '" + std::string(value) + "' is not a scene id";
+    if (!FindSceneEntry(out->sceneId)) return opt + ": " + std::string(value) + " is not in hostcore's scene table";
     int count = 0;
-    while (*i + 1 < argc && !IsOption(argv[*i + 1])) {
-        const char* arg = argv[++*i];
-        if (count == 3)
-            return CommandLineError(opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many");
+    while (const char* arg = rest.NextOperand()) {
+        if (count == 3) return opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many";
         if (!ParseInt32(arg, &out->arg[count]))
-            return CommandLineError((opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1) +
-                                    ": '" + arg + "' is not a 32-bit number");
+            return (opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1) + ": '" + arg +
+                   "' is not a 32-bit number";
         ++count;
     }
-    return 0;
+    return "";
 }
 
-// Returns 0 to run, or the exit status.
+// Every scene of the table: id, overlay, what it is and its arguments.
+void ListScenes() {
+    std::printf("%-5s %-12s %-44s %s\n", "id", "overlay", "what it is", "arguments");
+    for (const SceneTableEntry& e : SceneTable()) {
+        const char* overlay = OverlayName(e.overlayId);
+        std::printf("%-5d %-12s %-44s %s\n", int(e.sceneId), overlay ? overlay : "?", e.about,
+                    *e.arguments ? e.arguments : "-");
+    }
+}
+
+// Returns 0 to run, -1 after --help or --list-scenes (exit 0), or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
-    bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
-    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false, haveThinkShare = false,
-         haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (opt == "--help" || opt == "-h") {
-            Usage(stdout);
-            return -1;
+    bool havePad = false, haveTrace = false, haveSave = false, haveLoad = false,
+         haveRecordsOut = false, haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false,
+         listScenes = false;
+    // The options given once.
+    std::vector<std::string> seen;
+    const auto take = [&](const cli::Option& option, const char* value, cli::Rest& rest) -> std::string {
+        const std::string opt = std::string("--") + option.name;
+        const bool repeatable = opt == "--then" || opt == "--disc-file" || opt == "--records-at" ||
+                                opt == "--keyboard" || !option.value;
+        if (!repeatable) {
+            if (std::find(seen.begin(), seen.end(), opt) != seen.end()) return opt + " given twice";
+            seen.push_back(opt);
         }
         if (opt == "--verbose") {
             o->verbose = true;
-            continue;
-        }
-        if (opt == "--no-trace") {
+        } else if (opt == "--quiet-scenes") {
+            o->quietScenes = true;
+        } else if (opt == "--no-trace") {
             o->noTrace = true;
-            continue;
-        }
-        if (opt == "--adhoc") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            if (o->adhoc) return CommandLineError(opt + " given twice");
-            const std::string value = argv[++i];
-            const size_t c1 = value.find(':'), c2 = value.find(':', c1 == std::string::npos ? c1 : c1 + 1);
+        } else if (opt == "--list-scenes") {
+            listScenes = true;
+        } else if (opt == "--adhoc") {
+            const std::string text = value;
+            const size_t c1 = text.find(':'), c2 = text.find(':', c1 == std::string::npos ? c1 : c1 + 1);
             int32_t own, peer, port = 0;
             // The third field is a port, or the link's name when it starts with '@'.
-            const std::string where = c2 == std::string::npos ? std::string() : value.substr(c2 + 1);
+            const std::string where = c2 == std::string::npos ? std::string() : text.substr(c2 + 1);
             const bool named = where.size() > 1 && where[0] == '@';
-            if (c1 == std::string::npos || c2 == std::string::npos || !ParseInt32(value.substr(0, c1).c_str(), &own) ||
-                !ParseInt32(value.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
+            if (c1 == std::string::npos || c2 == std::string::npos || !ParseInt32(text.substr(0, c1).c_str(), &own) ||
+                !ParseInt32(text.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
                 (!named && !ParseInt32(where.c_str(), &port)) || own < 0 || own > 1 || peer < 0 || peer > 1 ||
                 own == peer || (!named && (port < 1 || port > 65535)))
-                return CommandLineError(
-                    "--adhoc: '" + value +
-                    "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)");
+                return "--adhoc: '" + text + "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)";
             o->adhoc = true;
             o->adhocOwn = own;
             o->adhocPeer = peer;
             o->adhocPort = port;
             if (named) o->adhocName = where.substr(1);
-            continue;
-        }
-        if (opt == "--town-peers") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            if (!o->townPeers.empty()) return CommandLineError(opt + " given twice");
-            o->townPeers = argv[++i];
-            if (o->townPeers.empty()) return CommandLineError(opt + " needs a value");
-            continue;
-        }
-        if (opt == "--keyboard") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            o->road.keyboard.push_back(argv[++i]);
-            continue;
-        }
-        if (opt == "--records-at") {
-            if (i + 2 >= argc) return CommandLineError(opt + " needs a frame and a file");
+        } else if (opt == "--town-peers") {
+            o->townPeers = value;
+            if (o->townPeers.empty()) return opt + " needs a value";
+        } else if (opt == "--keyboard") {
+            o->road.keyboard.push_back(value);
+        } else if (opt == "--records-at") {
             int32_t n;
-            if (!ParseInt32(argv[i + 1], &n) || n < 1 || uint32_t(n) > kMaxFrames)
-                return CommandLineError("--records-at: '" + std::string(argv[i + 1]) + "' is not a frame (1 to " +
-                                        std::to_string(kMaxFrames) + ")");
-            o->road.recordsAt.push_back({uint32_t(n), argv[i + 2]});
-            i += 2;
-            continue;
-        }
-        if (opt == "--then" || opt == "--disc-file") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            const char* value = argv[++i];
-            if (opt == "--then") {
-                SceneRequest request;
-                if (int status = ParseRequest(opt, value, argc, argv, &i, &request)) return status;
-                o->road.then.push_back(request);
-            } else {
-                const std::string mapping = value;
-                const size_t eq = mapping.find('=');
-                if (eq == std::string::npos || eq == 0 || eq + 1 == mapping.size())
-                    return CommandLineError("--disc-file: '" + mapping + "' is not NAME=PATH");
-                o->road.discFiles.push_back({mapping.substr(0, eq), mapping.substr(eq + 1)});
-            }
-            continue;
-        }
-        if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
-            opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
-            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events" && opt != "--trace-calls" &&
-            opt != "--trace-digest")
-            return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
-        if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-        const char* value = argv[++i];
-        bool* seen = opt == "--disc"           ? &haveDisc
-                     : opt == "--scene"        ? &o->haveScene
-                     : opt == "--frames"       ? &haveFrames
-                     : opt == "--pad"          ? &havePad
-                     : opt == "--save"         ? &haveSave
-                     : opt == "--seed"         ? &o->road.haveSeed
-                     : opt == "--load"         ? &haveLoad
-                     : opt == "--records-out"  ? &haveRecordsOut
-                     : opt == "--trace-limit"  ? &haveTraceLimit
-                     : opt == "--stop-at"      ? &haveStopAt
-                     : opt == "--think-share"  ? &haveThinkShare
-                     : opt == "--trace-events" ? &haveTraceEvents
-                     : opt == "--trace-calls"  ? &haveTraceCalls
-                     : opt == "--trace-digest" ? &haveTraceDigest
-                                               : &haveTrace;
-        if (*seen) return CommandLineError(opt + " given twice");
-        *seen = true;
-        if (opt == "--stop-at") {
+            const char* path = rest.Next();
+            if (!path) return opt + " needs a frame and a file";
+            if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
+                return "--records-at: '" + std::string(value) + "' is not a frame (1 to " + std::to_string(kMaxFrames) + ")";
+            o->road.recordsAt.push_back({uint32_t(n), path});
+        } else if (opt == "--then") {
+            SceneRequest request;
+            const std::string error = ParseRequest(opt, value, rest, &request);
+            if (!error.empty()) return error;
+            o->road.then.push_back(request);
+        } else if (opt == "--disc-file") {
+            const std::string mapping = value;
+            const size_t eq = mapping.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == mapping.size())
+                return "--disc-file: '" + mapping + "' is not NAME=PATH";
+            o->road.discFiles.push_back({mapping.substr(0, eq), mapping.substr(eq + 1)});
+        } else if (opt == "--stop-at") {
             int32_t id = 0;
-            if (!ParseInt32(value, &id) || id <= 0) return CommandLineError("--stop-at: '" + std::string(value) + "' is no scene id");
+            if (!ParseInt32(value, &id) || id <= 0) return "--stop-at: '" + std::string(value) + "' is no scene id";
             SetStopScene(id);
             o->stopAt = id;
         } else if (opt == "--disc") {
             o->disc = value;
         } else if (opt == "--pad") {
-            o->pad = value;
+            o->pad = value, havePad = true;
         } else if (opt == "--trace" || opt == "--trace-events") {
             o->trace = value;
             o->traceEvents = opt == "--trace-events";
+            (o->traceEvents ? haveTraceEvents : haveTrace) = true;
         } else if (opt == "--trace-digest") {
-            o->traceDigest = value;
+            o->traceDigest = value, haveTraceDigest = true;
         } else if (opt == "--trace-calls") {
-            if (int status = ParseTraceCalls(value, &o->traceCalls)) return status;
+            haveTraceCalls = true;
+            return ParseTraceCalls(value, &o->traceCalls);
         } else if (opt == "--save") {
-            o->save = value;
+            o->save = value, haveSave = true;
         } else if (opt == "--load") {
-            o->road.load = value;
+            o->road.load = value, haveLoad = true;
         } else if (opt == "--records-out") {
-            o->road.recordsOut = value;
+            o->road.recordsOut = value, haveRecordsOut = true;
         } else if (opt == "--seed") {
             long long n;
             if (!ParseIntegerIn(value, value + std::strlen(value), 0, UINT32_MAX, &n))
-                return CommandLineError("--seed: '" + std::string(value) + "' is not a seed (0 to " +
-                                        std::to_string(UINT32_MAX) + ")");
+                return "--seed: '" + std::string(value) + "' is not a seed (0 to " + std::to_string(UINT32_MAX) + ")";
+            o->road.haveSeed = true;
             o->road.seed = uint32_t(n);
         } else if (opt == "--think-share") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < ThinkPaceControl::kLeast || n > ThinkPaceControl::kMost)
-                return CommandLineError("--think-share: '" + std::string(value) + "' is not a share of steps (" +
-                                        std::to_string(ThinkPaceControl::kLeast) + " to " +
-                                        std::to_string(ThinkPaceControl::kMost) + ")");
+                return "--think-share: '" + std::string(value) + "' is not a share of steps (" +
+                       std::to_string(ThinkPaceControl::kLeast) + " to " + std::to_string(ThinkPaceControl::kMost) + ")";
             o->road.thinkShare = n;
         } else if (opt == "--trace-limit") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || n > kMaxTraceLimitMb)
-                return CommandLineError("--trace-limit: '" + std::string(value) + "' is not a size in megabytes (1 to " +
-                                        std::to_string(kMaxTraceLimitMb) + ")");
+                return "--trace-limit: '" + std::string(value) + "' is not a size in megabytes (1 to " +
+                       std::to_string(kMaxTraceLimitMb) + ")";
             o->traceLimit = uint64_t(n) << 20;
         } else if (opt == "--frames") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
-                return CommandLineError("--frames: '" + std::string(value) + "' is not a frame count (1 to " +
-                                        std::to_string(kMaxFrames) + ")");
+                return "--frames: '" + std::string(value) + "' is not a frame count (1 to " +
+                       std::to_string(kMaxFrames) + ")";
             o->frames = uint32_t(n);
         } else {  // --scene ID [ARG...]
-            if (int status = ParseRequest(opt, value, argc, argv, &i, &o->request)) return status;
+            o->haveScene = true;
+            return ParseRequest(opt, value, rest, &o->request);
         }
+        return "";
+    };
+    std::vector<std::string> operands;
+    const int status = cli::Parse(kProgram, argc, argv, take, &operands);
+    if (status != cli::kRun) return status == 0 ? -1 : status;
+    if (!operands.empty()) return CommandLineError("unexpected argument '" + operands[0] + "'");
+    if (listScenes) {
+        ListScenes();
+        return -1;
     }
+    const bool haveDisc = std::find(seen.begin(), seen.end(), "--disc") != seen.end();
     // Outputs are never empty and never one of the run's inputs (a trace
     // over the pad script would destroy it).
     std::vector<std::string> inputs;
@@ -788,7 +787,7 @@ int main(int argc, char** argv) {
         if (status != 0) return status < 0 ? 0 : status;
     }
 
-    Console::SetEcho(options.verbose);
+    Console::SetEcho(options.verbose && !options.quietScenes);
     // Who won a battle and how, beside the scenes' own messages.
     if (options.verbose) SetResultReport(stderr);
     DiskControl::SetRoot(options.disc);

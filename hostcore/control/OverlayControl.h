@@ -20,10 +20,14 @@ struct SceneTableEntry {
     int32_t sceneId;
     uint32_t overlayId;
     const char* className;
+    const char* about = "";      // what the scene is, for a person choosing one
+    const char* arguments = "";  // what its request's arguments select, "" when it reads none
 };
 
 // The entry of a scene id, or null when hostcore has no such scene.
 const SceneTableEntry* FindSceneEntry(int32_t sceneId);
+// Every scene of the table, by id.
+std::vector<SceneTableEntry> SceneTable();
 // The overlay's name ("battle"), or null for an unknown overlay id. The image
 // is "overlay/<name>.ovl" on the disc, its resources "res/<name>.pack".
 const char* OverlayName(uint32_t overlayId);
