@@ -1,14 +1,14 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file, seed 15 (the AI's strikes wait for a
-# strike's own hit entry, which moved the fight: under seed 13 nobody slid
-# down a wall); the watching player
+# as the start file through --disc-file, seed 11, one where the boxer wins
+# and a fighter slides down a wall; the watching player
 # skips the intro) fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the
 # boxer in slot 2P, and the leave request; both fighters decided to close in
 # and strike, one was driven into a wall and slid down it, neither was ever
 # drawn outside the walls, the knocked-out one
 # (the fight's last knockout) keeps lying to the end, no render-holder object
-# is made, and a second run writes the same trace byte for byte (the events
+# is made, the battle leaves soon after the fight is decided (the road
+# prints the fight's own length), and a second run writes the same trace byte for byte (the events
 # and the host calls read here: motions looked up, figures made and drawn)
 # and the same digest of every host call and event.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -21,8 +21,8 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 foreach(run 1 2)
-  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 15
-                  --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 11
+                  --pad ${CMAKE_CURRENT_LIST_DIR}/watch_fight.pad
                   --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                   --trace-events ${OUT}/ai_duel_${run}.jsonl --trace-digest ${OUT}/ai_duel_${run}.digest --trace-calls
                   SceneManager::EndScene,MotionLibrary::Find,ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)
@@ -45,6 +45,28 @@ list(FILTER events INCLUDE REGEX "BattleFlow::Result")
 list(LENGTH events results)
 if(NOT results EQUAL 1)
   message(FATAL_ERROR "BattleFlow::Result was recorded ${results} times")
+endif()
+# The fight's own length: from its start (flow state 5) to its decision
+# (state 6); the battle then leaves (state 999) after the result's caption,
+# not at the run's frame limit.
+set(flow_frames)
+foreach(state 5 6 999)
+  file(STRINGS ${OUT}/ai_duel_1.jsonl line REGEX "\"op\":\"BattleFlow::State\",\"args\":\\[${state}\\]" LIMIT_COUNT 1)
+  if(NOT line)
+    message(FATAL_ERROR "the duel's flow never reached state ${state}")
+  endif()
+  string(JSON frame GET "${line}" frame)
+  list(APPEND flow_frames ${frame})
+endforeach()
+list(GET flow_frames 0 fight_start)
+list(GET flow_frames 1 fight_decided)
+list(GET flow_frames 2 fight_left)
+math(EXPR fight_length "${fight_decided} - ${fight_start}")
+math(EXPR fight_after "${fight_left} - ${fight_decided}")
+message(STATUS "the duel: a fight of ${fight_length} frames (frames ${fight_start}-${fight_decided}), "
+               "left ${fight_after} frames after")
+if(fight_after GREATER 600)
+  message(FATAL_ERROR "the battle left ${fight_after} frames after the fight was decided")
 endif()
 # Each fighter's AI chose the walk toward the other and the weak strike.
 foreach(slot 0 1)

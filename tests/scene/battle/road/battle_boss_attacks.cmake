@@ -97,6 +97,19 @@ if(rested LESS 30)
   message(FATAL_ERROR "extension 0 rested ${rested} frames (frames ${s_frame}-${t_frame}), not the 60 ticks of its rest")
 endif()
 
+# The announcer speaks in the battle of boss 10: the boss's fight-start line
+# (boss cue 0) as the fight begins, its taunt line (2) and, with its health
+# below a tenth, its low-health line (1); the common channel stays silent for
+# a watching computer player.
+move_events(${OUT}/boss_rush.jsonl "BattleAnnouncer::Play" lines)
+move_frame_of(${OUT}/boss_rush.jsonl "\"op\":\"BattleFlow::State\",\"args\":.5\\]" 0 fight)
+list(GET lines 0 first)
+move_fields("${first}" said_at channel cue)
+if(NOT channel STREQUAL "\"boss\"" OR NOT cue EQUAL 0 OR said_at GREATER fight OR NOT lines MATCHES "\"boss\"\\|2"
+   OR NOT lines MATCHES "\"boss\"\\|1" OR lines MATCHES "common")
+  message(FATAL_ERROR "the rush road's announcer lines (frame|channel|cue; the fight began at frame ${fight}): ${lines}")
+endif()
+
 # --- swing: boss 30 ---
 move_run(boss_swing ${SRC}/intro_skip.pad 5500 SEED 9
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_swing.xml)

@@ -115,3 +115,25 @@ foreach(slot_want "0;12;3" "1;40;1")
     message(FATAL_ERROR "bag slot ${slot} holds ${got_count} of item ${got_item}, not ${count} of item ${item}")
   endif()
 endforeach()
+
+# The same lost fight given up (SRC/give_up_fight.pad: "give up" on the
+# continue screen, its question answered yes): the screen's result is 4,
+# which is game over: the flow goes from the screen (43) to 50, shows the
+# game-over caption, and ends (51, then 999: a start file's battle has no
+# request to leave by); the screen itself queued the title (title state 1),
+# which the run opens next.
+set(trace ${OUT}/give_up.jsonl)
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1400 --verbose --seed 1 --pad ${SRC}/give_up_fight.pad
+         --disc-file config/start_info.xml=${SRC}/continue_start_info.xml
+         --load ${DISC}/prepared/lost_street_fight.sav --trace-events ${trace})
+file(STRINGS ${trace} events REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Caption|BattleCseContinue::Result)\"")
+road_expect_in_order(events "the give-up road's"
+  "\"op\":\"BattleFlow::State\",\"args\":.43."
+  "\"op\":\"BattleCseContinue::Result\",\"args\":.4,"
+  "\"op\":\"BattleFlow::State\",\"args\":.50."
+  "\"op\":\"BattleFlow::Caption\",\"args\":.0,\"game over\"."
+  "\"op\":\"BattleFlow::State\",\"args\":.51."
+  "\"op\":\"BattleFlow::State\",\"args\":.999.")
+if(NOT out MATCHES "scene 2 \\(battle\\) args 0 0 0\nscene 0 \\(title\\) args 1 0 0\n")
+  message(FATAL_ERROR "the given-up battle did not lead to the title (title state 1):\n${out}")
+endif()

@@ -2,10 +2,11 @@
 # scripts/demo) on the prepared evening in town (the player with health
 # 300), a fixed seed and the town fight pad script: the player runs into the
 # street's walker, who turns avenger and picks the fight (AI_000); in the
-# battle the player walks up and strikes, both fighters land blows, the
-# player wins by knockout before time up and taps through the result
-# screen, the town is entered again and the player's written-back health
-# is below what it started with.
+# battle (the pad waits for the fight to start) the enemy strikes first and
+# the player dashes at it and punches, both fighters land blows, the player
+# wins by knockout before time up and, once the result screen is up, taps
+# through it, the town is entered again and the player's written-back
+# health is below what it started with.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_town_fight.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)

@@ -1,8 +1,8 @@
 # The sample two-against-two fight (config/start_info_2v2.xml read as the
-# start file through --disc-file; the player in slot 1P by the fight pad
-# script, the others computer fighters; seed 4: the AI's strikes wait for a
-# strike's own hit entry, which moved the fight to a time-up under seed 2) is
-# decided by knockouts before time up, in the walled sample stage:
+# start file through --disc-file; the player in slot 1P by its pad script,
+# which dashes at the player's opponent and kicks, the others computer
+# fighters; seed 4, though the pad wins on other seeds as well) is decided by
+# knockouts before time up, in the walled sample stage:
 # - after the intro (played whole: the pad script's skip comes while this
 #   fight still loads) the four fighters start at the side mode's start
 #   points (row 4: the player's side at (-5, -10) and (5, -10), the enemies
@@ -25,7 +25,7 @@ set(trace ${OUT}/two_on_two.jsonl)
 set(records ${OUT}/two_on_two_records.json)
 
 road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 4
-                --pad ${SRC}/battle_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
+                --pad ${SRC}/two_on_two_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
                 --trace-events ${trace} --records-out ${records}
                 --trace-calls ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)
 if(NOT console MATCHES "vs_mode=2_vs_2" OR NOT console MATCHES "P3: id= 2002 [^\n]*enemy=yes"

@@ -1,0 +1,62 @@
+# Moves of ordinary fights, unpinned by any special start file: the sample
+# two against two (config/start_info_2v2.xml) played with its own pad
+# (SRC/two_on_two_fight.pad: dash at the opponent, kick twice), each fight
+# won by the player's side by knockout:
+# - seed 2: the player's dash at an enemy stunned against a wall is the wall
+#   attack (49, the enemy taken along in 50, both in one frame); an armed
+#   enemy's dash ends in its weapon's dash strike (2 -> 66); the final blow
+#   starts the slow-down of a knockout (time scale kind 1 or 2), which ends;
+# - seed 19: the computer partner, armed, lets its weapon drop (0 -> 60)
+#   after it picked one up (61).
+include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+set(start --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml)
+
+move_run(play_wall ${SRC}/two_on_two_fight.pad 7000 SEED 2 ${start})
+set(trace ${OUT}/play_wall.jsonl)
+move_frame_changes(${trace} 0 player)
+move_first(player 0 49 0 attack)
+if(attack EQUAL -1)
+  message(FATAL_ERROR "play_wall: the player never made the wall attack (0 -> 49): ${player}")
+endif()
+move_get(player ${attack} a)
+set(victim -1)
+foreach(slot 2 3)
+  move_frame_changes(${trace} ${slot} enemy)
+  move_change_at(enemy ${a_frame} 36 50 taken)
+  if(NOT taken EQUAL -1)
+    set(victim ${slot})
+  endif()
+endforeach()
+if(victim EQUAL -1)
+  message(FATAL_ERROR "play_wall: the wall attack of frame ${a_frame} took no leaning enemy along (36 -> 50)")
+endif()
+set(dash_strike -1)
+foreach(slot 2 3)
+  move_frame_changes(${trace} ${slot} enemy)
+  move_first(enemy 2 66 0 at)
+  if(NOT at EQUAL -1)
+    set(dash_strike ${slot})
+  endif()
+endforeach()
+if(dash_strike EQUAL -1)
+  message(FATAL_ERROR "play_wall: no armed enemy dash-struck with its weapon (2 -> 66)")
+endif()
+move_events(${trace} "BattleTimeScale::Start" slowed)
+move_events(${trace} "BattleTimeScale::End" resumed)
+if(NOT slowed MATCHES "\\|[12]$" AND NOT slowed MATCHES "\\|[12];")
+  message(FATAL_ERROR "play_wall: the final blow started no knockout slow-down (frame|slot|kind): ${slowed}")
+endif()
+if(NOT resumed)
+  message(FATAL_ERROR "play_wall: the slow-down never ended: ${slowed}")
+endif()
+
+move_run(play_drop ${SRC}/two_on_two_fight.pad 7000 SEED 19 ${start})
+move_frame_changes(${OUT}/play_drop.jsonl 1 partner)
+move_first(partner "*" 61 0 picked)
+if(picked EQUAL -1)
+  message(FATAL_ERROR "play_drop: the partner never picked a weapon up (61): ${partner}")
+endif()
+move_first(partner 0 60 ${picked} dropped)
+if(dropped EQUAL -1)
+  message(FATAL_ERROR "play_drop: the armed partner never let its weapon drop (0 -> 60): ${partner}")
+endif()
