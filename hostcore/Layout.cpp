@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
@@ -22,6 +23,16 @@
 #include "hostcore/control/LayoutTrailControl.h"
 
 struct LayoutAccess {
+    // The entry filed under name key `key`, made without image when there
+    // is none.
+    static TextureEntry* KeyedEntry(LayoutTextureManager* m, uint32_t key) {
+        if (TextureEntry* found = m->index_.FindKey(key)) return found;
+        ++LayoutTextureManager::changes_;
+        TextureEntry* entry = m->NewEntry("", 0, key);
+        m->index_.AddKey(key, entry);
+        m->IndexName(HashName(""), entry);
+        return entry;
+    }
     // The pack and the images are the overlay's memory.
     static void Forget(LayoutTextureManager* m) {
         ++LayoutTextureManager::changes_;
@@ -999,6 +1010,23 @@ void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 
 void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
     HOST_CALL(pack, static_cast<const void*>(manager.get()));
+    // Only a pack holds textures by name key (the job and parlour archives'
+    // texture entries on the sample disc are single pictures).
+    if (!pack || !manager || ReadU32LE(static_cast<const uint8_t*>(pack)) != PackFormat::kMagic) return;
+    const PackReader reader(pack);
+    if (!reader.IsAttached()) return;
+    // The scenes hand over a temporary unpack area: the manager keeps copies.
+    // Every texture of the pack is found by its name key...
+    for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        TextureEntry* entry = LayoutAccess::KeyedEntry(manager.get(), reader.EntryKeyAt(i));
+        if (!entry->HasImage()) entry->LoadImageVariant(reader.EntryDataAt(i), reader.EntrySizeAt(i));
+    }
+    // ...and the textures the manager's layouts asked for by name get theirs.
+    while (TextureEntry* e = manager->NextPending()) {
+        const uint32_t key = HashName(e->Name());
+        if (!e->LoadImageVariant(reader.EntryData(key), reader.EntrySize(key)))
+            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
+    }
 }
 
 struct LayoutManager::Windows {
