@@ -31,6 +31,12 @@
 //   scene <id> (<overlay>) args <a1> <a2> <a3>
 //   end: <frames> frames, <scenes> scenes, <how the run ended>
 //   pending: none | <id> (<a1> <a2> <a3>), ...
+//   disc: <overlay>: <console line>
+//
+// with one "disc:" line for each console line that tells of something the
+// sample disc lacks, after the overlay of the scene that printed it: a text ("MessageTable: no text for ...") or a resource
+// a scene loaded incomplete ("... incomplete"), with or without --verbose
+// (a run that hands over to the simulator prints its own before it goes).
 //
 // where the run ends with "no scene left", "stopped at the frame limit (the
 // scene had not ended)", "stopped at the frame limit (before the next scene)"
@@ -550,6 +556,27 @@ std::string HowItEnded(const SceneRunResult& r, bool defaultLimit) {
     }
 }
 
+// The console lines of this process that tell of a text or resource the disc
+// lacks (see the head of this file).
+void PrintDiscMisses() {
+    const std::string& text = Console::Text();
+    static const char kText[] = "MessageTable: no text for ", kIncomplete[] = " incomplete";
+    const size_t textLength = sizeof kText - 1, incompleteLength = sizeof kIncomplete - 1;
+    const std::vector<SceneRunControl::SceneStart>& starts = SceneRunControl::SceneStarts();
+    size_t scene = 0;
+    for (size_t at = 0; at < text.size();) {
+        while (scene + 1 < starts.size() && starts[scene + 1].consoleAt <= at) ++scene;
+        const char* overlay = scene < starts.size() && starts[scene].consoleAt <= at ? starts[scene].overlay : "hostcore";
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const size_t length = end - at;
+        if ((length >= textLength && text.compare(at, textLength, kText) == 0) ||
+            (length >= incompleteLength && text.compare(end - incompleteLength, incompleteLength, kIncomplete) == 0))
+            std::printf("disc: %s: %.*s\n", overlay, int(length), text.data() + at);
+        at = end + 1;
+    }
+}
+
 void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
     std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, HowItEnded(r, defaultLimit).c_str());
     const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
@@ -559,6 +586,7 @@ void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
         std::printf("%s %d (%d %d %d)", i ? "," : "", pending[i].sceneId, pending[i].arg[0], pending[i].arg[1],
                     pending[i].arg[2]);
     std::printf("\n");
+    PrintDiscMisses();
 }
 // A mahjong table or the parlour's network menu opened as host or guest over
 // the link: the host deals, so it is member 0. The members go by their peer
@@ -733,6 +761,7 @@ void BeforeExec() {
     if (!RoadControls::WriteRecords(g_running->road, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
     HostTrace::CloseFile();
     WriteDigest();
+    PrintDiscMisses();
     std::printf("hand-over: the game starts the slot simulator\n");
     std::fflush(nullptr);
 }

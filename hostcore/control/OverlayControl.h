@@ -105,6 +105,13 @@ uint32_t CurrentFrame();
 // Called each time a scene has ended (finalised and unloaded, the run going
 // on or not) with the frames run so far on the timeline; null: nothing.
 void SetSceneEnded(void (*ended)(uint32_t frames));
+// Where each scene's console lines begin, in the order the scenes opened:
+// the console's length then, and the scene's overlay ("unknown" for none).
+struct SceneStart {
+    size_t consoleAt;
+    const char* overlay;
+};
+const std::vector<SceneStart>& SceneStarts();
 }  // namespace SceneRunControl
 
 // Open `first` and drive scenes until one ends with nothing pending,
