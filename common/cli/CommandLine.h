@@ -53,6 +53,9 @@ constexpr int kRun = -1;
 // stdout), 2 after a bad argument (Fail).
 int Parse(const Program& program, int argc, char** argv, const Take& take, std::vector<std::string>* operands);
 
+// Parse for a program of operands alone (and --help).
+int Parse(const Program& program, int argc, char** argv, std::vector<std::string>* operands);
+
 // "<name>: <error>" and a line pointing to --help, on stderr; returns 2.
 int Fail(const Program& program, const std::string& error);
 
