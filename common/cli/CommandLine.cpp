@@ -143,4 +143,16 @@ int Parse(const Program& p, int argc, char** argv, const Take& take, std::vector
 int Parse(const Program& p, int argc, char** argv, std::vector<std::string>* operands) {
     return Parse(p, argc, argv, [](const Option&, const char*, Rest&) { return std::string(); }, operands);
 }
+
+int Parse(const Program& p, int* argc, char*** argv) {
+    std::vector<std::string> operands;
+    const int status = Parse(p, *argc, *argv, &operands);
+    if (status != kRun) return status;
+    // getopt_long has moved the operands last, in their order.
+    const int options = *argc - 1 - int(operands.size());
+    (*argv)[options] = (*argv)[0];
+    *argv += options;
+    *argc -= options;
+    return kRun;
+}
 }  // namespace cli

@@ -61,12 +61,8 @@ int main(int argc, char** argv) {
                                   "Writes the record applications' save pack and a one-hall image from a readable\n"
                                   "description, for fixtures and fuzz seeds (ONE_HALL_IMAGE \"-\" writes none).",
                                   {}};
-    std::vector<std::string> operands;
-    if (const int status = cli::Parse(program, argc, argv, &operands); status != cli::kRun) return status;
-    if (operands.size() != 3) return cli::Fail(program, "expected a source and two images");
-    std::vector<char*> args = {argv[0]};
-    for (std::string& operand : operands) args.push_back(operand.data());
-    argv = args.data();
+    if (const int status = cli::Parse(program, &argc, &argv); status != cli::kRun) return status;
+    if (argc != 4) return cli::Fail(program, "expected a source and two images");
     std::ifstream in(argv[1]);
     if (!in) {
         std::fprintf(stderr, "recordtool: cannot read %s\n", argv[1]);

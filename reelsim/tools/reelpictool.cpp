@@ -83,13 +83,7 @@ int Usage() { return cli::Fail(kProgram, "the arguments fit none of its forms");
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The operands stand where the arguments stood.
-    std::vector<std::string> operands;
-    if (const int status = cli::Parse(kProgram, argc, argv, &operands); status != cli::kRun) return status;
-    std::vector<char*> args = {argv[0]};
-    for (std::string& operand : operands) args.push_back(operand.data());
-    argc = int(args.size());
-    argv = args.data();
+    if (const int status = cli::Parse(kProgram, &argc, &argv); status != cli::kRun) return status;
     if (argc < 3) return Usage();
     std::string kind = argv[1];
     if (kind == "ptfs") {

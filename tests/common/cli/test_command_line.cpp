@@ -58,6 +58,18 @@ TEST(CommandLine, TakesEveryFormInOrder) {
     }
 }
 
+// A program that reads its arguments by position finds its operands after its name.
+TEST(CommandLine, InPlaceLeavesTheNameAndTheOperands) {
+    std::vector<std::string> args = {"tool", "--out=x", "a", "-o", "y", "b", "--", "-c"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    const cli::Program program = {"tool", "tool FILE...", nullptr, {{"out", "FILE", "where", 'o'}}};
+    int argc = int(argv.size());
+    char** at = argv.data();
+    ASSERT_EQ(cli::Parse(program, &argc, &at), cli::kRun);
+    EXPECT_EQ(std::vector<std::string>(at, at + argc), (std::vector<std::string>{"tool", "a", "b", "-c"}));
+}
+
 struct Bad {
     const char* name;
     std::vector<std::string> args;
