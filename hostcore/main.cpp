@@ -6,7 +6,11 @@
 //            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
 //            [--keyboard TEXT]...
 //            [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]] [--town-peers FILE]
-//            [--think-share STEPS] [--trace-digest FILE]
+//            [--think-share STEPS] [--trace-digest FILE] [--quiet-scenes]
+//   hostcore --list-scenes | --help
+//
+// The options are declared once (kProgram), with a line of help each; they
+// take "--opt VALUE" and "--opt=VALUE" (common/cli).
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
@@ -54,7 +58,8 @@
 //
 // --verbose echoes the scenes' console messages on stderr, with a line for
 // each battle decided ("battle: the player's side won by knockout (slot 0,
-// fighter 101)", "battle: draw by time up").
+// fighter 101)", "battle: draw by time up"); --quiet-scenes leaves the
+// scenes' messages out of it (the console still takes them).
 //
 // --save DIR: the save-data dialog saves to and loads from DIR/GAMEDATA.SAV
 // (without it saves stay in memory for the run).
@@ -97,7 +102,9 @@
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
 // HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_TRACE_DIGEST, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
-// HS_NEXT_FRAME (the return boot goes on with the
+// HS_QUIET_SCENES (the simulator leaves its dump of the hand-over out too),
+// HS_SCENES_BEFORE (the scenes opened before the hand-over, which the return
+// boot's summary counts with its own), HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run
@@ -192,6 +199,7 @@ struct Options {
     bool framesUsedUp = false;  // a return boot's: the simulator's visit used up the run's frames
     int32_t stopAt = 0;       // --stop-at, passed on to a return boot
     bool quietScenes = false;  // --verbose without the scenes' own console lines
+    uint32_t scenesBefore = 0;  // a return boot's: the scenes the run opened before the hand-over
     RoadControls::Options road;
 };
 
@@ -611,6 +619,7 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
     if (const char* v = std::getenv("HS_TRACE_DIGEST"); v && !o->trace.empty()) o->traceDigest = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
+    o->quietScenes = std::getenv("HS_QUIET_SCENES") != nullptr;
     o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
     // Names the first run accepted; one this build does not have is left out.
     if (const char* v = std::getenv("HS_TRACE_CALLS"); v && o->traceEvents) {
@@ -651,12 +660,15 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
     o->framesUsedUp = std::getenv("HS_FRAMES_USED_UP") != nullptr;
+    if (const char* v = std::getenv("HS_SCENES_BEFORE"); v && ParseInt32(v, &n) && n >= 0) o->scenesBefore = uint32_t(n);
     long long seed;
     if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
         o->road.haveSeed = true;
         o->road.seed = uint32_t(seed);
     }
 }
+
+uint32_t g_scenesEnded = 0;  // in this process
 
 // What the next program passes on to the runner it starts again.
 void OptionsToEnvironment(const Options& o) {
@@ -673,6 +685,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE_DIGEST", (o.traceDigest + ".return").c_str(), 1);
     else
         ::unsetenv("HS_TRACE_DIGEST");
+    if (o.quietScenes)
+        ::setenv("HS_QUIET_SCENES", "1", 1);
+    else
+        ::unsetenv("HS_QUIET_SCENES");
     if (o.noTrace)
         ::setenv("HS_NO_TRACE", "1", 1);
     else
@@ -721,6 +737,8 @@ void OptionsToEnvironment(const Options& o) {
     const uint32_t limit = o.frames ? o.frames : kDefaultFrames;
     ::setenv("HS_FRAMES_LEFT", std::to_string(limit > next ? limit - next : 0).c_str(), 1);
     ::unsetenv("HS_FRAMES_USED_UP");
+    // The run's scene count goes on too: those ended and the one handing over.
+    ::setenv("HS_SCENES_BEFORE", std::to_string(o.scenesBefore + g_scenesEnded + 1).c_str(), 1);
     if (!o.pad.empty())
         ::setenv("HS_PAD", o.pad.c_str(), 1);
     else
@@ -747,6 +765,7 @@ bool WriteDigest() {
 }
 
 void SceneEnded(uint32_t frames) {
+    ++g_scenesEnded;
     std::string error;
     if (!RoadControls::WriteRecordsAt(&g_running->road, frames, &error)) {
         std::fprintf(stderr, "hostcore: %s\n", error.c_str());
@@ -892,6 +911,7 @@ int main(int argc, char** argv) {
     } else {
         result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout, options.firstFrame);
     }
+    result.scenes += options.scenesBefore;
     if (!HostTrace::CloseFile() && !result.failed) {
         result.stop = SceneRunResult::kTraceNotWritten;
         result.failed = true;

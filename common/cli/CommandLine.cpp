@@ -60,11 +60,13 @@ std::string Nearest(const Program& p, const std::string& typed) {
     const std::string name = typed.rfind("--", 0) == 0 ? typed.substr(2) : typed;
     std::string best;
     size_t bestDistance = std::max<size_t>(2, name.size() / 4) + 1;
-    for (const Option& o : p.options) {
-        const std::string candidate = o.name;
+    std::vector<const char*> names;
+    for (const Option& o : p.options) names.push_back(o.name);
+    names.push_back(kHelp.name);
+    for (const char* candidate : names) {
         // An abbreviation that fits more than one option is closest to the first.
-        const size_t d = candidate.rfind(name, 0) == 0 && !name.empty() ? 0 : Distance(name, candidate);
-        if (d < bestDistance) bestDistance = d, best = "--" + candidate;
+        const size_t d = std::string(candidate).rfind(name, 0) == 0 && !name.empty() ? 0 : Distance(name, candidate);
+        if (d < bestDistance) bestDistance = d, best = std::string("--") + candidate;
     }
     return best;
 }
@@ -136,6 +138,21 @@ int Parse(const Program& p, int argc, char** argv, const Take& take, std::vector
         if (!error.empty()) return Fail(p, error);
     }
     for (int i = optind; i < argc; ++i) operands->push_back(argv[i]);
+    return kRun;
+}
+int Parse(const Program& p, int argc, char** argv, std::vector<std::string>* operands) {
+    return Parse(p, argc, argv, [](const Option&, const char*, Rest&) { return std::string(); }, operands);
+}
+
+int Parse(const Program& p, int* argc, char*** argv) {
+    std::vector<std::string> operands;
+    const int status = Parse(p, *argc, *argv, &operands);
+    if (status != kRun) return status;
+    // getopt_long has moved the operands last, in their order.
+    const int options = *argc - 1 - int(operands.size());
+    (*argv)[options] = (*argv)[0];
+    *argv += options;
+    *argc -= options;
     return kRun;
 }
 }  // namespace cli

@@ -53,6 +53,12 @@ constexpr int kRun = -1;
 // stdout), 2 after a bad argument (Fail).
 int Parse(const Program& program, int argc, char** argv, const Take& take, std::vector<std::string>* operands);
 
+// Parse for a program of operands alone (and --help).
+int Parse(const Program& program, int argc, char** argv, std::vector<std::string>* operands);
+// The same, leaving `argc` and `argv` as the program's name and its operands,
+// for a program that reads its arguments by position.
+int Parse(const Program& program, int* argc, char*** argv);
+
 // "<name>: <error>" and a line pointing to --help, on stderr; returns 2.
 int Fail(const Program& program, const std::string& error);
 

@@ -78,7 +78,7 @@ const cli::Program kProgram = {
 int main(int argc, char** argv) {
     long long games = 1000000, setting = 1, seed = 1, aim = 1;
     std::vector<std::string> operands;
-    const int status = cli::Parse(kProgram, argc, argv, [](const cli::Option&, const char*, cli::Rest&) { return std::string(); }, &operands);
+    const int status = cli::Parse(kProgram, argc, argv, &operands);
     if (status != cli::kRun) return status;
     struct Number {
         const char* name;
