@@ -836,6 +836,7 @@ int main(int argc, char** argv) {
     }
 
     Console::SetEcho(options.verbose && !options.quietScenes);
+    Console::SetKept(false);
     // Who won a battle and how, beside the scenes' own messages.
     if (options.verbose) SetResultReport(stderr);
     DiskControl::SetRoot(options.disc);
