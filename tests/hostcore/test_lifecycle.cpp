@@ -40,6 +40,7 @@
 #include "host/PlayerData.h"
 #include "host/JobWindow.h"
 #include "host/Layout.h"
+#include "host/UiWindow.h"
 #include "host/ListBox.h"
 #include "host/LoadingScreen.h"
 #include "host/MapPointList.h"
@@ -674,6 +675,8 @@ const ResetCase kResetCases[] = {
      },
      [] { return !ObjectManagerControl::ModelPackLoaded() && ModelPack::Create(0x1234u) == nullptr; }},
     {"LayoutTrail", [] { g_leftTrail = new LayoutTrail; }, [] { return LayoutTrailControl::Live().empty(); }},
+    {"LayoutManager", [] { GetLayoutManager()->Register(boost::shared_ptr<NullWindow>(new NullWindow)); },
+     [] { return GetLayoutManager()->WindowCount() == 0; }},
     {"NetBanner", [] { g_leftBanner = new NetBanner; }, [] { return NetBannerControl::Live().empty(); }},
     {"DisplayControl", [] { DisplayControlControl::SetGuideHidden(true); },
      [] { return !DisplayControl::IsGuideHidden(); }},
