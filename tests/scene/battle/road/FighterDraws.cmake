@@ -37,3 +37,18 @@ function(fighter_draws_inside trace id half out_var)
   endforeach()
   set(${out_var} ${draws} PARENT_SCOPE)
 endfunction()
+
+# fighter_draw_from(<trace> <id> <half size> <frame> <out var>): the first
+# draw line of the figure at or after <frame> (fighter_draws_inside's checks
+# on all its draws); empty when it was not drawn from then on.
+function(fighter_draw_from trace id half from out_var)
+  fighter_draws_inside(${trace} ${id} ${half} draws)
+  foreach(line ${draws})
+    string(JSON frame GET "${line}" frame)
+    if(frame GREATER_EQUAL from)
+      set(${out_var} "${line}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out_var} "" PARENT_SCOPE)
+endfunction()

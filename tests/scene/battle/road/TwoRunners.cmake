@@ -1,4 +1,4 @@
-# two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS] [FRAMES n]
+# two_runners_run(<name> <start file> <pad 0> <pad 1> [RECORDS] [APART] [FRAMES n]
 #                 [CALLS name[,name...]]): runs the
 # battle of the start file (read as config/start_info.xml through
 # --disc-file) on two hostcore processes, peer 0 and peer 1 (--adhoc on
@@ -9,10 +9,13 @@
 # after the same frames, neither reports a fault and every fighter's motion
 # is found (road_expect_motions_found). The console of both is
 # left in `console`. FRAMES is each runner's frame limit (3000 when not given).
+# With APART the two may leave after different frames (a mode whose winner's
+# and loser's result captions last differently); their ends are left in
+# `end0` and `end1`.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 
 function(two_runners_run name start pad0 pad1)
-  cmake_parse_arguments(R "RECORDS" "FRAMES;CALLS" "" ${ARGN})
+  cmake_parse_arguments(R "RECORDS;APART" "FRAMES;CALLS" "" ${ARGN})
   if(NOT R_FRAMES)
     set(R_FRAMES 3000)
   endif()
@@ -32,9 +35,11 @@ function(two_runners_run name start pad0 pad1)
   endforeach()
   string(REGEX MATCH "end: [0-9]+ frames" end0 "${out0}")
   string(REGEX MATCH "end: [0-9]+ frames" end1 "${out1}")
-  if(NOT end0 STREQUAL end1)
+  if(NOT R_APART AND NOT end0 STREQUAL end1)
     message(FATAL_ERROR "the runners ran different frame counts: ${end0}, ${end1}")
   endif()
+  set(end0 "${end0}" PARENT_SCOPE)
+  set(end1 "${end1}" PARENT_SCOPE)
   if(console MATCHES "err!!|error:|malformed")
     message(FATAL_ERROR "the ${name} battle reported a fault:\n${console}")
   endif()

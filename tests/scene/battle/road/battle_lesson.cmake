@@ -11,6 +11,7 @@
 #   doubled, no retry, and 50 for the fight), the judge's experience holds
 #   it and the player record read back holds what the result screen paid;
 # - the battle asks to leave (EndScene 3).
+# Lessons 1 to 3 follow (below).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ResultGains.cmake)
 foreach(v HOSTCORE DISC OUT SRC)
@@ -53,3 +54,23 @@ if(NOT exp_after EQUAL want)
   message(FATAL_ERROR "experience in the player record: ${exp_after}, expected ${want} "
                       "(before ${exp_before}, gain ${gain_0}, multiplier ${m10_0} tenths)")
 endif()
+
+# Lessons 1, 2 and 3 (battle ids 10110, 10200, 10210: lesson 0's start file
+# with the battle id changed, written to OUT; seed 1): each has the fight
+# as its only step; the same pad takes the lesson and wins it by knockout,
+# the one step is counted and the summary pays its 50 experience.
+file(READ ${DISC}/config/start_info_lesson0.xml lesson0)
+foreach(id 10110 10200 10210)
+  string(REPLACE "<battle_id>10100</battle_id>" "<battle_id>${id}</battle_id>" lesson "${lesson0}")
+  file(WRITE ${OUT}/lesson_${id}.xml "${lesson}")
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
+                  --disc-file config/start_info.xml=${OUT}/lesson_${id}.xml --trace-events ${OUT}/lesson_${id}.jsonl)
+  if(NOT console MATCHES "BattleId=${id}" OR NOT console MATCHES "lesson: step 0 done \\(1 successes\\)"
+     OR console MATCHES "lesson: step 1 done" OR NOT console MATCHES "battle: the player's side won by knockout")
+    message(FATAL_ERROR "lesson ${id}: its one step was not counted or its fight not won:\n${console}")
+  endif()
+  file(STRINGS ${OUT}/lesson_${id}.jsonl summary REGEX "\"op\":\"BattleLessons::Summary\"")
+  if(NOT summary MATCHES "\"args\":.1,50.")
+    message(FATAL_ERROR "lesson ${id}'s summary is not one step and 50 experience: ${summary}")
+  endif()
+endforeach()
