@@ -223,7 +223,7 @@ const cli::Program kProgram = {
         {"then", "ID [A1 [A2 [A3]]]", "queue a scene request behind the first scene (repeatable, in order)"},
         {"stop-at", "ID", "end the run cleanly at the first request for scene ID"},
         {"verbose", nullptr, "echo the scenes' console lines on stderr and say who won each battle"},
-        {"quiet-scenes", nullptr, "with --verbose, leave the scenes' own console lines out (the trace keeps them)"},
+        {"quiet-scenes", nullptr, "with --verbose, leave the scenes' own console lines out (battle lines stay)"},
         {"trace", "FILE", "write every host operation and scene event to FILE as JSON lines"},
         {"trace-events", "FILE", "write the scene events alone to FILE (a cheaper trace)"},
         {"trace-calls", "NAME[,NAME...]", "with --trace-events, also keep these host operations' lines"},

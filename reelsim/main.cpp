@@ -99,7 +99,7 @@ const cli::Program kProgram = {
         {"records", "DIR", "the test screen's save data under DIR"},
         {"no-trace", nullptr, "taken for the runners that pass it; changes nothing"},
     },
-    "The simulator's reference: docs/runner.md (\"The slot simulator\").",
+    "The simulator's reference: docs/runner.md (\"reelsim\").",
 };
 
 // Says what is wrong with the environment; 2, the exit status.
