@@ -58,6 +58,8 @@ public:
     void SetAi(CatloungeAiBase* controller);
     bool GetNodePosition(uint32_t key, Vector3* out);
     void SetAttachment(CatloungeCharacter* parent, const GatheredCatRecord* record);
+    // Where an attached figure is drawn; the identity while it has no ready parent.
+    void GetAttachMatrix(Matrix4* out);
 
     Figure* figure = nullptr;
     CatloungeAiBase* controller = nullptr;
@@ -82,6 +84,8 @@ public:
 
 protected:
     void AdvanceMotion(float dt);
+    // With the attachment matrix when attached, else by its own placement.
+    void DrawFigure();
 };
 
 // The player's figure: ready once the figure reports done on two frames.
