@@ -20,12 +20,7 @@ road_expect_in_order(events "the credits'"
   "Unload\",\"args\":\\[\"credits\"\\]" "ChangeState\",\"args\":\\[9,")
 # One request and one end: a second update of the credits asks for nothing more.
 foreach(op AppendScene EndScene)
-  set(found ${events})
-  list(FILTER found INCLUDE REGEX "SceneManager::${op}")
-  list(LENGTH found n)
-  if(NOT n EQUAL 1)
-    message(FATAL_ERROR "the credits called ${op} ${n} times, not once:\n${found}")
-  endif()
+  road_expect_count(events "SceneManager::${op}" 1 "calls of ${op} by the credits")
 endforeach()
 file(READ ${OUT}/credits.json records)
 string(JSON phase GET "${records}" SystemData game_phase)

@@ -30,11 +30,5 @@ road_expect_in_order(events "the plot's"
   "${reveal}" "${next}" "${fade_out}" "EndScene\",\"args\":\\[3\\]")
 road_expect_one_end(events "prologue")
 # Two fade-ins and two fade-outs: pages 2 and 3 change without one.
-foreach(fade fade_in fade_out)
-  set(found ${events})
-  list(FILTER found INCLUDE REGEX "${${fade}}")
-  list(LENGTH found n)
-  if(NOT n EQUAL 2)
-    message(FATAL_ERROR "the plot has ${n} fades of the kind ${fade}, not 2")
-  endif()
-endforeach()
+road_expect_count(events "${fade_in}" 2 "fades in of the plot")
+road_expect_count(events "${fade_out}" 2 "fades out of the plot")
