@@ -77,7 +77,7 @@ public:
     float blendOutRate = kBlendOutRate;
     uint32_t motionKey = 0;
 
-    // The figure's place (kept here: the stand-in's figures draw nothing).
+    // The figure's place, turn and scale, given to the figure at each update.
     Vector3 position = {0, 0, 0};
     Vector3 rotation = {0, 0, 0};  // radians
     Vector3 scale = {1, 1, 1};
