@@ -357,6 +357,10 @@ void Figure::Draw() {
     ++draws_;
     HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
 }
+void Figure::DrawWithMatrix(const Matrix4* m) {
+    ++draws_;
+    HOST_CALL(static_cast<const void*>(this), m->m[0], m->m[1], m->m[2], m->m[12], m->m[13], m->m[14]);
+}
 
 void Figure::SetAlpha(float alpha) { opacity_ = alpha >= 1.0f ? 1.0f : alpha > 0.0f ? alpha : 0.0f; }
 

@@ -298,6 +298,18 @@ endfunction()
 # road_expect_one_end(<events variable> <whose>): among the events (trace
 # lines that include SceneManager's requests) the scene asked once to end
 # and queued no request of its own (PushScene, AppendScene).
+# road_expect_count(<events variable> <regex> <count> <what>): exactly
+# <count> of the events match <regex>; else the script fails naming <what>.
+function(road_expect_count events_var regex count what)
+  set(found ${${events_var}})
+  list(FILTER found INCLUDE REGEX "${regex}")
+  list(LENGTH found n)
+  if(NOT n EQUAL count)
+    string(REPLACE ";" "\n" all "${found}")
+    message(FATAL_ERROR "${n} ${what}, not ${count}:\n${all}")
+  endif()
+endfunction()
+
 function(road_expect_one_end events_var whose)
   set(ends 0)
   foreach(line ${${events_var}})

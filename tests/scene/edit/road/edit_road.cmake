@@ -10,6 +10,7 @@
 # first-edit flag cleared; the preview figure was rebuilt once for the shirt
 # and recoloured for its colour. A second visit
 # from that save leaves at once with CROSS: the edit data as before, no save.
+# A third one dresses the hero from a design set, keeps it and saves.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT)
   if(NOT DEFINED ${v})
@@ -134,3 +135,22 @@ string(REGEX MATCH "\"EditData\": {[^\n]*" second_edit "${second}")
 if(NOT first_edit STREQUAL second_edit)
   message(FATAL_ERROR "the second visit changed the edit data:\n${first_edit}\n${second_edit}")
 endif()
+
+# A third visit from the first one's save tries the design sets: set 0
+# dresses the hero in its outfit (outfit 2 of the catalogue, mask 4) and the
+# preview is rebuilt; leaving the sets asks whether to keep it, CIRCLE keeps
+# it and START saves: the saved parts are the outfit's, the shirt's changed
+# colours gone with the shirt.
+file(MAKE_DIRECTORY ${OUT}/sets)
+road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/design_sets.pad --frames 200
+         --load ${OUT}/save/GAMEDATA.SAV --save ${OUT}/sets --trace-events ${OUT}/sets.jsonl
+         --trace-calls AppearanceSet::BuildFromMask,AppearanceSet::ApplyOutfit,MessageWindow::OpenQuestion,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene
+         --records-out ${OUT}/sets.json)
+file(STRINGS ${OUT}/sets.jsonl sets REGEX "\"op\":\"(ListBox::Decide|AppearanceSet::[A-Za-z]+|MessageWindow::(OpenQuestion|Dismissed)|ObjectManager::CreateFigure|SaveDataDialog::Saved|SceneManager::[A-Za-z]+Scene)\"")
+road_expect_in_order(sets "the design sets'"
+  "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",5\\]" "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",0\\]"
+  "BuildFromMask\",\"args\":\\[\"#[0-9]+\",4,1,2\\]" "ApplyOutfit\",\"args\":\\[\"#[0-9]+\",2\\]"
+  "ObjectManager::CreateFigure\"" "OpenQuestion\",\"args\":\\[6,0,0,0,\"EDIT_0148\",1\\]"
+  "Dismissed\",\"args\":\\[6,0\\]" "SaveDataDialog::Saved\"" "EndScene\",\"args\":\\[3\\]")
+road_expect_one_end(sets "editor")
+road_expect_records(${OUT}/sets.json "\"character_parts\": {\"4\": 3, \"8\": 1, \"18\": 1}, \"character_colors\": {}")
