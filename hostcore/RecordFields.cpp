@@ -107,6 +107,7 @@ const Field kFields[] = {
 
     {kCityState, "costume", CityState::kCostume, kS32, 1, 4},
     {kCityState, "return_pending", CityState::kReturnPending, kU8, 1, 1},
+    {kCityState, "crime_info_pending", CityState::kCrimeInfoPending, kU8, 1, 1},
     {kCityState, "place", CityState::kPlace, kS32, 1, 4},
     {kCityState, "district", CityState::kDistrict, kS32, 1, 4},
     {kCityState, "area_state", CityState::kAreaState, kS32, 1, 4},
