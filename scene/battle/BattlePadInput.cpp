@@ -61,6 +61,7 @@ void BattlePadInput::Reset() {
     clearFrames = 0;
     waiting = 0;
     exchanged = 0;
+    sharedTicks = 0.0f;
     held = pressed = mask = extraA = 0;
     stickX = stickY = extraB = 0.0f;
     std::memset(records, 0, sizeof(records));
@@ -253,7 +254,8 @@ float BattlePadInput::Exchange(float ticks) {
             }
             exchanged = 1;
             StopWaiting();
-            return session->Advance(ticks);
+            sharedTicks = session->Advance(ticks);
+            return sharedTicks;
         }
         if (!session->IsStalled()) continue;
         if (NetState::IsNetworkMode(NetStatePtr) && session->LastMessage() == 516) {

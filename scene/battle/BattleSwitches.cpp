@@ -10,6 +10,7 @@
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/stage/BattleEffectManager.h"
+#include "scene/battle/stage/BattleSound.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -44,12 +45,13 @@ void BattleManager::SetPlayerPutAway() {
     SetOption(fighters ? fighters->PlayerFighterGet() : nullptr, kOptionPutAway, true);
 }
 
-// The heat sound state is not kept by the stand-in's battle sound: only the
-// level and the effect follow.
+// The player's heat sound follows the level: its heat cue of the level, or
+// the falling cue at 0.
 void BattleManager::SetPlayerHeatLevel(int level) {
     Fighter* player = fighters ? fighters->PlayerFighterGet() : nullptr;
     if (!player || !player->heat) return;
     player->heat->SetLevel(level);
+    if (sound) sound->PlayHeatCue(player, level != 0 ? level : -1);
     if (level != 0 && effects) effects->SpawnAtFighter(player);
 }
 

@@ -65,6 +65,10 @@ bool ActionBoss::IsPoseEnding() const {
 
 bool ActionBoss::IsExtensionDone() const { return !fighter || fighter->GetActionId() != 74 || step == 32; }
 
+bool ActionBoss::IsTaunt() const {
+    return fighter && fighter->GetActionId() == 74 && fighter->IsBossId(25) && (step == 44 || step == 45);
+}
+
 namespace {
 constexpr uint32_t kKatanaEndKey = 0xEC40D5C8;  // ends by an unlocked change to the walk
 }  // namespace

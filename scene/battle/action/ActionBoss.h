@@ -16,6 +16,10 @@ public:
     bool IsPoseEnding() const;
     float GetRestTimer() const { return restTimer; }
     bool IsExtensionDone() const;
+    // Boss 25's taunt in its extension (phases 44 and 45): the first form
+    // (option bit 0 clear) or the second (set).
+    bool IsTauntA() const { return IsTaunt() && !(options & 1); }
+    bool IsTauntB() const { return IsTaunt() && (options & 1); }
     // The extension's swing limit by boss level 0..5.
     static int SwingLimit(int level);
     // Extension 4's motion for a random value 0..2.
@@ -34,6 +38,7 @@ public:
     uint32_t orderBits = 0;  // the orders that started the appeal (0x2: it ends in a heat action)
 
 private:
+    bool IsTaunt() const;
     void Appeal(float dt);
     void Pose();
     void Extension(float dt);

@@ -1,8 +1,10 @@
 #include "scene/battle/fighter/FighterLockOn.h"
 
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/common/StaticInit.h"
@@ -15,8 +17,6 @@ constexpr float kSearchLimit = 10000.0f;
 constexpr int kSwitchedTargetFlag = 13;
 }  // namespace
 
-// Least form: the weapon action does not report a hold used for a weapon
-// move yet, so every release counts as a tap.
 void FighterLockOn::Update(float frameStep) {
     if (!fighter || !fighter->pad) return;
     const uint32_t held = fighter->pad->held;
@@ -32,7 +32,15 @@ void FighterLockOn::Update(float frameStep) {
         fighter->flags &= ~uint32_t(kFighterLockHeld);
         holdTime = 0.0f;
     }
-    tap = ((previousButtons & kLockButton) && !(held & kLockButton)) ? 1 : 0;
+    // A release after a hold that served a weapon pick-up is no tap.
+    const bool released = (previousButtons & kLockButton) && !(held & kLockButton);
+    ActionWeapon* weapon = fighter->action ? fighter->action->weapon : nullptr;
+    if (released && weapon && weapon->WasGuardHeld()) {
+        weapon->ClearGuardHeld();
+        tap = 0;
+    } else {
+        tap = released ? 1 : 0;
+    }
     previousButtons = held;
 }
 

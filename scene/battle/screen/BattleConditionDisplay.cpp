@@ -325,8 +325,9 @@ void BattleConditionDisplay::ShowPanels() {
 void BattleConditionDisplay::UpdateWindow(float dt) {
     BattleManager* m = BattleManager::Current();
     const bool timed = IsAdhocTimedClose();
-    // Not yet: the timed close's step is the battle's (the ad hoc frame
-    // record's shared step is what the battle's ticks come from already).
+    // A timed close runs on the exchanged frames' shared step, so that every
+    // peer's window closes together even while the battle is paused.
+    if (timed && m && m->padInput) dt = m->padInput->sharedTicks / 60.0f;
     if (backdrop) backdrop->Step();
     CSENode* body = layout->GetNodeAt(0);
     CSENode* frame = FrameNode();

@@ -13,6 +13,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
@@ -36,6 +37,8 @@ constexpr uint32_t kSwitchAurasAway = 0x8000;
 constexpr uint32_t kSwitchNoHitFlash = 0x10000;
 constexpr uint32_t kFlagsNoWeaponMarkers = 0x6002;
 constexpr float kDegToRad = 3.14159265f / 180.0f;
+constexpr int kVanishAction = 16;
+constexpr int kVanishStrikeStep = 3;
 
 constexpr uint32_t kAuraColours[7] = {0xFFFF0000, 0xFF0030FF, 0xFF00D0D0, 0xFFFF80FF,
                                       0xFFFF00FF, 0xFFFF8080, 0xFF808000};
@@ -575,9 +578,11 @@ void BattleEffectManager::UpdatePointers() {
         Pointer& p = pointers[s];
         if (!p.instance) continue;
         Fighter* f = m->fighters->FighterGet(s);
-        // Least form: action 16's first counter is not read; the pointer
-        // lasts while the fighter stays in action 16.
-        if (p.instance->finished || !f || f->GetActionId() != 16) {
+        // It points while the vanish strike winds up and charges (its steps
+        // below 3), not once it strikes.
+        const bool aiming = f && f->GetActionId() == kVanishAction && f->action && f->action->k1 &&
+                            f->action->k1->step < kVanishStrikeStep;
+        if (p.instance->finished || !aiming) {
             Release(p.instance);
             continue;
         }

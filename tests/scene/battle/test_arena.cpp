@@ -38,6 +38,7 @@
 #include "scene/battle/camera/BattleCameraBase.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAbilities.h"
+#include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
@@ -422,6 +423,16 @@ TEST_F(ArenaTest, TheLockHeldElevenTicksSetsLockHeldAndItsReleaseIsATap) {
     EXPECT_EQ(lock->tap, 1);
     lock->Update(1.0f);
     EXPECT_EQ(lock->tap, 0);
+
+    // A hold the weapon action latched for its pick-up: the release is no
+    // tap, and the latch is spent.
+    f->pad->held = FighterLockOn::kLockButton;
+    lock->Update(1.0f);
+    f->action->weapon->guardLatch = 1;
+    f->pad->held = 0;
+    lock->Update(1.0f);
+    EXPECT_EQ(lock->tap, 0);
+    EXPECT_FALSE(f->action->weapon->WasGuardHeld());
 }
 
 class TargetTest : public ArenaTest {

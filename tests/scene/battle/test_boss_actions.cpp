@@ -123,6 +123,29 @@ TEST_F(BossActionTest, OnlyTheFirstAppealOrOneEndingInHeatShowsTheCutIn) {
     }
 }
 
+// Boss 25 taunts in phases 44 and 45 of its extension: the first form with
+// option bit 0 clear, the second with it set; nothing else counts.
+TEST_F(BossActionTest, Boss25TauntsInPhases44And45OfItsExtension) {
+    const struct {
+        int boss;
+        int action;
+        int phase;
+        uint32_t options;
+        bool a, b;
+    } cases[] = {
+        {25, 74, 44, 0, true, false}, {25, 74, 45, 1, false, true}, {25, 74, 43, 0, false, false},
+        {25, 74, 46, 1, false, false}, {25, 73, 44, 0, false, false}, {12, 74, 44, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        manager_->startInfo->specialId = c.boss;
+        boss_->action->currentId = c.action;
+        Boss()->step = c.phase;
+        Boss()->options = c.options;
+        EXPECT_EQ(Boss()->IsTauntA(), c.a) << c.boss << " " << c.action << " " << c.phase;
+        EXPECT_EQ(Boss()->IsTauntB(), c.b) << c.boss << " " << c.action << " " << c.phase;
+    }
+}
+
 TEST_F(BossActionTest, TheSwingLimitByLevelAndExtensionFoursMotions) {
     const int limits[6] = {0, 3, 5, 8, 12, 999};
     for (int level = 0; level <= 5; ++level) EXPECT_EQ(ActionBoss::SwingLimit(level), limits[level]);

@@ -1,12 +1,14 @@
 // The battle's effects: hit flashes, weapon and fighter markers, trailing
 // images, trails and the kinds' bounds.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "host/Effects.h"
 #include "hostcore/control/EffectsControl.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -215,6 +217,34 @@ TEST_F(BattleEffectsTest, ADecidedBattleReleasesTheWalkersAurasButTheLastVictims
     EXPECT_EQ(effects_->auras[other->slot].pieces[0], nullptr);
     EXPECT_NE(effects_->auras[victim->slot].pieces[0], nullptr) << "the last victim keeps its aura";
 }
+
+// The vanish strike's pointer stays while the strike winds up and charges
+// (its steps 0 to 2) and goes once it strikes or the fighter leaves it.
+struct PointerCase {
+    const char* name;
+    int action;
+    int step;
+    bool kept;
+};
+
+class PointerTest : public BattleEffectsTest, public ::testing::WithParamInterface<PointerCase> {};
+
+TEST_P(PointerTest, ThePointerLastsWhileTheVanishStrikeAims) {
+    const PointerCase& c = GetParam();
+    effects_->StartPointer(player_, 1);
+    const int slot = player_->slot;
+    ASSERT_NE(effects_->pointers[slot].instance, nullptr);
+    player_->action->currentId = c.action;
+    player_->action->k1->step = c.step;
+    effects_->Update(1.0f);
+    EXPECT_EQ(effects_->pointers[slot].instance != nullptr, c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PointerTest,
+                         ::testing::Values(PointerCase{"WindUp", 16, 0, true}, PointerCase{"Charge", 16, 2, true},
+                                           PointerCase{"Strike", 16, 3, false},
+                                           PointerCase{"OtherAction", 15, 0, false}),
+                         [](const ::testing::TestParamInfo<PointerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(BattleEffectsTest, KindsOutsideTheTableStartNothing) {
     EXPECT_EQ(effects_->Spawn(-1, nullptr, nullptr), nullptr);

@@ -36,6 +36,22 @@ protected:
     BattleTimeScale* scale_ = nullptr;
 };
 
+// Setting the player's heat level also sets its heat sound: the rising cue
+// of the level (the common bank's at level 2), the falling cue at 0.
+TEST_F(ManagerSwitchTest, ThePlayersHeatLevelCarriesItsHeatSound) {
+    ASSERT_NE(manager_->fighters->PlayerFighterGet(), nullptr);
+    const struct {
+        int level;
+        int cue;  // SePlayer::PlayCue's cue
+    } cases[] = {{1, 24}, {2, 7}, {0, 10}};
+    for (const auto& c : cases) {
+        manager_->SetPlayerHeatLevel(c.level);
+        const TraceRecord* cue = HostTrace::Last("SePlayer::PlayCue");
+        ASSERT_NE(cue, nullptr) << c.level;
+        EXPECT_EQ(cue->args[1].AsInt(), c.cue) << c.level;
+    }
+}
+
 TEST_F(ManagerSwitchTest, SlowMotionRunsItsDurationThenSwitchesTheRigOff) {
     Fighter* player = FighterAt(0);
     scale_->Start(player, 1);

@@ -156,6 +156,7 @@ TEST_F(PadExchangeTest, EachSlotGetsItsPeersRecordOfTheFrameBeforeInLockstep) {
     EXPECT_EQ(GetAdhocSession()->GetConnection(), nullptr);  // no connection: ...
     PeerSends(0, 0.0f);                                      // frame 2 carries what both sent in frame 1
     EXPECT_EQ(pad_->Update(2.0f), 2.0f);
+    EXPECT_EQ(pad_->sharedTicks, 2.0f);  // the frame's shared step, for the timed window close
     EXPECT_EQ(pad_->records[0].held, uint32_t(kPadCircle));
     EXPECT_FLOAT_EQ(pad_->records[0].stickX, 64.0f / 127.0f);
     EXPECT_EQ(pad_->records[1].held, uint32_t(kPadSquare));
