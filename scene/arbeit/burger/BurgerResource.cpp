@@ -91,7 +91,6 @@ void BurgerResource::Release() {
 
 void BurgerResource::Update() { audio.Update(); }
 
-// The stage has no update of its own in the stand-in beyond its animation.
 void BurgerResource::UpdateStage(float dt) {
     if (!stage) return;
     stage->Advance(30.0f, dt);

@@ -54,8 +54,6 @@ RamenResource::RamenResource(SceneArbeit* owner)
 
 RamenResource::~RamenResource() {}
 
-// Least form: the stand-in has no transform manager; the resource makes
-// none (nothing of the ramen stall reads it).
 void RamenResource::Load() {
     PlayRecords_AddCount(PlayRecordsPtr, kRamenPlayCounter, 1);
     GetTempHeap()->SetActive(1);
