@@ -68,3 +68,14 @@ void Load(const void* data, const void* textures);
 void Unload();
 SkeletonModel* Create(int id);
 }  // namespace PackHolder32
+
+// hostcore's keeper of the model transforms a job scene's skeleton models
+// are posed with; the scene makes one and holds it while it runs (made and
+// destroyed are recorded).
+class QwTransformManager {
+public:
+    QwTransformManager();
+    ~QwTransformManager();
+    QwTransformManager(const QwTransformManager&) = delete;
+    QwTransformManager& operator=(const QwTransformManager&) = delete;
+};

@@ -96,6 +96,8 @@ private:
 class StageObject : public SceneObject {
 public:
     void Draw() override;
+    // The stage's own per-frame update (its moving parts), after Advance.
+    void Update(float seconds);
     void SetActive(int active);
     int IsActive() const { return active_; }
     // The colour of the stage's light environment (the scene's ambient colour).

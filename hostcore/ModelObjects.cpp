@@ -91,6 +91,9 @@ void PackHolder32::Unload() {
     ModelObjectsData().skeletonPack = false;
     HOST_CALL();
 }
+QwTransformManager::QwTransformManager() { HOST_CALL(static_cast<const void*>(this)); }
+QwTransformManager::~QwTransformManager() { HOST_CALL(static_cast<const void*>(this)); }
+
 SkeletonModel* PackHolder32::Create(int id) {
     SkeletonModel* m = ModelObjectsData().skeletonPack ? MadeModel(new SkeletonModel(id)) : nullptr;
     HOST_CALL(id, static_cast<const void*>(m));

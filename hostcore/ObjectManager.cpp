@@ -129,6 +129,7 @@ void SceneAnimation::Advance(float seconds) {
 }
 
 void StageObject::Draw() { HOST_CALL(static_cast<const void*>(this)); }
+void StageObject::Update(float seconds) { HOST_CALL(static_cast<const void*>(this), seconds); }
 void StageObject::SetActive(int active) {
     active_ = active;
     HOST_CALL(active);

@@ -97,13 +97,13 @@ void NightclubLight::Update(float) {
     }
 }
 
-void NightclubLight::BeginCharacter(const Vector3&) {
+void NightclubLight::BeginCharacter(const Vector3& position) {
     Graphics::SetAmbientColor(ColorFromArgb(0xFF000000));
     Graphics::EnableState(kNightclubStageLighting);
     for (int i = 0; i < 4; ++i) Graphics::DisableState(kLight0 + i);
     LightSet* set = owner_ && owner_->stage ? owner_->stage->GetLightSet() : nullptr;
     if (set) {
-        set->Begin(0);  // the room's lights for the character's place
+        set->Begin(&position);  // the room's lights for the character's place
         return;
     }
     for (int i = 0; i < kLightCount; ++i) {
@@ -156,6 +156,13 @@ void NightclubStage::Terminate() {
 void NightclubStage::Update(float dt) {
     if (!object_) return;
     object_->Advance(30.0f, dt);
+    object_->Update(dt);
+}
+
+LightSet* NightclubStage::GetLightSet() const {
+    if (!object_) return nullptr;
+    LightSet* set = object_->GetLightSet();
+    return set->Count() > 0 ? set : nullptr;
 }
 
 void NightclubStage::Draw() {
@@ -193,7 +200,7 @@ void NightclubScreenFilter::Update(float dt) {
     if (up && displayed_ == target && owner_->effects) owner_->effects->PlayGaugeEffect();
 }
 
-void NightclubScreenFilter::DrawGauge() { HostTrace::Event("NightclubScreenFilter::Gauge", displayed_); }
+void NightclubScreenFilter::DrawGauge() { DrawIconAt(4.0f, 0.0f, displayed_, 1.0f); }
 
 void NightclubScreenFilter::DrawWhiteFilter() {
     const QwTextureRef texture = textures_ ? textures_->FindByKey(HashName("caba_filter_white")) : QwTextureRef();

@@ -54,9 +54,9 @@ public:
     void Terminate();
     void Update(float dt);
     void Draw();
-    // The stand-in's room models carry no light set: always null, so the
-    // characters are lit by the club's two lights.
-    LightSet* GetLightSet() const { return nullptr; }
+    // The room's own light set when the room model brings lights (its set
+    // holds any), else null: the characters are then lit by the club's two.
+    LightSet* GetLightSet() const;
     bool dithered() const { return dither_; }
 
 private:
@@ -73,7 +73,7 @@ public:
     void Terminate();
     // Moves the gauge one point toward the hostess's likability.
     void Update(float dt);
-    // No gauge picture in the stand-in: the value shown is recorded.
+    // hostcore's gauge picture at the top left, showing the displayed value.
     void DrawGauge();
     void DrawWhiteFilter();
     void DrawColourFill(ColorArgb colour);

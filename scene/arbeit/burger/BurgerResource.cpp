@@ -91,9 +91,10 @@ void BurgerResource::Release() {
 
 void BurgerResource::Update() { audio.Update(); }
 
-// The stage has no update of its own in the stand-in beyond its animation.
 void BurgerResource::UpdateStage(float dt) {
-    if (stage) stage->Advance(30.0f, dt);
+    if (!stage) return;
+    stage->Advance(30.0f, dt);
+    stage->Update(dt);
 }
 
 void BurgerResource::DrawStage() {
@@ -110,19 +111,15 @@ void BurgerResource::DrawBackdrop() {
     DrawStage();
 }
 
-// Least form: the resource's own light set lights the models under the
-// stage's ambient colour, not the stage's light set; the stand-in's light set
-// takes a light reference, not the figure's position, so the position picks
-// no lights.
+// The stage's light set lights the figure where it stands.
 void BurgerResource::BeginLight(const Vector3* pos) {
-    (void)pos;
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
     Graphics::EnableState(10);
-    lights.Begin(0);
+    if (stage) stage->GetLightSet()->Begin(pos);
 }
 
 void BurgerResource::EndLight() {
-    lights.End();
+    if (stage) stage->GetLightSet()->End();
     Graphics::DisableState(10);
 }
 

@@ -64,7 +64,6 @@ public:
     JobArchive archive;
     MotionLibrary motionLibrary;
     StageObject* stage;
-    LightSet lights;  // the stage's light set
     ArbeitSprite* hud[kHudCount];
     BurgerCamera camera;
     BurgerPlayerCharacter player;

@@ -110,18 +110,15 @@ void GelatoResource::SetStateId(int id) {
     stateId = id;
 }
 
-// Least form: the resource's own light set lights the models under the
-// stage's ambient colour, not the stage's light set, and the position picks
-// no lights.
+// The stage's light set lights the figure where it stands.
 void GelatoResource::BeginModelLighting(const Vector3* pos) {
-    (void)pos;
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
     Graphics::EnableState(10);
-    lights.Begin(0);
+    if (stage) stage->GetLightSet()->Begin(pos);
 }
 
 void GelatoResource::EndModelLighting() {
-    lights.End();
+    if (stage) stage->GetLightSet()->End();
     Graphics::DisableState(10);
 }
 

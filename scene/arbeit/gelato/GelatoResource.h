@@ -61,7 +61,6 @@ public:
     JobArchive archive;
     MotionLibrary motionLibrary;
     StageObject* stage;
-    LightSet lights;  // the stage's light set
     GelatoCamera camera;
     ArbeitSprite* hud[kHudCount];
     ArbeitItemModelFactory itemFactory;

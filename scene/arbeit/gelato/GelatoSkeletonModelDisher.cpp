@@ -19,6 +19,9 @@ const Vector3 kTubs[GelatoSkeletonModelDisher::kFlavours] = {
 constexpr int kScoopCue = 125;
 // The scooping motion runs at two and a half times normal speed.
 constexpr float kToolSpeed = 2.5f;
+// The disher's bone "bone", the head of the scoop that carries the ball:
+// skeleton models number their bones, and it is the disher's second.
+constexpr int kScoopBone = 1;
 
 MotionRef FindMotion(GelatoResource* res, const char* name) {
     MotionRef motion;
@@ -88,8 +91,6 @@ void GelatoSkeletonModelDisher::Update(float dt) {
     }
 }
 
-// Least form: the stand-in's skeleton models number their bones, so the
-// bone named "bone" is not found and the ball rides at the tool's position.
 void GelatoSkeletonModelDisher::Draw() {
     Vector3 at;
     disher.GetPosition(&at);
@@ -97,7 +98,7 @@ void GelatoSkeletonModelDisher::Draw() {
     disher.Draw();
     if (attachTimer >= 1.0f) {
         Matrix4 bone, scaling, m;
-        disher.GetBoneMatrix(&bone, int(HashName("bone")));
+        disher.GetBoneMatrix(&bone, kScoopBone);
         const Vector3 s = {scale, scale, scale};
         Matrix::SetScaling(&scaling, &s);
         Matrix::Multiply(&m, &scaling, &bone);

@@ -54,8 +54,6 @@ RamenResource::RamenResource(SceneArbeit* owner)
 
 RamenResource::~RamenResource() {}
 
-// Least form: the stand-in has no transform manager; the resource makes
-// none (nothing of the ramen stall reads it).
 void RamenResource::Load() {
     PlayRecords_AddCount(PlayRecordsPtr, kRamenPlayCounter, 1);
     GetTempHeap()->SetActive(1);
@@ -73,6 +71,7 @@ void RamenResource::Load() {
     GetTempHeap()->Reset();
     effectFactory.Load(this, 38, 39);
     skeletonFactory.Load(this, 224, 225);
+    transforms = std::make_shared<QwTransformManager>();
     params.Load(this);
     for (int slot : {2, 3, 6, 0, 1, 7, 8, 9}) LoadCse(slot);
     stage = LoadStage(15, 16);
@@ -155,18 +154,15 @@ void RamenResource::SetBowls(int pairs) {
         }
 }
 
-// Least form: the resource's own light set lights the models under the
-// stage's ambient colour, not the stage's light set, and the position picks
-// no lights.
+// The stage's light set lights the figure where it stands.
 void RamenResource::BeginLight(const Vector3* pos) {
-    (void)pos;
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
     Graphics::EnableState(10);
-    lights.Begin(0);
+    if (stage) stage->GetLightSet()->Begin(pos);
 }
 
 void RamenResource::EndLight() {
-    lights.End();
+    if (stage) stage->GetLightSet()->End();
     Graphics::DisableState(10);
 }
 

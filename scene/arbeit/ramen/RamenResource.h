@@ -4,9 +4,11 @@
 // the shift's score.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "host/Archive.h"
 #include "host/Lighting.h"
+#include "host/ModelObjects.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 #include "scene/arbeit/ramen/RamenCharacters.h"
@@ -66,7 +68,7 @@ public:
     JobArchive archive;
     MotionLibrary motionLibrary;
     StageObject* stage;
-    LightSet lights;
+    std::shared_ptr<QwTransformManager> transforms;  // held from Init to the end
     ArbeitSprite* hud[kHudCount];
     RamenCamera camera;
     RamenPlayerCharacter player;

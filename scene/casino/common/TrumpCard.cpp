@@ -3,15 +3,3 @@
 void TrumpCard::SetSuit(int suit) { bytes_[0] = uint8_t((suit << 4) | (bytes_[0] & 0x0F)); }
 
 void TrumpCard::SetNumber(int number) { bytes_[0] = uint8_t((bytes_[0] & 0xF0) | (number & 0x0F)); }
-
-int TrumpCard::GetColor() const {
-    switch (GetSuit()) {
-        case kHearts:
-        case kDiamonds:
-            return 1;
-        case kJoker:
-            return 2;
-        default:
-            return 0;
-    }
-}

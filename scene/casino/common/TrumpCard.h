@@ -19,8 +19,12 @@ public:
     void SetFlags(uint8_t flags) { bytes_[1] = flags; }
     int GetFlags() const { return bytes_[1]; }
     // 1 red (hearts, diamonds), 0 black (spades, clubs), 2 the joker; 0 for
-    // any other suit value.
-    int GetColor() const;
+    // any other suit value. Inline: a FreeCell frame with full free cells
+    // asks it of every pair of columns.
+    int GetColor() const {
+        const int suit = GetSuit();
+        return suit == kHearts || suit == kDiamonds ? 1 : suit == kJoker ? 2 : 0;
+    }
     // Exchanges the contents; the objects, and pointers to them, stay put.
     // Inline: a shuffle swaps a hundred times in the frame a round starts.
     static void Swap(TrumpCard* a, TrumpCard* b) {

@@ -134,17 +134,25 @@ void LinecellPlayer::RemoveTop() {
     cards.pop_back();
 }
 
+// The same scroll again changes nothing: cards at rest already stand on
+// their rows and sliding ones already head for them (a card sent home asks
+// again after every move).
 void LinecellPlayer::SetScroll(int pixels) {
+    if (float(pixels) == scroll) return;
     scroll = float(pixels);
     restless_ = true;
+    // The row spacing and speed read once: a scroll moves every card.
+    const float spacing = positions ? positions->GetFloat(FreecellPosCsv::kRowSpacing) : 0.0f;
+    const float speed = Speed();
     for (size_t k = 0; k < cards.size(); ++k) {
         TrumpObj* s = sprites[k];
+        const float y = baseY + float(k) * spacing - scroll;
         if (!s->IsMoving()) {
-            s->SetPosition(baseX, RowY(int(k)));
+            s->SetPosition(baseX, y);
         } else {
             s->target.x = baseX;
-            s->target.y = RowY(int(k));
-            s->StartMove(Speed());
+            s->target.y = y;
+            s->StartMove(speed);
         }
     }
 }

@@ -169,7 +169,7 @@ TEST_F(ClubFixture, LightTypeSetsTheLightsAndAPitchOf90PointsDown) {
 
 // ---- the gauge
 
-TEST_F(ClubFixture, TheGaugeClimbsAPointAnUpdateAndPlaysItsEffectOnArrival) {
+TEST_F(ClubFixture, TheGaugeClimbsAPointAnUpdatePlaysItsEffectOnArrivalAndDrawsTheValue) {
     SetHostessField(0, ClubHostess::kLikability, 30);
     Start(Visit(), 1000);
     EffectsControl::SetKeys({HashName("cce_071_a")});
@@ -188,6 +188,15 @@ TEST_F(ClubFixture, TheGaugeClimbsAPointAnUpdateAndPlaysItsEffectOnArrival) {
     filter.Update(1.0f / 30);
     EXPECT_EQ(filter.displayed(), 33);
     EXPECT_EQ(EffectsControl::Playing(HashName("cce_071_a")), 1) << "falling plays nothing";
+    // The gauge is hostcore's picture at the top left with the value shown.
+    HostTrace::Reset();
+    filter.DrawGauge();
+    const TraceRecord* drawn = HostTrace::Last("DrawIconAt");
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_FLOAT_EQ(drawn->args[0].f, 4.0f);
+    EXPECT_FLOAT_EQ(drawn->args[1].f, 0.0f);
+    EXPECT_EQ(drawn->args[2].AsInt(), 33);
+    EXPECT_FLOAT_EQ(drawn->args[3].f, 1.0f);
     filter.Terminate();
 }
 

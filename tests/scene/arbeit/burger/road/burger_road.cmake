@@ -23,10 +23,18 @@
 # the masher paid its few catches only.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
 # The host calls the shifts' traces keep beside the events.
-set(JOB_CALLS AddMoney,JobRecords::AddBurgerWage,JobRecords::SetBurgerRankAttempt,PlayRecords_AddCount,SceneManager::EndScene)
+set(JOB_CALLS AddMoney,JobRecords::AddBurgerWage,JobRecords::SetBurgerRankAttempt,PlayRecords_AddCount,SceneManager::EndScene,LightSet::Begin,StageObject::Update)
 
 job_road_shift(first 103 5000)
 set(trace ${OUT}/shift_first.jsonl)
+
+# The cook is lit by the stage's light set where he stands, and the stage
+# runs its own update after its animation.
+file(STRINGS ${trace} lit REGEX "\"op\":\"LightSet::Begin\",\"args\":\\[-?[0-9.e+-]+,-?[0-9.e+-]+,-?[0-9.e+-]+,[0-9]+\\]")
+file(STRINGS ${trace} stage_updates REGEX "\"op\":\"StageObject::Update\"")
+if(NOT lit OR NOT stage_updates)
+  message(FATAL_ERROR "the shift lit no figure by the stage's light set or ran no stage update: ${trace}")
+endif()
 
 # The disc's tuning of difficulty 0 and its level 0.
 set(wage_1 10)
