@@ -29,7 +29,8 @@ constexpr std::chrono::microseconds kFrame{16683};
 // frames'), else about a millisecond.
 constexpr std::chrono::milliseconds kFramesRun{100};
 // Looks (yielding between) a thread bringing or waiting for a blank takes
-// before it sleeps.
+// before it sleeps. In real time none: the blank is a frame's wait away, and
+// looking for it would keep the cores busy the whole frame.
 constexpr int kSpins = 64;
 std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
 int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
@@ -48,7 +49,8 @@ int DisplayWaitVblankStart() {
         ++g_blanking;
         // The others mostly park within a few microseconds of each other:
         // looking again a few times before sleeping saves a wake-up a frame.
-        for (int i = 0; i < kSpins && !blankCame() && !detail::OthersWait(); ++i) {
+        const int spins = g_realTime ? 0 : kSpins;
+        for (int i = 0; i < spins && !blankCame() && !detail::OthersWait(); ++i) {
             lock.unlock();
             std::this_thread::yield();
             lock.lock();
@@ -90,7 +92,8 @@ int DisplayWaitVblank() {
     // it ends.
     detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
     detail::BeginBlankWait();
-    for (int i = 0; i < kSpins && !blankCame(); ++i) {
+    const int spins = g_realTime ? 0 : kSpins;
+    for (int i = 0; i < spins && !blankCame(); ++i) {
         lock.unlock();
         std::this_thread::yield();
         lock.lock();

@@ -89,6 +89,13 @@ float BillikenRange(GameRecord* balance);
 // The stray cats' reach in tens of units (float at kStrayCatRange, 0 reads 2).
 constexpr size_t kStrayCatRange = 60;
 float StrayCatRange(GameRecord* balance);
+// The battle crowd's switches (bytes, non-zero: on): the bystanders of the
+// extras spots come to watch, and the bystanders join in more often (their
+// reaction chances x 1.4).
+constexpr size_t kCrowdExtras = 48;
+constexpr size_t kCrowdBoost = 49;
+bool CrowdExtrasEnabled(GameRecord* balance);
+bool CrowdBoostEnabled(GameRecord* balance);
 }  // namespace BalanceTable
 // The shops' base price factor.
 float GetShopPriceFactor(GameRecord* balance);

@@ -24,6 +24,10 @@ public:
     void Update();
     // The figure's draw entry.
     void Draw() override;
+    // Drawn with `m` as its world matrix in place of its own placement (a
+    // figure carried on another's node). Recorded with m's first row and
+    // its translation.
+    void DrawWithMatrix(const Matrix4* m);
 
     // The model-space matrix of the node named by `nodeKey` (HashName of its
     // name) into `out`: its own placement in the skeleton, then the matrix a

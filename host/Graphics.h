@@ -74,6 +74,31 @@ void SetTextureFilter(int min, int mag);
 constexpr int kStencilTest = 4;
 void SetStencilFunc(int function, int reference, int mask);
 void SetStencilOp(int fail, int depthFail, int pass);
+// Render states: the alpha and depth tests and texturing.
+constexpr int kAlphaTest = 0;
+constexpr int kDepthTest = 1;
+constexpr int kTexturing = 9;
+// The scissor rectangle in screen pixels, cutting what is drawn while
+// render state kScissorTest is on (recorded).
+constexpr int kScissorTest = 2;
+void SetScissor(int x, int y, int width, int height);
+
+// A texture in memory the caller drew into (a decoded movie picture, an
+// off-screen layer): its format, size and row length in pixels. The stand-in
+// records the first word of the pixels (the stand-in decoder's picture
+// number) with the rest.
+constexpr int kTexture32 = 3;          // 32-bit colour
+constexpr int kTexturePalette16 = 5;  // 16-bit, the palette entry in the low bits
+void SetTextureImage(int format, const void* pixels, int width, int height, int rowPixels);
+// The palette of a palette texture (recorded: its size and last entry).
+void SetPalette(const uint32_t* entries, int count);
+// A screen-aligned copy of the texture: `height` rows of `width` pixels from
+// (u, v) in the texture to (x, y) on the screen.
+struct SpriteRect {
+    int u, v, width, height, x, y;
+};
+// Null: the whole screen, 480 by 272 from the texture's corner.
+void DrawSprite(const SpriteRect* rect);
 
 // Graphics (video) memory: blocks are never given back one by one; the
 // battle takes what it needs once per visit. Null when the request does not fit.

@@ -74,6 +74,9 @@ public:
     void Draw(ColorArgb colour, int x, int y);
 };
 MarkIcon* GetMarkIcon();
+// hostcore's small marks (a part's changed colours: kinds 3 and 4) at
+// (x, y), scaled by (sx, sy).
+void DrawSmallMark(int kind, ColorArgb colour, int x, int y, float sx, float sy);
 
 // The guide overlay takes what was set on it (the stand-in records it).
 void GuideOverlay_Commit(GuideOverlay* overlay);

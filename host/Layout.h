@@ -392,8 +392,12 @@ public:
     // texture named after the first ';' is requested from `textures`
     // (an empty layout is usable).
     // Its "node" lines may give a sprite animation other than the usual
-    // one second its length as "name:seconds".
+    // one second its length as "name:seconds"; its "image ID W H" lines give
+    // the size in pixels of node ID's picture (before the names: the last
+    // texture name runs to the text's end).
     void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
+    // The size of node `id`'s picture: false (and 0 by 0) for a node without one.
+    bool GetNodeImageSize(int id, int* width, int* height) const;
     uint32_t DataSize() const { return size_; }
     // The length in seconds of sprite animation `key` (1 s unless the
     // layout gives another).
@@ -416,6 +420,11 @@ private:
     class NodeTable;
     CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
     void ReadSpriteLengths(const std::string& text);
+    void ReadImage(const char* p, const char* end);
+    struct NodeImage {
+        int id, width, height;
+    };
+    std::vector<NodeImage> images_;
     // Every node of the layout back on the list (lengths changed, a node
     // stepped backwards or given another node's state).
     void WakeAll();
@@ -466,6 +475,7 @@ public:
     int WindowCount() const;
 
 private:
+    friend struct LayoutAccess;
     void DropOrphans();
     // The registered windows; made once with the manager.
     struct Windows;

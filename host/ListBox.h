@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/MenuFrame.h"
+
 // A row or one of its cells: a value, a second value, a data pointer of the
 // caller's and a text.
 class ListBoxElement {
@@ -47,8 +49,12 @@ private:
     ListBoxElement cells_[4];
 };
 
+class ListBoxColumn;
+
 class ListBoxItem : public ListBoxElement {
 public:
+    // The row's cell under `column` drawn in the box (x, y, w, h): its text.
+    void DrawCell(const ListBoxColumn* column, int x, int y, int w, int h);
     void SetEnabled(int enabled) { enabled_ = enabled != 0; }
     bool IsEnabled() const { return enabled_; }
     ListBoxCells* GetCells() { return &cells_; }
@@ -100,6 +106,9 @@ class ListBoxColumns {
 public:
     ListBoxColumn* AddColumn(int kind, int width);
     int Count() const { return int(columns_.size()); }
+    const ListBoxColumn* At(int index) const {
+        return index >= 0 && index < Count() ? columns_[size_t(index)].get() : nullptr;
+    }
 
 private:
     std::vector<std::unique_ptr<ListBoxColumn>> columns_;
@@ -155,6 +164,15 @@ public:
     // edge (0 none; the stand-in's rows never fade).
     int GetRowY(int row) const { return y_ + (row - top_) * (layout_.words[2] + layout_.words[3]); }
     int GetRowFade(int) const { return 0; }
+    // A row's left edge, its height (word 2) and its width with `margin`
+    // added on both sides: the box a cursor frame is drawn around.
+    int GetRowX(int row) const;
+    int GetRowHeight() const;
+    int GetRowWidth(int margin) const;
+    // The frame drawn around the cursor row.
+    ButtonFrame* GetCursorFrame() { return &cursorFrame_; }
+    // Column `index`, or null.
+    const ListBoxColumn* GetColumn(int index) const { return columns_.At(index); }
     ListBoxItem* GetSelectedItem();
     void SetOptionF20(int option) { optionF20_ = option; }
     void SetTextInsets(int left, int top, int right, int bottom);
@@ -200,6 +218,7 @@ private:
     int insets_[4] = {0, 0, 0, 0};
     int top_ = 0;  // first row on screen
     ListBoxLayout layout_;
+    ButtonFrame cursorFrame_;
     ListBoxColumns columns_;
     ListBoxItems items_;
     ListBoxItemFn decide_ = nullptr, cancel_ = nullptr, moved_ = nullptr;

@@ -28,6 +28,8 @@ public:
     // False (and every metric 0) for null data or a definition that does not
     // fit in `size`.
     bool Load(const void* data, uint32_t size);
+    // Puts the body at (x, y, width, height), the metrics kept.
+    void Place(int x, int y, int width, int height);
     // A frame made from a definition, for drawing only (delete it after).
     static MenuFrame* CreateFromDefinition(const void* data, uint32_t size);
     const MenuFrameBody* GetBody() const { return &body_; }

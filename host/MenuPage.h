@@ -96,7 +96,11 @@ bool MenuFadeIsBusy();
 // - layout: s32 x, y, width, visible rows, row height, row gap, u32 column
 //   count (at most 4), then (s32 kind, s32 width) per column: Open places the
 //   list by it and gives it the columns, and the menu draws its list in
-//   Update while it waits. Without a layout the caller draws.
+//   Update while it waits. Without a layout the caller draws, and the list
+//   sits in hostcore's own category window.
+// The menu's frame (GetFrame) is the window its list sits in: its body is
+// the list's place, and its metrics 0..3 say where a row's text and icon go
+// (text x, text y, icon x, icon y) from the body's left and the row's top.
 class CategoryMenu {
 public:
     static constexpr int kMaxEntries = 64;
@@ -118,6 +122,7 @@ public:
     // Entry `index`'s words; null outside the entries.
     int32_t* EntryAt(int index);
     ListBox* GetList() { return &list_; }
+    MenuFrame* GetFrame() { return &frame_; }
     void SetBudget(int slot, int budget);
     // The budget shown this frame; rows are enabled by it.
     void UpdateBudget(int budget, float dt);
@@ -147,5 +152,6 @@ private:
     int budget_ = 0;
     State state_ = kClosed;
     ListBox list_;
+    MenuFrame frame_;
 };
 

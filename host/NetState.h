@@ -67,6 +67,10 @@ void RequestScene(GameRecord* state, const SceneRequest* request, int a, int b);
 bool IsNetworkMode(const GameRecord* state);
 // This machine hosts the ad hoc session (it is player 0).
 bool IsHost(const GameRecord* state);
+// The host's flag word, which the session's host sets (the hideout sets 1
+// as it opens).
+constexpr size_t kFlagWord = 3716;
+void SetFlag(GameRecord* state, int flag);
 // This console applies the session's balance (its host: own player 0 in
 // network mode); `which` is not read.
 bool AppliesBalance(const GameRecord* state, const void* which);

@@ -159,6 +159,8 @@ ScreenEffect* GetScreenEffect();
 // The screen filters by key (the screen effect mixes two of them). The
 // library keeps the caller's data, not a copy: data a scene registers must
 // live as long as its overlay (hostcore forgets it when the overlay goes).
+// hostcore's own filters ("Greyscale") are found in every overlay; a key
+// a scene registers stands before them.
 namespace ScreenFilterLibrary {
 // Register filter data under a key (null data is recorded and ignored).
 void Register(uint32_t key, const void* data);

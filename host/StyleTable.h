@@ -20,6 +20,12 @@ public:
     static constexpr int kSkillCount = 256;
     static constexpr uint32_t kSkillRowSize = 12;
     const uint8_t* GetSkillValues();
+    // The base level of ability `index` (0..6: punch, kick, grapple,
+    // stamina, heat, defence, health) of a style at a level, to which a
+    // fighter's own bonus adds; 0 outside the table and for what the disc
+    // leaves out (read from the disc on first use).
+    static constexpr int kAbilityCount = 7;
+    int GetAbilityBase(int style, int level, int index);
     // The display name of a style at a level; "" outside the table. The
     // stand-in holds no names: it answers "style S level L".
     const char* GetLevelName(int style, int level);
@@ -49,6 +55,7 @@ private:
     friend struct StyleTableAccess;
     uint8_t entries_[kStyleCount][kLevelCount][kEntrySize];
     uint8_t skillValues_[kSkillCount * kSkillRowSize];
+    uint8_t abilityBases_[kStyleCount][kLevelCount][kAbilityCount];
 };
 StyleTable* GetStyleTable();
 // Free-skill record `number` (byte 0 a free-skill number, byte 1 its group),

@@ -241,6 +241,14 @@ float BalanceTable::BillikenRange(GameRecord* balance) {
     return f > 0.0f ? f : 3.0f;
 }
 
+bool BalanceTable::CrowdExtrasEnabled(GameRecord* balance) {
+    return HOST_RETURN(Fits(balance, kCrowdExtras, 1) && balance->U8(kCrowdExtras) != 0);
+}
+
+bool BalanceTable::CrowdBoostEnabled(GameRecord* balance) {
+    return HOST_RETURN(Fits(balance, kCrowdBoost, 1) && balance->U8(kCrowdBoost) != 0);
+}
+
 float BalanceTable::StrayCatRange(GameRecord* balance) {
     const float f = balance && balance->Size() >= kStrayCatRange + 4 ? balance->F32(kStrayCatRange) : 0.0f;
     return HOST_RETURN(f > 0.0f ? f : 2.0f);

@@ -234,11 +234,12 @@ void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags) {
 
 namespace NetBattle {
 // The stand-in's network fight: the session's players (fighters 101.., one
-// record each from record 0) side by side against the row's opponent, a
-// computer fighter; in network mode it is an ad hoc fight on the shared seed,
-// decided by a knockout.
+// record each from record 0) side by side against one computer fighter, the
+// record `WriteOpponent` fills; in network mode it is an ad hoc fight on the
+// shared seed, decided by a knockout.
 namespace {
-void PrepareSideBySide() {
+template <typename WriteOpponent>
+void PrepareSideBySide(WriteOpponent writeOpponent) {
     GameRecord* setup = BattleSetupPtr;
     GameRecord* state = NetStatePtr;
     using namespace BattleSetup;
@@ -251,9 +252,7 @@ void PrepareSideBySide() {
         r[13] = 0;
         r[15] = 0;  // played by its machine
     }
-    uint8_t* opponent = setup->Bytes(RecordOffset(players), kRecordSize);
-    BattleRequest::WriteStreetEnemy(opponent, 2001);
-    WriteF32LE(opponent + 8, 150.0f);
+    writeOpponent(setup->Bytes(RecordOffset(players), kRecordSize));
     setup->SetS32(kFighterCount, players + 1);
     setup->SetS32(kTime, 0);
     setup->SetU8(kAdhoc, 1);
@@ -267,7 +266,11 @@ void PrepareSideBySide() {
 void Prepare(const uint8_t* entry, int arrangement, int value) {
     HOST_CALL(entry ? int(entry[4]) : -1, arrangement, value);
     if (!entry || !BattleSetupPtr || !NetStatePtr || !GetNetGameState()->NetworkMode()) return;
-    PrepareSideBySide();
+    // The ladder's row fights the stand-in's boxer, kept short.
+    PrepareSideBySide([](uint8_t* opponent) {
+        BattleRequest::WriteStreetEnemy(opponent, 2001);
+        WriteF32LE(opponent + 8, 150.0f);
+    });
 }
 }  // namespace NetBattle
 
@@ -294,7 +297,8 @@ void PrepareTownFight(int battleId, int enemyId) {
     const EnemyTable::Record* enemy = EnemyTable::Find(enemyId);
     BattleRequest::SetEnemyGroup(BattleSetupPtr, enemy ? enemy->bytes[2] : 0);
     BattleRequest::SetEnemyIds(BattleSetupPtr, enemyId, 0);
-    NetBattle::PrepareSideBySide();
+    // The players take on the enemy met in the town, as a street fight would.
+    NetBattle::PrepareSideBySide([enemyId](uint8_t* opponent) { BattleRequest::WriteStreetEnemy(opponent, enemyId); });
     // Its outcome is the network mode's, which takes over again afterwards:
     // the players come back to the network town.
     BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, 1);

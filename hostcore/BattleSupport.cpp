@@ -11,7 +11,12 @@ void GetStageVariants(int stage, int adhoc, int* a, int* b) {
 }
 }  // namespace BattleSupport
 
-void SwitchBlock::Load() { HOST_CALL(); }
+// The game's switches as a player has them: the button hints on (0x2),
+// everything drawn and updated.
+void SwitchBlock::Load() {
+    HOST_CALL();
+    word = 0x2;
+}
 void SwitchBlock::Reset() { HOST_CALL(); }
 void SwitchBlock::Unload() { HOST_CALL(); }
 

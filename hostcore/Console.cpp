@@ -23,6 +23,7 @@ struct ConsoleState {
     std::string block;
     std::vector<std::string> errors;
     bool echo = false;
+    bool kept = true;
 };
 
 ConsoleState& ConsoleData() {
@@ -196,6 +197,7 @@ void ResetConsole() {
     EditorDebugLevel = 0;
     Console::Clear();
     ConsoleData().echo = false;
+    ConsoleData().kept = true;
     // The text of a whole run is kept: room for the usual run up front, so
     // that its growth is not paid for by whichever frame prints the line.
     ConsoleData().text.reserve(1u << 20);
@@ -204,6 +206,10 @@ StandIn::Module g_consoleModule("Console", &ResetConsole);
 }  // namespace
 
 int HostPrintf(const char* format, ...) {
+    // A line nobody keeps or sees is not made: scenes print debug lines in
+    // loops, dozens a frame.
+    ConsoleState& c = ConsoleData();
+    if (!c.kept && !c.echo) return 0;
     // One formatting pass into the stack for the usual short line; a longer
     // one is measured and made whole.
     char line[256];
@@ -231,8 +237,8 @@ int HostPrintf(const char* format, ...) {
         out = longer.data();
     }
     va_end(args);
-    Append(out, size_t(n));
-    if (ConsoleData().echo) std::fwrite(out, 1, size_t(n), stderr);
+    if (c.kept) Append(out, size_t(n));
+    if (c.echo) std::fwrite(out, 1, size_t(n), stderr);
     return n;
 }
 
@@ -265,5 +271,6 @@ void Clear() {
     ConsoleData().errors.clear();
 }
 void SetEcho(bool echo) { ConsoleData().echo = echo; }
+void SetKept(bool kept) { ConsoleData().kept = kept; }
 const std::vector<std::string>& Errors() { return ConsoleData().errors; }
 }  // namespace Console

@@ -75,6 +75,17 @@ void SetClearColor(ColorArgb colour) {
 void SetClearStencil(int value) { HOST_CALL(value); }
 void SetStencilFunc(int function, int reference, int mask) { HOST_CALL(function, reference, mask); }
 void SetStencilOp(int fail, int depthFail, int pass) { HOST_CALL(fail, depthFail, pass); }
+void SetScissor(int x, int y, int width, int height) { HOST_CALL(x, y, width, height); }
+void SetTextureImage(int format, const void* pixels, int width, int height, int rowPixels) {
+    uint32_t first = 0;
+    if (pixels) std::memcpy(&first, pixels, sizeof first);
+    HOST_CALL(format, width, height, rowPixels, first);
+}
+void SetPalette(const uint32_t* entries, int count) { HOST_CALL(count, entries && count > 0 ? entries[count - 1] : 0u); }
+void DrawSprite(const SpriteRect* rect) {
+    const SpriteRect r = rect ? *rect : SpriteRect{0, 0, 480, 272, 0, 0};
+    HOST_CALL(r.u, r.v, r.width, r.height, r.x, r.y);
+}
 void ClearScreen(int flags) { HOST_CALL(flags, GraphicsData().clearColor); }
 void SetBlendFunc(int operation, int source, int destination) { HOST_CALL(operation, source, destination); }
 void SetModelVariant(int variant) { HOST_CALL(variant); }

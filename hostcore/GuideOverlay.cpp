@@ -153,6 +153,9 @@ void MarkIcon::Draw(ColorArgb colour, int x, int y) {
     HOST_CALL(colour.argb, x, y);
     GuideOverlayData().marks.push_back(GuideOverlayControl::Mark{x, y});
 }
+void DrawSmallMark(int kind, ColorArgb colour, int x, int y, float sx, float sy) {
+    HOST_CALL(kind, colour.argb, x, y, sx, sy);
+}
 MarkIcon* GetMarkIcon() {
     static MarkIcon icon;
     return &icon;

@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "common/bytes/Bytes.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
@@ -22,6 +24,16 @@
 #include "hostcore/control/LayoutTrailControl.h"
 
 struct LayoutAccess {
+    // The entry filed under name key `key`, made without image when there
+    // is none.
+    static TextureEntry* KeyedEntry(LayoutTextureManager* m, uint32_t key) {
+        if (TextureEntry* found = m->index_.FindKey(key)) return found;
+        ++LayoutTextureManager::changes_;
+        TextureEntry* entry = m->NewEntry("", 0, key);
+        m->index_.AddKey(key, entry);
+        m->IndexName(HashName(""), entry);
+        return entry;
+    }
     // The pack and the images are the overlay's memory.
     static void Forget(LayoutTextureManager* m) {
         ++LayoutTextureManager::changes_;
@@ -40,6 +52,10 @@ struct LayoutAccess {
             for (const TextureEntry& e : block)
                 if (e.image_ && e.copy_.empty()) out->push_back(e.image_);  // a copy is hostcore's own
     }
+    // The registered windows are the scenes' objects, each released by the
+    // overlay's code: they go while the overlay is still loaded, never at
+    // exit after it (untraced: the scene did not ask).
+    static void DropWindows();
 };
 
 namespace {
@@ -855,6 +871,7 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
     HOST_CALL(static_cast<const void*>(this), size, static_cast<const void*>(textures ? textures->get() : nullptr));
     size_ = data ? size : 0;
     spriteSeconds_.clear();
+    images_.clear();
     if (!data) return;
     // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE". Its
     // names are read in place: every page opens two or three layouts in one
@@ -910,12 +927,14 @@ void CSE::ReadSpriteLengths(const std::string& text) {
     while (p < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lineEnd) lineEnd = end;
-        // Only a line whose first word is "node" is read on: the name line
-        // and any other are passed over without walking their words.
+        // Only a line whose first word is "node" or "image" is read on: the
+        // name line and any other are passed over without walking their words.
         const char* w = SkipSpace(p, lineEnd);
         const bool node = lineEnd - w >= 4 && std::memcmp(w, "node", 4) == 0 &&
                           (lineEnd - w == 4 || IsLayoutSpace(w[4]));
         const char* wordEnd = nullptr;
+        if (!node && lineEnd - w > 6 && std::memcmp(w, "image", 5) == 0 && IsLayoutSpace(w[5]))
+            ReadImage(w + 5, lineEnd);
         if (node) w = NextWord(w + 4, lineEnd, &wordEnd);  // the node's id
         if (node && w < wordEnd) {
             for (w = NextWord(wordEnd, lineEnd, &wordEnd); w < wordEnd; w = NextWord(wordEnd, lineEnd, &wordEnd)) {
@@ -933,6 +952,28 @@ void CSE::ReadSpriteLengths(const std::string& text) {
         if (lineEnd == end) break;
         p = lineEnd + 1;
     }
+}
+// "image ID W H": three whole numbers, the sizes 1..4096; any other line
+// is passed over.
+void CSE::ReadImage(const char* p, const char* end) {
+    long v[3];
+    for (long& n : v) {
+        const char* wordEnd = nullptr;
+        const char* w = NextWord(p, end, &wordEnd);
+        const std::string word(w, wordEnd);
+        char* stop = nullptr;
+        n = std::strtol(word.c_str(), &stop, 10);
+        if (word.empty() || *stop != '\0') return;
+        p = wordEnd;
+    }
+    if (v[1] < 1 || v[1] > 4096 || v[2] < 1 || v[2] > 4096 || v[0] < INT_MIN || v[0] > INT_MAX) return;
+    images_.push_back(NodeImage{int(v[0]), int(v[1]), int(v[2])});
+}
+bool CSE::GetNodeImageSize(int id, int* width, int* height) const {
+    for (const NodeImage& i : images_)
+        if (i.id == id) return *width = i.width, *height = i.height, true;
+    *width = *height = 0;
+    return false;
 }
 float CSE::SpriteAnimSeconds(uint32_t key) const {
     auto it = spriteSeconds_.find(key);
@@ -995,6 +1036,23 @@ void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 
 void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
     HOST_CALL(pack, static_cast<const void*>(manager.get()));
+    // Only a pack holds textures by name key (the job and parlour archives'
+    // texture entries on the sample disc are single pictures).
+    if (!pack || !manager || ReadU32LE(static_cast<const uint8_t*>(pack)) != PackFormat::kMagic) return;
+    const PackReader reader(pack);
+    if (!reader.IsAttached()) return;
+    // The scenes hand over a temporary unpack area: the manager keeps copies.
+    // Every texture of the pack is found by its name key...
+    for (uint32_t i = 0; i < reader.EntryCount(); ++i) {
+        TextureEntry* entry = LayoutAccess::KeyedEntry(manager.get(), reader.EntryKeyAt(i));
+        if (!entry->HasImage()) entry->LoadImageVariant(reader.EntryDataAt(i), reader.EntrySizeAt(i));
+    }
+    // ...and the textures the manager's layouts asked for by name get theirs.
+    while (TextureEntry* e = manager->NextPending()) {
+        const uint32_t key = HashName(e->Name());
+        if (!e->LoadImageVariant(reader.EntryData(key), reader.EntrySize(key)))
+            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
+    }
 }
 
 struct LayoutManager::Windows {
@@ -1030,6 +1088,12 @@ LayoutManager* GetLayoutManager() {
     static LayoutManager manager;
     return &manager;
 }
+
+void LayoutAccess::DropWindows() { GetLayoutManager()->windows_->list.clear(); }
+namespace {
+StandIn::Module g_layoutManagerModule("LayoutManager", &LayoutAccess::DropWindows, nullptr, nullptr,
+                                      &LayoutAccess::DropWindows);
+}  // namespace
 
 // --- layout trail ---
 

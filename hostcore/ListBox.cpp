@@ -138,6 +138,13 @@ void ListBox::SetTopRow(int row) {
     top_ = std::max(0, std::min(row, last));
 }
 ListBoxItem* ListBox::GetSelectedItem() { return items_.At(cursorRow); }
+int ListBox::GetRowX(int) const { return x_; }
+int ListBox::GetRowHeight() const { return layout_.words[2]; }
+int ListBox::GetRowWidth(int margin) const { return width_ + 2 * margin; }
+
+void ListBoxItem::DrawCell(const ListBoxColumn* column, int x, int y, int w, int h) {
+    HOST_CALL(Text(), column ? column->kind : -1, x, y, w, h);
+}
 void ListBox::ShowDecided() { HOST_CALL(static_cast<const void*>(this), cursorRow); }
 
 void ListBox::MoveTo(int row) {

@@ -28,6 +28,8 @@ bool MenuFrame::Load(const void* data, uint32_t size) {
     return true;
 }
 
+void MenuFrame::Place(int x, int y, int width, int height) { body_ = MenuFrameBody{x, y, width, height}; }
+
 MenuFrame* MenuFrame::CreateFromDefinition(const void* data, uint32_t size) {
     MenuFrame* frame = new MenuFrame;
     frame->Load(data, size);

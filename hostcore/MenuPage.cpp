@@ -115,7 +115,23 @@ bool MenuFadeIsBusy() {
     return true;
 }
 
-CategoryMenu::CategoryMenu() { HostTrace::ObjectCreated(this); }
+namespace {
+// hostcore's category window: a row's text 16 pixels in, its icon 2 pixels
+// in and 8 down (the middle of a 16-pixel row); where a menu without a
+// layout table shows its list.
+const int16_t kCategoryRowMetrics[4] = {16, 0, 2, 8};
+constexpr MenuFrameBody kCategoryWindow = {40, 56, 240, 160};
+}  // namespace
+
+CategoryMenu::CategoryMenu() {
+    HostTrace::ObjectCreated(this);
+    uint8_t definition[8 + sizeof kCategoryRowMetrics] = {};
+    WriteU32LE(definition, 4);
+    WriteU32LE(definition + 4, sizeof definition);
+    for (int i = 0; i < 4; ++i) WriteU16LE(definition + 8 + 2 * i, uint16_t(kCategoryRowMetrics[i]));
+    frame_.Load(definition, sizeof definition);
+    frame_.Place(kCategoryWindow.x, kCategoryWindow.y, kCategoryWindow.width, kCategoryWindow.height);
+}
 CategoryMenu::~CategoryMenu() { HostTrace::ObjectReleased(this); }
 
 namespace {
@@ -231,14 +247,13 @@ void CategoryMenu::Open() {
             item->SetText(MessageTable::GetText(uint32_t(entries_[i][1])));
     list_.Init();
     if (layout_) {
-        list_.SetX(ReadS32LE(layout_));
-        list_.SetY(ReadS32LE(layout_ + 4));
-        list_.SetWidth(ReadS32LE(layout_ + 8));
         ListBoxLayout rows = *list_.GetLayout();
         rows.words[1] = ReadS32LE(layout_ + 12);
         rows.words[2] = ReadS32LE(layout_ + 16);
         rows.words[3] = ReadS32LE(layout_ + 20);
         list_.Setup(&rows);
+        frame_.Place(ReadS32LE(layout_), ReadS32LE(layout_ + 4), ReadS32LE(layout_ + 8),
+                     rows.words[1] * (rows.words[2] + rows.words[3]));
         // A menu opened again keeps the columns it was given.
         if (list_.GetColumns()->Count() == 0)
             for (uint32_t c = 0; c < columnCount_; ++c) {
@@ -246,6 +261,10 @@ void CategoryMenu::Open() {
                 list_.GetColumns()->AddColumn(ReadS32LE(col), ReadS32LE(col + 4));
             }
     }
+    const MenuFrameBody* body = frame_.GetBody();
+    list_.SetX(body->x);
+    list_.SetY(body->y);
+    list_.SetWidth(body->width);
     state_ = kOpening;
 }
 

@@ -19,6 +19,7 @@
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ResourceControl.h"
 
 namespace {
 struct WindowState {
@@ -156,8 +157,15 @@ void AttachFile(int slot, const void* data, uint32_t size) {
     std::string why;
     auto& mine = MessageWindowData().slotTexts[slot];
     mine.clear();
-    if (!data || !MessageFile::Read(static_cast<const uint8_t*>(data), size, &texts, &why)) {
-        HostPrintf("MessageTable: the message file of slot %d is damaged: %s\n", slot, data ? why.c_str() : "none");
+    if (!data) {
+        HostPrintf("MessageTable: the message file of slot %d is damaged: none\n", slot);
+        return;
+    }
+    // A damaged file the scene gave is as much an error as a damaged disc file.
+    if (!MessageFile::Read(static_cast<const uint8_t*>(data), size, &texts, &why)) {
+        const std::string where = ResourceControl::Describe(data);
+        HostError("MessageTable: the message file of slot %d%s%s is damaged: %s", slot, where.empty() ? "" : " (",
+                  where.empty() ? "" : (where + ")").c_str(), why.c_str());
         return;
     }
     for (MessageFile::Text& t : texts) mine[t.key] = std::move(t.text);

@@ -3,7 +3,6 @@
 
 #include <boost/shared_ptr.hpp>
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <map>
@@ -335,12 +334,18 @@ void Figure::Build(const FigureDescription* description, bool edit) {
     if (!d.callback) return;
     // Block i: the keys of set i's motions, "<set>_00", "<set>_01", ...
     uint8_t block[kFigureBlockWords * 4];
+    // The keys continue the set's key digit by digit (a fighter's load makes
+    // 560 of them in one frame: no formatting).
+    static_assert(kFigureBlockWords <= 100, "two-digit suffixes");
     for (int i = 0; i < FigureDescription::kMotionSets; ++i) {
-        const uint32_t set = HashName(d.motionSets[i]);
-        for (int w = 0; w < kFigureBlockWords; ++w) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, "_%02d", w);
-            WriteU32LE(block + 4 * w, NameHashAppend(set, suffix));
+        const uint32_t set = NameHashAppend(HashName(d.motionSets[i]), "_");
+        for (int tens = 0; tens * 10 < kFigureBlockWords; ++tens) {
+            const char high[2] = {char('0' + tens), '\0'};
+            const uint32_t prefix = NameHashAppend(set, high);
+            for (int w = tens * 10; w < kFigureBlockWords && w < tens * 10 + 10; ++w) {
+                const char low[2] = {char('0' + w % 10), '\0'};
+                WriteU32LE(block + 4 * w, NameHashAppend(prefix, low));
+            }
         }
         d.callback(d.slot, i, block);
     }
@@ -351,6 +356,10 @@ void Figure::Update() { HOST_CALL(static_cast<const void*>(this)); }
 void Figure::Draw() {
     ++draws_;
     HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
+}
+void Figure::DrawWithMatrix(const Matrix4* m) {
+    ++draws_;
+    HOST_CALL(static_cast<const void*>(this), m->m[0], m->m[1], m->m[2], m->m[12], m->m[13], m->m[14]);
 }
 
 void Figure::SetAlpha(float alpha) { opacity_ = alpha >= 1.0f ? 1.0f : alpha > 0.0f ? alpha : 0.0f; }

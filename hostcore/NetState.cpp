@@ -98,6 +98,11 @@ bool IsNetworkMode(const GameRecord* state) { return (ModeWord(state) & 0x100u) 
 
 bool IsHost(const GameRecord* state) { return HOST_RETURN(OwnPlayer(state) == 0); }
 
+void SetFlag(GameRecord* state, int flag) {
+    HOST_CALL(flag);
+    if (state) state->SetS32(kFlagWord, flag);
+}
+
 bool AppliesBalance(const GameRecord* state, const void* /*which*/) {
     return IsNetworkMode(state) && OwnPlayer(state) == 0;
 }

@@ -68,6 +68,9 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 }
 
 void RunGlobalDestructors() {
+    // The host's own holdings of the overlay's objects go first: their
+    // destructors are the overlay's code, which is about to be unloaded.
+    StandIn::OverlayUnloading();
     if (!g_resident.initialised) return;
     HostTrace::Event("OverlayLoader::RunGlobalDestructors", g_resident.name, g_resident.globals.size());
     for (auto it = g_resident.globals.rbegin(); it != g_resident.globals.rend(); ++it)
@@ -333,7 +336,10 @@ int32_t g_stopScene = 0;
 bool g_background = false;
 uint32_t g_currentFrame = 0;
 void (*g_sceneEnded)(uint32_t) = nullptr;
+std::vector<SceneRunControl::SceneStart> g_sceneStarts;
+
 void ResetSceneRun() {
+    g_sceneStarts.clear();
     g_background = false;
     g_currentFrame = 0;
     g_sceneEnded = nullptr;
@@ -346,6 +352,7 @@ void SceneRunControl::SetBackground(bool background) { g_background = background
 bool SceneRunControl::InBackground() { return g_background; }
 uint32_t SceneRunControl::CurrentFrame() { return g_currentFrame; }
 void SceneRunControl::SetSceneEnded(void (*ended)(uint32_t)) { g_sceneEnded = ended; }
+const std::vector<SceneRunControl::SceneStart>& SceneRunControl::SceneStarts() { return g_sceneStarts; }
 
 void RunSceneFrame(IScene* scene) {
     if (g_background)
@@ -389,6 +396,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         }
         ++result.scenes;
         result.visited.push_back(request.sceneId);
+        g_sceneStarts.push_back({Console::Text().size(), overlay ? overlay : "unknown"});
 
         SceneManagerControl::OpenScene(&request);
         VectorGameStateControl::TakeSceneRequest(request);

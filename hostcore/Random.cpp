@@ -83,6 +83,10 @@ void Seed(uint32_t seed) {
     BattleRandomSource.state = uint32_t(mixed >> 32);
     // The battle locks its random source on the system tick at its start.
     FrameClockControl::SetSystemTick((mixed & 0xFFFFFFu) * 1000u);
+    // Scenes that seed their own generators from the calendar (the mahjong
+    // deal, the gallery's targets, the floor staff's orders) read it moved by
+    // the seed too: seed N starts N - 1 hours after the default start.
+    FrameClockControl::SetCalendarTime(FrameClockControl::kDefaultCalendarTime + (int64_t(seed) - 1) * 3600);
 }
 }  // namespace RandomControl
 

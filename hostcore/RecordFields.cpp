@@ -66,6 +66,9 @@ const Field kFields[] = {
     {kBattleSetup, "approach_flag", BattleSetup::kApproachFlag, kS32, 1, 4},
     {kBattleSetup, "network_id", BattleSetup::kNetworkId, kS32, 1, 4},
     {kBattleSetup, "offline", BattleSetup::kOffline, kU8, 1, 1},
+    {kBattleSetup, "fighter_count", BattleSetup::kFighterCount, kS32, 1, 4},
+    {kBattleSetup, "fighter_ids", BattleSetup::kRecords, kS32, 4, BattleSetup::kRecordSize},
+    {kBattleSetup, "fighter_health", BattleSetup::kRecords + 8, kF32, 4, BattleSetup::kRecordSize},
 
     {kPlayerData, "health", PlayerData::kHealth, kS32, 1, 4},
     {kPlayerData, "max_health", PlayerData::kMaxHealth, kS32, 1, 4},
@@ -238,6 +241,7 @@ const Field kFields[] = {
     {kCatLounge, "rare_count", CatLounge::kRareCount, kS32, 1, 4},
     {kCatLounge, "rank", CatLounge::kRank, kS32, 1, 4},
     {kNetState, "title_flag", NetState::kTitleFlag, kS32, 1, 4},
+    {kNetState, "flag", NetState::kFlagWord, kS32, 1, 4},
     {kNetState, "current_mode", NetState::kCurrentModeWord, kS32, 1, 4},
     {kNetState, "stage_set", NetState::kStageSetWord, kS32, 1, 4},
     {kNetState, "stage_value", NetState::kStageValueWord, kS32, 1, 4},

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,6 +123,31 @@ std::map<const void*, AllocBlock>& AllocBlocks() {
     return blocks;
 }
 
+// Resources ResourceUnpack copied into the scene's own memory, by where the
+// copy starts: a pack nested in a resource is often opened only there, and
+// its faults are reported by the resource it came from. The source is
+// described when a fault asks (a copy costs no more than the copy), and only
+// the latest copies are kept: the scene's memory is reused.
+struct Copy {
+    uint32_t size;
+    const void* source;
+};
+constexpr size_t kCopiesKept = 64;
+std::map<const uint8_t*, Copy>& Copies() {
+    static std::map<const uint8_t*, Copy> copies;
+    return copies;
+}
+void RecordCopy(const void* out, uint32_t size, const void* source) {
+    std::map<const uint8_t*, Copy>& copies = Copies();
+    const uint8_t* at = static_cast<const uint8_t*>(out);
+    // A copy over an older one's memory replaces it.
+    auto it = copies.lower_bound(at);
+    if (it != copies.begin() && std::prev(it)->first + std::prev(it)->second.size > at) --it;
+    while (it != copies.end() && it->first < at + size) it = copies.erase(it);
+    if (copies.size() >= kCopiesKept) copies.clear();
+    copies[at] = Copy{size, source};
+}
+
 std::string Unpacked(const std::string& origin, const uint8_t* block, const void* data) {
     std::string out = "unpacked " + (origin.empty() ? std::string("resource") : origin);
     const size_t offset = static_cast<const uint8_t*>(data) - block;
@@ -150,11 +176,13 @@ void ResetResources() {
     ResourceLoadProgress() = 1.0f;
     ResourceFreeTemp();
     AllocBlocks().clear();
+    Copies().clear();
     ResourceControl::Clear();
     LoadQueue().clear();
     LoadStarted() = false;
 }
-StandIn::Module g_resourceModule("ResourceManager", &ResetResources);
+void ForgetCopies() { Copies().clear(); }
+StandIn::Module g_resourceModule("ResourceManager", &ResetResources, &ForgetCopies);
 }  // namespace
 
 const void* ResourceManager::GetData(uint32_t key) const {
@@ -258,6 +286,16 @@ std::string Describe(const void* data) {
     for (const auto& a : AllocBlocks())
         if (Inside(data, a.second.bytes.get(), a.second.size))
             return Unpacked(a.second.origin, a.second.bytes.get(), data);
+    const auto& copies = Copies();
+    auto c = copies.upper_bound(static_cast<const uint8_t*>(data));
+    if (c != copies.begin() && Inside(data, std::prev(c)->first, std::prev(c)->second.size)) {
+        --c;
+        const std::string origin = Describe(c->second.source);
+        std::string out = "copy of " + (origin.empty() ? std::string("a resource") : origin);
+        const size_t offset = static_cast<const uint8_t*>(data) - c->first;
+        if (offset) out += " at +" + std::to_string(offset);
+        return out;
+    }
     return std::string();
 }
 }  // namespace ResourceControl
@@ -339,9 +377,11 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
         std::unique_ptr<uint8_t[]> tmp(new uint8_t[unpacked]);
         if (!Inflate("ResourceUnpack", tmp.get(), unpacked, p)) return false;
         std::memcpy(out, tmp.get(), unpacked);
+        RecordCopy(out, unpacked, data);
         return true;
     }
     std::memcpy(out, p, unpacked);
+    RecordCopy(out, unpacked, data);
     return true;
 }
 

@@ -35,8 +35,17 @@ bool CanWrite(const std::string& path, std::string* why) {
 
 bool Prepare(const Options& o, std::string* error) {
     std::string why;
-    for (const DiscFile& f : o.discFiles)
+    for (const DiscFile& f : o.discFiles) {
+        // A mapping stands in for a file the disc has: a name it lacks would
+        // never be asked for, and a second mapping of one name would hide the first.
+        if (DiskControl::IsMapped(f.name.c_str()))
+            return *error = "--disc-file: '" + f.name + "' is given twice", false;
+        struct stat st;
+        const std::string onDisc = DiskControl::Resolve(f.name.c_str());
+        if (!onDisc.empty() && (stat(onDisc.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+            return *error = "--disc-file: '" + f.name + "' is not a file on the disc", false;
         if (!DiskControl::MapFile(f.name, f.path, &why)) return *error = "--disc-file: " + why, false;
+    }
     if (!o.load.empty()) {
         std::vector<uint8_t> image;
         if (!SaveDataDialogControl::ReadImageFile(o.load, &image, &why))

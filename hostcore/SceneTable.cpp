@@ -1,6 +1,8 @@
 // hostcore's scene table: scene id -> overlay and scene class. hostcore calls
 // the constructors by name; nothing inside an overlay refers to them.
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 #include "hostcore/control/OverlayControl.h"
 
@@ -78,71 +80,71 @@ const OverlayNameEntry kOverlayNames[] = {
 };
 
 const SceneTableEntry kScenes[] = {
-    {0, kTitle, "SceneTitle"},
-    {1, kCity, "SceneCity"},
-    {2, kBattle, "SceneBattle"},
-    {3, kNightclub, "SceneNightclub"},
+    {0, kTitle, "SceneTitle", "the title: logos, menus, new game and load", "STATE [A B]: the title state to open at (0: the logos)"},
+    {1, kCity, "SceneCity", "the town", "1: a network town's start (players at the start places)"},
+    {2, kBattle, "SceneBattle", "a street fight", "BATTLE: the battle to begin (0: the disc's start file config/start_info.xml)"},
+    {3, kNightclub, "SceneNightclub", "the hostess club", ""},
     // Ours: the title's movie menu and the last passage ask for scene 4 with
     // the movie number, and the table had no scene for it; it plays as 200.
-    {4, kMovie, "SceneMovie"},
-    {7, kHideout, "SceneHideout"},
-    {8, kDojo, "SceneDojo"},
-    {9, kPrologue, "ScenePrologue"},
+    {4, kMovie, "SceneMovie", "a story movie (as 200)", "MOVIE: the movie number"},
+    {7, kHideout, "SceneHideout", "the hideout's menus", "MENU FLAG: the first menu; FLAG not 0 for the flagged menus"},
+    {8, kDojo, "SceneDojo", "the dojo", "MENU A B: the menu to open at (0: the dojo's first)"},
+    {9, kPrologue, "ScenePrologue", "the prologue", "PLOT: not 0 for the plot mode"},
     // The gambling-den counter's request; the scene reads the vector game
     // record, which the runner fills from the request.
-    {10, kVectorplay, "SceneVectorplay"},
-    {13, kEdit, "SceneEdit"},
-    {15, kPassageway, "ScenePassageway"},
+    {10, kVectorplay, "SceneVectorplay", "the gambling den's vector game", "GAME STAKE: the den game and its stake"},
+    {13, kEdit, "SceneEdit", "the character editor", ""},
+    {15, kPassageway, "ScenePassageway", "a back-alley passage", "PASSAGE: 0 to 8"},
     // Job games.
-    {100, kArbeit, "ScenePoleDance"},
-    {101, kArbeit, "SceneRamen"},
-    {102, kArbeit, "SceneGelato"},
-    {103, kArbeit, "SceneBurger"},
-    {104, kArbeit, "SceneKaraoke"},
-    {105, kArbeit, "SceneMassage"},
-    {106, kArbeit, "ScenePoleDanceViewer"},
-    {107, kArbeit, "SceneStelbo"},
+    {100, kArbeit, "ScenePoleDance", "job: pole dance", "FLAG: not 0 for the requested variant"},
+    {101, kArbeit, "SceneRamen", "job: ramen stall", "FLAG: not 0 for the requested variant"},
+    {102, kArbeit, "SceneGelato", "job: gelato stand", "FLAG: not 0 for the requested variant"},
+    {103, kArbeit, "SceneBurger", "job: burger shop", "FLAG: not 0 for the requested variant"},
+    {104, kArbeit, "SceneKaraoke", "job: karaoke", ""},
+    {105, kArbeit, "SceneMassage", "job: massage", "LEVEL: the first level (from 0)"},
+    {106, kArbeit, "ScenePoleDanceViewer", "job: pole-dance viewer", ""},
+    {107, kArbeit, "SceneStelbo", "job: photo booth", "HOSTESS COSTUME: 0 to 6, 0 to 3"},
     // Card tables.
-    {110, kCasino, "SceneBlackjack"},
-    {111, kCasino, "SceneBaccarat"},
-    {112, kCasino, "SceneSpeed"},
-    {113, kCasino, "SceneFreecell"},
-    {114, kCasino, "ScenePoker"},
+    {110, kCasino, "SceneBlackjack", "card table: blackjack", ""},
+    {111, kCasino, "SceneBaccarat", "card table: baccarat", ""},
+    {112, kCasino, "SceneSpeed", "card table: Speed", ""},
+    {113, kCasino, "SceneFreecell", "card table: FreeCell", ""},
+    {114, kCasino, "ScenePoker", "card table: poker", ""},
     // Roulette and the parlour counters.
-    {115, kParlormenus, "SceneRoulette"},
-    {119, kParlormenus, "SceneCasinomenu"},
-    {121, kParlormenus, "ScenePachinkomenu"},
-    {122, kParlormenus, "SceneTobamenu"},
-    {136, kParlormenus, "SceneMahjongmenu"},
+    {115, kParlormenus, "SceneRoulette", "roulette", ""},
+    {119, kParlormenus, "SceneCasinomenu", "the casino counter", ""},
+    {121, kParlormenus, "ScenePachinkomenu", "the pachinko counter", "PARLOUR: 0 or 1"},
+    {122, kParlormenus, "SceneTobamenu", "the gambling-den counter", ""},
+    {136, kParlormenus, "SceneMahjongmenu", "the mahjong counter", ""},
     // Mahjong parlour.
-    {130, kTilehall, "SceneTilehall"},
-    {131, kTilehall, "SceneMahjongRule"},
-    {134, kTilehall, "SceneMahjongRank"},
-    {135, kTilehall, "SceneMahjongRecord"},
-    {138, kTilehall, "SceneMahjongNetMenu"},
+    {130, kTilehall, "SceneTilehall", "the mahjong table", "KIND: 0 free, 1 host, 2 guest (with --adhoc), 3 ranking"},
+    {131, kTilehall, "SceneMahjongRule", "mahjong: the rules", ""},
+    {134, kTilehall, "SceneMahjongRank", "mahjong: the ranks", ""},
+    {135, kTilehall, "SceneMahjongRecord", "mahjong: the records", ""},
+    {138, kTilehall, "SceneMahjongNetMenu", "mahjong: the network menu", "KIND: 1 host, 2 guest (with --adhoc)"},
     // The parlour's front menu (ours: no scene of the parlour requests it).
-    {132, kTilehall, "SceneMahjongMenu"},
+    {132, kTilehall, "SceneMahjongMenu", "mahjong: the parlour's front menu", ""},
     // Shooting gallery (the id is ours: the scene table had none for it).
-    {140, kTargetrange, "SceneTargetrange"},
+    {140, kTargetrange, "SceneTargetrange", "the shooting gallery", ""},
     // Club floor-staff game (ours, likewise); argument 1 selects the raised variant.
-    {141, kFloorstaff, "SceneFloorstaff"},
+    {141, kFloorstaff, "SceneFloorstaff", "job: club floor staff", "RAISED: 1 for the raised variant"},
     // The slot hand-over (the id the town's talk task prepares a visit for),
     // and ours: save/load, ranking board, enemy information, credits.
-    {150, kSlot, "SceneSlot"},
-    {151, kStorage, "SceneStorage"},
-    {152, kRanking, "SceneRanking"},
-    {153, kDossier, "SceneDossier"},
-    {154, kCredits, "SceneCredits"},
-    {200, kMovie, "SceneMovie"},
-    {210, kBook, "SceneHitmanBook"},
-    {211, kBook, "SceneProfileBook"},
+    {150, kSlot, "SceneSlot", "the slot hall: hands over to reelsim", ""},
+    {151, kStorage, "SceneStorage", "save and load", "KIND FLAG: 0 save, 1 load, 2 save in phase 3; FLAG quick save"},
+    {152, kRanking, "SceneRanking", "the fight-ranking board", "LIST: 0 to 2"},
+    {153, kDossier, "SceneDossier", "the enemy viewer", "ENEMY: the enemy to show"},
+    {154, kCredits, "SceneCredits", "the credits", ""},
+    {200, kMovie, "SceneMovie", "a movie", "MOVIE: the movie number"},
+    {210, kBook, "SceneHitmanBook", "the target book", "VARIANT: the book's variant"},
+    {211, kBook, "SceneProfileBook", "the profile book", "TITLE CAPTION: the title (0 to 5) and caption"},
     // Ours: the cat cafe (the scene table had no id for it).
-    {220, kCatlounge, "SceneCatlounge"},
-    {1010, kNet, "SceneNetMode"},
+    {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},
+    {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)"},
     // Test overlays (built with the tests only).
-    {9000, kTestAlpha, "SceneTestAlpha"},
-    {9001, kTestBeta, "SceneTestBeta"},
-    {9002, kTestGamma, "SceneTestGamma"},
+    {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3"},
+    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3"},
+    {9002, kTestGamma, "SceneTestGamma", "test scene (tests only)", "ARG1 ARG2 ARG3"},
 };
 }  // namespace
 
@@ -150,6 +152,13 @@ const SceneTableEntry* FindSceneEntry(int32_t sceneId) {
     for (const SceneTableEntry& e : kScenes)
         if (e.sceneId == sceneId) return &e;
     return nullptr;
+}
+
+std::vector<SceneTableEntry> SceneTable() {
+    std::vector<SceneTableEntry> all(std::begin(kScenes), std::end(kScenes));
+    std::sort(all.begin(), all.end(),
+              [](const SceneTableEntry& a, const SceneTableEntry& b) { return a.sceneId < b.sceneId; });
+    return all;
 }
 
 const char* OverlayName(uint32_t overlayId) {

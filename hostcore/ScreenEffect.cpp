@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "host/NameHash.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/GraphicsControl.h"
@@ -25,6 +26,12 @@ std::map<uint32_t, const void*>& Filters() {
     static std::map<uint32_t, const void*> filters;
     return filters;
 }
+// The host's own filters, there for every overlay whatever it registers
+// (host filter format, as the scenes' built-in filters): "Greyscale", the
+// picture without its colour.
+constexpr float kGreyscaleFilter[21] = {0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f,
+                                        1.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f};
+const void* HostFilter(uint32_t key) { return key == HashNameConst("Greyscale") ? kGreyscaleFilter : nullptr; }
 std::vector<ScreenEffectControl::Ripple>& Ripples() {
     static std::vector<ScreenEffectControl::Ripple> ripples;
     return ripples;
@@ -173,7 +180,7 @@ void Register(uint32_t key, const void* data) {
 }
 const void* Find(uint32_t key) {
     auto it = Filters().find(key);
-    return it == Filters().end() ? nullptr : it->second;
+    return it == Filters().end() ? HostFilter(key) : it->second;
 }
 void Clear() {
     HOST_CALL();

@@ -12,13 +12,19 @@ std::vector<StandIn::Module*>& ModuleRegistry() {
 }  // namespace
 
 namespace StandIn {
-Module::Module(const char* n, Fn r, Fn u, HeldFn h) : name(n), reset(r), overlayUnloaded(u), held(h) {
+Module::Module(const char* n, Fn r, Fn u, HeldFn h, Fn ing)
+    : name(n), reset(r), overlayUnloaded(u), held(h), overlayUnloading(ing) {
     ModuleRegistry().push_back(this);
 }
 
 void Reset() {
     for (Module* m : ModuleRegistry())
         if (m->reset) m->reset();
+}
+
+void OverlayUnloading() {
+    for (Module* m : ModuleRegistry())
+        if (m->overlayUnloading) m->overlayUnloading();
 }
 
 void OverlayUnloaded() {

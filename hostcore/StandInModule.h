@@ -15,13 +15,17 @@ public:
     typedef void (*HeldFn)(std::vector<const void*>* out);
     // `reset`: back to the start state. `overlayUnloaded`: forget whatever the
     // overlay registered (null: the module keeps nothing of an overlay).
-    // `held`: append the outside pointers the module holds.
-    Module(const char* name, Fn reset, Fn overlayUnloaded = nullptr, HeldFn held = nullptr);
+    // `held`: append the outside pointers the module holds. `overlayUnloading`:
+    // let go of the overlay's objects the module owns, while the overlay's code
+    // (their destructors) is still there.
+    Module(const char* name, Fn reset, Fn overlayUnloaded = nullptr, HeldFn held = nullptr,
+           Fn overlayUnloading = nullptr);
 
     const char* name;
     Fn reset;
     Fn overlayUnloaded;
     HeldFn held;
+    Fn overlayUnloading;
 };
 
 // A module's objects in the order they came, linked through the objects

@@ -18,6 +18,8 @@ struct StyleTableAccess {
     static uint8_t* Entry(StyleTable* t, int style, int level) { return t->entries_[style][level]; }
     static uint8_t* SkillRow(StyleTable* t, int id) { return t->skillValues_ + size_t(id) * StyleTable::kSkillRowSize; }
     static void ClearSkills(StyleTable* t) { std::memset(t->skillValues_, 0, sizeof t->skillValues_); }
+    static uint8_t* AbilityBases(StyleTable* t, int style, int level) { return t->abilityBases_[style][level]; }
+    static void ClearAbilityBases(StyleTable* t) { std::memset(t->abilityBases_, 0, sizeof t->abilityBases_); }
 };
 
 namespace {
@@ -40,6 +42,7 @@ void FillDefaults(StyleTable* t) {
             WriteU16LE(e + StyleTable::kEntryIds + 12, uint16_t(s * 10 + 2));
         }
     StyleTableAccess::ClearSkills(t);
+    StyleTableAccess::ClearAbilityBases(t);
 }
 
 // Experience at which style levels 2..5 start.
@@ -97,6 +100,33 @@ void LoadSkillValues(StyleTable* t) {
         if (set[id]) WriteF32LE(StyleTableAccess::SkillRow(t, id), values[id]);
 }
 
+// The ability bases of the game parameter pack's "ability_base" entry: rows
+// of {u8 style, u8 level, seven u8 base levels}, read once after each reset.
+// A row cut short or naming a style or level outside the table makes the
+// entry damaged: none of its rows is taken and the run reports it.
+constexpr uint32_t kAbilityRowSize = 2 + StyleTable::kAbilityCount;
+bool g_abilityBasesRead = false;
+
+void LoadAbilityBases(StyleTable* t) {
+    if (g_abilityBasesRead) return;
+    g_abilityBasesRead = true;
+    const uint32_t key = HashName("ability_base");
+    const auto* data = static_cast<const uint8_t*>(GameParameters::EntryData(GetGameParameters(), key));
+    if (!data) return;
+    const uint32_t size = GameParameters::EntrySize(GetGameParameters(), key);
+    const char* problem = nullptr;
+    if (size % kAbilityRowSize != 0) problem = "a row is cut short";
+    for (uint32_t at = 0; !problem && at < size; at += kAbilityRowSize)
+        if (!InTable(data[at], data[at + 1])) problem = "a row names a style or level outside the table";
+    if (problem) {
+        HostError("StyleTable: the ability_base entry is damaged: %s", problem);
+        return;
+    }
+    for (uint32_t at = 0; at < size; at += kAbilityRowSize)
+        std::memcpy(StyleTableAccess::AbilityBases(t, data[at], data[at + 1]), data + at + 2,
+                    StyleTable::kAbilityCount);
+}
+
 struct StyleUnlockState {
     std::vector<int> pending;
     std::vector<int> network;
@@ -114,6 +144,7 @@ void ResetTable() {
     StyleTable* t = GetStyleTable();
     FillDefaults(t);
     g_skillValuesRead = false;
+    g_abilityBasesRead = false;
     t->unlockCount = 0;
     std::memset(t->unlocks, 0, sizeof t->unlocks);
     StyleUnlockData() = StyleUnlockState();
@@ -125,6 +156,12 @@ const uint8_t* StyleTable::GetEntry(int style, int level) {
     const bool found = InTable(style, level);
     HOST_CALL(style, level, found);
     return found ? entries_[style][level] : nullptr;
+}
+
+int StyleTable::GetAbilityBase(int style, int level, int index) {
+    LoadAbilityBases(this);
+    if (!InTable(style, level) || index < 0 || index >= kAbilityCount) return 0;
+    return abilityBases_[style][level][index];
 }
 
 const char* StyleTable::GetLevelName(int style, int level) {
@@ -169,6 +206,13 @@ bool SetSkillValue(int id, float value) {
     // The disc's values first, so that they do not overwrite this one later.
     LoadSkillValues(GetStyleTable());
     WriteF32LE(StyleTableAccess::SkillRow(GetStyleTable(), id), value);
+    return true;
+}
+
+bool SetAbilityBases(int style, int level, const uint8_t bases[StyleTable::kAbilityCount]) {
+    if (!InTable(style, level)) return false;
+    LoadAbilityBases(GetStyleTable());
+    std::memcpy(StyleTableAccess::AbilityBases(GetStyleTable(), style, level), bases, StyleTable::kAbilityCount);
     return true;
 }
 }  // namespace StyleTableControl

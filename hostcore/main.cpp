@@ -6,7 +6,11 @@
 //            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
 //            [--keyboard TEXT]...
 //            [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]] [--town-peers FILE]
-//            [--think-share STEPS] [--trace-digest FILE]
+//            [--think-share STEPS] [--trace-digest FILE] [--quiet-scenes]
+//   hostcore --list-scenes | --help
+//
+// The options are declared once (kProgram), with a line of help each; they
+// take "--opt VALUE" and "--opt=VALUE" (common/cli).
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
@@ -31,6 +35,12 @@
 //   scene <id> (<overlay>) args <a1> <a2> <a3>
 //   end: <frames> frames, <scenes> scenes, <how the run ended>
 //   pending: none | <id> (<a1> <a2> <a3>), ...
+//   disc: <overlay>: <console line>
+//
+// with one "disc:" line for each console line that tells of something the
+// sample disc lacks, after the overlay of the scene that printed it: a text ("MessageTable: no text for ...") or a resource
+// a scene loaded incomplete ("... incomplete"), with or without --verbose
+// (a run that hands over to the simulator prints its own before it goes).
 //
 // where the run ends with "no scene left", "stopped at the frame limit (the
 // scene had not ended)", "stopped at the frame limit (before the next scene)"
@@ -48,7 +58,8 @@
 //
 // --verbose echoes the scenes' console messages on stderr, with a line for
 // each battle decided ("battle: the player's side won by knockout (slot 0,
-// fighter 101)", "battle: draw by time up").
+// fighter 101)", "battle: draw by time up"); --quiet-scenes leaves the
+// scenes' messages out of it (the console still takes them).
 //
 // --save DIR: the save-data dialog saves to and loads from DIR/GAMEDATA.SAV
 // (without it saves stay in memory for the run).
@@ -91,7 +102,9 @@
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
 // HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_TRACE_DIGEST, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
-// HS_NEXT_FRAME (the return boot goes on with the
+// HS_QUIET_SCENES (the simulator leaves its dump of the hand-over out too),
+// HS_SCENES_BEFORE (the scenes opened before the hand-over, which the return
+// boot's summary counts with its own), HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
 // pad script, the trace's frame numbers and --frames, which bounds the whole
 // timeline, continue where the game left), HS_FRAMES_LEFT (the frames the run
@@ -126,6 +139,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/execlink/ExecLinkFormat.h"
 #include "common/execlink/ProgramLoader.h"
 #include "common/files/OutputFile.h"
@@ -184,25 +198,50 @@ struct Options {
     uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
     bool framesUsedUp = false;  // a return boot's: the simulator's visit used up the run's frames
     int32_t stopAt = 0;       // --stop-at, passed on to a return boot
+    bool quietScenes = false;  // --verbose without the scenes' own console lines
+    uint32_t scenesBefore = 0;  // a return boot's: the scenes the run opened before the hand-over
     RoadControls::Options road;
 };
 
-void Usage(FILE* f) {
-    std::fprintf(f,
-                 "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [--frames N] [--pad FILE] "
-                 "[--trace FILE] [--save DIR] [--verbose] [--adhoc OWN:PEER:PORT|OWN:PEER:@NAME]\n"
-                 "                [--seed N] [--load FILE] [--then ID [A1 [A2 [A3]]]]... [--records-out FILE]\n"
-                 "                [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]\n"
-                 "                [--stop-at ID] [--keyboard TEXT]...\n"
-                 "                [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]]\n"
-                 "                [--town-peers FILE] [--think-share STEPS] [--trace-digest FILE]\n");
-}
+const cli::Program kProgram = {
+    "hostcore",
+    "hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [OPTION]...\n"
+    "hostcore --list-scenes",
+    "Runs the game's scenes from the disc in DIR, starting with scene ID and its up to three arguments,\n"
+    "and follows the scenes' requests until none is left or the frame limit is reached. Prints a line per\n"
+    "scene opened and a summary (\"end: ...\", \"pending: ...\"). Exit status: 0 the run came to its end,\n"
+    "1 it failed, 2 a bad command line or an input that cannot be used.",
+    {
+        {"disc", "DIR", "the disc's folder (the demo's: build/release/disc); required"},
+        {"scene", "ID [A1 [A2 [A3]]]", "the first scene and its arguments (--list-scenes); required"},
+        {"list-scenes", nullptr, "print each scene id, its overlay, what it is and its arguments, and exit"},
+        {"frames", "N", "stop after N frames (default 36000, twenty minutes of play)"},
+        {"pad", "FILE", "press the buttons the pad script FILE gives, frame by frame"},
+        {"seed", "N", "seed every random source of the stand-in (0 to 4294967295)"},
+        {"load", "FILE", "start from the save image FILE (as --save writes GAMEDATA.SAV)"},
+        {"save", "DIR", "keep the game's save data in DIR/GAMEDATA.SAV (in memory without it)"},
+        {"then", "ID [A1 [A2 [A3]]]", "queue a scene request behind the first scene (repeatable, in order)"},
+        {"stop-at", "ID", "end the run cleanly at the first request for scene ID"},
+        {"verbose", nullptr, "echo the scenes' console lines on stderr and say who won each battle"},
+        {"quiet-scenes", nullptr, "with --verbose, leave the scenes' own console lines out (battle lines stay)"},
+        {"trace", "FILE", "write every host operation and scene event to FILE as JSON lines"},
+        {"trace-events", "FILE", "write the scene events alone to FILE (a cheaper trace)"},
+        {"trace-calls", "NAME[,NAME...]", "with --trace-events, also keep these host operations' lines"},
+        {"trace-digest", "FILE", "write one line summing every record of the full trace (with a trace)"},
+        {"trace-limit", "MB", "cap the trace file at MB megabytes (default 1024; at the cap the run fails)"},
+        {"no-trace", nullptr, "keep no record of the host operations (the same run, the scenes' cost only)"},
+        {"records-out", "FILE", "write the game records as JSON to FILE when the run ends"},
+        {"records-at", "FRAME FILE", "write them as a run cut at FRAME would end (repeatable)"},
+        {"disc-file", "NAME=PATH", "read the host file PATH for the disc file NAME (repeatable, once a name)"},
+        {"keyboard", "TEXT", "type TEXT the next time a scene opens the keyboard (repeatable, in order)"},
+        {"adhoc", "OWN:PEER:PORT|OWN:PEER:@NAME", "join a two-runner ad hoc link (ids 0 and 1) on a port or a name"},
+        {"town-peers", "FILE", "open the town (--scene 1) with the scripted peers FILE gives"},
+        {"think-share", "STEPS", "the mahjong computer's thinking a frame (70 to 1000000)"},
+    },
+    "The runner's reference, its roads and the prepared games: docs/runner.md.",
+};
 
-int CommandLineError(const std::string& text) {
-    std::fprintf(stderr, "hostcore: %s\n", text.c_str());
-    Usage(stderr);
-    return 2;
-}
+int CommandLineError(const std::string& text) { return cli::Fail(kProgram, text); }
 
 // A signed 32-bit number in decimal or 0x-hexadecimal, nothing else.
 bool ParseInt32(const char* text, int32_t* out) {
@@ -212,199 +251,173 @@ bool ParseInt32(const char* text, int32_t* out) {
     return true;
 }
 
-bool IsOption(const char* arg) { return arg[0] == '-' && arg[1] == '-'; }
-
-// --trace-calls' comma-separated host operations; 0 or the exit status.
-int ParseTraceCalls(const std::string& value, std::vector<std::string>* out) {
+// --trace-calls' comma-separated host operations; "" or what is wrong.
+std::string ParseTraceCalls(const std::string& value, std::vector<std::string>* out) {
     size_t from = 0;
     for (;;) {
         const size_t comma = value.find(',', from);
         const std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-        if (name.empty()) return CommandLineError("--trace-calls: '" + value + "' has an empty name");
-        if (!HostTrace::IsOperation(name))
-            return CommandLineError("--trace-calls: '" + name + "' is not a host operation");
+        if (name.empty()) return "--trace-calls: '" + value + "' has an empty name";
+        if (!HostTrace::IsOperation(name)) return "--trace-calls: '" + name + "' is not a host operation";
         out->push_back(name);
-        if (comma == std::string::npos) return 0;
+        if (comma == std::string::npos) return "";
         from = comma + 1;
     }
 }
 
 // `value` is the scene id after option `opt`; its up to three arguments
-// follow. Returns 0 or the exit status.
-int ParseRequest(const std::string& opt, const char* value, int argc, char** argv, int* i, SceneRequest* out) {
+// follow. Returns "" or what is wrong.
+std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& rest, SceneRequest* out) {
     *out = SceneRequest{0, {0, 0, 0}};
-    if (!ParseInt32(value, &out->sceneId))
-        return CommandLineError(opt + ": '" + std::string(value) + "' is not a scene id");
-    if (!FindSceneEntry(out->sceneId))
-        return CommandLineError(opt + ": " + std::string(value) + " is not in hostcore's scene table");
+    if (!ParseInt32(value, &out->sceneId)) return opt + ": '" + std::string(value) + "' is not a scene id";
+    if (!FindSceneEntry(out->sceneId)) return opt + ": " + std::string(value) + " is not in hostcore's scene table";
     int count = 0;
-    while (*i + 1 < argc && !IsOption(argv[*i + 1])) {
-        const char* arg = argv[++*i];
-        if (count == 3)
-            return CommandLineError(opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many");
+    while (const char* arg = rest.NextOperand()) {
+        if (count == 3) return opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many";
         if (!ParseInt32(arg, &out->arg[count]))
-            return CommandLineError((opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1) +
-                                    ": '" + arg + "' is not a 32-bit number");
+            return (opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1) + ": '" + arg +
+                   "' is not a 32-bit number";
         ++count;
     }
-    return 0;
+    return "";
 }
 
-// Returns 0 to run, or the exit status.
+// Every scene of the table: id, overlay, what it is and its arguments.
+void ListScenes() {
+    std::printf("%-5s %-12s %-44s %s\n", "id", "overlay", "what it is", "arguments");
+    for (const SceneTableEntry& e : SceneTable()) {
+        const char* overlay = OverlayName(e.overlayId);
+        std::printf("%-5d %-12s %-44s %s\n", int(e.sceneId), overlay ? overlay : "?", e.about,
+                    *e.arguments ? e.arguments : "-");
+    }
+}
+
+// Returns 0 to run, -1 after --help or --list-scenes (exit 0), or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
-    bool haveDisc = false, haveFrames = false, havePad = false, haveTrace = false, haveSave = false;
-    bool haveLoad = false, haveRecordsOut = false, haveTraceLimit = false, haveStopAt = false, haveThinkShare = false,
-         haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (opt == "--help" || opt == "-h") {
-            Usage(stdout);
-            return -1;
+    bool havePad = false, haveTrace = false, haveSave = false, haveLoad = false,
+         haveRecordsOut = false, haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false,
+         listScenes = false;
+    // The options given once.
+    std::vector<std::string> seen;
+    const auto take = [&](const cli::Option& option, const char* value, cli::Rest& rest) -> std::string {
+        const std::string opt = std::string("--") + option.name;
+        const bool repeatable = opt == "--then" || opt == "--disc-file" || opt == "--records-at" ||
+                                opt == "--keyboard" || !option.value;
+        if (!repeatable) {
+            if (std::find(seen.begin(), seen.end(), opt) != seen.end()) return opt + " given twice";
+            seen.push_back(opt);
         }
         if (opt == "--verbose") {
             o->verbose = true;
-            continue;
-        }
-        if (opt == "--no-trace") {
+        } else if (opt == "--quiet-scenes") {
+            o->quietScenes = true;
+        } else if (opt == "--no-trace") {
             o->noTrace = true;
-            continue;
-        }
-        if (opt == "--adhoc") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            if (o->adhoc) return CommandLineError(opt + " given twice");
-            const std::string value = argv[++i];
-            const size_t c1 = value.find(':'), c2 = value.find(':', c1 == std::string::npos ? c1 : c1 + 1);
+        } else if (opt == "--list-scenes") {
+            listScenes = true;
+        } else if (opt == "--adhoc") {
+            const std::string text = value;
+            const size_t c1 = text.find(':'), c2 = text.find(':', c1 == std::string::npos ? c1 : c1 + 1);
             int32_t own, peer, port = 0;
             // The third field is a port, or the link's name when it starts with '@'.
-            const std::string where = c2 == std::string::npos ? std::string() : value.substr(c2 + 1);
+            const std::string where = c2 == std::string::npos ? std::string() : text.substr(c2 + 1);
             const bool named = where.size() > 1 && where[0] == '@';
-            if (c1 == std::string::npos || c2 == std::string::npos || !ParseInt32(value.substr(0, c1).c_str(), &own) ||
-                !ParseInt32(value.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
+            if (c1 == std::string::npos || c2 == std::string::npos || !ParseInt32(text.substr(0, c1).c_str(), &own) ||
+                !ParseInt32(text.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
                 (!named && !ParseInt32(where.c_str(), &port)) || own < 0 || own > 1 || peer < 0 || peer > 1 ||
                 own == peer || (!named && (port < 1 || port > 65535)))
-                return CommandLineError(
-                    "--adhoc: '" + value +
-                    "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)");
+                return "--adhoc: '" + text + "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)";
             o->adhoc = true;
             o->adhocOwn = own;
             o->adhocPeer = peer;
             o->adhocPort = port;
             if (named) o->adhocName = where.substr(1);
-            continue;
-        }
-        if (opt == "--town-peers") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            if (!o->townPeers.empty()) return CommandLineError(opt + " given twice");
-            o->townPeers = argv[++i];
-            if (o->townPeers.empty()) return CommandLineError(opt + " needs a value");
-            continue;
-        }
-        if (opt == "--keyboard") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            o->road.keyboard.push_back(argv[++i]);
-            continue;
-        }
-        if (opt == "--records-at") {
-            if (i + 2 >= argc) return CommandLineError(opt + " needs a frame and a file");
+        } else if (opt == "--town-peers") {
+            o->townPeers = value;
+            if (o->townPeers.empty()) return opt + " needs a value";
+        } else if (opt == "--keyboard") {
+            o->road.keyboard.push_back(value);
+        } else if (opt == "--records-at") {
             int32_t n;
-            if (!ParseInt32(argv[i + 1], &n) || n < 1 || uint32_t(n) > kMaxFrames)
-                return CommandLineError("--records-at: '" + std::string(argv[i + 1]) + "' is not a frame (1 to " +
-                                        std::to_string(kMaxFrames) + ")");
-            o->road.recordsAt.push_back({uint32_t(n), argv[i + 2]});
-            i += 2;
-            continue;
-        }
-        if (opt == "--then" || opt == "--disc-file") {
-            if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-            const char* value = argv[++i];
-            if (opt == "--then") {
-                SceneRequest request;
-                if (int status = ParseRequest(opt, value, argc, argv, &i, &request)) return status;
-                o->road.then.push_back(request);
-            } else {
-                const std::string mapping = value;
-                const size_t eq = mapping.find('=');
-                if (eq == std::string::npos || eq == 0 || eq + 1 == mapping.size())
-                    return CommandLineError("--disc-file: '" + mapping + "' is not NAME=PATH");
-                o->road.discFiles.push_back({mapping.substr(0, eq), mapping.substr(eq + 1)});
-            }
-            continue;
-        }
-        if (opt != "--disc" && opt != "--scene" && opt != "--frames" && opt != "--pad" && opt != "--trace" &&
-            opt != "--save" && opt != "--seed" && opt != "--load" && opt != "--records-out" && opt != "--trace-limit" &&
-            opt != "--stop-at" && opt != "--think-share" && opt != "--trace-events" && opt != "--trace-calls" &&
-            opt != "--trace-digest")
-            return CommandLineError(IsOption(argv[i]) ? "unknown option " + opt : "unexpected argument '" + opt + "'");
-        if (i + 1 >= argc) return CommandLineError(opt + " needs a value");
-        const char* value = argv[++i];
-        bool* seen = opt == "--disc"           ? &haveDisc
-                     : opt == "--scene"        ? &o->haveScene
-                     : opt == "--frames"       ? &haveFrames
-                     : opt == "--pad"          ? &havePad
-                     : opt == "--save"         ? &haveSave
-                     : opt == "--seed"         ? &o->road.haveSeed
-                     : opt == "--load"         ? &haveLoad
-                     : opt == "--records-out"  ? &haveRecordsOut
-                     : opt == "--trace-limit"  ? &haveTraceLimit
-                     : opt == "--stop-at"      ? &haveStopAt
-                     : opt == "--think-share"  ? &haveThinkShare
-                     : opt == "--trace-events" ? &haveTraceEvents
-                     : opt == "--trace-calls"  ? &haveTraceCalls
-                     : opt == "--trace-digest" ? &haveTraceDigest
-                                               : &haveTrace;
-        if (*seen) return CommandLineError(opt + " given twice");
-        *seen = true;
-        if (opt == "--stop-at") {
+            const char* path = rest.Next();
+            if (!path) return opt + " needs a frame and a file";
+            if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
+                return "--records-at: '" + std::string(value) + "' is not a frame (1 to " + std::to_string(kMaxFrames) + ")";
+            o->road.recordsAt.push_back({uint32_t(n), path});
+        } else if (opt == "--then") {
+            SceneRequest request;
+            const std::string error = ParseRequest(opt, value, rest, &request);
+            if (!error.empty()) return error;
+            o->road.then.push_back(request);
+        } else if (opt == "--disc-file") {
+            const std::string mapping = value;
+            const size_t eq = mapping.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == mapping.size())
+                return "--disc-file: '" + mapping + "' is not NAME=PATH";
+            o->road.discFiles.push_back({mapping.substr(0, eq), mapping.substr(eq + 1)});
+        } else if (opt == "--stop-at") {
             int32_t id = 0;
-            if (!ParseInt32(value, &id) || id <= 0) return CommandLineError("--stop-at: '" + std::string(value) + "' is no scene id");
+            if (!ParseInt32(value, &id) || id <= 0) return "--stop-at: '" + std::string(value) + "' is no scene id";
             SetStopScene(id);
             o->stopAt = id;
         } else if (opt == "--disc") {
             o->disc = value;
         } else if (opt == "--pad") {
-            o->pad = value;
+            o->pad = value, havePad = true;
         } else if (opt == "--trace" || opt == "--trace-events") {
             o->trace = value;
             o->traceEvents = opt == "--trace-events";
+            (o->traceEvents ? haveTraceEvents : haveTrace) = true;
         } else if (opt == "--trace-digest") {
-            o->traceDigest = value;
+            o->traceDigest = value, haveTraceDigest = true;
         } else if (opt == "--trace-calls") {
-            if (int status = ParseTraceCalls(value, &o->traceCalls)) return status;
+            haveTraceCalls = true;
+            return ParseTraceCalls(value, &o->traceCalls);
         } else if (opt == "--save") {
-            o->save = value;
+            o->save = value, haveSave = true;
         } else if (opt == "--load") {
-            o->road.load = value;
+            o->road.load = value, haveLoad = true;
         } else if (opt == "--records-out") {
-            o->road.recordsOut = value;
+            o->road.recordsOut = value, haveRecordsOut = true;
         } else if (opt == "--seed") {
             long long n;
             if (!ParseIntegerIn(value, value + std::strlen(value), 0, UINT32_MAX, &n))
-                return CommandLineError("--seed: '" + std::string(value) + "' is not a seed (0 to " +
-                                        std::to_string(UINT32_MAX) + ")");
+                return "--seed: '" + std::string(value) + "' is not a seed (0 to " + std::to_string(UINT32_MAX) + ")";
+            o->road.haveSeed = true;
             o->road.seed = uint32_t(n);
         } else if (opt == "--think-share") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < ThinkPaceControl::kLeast || n > ThinkPaceControl::kMost)
-                return CommandLineError("--think-share: '" + std::string(value) + "' is not a share of steps (" +
-                                        std::to_string(ThinkPaceControl::kLeast) + " to " +
-                                        std::to_string(ThinkPaceControl::kMost) + ")");
+                return "--think-share: '" + std::string(value) + "' is not a share of steps (" +
+                       std::to_string(ThinkPaceControl::kLeast) + " to " + std::to_string(ThinkPaceControl::kMost) + ")";
             o->road.thinkShare = n;
         } else if (opt == "--trace-limit") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || n > kMaxTraceLimitMb)
-                return CommandLineError("--trace-limit: '" + std::string(value) + "' is not a size in megabytes (1 to " +
-                                        std::to_string(kMaxTraceLimitMb) + ")");
+                return "--trace-limit: '" + std::string(value) + "' is not a size in megabytes (1 to " +
+                       std::to_string(kMaxTraceLimitMb) + ")";
             o->traceLimit = uint64_t(n) << 20;
         } else if (opt == "--frames") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
-                return CommandLineError("--frames: '" + std::string(value) + "' is not a frame count (1 to " +
-                                        std::to_string(kMaxFrames) + ")");
+                return "--frames: '" + std::string(value) + "' is not a frame count (1 to " +
+                       std::to_string(kMaxFrames) + ")";
             o->frames = uint32_t(n);
         } else {  // --scene ID [ARG...]
-            if (int status = ParseRequest(opt, value, argc, argv, &i, &o->request)) return status;
+            o->haveScene = true;
+            return ParseRequest(opt, value, rest, &o->request);
         }
+        return "";
+    };
+    std::vector<std::string> operands;
+    const int status = cli::Parse(kProgram, argc, argv, take, &operands);
+    if (status != cli::kRun) return status == 0 ? -1 : status;
+    if (!operands.empty()) return CommandLineError("unexpected argument '" + operands[0] + "'");
+    if (listScenes) {
+        ListScenes();
+        return -1;
     }
+    const bool haveDisc = std::find(seen.begin(), seen.end(), "--disc") != seen.end();
     // Outputs are never empty and never one of the run's inputs (a trace
     // over the pad script would destroy it).
     std::vector<std::string> inputs;
@@ -551,6 +564,27 @@ std::string HowItEnded(const SceneRunResult& r, bool defaultLimit) {
     }
 }
 
+// The console lines of this process that tell of a text or resource the disc
+// lacks (see the head of this file).
+void PrintDiscMisses() {
+    const std::string& text = Console::Text();
+    static const char kText[] = "MessageTable: no text for ", kIncomplete[] = " incomplete";
+    const size_t textLength = sizeof kText - 1, incompleteLength = sizeof kIncomplete - 1;
+    const std::vector<SceneRunControl::SceneStart>& starts = SceneRunControl::SceneStarts();
+    size_t scene = 0;
+    for (size_t at = 0; at < text.size();) {
+        while (scene + 1 < starts.size() && starts[scene + 1].consoleAt <= at) ++scene;
+        const char* overlay = scene < starts.size() && starts[scene].consoleAt <= at ? starts[scene].overlay : "hostcore";
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const size_t length = end - at;
+        if ((length >= textLength && text.compare(at, textLength, kText) == 0) ||
+            (length >= incompleteLength && text.compare(end - incompleteLength, incompleteLength, kIncomplete) == 0))
+            std::printf("disc: %s: %.*s\n", overlay, int(length), text.data() + at);
+        at = end + 1;
+    }
+}
+
 void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
     std::printf("end: %u frames, %u scenes, %s\n", r.frames, r.scenes, HowItEnded(r, defaultLimit).c_str());
     const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
@@ -560,6 +594,7 @@ void PrintSummary(const SceneRunResult& r, bool defaultLimit) {
         std::printf("%s %d (%d %d %d)", i ? "," : "", pending[i].sceneId, pending[i].arg[0], pending[i].arg[1],
                     pending[i].arg[2]);
     std::printf("\n");
+    PrintDiscMisses();
 }
 // A mahjong table or the parlour's network menu opened as host or guest over
 // the link: the host deals, so it is member 0. The members go by their peer
@@ -584,6 +619,7 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
     if (const char* v = std::getenv("HS_TRACE_DIGEST"); v && !o->trace.empty()) o->traceDigest = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
+    o->quietScenes = std::getenv("HS_QUIET_SCENES") != nullptr;
     o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
     // Names the first run accepted; one this build does not have is left out.
     if (const char* v = std::getenv("HS_TRACE_CALLS"); v && o->traceEvents) {
@@ -624,12 +660,15 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
     o->framesUsedUp = std::getenv("HS_FRAMES_USED_UP") != nullptr;
+    if (const char* v = std::getenv("HS_SCENES_BEFORE"); v && ParseInt32(v, &n) && n >= 0) o->scenesBefore = uint32_t(n);
     long long seed;
     if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
         o->road.haveSeed = true;
         o->road.seed = uint32_t(seed);
     }
 }
+
+uint32_t g_scenesEnded = 0;  // in this process
 
 // What the next program passes on to the runner it starts again.
 void OptionsToEnvironment(const Options& o) {
@@ -646,6 +685,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE_DIGEST", (o.traceDigest + ".return").c_str(), 1);
     else
         ::unsetenv("HS_TRACE_DIGEST");
+    if (o.quietScenes)
+        ::setenv("HS_QUIET_SCENES", "1", 1);
+    else
+        ::unsetenv("HS_QUIET_SCENES");
     if (o.noTrace)
         ::setenv("HS_NO_TRACE", "1", 1);
     else
@@ -694,6 +737,8 @@ void OptionsToEnvironment(const Options& o) {
     const uint32_t limit = o.frames ? o.frames : kDefaultFrames;
     ::setenv("HS_FRAMES_LEFT", std::to_string(limit > next ? limit - next : 0).c_str(), 1);
     ::unsetenv("HS_FRAMES_USED_UP");
+    // The run's scene count goes on too: those ended and the one handing over.
+    ::setenv("HS_SCENES_BEFORE", std::to_string(o.scenesBefore + g_scenesEnded + 1).c_str(), 1);
     if (!o.pad.empty())
         ::setenv("HS_PAD", o.pad.c_str(), 1);
     else
@@ -720,6 +765,7 @@ bool WriteDigest() {
 }
 
 void SceneEnded(uint32_t frames) {
+    ++g_scenesEnded;
     std::string error;
     if (!RoadControls::WriteRecordsAt(&g_running->road, frames, &error)) {
         std::fprintf(stderr, "hostcore: %s\n", error.c_str());
@@ -734,6 +780,7 @@ void BeforeExec() {
     if (!RoadControls::WriteRecords(g_running->road, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
     HostTrace::CloseFile();
     WriteDigest();
+    PrintDiscMisses();
     std::printf("hand-over: the game starts the slot simulator\n");
     std::fflush(nullptr);
 }
@@ -788,7 +835,8 @@ int main(int argc, char** argv) {
         if (status != 0) return status < 0 ? 0 : status;
     }
 
-    Console::SetEcho(options.verbose);
+    Console::SetEcho(options.verbose && !options.quietScenes);
+    Console::SetKept(false);
     // Who won a battle and how, beside the scenes' own messages.
     if (options.verbose) SetResultReport(stderr);
     DiskControl::SetRoot(options.disc);
@@ -864,6 +912,7 @@ int main(int argc, char** argv) {
     } else {
         result = RunScenes(options.request, defaultLimit ? kDefaultFrames : options.frames, stdout, options.firstFrame);
     }
+    result.scenes += options.scenesBefore;
     if (!HostTrace::CloseFile() && !result.failed) {
         result.stop = SceneRunResult::kTraceNotWritten;
         result.failed = true;

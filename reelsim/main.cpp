@@ -20,9 +20,11 @@
 // HS_REELSIM_FRAMES, HS_REELSIM_PAD, HS_SEED, HS_FRAMES_LEFT). Module 1 plays the visit;
 // with --frames, --movie, --screens, --records or HS_REELSIM_FRAMES it shows
 // the operating layer's test screen for the frames instead (see
-// mdlslottest.cpp). A pad file gives the buttons of each pad read:
-// hexadecimal masks separated by blanks; "*N" after a line repeats the
-// line's masks N times. When a pad script (--pad or HS_REELSIM_PAD) is used
+// mdlslottest.cpp). --frames N with --start in another module ends the run
+// after N pad reads (once a frame) with "reelsim: stopped at the frame limit
+// after N frames in module M (name)", or at its pad script's end if sooner.
+// A pad file gives the buttons of each pad read: hexadecimal masks separated
+// by blanks; "*N" after a line repeats the line's masks N times. When a pad script (--pad or HS_REELSIM_PAD) is used
 // up the run ends: the program is made inactive, so the module running ends
 // as at the system's exit (module 1 still writes its results back) and no
 // other module starts; the line "reelsim: pad script used up in module N
@@ -43,6 +45,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "console/Adhoc.h"
 #include "console/Control.h"
 #include "console/LoadExec.h"
@@ -74,16 +78,38 @@ bool ParseSeed(const char* text) {
     return true;
 }
 
-// Says what is wrong with the command line; false, so that the caller returns it.
-bool OptionError(const std::string& what) {
-    std::fprintf(stderr, "reelsim: %s\n", what.c_str());
-    return false;
-}
+const cli::Program kProgram = {
+    "reelsim",
+    "reelsim [OPTION]... [CONNECT ARGS...]",
+    "The slot simulator. Started alone it boots directly: module 1 (the visit) first, then the root menu.\n"
+    "Started by the game (the slot scene's hand-over) it takes the game's four hand-over strings and the\n"
+    "runner's options from the environment. Prints a summary line \"reelsim: picture ..., N frames, ...\".",
+    {
+        {"disc", "DIR", "the disc's folder (the demo's: build/release/disc)"},
+        {"pad", "FILE", "press the buttons the pad script FILE gives; the run ends when it is used up"},
+        {"saves", "DIR", "keep the save data under DIR"},
+        {"seed", "N", "fix the machine's seed (0 to 4294967295; the clock's otherwise)"},
+        {"start", "ID", "run module ID first (0 to 43; 4: the hall data)"},
+        {"keyboard", "TEXT", "answer the next on-screen keyboard with TEXT (repeatable, in order)"},
+        {"adhoc", "NODE:PATH", "join the ad hoc table of reelsim processes on the local socket PATH (node 0 holds it)"},
+        {"realtime", nullptr, "keep the vertical blanks 1/60 s apart in real time (from the pad's first press)"},
+        {"frames", "N", "show the operating layer's test screen for N frames (1 to 1000000)"},
+        {"movie", "PATH", "play the disc's full-screen movie PATH on the test screen"},
+        {"screens", "PACK", "play a screen pack's first screen on the test screen"},
+        {"records", "DIR", "the test screen's save data under DIR"},
+        {"no-trace", nullptr, "taken for the runners that pass it; changes nothing"},
+    },
+    "The simulator's reference: docs/runner.md (\"reelsim\").",
+};
+
+// Says what is wrong with the environment; 2, the exit status.
+int OptionError(const std::string& what) { return cli::Fail(kProgram, what); }
 
 std::vector<uint32_t> g_padScript;
 bool g_havePad = false;
 bool g_realTime = false;
 long g_framesLeft = -1;  // HS_FRAMES_LEFT, -1 without
+bool g_framesGiven = false;  // --frames
 
 void StopWith(const char* why) {
     const int32_t id = mdlGetCurrent();
@@ -93,18 +119,27 @@ void StopWith(const char* why) {
 }
 
 // A pad script ends the run where it is used up. Without one the pad stays
-// released up to the run's frame limit. The test screen runs its own count
-// of frames, which ends it.
-void ArmPad(bool testScreen) {
-    if (g_framesLeft >= 0 && !testScreen && !g_havePad) {
+// released up to the run's frame limit (HS_FRAMES_LEFT). --frames outside
+// module 1's test screen (which runs its own count of frames) ends the run
+// after as many pad reads (once a frame), script or not.
+void ArmPad(const SlotScreenOptions& o) {
+    static std::string limitName;
+    static bool gameLimit = false;
+    size_t limit = SIZE_MAX;
+    if (g_framesGiven && o.start != kMdlSlot) {
+        limit = size_t(o.frames), limitName = "the frame limit";
+    } else if (g_framesLeft >= 0 && !o.testScreen && !g_havePad) {
         // A script of none would never be used up: at least one read.
-        g_padScript.assign(std::max<size_t>(size_t(g_framesLeft), 1), 0);
+        limit = std::max<size_t>(size_t(g_framesLeft), 1), limitName = "the run's frame limit", gameLimit = true;
+    }
+    if (limit != SIZE_MAX && (!g_havePad || limit < g_padScript.size())) {
+        g_padScript.resize(limit, 0);
         console::control::SetPadScript(g_padScript);
         console::control::SetPadScriptUsedUp([] {
-            const std::string why = "stopped at the run's frame limit after " + std::to_string(g_padScript.size()) +
-                                    " frames";
+            const std::string why =
+                "stopped at " + limitName + " after " + std::to_string(g_padScript.size()) + " frames";
             StopWith(why.c_str());
-            ::setenv("HS_FRAMES_USED_UP", "1", 1);
+            if (gameLimit) ::setenv("HS_FRAMES_USED_UP", "1", 1);
         });
     } else if (g_havePad) {
         console::control::SetPadScript(g_padScript);
@@ -123,42 +158,42 @@ void ArmPad(bool testScreen) {
 // One mask per pad read (console::control::ParsePadScript); a line
 // "m1 m2 ... *N" repeats its masks N times. Only a regular file is read: a
 // pipe or a folder would hold the run.
-bool LoadPad(const std::string& path) {
+// Returns "" or what is wrong.
+std::string LoadPad(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return OptionError("--pad " + path + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return OptionError("--pad " + path + ": not a regular file");
+    if (::stat(path.c_str(), &st) != 0) return "--pad " + path + ": " + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return "--pad " + path + ": not a regular file";
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in || in.bad()) return OptionError("--pad " + path + ": cannot be read");
+    if (!in || in.bad()) return "--pad " + path + ": cannot be read";
     std::vector<uint32_t> script;
     std::string error;
     if (!console::control::ParsePadScript(text.str(), &script, &error))
-        return OptionError("--pad " + path + " " + error);
+        return "--pad " + path + " " + error;
     g_padScript = std::move(script);
     g_havePad = true;
-    return true;
+    return "";
 }
 
 int g_adhocNode = -1;
 std::string g_adhocPath;
-bool ParseAdhoc(const char* text) {
+// Returns "" or what is wrong.
+std::string ParseAdhoc(const char* text) {
     const char* colon = std::strchr(text, ':');
     if (!colon || colon == text || colon - text > 1 || text[0] < '0' || text[0] >= '0' + console::kAdhocMaxNodes ||
-        !colon[1]) {
-        std::fprintf(stderr, "reelsim: --adhoc '%s' is not NODE:PATH (node 0..%d)\n", text,
-                     console::kAdhocMaxNodes - 1);
-        return false;
-    }
+        !colon[1])
+        return "--adhoc '" + std::string(text) + "' is not NODE:PATH (node 0.." +
+               std::to_string(console::kAdhocMaxNodes - 1) + ")";
     g_adhocNode = text[0] - '0';
     g_adhocPath = colon + 1;
-    return true;
+    return "";
 }
 
 // Runner options: from the environment (a start by the game carries none on
 // its command line), then from the command line; what is left is the
-// program's own argument list.
-bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest) {
+// program's own argument list. Returns cli::kRun or the exit status.
+int Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest) {
     if (const char* disc = std::getenv("HS_DISC")) o.disc = disc;
     if (const char* frames = std::getenv("HS_REELSIM_FRAMES")) {
         char* end = nullptr;
@@ -167,7 +202,9 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             return OptionError(std::string("HS_REELSIM_FRAMES '") + frames + "' is not a frame count 1..1000000");
         o.frames = int(n), o.testScreen = true;
     }
-    if (const char* pad = std::getenv("HS_REELSIM_PAD"); pad && !LoadPad(pad)) return false;
+    if (const char* pad = std::getenv("HS_REELSIM_PAD")) {
+        if (const std::string error = LoadPad(pad); !error.empty()) return OptionError(error);
+    }
     if (const char* seed = std::getenv("HS_SEED"); seed && !ParseSeed(seed))
         return OptionError(std::string("HS_SEED '") + seed + "' is not a seed 0..4294967295");
     if (const char* left = std::getenv("HS_FRAMES_LEFT")) {
@@ -177,63 +214,59 @@ bool Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest
             return OptionError(std::string("HS_FRAMES_LEFT '") + left + "' is not a frame count 0..100000000");
         g_framesLeft = n;
     }
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 1 || n > 1000000)
-                return OptionError(std::string("--frames '") + argv[i] + "' is not a frame count 1..1000000");
+    const auto take = [&o](const cli::Option& option, const char* value, cli::Rest&) -> std::string {
+        const std::string a = std::string("--") + option.name;
+        char* end = nullptr;
+        if (a == "--frames") {
+            const long n = std::strtol(value, &end, 10);
+            if (!*value || *end || n < 1 || n > 1000000)
+                return "--frames '" + std::string(value) + "' is not a frame count 1..1000000";
             o.frames = int(n);
             o.testScreen = true;
-        } else if (a == "--seed" && i + 1 < argc) {
-            if (!ParseSeed(argv[++i]))
-                return OptionError(std::string("--seed '") + argv[i] + "' is not a seed 0..4294967295");
-        } else if (a == "--disc" && i + 1 < argc) {
-            o.disc = argv[++i];
-        } else if (a == "--movie" && i + 1 < argc) {
-            o.movie = argv[++i];
+            g_framesGiven = true;
+        } else if (a == "--seed") {
+            if (!ParseSeed(value)) return "--seed '" + std::string(value) + "' is not a seed 0..4294967295";
+        } else if (a == "--disc") {
+            o.disc = value;
+        } else if (a == "--movie") {
+            o.movie = value;
             o.testScreen = true;
-        } else if (a == "--screens" && i + 1 < argc) {
-            o.screens = argv[++i];
+        } else if (a == "--screens") {
+            o.screens = value;
             o.testScreen = true;
-        } else if (a == "--pad" && i + 1 < argc) {
-            if (!LoadPad(argv[++i])) return false;
-        } else if (a == "--records" && i + 1 < argc) {
-            o.records = argv[++i];
+        } else if (a == "--pad") {
+            return LoadPad(value);
+        } else if (a == "--records") {
+            o.records = value;
             o.testScreen = true;
             console::control::SetSaveDirectory(o.records);
-        } else if (a == "--saves" && i + 1 < argc) {
-            console::control::SetSaveDirectory(argv[++i]);
-        } else if (a == "--start" && i + 1 < argc) {
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 0 || n > 43)
-                return OptionError(std::string("--start '") + argv[i] + "' is not a module id 0..43");
+        } else if (a == "--saves") {
+            console::control::SetSaveDirectory(value);
+        } else if (a == "--start") {
+            const long n = std::strtol(value, &end, 10);
+            if (!*value || *end || n < 0 || n > 43) return "--start '" + std::string(value) + "' is not a module id 0..43";
             o.start = int(n);
-        } else if (a == "--keyboard" && i + 1 < argc) {
+        } else if (a == "--keyboard") {
             std::u16string text;
-            for (const char* p = argv[++i]; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
+            for (const char* p = value; *p; ++p) text += char16_t(static_cast<unsigned char>(*p));
             console::control::KeyboardAnswer(text);
-        } else if (a == "--adhoc" && i + 1 < argc) {
-            if (!ParseAdhoc(argv[++i])) return false;
-        } else if (a == "--no-trace") {
+        } else if (a == "--adhoc") {
+            return ParseAdhoc(value);
         } else if (a == "--realtime") {
             g_realTime = true;
-        } else if (a.rfind("--", 0) == 0) {
-            const bool known = a == "--frames" || a == "--seed" || a == "--disc" || a == "--movie" ||
-                               a == "--screens" || a == "--pad" || a == "--records" || a == "--saves" ||
-                               a == "--start" || a == "--keyboard" || a == "--adhoc";
-            return OptionError(known ? a + " needs a value" : "unknown option " + a);
-        } else {
-            rest->push_back(argv[i]);
         }
-    }
+        return "";
+    };
+    // The game's hand-over strings outlive the parse: AppMain reads them.
+    static std::vector<std::string> operands;
+    const int status = cli::Parse(kProgram, argc, argv, take, &operands);
+    if (status != cli::kRun) return status;
+    for (std::string& operand : operands) rest->push_back(operand.data());
     // A disc folder that is not there would run the program on nothing.
     struct stat st;
     if (!o.disc.empty() && (::stat(o.disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         return OptionError("--disc " + o.disc + ": not a folder");
-    return true;
+    return cli::kRun;
 }
 
 // The full-screen movies the run showed, from the video library's record:
@@ -257,15 +290,8 @@ int main(int argc, char** argv) {
     console::control::ReceiveVideoMemory();
     SlotScreenOptions o;
     std::vector<char*> rest;
-    if (!Parse(argc, argv, o, &rest)) {
-        std::fprintf(
-            stderr,
-            "usage: reelsim [--disc DIR] [--frames N] [--realtime] [--movie PATH] [--pad FILE] [--screens PACK] "
-            "[--records DIR] [--saves DIR] [--start ID] [--keyboard TEXT] [--seed N] [--adhoc NODE:PATH] "
-            "[--no-trace]\n");
-        return 2;
-    }
-    ArmPad(o.testScreen);
+    if (const int status = Parse(argc, argv, o, &rest); status != cli::kRun) return status;
+    ArmPad(o);
     if (g_adhocNode >= 0) {
         std::string error;
         const bool linked = g_adhocNode == 0 ? console::control::AdhocLinkHost(g_adhocPath, &error)

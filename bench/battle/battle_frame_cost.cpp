@@ -1,18 +1,17 @@
 // The battle scene run frame by frame from the sample disc's debug start
 // file, outside the loader, so that callgrind can attribute the cost of
 // every frame's Update to `RunBattleFrame` and the trace file's writing to
-// `BeginTraceFrame` (bench/frame-cost runs it). Update runs through one of
-// three callers by the flow's state at the frame's start, so that the
-// frames before the fight (loading and intro), the fight's own and those
-// after it is decided (its end and the result screen) are counted apart:
-// `RunStartFrame`, `RunFightFrame`, `RunEndFrame`.
+// `BeginTraceFrame` (bench/frame-cost runs it).
 //
 //   battle_frame_cost [--no-trace] [--start-info FILE] DISC [FRAMES [TRACE_FILE]]
 //
 // --start-info reads FILE as the disc's config/start_info.xml; --no-trace
 // keeps no record of the host's calls (the fight's own cost).
-// Prints the frames run, and how many of them each caller ran; the battle ends (and the program stops) when the
-// scene asks to leave, or after FRAMES frames (default 100000).
+// The run ends when the fight is over (its result shown: the flow leaves the
+// result screen), when the scene asks to leave, or after FRAMES frames
+// (default 100000). Prints the frames run and the phase of each frame, by
+// the flow's state at the frame's start, one letter a frame in order:
+// "l" loading, "i" intro, "f" fight, "d" decision (the fight's end), "r" result.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,18 +32,21 @@
 #include "scene/common/StaticInit.h"
 
 __attribute__((noinline)) void RunBattleFrame(IScene* scene) { scene->Update(); }
-__attribute__((noinline)) void RunStartFrame(IScene* scene) { RunBattleFrame(scene); }
-__attribute__((noinline)) void RunFightFrame(IScene* scene) { RunBattleFrame(scene); }
-__attribute__((noinline)) void RunEndFrame(IScene* scene) { RunBattleFrame(scene); }
 
 namespace {
-enum FrameKind { kStartFrame, kFightFrame, kEndFrame };
-// The fight runs in the flow's fight state; every state before it loads or
-// plays the intro, every state after it follows the decision.
-FrameKind KindOfFrame() {
+// The flow's states by phase: loading up to the intro, the intro and its
+// start display, the fight, its end up to the result, the result screen
+// (the white-out of boss 28 included). Past the result the fight is over.
+enum Phase { kLoading, kIntro, kFight, kDecision, kResult, kOver };
+Phase PhaseOfFrame() {
     const BattleManager* m = BattleManager::Current();
-    if (!m || m->flowState < BattleFlow::kStateFight) return kStartFrame;
-    return m->flowState == BattleFlow::kStateFight ? kFightFrame : kEndFrame;
+    if (!m || m->flowState < BattleFlow::kStateIntro) return kLoading;
+    const int s = m->flowState;
+    if (s < BattleFlow::kStateFight) return kIntro;
+    if (s == BattleFlow::kStateFight) return kFight;
+    if (s < BattleFlow::kStateResult) return kDecision;
+    if (s < BattleFlow::kStateLeaveBranch || s == BattleFlow::kStateBoss28) return kResult;
+    return kOver;
 }
 }  // namespace
 // The trace's share of a frame outside Update: writing the last frame's records.
@@ -95,18 +97,14 @@ int main(int argc, char** argv) {
     IScene* scene = new SceneBattle();
     scene->Initialize();
     long frames = 0;
-    long byKind[3] = {0, 0, 0};
+    std::string phases;
     while (frames < limit && !manager->IsChanging()) {
         FrameClockControl::Advance();
         BeginTraceFrame(uint32_t(frames));
-        const FrameKind kind = KindOfFrame();
-        ++byKind[kind];
-        if (kind == kStartFrame)
-            RunStartFrame(scene);
-        else if (kind == kFightFrame)
-            RunFightFrame(scene);
-        else
-            RunEndFrame(scene);
+        const Phase phase = PhaseOfFrame();
+        if (phase == kOver) break;
+        phases += "lifdr"[phase];
+        RunBattleFrame(scene);
         scene->BackgroundUpdate();
         ++frames;
     }
@@ -114,7 +112,6 @@ int main(int argc, char** argv) {
     DestroyScene(scene, 3);
     const bool written = HostTrace::CloseFile();
     std::printf("frames %ld\n", frames);
-    std::printf("start frames %ld\nfight frames %ld\nend frames %ld\n", byKind[kStartFrame], byKind[kFightFrame],
-                byKind[kEndFrame]);
+    std::printf("phases %s\n", phases.c_str());
     return written ? 0 : 1;
 }

@@ -101,6 +101,7 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
     }
     RunStaticInitialisers();
     StandIn::Reset();
+    Console::SetKept(false);  // as the runner: the scenes' lines are not read
     DiskControl::SetRoot(run.disc.c_str());
     HostTrace::SetRecording(!run.noTrace);
     if (!run.trace.empty() && !HostTrace::OpenFile(run.trace)) {

@@ -25,11 +25,17 @@ frame_cost() {
   ran=$(sed -n 's/^frames \([0-9]*\)$/\1/p' "$work/out")
   [ -n "$ran" ] || ran=$(find "$work" -name 'cg.out.*' | wc -l)
   [ -n "$ran" ] && [ "$ran" -gt 0 ] || { cat "$work/log" >&2; return 1; }
-  for f in "$work"/cg.out.*; do
-    printf '%s %s\n' "${f##*.}" "$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$f")"
-  done | sort -n | awk -v ran="$ran" -v budget="$budget" -v label="$label" '
+  dumped_frames "$work" | awk -v ran="$ran" -v budget="$budget" -v label="$label" '
     { total += $2; if ($2 > most) { most = $2; dearest = $1 } if ($2 > budget) { over++; list = list " " $1 " (" $2 ")" } }
     END { printf "%-26s %6d frames %12d instructions %7d per frame, dearest %d (frame %d), %d over %d\n",
                  label, ran, total, total / ran, most, dearest, over, budget
           if (over) { printf "  over the budget (frame, instructions):%s\n", list; exit 1 } }'
+}
+
+# "FRAME INSTRUCTIONS" for each dump of WORKDIR/cg.out, in frame order.
+dumped_frames() {
+  local f
+  for f in "$1"/cg.out.*; do
+    printf '%s %s\n' "${f##*.}" "$(sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$f")"
+  done | sort -n
 }

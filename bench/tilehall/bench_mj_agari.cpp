@@ -111,6 +111,25 @@ void BM_EvaluateWinningHands(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateWinningHands);
 
+// Scoring a win as the table asks for it: mahjong_calc of the seat's 13
+// tiles and the winning tile (value tables, red count, evaluation, score).
+void BM_ScoreWinningHands(benchmark::State& state) {
+    static const std::vector<MahjongPlayer> hands = WinningHands(0x5EED);
+    SetUpEngine();
+    int64_t points = 0;
+    for (auto _ : state) {
+        for (const MahjongPlayer& p : hands) {
+            g_mahjong.player[1] = p;
+            g_mahjong.player[1].drawn = 0;
+            const AgariInfo* a = mahjong_calc(1, p.drawn);
+            if (a) points += a->tensu;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(hands.size()));
+    state.counters["points"] = static_cast<double>(points) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScoreWinningHands);
+
 // The tenpai test of the 13 tiles before the win: 34 evaluations each.
 void BM_TenpaiCheckReadyHands(benchmark::State& state) {
     static const std::vector<MahjongPlayer> hands = WinningHands(0x7E4);

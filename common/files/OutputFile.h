@@ -49,22 +49,46 @@ inline bool AllowedInPlace(const std::string& output, const std::vector<std::str
     return !IsAnInput(output, out, inputs, why);
 }
 
+// Write's temporaries are named "<prefix><file>.<six letters or digits><suffix>"
+// beside the file: the prefix and suffix are ours alone, so that no file a
+// user keeps beside an output (a "GAMEDATA.SAV.backup") is ever taken for one.
+constexpr char kTemporaryPrefix[] = ".hs-write.";
+constexpr char kTemporarySuffix[] = ".partial";
+
+inline std::string TemporaryTemplate(const std::filesystem::path& path) {
+    return (path.parent_path() / (kTemporaryPrefix + path.filename().string() + ".XXXXXX" + kTemporarySuffix))
+        .string();
+}
+
 // Whether `name` is a temporary that Write leaves beside `file` when killed
-// before its rename: the file's name, a dot and six letters or digits.
+// before its rename.
 inline bool IsStrayTemporary(const std::string& name, const std::string& file) {
-    if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
+    const std::string head = kTemporaryPrefix + file + ".";
+    const std::string tail = kTemporarySuffix;
+    if (name.size() != head.size() + 6 + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(head.size() + 6, tail.size(), tail) != 0)
         return false;
-    for (size_t i = file.size() + 1; i < name.size(); ++i) {
+    for (size_t i = head.size(); i < head.size() + 6; ++i) {
         const char c = name[i];
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
 }
 
-// Removes the temporaries an interrupted Write left beside `path`; returns
-// how many went.
+// The file a write to `path` replaces: a symbolic link's target (followed
+// through every link), so that the link stays and the file it names gets the
+// new bytes; any other path as it stands.
+inline std::string Target(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : target.string();
+}
+
+// Removes the temporaries an interrupted Write left beside `path` (beside
+// its target when it is a link); returns how many went.
 inline int RemoveStrayTemporaries(const std::string& path) {
-    const std::filesystem::path p(path);
+    const std::filesystem::path p(Target(path));
     const std::string file = p.filename().string();
     std::error_code ec;
     int removed = 0;
@@ -81,15 +105,17 @@ inline int RemoveStrayTemporaries(const std::string& path) {
 // folder made if missing); false with `why` set when nothing was replaced.
 // `durable` (saves) flushes the bytes to the disk before the rename and the
 // folder after it, so that a crash leaves the old file or the new one whole.
-inline bool Write(const std::string& path, const void* data, size_t size, std::string* why, bool durable = false) {
-    if (!Allowed(path, {}, why)) return false;
+inline bool Write(const std::string& shownPath, const void* data, size_t size, std::string* why,
+                  bool durable = false) {
+    if (!Allowed(shownPath, {}, why)) return false;
+    const std::string path = Target(shownPath);
     // The output's folder is made when missing (build trees start empty).
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return *why = "cannot create a file beside " + path + ": " + std::strerror(errno), false;
+    std::string tmp = TemporaryTemplate(path);
+    const int fd = ::mkstemps(tmp.data(), int(sizeof kTemporarySuffix - 1));
+    if (fd < 0) return *why = "cannot create a file beside " + shownPath + ": " + std::strerror(errno), false;
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     bool ok = true;
@@ -115,7 +141,7 @@ inline bool Write(const std::string& path, const void* data, size_t size, std::s
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         const int e = ok ? errno : error ? error : syncError ? syncError : errno;
         ::unlink(tmp.c_str());
-        return *why = "cannot write " + path + ": " + std::strerror(e ? e : EIO), false;
+        return *why = "cannot write " + shownPath + ": " + std::strerror(e ? e : EIO), false;
     }
     if (durable) {
         const int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);

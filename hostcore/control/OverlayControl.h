@@ -20,10 +20,14 @@ struct SceneTableEntry {
     int32_t sceneId;
     uint32_t overlayId;
     const char* className;
+    const char* about = "";      // what the scene is, for a person choosing one
+    const char* arguments = "";  // what its request's arguments select, "" when it reads none
 };
 
 // The entry of a scene id, or null when hostcore has no such scene.
 const SceneTableEntry* FindSceneEntry(int32_t sceneId);
+// Every scene of the table, by id.
+std::vector<SceneTableEntry> SceneTable();
 // The overlay's name ("battle"), or null for an unknown overlay id. The image
 // is "overlay/<name>.ovl" on the disc, its resources "res/<name>.pack".
 const char* OverlayName(uint32_t overlayId);
@@ -101,6 +105,13 @@ uint32_t CurrentFrame();
 // Called each time a scene has ended (finalised and unloaded, the run going
 // on or not) with the frames run so far on the timeline; null: nothing.
 void SetSceneEnded(void (*ended)(uint32_t frames));
+// Where each scene's console lines begin, in the order the scenes opened:
+// the console's length then, and the scene's overlay ("unknown" for none).
+struct SceneStart {
+    size_t consoleAt;
+    const char* overlay;
+};
+const std::vector<SceneStart>& SceneStarts();
 }  // namespace SceneRunControl
 
 // Open `first` and drive scenes until one ends with nothing pending,

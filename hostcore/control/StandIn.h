@@ -7,6 +7,10 @@
 namespace StandIn {
 // Bring every module back to its start state, as a fresh hostcore would be.
 void Reset();
+// The resident overlay is about to go (its scene already destroyed): every
+// module destroys the overlay's objects it owns. The loader calls this before
+// the overlay's global destructors run and its image is unloaded.
+void OverlayUnloading();
 // The resident overlay is gone: every module forgets what it registered.
 // The loader calls this after unloading an image.
 void OverlayUnloaded();

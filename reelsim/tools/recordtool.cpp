@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "console/Control.h"
 #include "mdlutl/src/utldata.h"
@@ -56,10 +57,12 @@ int Fail(int line, const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: recordtool SOURCE FULL_IMAGE ONE_HALL_IMAGE\n");
-        return 2;
-    }
+    const cli::Program program = {"recordtool", "recordtool SOURCE FULL_IMAGE ONE_HALL_IMAGE",
+                                  "Writes the record applications' save pack and a one-hall image from a readable\n"
+                                  "description, for fixtures and fuzz seeds (ONE_HALL_IMAGE \"-\" writes none).",
+                                  {}};
+    if (const int status = cli::Parse(program, &argc, &argv); status != cli::kRun) return status;
+    if (argc != 4) return cli::Fail(program, "expected a source and two images");
     std::ifstream in(argv[1]);
     if (!in) {
         std::fprintf(stderr, "recordtool: cannot read %s\n", argv[1]);

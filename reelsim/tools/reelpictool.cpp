@@ -21,6 +21,7 @@
 #include "PictureWriter.h"
 #include "ReelModel.h"
 #include "SoundWriter.h"
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "zekos/src/ossavedata.h"
 #include "zekutl/src/utlgfont.h"
@@ -63,23 +64,26 @@ int Kyotai(const std::string& manifest, const std::string& out) {
     return Write(out, pac) ? 0 : 1;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: reelpictool <bmp4|bmp4rle|bmp8|bmp8rle|bmp24|bmp32|tga8|tga8rle|tga24|tga24rle|tga32rle|gim> "
-                 "<out> [width height]\n"
-                 "       reelpictool ptfs <index> <body> <path=file>...\n"
-                 "       reelpictool saveblock <out> <text>\n"
-                 "       reelpictool bank <base> <rate:frames>...\n"
-                 "       reelpictool stream <out> <frames> <loop 0|1> [block bytes]\n"
-                 "       reelpictool gfont <0|1|2> <out>\n"
-                 "       reelpictool picture <source> <out.gim|out.png>\n"
-                 "       reelpictool kyotai <manifest> <out.pac>\n");
-    return 2;
-}
+const cli::Program kProgram = {
+    "reelpictool",
+    "reelpictool bmp4|bmp4rle|bmp8|bmp8rle|bmp24|bmp32|tga8|tga8rle|tga24|tga24rle|tga32rle|gim OUT [WIDTH HEIGHT]\n"
+    "reelpictool ptfs INDEX BODY PATH=FILE...\n"
+    "reelpictool saveblock OUT TEXT\n"
+    "reelpictool bank BASE RATE:FRAMES...\n"
+    "reelpictool stream OUT FRAMES LOOP(0|1) [BLOCK_BYTES]\n"
+    "reelpictool gfont 0|1|2 OUT\n"
+    "reelpictool picture SOURCE OUT.gim|OUT.png\n"
+    "reelpictool kyotai MANIFEST OUT.pac",
+    "Makes the simulator's pictures, sound banks and streams, save blocks, fonts and file-system images\n"
+    "for the sample disc.",
+    {}};
+
+int Usage() { return cli::Fail(kProgram, "the arguments fit none of its forms"); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = cli::Parse(kProgram, &argc, &argv); status != cli::kRun) return status;
     if (argc < 3) return Usage();
     std::string kind = argv[1];
     if (kind == "ptfs") {

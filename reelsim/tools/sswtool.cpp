@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SswWriter.h"
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 
 namespace {
@@ -33,14 +34,15 @@ bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     return OutputFile::WriteForTool("sswtool", path, bytes.data(), bytes.size(), g_inputs);
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: sswtool movie <source> <out> [<source> <out>]...\n"
-                 "       sswtool list <movie>\n"
-                 "       sswtool pack <out> <name=file>...\n"
-                 "       sswtool pac <out> <align exponent> <file[:kind]>...\n");
-    return 2;
-}
+const cli::Program kProgram = {
+    "sswtool",
+    "sswtool movie SOURCE OUT [SOURCE OUT]...\nsswtool list MOVIE\nsswtool pack OUT NAME=FILE...\n"
+    "sswtool pac OUT ALIGN_EXPONENT FILE[:KIND]...",
+    "Makes the simulator's vector movies from readable sources, lists a movie back as source, and builds\n"
+    "screen packs and pac archives.",
+    {}};
+
+int Usage() { return cli::Fail(kProgram, "the arguments fit none of its forms"); }
 
 int Fail(const std::string& why) {
     std::fprintf(stderr, "sswtool: %s\n", why.c_str());
@@ -50,6 +52,7 @@ int Fail(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = cli::Parse(kProgram, &argc, &argv); status != cli::kRun) return status;
     if (argc < 3) return Usage();
     const std::string kind = argv[1];
     std::string error;

@@ -60,6 +60,7 @@ void BattlePadInput::Reset() {
     linkState = 0;
     clearFrames = 0;
     waiting = 0;
+    exchanged = 0;
     held = pressed = mask = extraA = 0;
     stickX = stickY = extraB = 0.0f;
     std::memset(records, 0, sizeof(records));
@@ -137,6 +138,7 @@ float BattlePadInput::Update(float ticks) {
     pressed = (pad ? pad->pressed : 0) & ~mask;
     stickX = pad ? float(pad->stickX) / 127.0f : 0.0f;
     stickY = pad ? float(pad->stickY) / 127.0f : 0.0f;
+    exchanged = 0;
     if (!adhoc) return ticks;
 
     BattleManager* m = BattleManager::Current();
@@ -249,6 +251,7 @@ float BattlePadInput::Exchange(float ticks) {
                 std::memset(records, 0, sizeof(records));
                 --clearFrames;
             }
+            exchanged = 1;
             StopWaiting();
             return session->Advance(ticks);
         }
@@ -267,6 +270,13 @@ float BattlePadInput::Exchange(float ticks) {
             waiting = 1;
         }
     }
+}
+
+bool BattlePadInput::ExchangedPresses(uint32_t* buttons) const {
+    *buttons = 0;
+    if (!exchanged) return false;
+    for (const PadRecord& r : records) *buttons |= r.pressed;
+    return true;
 }
 
 void BattlePadInput::ClearFighterInput() { std::memset(records, 0, sizeof(records)); }

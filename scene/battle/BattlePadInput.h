@@ -32,6 +32,9 @@ public:
     bool IsWaitingForPeer() const { return adhoc != 0 && linkState != 0; }
     float Update(float ticks);
     void ClearFighterInput();
+    // The buttons any slot newly pressed in this frame's exchanged records;
+    // false when this frame's records were not exchanged.
+    bool ExchangedPresses(uint32_t* buttons) const;
     // The CPU fighters' relay of a network battle: the host sends each CPU
     // fighter's own input to the fighter's peer (when the relay byte is set),
     // then every CPU fighter takes the record of its slot.
@@ -57,7 +60,8 @@ public:
     int32_t linkState;
     int32_t clearFrames;
     uint16_t yaws[kSlots][2];
-    uint8_t waiting;  // the waiting screen shows
+    uint8_t waiting;    // the waiting screen shows
+    uint8_t exchanged;  // this frame's records came through the exchange
 
 private:
     float Exchange(float ticks);

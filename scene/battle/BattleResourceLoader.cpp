@@ -1,5 +1,8 @@
 #include "scene/battle/BattleResourceLoader.h"
 
+#include <cstring>
+
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/ResourceManager.h"
@@ -33,14 +36,54 @@ void BattleResourceLoader::ReserveGraphicsMemory(int /*mode*/) {
     graphicsBlock.size = graphicsBlock.data ? rest : 0;
 }
 
+namespace {
+// What the fight's own resources begin with, by key: the packs and the kinds
+// of data their consumers take. A resource the disc has that is empty, shorter
+// than its kind or of another kind is refused here, not taken as nothing.
+const struct {
+    uint32_t key;
+    char kind[5];
+} kResourceKinds[] = {{0xF710B6F1, "HPAK"}, {0x40F65293, "HPAK"}, {0xC8440F4C, "HPAK"}, {0xE470624A, "HPAK"},
+              {0xD6634E97, "HPAK"}, {0xC21A2B1B, "HPAK"}, {0x97638783, "HPAK"}, {0xE7277337, "HPAK"},
+              {0x6E9C3D35, "HPAK"}, {0x425EA9F0, "HPAK"}, {0x9C544403, "CSC_"}, {0xEE841293, "GIM"},
+              {0x115D0226, "MPAK"}, {0xEB1FDCE8, "MSTA"}, {0xEB1FDCFF, "MSTB"}, {0x41E8DD6F, "MEXT"},
+              {0x7AAA5295, "MSGA"}, {0xCCD801D9, "EFCT"}, {0x75EC8779, "EFFB"}, {0x279906E8, "WPNT"},
+              {0xA578C134, "SHDA"}, {0x0E2E1864, "SHDB"}, {0x5FBBF67D, "CRA0"}, {0x331EF055, "CRA1"},
+              {0x6C016A32, "CRB0"}, {0x6A36CF0A, "CRB1"}};
+
+}  // namespace
+
+const char* BattleResourceLoader::KindOf(uint32_t key) {
+    for (const auto& k : kResourceKinds)
+        if (k.key == key) return k.kind;
+    return nullptr;
+}
+
+namespace {
+// Whether the `size` bytes at `data` (unpacked) are what the fight takes for `key`.
+bool UsableResource(uint32_t key, const void* data, uint32_t size) {
+    const char* kind = BattleResourceLoader::KindOf(key);
+    if (!kind) return true;
+    const size_t length = std::strlen(kind);
+    if (size >= length && std::memcmp(data, kind, length) == 0) return true;
+    HostError("battle: entry 0x%08X of res/battle.pack is not a \"%s\" resource (%u bytes)", key, kind, size);
+    return false;
+}
+}  // namespace
+
 void BattleResourceLoader::LoadOne(BattleResource* out, uint32_t key, Where where) {
     *out = BattleResource{0, nullptr};
     BattleHeaps* heaps = BattleHeaps::Instance();
     ResourceManager* resources = GetResourceManager();
     const void* data = resources->GetData(key);
     uint32_t size = resources->GetSize(key);
-    // A resource hostcore does not have stays empty for its consumer.
-    if (!data || size == 0) return;
+    // A resource hostcore does not have stays empty for its consumer; one it
+    // has is needed whole.
+    if (!data) return;
+    if (size == 0) {
+        HostError("battle: entry 0x%08X of res/battle.pack is empty", key);
+        return;
+    }
     uint32_t unpacked = ResourceUnpackedSize(data, size);
     if (unpacked == 0) return;
     if (where == kTemporary) {
@@ -51,6 +94,7 @@ void BattleResourceLoader::LoadOne(BattleResource* out, uint32_t key, Where wher
         if (block && ResourceUnpack(block, unpacked, data, size)) out->data = block;
     }
     out->size = out->data ? unpacked : 0;
+    if (out->data && !UsableResource(key, out->data, out->size)) *out = BattleResource{0, nullptr};
 }
 
 void BattleResourceLoader::ReleaseTemporary() {

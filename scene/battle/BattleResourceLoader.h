@@ -84,6 +84,9 @@ public:
     // Keys of the lesson resources by lesson id (keys 0 for a last digit 4..9
     // or a negative id).
     static void LessonKeys(int lessonId, uint32_t* keyB, uint32_t* keyA);
+    // What the resource `key` begins with once unpacked ("HPAK" for a pack),
+    // or null when any bytes will do.
+    static const char* KindOf(uint32_t key);
 
 private:
     friend struct ::SceneMemoryAccess;

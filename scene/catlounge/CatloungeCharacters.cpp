@@ -132,10 +132,41 @@ void CatloungeCharacter::DrawShadow() {
         shadow->Draw(Vector3{position.x, position.y + ground + 0.2f, position.z}, rotation, scale, 1.0f);
 }
 
+// On the parent: the parent's world placement, its node's matrix, the
+// record's offset and turn, this figure's own scale (the last applied first).
+void CatloungeCharacter::GetAttachMatrix(Matrix4* out) {
+    Matrix::SetIdentity(out);
+    if (!parent || !attachment || !parent->IsReady() || !parent->figure) return;
+    Matrix4 scaling, turn, offset, node, world, parentScale;
+    Matrix::SetScaling(&scaling, &scale);
+    Matrix::SetRotation(&turn, attachment->rotation.x, attachment->rotation.y, attachment->rotation.z);
+    Matrix::SetIdentity(&offset);
+    Matrix::Translate(&offset, &attachment->offset);
+    if (!parent->figure->GetNodeMatrix(attachment->nodeKey, &node)) Matrix::SetIdentity(&node);
+    Matrix::SetScaling(&parentScale, &parent->scale);
+    Matrix::SetRotationTranslation(&world, &parent->rotation, &parent->position);
+    Matrix::Multiply(&world, &parentScale, &world);
+    Matrix::Multiply(out, &scaling, &turn);
+    Matrix::Multiply(out, out, &offset);
+    Matrix::Multiply(out, out, &node);
+    Matrix::Multiply(out, out, &world);
+}
+
+void CatloungeCharacter::DrawFigure() {
+    if (!figure) return;
+    if (parent && attachment) {
+        Matrix4 m;
+        GetAttachMatrix(&m);
+        figure->DrawWithMatrix(&m);
+    } else {
+        figure->Draw();
+    }
+}
+
 void CatloungeCharacter::Draw() {
     DrawShadow();
     city::CharacterLight::Begin(&position);
-    if (figure) figure->Draw();
+    DrawFigure();
     city::CharacterLight::End();
 }
 
@@ -200,18 +231,7 @@ void CatloungeFigure::Update(float) {
 }
 
 void CatloungeFigure::Draw() {
-    // A figure fixed to the player sits on the player's node (the stand-in
-    // places it there; the matrix chain is hostcore's drawing).
-    Vector3 at = position;
-    if (parent && attachment && parent->IsReady()) {
-        Vector3 node;
-        if (parent->GetNodePosition(attachment->nodeKey, &node))
-            at = Vector3{node.x + attachment->offset.x, node.y + attachment->offset.y, node.z + attachment->offset.z};
-    }
-    city::CharacterLight::Begin(&at);
-    if (figure) {
-        figure->SetPosition(&at);
-        figure->Draw();
-    }
+    city::CharacterLight::Begin(&position);
+    DrawFigure();
     city::CharacterLight::End();
 }

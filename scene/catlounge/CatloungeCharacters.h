@@ -58,6 +58,8 @@ public:
     void SetAi(CatloungeAiBase* controller);
     bool GetNodePosition(uint32_t key, Vector3* out);
     void SetAttachment(CatloungeCharacter* parent, const GatheredCatRecord* record);
+    // Where an attached figure is drawn; the identity while it has no ready parent.
+    void GetAttachMatrix(Matrix4* out);
 
     Figure* figure = nullptr;
     CatloungeAiBase* controller = nullptr;
@@ -75,13 +77,15 @@ public:
     float blendOutRate = kBlendOutRate;
     uint32_t motionKey = 0;
 
-    // The figure's place (kept here: the stand-in's figures draw nothing).
+    // The figure's place, turn and scale, given to the figure at each update.
     Vector3 position = {0, 0, 0};
     Vector3 rotation = {0, 0, 0};  // radians
     Vector3 scale = {1, 1, 1};
 
 protected:
     void AdvanceMotion(float dt);
+    // With the attachment matrix when attached, else by its own placement.
+    void DrawFigure();
 };
 
 // The player's figure: ready once the figure reports done on two frames.

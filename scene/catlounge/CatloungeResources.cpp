@@ -5,6 +5,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Graphics.h"
+#include "host/Matrix.h"
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
 #include "host/Trace.h"
@@ -199,16 +200,55 @@ void CatloungeCamera::ResetViewport() { Graphics::SetViewport(2048, 2048, 480, 2
 
 // ---- shadow
 
+CatloungeShadowModel::CatloungeShadowModel() = default;
+CatloungeShadowModel::~CatloungeShadowModel() = default;
+
 void CatloungeShadowModel::LoadModel(const void* pack, uint32_t size) {
+    loaded = false;
     if (!pack) return;
     PackReader reader(pack, size);
-    loaded = reader.EntryData(HashName("kage2.mdj")) != nullptr;
+    const uint32_t file = HashName("kage2.mdj");
+    textures_.reset(new LayoutTextureManager(static_cast<const PackReader*>(nullptr)));
+    model_.reset(new ModelData);
+    const void* data = reader.EntryData(file);
+    if (!data || !model_->Load(data, reader.EntrySize(file), textures_.get()) ||
+        !lod_.SetModel(0, model_.get(), HashName("kage")))
+        return;
+    for (int level = 0; level < QwLod::kLevels; ++level)
+        if (ModelInstance* i = lod_.GetLevel(level)) i->SetFlags(0x800, true);
+    loaded = true;
 }
-void CatloungeShadowModel::LoadTextures(const void*) {}
 
+// Each texture the model names gets its picture from the pack by name.
+void CatloungeShadowModel::LoadTextures(const void* pack) {
+    if (!textures_) return;
+    PackReader reader;
+    const bool attached = pack && reader.Attach(pack);
+    while (TextureEntry* entry = textures_->NextPending()) {
+        const uint32_t key = HashName(entry->Name());
+        if (const void* data = attached ? reader.EntryData(key) : nullptr)
+            entry->LoadImage(data, reader.EntrySize(key));
+    }
+}
+
+// Placed, turned and scaled on the model matrix stack, drawn unlit with
+// the opacity; lighting and the opacity are restored after.
 void CatloungeShadowModel::Draw(const Vector3& position, const Vector3& rotation, const Vector3& scale, float opacity) {
     if (!loaded) return;
-    HostTrace::Event("CatloungeShadow::Draw", position.x, position.y, position.z, rotation.y, scale.x, opacity);
+    Matrix4 place, scaling, m;
+    Matrix::SetRotationTranslation(&place, &rotation, &position);
+    Matrix::SetScaling(&scaling, &scale);
+    Matrix::Multiply(&m, &scaling, &place);
+    MatrixStack::SetMode(2);
+    MatrixStack::Load(&m);
     Graphics::DisableState(10);
+    Graphics::SetDrawOpacity(opacity);
+    Graphics::SetFlag(0);
+    lod_.Prepare(0);
+    lod_.Draw(0);
+    Graphics::EndDraw();
+    Graphics::SetFlag(1);
     Graphics::EnableState(10);
+    MatrixStack::Pop();
+    Graphics::SetDrawOpacity(1.0f);
 }

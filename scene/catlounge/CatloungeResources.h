@@ -3,10 +3,12 @@
 // its zoom, and the drop-shadow model.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "host/BgCollision.h"
 #include "host/Camera.h"
 #include "host/Memory.h"
+#include "host/ModelData.h"
 #include "host/Motion.h"
 #include "host/PackReader.h"
 #include "host/Types.h"
@@ -107,13 +109,22 @@ public:
     float zoomGoal = 1.0f;
 };
 
-// The one drop-shadow model under the player and the animated cats. The
-// stand-in draws no model: it keeps the draw bracket (unlit, matrix stack,
-// opacity restored).
+// The one drop-shadow model under the player and the animated cats: the
+// model "kage" of "kage2.mdj" with its textures, drawn unlit at a place,
+// turn, scale and opacity.
 class CatloungeShadowModel {
 public:
+    CatloungeShadowModel();
+    ~CatloungeShadowModel();
+    CatloungeShadowModel(const CatloungeShadowModel&) = delete;
+    CatloungeShadowModel& operator=(const CatloungeShadowModel&) = delete;
     void LoadModel(const void* pack, uint32_t size);
     void LoadTextures(const void* pack);
     void Draw(const Vector3& position, const Vector3& rotation, const Vector3& scale, float opacity);
     bool loaded = false;
+
+private:
+    QwLod lod_;
+    std::unique_ptr<LayoutTextureManager> textures_;
+    std::unique_ptr<ModelData> model_;
 };

@@ -592,14 +592,16 @@ std::string StyleDescription(const char* format, int first, int second) {
 void DojoPanels::DrawMark(int id, int x, int y, int fade, int alpha) {
     CSENode* node = layoutB ? layoutB->GetNodeById(id) : nullptr;
     if (!node) return;
-    // The stand-in's nodes carry no picture size: the node's place is the
-    // mark's centre. A row fading at an edge shows half its corners, drawn
-    // here as half the opacity.
-    node->SetPosition(float(x), float(y));
+    int w = 0, h = 0;
+    layoutB->GetNodeImageSize(id, &w, &h);
+    const float left = float(x - w / 2), top = float(y - h / 2);
+    node->SetPosition(left, top);
+    // A row fading at an edge shows half its corners, drawn here as half the
+    // opacity (the stand-in's node has one colour).
     const int a = fade == 0 ? alpha : fade == 1 || fade == 2 ? alpha / 2 : 0;
     node->SetColor(uint32_t(a & 0xFF) << 24 | 0x00FFFFFFu);
     node->Draw();
-    HostTrace::Event("Dojo::DrawMark", id, x, y, fade, alpha);
+    HostTrace::Event("Dojo::DrawMark", id, int(left), int(top), fade, alpha);
 }
 
 void DojoPanels::SetStyleState(int n) {

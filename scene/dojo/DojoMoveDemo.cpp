@@ -1,5 +1,6 @@
 #include "scene/dojo/DojoMoveDemo.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "common/bytes/Bytes.h"
@@ -27,8 +28,11 @@ void DojoMoveDemo::Init() {
     model->Init(r ? r->motionLibrary : nullptr, nullptr);
     model->SetCostume(1);
     hidden = 1;
-    // The light (direction (1, 1, 1) normalised, white and grey colours) is
-    // hostcore's: the stand-in's viewer model draws unlit.
+    const float n = 1.0f / std::sqrt(3.0f);
+    const Vector3 direction{n, n, n};
+    light.SetNumber(0, 6);
+    light.SetDirection(&direction);
+    light.SetColours(ColorFromArgb(0xFFFFFFFFu), ColorFromArgb(0xFF808080u), ColorFromArgb(0xFFFFFFFFu));
 }
 
 void DojoMoveDemo::Term() {
@@ -143,12 +147,15 @@ void DojoMoveDemo::Update(float dt) {
 
 void DojoMoveDemo::Draw() {
     if (hidden) return;
+    light.Apply();
     Graphics::EnableState(10);
     Graphics::EnableState(11);
     Graphics::EnableState(1);
-    Graphics::EnableState(2);
+    // The view's own rectangle: the model stays inside it.
+    Graphics::SetScissor(17, 153, 158, 89);
+    Graphics::EnableState(Graphics::kScissorTest);
     camera->BeginDraw();
     model->Draw();
     camera->EndDraw();
-    Graphics::DisableState(2);
+    Graphics::DisableState(Graphics::kScissorTest);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Lighting.h"
 #include "host/Types.h"
 
 class ViewerCamera;
@@ -34,6 +35,7 @@ public:
 
     ViewerCamera* camera = nullptr;
     ViewerModel* model = nullptr;
+    DirectionalLight light;
     const uint8_t* records = nullptr;
     int32_t count = 0;
     float motionTime = 0.0f;

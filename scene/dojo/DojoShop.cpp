@@ -564,14 +564,14 @@ void DojoShop::DrawRowMarks() {
     DojoPanels* panels = DojoShopPanels();
     const int top = list->TopRow();
     const int end = std::min(top + list->GetLayout()->words[1], items->Count());
-    // The stand-in's category menu has no frame of its own: the list's place
-    // stands for the frame's metrics (text at the row's start, the icon left of it).
-    const int textX = list->X(), iconX = list->X() - 12, textDy = 0, iconDy = 8;
+    const MenuFrame* frame = menu->GetFrame();
+    const int16_t* m = frame->GetMetrics();
+    const int textX = frame->ToDrawX(m[0]), iconX = frame->ToDrawX(m[2]), textDy = m[1], iconDy = m[3];
     const int alpha = list->Alpha();
     const ColorArgb white = ColorFromArgb(uint32_t(alpha) << 24 | 0x00FFFFFFu);
     for (int r = top; r < end; ++r) {
         const int id = items->At(r)->GetValue();
-        const int y = list->GetRowY(r);
+        const int y = frame->RowToDrawY(list->GetRowY(r));
         const int fade = list->GetRowFade(r);
         const bool owned = IsOwned(id), available = !owned && IsAvailable(id);
         if (mode == kSkills && id < kFreeSkillBase) {

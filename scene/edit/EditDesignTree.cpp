@@ -296,10 +296,11 @@ void EditDesignTree::DrawRow(int x, int y, int w, int h, ListBoxItem* item) {
     const bool current = design ? n == currentDesign_ : n == currentColorType_;
     const uint32_t colour = current ? 0xFF40FFFFu : n->IsSelectable() ? 0xFFFFFFFFu : 0xFF808080u;
     screen->DrawTextCentered(design ? x + 2 : x + 18, y, w, h, colour, n->Name());
+    const bool folder = design && n->ChildCount() > 1;
+    if (current && hadCustomColor_ && !folder && EditData::VariantsUnlocked(EditDataPtr))
+        DrawSmallMark(4, ColorFromArgb(0xFFFFFFFFu), x + 126, y, 1.0f, 1.0f);
     if (design && EditParts::IsNew(type_, n->DesignIndex())) GetMarkIcon()->Draw(ColorFromArgb(0xFFFFFFFFu), x + 128, y);
-    if (design && n->ChildCount() > 1) screen->DrawFolderArrow(x - 14, y + 3, n->IsExpanded());
-    // The small mark of a part whose colours were changed is hostcore's
-    // small-mark drawer, which the stand-in lacks: not drawn.
+    if (folder) screen->DrawFolderArrow(x - 14, y + 3, n->IsExpanded());
 }
 
 void EditDesignTree::Draw(int x, int y) {

@@ -263,13 +263,19 @@ void EditScreen::DrawSliderItem(int x, int y, int state, EditKnob* knob, EditCol
     DrawSlider(x, y, state, knob, kind, number, t);
 }
 
-// Least form: hostcore's list box has no cursor frame in the stand-in; the
-// selected row is marked with its label cell only.
+// The cursor row drawn again over the window's dimmed column: the cursor
+// frame around the row (its layout insets i, j outside it) and the row's first cell.
 void EditScreen::DrawListCursor(ListBox* list) {
-    if (!list || !list->GetSelectedItem()) return;
-    const int rowHeight = list->GetLayout()->words[2];
-    const int y = list->Y() + list->cursorRow * rowHeight;
-    DrawTextCentered(list->X(), y, 80, rowHeight, kWhite, list->GetSelectedItem()->Text().data());
+    ListBoxItem* item = list ? list->GetSelectedItem() : nullptr;
+    if (!item) return;
+    const int i = list->GetLayout()->words[4], j = list->GetLayout()->words[5];
+    const int r = list->cursorRow;
+    const int x = list->GetRowX(r) - i, y = list->GetRowY(r) - j;
+    const int w = list->GetRowWidth(j), h = list->GetRowHeight() + 2 * j;
+    ButtonFrame* frame = list->GetCursorFrame();
+    frame->DrawBack(x, y, w, h, 0);
+    item->DrawCell(list->GetColumn(0), x + i, y + j, w, h);
+    frame->DrawFront(x, y, w, h, 0);
 }
 
 void EditScreen::DrawFolderArrow(int x, int y, bool expanded) {

@@ -4,6 +4,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/GameMenu.h"
+#include "host/GuideOverlay.h"
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
@@ -79,8 +80,7 @@ void EditSubMenu::DrawPartHeader(int x, int y, int w, int h, int type, const Par
                           PartChoice::ColorType(slot->choice));
     context_->screen->DrawSeparator(x - 8, y, w + 16, h);
     context_->screen->DrawTextCentered(x - 14, y, w, h, kEditSubMenuWhite, name);
-    // The small mark of a part whose colours were changed is hostcore's icon;
-    // the stand-in's screen has none to draw.
+    if (EditParts::HasCustomColor(slot)) DrawSmallMark(3, ColorFromArgb(kEditSubMenuWhite), x + 140, y, 1.0f, 1.0f);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "scene/hideout/SceneHideout.h"
 
 #include "host/FrameClock.h"
+#include "host/NetState.h"
 #include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/hideout/HideoutMenuController.h"
@@ -13,8 +14,7 @@ SceneHideout::SceneHideout() {}
 SceneHideout::~SceneHideout() { delete controller_; }
 
 void SceneHideout::Initialize() {
-    // The network host's flag for the hideout is not kept by the stand-in's
-    // network state yet; the host is asked again where friends are offered.
+    if (NetState::IsHost(NetStatePtr)) NetState::SetFlag(NetStatePtr, 1);
     controller_ = new HideoutMenuController;
     controller_->Initialize();
 }

@@ -433,16 +433,20 @@ void MoviePlayer::ClearToBlack() {
     Graphics::ClearScreen(7);
 }
 
-// The stand-in's decoder leaves the picture's number in the first word of
-// the picture buffer; the full-screen sprite of it is recorded by number.
+// The newest picture over the whole screen, replacing what is below.
 void MoviePlayer::DrawPicture() {
     if (noPicture_ || !pictureAddress_) {
         ClearToBlack();
         return;
     }
-    uint32_t number = 0;
-    std::memcpy(&number, pictureAddress_, sizeof(number));
-    HostTrace::Event("MoviePlayer::DrawPicture", int(number));
+    Graphics::DisableState(Graphics::kDepthTest);
+    Graphics::DisableState(Graphics::kAlphaTest);
+    Graphics::EnableState(Graphics::kTexturing);
+    Graphics::SetTextureImage(Graphics::kTexture32, pictureAddress_, kFrameWidth, kFrameWidth, kFrameWidth);
+    Graphics::SetTextureFilter(1, 1);
+    Graphics::SetTextureWrap(1, 1);
+    Graphics::DrawSprite(nullptr);
+    Graphics::EnableState(Graphics::kDepthTest);
 }
 
 // ---- threads ----

@@ -22,6 +22,8 @@ constexpr float kLineStep = 24.0f;
 // A subtitle line holds at most this many characters; longer cells are cut
 // at a character boundary.
 constexpr size_t kMaxLineChars = 63;
+// Blend factors of the composite.
+constexpr int kSourceAlpha = 2, kOneMinusSourceAlpha = 3, kFixed = 10;
 
 bool CellTime(const CCsv* table, int column, int row, uint32_t* out) {
     return ParseUnsigned(table->GetCell(column, row), out);
@@ -68,11 +70,32 @@ void SubtitleLayer::BeginDraw() {
                 size_t(512) * 272 * 2);
 }
 
-// The stand-in renders no pixels: the five outlined passes are one recorded
-// composite of the layer with its outline offsets.
+// The layer over the frame: four passes through the dark palette at the
+// diagonal offsets draw the outline, a fifth in place the text itself.
 void SubtitleLayer::Composite() {
     if (vramOffset_ == 0) return;
-    HostTrace::Event("SubtitleLayer::Composite", top_, int(outlineX_), int(outlineY_));
+    const int height = 272 - top_;
+    Graphics::SetScissor(0, 0, 480, 272);
+    Graphics::DisableState(Graphics::kDepthTest);
+    Graphics::DisableState(Graphics::kAlphaTest);
+    Graphics::EnableState(Graphics::kTexturing);
+    Graphics::SetBlendFunc(0, kSourceAlpha, kOneMinusSourceAlpha);
+    const void* layer = reinterpret_cast<const void*>(Graphics::GetVramAddress() + uintptr_t(vramOffset_));
+    Graphics::SetTextureImage(Graphics::kTexturePalette16, layer, 512, height <= 256 ? 256 : 512, 512);
+    Graphics::SetTextureFilter(1, 1);
+    Graphics::SetTextureWrap(1, 1);
+    Graphics::SetPalette(palette_, kPaletteSize);
+    const int ox = outlineX_, oy = outlineY_;
+    const int offsets[4][2] = {{ox, oy}, {-ox, oy}, {ox, -oy}, {-ox, -oy}};
+    for (const auto& d : offsets) {
+        const Graphics::SpriteRect pass = {0, oy, 480, height - 2, d[0], top_ + oy + d[1]};
+        Graphics::DrawSprite(&pass);
+    }
+    Graphics::SetBlendFunc(0, kFixed, kFixed);
+    const Graphics::SpriteRect text = {0, oy, 480, height - 2, 0, top_ + oy};
+    Graphics::DrawSprite(&text);
+    Graphics::EnableState(Graphics::kDepthTest);
+    Graphics::DisableState(Graphics::kStencilTest);
 }
 
 int FindSubtitleRow(const CCsv* table, uint32_t time, uint32_t* nextStart, int32_t* prevStart) {

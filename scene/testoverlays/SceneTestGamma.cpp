@@ -1,7 +1,8 @@
 // Test scene 9002. Request {9002, frames, 0, 0}: lends hostcore what a scene
 // can lend it (a screen filter over the image's own table, a layout texture
 // manager over a pack reader in the image, a sound bank, crowd models,
-// graphics memory) and leaves its shadow caster for hostcore to release.
+// graphics memory, a window shared with the layout manager) and leaves its
+// shadow caster for hostcore to release.
 // Runs `frames` frames (at least one) and ends.
 #include "host/CrowdModels.h"
 
@@ -14,6 +15,7 @@
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
+#include "host/UiWindow.h"
 #include "host/OverlayModule.h"
 #include "scene/common/StaticInit.h"
 #include "scene/testoverlays/TestOverlay.h"
@@ -43,6 +45,8 @@ public:
         CrowdModels::LoadPair(kGammaFilter, nullptr);
         Graphics::Allocate(0x1000, 16);
         GetObjectManager()->CreateShadowCaster(nullptr, nullptr);
+        window_.reset(new NullWindow);
+        GetLayoutManager()->Register(window_);
         HostTrace::Event("TestOverlay::Initialize", "gamma", request_.sceneId, request_.arg[0]);
     }
     void Finalize() override { HostTrace::Event("TestOverlay::Finalize", "gamma", frames_); }
@@ -57,6 +61,7 @@ private:
     int frames_ = 0;
     LayoutTexturesPtr textures_;
     LayoutPtr layout_;
+    boost::shared_ptr<NullWindow> window_;
 };
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneTestGamma)

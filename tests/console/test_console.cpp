@@ -608,12 +608,14 @@ TEST_F(ConsoleTest, ASaveLoadsBackAndAnOlderFileWithoutItsChecksumStillLoads) {
 
     std::ofstream(file, std::ios::binary | std::ios::trunc).write("older", 5);
     EXPECT_EQ(RunSave(0, &back, 0), 5);
-    std::ofstream(file.string() + ".Ab12cd") << "a killed save's temporary";
+    std::ofstream(file.parent_path() / ".hs-write.DATA.BIN.Ab12cd.partial") << "a killed save's temporary";
+    std::ofstream(file.string() + ".backup") << "the user's own copy";
     ASSERT_EQ(RunSave(1, &data, 60), 0);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
         names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{"DATA.BIN"}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DATA.BIN", "DATA.BIN.backup"}));
 }
 
 struct BadSave {

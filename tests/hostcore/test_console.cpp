@@ -142,4 +142,23 @@ TEST_F(ConsoleTest, ALongRunsTextReadsWholeAndInOrder) {
     EXPECT_EQ("again\n", Console::Text());
 }
 
+// The runner keeps no text: a line neither kept nor echoed is not made (0
+// characters), an echoed one reaches stderr only, errors are kept either way.
+TEST_F(ConsoleTest, LinesNotKeptAreMadeOnlyWhenEchoed) {
+    Console::SetKept(false);
+    EXPECT_EQ(0, HostPrintf("chara collision %d OK\n", 3));
+    HostError("lost %d", 1);
+    EXPECT_EQ("error: lost 1\n", Console::Text());
+    ASSERT_EQ(1u, Console::Errors().size());
+    Console::SetEcho(true);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(22, HostPrintf("chara collision %d NG\n", 14));
+    EXPECT_EQ("chara collision 14 NG\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("error: lost 1\n", Console::Text());
+    Console::SetEcho(false);
+    Console::SetKept(true);
+    HostPrintf("kept %d\n", 2);
+    EXPECT_EQ("error: lost 1\nkept 2\n", Console::Text());
+}
+
 }  // namespace

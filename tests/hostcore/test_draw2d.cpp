@@ -3,6 +3,7 @@
 // display text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -55,6 +56,38 @@ TEST_F(Draw2DTest, TextureSetFindsTheTexturesItsPackHolds) {
     StandIn::OverlayUnloaded();
     EXPECT_FALSE(set->FindByKey(HashName("sheet.gim")));
     EXPECT_EQ(4u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+}
+
+// A CSE texture pack, handed over in a temporary area: every texture it holds
+// is found by its name key, the names the manager's layout asked for get
+// their images, and both outlive the pack's bytes. A buffer that is not a
+// pack (a single picture) gives nothing.
+TEST_F(Draw2DTest, ACseTexturePackGivesItsTexturesAndTheLayoutsRequestsTheirImages) {
+    const std::vector<uint8_t> sheet(8, 1), icon(12, 2);
+    std::vector<uint8_t> pack = PackWriter::Build({{HashName("sheet.gim"), sheet}, {HashName("icon.gim"), icon}});
+    const std::string text = std::string("main;icon.gim;gone.gim") + '\0';
+    TextureManagerRef set = Layout_CreateTextureManager(nullptr);
+    CSE cse;
+    cse.Load(text.data(), uint32_t(text.size()), &set);
+    LoadCseTexturePack(pack.data(), set);
+    std::fill(pack.begin(), pack.end(), uint8_t(0));  // the temporary area is reused
+
+    const QwTextureRef found = set->FindByKey(HashName("sheet.gim"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Key(), HashName("sheet.gim"));
+    const TextureEntry* asked = set->FindEntry(HashName("icon.gim"));
+    ASSERT_NE(asked, nullptr);
+    ASSERT_TRUE(asked->HasImage());
+    EXPECT_EQ(asked->ImageSize(), 12u);
+    EXPECT_TRUE(set->FindByKey(HashName("icon.gim")));
+    EXPECT_EQ(set->PendingCount(), 0u);
+    EXPECT_FALSE(set->FindByKey(HashName("gone.gim"))) << "a name the pack lacks stays without image";
+    EXPECT_NE(Console::Text().find("texture \"gone.gim\" of a layout is not in its texture pack"), std::string::npos);
+
+    const std::string picture = std::string("GIM") + std::string(12, '\0');
+    TextureManagerRef other = Layout_CreateTextureManager(nullptr);
+    LoadCseTexturePack(picture.data(), other);
+    EXPECT_FALSE(other->FindByKey(HashName("sheet.gim")));
 }
 
 // A key that was not found is remembered as missing only until some entry or

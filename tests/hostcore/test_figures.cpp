@@ -476,6 +476,42 @@ INSTANTIATE_TEST_SUITE_P(Entries, SkillPackDamageTest,
                                                          Joined(SkillBlock(1, {1.1f}), SkillBlock(0xFFFF, {}, 2))}),
                          test_names::By<SkillPackCase>([](const SkillPackCase& c) { return std::string(c.name); }));
 
+// The ability bases the disc's parameter pack gives: rows of {style, level,
+// seven base levels}; a damaged entry gives none and is reported.
+void SetAbilityPack(const std::vector<uint8_t>& entry) {
+    ParamTableControl::SetPack(PackWriter::Build({{HashName("ability_base"), entry}}));
+}
+
+TEST_F(StyleTableTest, AbilityBasesComeByStyleAndLevelFromTheParameterPack) {
+    SetAbilityPack({1, 3, 4, 9, 2, 8, 4, 4, 0, 2, 4, 5, 3, 12, 10, 3, 8, 0});
+    StyleTable* t = GetStyleTable();
+    EXPECT_EQ(t->GetAbilityBase(1, 3, 1), 9);
+    EXPECT_EQ(t->GetAbilityBase(2, 4, 2), 12);
+    EXPECT_EQ(t->GetAbilityBase(2, 4, 6), 0);
+    EXPECT_EQ(t->GetAbilityBase(1, 4, 1), 0);  // not listed
+    for (const auto& bad : {std::make_pair(-1, 0), std::make_pair(StyleTable::kStyleCount, 0), std::make_pair(1, 7)})
+        EXPECT_EQ(t->GetAbilityBase(1, bad.first, bad.second), 0) << bad.first << " " << bad.second;
+    EXPECT_TRUE(Console::Errors().empty());
+    StandIn::Reset();
+    EXPECT_EQ(GetStyleTable()->GetAbilityBase(1, 3, 1), 0);  // no pack after the reset
+}
+
+class AbilityPackDamageTest : public StyleTableTest, public ::testing::WithParamInterface<SkillPackCase> {};
+
+TEST_P(AbilityPackDamageTest, ADamagedEntryGivesNoBaseAndIsReported) {
+    SetAbilityPack(GetParam().entry);
+    EXPECT_EQ(GetStyleTable()->GetAbilityBase(1, 3, 0), 0);
+    ASSERT_EQ(Console::Errors().size(), 1u);
+    EXPECT_NE(Console::Errors()[0].find("ability_base"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AbilityPackDamageTest,
+    ::testing::Values(SkillPackCase{"RowCutShort", {1, 3, 4, 9, 2, 8, 4, 4, 0, 2, 4}},
+                      SkillPackCase{"StylePastTheTable", {1, 3, 4, 9, 2, 8, 4, 4, 0, 16, 0, 1, 1, 1, 1, 1, 1, 1}},
+                      SkillPackCase{"LevelPastTheTable", {1, 3, 4, 9, 2, 8, 4, 4, 0, 1, 6, 1, 1, 1, 1, 1, 1, 1}}),
+    test_names::By<SkillPackCase>([](const SkillPackCase& c) { return std::string(c.name); }));
+
 // --- matrices ---
 
 TEST(MatrixTest, AYawTurnsZTowardXAndMultiplyingAppliesTheLeftFirst) {

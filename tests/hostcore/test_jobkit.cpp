@@ -132,6 +132,24 @@ TEST_F(JobKitTest, SpriteAnimationLengthsComeFromTheLayoutText) {
     EXPECT_FLOAT_EQ(cut->SpriteAnimSeconds(HashName("long")), usual);
 }
 
+// "image ID W H" gives node ID's picture size; a line that is not three
+// whole numbers with sizes 1..4096 gives none (the layout comes from the disc).
+TEST_F(JobKitTest, PictureSizesComeFromTheLayoutText) {
+    const std::string text =
+        "image 1 16 16\nimage 3 12 20 extra\nimage 4 0 8\nimage 5 8\nimage 6 x 8\nimage 7 5000 8\n"
+        "images 8 4 4\n  image\t9 4 6\nmain;a.gim";
+    CSE cse;
+    cse.Load(text.data(), uint32_t(text.size()), nullptr);
+    const int want[][3] = {{1, 16, 16}, {3, 12, 20}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0},
+                           {7, 0, 0},   {8, 0, 0},   {9, 4, 6}, {2, 0, 0}};
+    for (const auto& w : want) {
+        int width = -1, height = -1;
+        EXPECT_EQ(cse.GetNodeImageSize(w[0], &width, &height), w[1] > 0) << w[0];
+        EXPECT_EQ(width, w[1]) << w[0];
+        EXPECT_EQ(height, w[2]) << w[0];
+    }
+}
+
 // A part is a child of the sprite's node in its layout, while the layout lives.
 TEST_F(JobKitTest, ASpritesPartIsAChildOfItsNodeWhileTheLayoutLives) {
     LayoutSprite s(0xFFFF);

@@ -40,6 +40,7 @@
 #include "host/PlayerData.h"
 #include "host/JobWindow.h"
 #include "host/Layout.h"
+#include "host/UiWindow.h"
 #include "host/ListBox.h"
 #include "host/LoadingScreen.h"
 #include "host/MapPointList.h"
@@ -51,6 +52,7 @@
 #include "host/ModelObjects.h"
 #include "host/Figure.h"
 #include "host/Motion.h"
+#include "host/NameHash.h"
 #include "host/NetExchange.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
@@ -673,6 +675,8 @@ const ResetCase kResetCases[] = {
      },
      [] { return !ObjectManagerControl::ModelPackLoaded() && ModelPack::Create(0x1234u) == nullptr; }},
     {"LayoutTrail", [] { g_leftTrail = new LayoutTrail; }, [] { return LayoutTrailControl::Live().empty(); }},
+    {"LayoutManager", [] { GetLayoutManager()->Register(boost::shared_ptr<NullWindow>(new NullWindow)); },
+     [] { return GetLayoutManager()->WindowCount() == 0; }},
     {"NetBanner", [] { g_leftBanner = new NetBanner; }, [] { return NetBannerControl::Live().empty(); }},
     {"DisplayControl", [] { DisplayControlControl::SetGuideHidden(true); },
      [] { return !DisplayControl::IsGuideHidden(); }},
@@ -948,6 +952,22 @@ TEST_F(HostObjectTraceTest, HostObjectsAreNumberedInCreationOrderAndAnAddressReu
     GetObjectManager()->Release(next);
     camera.reset();
     EXPECT_EQ(IdIn(HostTrace::Last("CameraRig::~CameraRig"), 0), cameraId);
+}
+
+// hostcore's "Greyscale" filter is found in every overlay, before and after
+// one is unloaded; a scene's own registration of the key stands before it.
+TEST(ScreenFilterLibraryHost, GreyscaleIsThereForEveryOverlayAndGivesWayToARegisteredKey) {
+    StandIn::Reset();
+    const uint32_t grey = HashName("Greyscale");
+    const void* host = ScreenFilterLibrary::Find(grey);
+    ASSERT_NE(host, nullptr);
+    static const float own[21] = {};
+    ScreenFilterLibrary::Register(grey, own);
+    EXPECT_EQ(ScreenFilterLibrary::Find(grey), own);
+    StandIn::OverlayUnloaded();
+    EXPECT_EQ(ScreenFilterLibrary::Find(grey), host);
+    EXPECT_EQ(ScreenEffectControl::FilterCount(), 0u) << "the host's filter is not the overlay's";
+    EXPECT_EQ(ScreenFilterLibrary::Find(HashName("Binary")), nullptr);
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "hostcore/control/StandIn.h"
 
 namespace {
-// A few draws of every source, and the tick the battle seeds itself from.
+// A few draws of every source, the tick the battle seeds itself from and the
+// calendar the mahjong deal seeds itself from.
 std::vector<uint64_t> Draws(bool seed, uint32_t value) {
     StandIn::Reset();
     if (seed) RandomControl::Seed(value);
-    std::vector<uint64_t> out = {GetSystemTick()};
+    std::vector<uint64_t> out = {GetSystemTick(), uint64_t(GetCalendarTime(nullptr))};
     for (int i = 0; i < 4; ++i) {
         out.push_back(GetRandom()->Next());
         out.push_back(uint64_t(RandomInt(52)));

@@ -300,16 +300,35 @@ TEST_F(ResourceErrorTest, ACorruptNestedPackIsAnErrorNamingItsKeyAndFile) {
     EXPECT_NE(Console::Text().find("error: PackReader: corrupt pack"), std::string::npos);
 }
 
-TEST_F(ResourceErrorTest, ANestedPackInsideAnUnpackedResourceNamesWhereItCameFrom) {
-    LoadDisc({{kPacked, Text("not a pack at all, but packed"), true}});
+// A pack nested in a resource that reaches the scene through hostcore's
+// unpacking, into hostcore's block or a copy in the scene's own memory,
+// packed on the disc or plain: a fault names the resource and its file.
+TEST_F(ResourceErrorTest, ANestedPackInsideAnUnpackedOrCopiedResourceNamesWhereItCameFrom) {
+    const std::string text = "not a pack at all, packed or not";
+    LoadDisc({{kPacked, Text(text), true}, {kPlain, Text(text)}});
     ResourceManager* rm = GetResourceManager();
-    void* unpacked = ResourceUnpackTemp(rm->GetData(kPacked), rm->GetSize(kPacked));
-    ASSERT_NE(unpacked, nullptr);
-    PackReader nested;
-    EXPECT_FALSE(nested.Attach(unpacked, rm->GetSize(kPacked)));
-    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
-    EXPECT_EQ(Console::Errors()[0],
-              "PackReader: corrupt pack (bad magic) in unpacked resource 0x0000A002 of res/test.pack");
+    std::vector<uint8_t> copy(text.size());
+    const struct {
+        uint32_t key;
+        bool temp;
+        const char* where;
+    } cases[] = {{kPacked, true, "unpacked resource 0x0000A002 of res/test.pack"},
+                 {kPacked, false, "copy of resource 0x0000A002 of res/test.pack"},
+                 {kPlain, false, "copy of resource 0x0000A003 of res/test.pack"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Console::Clear();
+        void* bytes = copy.data();
+        if (c.temp)
+            bytes = ResourceUnpackTemp(rm->GetData(c.key), rm->GetSize(c.key));
+        else
+            ASSERT_TRUE(ResourceUnpack(bytes, uint32_t(copy.size()), rm->GetData(c.key), rm->GetSize(c.key)));
+        ASSERT_NE(bytes, nullptr);
+        PackReader nested;
+        EXPECT_FALSE(nested.Attach(bytes, uint32_t(text.size())));
+        ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+        EXPECT_EQ(Console::Errors()[0], std::string("PackReader: corrupt pack (bad magic) in ") + c.where);
+    }
 }
 
 TEST_F(ResourceErrorTest, ACorruptPackedEntryIsAnErrorForEveryUnpackCall) {

@@ -236,18 +236,53 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, ::testing::ValuesIn(kNotAFile),
 namespace {
 
 // A run killed between making its temporary and the rename leaves
-// "GAMEDATA.SAV.XXXXXX" behind: the next start removes those, and only those.
-TEST_F(SaveDataDialogTest, TheNextStartRemovesTheTemporariesOfAKilledSave) {
-    for (const char* name : {"GAMEDATA.SAV.a1B2c3", "GAMEDATA.SAV.zzzzzz"}) std::ofstream(dir_ / name) << "half";
-    for (const char* name : {"GAMEDATA.SAV.bak", "GAMEDATA.SAV.a1B2c3d", "OTHER.SAV.a1B2c3"})
-        std::ofstream(dir_ / name) << "kept";
-    std::filesystem::create_directory(dir_ / "GAMEDATA.SAV.dir123");
+// ".hs-write.GAMEDATA.SAV.XXXXXX.partial" behind: the next start removes
+// those, and only those; a user's own files beside the save stay, whatever
+// their names.
+TEST_F(SaveDataDialogTest, TheNextStartRemovesTheTemporariesOfAKilledSaveAndNothingElse) {
+    for (const char* name : {".hs-write.GAMEDATA.SAV.a1B2c3.partial", ".hs-write.GAMEDATA.SAV.zzzzzz.partial"})
+        std::ofstream(dir_ / name) << "half";
+    const std::vector<std::string> kept = {
+        ".hs-write.GAMEDATA.SAV.a1B2c.partial", ".hs-write.GAMEDATA.SAV.a1B2c3.partial~",
+        ".hs-write.OTHER.SAV.a1B2c3.partial",   "GAMEDATA.SAV.a1B2c3",
+        "GAMEDATA.SAV.backup",                  "GAMEDATA.SAV.bak",
+        "GAMEDATA.SAV.old001",                  "OTHER.SAV.a1B2c3"};
+    for (const std::string& name : kept) std::ofstream(dir_ / name) << "kept";
+    std::filesystem::create_directory(dir_ / ".hs-write.GAMEDATA.SAV.dir123.partial");
     SaveDataDialogControl::SetDirectory(dir_.string());
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(dir_)) left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"GAMEDATA.SAV.a1B2c3d", "GAMEDATA.SAV.bak", "GAMEDATA.SAV.dir123",
-                                              "OTHER.SAV.a1B2c3"}));
+    std::vector<std::string> expected = kept;
+    expected.push_back(".hs-write.GAMEDATA.SAV.dir123.partial");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A save file that is a link to a file elsewhere: the save goes to the file
+// it names and the link stays, so the next load reads the new game.
+TEST_F(SaveDataDialogTest, ASaveThroughALinkWritesItsTargetAndKeepsTheLink) {
+    test_files::TempDir elsewhere;
+    const std::filesystem::path target = elsewhere / "kept.sav";
+    GetSaveDataDialog()->StartSave(1);
+    RunTask();
+    std::filesystem::rename(dir_ / "GAMEDATA.SAV", target);
+    std::filesystem::create_symlink(target, dir_ / "GAMEDATA.SAV");
+    PlayerDataPtr->SetS32(8, 41);
+    GetSaveDataDialog()->StartSave(1);
+    RunTask();
+    EXPECT_EQ(GetSaveDataDialog()->Succeeded(), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "GAMEDATA.SAV"));
+    std::ifstream f(target, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}), SaveDataDialogControl::LastSaved());
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(elsewhere.Path()))
+        beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, (std::vector<std::string>{"kept.sav"})) << "no temporary is left beside the target";
 }
 
 }  // namespace

@@ -250,7 +250,8 @@ road_expect_in_order(lines "the slot hall's"
   "^scene 1 \\(city\\) args 0 0 0"
   "^scene 7 \\(hideout\\) args 0 0 0"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: ${FRAMES} frames, 18 scenes, stopped at the frame limit")
+  # The count takes in the scenes before the hand-over: every one listed above.
+  "^end: ${FRAMES} frames, 30 scenes, stopped at the frame limit")
 if(NOT scenes STREQUAL want)
   string(REPLACE ";" "\n" got "${scenes}")
   message(FATAL_ERROR "the road entered other scenes than title, prologue, then the fight, club, job, hideout, slot hall, hideout and casino each followed by the town:\n${got}")

@@ -4,7 +4,9 @@
 # the caller did not give; makes the directory OUT when OUT is among them.
 #
 # road_run(<command>...): runs the runner; fails unless it exits 0 without
-# reporting a fault, and leaves its printed lines in `out` and what it wrote
+# reporting a fault or, in a scene of an overlay of ROAD_DISC_WHOLE, anything
+# the sample disc lacks (its "disc: <overlay>:" lines: a text with no line in
+# the message files, a resource loaded incomplete), and leaves its printed lines in `out` and what it wrote
 # to stderr (the console with --verbose) in `console`.
 #
 # road_expect_records(<records file> <text>...): each text stands in the
@@ -101,6 +103,10 @@ function(road_same_digest road first second)
   endif()
 endfunction()
 
+# The overlays whose texts and resources the sample disc holds whole.
+set(ROAD_DISC_WHOLE arbeit casino catlounge credits dossier floorstaff movie parlormenus passageway prologue ranking
+                    slot storage targetrange tilehall)
+
 function(road_run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   if(NOT rc EQUAL 0)
@@ -109,6 +115,14 @@ function(road_run)
   if(out MATCHES "error:")
     message(FATAL_ERROR "the run reported a fault:\n${out}")
   endif()
+  string(REGEX MATCHALL "(^|\n)disc: [a-z]+:" misses "${out}")
+  foreach(miss ${misses})
+    string(REGEX REPLACE "^\n?disc: ([a-z]+):$" "\\1" overlay "${miss}")
+    list(FIND ROAD_DISC_WHOLE ${overlay} whole)
+    if(NOT whole EQUAL -1)
+      message(FATAL_ERROR "the run asked the ${overlay} overlay's disc for what it lacks:\n${out}")
+    endif()
+  endforeach()
   set(out "${out}" PARENT_SCOPE)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
@@ -284,6 +298,18 @@ endfunction()
 # road_expect_one_end(<events variable> <whose>): among the events (trace
 # lines that include SceneManager's requests) the scene asked once to end
 # and queued no request of its own (PushScene, AppendScene).
+# road_expect_count(<events variable> <regex> <count> <what>): exactly
+# <count> of the events match <regex>; else the script fails naming <what>.
+function(road_expect_count events_var regex count what)
+  set(found ${${events_var}})
+  list(FILTER found INCLUDE REGEX "${regex}")
+  list(LENGTH found n)
+  if(NOT n EQUAL count)
+    string(REPLACE ";" "\n" all "${found}")
+    message(FATAL_ERROR "${n} ${what}, not ${count}:\n${all}")
+  endif()
+endfunction()
+
 function(road_expect_one_end events_var whose)
   set(ends 0)
   foreach(line ${${events_var}})

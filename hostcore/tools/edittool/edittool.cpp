@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "host/NameHash.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
@@ -170,8 +171,14 @@ int NgWords(const std::string& source, const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "parts") return Parts(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "ngword") return NgWords(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: edittool parts|ngword <source> <output>\n");
-    return 2;
+    const cli::Program program = {"edittool",
+                                  "edittool parts SOURCE OUTPUT\nedittool ngword SOURCE OUTPUT",
+                                  "Builds the character editor's data files: the parts catalogue (a pack) and the\n"
+                                  "NG-word list (one word a line, UTF-8), each from its readable source.",
+                                  {}};
+    std::vector<std::string> a;
+    if (const int status = cli::Parse(program, argc, argv, &a); status != cli::kRun) return status;
+    if (a.size() == 3 && a[0] == "parts") return Parts(a[1].c_str(), a[2].c_str());
+    if (a.size() == 3 && a[0] == "ngword") return NgWords(a[1].c_str(), a[2].c_str());
+    return cli::Fail(program, "expected parts or ngword, a source and an output");
 }

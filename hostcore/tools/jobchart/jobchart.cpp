@@ -6,19 +6,36 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/tools/jobchart/KaraokeChart.h"
 
 int main(int argc, char** argv) {
-    const bool pad = argc == 7 && std::string(argv[4]) == "--pad";
-    if ((argc != 4 && !pad) || std::string(argv[1]) != "karaoke") {
-        std::fprintf(stderr, "usage: jobchart karaoke SOURCE OUTPUT [--pad SONG PADFILE]\n");
-        return 2;
-    }
-    std::ifstream in(argv[2], std::ios::binary);
+    const cli::Program program = {
+        "jobchart", "jobchart karaoke SOURCE OUTPUT [--pad SONG PADFILE]",
+        "Builds the karaoke's charts (job package entry 214) from their readable source.",
+        {{"pad", "SONG PADFILE", "also write the pad script that sings song SONG with every note on time"}}};
+    std::string song, padFile;
+    std::vector<std::string> a;
+    const int status = cli::Parse(
+        program, argc, argv,
+        [&](const cli::Option&, const char* value, cli::Rest& rest) -> std::string {
+            const char* file = rest.Next();
+            if (!file) return "--pad needs a song and a file";
+            song = value, padFile = file;
+            return "";
+        },
+        &a);
+    if (status != cli::kRun) return status;
+    if (a.size() != 3 || a[0] != "karaoke") return cli::Fail(program, "expected karaoke, a source and an output");
+    const bool pad = !padFile.empty();
+    const char* source = a[1].c_str();
+    const char* output = a[2].c_str();
+    std::ifstream in(source, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "jobchart: cannot read %s\n", argv[2]);
+        std::fprintf(stderr, "jobchart: cannot read %s\n", source);
         return 1;
     }
     std::stringstream text;
@@ -26,17 +43,17 @@ int main(int argc, char** argv) {
     KaraokeChart::Chart chart;
     std::string error;
     if (!KaraokeChart::Parse(text.str(), &chart, &error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        std::fprintf(stderr, "%s: %s\n", source, error.c_str());
         return 1;
     }
-    if (!OutputFile::WriteForTool("jobchart", argv[3], chart.record.data(), chart.record.size(), {argv[2]})) return 1;
+    if (!OutputFile::WriteForTool("jobchart", output, chart.record.data(), chart.record.size(), {source})) return 1;
     if (pad) {
-        const std::string script = KaraokeChart::PadScript(chart, std::atoi(argv[5]), &error);
+        const std::string script = KaraokeChart::PadScript(chart, std::atoi(song.c_str()), &error);
         if (script.empty()) {
-            std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+            std::fprintf(stderr, "%s: %s\n", source, error.c_str());
             return 1;
         }
-        if (!OutputFile::WriteForTool("jobchart", argv[6], script.data(), script.size(), {argv[2], argv[3]}))
+        if (!OutputFile::WriteForTool("jobchart", padFile, script.data(), script.size(), {source, output}))
             return 1;
     }
     return 0;

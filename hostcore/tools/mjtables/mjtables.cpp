@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/tools/mjtables/CodeTables.h"
 #include "hostcore/tools/mjtables/CompletePatterns.h"
@@ -40,16 +41,21 @@ int Cpp(const char* sourcePath, const char* outPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "cpp") == 0) return Cpp(argv[2], argv[3]);
-    if (argc != 4 || (std::strcmp(argv[1], "atbl") != 0 && std::strcmp(argv[1], "sjis") != 0)) {
-        std::fprintf(stderr,
-                     "usage: mjtables atbl <atbl1.bin> <atbl2.bin>\n       mjtables sjis <jis2ucs.bin> <ucs2jis.bin>\n"
-                     "       mjtables cpp <source.txt> <out.cpp>\n");
-        return 2;
-    }
-    if (std::strcmp(argv[1], "atbl") == 0) {
-        return Write(argv[2], CompletePatterns::BuildSuitTable()) &&
-                       Write(argv[3], CompletePatterns::BuildHonourTable())
+    const cli::Program program = {"mjtables",
+                                  "mjtables atbl ATBL1.bin ATBL2.bin\nmjtables sjis JIS2UCS.bin UCS2JIS.bin\n"
+                                  "mjtables cpp SOURCE.txt OUT.cpp",
+                                  "Writes the mahjong parlour's generated tables: the complete-pattern bitmaps (atbl),\n"
+                                  "the Shift-JIS / UCS-2 tables (sjis, CP932 through iconv) or a constant table from\n"
+                                  "its readable source (cpp).",
+                                  {}};
+    std::vector<std::string> a;
+    if (const int status = cli::Parse(program, argc, argv, &a); status != cli::kRun) return status;
+    if (a.size() != 3 || (a[0] != "cpp" && a[0] != "atbl" && a[0] != "sjis"))
+        return cli::Fail(program, "expected atbl, sjis or cpp and two files");
+    if (a[0] == "cpp") return Cpp(a[1].c_str(), a[2].c_str());
+    if (a[0] == "atbl") {
+        return Write(a[1].c_str(), CompletePatterns::BuildSuitTable()) &&
+                       Write(a[2].c_str(), CompletePatterns::BuildHonourTable())
                    ? 0
                    : 1;
     }
@@ -59,5 +65,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mjtables: %s\n", error.c_str());
         return 1;
     }
-    return Write(argv[2], jis2ucs) && Write(argv[3], ucs2jis) ? 0 : 1;
+    return Write(a[1].c_str(), jis2ucs) && Write(a[2].c_str(), ucs2jis) ? 0 : 1;
 }

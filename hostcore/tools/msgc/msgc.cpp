@@ -11,25 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/MessageFile.h"
 
 int main(int argc, char** argv) {
+    const cli::Program program = {"msgc", "msgc SOURCE... -o OUTPUT",
+                                  "Builds a message file of the disc from readable text sources.",
+                                  {{"output", "OUTPUT", "the message file to write (required)", 'o'}}};
     std::vector<std::string> sources;
     std::string output;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else if (!a.empty() && a[0] == '-')
-            sources.clear(), output.clear(), i = argc;
-        else
-            sources.push_back(a);
-    }
-    if (sources.empty() || output.empty()) {
-        std::fprintf(stderr, "usage: msgc SOURCE... -o OUTPUT\n");
-        return 2;
-    }
+    const int status = cli::Parse(
+        program, argc, argv,
+        [&output](const cli::Option&, const char* value, cli::Rest&) { return (output = value).empty() ? "-o needs a value" : ""; },
+        &sources);
+    if (status != cli::kRun) return status;
+    if (sources.empty() || output.empty()) return cli::Fail(program, "expected a source or more and -o OUTPUT");
     std::vector<MessageFile::Text> texts;
     bool ok = true;
     for (const std::string& path : sources) {

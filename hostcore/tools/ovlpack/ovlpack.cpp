@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "host/OverlayHeader.h"
 
@@ -96,39 +97,44 @@ bool ParseCount(const char* text, unsigned long max, unsigned long* out) {
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: ovlpack --module FILE --id N --inits N --destructors N --out FILE\n");
-    return 2;
-}
+const cli::Program kProgram = {
+    "ovlpack", "ovlpack --module FILE --id N --inits N --destructors N --out FILE",
+    "Wraps a built overlay module into the disc's overlay image, checking its static initialisers and\n"
+    "global destructors against the counts the overlay declares. Every option is required.",
+    {{"module", "FILE", "the overlay's built module"},
+     {"id", "N", "the overlay id (0 to 4294967295)"},
+     {"inits", "N", "the static initialisers the overlay declares (0 to 65535)"},
+     {"destructors", "N", "the global objects with destructors it declares (0 to 65535)"},
+     {"out", "FILE", "the image to write"}}};
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string modulePath, outPath;
     unsigned long id = 0, inits = 0, destructors = 0;
     bool haveId = false, haveInits = false, haveDestructors = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string opt = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (!value) return Usage();
-        ++i;
-        if (opt == "--module") {
-            modulePath = value;
-        } else if (opt == "--out") {
-            outPath = value;
-        } else if (opt == "--id") {
-            haveId = ParseCount(value, 0xFFFFFFFFul, &id);
-            if (!haveId) return Usage();
-        } else if (opt == "--inits") {
-            haveInits = ParseCount(value, 0xFFFFul, &inits);
-            if (!haveInits) return Usage();
-        } else if (opt == "--destructors") {
-            haveDestructors = ParseCount(value, 0xFFFFul, &destructors);
-            if (!haveDestructors) return Usage();
-        } else {
-            return Usage();
-        }
-    }
-    if (modulePath.empty() || outPath.empty() || !haveId || !haveInits || !haveDestructors) return Usage();
+    std::vector<std::string> operands;
+    const int status = cli::Parse(
+        kProgram, argc, argv,
+        [&](const cli::Option& o, const char* value, cli::Rest&) -> std::string {
+            const std::string opt = std::string("--") + o.name;
+            bool counted = true;
+            if (opt == "--module")
+                modulePath = value;
+            else if (opt == "--out")
+                outPath = value;
+            else if (opt == "--id")
+                counted = haveId = ParseCount(value, 0xFFFFFFFFul, &id);
+            else if (opt == "--inits")
+                counted = haveInits = ParseCount(value, 0xFFFFul, &inits);
+            else
+                counted = haveDestructors = ParseCount(value, 0xFFFFul, &destructors);
+            return counted ? "" : opt + ": '" + value + "' is not a count (" + o.help + ")";
+        },
+        &operands);
+    if (status != cli::kRun) return status;
+    if (!operands.empty()) return cli::Fail(kProgram, "unexpected argument '" + operands[0] + "'");
+    if (modulePath.empty() || outPath.empty() || !haveId || !haveInits || !haveDestructors)
+        return cli::Fail(kProgram, "--module, --id, --inits, --destructors and --out are all required");
 
     // A folder opens as a stream whose first read throws: only a regular file is read.
     std::error_code ec;

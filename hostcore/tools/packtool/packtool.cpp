@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
@@ -112,26 +113,28 @@ int List(const std::string& packPath) {
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: packtool MANIFEST OUTPUT [MANIFEST OUTPUT]... [--depfile FILE]\n"
-                 "       packtool --list PACK\n");
-    return 2;
-}
+const cli::Program kProgram = {
+    "packtool", "packtool MANIFEST OUTPUT [MANIFEST OUTPUT]... [--depfile FILE]\npacktool --list PACK",
+    "Builds packs from readable manifests (each MANIFEST into its OUTPUT), or lists a pack's entries.",
+    {{"depfile", "FILE", "also write the build tool's dependency file"},
+     {"list", "PACK", "print each entry of PACK: group key, key, size, whether packed"}}};
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "--list") return List(args[1]);
-    std::string depfile;
-    if (args.size() >= 2 && args[args.size() - 2] == "--depfile") {
-        depfile = args.back();
-        args.resize(args.size() - 2);
-    }
-    if (args.empty() || args.size() % 2 != 0) return Usage();
+    std::string depfile, list;
+    std::vector<std::string> args;
+    const int status = cli::Parse(
+        kProgram, argc, argv,
+        [&](const cli::Option& o, const char* value, cli::Rest&) -> std::string {
+            (std::string(o.name) == "list" ? list : depfile) = value;
+            return "";
+        },
+        &args);
+    if (status != cli::kRun) return status;
+    if (!list.empty()) return args.empty() && depfile.empty() ? List(list) : cli::Fail(kProgram, "--list takes a pack alone");
+    if (args.empty() || args.size() % 2 != 0) return cli::Fail(kProgram, "expected pairs of a manifest and an output");
     std::vector<std::pair<std::string, std::string>> jobs;
     for (size_t i = 0; i < args.size(); i += 2) {
-        if (args[i].rfind("--", 0) == 0 || args[i + 1].rfind("--", 0) == 0) return Usage();
         jobs.emplace_back(args[i], args[i + 1]);
     }
     return Build(jobs, depfile);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
@@ -43,12 +44,15 @@ int Build(const char* source, const char* output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc % 2 != 1) {
-        std::fprintf(stderr, "usage: savegame SOURCE OUTPUT [SOURCE OUTPUT]...\n");
-        return 2;
-    }
-    for (int i = 1; i < argc; i += 2) {
-        if (int status = Build(argv[i], argv[i + 1])) return status;
+    const cli::Program program = {"savegame", "savegame SOURCE OUTPUT [SOURCE OUTPUT]...",
+                                  "Builds prepared games: the records of a new game changed by the lines of SOURCE,\n"
+                                  "written to OUTPUT as a save image the runner's --load reads.",
+                                  {}};
+    std::vector<std::string> a;
+    if (const int status = cli::Parse(program, argc, argv, &a); status != cli::kRun) return status;
+    if (a.empty() || a.size() % 2 != 0) return cli::Fail(program, "expected pairs of a source and an output");
+    for (size_t i = 0; i < a.size(); i += 2) {
+        if (int status = Build(a[i].c_str(), a[i + 1].c_str())) return status;
     }
     return 0;
 }

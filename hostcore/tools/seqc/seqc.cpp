@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/SequenceScript.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
@@ -22,10 +23,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-int Usage() {
-    std::fprintf(stderr, "usage: seqc SOURCE... -o OUTPUT [--depfile FILE] | seqc --check SOURCE...\n");
-    return 2;
-}
+const cli::Program kProgram = {
+    "seqc", "seqc SOURCE... -o OUTPUT [--depfile FILE]\nseqc --check SOURCE...",
+    "Compiles sequence sources into a pack, one entry per sequence; errors print as FILE:LINE: what.",
+    {{"output", "OUTPUT", "the pack to write", 'o'},
+     {"depfile", "FILE", "also write the build tool's dependency file"},
+     {"check", nullptr, "compile and report only"}}};
 
 bool ReadFile(const std::string& path, std::string* out) {
     std::error_code ec;
@@ -47,20 +50,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> sources;
     std::string output, depfile;
     bool check = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
-            output = argv[++i];
-        else if (a == "--depfile" && i + 1 < argc)
-            depfile = argv[++i];
-        else if (a == "--check")
-            check = true;
-        else if (!a.empty() && a[0] == '-')
-            return Usage();
-        else
-            sources.push_back(a);
-    }
-    if (sources.empty() || check == !output.empty()) return Usage();
+    const int status = cli::Parse(
+        kProgram, argc, argv,
+        [&](const cli::Option& o, const char* value, cli::Rest&) -> std::string {
+            if (o.letter == 'o') output = value;
+            else if (o.value) depfile = value;
+            else check = true;
+            return "";
+        },
+        &sources);
+    if (status != cli::kRun) return status;
+    if (sources.empty()) return cli::Fail(kProgram, "no source given");
+    if (check == !output.empty()) return cli::Fail(kProgram, "give either -o OUTPUT or --check");
 
     SequenceScript::Declarations decls;
     SequenceScript::DeclareEngineCommands(&decls);

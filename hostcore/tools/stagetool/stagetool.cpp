@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "common/cli/CommandLine.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/tools/stagetool/StageWriter.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: stagetool SOURCE OUTPUT\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
+    const cli::Program program = {"stagetool", "stagetool SOURCE OUTPUT",
+                                  "Builds a shooting-gallery stage file from its text.", {}};
+    std::vector<std::string> a;
+    if (const int status = cli::Parse(program, argc, argv, &a); status != cli::kRun) return status;
+    if (a.size() != 2) return cli::Fail(program, "expected a source and an output");
+    const char* source = a[0].c_str();
+    const char* output = a[1].c_str();
+    std::ifstream in(source, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "stagetool: cannot read %s\n", argv[1]);
+        std::fprintf(stderr, "stagetool: cannot read %s\n", source);
         return 1;
     }
     std::ostringstream text;
@@ -23,9 +27,9 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!StageWriter::FromText(text.str(), &bytes, &error)) {
-        std::fprintf(stderr, "stagetool: %s: %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "stagetool: %s: %s\n", source, error.c_str());
         return 1;
     }
-    if (!OutputFile::WriteForTool("stagetool", argv[2], bytes.data(), bytes.size(), {argv[1]})) return 1;
+    if (!OutputFile::WriteForTool("stagetool", output, bytes.data(), bytes.size(), {source})) return 1;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "mdlslot/src/slot_main.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
@@ -78,9 +79,12 @@ bool AppIsConnected() { return AppLinkState.connected != 0; }
 void AppReceiveFromGame(int argc, char** argv) {
     ExecLinkState* state = ExecLinkInstance();
     ExecLinkParseArgs(state, argc, argv);
-    std::printf("-------- FROM --------\n");
+    // A runner that leaves the scenes' console lines out (--quiet-scenes)
+    // leaves this dump of the hand-over out too.
+    const bool quiet = std::getenv("HS_QUIET_SCENES") != nullptr;
+    if (!quiet) std::printf("-------- FROM --------\n");
     ExecLinkBeforeExec(state);
-    std::printf("----------------------\n");
+    if (!quiet) std::printf("----------------------\n");
     AppLinkState.connected = ExecLinkIsConnected(state) != 0;
     AppLinkState.blockA = ExecLinkGetBlockA(state);
     AppLinkState.sizeA = ExecLinkGetSizeA(state);
@@ -91,7 +95,7 @@ void AppReceiveFromGame(int argc, char** argv) {
         std::memcpy(g_payload, AppLinkState.blockA, AppLinkState.sizeA);
         std::memcpy(g_param, AppLinkState.blockB, AppLinkState.sizeB);
         ExecLinkClear(state);
-        PrintParam();
+        if (!quiet) PrintParam();
         return;
     }
     using namespace ExecLinkFormat::Param;
@@ -209,9 +213,10 @@ void AppReturnToGame() {
     WriteU32LE(g_param + kSDKVersion, kReturnSDKVersion);
     ExecLinkPutBlockA(state, g_payload, AppLinkState.sizeA);
     ExecLinkPutBlockB(state, g_param, ExecLinkFormat::kParamSize);
-    std::printf("-------- TO --------\n");
+    const bool quiet = std::getenv("HS_QUIET_SCENES") != nullptr;
+    if (!quiet) std::printf("-------- TO --------\n");
     ExecLinkBeforeExec(state);
-    std::printf("----------------------\n");
+    if (!quiet) std::printf("----------------------\n");
     // A path that does not end within its field is no path.
     if (ExecLinkFormat::BootPathTerminated(g_param)) {
         const int r = ExecLinkBoot(state, reinterpret_cast<const char*>(g_param + kBootBinFilePath));

@@ -3,12 +3,16 @@
 // inspected without the visit.
 //   slotstat [games=1000000] [setting=1] [seed=1] [aim mode=1]
 // Each argument must be a whole number in its range; anything else (a count
-// past its range, a setting that would wrap, an extra argument) prints the
-// usage and exits 2.
+// past its range, a setting that would wrap, an extra argument) is refused
+// with exit 2.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/cli/CommandLine.h"
 
 #include "reelsim/mdlslot/src/MachineDriver.h"
 
@@ -35,33 +39,59 @@ int32_t OnPrize(int32_t kind, int32_t, int32_t) {
     if (kind == 12) ++g_reg;
     return 0;
 }
-// A decimal (or 0x-hexadecimal) whole number in min..max, nothing else.
+// A whole number in min..max, written in decimal ("100000"), 0x-hexadecimal
+// ("0x186A0") or with a decimal exponent ("1e5"); nothing else.
 bool ParseIn(const char* text, long long min, long long max, long long* out) {
     if (!text || !*text || *text == '-' || *text == '+' || *text == ' ') return false;
     errno = 0;
     char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || v > static_cast<unsigned long long>(max) || static_cast<long long>(v) < min)
-        return false;
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    unsigned long long v = std::strtoull(text, &end, hex ? 16 : 10);
+    if (errno != 0 || end == text) return false;
+    if (!hex && (*end == 'e' || *end == 'E')) {
+        const char* digits = end + 1;
+        if (!*digits || *digits < '0' || *digits > '9') return false;
+        const unsigned long long exponent = std::strtoull(digits, &end, 10);
+        for (unsigned long long i = 0; i < exponent && v != 0; ++i) {
+            if (v > static_cast<unsigned long long>(max) / 10) return false;
+            v *= 10;
+        }
+    }
+    if (*end != '\0' || v > static_cast<unsigned long long>(max) || static_cast<long long>(v) < min) return false;
     *out = static_cast<long long>(v);
     return true;
 }
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: slotstat [games 1..%lld] [setting 1..6] [seed 0..%u] [aim mode: 1 perfect play, 0 uniform]\n",
-                 kMaxGames, UINT32_MAX);
-    return 2;
-}
+const cli::Program kProgram = {
+    "slotstat",
+    "slotstat [GAMES [SETTING [SEED [AIM]]]]",
+    "Plays GAMES fast games on one machine and prints how often each role was drawn, the bonuses won and\n"
+    "the payout rate. Each number is decimal, 0x-hexadecimal or with an exponent (1e5):\n"
+    "  GAMES    1 to 1000000000 (default 1000000)\n"
+    "  SETTING  the machine's setting, 1 to 6 (default 1)\n"
+    "  SEED     0 to 4294967295 (default 1)\n"
+    "  AIM      1 perfect play (default), 0 uniform",
+    {},
+};
 }  // namespace
 
 int main(int argc, char** argv) {
     long long games = 1000000, setting = 1, seed = 1, aim = 1;
-    if (argc > 5) return Usage();
-    if (argc > 1 && !ParseIn(argv[1], 1, kMaxGames, &games)) return Usage();
-    if (argc > 2 && !ParseIn(argv[2], 1, 6, &setting)) return Usage();
-    if (argc > 3 && !ParseIn(argv[3], 0, UINT32_MAX, &seed)) return Usage();
-    if (argc > 4 && !ParseIn(argv[4], 0, 1, &aim)) return Usage();
+    std::vector<std::string> operands;
+    const int status = cli::Parse(kProgram, argc, argv, &operands);
+    if (status != cli::kRun) return status;
+    struct Number {
+        const char* name;
+        long long min, max;
+        long long* value;
+    };
+    const Number numbers[] = {
+        {"GAMES", 1, kMaxGames, &games}, {"SETTING", 1, 6, &setting}, {"SEED", 0, UINT32_MAX, &seed}, {"AIM", 0, 1, &aim}};
+    if (operands.size() > 4) return cli::Fail(kProgram, "'" + operands[4] + "': at most four numbers");
+    for (size_t i = 0; i < operands.size(); ++i)
+        if (!ParseIn(operands[i].c_str(), numbers[i].min, numbers[i].max, numbers[i].value))
+            return cli::Fail(kProgram, std::string(numbers[i].name) + " '" + operands[i] + "' is not a whole number " +
+                                           std::to_string(numbers[i].min) + ".." + std::to_string(numbers[i].max));
     g_driver = CreateMachineDriver(0);
     if (!g_driver || !g_driver->Core()) return 1;
     MachineCallbacks cb;

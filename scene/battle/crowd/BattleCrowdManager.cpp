@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/BattleRecords.h"
 #include "host/CrowdModels.h"
 #include "host/Figure.h"
 #include "host/Matrix.h"
 #include "host/Motion.h"
+#include "host/NetState.h"
 #include "host/Sound.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -38,6 +40,13 @@ constexpr int kCheerCue = 45;
 constexpr size_t kFadeMinimum = 708;
 constexpr size_t kFadeNear = 712;
 constexpr size_t kFadeFar = 716;
+constexpr float kBoostedReactions = 1.4f;
+
+// The balance table's crowd switches hold in an ad hoc battle only where the
+// network state applies the balance.
+bool BalanceApplies(const BattleManager* m) {
+    return !(m && m->adhoc) || NetState::AppliesBalance(NetStatePtr, nullptr);
+}
 
 // Guests that stand as themselves; any other id stands as model 111.
 constexpr int32_t kGuestIds[] = {11, 54, 80, 111, 112, 113, 114, 115, 116, 117, 434, 910};
@@ -196,8 +205,7 @@ int CrowdMember::ChooseReaction() const {
     }
     if (!placement) return -1;
     const float r = BattleRandom01();
-    // The balance table's crowd boost is not offered by the stand-in yet.
-    const float f = 1.0f;
+    const float f = BalanceApplies(m) && BalanceTable::CrowdBoostEnabled(BalanceTablePtr) ? kBoostedReactions : 1.0f;
     float throwChance, pinionChance;
     if (kind == 2) {
         const CrowdGuestRow row = placement->GuestRow(reactionRow);
@@ -449,9 +457,8 @@ void BattleCrowdManager::Build(const CrowdPlacementSet* p) {
     // A group larger than the ring fills the 31 ordinary slots.
     for (uint32_t i = 1; i <= size && i < uint32_t(kMemberCount); ++i) {
         const CrowdSpot* spot = p->GroupSpot(group, i - 1);
-        // The balance table's extras switch is not offered by the stand-in
-        // yet: extras spots stand empty.
-        if (!spot || (adhoc && spot->noAdhoc) || spot->extras) continue;
+        if (!spot || (adhoc && spot->noAdhoc)) continue;
+        if (spot->extras && !(BalanceApplies(m) && BalanceTable::CrowdExtrasEnabled(BalanceTablePtr))) continue;
         int list = 0;
         bool special = false;
         if (spot->kind != 0) {

@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/FighterAbilities.h"
 
+#include "host/StyleTable.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -7,17 +8,6 @@
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
-
-namespace {
-// The host's style table is not in the stand-in yet: every style's base
-// level counts as 0, so the level is the bonus (at least 1).
-int StyleAbilityBase(int style, int level, int index) {
-    (void)style;
-    (void)level;
-    (void)index;
-    return 0;
-}
-}  // namespace
 
 void FighterAbilities::SetUp(Fighter* f) {
     fighter = f;
@@ -33,7 +23,7 @@ int FighterAbilities::GetLevel(int index, bool raw) const {
     if (raw) return bonus[index];
     const int style = fighter ? fighter->style : 0;
     const int styleLevel = fighter ? fighter->styleLevel : 1;
-    const int level = StyleAbilityBase(style, styleLevel, index) + bonus[index];
+    const int level = GetStyleTable()->GetAbilityBase(style, styleLevel, index) + bonus[index];
     return level < 1 ? 1 : level;
 }
 

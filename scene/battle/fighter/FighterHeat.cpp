@@ -91,8 +91,8 @@ float FighterHeat::Add(float delta) {
     if (newLevel < oldLevel) {
         if (m->sound) m->sound->PlayHeatCue(fighter, -1);
     } else if (newLevel > 0) {
-        // Least form: the heat-up effect's kind is not known, so none spawns.
         if (m->sound) m->sound->PlayHeatCue(fighter, newLevel);
+        if (m->effects) m->effects->SpawnAtFighterPosition(BattleEffectManager::kHeatUpKind, fighter);
     }
     return value;
 }

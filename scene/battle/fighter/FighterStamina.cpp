@@ -1,5 +1,6 @@
 #include "scene/battle/fighter/FighterStamina.h"
 
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
@@ -11,6 +12,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
@@ -117,15 +119,21 @@ void FighterStamina::Refill(float frameStep) {
     Change(refill);
 }
 
-// Least form: the panting effect's kind is not named, so nothing is spawned
-// when the timer runs out; the boss script's own panting request is not built.
+// A fighter whose stamina is nearly gone pants, and so does a boss that the
+// boss control has tired out.
 void FighterStamina::UpdateWarning(float frameStep) {
-    if (!(veryLowMark && fighter && !fighter->IsVoiceless())) {
+    BattleManager* m = BattleManager::Current();
+    const bool warned = veryLowMark ? fighter && !fighter->IsVoiceless()
+                                    : m && m->bossScript && m->bossScript->IsBoss(fighter) &&
+                                          m->bossScript->IsExhausted();
+    if (!warned) {
         warningTimer = 0.0f;
         return;
     }
     warningTimer -= frameStep;
-    if (warningTimer < 0.0f) warningTimer = 66.0f;
+    if (warningTimer >= 0.0f) return;
+    if (m && m->effects) m->effects->SpawnAtFighterPosition(BattleEffectManager::kPantingKind, fighter);
+    warningTimer = 66.0f;
 }
 
 bool FighterStamina::IsAtFloor() const {

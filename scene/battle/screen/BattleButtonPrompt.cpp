@@ -1,6 +1,7 @@
 #include "scene/battle/screen/BattleButtonPrompt.h"
 
 #include "host/Pad.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/ScreenKeys.h"
@@ -12,7 +13,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr uint32_t kAnimPress = 0x55579BC7;
 constexpr uint32_t kAnimPromptThreeLoop = 0xA1C8DE92;
-constexpr uint32_t kAnimAlertFinish = 0xF86F66B4;
+constexpr uint32_t kAnimTaken = 0xF86F66B4;
 constexpr float kRestFrame = 20.0f;
 constexpr int kGlyphs[] = {947, 954, 961, 968};
 constexpr uint32_t kFaceButtons = kPadTriangle | kPadCircle | kPadCross | kPadSquare;
@@ -96,6 +97,7 @@ void BattleButtonPrompt::Open(int which) {
         default:
             return;
     }
+    HostTrace::Event("BattleButtonPrompt::Open", which);
     states[which] = 1;
 }
 
@@ -139,15 +141,17 @@ void BattleButtonPrompt::PlayOut() {
     states[3] = 4;
 }
 
-int BattleButtonPrompt::FinishAlert() {
+int BattleButtonPrompt::CloseTaken() {
     if (!IsShown(4)) return 0;
-    if (nodes[2]) nodes[2]->PlayAnimation(kAnimAlertFinish, 10.0f);
+    HostTrace::Event("BattleButtonPrompt::Close", 4, 1);
+    if (nodes[2]) nodes[2]->PlayAnimation(kAnimTaken, 10.0f);
     states[4] = 3;
     return 1;
 }
 
-int BattleButtonPrompt::CancelAlert() {
+int BattleButtonPrompt::Close() {
     if (!IsShown(4)) return 0;
+    HostTrace::Event("BattleButtonPrompt::Close", 4, 0);
     if (nodes[2]) nodes[2]->PlayAnimation(ScreenKeys::kAnimOut, 10.0f);
     states[4] = 4;
     return 1;

@@ -1,6 +1,7 @@
 // The battle's button prompts: 0 mash in a grapple struggle, 1 press CROSS
 // (dizzy, down, kneel, lean, pinned, grapple throws), 2 press SQUARE in a
-// fist-fight exchange, 3 the grapple throw's timing, 4 the low-health alert;
+// fist-fight exchange, 3 the heat hint (a hold's throw timing, a leaning
+// target), 4 the hint to pick up a weapon within reach;
 // and the second layout the enemy entry shows. The prompts only animate and
 // flash on presses; they never judge input.
 // Prompt states: 0 hidden, 1 opening, 2 shown, 3 finishing, 4 closing.
@@ -31,12 +32,14 @@ public:
     void Open(int which);
     int Hide(int which);
     bool IsShown(int which) const;
-    // Prompts 0 to 3; the alert does not count.
+    // Prompts 0 to 3; the pick-up hint does not count.
     bool IsAnyShown() const;
     void StopBlink();
     void PlayOut();
-    int FinishAlert();
-    int CancelAlert();
+    // The pick-up hint closes with its taking animation (the weapon was
+    // taken) or its normal closing one; 0 when it is not shown.
+    int CloseTaken();
+    int Close();
     void Show(bool show, bool variant);
 
     CSE* secondLayout;

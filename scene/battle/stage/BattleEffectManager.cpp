@@ -212,6 +212,12 @@ void BattleEffectManager::SpawnAtFighterYaw(Fighter* fighter) {
     SpawnOneShot(83, &at, &turn);
 }
 
+void BattleEffectManager::SpawnAtFighterPosition(int kind, const Fighter* fighter) {
+    if (!fighter) return;
+    const Vector3 at = fighter->GetPosition();
+    SpawnOneShot(kind, &at, nullptr);
+}
+
 void BattleEffectManager::SpawnAtFighter(Fighter* fighter) {
     if (!fighter) return;
     Release(spawnEffect);

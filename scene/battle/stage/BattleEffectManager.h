@@ -28,6 +28,10 @@ public:
     static constexpr int kTeammateMarkerKind = 69;
     static constexpr int kOwnMarkerKind = 70;
     static constexpr int kTrailingImageKind = 80;
+    // The heat-up and the panting effects at a fighter: kinds of the effect
+    // data's own choosing (no other part of the battle starts them).
+    static constexpr int kHeatUpKind = 19;
+    static constexpr int kPantingKind = 20;
     // Fighter marker states.
     enum { kMarkerNone, kMarkerOwn, kMarkerTeammate, kMarkerTarget };
 
@@ -52,6 +56,8 @@ public:
     EffectInstance* Create(int kind, const Vector3* position, const Vector3* rotation);
     void SpawnScaled(const Vector3* position, float scale);
     void SpawnAtFighterYaw(Fighter* fighter);
+    // A one-shot effect of `kind` at the fighter's position.
+    void SpawnAtFighterPosition(int kind, const Fighter* fighter);
     void SpawnAtFighter(Fighter* fighter);
     void StopSpawnEffect();
     void StartBodyEffect(Fighter* fighter);

@@ -261,19 +261,28 @@ bool BattleIntro::Start() {
     return Update();
 }
 
-// A skip needs the circle press; in an ad hoc battle the press goes to both
-// machines as a control message and either machine's message skips both.
+// A skip needs the circle press. In an ad hoc battle whose input is
+// exchanged, the press is read from the exchanged records: every machine
+// sees it in the same exchanged frame and leaves the intro in step with the
+// others (acting on the own press at once, or on the message as it arrives,
+// would let the machines' fights start frames apart). Without the exchange,
+// the own press or the peer's skip message skips.
 bool BattleIntro::SkipRequested() {
     const InputState* input = GetInputState();
-    const bool pressed =
-        input && (input->pressed & kSkipButton) && (CardInput::Enabled(input) & kSkipButton);
+    const bool enabled = input && (CardInput::Enabled(input) & kSkipButton);
+    const bool pressed = enabled && (input->pressed & kSkipButton);
     BattleManager* m = BattleManager::Current();
     if (!m || !m->adhoc) return pressed;
     AdhocSession* session = GetAdhocSession();
     if (!session) return pressed;
     if (pressed) AdhocSendMessage(session, kSkipMessage, 0, 0);
-    if (AdhocSession_LastMessage(session, 0) != kSkipMessage && !pressed) return false;
-    if (m->padInput) m->padInput->linkState = 3;
+    uint32_t exchangedPresses = 0;
+    const bool skip = m->padInput && m->padInput->ExchangedPresses(&exchangedPresses)
+                          ? enabled && (exchangedPresses & kSkipButton)
+                          : pressed || AdhocSession_LastMessage(session, 0) == kSkipMessage;
+    if (!skip) return false;
+    // The press must not carry into the fight on any machine.
+    if (m->padInput) m->padInput->clearFrames = 3;
     return true;
 }
 
@@ -293,6 +302,7 @@ bool BattleIntro::Update() {
     if (step != kStepEnemySide && step != kStepVersus && step < kStepHappen && SkipRequested()) {
         skipped = 1;
         step = kStepEnd;
+        HostTrace::Event("BattleIntro::Skipped");
     }
     HostTrace::Event("BattleIntro::Step", step);
     switch (step) {

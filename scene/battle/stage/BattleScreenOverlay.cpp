@@ -5,12 +5,17 @@
 #include "host/PackReader.h"
 #include "host/ScreenEffect.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionLean.h"
+#include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleSound.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -119,12 +124,82 @@ void BattleScreenOverlay::UpdateLowHealth(float frames) {
     }
 }
 
+namespace {
+constexpr uint32_t kSwitchHints = 0x2;
+constexpr uint32_t kFightOver = 0x6000;     // manager flags: decided, result shown
+constexpr uint32_t kHintsPastEnd = 0x2000000;  // manager flag: the hints go on regardless
+constexpr int kPickUpHint = 4;
+constexpr int kHeatHint = 3;
+constexpr int kMashHint = 1;
+constexpr float kLeanHintReach = 20.0f;
+
+// The actions in which the player may pick up a weapon lying within reach.
+bool PicksUpIn(int action) { return action == 0 || action == 3 || action == 4 || action == 70; }
+
+// The actions whose own prompts the hints leave alone.
+bool KeepsPrompts(const Fighter* player, int action) {
+    switch (action) {
+        case 31: case 33: case 34: case 35: case 36: case 41: case 42: case 51: case 56: case 57:
+        case 79: case 80: case 85: case 88: case 89: case 90:
+            return true;
+        case 87:
+            return player->action && player->action->pinion && player->action->pinion->IsHeld();
+        default:
+            return false;
+    }
+}
+
+// The player's target leans stunned against a wall within reach.
+bool TargetLeansStunned(const Fighter* player) {
+    const Fighter* target = player->opponent;
+    return target && target->GetActionId() == 36 && target->action && target->action->lean &&
+           target->action->lean->IsStunned() && player->opponentValues &&
+           player->opponentValues->GetDistanceTo(target) < kLeanHintReach;
+}
+}  // namespace
+
+// The hints of the player's situation: a weapon within reach to pick up, a
+// stunned target to finish with heat; the press prompts of the other actions
+// close once the player has left them.
+void BattleScreenOverlay::UpdateHints() {
+    BattleManager* m = BattleManager::Current();
+    BattleButtonPrompt* prompt = m->buttonPrompt;
+    Fighter* player = m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+    if (!player) return;
+    const bool plainIntro = m->intro && m->intro->running && !m->intro->happenKind;
+    const bool over = (m->flags & kFightOver) || (player->flags & kFighterOut);
+    if (plainIntro || (over && !(m->flags & kHintsPastEnd))) {
+        prompt->Reset();
+        return;
+    }
+    const int action = player->GetActionId();
+    const bool pickUp = PicksUpIn(action) && m->weapons && m->weapons->nearest;
+    if (pickUp && !prompt->IsShown(kPickUpHint)) {
+        prompt->Open(kPickUpHint);
+    } else if (!pickUp && prompt->IsShown(kPickUpHint)) {
+        if (player->flags & kFighterHoldsWeapon)
+            prompt->CloseTaken();
+        else
+            prompt->Close();
+    }
+    if (action == 0 && TargetLeansStunned(player)) {
+        if (!prompt->IsShown(kHeatHint)) prompt->Open(kHeatHint);
+        return;
+    }
+    if (KeepsPrompts(player, action)) return;
+    if (prompt->IsShown(kHeatHint)) prompt->PlayOut();
+    if (prompt->IsShown(kMashHint)) prompt->Hide(kMashHint);
+}
+
 void BattleScreenOverlay::Update(float frames) {
     UpdateLowHealth(frames);
     BattleManager* m = BattleManager::Current();
-    // Least form: the button hints (pick-up and action prompts) are not
-    // opened yet; without the hints switch every prompt is reset.
-    if (m && m->buttonPrompt && !(m->SwitchWord() & 0x2)) m->buttonPrompt->Reset();
+    if (m && m->buttonPrompt) {
+        if (m->SwitchWord() & kSwitchHints)
+            UpdateHints();
+        else
+            m->buttonPrompt->Reset();
+    }
     if (promptShown)
         if (GuideOverlay* guide = GetGuideOverlay()) guide->Update(frames / 60.0f);
     Graphics::SetLightingMode(0);

@@ -30,4 +30,5 @@ public:
 
 private:
     void UpdateLowHealth(float frames);
+    void UpdateHints();
 };

@@ -18,6 +18,8 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/action/ActionWeapon.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraShake.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
@@ -121,6 +123,7 @@ const KindRow kKindRows[BattleWeapon::kKindCount] = {
 constexpr uint32_t kPieceMotionA = 0xFF73DC53;
 constexpr uint32_t kPieceMotionB = 0xFF73DC56;
 constexpr int kBreakEffect = 23;
+constexpr int kThrowHitEventFlag = 25;  // the player's thrown weapon struck
 constexpr int kCounterStance = 5;
 constexpr int kCatchAction = 67;
 constexpr uint32_t kWeaponHitFront = 0x8000;
@@ -546,8 +549,6 @@ bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
     return false;
 }
 
-// Least form: the damage-intake instant flag and the hit camera shake are not
-// applied.
 int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     BattleManager* m = BattleManager::Current();
     const bool bystander = (state & kBystanderThrow) != 0;
@@ -591,7 +592,16 @@ int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     const float damage = float(entry.hitDamage + GetDamageBonus()) * factor;
     if (f->health) f->health->Add(false, -damage);
     if (ouch) ouch->damageDealt = damage;
-    if (thrower && f->damage) f->damage->BookHit(entry, false, false);
+    if (thrower) {
+        // A region not yet worn down may give way at once, as the thrower's
+        // weapon skills have it; the blow shakes the camera.
+        bool instant = false;
+        if (m && m->skillTable && f->damage && f->damage->GetValueB(entry.damageSlot) < 1.0f)
+            instant = BattleRandomChance(m->skillTable->GetWeaponStagger(thrower));
+        if (f->damage) f->damage->BookHit(entry, instant, false);
+        if (m && m->cameras && m->cameras->shake) m->cameras->shake->StartForHit(thrower, f, damage);
+        if (m) m->SetPlayerFlag(m->eventFlags, thrower, kThrowHitEventFlag);
+    }
     if (ouch) {
         int feedback = 1;
         const int reaction = ouch->ChooseReaction(&feedback);

@@ -1,5 +1,7 @@
 #include "scene/casino/poker/PokerRank.h"
 
+#include <cstdint>
+
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/common/TrumpDeck.h"
 #include "scene/casino/common/TrumpPlayer.h"
@@ -114,32 +116,50 @@ void ScoreHand(TrumpPlayer* hand, int score[2], unsigned char* marks) {
         ClearMarks(markOf);
 }
 
-int Classify(TrumpCard* const cards[5]) {
-    int n[5];
-    unsigned seen = 0;
-    for (int i = 0; i < 5; ++i) {
-        n[i] = cards[i]->GetNumber();
-        seen |= 1u << n[i];
+// The class by three facts of the five cards, as one index: the equal pairs
+// among their ten pairs (0 none, 1 one pair, 2 two pair, 3 three of a kind,
+// 4 full house, 6 four of a kind; more only for numbers held five times),
+// whether they share a suit, and whether their numbers run (bit 0) or are
+// ace and ten to king (bit 1). Pairs come first, then the run and the suit.
+struct ClassTable {
+    uint8_t of[11 * 8];
+    constexpr ClassTable() : of() {
+        for (int equal = 0; equal <= 10; ++equal)
+            for (int flush = 0; flush < 2; ++flush)
+                for (int run = 0; run < 4; ++run) {
+                    int c = flush ? Flush : NoPair;
+                    if (run & 2)
+                        c = flush ? RoyalFlush : Straight;
+                    else if (run & 1)
+                        c = flush ? StraightFlush : Straight;
+                    if (equal == 6) c = FourOfAKind;
+                    if (equal == 4) c = FullHouse;
+                    if (equal == 3) c = ThreeOfAKind;
+                    if (equal == 2) c = TwoPair;
+                    if (equal == 1) c = OnePair;
+                    of[equal * 8 + flush * 4 + run] = uint8_t(c);
+                }
     }
-    // Equal pairs among the ten pairs of cards: 1 one pair, 2 two pair,
-    // 3 three of a kind, 4 full house, 6 four of a kind.
-    int equal = 0;
-    for (int i = 0; i < 4; ++i)
-        for (int j = i + 1; j < 5; ++j) equal += n[i] == n[j];
-    if (equal == 6) return FourOfAKind;
-    if (equal == 4) return FullHouse;
-    if (equal == 3) return ThreeOfAKind;
-    if (equal == 2) return TwoPair;
-    if (equal == 1) return OnePair;
+};
+constexpr ClassTable kClasses;
 
-    const int suit = cards[0]->GetSuit();
-    const bool flush = cards[1]->GetSuit() == suit && cards[2]->GetSuit() == suit && cards[3]->GetSuit() == suit &&
-                       cards[4]->GetSuit() == suit;
+// Without a branch on the cards: the lucky draw's search classifies some
+// 200,000 completions a draw, of classes no predictor guesses.
+int Classify(TrumpCard* const cards[5]) {
+    uint64_t held = 0;  // four bits a number: the cards of it seen so far
+    unsigned seen = 0, suits = 0, equal = 0;
+    for (int i = 0; i < 5; ++i) {
+        const int n = cards[i]->GetNumber();
+        equal += unsigned(held >> (4 * n)) & 0xF;
+        held += uint64_t(1) << (4 * n);
+        seen |= 1u << n;
+        suits |= 1u << cards[i]->GetSuit();
+    }
+    const unsigned flush = (suits & (suits - 1)) == 0;
     constexpr unsigned kTenToAce = 0x1E01;  // ace, ten, jack, queen, king
-    if (seen == kTenToAce) return flush ? RoyalFlush : Straight;
-    const unsigned run = seen / (seen & (0u - seen));  // the numbers shifted down to the lowest
-    if (run == 0x1F) return flush ? StraightFlush : Straight;
-    return flush ? Flush : NoPair;
+    const unsigned run = (seen >> __builtin_ctz(seen)) == 0x1F;  // shifted down to the lowest number
+    const unsigned index = equal * 8 + flush * 4 + (seen == kTenToAce) * 2 + run;
+    return kClasses.of[index];  // equal is at most 10
 }
 
 void FindBestCompletion(TrumpDeck* deck, int& best, int bestIndex[5], TrumpCard* slots[5], int index[5], int slot,

@@ -186,13 +186,9 @@ void MailTriggerManager::CheckTriggers(float dt, float x, float z) {
 void MailTriggerManager::StartArrivedMail(float dt) {
     const uint8_t* e = MailRecord::GetArrived(MailDataPtr, dt);
     if (!e || !e[1]) return;
+    // A mail the table does not know stays arrived until the next one is sent.
     const uint8_t* r = data.FindByKey(ReadU32LE(e + 4));
-    if (!r) {
-        // A mail the table does not know would block every later one.
-        std::printf("MailTriggerManager: arrived mail 0x%08X is not in the table\n", ReadU32LE(e + 4));
-        MailRecord::ConsumeArrived(MailDataPtr);
-        return;
-    }
+    if (!r) return;
     CityState* cs = CityState::Current();
     if (ReadU32LE(r + 44) != 0 && cs && cs->sequenceManager)
         cs->sequenceManager->StartScriptById(int(ReadU32LE(r + 44)), int(ReadU32LE(r + 48)));

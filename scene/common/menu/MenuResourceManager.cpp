@@ -22,8 +22,13 @@ bool LoadFile(MemoryArena* arena, uint32_t key, void** slot, uint32_t* size, boo
     ResourceManager* resources = GetResourceManager();
     const void* data = resources->GetData(key);
     const uint32_t bytes = resources->GetSize(key);
-    if (!data || bytes == 0) {
+    if (!data) {
         HostPrintf("menu resources: file 0x%08X is not loaded\n", unsigned(key));
+        return false;
+    }
+    // One the scene's pack holds is needed whole.
+    if (bytes == 0) {
+        HostError("menu resources: file 0x%08X of the scene's pack is empty", unsigned(key));
         return false;
     }
     FileReader* reader = resources->GetFileReader();
@@ -37,7 +42,9 @@ bool LoadFile(MemoryArena* arena, uint32_t key, void** slot, uint32_t* size, boo
         HostPrintf("menu resources: no room for file 0x%08X (%u bytes)\n", unsigned(key), unsigned(n));
         return false;
     }
-    if (copy)
+    // A plain file is copied by hostcore's reader, which then names it in the
+    // faults of the pack it holds; a packed one is copied as it stands.
+    if (copy && reader->BufferSize(data, bytes) != n)
         std::memcpy(buffer, data, n);
     else if (!reader->Read(data, bytes, buffer, n)) {
         // The arena keeps the bytes; the slot stays empty so nothing reads them.
@@ -131,7 +138,9 @@ bool MenuResourceManager::LoadSettingPack(uint32_t key) {
     return Load(&arenaB, key, &settingPack, nullptr, &settings_, true);
 }
 bool MenuResourceManager::LoadMotions() {
-    if (!Load(&arenaB, kMotionPack, &motionPack, &motionSize_, nullptr, false)) return false;
+    // The motions are a pack: the library would take other bytes as a pack of none.
+    PackReader check;
+    if (!Load(&arenaB, kMotionPack, &motionPack, &motionSize_, motionPack ? nullptr : &check, false)) return false;
     if (motions) motions->LoadPack(motionPack, motionSize_, 0, -1);
     return true;
 }

@@ -14,6 +14,7 @@ namespace {
 struct TablesMade {
     int32_t seat_wind, round_wind;
     int32_t dora[5], ura[5];
+    uint64_t from[2];  // the inputs packed, as the engine's tables_from
 };
 TablesMade g_tables_made;
 
@@ -366,9 +367,15 @@ struct HandCounts {
 TilesLeft Tiles(HandCounts& c) { return TilesLeft{c.count, c.held}; }
 int KindCount(const HandCounts& c) { return c.kinds; }
 
+// The kinds held are counted with the popcount instruction where the
+// processor has one: the build targets processors without it (a library
+// call every hand), so the counting functions are made twice and the one
+// for this processor is chosen as the program loads.
+#define MJ_COUNTS_KINDS __attribute__((target_clones("popcnt", "default")))
+
 // Counts the concealed tiles and the drawn one by kind; false when a slot
 // holds no tile.
-bool GatherTiles(const MahjongPlayer& p, HandCounts* c) {
+MJ_COUNTS_KINDS bool GatherTiles(const MahjongPlayer& p, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
     uint64_t held = 0;
@@ -508,7 +515,7 @@ constexpr uint64_t kAllKinds = 0x1FFull << 1 | 0x1FFull << 17 | 0x1FFull << 33 |
 
 // The concealed tiles alone (no drawn tile) counted as GatherTiles counts
 // them; false when a slot holds no tile.
-bool CountConcealed(const MahjongPlayer& p, HandCounts* c) {
+MJ_COUNTS_KINDS bool CountConcealed(const MahjongPlayer& p, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
     uint64_t held = 0;
@@ -736,6 +743,20 @@ bool ValidCounts(const MahjongPlayer& p) {
     return p.hand_count >= 0 && p.hand_count <= 13 && p.meld_count >= 0 && p.meld_count <= 4;
 }
 
+// Seat p as a win reads it: the river, half the record and no part of a
+// win, stays empty in the copy.
+void CopyForWin(MahjongPlayer* c, const MahjongPlayer& p) {
+    std::memcpy(c->hand, p.hand, sizeof p.hand);
+    c->hand_count = p.hand_count;
+    c->drawn = p.drawn;
+    c->river_count = 0;
+    c->richi_index = p.richi_index;
+    std::memcpy(c->meld_type, p.meld_type, sizeof p.meld_type);
+    c->meld_count = p.meld_count;
+    std::memcpy(c->meld, p.meld, sizeof p.meld);
+    c->flags = p.flags;
+}
+
 // For each kind, copies seat p does not hold itself (concealed tiles and
 // concealed kans); a wait on a kind it holds all four of is no wait.
 void CountNotHeld(const MahjongPlayer& p, int32_t left[64]) {
@@ -773,7 +794,8 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
     // red count and value tables every time, so they are made once, and a
     // kind the counts refuse is not evaluated (it would leave no candidate).
     // With the log on, every calculation is made for its lines.
-    MahjongPlayer c = e.player[pn];
+    MahjongPlayer c;
+    CopyForWin(&c, e.player[pn]);
     HandCounts counts;
     if (mahjong_log_enabled() || !ValidCounts(c) || c.hand_count % 3 != 1 || !CountConcealed(c, &counts)) {
         for (uint64_t b = marked; b; b &= b - 1)
@@ -842,6 +864,23 @@ void mahjongSetValueTables(int pn, int with_ura) {
     MahjongEngine& e = g_mahjong;
     g_marks.tables = true;
     pn &= 3;
+    // The tables' inputs: the winds, the indicators shown and whether the
+    // ura ones count. Every win check of a turn asks for the same tables.
+    const int shown = mahjongDoraCount();
+    const bool ura = with_ura && e.rule.word[MJ_RULE_URA] == 0 && (e.player[pn].flags & MJ_FLAG_ANY_RICHI);
+    uint64_t from[2] = {uint64_t(1) << 63 | uint64_t(e.bakaze & 3) | uint64_t((pn - e.oya) & 3) << 2 |
+                            uint64_t(shown) << 4 | uint64_t(ura) << 7,
+                        0};
+    for (int i = 0; i < shown; ++i) {
+        from[0] |= uint64_t(e.dora_ind[i] & MJ_KIND_MASK) << (8 + 6 * i);
+        if (ura) from[1] |= uint64_t(e.ura_ind[i] & MJ_KIND_MASK) << (6 * i);
+    }
+    TablesMade& made = g_tables_made;
+    if (from[0] == e.tables_from[0] && from[1] == e.tables_from[1] && from[0] == made.from[0] &&
+        from[1] == made.from[1])
+        return;
+    e.tables_from[0] = made.from[0] = from[0];
+    e.tables_from[1] = made.from[1] = from[1];
     for (int k = 0; k < 64; ++k) {
         e.yakuhai_value[k] = 0;
         e.dora_value[k] = 0;
@@ -852,18 +891,16 @@ void mahjongSetValueTables(int pn, int with_ura) {
     e.yakuhai_value[MJ_CHUN] = 1;
     e.yakuhai_value[MJ_TON + 2 * (e.bakaze & 3)] += 1;
     e.yakuhai_value[MJ_TON + 2 * ((pn - e.oya) & 3)] += 1;
-    TablesMade& made = g_tables_made;
     made.round_wind = e.bakaze & 3;
     made.seat_wind = (pn - e.oya) & 3;
     for (int i = 0; i < 5; ++i) made.dora[i] = made.ura[i] = -1;
 
-    const int shown = mahjongDoraCount();
     for (int i = 0; i < shown; ++i) {
         const int k = mahjong_dora_next[e.dora_ind[i] & MJ_KIND_MASK];
         made.dora[i] = k;
         if (mjIsKind(k)) e.dora_value[k] += 1;
     }
-    if (with_ura && e.rule.word[MJ_RULE_URA] == 0 && (e.player[pn].flags & MJ_FLAG_ANY_RICHI)) {
+    if (ura) {
         for (int i = 0; i < shown; ++i) {
             const int k = mahjong_dora_next[e.ura_ind[i] & MJ_KIND_MASK];
             made.ura[i] = k;
@@ -1143,7 +1180,8 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     MahjongEngine& e = g_mahjong;
     mahjong_log("mahjong_calc 1:\n");
     if (!mjIsKind(tile & MJ_KIND_MASK)) return nullptr;
-    MahjongPlayer c = e.player[pn];
+    MahjongPlayer c;
+    CopyForWin(&c, e.player[pn]);
     if (!ValidCounts(c)) return nullptr;
     int aka = mahjongStripRed(&c);
     if (tile & MJ_TILE_RED) ++aka;
@@ -1698,6 +1736,7 @@ enum AheadOp : int32_t { kAheadRichi = 1, kAheadWaits = 2, kAheadTenpai = 3 };
 struct EngineWrites {
     int32_t aka_count, cand_count;
     TablesMade made;
+    uint64_t tables_from[2];
     int32_t yakuhai_value[64], dora_value[64], ura_value[64];
     AgariInfo agari;
     AgariInfo cand[AGARI_CAND_MAX];
@@ -1709,6 +1748,7 @@ void TakeWrites(EngineWrites* w, const WriteMarks& m) {
     if (m.count) w->cand_count = e.agari_cand_count;
     if (m.tables) {
         w->made = g_tables_made;
+        std::memcpy(w->tables_from, e.tables_from, sizeof w->tables_from);
         std::memcpy(w->yakuhai_value, e.yakuhai_value, sizeof w->yakuhai_value);
         std::memcpy(w->dora_value, e.dora_value, sizeof w->dora_value);
         std::memcpy(w->ura_value, e.ura_value, sizeof w->ura_value);
@@ -1723,6 +1763,7 @@ void PutWrites(const EngineWrites& w, const WriteMarks& m) {
     if (m.count) e.agari_cand_count = w.cand_count;
     if (m.tables) {
         g_tables_made = w.made;
+        std::memcpy(e.tables_from, w.tables_from, sizeof w.tables_from);
         std::memcpy(e.yakuhai_value, w.yakuhai_value, sizeof w.yakuhai_value);
         std::memcpy(e.dora_value, w.dora_value, sizeof w.dora_value);
         std::memcpy(e.ura_value, w.ura_value, sizeof w.ura_value);

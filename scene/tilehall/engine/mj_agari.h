@@ -32,7 +32,8 @@ int mahjongStripRed(MahjongPlayer* p);
 bool mahjongIsMenzen(const MahjongPlayer* p);
 
 // Fills yakuhai_value, dora_value and ura_value for seat pn as mahjong_calc
-// does; with_ura 0 leaves the ura-dora out.
+// does; with_ura 0 leaves the ura-dora out. Tables made from the same winds
+// and indicators are left as they stand.
 void mahjongSetValueTables(int pn, int with_ura);
 
 // 0 not ready; bit 1 a wait that completes without value; bit 2 a wait with value.

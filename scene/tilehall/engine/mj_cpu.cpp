@@ -391,6 +391,7 @@ void UsefulDraws(const MahjongPlayer& p, bool useful[64]) {
 }
 
 void SetValueTables(int pn) {
+    E.tables_from[0] = E.tables_from[1] = 0;
     std::memset(E.yakuhai_value, 0, sizeof E.yakuhai_value);
     std::memset(E.dora_value, 0, sizeof E.dora_value);
     std::memset(E.ura_value, 0, sizeof E.ura_value);

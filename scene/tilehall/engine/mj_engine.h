@@ -346,6 +346,10 @@ struct MahjongEngine {
     int32_t yakuhai_value[64];
     int32_t dora_value[64];
     int32_t ura_value[64];
+    // What mahjongSetValueTables made the three tables from, packed (0: not
+    // known). Kept beside them so that a copy of the engine carries it along;
+    // whoever else writes the tables clears it.
+    uint64_t tables_from[2];
     int32_t aka_count;
     AgariInfo agari;
     AgariInfo agari_cand[AGARI_CAND_MAX];

@@ -124,10 +124,7 @@ void SceneTilehall::Initialize() {
 
     textures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
-    // The common set's name list is what LoadCseTexturePack registers. Not
-    // yet in the stand-in: its LoadCseTexturePack only records the call, so
-    // this set (made without a pack reader) finds no sheet and the table's
-    // sprites are recorded untextured (key 0).
+    // The common set's name list is what LoadCseTexturePack registers.
     for (const char* const* name = kTextureNames; *name; ++name) SceneTrace("texture %s\n", *name);
     LoadCseTexturePack(texturePack, textures_);
 

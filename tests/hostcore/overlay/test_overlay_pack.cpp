@@ -50,8 +50,8 @@ const PackCase kPackCases[] = {
     {"GlobalObjectNotCounted", "N", "1", false, 1,
      "has 2 global objects with destructors but its overlay declares DESTRUCTORS 1"},
     {"NotAModule", "N", "2", true, 1, "not a little-endian ELF module"},
-    {"CountNotANumber", "six", "2", false, 2, "usage: ovlpack"},
-    {"CountTooLarge", "65536", "2", false, 2, "usage: ovlpack"},
+    {"CountNotANumber", "six", "2", false, 2, "ovlpack: --inits: 'six' is not a count"},
+    {"CountTooLarge", "65536", "2", false, 2, "ovlpack: --inits: '65536' is not a count"},
 };
 
 class OvlpackRefuses : public ::testing::TestWithParam<PackCase> {};

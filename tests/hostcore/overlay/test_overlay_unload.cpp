@@ -24,6 +24,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "overlay_test_util.h"
 #include "host/IScene.h"
+#include "host/Layout.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ TEST_F(OverlayUnloadTest, NothingTheSceneLentTheHostOutlivesItsImage) {
     }
     std::sort(holders.begin(), holders.end());
     EXPECT_EQ(holders, (std::vector<std::string>{"Layout", "ScreenEffect"}));
+    EXPECT_EQ(GetLayoutManager()->WindowCount(), 1);
     EXPECT_EQ(ObjectManagerControl::LiveObjects(), 1u);
     EXPECT_EQ(SoundControl::LoadedBanks().size(), 1u);
     EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 1);
@@ -118,6 +120,9 @@ TEST_F(OverlayUnloadTest, NothingTheSceneLentTheHostOutlivesItsImage) {
     EXPECT_TRUE(SoundControl::LoadedBanks().empty());
     EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 0);
     EXPECT_EQ(GraphicsControl::MemoryUsed(), 0u);
+    // The window the scene shared goes with the image (its release is the
+    // image's code): none is left to be released at exit.
+    EXPECT_EQ(GetLayoutManager()->WindowCount(), 0);
 }
 
 }  // namespace

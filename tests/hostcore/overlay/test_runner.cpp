@@ -166,6 +166,10 @@ const BadCommandLine kBadCommandLines[] = {
      "--frames: '100000001' is not a frame count"},
     {"FramesMissingValue", {"--disc", "DISC", "--scene", "9000", "--frames"}, "--frames needs a value"},
     {"UnknownOption", {"--disc", "DISC", "--scene", "9000", "--fast"}, "unknown option --fast"},
+    {"MisspeltOption", {"--disc", "DISC", "--scene", "9000", "--frmaes", "5"},
+     "unknown option --frmaes (did you mean --frames?)"},
+    {"SwitchWithAValue", {"--disc", "DISC", "--scene", "9000", "--verbose=1"}, "--verbose takes no value"},
+    {"UnknownLetter", {"--disc", "DISC", "-x", "--scene", "9000"}, "unknown option -x"},
     {"StrayArgument", {"--disc", "DISC", "stray", "--scene", "9000"}, "unexpected argument 'stray'"},
     {"SceneTwice", {"--disc", "DISC", "--scene", "9000", "--scene", "9001"}, "--scene given twice"},
     {"AdhocNoLinkName", {"--disc", "DISC", "--scene", "9000", "--adhoc", "0:1:@"}, "--adhoc: '0:1:@' is not OWN:PEER"},
@@ -251,6 +255,52 @@ const BadCommandLine kBadCommandLines[] = {
     {"FirstSceneNotOnTheDisc", {"--disc", "DISC", "--scene", "3"}, "--scene 3: not on the disc yet"},
 };
 
+// The scene list is the table itself: every id with its overlay's name and
+// what the scene is, and nothing runs.
+TEST(Runner, ListScenesPrintsEveryScene) {
+    RunOutput r = RunHostcore({"--list-scenes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const std::vector<SceneTableEntry> table = SceneTable();
+    ASSERT_EQ(r.out.size(), table.size() + 1);
+    EXPECT_EQ(r.out[0].rfind("id    overlay", 0), 0u) << r.out[0];
+    for (size_t i = 0; i < table.size(); ++i) {
+        const std::string& line = r.out[i + 1];
+        EXPECT_EQ(line.rfind(std::to_string(table[i].sceneId) + " ", 0), 0u) << line;
+        EXPECT_NE(line.find(std::string(" ") + OverlayName(table[i].overlayId) + " "), std::string::npos) << line;
+        EXPECT_NE(std::string(table[i].about), "") << line;
+        EXPECT_NE(line.find(table[i].about), std::string::npos) << line;
+    }
+    EXPECT_NE(r.out[3].find("BATTLE: the battle to begin"), std::string::npos) << r.out[3];
+}
+
+// Help goes to stdout with status 0, in either form, whatever else is given.
+TEST(Runner, HelpPrintsEveryOptionToStdout) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"-h"}, {"--disc", "/nonexistent", "--help"}}) {
+        RunOutput r = RunHostcore(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        ASSERT_FALSE(r.out.empty());
+        EXPECT_EQ(r.out[0], "usage: hostcore --disc DIR --scene ID [ARG1 [ARG2 [ARG3]]] [OPTION]...");
+        for (const char* option : {"--disc DIR ", "--disc-file NAME=PATH", "--keyboard TEXT ", "--town-peers FILE ",
+                                   "--quiet-scenes ", "--list-scenes "}) {
+            bool found = false;
+            for (const std::string& line : r.out) found = found || line.find(option) != std::string::npos;
+            EXPECT_TRUE(found) << option;
+        }
+    }
+}
+
+// The forms every program takes: "--opt value" and "--opt=value" alike.
+TEST(Runner, AnOptionTakesItsValueEitherWay) {
+    RunOutput spaced = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "3", "--frames", "2"});
+    RunOutput joined = RunHostcore({"--disc=" + overlay_test::TestDisc(), "--scene=9000", "3", "--frames=2"});
+    EXPECT_EQ(spaced.status, 0) << spaced.err;
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, spaced.out);
+}
+
 class RunnerCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
 
 TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
@@ -269,7 +319,9 @@ TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("hostcore: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("usage: hostcore --disc DIR --scene ID"), std::string::npos);
+    // The error and one line pointing to the help, not the help itself.
+    EXPECT_NE(r.err.find("\nTry 'hostcore --help' for the options.\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("usage:"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out[0];
 }
 
@@ -298,12 +350,13 @@ namespace {
 // any scene, whatever the console's echo, naming the file and what is wrong.
 TEST(Runner, ADamagedMessageFileStopsTheRunBeforeAnyScene) {
     TempDir tmp;
-    const std::string empty = tmp / "empty.msg", cut = tmp / "cut.msg";
-    ASSERT_TRUE(overlay_test::WriteText(empty, ""));
-    ASSERT_TRUE(overlay_test::WriteText(cut, "HMSG\x01"));
-    for (const std::string& file : {empty, cut}) {
-        RunOutput r = RunHostcore(
-            {"--disc", overlay_test::TestDisc(), "--scene", "9000", "--disc-file", "message/common.msg=" + file});
+    const std::string disc = tmp / "disc";
+    std::filesystem::copy(overlay_test::TestDisc(), disc, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directory(disc + "/message");
+    for (const std::string& bytes : {std::string(), std::string("HMSG\x01")}) {
+        const std::string file = disc + "/message/common.msg";
+        ASSERT_TRUE(overlay_test::WriteText(file, bytes));
+        RunOutput r = RunHostcore({"--disc", disc, "--scene", "9000"});
         EXPECT_EQ(r.status, 1) << file;
         EXPECT_NE(r.err.find("hostcore: stopped by an error: MessageTable: message/common.msg is damaged: "),
                   std::string::npos)

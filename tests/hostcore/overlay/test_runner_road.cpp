@@ -345,6 +345,15 @@ const BadRoadOption kBadRoadOptions[] = {
     {"DiscFileAbsoluteName", {"--disc-file", "/etc/hosts=TMP/f"}, "'/etc/hosts' is not a path on the disc"},
     {"DiscFileDirectory", {"--disc-file", "res/testalpha.pack=TMP"}, "' is a directory"},
     {"DiscFileMissing", {"--disc-file", "res/testalpha.pack=TMP/none"}, "--disc-file: cannot read '"},
+    // A name the disc lacks would never be read: the mapping would silently do nothing.
+    {"DiscFileNotOnTheDisc",
+     {"--disc-file", "config/start_info.xml=TMP/f"},
+     "--disc-file: 'config/start_info.xml' is not a file on the disc"},
+    {"DiscFileNamesADiscFolder", {"--disc-file", "res=TMP/f"}, "--disc-file: 'res' is not a file on the disc"},
+    // However it is spelt, a second mapping of one name would hide the first.
+    {"DiscFileTwice",
+     {"--disc-file", "res/testalpha.pack=TMP/f", "--disc-file", "./res//testalpha.pack=TMP/f"},
+     "--disc-file: './res//testalpha.pack' is given twice"},
     {"TraceLimitZero", {"--trace-limit", "0"}, "--trace-limit: '0' is not a size in megabytes"},
     {"ThinkShareBelowAPiece", {"--think-share", "69"}, "--think-share: '69' is not a share of steps (70 to 1000000)"},
     {"ThinkShareTooBig", {"--think-share", "1000001"}, "--think-share: '1000001' is not a share of steps"},

@@ -29,6 +29,14 @@ private:
     std::vector<int>* log_;
 };
 
+// One-shot effects of `kind` the battle started since the trace was reset.
+inline size_t OneShotsOf(int kind) {
+    size_t n = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "BattleEffectManager::SpawnOneShot" && r.args[0].AsInt() == kind) ++n;
+    return n;
+}
+
 class FighterSceneTest : public BattleSceneTest {
 protected:
     void SetUp() override {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "crowd_placement_builder.h"
+#include "host/BattleRecords.h"
 #include "host/BattleSupport.h"
+#include "host/NetState.h"
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
@@ -23,6 +25,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -210,17 +213,59 @@ TEST_F(CrowdTest, GuestAloneWhenTheCrowdChanceIsZero) {
     EXPECT_EQ(HostTrace::Count("SePlayer::PlayCueVolume"), cues);
 }
 
-TEST_F(CrowdTest, SpotsLeftEmptyInAdhocBattlesAndForExtras) {
+// The extras spots fill only while the balance table's extras switch is on,
+// and in an ad hoc battle only where the network state applies the balance.
+struct ExtrasCase {
+    const char* name;
+    bool adhoc;
+    bool balanceApplies;
+    bool extrasOn;
+    bool filled;
+};
+
+class CrowdExtrasTest : public CrowdTest, public ::testing::WithParamInterface<ExtrasCase> {};
+
+TEST_P(CrowdExtrasTest, SpotsLeftEmptyInAdhocBattlesAndForExtras) {
+    const ExtrasCase& c = GetParam();
     CrowdEntryFields fields = Plain(3);
     fields.spots[0].noAdhoc = 1;
     fields.spots[1].extras = 1;
+    BalanceTablePtr->SetU8(BalanceTable::kCrowdExtras, c.extrasOn ? 1 : 0);
+    if (c.balanceApplies) NetStatePtr->SetS32(NetState::kModeWord, 0x100);
     BattleCrowdManager crowd;
-    manager_->adhoc = 1;
+    manager_->adhoc = c.adhoc ? 1 : 0;
     Build(&crowd, fields, &placementA_);
     manager_->adhoc = 0;
-    EXPECT_EQ(crowd.GetMember(1), nullptr);
-    EXPECT_EQ(crowd.GetMember(2), nullptr);
+    EXPECT_EQ(crowd.GetMember(1) != nullptr, !c.adhoc);
+    EXPECT_EQ(crowd.GetMember(2) != nullptr, c.filled);
     EXPECT_NE(crowd.GetMember(3), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, CrowdExtrasTest,
+                         ::testing::Values(ExtrasCase{"Off", false, false, false, false},
+                                           ExtrasCase{"On", false, false, true, true},
+                                           ExtrasCase{"AdhocWithoutTheBalance", true, false, true, false},
+                                           ExtrasCase{"AdhocWithTheBalance", true, true, true, true}),
+                         [](const ::testing::TestParamInfo<ExtrasCase>& i) { return std::string(i.param.name); });
+
+// The boost switch makes a bystander join in at 1.4 times its chance: a draw
+// just above the throw chance throws only with it.
+TEST_F(CrowdTest, TheBoostSwitchMakesABystanderJoinInMoreOften) {
+    CrowdEntryFields fields = Plain(1);
+    fields.throwChance = {10, 10, 10, 10, 10};
+    BattleCrowdManager crowd;
+    Build(&crowd, fields, &placementA_);
+    CrowdMember* m = crowd.GetMember(1);
+    ASSERT_NE(m, nullptr);
+    manager_->intro->running = 0;
+    g_battleRandom.locked = 1;
+    g_battleRandom.shared = int(0.12f * 65536.0f);
+    EXPECT_EQ(m->ChooseReaction(), -1);
+    BalanceTablePtr->SetU8(BalanceTable::kCrowdBoost, 1);
+    EXPECT_EQ(m->ChooseReaction(), kCrowdWeaponThrow);
+    g_battleRandom.shared = int(0.15f * 65536.0f);
+    EXPECT_EQ(m->ChooseReaction(), -1);
+    g_battleRandom.locked = 0;
 }
 
 struct RetreatCase {

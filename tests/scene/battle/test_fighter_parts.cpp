@@ -6,6 +6,7 @@
 #include "host/Figure.h"
 #include "host/Motion.h"
 #include "hostcore/control/FigureControl.h"
+#include "hostcore/control/StyleTableControl.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -307,6 +308,34 @@ INSTANTIATE_TEST_SUITE_P(Levels, AbilityLevelTest,
                                            PartsLevelCase{"Fifty", 50, 50, 59.0f},
                                            PartsLevelCase{"Above", 80, 80, 59.0f}),
                          test_names::By<PartsLevelCase>([](const PartsLevelCase& c) { return std::string(c.name); }));
+
+// The style table's base for the fighter's style and level adds to its own
+// levels: two styles at two levels fight with different factors.
+TEST_F(FighterSceneTest, TheStylesAbilityBaseAddsToTheFightersLevels) {
+    WriteF32LE(manager_->parameterTable + 0, 10.0f);
+    WriteF32LE(manager_->parameterTable + 4, 59.0f);
+    WriteF32LE(manager_->parameterTable + 16, 10.0f);
+    WriteF32LE(manager_->parameterTable + 20, 59.0f);
+    const uint8_t kicks[StyleTable::kAbilityCount] = {4, 9, 2, 8, 4, 4, 0};
+    const uint8_t throws[StyleTable::kAbilityCount] = {5, 3, 12, 10, 3, 8, 0};
+    ASSERT_TRUE(StyleTableControl::SetAbilityBases(1, 3, kicks));
+    ASSERT_TRUE(StyleTableControl::SetAbilityBases(2, 4, throws));
+    Fighter* kicker = FighterAt(0);
+    Fighter* thrower = FighterAt(1);
+    kicker->style = 1;
+    kicker->styleLevel = 3;
+    thrower->style = 2;
+    thrower->styleLevel = 4;
+    kicker->abilities->bonus[kAbilityPunch] = thrower->abilities->bonus[kAbilityPunch] = 2;
+    EXPECT_EQ(kicker->abilities->GetLevel(kAbilityPunch, false), 6);
+    EXPECT_EQ(thrower->abilities->GetLevel(kAbilityPunch, false), 7);
+    EXPECT_EQ(kicker->abilities->GetLevel(kAbilityPunch, true), 2);  // the raw level is the fighter's own
+    EXPECT_FLOAT_EQ(kicker->abilities->KickPower(), 18.0f);
+    EXPECT_FLOAT_EQ(thrower->abilities->KickPower(), 12.0f);
+    EXPECT_EQ(thrower->abilities->GetLevel(kAbilityGrapple, false), 12);
+    thrower->styleLevel = 1;  // a level the pack leaves out: only the own levels
+    EXPECT_EQ(thrower->abilities->GetLevel(kAbilityGrapple, false), 1);
+}
 
 TEST_F(FighterSceneTest, AnAbilityIndexOutsideTheTableHasNoLevel) {
     FighterAbilities* abilities = FighterAt(0)->abilities;

@@ -446,31 +446,42 @@ INSTANTIATE_TEST_SUITE_P(Members, AdhocMissingMemberTest,
                          [](const ::testing::TestParamInfo<AdhocMissingCase>& i) {
                              return std::string(i.param.member.name) + "Mode" + std::to_string(i.param.mode);
                          });
-// Either machine's skip reaches both: the own press goes out as the skip
-// message, and the peer's message skips in the frame it is seen.
-TEST_F(AdhocFlowTest, ASkipOnEitherMachineEndsTheIntroInTheFrameItIsSeen) {
+// The skip is read from the exchanged records: the own press goes out as
+// the skip message and in the own record, and ends the intro only in the
+// frame that record comes back through the exchange, as on every peer.
+TEST_F(AdhocFlowTest, ASkipEndsTheIntroInTheFrameItsRecordIsExchanged) {
     AdhocBattle(1);
     Enter();
     RunToIntroStepOne();
     Frame();  // nothing pressed, nothing received: the intro goes on
     ASSERT_TRUE(m->intro->running);
     Press(kPadCircle);
+    EXPECT_TRUE(m->intro->running);
+    EXPECT_EQ(AdhocControl::CountReceived(&peer, BattleIntro::kSkipMessage), 1u);
+    Frame();
     EXPECT_FALSE(m->intro->running);
     EXPECT_TRUE(m->intro->skipped);
-    EXPECT_EQ(AdhocControl::CountReceived(&peer, BattleIntro::kSkipMessage), 1u);
-    EXPECT_EQ(m->padInput->linkState, 3);
+    EXPECT_EQ(m->padInput->clearFrames, 3);
+    ASSERT_TRUE(RunTo(kStateFight, 20));
 }
 
-TEST_F(AdhocFlowTest, ThePeersSkipEndsTheIntroWithoutAPress) {
+// While records are exchanged a message alone, which reaches the machines
+// at different frames, skips nothing; a battle on local input takes it.
+class AdhocSkipMessageTest : public AdhocFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AdhocSkipMessageTest, ThePeersMessageEndsTheIntroOnlyOnLocalInput) {
+    const bool local = GetParam();
+    GetNetGameState()->SetU8(NetGameState::kLocalInputByte, local ? 1 : 0);
     AdhocBattle(1);
     Enter();
     RunToIntroStepOne();
     AdhocSendMessage(&peer, BattleIntro::kSkipMessage, 0, 0);
     Frame();
-    EXPECT_FALSE(m->intro->running);
-    EXPECT_TRUE(m->intro->skipped);
-    EXPECT_EQ(m->padInput->linkState, 3);
-    ASSERT_TRUE(RunTo(kStateFight, 20));
+    EXPECT_EQ(m->intro->running, local ? 0 : 1);
+    EXPECT_EQ(m->intro->skipped, local ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Input, AdhocSkipMessageTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Local" : "Exchanged"; });
 
 }  // namespace

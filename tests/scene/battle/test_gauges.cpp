@@ -3,10 +3,12 @@
 // refill.
 #include "fighter_test_support.h"
 #include "scene/battle/BattleAnnouncer.h"
+#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/fighter/FighterStamina.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -219,7 +221,8 @@ TEST_F(GaugeTest, TheTiredMarkTakesOnlyWhileTheStaminaIsNotLow) {
     }
 }
 
-TEST_F(GaugeTest, ThePantingTimerRunsOnlyWhileVeryLowAndRestartsAt66) {
+// Each time the timer runs out the panting effect starts at the fighter.
+TEST_F(GaugeTest, ThePantingTimerRunsWhileVeryLowOrABossIsTiredOutAndPantsAt66) {
     Fighter* f = FighterAt(1);
     FighterStamina* s = f->stamina;
     s->warningTimer = 5.0f;
@@ -228,16 +231,38 @@ TEST_F(GaugeTest, ThePantingTimerRunsOnlyWhileVeryLowAndRestartsAt66) {
     EXPECT_EQ(s->warningTimer, 0.0f);
 
     s->veryLowMark = 1;
-    s->UpdateWarning(2.0f);  // 0 - 2 runs out: restarts
+    s->UpdateWarning(2.0f);  // 0 - 2 runs out: pants and restarts
     EXPECT_EQ(s->warningTimer, 66.0f);
+    EXPECT_EQ(OneShotsOf(BattleEffectManager::kPantingKind), 1u);
+    EXPECT_FLOAT_EQ(float(HostTrace::Last("BattleEffectManager::SpawnOneShot")->args[1].AsFloat()),
+                    f->GetPosition().x);
     s->UpdateWarning(2.0f);
     EXPECT_EQ(s->warningTimer, 64.0f);
+    EXPECT_EQ(OneShotsOf(BattleEffectManager::kPantingKind), 1u);
 
     const int32_t code = f->code;
     f->code = 36101;  // a voiceless fighter does not pant
     s->UpdateWarning(2.0f);
     EXPECT_EQ(s->warningTimer, 0.0f);
     f->code = code;
+
+    // A boss the boss control has tired out pants without the mark.
+    s->veryLowMark = 0;
+    BattleBossControl* boss = manager_->bossScript;
+    ASSERT_NE(boss, nullptr);
+    boss->active = 1;
+    boss->boss = f;
+    boss->exhausted = 1;
+    s->UpdateWarning(2.0f);
+    EXPECT_EQ(s->warningTimer, 66.0f);
+    EXPECT_EQ(OneShotsOf(BattleEffectManager::kPantingKind), 2u);
+    FighterAt(2)->stamina->UpdateWarning(2.0f);  // not the boss
+    EXPECT_EQ(FighterAt(2)->stamina->warningTimer, 0.0f);
+    boss->exhausted = 0;
+    s->UpdateWarning(2.0f);
+    EXPECT_EQ(s->warningTimer, 0.0f);
+    boss->active = 0;
+    boss->boss = nullptr;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fighter_test_support.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/fighter/FighterAbilities.h"
@@ -47,6 +48,7 @@ protected:
     FighterHeat* heat_ = nullptr;
 };
 
+// Rising, the heat-up effect also starts at the fighter; falling, none.
 TEST_F(HeatTest, CrossingAThresholdUpPlaysTheNewLevelsCueAndDownTheFallingCue) {
     EXPECT_FLOAT_EQ(heat_->Add(299.0f), 299.0f);
     EXPECT_EQ(Cues(), 0u);
@@ -55,16 +57,22 @@ TEST_F(HeatTest, CrossingAThresholdUpPlaysTheNewLevelsCueAndDownTheFallingCue) {
     EXPECT_EQ(heat_->GetLevel(), 1);
     EXPECT_EQ(Cues(), 1u);
     EXPECT_EQ(LastCue(), 24);  // the player's rising heat cue (battle cue 34)
-    heat_->Add(100.0f);        // still level 1: quiet
+    EXPECT_EQ(OneShotsOf(BattleEffectManager::kHeatUpKind), 1u);
+    const TraceRecord* spawn = HostTrace::Last("BattleEffectManager::SpawnOneShot");
+    EXPECT_FLOAT_EQ(float(spawn->args[1].AsFloat()), fighter_->GetPosition().x);
+    EXPECT_FLOAT_EQ(float(spawn->args[3].AsFloat()), fighter_->GetPosition().z);
+    heat_->Add(100.0f);  // still level 1: quiet
     EXPECT_EQ(Cues(), 1u);
     heat_->Add(-1000.0f);
     EXPECT_FLOAT_EQ(heat_->value, 0.0f);  // never below 0
     EXPECT_EQ(heat_->GetLevel(), 0);
     EXPECT_EQ(Cues(), 2u);
     EXPECT_EQ(LastCue(), 10);  // the falling heat cue (battle cue 31)
+    EXPECT_EQ(OneShotsOf(BattleEffectManager::kHeatUpKind), 1u);
     heat_->Add(5000.0f);
     EXPECT_FLOAT_EQ(heat_->value, 900.0f);  // never above the maximum
     EXPECT_EQ(heat_->GetLevel(), 2);
+    EXPECT_EQ(OneShotsOf(BattleEffectManager::kHeatUpKind), 2u);
 }
 
 struct FrozenCase {

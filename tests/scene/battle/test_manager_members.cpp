@@ -48,23 +48,23 @@ TEST_P(MotionSetTest, SpecialFighterAnywhereLoadsSetB) {
     TownRequest(3);
     PutEnemy(0, c.enemyA);
     PutEnemy(1, c.enemyB);
-    AddResource(kMotionSetA, 0x5E7A);
-    AddResource(kMotionSetB, 0x5E7B);
+    AddResource(kMotionSetA, 0x4154534D);  // "MSTA", "MSTB"
+    AddResource(kMotionSetB, 0x4254534D);
     Enter();
     const std::vector<uint32_t>& tags = MotionControl::PackTags(manager_->motionLibrary);
-    size_t a = size_t(std::count(tags.begin(), tags.end(), 0x5E7Au));
-    size_t b = size_t(std::count(tags.begin(), tags.end(), 0x5E7Bu));
-    EXPECT_EQ(a, c.expectedTag == 0x5E7A ? 1u : 0u);
-    EXPECT_EQ(b, c.expectedTag == 0x5E7B ? 1u : 0u);
-    EXPECT_EQ(manager_->noSpecialFighter, c.expectedTag == 0x5E7A ? 1 : 0);
+    size_t a = size_t(std::count(tags.begin(), tags.end(), 0x4154534Du));
+    size_t b = size_t(std::count(tags.begin(), tags.end(), 0x4254534Du));
+    EXPECT_EQ(a, c.expectedTag == 0x4154534D ? 1u : 0u);
+    EXPECT_EQ(b, c.expectedTag == 0x4254534D ? 1u : 0u);
+    EXPECT_EQ(manager_->noSpecialFighter, c.expectedTag == 0x4154534D ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fighters, MotionSetTest,
-                         ::testing::Values(MotionSetCase{"Ordinary", 2001, 2002, 0x5E7A},
-                                           MotionSetCase{"SpecialInSlot1", 38001, 2002, 0x5E7B},
-                                           MotionSetCase{"SpecialInSlot2", 2001, 102, 0x5E7B},
-                                           MotionSetCase{"LastSpecialId", 2001, 38201, 0x5E7B},
-                                           MotionSetCase{"NearId", 2001, 3202, 0x5E7A}),
+                         ::testing::Values(MotionSetCase{"Ordinary", 2001, 2002, 0x4154534D},
+                                           MotionSetCase{"SpecialInSlot1", 38001, 2002, 0x4254534D},
+                                           MotionSetCase{"SpecialInSlot2", 2001, 102, 0x4254534D},
+                                           MotionSetCase{"LastSpecialId", 2001, 38201, 0x4254534D},
+                                           MotionSetCase{"NearId", 2001, 3202, 0x4154534D}),
                          [](const ::testing::TestParamInfo<MotionSetCase>& info) { return info.param.name; });
 
 // A stage layout record: screen setting, camera speed, yaw, then its lists.

@@ -168,8 +168,8 @@ class ManagerOrderTest : public BattleSceneTest {};
 
 TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
     const uint32_t effectA = 0xCCD801D9, commonMotions = 0x6E9C3D35;
-    AddResource(effectA, 0xEF);
-    AddResource(commonMotions, 0xC0);
+    AddResource(effectA, 0x54434645);  // "EFCT"
+    AddResource(commonMotions, MakePack({{1, std::vector<uint8_t>(16, 0xC0)}}));
     Enter();
     const char* created[] = {"SwitchBlock::Load",
                              "DebugState::Load",

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "host/Graphics.h"
@@ -36,10 +39,12 @@ protected:
         ResourceControl::Clear();
     }
 
-    // A plain (unpacked) resource whose bytes start with `tag`.
+    // A plain (unpacked) resource of its kind whose bytes then count up from `tag`.
     std::vector<uint8_t> Put(uint32_t key, uint32_t size, uint8_t tag) {
         std::vector<uint8_t> bytes(size);
         for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(tag + i);
+        if (const char* kind = BattleResourceLoader::KindOf(key))
+            std::memcpy(bytes.data(), kind, std::min<size_t>(size, std::strlen(kind)));
         ResourceControl::Add(key, bytes.data(), size);
         return bytes;
     }
@@ -73,7 +78,7 @@ TEST_F(LoaderTest, TemporaryResourcesLiveUntilReleaseHeapCopiesStay) {
 
 TEST_F(LoaderTest, HeapAResourcesAre64ByteAligned) {
     auto low = Put(0xC21A2B1B, 100, 9);
-    Put(0xC8440F4C, 3, 1);
+    Put(0xC8440F4C, 5, 1);
     loader->LoadFighterArchive();  // something in between
     loader->LoadLowHealth();
     ASSERT_FALSE(loader->lowHealth.IsEmpty());
@@ -107,25 +112,25 @@ TEST_F(LoaderTest, TwoDResourcesDifferOnlyByKey) {
     Put(0xDC3B580B, 16, 3);
     Put(0x64EC5D6F, 16, 4);
     loader->Load2D(false);
-    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[0].data)[0], 1);
-    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[1].data)[0], 2);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[0].data)[4], 5);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[1].data)[4], 6);
     EXPECT_TRUE(Inside(loader->layout2D[0].data, heaps->Block(BattleHeaps::kHeapB), 0x84000));
     EXPECT_TRUE(Inside(loader->layout2D[1].data, heaps->Block(BattleHeaps::kHeapA), 0xC0000));
     loader->Load2D(true);
-    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[0].data)[0], 3);
-    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[1].data)[0], 4);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[0].data)[4], 7);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->layout2D[1].data)[4], 8);
     EXPECT_TRUE(Inside(loader->layout2D[0].data, heaps->Block(BattleHeaps::kHeapB), 0x84000));
     EXPECT_TRUE(Inside(loader->layout2D[1].data, heaps->Block(BattleHeaps::kHeapA), 0xC0000));
 }
 
 TEST_F(LoaderTest, MotionSetsShareOnePair) {
-    Put(0xEB1FDCE8, 4, 10);
+    Put(0xEB1FDCE8, 5, 10);
     Put(0xEB1FDCFF, 6, 20);
     loader->LoadMotionSetA();
-    EXPECT_EQ(loader->motionSet.size, 4u);
+    EXPECT_EQ(loader->motionSet.size, 5u);
     loader->LoadMotionSetB();
     EXPECT_EQ(loader->motionSet.size, 6u);
-    EXPECT_EQ(static_cast<uint8_t*>(loader->motionSet.data)[0], 20);
+    EXPECT_EQ(static_cast<uint8_t*>(loader->motionSet.data)[4], 24);
 }
 
 struct LoaderLessonCase {
@@ -179,5 +184,41 @@ TEST_F(LoaderTest, GraphicsMemoryTooSmallLeavesAreasEmpty) {
     EXPECT_EQ(loader->graphicsBlock.size, 0x10000u);
     GraphicsControl::ResetMemory();
 }
+
+}  // namespace
+
+namespace {
+
+struct RefusedCase {
+    const char* name;
+    uint32_t key;
+    std::vector<uint8_t> bytes;
+    const char* error;
+};
+
+class RefusedResourceTest : public LoaderTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// A resource the disc has but that is empty, shorter than its kind or of
+// another kind is refused by its key and file, and the fight gets nothing.
+TEST_P(RefusedResourceTest, IsAnErrorAndLeavesTheSlotEmpty) {
+    const RefusedCase& c = GetParam();
+    ResourceControl::Add(c.key, c.bytes.data(), uint32_t(c.bytes.size()));
+    Console::Clear();
+    loader->LoadStage();
+    EXPECT_TRUE(loader->stage[0].IsEmpty() && loader->stage[2].IsEmpty());
+    EXPECT_EQ(Console::Errors(), std::vector<std::string>{c.error});
+    Console::Clear();
+}
+
+const RefusedCase kRefused[] = {
+    {"EmptyPack", 0x40F65293, {}, "battle: entry 0x40F65293 of res/battle.pack is empty"},
+    {"ShortPack", 0x40F65293, {'H', 'P', 'A'},
+     "battle: entry 0x40F65293 of res/battle.pack is not a \"HPAK\" resource (3 bytes)"},
+    {"EmptyModel", 0x9C544403, {}, "battle: entry 0x9C544403 of res/battle.pack is empty"},
+    {"ModelOfAnotherKind", 0x9C544403, {'G', 'I', 'M', 0, 0},
+     "battle: entry 0x9C544403 of res/battle.pack is not a \"CSC_\" resource (5 bytes)"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedResourceTest, ::testing::ValuesIn(kRefused),
+                         test_names::By<RefusedCase>([](const RefusedCase& c) { return std::string(c.name); }));
 
 }  // namespace

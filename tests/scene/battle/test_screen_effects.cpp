@@ -8,12 +8,18 @@
 #include "host/ScreenEffect.h"
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/TraceControl.h"
+#include "scene/battle/action/ActionLean.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterHealth.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
+#include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/stage/BattleBackground.h"
+#include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleScreenOverlay.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -163,6 +169,83 @@ TEST_F(ScreenEffectsTest, PointsOffTheScreenOrOnTheEyesPlaneLandOnTheBorder) {
     EXPECT_EQ(y, 271);
     BattleBackground::ScreenPosition(Vector3{0, 0, 0}, &x, &y);
     EXPECT_TRUE(x >= 0 && x <= 479 && y >= 0 && y <= 271);
+}
+
+// The button hints follow the player's situation each frame.
+class HintTest : public ScreenEffectsTest {
+protected:
+    void SetUp() override {
+        ScreenEffectsTest::SetUp();
+        prompt_ = manager_->buttonPrompt;
+        ASSERT_NE(prompt_, nullptr);
+        ASSERT_NE(manager_->weapons, nullptr);
+        manager_->intro->running = 0;
+        manager_->flags &= ~0x6000u;
+        prompt_->Reset();
+        SetAction(player_, 0);
+    }
+    static void SetAction(Fighter* f, int id) { f->action->currentId = id; }
+    void Hints() { overlay_->Update(1.0f); }
+
+    BattleButtonPrompt* prompt_ = nullptr;
+};
+
+// A weapon within reach opens the pick-up hint; it closes with the taking
+// animation once the player holds a weapon, else with the normal one.
+TEST_F(HintTest, AWeaponWithinReachOpensThePickUpHintUntilTakenOrLeft) {
+    BattleWeaponManager* weapons = manager_->weapons;
+    weapons->nearest = &weapons->weapons[0];
+    Hints();
+    EXPECT_EQ(prompt_->states[4], 1);
+    Hints();  // shown: not opened again
+    EXPECT_EQ(HostTrace::EventCount("BattleButtonPrompt::Open"), 1u);
+    weapons->nearest = nullptr;
+    player_->flags |= kFighterHoldsWeapon;
+    Hints();
+    EXPECT_EQ(prompt_->states[4], 3);
+
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+    weapons->nearest = &weapons->weapons[0];
+    Hints();
+    SetAction(player_, 61);  // picking up: no longer wanted, nothing held yet
+    Hints();
+    EXPECT_EQ(prompt_->states[4], 4);
+
+    // Not while the fight is decided, nor during a plain intro: every prompt resets.
+    SetAction(player_, 0);
+    Hints();
+    ASSERT_TRUE(prompt_->IsShown(4));
+    manager_->flags |= 0x2000u;
+    Hints();
+    EXPECT_FALSE(prompt_->IsShown(4));
+    manager_->flags &= ~0x2000u;
+    manager_->intro->running = 1;
+    Hints();
+    EXPECT_FALSE(prompt_->IsShown(4));
+    weapons->nearest = nullptr;
+}
+
+// A target stunned against a wall within reach opens the heat hint; walking
+// away from it plays the hint out and hides the mash prompt, while the
+// actions with prompts of their own keep them.
+TEST_F(HintTest, AStunnedLeaningTargetOpensTheHeatHintAndLeavingItPlaysItOut) {
+    Fighter* target = enemies_[0];
+    player_->opponent = target;
+    SetAction(target, 36);
+    target->action->lean->options |= 1;
+    player_->opponentValues->distance[target->slot] = 19.0f;
+    Hints();
+    EXPECT_EQ(prompt_->states[3], 1);
+    player_->opponentValues->distance[target->slot] = 20.0f;
+    prompt_->Open(1);
+    SetAction(player_, 33);  // down: its own prompt stays
+    Hints();
+    EXPECT_TRUE(prompt_->IsShown(1));
+    EXPECT_TRUE(prompt_->IsShown(3));
+    SetAction(player_, 0);
+    Hints();
+    EXPECT_EQ(prompt_->states[3], 4);
+    EXPECT_EQ(prompt_->states[1], 0);
 }
 
 class IntroFilterTest : public BattleSceneTest {};

@@ -3,6 +3,7 @@
 // reach of a pick-up, claimed props, the fade and a throw's item guard.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/ObjectManager.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/MotionControl.h"
+#include "hostcore/control/StyleTableControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleItemUse.h"
@@ -22,6 +24,8 @@
 #include "scene/battle/action/ActionWeapon.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraShake.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -29,6 +33,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterNodeRadii.h"
@@ -248,6 +253,48 @@ TEST_F(WeaponTest, AThrownWeaponsDamageFollowsTheVictimsItemGuard) {
         if (c.itemSlot == -2) plain = taken;
         ASSERT_GT(plain, 0.0f);
         EXPECT_NEAR(taken, plain * c.share, 0.01f) << c.itemSlot << " " << c.guard;
+    }
+}
+
+// A thrower's blow books the struck region (at once when the thrower's
+// weapon stagger skill wins the draw), shakes the camera and marks the
+// player's event flag 25; a bystander's throw does neither.
+TEST_F(WeaponTest, AThrownWeaponsHitBooksTheRegionShakesTheCameraAndFlagsThePlayer) {
+    Types({1});
+    Fighter* victim = enemies_[0];
+    BattleWeapon* w = ThrownBy(player_, 1);
+    ASSERT_NE(w, nullptr);
+    PlainDamageFactors();
+    const uint8_t stagger[3] = {133, 0, 0};
+    const struct {
+        const char* name;
+        bool bystander;
+        float skill;      // the thrower's weapon stagger chance
+        int booked;       // the region's value after the hit: 0 none, 1 the blow's share, 2 all of it
+    } cases[] = {{"plain", false, 0.0f, 1}, {"staggering", false, 1.0f, 2}, {"bystander", true, 1.0f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StyleTableControl::SetSkillValue(133, c.skill));
+        ASSERT_TRUE(StyleTableControl::SetSkills(player_->style, player_->styleLevel, stagger));
+        victim->action->ChangeActionLocked(0);
+        victim->health->current = victim->health->maximum = 1000.0f;
+        victim->damage->SetUp(victim);
+        manager_->cameras->shake->Reset();
+        std::memset(manager_->eventFlags, 0, kBattleEventFlagCount);
+        w->lastHolder = player_;
+        w->state = (w->state & ~(BattleWeapon::kDropped | BattleWeapon::kBystanderThrow)) | BattleWeapon::kThrown |
+                   (c.bystander ? BattleWeapon::kBystanderThrow : 0u);
+        w->attack.hits[0].hitDamage = 40;
+        w->attack.hits[0].damageSlot = 1;
+        ASSERT_EQ(w->ApplyThrowHit(victim, victim->body->position), 1);
+        const float booked = victim->damage->GetValueA(1);
+        if (c.booked == 1) {
+            EXPECT_LT(booked, 100.0f);  // the fixture's table books a blow as nothing
+        } else {
+            EXPECT_FLOAT_EQ(booked, c.booked == 2 ? 100.0f : 0.0f);
+        }
+        EXPECT_EQ(manager_->cameras->shake->active, !c.bystander);
+        EXPECT_EQ(manager_->eventFlags[25], c.bystander ? 0 : 1);
     }
 }
 

@@ -168,22 +168,31 @@ TEST_F(CityMailTriggers, RandomArmingAtMostOncePer420SecondsInPlaceZero) {
     EXPECT_LT(armed, attempts / 2);
 }
 
-TEST_F(CityMailTriggers, ArrivedMailStartsOrIsDroppedWhenUnknown) {
+TEST_F(CityMailTriggers, ArrivedMailIsTakenWhenKnownAndAnUnknownOneBlocksNoLaterMail) {
     Load({{0x10, 0}});
-    // A mail the table does not know is consumed so later mails can arrive.
+    // A mail the table does not know is left where it arrived...
     const uint8_t zeros[16] = {};
     MailRecord::Send(MailDataPtr, 0, 0x4444, 0, 0, zeros, true);
     mail.Update(2.0f, 0, 0);
+    mail.Update(2.0f, 0, 0);
+    EXPECT_EQ(MailDataPtr->U8(MailData::kArrived), 1);
+    // ...and the next mail sent takes its place, arrives and is taken.
+    GameFlagSet(0x10);
+    mail.Update(0.1f, 0, 0);
+    ASSERT_EQ(MailDataPtr->U32(MailData::kArrived + 4), 0x10u);
+    mail.Update(2.0f, 0, 0);
+    mail.Update(2.0f, 0, 0);
     EXPECT_EQ(MailDataPtr->U8(MailData::kArrived), 0);
+    mail.checkTriggers = 1;
     // A running script holds everything but the mail hold.
     mail.OnSequenceEnd(false);
     GameFlagSet(0x10);
     mail.Update(1.0f, 0, 0);
-    EXPECT_EQ(MailDataPtr->S32(MailData::kSentCount), 1);
+    EXPECT_EQ(MailDataPtr->S32(MailData::kSentCount), 2);
     EXPECT_EQ(PlayRecordsPtr->U8(kMailHold), 1);
     mail.OnSequenceStart();
     mail.Update(1.0f, 0, 0);
-    EXPECT_EQ(MailDataPtr->S32(MailData::kSentCount), 2);
+    EXPECT_EQ(MailDataPtr->S32(MailData::kSentCount), 3);
 }
 
 // The town: a sent mail brings up the notice (mode 14), whose handler opens

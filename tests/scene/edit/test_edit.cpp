@@ -1554,6 +1554,38 @@ TEST_F(Editor, ALockedDesignKeepsItsMarkAndOnlyShowsTheNotice) {
     menu.Finalize();
 }
 
+// A part whose colours were changed carries the small mark in the design
+// menu's header (kind 3) and, with variants unlocked, on the tree's current
+// row (kind 4); a part in its own colours carries neither.
+TEST_F(Editor, ChangedColoursMarkTheHeaderAndTheCurrentDesignRow) {
+    struct Case {
+        uint32_t flags;
+        uint8_t mode;
+        std::vector<int> kinds;
+    };
+    const Case cases[] = {{EditData::kFlagVariants, 1, {3, 4}}, {0, 1, {3}}, {EditData::kFlagVariants, 0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", mode " << int(c.mode));
+        SetShirts(c.flags);
+        Enter();
+        PartSlot* shirt = Context()->workData->Slot(2);
+        PartChoice::Set(shirt->choice, 0, 0);
+        shirt->color[0] = c.mode;
+        EditSubMenuDesign menu(Context());
+        menu.Setup(2, shirt);
+        HostTrace::Reset();
+        menu.Draw(105, 25, 159, 144);
+        std::vector<int> kinds;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "DrawSmallMark") kinds.push_back(int(r.args[0].i));
+        EXPECT_EQ(kinds, c.kinds);
+        menu.Finalize();
+        scene->Finalize();
+        scene.reset();
+        StandIn::Reset();
+    }
+}
+
 // ---- design sets
 
 TEST_F(Editor, DesignSetsDressAtOnceAndTheQuestionCanUndoEverything) {

@@ -18,6 +18,7 @@
 #include "host/PlayerData.h"
 #include "host/TabWindow.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
@@ -157,6 +158,49 @@ TEST_F(HideoutMenusTest, InNetworkModeFriendsAreForTheHostOnlyAndTheMenuHasSixEn
     EXPECT_FALSE(Controller()->CanUseFriends());
     HostTrace::SetResult("NetLink::IsHost", true);
     EXPECT_TRUE(Controller()->CanUseFriends()) << "the costume does not matter in network mode";
+}
+
+// The session's host marks the network state as the hideout opens; a guest
+// leaves it as it was.
+TEST_F(HideoutMenusTest, OpeningTheHideoutSetsTheNetworkFlagOnTheHostOnly) {
+    NetState::SetActive(NetStatePtr, 1);
+    for (int own : {0, 1}) {
+        TearDown();
+        SetUp();
+        NetState::SetActive(NetStatePtr, 1);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, own);
+        OpenMenu(HideoutMenuId::kTop);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kFlagWord), own == 0 ? 1 : 0) << "own player " << own;
+    }
+}
+
+// Menu 14 opens hostcore's in-game menu at its battle page over the hideout
+// layout, captioned by the mode, and takes the player back to the top menu,
+// at the row it was opened from, once the in-game menu is closed.
+TEST_F(HideoutMenusTest, NetworkBattleRunsTheInGameMenuAndReturnsToTheTopMenuWhenItCloses) {
+    NetState::SetActive(NetStatePtr, 1);
+    Open(HideoutMenuId::kTop, 1, 0);  // mode 1: the battle caption
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kTop));
+    Controller()->PushCursor(4);
+    Controller()->OpenMenu(HideoutMenuId::kNetBattle);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kNetBattle));
+    Frames(1);
+    ASSERT_EQ(GameMenuControl::Pages().size(), 1u);
+    const GameMenuControl::Opened& page = GameMenuControl::Pages()[0];
+    EXPECT_EQ(page.page, 3);
+    EXPECT_EQ(page.a, 0);
+    EXPECT_EQ(page.b, 1);
+    EXPECT_EQ(page.extra, Controller()->GetLayout());
+    GameMenu* menu = GetGameMenu();
+    EXPECT_EQ(menu->flags & 0x600u, 0x600u);
+    EXPECT_STREQ(menu->caption, "YC0_0040");
+    // While the in-game menu is up the hideout stays on menu 14.
+    Frames(20);
+    EXPECT_EQ(Controller()->currentId, HideoutMenuId::kNetBattle);
+    EXPECT_EQ(GameMenuControl::Pages().size(), 1u) << "opened once";
+    Press(kPadCross);
+    ASSERT_TRUE(WaitForMenu(HideoutMenuId::kTop));
+    EXPECT_EQ(Current<HideoutMenuTop>()->GetMenu()->GetCursorIndex(), 4) << "back at the row it was opened from";
 }
 
 TEST_F(HideoutMenusTest, WornClothesRowIsDisabledAndNamedAndUnownedClothesAreNotListed) {

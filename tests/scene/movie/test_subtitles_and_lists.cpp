@@ -87,7 +87,17 @@ TEST(SubtitleTable, LinesAreStackedFromTheBottomAndShareOneLeftEdge) {
     EXPECT_EQ(lines[1].y, 210.0);
     EXPECT_EQ(lines[0].x, lines[1].x);
     EXPECT_LT(lines[0].x, 240.0);
-    EXPECT_EQ(HostTrace::EventCount("SubtitleLayer::Composite"), 1u);
+    // The layer goes on the frame in five sprites: the outline at the four
+    // diagonal one-pixel offsets, then the text in place (rows from 1).
+    std::vector<std::vector<int>> sprites;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "Graphics::DrawSprite")
+            sprites.push_back({int(r.args[0].i), int(r.args[1].i), int(r.args[2].i), int(r.args[3].i),
+                               int(r.args[4].i), int(r.args[5].i)});
+    const std::vector<std::vector<int>> want = {{0, 1, 480, 270, 1, 2},  {0, 1, 480, 270, -1, 2},
+                                                {0, 1, 480, 270, 1, 0},  {0, 1, 480, 270, -1, 0},
+                                                {0, 1, 480, 270, 0, 1}};
+    EXPECT_EQ(sprites, want);
 
     // The subtitle option off draws nothing.
     HostTrace::Reset();

@@ -15,6 +15,12 @@ file(STRINGS ${OUT}/weapon.jsonl events REGEX "\"op\":\"(FighterAction::Change|B
 road_expect_in_order(events "the weapon road's"
   "${c}0,3,61," "${c}0,0,63," "${w}2,0,300." "${w}2,0,200." "${w}2,0,100." "${w}2,0,0."
   "\"op\":\"BattleWeapon::Break\",\"args\":.2,0.")
+# The pick-up hint: it opens while the player stands by the weapon and
+# closes as the player bends to take it.
+file(STRINGS ${OUT}/weapon.jsonl hints
+     REGEX "\"op\":\"(BattleButtonPrompt::(Open|Close)|FighterAction::Change)\",\"args\":.(4|0,3,61,)")
+set(p "\"op\":\"BattleButtonPrompt::")
+road_expect_in_order(hints "the weapon road's" "${p}Open\",\"args\":.4." "${c}0,3,61," "${p}Close\",\"args\":.4,0.")
 # The scrapper's weapon (type 1): picked up and worn by its own blow.
 road_expect_in_order(events "the weapon road's" "${c}1,3,61," "${c}1,0,63," "${w}1,1,[0-9]+.")
 

@@ -10,8 +10,9 @@
 # street's encounter point; it walks up to runner 0's player and touches it:
 # the network request for the street fight 4001, and the fight goes to the
 # session. Runner 0's session takes it, tells runner 1's, and both set the
-# same ad hoc fight up: the two players side by side against the opponent.
-# Both exchange every frame's input, knock it out on the same exchanged
+# same ad hoc fight up: the two players side by side against the enemy met
+# in the town, with its own health. Both exchange every frame's input, knock
+# it out on the same exchanged
 # frame, and the fight's end hands back to the network mode: both enter the
 # network town again. Both runners' exchanged input and shared records agree.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -19,12 +20,12 @@ road_require(net_encounter_road.cmake HOSTCORE DISC OUT PAD)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-set(common --disc ${DISC} --scene 1 --frames 1160 --seed 7 --load ${DISC}/prepared/network_encounter.sav --pad ${PAD})
+set(common --disc ${DISC} --scene 1 --frames 2000 --seed 7 --load ${DISC}/prepared/network_encounter.sav --pad ${PAD})
 road_run_linked(encounter RECORDS
   CALLS NetMission::ChooseEncounter,EnemyTable::Find,BattleRequest::Setup,SceneManager::BeginLoading,NetCityLink::StartBattleWith,NetBattleControl::PrepareTownFight
   RUNNER0 ${common} RUNNER1 ${common})
 foreach(runner 0 1)
-  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1160 frames, 3 scenes")
+  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2000 frames, 3 scenes")
     message(FATAL_ERROR "runner ${runner} did not go from the town to the fight and back:\n${out${runner}}")
   endif()
 endforeach()
@@ -60,11 +61,25 @@ foreach(e ${events})
   endif()
 endforeach()
 
+# On both, the opponent (slot 2) enters the fight with the enemy's 600
+# health and is knocked out at 0.
+foreach(runner 0 1)
+  file(STRINGS ${OUT}/encounter_${runner}.jsonl opponent LIMIT_COUNT 1
+       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,")
+  file(STRINGS ${OUT}/encounter_${runner}.jsonl down LIMIT_COUNT 1
+       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,[0-9]+,0,")
+  if(NOT opponent MATCHES "\\[2,[0-9]+,600," OR NOT down)
+    message(FATAL_ERROR "runner ${runner}'s opponent did not fight with 600 health down to 0: ${opponent} / ${down}")
+  endif()
+endforeach()
+
 # The fight ran in lockstep: the input both exchanged, frame by frame.
 road_expect_lockstep(${OUT}/encounter_0.jsonl ${OUT}/encounter_1.jsonl)
 
 # What both wrote back: the same fight (4001 against 805 of group 160), won
 # (the network result 1) by the two players; each its own player number.
+# The fighters that fought: the two players (101, 102) and the enemy met in
+# the town (805) with a street enemy's 600 health.
 foreach(runner 0 1)
   file(READ ${OUT}/encounter_${runner}.json records${runner})
   string(JSON own GET "${records${runner}}" NetState own_player)
@@ -73,11 +88,13 @@ foreach(runner 0 1)
   endif()
   set(shared_${runner} "")
   foreach(path "BattleSetup;battle_id" "BattleSetup;enemy_group" "BattleSetup;enemy_ids;0" "BattleSetup;approach"
-               "NetState;challenge_result" "NetState;player_count")
+               "NetState;challenge_result" "NetState;player_count" "BattleSetup;fighter_count"
+               "BattleSetup;fighter_ids;0" "BattleSetup;fighter_ids;1" "BattleSetup;fighter_ids;2"
+               "BattleSetup;fighter_health;2")
     string(JSON value ERROR_VARIABLE none GET "${records${runner}}" ${path})
     list(APPEND shared_${runner} "${value}")
   endforeach()
 endforeach()
-if(NOT shared_0 STREQUAL "4001;160;805;0;1;2" OR NOT shared_1 STREQUAL shared_0)
+if(NOT shared_0 STREQUAL "4001;160;805;0;1;2;3;101;102;805;600" OR NOT shared_1 STREQUAL shared_0)
   message(FATAL_ERROR "the runners' records differ or are not the fight won: ${shared_0} / ${shared_1}")
 endif()

@@ -20,7 +20,8 @@ set(evening ${DISC}/prepared/evening_in_town.sav)
 # The purchase: the requests in order, then the fight runs.
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 0 0 0 --frames 400 --pad ${PAD} --load ${evening}
          --trace-events ${OUT}/dojo_buy.jsonl
-         --trace-calls LearnTechnique,SceneManager::EndScene,SceneManager::PushScene --records-out ${OUT}/dojo_buy.json)
+         --trace-calls DirectionalLight::Apply,Graphics::SetScissor,LearnTechnique,SceneManager::EndScene,SceneManager::PushScene,ViewerModel::Draw,ViewerModel::PlayMotion
+         --records-out ${OUT}/dojo_buy.json)
 if(NOT out MATCHES "scene 2 \\(battle\\) args 30031 0 0")
   message(FATAL_ERROR "the practice fight did not follow the purchase:\n${out}")
 endif()
@@ -31,6 +32,22 @@ road_expect_in_order(events "the dojo's"
   "Dojo::Charge\",\"args\":\\[7,238000\\]"
   "PushScene\",\"args\":\\[8,3,7,0\\]" "PushScene\",\"args\":\\[2,30031,0,0\\]"
   "EndScene\",\"args\":\\[3\\]")
+# The move demonstration: hidden while the cursor is on the locked kick 5;
+# on kick 7 its file's motion (0xC9) plays and the figure is drawn lit by
+# the demonstration's light (direction (1, 1, 1) normalised) and cut to the
+# view's rectangle, until the purchase.
+file(STRINGS ${OUT}/dojo_buy.jsonl demo
+     REGEX "\"op\":\"(Dojo::OpenMenu|Dojo::Charge|ViewerModel::(PlayMotion|Draw)|DirectionalLight::Apply|Graphics::SetScissor)\"")
+road_expect_in_order(demo "the kick shop's demonstration"
+  "OpenMenu\",\"args\":\\[3,-1,-1\\]" "PlayMotion\",\"args\":\\[\"#[0-9]+\",201,1,0\\]"
+  "DirectionalLight::Apply\",\"args\":.0,0.577350"
+  "SetScissor\",\"args\":\\[17,153,158,89\\]" "ViewerModel::Draw\"" "Dojo::Charge\"")
+set(early ${demo})
+list(FILTER early INCLUDE REGEX "ViewerModel::Draw|PlayMotion\",\"args\":.\"#[0-9]+\",201,")
+list(GET early 0 first)
+if(NOT first MATCHES "PlayMotion")
+  message(FATAL_ERROR "the demonstration was drawn before kick 7's motion played: ${first}")
+endif()
 file(READ ${OUT}/dojo_buy.json records)
 string(JSON money GET "${records}" PlayerData money)
 if(NOT money EQUAL 238000)

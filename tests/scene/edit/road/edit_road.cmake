@@ -10,6 +10,7 @@
 # first-edit flag cleared; the preview figure was rebuilt once for the shirt
 # and recoloured for its colour. A second visit
 # from that save leaves at once with CROSS: the edit data as before, no save.
+# A third one dresses the hero from a design set, keeps it and saves.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT)
   if(NOT DEFINED ${v})
@@ -22,7 +23,7 @@ file(MAKE_DIRECTORY ${OUT}/save)
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 320 --keyboard Taro
          --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
          --trace-events ${OUT}/first.jsonl
-         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
+         --trace-calls ButtonFrame::DrawBack,ButtonFrame::DrawFront,ColorPrimitive::Draw,DrawSmallMark,Figure::ApplyColors,ListBoxItem::DrawCell,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
 file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab|TextInput::Start)\"")
 road_expect_one_end(events "editor")
 road_expect_in_order(events "the first visit's"
@@ -98,6 +99,24 @@ list(GET rates 0 rate)
 if(NOT rate MATCHES "\"95\"")
   message(FATAL_ERROR "the header's collection rate is not 95: ${rate}")
 endif()
+# With the shirt's designs open, the cloth tab's cursor row (the shirt, at
+# 25,83) is drawn again over the dimmed column: the cursor frame behind, the
+# row's first cell, the frame in front (from the row's inset, 2 pixels, left of it).
+file(STRINGS ${OUT}/first.jsonl cursor REGEX "\"op\":\"(ButtonFrame::Draw(Back|Front)|ListBoxItem::DrawCell)\"")
+road_expect_in_order(cursor "the list cursor's"
+  "DrawBack\",\"args\":\\[\"#[0-9]+\",23,83,80,16,0\\]"
+  "DrawCell\",\"args\":\\[\"EDIT_0029\",0,25,83,80,16\\]"
+  "DrawFront\",\"args\":\\[\"#[0-9]+\",23,83,80,16,0\\]")
+# The colour sub-menu's header marks the shirt's colours as changed (small
+# mark 3, right of the part's name) from the hue's step on (frame 140), not before.
+file(STRINGS ${OUT}/first.jsonl marks REGEX "\"op\":\"DrawSmallMark\"")
+if(NOT marks)
+  message(FATAL_ERROR "the changed colours were never marked")
+endif()
+list(GET marks 0 mark)
+if(NOT mark MATCHES "^{\"frame\":140,.*\"args\":\\[3,4294967295,265,64,1,1\\]")
+  message(FATAL_ERROR "the changed colours were not marked from the hue's step on: ${marks}")
+endif()
 if(NOT EXISTS ${OUT}/save/GAMEDATA.SAV)
   message(FATAL_ERROR "the first visit wrote no save")
 endif()
@@ -116,3 +135,22 @@ string(REGEX MATCH "\"EditData\": {[^\n]*" second_edit "${second}")
 if(NOT first_edit STREQUAL second_edit)
   message(FATAL_ERROR "the second visit changed the edit data:\n${first_edit}\n${second_edit}")
 endif()
+
+# A third visit from the first one's save tries the design sets: set 0
+# dresses the hero in its outfit (outfit 2 of the catalogue, mask 4) and the
+# preview is rebuilt; leaving the sets asks whether to keep it, CIRCLE keeps
+# it and START saves: the saved parts are the outfit's, the shirt's changed
+# colours gone with the shirt.
+file(MAKE_DIRECTORY ${OUT}/sets)
+road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/design_sets.pad --frames 200
+         --load ${OUT}/save/GAMEDATA.SAV --save ${OUT}/sets --trace-events ${OUT}/sets.jsonl
+         --trace-calls AppearanceSet::BuildFromMask,AppearanceSet::ApplyOutfit,MessageWindow::OpenQuestion,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene
+         --records-out ${OUT}/sets.json)
+file(STRINGS ${OUT}/sets.jsonl sets REGEX "\"op\":\"(ListBox::Decide|AppearanceSet::[A-Za-z]+|MessageWindow::(OpenQuestion|Dismissed)|ObjectManager::CreateFigure|SaveDataDialog::Saved|SceneManager::[A-Za-z]+Scene)\"")
+road_expect_in_order(sets "the design sets'"
+  "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",5\\]" "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",0\\]"
+  "BuildFromMask\",\"args\":\\[\"#[0-9]+\",4,1,2\\]" "ApplyOutfit\",\"args\":\\[\"#[0-9]+\",2\\]"
+  "ObjectManager::CreateFigure\"" "OpenQuestion\",\"args\":\\[6,0,0,0,\"EDIT_0148\",1\\]"
+  "Dismissed\",\"args\":\\[6,0\\]" "SaveDataDialog::Saved\"" "EndScene\",\"args\":\\[3\\]")
+road_expect_one_end(sets "editor")
+road_expect_records(${OUT}/sets.json "\"character_parts\": {\"4\": 3, \"8\": 1, \"18\": 1}, \"character_colors\": {}")

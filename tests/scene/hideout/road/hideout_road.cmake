@@ -1,7 +1,7 @@
 # The sample disc's hideout road, checked by where it leads.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DBOOK_PAD=<file> -DCOMPLETION_PAD=<file>
-#         -P hideout_road.cmake
+#         -DLISTS_PAD=<file> -P hideout_road.cmake
 #
 # hostcore --scene 7 0 0 0 from a prepared game (back_at_the_hideout) opens
 # the top menu; the pad opens each page in turn and backs out of each to its
@@ -11,9 +11,10 @@
 # fade and the leave cue, with no request of its own. A second run takes
 # the profile-book row: the book and the hideout's return are queued. A
 # third opens the hostess, title, dish and card lists from the completion
-# menu (COMPLETION_PAD).
+# menu (COMPLETION_PAD); two more open the crime and the mini-game lists
+# (LISTS_PAD).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-foreach(v HOSTCORE DISC OUT PAD BOOK_PAD COMPLETION_PAD)
+foreach(v HOSTCORE DISC OUT PAD BOOK_PAD COMPLETION_PAD LISTS_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "hideout_road.cmake: -D${v}= is required")
   endif()
@@ -137,3 +138,27 @@ foreach(byte_value "0;37" "33;240" "64;3" "128;3")
     message(FATAL_ERROR "completion_seen[${byte}] is ${got} after the lists, not ${want}")
   endif()
 endforeach()
+
+# The crime list (menu 11) and the mini-game list (menu 10), each opened by
+# the hideout's request: the first tab counts every entry (crimes: one
+# cleared, nineteen still a question mark; mini-games: all three, none
+# hidden), R turns to the first category's, and CROSS goes back to the
+# completion menu. The cleared crime the cursor left is no longer new: its
+# mark is written back (completion_seen byte 192).
+foreach(list_rows "11;0,1,19;1,1,9" "10;0,3,0;1,1,0")
+  list(GET list_rows 0 menu)
+  list(GET list_rows 1 all)
+  list(GET list_rows 2 first)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 7 ${menu} 0 0 --frames 160 --pad ${LISTS_PAD}
+           --load ${DISC}/prepared/back_at_the_hideout.sav --trace-events ${OUT}/hideout_list_${menu}.jsonl
+           --trace-calls SceneManager::EndScene --records-out ${OUT}/hideout_list_${menu}.json)
+  file(STRINGS ${OUT}/hideout_list_${menu}.jsonl events REGEX "\"op\":\"Hideout::(EnterMenu|ListRows)\"")
+  road_expect_in_order(events "list ${menu}'s"
+    "EnterMenu\",\"args\":\\[${menu},0\\]" "ListRows\",\"args\":\\[${all}\\]"
+    "ListRows\",\"args\":\\[${first}\\]" "EnterMenu\",\"args\":\\[4,0\\]")
+endforeach()
+file(READ ${OUT}/hideout_list_11.json records)
+string(JSON seen ERROR_VARIABLE missing GET "${records}" PlayRecords completion_seen 192)
+if(missing OR NOT seen EQUAL 1)
+  message(FATAL_ERROR "the crime the cursor left is still new (completion_seen[192] ${seen})")
+endif()

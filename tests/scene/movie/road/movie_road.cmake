@@ -21,7 +21,7 @@ set(events_regex "\"op\":\"(SceneMovie::[A-Za-z]+|TextRenderer::DrawTextPlain|Sc
 # The whole movie.
 road_run(${HOSTCORE} --disc ${DISC} --scene 200 1 --frames 3000 --load ${DISC}/prepared/movie_options.sav
          --trace-events ${OUT}/play.jsonl
-         --trace-calls QwSFScene::Load,TextRenderer::DrawTextPlain,SceneManager::AppendScene,SceneManager::PushScene,SceneManager::EndScene,SceneManager::ClearScenes --records-out ${OUT}/play.json)
+         --trace-calls Graphics::DrawSprite,Graphics::SetPalette,Graphics::SetTextureImage,QwSFScene::Load,TextRenderer::DrawTextPlain,SceneManager::AppendScene,SceneManager::PushScene,SceneManager::EndScene,SceneManager::ClearScenes --records-out ${OUT}/play.json)
 if(NOT out MATCHES "scene 200 \\(movie\\) args 1 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the movie did not end by itself:\n${out}")
 endif()
@@ -46,6 +46,47 @@ foreach(line ${events})
   endif()
 endforeach()
 road_expect_records(${OUT}/play.json "\"option_subtitles\": 1" "\"option_movie_skip\": 1")
+# The video's pictures: each shown one (the stand-in decoder numbers them
+# from 0; a frame that decodes two shows the second) is bound as a 512 by 512
+# 32-bit texture and drawn over the whole screen, in order up to the last,
+# 89. Every subtitle frame puts the layer on the frame in five sprites: the
+# outline through the 32-entry palette at the four diagonal offsets, then
+# the text in place.
+file(STRINGS ${OUT}/play.jsonl pictures REGEX "\"op\":\"Graphics::(SetTextureImage\",\"args\":.3,|DrawSprite\",\"args\":.0,0,480,272,0,0)")
+set(last -1)
+set(shown 0)
+set(bound "")
+foreach(line ${pictures})
+  if(line MATCHES "SetTextureImage\",\"args\":.3,512,512,512,([0-9]+)")
+    if(NOT CMAKE_MATCH_1 GREATER last)
+      message(FATAL_ERROR "picture ${CMAKE_MATCH_1} was shown after picture ${last}")
+    endif()
+    set(last ${CMAKE_MATCH_1})
+    set(bound 1)
+  elseif(line MATCHES "DrawSprite" AND bound)
+    math(EXPR shown "${shown} + 1")
+    set(bound "")
+  else()
+    message(FATAL_ERROR "a full-screen sprite without its picture, or a picture not drawn: ${line}")
+  endif()
+endforeach()
+if(NOT last EQUAL 89 OR shown LESS 80)
+  message(FATAL_ERROR "the video showed ${shown} pictures up to ${last}, not the pictures up to 89")
+endif()
+file(STRINGS ${OUT}/play.jsonl layers REGEX "\"op\":\"Graphics::(SetPalette|DrawSprite\",\"args\":.0,1,480,270,)")
+list(LENGTH layers nlayers)
+if(nlayers EQUAL 0)
+  message(FATAL_ERROR "no subtitle layer was put on the frame")
+endif()
+math(EXPR composites "${nlayers} / 6")
+foreach(i RANGE 1 ${composites})
+  list(POP_FRONT layers palette p1 p2 p3 p4 text)
+  if(NOT palette MATCHES "SetPalette\",\"args\":.32," OR NOT p1 MATCHES ",1,2.}$" OR NOT p2 MATCHES ",-1,2.}$"
+     OR NOT p3 MATCHES ",1,0.}$" OR NOT p4 MATCHES ",-1,0.}$" OR NOT text MATCHES ",0,1.}$")
+    message(FATAL_ERROR "a subtitle composite is not the palette, four outline passes and the text:\n"
+                        "${palette}\n${p1}\n${p2}\n${p3}\n${p4}\n${text}")
+  endif()
+endforeach()
 
 # The skip.
 road_run(${HOSTCORE} --disc ${DISC} --scene 200 1 --frames 3000 --load ${DISC}/prepared/movie_options.sav

@@ -6,7 +6,8 @@
 # simulator stops at the frames the run has left, module 1 writes its
 # results back, and the game's return boot takes the records and ends the
 # run there (exit 0), saying where it stopped and where the game would have
-# resumed. With a pad script the visit ends where the script is used up and
+# resumed; its summary counts the scenes of the whole run, the slot scene
+# before the hand-over too. With a pad script the visit ends where the script is used up and
 # the game goes on to its frame limit.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
@@ -26,7 +27,7 @@ road_expect_in_order(lines "the idle visit's"
   "^reelsim: stopped at the run's frame limit after [0-9]+ frames in module 1 \\([^)]+\\)$"
   "^slot simulator: visit of [0-9]+ frames"
   "^return boot: the game resumes at scene 1$"
-  "^end: 300 frames, 0 scenes, stopped at the frame limit in the slot simulator \\(the visit had not ended\\)$"
+  "^end: 300 frames, 1 scenes, stopped at the frame limit in the slot simulator \\(the visit had not ended\\)$"
   "^pending: 1 \\(0 0 0\\)$")
 # The game's frames before the hand-over and the visit's make the limit.
 string(REGEX MATCH "after ([0-9]+) frames in module" unused "${out}")
@@ -48,5 +49,5 @@ road_expect_in_order(lines "the scripted visit's"
   "^reelsim: pad script used up in module 1 \\([^)]+\\)$"
   "^return boot: the game resumes at scene 1$"
   "^scene 1 \\(city\\) args 0 0 0$"
-  "^end: 300 frames, 1 scenes, stopped at the frame limit \\(the scene had not ended\\)$")
+  "^end: 300 frames, 2 scenes, stopped at the frame limit \\(the scene had not ended\\)$")
 slot_handover_clean("${out}" ${OUT}/padded/tmp)

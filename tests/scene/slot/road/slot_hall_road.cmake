@@ -38,7 +38,7 @@ road_expect_in_order(lines "the runs'"
   "^-------- TO --------"
   "^return boot: the game resumes at scene 1$"
   "^scene 1 \\(city\\) args 0 0 0"
-  "^end: 150 frames, 1 scenes, stopped at the frame limit")
+  "^end: 150 frames, 3 scenes, stopped at the frame limit")
 slot_handover_clean("${out}" ${OUT}/tmp)
 
 # The town's side of the entrance: CIRCLE in the trigger, the preparation,
@@ -121,6 +121,6 @@ file(MAKE_DIRECTORY ${OUT}/tmp)
 road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp HS_REELSIM_PAD=${VISIT_PAD}
          ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/by_the_slot_hall.sav --seed 4242 --scene 1
          --pad ${OUT}/then_hideout.pad --frames 400 --stop-at 7 --no-trace)
-if(NOT out MATCHES "return boot: the game resumes at scene 1\nscene 1 \\(city\\) args 0 0 0\nscene 7 args 0 0 0: the run stops here\nend: [0-9]+ frames, 1 scenes, stopped at the request for scene 7 \\(--stop-at\\)")
+if(NOT out MATCHES "return boot: the game resumes at scene 1\nscene 1 \\(city\\) args 0 0 0\nscene 7 args 0 0 0: the run stops here\nend: [0-9]+ frames, 3 scenes, stopped at the request for scene 7 \\(--stop-at\\)")
   message(FATAL_ERROR "the return boot did not stop at the hideout's request (--stop-at 7):\n${out}")
 endif()

@@ -6,8 +6,8 @@
 # hostcore opens the slot scene with the town's request queued behind it.
 # The scene packs the records and the boot block into video memory and the
 # process becomes reelsim (the disc's loadexec.tbl), which runs module 1
-# (its least form: no game, results equal to the inputs) and boots the game
-# again; the game reads the records back and resumes at the town. The
+# (here its test screen for four frames, HS_REELSIM_FRAMES: no game played,
+# so the results equal the inputs) and boots the game again; the game reads the records back and resumes at the town. The
 # records at the hand-over (--records-out) and as they came back (the same
 # path + ".received") are compared; the town's run leaves its own (".return").
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)

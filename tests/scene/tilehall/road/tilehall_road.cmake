@@ -6,7 +6,7 @@
 # pack: the scene hands the engine the two win tables (248,000 and 10,000
 # bytes), settles three frames, and the game main task seats the player and
 # three opponents of the free table's first tier (roster ids 10 to 24, the
-# clock the runner fixes choosing them) before it reaches the play task. The
+# runner's clock choosing them) before it reaches the play task. The
 # run stops at its frame limit long before the game's end, with the scene
 # still at the table and nothing requested (tilehall_game.cmake plays whole
 # games).
@@ -54,3 +54,18 @@ foreach(e ${events})
     message(FATAL_ERROR "the table asked for a scene: ${e}")
   endif()
 endforeach()
+
+# The seed chooses the game: the table seeds its deal from the runner's
+# calendar, which --seed moves. One seed plays the same table twice, the
+# next seed another (the seats and the tiles drawn).
+foreach(run 101 102 101b)
+  string(REGEX REPLACE "b$" "" seed ${run})
+  road_run(${HOSTCORE} --disc ${DISC} --scene 130 0 0 0 --frames 30 --seed ${seed}
+           --trace-events ${OUT}/seed_${run}.jsonl --trace-digest ${OUT}/seed_${run}.digest)
+endforeach()
+road_same_digest("the table at seed 101" ${OUT}/seed_101.digest ${OUT}/seed_101b.digest)
+file(READ ${OUT}/seed_101.digest first)
+file(READ ${OUT}/seed_102.digest second)
+if(first STREQUAL second)
+  message(FATAL_ERROR "seeds 101 and 102 played the same table (${first})")
+endif()

@@ -1,0 +1,102 @@
+// Packs of the sample disc damaged as a person editing the file would: an
+// entry emptied, cut short or given another first byte, the pack's checksum
+// then repaired so that the damage reaches the scene's readers. Each run
+// stops with an error naming the entry and its file, and ends cleanly (no
+// crash at exit after the scene is unloaded).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/bytes/Bytes.h"
+#include "common/bytes/Crc32.h"
+#include "host/PackReader.h"
+#include "tests/hostcore/overlay/overlay_test_util.h"
+#include "tests/support/ParamName.h"
+
+namespace {
+
+enum class Damage { kEmpty, kShort, kFirstByte };
+
+struct DamageCase {
+    const char* name;
+    const char* pack;  // under res/
+    int scene;
+    uint32_t key;  // the entry damaged
+    Damage damage;
+    const char* error;  // the run's first error
+};
+
+std::string DiscDir() {
+    const char* dir = std::getenv("HS_DISC_DIR");
+    return dir && *dir ? dir : overlay_test::BuildDir() + "/disc";
+}
+
+// The pack with entry `key` damaged and the checksum made right again.
+std::vector<uint8_t> Damaged(std::vector<uint8_t> pack, uint32_t key, Damage damage) {
+    const uint32_t count = ReadU32LE(&pack[PackFormat::kOffEntryCount]);
+    const uint32_t table = ReadU32LE(&pack[PackFormat::kOffEntryTable]);
+    bool found = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* record = &pack[table + i * PackFormat::kEntryRecordSize];
+        if (ReadU32LE(record) != key) continue;
+        found = true;
+        if (damage == Damage::kEmpty) WriteU32LE(record + 12, 0);
+        if (damage == Damage::kShort) WriteU32LE(record + 12, 3);
+        if (damage == Damage::kFirstByte) pack[ReadU32LE(record + 8)] ^= 0xFF;
+    }
+    EXPECT_TRUE(found) << "no entry " << key;
+    const uint32_t total = ReadU32LE(&pack[PackFormat::kOffTotalSize]);
+    WriteU32LE(&pack[PackFormat::kOffChecksum],
+               Crc32(&pack[PackFormat::kHeaderSize], total - PackFormat::kHeaderSize,
+                     Crc32(pack.data(), PackFormat::kOffChecksum)));
+    return pack;
+}
+
+class DamagedPackRoad : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedPackRoad, StopsWithAnErrorNamingTheEntryAndEndsCleanly) {
+    const DamageCase& c = GetParam();
+    overlay_test::TempDir tmp;
+    const std::string name = std::string("res/") + c.pack;
+    const std::vector<uint8_t> pack = overlay_test::ReadBytes(DiscDir() + "/" + name);
+    ASSERT_GT(pack.size(), PackFormat::kHeaderSize);
+    ASSERT_TRUE(overlay_test::WriteBytes(tmp / "damaged.pack", Damaged(pack, c.key, c.damage)));
+    const overlay_test::RunOutput r = overlay_test::RunHostcore(
+        {"--disc", DiscDir(), "--scene", std::to_string(c.scene), "--frames", "120", "--disc-file",
+         name + "=" + (tmp / "damaged.pack")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("hostcore: stopped after an error: " + std::string(c.error)), std::string::npos) << r.err;
+}
+
+const DamageCase kCases[] = {
+    // The town: a nested pack copied into the town's memory.
+    {"CityShadowModelsBadMagic", "city.pack", 1, 0x1738B614, Damage::kFirstByte,
+     "PackReader: corrupt pack (bad magic) in copy of resource 0x1738B614 of res/city.pack"},
+    {"CityLayoutsBadMagic", "city.pack", 1, 0xA6E41FAE, Damage::kFirstByte,
+     "PackReader: corrupt pack (bad magic) in copy of resource 0xA6E41FAE of res/city.pack"},
+    // The fight: packs and the kinds of data its members take.
+    {"BattleStageEmpty", "battle.pack", 2, 0x40F65293, Damage::kEmpty,
+     "battle: entry 0x40F65293 of res/battle.pack is empty"},
+    {"BattleStageModelShort", "battle.pack", 2, 0x9C544403, Damage::kShort,
+     "battle: entry 0x9C544403 of res/battle.pack is not a \"CSC_\" resource (3 bytes)"},
+    {"BattlePackingHeaderDamaged", "battle.pack", 2, 0x9C544403, Damage::kFirstByte,
+     "battle: entry 0x9C544403 of res/battle.pack is not a \"CSC_\" resource (31 bytes)"},
+    {"BattleEffectsEmpty", "battle.pack", 2, 0xCCD801D9, Damage::kEmpty,
+     "battle: entry 0xCCD801D9 of res/battle.pack is empty"},
+    {"BattleEffectsOfAnotherKind", "battle.pack", 2, 0xCCD801D9, Damage::kFirstByte,
+     "battle: entry 0xCCD801D9 of res/battle.pack is not a \"EFCT\" resource (352 bytes)"},
+    // The dojo's menu resources.
+    {"DojoSettingsEmpty", "dojo.pack", 8, 0x0A322FB1, Damage::kEmpty,
+     "menu resources: file 0x0A322FB1 of the scene's pack is empty"},
+    {"DojoSettingsBadMagic", "dojo.pack", 8, 0x0A322FB1, Damage::kFirstByte,
+     "PackReader: corrupt pack (bad magic) in copy of resource 0x0A322FB1 of res/dojo.pack"},
+    {"DojoMessagesDamaged", "dojo.pack", 8, 0x218F9CA6, Damage::kFirstByte,
+     "MessageTable: the message file of slot 1 (copy of resource 0x218F9CA6 of res/dojo.pack) is damaged: not a "
+     "message file"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
+                         test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
+
+}  // namespace

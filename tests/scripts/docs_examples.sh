@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Every example command of README.md and docs/*.md runs as written: the lines
+# of their ```sh blocks (a line ending in "\" goes on on the next), run from
+# a scratch folder laid out as the top of the tree whose build/release is the
+# build under test. A command must exit 0. scripts/demo runs on that build as
+# it is (HS_DEMO_BUILD); the other scripts and the benches build or measure
+# for minutes, so they are only checked to be there and to parse.
+#
+#   docs_examples.sh ROOT BUILD WORK
+set -uo pipefail
+root=$1 build=$2 work=$3
+rm -rf "$work"
+mkdir -p "$work/build"
+ln -s "$build" "$work/build/release"
+for entry in tests data scripts bench docs; do ln -s "$root/$entry" "$work/$entry"; done
+failed=0 ran=0 checked=0
+for doc in "$root/README.md" "$root"/docs/*.md; do
+    name=${doc#"$root/"}
+    # "LINE<TAB>COMMAND" for each command of the doc's sh blocks.
+    commands=$(awk '
+        /^```sh[[:space:]]*$/ { inside = 1; next }
+        /^```/ { inside = 0; next }
+        inside {
+            line = $0
+            if (command == "") start = NR
+            if (line ~ /\\$/) { command = command substr(line, 1, length(line) - 1); next }
+            command = command line
+            if (command !~ /^[[:space:]]*(#|$)/) print start "\t" command
+            command = ""
+        }' "$doc")
+    while IFS=$'\t' read -r line command; do
+        [ -n "$command" ] || continue
+        # The command's first word (after VAR=value assignments).
+        program=$(sed -E 's/^[[:space:]]*([A-Za-z_]+=[^ ]* +)*//; s/ .*//' <<<"$command")
+        where="$name:$line: $command"
+        case $program in
+            scripts/demo) ;;
+            scripts/* | bench/*)
+                if [ ! -x "$root/$program" ] || ! bash -n "$root/$program"; then
+                    echo "FAILED (no such script, or it does not parse) $where"
+                    failed=1
+                fi
+                checked=$((checked + 1))
+                continue ;;
+        esac
+        ran=$((ran + 1))
+        if ! (cd "$work" && HS_DEMO_BUILD="$build" timeout 120 bash -c "$command") >"$work/out" 2>&1; then
+            echo "FAILED (exit $?) $where"
+            tail -n 20 "$work/out"
+            failed=1
+        fi
+    done <<<"$commands"
+done
+echo "docs examples: $ran run, $checked checked to be there"
+[ "$ran" -gt 0 ] || { echo "no example found"; exit 1; }
+exit $failed
