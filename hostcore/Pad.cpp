@@ -108,7 +108,8 @@ bool CueMet(const ScriptCue& cue) {
     const TraceRecord* last = HostTrace::Last(cue.op);
     if (!last || last->args.empty()) return false;
     const HostTrace::Value& v = last->args[0];
-    if (cue.argIsNumber) return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == cue.number;
+    if (cue.argIsNumber)
+        return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == cue.number;
     return v.Text() == cue.text;
 }
 }  // namespace

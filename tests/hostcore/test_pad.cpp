@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/Pad.h"
@@ -62,15 +63,17 @@ protected:
         PadTest::TearDown();
     }
     // Play frames [from, to) and give the held buttons of each, with the
-    // event `op` (argument `arg`) recorded during the frames `at` names.
-    std::vector<uint32_t> Play(uint32_t from, uint32_t to, const char* op = "", std::vector<uint32_t> at = {},
-                               int arg = 0) {
+    // event `op` recorded during the frames `at` names, its first argument
+    // the value given there.
+    std::vector<uint32_t> Play(uint32_t from, uint32_t to, const char* op,
+                               const std::vector<std::pair<uint32_t, HostTrace::Value>>& at) {
         std::vector<uint32_t> held;
         for (uint32_t f = from; f < to; ++f) {
             PadControl::ApplyScriptFrame(f);
             HostTrace::BeginFrame(f);
             held.push_back(GetPad()->held);
-            if (std::find(at.begin(), at.end(), f) != at.end()) HostTrace::Event(op, arg);
+            for (const auto& [frame, value] : at)
+                if (frame == f) HostTrace::Event(op, value);
         }
         return held;
     }
@@ -81,46 +84,29 @@ TEST_F(PadCueTest, WaitsAtTheCueUntilItsEventThenPlaysOnFromIt) {
     ASSERT_TRUE(PadControl::LoadScript("0 0x10\n3 on Test::Cue\n4 0x20\n5 0\n", &error)) << error;
     // Frames 3..6 wait (nothing held); the event of frame 6 starts the cue's
     // frame at 7: its own state (none) then 0x20 at 8, released at 9.
-    EXPECT_EQ(Play(0, 10, "Test::Cue", {6}),
-              (std::vector<uint32_t>{0x10, 0x10, 0x10, 0, 0, 0, 0, 0, 0x20, 0}));
+    EXPECT_EQ(Play(0, 10, "Test::Cue", {{6, 0}}), (std::vector<uint32_t>{0x10, 0x10, 0x10, 0, 0, 0, 0, 0, 0x20, 0}));
 }
 
 TEST_F(PadCueTest, AnEarlyEventJumpsOverTheLinesBeforeTheCue) {
     std::string error;
     ASSERT_TRUE(PadControl::LoadScript("0 0x10\n2 0x40\n100 on Test::Cue\n101 0x20\n", &error)) << error;
-    EXPECT_EQ(Play(0, 6, "Test::Cue", {2}), (std::vector<uint32_t>{0x10, 0x10, 0x40, 0, 0x20, 0x20}));
+    EXPECT_EQ(Play(0, 6, "Test::Cue", {{2, 0}}), (std::vector<uint32_t>{0x10, 0x10, 0x40, 0, 0x20, 0x20}));
 }
 
 TEST_F(PadCueTest, AValueMustMatchTheFirstArgumentAndOnlyLaterEventsCount) {
     std::string error;
     HostTrace::Event("Test::State", 31);  // before the script: not a cue
-    ASSERT_TRUE(PadControl::LoadScript("2 on Test::State 31\n2 0x20\n4 on Test::State 31\n4 0x10\n", &error))
-        << error;
+    ASSERT_TRUE(PadControl::LoadScript("2 on Test::State 31\n2 0x20\n4 on Test::State 31\n4 0x10\n", &error)) << error;
     // State 30 at frame 1 is not the cue; 31 at frame 3 is (the script plays
     // from its frame 2 at frame 4); the second cue waits from frame 6 on.
-    std::vector<uint32_t> held;
-    for (uint32_t f = 0; f < 9; ++f) {
-        PadControl::ApplyScriptFrame(f);
-        HostTrace::BeginFrame(f);
-        held.push_back(GetPad()->held);
-        if (f == 1) HostTrace::Event("Test::State", 30);
-        if (f == 3 || f == 7) HostTrace::Event("Test::State", 31);
-    }
-    EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0, 0x20, 0x20, 0, 0, 0x10}));
+    EXPECT_EQ(Play(0, 9, "Test::State", {{1, 30}, {3, 31}, {7, 31}}),
+              (std::vector<uint32_t>{0, 0, 0, 0, 0x20, 0x20, 0, 0, 0x10}));
 }
 
 TEST_F(PadCueTest, ATextValueMatchesATextArgument) {
     std::string error;
     ASSERT_TRUE(PadControl::LoadScript("1 on Test::Result won\n1 0x20\n", &error)) << error;
-    std::vector<uint32_t> held;
-    for (uint32_t f = 0; f < 5; ++f) {
-        PadControl::ApplyScriptFrame(f);
-        HostTrace::BeginFrame(f);
-        held.push_back(GetPad()->held);
-        if (f == 1) HostTrace::Event("Test::Result", "lost");
-        if (f == 2) HostTrace::Event("Test::Result", "won");
-    }
-    EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0x20, 0x20}));
+    EXPECT_EQ(Play(0, 5, "Test::Result", {{1, "lost"}, {2, "won"}}), (std::vector<uint32_t>{0, 0, 0, 0x20, 0x20}));
     // Two cues of one frame would race for the same jump.
     EXPECT_FALSE(PadControl::LoadScript("1 on Test::A\n1 0x20\n1 on Test::B\n", &error));
     EXPECT_NE(error.find("line 3"), std::string::npos) << error;

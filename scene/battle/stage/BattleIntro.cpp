@@ -542,7 +542,11 @@ void BattleIntro::End() {
         Fighter* f = IntroSlotFighter(m, slot);
         if (!f || f->slot == -1 || !(f->flags & kFighterReady)) continue;
         if (inPair(f)) {
+            // The intro action never leaves by itself: the pair is handed to
+            // the follow-up of its last motion, so one the happening floored
+            // stays down and the other fights on.
             f->flags |= kFighterStayDown;
+            if (f->motion) f->motion->EndMotion(true);
             continue;
         }
         f->FaceOpponent();

@@ -127,10 +127,11 @@ TEST_F(IntroTest, ASkipDuringTheHappenIntroIsIgnored) {
     EXPECT_EQ(manager_->intro->step, BattleIntro::kStepHappenWait);
     EXPECT_FALSE(manager_->intro->skipped);
     // Both openings done (their motions' ends): the intro ends, and the
-    // happen pair keeps its state and stays down when the fight starts.
+    // happen pair leaves the intro actions for its motions' follow-ups.
     FighterAt(0)->action->intro->done = FighterAt(1)->action->intro->done = 1;
     EXPECT_EQ(StepsToEnd(), (std::vector<int>{201, 300}));
-    EXPECT_TRUE(FighterAt(0)->flags & kFighterStayDown);
+    EXPECT_NE(FighterAt(0)->GetActionId(), 56);
+    EXPECT_NE(FighterAt(1)->GetActionId(), 57);
 }
 
 TEST_F(IntroTest, AHappenOfKindOneEndsInTheStruggle) {

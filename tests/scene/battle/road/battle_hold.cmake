@@ -28,3 +28,17 @@ math(EXPR damage "${before} - ${after}")
 if(damage LESS 40)
   message(FATAL_ERROR "the hold strike took ${damage} health (${before} to ${after}), not 40 or more")
 endif()
+
+# With a special fighter in the battle (the enemy, fighter 2201) the lifts
+# from the front play the special fighters' raise-ups, the lifter's
+# (0x46E6D31E) and the lifted's (0x46E6D31D), both found on the disc, and
+# still lead into the hold.
+file(READ ${DISC}/config/start_info_moves.xml moves)
+string(REPLACE "<fighter_id>101 2001 0 0</fighter_id>" "<fighter_id>101 2201 0 0</fighter_id>" special "${moves}")
+file(WRITE ${OUT}/start_info_special.xml "${special}")
+move_run(hold_special ${SRC}/hold_fight.pad 4000 CALLS MotionLibrary::Find
+         --disc-file config/start_info.xml=${OUT}/start_info_special.xml)
+set(f "\"op\":\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",")
+road_trace_lines(events ${OUT}/hold_special.jsonl "\"op\":\"(FighterAction::Change|MotionLibrary::Find)\"")
+road_expect_in_order(events "the special fighter's hold road's"
+  "${c}0,0,58," "${c}1,34,59," "${f}1189532446," "${f}1189532445," "${c}0,58,41," "${c}1,59,42,")

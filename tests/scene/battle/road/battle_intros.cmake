@@ -8,7 +8,14 @@
 #   intro step 400, then the end; as the intro ends each fighter stands at
 #   its slot's set-up position, turned to its yaw, and a fighter of kind 9
 #   or 10 lies down (action 33), one of kind 2 kneels (34), one of kind 1
-#   stands.
+#   stands;
+# - a happening (kinds 2, 3 and 7) plays its pair's openings: intro steps
+#   200, 201, then the end; the player enters the intro action 56 and the
+#   enemy 57 as it starts; the player's button prompt opens (the battle
+#   bank's cue 27) and goes unanswered, so as the intro ends the enemy's
+#   blow has cost the player health, the player lies down (33) and the
+#   enemy fights on (0); no motion of the happening is missing from the
+#   disc; the fight then starts.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 road_require(battle_intros HOSTCORE DISC OUT)
 include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
@@ -24,7 +31,33 @@ function(intro_run name element value frames)
   move_forget(${trace})
   road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --seed 1
            --disc-file config/start_info.xml=${OUT}/intro_${name}.xml --trace-events ${trace}
-           --trace-calls ObjectManager::CreateCharacter,Figure::Draw)
+           --trace-calls ObjectManager::CreateCharacter,Figure::Draw,SePlayer::PlayCue)
+endfunction()
+
+# intro_pair_acts(<trace> <what> <begin frame> <end frame>): slot 0 entered
+# the intro action 56 and slot 1 the action 57 as the intro began, and both
+# left them only as it ended; then the fight started (flow state 5).
+function(intro_pair_acts trace what begin_frame end_frame)
+  foreach(slot_action "0;56" "1;57")
+    list(GET slot_action 0 slot)
+    list(GET slot_action 1 action)
+    move_frame_changes(${trace} ${slot} changes)
+    move_change_at(changes ${begin_frame} "*" ${action} in)
+    move_first(changes ${action} "*" 0 out)
+    if(in EQUAL -1 OR out EQUAL -1)
+      message(FATAL_ERROR "in the ${what} (frames ${begin_frame}-${end_frame}) slot ${slot} did not enter and "
+                          "leave the intro action ${action}: ${changes}")
+    endif()
+    move_get(changes ${out} left)
+    if(left_frame LESS end_frame)
+      message(FATAL_ERROR "slot ${slot} left the intro action at frame ${left_frame}, before the ${what}'s end "
+                          "(${end_frame})")
+    endif()
+  endforeach()
+  move_frame_of(${trace} "\"op\":\"BattleFlow::State\",\"args\":.5\\]" ${end_frame} fight)
+  if(fight EQUAL -1)
+    message(FATAL_ERROR "the fight did not start after the ${what}")
+  endif()
 endfunction()
 
 # intro_steps(<trace> <out var>): the intro's steps as they change, "frame|step".
@@ -58,25 +91,44 @@ list(GET steps 0 begun)
 list(GET steps 2 ended)
 move_fields("${begun}" begin_frame s)
 move_fields("${ended}" end_frame s)
-foreach(slot_action "0;56" "1;57")
-  list(GET slot_action 0 slot)
-  list(GET slot_action 1 action)
-  move_frame_changes(${OUT}/intro_versus.jsonl ${slot} changes)
-  move_change_at(changes ${begin_frame} "*" ${action} in)
-  move_first(changes ${action} "*" 0 out)
-  if(in EQUAL -1 OR out EQUAL -1)
-    message(FATAL_ERROR "in the versus intro (frames ${begin_frame}-${end_frame}) slot ${slot} did not enter and "
-                        "leave the intro action ${action}: ${changes}")
+intro_pair_acts(${OUT}/intro_versus.jsonl "versus intro" ${begin_frame} ${end_frame})
+
+# The happenings: steps 200, 201, 300; the prompt opened and ran out.
+foreach(kind 2 3 7)
+  intro_run(happen_${kind} happen_intro ${kind} 240)
+  set(trace ${OUT}/intro_happen_${kind}.jsonl)
+  road_expect_motions_found(${trace})
+  intro_steps(${trace} steps)
+  string(REGEX REPLACE "[0-9]+\\|" "" taken "${steps}")
+  if(NOT taken MATCHES "^200;201;300")
+    message(FATAL_ERROR "the happening of kind ${kind} took the steps ${steps}, not 200, 201, 300")
   endif()
-  move_get(changes ${out} left)
-  if(left_frame LESS end_frame)
-    message(FATAL_ERROR "slot ${slot} left the intro action at frame ${left_frame}, before the intro's end (${end_frame})")
-  endif()
+  list(GET steps 0 begun)
+  list(GET steps 2 ended)
+  move_fields("${begun}" begin_frame s)
+  move_fields("${ended}" end_frame s)
+  intro_pair_acts(${trace} "happening of kind ${kind}" ${begin_frame} ${end_frame})
+  road_trace_lines(cues ${trace} "\"op\":\"(SePlayer::PlayCue|BattleIntro::Step)\"")
+  road_expect_in_order(cues "the happening of kind ${kind}'s"
+    "\"BattleIntro::Step\",\"args\":.201."
+    "\"SePlayer::PlayCue\",\"args\":.[0-9]+,27,"
+    "\"BattleIntro::Step\",\"args\":.300.")
+  foreach(slot_to_health "0;33;1000" "1;0;600")
+    list(GET slot_to_health 0 slot)
+    list(GET slot_to_health 1 to)
+    list(GET slot_to_health 2 start_health)
+    move_frame_changes(${trace} ${slot} changes)
+    move_change_at(changes ${end_frame} "*" ${to} at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "as the happening of kind ${kind} ended (frame ${end_frame}) slot ${slot} did not go to "
+                          "action ${to}: ${changes}")
+    endif()
+    move_get(changes ${at} c)
+    if(slot EQUAL 0 AND NOT c_health LESS start_health)
+      message(FATAL_ERROR "the enemy's blow in the happening of kind ${kind} left the player ${c_health} health")
+    endif()
+  endforeach()
 endforeach()
-move_frame_of(${OUT}/intro_versus.jsonl "\"op\":\"BattleFlow::State\",\"args\":.5\\]" ${end_frame} fight)
-if(fight EQUAL -1)
-  message(FATAL_ERROR "the fight did not start after the versus intro")
-endif()
 
 # The fixed set-ups: per battle id, slot 0 then slot 1: "kind|x|z|yaw in
 # thousandths of a radian".

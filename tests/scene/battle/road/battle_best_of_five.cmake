@@ -1,0 +1,44 @@
+# An ad hoc best-of-five duel between two runners (the kneel-and-beg road's
+# start file, SRC/beg_start_info.xml, with its ad hoc mode set to 0, written
+# to OUT; SRC/bo5_peer0.pad dashes and kicks, SRC/bo5_peer1.pad only taps
+# CIRCLE): on both machines alike
+# - the render holder's object is made as the battle is set up (the match's
+#   closing animation);
+# - peer 0's fighter takes three rounds; after each of the first two the
+#   round's result (100) and the next round (101, then the flow again from
+#   1); after the third the match is over (102): the holder's animation
+#   starts (RenderObject::SetValue 2 in that frame), the shared effect and
+#   the camera rig (103, 104), the wait for the animation (105), the team
+#   progress screen (106, 107) and the end (999).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
+road_require(battle_best_of_five HOSTCORE DISC OUT SRC)
+file(MAKE_DIRECTORY ${OUT})
+file(READ ${SRC}/beg_start_info.xml start)
+string(REPLACE "<adhoc_mode>2</adhoc_mode>" "<adhoc_mode>0</adhoc_mode>" start "${start}")
+file(WRITE ${OUT}/bo5_start_info.xml "${start}")
+two_runners_run(bo5 ${OUT}/bo5_start_info.xml ${SRC}/bo5_peer0.pad ${SRC}/bo5_peer1.pad APART FRAMES 6000
+                CALLS ObjectManager::CreateRenderObject,RenderObject::SetValue)
+set(round "\"op\":\"BattleFlow::Result\",\"args\":..won\",")
+foreach(peer 0 1)
+  file(STRINGS ${OUT}/bo5_${peer}.jsonl events_${peer}
+       REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Result|ObjectManager::CreateRenderObject|RenderObject::SetValue)\"")
+  road_expect_in_order(events_${peer} "peer ${peer}'s"
+    "\"op\":\"ObjectManager::CreateRenderObject\""
+    "${round}" "\"args\":.100." "\"args\":.101."
+    "${round}" "\"args\":.100." "\"args\":.101."
+    "${round}" "\"args\":.100." "\"args\":.102." "\"op\":\"RenderObject::SetValue\",\"args\":.2."
+    "\"args\":.103." "\"args\":.104." "\"args\":.105." "\"args\":.106." "\"args\":.107." "\"args\":.999.")
+  set(results ${events_${peer}})
+  list(FILTER results INCLUDE REGEX "BattleFlow::Result")
+  list(LENGTH results n)
+  if(NOT n EQUAL 3)
+    message(FATAL_ERROR "peer ${peer} saw ${n} rounds decided, not 3: ${results}")
+  endif()
+  set(flow_${peer} ${events_${peer}})
+  list(FILTER flow_${peer} INCLUDE REGEX "BattleFlow::State\",\"args\":.1[0-9][0-9].")
+  list(TRANSFORM flow_${peer} REPLACE "^{\"frame\":[0-9]+," "")
+endforeach()
+if(NOT flow_0 STREQUAL flow_1)
+  message(FATAL_ERROR "the two machines took different match states: ${flow_0} / ${flow_1}")
+endif()
