@@ -80,8 +80,9 @@ protected:
         std::vector<PackWriter::Entry> entries = {
             {40, ParlorBoardTable()}, {41, help}, {21, help}, {27, poker}, {44, help}};
         // Placeholder layouts and textures of every slot (the stand-in makes
-        // a layout's nodes as they are asked for).
-        for (uint32_t e : {0, 2, 4, 6, 8, 10, 12, 16, 19, 22, 25, 28, 36, 38, 42, 45, 48}) {
+        // a layout's nodes as they are asked for), and the roulette
+        // machine's skeleton pack (33) and its textures.
+        for (uint32_t e : {0, 2, 4, 6, 8, 10, 12, 16, 19, 22, 25, 28, 33, 36, 38, 42, 45, 48}) {
             entries.push_back({e, {'C', 'S', 'E', 0, 0, 0}});
             entries.push_back({e + 1, {'G', 'I', 'M', 0}});
         }

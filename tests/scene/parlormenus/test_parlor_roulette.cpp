@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "host/CasinoSession.h"
+#include "host/Graphics.h"
+#include "host/Matrix.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -193,6 +195,25 @@ TEST_F(RouletteTable, TheCameraClosesInFromSixToThreeUnits) {
         const Vector3 e = res->camera.eye, t = res->camera.target;
         const float d = std::sqrt((e.x - t.x) * (e.x - t.x) + (e.y - t.y) * (e.y - t.y) + (e.z - t.z) * (e.z - t.z));
         EXPECT_NEAR(c.second, d, 1e-4f) << "t = " << c.first;
+    }
+}
+
+// The ball's bone is turned to its pocket plus the wheel's starting angle
+// and the pocket matrix turns the pocket back: the camera looks at the ball
+// where the wheel carried it, whatever number it landed on.
+TEST_F(RouletteTable, TheCameraFollowsTheBallOnItsBone) {
+    for (unsigned number : {2u, 17u, 38u}) {
+        res->machine.Spin(number, 0);
+        res->machine.UpdateCamera(1.0f);
+        Matrix4 wheel;
+        Matrix::SetRotation(&wheel, 0.0f, res->machine.wheelRotation.y, 0.0f);
+        const Vector3 ball = {0.0f, 0.0f, 3.0f};
+        float want[4];
+        Graphics::TransformPoint(&wheel, &ball, want);
+        const Vector3 t = res->camera.target;
+        EXPECT_NEAR(want[0], t.x, 1e-3f) << "number " << number;
+        EXPECT_NEAR(want[1], t.y, 1e-3f) << "number " << number;
+        EXPECT_NEAR(want[2], t.z, 1e-3f) << "number " << number;
     }
 }
 
