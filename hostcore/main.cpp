@@ -503,6 +503,13 @@ bool LoadPadScript(const std::string& path, std::string* error) {
 // The scripted peers' records: a file of lines, read whole up to a bound.
 bool LoadTownPeers(const std::string& path, std::string* error) {
     constexpr size_t kMaxPeersFile = 16u << 20;
+    // Opening a pipe waits for a writer that may never come.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        *error = "--town-peers: '" + path + "' is " + (S_ISDIR(st.st_mode) ? "a directory" : "a pipe or socket") +
+                 ", not a file";
+        return false;
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
     std::string text;
     char buffer[65536];

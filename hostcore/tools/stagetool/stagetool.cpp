@@ -1,10 +1,9 @@
 // stagetool SOURCE OUTPUT: a shooting-gallery stage file from its text.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/files/InputFile.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/tools/stagetool/StageWriter.h"
 
@@ -13,16 +12,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: stagetool SOURCE OUTPUT\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "stagetool: cannot read %s\n", argv[1]);
+    std::string text, error;
+    if (!InputFile::Read(argv[1], &text, &error)) {
+        std::fprintf(stderr, "stagetool: %s\n", error.c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!StageWriter::FromText(text.str(), &bytes, &error)) {
+    if (!StageWriter::FromText(text, &bytes, &error)) {
         std::fprintf(stderr, "stagetool: %s: %s\n", argv[1], error.c_str());
         return 1;
     }

@@ -1,9 +1,11 @@
-// Packs of the sample disc damaged as a person editing the file would: an
+// Bad inputs on the sample disc. Packs damaged as a person editing the file would: an
 // entry emptied, cut short or given another first byte, the pack's checksum
 // then repaired so that the damage reaches the scene's readers. Each run
 // stops with an error naming the entry and its file, and ends cleanly (no
 // crash at exit after the scene is unloaded).
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -98,5 +100,22 @@ const DamageCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
+
+// The town's scripted peers from a pipe nobody writes to, or a folder: refused
+// at once (exit 2), not waited for.
+TEST(TownPeersRoad, APipeOrAFolderIsRefusedAtOnce) {
+    overlay_test::TempDir tmp;
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* said;
+    } cases[] = {{tmp / "fifo", "' is a pipe or socket, not a file"}, {tmp.Path(), "' is a directory, not a file"}};
+    for (const auto& c : cases) {
+        const overlay_test::RunOutput r =
+            overlay_test::RunHostcore({"--disc", DiscDir(), "--scene", "1", "--town-peers", c.path});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("hostcore: --town-peers: '" + c.path + c.said), std::string::npos) << r.err;
+    }
+}
 
 }  // namespace
