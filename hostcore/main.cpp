@@ -119,6 +119,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -773,6 +774,9 @@ bool ReceiveFromSimulator(const ExecLinkState& link, SceneRequest* request, std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails with its reason,
+    // which the writer reports, instead of ending the program unexplained.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     // Started again by the slot simulator: its four strings, no options.
     const bool returnBoot = argc == 5 && std::strcmp(argv[1], ExecLinkFormat::kConnect) == 0;

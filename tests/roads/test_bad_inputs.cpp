@@ -118,4 +118,16 @@ TEST(TownPeersRoad, APipeOrAFolderIsRefusedAtOnce) {
     }
 }
 
+// Under a file-size limit the overlay's image cannot be written to memory:
+// the run says so and fails, instead of dying from the limit's signal.
+TEST(FileSizeLimitRoad, ALoadPastTheLimitIsAnErrorSaidInWords) {
+    const overlay_test::RunOutput r = overlay_test::RunProgram(
+        "/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\" --disc \"$1\" --scene 2 --frames 30",
+                    overlay_test::BuildDir() + "/hostcore/hostcore", DiscDir()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("overlay image overlay/battle.ovl refused: cannot write a memory file: File too large"),
+              std::string::npos)
+        << r.err;
+}
+
 }  // namespace
