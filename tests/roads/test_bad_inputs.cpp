@@ -97,6 +97,17 @@ const DamageCase kCases[] = {
     {"DojoMessagesDamaged", "dojo.pack", 8, 0x218F9CA6, Damage::kFirstByte,
      "MessageTable: the message file of slot 1 (copy of resource 0x218F9CA6 of res/dojo.pack) is damaged: not a "
      "message file"},
+    // The character editor's tables and packs.
+    {"EditNgWordsEmpty", "edit.pack", 13, 0xFCBB5DB6, Damage::kEmpty, "edit: \"NGWORD\" of res/edit.pack is empty"},
+    {"EditRandomSetsShort", "edit.pack", 13, 0xE9FDB2FD, Damage::kShort,
+     "edit: \"RANDOM_SET\" of res/edit.pack is 3 bytes, shorter than its 8-byte header"},
+    {"EditLayoutTexturesShort", "edit.pack", 13, 0x3A5FA0F4, Damage::kShort,
+     "PackReader: corrupt pack (shorter than its header) in unpacked resource 0x3A5FA0F4 of res/edit.pack"},
+    // The mahjong table's resources.
+    {"TilehallTablesEmpty", "tilehall.pack", 130, 0x933084DB, Damage::kEmpty,
+     "SceneTilehall: \"DATA_BIN\" of res/tilehall.pack is empty"},
+    {"TilehallTexturesShort", "tilehall.pack", 130, 0xB17CE3B1, Damage::kShort,
+     "PackReader: corrupt pack (shorter than its header) in unpacked resource 0xB17CE3B1 of res/tilehall.pack"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
