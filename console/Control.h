@@ -3,6 +3,7 @@
 // pad, the utilities' answers and the clock, driving vertical blanks, and
 // reading back what the graphics library recorded.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -55,8 +56,10 @@ void SetPad(uint32_t buttons, uint8_t lx = 128, uint8_t ly = 128);
 void SetPadScript(std::vector<uint32_t> buttonsPerRead, bool repeat = false);
 // The samples of a pad script's text: hexadecimal masks separated by blanks,
 // "*N" (1..100000) after a line repeats the line's masks N times, '#' starts
-// a comment; at most a million samples are kept. False with `error` ("line
-// N: ...") for a word that is neither.
+// a comment. False with `error` ("line N: ...") for a word that is neither, a
+// NUL byte or a script past kMaxPadReads samples, and ("holds no pad reads")
+// for a script of none (it would never be used up).
+constexpr size_t kMaxPadReads = 1000000;
 bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std::string* error);
 // Runs once, on the first read after a (non-repeating) script was used up;
 // the read itself then answers the plain sample.

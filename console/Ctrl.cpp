@@ -91,6 +91,9 @@ bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std:
     std::istringstream lines(text);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
+        // A NUL would end the words where the line goes on (a binary file is no script).
+        if (line.find('\0') != std::string::npos)
+            return *error = "line " + std::to_string(number) + ": a NUL byte", false;
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
         std::vector<uint32_t> masks;
@@ -111,9 +114,14 @@ bool ParsePadScript(const std::string& text, std::vector<uint32_t>* script, std:
                 masks.push_back(uint32_t(m));
             }
         }
-        for (long i = 0; i < times && script->size() < 1000000; ++i)
-            script->insert(script->end(), masks.begin(), masks.end());
+        if (double(script->size()) + double(times) * double(masks.size()) > double(kMaxPadReads))
+            return *error = "line " + std::to_string(number) + ": the script passes " + std::to_string(kMaxPadReads) +
+                            " pad reads",
+                   false;
+        for (long i = 0; i < times; ++i) script->insert(script->end(), masks.begin(), masks.end());
     }
+    // A script of no reads would never be used up, so the run would never end.
+    if (script->empty()) return *error = "holds no pad reads", false;
     return true;
 }
 

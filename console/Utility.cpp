@@ -153,7 +153,14 @@ int Load(SavedataParams& p, const std::string& name) {
         return kSavedataErrorBroken;
     }
     size_t size = bytes.size();
-    if (size >= kTrailer && std::memcmp(bytes.data() + size - 4, kTrailerTag, 4) == 0) {
+    // A trailer is known by its tag or by its size word: one damaged bit in
+    // the tag must not make the file pass for an older one without a check.
+    const bool tagged = size >= kTrailer && std::memcmp(bytes.data() + size - 4, kTrailerTag, 4) == 0;
+    if (!tagged && size >= kTrailer && ReadU32LE(bytes.data() + size - kTrailer) == size - kTrailer) {
+        SaveFault(file, "trailer tag is damaged; the save is not read");
+        return kSavedataErrorBroken;
+    }
+    if (tagged) {
         const uint32_t stored = ReadU32LE(bytes.data() + size - kTrailer);
         if (stored != size - kTrailer) {
             SaveFault(file, "trailer size " + std::to_string(stored) + " does not match the file's " +

@@ -2,8 +2,11 @@
 // stream socket of the link's own name (the kernel's abstract names: no file,
 // and two links of other names never meet, as two trees' ports might).
 //
-// Each side first sends a greeting: "ADH1", its own peer id and the peer id
-// it expects at the other end, two zero bytes. A connection whose greeting is
+// Each side first sends a greeting: "ADH2", its own peer id and the peer id
+// it expects at the other end, two zero bytes and a 64-bit key of the link
+// (FNV-1a of "hs-link-greeting " and the link's name, or its address for a
+// port): a local process that finds the listener takes no runner's place
+// unless it was given the link's name. A connection whose greeting is
 // not the expected peer's within a moment is refused and closed, and only a
 // few connections greet at a time (the rest are refused at once), so stray
 // clients cannot hold the listener. Once linked, sends are queued and go out
@@ -70,7 +73,7 @@ constexpr uint8_t kItemTownStatus = 8;
 constexpr uint8_t kItemFrame = 9;
 constexpr size_t kFrameSize = 1 + 4;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
-constexpr size_t kHelloSize = 8;
+constexpr size_t kHelloSize = 16;
 // How long an accepted connection has to greet before it is refused.
 constexpr double kHelloSeconds = 2.0;
 constexpr size_t kMessageSize = 1 + 12;
@@ -484,11 +487,23 @@ double SecondsLeft(std::chrono::steady_clock::time_point until) {
     return std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
 }
 
+// The greeting of peer `from` to peer `to` over the link `name` (its name,
+// or its address for a port).
+std::string Hello(int from, int to, const std::string& name) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : "hs-link-greeting " + name) h = (h ^ c) * 0x100000001b3ull;
+    std::string hello = {'A', 'D', 'H', '2', char(uint8_t(from)), char(uint8_t(to)), 0, 0};
+    for (int i = 0; i < 8; ++i) hello += char(uint8_t(h >> (8 * i)));
+    return hello;
+}
+
 // Sends our greeting and takes the other end's within `waitSeconds`: true
-// when it is peer `peerId` expecting `ownId`; otherwise `why` says what came.
-bool Greet(int fd, int ownId, int peerId, double waitSeconds, std::string* why) {
-    uint8_t hello[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(ownId), uint8_t(peerId), 0, 0};
-    if (::send(fd, hello, sizeof hello, MSG_NOSIGNAL) != ssize_t(sizeof hello)) return *why = "it cannot be written to", false;
+// when it is peer `peerId` expecting `ownId` on this link; otherwise `why`
+// says what came.
+bool Greet(int fd, int ownId, int peerId, const std::string& link, double waitSeconds, std::string* why) {
+    const std::string hello = Hello(ownId, peerId, link);
+    if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != ssize_t(hello.size()))
+        return *why = "it cannot be written to", false;
     const auto until = Deadline(waitSeconds);
     uint8_t got[kHelloSize];
     size_t have = 0;
@@ -503,9 +518,9 @@ bool Greet(int fd, int ownId, int peerId, double waitSeconds, std::string* why) 
             return *why = std::strerror(errno), false;
         }
         // Refused on the first wrong byte: a trickle of noise is not waited out.
-        const uint8_t want[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(peerId), uint8_t(ownId), 0, 0};
+        const std::string want = Hello(peerId, ownId, link);
         for (size_t i = have; i < have + size_t(n); ++i)
-            if (got[i] != want[i]) return *why = "its bytes are not the peer's greeting", false;
+            if (got[i] != uint8_t(want[i])) return *why = "its bytes are not the peer's greeting", false;
         have += size_t(n);
     }
     return true;
@@ -537,8 +552,8 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
         size_t have;
     };
     std::vector<Pending> pending;
-    const uint8_t hello[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(ownId), uint8_t(peerId), 0, 0};
-    const uint8_t want[kHelloSize] = {'A', 'D', 'H', '1', uint8_t(peerId), uint8_t(ownId), 0, 0};
+    const std::string hello = Hello(ownId, peerId, address.text);
+    const std::string want = Hello(peerId, ownId, address.text);
     const auto until = Deadline(waitSeconds);
     int fd = -1;
     while (fd < 0 && SecondsLeft(until) > 0) {
@@ -560,7 +575,7 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
                 why = std::strerror(errno);
             } else if (n > 0) {
                 // Refused on the first wrong byte: a trickle of noise is not waited out.
-                if (std::memcmp(got, want + c.have, size_t(n)) != 0) why = "its bytes are not the peer's greeting";
+                if (std::memcmp(got, want.data() + c.have, size_t(n)) != 0) why = "its bytes are not the peer's greeting";
                 c.have += size_t(n);
                 done = why.empty() && c.have == kHelloSize;
             }
@@ -585,7 +600,7 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
                 ::close(c);
                 continue;
             }
-            if (::send(c, hello, sizeof hello, MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(sizeof hello)) {
+            if (::send(c, hello.data(), hello.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(hello.size())) {
                 Refused("a connection", peerId, "it cannot be written to");
                 ::close(c);
                 continue;
@@ -612,7 +627,7 @@ int Dial(int ownId, int peerId, const Address& address, double waitSeconds, std:
         if (::connect(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) == 0) {
             // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
             std::string why;
-            if (Greet(s, ownId, peerId, SecondsLeft(until), &why)) return s;
+            if (Greet(s, ownId, peerId, address.text, SecondsLeft(until), &why)) return s;
             Refused(address.text, peerId, why);
         }
         ::close(s);
@@ -643,6 +658,9 @@ bool ValidIds(int ownId, int peerId) {
 }  // namespace
 
 namespace AdhocSocketControl {
+std::string Greeting(int from, int to, int port) { return Hello(from, to, Loopback(port).text); }
+std::string NamedGreeting(int from, int to, const std::string& name) { return Hello(from, to, Named(name).text); }
+
 bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
     Disconnect();
     if (!ValidIds(ownId, peerId) || port <= 0 || port > 65535) {

@@ -132,6 +132,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -516,6 +517,13 @@ bool LoadPadScript(const std::string& path, std::string* error) {
 // The scripted peers' records: a file of lines, read whole up to a bound.
 bool LoadTownPeers(const std::string& path, std::string* error) {
     constexpr size_t kMaxPeersFile = 16u << 20;
+    // Opening a pipe waits for a writer that may never come.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
+        *error = "--town-peers: '" + path + "' is " + (S_ISDIR(st.st_mode) ? "a directory" : "a pipe or socket") +
+                 ", not a file";
+        return false;
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
     std::string text;
     char buffer[65536];
@@ -813,6 +821,9 @@ bool ReceiveFromSimulator(const ExecLinkState& link, SceneRequest* request, std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails with its reason,
+    // which the writer reports, instead of ending the program unexplained.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     // Started again by the slot simulator: its four strings, no options.
     const bool returnBoot = argc == 5 && std::strcmp(argv[1], ExecLinkFormat::kConnect) == 0;

@@ -46,6 +46,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -285,6 +286,9 @@ void ReportMovies() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit (ulimit -f) fails with its reason,
+    // which the writer reports, instead of ending the program unexplained.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Line by line: a road that ends the program early still has its lines.
     setvbuf(stdout, nullptr, _IOLBF, 0);
     console::control::ReceiveVideoMemory();

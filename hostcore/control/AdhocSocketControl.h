@@ -20,6 +20,11 @@ bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* e
 // only runners given the same name meet (the roads name the link by their
 // output directory, so two build trees' runs never cross).
 bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error);
+// The greeting peer `from` sends peer `to` over the link on `port`, or over
+// the link named `name`: it carries a key of the link, so that only a runner
+// given the same link greets as the peer.
+std::string Greeting(int from, int to, int port);
+std::string NamedGreeting(int from, int to, const std::string& name);
 // Takes `fd`, an open stream already greeted, as the link to peer `peerId`:
 // what Connect does once connected (tests and the fuzzer hand it one end of
 // a socket pair).

@@ -477,6 +477,10 @@ constexpr int32_t kAny = INT32_MIN, kMax = INT32_MAX;
 // ids 1..99 are edit characters, drawn from their edit id.
 constexpr int32_t kLastFighterId = (FighterModelSetup::kLastModel + 1) * 100 - 1;
 
+// A body scale sizes the fighter's model and its hit body: none, a mirror
+// or a giant past the stage is no fighter.
+constexpr float kMaxBodyScale = 10.0f;
+
 bool IsSpecialIdOrNone(int32_t id) { return id == 0 || BattleStartInfo::IsBossId(id); }
 // The intro plays ids up to 800 as the ordinary opening and the versus
 // cut-ins by their own id; any other id would be played as another.
@@ -490,7 +494,8 @@ bool IsGuestOrNone(int32_t id) { return id == 0 || BattleCrowdManager::IsGuestId
 const DebugElement kDebugElements[] = {
     HS_DEBUG_INTS("battle_id", battleId, 1, kAny, kMax),
     HS_DEBUG_IDS("battle_spc_id", specialId, &IsSpecialIdOrNone),
-    HS_DEBUG_INTS("stage_id", stageId, 1, 0, kMax),
+    // The stage's sets are named by two digits ("bat_bg%02d.csc").
+    HS_DEBUG_INTS("stage_id", stageId, 1, 0, 99),
     HS_DEBUG_INTS("fighter_id", fighterId, 4, 0, kLastFighterId),
     // An edit id names one of the saved edit characters (the battle takes it
     // modulo their count).
@@ -562,6 +567,8 @@ bool ReadDebugElement(const XmlReader& xml, BattleDebugValues* values) {
         for (int i = 0; !fault && i < read; ++i) {
             if (e.floats ? !std::isfinite(f[i]) : (v[i] < e.min || v[i] > e.max || (e.accepts && !e.accepts(v[i]))))
                 fault = e.floats ? "is not a finite number" : "is out of its range";
+            else if (e.floats && !(f[i] > 0.0f && f[i] <= kMaxBodyScale))
+                fault = "is out of its range";
         }
         if (fault) {
             std::snprintf(problem, sizeof problem, "<%s>%.40s</%s> %s", name, xml.GetText(), name, fault);
@@ -596,6 +603,14 @@ bool BattleStartInfo::ParseDebugText(const uint8_t* text, size_t size, BattleDeb
     std::memset(values, 0, sizeof(*values));
     if (!text || size == 0) {
         ReportBadStartFile("the file is empty");
+        return false;
+    }
+    // The XML parser takes time that grows with the square of an element's
+    // attributes: a file far past any start file's size is refused unread.
+    if (size > kMaxDebugFileSize) {
+        char problem[96];
+        std::snprintf(problem, sizeof problem, "the file is larger than %u bytes", unsigned(kMaxDebugFileSize));
+        ReportBadStartFile(problem);
         return false;
     }
     XmlReader xml;

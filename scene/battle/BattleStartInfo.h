@@ -94,6 +94,8 @@ public:
     static constexpr int kSlotCount = 4;
     static constexpr size_t kNameSize = 22;
     static constexpr const char* kDebugFile = "config/start_info.xml";
+    // The most bytes the start file may hold (the sample's are some 2 KB).
+    static constexpr size_t kMaxDebugFileSize = 16384;
 
     // --- cleared by every Build ---
     int32_t battleId;

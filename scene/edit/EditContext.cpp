@@ -19,12 +19,38 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
+uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least) {
+    const ResourceManager* rm = GetResourceManager();
+    const void* data = rm->GetDataByName(name);
+    const uint32_t packed = rm->GetSizeByName(name);
+    *size = 0;
+    if (!data) return nullptr;
+    // One the disc has is needed whole (a damaged header is reported by the unpacking).
+    if (packed == 0) {
+        HostError("edit: \"%s\" of res/edit.pack is empty", name);
+        return nullptr;
+    }
+    const uint32_t unpacked = ResourceUnpackedSize(data, packed);
+    if (unpacked != 0 && unpacked < least) {
+        HostError("edit: \"%s\" of res/edit.pack is %u bytes, shorter than its %u-byte header", name, unpacked,
+                  least);
+        return nullptr;
+    }
+    auto* out = unpacked ? static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed)) : nullptr;
+    if (out) *size = unpacked;
+    return out;
+}
+
 void EditTextures::Load() {
     manager_.reset(new LayoutTextureManager(nullptr));
     const ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName("TEXTURE");
     const uint32_t size = rm->GetSizeByName("TEXTURE");
     if (!data) return;
+    if (size == 0) {
+        HostError("edit: \"TEXTURE\" of res/edit.pack is empty");
+        return;
+    }
     const uint32_t unpackedSize = ResourceUnpackedSize(data, size);
     const void* unpacked = ResourceUnpackTemp(data, size);
     if (!unpacked) return;

@@ -20,14 +20,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kGrey = 0xFF808080u;
 constexpr uint32_t kDim = 0x80000000u;
 
-uint8_t* Unpack(const char* name, uint32_t* size) {
-    const ResourceManager* rm = GetResourceManager();
-    const void* data = rm->GetDataByName(name);
-    const uint32_t packed = rm->GetSizeByName(name);
-    *size = data ? ResourceUnpackedSize(data, packed) : 0;
-    return *size ? static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed)) : nullptr;
-}
-
 void DrawQuad(const QwTexture* texture, int x, int y, int w, int h, int u0, int v0, int u1, int v1) {
     const TexturedVertex v[4] = {
         {float(x), float(y), uint16_t(u0), uint16_t(v0), kWhite},
@@ -104,8 +96,13 @@ void EditColorCursor::Release() {
 
 void EditScreen::Load() {
     uint32_t texSize = 0;
-    layoutData_ = Unpack("CSE_DAT", &layoutSize_);
-    layoutTextures_ = Unpack("CSE_TEX", &texSize);
+    layoutData_ = EditUnpack("CSE_DAT", &layoutSize_);
+    layoutTextures_ = EditUnpack("CSE_TEX", &texSize);
+    // The layouts' textures are a pack (refused by the reader, naming it, when not).
+    if (layoutTextures_ && !PackReader().Attach(layoutTextures_, texSize)) {
+        ResourceFree(layoutTextures_);
+        layoutTextures_ = nullptr;
+    }
     PackReader pack(layoutData_, layoutSize_);
     textures_ = Layout_CreateTextureManager(&pack);
     tutorial_.reset(new CSE);

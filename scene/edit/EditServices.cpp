@@ -30,18 +30,6 @@ void RecordText(char* out, int size, const uint8_t* at, int units) {
     for (int i = 0; i < units && i < 15; ++i) text[i] = char16_t(ReadU16LE(at + 2 * i));
     EditParts::WideToText(out, size, text);
 }
-
-// The unpacked overlay resource `name` in a buffer of ours; null when absent.
-uint8_t* UnpackResource(const char* name, uint32_t* size) {
-    const ResourceManager* rm = GetResourceManager();
-    const void* data = rm->GetDataByName(name);
-    const uint32_t packed = rm->GetSizeByName(name);
-    *size = data ? ResourceUnpackedSize(data, packed) : 0;
-    if (*size == 0) return nullptr;
-    auto* out = static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed));
-    if (!out) *size = 0;
-    return out;
-}
 }  // namespace
 
 // ---- dialogs
@@ -262,7 +250,7 @@ void EditSound::PlayVoice(int voice) {
 // ---- NG words
 
 void EditNgWords::Load() {
-    buffer_ = UnpackResource("NGWORD", &size_);
+    buffer_ = EditUnpack("NGWORD", &size_, 4);
     table_ = buffer_;
 }
 void EditNgWords::Release() {
@@ -307,7 +295,7 @@ bool EditNgWords::IsAllowed(const char16_t* text) const {
 // ---- random sets
 
 void EditRandomSets::Load() {
-    buffer_ = UnpackResource("RANDOM_SET", &size_);
+    buffer_ = EditUnpack("RANDOM_SET", &size_, 8);
     table_ = buffer_;
 }
 void EditRandomSets::Release() {

@@ -655,6 +655,8 @@ TEST_F(ConsoleTest, ABadSaveFileIsRefusedAndNamed) {
          "checksum does not match"},
         {"cut short", saved([](std::vector<uint8_t>& b) { b.erase(b.begin() + 5); }), console::kSavedataErrorBroken,
          "trailer size 60 does not match the file's 59 bytes"},
+        {"flipped bit in the trailer's tag", saved([](std::vector<uint8_t>& b) { b[b.size() - 2] ^= 4; }),
+         console::kSavedataErrorBroken, "trailer tag is damaged"},
     };
     for (const BadSave& c : cases) {
         std::filesystem::remove_all(dir / "GAME00001d100");

@@ -89,8 +89,9 @@ void IdleUntil(const std::atomic<bool>& returned) {
     while (!returned && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-const std::string kPeer1Hello("ADH1\x01\x00\x00\x00", 8);
-const std::string kPeer0Hello("ADH1\x00\x01\x00\x00", 8);
+// The greetings of peers 1 and 0 over the link on `port`.
+std::string Peer1Hello(int port) { return AdhocSocketControl::Greeting(1, 0, port); }
+std::string Peer0Hello(int port) { return AdhocSocketControl::Greeting(0, 1, port); }
 
 class AdhocSocketTest : public ::testing::Test {
 protected:
@@ -131,7 +132,16 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         {"idle client", [](int, const std::atomic<bool>& returned) { IdleUntil(returned); }, false},
         {"a greeting from the wrong peer",
          [](int fd, const std::atomic<bool>& returned) {
-             (void)::send(fd, kPeer0Hello.data(), kPeer0Hello.size(), MSG_NOSIGNAL);
+             const std::string hello = AdhocSocketControl::Greeting(0, 1, 1);
+             (void)::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+             IdleUntil(returned);
+         },
+         true},
+        // A local process that found the listener but was not given the link.
+        {"the peer's greeting of another link",
+         [](int fd, const std::atomic<bool>& returned) {
+             const std::string hello = AdhocSocketControl::NamedGreeting(1, 0, "another link");
+             (void)::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
              IdleUntil(returned);
          },
          true},
@@ -152,8 +162,8 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 peerFd = DialRaw(port);
                 if (peerFd < 0) return;
-                (void)::send(peerFd, kPeer1Hello.data(), kPeer1Hello.size(), MSG_NOSIGNAL);
-                peerGot = ReadSome(peerFd, 8);
+                (void)::send(peerFd, Peer1Hello(port).data(), Peer1Hello(port).size(), MSG_NOSIGNAL);
+                peerGot = ReadSome(peerFd, 16);
             });
             if (s >= 0) stray.act(s, returned);
             if (s >= 0) ::close(s);
@@ -167,7 +177,7 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         outside.join();
         EXPECT_TRUE(connected) << error;
         EXPECT_LT(took, 4.0);
-        EXPECT_EQ(peerGot, kPeer0Hello);
+        EXPECT_EQ(peerGot, Peer0Hello(port));
         if (stray.refusedFirst) {
             EXPECT_NE(Console::Text().find("is not peer 1"), std::string::npos) << Console::Text();
         }
@@ -190,9 +200,9 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
         // Refused while the places are full: the peer dials again, as Dial does.
         const auto until = Clock::now() + std::chrono::seconds(6);
         while (peerFd >= 0 && Clock::now() < until) {
-            (void)::send(peerFd, kPeer1Hello.data(), kPeer1Hello.size(), MSG_NOSIGNAL);
-            peerGot = ReadSome(peerFd, 8);
-            if (peerGot == kPeer0Hello) break;
+            (void)::send(peerFd, Peer1Hello(port).data(), Peer1Hello(port).size(), MSG_NOSIGNAL);
+            peerGot = ReadSome(peerFd, 16);
+            if (peerGot == Peer0Hello(port)) break;
             ::close(peerFd);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             peerFd = DialRaw(port);
@@ -204,7 +214,7 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
     const double took = SecondsSince(start);
     outside.join();
     EXPECT_TRUE(connected) << error;
-    EXPECT_EQ(peerGot, kPeer0Hello);
+    EXPECT_EQ(peerGot, Peer0Hello(port));
     EXPECT_LT(took, 5.0);
     EXPECT_NE(Console::Text().find("too many connections"), std::string::npos) << Console::Text();
     AdhocSocketControl::Disconnect();
@@ -249,8 +259,8 @@ TEST_F(AdhocSocketTest, ThePeerIsMetAfterAGreetingMismatchFromTheListener) {
         (void)::send(wrong, "HTTP/1.0", 8, MSG_NOSIGNAL);
         ::close(wrong);
         const int right = ::accept(s, nullptr, nullptr);
-        EXPECT_EQ(ReadSome(right, 8), kPeer1Hello);
-        (void)::send(right, kPeer0Hello.data(), kPeer0Hello.size(), MSG_NOSIGNAL);
+        EXPECT_EQ(ReadSome(right, 16), Peer1Hello(port));
+        (void)::send(right, Peer0Hello(port).data(), Peer0Hello(port).size(), MSG_NOSIGNAL);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::close(right);
         ::close(s);

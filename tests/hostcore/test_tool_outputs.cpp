@@ -187,6 +187,37 @@ TEST(ToolOutputs, MissingOrFolderInputsFail) {
     }
 }
 
+// A folder, a pipe nobody writes to and a device that never ends, given as
+// the source: refused at once by what they are, and no output is written.
+TEST(ToolOutputs, AFolderPipeOrDeviceSourceIsRefusedByWhatItIs) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* tool;
+        const char* args;  // SRC: the source, OUT: the output
+    } tools[] = {{HS_MSGC, "SRC -o OUT"}, {HS_STAGETOOL, "SRC OUT"}, {HS_SAVEGAME, "SRC OUT"}};
+    const struct {
+        std::string source;
+        std::string redirect;
+        const char* said;
+    } sources[] = {{dir / "folder", "", "is a directory, not a file"},
+                   {dir / "fifo", "", "is not a regular file (a pipe, socket or device)"},
+                   {"/dev/stdin", " </dev/zero", "is not a regular file (a pipe, socket or device)"}};
+    for (const auto& t : tools) {
+        for (const auto& s : sources) {
+            SCOPED_TRACE(std::string(t.tool) + " " + s.source);
+            std::string line = "timeout 20 " + Quoted(t.tool) + " " + t.args;
+            line.replace(line.find("SRC"), 3, Quoted(s.source));
+            line.replace(line.find("OUT"), 3, Quoted(dir / "out"));
+            std::string errors;
+            EXPECT_EQ(RunTool(dir, line + s.redirect, &errors), 1);
+            EXPECT_NE(errors.find(s.source + " " + s.said), std::string::npos) << errors;
+            EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+        }
+    }
+}
+
 TEST(ToolOutputs, PacktoolEntriesStayInsideTheManifestsFolder) {
     TempDir dir;
     std::filesystem::create_directories(dir / "m/sub");

@@ -6,12 +6,12 @@
 // Errors are printed as "FILE:LINE: what". Exit status: 0 done, 1 a source
 // error or a file that cannot be read or written, 2 bad arguments.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cli/CommandLine.h"
+#include "common/files/InputFile.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/MessageFile.h"
 
@@ -30,15 +30,13 @@ int main(int argc, char** argv) {
     std::vector<MessageFile::Text> texts;
     bool ok = true;
     for (const std::string& path : sources) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        if (!in && !in.eof()) {
-            std::fprintf(stderr, "msgc: cannot read %s\n", path.c_str());
+        std::string text, why;
+        if (!InputFile::Read(path, &text, &why)) {
+            std::fprintf(stderr, "msgc: %s\n", why.c_str());
             return 1;
         }
         std::vector<std::string> errors;
-        if (!MessageFile::Parse(s.str(), &texts, &errors)) ok = false;
+        if (!MessageFile::Parse(text, &texts, &errors)) ok = false;
         for (const std::string& e : errors) std::fprintf(stderr, "%s:%s\n", path.c_str(), e.c_str());
     }
     if (!ok) return 1;

@@ -8,11 +8,12 @@
 // many prepared games; a tool start costs more than a game in the sanitized
 // build), each from records reset as for the first.
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cli/CommandLine.h"
+#include "common/files/InputFile.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
@@ -20,11 +21,12 @@
 
 namespace {
 int Build(const char* source, const char* output) {
-    std::ifstream in(source);
-    if (!in) {
-        std::fprintf(stderr, "savegame: cannot read '%s'\n", source);
+    std::string text, problem;
+    if (!InputFile::Read(source, &text, &problem)) {
+        std::fprintf(stderr, "savegame: %s\n", problem.c_str());
         return 1;
     }
+    std::istringstream in(text);
     GameDataControl::Reset();
     std::string line, why;
     for (int number = 1; std::getline(in, line); ++number) {

@@ -1,11 +1,10 @@
 // stagetool SOURCE OUTPUT: a shooting-gallery stage file from its text.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/cli/CommandLine.h"
+#include "common/files/InputFile.h"
 #include "common/files/OutputFile.h"
 #include "hostcore/tools/stagetool/StageWriter.h"
 
@@ -17,16 +16,13 @@ int main(int argc, char** argv) {
     if (a.size() != 2) return cli::Fail(program, "expected a source and an output");
     const char* source = a[0].c_str();
     const char* output = a[1].c_str();
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "stagetool: cannot read %s\n", source);
+    std::string text, error;
+    if (!InputFile::Read(source, &text, &error)) {
+        std::fprintf(stderr, "stagetool: %s\n", error.c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!StageWriter::FromText(text.str(), &bytes, &error)) {
+    if (!StageWriter::FromText(text, &bytes, &error)) {
         std::fprintf(stderr, "stagetool: %s: %s\n", source, error.c_str());
         return 1;
     }

@@ -109,6 +109,17 @@ bool SceneTilehall::LoadWinTable(const PackReader& bin, const char* name, uint8_
     return true;
 }
 
+namespace {
+// The table's three resources, when the disc has them, are needed whole: an
+// empty one is an error naming it (the table then runs without it).
+void RefuseEmptyResources() {
+    const ResourceManager* rm = GetResourceManager();
+    for (const char* name : {"DATA_TEXTURE", "DATA_CSE", "DATA_BIN"})
+        if (rm->GetDataByName(name) && rm->GetSizeByName(name) == 0)
+            HostError("SceneTilehall: \"%s\" of res/tilehall.pack is empty", name);
+}
+}  // namespace
+
 void SceneTilehall::FreeWinTables() {
     mahjong_set_atbl(nullptr, nullptr);
     OperatorDeleteArray(winTable1_);
@@ -121,9 +132,15 @@ void SceneTilehall::Initialize() {
     temp->SetActive(1);
     ResourceManager* rm = GetResourceManager();
     mj_UseKitTables();
+    RefuseEmptyResources();
 
     textures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
+    // The textures are a pack: one that is not is refused (the reader names it).
+    if (texturePack &&
+        !PackReader().Attach(texturePack,
+                             ResourceUnpackedSize(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"))))
+        texturePack = nullptr;
     // The common set's name list is what LoadCseTexturePack registers.
     for (const char* const* name = kTextureNames; *name; ++name) SceneTrace("texture %s\n", *name);
     LoadCseTexturePack(texturePack, textures_);

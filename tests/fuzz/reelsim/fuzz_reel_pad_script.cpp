@@ -16,10 +16,10 @@ HS_FUZZ_TARGET(reel_pad_script) {
     std::vector<uint32_t> script;
     std::string error;
     if (!console::control::ParsePadScript(text, &script, &error)) {
-        if (error.rfind("line ", 0) != 0) __builtin_trap();
+        if (error.rfind("line ", 0) != 0 && error != "holds no pad reads") __builtin_trap();
         return 0;
     }
-    if (script.size() > 1000000) __builtin_trap();
+    if (script.empty() || script.size() > console::control::kMaxPadReads) __builtin_trap();
     console::control::Reset();
     console::control::SetPadScript(script);
     console::CtrlData pad{};

@@ -6,6 +6,11 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/folder)
 file(WRITE ${OUT}/bad.pad "0 10\n0 zz\n")
 file(WRITE ${OUT}/count.pad "0 *0\n")
+file(WRITE ${OUT}/empty.pad "")
+file(WRITE ${OUT}/comments.pad "# nothing but a comment\n\n   # and another\n")
+string(REPEAT "1 2 *100000\n" 6 long)
+file(WRITE ${OUT}/long.pad "${long}")
+execute_process(COMMAND head -c 64 /dev/zero OUTPUT_FILE ${OUT}/nul.pad)
 execute_process(COMMAND mkfifo ${OUT}/fifo RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "mkfifo failed")
@@ -17,6 +22,10 @@ set(cases
   "--pad~${OUT}/missing.pad|--pad ${OUT}/missing.pad: No such file or directory"
   "--pad~${OUT}/bad.pad|--pad ${OUT}/bad.pad line 2: 'zz' is not a hexadecimal button mask"
   "--pad~${OUT}/count.pad|--pad ${OUT}/count.pad line 1: '\\*0' is not a repeat count"
+  "--pad~${OUT}/empty.pad|--pad ${OUT}/empty.pad holds no pad reads"
+  "--pad~${OUT}/comments.pad|--pad ${OUT}/comments.pad holds no pad reads"
+  "--pad~${OUT}/nul.pad|--pad ${OUT}/nul.pad line 1: a NUL byte"
+  "--pad~${OUT}/long.pad|--pad ${OUT}/long.pad line 6: the script passes 1000000 pad reads"
   "--disc~${OUT}/no-disc|--disc ${OUT}/no-disc: not a folder"
   "--disc~${OUT}/bad.pad|--disc ${OUT}/bad.pad: not a folder"
   "--frames~0|--frames '0' is not a frame count 1..1000000"

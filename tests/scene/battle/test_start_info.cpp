@@ -717,6 +717,11 @@ const BadFileCase kBadFiles[] = {
     {"VanishPastItsName", HS_START("<vanish_4P>0 99999</vanish_4P>"), "<vanish_4P>0 99999</vanish_4P> is out"},
     {"FloatNotANumber", HS_START("<scale_body>1.0 nan 1 1</scale_body>"), "is not a finite number"},
     {"FloatPastTheFloat", HS_START("<scale_body>1e39</scale_body>"), "<scale_body>1e39</scale_body> is not a number"},
+    {"ScaleNegative", HS_START("<scale_body>1 -5</scale_body>"), "<scale_body>1 -5</scale_body> is out of its range"},
+    {"ScaleZero", HS_START("<scale_body>0</scale_body>"), "<scale_body>0</scale_body> is out of its range"},
+    {"ScaleGiant", HS_START("<scale_body>1e30</scale_body>"), "<scale_body>1e30</scale_body> is out of its range"},
+    {"StagePastTheSets", HS_START("<stage_id>99999</stage_id>"), "<stage_id>99999</stage_id> is out of its range"},
+    {"StageNegative", HS_START("<stage_id>-1</stage_id>"), "<stage_id>-1</stage_id> is out of its range"},
     // Ids outside the tables that take them: past the last model, past the
     // saved edit characters, no boss, an intro played as another, no guest.
     {"FighterPastTheModels", "<start_info><fighter_id>101 99999 0 0</fighter_id><hp>1 1</hp></start_info>",
@@ -741,6 +746,26 @@ const BadFileCase kBadFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadDebugFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFileCase>& i) { return std::string(i.param.name); });
+
+// An element with attributes enough to take the parser minutes: past the
+// size any start file has, refused before it is parsed; one just within the
+// size parses at once.
+TEST_F(StartInfoTest, AFileFarPastAnyStartFileIsRefusedUnparsed) {
+    auto withAttributes = [](size_t bytes) {
+        std::string text = "<start_info><fighter_id";
+        for (int i = 0; text.size() + 100 < bytes; ++i) text += " a" + std::to_string(i) + "=\"\"";
+        return text + ">101</fighter_id><hp>1</hp></start_info>";
+    };
+    WriteDebugFile(withAttributes(BattleStartInfo::kMaxDebugFileSize + 1000));
+    info->Build(false);
+    EXPECT_EQ(Console::Errors(),
+              std::vector<std::string>{"config/start_info.xml: the file is larger than 16384 bytes"});
+    Console::Clear();
+    WriteDebugFile(withAttributes(BattleStartInfo::kMaxDebugFileSize));
+    info->Build(false);
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+    EXPECT_EQ(info->debugValues.fighterId[0], 101);
+}
 
 TEST_F(StartInfoTest, DebugFileReadsEveryWellFormedValue) {
     WriteDebugFile(R"(<start_info>

@@ -1,9 +1,11 @@
-// Packs of the sample disc damaged as a person editing the file would: an
+// Bad inputs on the sample disc. Packs damaged as a person editing the file would: an
 // entry emptied, cut short or given another first byte, the pack's checksum
 // then repaired so that the damage reaches the scene's readers. Each run
 // stops with an error naming the entry and its file, and ends cleanly (no
 // crash at exit after the scene is unloaded).
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -95,8 +97,48 @@ const DamageCase kCases[] = {
     {"DojoMessagesDamaged", "dojo.pack", 8, 0x218F9CA6, Damage::kFirstByte,
      "MessageTable: the message file of slot 1 (copy of resource 0x218F9CA6 of res/dojo.pack) is damaged: not a "
      "message file"},
+    // The character editor's tables and packs.
+    {"EditNgWordsEmpty", "edit.pack", 13, 0xFCBB5DB6, Damage::kEmpty, "edit: \"NGWORD\" of res/edit.pack is empty"},
+    {"EditRandomSetsShort", "edit.pack", 13, 0xE9FDB2FD, Damage::kShort,
+     "edit: \"RANDOM_SET\" of res/edit.pack is 3 bytes, shorter than its 8-byte header"},
+    {"EditLayoutTexturesShort", "edit.pack", 13, 0x3A5FA0F4, Damage::kShort,
+     "PackReader: corrupt pack (shorter than its header) in unpacked resource 0x3A5FA0F4 of res/edit.pack"},
+    // The mahjong table's resources.
+    {"TilehallTablesEmpty", "tilehall.pack", 130, 0x933084DB, Damage::kEmpty,
+     "SceneTilehall: \"DATA_BIN\" of res/tilehall.pack is empty"},
+    {"TilehallTexturesShort", "tilehall.pack", 130, 0xB17CE3B1, Damage::kShort,
+     "PackReader: corrupt pack (shorter than its header) in unpacked resource 0xB17CE3B1 of res/tilehall.pack"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
+
+// The town's scripted peers from a pipe nobody writes to, or a folder: refused
+// at once (exit 2), not waited for.
+TEST(TownPeersRoad, APipeOrAFolderIsRefusedAtOnce) {
+    overlay_test::TempDir tmp;
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* said;
+    } cases[] = {{tmp / "fifo", "' is a pipe or socket, not a file"}, {tmp.Path(), "' is a directory, not a file"}};
+    for (const auto& c : cases) {
+        const overlay_test::RunOutput r =
+            overlay_test::RunHostcore({"--disc", DiscDir(), "--scene", "1", "--town-peers", c.path});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("hostcore: --town-peers: '" + c.path + c.said), std::string::npos) << r.err;
+    }
+}
+
+// Under a file-size limit the overlay's image cannot be written to memory:
+// the run says so and fails, instead of dying from the limit's signal.
+TEST(FileSizeLimitRoad, ALoadPastTheLimitIsAnErrorSaidInWords) {
+    const overlay_test::RunOutput r = overlay_test::RunProgram(
+        "/bin/sh", {"-c", "ulimit -f 100 && exec \"$0\" --disc \"$1\" --scene 2 --frames 30",
+                    overlay_test::BuildDir() + "/hostcore/hostcore", DiscDir()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("overlay image overlay/battle.ovl refused: cannot write a memory file: File too large"),
+              std::string::npos)
+        << r.err;
+}
 
 }  // namespace
