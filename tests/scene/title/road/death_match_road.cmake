@@ -12,7 +12,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(death_match_road.cmake HOSTCORE DISC OUT PAD)
 file(REMOVE_RECURSE ${OUT}/save)
 file(MAKE_DIRECTORY ${OUT}/save)
-road_run(${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/street_encounter.sav --scene 0 5 --frames 1100
+road_run(${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/street_encounter.sav --scene 0 5 --frames 2000
          --pad ${PAD} --save ${OUT}/save --trace-events ${OUT}/death_match.jsonl
          --trace-calls BattleRequest::SetupDeathMatch,DeathMatch::RecordWin,SaveDataDialog::StartExtrasSave
          --records-out ${OUT}/death_match.json)
