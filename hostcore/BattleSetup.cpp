@@ -224,8 +224,12 @@ void SetEnemyIds(GameRecord* setup, int enemyA, int enemyB) {
 namespace BattleRequest {
 void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags) {
     HOST_CALL(fighter, battleId, flags);
-    setup->SetU8(BattleSetup::kRequestValid, 1);
-    setup->SetS32(BattleSetup::kBattleId, battleId);
+    // The stand-in's death-match ladder (battles 35000, 35010, ... 35090):
+    // the street's walker on the street's stage, sturdier at every rung.
+    StartStreetRequest(setup, battleId);
+    WriteStreetEnemies(setup, 855, 0);
+    const int rung = std::max(0, std::min((battleId - 35000) / 10, 9));
+    WriteF32LE(setup->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize) + 8, 140.0f + 40.0f * float(rung));
     setup->SetS32(BattleSetup::kCostumeFighter, fighter - 100);
     setup->SetS32(BattleSetup::kRequestOrigin, 0);
     setup->SetU32(BattleSetup::kRequestFlags, uint32_t(flags));

@@ -1,0 +1,46 @@
+# The town's companion modes, each played to its outcome.
+#
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P companion_modes_road.cmake
+#
+# A called companion (prepared companion_called: companion 2 requested, none
+# along): the town's first free-roam frame turns to the companion change
+# (mode 11), which fades out, brings companion 2 in and fades back; the
+# parting offer then comes up and TRIANGLE parts (mode 12): a fade, the
+# companion gone, free roam again. A pending companion event (prepared
+# companion_event, companion 2 along): mode 13 registers the companion with
+# the script's characters, draws the event's reward and hands back.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
+road_require(companion_modes_road.cmake HOSTCORE DISC OUT PAD)
+file(MAKE_DIRECTORY ${OUT})
+
+set(calls CompanionData::BeginChange,CompanionData::SetCurrent,CompanionData::SetMode,ScreenFader::FadeFromTo)
+town_road_in_town(companion_change companion_called 400 CALLS ${calls})
+file(STRINGS ${OUT}/companion_change.jsonl events REGEX "\"op\":\"(CityState::Mode|CompanionData::[A-Za-z]+)\"")
+town_road_modes(events "0;11;0;12;0")
+road_expect_in_order(events "the companion change's and parting's"
+  "CityState::Mode\",\"args\":\\[11\\]" "CompanionData::BeginChange" "CompanionData::SetCurrent\",\"args\":\\[2\\]"
+  "CityState::Mode\",\"args\":\\[0\\]" "CityState::Mode\",\"args\":\\[12\\]" "CompanionData::BeginChange"
+  "CompanionData::SetCurrent\",\"args\":\\[-1\\]" "CityState::Mode\",\"args\":\\[0\\]")
+town_road_record(companion companion_change CompanionData id)
+town_road_record(changes companion_change CompanionData changes)
+town_road_record(requested companion_change CityState requested_companion)
+if(NOT companion EQUAL -1 OR NOT changes EQUAL 2 OR NOT requested EQUAL 0)
+  message(FATAL_ERROR "after the change and the parting the companion is ${companion} (not -1), changed ${changes} "
+                      "times (not 2), requested ${requested} (not 0)")
+endif()
+
+file(WRITE ${OUT}/still.pad "0 0x0000\n")
+set(PAD ${OUT}/still.pad)
+town_road_in_town(companion_event companion_event 60 CALLS ${calls})
+file(STRINGS ${OUT}/companion_event.jsonl events REGEX
+     "\"op\":\"(CityState::(Mode|CompanionReward)|CCitySequenceCharManager::Regist)\"")
+town_road_modes(events "0;13;0")
+road_expect_in_order(events "the companion event's"
+  "CityState::Mode\",\"args\":\\[13\\]" "CCitySequenceCharManager::Regist\",\"args\":\\[2\\]"
+  "CityState::CompanionReward" "CityState::Mode\",\"args\":\\[0\\]")
+town_road_record(companion companion_event CompanionData id)
+town_road_record(pending companion_event CompanionData pending_event)
+if(NOT companion EQUAL 2 OR NOT pending EQUAL 0)
+  message(FATAL_ERROR "after the event the companion is ${companion} (not 2) and its event pending ${pending} (not 0)")
+endif()
