@@ -619,13 +619,27 @@ bool ActionAttack::SweepWeapon(Fighter* victim, const Vector3* cornersNow, const
     // Whole sub-steps only: a frame step below 0.5 tests none.
     const int n = int(frameStep * 2.0f);
     const Vector3& handle = owner->body->points[FighterBody::kChestPoint];
+    // Each corner's corridors from the handle, made once for every body
+    // point (up to eight sub-steps: a usual frame has two).
+    constexpr int kKeptSteps = 8;
+    Corridor kept[8][kKeptSteps];
+    const bool keep = n <= kKeptSteps;
+    for (int c = 0; c < 8 && keep; ++c)
+        for (int i = 1; i <= n; ++i) {
+            const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
+            MakeCorridor(&kept[c][i - 1], &q, &handle);
+        }
     for (const int* v = kVictimStanding; *v >= 0; ++v) {
         const Vector3& point = BodyPoint(victim, *v);
         const float radius = Radius(victim, *v);
         for (int c = 0; c < 8; ++c)
             for (int i = 1; i <= n; ++i) {
-                const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
-                if (IsInCorridor(&point, &q, &handle, radius)) {
+                Corridor made;
+                if (!keep) {
+                    const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
+                    MakeCorridor(&made, &q, &handle);
+                }
+                if (InCorridor(keep ? kept[c][i - 1] : made, &point, radius)) {
                     hitPoint = SurfacePoint(point, handle, radius, point.y);
                     return true;
                 }
