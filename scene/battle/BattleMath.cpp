@@ -98,14 +98,28 @@ bool EllipseContains(const Ellipse* e, const Vector3* p, float margin) {
     return DistanceXZ(&centre, p) < EllipseRadiusToward(e, p) + margin;
 }
 
+// The corridor turned to run along +z from its start (RotateXZ's sums).
+void MakeCorridor(Corridor* k, const Vector3* from, const Vector3* to) {
+    const Vector3 dir = {to->x - from->x, 0.0f, to->z - from->z};
+    const Vector3 origin = {0.0f, 0.0f, 0.0f};
+    const float r = ToRadians(-AngleToXZ(&origin, &dir));
+    k->cos = std::cos(r);
+    k->sin = std::sin(r);
+    k->fromX = from->x;
+    k->fromZ = from->z;
+    k->length = dir.z * k->cos - dir.x * k->sin;
+}
+
+bool InCorridor(const Corridor& k, const Vector3* p, float halfWidth) {
+    const float x = p->x - k.fromX, z = p->z - k.fromZ;
+    const float across = x * k.cos + z * k.sin, along = z * k.cos - x * k.sin;
+    return std::fabs(across) < halfWidth && along > -halfWidth && along < k.length + halfWidth;
+}
+
 bool IsInCorridor(const Vector3* p, const Vector3* from, const Vector3* to, float halfWidth) {
-    Vector3 dir = {to->x - from->x, 0.0f, to->z - from->z};
-    Vector3 rel = {p->x - from->x, 0.0f, p->z - from->z};
-    Vector3 origin = {0.0f, 0.0f, 0.0f};
-    float a = -AngleToXZ(&origin, &dir);
-    RotateXZ(&dir, &dir, a);
-    RotateXZ(&rel, &rel, a);
-    return std::fabs(rel.x) < halfWidth && rel.z > -halfWidth && rel.z < dir.z + halfWidth;
+    Corridor k;
+    MakeCorridor(&k, from, to);
+    return InCorridor(k, p, halfWidth);
 }
 
 float FrameBlend(float rate, float frames) {

@@ -30,6 +30,13 @@ bool Vec3NormalizeSafe(Vector3* v);
 float EllipseRadiusToward(const Ellipse* e, const Vector3* p);
 bool EllipseContains(const Ellipse* e, const Vector3* p, float margin);
 bool IsInCorridor(const Vector3* p, const Vector3* from, const Vector3* to, float halfWidth);
+// The same test in two steps, for many points against one corridor: its
+// turn (an arc tangent, a sine and a cosine) is made once.
+struct Corridor {
+    float cos, sin, fromX, fromZ, length;
+};
+void MakeCorridor(Corridor* k, const Vector3* from, const Vector3* to);
+bool InCorridor(const Corridor& k, const Vector3* p, float halfWidth);
 // A per-frame smoothing rate turned into the factor for `frames` frames.
 float FrameBlend(float rate, float frames);
 inline float Vec3Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -1,6 +1,7 @@
 #include "scene/battle/action/ActionAttack.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "host/Trace.h"
 #include "scene/battle/BattleDifficulty.h"
@@ -49,6 +50,16 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
+// The corridors of the last weapon sweep, by what they were made from: every
+// fighter a swing may touch is tested against the same corners in its frame.
+constexpr int kSweepSteps = 8;  // sub-steps kept (a usual frame has two)
+struct SweepCorridors {
+    Vector3 now[8], before[8], handle;
+    int steps = -1;
+    Corridor kept[8][kSweepSteps];
+};
+SweepCorridors g_sweep;
+
 // Parameter table entries (byte offsets).
 constexpr size_t kStrikeDamageFactor = 228;
 constexpr size_t kWhiffSlowdown = 232;
@@ -619,13 +630,34 @@ bool ActionAttack::SweepWeapon(Fighter* victim, const Vector3* cornersNow, const
     // Whole sub-steps only: a frame step below 0.5 tests none.
     const int n = int(frameStep * 2.0f);
     const Vector3& handle = owner->body->points[FighterBody::kChestPoint];
+    // Each corner's corridors from the handle, made once for every body
+    // point and every fighter tested against the same corners.
+    SweepCorridors& sweep = g_sweep;
+    const bool keep = n <= kSweepSteps;
+    if (keep && (sweep.steps != n || std::memcmp(sweep.now, cornersNow, sizeof sweep.now) != 0 ||
+                 std::memcmp(sweep.before, cornersBefore, sizeof sweep.before) != 0 ||
+                 std::memcmp(&sweep.handle, &handle, sizeof handle) != 0)) {
+        std::memcpy(sweep.now, cornersNow, sizeof sweep.now);
+        std::memcpy(sweep.before, cornersBefore, sizeof sweep.before);
+        sweep.handle = handle;
+        sweep.steps = n;
+        for (int c = 0; c < 8; ++c)
+            for (int i = 1; i <= n; ++i) {
+                const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
+                MakeCorridor(&sweep.kept[c][i - 1], &q, &handle);
+            }
+    }
     for (const int* v = kVictimStanding; *v >= 0; ++v) {
         const Vector3& point = BodyPoint(victim, *v);
         const float radius = Radius(victim, *v);
         for (int c = 0; c < 8; ++c)
             for (int i = 1; i <= n; ++i) {
-                const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
-                if (IsInCorridor(&point, &q, &handle, radius)) {
+                Corridor made;
+                if (!keep) {
+                    const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
+                    MakeCorridor(&made, &q, &handle);
+                }
+                if (InCorridor(keep ? sweep.kept[c][i - 1] : made, &point, radius)) {
                     hitPoint = SurfacePoint(point, handle, radius, point.y);
                     return true;
                 }
