@@ -5,6 +5,7 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/PlayRecords.h"
+#include "host/Trace.h"
 #include "scene/common/gallery/MhList.h"
 #include "scene/common/gallery/Mhscene.h"
 #include "scene/common/gallery/gs_util.h"
@@ -223,9 +224,12 @@ void HitRecovery(GsItem* item, GsWeaponSet* ws, GsLife* life) {
     const Choice c = Choose(ws, &item->shapes);
     if (c.weapon < 0) return;
     Consume(ws, c);
-    if (life->counter.value >= life->counter.maximum) gs_Score_AddBonus(10000);
+    const int before = life->counter.value;
+    if (before >= life->counter.maximum) gs_Score_AddBonus(10000);
     gs_Counter_Add(&life->counter, 1);
     item->active = 0;
+    // For the roads: the weapon that took the item, the lives before and after.
+    HostTrace::Event("Targetrange::Recovery", c.weapon, before, life->counter.value);
 }
 
 void HitAmmo(GsItem* item, GsWeaponSet* ws) {
