@@ -104,6 +104,18 @@ public:
     // The same from a copy of the image: the caller's bytes may go at once
     // (a temporary unpack area).
     bool LoadImageVariant(const void* data, uint32_t size);
+    // The image's own palette: in the stand-in's palette picture ("TIM2",
+    // then the u32 palette format at +4: 0..2 16-bit entries, 3 32-bit, and
+    // the u32 palette size in bytes at +8; the entries from +16), null and 0
+    // for any other image or a palette that runs past the image.
+    const uint8_t* GetPalette() const;
+    uint32_t GetPaletteSize() const;
+    int GetPaletteFormat() const;
+    // Draws with `entries` (GetPaletteSize bytes) in place of the image's
+    // own palette, read at every draw (recorded); null: the own one again.
+    void SetPalette(const uint8_t* entries);
+    // The palette draws use.
+    const uint8_t* PaletteInUse() const { return palette_ ? palette_ : GetPalette(); }
 
 private:
     friend struct LayoutAccess;
@@ -111,6 +123,7 @@ private:
     uint32_t key_;
     const void* image_ = nullptr;
     uint32_t imageSize_ = 0;
+    const uint8_t* palette_ = nullptr;
     std::vector<uint8_t> copy_;
 };
 

@@ -248,6 +248,7 @@ bool TextureEntry::LoadImage(const void* data, uint32_t size) {
     HOST_CALL(key_, size);
     if (!data || size == 0) return false;
     ++LayoutTextureManager::changes_;
+    palette_ = nullptr;
     image_ = data;
     imageSize_ = size;
     return true;
@@ -257,10 +258,32 @@ bool TextureEntry::LoadImageVariant(const void* data, uint32_t size) {
     HOST_CALL(key_, size);
     if (!data || size == 0) return false;
     ++LayoutTextureManager::changes_;
+    palette_ = nullptr;
     copy_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     image_ = copy_.data();
     imageSize_ = size;
     return true;
+}
+
+namespace {
+constexpr uint32_t kPaletteHeader = 16;
+}  // namespace
+
+const uint8_t* TextureEntry::GetPalette() const {
+    return GetPaletteSize() ? static_cast<const uint8_t*>(image_) + kPaletteHeader : nullptr;
+}
+uint32_t TextureEntry::GetPaletteSize() const {
+    const uint8_t* p = static_cast<const uint8_t*>(image_);
+    if (!p || imageSize_ < kPaletteHeader || std::memcmp(p, "TIM2", 4) != 0) return 0;
+    const uint32_t bytes = ReadU32LE(p + 8);
+    return bytes <= imageSize_ - kPaletteHeader ? bytes : 0;
+}
+int TextureEntry::GetPaletteFormat() const {
+    return GetPaletteSize() ? int(ReadU32LE(static_cast<const uint8_t*>(image_) + 4)) : -1;
+}
+void TextureEntry::SetPalette(const uint8_t* entries) {
+    HOST_CALL(key_, entries != nullptr);
+    palette_ = entries;
 }
 
 namespace {

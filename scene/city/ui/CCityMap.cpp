@@ -12,6 +12,7 @@
 #include "host/MatrixStack.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CharacterBase.h"
 #include "scene/city/character/CitizenManager.h"
@@ -146,21 +147,30 @@ void CCityMap::LoadModel(const void* modelPack) {
 }
 
 // The previous texture goes with its manager, emptied; the model's base
-// material takes the new one. The stand-in's textures carry no palette, so the
-// palette copy the fade works on stays empty.
+// material takes the new one. A palette texture draws with a copy of its
+// palette, which the fade rewrites in place.
 void CCityMap::LoadBaseTexture(const void* texturePack, uint32_t size) {
     baseTexture = nullptr;
     textures.reset(new LayoutTextureManager(nullptr));
     static const uint32_t key = HashName("minimap_base.tm2");
     PackReader pack;
     const void* data = texturePack && size && pack.Attach(texturePack, size) ? pack.EntryData(key) : nullptr;
-    if (data) baseTexture = textures->AddFromMemory(data, pack.EntrySize(key), key);
+    TextureEntry* entry = data ? textures->AddFromMemory(data, pack.EntrySize(key), key) : nullptr;
+    baseTexture = entry;
     ModelInstance* level = model.GetLevel(0);
     if (ModelPart* material = level ? level->FindPart(kBaseMaterial) : nullptr) material->SetTexture(baseTexture);
     delete[] workPalette;
     workPalette = nullptr;
     sourcePalette = nullptr;
     paletteBytes = 0;
+    const uint32_t bytes = entry ? entry->GetPaletteSize() & ~3u : 0;
+    if (!bytes) return;
+    sourcePalette = entry->GetPalette();
+    paletteFormat = entry->GetPaletteFormat();
+    paletteBytes = bytes;
+    workPalette = new uint8_t[bytes];
+    std::memcpy(workPalette, sourcePalette, bytes);
+    entry->SetPalette(workPalette);
 }
 
 void CCityMap::ChangeDistrict(const void* texturePack, uint32_t size) {
@@ -231,8 +241,14 @@ void CCityMap::FadePalette(uint8_t* out, const uint8_t* source, uint32_t bytes, 
 }
 
 void CCityMap::Fade(float dt) {
+    const float before = alpha;
     alpha = CityMapClamp(alpha + (fadingOut ? -2.0f : 2.0f) * dt, 0.0f, 1.0f);
     FadePalette(workPalette, sourcePalette, paletteBytes, paletteFormat, alpha);
+    // A step that moved the fade shows in the trace with the palette's first
+    // entry as the map now draws it.
+    if (workPalette && alpha != before)
+        HostTrace::Event("CCityMap::FadePalette", int(alpha * 255.0f),
+                         paletteFormat == 3 ? ReadU32LE(workPalette) : uint32_t(ReadU16LE(workPalette)));
 }
 
 void CCityMap::ResetCitizens() {

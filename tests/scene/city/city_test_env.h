@@ -153,11 +153,13 @@ struct CityFiles {
             "EFFECT hungryicon01.mdj text:QMDL u32:1 u32:0x947FECC5 f32:1.0 u32:0,1 text:hungry zero:10\n");
         files["city_effect_tex.pack"] = PackFromManifest(
             "TEXTURE city_icons text:TEX0 zero:60\nTEXTURE patolamp text:TEX0 zero:60\nTEXTURE hungry text:TEX0 zero:60\n");
-        // The minimap's map square and base texture as the sample disc holds them.
+        // The minimap's map square and base texture in the sample disc's forms (a
+        // 16-bit palette of four entries).
         files["city_minimap_mdl.pack"] = PackFromManifest(
             "MINIMAP minimap_base.mdj text:QMDL u32:1 u32:0x0C2C62E1 f32:0 u32:1,1 u32:0xF8F3B6C4 text:minimap_base "
             "zero:4\n");
-        files["MINIMAP_TEXTURE"] = PackFromManifest("MINIMAP minimap_base.tm2 text:TIM2 zero:60\n");
+        files["MINIMAP_TEXTURE"] = PackFromManifest(
+            "MINIMAP minimap_base.tm2 text:TIM2 u32:2 u32:8 zero:4 u16:0xF234,0x8FFF,0x0ABC,0xFFFF zero:8\n");
         // The drop shadow as the sample disc holds it.
         files["shadow_mdl.pack"] = PackFromManifest(
             "SHADOW 0x43790F9F text:QMDL u32:1 u32:0xA9604428 f32:0 u32:0,1 text:shadow zero:10\n");

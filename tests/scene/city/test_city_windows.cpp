@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/CityState.h"
 #include "host/Graphics.h"
 #include "host/MapPointList.h"
@@ -254,6 +255,7 @@ TEST_F(CityMinimap, BehindTheMinimapItFadesOutInHalfASecondAndBack) {
     // Steps of 1/16 s: the fade moves by exactly 1/8 each.
     const float kSixteenth = 1.0f / 16.0f;
     map->alpha = 1.0f;
+    HostTrace::Reset();
     map->Update(town->player, kSixteenth);  // notices the player behind it
     ASSERT_TRUE(map->fadingOut);
     for (int i = 0; i < 7; ++i) map->Update(town->player, kSixteenth);
@@ -261,11 +263,27 @@ TEST_F(CityMinimap, BehindTheMinimapItFadesOutInHalfASecondAndBack) {
     EXPECT_GT(map->alpha, 0.0f);
     map->Update(town->player, kSixteenth);
     EXPECT_EQ(map->alpha, 0.0f) << "half a second";
+    // The map draws with the texture's palette copy, its alpha faded: the
+    // disc's entries 0xF234, 0x8FFF, 0x0ABC, 0xFFFF.
+    const TextureEntry* texture = map->baseTexture;
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->PaletteInUse(), map->workPalette);
+    const auto entries = [&] {
+        const uint8_t* p = texture->PaletteInUse();
+        return std::vector<uint16_t>{ReadU16LE(p), ReadU16LE(p + 2), ReadU16LE(p + 4), ReadU16LE(p + 6)};
+    };
+    EXPECT_EQ(entries(), (std::vector<uint16_t>{0x0234, 0x0FFF, 0x0ABC, 0x0FFF}));
     town->player->Position() = Vector3{0.0f, 0.0f, 0.0f};
     map->Update(town->player, kSixteenth);
     EXPECT_FALSE(map->fadingOut);
-    for (int i = 0; i < 8; ++i) map->Update(town->player, kSixteenth);
+    map->Update(town->player, kSixteenth);
+    EXPECT_EQ(entries(), (std::vector<uint16_t>{0x1234, 0x1FFF, 0x0ABC, 0x1FFF})) << "15 x 1/8 and 8 x 1/8, truncated";
+    for (int i = 0; i < 7; ++i) map->Update(town->player, kSixteenth);
     EXPECT_EQ(map->alpha, 1.0f);
+    EXPECT_EQ(entries(), (std::vector<uint16_t>{0xF234, 0x8FFF, 0x0ABC, 0xFFFF}));
+    EXPECT_EQ(ReadU16LE(texture->GetPalette()), 0xF234) << "the image's own palette stays as it was";
+    // Every step that moved the fade is traced; the steps at full alpha are not.
+    EXPECT_EQ(HostTrace::EventCount("CCityMap::FadePalette"), 16u);
 }
 
 TEST_F(CityMinimap, ThePaletteFadeScalesOnlyTheAlphaBits) {

@@ -63,6 +63,17 @@ set(expected
   "\"op\":\"CityState::Enter\",\"args\":\\[0\\]")
 road_expect_in_order(events "the town's" ${expected})
 
+# The minimap fades in on each entry, in half a second: every step rewrites
+# the alpha of its palette copy (the disc's first entry, 0xF000, drawn as
+# 0x1000 after the first step and 0xF000 at full alpha).
+road_trace_lines(fades ${OUT}/city_road.jsonl "\"op\":\"(CityState::Enter|CCityMap::FadePalette)\"")
+road_expect_in_order(fades "the minimap's"
+  "\"frame\":0,\"op\":\"CCityMap::FadePalette\",\"args\":\\[17,4096\\]"
+  "\"op\":\"CCityMap::FadePalette\",\"args\":\\[255,61440\\]"
+  "\"op\":\"CityState::Enter\""
+  "\"op\":\"CCityMap::FadePalette\",\"args\":\\[17,4096\\]"
+  "\"op\":\"CCityMap::FadePalette\",\"args\":\\[255,61440\\]")
+
 # The walker cried out in the frame it was bumped, before the avenger
 # noticed the player; the request was written once, by the avenger's contact
 # (no script command writes it), in the frame of its StartBattle.
