@@ -302,6 +302,9 @@ private:
             if (HoldsBack()) break;
             const uint8_t type = buffer_[at];
             if (type == kItemLeave) {
+                // Said whether or not the run is verbose: the scenes go on
+                // without the peer, and the user must know why.
+                if (!gone_) std::fprintf(stderr, "AdhocSocket: peer %d left the link\n", peerId_);
                 buffer_.clear();
                 Left();
                 return false;

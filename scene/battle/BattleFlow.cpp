@@ -70,6 +70,17 @@ void SetCityResult(uint32_t value) {
 // The peer's last control message.
 int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session, 0); }
 
+// Every other runner in the battle has left the session: none will answer.
+bool PeersAllGone() {
+    const GameRecord* net = NetStatePtr;
+    if (!net) return false;
+    const int own = NetState::OwnPlayer(net);
+    for (int p = 0; p < 4; ++p)
+        if (p != own && net->S32(NetState::PlayerEntry(p) + NetState::kEntrySlot) >= 0 && !NetState::IsPeerGone(net, p))
+            return false;
+    return true;
+}
+
 // A member whose allocation failed is null: the flow skips what it would do
 // with it, and a missing screen or intro counts as finished.
 // Without an intro nothing else loads the fighters: they are brought into
@@ -258,7 +269,13 @@ void BattleManager::UpdateFlow() {
                 if (!forcedResult) {
                     int sent = NetState::SubMode(NetStatePtr) == 2 ? result : -1;
                     AdhocSendMessage(session, BattleFlow::kMsgFightEnd, sent, 0);
-                    if (PeerMessage(session) != BattleFlow::kMsgFightEnd) break;
+                    // A peer that left sends no word of its own: the fight
+                    // ends on this side's result.
+                    if (PeerMessage(session) != BattleFlow::kMsgFightEnd) {
+                        if (!PeersAllGone()) break;
+                        HostTrace::Event("BattleFlow::PeerGone", ResultName(result));
+                        HostPrintf("battle: the peer left; the fight ends without its word\n");
+                    }
                 }
                 session->SetExchangeActive(0);
                 if (session->IsEnded()) {
