@@ -43,10 +43,10 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 14810: 36 frames of it.
-set(FRAMES 14846)
+# The town entered again after the last hideout visit at 17030: 36 frames of it.
+set(FRAMES 17066)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 14810)
+set(SAVED_FRAMES 17030)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
 set(JOB_AT 5155)
@@ -114,7 +114,7 @@ if(MODE STREQUAL "reload")
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
   road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 8135," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 48700,")
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 48490,")
   return()
 endif()
 
