@@ -94,7 +94,7 @@ const cli::Program kProgram = {
         {"keyboard", "TEXT", "answer the next on-screen keyboard with TEXT (repeatable, in order)"},
         {"adhoc", "NODE:PATH", "join the ad hoc table of reelsim processes on the local socket PATH (node 0 holds it)"},
         {"realtime", nullptr, "keep the vertical blanks 1/60 s apart in real time (from the pad's first press)"},
-        {"frames", "N", "show the operating layer's test screen for N frames (1 to 1000000)"},
+        {"frames", "N", "end the run after N frames (1 to 1000000); alone: the operating layer's test screen"},
         {"movie", "PATH", "play the disc's full-screen movie PATH on the test screen"},
         {"screens", "PACK", "play a screen pack's first screen on the test screen"},
         {"records", "DIR", "the test screen's save data under DIR"},

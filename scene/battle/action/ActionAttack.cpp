@@ -740,9 +740,8 @@ bool ActionAttack::ClashPossible(Fighter* victim) const {
     return frame >= float(first.start) - margin && frame <= float(first.end);
 }
 
-// Least form: no boss action is said to allow a catch (the boss dash's catch
-// carries its target; it catches no strike), so only the counter stance
-// catches.
+// No boss action allows a catch (the boss dash's catch carries its target;
+// it catches no strike), so only the counter stance catches.
 bool ActionAttack::TryCounterCatch(Fighter* victim) {
     if ((owner->IsBossId(31) && (owner->flags & kFighterHoldsWeapon)) || (victim->flags & kFighterHoldsWeapon))
         return false;
@@ -797,8 +796,8 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     if (ActionOuch* own = ReactionRecord(owner)) own->hitPoint = hitPoint;
     if (ActionOuch* theirs = ReactionRecord(victim)) theirs->hitPoint = hitPoint;
     SetHitDirection(victim, &hitFlags, StrikeYaw());
-    // Least form: a powered-up boss's own catch (its catching boss action)
-    // is not told apart: no boss action is said to allow one.
+    // A powered-up boss's own catch needs no step here: no boss action
+    // allows one.
     // Boss 23's finisher hands its victim to its heat action.
     if (owner->action && owner->action->k1 && owner->action->k1->IsBoss23Finisher() && owner->action->heat &&
         owner->action->heat->TryStart())
