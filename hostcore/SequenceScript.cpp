@@ -219,6 +219,11 @@ bool ParseStatement(const std::vector<std::string>& words, int line, const Decla
             if (!ParseArgument(words[i + 1], p, &arg)) return *why = "\"" + words[i + 1] + "\" is not a number", false;
             if (decl) {
                 const int want = decl->argTypes[i];
+                // A key word where a name is wanted is that name's key.
+                if (want == kSequenceName && arg.type == kSequenceInt && IsKeyWord(words[i + 1])) {
+                    arg.type = kSequenceName;
+                    arg.value = LabelKey(words[i + 1]);
+                }
                 // An integer where a float is wanted is taken as that float.
                 if (want == kSequenceFloat && arg.type == kSequenceInt) {
                     arg.type = kSequenceFloat;

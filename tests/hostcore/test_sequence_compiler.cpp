@@ -81,8 +81,8 @@ TEST(SequenceCompiler, KeysWrittenAsThemselvesNameSequencesCommandsAndArguments)
     SequenceScript::Declarations decls;
     std::vector<SequenceScript::Entry> entries;
     std::vector<SequenceScript::Error> errors;
-    ASSERT_TRUE(SequenceScript::Compile("command 0xEDE478FD 0xEDE478FD:int\ncommand bgm string\n"
-                                        "sequence 0x00C0FFEE\n0xEDE478FD 2\nbgm \"amb_x\"\n",
+    ASSERT_TRUE(SequenceScript::Compile("command 0xEDE478FD 0xEDE478FD:int\ncommand bgm string\ncommand mode name\n"
+                                        "sequence 0x00C0FFEE\n0xEDE478FD 2\nbgm \"amb_x\"\nmode 0x75F25636\n",
                                         &decls, &entries, &errors))
         << errors[0].what;
     ASSERT_EQ(entries.size(), 1u);
@@ -90,14 +90,17 @@ TEST(SequenceCompiler, KeysWrittenAsThemselvesNameSequencesCommandsAndArguments)
     SequenceScript::Program p;
     std::string why;
     ASSERT_TRUE(SequenceScript::Read(entries[0].data.data(), uint32_t(entries[0].data.size()), &p, &why)) << why;
-    ASSERT_EQ(p.ops.size(), 2u);
+    ASSERT_EQ(p.ops.size(), 3u);
     EXPECT_EQ(p.ops[0].a, 0xEDE478FDu);
+    // A key where a name is declared is that name's key.
+    EXPECT_EQ(p.args[2].type, uint32_t(kSequenceName));
+    EXPECT_EQ(p.args[2].value, 0x75F25636u);
     EXPECT_EQ(p.args[0].name, 0xEDE478FDu);
     EXPECT_EQ(p.args[1].type, uint32_t(kSequenceString));
     EXPECT_STREQ(p.text.c_str() + p.args[1].value, "amb_x");
     // A string whose offset leaves the texts is damaged data.
     std::vector<uint8_t> bad = entries[0].data;
-    const size_t arg1Value = SequenceScript::kHeaderSize + 2 * SequenceScript::kOpSize + SequenceScript::kArgSize + 8;
+    const size_t arg1Value = SequenceScript::kHeaderSize + 3 * SequenceScript::kOpSize + SequenceScript::kArgSize + 8;
     bad[arg1Value] = 0xFF;
     EXPECT_FALSE(SequenceScript::Read(bad.data(), uint32_t(bad.size()), &p, &why));
     EXPECT_FALSE(SequenceEngine::CheckScript(bad.data(), uint32_t(bad.size())));

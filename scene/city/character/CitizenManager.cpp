@@ -253,6 +253,8 @@ void CitizenManager::Initialize() {
 }
 
 void CitizenManager::DeleteCharacter(CharacterBase* c) {
+    CityState* cs = Town();
+    if (cs && cs->sequenceManager && cs->sequenceManager->Registry()) cs->sequenceManager->Registry()->Forget(c);
     c->Finalize();
     SceneDelete(c);
 }

@@ -327,7 +327,7 @@ bool CityEventHub::OnPlaceEntered(int placeId) {
 
 bool CityEventHub::IsEnabled() const { return watch->state != 1 && !GameFlagTest(kEventsOffFlag); }
 
-bool CityEventHub::HasEventOfKind(int) const { return false; }
+bool CityEventHub::HasEventOfKind(int kind) const { return (kind == 3 || kind == 4) && TestEventBit(kind); }
 
 bool CityEventHub::TestEventBit(int bit) const { return bit >= 0 && bit < 32 && (eventBits >> bit) & 1u; }
 

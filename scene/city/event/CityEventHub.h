@@ -118,9 +118,9 @@ public:
     // character of the place.
     int PlaceEventFlags(int placeId);
     bool IsEnabled() const;
-    // A running town event of that kind (3, 4: the script's end hands over
-    // to the event's mode). None of the hub's managers runs an event with a
-    // kind, so nothing hands over to that mode.
+    // A town event of kind 3 or 4 runs while the script's event mode has
+    // switched on the event bit of that number (the end of every script
+    // then hands back to the town-event mode, not to free roam).
     bool HasEventOfKind(int kind) const;
     bool TestEventBit(int bit) const;
     void SetEventBit(int bit);

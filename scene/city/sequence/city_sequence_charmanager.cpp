@@ -95,6 +95,13 @@ void CCitySequenceCharManager::ResetCharacters(bool keepFacing) {
     }
 }
 
+void CCitySequenceCharManager::Forget(const city::CharacterBase* character) {
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (entries[i].character != character) entries[kept++] = entries[i];
+    count = kept;
+}
+
 void CCitySequenceCharManager::FreeEntries() {
     delete[] entries;
     entries = nullptr;

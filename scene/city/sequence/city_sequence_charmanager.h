@@ -37,6 +37,9 @@ public:
     city::CharacterBase* Find(int key) const;
     bool ContainsKey(int key) const;
     void ResetCharacters(bool keepFacing);
+    // A character deleted while registered (a script that swaps the place's
+    // people) leaves the table, so the script's end touches only the living.
+    void Forget(const city::CharacterBase* character);
     void FreeEntries();
 
     int capacity;

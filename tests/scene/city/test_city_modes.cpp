@@ -17,6 +17,7 @@
 #include "common/bytes/Bytes.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/character/CompanionManager.h"
+#include "scene/city/event/CityEventHub.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
@@ -65,6 +66,7 @@ struct ScriptEndCase {
     const char* script;
     int kind;
     int mode;  // requested at the end
+    int eventBit = -1;  // an event mode the script runs in
 };
 
 class CityScriptEnd : public CityFixture, public ::testing::WithParamInterface<ScriptEndCase> {};
@@ -76,6 +78,7 @@ TEST_P(CityScriptEnd, RequestsTheModeOfWhatTheScriptQueued) {
     CityState* city = Enter(c.kind);
     ASSERT_FALSE(city->LoadFailed()) << Console::Text();
     Frame(city);
+    if (c.eventBit >= 0) city->eventHub->SetEventBit(c.eventBit);
     ASSERT_EQ(city->sequenceManager->StartScriptById(HashName("case_script"), 0), 1);
     for (int i = 0; i < 10 && !city->sequenceManager->IsIdle(); ++i) Frame(city);
     ASSERT_TRUE(city->sequenceManager->IsIdle());
@@ -90,6 +93,11 @@ const ScriptEndCase kScriptEnds[] = {
     // The partners are told; the town itself neither leaves nor goes back to free roam.
     {"the hideout in a network town", "scene 7 0 0 0\n", 1, CityState::kNoMode},
     {"nothing", "wait 2\n", 0, CityState::kModeFreeRoam},
+    // The event modes of bits 3 and 4 are town events; bit 5's is not.
+    {"in the town event of kind 3", "wait 2\n", 0, CityState::kModeEvent, 3},
+    {"in the town event of kind 4", "wait 2\n", 0, CityState::kModeEvent, 4},
+    {"in the event mode of bit 5", "wait 2\n", 0, CityState::kModeFreeRoam, 5},
+    {"a battle in a town event", "scene 2 100 0 0\nscene 1 0 0 0\n", 0, CityState::kModeEncounter, 3},
 };
 INSTANTIATE_TEST_SUITE_P(Queued, CityScriptEnd, ::testing::ValuesIn(kScriptEnds),
                          test_names::By<ScriptEndCase>([](const ScriptEndCase& c) { return c.name; }));
