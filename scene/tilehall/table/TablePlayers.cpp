@@ -4,6 +4,7 @@
 // decision enters through the table record's checked entry points.
 #include <cstring>
 
+#include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
@@ -522,15 +523,28 @@ void LButtonProc(GameMain* gm) {
 // Computer and network seats
 // ---------------------------------------------------------------------------
 
+// Every move that crosses the network is in the trace (seat, code): the
+// moves one console sends are the moves the other takes, in the same order.
 void SendTe(GameMain* gm, int seat, int te) {
-    if (GameMain_IsNetwork(gm)) _quePut(MJ_PACKET_MOVE, mj_MahjongNetGame_GetOwnMember(), seat, te);
+    if (!GameMain_IsNetwork(gm)) return;
+    HostTrace::Event("GameMain::SendMove", seat, te);
+    _quePut(MJ_PACKET_MOVE, mj_MahjongNetGame_GetOwnMember(), seat, te);
 }
 
 void SendCpk(GameMain* gm, int seat, int cpk) {
-    if (GameMain_IsNetwork(gm)) _quePut(MJ_PACKET_MOVE, mj_MahjongNetGame_GetOwnMember(), seat, cpk);
+    if (!GameMain_IsNetwork(gm)) return;
+    HostTrace::Event("GameMain::SendMove", seat, cpk);
+    _quePut(MJ_PACKET_MOVE, mj_MahjongNetGame_GetOwnMember(), seat, cpk);
 }
 
 namespace {
+
+// The move packet for `seat` at the head of the receive ring, taken.
+int TakeMove(int seat) {
+    const int code = mj_MahjongNetGame_RecvGet()->data;
+    HostTrace::Event("GameMain::TakeMove", seat, code);
+    return code;
+}
 
 int ThinkingFlags(const GameMain* gm, int seat) { return int(gm->thinkFlags[seat] | 0x800); }
 
@@ -682,8 +696,7 @@ void NetPlayerTebanProc(GameMain* gm, int seat) {
         case 10: {
             const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
             if (head && head->type == MJ_PACKET_MOVE && head->pos == seat) {
-                const int te = mj_MahjongNetGame_RecvGet()->data;
-                EnterPeerTe(gm, seat, te);
+                EnterPeerTe(gm, seat, TakeMove(seat));
                 gm->netWait = 0;
                 p.m_mode2 = 11;
                 return;
@@ -707,7 +720,7 @@ void NetPlayerCpkProc(GameMain* gm, int seat) {
     if (p.m_mode2 != 1) return;
     const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
     if (head && head->type == MJ_PACKET_MOVE && head->pos == seat) {
-        const int cpk = mj_MahjongNetGame_RecvGet()->data;
+        const int cpk = TakeMove(seat);
         if (!mahjongIsLegalCpk(seat, cpk)) {
             gm->fatalNetError = gm->fatalErrorShown = 1;
             return;
