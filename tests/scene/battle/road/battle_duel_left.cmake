@@ -12,10 +12,12 @@ foreach(v HOSTCORE DISC OUT SRC)
     message(FATAL_ERROR "battle_duel_left.cmake: -D${v}= is required")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 file(REMOVE ${OUT}/left_0.jsonl ${OUT}/left_1.jsonl)
 file(MAKE_DIRECTORY ${OUT})
 
 set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/duel_start_info.xml --scene 2)
+road_link_token()
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/left_0.out' 2> '${OUT}/left_0.err'" ${HOSTCORE} ${common} --frames 20000
           --pad ${SRC}/duel_peer0.pad --trace-events ${OUT}/left_0.jsonl --adhoc 0:1:@${OUT}/left

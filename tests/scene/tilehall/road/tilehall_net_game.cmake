@@ -27,6 +27,7 @@ table_road_write_pad(${OUT}/net.pad)
 # is the run's last word, so the traces keep the scenes' events alone.
 set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav
            --stop-at 131)
+road_link_token()
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
           --trace-events ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
