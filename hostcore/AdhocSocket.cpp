@@ -2,12 +2,18 @@
 // stream socket of the link's own name (the kernel's abstract names: no file,
 // and two links of other names never meet, as two trees' ports might).
 //
-// Each side first sends a greeting: "ADH2", its own peer id and the peer id
-// it expects at the other end, two zero bytes and a 64-bit key of the link
-// (FNV-1a of "hs-link-greeting " and the link's name, or its address for a
-// port): a local process that finds the listener takes no runner's place
-// unless it was given the link's name. A connection whose greeting is
-// not the expected peer's within a moment is refused and closed, and only a
+// The two sides first greet. The dialler sends "ADH3", its own peer id, the
+// peer id it expects at the other end, two zero bytes and 16 random bytes (a
+// challenge); the listener answers with the same of its own. The dialler then
+// sends its proof, HMAC-SHA-256 under the link's token of "ADH3", its id, the
+// listener's id, its challenge, the listener's, and the link's name (or its
+// address for a port); the listener answers a byte, 1 with its own proof (the
+// same with the roles swapped) or 0 when the dialler's proof is not of its
+// token. Each proof covers the other side's fresh challenge, so only a
+// runner given the token greets as the peer, and a greeting seen once cannot
+// be played again. Without a token (a named link only) the key is empty and
+// the link's name is all a runner must know. A connection that does not greet
+// as the expected peer within a moment is refused and closed, and only a
 // few connections greet at a time (the rest are refused at once), so stray
 // clients cannot hold the listener. Once linked, sends are queued and go out
 // as the socket takes them: no frame waits on a send.
@@ -46,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -54,6 +61,7 @@
 #include "host/Console.h"
 #include "host/NetState.h"
 #include "host/SceneManager.h"
+#include "hostcore/LinkProof.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
@@ -73,7 +81,10 @@ constexpr uint8_t kItemTownStatus = 8;
 constexpr uint8_t kItemFrame = 9;
 constexpr size_t kFrameSize = 1 + 4;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
-constexpr size_t kHelloSize = 16;
+constexpr size_t kHelloHeader = 8;
+constexpr size_t kChallengeSize = 16;
+constexpr size_t kHelloSize = kHelloHeader + kChallengeSize;
+constexpr size_t kProofSize = 32;
 // How long an accepted connection has to greet before it is refused.
 constexpr double kHelloSeconds = 2.0;
 constexpr size_t kMessageSize = 1 + 12;
@@ -490,43 +501,110 @@ double SecondsLeft(std::chrono::steady_clock::time_point until) {
     return std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
 }
 
-// The greeting of peer `from` to peer `to` over the link `name` (its name,
-// or its address for a port).
-std::string Hello(int from, int to, const std::string& name) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (unsigned char c : "hs-link-greeting " + name) h = (h ^ c) * 0x100000001b3ull;
-    std::string hello = {'A', 'D', 'H', '2', char(uint8_t(from)), char(uint8_t(to)), 0, 0};
-    for (int i = 0; i < 8; ++i) hello += char(uint8_t(h >> (8 * i)));
-    return hello;
-}
+// One side's greeting on one connection, fed what arrives: `out` holds what
+// is to be sent next, `Want` how many bytes it waits for.
+class LinkGreeting {
+public:
+    enum Result { kMore, kMet, kRefused, kOtherToken };
 
-// Sends our greeting and takes the other end's within `waitSeconds`: true
-// when it is peer `peerId` expecting `ownId` on this link; otherwise `why`
-// says what came.
-bool Greet(int fd, int ownId, int peerId, const std::string& link, double waitSeconds, std::string* why) {
-    const std::string hello = Hello(ownId, peerId, link);
-    if (::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL) != ssize_t(hello.size()))
-        return *why = "it cannot be written to", false;
+    LinkGreeting(int ownId, int peerId, const std::string& link, const std::string& token, bool listener)
+        : own_(ownId), peer_(peerId), link_(link), token_(token), listener_(listener) {
+        hello_ = {'A', 'D', 'H', '3', char(uint8_t(ownId)), char(uint8_t(peerId)), 0, 0};
+        uint8_t challenge[kChallengeSize];
+        // Without randomness no challenge is fresh: the greeting cannot be made.
+        ready_ = FillRandom(challenge, sizeof challenge);
+        hello_.append(reinterpret_cast<const char*>(challenge), sizeof challenge);
+        if (!listener_) out = hello_;
+    }
+    bool Ready() const { return ready_; }
+    size_t Want() const { return need_ - got_.size(); }
+
+    // Takes `n` (at most Want()) bytes; `why` says what a refusal saw.
+    Result Take(const uint8_t* bytes, size_t n, std::string* why) {
+        const size_t at = got_.size();
+        got_.append(reinterpret_cast<const char*>(bytes), n);
+        if (step_ == kHello) {
+            // Refused on the first wrong byte: a trickle of noise is not waited out.
+            const char want[kHelloHeader] = {'A', 'D', 'H', '3', char(uint8_t(peer_)), char(uint8_t(own_)), 0, 0};
+            for (size_t i = at; i < got_.size() && i < kHelloHeader; ++i)
+                if (got_[i] != want[i]) return *why = "its bytes are not the peer's greeting", kRefused;
+            if (Want() > 0) return kMore;
+            peerHello_ = got_;
+            if (listener_) {
+                out = hello_;
+                return Next(kProof, kProofSize), kMore;
+            }
+            out = Proof(own_, peer_, hello_, peerHello_);
+            return Next(kVerdict, 1), kMore;
+        }
+        if (Want() > 0) return kMore;
+        if (step_ == kVerdict) {
+            if (got_[0] != 1) return *why = "it was given another link token", kOtherToken;
+            return Next(kProof, kProofSize), kMore;
+        }
+        const std::string want = Proof(peer_, own_, peerHello_, hello_);
+        const bool proven = SameDigest(reinterpret_cast<const uint8_t*>(got_.data()),
+                                       reinterpret_cast<const uint8_t*>(want.data()), kProofSize);
+        if (!listener_) return proven ? kMet : (*why = "its proof is not of the link's token", kRefused);
+        if (!proven) {
+            out = std::string(1, '\0');
+            return *why = "it was given another link token", kOtherToken;
+        }
+        out = '\1' + Proof(own_, peer_, hello_, peerHello_);
+        return kMet;
+    }
+
+    std::string out;
+
+private:
+    enum Step { kHello, kVerdict, kProof };
+    void Next(Step step, size_t need) {
+        step_ = step;
+        need_ = need;
+        got_.clear();
+    }
+    // The proof of peer `from` to peer `to`, whose greetings (with their challenges) are given.
+    std::string Proof(int from, int to, const std::string& fromHello, const std::string& toHello) const {
+        std::string message = {'A', 'D', 'H', '3', char(uint8_t(from)), char(uint8_t(to))};
+        message += fromHello.substr(kHelloHeader) + toHello.substr(kHelloHeader) + link_;
+        const LinkDigest d = HmacSha256(token_, reinterpret_cast<const uint8_t*>(message.data()), message.size());
+        return std::string(reinterpret_cast<const char*>(d.data()), d.size());
+    }
+
+    int own_, peer_;
+    std::string link_, token_;
+    bool listener_;
+    bool ready_ = false;
+    std::string hello_, peerHello_, got_;
+    Step step_ = kHello;
+    size_t need_ = kHelloSize;
+};
+
+// Runs `g` over the blocking stream `fd` within `waitSeconds`.
+LinkGreeting::Result DriveGreeting(int fd, LinkGreeting& g, double waitSeconds, std::string* why) {
     const auto until = Deadline(waitSeconds);
-    uint8_t got[kHelloSize];
-    size_t have = 0;
-    while (have < kHelloSize) {
+    LinkGreeting::Result r = LinkGreeting::kMore;
+    while (r == LinkGreeting::kMore) {
+        if (!g.out.empty()) {
+            if (::send(fd, g.out.data(), g.out.size(), MSG_NOSIGNAL) != ssize_t(g.out.size()))
+                return *why = "it cannot be written to", LinkGreeting::kRefused;
+            g.out.clear();
+        }
         const double left = SecondsLeft(until);
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, int(left * 1000) + 1) <= 0) return *why = "no greeting in time", false;
-        const ssize_t n = ::recv(fd, got + have, kHelloSize - have, MSG_DONTWAIT);
-        if (n == 0) return *why = "it closed", false;
+        if (left <= 0 || ::poll(&p, 1, int(left * 1000) + 1) <= 0) return *why = "no greeting in time", LinkGreeting::kRefused;
+        uint8_t got[kHelloSize];
+        const ssize_t n = ::recv(fd, got, std::min(g.Want(), sizeof got), MSG_DONTWAIT);
+        if (n == 0) return *why = "it closed", LinkGreeting::kRefused;
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            return *why = std::strerror(errno), false;
+            return *why = std::strerror(errno), LinkGreeting::kRefused;
         }
-        // Refused on the first wrong byte: a trickle of noise is not waited out.
-        const std::string want = Hello(peerId, ownId, link);
-        for (size_t i = have; i < have + size_t(n); ++i)
-            if (got[i] != uint8_t(want[i])) return *why = "its bytes are not the peer's greeting", false;
-        have += size_t(n);
+        r = g.Take(got, size_t(n), why);
     }
-    return true;
+    // The listener's last word (its proof, or its refusal) still goes out.
+    if (!g.out.empty()) (void)::send(fd, g.out.data(), g.out.size(), MSG_NOSIGNAL);
+    return r;
 }
 
 void Refused(const std::string& who, int peerId, const std::string& why) {
@@ -537,10 +615,24 @@ void Refused(const std::string& who, int peerId, const std::string& why) {
 // clients cannot hold the listener while the peer queues behind them.
 constexpr size_t kMaxPending = 4;
 
+// What a wait for the peer saw: a connection that greeted as the peer but
+// with another token says the two runners were given different tokens.
+struct Seen {
+    bool otherToken = false;
+};
+std::string NoPeer(const std::string& what, const Address& address, int peerId, const Seen& seen) {
+    std::string error = what + address.text;
+    if (seen.otherToken)
+        error += " (peer " + std::to_string(peerId) + " holds another link token: " + AdhocSocketControl::kTokenVariable +
+                 " differs between the two runners)";
+    return error;
+}
+
 // Waits up to `waitSeconds` for peer `peerId`. Pending connections greet side
 // by side, each within its own moment; those that do not greet as that peer
 // are refused.
-int Listen(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
+int Listen(int ownId, int peerId, const Address& address, const std::string& token, double waitSeconds,
+           std::string* error) {
     const int s = ::socket(address.at.ss_family, SOCK_STREAM | SOCK_NONBLOCK, 0);
     if (s < 0) return *error = "no socket", -1;
     const int on = 1;
@@ -552,11 +644,10 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
     struct Pending {
         int fd;
         std::chrono::steady_clock::time_point until;
-        size_t have;
+        std::unique_ptr<LinkGreeting> greeting;
     };
     std::vector<Pending> pending;
-    const std::string hello = Hello(ownId, peerId, address.text);
-    const std::string want = Hello(peerId, ownId, address.text);
+    Seen seen;
     const auto until = Deadline(waitSeconds);
     int fd = -1;
     while (fd < 0 && SecondsLeft(until) > 0) {
@@ -569,21 +660,25 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
         for (size_t i = 0; i < pending.size() && fd < 0;) {
             Pending& c = pending[i];
             std::string why;
-            bool done = false;
+            LinkGreeting::Result r = LinkGreeting::kMore;
             uint8_t got[kHelloSize];
-            const ssize_t n = ::recv(c.fd, got, kHelloSize - c.have, MSG_DONTWAIT);
+            const ssize_t n = ::recv(c.fd, got, std::min(c.greeting->Want(), sizeof got), MSG_DONTWAIT);
             if (n == 0) {
                 why = "it closed";
             } else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
                 why = std::strerror(errno);
             } else if (n > 0) {
-                // Refused on the first wrong byte: a trickle of noise is not waited out.
-                if (std::memcmp(got, want.data() + c.have, size_t(n)) != 0) why = "its bytes are not the peer's greeting";
-                c.have += size_t(n);
-                done = why.empty() && c.have == kHelloSize;
+                r = c.greeting->Take(got, size_t(n), &why);
+                // Answers are a few dozen bytes: a fresh socket takes them whole.
+                std::string& out = c.greeting->out;
+                if (!out.empty() && ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(out.size()) &&
+                    r != LinkGreeting::kOtherToken)
+                    why = "it cannot be written to", r = LinkGreeting::kRefused;
+                out.clear();
             }
-            if (why.empty() && !done && SecondsLeft(c.until) <= 0) why = "no greeting in time";
-            if (done) {
+            if (r == LinkGreeting::kMore && why.empty() && SecondsLeft(c.until) <= 0) why = "no greeting in time";
+            if (r == LinkGreeting::kOtherToken) seen.otherToken = true;
+            if (r == LinkGreeting::kMet) {
                 fd = c.fd;
                 pending.erase(pending.begin() + long(i));
             } else if (!why.empty()) {
@@ -603,18 +698,19 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
                 ::close(c);
                 continue;
             }
-            if (::send(c, hello.data(), hello.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(hello.size())) {
-                Refused("a connection", peerId, "it cannot be written to");
+            std::unique_ptr<LinkGreeting> greeting(new LinkGreeting(ownId, peerId, address.text, token, true));
+            if (!greeting->Ready()) {
+                Refused("a connection", peerId, "no random bytes for its challenge");
                 ::close(c);
                 continue;
             }
-            pending.push_back({c, Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))), 0});
+            pending.push_back({c, Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))), std::move(greeting)});
         }
     }
     for (const Pending& c : pending) ::close(c.fd);
     ::close(s);
     if (fd < 0) {
-        *error = "no peer connected to " + address.text;
+        *error = NoPeer("no peer connected to ", address, peerId, seen);
         return -1;
     }
     // The link's own socket blocks until Attach makes it non-blocking, as a dialled one does.
@@ -622,7 +718,8 @@ int Listen(int ownId, int peerId, const Address& address, double waitSeconds, st
     return fd;
 }
 
-int Dial(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
+int Dial(int ownId, int peerId, const Address& address, const std::string& token, double waitSeconds,
+         std::string* error) {
     const auto until = Deadline(waitSeconds);
     while (SecondsLeft(until) > 0) {
         const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
@@ -630,10 +727,22 @@ int Dial(int ownId, int peerId, const Address& address, double waitSeconds, std:
         if (::connect(s, reinterpret_cast<const sockaddr*>(&address.at), address.size) == 0) {
             // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
             std::string why;
-            if (Greet(s, ownId, peerId, address.text, SecondsLeft(until), &why)) return s;
+            LinkGreeting greeting(ownId, peerId, address.text, token, false);
+            const LinkGreeting::Result r = greeting.Ready() ? DriveGreeting(s, greeting, SecondsLeft(until), &why)
+                                                            : (why = "no random bytes for a challenge", LinkGreeting::kRefused);
+            if (r == LinkGreeting::kMet) return s;
+            ::close(s);
+            // The peer said our token is not its own: dialling again cannot change that.
+            if (r == LinkGreeting::kOtherToken) {
+                Seen seen;
+                seen.otherToken = true;
+                *error = NoPeer("cannot greet ", address, peerId, seen);
+                return -1;
+            }
             Refused(address.text, peerId, why);
+        } else {
+            ::close(s);
         }
-        ::close(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     *error = "cannot connect to " + address.text;
@@ -648,38 +757,64 @@ void Reset() {
 }
 StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
 
-bool ConnectAt(int ownId, int peerId, const Address& address, double waitSeconds, std::string* error) {
-    const int fd = ownId < peerId ? Listen(ownId, peerId, address, waitSeconds, error)
-                                  : Dial(ownId, peerId, address, waitSeconds, error);
+bool ConnectAt(int ownId, int peerId, const Address& address, const std::string& token, double waitSeconds,
+               std::string* error) {
+    const int fd = ownId < peerId ? Listen(ownId, peerId, address, token, waitSeconds, error)
+                                  : Dial(ownId, peerId, address, token, waitSeconds, error);
     if (fd < 0) return false;
     AdhocSocketControl::Attach(fd, ownId, peerId);
     return true;
 }
+std::string TokenProblem(const std::string& token) {
+    if (token.size() < AdhocSocketControl::kMinTokenSize)
+        return std::string(AdhocSocketControl::kTokenVariable) + " is shorter than " + std::to_string(AdhocSocketControl::kMinTokenSize) + " characters";
+    if (token.size() > AdhocSocketControl::kMaxTokenSize)
+        return std::string(AdhocSocketControl::kTokenVariable) + " is longer than " + std::to_string(AdhocSocketControl::kMaxTokenSize) + " characters";
+    return std::string();
+}
+
 bool ValidIds(int ownId, int peerId) {
     return ownId >= 0 && ownId <= 1 && peerId >= 0 && peerId <= 1 && ownId != peerId;
 }
 }  // namespace
 
 namespace AdhocSocketControl {
-std::string Greeting(int from, int to, int port) { return Hello(from, to, Loopback(port).text); }
-std::string NamedGreeting(int from, int to, const std::string& name) { return Hello(from, to, Named(name).text); }
+GreetResult Greet(int fd, int ownId, int peerId, int port, const std::string& token, double waitSeconds,
+                  std::string* why) {
+    LinkGreeting greeting(ownId, peerId, Loopback(port).text, token, ownId < peerId);
+    if (!greeting.Ready()) return *why = "no random bytes for a challenge", GreetResult::kStray;
+    switch (DriveGreeting(fd, greeting, waitSeconds, why)) {
+        case LinkGreeting::kMet: return GreetResult::kPeer;
+        case LinkGreeting::kOtherToken: return GreetResult::kOtherToken;
+        default: return GreetResult::kStray;
+    }
+}
 
-bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error) {
+bool Connect(int ownId, int peerId, int port, const std::string& token, double waitSeconds, std::string* error) {
     Disconnect();
     if (!ValidIds(ownId, peerId) || port <= 0 || port > 65535) {
         *error = "a duel takes peer ids 0 and 1 and a port 1..65535";
         return false;
     }
-    return ConnectAt(ownId, peerId, Loopback(port), waitSeconds, error);
+    // Any local process can find a port: only the token tells the peer.
+    if (token.empty()) {
+        *error = std::string("a port link needs a link token: set ") + kTokenVariable +
+                 " to the same secret in both runners' environment";
+        return false;
+    }
+    if (!(*error = TokenProblem(token)).empty()) return false;
+    return ConnectAt(ownId, peerId, Loopback(port), token, waitSeconds, error);
 }
 
-bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error) {
+bool ConnectNamed(int ownId, int peerId, const std::string& name, const std::string& token, double waitSeconds,
+                  std::string* error) {
     Disconnect();
     if (!ValidIds(ownId, peerId) || name.empty()) {
         *error = "a duel takes peer ids 0 and 1 and a link name";
         return false;
     }
-    return ConnectAt(ownId, peerId, Named(name), waitSeconds, error);
+    if (!token.empty() && !(*error = TokenProblem(token)).empty()) return false;
+    return ConnectAt(ownId, peerId, Named(name), token, waitSeconds, error);
 }
 
 void Attach(int fd, int ownId, int peerId) {

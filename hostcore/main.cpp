@@ -14,7 +14,9 @@
 //
 // --adhoc joins an ad hoc duel with a second runner on this machine: peer
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
-// local socket of the link name NAME, the other connects); both runners then run the battle in lockstep. Opening the
+// local socket of the link name NAME, the other connects; both prove that they
+// hold the secret in HS_LINK_TOKEN, which a port link needs and a named link
+// takes when given); both runners then run the battle in lockstep. Opening the
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1), or the
 // parlour's network menu the same way ({138, 1}, {138, 2}), makes
 // the two runners the members of one table's record exchange instead; so
@@ -235,7 +237,8 @@ const cli::Program kProgram = {
         {"records-at", "FRAME FILE", "write them as a run cut at FRAME would end (repeatable)"},
         {"disc-file", "NAME=PATH", "read the host file PATH for the disc file NAME (repeatable, once a name)"},
         {"keyboard", "TEXT", "type TEXT the next time a scene opens the keyboard (repeatable, in order)"},
-        {"adhoc", "OWN:PEER:PORT|OWN:PEER:@NAME", "join a two-runner ad hoc link (ids 0 and 1) on a port or a name"},
+        {"adhoc", "OWN:PEER:PORT|OWN:PEER:@NAME",
+         "join a two-runner ad hoc link (ids 0 and 1) on a port or a name (the token: HS_LINK_TOKEN)"},
         {"town-peers", "FILE", "open the town (--scene 1) with the scripted peers FILE gives"},
         {"think-share", "STEPS", "the mahjong computer's thinking a frame (70 to 1000000)"},
     },
@@ -898,10 +901,16 @@ int main(int argc, char** argv) {
     }
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
+    // The link's token comes from the environment alone: a command line is
+    // seen by every local process.
+    const char* token = std::getenv(AdhocSocketControl::kTokenVariable);
+    const std::string linkToken = token ? token : "";
     if (options.adhoc &&
         !(options.adhocName.empty()
-              ? AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, 20.0, &error)
-              : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer, options.adhocName, 20.0, &error)))
+              ? AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, linkToken, 20.0,
+                                            &error)
+              : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer, options.adhocName, linkToken,
+                                                 20.0, &error)))
         return CommandLineError("--adhoc: " + error);
     // Every scene but the battle sees the other runner frame by frame.
     if (options.adhoc) AdhocSocketControl::SetStepped(true);

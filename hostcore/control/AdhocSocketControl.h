@@ -3,28 +3,40 @@
 // --adhoc option). Each control message rides with the next input record, so
 // both processes see it in the same exchange frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace AdhocSocketControl {
+// The environment variable that hands both runners the link's token, a
+// secret of 16 to 1024 characters (never printed or traced).
+constexpr const char* kTokenVariable = "HS_LINK_TOKEN";
+constexpr size_t kMinTokenSize = 16;
+constexpr size_t kMaxTokenSize = 1024;
+
 // Connects to peer `peerId` (the lower id listens on `port`, the other
 // connects; each waits up to `waitSeconds`), makes the game's session peer
 // `ownId` of a two-member exchange and fills the network records of a
-// network-mode duel: player n fights in slot n. False with `error` set when
-// no connection was made. A connection that does not greet as that peer is
-// refused (printed) and the wait goes on. Once connected, a peer that goes
-// without leaving raises the link error (AdhocLobbyControl::SetLinkError) and
-// a HostError.
-bool Connect(int ownId, int peerId, int port, double waitSeconds, std::string* error);
+// network-mode duel: player n fights in slot n. The greeting proves that both
+// hold `token`, which a port link needs (any local process can find a port).
+// False with `error` set when no connection was made; a peer given another
+// token is named there (the dialling side gives up at once). A connection
+// that does not greet as that peer is refused (printed) and the wait goes on.
+// Once connected, a peer that goes without leaving raises the link error
+// (AdhocLobbyControl::SetLinkError) and a HostError.
+bool Connect(int ownId, int peerId, int port, const std::string& token, double waitSeconds, std::string* error);
 // The same over a local socket of the link name `name` in place of a port:
 // only runners given the same name meet (the roads name the link by their
-// output directory, so two build trees' runs never cross).
-bool ConnectNamed(int ownId, int peerId, const std::string& name, double waitSeconds, std::string* error);
-// The greeting peer `from` sends peer `to` over the link on `port`, or over
-// the link named `name`: it carries a key of the link, so that only a runner
-// given the same link greets as the peer.
-std::string Greeting(int from, int to, int port);
-std::string NamedGreeting(int from, int to, const std::string& name);
+// output directory, so two build trees' runs never cross). The token may be
+// empty here: the name is then all the greeting proves.
+bool ConnectNamed(int ownId, int peerId, const std::string& name, const std::string& token, double waitSeconds,
+                  std::string* error);
+// Runs the greeting of peer `ownId` to peer `peerId` of the link on `port`
+// over the open stream `fd` (as the listener when ownId < peerId): what
+// Connect does once a connection is open (tests play a peer or a stray with it).
+enum class GreetResult { kPeer, kStray, kOtherToken };
+GreetResult Greet(int fd, int ownId, int peerId, int port, const std::string& token, double waitSeconds,
+                  std::string* why);
 // Takes `fd`, an open stream already greeted, as the link to peer `peerId`:
 // what Connect does once connected (tests and the fuzzer hand it one end of
 // a socket pair).

@@ -81,6 +81,15 @@ bool PeersAllGone() {
     return true;
 }
 
+// Every other runner has left while the flow waits in `state` for its word:
+// none will come, so the flow goes on without it (`what` says how).
+bool PeersLeftTheWait(int state, const char* what) {
+    if (!PeersAllGone()) return false;
+    HostTrace::Event("BattleFlow::PeerGone", state);
+    HostPrintf("battle: the peer left; %s without its word\n", what);
+    return true;
+}
+
 // A member whose allocation failed is null: the flow skips what it would do
 // with it, and a missing screen or intro counts as finished.
 // Without an intro nothing else loads the fighters: they are brought into
@@ -196,6 +205,7 @@ void BattleManager::UpdateFlow() {
                     ready = !connection || connection->IsReady();
                 } else if (loaded) {
                     AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 0, 0);
+                    ready = PeersLeftTheWait(flowState, "the fight starts");
                 }
             } else {
                 ready = !IntroLoading(this);
@@ -271,11 +281,9 @@ void BattleManager::UpdateFlow() {
                     AdhocSendMessage(session, BattleFlow::kMsgFightEnd, sent, 0);
                     // A peer that left sends no word of its own: the fight
                     // ends on this side's result.
-                    if (PeerMessage(session) != BattleFlow::kMsgFightEnd) {
-                        if (!PeersAllGone()) break;
-                        HostTrace::Event("BattleFlow::PeerGone", ResultName(result));
-                        HostPrintf("battle: the peer left; the fight ends without its word\n");
-                    }
+                    if (PeerMessage(session) != BattleFlow::kMsgFightEnd &&
+                        !PeersLeftTheWait(flowState, "the fight ends"))
+                        break;
                 }
                 session->SetExchangeActive(0);
                 if (session->IsEnded()) {
@@ -593,7 +601,13 @@ void BattleManager::UpdateFlow() {
             StopMusic();
             if (adhoc) {
                 AdhocSendMessage(session, BattleFlow::kMsgNextRound, 0, 0);
-                if (PeerMessage(session) != BattleFlow::kMsgNextRound && active) break;
+                if (PeerMessage(session) != BattleFlow::kMsgNextRound && active) {
+                    if (!PeersLeftTheWait(flowState, "the next round starts")) break;
+                    // The departed peer's last word ended the round before:
+                    // it must not end the next one too.
+                    int spent = 0;
+                    session->TakeMessage(BattleFlow::kMsgFightEnd, &spent);
+                }
                 GetNetGameState()->SetBattlePhase(1);
             }
             if (judge) judge->EndRound();

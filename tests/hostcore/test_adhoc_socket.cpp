@@ -89,9 +89,15 @@ void IdleUntil(const std::atomic<bool>& returned) {
     while (!returned && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-// The greetings of peers 1 and 0 over the link on `port`.
-std::string Peer1Hello(int port) { return AdhocSocketControl::Greeting(1, 0, port); }
-std::string Peer0Hello(int port) { return AdhocSocketControl::Greeting(0, 1, port); }
+// The token both runners of a test link hold.
+const std::string kToken = "a token of the test's link";
+
+// Greets over `fd` as peer `ownId` of the link on `port` (within six seconds:
+// the peer behind an idle stray waits out the stray's time-out first).
+AdhocSocketControl::GreetResult GreetAs(int fd, int ownId, int port, const std::string& token = kToken) {
+    std::string why;
+    return AdhocSocketControl::Greet(fd, ownId, 1 - ownId, port, token, 6.0, &why);
+}
 
 class AdhocSocketTest : public ::testing::Test {
 protected:
@@ -132,16 +138,14 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         {"idle client", [](int, const std::atomic<bool>& returned) { IdleUntil(returned); }, false},
         {"a greeting from the wrong peer",
          [](int fd, const std::atomic<bool>& returned) {
-             const std::string hello = AdhocSocketControl::Greeting(0, 1, 1);
-             (void)::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+             (void)::send(fd, "ADH3\x00\x01\x00\x00", 8, MSG_NOSIGNAL);
              IdleUntil(returned);
          },
          true},
-        // A local process that found the listener but was not given the link.
-        {"the peer's greeting of another link",
+        // A local process that found the port but was not given the token.
+        {"the peer's greeting without the token",
          [](int fd, const std::atomic<bool>& returned) {
-             const std::string hello = AdhocSocketControl::NamedGreeting(1, 0, "another link");
-             (void)::send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+             EXPECT_EQ(GreetAs(fd, 1, 0, "a guess at the link's token"), AdhocSocketControl::GreetResult::kOtherToken);
              IdleUntil(returned);
          },
          true},
@@ -151,7 +155,7 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         StandIn::Reset();
         Console::Clear();
         const int port = FreePort();
-        std::string peerGot;
+        AdhocSocketControl::GreetResult peerGot = AdhocSocketControl::GreetResult::kStray;
         int peerFd = -1;
         std::atomic<bool> returned{false};
         std::thread outside([&] {
@@ -162,8 +166,7 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 peerFd = DialRaw(port);
                 if (peerFd < 0) return;
-                (void)::send(peerFd, Peer1Hello(port).data(), Peer1Hello(port).size(), MSG_NOSIGNAL);
-                peerGot = ReadSome(peerFd, 16);
+                peerGot = GreetAs(peerFd, 1, port);
             });
             if (s >= 0) stray.act(s, returned);
             if (s >= 0) ::close(s);
@@ -171,13 +174,13 @@ TEST_F(AdhocSocketTest, StrayConnectionsAreRefusedAndThePeerIsStillMet) {
         });
         const auto start = Clock::now();
         std::string error;
-        const bool connected = AdhocSocketControl::Connect(0, 1, port, 8.0, &error);
+        const bool connected = AdhocSocketControl::Connect(0, 1, port, kToken, 8.0, &error);
         const double took = SecondsSince(start);
         returned = true;
         outside.join();
         EXPECT_TRUE(connected) << error;
         EXPECT_LT(took, 4.0);
-        EXPECT_EQ(peerGot, Peer0Hello(port));
+        EXPECT_EQ(peerGot, AdhocSocketControl::GreetResult::kPeer);
         if (stray.refusedFirst) {
             EXPECT_NE(Console::Text().find("is not peer 1"), std::string::npos) << Console::Text();
         }
@@ -193,16 +196,15 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
     const int port = FreePort();
     std::vector<int> idle;
     int peerFd = -1;
-    std::string peerGot;
+    AdhocSocketControl::GreetResult peerGot = AdhocSocketControl::GreetResult::kStray;
     std::thread outside([&] {
         for (int i = 0; i < 8; ++i) idle.push_back(DialRaw(port));
         peerFd = DialRaw(port);
         // Refused while the places are full: the peer dials again, as Dial does.
         const auto until = Clock::now() + std::chrono::seconds(6);
         while (peerFd >= 0 && Clock::now() < until) {
-            (void)::send(peerFd, Peer1Hello(port).data(), Peer1Hello(port).size(), MSG_NOSIGNAL);
-            peerGot = ReadSome(peerFd, 16);
-            if (peerGot == Peer0Hello(port)) break;
+            peerGot = GreetAs(peerFd, 1, port);
+            if (peerGot == AdhocSocketControl::GreetResult::kPeer) break;
             ::close(peerFd);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             peerFd = DialRaw(port);
@@ -210,11 +212,11 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
     });
     const auto start = Clock::now();
     std::string error;
-    const bool connected = AdhocSocketControl::Connect(0, 1, port, 10.0, &error);
+    const bool connected = AdhocSocketControl::Connect(0, 1, port, kToken, 10.0, &error);
     const double took = SecondsSince(start);
     outside.join();
     EXPECT_TRUE(connected) << error;
-    EXPECT_EQ(peerGot, Peer0Hello(port));
+    EXPECT_EQ(peerGot, AdhocSocketControl::GreetResult::kPeer);
     EXPECT_LT(took, 5.0);
     EXPECT_NE(Console::Text().find("too many connections"), std::string::npos) << Console::Text();
     AdhocSocketControl::Disconnect();
@@ -233,7 +235,7 @@ TEST_F(AdhocSocketTest, AStrayAloneEndsInTheNoPeerTimeout) {
     });
     const auto start = Clock::now();
     std::string error;
-    EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, port, 1.0, &error));
+    EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, port, kToken, 1.0, &error));
     EXPECT_LT(SecondsSince(start), 2.0);
     returned = true;
     idle.join();
@@ -259,14 +261,13 @@ TEST_F(AdhocSocketTest, ThePeerIsMetAfterAGreetingMismatchFromTheListener) {
         (void)::send(wrong, "HTTP/1.0", 8, MSG_NOSIGNAL);
         ::close(wrong);
         const int right = ::accept(s, nullptr, nullptr);
-        EXPECT_EQ(ReadSome(right, 16), Peer1Hello(port));
-        (void)::send(right, Peer0Hello(port).data(), Peer0Hello(port).size(), MSG_NOSIGNAL);
+        EXPECT_EQ(GreetAs(right, 0, port), AdhocSocketControl::GreetResult::kPeer);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ::close(right);
         ::close(s);
     });
     std::string error;
-    EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, port, 4.0, &error)) << error;
+    EXPECT_TRUE(AdhocSocketControl::Connect(1, 0, port, kToken, 4.0, &error)) << error;
     listener.join();
     EXPECT_NE(Console::Text().find("is not peer 0"), std::string::npos) << Console::Text();
 }
@@ -288,11 +289,11 @@ TEST_F(AdhocSocketTest, RunnersMeetOnTheirLinksNameAndOnlyThere) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             std::string error;
-            const bool met = AdhocSocketControl::ConnectNamed(1, 0, base + c.dialed, 1.5, &error);
+            const bool met = AdhocSocketControl::ConnectNamed(1, 0, base + c.dialed, "", 1.5, &error);
             ::_exit(met ? 0 : 1);
         }
         std::string error;
-        const bool met = AdhocSocketControl::ConnectNamed(0, 1, base + "/road/town", 1.5, &error);
+        const bool met = AdhocSocketControl::ConnectNamed(0, 1, base + "/road/town", "", 1.5, &error);
         int status = -1;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_EQ(met, c.meets) << error;
@@ -301,6 +302,72 @@ TEST_F(AdhocSocketTest, RunnersMeetOnTheirLinksNameAndOnlyThere) {
             EXPECT_EQ(error, "no peer connected to the link '" + base + "/road/town'");
         }
         AdhocSocketControl::Disconnect();
+    }
+}
+
+// Over a port, the two runners meet only when both hold the same token; a
+// runner given another says so (the dialling side at once, the listener when
+// its wait ends), and a named link takes a token too. The peer here is a
+// child process.
+TEST_F(AdhocSocketTest, RunnersMeetOnlyWithTheSameTokenAndAMismatchIsSaid) {
+    const std::string name = "/tmp/hs_adhoc_tokens_" + std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        bool named;
+        std::string token0, token1;
+        bool meets;
+    } cases[] = {
+        {"port, same token", false, kToken, kToken, true},
+        {"port, another token", false, kToken, "another token of the link", false},
+        {"named link, same token", true, kToken, kToken, true},
+        {"named link, a token on one side only", true, "", kToken, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        const int port = FreePort();
+        auto connect = [&](int own, const std::string& token, std::string* error) {
+            return c.named ? AdhocSocketControl::ConnectNamed(own, 1 - own, name, token, 1.5, error)
+                           : AdhocSocketControl::Connect(own, 1 - own, port, token, 1.5, error);
+        };
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::string error;
+            const bool met = connect(1, c.token1, &error);
+            ::_exit(met ? 0 : error.find("peer 0 holds another link token: HS_LINK_TOKEN differs") != std::string::npos ? 2 : 1);
+        }
+        std::string error;
+        const bool met = connect(0, c.token0, &error);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(met, c.meets) << error;
+        EXPECT_EQ(WEXITSTATUS(status), c.meets ? 0 : 2);
+        if (!c.meets) {
+            EXPECT_NE(error.find("(peer 1 holds another link token: HS_LINK_TOKEN differs between the two runners)"),
+                      std::string::npos)
+                << error;
+            EXPECT_EQ(Console::Text().find(c.token1), std::string::npos) << "the token was printed";
+        }
+        AdhocSocketControl::Disconnect();
+    }
+}
+
+TEST_F(AdhocSocketTest, APortLinkNeedsATokenOfAFairLength) {
+    const struct {
+        std::string token;
+        const char* error;
+    } cases[] = {
+        {"", "a port link needs a link token: set HS_LINK_TOKEN to the same secret in both runners' environment"},
+        {"fifteen letters", "HS_LINK_TOKEN is shorter than 16 characters"},
+        {std::string(1025, 't'), "HS_LINK_TOKEN is longer than 1024 characters"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, FreePort(), c.token, 5.0, &error));
+        EXPECT_EQ(error, c.error);
     }
 }
 

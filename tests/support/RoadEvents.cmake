@@ -224,10 +224,19 @@ function(road_short_of_chips_run scene frames pad seed chips counter)
   road_expect_records(${OUT}/short.json "\"chips\": ${chips}," "\"counters\": {\"${counter}\": 1}")
 endfunction()
 
+# road_link_token(): a fresh secret for the runners a road links, handed to
+# every runner the road starts after it through the environment
+# (HS_LINK_TOKEN), never on a command line.
+function(road_link_token)
+  file(READ /dev/urandom bytes LIMIT 16 HEX)
+  set(ENV{HS_LINK_TOKEN} "${bytes}")
+endfunction()
+
 # road_run_linked(<name> RUNNER0 <arguments>... RUNNER1 <arguments>...
 #                 [RECORDS] [EVENTS] [CALLS <name>[,<name>...]] [TIMEOUT <seconds>]):
 # two runners at once, linked by
-# the ad hoc transport as ids 0 and 1 on the link named OUT/<name>, each with
+# the ad hoc transport as ids 0 and 1 on the link named OUT/<name> with a
+# token of the run (road_link_token), each with
 # its own arguments, writing its trace to OUT/<name>_<id>.jsonl (with EVENTS
 # the events alone, --trace-events, and with CALLS also the lines of those
 # host calls, --trace-calls) and, with
@@ -252,6 +261,7 @@ function(road_run_linked name)
       list(APPEND written${id} --records-out ${OUT}/${name}_${id}.json)
     endif()
   endforeach()
+  road_link_token()
   # A pipeline runs its commands together. The first runner writes its
   # output to a file, so the pipe between them stays empty.
   execute_process(

@@ -1,9 +1,15 @@
 // The hostcore runner as a program: its command line, its output and its
 // exit status, run on the test disc.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "common/bytes/Bytes.h"
 #include "host/NameHash.h"
@@ -176,6 +182,10 @@ const BadCommandLine kBadCommandLines[] = {
     {"AdhocNeitherPortNorName",
      {"--disc", "DISC", "--scene", "9000", "--adhoc", "0:1:link"},
      "--adhoc: '0:1:link' is not OWN:PEER:PORT or OWN:PEER:@NAME"},
+    // Any local process can find a port: the runners must be given a secret.
+    {"AdhocPortWithoutToken",
+     {"--disc", "DISC", "--scene", "9000", "--adhoc", "0:1:40123"},
+     "--adhoc: a port link needs a link token: set HS_LINK_TOKEN to the same secret in both runners' environment"},
     {"PadMissing",
      {"--disc", "DISC", "--scene", "9000", "--pad", "/nonexistent/pad.txt"},
      "--pad: cannot read '/nonexistent/pad.txt'"},
@@ -301,9 +311,40 @@ TEST(Runner, AnOptionTakesItsValueEitherWay) {
     EXPECT_EQ(joined.out, spaced.out);
 }
 
+// Two runners meet on a port when both are given the token in their
+// environment; it is said nowhere in what they print.
+TEST(Runner, TwoRunnersMeetOnAPortWithTheTokenOfTheirEnvironment) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    const std::string port = std::to_string(ntohs(a.sin_port));
+    const std::string token = "the token of this test's two runners";
+    ASSERT_EQ(::setenv("HS_LINK_TOKEN", token.c_str(), 1), 0);
+    RunOutput runs[2];
+    std::thread peer([&] {
+        runs[1] = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--frames", "4", "--verbose",
+                               "--adhoc", "1:0:" + port});
+    });
+    runs[0] = RunHostcore(
+        {"--disc", overlay_test::TestDisc(), "--scene", "9000", "--frames", "4", "--verbose", "--adhoc", "0:1:" + port});
+    peer.join();
+    ::unsetenv("HS_LINK_TOKEN");
+    for (const RunOutput& r : runs) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find(token), std::string::npos) << r.err;
+        for (const std::string& line : r.out) EXPECT_EQ(line.find(token), std::string::npos) << line;
+    }
+}
+
 class RunnerCommandLine : public ::testing::TestWithParam<BadCommandLine> {};
 
 TEST_P(RunnerCommandLine, IsRefusedWithStatus2BeforeAnySceneRuns) {
+    ::unsetenv("HS_LINK_TOKEN");
     TempDir tmp;
     ASSERT_TRUE(overlay_test::WriteText(tmp / "pad.txt", "0 0x10\nten 0x20\n"));
     std::vector<std::string> args = GetParam().args;

@@ -11,6 +11,7 @@ foreach(v HOSTCORE DISC OUT SRC)
     message(FATAL_ERROR "battle_duel_frozen.cmake: -D${v}= is required")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 file(REMOVE_RECURSE ${OUT}/frozen_disc)
 file(REMOVE ${OUT}/frozen_0.jsonl ${OUT}/frozen_1.jsonl ${OUT}/frozen_0.done)
 file(MAKE_DIRECTORY ${OUT})
@@ -24,6 +25,7 @@ kill -STOP $p; i=0
 while [ $i -lt 600 ] && [ ! -f '${OUT}/frozen_0.done' ]; do sleep 0.05; i=$((i+1)); done
 kill -9 $p; wait $p; exit 0")
 string(TIMESTAMP start "%s")
+road_link_token()
 execute_process(
   COMMAND sh -c "\"$0\" \"$@\" > '${OUT}/frozen_0.out' 2>&1; c=$?; touch '${OUT}/frozen_0.done'; exit $c"
           ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad --trace-events ${OUT}/frozen_0.jsonl --adhoc 0:1:@${OUT}/frozen

@@ -1,40 +1,75 @@
 # A peer that leaves the duel on purpose (its run reaches its frame limit and
-# closes the link): the remaining runner says so, ends the fight on its own
-# result without the peer's word and leaves the battle long before its own
-# frame limit, with exit 0.
+# closes the link) while the remaining runner waits for its word, or before:
+# the remaining runner says the peer left, goes on without its word at that
+# wait, plays every round to a win (the departed peer's fighter is then the
+# computer's) and leaves the battle as a duel both runners finish would, with
+# exit 0, long before its own frame limit.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_left.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DMATCH=duel|bo5
+#         -DLEAVE=<peer 1's frames> -DWAIT=<flow state> -P battle_duel_left.cmake
 #
-# Peer 1 stops at frame 400, mid-fight; its fighter is then the computer's
-# and peer 0's pad knocks it out.
-foreach(v HOSTCORE DISC OUT SRC)
-  if(NOT DEFINED ${v})
-    message(FATAL_ERROR "battle_duel_left.cmake: -D${v}= is required")
-  endif()
-endforeach()
-file(REMOVE ${OUT}/left_0.jsonl ${OUT}/left_1.jsonl)
+# MATCH duel is a single fight (SRC/duel_start_info.xml and its pads); bo5 the
+# best of five of battle_best_of_five.cmake, whose three rounds peer 0 wins.
+# WAIT is the state of the first wait the peer's leaving cuts short
+# (BattleFlow::PeerGone): 2 for the intro's ready word (peer 1 leaves at
+# frame 8, before the intro), 6 for the fight's end word (peer 1 leaves in the
+# intro, at 100, or mid-fight, at 400), 101 for the next round's word (peer 1
+# leaves at 967, on the first round's result screen before it says it is ready).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
+road_require(battle_duel_left HOSTCORE DISC OUT SRC MATCH LEAVE WAIT)
+set(name left_${MATCH}_${LEAVE})
+file(REMOVE ${OUT}/${name}_0.jsonl ${OUT}/${name}_1.jsonl)
 file(MAKE_DIRECTORY ${OUT})
+if(MATCH STREQUAL "bo5")
+  file(READ ${SRC}/beg_start_info.xml start)
+  string(REPLACE "<adhoc_mode>2</adhoc_mode>" "<adhoc_mode>0</adhoc_mode>" start "${start}")
+  file(WRITE ${OUT}/${name}_start_info.xml "${start}")
+  set(start ${OUT}/${name}_start_info.xml)
+  set(rounds 3)
+else()
+  set(start ${SRC}/duel_start_info.xml)
+  set(rounds 1)
+endif()
 
-set(common --disc ${DISC} --disc-file config/start_info.xml=${SRC}/duel_start_info.xml --scene 2)
+set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2)
+road_link_token()
 execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/left_0.out' 2> '${OUT}/left_0.err'" ${HOSTCORE} ${common} --frames 20000
-          --pad ${SRC}/duel_peer0.pad --trace-events ${OUT}/left_0.jsonl --adhoc 0:1:@${OUT}/left
-  COMMAND ${HOSTCORE} ${common} --frames 400 --pad ${SRC}/duel_peer1.pad --trace-events ${OUT}/left_1.jsonl
-          --adhoc 1:0:@${OUT}/left
-  RESULTS_VARIABLE codes OUTPUT_QUIET ERROR_QUIET TIMEOUT 60)
-file(READ ${OUT}/left_0.out out0)
-file(READ ${OUT}/left_0.err err0)
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${name}_0.out' 2> '${OUT}/${name}_0.err'" ${HOSTCORE} ${common}
+          --frames 20000 --pad ${SRC}/${MATCH}_peer0.pad --trace-events ${OUT}/${name}_0.jsonl --adhoc 0:1:@${OUT}/${name}
+  COMMAND ${HOSTCORE} ${common} --frames ${LEAVE} --pad ${SRC}/${MATCH}_peer1.pad --trace-events ${OUT}/${name}_1.jsonl
+          --adhoc 1:0:@${OUT}/${name}
+  RESULTS_VARIABLE codes OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+file(READ ${OUT}/${name}_0.out out0)
+file(READ ${OUT}/${name}_0.err err0)
 if(NOT codes STREQUAL "0;0")
   message(FATAL_ERROR "the runners exited with ${codes} (want 0;0):\n${out0}\n${err0}")
 endif()
 if(NOT err0 MATCHES "AdhocSocket: peer 1 left the link")
   message(FATAL_ERROR "the remaining runner did not say the peer left:\n${err0}")
 endif()
-file(STRINGS ${OUT}/left_0.jsonl gone REGEX "\"op\":\"BattleFlow::PeerGone\"")
-if(NOT gone MATCHES "\"args\":\\[\"won\"\\]")
-  message(FATAL_ERROR "the fight did not end on the remaining runner's win without the peer:\n${gone}\n${out0}")
+file(STRINGS ${OUT}/${name}_0.jsonl events REGEX "\"op\":\"BattleFlow::(PeerGone|Result|State)\"")
+set(gone ${events})
+list(FILTER gone INCLUDE REGEX "PeerGone")
+list(GET gone 0 first)
+if(NOT first MATCHES "\"args\":\\[${WAIT}\\]")
+  message(FATAL_ERROR "the first wait cut short is not state ${WAIT}:\n${gone}")
 endif()
-# The battle is left (result screens and all) in about the frames of a duel
+# Every round is fought to the remaining runner's win: no word of the departed
+# peer forces a draw.
+set(results ${events})
+list(FILTER results INCLUDE REGEX "BattleFlow::Result")
+set(won ${results})
+list(FILTER won INCLUDE REGEX "\"args\":\\[\"won\"")
+list(LENGTH results n)
+list(LENGTH won w)
+if(NOT n EQUAL rounds OR NOT w EQUAL rounds)
+  message(FATAL_ERROR "want ${rounds} rounds won, got:\n${results}")
+endif()
+if(MATCH STREQUAL "bo5")
+  road_expect_in_order(events "the remaining runner's" "\"args\":.102." "\"args\":.103." "\"args\":.104."
+                       "\"args\":.105." "\"args\":.106." "\"args\":.107." "\"args\":.999.")
+endif()
+# The battle is left (result screens and all) in about the frames of a match
 # both runners finish, not at the frame limit.
 string(REGEX MATCH "end: ([0-9]+) frames, 1 scenes, no scene left" end "${out0}")
 if(NOT end OR CMAKE_MATCH_1 GREATER 3000)

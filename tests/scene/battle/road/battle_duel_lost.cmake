@@ -10,6 +10,7 @@ foreach(v HOSTCORE DISC OUT SRC)
     message(FATAL_ERROR "battle_duel_lost.cmake: -D${v}= is required")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 file(REMOVE_RECURSE ${OUT}/lost_disc)
 file(REMOVE ${OUT}/lost_0.jsonl ${OUT}/lost_1.jsonl)
 file(MAKE_DIRECTORY ${OUT})
@@ -20,6 +21,7 @@ set(common --disc ${OUT}/lost_disc --scene 2 --frames 3000)
 set(victim "\"$0\" \"$@\" >/dev/null 2>&1 & p=$!; i=0
 while [ $i -lt 400 ] && ! grep -q Exchanged '${OUT}/lost_1.jsonl' 2>/dev/null; do sleep 0.05; i=$((i+1)); done
 kill -9 $p; wait $p; exit 0")
+road_link_token()
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/lost_0.out' 2>&1" ${HOSTCORE} ${common} --pad ${SRC}/duel_peer0.pad
           --trace-events ${OUT}/lost_0.jsonl --adhoc 0:1:@${OUT}/lost

@@ -24,6 +24,7 @@ file(MAKE_DIRECTORY ${OUT})
 # Both at once: a pipeline runs its commands together; the first runner
 # writes its output to a file, so the pipe between them stays empty.
 set(common --disc ${DISC} --frames 3000 --load ${DISC}/prepared/evening_in_town.sav --stop-at 130)
+road_link_token()
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/menu_0.out'" ${HOSTCORE} --scene 138 1 0 0 ${common}
           --pad ${SRC}/net_menu_host.pad --trace ${OUT}/menu_0.jsonl --records-out ${OUT}/menu_0.json
