@@ -43,8 +43,11 @@ const AimDef kAimDefs[16] = {
 };
 #undef U
 
+// The tables, and each reel's draw worked out once for every byte (a draw
+// walks up to 21 weights, three times a game).
 struct AimTables {
     AimTable tables[16];
+    uint8_t drawn[16][3][256];
     AimTables() : tables{} {
         for (int t = 0; t < 16; ++t) {
             tables[t].name = kAimDefs[t].name;
@@ -59,6 +62,8 @@ struct AimTables {
                 for (int k = 0; k < 4; ++k)
                     if (a.weights[k]) w[a.positions[k]] = uint16_t(a.weights[k]);
             }
+            for (int r = 0; r < 3; ++r)
+                for (int b = 0; b < 256; ++b) drawn[t][r][b] = uint8_t(AimDraw(tables[t].weights[r], b));
         }
     }
 };
@@ -107,10 +112,10 @@ int AimDraw(const uint16_t* weights, int byte) {
 }
 
 void MachineDriver::DrawAim(int table) {
-    const AimTable& t = AimTableAt(table);
-    lastAimTable_ = t.name;
-    for (int r = 0; r < 3; ++r)
-        core_->Regs().aim[r] = uint8_t(AimDraw(t.weights[r], int(core_->Random().Next() & 0xFF)));
+    const AimTables& all = Tables();
+    const int index = table < 0 ? 0 : table > 15 ? 15 : table;
+    lastAimTable_ = all.tables[index].name;
+    for (int r = 0; r < 3; ++r) core_->Regs().aim[r] = all.drawn[index][r][core_->Random().Next() & 0xFF];
 }
 
 void MachineDriver::SelectStopTable() {

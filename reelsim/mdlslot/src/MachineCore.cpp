@@ -314,15 +314,27 @@ void MachineCore::QueueCommand(int id, int argument) {
     }
     SetB(0x7E1C, B(0x7E1C) + 2);
     int e = B(0x7E1E) & 7;
-    SetB(0x7E4B + e, (regs_.randomByte & 0x3F) % 21);
+    // The wait before the pair may be sent: the random byte's low six bits
+    // taken modulo 21, read off a table.
+    static constexpr struct Mod21 {
+        uint8_t of[64];
+        constexpr Mod21() : of() {
+            for (int i = 0; i < 64; ++i) of[i] = uint8_t(i % 21);
+        }
+    } kMod21;
+    SetB(0x7E4B + e, kMod21.of[regs_.randomByte & 0x3F]);
     uint8_t first = kCommands[id][0];
     uint8_t second = kCommands[id][1];
     uint8_t data;
     if (first & 0x80) {
-        static const uint8_t kNamed[] = {0x1A, 0x59, 0x61, 0x69, 0x6C, 0x6D, 0x80, 0x9D};
-        data = second;
-        for (uint8_t n : kNamed)
-            if (n == second) data = B(0x7E00 + n);
+        // The work bytes a command may name (0x1A, 0x59, 0x61, 0x69, 0x6C,
+        // 0x6D, 0x80, 0x9D), a bit each; another second byte is sent as it is.
+        static constexpr uint64_t kNamed[4] = {uint64_t(1) << 0x1A,
+                                               uint64_t(1) << (0x59 - 64) | uint64_t(1) << (0x61 - 64) |
+                                                   uint64_t(1) << (0x69 - 64) | uint64_t(1) << (0x6C - 64) |
+                                                   uint64_t(1) << (0x6D - 64),
+                                               uint64_t(1) << (0x80 - 128) | uint64_t(1) << (0x9D - 128), 0};
+        data = (kNamed[second >> 6] >> (second & 63)) & 1 ? B(0x7E00 + second) : second;
     } else {
         data = second == 0xFF ? uint8_t(argument) : second;
     }
@@ -616,9 +628,12 @@ void MachineCore::Judge() {
     int lines = B(0x7E6B);
     if (lines > 5) lines = 5;
     for (int line = lines - 1; line >= 0; --line) {
+        const uint8_t small = B(0x7E8D + line), bonus = B(0x7E92 + line);
+        // A line that holds no symbol pays nothing (most lines, most games).
+        if (!(small | bonus)) continue;
         for (int i = 0; i < t.count; ++i) {
             const PayRow& r = t.rows[i];
-            uint8_t b = r.bonusByte ? B(0x7E92 + line) : B(0x7E8D + line);
+            uint8_t b = r.bonusByte ? bonus : small;
             if (b & r.mask) {
                 SetB(0x7E1A, B(0x7E1A) | r.result);
                 int pay = B(0x7E6D) + r.medals;
@@ -628,10 +643,12 @@ void MachineCore::Judge() {
         }
     }
     if (driver_) {
-        for (int k = 0; k < 8; ++k)
-            if (B(0x7E8B) & (1 << k)) driver_->OnPrize(k + 1);
-        for (int k = 0; k < 4; ++k)
-            if (B(0x7E8C) & (1 << k)) driver_->OnPrize(k + 9);
+        if (B(0x7E8B))
+            for (int k = 0; k < 8; ++k)
+                if (B(0x7E8B) & (1 << k)) driver_->OnPrize(k + 1);
+        if (B(0x7E8C))
+            for (int k = 0; k < 4; ++k)
+                if (B(0x7E8C) & (1 << k)) driver_->OnPrize(k + 9);
     }
     if (B(0x7E1A) & 0x04) StartBigWork();
 }

@@ -58,8 +58,9 @@ public:
 
 private:
     static int Offset(int address) {
-        int o = address - kWorkBase;
-        return o >= 0 && o < kWorkSize ? o : kWorkSize;  // kWorkSize: the scratch byte
+        // Both ends in one unsigned comparison.
+        const unsigned o = unsigned(address) - unsigned(kWorkBase);
+        return o < unsigned(kWorkSize) ? int(o) : kWorkSize;  // kWorkSize: the scratch byte
     }
     bool IsAuto() const { return regs_.playMode > 0; }
     bool InJac() const { return B(0x7E19) & 0x02; }

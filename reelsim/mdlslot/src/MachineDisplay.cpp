@@ -19,6 +19,8 @@ using mpres::Stream16;
 using mpres::Stream32;
 using mpres::kDigitGlyph;
 
+static_assert((MachineDisplay::kRingSize & (MachineDisplay::kRingSize - 1)) == 0, "the ring wraps by a mask");
+
 void MachineDisplay::Init() {
     MachineDisplayBase::Init();
     std::memset(ring_, 0, sizeof ring_);
@@ -38,6 +40,7 @@ void MachineDisplay::Init() {
     levelSelector_ = 3;
     status_ = 0;
     lastScene_ = -1;
+    lampRowStale_ = true;
 }
 
 int MachineDisplay::Random(int modulus) {
@@ -77,7 +80,7 @@ void MachineDisplay::ReceiveByte(uint8_t byte) {
     }
     if (write_ != read_) {
         ring_[write_] = uint16_t(pendingFirst_ << 8 | (byte & 0x7F));
-        write_ = (write_ + 1) % kRingSize;
+        write_ = (write_ + 1) & (kRingSize - 1);
     }
     pendingFirst_ = 0;
     expectingData_ = false;
@@ -90,7 +93,7 @@ int MachineDisplay::RingPending() const {
 }
 
 void MachineDisplay::Execute() {
-    int next = (read_ + 1) % kRingSize;
+    int next = (read_ + 1) & (kRingSize - 1);
     uint16_t entry = ring_[next];
     if (!entry) return;
     ring_[next] = 0;
@@ -234,6 +237,7 @@ void MachineDisplay::StartCountDisplay() {
 
 void MachineDisplay::CountDisplayStep() {
     if (layers_[0].anim != 0 || !count_.active || count_.current > count_.target) return;
+    lampRowStale_ = true;
     int value = count_.base - (count_.target - count_.current);
     if (value < 0) value = 0;
     if (value > 999) value = 999;
@@ -250,6 +254,7 @@ void MachineDisplay::CountDisplayStep() {
 
 void MachineDisplay::LayerStep(int i) {
     Layer& l = layers_[i];
+    lampRowStale_ = true;
     if (l.scrolling) {
         ScrollStep(i);
         return;
@@ -379,10 +384,9 @@ void MachineDisplay::ScrollStep(int i) {
     ShowScrollWindow(i);
 }
 
-void MachineDisplay::LampStep(int ch) {
+void MachineDisplay::LampRun(int ch) {
     LampChannel& c = lampCh_[ch];
-    if (!c.program) return;
-    if (--c.timer > 0) return;
+    lampRowStale_ = true;
     Stream32 s = LampProgram(ch, c.program);
     for (int guard = 0; guard < 256; ++guard) {
         ++c.pos;
@@ -449,10 +453,8 @@ void MachineDisplay::SoundOp(int ch, uint32_t w) {
     if (soundSink_) soundSink_(soundUser_, op);
 }
 
-void MachineDisplay::SoundStep(int ch) {
+void MachineDisplay::SoundRun(int ch) {
     SoundChannel& c = soundCh_[ch];
-    if (!c.program) return;
-    if (--c.timer > 0) return;
     Stream32 s = SoundStream(c.program);
     for (int guard = 0; guard < 256; ++guard) {
         ++c.pos;
@@ -502,8 +504,10 @@ void MachineDisplay::Update(float seconds) {
     history_.Compute();
 }
 
+// Most milliseconds run no program and move no dots: the steps are entered
+// only when their timers run out.
 void MachineDisplay::Tick1ms() {
-    CountDisplayStep();
+    if (count_.active) CountDisplayStep();
     if (rowCounter_ >= 16) {
         for (int i = 0; i < 2; ++i) {
             Layer& l = layers_[i];
@@ -514,11 +518,15 @@ void MachineDisplay::Tick1ms() {
     }
     ++rowCounter_;
     if (phase8_ <= 2) {
-        LampStep(phase8_);
+        LampChannel& c = lampCh_[phase8_];
+        if (c.program && --c.timer <= 0) LampRun(phase8_);
     } else if (phase8_ == 3) {
         if (++blinkPass_ >= 12) {
             blinkPass_ = 0;
-            if (!lampCh_[2].program) lampCh_[2].word ^= b_.lineLampMask;
+            if (!lampCh_[2].program) {
+                lampCh_[2].word ^= b_.lineLampMask;
+                lampRowStale_ = true;
+            }
         }
     } else {
         SoundStep(phase8_ - 4);
@@ -533,16 +541,19 @@ void MachineDisplay::Tick1ms() {
     SampleLamps();
 }
 
+// The sample row is made again only after a lamp word or a dot column may
+// have changed (most milliseconds change neither).
 void MachineDisplay::SampleLamps() {
-    if (history_.Channels() != 38) return;
-    uint16_t* v = history_.PushRow();
-    const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
-    v[0] = uint16_t(w0), v[1] = uint16_t(w0 >> 16);
-    v[2] = uint16_t(w1), v[3] = uint16_t(w1 >> 16);
-    v[4] = uint16_t(w2), v[5] = uint16_t(w2 >> 16);
-    uint16_t cols[32];
-    for (int k = 0; k < 32; ++k) cols[k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
-    std::memcpy(v + 6, cols, sizeof cols);
+    if (history_.Channels() != kSampleChannels) return;
+    if (lampRowStale_) {
+        lampRowStale_ = false;
+        const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
+        lampRow_[0] = uint16_t(w0), lampRow_[1] = uint16_t(w0 >> 16);
+        lampRow_[2] = uint16_t(w1), lampRow_[3] = uint16_t(w1 >> 16);
+        lampRow_[4] = uint16_t(w2), lampRow_[5] = uint16_t(w2 >> 16);
+        for (int k = 0; k < 32; ++k) lampRow_[6 + k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
+    }
+    std::memcpy(history_.PushRow(), lampRow_, sizeof lampRow_);
 }
 
 void MachineDisplay::Tick60() {

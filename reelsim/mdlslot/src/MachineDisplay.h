@@ -20,7 +20,7 @@ using MachineSoundSink = void (*)(void* user, const MachineSoundOp& op);
 
 class MachineDisplay : public MachineDisplayBase {
 public:
-    static constexpr int kRingSize = 128;
+    static constexpr int kRingSize = 128;  // a power of two: the ring's indexes wrap by a mask
     static constexpr int kStateSize = 104;
     static constexpr int kSceneCount = 249;
 
@@ -96,8 +96,14 @@ private:
     void CountDisplayStep();
     void LayerStep(int i);
     void ScrollStep(int i);
-    void LampStep(int ch);
-    void SoundStep(int ch);
+    void LampRun(int ch);  // a lamp program's step once its timer ran out
+    // A sound program's step: its timer counts down, and the program runs on
+    // when it runs out.
+    void SoundStep(int ch) {
+        SoundChannel& c = soundCh_[ch];
+        if (c.program && --c.timer <= 0) SoundRun(ch);
+    }
+    void SoundRun(int ch);
     void SoundOp(int ch, uint32_t word);
     void StartLayer(int i, int anim);
     void ShowScrollWindow(int i);
@@ -142,6 +148,11 @@ private:
     int levelSelector_ = 3;
     uint8_t status_ = 0;
     int lastScene_ = -1;
+    // The lamp history's sample: the three lamp words and the two layers'
+    // dots, kept from the last sample until something may have changed them.
+    static constexpr int kSampleChannels = 38;
+    uint16_t lampRow_[kSampleChannels] = {};
+    bool lampRowStale_ = true;
     MachineSoundSink soundSink_ = nullptr;
     void* soundUser_ = nullptr;
 };

@@ -293,7 +293,8 @@ void Search(AgariInfo& d, int m, int n, HandCounts& c, bool sets, bool thirteen)
         bool ok = true;
         for (uint64_t h = t.held; h && ok; h &= h - 1) ok = t.count[__builtin_ctzll(h)] == 2;
         if (ok) {
-            AgariInfo pairs = d;
+            AgariInfo pairs;
+            Draft(pairs, d, d.wait_kind);
             uint64_t h = t.held;
             pairs.pair_tile = __builtin_ctzll(h);
             h &= h - 1;
@@ -375,7 +376,7 @@ int KindCount(const HandCounts& c) { return c.kinds; }
 
 // Counts the concealed tiles and the drawn one by kind; false when a slot
 // holds no tile.
-MJ_COUNTS_KINDS bool GatherTiles(const MahjongPlayer& p, HandCounts* c) {
+MJ_COUNTS_KINDS bool GatherTiles(const MahjongPlayer& p, int drawn, HandCounts* c) {
     const int n = p.hand_count;
     uint32_t suits = 0;
     uint64_t held = 0;
@@ -387,7 +388,7 @@ MJ_COUNTS_KINDS bool GatherTiles(const MahjongPlayer& p, HandCounts* c) {
         held |= uint64_t(1) << k;
     };
     for (int i = 0; i < n; ++i) add(p.hand[i]);
-    add(p.drawn);
+    add(drawn);
     c->suits = suits;
     c->kinds = __builtin_popcountll(held);
     c->held = held;
@@ -757,6 +758,18 @@ void CopyForWin(MahjongPlayer* c, const MahjongPlayer& p) {
     c->flags = p.flags;
 }
 
+// The red fives mahjongStripRed would take off p, without a copy to strip.
+// Every hand slot is read and those past the count masked off, so the tiles
+// are counted a vector at a time.
+int RedCount(const MahjongPlayer& p) {
+    const int n = p.hand_count;
+    int aka = 0;
+    for (int i = 0; i < 16; ++i) aka += int(i < n) & int((p.hand[i] & MJ_TILE_RED) != 0);
+    for (int m = 0; m < p.meld_count && m < 4; ++m)
+        for (int i = 0; i < MeldTileCount(p.meld_type[m]); ++i) aka += (p.meld[m][i] & MJ_TILE_RED) ? 1 : 0;
+    return aka;
+}
+
 // For each kind, copies seat p does not hold itself (concealed tiles and
 // concealed kans); a wait on a kind it holds all four of is no wait.
 void CountNotHeld(const MahjongPlayer& p, int32_t left[64]) {
@@ -925,7 +938,9 @@ void Mark(EvalEnd end) {
     if (end != kRefusedByCounts) g_marks.agari = true;
 }
 
-AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
+// The tiles are read by kind, so red marks on the seat's tiles do not count;
+// drawn stands for the seat's drawn tile.
+AgariInfo* EvaluateOnce(const MahjongPlayer* p, int drawn, EvalEnd* end) {
     MahjongEngine& e = g_mahjong;
     e.agari_cand_count = 0;
     *end = kRefusedByCounts;
@@ -935,7 +950,7 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
     const int n = p->hand_count + 1;
     if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
     HandCounts counts;
-    if (!GatherTiles(*p, &counts)) return nullptr;
+    if (!GatherTiles(*p, drawn, &counts)) return nullptr;
     const int shapes = MayComplete(counts, n, p->flags);
     if (!shapes) return nullptr;
     // Past the counts a refused hand leaves an empty result; a winning one
@@ -950,7 +965,10 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
     const int m = p->meld_count;
     if (m < 0 || m > 4 || p->hand_count != 13 - 3 * m) return refuse();
 
-    AgariInfo d = {};
+    // Only the words a reading is drafted from are set: scoring writes the rest.
+    AgariInfo d;
+    std::memset(&d, 0, offsetof(AgariInfo, yaku));
+    d.spare = 0;
     for (auto& g : d.group) g.meld_index = -1;
     bool menzen = true;
     for (int i = 0; i < m; ++i) {
@@ -981,7 +999,7 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
             return refuse();
         }
     }
-    d.agari_pai = p->drawn & MJ_KIND_MASK;
+    d.agari_pai = drawn & MJ_KIND_MASK;
     d.flags = static_cast<int32_t>(p->flags & 0xFFF) | (menzen ? AGARI_FLAG_MENZEN : 0);
 
     Search(d, m, n, counts, (shapes & kMaySets) != 0, m == 0 && counts.kinds == 13);
@@ -994,8 +1012,8 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, EvalEnd* end) {
     return &e.agari;
 }
 
-AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, EvalEnd* end) {
-    AgariInfo* ap = EvaluateOnce(p, end);
+AgariInfo* EvaluateHandEnding(const MahjongPlayer* p, int drawn, EvalEnd* end) {
+    AgariInfo* ap = EvaluateOnce(p, drawn, end);
     Mark(*end);
     return ap;
 }
@@ -1114,7 +1132,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     MahjongEngine& e = g_mahjong;
     if (!hand) {
         if (!MayWork(kEvalWork)) return nullptr;
-        return EvaluateHandEnding(&p, &end);
+        return EvaluateHandEnding(&p, p.drawn, &end);
     }
     hand->drawn = p.drawn & MJ_KIND_MASK;
     hand->aka = e.aka_count;
@@ -1145,7 +1163,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
         return &e.agari;
     }
     if (!MayWork(kEvalWork)) return nullptr;
-    AgariInfo* ap = EvaluateHandEnding(&p, &end);
+    AgariInfo* ap = EvaluateHandEnding(&p, p.drawn, &end);
     const int count = e.agari_cand_count;
     if (count < 0 || count > kEvalKeep || (end != kWon && count != 0)) return ap;
     int best = 0;
@@ -1166,7 +1184,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
 
 AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p) {
     EvalEnd end;
-    return EvaluateHandEnding(p, &end);
+    return EvaluateHandEnding(p, p->drawn, &end);
 }
 
 AgariInfo* mahjongEvaluateHandRemembered(int pn, int with_ura, const MahjongPlayer* p) {
@@ -1180,16 +1198,15 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     MahjongEngine& e = g_mahjong;
     mahjong_log("mahjong_calc 1:\n");
     if (!mjIsKind(tile & MJ_KIND_MASK)) return nullptr;
-    MahjongPlayer c;
-    CopyForWin(&c, e.player[pn]);
-    if (!ValidCounts(c)) return nullptr;
-    int aka = mahjongStripRed(&c);
-    if (tile & MJ_TILE_RED) ++aka;
-    SetAka(aka);
-    if (c.hand_count % 3 != 1) return nullptr;
+    // The seat is evaluated as it stands, with the tile as its drawn one: the
+    // evaluation reads every tile by its kind, so no stripped copy is made.
+    const MahjongPlayer& p = e.player[pn];
+    if (!ValidCounts(p)) return nullptr;
+    SetAka(RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0));
+    if (p.hand_count % 3 != 1) return nullptr;
     mahjongSetValueTables(pn, 1);
-    c.drawn = tile & MJ_KIND_MASK;
-    AgariInfo* ap = mahjongEvaluateHand(&c);
+    EvalEnd end;
+    AgariInfo* ap = EvaluateHandEnding(&p, tile & MJ_KIND_MASK, &end);
     if (ap) mahjong_log("mahjong_calc x:ap->tensu=%d, ap->fan=%d, ap->hu=%d\n", ap->tensu, ap->fan, ap->hu);
     return ap;
 }
@@ -1304,7 +1321,7 @@ bool SuitSplits(HandCounts& c, int s, int total) {
 uint32_t mahjongDiscardsMayComplete(const MahjongPlayer* p) {
     if (!ValidCounts(*p) || p->hand_count % 3 != 1 || !p->drawn) return ~0u;
     HandCounts c;
-    if (!GatherTiles(*p, &c)) return ~0u;
+    if (!GatherTiles(*p, p->drawn, &c)) return ~0u;
     // Seven pairs needs six kinds held twice after the discard, thirteen
     // kinds twelve different kinds: such hands are left to the ready test.
     int pairs = 0;
@@ -1385,7 +1402,7 @@ bool RichiTrialsNow(int pn, uint32_t* ready_slots) {
     const int n = p.hand_count;
     if (!ValidCounts(p) || n % 3 != 1 || !p.drawn) return false;
     HandCounts all;
-    if (!GatherTiles(p, &all)) return false;
+    if (!GatherTiles(p, p.drawn, &all)) return false;
     // After a discard at most one suit may fail to split, and with one failing
     // the completing tile must join that suit (a number suit's answers come
     // from the memo); the seven- and thirteen-kind shapes are asked apart.
@@ -1559,19 +1576,6 @@ int mahjongMayWinOn(int pn, int tile, bool ron) {
     }
     return int((m.may >> (tile & MJ_KIND_MASK)) & 1);
 }
-
-namespace {
-
-// The red fives mahjongStripRed would take off p, without a copy to strip.
-int RedCount(const MahjongPlayer& p) {
-    int aka = 0;
-    for (int i = 0; i < p.hand_count; ++i) aka += (p.hand[i] & MJ_TILE_RED) ? 1 : 0;
-    for (int m = 0; m < p.meld_count; ++m)
-        for (int i = 0; i < MeldTileCount(p.meld_type[m]); ++i) aka += (p.meld[m][i] & MJ_TILE_RED) ? 1 : 0;
-    return aka;
-}
-
-}  // namespace
 
 void mahjongWarmWinKinds(int pn) { mahjongMayWinOn(pn, mahjong_kinds[0], true); }
 

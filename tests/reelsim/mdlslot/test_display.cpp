@@ -478,3 +478,71 @@ TEST(LampHistory, SeededPlayReadsTheSameLightValues) {
     }
 }
 }  // namespace
+
+namespace {
+// The whole machine over seeded play, folded into one digest after every
+// update: the saved state, every value the driver shows of the core and the
+// board (lamp words, dot columns, scene), the board's channels and counter,
+// the callbacks counted and, in real time, every sound operation. Taken from
+// the machine before its speed work: any change to what a game does changes it.
+void FoldSound(void* user, const MachineSoundOp& op) {
+    uint64_t& h = *static_cast<uint64_t*>(user);
+    const int v[5] = {int(op.kind), op.channel, op.value, op.looped ? 1 : 0, op.time};
+    for (int x : v) h = (h ^ uint32_t(x)) * 1099511628211ull;
+}
+
+uint64_t MachineDigest(Machine& m, int updates, bool fast) {
+    uint64_t h = 1469598103934665603ull;
+    auto fold = [&](uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+    MachineDriver& d = *m.driver;
+    m.display().SetSoundSink(FoldSound, &h);
+    uint8_t record[MachineDriver::kStateSize];
+    for (int u = 0; u < updates; ++u) {
+        if (fast)
+            d.Run(1);
+        else
+            d.Update(1.0f / 60.0f);
+        std::fill(record, record + sizeof record, uint8_t(0));  // the record has gaps
+        d.SaveState(record, int(sizeof record));
+        for (uint8_t b : record) fold(b);
+        for (int i = 0; i < 25; ++i) fold(uint32_t(d.GetInfo(i)));
+        for (int i = 100; i <= 171; ++i) fold(uint32_t(d.GetInfo(i)));
+        const MachineDisplay& b = m.display();
+        for (int i = 0; i < 3; ++i) {
+            const MachineDisplay::LampChannel& c = b.Lamp(i);
+            for (int x : {c.program, c.pos, c.timer, c.loopCount, c.mark}) fold(uint32_t(x));
+        }
+        for (int i = 0; i < 2; ++i) {
+            const MachineDisplay::Layer& l = b.LayerAt(i);
+            for (int x : {l.anim, l.pos, l.timer, l.loopCount, l.window, int(l.scrolling)}) fold(uint32_t(x));
+        }
+        for (int x : {b.LastScene(), b.RingPending(), b.CountTarget(), int(b.CountActive()), int(b.Status())})
+            fold(uint32_t(x));
+        for (int i = 0; i < MachineCallbacks::kCount; ++i) fold(uint32_t(m.ev().count[i]));
+    }
+    m.display().SetSoundSink(nullptr, nullptr);
+    return h;
+}
+
+TEST(MachineState, SeededPlayLeavesTheSameMachine) {
+    struct Case {
+        const char* what;
+        bool fast;
+        int setting, seed, updates;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"fast games", true, 6, 4242, 4000, 9424267059332575274ull},
+        {"fast games, setting 1", true, 1, 77, 4000, 12161501015916766792ull},
+        {"automatic play in real time", false, 1, 99, 3000, 2202523655355950217ull},
+    };
+    for (const Case& k : cases) {
+        Machine m(k.setting, uint32_t(k.seed));
+        m.core().Regs().playMode = k.fast ? 4 : 1;
+        m.core().SetB(0x7E0E, 0x50);
+        m.driver->SetAimMode(1);
+        const uint64_t digest = MachineDigest(m, k.updates, k.fast);
+        EXPECT_EQ(digest, k.digest) << k.what << ": " << digest;
+    }
+}
+}  // namespace
