@@ -128,8 +128,6 @@ TEST_F(PadCueTest, SeveralValuesMatchTheFirstArgumentsOfAnyEventOfTheFrame) {
         }
     }
     EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0x20, 0x20}));
-    // Five values are more than a cue takes.
-    EXPECT_FALSE(PadControl::LoadScript("1 on Test::Change 1 2 3 4 5\n", &error));
 }
 
 // A script of many states is looked up, not scanned: a long run with one
@@ -208,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"TrailingJunk", "3 1x"},
     BadLine{"NulByte", std::string("3 1\0", 4)},
     BadLine{"CueWithoutEvent", "3 on"},
-    BadLine{"CueWithTwoValues", "3 on Test::Cue 1 2"},
+    BadLine{"CueWithFiveValues", "3 on Test::Cue 1 2 3 4 5"},
     BadLine{"CueGoesBack", "0 on Test::Cue"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 // clang-format on
