@@ -14,12 +14,15 @@
 namespace {
 // What an "on" line waits for: a scene event, and when `hasArg`, the value of
 // its first argument (a number, or a text when the word is not one).
-struct ScriptCue {
-    std::string op;
-    bool hasArg = false;
-    bool argIsNumber = false;
+// A cue's value: a number, or else a text, that one argument must equal.
+struct CueValue {
+    bool isNumber = false;
     long long number = 0;
     std::string text;
+};
+struct ScriptCue {
+    std::string op;
+    std::vector<CueValue> values;  // the event's first arguments, in order
 };
 
 struct ScriptLine {
@@ -86,8 +89,10 @@ bool ParseNumber(const char* p, const char* end, long long min, long long max, l
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Longest event name a cue takes (the scenes' names are far shorter).
+// Longest event name a cue takes (the scenes' names are far shorter), and
+// the most arguments it matches.
 constexpr long kMaxCueName = 200;
+constexpr size_t kMaxCueValues = 4;
 
 // Watch the first cue at or after line `from`: only its events from now on count.
 void WatchFrom(size_t from) {
@@ -101,16 +106,25 @@ void RestartCues() {
     WatchFrom(0);
 }
 
-// The cue's event has just been recorded (its count grew): the last one
-// decides, so of several in one frame only the last is looked at.
-bool CueMet(const ScriptCue& cue) {
-    if (!cue.hasArg) return true;
-    const TraceRecord* last = HostTrace::Last(cue.op);
-    if (!last || last->args.empty()) return false;
-    const HostTrace::Value& v = last->args[0];
-    if (cue.argIsNumber)
-        return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == cue.number;
-    return v.Text() == cue.text;
+bool ValueMatches(const CueValue& want, const HostTrace::Value& v) {
+    if (want.isNumber)
+        return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == want.number;
+    return v.Text() == want.text;
+}
+
+// The cue's event has been recorded `fresh` times since the last look: any
+// of those whose first arguments equal the cue's values meets it.
+bool CueMet(const ScriptCue& cue, size_t fresh) {
+    if (cue.values.empty()) return true;
+    for (size_t k = 0; k < fresh; ++k) {
+        const TraceRecord* r = HostTrace::Last(cue.op, k);
+        if (!r) return false;
+        if (r->args.size() < cue.values.size()) continue;
+        size_t i = 0;
+        while (i < cue.values.size() && ValueMatches(cue.values[i], r->args[i])) ++i;
+        if (i == cue.values.size()) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -170,10 +184,11 @@ bool LoadScript(const std::string& text, std::string* error) {
     for (size_t number = 1; p < end; ++number) {
         const char* eol = std::find(p, end, '\n');
         const char* stop = std::find(p, eol, '#');
-        // Up to five words: a fifth means the line is malformed.
-        const char* word[5][2];
+        // Up to kMaxCueValues + 3 words: one more means the line is malformed.
+        constexpr size_t kWords = kMaxCueValues + 4;
+        const char* word[kWords][2];
         size_t n = 0;
-        for (const char* q = p; q < stop && n < 5;) {
+        for (const char* q = p; q < stop && n < kWords;) {
             while (q < stop && IsSpace(*q)) ++q;
             if (q == stop) break;
             word[n][0] = q;
@@ -187,7 +202,7 @@ bool LoadScript(const std::string& text, std::string* error) {
         long long frame, held = 0, x = 0, y = 0;
         bool ok = ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame);
         if (isCue)
-            ok = ok && (n == 3 || n == 4) && word[2][1] - word[2][0] <= kMaxCueName;
+            ok = ok && n >= 3 && n <= kMaxCueValues + 3 && word[2][1] - word[2][0] <= kMaxCueName;
         else
             ok = ok && (n == 2 || n == 4) && ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
         if (ok && !isCue && n == 4)
@@ -198,7 +213,7 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (ok && isCue && !lines.empty() && lines.back().frame == uint32_t(frame) && lines.back().cue >= 0) ok = false;
         if (!ok)
             return fail("pad script line " + std::to_string(number) +
-                        ": expected FRAME HELD [X Y] or FRAME on EVENT [VALUE] in frame order");
+                        ": expected FRAME HELD [X Y] or FRAME on EVENT [VALUE...] in frame order");
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");
@@ -206,10 +221,11 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (isCue) {
             ScriptCue cue;
             cue.op.assign(word[2][0], word[2][1]);
-            if (n == 4) {
-                cue.hasArg = true;
-                cue.argIsNumber = ParseIntegerIn(word[3][0], word[3][1], LLONG_MIN, LLONG_MAX, &cue.number);
-                if (!cue.argIsNumber) cue.text.assign(word[3][0], word[3][1]);
+            for (size_t w = 3; w < n; ++w) {
+                CueValue v;
+                v.isNumber = ParseIntegerIn(word[w][0], word[w][1], LLONG_MIN, LLONG_MAX, &v.number);
+                if (!v.isNumber) v.text.assign(word[w][0], word[w][1]);
+                cue.values.push_back(std::move(v));
             }
             line.cue = int(cues.size());
             cues.push_back(std::move(cue));
@@ -241,8 +257,9 @@ void ApplyScriptFrame(uint32_t frame) {
         const size_t count = HostTrace::EventCount(cue.op);
         if (count < g_seen) g_seen = count;  // the trace was reset
         if (count > g_seen) {
+            const size_t fresh = count - g_seen;
             g_seen = count;
-            if (CueMet(cue)) {
+            if (CueMet(cue, fresh)) {
                 // The script jumps (or, having waited, goes on) to the cue's
                 // line: its frame is now.
                 g_shift = (long long)frame - (long long)line.frame;

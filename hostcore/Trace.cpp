@@ -659,9 +659,9 @@ std::vector<std::string> Operations() {
     return out;
 }
 
-const TraceRecord* Last(std::string_view op) {
+const TraceRecord* Last(std::string_view op, size_t skip) {
     for (uint64_t seq = g_ring.next; seq > Oldest(); --seq)
-        if (At(seq - 1).op == op) return &At(seq - 1);
+        if (At(seq - 1).op == op && skip-- == 0) return &At(seq - 1);
     return nullptr;
 }
 

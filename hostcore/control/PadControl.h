@@ -17,14 +17,14 @@ void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
 // Load a pad script: lines "FRAME HELD [STICKX STICKY]" (numbers in decimal
 // or 0x hexadecimal, '#' comments); each line
 // holds from its frame until the next line, frames in rising order (a later
-// line of the same frame wins). A cue line "FRAME on EVENT [VALUE]" makes the
-// script react to the game: from the script's start (or the cue before it
-// being met) the scene event EVENT (a name of HostTrace::Event, with VALUE
-// as its first argument when given: a number, else a text) is watched; the
-// frame after it is recorded the script plays from FRAME on, jumping over
-// the lines before FRAME not played yet, or, when FRAME came first, having
-// held nothing since FRAME. Of several such events in one frame the last
-// is looked at. Returns false and sets `error` on a
+// line of the same frame wins). A cue line "FRAME on EVENT [VALUE...]" makes
+// the script react to the game: from the script's start (or the cue before
+// it being met) the scene event EVENT (a name of HostTrace::Event, with up
+// to four VALUEs as its first arguments when given: each a number, else a
+// text) is watched; the frame after it is recorded the script plays from
+// FRAME on, jumping over the lines before FRAME not played yet, or, when
+// FRAME came first, having held nothing since FRAME. Any of several such
+// events in one frame meets the cue. Returns false and sets `error` on a
 // malformed or oversized script; the loaded script is then kept.
 // Take presses of this frame away from the scene: hostcore's own windows
 // that answer to a press keep it (a press that closes a message is not a

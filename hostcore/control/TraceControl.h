@@ -26,8 +26,9 @@ size_t EventCount(std::string_view name);
 // Whether a host operation of that name exists, and the names of all of them.
 bool IsOperation(std::string_view op);
 std::vector<std::string> Operations();
-// The last call or event of that name still in memory, or null.
-const TraceRecord* Last(std::string_view op);
+// The last call or event of that name still in memory, or null; with
+// `skip`, the one that many before the last.
+const TraceRecord* Last(std::string_view op, size_t skip = 0);
 // Start a new frame: calls are stamped with it; a trace file, when set, gets
 // the previous frame's calls as JSON lines.
 void BeginFrame(uint32_t frame);

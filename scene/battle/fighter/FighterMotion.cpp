@@ -58,8 +58,8 @@ bool FighterMotion::Change(uint32_t key, uint32_t newPlayFlags, bool common, Fig
     }
     if (!IsNewMotion()) return false;
 
-    // Not yet: play-flag bit 1 restores nothing (the body keeps no previous
-    // position).
+    // Play-flag bit 1 restores nothing: the body keeps no previous position
+    // to go back to (nothing records where it stood before a move).
     if ((playFlags & kPlayBodyYaw) && fighter && fighter->facing)
         fighter->facing->angles.y = fighter->facing->motionAngles.y;
     // The figure plays the motion itself: its root movement carries the

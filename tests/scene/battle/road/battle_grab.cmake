@@ -57,10 +57,10 @@ if(struggle LESS 40 OR hold_strike LESS 40)
                       "not 40 or more each")
 endif()
 
-# The dash grab (config/start_info_timed_catch.xml, SRC/battle_fight.pad,
-# seed 2): the enemy dashes into a grab (2 -> 7) and its figure plays the
+# The dash grab (config/start_info_timed_catch.xml, SRC/timed_catch_fight.pad,
+# seed 5): the enemy dashes into a grab (2 -> 7) and its figure plays the
 # dash grab 0x8DC5E642 in that frame (move_run fails the run were it missing).
-move_run(dash_grab ${SRC}/battle_fight.pad 7000 SEED 2 CALLS Figure::SetMotion
+move_run(dash_grab ${SRC}/timed_catch_fight.pad 7000 SEED 5 CALLS Figure::SetMotion
          --disc-file config/start_info.xml=${DISC}/config/start_info_timed_catch.xml)
 set(trace ${OUT}/dash_grab.jsonl)
 move_frame_of(${trace} "\"op\":\"FighterAction::Change\",\"args\":.1,2,7," 0 dashed)
