@@ -12,14 +12,17 @@
 #include "hostcore/control/TraceControl.h"
 
 namespace {
-// What an "on" line waits for: a scene event, and when `hasArg`, the value of
-// its first argument (a number, or a text when the word is not one).
-struct ScriptCue {
-    std::string op;
-    bool hasArg = false;
-    bool argIsNumber = false;
+// What an "on" line waits for: a scene event, and the values of its leading
+// arguments in order (each a number, or a text when the word is not one).
+struct CueValue {
+    bool isNumber = false;
     long long number = 0;
     std::string text;
+};
+constexpr size_t kMaxCueValues = 4;
+struct ScriptCue {
+    std::string op;
+    std::vector<CueValue> values;
 };
 
 struct ScriptLine {
@@ -104,13 +107,18 @@ void RestartCues() {
 // The cue's event has just been recorded (its count grew): the last one
 // decides, so of several in one frame only the last is looked at.
 bool CueMet(const ScriptCue& cue) {
-    if (!cue.hasArg) return true;
+    if (cue.values.empty()) return true;
     const TraceRecord* last = HostTrace::Last(cue.op);
-    if (!last || last->args.empty()) return false;
-    const HostTrace::Value& v = last->args[0];
-    if (cue.argIsNumber)
-        return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == cue.number;
-    return v.Text() == cue.text;
+    if (!last || last->args.size() < cue.values.size()) return false;
+    for (size_t i = 0; i < cue.values.size(); ++i) {
+        const HostTrace::Value& v = last->args[i];
+        const CueValue& want = cue.values[i];
+        const bool met = want.isNumber ? v.kind != HostTrace::Value::kText &&
+                                             v.kind != HostTrace::Value::kObject && v.AsInt() == want.number
+                                       : v.Text() == want.text;
+        if (!met) return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -170,10 +178,12 @@ bool LoadScript(const std::string& text, std::string* error) {
     for (size_t number = 1; p < end; ++number) {
         const char* eol = std::find(p, end, '\n');
         const char* stop = std::find(p, eol, '#');
-        // Up to five words: a fifth means the line is malformed.
-        const char* word[5][2];
+        // Up to the words of a cue with all its values, and one more: that
+        // one means the line is malformed.
+        constexpr size_t kMaxWords = 3 + kMaxCueValues + 1;
+        const char* word[kMaxWords][2];
         size_t n = 0;
-        for (const char* q = p; q < stop && n < 5;) {
+        for (const char* q = p; q < stop && n < kMaxWords;) {
             while (q < stop && IsSpace(*q)) ++q;
             if (q == stop) break;
             word[n][0] = q;
@@ -187,7 +197,7 @@ bool LoadScript(const std::string& text, std::string* error) {
         long long frame, held = 0, x = 0, y = 0;
         bool ok = ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame);
         if (isCue)
-            ok = ok && (n == 3 || n == 4) && word[2][1] - word[2][0] <= kMaxCueName;
+            ok = ok && n >= 3 && n <= 3 + kMaxCueValues && word[2][1] - word[2][0] <= kMaxCueName;
         else
             ok = ok && (n == 2 || n == 4) && ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
         if (ok && !isCue && n == 4)
@@ -198,7 +208,7 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (ok && isCue && !lines.empty() && lines.back().frame == uint32_t(frame) && lines.back().cue >= 0) ok = false;
         if (!ok)
             return fail("pad script line " + std::to_string(number) +
-                        ": expected FRAME HELD [X Y] or FRAME on EVENT [VALUE] in frame order");
+                        ": expected FRAME HELD [X Y] or FRAME on EVENT [VALUE...] in frame order");
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");
@@ -206,10 +216,11 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (isCue) {
             ScriptCue cue;
             cue.op.assign(word[2][0], word[2][1]);
-            if (n == 4) {
-                cue.hasArg = true;
-                cue.argIsNumber = ParseIntegerIn(word[3][0], word[3][1], LLONG_MIN, LLONG_MAX, &cue.number);
-                if (!cue.argIsNumber) cue.text.assign(word[3][0], word[3][1]);
+            for (size_t k = 3; k < n; ++k) {
+                CueValue value;
+                value.isNumber = ParseIntegerIn(word[k][0], word[k][1], LLONG_MIN, LLONG_MAX, &value.number);
+                if (!value.isNumber) value.text.assign(word[k][0], word[k][1]);
+                cue.values.push_back(std::move(value));
             }
             line.cue = int(cues.size());
             cues.push_back(std::move(cue));
