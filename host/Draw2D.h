@@ -62,6 +62,11 @@ void Draw(const QwTexture* texture, const TexturedVertex* vertices, int blend);
 // recorded as such (a record per quad); with recording off it counts as one
 // call.
 void DrawList(const TexturedQuad* quads, size_t count, int blend);
+// A triangle strip of `count` vertices sampling the surface bound last
+// (ScreenGrab::Bind), its texels the surface's pixels, blended as the
+// graphics module's blend function says (recorded: the count, the first
+// vertex's place and each vertex's alpha top to bottom).
+void DrawStrip(const TexturedVertex* vertices, int count);
 }
 namespace ColorPrimitive {
 void Draw(const ColoredVertex* vertices, int blend);

@@ -113,6 +113,9 @@ int SkipDrawing();
 // factors), the model variant, the opacity models are drawn with, the decal
 // mode (0 around a decal) and the end of a model batch.
 void SetBlendFunc(int operation, int source, int destination);
+// The same with the two fixed colours that source and destination factors
+// 10 and 11 take (recorded).
+void SetBlendFuncFixed(int operation, int source, int destination, uint32_t fixedSource, uint32_t fixedDestination);
 void SetModelVariant(int variant);
 void SetDrawOpacity(float opacity);
 float GetDrawOpacity();

@@ -23,6 +23,10 @@ struct State {
     ColoredVertex coloured[4] = {};
     int colouredBlend = 0;
     const void* font = nullptr;  // the caller's, until ClearFont
+    int stripSurface = 0;
+    TexturedVertex strip[Draw2DControl::kStripKept] = {};
+    int stripCount = 0;
+    int stripDrawnSurface = 0;
 };
 State g_state;
 
@@ -156,6 +160,17 @@ void DrawList(const TexturedQuad* quads, size_t count, int blend) {
     g_state.texturedBlend = blend;
     ++HOST_OP_SITE().info->count;
 }
+
+void DrawStrip(const TexturedVertex* v, int count) {
+    if (!v || count < 3) return;
+    const int kept = count < Draw2DControl::kStripKept ? count : Draw2DControl::kStripKept;
+    std::memcpy(g_state.strip, v, sizeof(TexturedVertex) * size_t(kept));
+    g_state.stripCount = count;
+    g_state.stripDrawnSurface = g_state.stripSurface;
+    uint32_t alphas = 0;  // the alphas of the strip's left column, a byte each
+    for (int i = 0; i < kept && i < 8; i += 2) alphas = alphas << 8 | (v[i].colour >> 24);
+    HOST_CALL(g_state.stripSurface, count, v[0].x, v[0].y, v[count - 1].x - v[0].x, v[count - 1].y - v[0].y, alphas);
+}
 }  // namespace TexturedPrimitive
 
 namespace ColorPrimitive {
@@ -245,6 +260,12 @@ const ColoredVertex* LastColoured(int* blend) {
     return g_state.coloured;
 }
 const void* Font() { return g_state.font; }
+void SetStripSurface(int surface) { g_state.stripSurface = surface; }
+const TexturedVertex* LastStrip(int* count, int* surface) {
+    if (count) *count = g_state.stripCount;
+    if (surface) *surface = g_state.stripDrawnSurface;
+    return g_state.strip;
+}
 }  // namespace Draw2DControl
 
 HsvColor HsvColor::FromColor(Color c) {

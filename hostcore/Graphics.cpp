@@ -88,6 +88,9 @@ void DrawSprite(const SpriteRect* rect) {
 }
 void ClearScreen(int flags) { HOST_CALL(flags, GraphicsData().clearColor); }
 void SetBlendFunc(int operation, int source, int destination) { HOST_CALL(operation, source, destination); }
+void SetBlendFuncFixed(int operation, int source, int destination, uint32_t fixedSource, uint32_t fixedDestination) {
+    HOST_CALL(operation, source, destination, fixedSource, fixedDestination);
+}
 void SetModelVariant(int variant) { HOST_CALL(variant); }
 void SetDrawOpacity(float opacity) {
     GraphicsData().drawOpacity = opacity;

@@ -14,6 +14,11 @@ int TextMode();
 // blending; of the last coloured quad and its blending. All zero before any.
 const TexturedVertex* LastTextured(uint32_t* textureKey = nullptr, int* blend = nullptr);
 const ColoredVertex* LastColoured(int* blend = nullptr);
+// The surface the next strip samples (ScreenGrab::Bind; 0 none), and the
+// last strip drawn: its vertices (up to kStripKept), count and surface.
+constexpr int kStripKept = 16;
+void SetStripSurface(int surface);
+const TexturedVertex* LastStrip(int* count = nullptr, int* surface = nullptr);
 // The font set with TextRenderer::SetFont (null: the built-in one).
 const void* Font();
 }  // namespace Draw2DControl

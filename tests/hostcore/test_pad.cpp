@@ -130,6 +130,24 @@ TEST_F(PadCueTest, SeveralValuesMatchTheFirstArgumentsOfAnyEventOfTheFrame) {
     EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0x20, 0x20}));
 }
 
+// Several values match the event's leading arguments in order (a fighter's
+// change into one action: slot, from, to).
+TEST_F(PadCueTest, SeveralValuesMatchTheLeadingArgumentsInOrder) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("1 on Test::Change 1 0 6\n1 0x20\n", &error)) << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < 6; ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        if (f == 1) HostTrace::Event("Test::Change", 0, 0, 6);  // another slot
+        if (f == 2) HostTrace::Event("Test::Change", 1, 0, 8);  // another action
+        if (f == 3) HostTrace::Event("Test::Change", 1);        // too few arguments
+        if (f == 4) HostTrace::Event("Test::Change", 1, 0, 6, 120.0f);
+    }
+    EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0x20}));
+}
+
 // A script of many states is looked up, not scanned: a long run with one
 // state change a frame stays quick (scanning from the start each frame took
 // minutes here).

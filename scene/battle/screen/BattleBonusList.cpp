@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/ListBox.h"
 #include "host/MessageWindow.h"
@@ -28,6 +29,8 @@ constexpr int kLabelParts[3] = {294, 559, 560};
 constexpr uint32_t kLabelTexts[3] = {0x0D2EC118, 0x0D2EC117, 0x0D2EC116};
 constexpr int kMultiplierParts[3] = {573, 574, 575};
 constexpr float kScrollSpeed = 192.0f;
+// The renderer's blending switch (a render state).
+constexpr int kBlendState = 4;
 
 uint32_t WhiteWithAlpha(uint32_t alpha) { return (alpha << 24) | 0x00FFFFFFu; }
 
@@ -56,18 +59,24 @@ void BonusListFade::Set(int px, int py, int w, int h, int fadeH) {
 }
 
 void BonusListFade::Draw(bool moreAbove, bool moreBelow) {
-    // Three bands of the grabbed rows: the top fade, the body, the bottom fade.
-    const float left = x, right = float(x + width);
-    const float edges[4] = {float(y), float(y + fadeHeight), float(y + height - fadeHeight), float(y + height)};
+    Graphics::DisableState(Graphics::kDepthTest);
+    Graphics::EnableState(Graphics::kAlphaTest);
+    Graphics::EnableState(Graphics::kTexturing);
+    Graphics::EnableState(kBlendState);
+    Graphics::SetBlendFuncFixed(0, 2, 3, 0, 0);
+    grab.Bind();
+    // Two vertices at each of the four edges, top to bottom; the texels are
+    // the screen pixels the rows were drawn at.
+    const int rows[4] = {y, y + fadeHeight, y + height - fadeHeight, y + height};
     const uint32_t alphas[4] = {moreAbove ? 0u : 255u, 255u, 255u, moreBelow ? 0u : 255u};
-    for (int band = 0; band < 3; ++band) {
-        const uint32_t top = WhiteWithAlpha(alphas[band]), bottom = WhiteWithAlpha(alphas[band + 1]);
-        const ColoredVertex v[4] = {{left, edges[band], top},
-                                    {left, edges[band + 1], bottom},
-                                    {right, edges[band + 1], bottom},
-                                    {right, edges[band], top}};
-        ColorPrimitive::Draw(v, 1);
+    TexturedVertex strip[8];
+    for (int i = 0; i < 4; ++i) {
+        for (int side = 0; side < 2; ++side) {
+            const int px = side == 0 ? x : x + width;
+            strip[2 * i + side] = {float(px), float(rows[i]), uint16_t(px), uint16_t(rows[i]), WhiteWithAlpha(alphas[i])};
+        }
     }
+    TexturedPrimitive::DrawStrip(strip, 8);
 }
 
 BattleBonusList::BattleBonusList()
@@ -111,7 +120,7 @@ void BattleBonusList::Create(BattleResource2D& resources) {
                   kMultiplierSize, &multiplierTableCount);
     if (resources.LayoutEntrySize(kListColourKey) >= 12)
         listColour = ReadU32LE(static_cast<const uint8_t*>(resources.FindLayoutEntry(kListColourKey)) + 8);
-    edgeFade = BonusListFade();
+    edgeFade.Set(0, 0, 0, 0, 0);
     edgeFade.Create();
 }
 
@@ -125,6 +134,7 @@ void BattleBonusList::Release() {
     for (CSENode*& n : rowNodes) n = nullptr;
     SceneDeleteBytes(bonusTable);
     SceneDeleteBytes(multiplierTable);
+    edgeFade.Release();
     bonusTableCount = multiplierTableCount = 0;
     rows.clear();
     state = 0;

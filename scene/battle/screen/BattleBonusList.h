@@ -10,18 +10,22 @@
 
 #include "host/Draw2D.h"
 #include "host/Layout.h"
+#include "host/ScreenGrab.h"
 
 class BattleResource2D;
 class ListBox;
 
-// Fades the top and bottom edges of the preview rows (the rows drawn are
-// grabbed and drawn again with transparent edges).
+// Fades the top and bottom edges of the preview rows: the rows are drawn
+// into a screen grab, which is drawn back over their rectangle as a strip
+// whose edge vertices are transparent where more rows lie beyond.
 struct BonusListFade {
     int16_t x = 0, y = 0, width = 0, height = 0, fadeHeight = 0;
-    void Create() {}
+    ScreenGrab grab;
+    void Create() { grab.Create(); }
+    void Release() { grab.Release(); }
     void Set(int px, int py, int w, int h, int fade);
-    void Grab() {}
-    void Finish() {}
+    void Grab() { grab.Begin(x, y, width, height); }
+    void Finish() { grab.End(); }
     // Edge alphas: 0 at an edge with more rows beyond it, else 255.
     void Draw(bool moreAbove, bool moreBelow);
 };

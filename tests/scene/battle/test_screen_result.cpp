@@ -19,6 +19,7 @@
 #include "host/ExpSystem.h"
 #include "host/SkillNotice.h"
 #include "host/StyleTable.h"
+#include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
@@ -321,6 +322,57 @@ TEST_F(ResultScreenTest, LevelsAreCappedAtTwentyNineAndDrawTwoBigAndNineSmallMar
     const size_t mid = HostTrace::Count("TexturedPrimitive::Draw");
     list.DrawMarks(0, 29, 3, 0xFFFFFFFF, 10, 20);
     EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw") - mid, 3u);
+}
+
+// The preview's rows are drawn into the screen grab, which is drawn back over
+// their rectangle as an eight-vertex strip sampling the screen where it lies;
+// an edge with more rows beyond it is transparent.
+TEST_F(ResultScreenTest, PreviewRowsAreGrabbedAndDrawnBackWithTransparentEdgesWhereMoreRowsLie) {
+    struct Case {
+        int bonuses, topRow;
+        uint32_t topAlpha, bottomAlpha;
+    } cases[] = {{8, 0, 255, 255}, {10, 0, 255, 0}, {10, 1, 0, 0}, {10, 2, 0, 255}};
+    for (const Case& c : cases) {
+        // Record 1 gives way to record 0: one record more than the rows.
+        Attach(std::vector<RsBonus>(size_t(c.bonuses + 1), RsBonus{2, 0, 0, 0, {}, {1}, 0}), {});
+        BattleBonusList list;
+        list.Create(resources);
+        uint16_t stats[BattleBonusList::kStatistics] = {};
+        stats[2] = 1;
+        list.Fill(true, stats);
+        ASSERT_EQ(list.bonusCount, c.bonuses);
+        list.StartPreview();
+        list.rowsShown = BattleBonusList::kPreviewRows;
+        list.topRow = c.topRow;
+        list.state = 3;
+        HostTrace::Reset();
+        list.Draw();
+        // Begin, the rows' texts, End, then the grab bound and drawn back.
+        std::vector<std::string> order;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "ScreenGrab::Begin" || r.op == "ScreenGrab::End" || r.op == "ScreenGrab::Bind" ||
+                r.op == "TexturedPrimitive::DrawStrip" || (r.op == "TextRenderer::DrawTextPlain" && order.size() == 1))
+                order.emplace_back(r.op);
+        EXPECT_EQ(order, (std::vector<std::string>{"ScreenGrab::Begin", "TextRenderer::DrawTextPlain",
+                                                   "ScreenGrab::End", "ScreenGrab::Bind",
+                                                   "TexturedPrimitive::DrawStrip"}))
+            << c.bonuses << " bonuses, top row " << c.topRow;
+        EXPECT_EQ(HostTrace::Count("TextRenderer::DrawTextPlain"), size_t(BattleBonusList::kPreviewRows));
+        EXPECT_FALSE(list.edgeFade.grab.IsOpen());
+        int count = 0, surface = 0;
+        const TexturedVertex* v = Draw2DControl::LastStrip(&count, &surface);
+        ASSERT_EQ(count, 8);
+        EXPECT_NE(surface, 0);
+        const int edges[4] = {44, 60, 212, 228};  // the list at (24, 44), 432 x 184, fades of 16
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(v[i].x, i % 2 ? 456.0f : 24.0f);
+            EXPECT_EQ(v[i].y, float(edges[i / 2]));
+            EXPECT_EQ(v[i].u, uint16_t(v[i].x));
+            EXPECT_EQ(v[i].v, uint16_t(v[i].y));
+            const uint32_t alpha = i < 2 ? c.topAlpha : i >= 6 ? c.bottomAlpha : 255u;
+            EXPECT_EQ(v[i].colour, alpha << 24 | 0xFFFFFFu) << "vertex " << i << ", top row " << c.topRow;
+        }
+    }
 }
 
 TEST_F(ResultScreenTest, TimeBonusUsesTheSecondsLabelBelowAMinute) {
