@@ -369,7 +369,6 @@ void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags) {
     setup->SetS32(kStage, b.stage);
     setup->SetS32(kTime, b.time);
     setup->SetS32(kVsMode, 0);
-    setup->SetS32(kCostumeFighter, 0);
     // A death match: the player and the opponent are records 0 and 1, a
     // lost fight offers the continue screen with the death match's choices,
     // and the result screen shows the ladder's level and the player's style.
