@@ -145,7 +145,8 @@ bool BlocksPause(GameRecord* setup);
 // battle id), met by approach kind 0..3 (kept in the first set-up word).
 void Setup(GameRecord* setup, int group, int approach, int enemyA, int enemyB);
 // A death-match fight: the player as fighter `fighter` (101.. by style)
-// against battle `battleId`.
+// against the opponent of battle `battleId` in the battle table of the game
+// parameters; no valid request when the table lacks the battle.
 void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags);
 
 // The town's street fight, as a roaming enemy's contact writes it: the group

@@ -1,13 +1,17 @@
 #include "host/BattleSetup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
+#include "host/NameHash.h"
 #include "host/NetState.h"
+#include "host/ParamTable.h"
+#include "host/PlayerData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetBattleControl.h"
@@ -22,6 +26,12 @@ void ResumeNetworkMode() {
 }
 void ResetNetworkFight() { g_networkModeResumes = false; }
 StandIn::Module g_networkFightModule("NetworkFight", &ResetNetworkFight, &ResumeNetworkMode);
+
+// The continue byte a death match's request replaced (-1: none): the game's
+// own comes back when the fight's scene ends.
+int g_continueBeforeDeathMatch = -1;
+void ResetDeathMatchRequest() { g_continueBeforeDeathMatch = -1; }
+StandIn::Module g_deathMatchRequestModule("DeathMatchRequest", &ResetDeathMatchRequest);
 }  // namespace
 
 namespace BattleSetup {
@@ -34,6 +44,13 @@ void BeginBattle(GameRecord* setup, int battleId) {
 void EndBattle(GameRecord* setup) {
     HOST_CALL(setup->S32(kCurrentBattle));
     setup->SetU8(kBattleRunning, 0);
+    // A death match's request lasts for its fight.
+    if (setup->U8(kDeathMatch) != 0) {
+        setup->SetU8(kDeathMatch, 0);
+        setup->SetU8(kByte10687, 0);
+        if (g_continueBeforeDeathMatch >= 0) setup->SetU8(kContinue, uint8_t(g_continueBeforeDeathMatch));
+        g_continueBeforeDeathMatch = -1;
+    }
     // A network fight hands its outcome to the ladder: 1 won, 2 otherwise;
     // the network mode takes over again when the fight's overlay is gone.
     if (setup->U8(kNetworkEnd) != 0) {
@@ -222,17 +239,149 @@ void SetEnemyIds(GameRecord* setup, int enemyA, int enemyB) {
 }  // namespace BattleRequest
 
 namespace BattleRequest {
+namespace {
+// The battle table: the game parameter pack's "battle_table" entry, rows of
+// eleven little-endian words {battle id, stage, time limit, level shown, the
+// opponent's fighter id, its health (f32), AI file, style level, technique
+// set, money and experience for its defeat}. The death-match ladder
+// (battles 35000, 35010, ... 35090) is fought from it.
+constexpr uint32_t kBattleRowSize = 44;
+
+struct BattleRow {
+    int32_t battleId, stage, time, level, fighter;
+    float health;
+    int32_t aiFile, styleLevel, styleSet, money, experience;
+};
+
+BattleRow ReadBattleRow(const uint8_t* r) {
+    BattleRow b;
+    b.battleId = ReadS32LE(r);
+    b.stage = ReadS32LE(r + 4);
+    b.time = ReadS32LE(r + 8);
+    b.level = ReadS32LE(r + 12);
+    b.fighter = ReadS32LE(r + 16);
+    b.health = ReadF32LE(r + 20);
+    b.aiFile = ReadS32LE(r + 24);
+    b.styleLevel = ReadS32LE(r + 28);
+    b.styleSet = ReadS32LE(r + 32);
+    b.money = ReadS32LE(r + 36);
+    b.experience = ReadS32LE(r + 40);
+    return b;
+}
+
+// Values the battle takes as they stand: an AI file name has three digits,
+// a health is a finite number above 0, rewards are not negative.
+const char* BattleRowProblem(const BattleRow& b) {
+    if (b.fighter <= 0) return "a row has no opponent";
+    if (!std::isfinite(b.health) || b.health <= 0.0f) return "a row's health is not a number above 0";
+    if (b.aiFile < 0 || b.aiFile > 999) return "a row's AI file is outside 0..999";
+    if (b.stage < 0 || b.time < 0 || b.level < 0 || b.styleLevel < 0 || b.styleSet < 0 || b.money < 0 ||
+        b.experience < 0)
+        return "a row holds a negative value";
+    return nullptr;
+}
+
+// The row of `battleId`; false, reported, when the entry is missing or
+// damaged (every row is checked before any is used) or has no such row.
+bool FindBattleRow(int battleId, BattleRow* out) {
+    const uint32_t key = HashName("battle_table");
+    const auto* data = static_cast<const uint8_t*>(GameParameters::EntryData(GetGameParameters(), key));
+    const uint32_t size = GameParameters::EntrySize(GetGameParameters(), key);
+    if (!data || size == 0) {
+        HostError("BattleRequest: the game parameters hold no battle_table");
+        return false;
+    }
+    const char* problem = size % kBattleRowSize != 0 ? "a row is cut short" : nullptr;
+    bool found = false;
+    for (uint32_t at = 0; !problem && at < size; at += kBattleRowSize) {
+        const BattleRow row = ReadBattleRow(data + at);
+        problem = BattleRowProblem(row);
+        if (!problem && !found && row.battleId == battleId) {
+            *out = row;
+            found = true;
+        }
+    }
+    if (problem) {
+        HostError("BattleRequest: the battle_table entry is damaged: %s", problem);
+        return false;
+    }
+    if (!found) HostError("BattleRequest: the battle table has no battle %d", battleId);
+    return found;
+}
+
+// Fighter record fields (the battle's start-fighter layout).
+constexpr size_t kFighterHealth = 8, kFighterEnemy = 12, kFighterTeamMark = 13, kFighterAi = 15, kFighterAiFile = 16,
+                 kFighterAggression = 32, kFighterExperience = 56, kFighterMoney = 60, kFighterScale = 76,
+                 kFighterStyle = 88, kFighterStyleLevel = 92, kFighterStyleParts = 96, kFighterVanish = 124,
+                 kFighterFreeSkills = 132, kFighterVoice = 232;
+
+uint8_t* ClearedRecord(GameRecord* setup, int index, int fighter) {
+    uint8_t* r = setup->Bytes(BattleSetup::RecordOffset(index), BattleSetup::kRecordSize);
+    std::fill(r, r + BattleSetup::kRecordSize, uint8_t(0));
+    WriteS32LE(r + 0, fighter);
+    WriteS32LE(r + 4, 1);
+    for (int i = 0; i < 3; ++i) WriteF32LE(r + kFighterScale + 4 * size_t(i), 1.0f);
+    r[kFighterVoice] = 0xFF;  // no voice of its own
+    return r;
+}
+
+// The player fights as `fighter` with its own style, techniques and free
+// skills (the death match has cleared the last), at full health.
+void WritePlayerFighter(GameRecord* setup, int fighter) {
+    GameRecord* player = PlayerDataPtr;
+    uint8_t* r = ClearedRecord(setup, 0, fighter);
+    if (!player) return;
+    WriteF32LE(r + kFighterHealth, float(GetMaxHealth(player)));
+    WriteS32LE(r + kFighterStyle, GetStyle(player));
+    WriteS32LE(r + kFighterStyleLevel, GetStyleLevel(player, -1));
+    for (int i = 0; i < 5; ++i) WriteS32LE(r + kFighterStyleParts + 4 * size_t(i), GetStylePart(player, i));
+    for (int i = 0; i < 2; ++i) WriteS32LE(r + kFighterVanish + 4 * size_t(i), PlayerData::GetVanish(player, i));
+    for (int i = 0; i < 7; ++i) WriteS32LE(r + kFighterFreeSkills + 4 * size_t(i), GetFreeSkill(player, i));
+}
+
+void WriteOpponent(GameRecord* setup, const BattleRow& b) {
+    uint8_t* r = ClearedRecord(setup, 1, b.fighter);
+    WriteF32LE(r + kFighterHealth, b.health);
+    r[kFighterEnemy] = 1;
+    r[kFighterTeamMark] = 1;
+    r[kFighterAi] = 1;
+    WriteS32LE(r + kFighterAiFile, b.aiFile);
+    WriteS32LE(r + kFighterAggression, 100);
+    WriteS32LE(r + kFighterExperience, b.experience);
+    WriteS32LE(r + kFighterMoney, b.money);
+    WriteS32LE(r + kFighterStyleLevel, b.styleLevel);
+    for (int i = 0; i < 5; ++i) WriteS32LE(r + kFighterStyleParts + 4 * size_t(i), b.styleSet);
+    for (int i = 0; i < 7; ++i) WriteS32LE(r + kFighterFreeSkills + 4 * size_t(i), 1);
+}
+}  // namespace
+
 void SetupDeathMatch(GameRecord* setup, int fighter, int battleId, int flags) {
     HOST_CALL(fighter, battleId, flags);
-    // The stand-in's death-match ladder (battles 35000, 35010, ... 35090):
-    // the street's walker on the street's stage, sturdier at every rung.
+    using namespace BattleSetup;
+    BattleRow b;
+    if (!FindBattleRow(battleId, &b)) {
+        setup->SetU8(kRequestValid, 0);
+        return;
+    }
     StartStreetRequest(setup, battleId);
-    WriteStreetEnemies(setup, 855, 0);
-    const int rung = std::max(0, std::min((battleId - 35000) / 10, 9));
-    WriteF32LE(setup->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize) + 8, 140.0f + 40.0f * float(rung));
-    setup->SetS32(BattleSetup::kCostumeFighter, fighter - 100);
-    setup->SetS32(BattleSetup::kRequestOrigin, 0);
-    setup->SetU32(BattleSetup::kRequestFlags, uint32_t(flags));
+    setup->SetS32(kRequestOrigin, 0);
+    setup->SetU32(kRequestFlags, uint32_t(flags));
+    setup->SetS32(kStage, b.stage);
+    setup->SetS32(kTime, b.time);
+    setup->SetS32(kVsMode, 0);
+    // A death match: the player and the opponent are records 0 and 1, a
+    // lost fight offers the continue screen with the death match's choices,
+    // and the result screen shows the ladder's level and the player's style.
+    WritePlayerFighter(setup, fighter);
+    WriteOpponent(setup, b);
+    setup->SetS32(kFighterCount, 2);
+    setup->SetU8(kByte10687, 1);
+    if (g_continueBeforeDeathMatch < 0) g_continueBeforeDeathMatch = setup->U8(kContinue);
+    setup->SetU8(kContinue, 1);
+    setup->SetU8(kDeathMatch, 1);
+    setup->SetS32(kDeathMatchLevel, b.level);
+    setup->SetS32(kDeathMatchStyle, PlayerDataPtr ? GetStyle(PlayerDataPtr) : 0);
+    HostTrace::Event("BattleRequest::DeathMatchOpponent", battleId, b.fighter, b.health, b.aiFile);
 }
 }  // namespace BattleRequest
 

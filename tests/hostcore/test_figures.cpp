@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include <boost/shared_ptr.hpp>
+
 #include "common/bytes/Bytes.h"
 #include "host/Matrix.h"
 #include "host/Figure.h"

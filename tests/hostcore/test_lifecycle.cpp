@@ -262,6 +262,24 @@ const ResetCase kResetCases[] = {
          StandIn::OverlayUnloaded();
          return NetStatePtr->U32(NetState::kModeWord) == 0x200u;
      }},
+    // A death match's request set up: after the reset, the end of a fight
+    // gives back no continue byte the request replaced.
+    {"DeathMatchRequest",
+     [] {
+         std::vector<uint8_t> row(44, 0);
+         WriteS32LE(row.data(), 35000);
+         WriteS32LE(row.data() + 16, 855);
+         WriteF32LE(row.data() + 20, 140.0f);
+         ParamTableControl::SetPack(PackWriter::Build({{HashName("battle_table"), row}}));
+         BattleSetupPtr->SetU8(BattleSetup::kContinue, 0);
+         BattleRequest::SetupDeathMatch(BattleSetupPtr, 101, 35000, 1);
+     },
+     [] {
+         BattleSetupPtr->SetU8(BattleSetup::kContinue, 1);
+         BattleSetupPtr->SetU8(BattleSetup::kDeathMatch, 1);
+         BattleSetup::EndBattle(BattleSetupPtr);
+         return BattleSetupPtr->U8(BattleSetup::kContinue) == 1;
+     }},
     {"FrameClock",
      [] {
          FrameClockControl::SetFrameTicks(3);

@@ -18,9 +18,11 @@
 #include "host/PlayerData.h"
 #include "host/SystemData.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/TitleResource.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/title/state/TitleState_DeathMatch.h"
 #include "tests/scene/title/title_test_env.h"
 #include "tests/support/ParamName.h"
@@ -33,6 +35,12 @@ class DeathMatchTest : public TitleTest {
 protected:
     void SetUp() override {
         TitleTest::SetUp();
+        // The battle table's first rung: the fight the first opponent asks for.
+        std::vector<uint8_t> row(44, 0);
+        WriteS32LE(row.data(), 35000);
+        WriteS32LE(row.data() + 16, 855);
+        WriteF32LE(row.data() + 20, 140.0f);
+        ParamTableControl::SetPack(PackWriter::Build({{HashName("battle_table"), row}}));
         // The player's own data.
         GetItemBag(ItemStorePtr, 0).SetSlot(0, kOwnItem, 2);
         GetItemBag(ItemStorePtr, 0).SetSlot(15, kOwnItem + 1, 1);

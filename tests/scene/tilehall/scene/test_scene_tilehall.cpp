@@ -15,13 +15,17 @@
 #include "host/NameHash.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/NetExchangeControl.h"
+#include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/minigame/UtilDraw.h"
+#include "scene/common/minigame/UtilFade.h"
+#include "scene/common/minigame/UtilPad.h"
 #include "scene/tilehall/engine/mj_random.h"
 #include "scene/tilehall/parlour/mj_data_tables.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
@@ -459,6 +463,40 @@ TEST_F(NetSeatingTest, ConsolesSeededByTheHostBuildTheSamePositionsAndMemberSeat
     EXPECT_EQ(b.memberToPos[1], b.ownSeat);
     EXPECT_EQ(MJ_SEAT_REMOTE, consoles_[0].table.player[b.ownSeat].m_kind);
     EXPECT_EQ(MJ_SEAT_HUMAN, consoles_[1].table.player[b.ownSeat].m_kind);
+}
+
+// The in-game menu and the manual would stop one console's play: in a
+// network game START and SELECT open neither, on the host or the guest.
+TEST_F(NetSeatingTest, StartAndSelectOpenNeitherTheMenuNorTheManual) {
+    Open(2);
+    // The hand's opening effects run on the effect layouts.
+    for (Console& c : consoles_)
+        for (CseRef& l : c.layouts) l.reset(new CSE());
+    const auto inPlay = [this] {
+        for (const Console& c : consoles_)
+            if (c.gm.task != GAMEMAIN_TASK_PLAY || c.gm.m_scene1 != GMP_KYOKU || c.gm.m_scene2 != 1000 ||
+                c.table.mjstate < MJSTATE_PLAY)
+                return false;
+        return true;
+    };
+    const auto frame = [this](uint32_t held) {
+        FrameClockControl::Advance();
+        PadControl::SetHeld(held);
+        Util_UpdateButtonHold();
+        Util_UpdateFade();
+        RunFrames(1);
+    };
+    for (int f = 0; f < 3000 && !inPlay(); ++f) frame(f % 2 ? 0u : uint32_t(kPadCircle));
+    ASSERT_TRUE(inPlay());
+    for (uint32_t button : {uint32_t(kPadStart), uint32_t(kPadSelect)}) {
+        frame(button);
+        frame(0);
+        for (const Console& c : consoles_) {
+            EXPECT_TRUE(IsTaikyokuMenuClosed(&c.gm)) << button;
+            EXPECT_TRUE(IsManualClosed(&c.gm)) << button;
+            EXPECT_EQ(0, c.gm.inputBlocked) << button;
+        }
+    }
 }
 
 TEST_F(NetSeatingTest, AMemberGoneBeforeSeatingPlaysAsAComputerStandIn) {
