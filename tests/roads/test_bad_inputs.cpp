@@ -91,7 +91,7 @@ const DamageCase kCases[] = {
      "battle: entry 0xCCD801D9 of res/battle.pack is not a \"EFCT\" resource (352 bytes)"},
     // The dojo's menu resources.
     {"DojoSettingsEmpty", "dojo.pack", 8, 0x0A322FB1, Damage::kEmpty,
-     "menu resources: file 0x0A322FB1 of the scene's pack is empty"},
+     "menu resources: file 0x0A322FB1 of res/dojo.pack is empty"},
     {"DojoSettingsBadMagic", "dojo.pack", 8, 0x0A322FB1, Damage::kFirstByte,
      "PackReader: corrupt pack (bad magic) in copy of resource 0x0A322FB1 of res/dojo.pack"},
     {"DojoMessagesDamaged", "dojo.pack", 8, 0x218F9CA6, Damage::kFirstByte,
