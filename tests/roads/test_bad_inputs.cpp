@@ -97,6 +97,11 @@ const DamageCase kCases[] = {
     {"DojoMessagesDamaged", "dojo.pack", 8, 0x218F9CA6, Damage::kFirstByte,
      "MessageTable: the message file of slot 1 (copy of resource 0x218F9CA6 of res/dojo.pack) is damaged: not a "
      "message file"},
+    // The motions the move demonstration plays are a pack.
+    {"DojoMotionsEmpty", "dojo.pack", 8, 0xE4AAA44D, Damage::kEmpty,
+     "menu resources: file 0xE4AAA44D of res/dojo.pack is empty"},
+    {"DojoMotionsBadMagic", "dojo.pack", 8, 0xE4AAA44D, Damage::kFirstByte,
+     "PackReader: corrupt pack (bad magic) in copy of resource 0xE4AAA44D of res/dojo.pack"},
     // The character editor's tables and packs.
     {"EditNgWordsEmpty", "edit.pack", 13, 0xFCBB5DB6, Damage::kEmpty, "edit: \"NGWORD\" of res/edit.pack is empty"},
     {"EditRandomSetsShort", "edit.pack", 13, 0xE9FDB2FD, Damage::kShort,
