@@ -113,6 +113,14 @@ const DamageCase kCases[] = {
      "SceneTilehall: \"DATA_BIN\" of res/tilehall.pack is empty"},
     {"TilehallTexturesShort", "tilehall.pack", 130, 0xB17CE3B1, Damage::kShort,
      "PackReader: corrupt pack (shorter than its header) in unpacked resource 0xB17CE3B1 of res/tilehall.pack"},
+    // The parlour's scenes share the table's pack: its front menu, the rules
+    // (two layouts) and the ranks (textures and tables alone).
+    {"ParlourMenuTexturesEmpty", "tilehall.pack", 132, 0xB17CE3B1, Damage::kEmpty,
+     "ParlourShell: \"DATA_TEXTURE\" of res/tilehall.pack is empty"},
+    {"ParlourRulesLayoutsEmpty", "tilehall.pack", 131, 0x24D2964B, Damage::kEmpty,
+     "ParlourShell: \"DATA_CSE\" of res/tilehall.pack is empty"},
+    {"ParlourRanksTablesEmpty", "tilehall.pack", 134, 0x933084DB, Damage::kEmpty,
+     "ParlourShell: \"DATA_BIN\" of res/tilehall.pack is empty"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
