@@ -202,7 +202,9 @@ const char* ResourceManager::GetOrigin(uint32_t key) const {
     return it == Files().end() || it->second.origin.empty() ? nullptr : it->second.origin.c_str();
 }
 
-const char* ResourceManager::GetOriginByName(const char* name) const { return name ? GetOrigin(HashName(name)) : nullptr; }
+const char* ResourceManager::GetOriginByName(const char* name) const {
+    return name ? GetOrigin(HashName(name)) : nullptr;
+}
 
 uint32_t ResourceManager::GetSizeByName(const char* name) const { return name ? GetSize(HashName(name)) : 0; }
 
