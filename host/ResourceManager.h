@@ -13,6 +13,10 @@ public:
     // The same by name (its HashName key).
     const void* GetDataByName(const char* name) const;
     uint32_t GetSizeByName(const char* name) const;
+    // The disc file a loaded file came from ("res/dojo.pack"), for messages
+    // that name it; null when it was not loaded from one.
+    const char* GetOrigin(uint32_t key) const;
+    const char* GetOriginByName(const char* name) const;
 
     // Loading by archive: a scene names its archive, queues files by name and
     // waits for them. The stand-in's files are resident already; a queued

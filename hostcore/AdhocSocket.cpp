@@ -592,7 +592,8 @@ LinkGreeting::Result DriveGreeting(int fd, LinkGreeting& g, double waitSeconds, 
         }
         const double left = SecondsLeft(until);
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, int(left * 1000) + 1) <= 0) return *why = "no greeting in time", LinkGreeting::kRefused;
+        if (left <= 0 || ::poll(&p, 1, int(left * 1000) + 1) <= 0)
+            return *why = "no greeting in time", LinkGreeting::kRefused;
         uint8_t got[kHelloSize];
         const ssize_t n = ::recv(fd, got, std::min(g.Want(), sizeof got), MSG_DONTWAIT);
         if (n == 0) return *why = "it closed", LinkGreeting::kRefused;
@@ -623,7 +624,8 @@ struct Seen {
 std::string NoPeer(const std::string& what, const Address& address, int peerId, const Seen& seen) {
     std::string error = what + address.text;
     if (seen.otherToken)
-        error += " (peer " + std::to_string(peerId) + " holds another link token: " + AdhocSocketControl::kTokenVariable +
+        error += " (peer " + std::to_string(peerId) +
+                 " holds another link token: " + AdhocSocketControl::kTokenVariable +
                  " differs between the two runners)";
     return error;
 }
@@ -671,7 +673,8 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
                 r = c.greeting->Take(got, size_t(n), &why);
                 // Answers are a few dozen bytes: a fresh socket takes them whole.
                 std::string& out = c.greeting->out;
-                if (!out.empty() && ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(out.size()) &&
+                if (!out.empty() &&
+                    ::send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT) != ssize_t(out.size()) &&
                     r != LinkGreeting::kOtherToken)
                     why = "it cannot be written to", r = LinkGreeting::kRefused;
                 out.clear();
@@ -704,7 +707,8 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
                 ::close(c);
                 continue;
             }
-            pending.push_back({c, Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))), std::move(greeting)});
+            pending.push_back(
+                {c, Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))), std::move(greeting)});
         }
     }
     for (const Pending& c : pending) ::close(c.fd);
@@ -728,8 +732,9 @@ int Dial(int ownId, int peerId, const Address& address, const std::string& token
             // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
             std::string why;
             LinkGreeting greeting(ownId, peerId, address.text, token, false);
-            const LinkGreeting::Result r = greeting.Ready() ? DriveGreeting(s, greeting, SecondsLeft(until), &why)
-                                                            : (why = "no random bytes for a challenge", LinkGreeting::kRefused);
+            const LinkGreeting::Result r = greeting.Ready()
+                                               ? DriveGreeting(s, greeting, SecondsLeft(until), &why)
+                                               : (why = "no random bytes for a challenge", LinkGreeting::kRefused);
             if (r == LinkGreeting::kMet) return s;
             ::close(s);
             // The peer said our token is not its own: dialling again cannot change that.
@@ -765,11 +770,15 @@ bool ConnectAt(int ownId, int peerId, const Address& address, const std::string&
     AdhocSocketControl::Attach(fd, ownId, peerId);
     return true;
 }
+// Why `token` cannot serve ("" when it can): a short one is guessed, and a
+// long one is no one's.
 std::string TokenProblem(const std::string& token) {
     if (token.size() < AdhocSocketControl::kMinTokenSize)
-        return std::string(AdhocSocketControl::kTokenVariable) + " is shorter than " + std::to_string(AdhocSocketControl::kMinTokenSize) + " characters";
+        return std::string(AdhocSocketControl::kTokenVariable) + " is shorter than " +
+               std::to_string(AdhocSocketControl::kMinTokenSize) + " characters";
     if (token.size() > AdhocSocketControl::kMaxTokenSize)
-        return std::string(AdhocSocketControl::kTokenVariable) + " is longer than " + std::to_string(AdhocSocketControl::kMaxTokenSize) + " characters";
+        return std::string(AdhocSocketControl::kTokenVariable) + " is longer than " +
+               std::to_string(AdhocSocketControl::kMaxTokenSize) + " characters";
     return std::string();
 }
 
@@ -783,11 +792,10 @@ GreetResult Greet(int fd, int ownId, int peerId, int port, const std::string& to
                   std::string* why) {
     LinkGreeting greeting(ownId, peerId, Loopback(port).text, token, ownId < peerId);
     if (!greeting.Ready()) return *why = "no random bytes for a challenge", GreetResult::kStray;
-    switch (DriveGreeting(fd, greeting, waitSeconds, why)) {
-        case LinkGreeting::kMet: return GreetResult::kPeer;
-        case LinkGreeting::kOtherToken: return GreetResult::kOtherToken;
-        default: return GreetResult::kStray;
-    }
+    const LinkGreeting::Result r = DriveGreeting(fd, greeting, waitSeconds, why);
+    return r == LinkGreeting::kMet          ? GreetResult::kPeer
+           : r == LinkGreeting::kOtherToken ? GreetResult::kOtherToken
+                                            : GreetResult::kStray;
 }
 
 bool Connect(int ownId, int peerId, int port, const std::string& token, double waitSeconds, std::string* error) {

@@ -197,6 +197,15 @@ uint32_t ResourceManager::GetSize(uint32_t key) const {
 
 const void* ResourceManager::GetDataByName(const char* name) const { return name ? GetData(HashName(name)) : nullptr; }
 
+const char* ResourceManager::GetOrigin(uint32_t key) const {
+    auto it = Files().find(key);
+    return it == Files().end() || it->second.origin.empty() ? nullptr : it->second.origin.c_str();
+}
+
+const char* ResourceManager::GetOriginByName(const char* name) const {
+    return name ? GetOrigin(HashName(name)) : nullptr;
+}
+
 uint32_t ResourceManager::GetSizeByName(const char* name) const { return name ? GetSize(HashName(name)) : 0; }
 
 float ResourceManager::LoadProgress() const { return ResourceLoadProgress(); }

@@ -906,11 +906,10 @@ int main(int argc, char** argv) {
     const char* token = std::getenv(AdhocSocketControl::kTokenVariable);
     const std::string linkToken = token ? token : "";
     if (options.adhoc &&
-        !(options.adhocName.empty()
-              ? AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer, options.adhocPort, linkToken, 20.0,
-                                            &error)
-              : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer, options.adhocName, linkToken,
-                                                 20.0, &error)))
+        !(options.adhocName.empty() ? AdhocSocketControl::Connect(options.adhocOwn, options.adhocPeer,
+                                                                  options.adhocPort, linkToken, 20.0, &error)
+                                    : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer,
+                                                                       options.adhocName, linkToken, 20.0, &error)))
         return CommandLineError("--adhoc: " + error);
     // Every scene but the battle sees the other runner frame by frame.
     if (options.adhoc) AdhocSocketControl::SetStepped(true);

@@ -336,7 +336,9 @@ TEST_F(AdhocSocketTest, RunnersMeetOnlyWithTheSameTokenAndAMismatchIsSaid) {
         if (child == 0) {
             std::string error;
             const bool met = connect(1, c.token1, &error);
-            ::_exit(met ? 0 : error.find("peer 0 holds another link token: HS_LINK_TOKEN differs") != std::string::npos ? 2 : 1);
+            ::_exit(met                                                                                         ? 0
+                    : error.find("peer 0 holds another link token: HS_LINK_TOKEN differs") != std::string::npos ? 2
+                                                                                                                : 1);
         }
         std::string error;
         const bool met = connect(0, c.token0, &error);

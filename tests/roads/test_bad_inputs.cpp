@@ -91,12 +91,17 @@ const DamageCase kCases[] = {
      "battle: entry 0xCCD801D9 of res/battle.pack is not a \"EFCT\" resource (352 bytes)"},
     // The dojo's menu resources.
     {"DojoSettingsEmpty", "dojo.pack", 8, 0x0A322FB1, Damage::kEmpty,
-     "menu resources: file 0x0A322FB1 of the scene's pack is empty"},
+     "menu resources: file 0x0A322FB1 of res/dojo.pack is empty"},
     {"DojoSettingsBadMagic", "dojo.pack", 8, 0x0A322FB1, Damage::kFirstByte,
      "PackReader: corrupt pack (bad magic) in copy of resource 0x0A322FB1 of res/dojo.pack"},
     {"DojoMessagesDamaged", "dojo.pack", 8, 0x218F9CA6, Damage::kFirstByte,
      "MessageTable: the message file of slot 1 (copy of resource 0x218F9CA6 of res/dojo.pack) is damaged: not a "
      "message file"},
+    // The motions the move demonstration plays are a pack.
+    {"DojoMotionsEmpty", "dojo.pack", 8, 0xE4AAA44D, Damage::kEmpty,
+     "menu resources: file 0xE4AAA44D of res/dojo.pack is empty"},
+    {"DojoMotionsBadMagic", "dojo.pack", 8, 0xE4AAA44D, Damage::kFirstByte,
+     "PackReader: corrupt pack (bad magic) in copy of resource 0xE4AAA44D of res/dojo.pack"},
     // The character editor's tables and packs.
     {"EditNgWordsEmpty", "edit.pack", 13, 0xFCBB5DB6, Damage::kEmpty, "edit: \"NGWORD\" of res/edit.pack is empty"},
     {"EditRandomSetsShort", "edit.pack", 13, 0xE9FDB2FD, Damage::kShort,
@@ -108,6 +113,14 @@ const DamageCase kCases[] = {
      "SceneTilehall: \"DATA_BIN\" of res/tilehall.pack is empty"},
     {"TilehallTexturesShort", "tilehall.pack", 130, 0xB17CE3B1, Damage::kShort,
      "PackReader: corrupt pack (shorter than its header) in unpacked resource 0xB17CE3B1 of res/tilehall.pack"},
+    // The parlour's scenes share the table's pack: its front menu, the rules
+    // (two layouts) and the ranks (textures and tables alone).
+    {"ParlourMenuTexturesEmpty", "tilehall.pack", 132, 0xB17CE3B1, Damage::kEmpty,
+     "ParlourShell: \"DATA_TEXTURE\" of res/tilehall.pack is empty"},
+    {"ParlourRulesLayoutsEmpty", "tilehall.pack", 131, 0x24D2964B, Damage::kEmpty,
+     "ParlourShell: \"DATA_CSE\" of res/tilehall.pack is empty"},
+    {"ParlourRanksTablesEmpty", "tilehall.pack", 134, 0x933084DB, Damage::kEmpty,
+     "ParlourShell: \"DATA_BIN\" of res/tilehall.pack is empty"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));

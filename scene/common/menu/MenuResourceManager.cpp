@@ -28,7 +28,8 @@ bool LoadFile(MemoryArena* arena, uint32_t key, void** slot, uint32_t* size, boo
     }
     // One the scene's pack holds is needed whole.
     if (bytes == 0) {
-        HostError("menu resources: file 0x%08X of the scene's pack is empty", unsigned(key));
+        const char* pack = resources->GetOrigin(key);
+        HostError("menu resources: file 0x%08X of %s is empty", unsigned(key), pack ? pack : "the scene's pack");
         return false;
     }
     FileReader* reader = resources->GetFileReader();

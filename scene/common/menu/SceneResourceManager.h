@@ -65,7 +65,12 @@ struct SceneResourceManager : SceneArenas {
     bool LoadMotionPack() {
         if (motionPack) return true;
         uint32_t size = 0;
-        if (!LoadResourceBuffer(&arenas[1], kMotionPack, &motionPack, &size)) return false;
+        void* pack = nullptr;
+        if (!LoadResourceBuffer(&arenas[1], kMotionPack, &pack, &size)) return false;
+        // The motions are a pack: the library would take other bytes as a pack
+        // of none (the reader names what it refuses).
+        if (!PackReader().Attach(pack, size)) return false;
+        motionPack = pack;
         if (motionLibrary) motionLibrary->LoadPack(motionPack, size, 0, -1);
         return true;
     }

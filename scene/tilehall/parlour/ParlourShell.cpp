@@ -1,5 +1,6 @@
 #include "scene/tilehall/parlour/ParlourShell.h"
 
+#include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
@@ -16,11 +17,23 @@
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 
+void ParlourShell_RefuseEmpty(const char* who, const char* const* names, int count) {
+    const ResourceManager* rm = GetResourceManager();
+    for (int i = 0; i < count; ++i) {
+        if (!rm->GetDataByName(names[i]) || rm->GetSizeByName(names[i]) != 0) continue;
+        const char* pack = rm->GetOriginByName(names[i]);
+        HostError("%s: \"%s\" of %s is empty", who, names[i], pack ? pack : "the scene's pack");
+    }
+}
+
 void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int textureCount, LayoutSlot* layouts,
                        const char* const* layoutNames, int layoutCount) {
     GetTempHeap()->SetActive(1);
     ResourceManager* rm = GetResourceManager();
     mj_UseKitTables();
+    // The layouts' pack only when the scene has layouts.
+    static const char* const kResources[] = {"DATA_TEXTURE", "DATA_BIN", "DATA_CSE"};
+    ParlourShell_RefuseEmpty("ParlourShell", kResources, layoutCount > 0 ? 3 : 2);
 
     r->textures = Layout_CreateTextureManager(nullptr);
     for (int i = 0; i < textureCount; ++i) r->textures->AddByName(textureNames[i], HashName(textureNames[i]));

@@ -21,6 +21,10 @@ struct ParlourResources {
 // does its own set-up after it and then calls ParlourShell_Start.
 void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int textureCount, LayoutSlot* layouts,
                        const char* const* layoutNames, int layoutCount);
+// The named resources of the scene's pack are needed whole: each that is
+// there but empty is an error naming it and its pack, opened by `who` (the
+// scene then runs without it).
+void ParlourShell_RefuseEmpty(const char* who, const char* const* names, int count);
 // The temporary heap off and the parlour's menu music.
 void ParlourShell_Start();
 // Finalize: music off, the kit's texture set and the kept packs released,

@@ -25,6 +25,7 @@
 #include "scene/common/minigame/UtilSound.h"
 #include "scene/tilehall/engine/mj_cpu.h"
 #include "scene/tilehall/engine/mj_random.h"
+#include "scene/tilehall/parlour/ParlourShell.h"
 #include "scene/tilehall/parlour/mj_kit_tables.h"
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
@@ -109,17 +110,6 @@ bool SceneTilehall::LoadWinTable(const PackReader& bin, const char* name, uint8_
     return true;
 }
 
-namespace {
-// The table's three resources, when the disc has them, are needed whole: an
-// empty one is an error naming it (the table then runs without it).
-void RefuseEmptyResources() {
-    const ResourceManager* rm = GetResourceManager();
-    for (const char* name : {"DATA_TEXTURE", "DATA_CSE", "DATA_BIN"})
-        if (rm->GetDataByName(name) && rm->GetSizeByName(name) == 0)
-            HostError("SceneTilehall: \"%s\" of res/tilehall.pack is empty", name);
-}
-}  // namespace
-
 void SceneTilehall::FreeWinTables() {
     mahjong_set_atbl(nullptr, nullptr);
     OperatorDeleteArray(winTable1_);
@@ -132,7 +122,9 @@ void SceneTilehall::Initialize() {
     temp->SetActive(1);
     ResourceManager* rm = GetResourceManager();
     mj_UseKitTables();
-    RefuseEmptyResources();
+    // The table's three resources, when the disc has them, are needed whole.
+    static const char* const kResources[] = {"DATA_TEXTURE", "DATA_CSE", "DATA_BIN"};
+    ParlourShell_RefuseEmpty("SceneTilehall", kResources, 3);
 
     textures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));

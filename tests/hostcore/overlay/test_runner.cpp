@@ -1,7 +1,7 @@
 // The hostcore runner as a program: its command line, its output and its
 // exit status, run on the test disc.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -330,8 +330,8 @@ TEST(Runner, TwoRunnersMeetOnAPortWithTheTokenOfTheirEnvironment) {
         runs[1] = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--frames", "4", "--verbose",
                                "--adhoc", "1:0:" + port});
     });
-    runs[0] = RunHostcore(
-        {"--disc", overlay_test::TestDisc(), "--scene", "9000", "--frames", "4", "--verbose", "--adhoc", "0:1:" + port});
+    runs[0] = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--frames", "4", "--verbose",
+                           "--adhoc", "0:1:" + port});
     peer.join();
     ::unsetenv("HS_LINK_TOKEN");
     for (const RunOutput& r : runs) {

@@ -6,19 +6,26 @@
 # exit 0, long before its own frame limit.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -DMATCH=duel|bo5
-#         -DLEAVE=<peer 1's frames> -DWAIT=<flow state> -P battle_duel_left.cmake
+#         -DLEAVE=<state>+<frames> -DWAIT=<flow state> -P battle_duel_left.cmake
 #
 # MATCH duel is a single fight (SRC/duel_start_info.xml and its pads); bo5 the
 # best of five of battle_best_of_five.cmake, whose three rounds peer 0 wins.
-# WAIT is the state of the first wait the peer's leaving cuts short
-# (BattleFlow::PeerGone): 2 for the intro's ready word (peer 1 leaves at
-# frame 8, before the intro), 6 for the fight's end word (peer 1 leaves in the
-# intro, at 100, or mid-fight, at 400), 101 for the next round's word (peer 1
-# leaves at 967, on the first round's result screen before it says it is ready).
+# Peer 1 leaves LEAVE's frames after it enters LEAVE's flow state, found by a
+# first run that both runners play to the end (so the road follows the
+# battle's own timing). WAIT is the state of the first wait its leaving cuts
+# short (BattleFlow::PeerGone): 2 for the intro's ready word (peer 1 leaves in
+# state 2), 6 for the fight's end word (it leaves in the intro, 3, or
+# mid-fight), 101 for the next round's word (it leaves on the first round's
+# result screen, 101, before it says it is ready).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(battle_duel_left HOSTCORE DISC OUT SRC MATCH LEAVE WAIT)
-set(name left_${MATCH}_${LEAVE})
-file(REMOVE ${OUT}/${name}_0.jsonl ${OUT}/${name}_1.jsonl)
+string(REGEX MATCH "^([0-9]+)\\+([0-9]+)$" leave "${LEAVE}")
+if(NOT leave)
+  message(FATAL_ERROR "battle_duel_left.cmake: LEAVE '${LEAVE}' is not <state>+<frames>")
+endif()
+set(state ${CMAKE_MATCH_1})
+set(after ${CMAKE_MATCH_2})
+set(name left_${MATCH}_${state})
 file(MAKE_DIRECTORY ${OUT})
 if(MATCH STREQUAL "bo5")
   file(READ ${SRC}/beg_start_info.xml start)
@@ -33,16 +40,31 @@ endif()
 
 set(common --disc ${DISC} --disc-file config/start_info.xml=${start} --scene 2)
 road_link_token()
-execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${name}_0.out' 2> '${OUT}/${name}_0.err'" ${HOSTCORE} ${common}
-          --frames 20000 --pad ${SRC}/${MATCH}_peer0.pad --trace-events ${OUT}/${name}_0.jsonl --adhoc 0:1:@${OUT}/${name}
-  COMMAND ${HOSTCORE} ${common} --frames ${LEAVE} --pad ${SRC}/${MATCH}_peer1.pad --trace-events ${OUT}/${name}_1.jsonl
-          --adhoc 1:0:@${OUT}/${name}
-  RESULTS_VARIABLE codes OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+# The two runners on the link `run`, peer 1 for `frames` frames.
+function(left_run run frames)
+  file(REMOVE ${OUT}/${run}_0.jsonl ${OUT}/${run}_1.jsonl)
+  execute_process(
+    COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${run}_0.out' 2> '${OUT}/${run}_0.err'" ${HOSTCORE} ${common}
+            --frames 20000 --pad ${SRC}/${MATCH}_peer0.pad --trace-events ${OUT}/${run}_0.jsonl --adhoc 0:1:@${OUT}/${run}
+    COMMAND ${HOSTCORE} ${common} --frames ${frames} --pad ${SRC}/${MATCH}_peer1.pad
+            --trace-events ${OUT}/${run}_1.jsonl --adhoc 1:0:@${OUT}/${run}
+    RESULTS_VARIABLE codes OUTPUT_QUIET ERROR_QUIET TIMEOUT 120)
+  set(codes "${codes}" PARENT_SCOPE)
+endfunction()
+
+left_run(${name}_whole 20000)
+file(STRINGS ${OUT}/${name}_whole_1.jsonl entered REGEX "\"op\":\"BattleFlow::State\",\"args\":\\[${state}\\]")
+if(NOT codes STREQUAL "0;0" OR NOT entered)
+  message(FATAL_ERROR "the whole ${MATCH} (exit ${codes}) never took peer 1 to state ${state}")
+endif()
+list(GET entered 0 entered)
+string(REGEX MATCH "\"frame\":([0-9]+)" entered "${entered}")
+math(EXPR frames "${CMAKE_MATCH_1} + ${after}")
+left_run(${name} ${frames})
 file(READ ${OUT}/${name}_0.out out0)
 file(READ ${OUT}/${name}_0.err err0)
 if(NOT codes STREQUAL "0;0")
-  message(FATAL_ERROR "the runners exited with ${codes} (want 0;0):\n${out0}\n${err0}")
+  message(FATAL_ERROR "the runners (peer 1 for ${frames} frames) exited with ${codes} (want 0;0):\n${out0}\n${err0}")
 endif()
 if(NOT err0 MATCHES "AdhocSocket: peer 1 left the link")
   message(FATAL_ERROR "the remaining runner did not say the peer left:\n${err0}")
