@@ -153,11 +153,14 @@ void MachineDisplay::Dispatch(uint16_t entry) {
 // ---- scenes and players ----
 
 void MachineDisplay::PlayScene(int n) {
-    const Scene* s = SceneAt(n);
-    if (!s) {
+    const Scene* at = SceneAt(n);
+    if (!at) {
         MachineMessage("scene %d out of range; nothing played", n);
         return;
     }
+    // A copy: the channels' words are not read again for every channel.
+    const Scene scene = *at;
+    const Scene* s = &scene;
     lastScene_ = n;
     for (int ch = 0; ch < 3; ++ch) {
         if (!s->lamp[ch]) continue;
@@ -507,7 +510,7 @@ void MachineDisplay::Update(float seconds) {
 // Most milliseconds run no program and move no dots: the steps are entered
 // only when their timers run out.
 void MachineDisplay::Tick1ms() {
-    if (count_.active) CountDisplayStep();
+    if (count_.active && layers_[0].anim == 0) CountDisplayStep();
     if (rowCounter_ >= 16) {
         for (int i = 0; i < 2; ++i) {
             Layer& l = layers_[i];
@@ -543,7 +546,7 @@ void MachineDisplay::Tick1ms() {
 
 // The sample row is made again only after a lamp word or a dot column may
 // have changed (most milliseconds change neither).
-void MachineDisplay::SampleLamps() {
+inline void MachineDisplay::SampleLamps() {
     if (history_.Channels() != kSampleChannels) return;
     if (lampRowStale_) {
         lampRowStale_ = false;

@@ -59,7 +59,6 @@ public:
     int GetVar(int number) const;
     void SaveState(uint8_t* part) const;
     void LoadState(const uint8_t* part);
-    void SampleLamps();
     void ShowStackedScenesAgain();
     void ReelLightScene();
     void ReceiveByte(uint8_t byte);
@@ -96,6 +95,7 @@ private:
     void CountDisplayStep();
     void LayerStep(int i);
     void ScrollStep(int i);
+    void SampleLamps();  // the lamp history's sample of this millisecond
     void LampRun(int ch);  // a lamp program's step once its timer ran out
     // A sound program's step: its timer counts down, and the program runs on
     // when it runs out.
