@@ -603,19 +603,26 @@ int MachineCore::StopControl(int reel) {
 }
 
 void MachineCore::LineUpdate(int reel, int target) {
+    // The window's bytes are kept in hand as they are written, so no byte
+    // is read back from the work area.
+    uint8_t small[3], bonus[3];
     for (int i = 0; i < 3; ++i) {
-        SetB(0x7E85 + i, kPosSmall[reel][target + i]);
-        SetB(0x7E88 + i, kPosBonus[reel][target + i]);
+        small[i] = kPosSmall[reel][target + i];
+        bonus[i] = kPosBonus[reel][target + i];
+        SetB(0x7E85 + i, small[i]);
+        SetB(0x7E88 + i, bonus[i]);
     }
     int lines = B(0x7E6B);
     if (lines > 5) lines = 5;
     uint8_t orSmall = 0, orBonus = 0;
     for (int line = 0; line < lines; ++line) {
         int row = kLineRow[line][reel];
-        SetB(0x7E8D + line, B(0x7E8D + line) & B(0x7E85 + row));
-        SetB(0x7E92 + line, B(0x7E92 + line) & B(0x7E88 + row));
-        orSmall |= B(0x7E8D + line);
-        orBonus |= B(0x7E92 + line);
+        const uint8_t s = uint8_t(B(0x7E8D + line) & small[row]);
+        const uint8_t b = uint8_t(B(0x7E92 + line) & bonus[row]);
+        SetB(0x7E8D + line, s);
+        SetB(0x7E92 + line, b);
+        orSmall |= s;
+        orBonus |= b;
     }
     SetB(0x7E8B, orSmall);
     SetB(0x7E8C, orBonus);

@@ -92,6 +92,25 @@ int MachineDisplay::RingPending() const {
     return n;
 }
 
+void MachineDisplay::ReceivePair(uint8_t first, uint8_t second) {
+    const int next = (read_ + 1) & (kRingSize - 1);
+    if ((first & 0x80) && first != 0x80 && !(second & 0x80) && next == write_) {
+        // An empty ring and a regular pair: the pair is stored and taken at
+        // once, so it is carried out without passing through the ring (whose
+        // free slots hold 0).
+        ring_[write_] = 0;
+        write_ = (write_ + 1) & (kRingSize - 1);
+        read_ = next;
+        pendingFirst_ = 0;
+        expectingData_ = false;
+        Dispatch(uint16_t(first << 8 | second));
+        return;
+    }
+    ReceiveByte(first);
+    ReceiveByte(second);
+    Execute();
+}
+
 void MachineDisplay::Execute() {
     int next = (read_ + 1) & (kRingSize - 1);
     uint16_t entry = ring_[next];

@@ -63,6 +63,8 @@ public:
     void ReelLightScene();
     void ReceiveByte(uint8_t byte);
     void Execute();
+    // ReceiveByte of both bytes of a pair, then Execute.
+    void ReceivePair(uint8_t first, uint8_t second);
     void PlayScene(int n);
 
     void SetSoundSink(MachineSoundSink sink, void* user) {
