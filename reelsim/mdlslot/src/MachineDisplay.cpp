@@ -511,24 +511,24 @@ void MachineDisplay::SoundRun(int ch) {
 
 // ---- timing ----
 
-void MachineDisplay::Update(float seconds) {
-    if (seconds <= 0) return;
-    msAccumulator_ += seconds;
-    while (msAccumulator_ >= 0.001f) {
-        msAccumulator_ -= 0.001f;
-        Tick1ms();
+// The sample row is made again only after a lamp word or a dot column may
+// have changed (most milliseconds change neither).
+inline void MachineDisplay::SampleLamps() {
+    if (history_.Channels() != kSampleChannels) return;
+    if (lampRowStale_) {
+        lampRowStale_ = false;
+        const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
+        lampRow_[0] = uint16_t(w0), lampRow_[1] = uint16_t(w0 >> 16);
+        lampRow_[2] = uint16_t(w1), lampRow_[3] = uint16_t(w1 >> 16);
+        lampRow_[4] = uint16_t(w2), lampRow_[5] = uint16_t(w2 >> 16);
+        for (int k = 0; k < 32; ++k) lampRow_[6 + k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
     }
-    tickAccumulator_ += seconds;
-    while (tickAccumulator_ >= 1.0f / 60.0f) {
-        tickAccumulator_ -= 1.0f / 60.0f;
-        Tick60();
-    }
-    history_.Compute();
+    std::memcpy(history_.PushRow(), lampRow_, sizeof lampRow_);
 }
 
 // Most milliseconds run no program and move no dots: the steps are entered
 // only when their timers run out.
-void MachineDisplay::Tick1ms() {
+inline void MachineDisplay::Tick1ms() {
     if (count_.active && layers_[0].anim == 0) CountDisplayStep();
     if (rowCounter_ >= 16) {
         for (int i = 0; i < 2; ++i) {
@@ -563,19 +563,19 @@ void MachineDisplay::Tick1ms() {
     SampleLamps();
 }
 
-// The sample row is made again only after a lamp word or a dot column may
-// have changed (most milliseconds change neither).
-inline void MachineDisplay::SampleLamps() {
-    if (history_.Channels() != kSampleChannels) return;
-    if (lampRowStale_) {
-        lampRowStale_ = false;
-        const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
-        lampRow_[0] = uint16_t(w0), lampRow_[1] = uint16_t(w0 >> 16);
-        lampRow_[2] = uint16_t(w1), lampRow_[3] = uint16_t(w1 >> 16);
-        lampRow_[4] = uint16_t(w2), lampRow_[5] = uint16_t(w2 >> 16);
-        for (int k = 0; k < 32; ++k) lampRow_[6 + k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
+void MachineDisplay::Update(float seconds) {
+    if (seconds <= 0) return;
+    msAccumulator_ += seconds;
+    while (msAccumulator_ >= 0.001f) {
+        msAccumulator_ -= 0.001f;
+        Tick1ms();
     }
-    std::memcpy(history_.PushRow(), lampRow_, sizeof lampRow_);
+    tickAccumulator_ += seconds;
+    while (tickAccumulator_ >= 1.0f / 60.0f) {
+        tickAccumulator_ -= 1.0f / 60.0f;
+        Tick60();
+    }
+    history_.Compute();
 }
 
 void MachineDisplay::Tick60() {
