@@ -64,7 +64,15 @@ constexpr uint8_t kAccelTable[19] = {0, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 5, 6, 7, 8
 constexpr int kWordVars[] = {0x7E37, 0x7E39, 0x7E3B, 0x7E3D, 0x7E3F, 0x7E41, 0x7E74, 0x7E77, 0x7E79, 0x7E9B, 0x7E9E};
 
 int FromBcd(int v) { return (v >> 4) * 10 + (v & 0x0F); }
-int ToBcd(int v) { return ((v / 10) % 10) << 4 | (v % 10); }
+constexpr int ToBcdWorked(int v) { return ((v / 10) % 10) << 4 | (v % 10); }
+// The values a byte holds (every one the program makes) read off a table.
+constexpr struct BcdTable {
+    uint8_t of[256];
+    constexpr BcdTable() : of() {
+        for (int v = 0; v < 256; ++v) of[v] = uint8_t(ToBcdWorked(v));
+    }
+} kBcd;
+int ToBcd(int v) { return v >= 0 && v < 256 ? kBcd.of[v] : ToBcdWorked(v); }
 int WordVarAt(int address) {
     for (int a : kWordVars)
         if (a == address) return 1;

@@ -447,8 +447,10 @@ void MachineDisplay::LampRun(int ch) {
     }
 }
 
+bool MachineDisplay::Silent() const { return driver_ && driver_->Core() && driver_->Core()->Regs().playMode == 4; }
+
 void MachineDisplay::SoundOp(int ch, uint32_t w) {
-    if (driver_ && driver_->Core() && driver_->Core()->Regs().playMode == 4) return;
+    if (Silent()) return;
     int channel = int((((w >> 8) & 0xFF) | uint32_t(ch)) & 3);
     int v = int(w & 0x7F);
     MachineSoundOp op{MachineSoundOp::kPlay, channel, v, false, 0};
@@ -486,7 +488,8 @@ void MachineDisplay::SoundRun(int ch) {
         }
         uint32_t w = s.words[c.pos];
         if (w & 0x8000) {
-            SoundOp(ch, w);
+            // Fast games make no sound: the operation is not even read.
+            if (!Silent()) SoundOp(ch, w);
         } else if (w & 0x4000) {
             c.timer = int(w & 0x3FFF);
             if (c.timer > 0) return;

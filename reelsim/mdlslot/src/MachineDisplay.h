@@ -107,6 +107,7 @@ private:
     }
     void SoundRun(int ch);
     void SoundOp(int ch, uint32_t word);
+    bool Silent() const;  // fast games: sound operations are dropped
     void StartLayer(int i, int anim);
     void ShowScrollWindow(int i);
     void Dispatch(uint16_t entry);
