@@ -95,9 +95,10 @@ int MachineDisplay::RingPending() const {
 void MachineDisplay::ReceivePair(uint8_t first, uint8_t second) {
     const int next = (read_ + 1) & (kRingSize - 1);
     if ((first & 0x80) && first != 0x80 && !(second & 0x80) && next == write_) {
-        // An empty ring and a regular pair: the pair is stored and taken at
-        // once, so it is carried out without passing through the ring (whose
-        // free slots hold 0).
+        // An empty ring and a regular pair (a first byte, then a data byte):
+        // ReceiveByte would store it and Execute take it straight back, so it
+        // is carried out without passing through the ring, whose free slots
+        // stay 0.
         ring_[write_] = 0;
         write_ = (write_ + 1) & (kRingSize - 1);
         read_ = next;
@@ -177,7 +178,8 @@ void MachineDisplay::PlayScene(int n) {
         MachineMessage("scene %d out of range; nothing played", n);
         return;
     }
-    // A copy: the channels' words are not read again for every channel.
+    // The scene's bytes held apart, so that the channel records written
+    // below do not make them be read again.
     const Scene scene = *at;
     const Scene* s = &scene;
     lastScene_ = n;
@@ -488,7 +490,8 @@ void MachineDisplay::SoundRun(int ch) {
         }
         uint32_t w = s.words[c.pos];
         if (w & 0x8000) {
-            // Fast games make no sound: the operation is not even read.
+            // Fast games make no sound: their operations are passed over
+            // without a call.
             if (!Silent()) SoundOp(ch, w);
         } else if (w & 0x4000) {
             c.timer = int(w & 0x3FFF);
