@@ -26,3 +26,7 @@ static void BM_RunOneGame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RunOneGame);
+// The same 20,000 games every run, for counting instructions a game (callgrind,
+// MachineDriver::Run inclusive over the 20,000 calls): the timed run's count
+// changes with the games its iteration count happens to take in.
+BENCHMARK(BM_RunOneGame)->Iterations(20000);

@@ -23,7 +23,7 @@ struct AimDef {
     {                     \
         {kUniform}, { 0 } \
     }
-const AimDef kAimDefs[16] = {
+constexpr AimDef kAimDefs[16] = {
     {"Perfect_JAC", {U, U, U}},
     {"Perfect_Normal", {{{19, 20}, {128, 128}}, U, U}},
     {"Perfect_Normal_Suika", {{{19, 20}, {128, 128}}, {{18, 19}, {128, 128}}, U}},
@@ -43,12 +43,21 @@ const AimDef kAimDefs[16] = {
 };
 #undef U
 
-// The tables, and each reel's draw worked out once for every byte (a draw
-// walks up to 21 weights, three times a game).
+constexpr int Drawn(const uint16_t* weights, int byte) {
+    int sum = byte & 0xFF;
+    for (int i = 0; i < 21; ++i) {
+        sum += weights[i];
+        if (sum >= 256) return i;
+    }
+    return 20;
+}
+
+// The tables, and each reel's draw worked out for every byte as the program
+// is built (a draw walks up to 21 weights, three times a game).
 struct AimTables {
     AimTable tables[16];
     uint8_t drawn[16][3][256];
-    AimTables() : tables{} {
+    constexpr AimTables() : tables{}, drawn{} {
         for (int t = 0; t < 16; ++t) {
             tables[t].name = kAimDefs[t].name;
             for (int r = 0; r < 3; ++r) {
@@ -63,14 +72,12 @@ struct AimTables {
                     if (a.weights[k]) w[a.positions[k]] = uint16_t(a.weights[k]);
             }
             for (int r = 0; r < 3; ++r)
-                for (int b = 0; b < 256; ++b) drawn[t][r][b] = uint8_t(AimDraw(tables[t].weights[r], b));
+                for (int b = 0; b < 256; ++b) drawn[t][r][b] = uint8_t(Drawn(tables[t].weights[r], b));
         }
     }
 };
-const AimTables& Tables() {
-    static const AimTables t;
-    return t;
-}
+constexpr AimTables kTables;
+const AimTables& Tables() { return kTables; }
 
 enum {
     kJac,
@@ -102,14 +109,7 @@ int AimTableIndex(const char* name) {
     return -1;
 }
 
-int AimDraw(const uint16_t* weights, int byte) {
-    int sum = byte & 0xFF;
-    for (int i = 0; i < 21; ++i) {
-        sum += weights[i];
-        if (sum >= 256) return i;
-    }
-    return 20;
-}
+int AimDraw(const uint16_t* weights, int byte) { return Drawn(weights, byte); }
 
 void MachineDriver::DrawAim(int table) {
     const AimTables& all = Tables();

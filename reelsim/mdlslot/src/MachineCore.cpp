@@ -64,7 +64,15 @@ constexpr uint8_t kAccelTable[19] = {0, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 5, 6, 7, 8
 constexpr int kWordVars[] = {0x7E37, 0x7E39, 0x7E3B, 0x7E3D, 0x7E3F, 0x7E41, 0x7E74, 0x7E77, 0x7E79, 0x7E9B, 0x7E9E};
 
 int FromBcd(int v) { return (v >> 4) * 10 + (v & 0x0F); }
-int ToBcd(int v) { return ((v / 10) % 10) << 4 | (v % 10); }
+constexpr int ToBcdWorked(int v) { return ((v / 10) % 10) << 4 | (v % 10); }
+// The values a byte holds (every one the program makes) read off a table.
+constexpr struct BcdTable {
+    uint8_t of[256];
+    constexpr BcdTable() : of() {
+        for (int v = 0; v < 256; ++v) of[v] = uint8_t(ToBcdWorked(v));
+    }
+} kBcd;
+int ToBcd(int v) { return v >= 0 && v < 256 ? kBcd.of[v] : ToBcdWorked(v); }
 int WordVarAt(int address) {
     for (int a : kWordVars)
         if (a == address) return 1;
@@ -603,19 +611,26 @@ int MachineCore::StopControl(int reel) {
 }
 
 void MachineCore::LineUpdate(int reel, int target) {
+    // The window's bytes are kept in hand as they are written, so no byte
+    // is read back from the work area.
+    uint8_t small[3], bonus[3];
     for (int i = 0; i < 3; ++i) {
-        SetB(0x7E85 + i, kPosSmall[reel][target + i]);
-        SetB(0x7E88 + i, kPosBonus[reel][target + i]);
+        small[i] = kPosSmall[reel][target + i];
+        bonus[i] = kPosBonus[reel][target + i];
+        SetB(0x7E85 + i, small[i]);
+        SetB(0x7E88 + i, bonus[i]);
     }
     int lines = B(0x7E6B);
     if (lines > 5) lines = 5;
     uint8_t orSmall = 0, orBonus = 0;
     for (int line = 0; line < lines; ++line) {
         int row = kLineRow[line][reel];
-        SetB(0x7E8D + line, B(0x7E8D + line) & B(0x7E85 + row));
-        SetB(0x7E92 + line, B(0x7E92 + line) & B(0x7E88 + row));
-        orSmall |= B(0x7E8D + line);
-        orBonus |= B(0x7E92 + line);
+        const uint8_t s = uint8_t(B(0x7E8D + line) & small[row]);
+        const uint8_t b = uint8_t(B(0x7E92 + line) & bonus[row]);
+        SetB(0x7E8D + line, s);
+        SetB(0x7E92 + line, b);
+        orSmall |= s;
+        orBonus |= b;
     }
     SetB(0x7E8B, orSmall);
     SetB(0x7E8C, orBonus);

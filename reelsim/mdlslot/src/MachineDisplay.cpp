@@ -92,6 +92,26 @@ int MachineDisplay::RingPending() const {
     return n;
 }
 
+void MachineDisplay::ReceivePair(uint8_t first, uint8_t second) {
+    const int next = (read_ + 1) & (kRingSize - 1);
+    if ((first & 0x80) && first != 0x80 && !(second & 0x80) && next == write_) {
+        // An empty ring and a regular pair (a first byte, then a data byte):
+        // ReceiveByte would store it and Execute take it straight back, so it
+        // is carried out without passing through the ring, whose free slots
+        // stay 0.
+        ring_[write_] = 0;
+        write_ = (write_ + 1) & (kRingSize - 1);
+        read_ = next;
+        pendingFirst_ = 0;
+        expectingData_ = false;
+        Dispatch(uint16_t(first << 8 | second));
+        return;
+    }
+    ReceiveByte(first);
+    ReceiveByte(second);
+    Execute();
+}
+
 void MachineDisplay::Execute() {
     int next = (read_ + 1) & (kRingSize - 1);
     uint16_t entry = ring_[next];
@@ -153,11 +173,15 @@ void MachineDisplay::Dispatch(uint16_t entry) {
 // ---- scenes and players ----
 
 void MachineDisplay::PlayScene(int n) {
-    const Scene* s = SceneAt(n);
-    if (!s) {
+    const Scene* at = SceneAt(n);
+    if (!at) {
         MachineMessage("scene %d out of range; nothing played", n);
         return;
     }
+    // The scene's bytes held apart, so that the channel records written
+    // below do not make them be read again.
+    const Scene scene = *at;
+    const Scene* s = &scene;
     lastScene_ = n;
     for (int ch = 0; ch < 3; ++ch) {
         if (!s->lamp[ch]) continue;
@@ -425,8 +449,10 @@ void MachineDisplay::LampRun(int ch) {
     }
 }
 
+bool MachineDisplay::Silent() const { return driver_ && driver_->Core() && driver_->Core()->Regs().playMode == 4; }
+
 void MachineDisplay::SoundOp(int ch, uint32_t w) {
-    if (driver_ && driver_->Core() && driver_->Core()->Regs().playMode == 4) return;
+    if (Silent()) return;
     int channel = int((((w >> 8) & 0xFF) | uint32_t(ch)) & 3);
     int v = int(w & 0x7F);
     MachineSoundOp op{MachineSoundOp::kPlay, channel, v, false, 0};
@@ -464,7 +490,9 @@ void MachineDisplay::SoundRun(int ch) {
         }
         uint32_t w = s.words[c.pos];
         if (w & 0x8000) {
-            SoundOp(ch, w);
+            // Fast games make no sound: their operations are passed over
+            // without a call.
+            if (!Silent()) SoundOp(ch, w);
         } else if (w & 0x4000) {
             c.timer = int(w & 0x3FFF);
             if (c.timer > 0) return;
@@ -489,25 +517,25 @@ void MachineDisplay::SoundRun(int ch) {
 
 // ---- timing ----
 
-void MachineDisplay::Update(float seconds) {
-    if (seconds <= 0) return;
-    msAccumulator_ += seconds;
-    while (msAccumulator_ >= 0.001f) {
-        msAccumulator_ -= 0.001f;
-        Tick1ms();
+// The sample row is made again only after a lamp word or a dot column may
+// have changed (most milliseconds change neither).
+inline void MachineDisplay::SampleLamps() {
+    if (history_.Channels() != kSampleChannels) return;
+    if (lampRowStale_) {
+        lampRowStale_ = false;
+        const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
+        lampRow_[0] = uint16_t(w0), lampRow_[1] = uint16_t(w0 >> 16);
+        lampRow_[2] = uint16_t(w1), lampRow_[3] = uint16_t(w1 >> 16);
+        lampRow_[4] = uint16_t(w2), lampRow_[5] = uint16_t(w2 >> 16);
+        for (int k = 0; k < 32; ++k) lampRow_[6 + k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
     }
-    tickAccumulator_ += seconds;
-    while (tickAccumulator_ >= 1.0f / 60.0f) {
-        tickAccumulator_ -= 1.0f / 60.0f;
-        Tick60();
-    }
-    history_.Compute();
+    std::memcpy(history_.PushRow(), lampRow_, sizeof lampRow_);
 }
 
 // Most milliseconds run no program and move no dots: the steps are entered
 // only when their timers run out.
-void MachineDisplay::Tick1ms() {
-    if (count_.active) CountDisplayStep();
+inline void MachineDisplay::Tick1ms() {
+    if (count_.active && layers_[0].anim == 0) CountDisplayStep();
     if (rowCounter_ >= 16) {
         for (int i = 0; i < 2; ++i) {
             Layer& l = layers_[i];
@@ -541,19 +569,19 @@ void MachineDisplay::Tick1ms() {
     SampleLamps();
 }
 
-// The sample row is made again only after a lamp word or a dot column may
-// have changed (most milliseconds change neither).
-void MachineDisplay::SampleLamps() {
-    if (history_.Channels() != kSampleChannels) return;
-    if (lampRowStale_) {
-        lampRowStale_ = false;
-        const uint32_t w0 = lampCh_[0].word, w1 = lampCh_[1].word, w2 = lampCh_[2].word;
-        lampRow_[0] = uint16_t(w0), lampRow_[1] = uint16_t(w0 >> 16);
-        lampRow_[2] = uint16_t(w1), lampRow_[3] = uint16_t(w1 >> 16);
-        lampRow_[4] = uint16_t(w2), lampRow_[5] = uint16_t(w2 >> 16);
-        for (int k = 0; k < 32; ++k) lampRow_[6 + k] = uint16_t(layers_[0].cols[k] | layers_[1].cols[k]);
+void MachineDisplay::Update(float seconds) {
+    if (seconds <= 0) return;
+    msAccumulator_ += seconds;
+    while (msAccumulator_ >= 0.001f) {
+        msAccumulator_ -= 0.001f;
+        Tick1ms();
     }
-    std::memcpy(history_.PushRow(), lampRow_, sizeof lampRow_);
+    tickAccumulator_ += seconds;
+    while (tickAccumulator_ >= 1.0f / 60.0f) {
+        tickAccumulator_ -= 1.0f / 60.0f;
+        Tick60();
+    }
+    history_.Compute();
 }
 
 void MachineDisplay::Tick60() {

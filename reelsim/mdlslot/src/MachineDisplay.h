@@ -59,11 +59,12 @@ public:
     int GetVar(int number) const;
     void SaveState(uint8_t* part) const;
     void LoadState(const uint8_t* part);
-    void SampleLamps();
     void ShowStackedScenesAgain();
     void ReelLightScene();
     void ReceiveByte(uint8_t byte);
     void Execute();
+    // ReceiveByte of both bytes of a pair, then Execute.
+    void ReceivePair(uint8_t first, uint8_t second);
     void PlayScene(int n);
 
     void SetSoundSink(MachineSoundSink sink, void* user) {
@@ -96,6 +97,7 @@ private:
     void CountDisplayStep();
     void LayerStep(int i);
     void ScrollStep(int i);
+    void SampleLamps();  // the lamp history's sample of this millisecond
     void LampRun(int ch);  // a lamp program's step once its timer ran out
     // A sound program's step: its timer counts down, and the program runs on
     // when it runs out.
@@ -105,6 +107,7 @@ private:
     }
     void SoundRun(int ch);
     void SoundOp(int ch, uint32_t word);
+    bool Silent() const;  // fast games: sound operations are dropped
     void StartLayer(int i, int anim);
     void ShowScrollWindow(int i);
     void Dispatch(uint16_t entry);

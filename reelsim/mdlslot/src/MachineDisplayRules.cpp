@@ -364,9 +364,10 @@ void MachineDisplay::WinningLineLamps() {
       kJac[3] = {{0x10, 0}, {0x40, 0}, {0x80, 0}};
     int active = b_.betCount == 1 ? 1 : b_.betCount == 2 ? 3 : b_.betCount == 3 ? 5 : 0;
     uint32_t mask = 0;
+    const auto* list = InJacGame() ? kJac : kNormal;
+    const int n = InJacGame() ? 3 : 10;
     for (int i = 0; i < active; ++i) {
-        const auto* list = InJacGame() ? kJac : kNormal;
-        int n = InJacGame() ? 3 : 10;
+        if (!b_.lines[i]) continue;  // no symbol left on the line: no lamp
         for (int k = 0; k < n; ++k) {
             if (list[k].mask & b_.lines[i]) {
                 mask |= kLineLampBits[i + list[k].offset];

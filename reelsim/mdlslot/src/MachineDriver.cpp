@@ -164,9 +164,7 @@ void MachineDriver::ReelLightScene() {
 
 void MachineDriver::SendCommand(int first, int second) {
     if (!display_) return;
-    display_->ReceiveByte(uint8_t(first));
-    display_->ReceiveByte(uint8_t(second));
-    display_->Execute();
+    display_->ReceivePair(uint8_t(first), uint8_t(second));
 }
 
 void MachineDriver::SetParam(int id, int value) {

@@ -357,7 +357,8 @@ constexpr SuitStepTable kSuitStep;
 // The tile counts of a hand: per kind (readable two codes below and above
 // every kind), per suit, and the number of different kinds.
 struct HandCounts {
-    uint16_t counts[2 + 64 + 2] = {};
+    HandCounts() { AgariClear<sizeof counts>(counts); }
+    uint16_t counts[2 + 64 + 2];
     uint16_t* count = counts + 2;
     uint32_t suits = 0;
     int kinds = 0;
@@ -967,7 +968,7 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, int drawn, EvalEnd* end) {
 
     // Only the words a reading is drafted from are set: scoring writes the rest.
     AgariInfo d;
-    std::memset(&d, 0, offsetof(AgariInfo, yaku));
+    AgariClear<offsetof(AgariInfo, yaku)>(&d);
     d.spare = 0;
     for (auto& g : d.group) g.meld_index = -1;
     bool menzen = true;

@@ -1,7 +1,9 @@
 // Result records of hand evaluation. Kept free of other engine headers so the
 // engine state block can hold the current result and the candidate list.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // One set of a winning reading: five words.
 struct AgariGroup {
@@ -78,6 +80,17 @@ struct AgariInfo {
 static_assert(sizeof(AgariGroup) == 5 * 4, "AgariGroup is five words");
 static_assert(sizeof(YakuEntry) == 4, "YakuEntry is four bytes");
 static_assert(sizeof(AgariInfo) == 80 * 4, "AgariInfo is 80 words");
+
+// Clears the first n bytes at p (n at most 160) for the evaluation's hot
+// records. They are copied from a block of zeros, which the compiler makes
+// a few wide stores; a memset of these sizes becomes a string store, whose
+// start-up costs more than the clearing.
+alignas(16) inline constexpr unsigned char kAgariZeros[160] = {};
+template <std::size_t kBytes>
+inline void AgariClear(void* p) {
+    static_assert(kBytes <= sizeof kAgariZeros, "cleared from the block of zeros");
+    std::memcpy(p, kAgariZeros, kBytes);
+}
 
 // The candidate list kept by one evaluation.
 enum { AGARI_CAND_MAX = 16 };

@@ -499,7 +499,7 @@ void calc_agari(AgariInfo* ap) {
 
     // 1.
     ap->yaku_count = 0;
-    std::memset(ap->yaku, 0, sizeof ap->yaku);
+    AgariClear<sizeof ap->yaku>(ap->yaku);
     ap->fan = 0;
     ap->yakuman = 0;
     ap->tensu = 0;
