@@ -16,7 +16,9 @@ string(REPLACE "30 0x8000\n60 0\n" "30 0x8000\n50 0xA000\n51 0x8000\n60 0\n" ski
 if(skip_pad STREQUAL pad)
   message(FATAL_ERROR "duel_peer0.pad no longer holds square from frame 30 to 60")
 endif()
-file(WRITE ${OUT}/skip_peer0.pad "${skip_pad}")
+# Once the match is decided (flow state 110) peer 0 lets go: the bursts
+# would go on into the frames in which both runners leave.
+file(WRITE ${OUT}/skip_peer0.pad "${skip_pad}100000 on BattleFlow::State 110\n100000 0\n")
 
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
 two_runners_run(skip ${SRC}/duel_start_info.xml ${OUT}/skip_peer0.pad ${SRC}/duel_peer1.pad)
