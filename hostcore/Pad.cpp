@@ -12,8 +12,9 @@
 #include "hostcore/control/TraceControl.h"
 
 namespace {
-// What an "on" line waits for: a scene event, and the values of its first
-// arguments in order (each a number, or a text when the word is not one).
+// What an "on" line waits for: a scene event, and the values its first
+// arguments must equal, in order (none: any such event). A value is a
+// number, or a text when the word is not one.
 struct CueValue {
     bool isNumber = false;
     long long number = 0;

@@ -6,6 +6,7 @@
 #include "host/Camera.h"
 #include "host/MatrixStack.h"
 #include "host/Motion.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleTimeScale.h"
@@ -46,6 +47,9 @@ bool BattleCameraMotion::StartMotion(int mode, uint32_t key, const Vector3* at, 
         common ? (m ? m->motionLibrary : nullptr) : (owner && owner->motion ? &owner->motion->library : nullptr);
     MotionRef found;
     if (!camera || !MotionLibrary::Find(library, &found, key)) {
+        // The shot falls back to the normal camera; a disc that lacks the
+        // motion is named in the trace.
+        if (camera) HostTrace::Event("BattleCameraMotion::Missing", key, common ? 1 : 0);
         if (m && m->cameras) m->cameras->Start(0, 0, true, nullptr);
         return false;
     }

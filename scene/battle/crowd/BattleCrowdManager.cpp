@@ -10,6 +10,7 @@
 #include "host/Motion.h"
 #include "host/NetState.h"
 #include "host/Sound.h"
+#include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -215,9 +216,12 @@ int CrowdMember::ChooseReaction() const {
         throwChance = placement->ThrowChance();
         pinionChance = placement->PinionChance();
     }
-    if (r <= throwChance * f) return kCrowdWeaponThrow;
-    if (r <= (throwChance + pinionChance) * f) return kCrowdPinionPosture;
-    return -1;
+    const int reaction = r <= throwChance * f                    ? kCrowdWeaponThrow
+                         : r <= (throwChance + pinionChance) * f ? kCrowdPinionPosture
+                                                                 : -1;
+    // For the roads: the member, its reaction and the balance's boost.
+    if (reaction >= 0) HostTrace::Event("CrowdMember::Reaction", index, reaction, f);
+    return reaction;
 }
 
 void CrowdMember::TryExcite(float chance) {
@@ -454,6 +458,7 @@ void BattleCrowdManager::Build(const CrowdPlacementSet* p) {
     const bool adhoc = m && m->adhoc;
     const uint32_t group = Pick(p->GroupCount());
     const uint32_t size = p->GroupSize(group);
+    int placed = 0, extras = 0;
     // A group larger than the ring fills the 31 ordinary slots.
     for (uint32_t i = 1; i <= size && i < uint32_t(kMemberCount); ++i) {
         const CrowdSpot* spot = p->GroupSpot(group, i - 1);
@@ -469,11 +474,17 @@ void BattleCrowdManager::Build(const CrowdPlacementSet* p) {
         int variation = 0;
         const bool picked = PickModel(list, &model, &variation);
         const bool excited = Chance(p->ExciteChance());
-        if (picked)
+        if (picked) {
             PlaceMember(int(i), p, spot, spot->kind, model, variation, special, excited);
-        else
+            ++placed;
+            if (spot->extras) ++extras;
+        } else {
             (void)generator_.Next();  // the start phase's draw keeps the order
+        }
     }
+    // For the roads: the spot group and the bystanders placed on it, the
+    // extras' spots among them.
+    HostTrace::Event("BattleCrowdManager::Built", int(group), placed, extras);
     FreeLists();
 }
 

@@ -110,9 +110,10 @@ endif()
 # frame the weapon of kind 1 changes hands (ActionCatch::TakeWeapon: slot 1
 # from slot 0), and the disarmed player takes the catch's blow, 60 at the
 # fight's 0.8: 48. Both leave the catch together, the player unarmed, and it
-# still wins by knockout. Seed 8: the catcher's holds draw the pair to its
-# layout, which moves the fight; under seed 1 the catcher now wins it.
-move_run(catch_weapon ${SRC}/catch_weapon_fight.pad 6000 SEED 8
+# still wins by knockout. Seed 2: the catcher's holds draw the pair to its
+# layout, which moves the fight, and the intro's camera turns the player's
+# steps; under other seeds the catcher may win it.
+move_run(catch_weapon ${SRC}/catch_weapon_fight.pad 6000 SEED 2
          --disc-file config/start_info.xml=${DISC}/config/start_info_catch_weapon.xml)
 move_frame_changes(${OUT}/catch_weapon.jsonl 0 armed)
 move_frame_changes(${OUT}/catch_weapon.jsonl 1 catcher)

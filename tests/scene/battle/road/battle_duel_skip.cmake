@@ -16,10 +16,16 @@ string(REPLACE "30 0x8000\n60 0\n" "30 0x8000\n50 0xA000\n51 0x8000\n60 0\n" ski
 if(skip_pad STREQUAL pad)
   message(FATAL_ERROR "duel_peer0.pad no longer holds square from frame 30 to 60")
 endif()
-file(WRITE ${OUT}/skip_peer0.pad "${skip_pad}")
+# Once the match is decided (flow state 110) both peers let go: the bursts
+# would go on into the frames in which the runners leave, whose last input
+# one runner may leave before the other's reaches it.
+set(quiet "100000 on BattleFlow::State 110\n100000 0\n")
+file(WRITE ${OUT}/skip_peer0.pad "${skip_pad}${quiet}")
+file(READ ${SRC}/duel_peer1.pad pad1)
+file(WRITE ${OUT}/skip_peer1.pad "${pad1}${quiet}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
-two_runners_run(skip ${SRC}/duel_start_info.xml ${OUT}/skip_peer0.pad ${SRC}/duel_peer1.pad)
+two_runners_run(skip ${SRC}/duel_start_info.xml ${OUT}/skip_peer0.pad ${OUT}/skip_peer1.pad)
 
 foreach(peer 0 1)
   road_trace_lines(lines_${peer} ${OUT}/skip_${peer}.jsonl

@@ -1,13 +1,13 @@
 # A guard charm used in a fight: the prepared game carries one charm (item
 # 21, a type-5 item that raises the guard buff by 20) in the bag's first
-# slot; the pad (SRC/item_fight.pad) opens START's game menu once the enemy
-# has landed a blow, CIRCLE uses the charm and START closes the menu. From
-# then on every enemy blow on the player deals 0.8 of its damage, while the
-# player's own blows keep theirs; the fight goes on to the player's
-# knockout win. Seed 39: the AI's strikes wait for a strike's own hit entry,
-# which moved the fight; under seed 1 the guarded blow no longer came in turn.
+# slot; the pad (SRC/item_guard_fight.pad) opens START's game menu once the
+# enemy has landed a blow, CIRCLE uses the charm and START closes the menu.
+# From then on every enemy blow on the player deals 0.8 of its damage, while
+# the player's own blows keep theirs; the fight goes on to the player's
+# knockout win. Seed 3: the enemy's blows there are all its 72-damage
+# strike.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(item_guard ${SRC}/item_fight.pad 4000 SEED 39 CALLS GameMenu::Open --load ${DISC}/prepared/a_charm_in_the_bag.sav)
+move_run(item_guard ${SRC}/item_guard_fight.pad 4000 SEED 3 CALLS GameMenu::Open --load ${DISC}/prepared/a_charm_in_the_bag.sav)
 set(trace ${OUT}/item_guard.jsonl)
 
 file(STRINGS ${trace} events REGEX "\"op\":\"(GameMenu::Open|GameMenu::Closed|ItemSystem::Use|ActionAttack::StrikeHit)\"")

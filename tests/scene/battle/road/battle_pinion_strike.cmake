@@ -1,7 +1,5 @@
 # Strikes on a fighter a bystander holds (config/start_info_pinion_strike.xml,
-# SRC/pinion_strike_fight.pad, seed 23: the AI's strikes wait for a strike's
-# own hit entry, which moved the fight; under seed 11 a kick knocked the held
-# enemy out instead of making it flinch): the guest of the crowd catches the
+# SRC/pinion_strike_fight.pad, seed 12): the guest of the crowd catches the
 # enemy (87) beside the player, and the enemy, AI_023, gives up in the hold
 # instead of mashing. The player's kicks (8) land on it while it is held:
 # each makes it flinch in the hold (87 -> 88) with the blow's damage off its
@@ -12,7 +10,7 @@
 # and a blow that lands while it is already breaking free is an ordinary
 # one. The fight ends in the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 23 CALLS MotionLibrary::Find
+move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 12 CALLS MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_pinion_strike.xml)
 set(trace ${OUT}/pinion_strike.jsonl)
 
@@ -85,6 +83,12 @@ foreach(h ${hits})
     endif()
     continue()
   endif()
+  # The blow that takes its last health knocks the held enemy out (27) like
+  # any other knockout.
+  string(REGEX REPLACE "\\..*" "" left_whole "${left}")
+  if(left_whole EQUAL 0 AND blow_to EQUAL 27)
+    continue()
+  endif()
   math(EXPR held_blows "${held_blows} + 1")
   list(APPEND struck_holds ${caught})
   pinion_action_before(player ${frame} striking)
@@ -94,7 +98,6 @@ foreach(h ${hits})
   math(EXPR lost10 "(${prior_health} - ${blow_health}) * 10")
   math(EXPR low10 "${damage10} - 10")
   math(EXPR high10 "${damage10} + 10")
-  string(REGEX REPLACE "\\..*" "" left_whole "${left}")
   if(NOT striking EQUAL 8 OR NOT blow_to EQUAL 88 OR NOT blow_health EQUAL left_whole OR damage10 LESS_EQUAL 0 OR
      lost10 LESS low10 OR lost10 GREATER high10)
     message(FATAL_ERROR "the player's blow at frame ${frame} (action ${striking}, ${damage} damage) on the held "

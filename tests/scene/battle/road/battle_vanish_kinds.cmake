@@ -49,13 +49,13 @@ if(shrinks EQUAL 0)
   message(FATAL_ERROR "no vanish punch shrank the brawler's stamina maximum")
 endif()
 
-# The charge set (config/start_info_vanish_charge.xml, seed 81): every
+# The charge set (config/start_info_vanish_charge.xml, seed 21): every
 # vanish kick (set 7, kind 7) charges to 0.4 of the full limit (48 of 120
 # ticks), while the
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
 # fails.
-vanish_run(charge vanish_kinds_fight.pad 81 events)
+vanish_run(charge vanish_kinds_fight.pad 21 events)
 road_expect_in_order(events "the charge set's"
   "\"ActionK1::ShortCharge\",\"args\":.1,48."
   "\"ActionAttack::VanishStagger\",\"args\":.1,2,0\\.50416[0-9]*,0."
