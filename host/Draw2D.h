@@ -64,8 +64,9 @@ void Draw(const QwTexture* texture, const TexturedVertex* vertices, int blend);
 void DrawList(const TexturedQuad* quads, size_t count, int blend);
 // A triangle strip of `count` vertices sampling the surface bound last
 // (ScreenGrab::Bind), its texels the surface's pixels, blended as the
-// graphics module's blend function says (recorded: the count, the first
-// vertex's place and each vertex's alpha top to bottom).
+// graphics module's blend function says (recorded: the surface, the count,
+// the box from the first vertex to the last, and the alphas of every second
+// vertex from the first, a byte each, the first in the highest).
 void DrawStrip(const TexturedVertex* vertices, int count);
 }
 namespace ColorPrimitive {

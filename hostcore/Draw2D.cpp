@@ -167,7 +167,7 @@ void DrawStrip(const TexturedVertex* v, int count) {
     std::memcpy(g_state.strip, v, sizeof(TexturedVertex) * size_t(kept));
     g_state.stripCount = count;
     g_state.stripDrawnSurface = g_state.stripSurface;
-    uint32_t alphas = 0;  // the alphas of the strip's left column, a byte each
+    uint32_t alphas = 0;  // every second vertex's alpha from the first, a byte each
     for (int i = 0; i < kept && i < 8; i += 2) alphas = alphas << 8 | (v[i].colour >> 24);
     HOST_CALL(g_state.stripSurface, count, v[0].x, v[0].y, v[count - 1].x - v[0].x, v[count - 1].y - v[0].y, alphas);
 }
