@@ -5,9 +5,10 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -P net_rendezvous_road.cmake
 #
 # Both open the network street (scene 1) on the prepared rendezvous evening
-# over the link (ids 0 and 1). Runner 0 talks to the west vendor, whose event
-# (west_vendor, 1822101793) starts at "meet" (2295560534) on this evening;
-# runner 1 joins that talk. In it each player raises the synchronisation
+# over the link (ids 0 and 1). On this evening the meeting point (key 515)
+# stands in the west vendor's place: runner 0 talks to it, and its event
+# (street_meeting, 1074134004) starts at "meet" (2295560534); runner 1 joins
+# that talk. In it each player raises the synchronisation
 # flag 0x3BB54551 (index 3: the network test 0x4F72C074 (1332920436) with
 # 0x80E461F1, which also sends the value 3 to the session) and waits for a
 # partner's (the test 0x01CCAB18): runner 0, first, waits until runner 1 has
@@ -35,16 +36,16 @@ endforeach()
 
 foreach(runner 0 1)
   file(STRINGS ${OUT}/rendezvous_${runner}.jsonl events REGEX
-    "\"op\":\"(CityState::Mode|CitySequenceManager::(Start|End)|SequenceEngine::Command\",\"args\":\\[1822101793,(1332920436|4104493435)|NetSession::SendValue|SceneManager::(AppendScene|EndScene)|BattleRequest::SetBattle|CitySequenceSyncNetFlagWait::Timeout)")
+    "\"op\":\"(CityState::Mode|CitySequenceManager::(Start|End)|SequenceEngine::Command\",\"args\":\\[1074134004,(1332920436|4104493435)|NetSession::SendValue|SceneManager::(AppendScene|EndScene)|BattleRequest::SetBattle|CitySequenceSyncNetFlagWait::Timeout)")
   road_expect_in_order(events "runner ${runner}'s"
-    "\"op\":\"CitySequenceManager::Start\",\"args\":\\[1822101793,2295560534\\]"
-    "\"op\":\"SequenceEngine::Command\",\"args\":\\[1822101793,1332920436\\]"
+    "\"op\":\"CitySequenceManager::Start\",\"args\":\\[1074134004,2295560534\\]"
+    "\"op\":\"SequenceEngine::Command\",\"args\":\\[1074134004,1332920436\\]"
     "\"op\":\"NetSession::SendValue\",\"args\":\\[3,15\\]"
-    "\"op\":\"SequenceEngine::Command\",\"args\":\\[1822101793,1332920436\\]"
-    "\"op\":\"SequenceEngine::Command\",\"args\":\\[1822101793,4104493435\\]"
+    "\"op\":\"SequenceEngine::Command\",\"args\":\\[1074134004,1332920436\\]"
+    "\"op\":\"SequenceEngine::Command\",\"args\":\\[1074134004,4104493435\\]"
     "\"op\":\"SceneManager::AppendScene\",\"args\":\\[2,0,0,0\\]"
     "\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,0,0,0\\]"
-    "\"op\":\"CitySequenceManager::End\",\"args\":\\[1822101793,1\\]"
+    "\"op\":\"CitySequenceManager::End\",\"args\":\\[1074134004,1\\]"
     "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
     "\"op\":\"BattleRequest::SetBattle\",\"args\":\\[4001\\]"
     "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
@@ -54,7 +55,7 @@ foreach(runner 0 1)
   foreach(line ${events})
     if(line MATCHES "\"frame\":([0-9]+),\"op\":\"NetSession::SendValue\"")
       set(raised${runner} ${CMAKE_MATCH_1})
-    elseif(line MATCHES "\"frame\":([0-9]+),\"op\":\"SequenceEngine::Command\",\"args\":\\[1822101793,4104493435\\]")
+    elseif(line MATCHES "\"frame\":([0-9]+),\"op\":\"SequenceEngine::Command\",\"args\":\\[1074134004,4104493435\\]")
       set(battle${runner} ${CMAKE_MATCH_1})
     endif()
   endforeach()
