@@ -9,5 +9,6 @@ int HostPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // at the end of the frame.
 void HostError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The character editor's debug level (hostcore's debug switch; 0 in play).
+// hostcore's debug switch (0 in play; the runner's --debug-level): the
+// character editor's debug level, and above 0 the town's fog adjuster.
 extern int EditorDebugLevel;

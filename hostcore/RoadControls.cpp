@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "host/Console.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RandomControl.h"
@@ -61,6 +62,7 @@ bool Prepare(const Options& o, std::string* error) {
         if (!CanWrite(at.path, &why)) return *error = "--records-at: '" + at.path + "' " + why, false;
     if (o.haveSeed) RandomControl::Seed(o.seed);
     ThinkPaceControl::Set(o.thinkShare);
+    EditorDebugLevel = o.debugLevel;
     for (const SceneRequest& r : o.then) SceneManagerControl::Append(r);
     for (const std::string& text : o.keyboard)
         if (!TextInputControl::QueueUtf8(text)) return *error = "--keyboard: '" + text + "' is not UTF-8", false;

@@ -6,7 +6,7 @@
 //            [--records-out FILE] [--records-at FRAME FILE]... [--disc-file NAME=PATH]... [--trace-limit MB]
 //            [--keyboard TEXT]...
 //            [--no-trace] [--trace-events FILE [--trace-calls NAME[,NAME...]]] [--town-peers FILE]
-//            [--think-share STEPS] [--trace-digest FILE] [--quiet-scenes]
+//            [--think-share STEPS] [--debug-level N] [--trace-digest FILE] [--quiet-scenes]
 //   hostcore --list-scenes | --help
 //
 // The options are declared once (kProgram), with a line of help each; they
@@ -96,6 +96,9 @@
 // --think-share STEPS sets the mahjong table's computer thinking a frame (70
 // to 1000000; the game's own pace without it): the same decisions over
 // more or fewer frames, for tests of the thinking spread over frames.
+// --debug-level N sets hostcore's debug switch (0 to 9; 0 in play), which
+// the scenes read as they start: the editor's debug rows above 1, the town's
+// fog adjuster above 0.
 //
 // The slot scene hands the game over to the slot simulator: the game's
 // process becomes `reelsim` (the disc's loadexec.tbl names the programs),
@@ -179,6 +182,7 @@ constexpr uint32_t kMaxFrames = 100000000u;
 constexpr uint32_t kDefaultFrames = 36000u;
 // --trace-limit in megabytes, at most 1 TB.
 constexpr int32_t kMaxTraceLimitMb = 1 << 20;
+constexpr int32_t kMaxDebugLevel = 9;
 
 struct Options {
     std::string disc;
@@ -241,6 +245,7 @@ const cli::Program kProgram = {
          "join a two-runner ad hoc link (ids 0 and 1) on a port or a name (the token: HS_LINK_TOKEN)"},
         {"town-peers", "FILE", "open the town (--scene 1) with the scripted peers FILE gives"},
         {"think-share", "STEPS", "the mahjong computer's thinking a frame (70 to 1000000)"},
+        {"debug-level", "N", "hostcore's debug switch (0 to 9; 0 in play): the editor's rows, the town's fog adjuster"},
     },
     "The runner's reference, its roads and the prepared games: docs/runner.md.",
 };
@@ -395,6 +400,12 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                 return "--think-share: '" + std::string(value) + "' is not a share of steps (" +
                        std::to_string(ThinkPaceControl::kLeast) + " to " + std::to_string(ThinkPaceControl::kMost) + ")";
             o->road.thinkShare = n;
+        } else if (opt == "--debug-level") {
+            int32_t n;
+            if (!ParseInt32(value, &n) || n < 0 || n > kMaxDebugLevel)
+                return "--debug-level: '" + std::string(value) + "' is not a debug level (0 to " +
+                       std::to_string(kMaxDebugLevel) + ")";
+            o->road.debugLevel = n;
         } else if (opt == "--trace-limit") {
             int32_t n;
             if (!ParseInt32(value, &n) || n < 1 || n > kMaxTraceLimitMb)
@@ -668,6 +679,8 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_THINK_SHARE");
         v && ParseInt32(v, &n) && n >= ThinkPaceControl::kLeast && n <= ThinkPaceControl::kMost)
         o->road.thinkShare = n;
+    if (const char* v = std::getenv("HS_DEBUG_LEVEL"); v && ParseInt32(v, &n) && n >= 0 && n <= kMaxDebugLevel)
+        o->road.debugLevel = n;
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
     o->framesUsedUp = std::getenv("HS_FRAMES_USED_UP") != nullptr;
@@ -736,6 +749,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_THINK_SHARE", std::to_string(o.road.thinkShare).c_str(), 1);
     else
         ::unsetenv("HS_THINK_SHARE");
+    if (o.road.debugLevel > 0)
+        ::setenv("HS_DEBUG_LEVEL", std::to_string(o.road.debugLevel).c_str(), 1);
+    else
+        ::unsetenv("HS_DEBUG_LEVEL");
     if (o.road.haveSeed)
         ::setenv("HS_SEED", std::to_string(o.road.seed).c_str(), 1);
     else

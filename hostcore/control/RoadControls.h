@@ -31,11 +31,12 @@ struct Options {
     std::vector<DiscFile> discFiles;
     std::vector<std::string> keyboard;  // texts the keyboard accepts, in order (UTF-8)
     int32_t thinkShare = 0;             // the table's thinking a frame (0: the game's own)
+    int32_t debugLevel = 0;             // hostcore's debug switch (0: in play)
 };
 
 // Everything before the first scene: the disc files are mapped, the prepared
 // game is loaded into the records, the random sources are seeded, the
-// thinking pace set and the requests queued; a records-out path is checked to be writable. False, with
+// thinking pace and the debug switch set and the requests queued; a records-out path is checked to be writable. False, with
 // `error` naming the option and the path, when any of it cannot be done; a
 // prepared game is then never half loaded.
 bool Prepare(const Options& options, std::string* error);

@@ -1,5 +1,6 @@
 #include "scene/city/ui/FogSettings.h"
 
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/Pad.h"
 #include "scene/common/StaticInit.h"
@@ -67,7 +68,9 @@ FogSettings* FogSettings::Instance() {
 }
 
 void FogSettings::ResetDefaults() {
-    enabled = editing = 0;
+    enabled = 0;
+    // Only a developer's debug switch lets the pad tune the fog.
+    editing = EditorDebugLevel > 0 ? 1 : 0;
     fogNear = 64.0f, fogFar = 980.0f;
     colour[0] = 50, colour[1] = 50, colour[2] = 60, colour[3] = 255;
     selected = 0;

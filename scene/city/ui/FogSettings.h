@@ -1,7 +1,7 @@
 // The town's distance fog: on or off, near and far distance and colour,
 // switched on for the 3D passes (Apply) and off for the 2D ones (Disable).
-// While `editing` is set a pad adjuster tunes the five values live; the
-// town itself never sets it.
+// While `editing` is set (hostcore's debug switch is on as the town loads)
+// a pad adjuster tunes the five values live.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +9,8 @@ namespace city {
 class FogSettings {
 public:
     static FogSettings* Instance();
-    // Back to the defaults (the town's first use after loading).
+    // Back to the defaults (the town's first use after loading); the
+    // adjuster is on while hostcore's debug switch is.
     static void ResetDefaults();
 
     void SetEnabled(bool on);

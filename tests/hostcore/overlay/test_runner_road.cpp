@@ -357,6 +357,7 @@ const BadRoadOption kBadRoadOptions[] = {
     {"TraceLimitZero", {"--trace-limit", "0"}, "--trace-limit: '0' is not a size in megabytes"},
     {"ThinkShareBelowAPiece", {"--think-share", "69"}, "--think-share: '69' is not a share of steps (70 to 1000000)"},
     {"ThinkShareTooBig", {"--think-share", "1000001"}, "--think-share: '1000001' is not a share of steps"},
+    {"DebugLevelAboveNine", {"--debug-level", "10"}, "--debug-level: '10' is not a debug level (0 to 9)"},
     {"ThinkShareTwice", {"--think-share", "6000", "--think-share", "70"}, "--think-share given twice"},
 };
 

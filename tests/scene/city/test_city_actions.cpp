@@ -31,6 +31,7 @@
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/sequence/CitySequenceManager.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/sequence/city_sequence_charmanager.h"
 #include "scene/city/ui/CSlideMoveIcon.h"
 #include "scene/city/world/CUpdater.h"
@@ -249,6 +250,29 @@ TEST_F(CityActions, CircleOnAnOfferedCitizenStartsItsScriptWithBothRegistered) {
     EXPECT_EQ(town->sequenceManager->Registry()->Find(501), citizen);
     EXPECT_EQ(town->citizenAccess->cooldown, city::ActionCitizenAccess::kCooldown);
     EXPECT_EQ(town->actionWindowA->SlideState(), CSlideMoveIcon::kSlideOutB);
+}
+
+// A script that swaps the place's people deletes the citizen it talks with:
+// the script's table lets it go, so the script's end touches only the living.
+TEST_F(CityActions, ACitizenDeletedDuringItsScriptLeavesTheScriptsCharacters) {
+    CityState* town = EnterWithChat(0);
+    city::CharacterBase* citizen = Citizen(town, 10.0f, 30.0f);
+    Register(town);
+    ActionContext ctx;
+    PadControl::SetHeld(kPadCircle);
+    town->citizenAccess->Update(&ctx, 0.0f);
+    CCitySequenceCharManager* registry = town->sequenceManager->Registry();
+    ASSERT_EQ(registry->Find(501), citizen);
+    made.pop_back();
+    town->registry->Clear();
+    town->registry->Register(town->player);
+    town->citizens->AddEnemy(citizen);
+    town->citizens->ClearEnemies();
+    EXPECT_FALSE(registry->ContainsKey(501));
+    EXPECT_EQ(registry->Find(501), nullptr);
+    EXPECT_EQ(registry->Find(1), town->player);
+    for (int i = 0; i < 200 && !town->sequenceManager->IsIdle(); ++i) town->sequenceManager->Update(kFrame);
+    EXPECT_TRUE(town->sequenceManager->IsIdle());
 }
 
 // A debtor (role 0x400) comes up by himself while his repayment waits for

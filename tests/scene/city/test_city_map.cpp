@@ -21,6 +21,7 @@
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/ui/CXmlCreateScene.h"
 #include "scene/city/ui/FogSettings.h"
+#include "host/Console.h"
 #include "scene/city/ui/MapMarkManager.h"
 #include "scene/city/world/BgCollision.h"
 #include "scene/city/world/BgMapManager.h"
@@ -309,6 +310,22 @@ TEST(CityFog, DefaultsApplyWithoutEditingAndTheAdjusterKeepsItsBounds) {
     PadControl::SetHeld(0, 0, -128);
     for (int i = 0; i < 40; ++i) fog->Apply();
     EXPECT_GT(city::FogSettings::fogNear, city::FogSettings::fogFar) << "near may pass far";
+    city::FogSettings::ResetDefaults();
+}
+
+TEST(CityFog, OnlyHostcoresDebugSwitchLetsThePadTuneTheFog) {
+    StandIn::Reset();
+    city::FogSettings::ResetDefaults();
+    EXPECT_EQ(city::FogSettings::editing, 0);
+    PadControl::SetHeld(kPadDown);
+    city::FogSettings::Instance()->Apply();
+    EXPECT_FLOAT_EQ(city::FogSettings::fogNear, 64.0f) << "in play the pad is never read";
+    EditorDebugLevel = 1;
+    city::FogSettings::ResetDefaults();
+    EXPECT_EQ(city::FogSettings::editing, 1);
+    city::FogSettings::Instance()->Apply();
+    EXPECT_FLOAT_EQ(city::FogSettings::fogNear, 63.0f);
+    StandIn::Reset();
     city::FogSettings::ResetDefaults();
 }
 }  // namespace
