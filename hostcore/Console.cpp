@@ -203,13 +203,26 @@ void ResetConsole() {
     ConsoleData().text.reserve(1u << 20);
 }
 StandIn::Module g_consoleModule("Console", &ResetConsole);
+
+// A line that tells of something the sample disc lacks: a text with no line
+// in the message file, a resource loaded incomplete. The runner reports these
+// ("disc:" lines) even when it keeps no other console text.
+bool TellsOfDiscMiss(const char* format) {
+    static const char kText[] = "MessageTable: no text for ", kIncomplete[] = " incomplete\n";
+    if (!format) return false;
+    if (std::strncmp(format, kText, sizeof kText - 1) == 0) return true;
+    const size_t length = std::strlen(format);
+    return length >= sizeof kIncomplete - 1 &&
+           std::memcmp(format + length - (sizeof kIncomplete - 1), kIncomplete, sizeof kIncomplete - 1) == 0;
+}
 }  // namespace
 
 int HostPrintf(const char* format, ...) {
     // A line nobody keeps or sees is not made: scenes print debug lines in
     // loops, dozens a frame.
     ConsoleState& c = ConsoleData();
-    if (!c.kept && !c.echo) return 0;
+    const bool kept = c.kept || TellsOfDiscMiss(format);
+    if (!kept && !c.echo) return 0;
     // One formatting pass into the stack for the usual short line; a longer
     // one is measured and made whole.
     char line[256];
@@ -237,7 +250,7 @@ int HostPrintf(const char* format, ...) {
         out = longer.data();
     }
     va_end(args);
-    if (c.kept) Append(out, size_t(n));
+    if (kept) Append(out, size_t(n));
     if (c.echo) std::fwrite(out, 1, size_t(n), stderr);
     return n;
 }

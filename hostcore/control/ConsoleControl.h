@@ -12,9 +12,10 @@ const std::string& Text();
 void Clear();
 // Also copy every line to stderr (the runner turns this on with --verbose).
 void SetEcho(bool echo);
-// Keep the printed lines for Text() (on after a reset). The runner never
-// reads them and turns this off: a line neither kept nor echoed is then not
-// even formatted. Errors are kept either way.
+// Keep the printed lines for Text() (on after a reset). The runner turns
+// this off: a line neither kept nor echoed is then not even formatted.
+// Errors, and the lines that tell of a text or resource the disc lacks (the
+// runner's "disc:" lines), are kept either way.
 void SetKept(bool kept);
 // The errors reported with HostError since the last Clear, oldest first.
 const std::vector<std::string>& Errors();

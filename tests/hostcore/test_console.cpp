@@ -161,4 +161,16 @@ TEST_F(ConsoleTest, LinesNotKeptAreMadeOnlyWhenEchoed) {
     EXPECT_EQ("error: lost 1\nkept 2\n", Console::Text());
 }
 
+// The runner reports what the disc lacks from the console, so those lines
+// are kept even when no other line is.
+TEST_F(ConsoleTest, LinesOfWhatTheDiscLacksAreKeptAlways) {
+    Console::SetKept(false);
+    HostPrintf("MessageTable: no text for label \"%s\"\n", "EDIT_0001");
+    HostPrintf("gs_Util_UpdateLoadCseEx \"%s\" incomplete\n", "DATA_BG004");
+    HostPrintf("load %s complete\n", "DATA_BG000");
+    HostPrintf("incomplete\n");
+    EXPECT_EQ("MessageTable: no text for label \"EDIT_0001\"\ngs_Util_UpdateLoadCseEx \"DATA_BG004\" incomplete\n",
+              Console::Text());
+}
+
 }  // namespace

@@ -104,8 +104,8 @@ function(road_same_digest road first second)
 endfunction()
 
 # The overlays whose texts and resources the sample disc holds whole.
-set(ROAD_DISC_WHOLE arbeit casino catlounge credits dossier floorstaff movie parlormenus passageway prologue ranking
-                    slot storage targetrange tilehall)
+set(ROAD_DISC_WHOLE arbeit battle book casino catlounge city credits dojo dossier edit floorstaff hideout movie net
+                    nightclub parlormenus passageway prologue ranking slot storage targetrange tilehall title vectorplay)
 
 function(road_run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)

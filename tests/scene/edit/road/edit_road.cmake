@@ -105,7 +105,7 @@ endif()
 file(STRINGS ${OUT}/first.jsonl cursor REGEX "\"op\":\"(ButtonFrame::Draw(Back|Front)|ListBoxItem::DrawCell)\"")
 road_expect_in_order(cursor "the list cursor's"
   "DrawBack\",\"args\":\\[\"#[0-9]+\",23,83,80,16,0\\]"
-  "DrawCell\",\"args\":\\[\"EDIT_0029\",0,25,83,80,16\\]"
+  "DrawCell\",\"args\":\\[\"Shirt\",0,25,83,80,16\\]"
   "DrawFront\",\"args\":\\[\"#[0-9]+\",23,83,80,16,0\\]")
 # The colour sub-menu's header marks the shirt's colours as changed (small
 # mark 3, right of the part's name) from the hue's step on (frame 140), not before.
@@ -150,7 +150,7 @@ file(STRINGS ${OUT}/sets.jsonl sets REGEX "\"op\":\"(ListBox::Decide|AppearanceS
 road_expect_in_order(sets "the design sets'"
   "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",5\\]" "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",0\\]"
   "BuildFromMask\",\"args\":\\[\"#[0-9]+\",4,1,2\\]" "ApplyOutfit\",\"args\":\\[\"#[0-9]+\",2\\]"
-  "ObjectManager::CreateFigure\"" "OpenQuestion\",\"args\":\\[6,0,0,0,\"EDIT_0148\",1\\]"
+  "ObjectManager::CreateFigure\"" "OpenQuestion\",\"args\":\\[6,0,0,0,\"Keep this outfit\\?\",1\\]"
   "Dismissed\",\"args\":\\[6,0\\]" "SaveDataDialog::Saved\"" "EndScene\",\"args\":\\[3\\]")
 road_expect_one_end(sets "editor")
 road_expect_records(${OUT}/sets.json "\"character_parts\": {\"4\": 3, \"8\": 1, \"18\": 1}, \"character_colors\": {}")

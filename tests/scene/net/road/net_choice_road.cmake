@@ -15,8 +15,9 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 1010 7 0 0 --frames 150 --pad ${PAD}
          --trace-calls ${calls} --records-out ${OUT}/limit.json)
 file(STRINGS ${OUT}/limit.jsonl events REGEX "${regex}")
 road_expect_in_order(events "the limit page's"
-  "SetPartText\",\"args\":\\[6,\"YC0_0046\"\\]" "SetPartText\",\"args\":\\[0,\"YB0_0051\"\\]"
-  "SetPartText\",\"args\":\\[0,\"YB0_0052\"\\]" "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",1\\]"
+  "SetPartText\",\"args\":\\[6,\"Choose the fight's limit\\.\"\\]"
+  "SetPartText\",\"args\":\\[0,\"Fight until one side goes down\\.\"\\]"
+  "SetPartText\",\"args\":\\[0,\"Three minutes on the clock\\.\"\\]" "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",1\\]"
   "NetState::SetLimit\",\"args\":\\[1\\]" "PushScene\",\"args\":\\[0,0,0,0\\]" "EndScene\",\"args\":\\[3\\]")
 file(READ ${OUT}/limit.json records)
 string(JSON limit GET "${records}" NetState limit)
@@ -28,6 +29,7 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 1010 3 0 0 --frames 150 --pad ${PAD}
          --trace-calls ${calls})
 file(STRINGS ${OUT}/city.jsonl events REGEX "${regex}")
 road_expect_in_order(events "the city page's"
-  "SetPartText\",\"args\":\\[6,\"YC0_0036\"\\]" "SetPartText\",\"args\":\\[0,\"YB0_0031\"\\]"
+  "SetPartText\",\"args\":\\[6,\"Choose the city\\.\"\\]"
+  "SetPartText\",\"args\":\\[0,\"Choose the city with CIRCLE\\.\"\\]"
   "ListBox::Decide\",\"args\":\\[\"#[0-9]+\",1\\]" "CityChosen\",\"args\":\\[1\\]" "NetModeFlow::Advance\""
   "PushScene\",\"args\":\\[0,0,0,0\\]" "EndScene\",\"args\":\\[3\\]")
