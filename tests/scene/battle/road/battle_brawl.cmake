@@ -2,8 +2,9 @@
 # (config/start_info_brawl.xml: the grappler AI_034, whose jabs and grabs
 # reach a step out, against the player's short punches). The pad, written
 # here, reacts to the grappler twice: when its AI decides to grab (the cue
-# FighterAi::Decide 1 24) the player grabs at once and mashes SQUARE for a
-# while; then it kicks on (TRIANGLE) to the knockout and taps CIRCLE
+# FighterAi::Decide 1 24; the AI can decide again within the frame, and a
+# cue meets any of the frame's decisions) the player grabs at once and
+# mashes SQUARE for a while; then it kicks on (TRIANGLE) to the knockout and taps CIRCLE
 # through the result screen once it is up. The grappler's grab lands while
 # the player's still reaches: the pair locks in the struggle with the
 # grappler leading (slot 1 into 79, the player into 80, in one frame), and
@@ -13,7 +14,7 @@
 # slot 1 as the leader. Each of the seeds is won by the player's knockout.
 # Then the dash-grab slam: a second pad, also written here, dashes away now
 # and then (CROSS with the stick up, 40 frames every 250) and stands, so the
-# grappler, far off, dashes in and grabs out of its dash; on seeds 2 and 5
+# grappler, far off, dashes in and grabs out of its dash; on seeds 6 and 13
 # the dash grab connects and slams the player (slot 1 into 45, the player
 # into 46, in one frame), and the player kicks on to the knockout.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
@@ -53,7 +54,7 @@ endforeach()
 brawl_pad_end(text ${f})
 file(WRITE ${pad} "${text}")
 
-foreach(seed 1 4 5)
+foreach(seed 1 5 10)
   set(name brawl_${seed})
   move_run(${name} ${pad} 4500 SEED ${seed} --disc-file config/start_info.xml=${DISC}/config/start_info_brawl.xml)
   set(trace ${OUT}/${name}.jsonl)
@@ -91,7 +92,7 @@ foreach(f RANGE 20 1770 250)
 endforeach()
 brawl_pad_end(text 2020)
 file(WRITE ${pad} "${text}")
-foreach(seed 2 5)
+foreach(seed 6 13)
   set(name brawl_away_${seed})
   move_run(${name} ${pad} 4500 SEED ${seed} --disc-file config/start_info.xml=${DISC}/config/start_info_brawl.xml)
   move_frame_changes(${OUT}/${name}.jsonl 0 player)
