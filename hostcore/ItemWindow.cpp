@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
+
 #include "host/GameData.h"
 #include "host/ItemStore.h"
+#include "host/NameHash.h"
+#include "host/ParamTable.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/Trace.h"
@@ -96,10 +100,24 @@ bool Choose(int item) {
 }
 }  // namespace
 
+namespace {
+// An item's kind from the disc's item table ("item_kinds" of the game
+// parameters: rows of an s32 item id and its s32 kind); 0 when it has none.
+int DiscItemKind(int item) {
+    static const uint32_t kKey = HashName("item_kinds");
+    const GameParameters* params = GetGameParameters();
+    const auto* table = static_cast<const uint8_t*>(GameParameters::EntryData(params, kKey));
+    const uint32_t rows = table ? GameParameters::EntrySize(params, kKey) / 8 : 0;
+    for (uint32_t r = 0; r < rows; ++r)
+        if (ReadS32LE(table + 8 * r) == item) return ReadS32LE(table + 8 * r + 4);
+    return 0;
+}
+}  // namespace
+
 ItemDefinition GetItemDefinition(int item) {
     HOST_CALL(item);
     auto it = Window().itemKinds.find(item);
-    return ItemDefinition{item, it == Window().itemKinds.end() ? 0 : it->second};
+    return ItemDefinition{item, it == Window().itemKinds.end() ? DiscItemKind(item) : it->second};
 }
 
 ItemUseChecker::~ItemUseChecker() {}
