@@ -18,19 +18,25 @@ set(save ${DISC}/prepared/evening_in_town.sav)
 set(calls OperationGuide::Open,GuideText_Draw,MessageWindow::OpenQuestion,SceneManager::PushScene,SceneManager::EndScene)
 set(shown "\"op\":\"(OperationGuide::[A-Za-z]+|GuideText_Draw|MessageWindow::OpenQuestion|SceneManager::[A-Za-z]+)\"")
 
-function(no_missing_text whose)
+# help_run(<name> <whose> <out regex> <hostcore arguments>...): runs the
+# counter or table from the prepared evening; the runner's summary must
+# match <out regex> and no text may be missing; sets `events` to the guide's,
+# the texts' and the scene changes' lines.
+function(help_run name whose want)
+  road_run(${HOSTCORE} --disc ${DISC} ${ARGN} --load ${save} --trace-events ${OUT}/${name}.jsonl
+           --trace-calls ${calls} --verbose)
+  if(NOT out MATCHES "${want}")
+    message(FATAL_ERROR "${whose} did not go on after its rules:\n${out}")
+  endif()
   if(console MATCHES "MessageTable: no text[^\n]*")
     message(FATAL_ERROR "${whose} showed a text the disc does not hold: ${CMAKE_MATCH_0}")
   endif()
+  road_trace_lines(lines ${OUT}/${name}.jsonl "${shown}")
+  set(events "${lines}" PARENT_SCOPE)
 endfunction()
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 119 --frames 300 --stop-at 110 --pad ${SRC}/counter_help_pages.pad
-         --load ${save} --trace-events ${OUT}/counter.jsonl --trace-calls ${calls} --verbose)
-if(NOT out MATCHES "scene 119 \\(parlormenus\\) args 0 0 0\nscene 110 args 0 0 0: the run stops here")
-  message(FATAL_ERROR "the casino counter did not pick the table after its rules:\n${out}")
-endif()
-no_missing_text("the casino counter")
-road_trace_lines(events ${OUT}/counter.jsonl "${shown}")
+help_run(counter "the casino counter" "scene 119 \\(parlormenus\\) args 0 0 0\nscene 110 args 0 0 0: the run stops here"
+         --scene 119 --frames 300 --stop-at 110 --pad ${SRC}/counter_help_pages.pad)
 road_expect_in_order(events "the casino counter's help pages"
   "\"op\":\"OperationGuide::Open\""
   "\"op\":\"OperationGuide::Page\",\"args\":\\[0\\]"
@@ -50,13 +56,8 @@ road_expect_in_order(events "the casino counter's help pages"
 # Five pages shown: the roulette's 1, 2, 1 (no third) and blackjack's 1, 2.
 road_expect_count(events "\"op\":\"OperationGuide::Page\"" 5 "pages shown at the casino counter")
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 122 --frames 300 --pad ${SRC}/den_help_pages.pad
-         --load ${save} --trace-events ${OUT}/den.jsonl --trace-calls ${calls} --verbose)
-if(NOT out MATCHES "scene 122 \\(parlormenus\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the den counter was not left after its rules:\n${out}")
-endif()
-no_missing_text("the den counter")
-road_trace_lines(events ${OUT}/den.jsonl "${shown}")
+help_run(den "the den counter" "scene 122 \\(parlormenus\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left"
+         --scene 122 --frames 300 --pad ${SRC}/den_help_pages.pad)
 road_expect_in_order(events "the den counter's help pages"
   "\"op\":\"OperationGuide::Open\""
   "\"op\":\"OperationGuide::Page\",\"args\":\\[0\\]"
@@ -65,13 +66,8 @@ road_expect_in_order(events "the den counter's help pages"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_count(events "\"op\":\"OperationGuide::Page\"" 1 "pages shown at the den counter")
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 110 --frames 400 --pad ${SRC}/table_help_pages.pad
-         --load ${save} --trace-events ${OUT}/table.jsonl --trace-calls ${calls} --verbose)
-if(NOT out MATCHES "scene 110 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the player did not leave the table after its rules:\n${out}")
-endif()
-no_missing_text("the blackjack table")
-road_trace_lines(events ${OUT}/table.jsonl "${shown}")
+help_run(table "the blackjack table" "scene 110 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left"
+         --scene 110 --frames 400 --pad ${SRC}/table_help_pages.pad)
 road_expect_in_order(events "the blackjack table's help pages"
   "\"op\":\"OperationGuide::Open\""
   "\"op\":\"GuideText_Draw\",\"args\":\\[\"GH1_0001\",\"Draw cards to come closer to 21[^\"]*\",40,120\\]"
