@@ -354,15 +354,14 @@ void Figure::Build(const FigureDescription* description, bool edit) {
 bool Figure::IsDone() { return HOST_RETURN(true, static_cast<const void*>(this)); }
 void Figure::Update() {
     HOST_CALL(static_cast<const void*>(this));
-    PoseSkeleton();
+    if (skeleton_) PoseSkeleton();
 }
 void Figure::SetSkeleton(const SkeletonRef& skeleton) {
     HOST_CALL(static_cast<const void*>(this), skeleton ? skeleton->NodeCount() : -1);
     skeleton_ = skeleton;
-    PoseSkeleton();
+    if (skeleton_) PoseSkeleton();
 }
 void Figure::PoseSkeleton() {
-    if (!skeleton_) return;
     Matrix4 scaling, turn, world;
     Matrix::SetScaling(&scaling, &scale_);
     Matrix::SetRotationTranslation(&turn, &rotation_, &position_);
@@ -459,17 +458,17 @@ void Figure::SetBlendWeight(float weight) {
 void Figure::SetRotation(const Vector3* radians) {
     HOST_CALL(static_cast<const void*>(this), radians->x, radians->y, radians->z);
     rotation_ = *radians;
-    PoseSkeleton();
+    if (skeleton_) PoseSkeleton();
 }
 void Figure::SetScale(const Vector3* scale) {
     HOST_CALL(static_cast<const void*>(this), scale->x, scale->y, scale->z);
     scale_ = *scale;
-    PoseSkeleton();
+    if (skeleton_) PoseSkeleton();
 }
 void Figure::SetPosition(const Vector3* position) {
     HOST_CALL(static_cast<const void*>(this), position->x, position->y, position->z);
     position_ = *position;
-    PoseSkeleton();
+    if (skeleton_) PoseSkeleton();
 }
 float Figure::GetBodyScale() { return HOST_RETURN(bodyScale_, static_cast<const void*>(this)); }
 
