@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/Matrix.h"
+#include "host/ModelData.h"
 #include "host/Motion.h"
 #include "host/ObjectManager.h"
 
@@ -86,6 +87,9 @@ public:
     void SetExtraModelVisible(int visible);
     // The graphics work area the figure is built in.
     void SetWorkBuffer(void* buffer, uint32_t size);
+    // A second skeleton carried with the figure (shared with the giver),
+    // posed with the figure from now on (null: none).
+    void SetSkeleton(const SkeletonRef& skeleton);
     // The figure's own position, for callers that move it in place.
     Vector3* GetPositionRef() { return &position_; }
     const Vector3& GetRotation() const { return rotation_; }
@@ -146,6 +150,10 @@ private:
     float rootForward_ = 0.0f;
     float limbForward_ = 0.0f;
     void UpdateForward();
+    // Each node of the carried skeleton where the figure's node of its name
+    // is in the world (at the figure's origin when it has none).
+    void PoseSkeleton();
+    SkeletonRef skeleton_;
     uint8_t editRecord_[kEditRecordSize] = {};
     ColorArgb highlight_ = {};
     FigureDescription description_;

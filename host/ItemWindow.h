@@ -4,8 +4,9 @@
 #pragma once
 #include <cstdint>
 
-// An item's definition: the id it gives and its kind (0 for an item hostcore
-// does not know).
+// An item's definition: the id it gives and its kind (what a scene lets it
+// do), from the disc's item table (res/param.pack, "item_kinds"); 0 for an
+// item hostcore does not know.
 struct ItemDefinition {
     int id;
     int kind;

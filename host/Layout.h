@@ -406,9 +406,14 @@ public:
     // (an empty layout is usable).
     // Its "node" lines may give a sprite animation other than the usual
     // one second its length as "name:seconds"; its "image ID W H" lines give
-    // the size in pixels of node ID's picture (before the names: the last
-    // texture name runs to the text's end).
+    // the size in pixels of node ID's picture, and a "pages N" line the pages
+    // of a paged layout (before the names: the last texture name runs to the
+    // text's end).
     void Load(const void* data, uint32_t size, const LayoutTexturesPtr* textures);
+    // The pages of a paged layout (a how-to guide's): 1 to kMaxPages, 1
+    // unless the layout gives more.
+    static constexpr int kMaxPages = 64;
+    int GetPageCount() const { return pages_; }
     // The size of node `id`'s picture: false (and 0 by 0) for a node without one.
     bool GetNodeImageSize(int id, int* width, int* height) const;
     uint32_t DataSize() const { return size_; }
@@ -434,10 +439,12 @@ private:
     CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
     void ReadSpriteLengths(const std::string& text);
     void ReadImage(const char* p, const char* end);
+    void ReadPages(const char* p, const char* end);
     struct NodeImage {
         int id, width, height;
     };
     std::vector<NodeImage> images_;
+    int pages_ = 1;
     // Every node of the layout back on the list (lengths changed, a node
     // stepped backwards or given another node's state).
     void WakeAll();

@@ -11,8 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "host/Layout.h"  // the texture manager models name their textures with
+#include <boost/shared_ptr.hpp>
+
+#include "host/Graphics.h"  // Matrix4
+#include "host/Layout.h"    // the texture manager models name their textures with
 #include "host/Types.h"
+
+class Skeleton;
+typedef boost::shared_ptr<Skeleton> SkeletonRef;
 
 // One named part of a model: its render flags and its material's colour,
 // texture and texture window.
@@ -42,6 +48,9 @@ public:
     bool Load(const void* data, uint32_t size, LayoutTextureManager* textures);
     const Model* Find(uint32_t key) const;
     int Count() const { return int(models_.size()); }
+    // A skeleton of the set's model number `index` (its parts are the
+    // nodes) into `out`; false (out emptied) when there is no such model.
+    bool CreateSkeleton(SkeletonRef* out, int index) const;
 
 private:
     std::vector<std::unique_ptr<Model>> models_;  // stable while more files are added
@@ -51,10 +60,49 @@ class QwMotionData {
 public:
     // Non-zero when the set's model `key` has a motion.
     int BindModel(const ModelData* data, uint32_t key);
+    // The same for one model (a skeleton's), when it is model `key`.
+    int BindModel(const ModelData::Model* model, uint32_t key);
     float Length() const { return length_; }
 
 private:
     float length_ = 0.0f;
+};
+
+// One node of a skeleton: its name key and where it is in the world.
+class SkeletonNode {
+public:
+    uint32_t Key() const { return key_; }
+    // The node's world matrix as last posed (the translation in row 3).
+    const Matrix4* GetMatrix() const { return &world_; }
+
+private:
+    friend class Skeleton;
+    friend class Figure;  // poses the node
+    uint32_t key_ = 0;
+    Matrix4 world_{};
+};
+
+// A skeleton built from a model of a set: a node for each of the model's
+// parts, with a motion attached. It keeps a copy of its model, so it
+// outlives the set it came from. The stand-in's skeleton has no pose of its
+// own: the figure that carries it (Figure::SetSkeleton) poses its nodes
+// where the figure's own nodes of the same names are, and a node the figure
+// lacks at the figure's origin. The attached motion is kept, not played.
+class Skeleton {
+public:
+    explicit Skeleton(const ModelData::Model& model);
+    const ModelData::Model* GetModel() const { return &model_; }
+    void AttachMotion(const boost::shared_ptr<QwMotionData>& motion);
+    const QwMotionData* GetMotion() const { return motion_.get(); }
+    // The node named by `key`; null when the skeleton has none.
+    const SkeletonNode* FindNode(uint32_t key) const;
+    int NodeCount() const { return int(nodes_.size()); }
+
+private:
+    friend class Figure;  // poses the nodes
+    ModelData::Model model_;
+    std::vector<SkeletonNode> nodes_;
+    boost::shared_ptr<QwMotionData> motion_;
 };
 
 // An instance of one model of a set: its parts and the frame it is posed at.

@@ -23,10 +23,16 @@ public:
     void Finish();
     void Update(float dt);
     bool IsOpen();
-    // The guide takes the pad when it is open (it pages and closes).
+    // The pad's way into the guide: SELECT opens it on its first page while
+    // the flag lets the player open it; while open it takes the pad: RIGHT
+    // and LEFT turn the pages of a paged layout, SELECT, CIRCLE or CROSS
+    // close it. True when the guide took the press (it opened or is open).
     bool HandleInput(const InputState* input);
+    // Whether SELECT opens the guide (1, as built) or not (0); a guide the
+    // state opens itself (Open) opens either way.
     void SetFlag(int flag);
-    // The guide's own layout (a scene's), with or without page controls.
+    // The guide's own layout (a scene's), with or without page controls:
+    // a paged layout has the pages the layout gives, any other one page.
     void SetLayout(const CseRef& layout, int hasPages);
     // Open on the first page (the state shows its how-to-play).
     void Open();

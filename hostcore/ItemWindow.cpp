@@ -5,8 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
+
 #include "host/GameData.h"
 #include "host/ItemStore.h"
+#include "host/NameHash.h"
+#include "host/ParamTable.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/Trace.h"
@@ -19,6 +23,10 @@ struct ItemWindowState {
     ItemUseChecker* checker = nullptr;
     int cursor = 0;  // slot of bag 0
     std::map<int, int> itemKinds;
+    // The disc's item table, read on the first definition asked for (the
+    // card tables ask for every carried item each frame).
+    bool discKindsRead = false;
+    std::map<int, int> discKinds;
     // The item system's hooks and the item records tests and the runner give.
     ItemUsabilityCallback usability = nullptr;
     ItemUseCallback use = nullptr;
@@ -96,10 +104,28 @@ bool Choose(int item) {
 }
 }  // namespace
 
+namespace {
+// An item's kind from the disc's item table ("item_kinds" of the game
+// parameters: rows of an s32 item id and its s32 kind); 0 when it has none.
+int DiscItemKind(int item) {
+    ItemWindowState& w = Window();
+    if (!w.discKindsRead) {
+        w.discKindsRead = true;
+        const GameParameters* params = GetGameParameters();
+        const uint32_t key = HashName("item_kinds");
+        const auto* table = static_cast<const uint8_t*>(GameParameters::EntryData(params, key));
+        const uint32_t rows = table ? GameParameters::EntrySize(params, key) / 8 : 0;
+        for (uint32_t r = 0; r < rows; ++r) w.discKinds.emplace(ReadS32LE(table + 8 * r), ReadS32LE(table + 8 * r + 4));
+    }
+    auto it = w.discKinds.find(item);
+    return it == w.discKinds.end() ? 0 : it->second;
+}
+}  // namespace
+
 ItemDefinition GetItemDefinition(int item) {
     HOST_CALL(item);
     auto it = Window().itemKinds.find(item);
-    return ItemDefinition{item, it == Window().itemKinds.end() ? 0 : it->second};
+    return ItemDefinition{item, it == Window().itemKinds.end() ? DiscItemKind(item) : it->second};
 }
 
 ItemUseChecker::~ItemUseChecker() {}

@@ -895,6 +895,7 @@ void CSE::Load(const void* data, uint32_t size, const LayoutTexturesPtr* texture
     size_ = data ? size : 0;
     spriteSeconds_.clear();
     images_.clear();
+    pages_ = 1;
     if (!data) return;
     // The leading text, bounded by the entry: "NAME;TEXTURE;TEXTURE". Its
     // names are read in place: every page opens two or three layouts in one
@@ -950,14 +951,17 @@ void CSE::ReadSpriteLengths(const std::string& text) {
     while (p < end) {
         const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
         if (!lineEnd) lineEnd = end;
-        // Only a line whose first word is "node" or "image" is read on: the
-        // name line and any other are passed over without walking their words.
+        // Only a line whose first word is "node", "image" or "pages" is read
+        // on: the name line and any other are passed over without walking
+        // their words.
         const char* w = SkipSpace(p, lineEnd);
         const bool node = lineEnd - w >= 4 && std::memcmp(w, "node", 4) == 0 &&
                           (lineEnd - w == 4 || IsLayoutSpace(w[4]));
         const char* wordEnd = nullptr;
         if (!node && lineEnd - w > 6 && std::memcmp(w, "image", 5) == 0 && IsLayoutSpace(w[5]))
             ReadImage(w + 5, lineEnd);
+        if (!node && lineEnd - w > 6 && std::memcmp(w, "pages", 5) == 0 && IsLayoutSpace(w[5]))
+            ReadPages(w + 5, lineEnd);
         if (node) w = NextWord(w + 4, lineEnd, &wordEnd);  // the node's id
         if (node && w < wordEnd) {
             for (w = NextWord(wordEnd, lineEnd, &wordEnd); w < wordEnd; w = NextWord(wordEnd, lineEnd, &wordEnd)) {
@@ -991,6 +995,16 @@ void CSE::ReadImage(const char* p, const char* end) {
     }
     if (v[1] < 1 || v[1] > 4096 || v[2] < 1 || v[2] > 4096 || v[0] < INT_MIN || v[0] > INT_MAX) return;
     images_.push_back(NodeImage{int(v[0]), int(v[1]), int(v[2])});
+}
+// "pages N": a whole number 1..kMaxPages; anything else leaves one page.
+void CSE::ReadPages(const char* p, const char* end) {
+    const char* wordEnd = nullptr;
+    const char* w = NextWord(p, end, &wordEnd);
+    const std::string word(w, wordEnd);
+    char* stop = nullptr;
+    const long n = std::strtol(word.c_str(), &stop, 10);
+    if (word.empty() || *stop != '\0' || n < 1 || n > kMaxPages) return;
+    pages_ = int(n);
 }
 bool CSE::GetNodeImageSize(int id, int* width, int* height) const {
     for (const NodeImage& i : images_)

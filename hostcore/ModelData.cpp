@@ -7,6 +7,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Layout.h"
+#include "host/Matrix.h"
 #include "host/Trace.h"
 
 namespace {
@@ -69,6 +70,38 @@ int QwMotionData::BindModel(const ModelData* data, uint32_t key) {
     const ModelData::Model* m = data ? data->Find(key) : nullptr;
     length_ = m ? m->motionLength : 0.0f;
     return m && m->motionLength > 0.0f ? 1 : 0;
+}
+
+int QwMotionData::BindModel(const ModelData::Model* model, uint32_t key) {
+    const bool bound = model && model->key == key;
+    length_ = bound ? model->motionLength : 0.0f;
+    return bound && model->motionLength > 0.0f ? 1 : 0;
+}
+
+bool ModelData::CreateSkeleton(SkeletonRef* out, int index) const {
+    out->reset();
+    if (index >= 0 && index < Count()) out->reset(new Skeleton(*models_[size_t(index)]));
+    return HOST_RETURN(bool(*out), index, *out ? (*out)->NodeCount() : 0);
+}
+
+Skeleton::Skeleton(const ModelData::Model& model) : model_(model) {
+    for (uint32_t key : model.parts) {
+        SkeletonNode node;
+        node.key_ = key;
+        Matrix::SetIdentity(&node.world_);
+        nodes_.push_back(node);
+    }
+}
+
+void Skeleton::AttachMotion(const boost::shared_ptr<QwMotionData>& motion) {
+    HOST_CALL(model_.key, motion ? motion->Length() : 0.0f);
+    motion_ = motion;
+}
+
+const SkeletonNode* Skeleton::FindNode(uint32_t key) const {
+    for (const SkeletonNode& n : nodes_)
+        if (n.key_ == key) return &n;
+    return nullptr;
 }
 
 ModelInstance::ModelInstance(const ModelData::Model* model) : model_(model) {

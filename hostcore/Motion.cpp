@@ -223,12 +223,12 @@ namespace {
 // space (the figure stands at the origin facing +z, 17 units tall) and each
 // node's rest turn in degrees: pitch (about x), yaw (about y), roll (about z),
 // in that order. The feet turn out; the hands hang turned away from the body.
-struct SkeletonNode {
+struct FigureNodeRest {
     const char* name;
     float x, y, z;
     float pitch, yaw, roll;
 };
-constexpr SkeletonNode kSkeleton[Figure::kNodeCount] = {
+constexpr FigureNodeRest kSkeleton[Figure::kNodeCount] = {
     {"n_center", 0.0f, 9.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {"n_spine", 0.0f, 11.0f, 0.0f, 0.0f, 0.0f, 0.0f},
     {"n_neck", 0.0f, 15.0f, 0.0f, 0.0f, 0.0f, 0.0f},
@@ -297,7 +297,7 @@ Figure::Figure()
       draws_(0),
       description_{} {
     for (int i = 0; i < kNodeCount; ++i) {
-        const SkeletonNode& n = kSkeleton[i];
+        const FigureNodeRest& n = kSkeleton[i];
         const Vector3 at{n.x, n.y, n.z};
         constexpr float kRadians = 3.14159265f / 180.0f;
         const Vector3 turn{n.pitch * kRadians, n.yaw * kRadians, n.roll * kRadians};
@@ -352,7 +352,26 @@ void Figure::Build(const FigureDescription* description, bool edit) {
 }
 
 bool Figure::IsDone() { return HOST_RETURN(true, static_cast<const void*>(this)); }
-void Figure::Update() { HOST_CALL(static_cast<const void*>(this)); }
+void Figure::Update() {
+    HOST_CALL(static_cast<const void*>(this));
+    if (skeleton_) PoseSkeleton();
+}
+void Figure::SetSkeleton(const SkeletonRef& skeleton) {
+    HOST_CALL(static_cast<const void*>(this), skeleton ? skeleton->NodeCount() : -1);
+    skeleton_ = skeleton;
+    if (skeleton_) PoseSkeleton();
+}
+void Figure::PoseSkeleton() {
+    Matrix4 scaling, turn, world;
+    Matrix::SetScaling(&scaling, &scale_);
+    Matrix::SetRotationTranslation(&turn, &rotation_, &position_);
+    Matrix::Multiply(&world, &scaling, &turn);
+    for (SkeletonNode& n : skeleton_->nodes_) {
+        Matrix4 local;
+        if (!GetNodeMatrix(n.key_, &local)) Matrix::SetIdentity(&local);
+        Matrix::Multiply(&n.world_, &local, &world);
+    }
+}
 void Figure::Draw() {
     ++draws_;
     HOST_CALL(static_cast<const void*>(this), position_.x, position_.y, position_.z, rotation_.y, frame_);
@@ -439,14 +458,17 @@ void Figure::SetBlendWeight(float weight) {
 void Figure::SetRotation(const Vector3* radians) {
     HOST_CALL(static_cast<const void*>(this), radians->x, radians->y, radians->z);
     rotation_ = *radians;
+    if (skeleton_) PoseSkeleton();
 }
 void Figure::SetScale(const Vector3* scale) {
     HOST_CALL(static_cast<const void*>(this), scale->x, scale->y, scale->z);
     scale_ = *scale;
+    if (skeleton_) PoseSkeleton();
 }
 void Figure::SetPosition(const Vector3* position) {
     HOST_CALL(static_cast<const void*>(this), position->x, position->y, position->z);
     position_ = *position;
+    if (skeleton_) PoseSkeleton();
 }
 float Figure::GetBodyScale() { return HOST_RETURN(bodyScale_, static_cast<const void*>(this)); }
 

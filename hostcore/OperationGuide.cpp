@@ -28,11 +28,18 @@ void OperationGuide::Update(float dt) { (void)dt; }
 bool OperationGuide::IsOpen() { return open_; }
 bool OperationGuide::HandleInput(const InputState* input) {
     HOST_CALL(static_cast<const void*>(this));
-    if (!open_ || !input) return false;
-    // RIGHT and LEFT turn the pages; CIRCLE or CROSS closes the guide.
+    if (!input) return false;
+    if (!open_) {
+        if (!flag_ || !(input->pressed & kPadSelect)) return false;
+        Open();
+        return true;
+    }
     if ((input->pressed & kPadRight) && page_ + 1 < pageCount_) ShowPage(page_ + 1);
     if ((input->pressed & kPadLeft) && page_ > 0) ShowPage(page_ - 1);
-    if (input->pressed & (kPadCircle | kPadCross)) open_ = false;
+    if (input->pressed & (kPadSelect | kPadCircle | kPadCross)) {
+        open_ = false;
+        HostTrace::Event("OperationGuide::Close", page_);
+    }
     return true;
 }
 void OperationGuide::ShowPage(int page) {
@@ -50,6 +57,7 @@ void OperationGuide::SetFlag(int flag) {
 }
 void OperationGuide::SetLayout(const CseRef& layout, int hasPages) {
     layout_.Get() = layout;
+    pageCount_ = hasPages && layout ? layout->GetPageCount() : 1;
     HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(layout.get()), hasPages);
 }
 void OperationGuide::Open() {

@@ -3,6 +3,9 @@
 // unload takes with it.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include "host/Archive.h"
 #include "host/CountUp.h"
 #include "host/Effects.h"
@@ -11,6 +14,8 @@
 #include "host/LayoutSprite.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
+#include "host/OperationGuide.h"
+#include "host/Pad.h"
 #include "host/SecondHeap.h"
 #include "host/Types.h"
 #include "hostcore/control/LayoutSpriteControl.h"
@@ -151,6 +156,56 @@ TEST_F(JobKitTest, PictureSizesComeFromTheLayoutText) {
 }
 
 // A part is a child of the sprite's node in its layout, while the layout lives.
+// A layout's "pages N" line: a whole number 1..64; anything else is one page.
+TEST_F(JobKitTest, PageCountsComeFromTheLayoutText) {
+    const std::pair<const char*, int> cases[] = {
+        {"main;a.gim", 1},     {"pages 3\nmain", 3},   {"  pages\t64", 64}, {"pages 65", 1},
+        {"pages 0", 1},        {"pages 2x", 1},        {"pages", 1},         {"pageset 4", 1},
+        {"pages 2\npages 5", 5}};
+    for (const auto& c : cases) {
+        CSE cse;
+        cse.Load(c.first, uint32_t(std::strlen(c.first)), nullptr);
+        EXPECT_EQ(cse.GetPageCount(), c.second) << c.first;
+    }
+}
+
+// The guide opens on SELECT only while its flag lets it; it turns the pages
+// its paged layout has (one for a layout without pages) and SELECT, CIRCLE or
+// CROSS closes it.
+TEST_F(JobKitTest, TheGuideOpensOnSelectAndTurnsItsLayoutsPages) {
+    const char text[] = "pages 2\nguide";
+    CseRef layout(new CSE);
+    layout->Load(text, sizeof text - 1, nullptr);
+    auto press = [](uint32_t buttons) { return PadState{buttons, buttons, 0, 0, 0}; };
+    const PadState select = press(kPadSelect), right = press(kPadRight), left = press(kPadLeft);
+    OperationGuide guide;
+    guide.SetLayout(layout, 1);
+    EXPECT_EQ(guide.GetPageCount(), 2);
+    guide.SetFlag(0);
+    EXPECT_FALSE(guide.HandleInput(&select));
+    EXPECT_FALSE(guide.IsOpen());
+    guide.SetFlag(1);
+    EXPECT_FALSE(guide.HandleInput(&right)) << "a closed guide takes no other button";
+    ASSERT_TRUE(guide.HandleInput(&select));
+    ASSERT_TRUE(guide.IsOpen());
+    EXPECT_EQ(guide.GetPage(), 0);
+    EXPECT_TRUE(guide.HandleInput(&right));
+    EXPECT_EQ(guide.GetPage(), 1);
+    guide.HandleInput(&right);
+    EXPECT_EQ(guide.GetPage(), 1) << "no page past the last";
+    guide.HandleInput(&left);
+    EXPECT_EQ(guide.GetPage(), 0);
+    for (uint32_t close : {uint32_t(kPadSelect), uint32_t(kPadCircle), uint32_t(kPadCross)}) {
+        guide.Open();
+        const PadState p = press(close);
+        EXPECT_TRUE(guide.HandleInput(&p));
+        EXPECT_FALSE(guide.IsOpen()) << close;
+    }
+    // A layout without page controls has one page, whatever it gives.
+    guide.SetLayout(layout, 0);
+    EXPECT_EQ(guide.GetPageCount(), 1);
+}
+
 TEST_F(JobKitTest, ASpritesPartIsAChildOfItsNodeWhileTheLayoutLives) {
     LayoutSprite s(0xFFFF);
     EXPECT_EQ(s.GetPart(12), nullptr);  // unbound

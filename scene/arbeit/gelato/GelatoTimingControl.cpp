@@ -230,11 +230,21 @@ float GelatoTimingControl::Layout(float t, float z0) {
 }
 
 void GelatoTimingControl::MoveCursor(float dt) {
-    (void)dt;  // the cursor runs on the gauge's own clock (Update)
     if (state != kRunning) return;
     const float start = direction > 0.0f ? LeftEnd() : RightEnd();
     const float x = std::min(std::max(start + direction * 420.0f * time * speed, LeftEnd()), RightEnd());
     for (int i = pressIndex; i < kMarkers; ++i) PlaceSprite(kCursors + i, x);
+    // The cursor has come over a marker's zone this frame (it was outside
+    // it a frame ago, on the gauge's own clock): the moment to press.
+    const float before = start + direction * 420.0f * (time - dt) * speed;
+    for (int i = 0; i < kMarkers; ++i) {
+        if (!markers[i].active) continue;
+        const float centre = SpriteX(kGoodZones + i), half = float(markers[i].good) * zoom * 0.5f;
+        if (std::fabs(x - centre) <= half && !(time > dt && std::fabs(before - centre) <= half)) {
+            HostTrace::Event("Gelato::OverMarker", i);
+            break;
+        }
+    }
     const bool bounce = (direction > 0.0f && x >= RightEnd()) || (direction < 0.0f && x <= LeftEnd());
     if (!bounce) return;
     time = 0.0f;

@@ -208,15 +208,33 @@ void NightclubCharacterMain::Reload(const void* model, const void* texture, void
     if (figure_) om->Release(figure_);
     figure_ = nullptr;
     figure_ = om->CreateModel(model, texture);
-    if (figure_) figure_->SetWorkBuffer(buffer, size);
+    if (figure_) {
+        figure_->SetWorkBuffer(buffer, size);
+        // The new figure carries the skeleton on, so its nodes stay posed.
+        if (skeleton_) figure_->SetSkeleton(skeleton_);
+    }
     Reset();
     easeTarget_ = 0.0f;
 }
 
-void NightclubCharacterMain::LoadSkeleton(const void* data, uint32_t size) { skeleton_ = data && size > 0; }
+void NightclubCharacterMain::LoadSkeleton(const void* data, uint32_t size) {
+    skeleton_.reset();
+    skeletonMotion_.reset();
+    if (!data || size == 0) return;
+    ModelData model;
+    if (!model.Load(data, size, nullptr) || !model.CreateSkeleton(&skeleton_, 0)) return;
+    skeletonMotion_.reset(new QwMotionData);
+    skeletonMotion_->BindModel(skeleton_->GetModel(), skeleton_->GetModel()->key);
+    skeleton_->AttachMotion(skeletonMotion_);
+    if (figure_) figure_->SetSkeleton(skeleton_);
+}
 
 bool NightclubCharacterMain::GetSkeletonNodePosition(Vector3* out, uint32_t key) {
-    return skeleton_ && FindNodeInWorld(out, key);
+    const SkeletonNode* node = skeleton_ ? skeleton_->FindNode(key) : nullptr;
+    if (!node) return false;
+    const Matrix4* m = node->GetMatrix();
+    *out = Vector3{m->m[12], m->m[13], m->m[14]};
+    return true;
 }
 
 void NightclubCharacterMain::SetExtraModelVisible(bool visible) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/Figure.h"
+#include "host/ModelData.h"
 #include "host/Motion.h"
 #include "host/SequenceEngine.h"
 #include "host/Types.h"
@@ -94,16 +95,16 @@ public:
                   void* buffer, uint32_t size);
     // After the change of clothes: a new figure, no accessory, same faces.
     void Reload(const void* model, const void* texture, void* buffer, uint32_t size);
-    // The hostess's second skeleton ("CD_SKELETON"; none when the data is
-    // absent). The stand-in builds no skeleton of its own from the data: its
-    // nodes are the figure's, placed with the figure.
+    // The hostess's second skeleton from its model data ("CD_SKELETON";
+    // none when the data is absent or no model), carried by the figure.
     void LoadSkeleton(const void* data, uint32_t size);
     bool GetSkeletonNodePosition(Vector3* out, uint32_t key);
     void SetExtraModelVisible(bool visible);
 
 private:
     float easeTarget_ = 0.0f;
-    bool skeleton_ = false;
+    SkeletonRef skeleton_;
+    boost::shared_ptr<QwMotionData> skeletonMotion_;
     const FaceExpression* natural_ = nullptr;
     const FaceExpression* happy_ = nullptr;
     const FaceExpression* unhappy_ = nullptr;

@@ -230,4 +230,68 @@ TEST_F(ClubCharacterTest, AOneShotsMotionCueFiresThroughItsCharactersTrack) {
     SceneDelete(game.sound, &NightclubSound::Terminate);
 }
 
+// The hostess's second skeleton ("CD_SKELETON", a model file whose one
+// model's parts are the nodes): its nodes stand where the figure's nodes of
+// the same names are, placed with her; a node the figure lacks stands at her
+// place, and a node the skeleton lacks is not found. Data that is no model
+// file leaves her without a skeleton.
+struct SkeletonCase {
+    const char* name;
+    std::vector<uint8_t> data;
+    bool loads;
+};
+std::vector<uint8_t> SkeletonFile(uint32_t magic, uint32_t models, std::vector<uint32_t> nodes) {
+    std::vector<uint8_t> f(24 + 4 * nodes.size());
+    WriteU32LE(f.data(), magic);
+    WriteU32LE(f.data() + 4, models);
+    WriteU32LE(f.data() + 8, HashName("cd_skeleton"));
+    WriteF32LE(f.data() + 12, 1.0f);
+    WriteU32LE(f.data() + 16, uint32_t(nodes.size()));
+    WriteU32LE(f.data() + 20, 0);
+    for (size_t i = 0; i < nodes.size(); ++i) WriteU32LE(f.data() + 24 + 4 * i, nodes[i]);
+    return f;
+}
+constexpr uint32_t kModelMagic = 0x4C444D51u;  // "QMDL"
+const std::vector<uint32_t> kNodes = {HashName("n_head"), HashName("n_ribbon")};
+std::vector<uint8_t> Cut(std::vector<uint8_t> f, size_t n) { return f.resize(n), f; }
+const SkeletonCase kSkeletons[] = {
+    {"AModelFile", SkeletonFile(kModelMagic, 1, kNodes), true},
+    {"NotAModelFile", SkeletonFile(0x4C454B53u /* "SKEL" */, 1, kNodes), false},
+    {"NoModel", SkeletonFile(kModelMagic, 0, {}), false},
+    {"CutShort", Cut(SkeletonFile(kModelMagic, 1, kNodes), 26), false},
+    {"TwoModelsCounted", SkeletonFile(kModelMagic, 2, kNodes), false},
+};
+class ClubSkeletonTest : public ClubCharacterTest, public ::testing::WithParamInterface<SkeletonCase> {};
+
+TEST_P(ClubSkeletonTest, TheSkeletonsNodesArePlacedWithTheHostess) {
+    const std::vector<uint8_t>& file = GetParam().data;
+    ResourceControl::Add(HashName("CD_SKELETON"), file.data(), uint32_t(file.size()));
+    game.characters->Destroy();
+    game.characters->Create();
+    const Vector3 at{10.0f, 0.5f, -4.0f};
+    Hostess()->SetPosition(at);
+    Hostess()->SetRotation(Vector3{0.0f, 3.14159265f / 2.0f, 0.0f});
+    Vector3 head{}, ribbon{}, knee{};
+    ASSERT_EQ(game.characters->GetSkeletonNodePosition(0, &head, HashName("n_head")), GetParam().loads);
+    if (!GetParam().loads) return;
+    // The figure's head, 16.5 up and 0.3 ahead of her, turned a quarter about y.
+    EXPECT_NEAR(head.x, at.x + 0.3f, 1e-4f);
+    EXPECT_NEAR(head.y, at.y + 16.5f, 1e-4f);
+    EXPECT_NEAR(head.z, at.z, 1e-4f);
+    ASSERT_TRUE(game.characters->GetSkeletonNodePosition(0, &ribbon, HashName("n_ribbon")));
+    EXPECT_NEAR(ribbon.x, at.x, 1e-4f);
+    EXPECT_NEAR(ribbon.y, at.y, 1e-4f);
+    EXPECT_NEAR(ribbon.z, at.z, 1e-4f);
+    EXPECT_FALSE(game.characters->GetSkeletonNodePosition(0, &knee, HashName("n_knee_l")));
+    // After the change of clothes the new figure carries the skeleton on.
+    game.characters->ReloadMain();
+    Hostess()->SetPosition(Vector3{0.0f, 0.0f, 0.0f});
+    Hostess()->SetRotation(Vector3{0.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(game.characters->GetSkeletonNodePosition(0, &head, HashName("n_head")));
+    EXPECT_NEAR(head.y, 16.5f, 1e-4f);
+    EXPECT_NEAR(head.z, 0.3f, 1e-4f);
+}
+INSTANTIATE_TEST_SUITE_P(Character, ClubSkeletonTest, ::testing::ValuesIn(kSkeletons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

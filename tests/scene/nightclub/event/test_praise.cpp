@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/bytes/Bytes.h"
 #include "host/Graphics.h"
 #include "host/Matrix.h"
 #include "hostcore/control/ResourceControl.h"
@@ -35,7 +36,13 @@ protected:
         word(0, HashName("n_head"));
         word(1, HashName("n_neck"));
         word(10, answer);  // the first right answer of praise kind 1
-        const uint8_t skeleton[4] = {1, 2, 3, 4};
+        // The hostess's skeleton: one model ("QMDL") whose parts are the praise points.
+        uint8_t skeleton[32] = {};
+        WriteU32LE(skeleton, 0x4C444D51u);
+        WriteU32LE(skeleton + 4, 1);
+        WriteU32LE(skeleton + 16, 2);
+        WriteU32LE(skeleton + 24, HashName("n_head"));
+        WriteU32LE(skeleton + 28, HashName("n_neck"));
         ResourceControl::Add(HashName("CD_SKELETON"), skeleton, sizeof skeleton);
         club_test::Visit v;
         v.praiseKind = 1;

@@ -13,8 +13,9 @@
 # platter she likes (a great answer). hostcore runs the
 # same way from the same seed, so a first run finds the frame the praise
 # starts on; the next runs hold CIRCLE there for the two seconds that
-# decide, with the hostess's head (a right answer of kind 1) at the view's
-# centre, and answer each heat-action prompt with the button it drew (from
+# decide, with the hostess's head (a right answer of kind 1, a node of the
+# second skeleton her figure carries, from the disc's "CD_SKELETON") at the
+# view's centre, and answer each heat-action prompt with the button it drew (from
 # the run before). With seed 23 the visit also has a heat action after its
 # first talk, the extension and the helper hostess; it plays to its bill,
 # which carries the heat action's reward discount, and its end.
@@ -203,6 +204,12 @@ road_expect_in_order(events "the rival visit's"
   "\"op\":\"PlayRecords_AddClubBill\""
   "\"op\":\"SceneManager::EndScene\",\"args\":.3.}")
 if(CHOICE EQUAL 0)
+  # The praise points are nodes of the hostess's second skeleton: its six
+  # nodes built from the disc's model data and carried by her figure.
+  file(STRINGS ${OUT}/rival_praise.jsonl skeleton REGEX "\"op\":\"(ModelData::CreateSkeleton|Figure::SetSkeleton)\"")
+  road_expect_in_order(skeleton "the hostess's skeleton"
+    "\"op\":\"ModelData::CreateSkeleton\",\"args\":.0,6.}"
+    "\"op\":\"Figure::SetSkeleton\",\"args\":.\"#[0-9]+\",6.}")
   road_expect_in_order(events "the praised rival visit's"
     "\"op\":\"NightclubStateManager::ChangeState\",\"args\":.600.}"
     "\"op\":\"NightclubState::Play\",\"args\":.\"heataction[A-C]1\""

@@ -1,7 +1,7 @@
 # A gelato shift on the sample disc, worked to its pay-out, then left idle
 # and mashed.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P gelato_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DGAUGE_PAD=<file> -P gelato_road.cmake
 #
 # hostcore --scene 102 from the disc's prepared evening with --seed 7. The
 # disc's tuning makes a shift of ten customers (two scoops a normal cone,
@@ -41,41 +41,49 @@ set(pay_normal 50)
 set(pay_special 100)
 set(clear_bonus 300 250 200 150 100 50 25)
 
-# The trace is read once: the lines of every operation checked below.
-road_trace_lines(shift ${trace}
-  "\"op\":\"(Gelato::(Hit|Miss|Served|End|Press)|PlayRecords_AddCount|Arbeit::State|JobRecords::(SetGelatoRankAttempt|AddGelatoWage)|AddMoney|SceneManager::EndScene)\"")
-road_pick(hits shift "\"op\":\"Gelato::Hit\"")
-road_pick(misses shift "\"op\":\"Gelato::Miss\"")
-road_pick(served shift "\"op\":\"Gelato::Served\"")
-road_pick(ends shift "\"op\":\"Gelato::End\"")
-list(LENGTH hits hit_count)
-list(LENGTH misses missed)
-list(LENGTH ends end_count)
-if(hit_count EQUAL 0 OR NOT missed EQUAL 0 OR NOT end_count EQUAL 1)
-  message(FATAL_ERROR "the shift hit ${hit_count}, missed ${missed} and ended ${end_count} times: ${trace}")
-endif()
-set(tips 0)
-foreach(line ${hits})
-  string(REGEX MATCH "\\[([2-4]),([0-2]),([01]),[0-9]+\\]" _ "${line}")
-  list(GET tip_${CMAKE_MATCH_1}_${CMAKE_MATCH_3} ${CMAKE_MATCH_2} tip)
-  math(EXPR tips "${tips} + ${tip}")
-endforeach()
-set(normal 0)
-set(special 0)
-foreach(line ${served})
-  if(line MATCHES "\\[1\\]")
-    math(EXPR special "${special} + 1")
-  else()
-    math(EXPR normal "${normal} + 1")
+# gelato_pay(<trace>): the shift's lines (`shift`), its hits, misses,
+# cleared flag and pay recomputed from the disc's tuning.
+function(gelato_pay trace)
+  road_trace_lines(shift ${trace}
+    "\"op\":\"(Gelato::(Hit|Miss|Served|End|Press)|PlayRecords_AddCount|Arbeit::State|JobRecords::(SetGelatoRankAttempt|AddGelatoWage)|AddMoney|SceneManager::EndScene)\"")
+  road_pick(hits shift "\"op\":\"Gelato::Hit\"")
+  road_pick(misses shift "\"op\":\"Gelato::Miss\"")
+  road_pick(served shift "\"op\":\"Gelato::Served\"")
+  road_pick(ends shift "\"op\":\"Gelato::End\"")
+  list(LENGTH hits hit_count)
+  list(LENGTH misses missed)
+  list(LENGTH ends end_count)
+  if(hit_count EQUAL 0 OR NOT missed EQUAL 0 OR NOT end_count EQUAL 1)
+    message(FATAL_ERROR "the shift hit ${hit_count}, missed ${missed} and ended ${end_count} times: ${trace}")
   endif()
-endforeach()
-string(REGEX MATCH "\\[([01])\\]" _ "${ends}")
-set(cleared ${CMAKE_MATCH_1})
-set(bonus 0)
-if(cleared AND missed LESS 7)
-  list(GET clear_bonus ${missed} bonus)
-endif()
-math(EXPR pay "${tips} + ${bonus} + ${normal} * ${pay_normal} + ${special} * ${pay_special}")
+  set(tips 0)
+  foreach(line ${hits})
+    string(REGEX MATCH "\\[([2-4]),([0-2]),([01]),[0-9]+\\]" _ "${line}")
+    list(GET tip_${CMAKE_MATCH_1}_${CMAKE_MATCH_3} ${CMAKE_MATCH_2} tip)
+    math(EXPR tips "${tips} + ${tip}")
+  endforeach()
+  set(normal 0)
+  set(special 0)
+  foreach(line ${served})
+    if(line MATCHES "\\[1\\]")
+      math(EXPR special "${special} + 1")
+    else()
+      math(EXPR normal "${normal} + 1")
+    endif()
+  endforeach()
+  string(REGEX MATCH "\\[([01])\\]" _ "${ends}")
+  set(cleared ${CMAKE_MATCH_1})
+  set(bonus 0)
+  if(cleared AND missed LESS 7)
+    list(GET clear_bonus ${missed} bonus)
+  endif()
+  math(EXPR pay "${tips} + ${bonus} + ${normal} * ${pay_normal} + ${special} * ${pay_special}")
+  foreach(v shift hit_count missed normal special cleared pay)
+    set(${v} "${${v}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+gelato_pay(${trace})
 message(STATUS "gelato shift: ${hit_count} hits, ${missed} missed, ${normal}+${special} cones, cleared ${cleared}, paid ${pay}")
 if(NOT cleared)
   message(FATAL_ERROR "the road's shift was not cleared: ${trace}")
@@ -185,3 +193,23 @@ endforeach()
 set(PAD ${good_pad_file})
 
 job_road_repeats(102 ${frames})
+
+# The pad that waits on the gauge (GAUGE_PAD), on seeds the timed pad does
+# not fit: every scoop a hit, the shift cleared and paid as its hits and
+# cones earn, and the pay written to the money.
+foreach(seed 3 11 23)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames ${frames} --pad ${GAUGE_PAD} --seed ${seed}
+           --load ${DISC}/prepared/${SAVE}.sav --trace-events ${OUT}/gauge${seed}.jsonl --trace-calls ${JOB_CALLS}
+           --records-out ${OUT}/gauge${seed}.json)
+  gelato_pay(${OUT}/gauge${seed}.jsonl)
+  if(NOT cleared OR NOT hit_count EQUAL 23)
+    message(FATAL_ERROR "seed ${seed}: ${hit_count} hits, cleared ${cleared}: ${OUT}/gauge${seed}.jsonl")
+  endif()
+  road_pick(paid shift "\"op\":\"AddMoney\"")
+  if(NOT paid MATCHES "\"args\":\\[${pay}\\]")
+    message(FATAL_ERROR "seed ${seed}: paid ${paid}, not the ${pay} earned")
+  endif()
+  math(EXPR money "250000 + ${pay}")
+  road_expect_records(${OUT}/gauge${seed}.json "\"money\": ${money}," "\"gelato_clears\": 1,")
+  message(STATUS "gelato on the gauge, seed ${seed}: ${hit_count} hits, cleared, paid ${pay}")
+endforeach()

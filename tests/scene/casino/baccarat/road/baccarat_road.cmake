@@ -14,9 +14,19 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
 road_require(baccarat_road.cmake HOSTCORE DISC OUT SRC)
 
+# With -DITEMS=1 the road plays road/baccarat_items.pad from the prepared
+# game with baccarat's two items in the bag, on several seeds: item 60 (kind
+# 313) used on a Banker bet deals the Banker a natural 9 and the bet pays;
+# item 61 (kind 314) on a Player bet deals the Player a natural 9.
 function(play_rounds name seed)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 111 --frames 2000 --pad ${SRC}/baccarat_rounds.pad --seed ${seed}
-           --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/${name}.jsonl
+  set(pad ${SRC}/baccarat_rounds.pad)
+  set(save ${DISC}/prepared/evening_in_town.sav)
+  if(ITEMS)
+    set(pad ${SRC}/baccarat_items.pad)
+    set(save ${DISC}/prepared/luck_at_the_baccarat_table.sav)
+  endif()
+  road_run(${HOSTCORE} --disc ${DISC} --scene 111 --frames 2000 --pad ${pad} --seed ${seed}
+           --load ${save} --trace-events ${OUT}/${name}.jsonl
            --trace-calls CSENodeClone::Draw,CountUp::Start,MessageWindow::OpenChoice,PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips
            --records-out ${OUT}/${name}.json --trace-digest ${OUT}/${name}.digest --verbose)
   if(NOT out MATCHES "scene 111 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
@@ -82,6 +92,7 @@ function(check_round lines_var frame side paid)
   list(GET banker 1 b1)
   math(EXPR pv "(${p0} + ${p1}) % 10")
   math(EXPR bv "(${b0} + ${b1}) % 10")
+  set(first_two_out ${pv} ${bv} PARENT_SCOPE)
   # The Player draws below 6 unless either side holds a natural.
   set(player_draws 0)
   if(pv LESS 6 AND bv LESS 8)
@@ -130,6 +141,40 @@ function(check_round lines_var frame side paid)
   endif()
   set(winner_out ${winner} PARENT_SCOPE)
 endfunction()
+
+if(ITEMS)
+  foreach(seed 10 3)
+    play_rounds(items${seed} ${seed})
+    road_trace_lines(lines ${OUT}/items${seed}.jsonl "\"op\":\"(CSENodeClone::Draw|CountUp::Start|ItemWindow::Choose)\"")
+    road_pick(used lines "\"op\":\"ItemWindow::Choose\"")
+    road_expect_in_order(used "the item window's (--seed ${seed})"
+      "\"args\":\\[60\\]" "\"args\":\\[61\\]")
+    road_pick(outcomes lines "\"op\":\"CountUp::Start\",\"args\":\\[0,")
+    list(LENGTH outcomes rounds)
+    if(NOT rounds EQUAL 2)
+      message(FATAL_ERROR "${rounds} rounds were settled, not 2 (--seed ${seed}): ${outcomes}")
+    endif()
+    # Round 1: the Banker's natural on a Banker bet (pays 195); round 2: the
+    # Player's natural on a Player bet (pays 200).
+    set(sides Banker Player)
+    set(pays 195 200)
+    foreach(i RANGE 1)
+      list(GET sides ${i} side)
+      list(GET pays ${i} pay)
+      list(GET outcomes ${i} o)
+      string(REGEX MATCH "^{\"frame\":([0-9]+)," _ "${o}")
+      check_round(lines ${CMAKE_MATCH_1} ${side} ${pay})
+      # first_two_out: the Player's and the Banker's two-card values.
+      math(EXPR at "1 - ${i}")
+      list(GET first_two_out ${at} natural)
+      if(NOT natural EQUAL 9 OR NOT winner_out STREQUAL side)
+        message(FATAL_ERROR "round ${i} (--seed ${seed}): the item dealt the ${side} ${natural}, and ${winner_out} won")
+      endif()
+    endforeach()
+    road_expect_records(${OUT}/items${seed}.json "\"chips\": 5195,")
+  endforeach()
+  return()
+endif()
 
 play_rounds(seed10 10)
 road_trace_lines(lines ${OUT}/seed10.jsonl "\"op\":\"(CSENodeClone::Draw|CountUp::Start|SetCasinoChips|PlayRecords_AddValue|PlayRecords_AddCount|SceneManager::EndScene)\"")
