@@ -107,11 +107,9 @@ endfunction()
 set(ROAD_DISC_WHOLE arbeit battle book casino catlounge city credits dojo dossier edit floorstaff hideout movie net
                     nightclub parlormenus passageway prologue ranking slot storage targetrange tilehall title vectorplay)
 
-function(road_run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
-  endif()
+# road_expect_whole_disc(<printed lines>): a run's printed lines report no
+# fault and, in an overlay of ROAD_DISC_WHOLE, nothing the sample disc lacks.
+function(road_expect_whole_disc out)
   if(out MATCHES "error:")
     message(FATAL_ERROR "the run reported a fault:\n${out}")
   endif()
@@ -123,6 +121,14 @@ function(road_run)
       message(FATAL_ERROR "the run asked the ${overlay} overlay's disc for what it lacks:\n${out}")
     endif()
   endforeach()
+endfunction()
+
+function(road_run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
+  endif()
+  road_expect_whole_disc("${out}")
   set(out "${out}" PARENT_SCOPE)
   set(console "${console}" PARENT_SCOPE)
 endfunction()
@@ -240,7 +246,8 @@ endfunction()
 # its own arguments, writing its trace to OUT/<name>_<id>.jsonl (with EVENTS
 # the events alone, --trace-events, and with CALLS also the lines of those
 # host calls, --trace-calls) and, with
-# RECORDS, its records to OUT/<name>_<id>.json. Fails unless both exit 0;
+# RECORDS, its records to OUT/<name>_<id>.json. Fails unless both exit 0
+# with printed lines that pass road_expect_whole_disc;
 # leaves their printed lines in `out0` and `out1` and what both wrote to
 # stderr in `console`. TIMEOUT: 300 when not given.
 function(road_run_linked name)
@@ -273,6 +280,8 @@ function(road_run_linked name)
   if(NOT codes STREQUAL "0;0")
     message(FATAL_ERROR "the ${name} runners exited with ${codes}:\n${out0}\n${out1}\n${console}")
   endif()
+  road_expect_whole_disc("${out0}")
+  road_expect_whole_disc("${out1}")
   set(out0 "${out0}" PARENT_SCOPE)
   set(out1 "${out1}" PARENT_SCOPE)
   set(console "${console}" PARENT_SCOPE)

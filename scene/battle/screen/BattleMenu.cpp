@@ -79,7 +79,11 @@ void BattleMenu::Create(BattleResource2D* resources) {
     if (menu) {
         menu->Init();
         menu->SetStyle(0);
-        for (int i = 1; i <= kCategories; ++i) menu->AddEntry(Text(TableWord(uint32_t(i), 0)), i);
+        // One row per category element the table holds: a HUD pack without
+        // the table (an ad hoc battle's, whose menu never opens) builds no
+        // rows rather than rows asking the message table for key 0.
+        for (int i = 1; i <= kCategories && uint32_t(i) < tableCount; ++i)
+            menu->AddEntry(Text(TableWord(uint32_t(i), 0)), i);
         menu->SetDecideCallback(&BattleMenu::OnDecide, this);
         menu->SetCursorCallback(&BattleMenu::OnCursor, this);
         menu->SetCursor(0);

@@ -201,6 +201,36 @@ TEST_F(MenuTest, CrossOnTheMenuClosesAndAdhocOpensNothing) {
     EXPECT_EQ(menu.state, 0);
 }
 
+// The menu's rows are the table's category elements: a HUD pack without the
+// table (an ad hoc battle's) or with a short one gives no row keyed 0.
+TEST_F(MenuTest, RowsComeOnlyFromTheCategoriesTheTableHolds) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> pack;
+        std::vector<uint32_t> keys;
+    };
+    const std::vector<uint32_t> shortTable = {4, 8, 100, 48, 201, 301, 202, 302, 203, 303};
+    const std::vector<Case> cases = {
+        {"no HUD pack", {}, {}},
+        {"no table", PackWriter::Build({{0x12345678u, std::vector<uint8_t>(16)}}), {}},
+        {"short table", PackWriter::Build({{BattleMenu::kTableKey, Bytes(shortTable)}}), {201, 202, 203}},
+        {"whole table", hud, {201, 202, 203, 204, 205, 206}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BattleResource2D packs;
+        packs.AttachPacks(c.pack.data(), uint32_t(c.pack.size()), nullptr, 0);
+        BattleMenu built;
+        built.Create(&packs);
+        ASSERT_NE(built.menu, nullptr);
+        ASSERT_EQ(built.menu->EntryCount(), int(c.keys.size()));
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            EXPECT_EQ(built.menu->EntryText(int(i)), KeyText(c.keys[i]));
+            EXPECT_EQ(built.menu->EntryId(int(i)), int(i) + 1);
+        }
+    }
+}
+
 // SELECT in a running battle: the pause input opens the menu, the battle
 // pauses, a second SELECT once the menu is up closes it and the battle runs.
 class MenuSelectTest : public BattleSceneTest {
