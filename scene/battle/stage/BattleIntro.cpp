@@ -13,7 +13,9 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/action/ActionDown.h"
 #include "scene/battle/action/ActionIntro.h"
+#include "scene/battle/action/ActionKneel.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
@@ -567,11 +569,15 @@ void BattleIntro::End() {
             if (f->body) f->body->position = f->body->centre = e.at;
             if (f->facing) f->facing->angles.y = float(e.yaw);
             if (!f->action) continue;
+            // A fighter the fight opens with on the ground stays there longer
+            // than one knocked down in it (the long down and kneel times).
             if (e.kind == 9 || e.kind == 10) {
                 f->action->ChangeAction(33);
+                if (f->action->down) f->action->down->longDown = 1;
                 f->flags |= kFighterStayDown;
             } else if (e.kind == 2) {
                 f->action->ChangeAction(34);
+                if (f->action->kneel) f->action->kneel->longKneel = 1;
                 f->flags |= kFighterStayDown;
             }
         }
