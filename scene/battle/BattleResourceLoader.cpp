@@ -45,6 +45,7 @@ const struct {
     char kind[5];
 } kResourceKinds[] = {{0xF710B6F1, "HPAK"}, {0x40F65293, "HPAK"}, {0xC8440F4C, "HPAK"}, {0xE470624A, "HPAK"},
               {0xD6634E97, "HPAK"}, {0xC21A2B1B, "HPAK"}, {0x97638783, "HPAK"}, {0xE7277337, "HPAK"},
+              {0xDC3B580B, "HPAK"}, {0x64EC5D6F, "HPAK"},
               {0x6E9C3D35, "HPAK"}, {0x425EA9F0, "HPAK"}, {0x9C544403, "CSC_"}, {0xEE841293, "GIM"},
               {0x115D0226, "MPAK"}, {0xEB1FDCE8, "MSTA"}, {0xEB1FDCFF, "MSTB"}, {0x41E8DD6F, "MEXT"},
               {0x7AAA5295, "MSGA"}, {0xCCD801D9, "EFCT"}, {0x75EC8779, "EFFB"}, {0x279906E8, "WPNT"},
@@ -78,8 +79,12 @@ void BattleResourceLoader::LoadOne(BattleResource* out, uint32_t key, Where wher
     const void* data = resources->GetData(key);
     uint32_t size = resources->GetSize(key);
     // A resource hostcore does not have stays empty for its consumer; one it
-    // has is needed whole.
-    if (!data) return;
+    // has is needed whole. The fight's own resources (those of a known kind)
+    // belong on every disc: the runner reports one the disc lacks.
+    if (!data) {
+        if (KindOf(key)) HostPrintf("resource 0x%08X is not in res/battle.pack: loaded incomplete\n", key);
+        return;
+    }
     if (size == 0) {
         HostError("battle: entry 0x%08X of res/battle.pack is empty", key);
         return;

@@ -80,8 +80,8 @@ void BattleMenu::Create(BattleResource2D* resources) {
         menu->Init();
         menu->SetStyle(0);
         // One row per category element the table holds: a HUD pack without
-        // the table (an ad hoc battle's, whose menu never opens) builds no
-        // rows rather than rows asking the message table for key 0.
+        // the table builds no rows rather than rows asking the message table
+        // for key 0.
         for (int i = 1; i <= kCategories && uint32_t(i) < tableCount; ++i)
             menu->AddEntry(Text(TableWord(uint32_t(i), 0)), i);
         menu->SetDecideCallback(&BattleMenu::OnDecide, this);

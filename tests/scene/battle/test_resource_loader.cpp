@@ -88,15 +88,30 @@ TEST_F(LoaderTest, HeapAResourcesAre64ByteAligned) {
 }
 
 TEST_F(LoaderTest, MissingResourcesStayEmpty) {
+    Console::Clear();
     loader->LoadMotionPack();
     loader->LoadLowHealth();
     loader->LoadMotionAppend();
     loader->LoadWeapons();
+    loader->Load2D(true);
+    loader->LoadIntroMotions();
     EXPECT_TRUE(loader->motionPack.IsEmpty());
     EXPECT_EQ(loader->motionPack.size, 0u);
     EXPECT_TRUE(loader->lowHealth.IsEmpty());
     EXPECT_TRUE(loader->motionAppend.IsEmpty());
     EXPECT_TRUE(loader->weapons[0].IsEmpty() && loader->weapons[1].IsEmpty());
+    EXPECT_TRUE(loader->layout2D[0].IsEmpty() && loader->layout2D[1].IsEmpty());
+    // The fight's own resources are reported missing (the runner's "disc:"
+    // lines); the placeholders no disc carries yet, such as the intro
+    // motions, are not.
+    const std::string& text = Console::Text();
+    for (const char* key : {"0x115D0226", "0xC21A2B1B", "0xF710B6F1", "0x425EA9F0", "0x279906E8", "0xDC3B580B",
+                            "0x64EC5D6F"})
+        EXPECT_NE(text.find(std::string("resource ") + key + " is not in res/battle.pack: loaded incomplete\n"),
+                  std::string::npos)
+            << key;
+    EXPECT_EQ(text.find("0x19496554"), std::string::npos);
+    EXPECT_TRUE(Console::Errors().empty());
 }
 
 TEST_F(LoaderTest, HeapResourcesWithoutHeapBlocksStayEmpty) {

@@ -202,7 +202,7 @@ TEST_F(MenuTest, CrossOnTheMenuClosesAndAdhocOpensNothing) {
 }
 
 // The menu's rows are the table's category elements: a HUD pack without the
-// table (an ad hoc battle's) or with a short one gives no row keyed 0.
+// table or with a short one gives no row keyed 0.
 TEST_F(MenuTest, RowsComeOnlyFromTheCategoriesTheTableHolds) {
     struct Case {
         const char* what;

@@ -9,7 +9,11 @@
 #   1); after the third the match is over (102): the holder's animation
 #   starts (RenderObject::SetValue 2 in that frame), the shared effect and
 #   the camera rig (103, 104), the wait for the animation (105), the team
-#   progress screen (106, 107) and the end (999).
+#   progress screen (106, 107) and the end (999);
+# - every layout the battle's screens ask for is built from the ad hoc 2D
+#   pack (each BattleResource2D::LoadLayout is followed by a CSE::Load of a
+#   non-empty entry), among them the result stamp, the round result and the
+#   team progress.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
 road_require(battle_best_of_five HOSTCORE DISC OUT SRC)
@@ -18,7 +22,7 @@ file(READ ${SRC}/beg_start_info.xml start)
 string(REPLACE "<adhoc_mode>2</adhoc_mode>" "<adhoc_mode>0</adhoc_mode>" start "${start}")
 file(WRITE ${OUT}/bo5_start_info.xml "${start}")
 two_runners_run(bo5 ${OUT}/bo5_start_info.xml ${SRC}/bo5_peer0.pad ${SRC}/bo5_peer1.pad APART FRAMES 6000
-                CALLS ObjectManager::CreateRenderObject,RenderObject::SetValue)
+                CALLS ObjectManager::CreateRenderObject,RenderObject::SetValue,CSE::Load)
 set(round "\"op\":\"BattleFlow::Result\",\"args\":..won\",")
 foreach(peer 0 1)
   file(STRINGS ${OUT}/bo5_${peer}.jsonl events_${peer}
@@ -42,3 +46,33 @@ endforeach()
 if(NOT flow_0 STREQUAL flow_1)
   message(FATAL_ERROR "the two machines took different match states: ${flow_0} / ${flow_1}")
 endif()
+# The network screens' layouts: the result stamp, the round result, the
+# team progress (their keys as the trace writes them).
+foreach(peer 0 1)
+  file(STRINGS ${OUT}/bo5_${peer}.jsonl layouts REGEX "\"op\":\"(BattleResource2D::LoadLayout|CSE::Load)\"")
+  set(asked)
+  set(key)
+  foreach(line IN LISTS layouts)
+    if(line MATCHES "LoadLayout\",\"args\":\[([0-9]+)\]")
+      if(key)
+        message(FATAL_ERROR "peer ${peer}: layout ${key} was not built (no CSE::Load after it)")
+      endif()
+      set(key ${CMAKE_MATCH_1})
+      list(APPEND asked ${key})
+    elseif(key)
+      if(NOT line MATCHES "\"args\":\[\"#[0-9]+\",[1-9]")
+        message(FATAL_ERROR "peer ${peer}: layout ${key} was built from an empty entry: ${line}")
+      endif()
+      set(key)
+    endif()
+  endforeach()
+  if(key)
+    message(FATAL_ERROR "peer ${peer}: layout ${key} was not built (no CSE::Load after it)")
+  endif()
+  foreach(want 491359205 1360385135 191934265)
+    list(FIND asked ${want} at)
+    if(at LESS 0)
+      message(FATAL_ERROR "peer ${peer}: the screens never asked for layout ${want}: ${asked}")
+    endif()
+  endforeach()
+endforeach()

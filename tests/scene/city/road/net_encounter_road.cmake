@@ -73,8 +73,22 @@ foreach(runner 0 1)
   endif()
 endforeach()
 
-# The fight ran in lockstep: the input both exchanged, frame by frame.
-road_expect_lockstep(${OUT}/encounter_0.jsonl ${OUT}/encounter_1.jsonl)
+# The fight ran in lockstep: the input both exchanged, frame by frame, up to
+# its end (each machine's result screen then shows its own player's bonuses
+# for as long as they take).
+foreach(runner 0 1)
+  file(STRINGS ${OUT}/encounter_${runner}.jsonl exchanged
+       REGEX "\"op\":\"(BattlePadInput::Exchanged|BattleFlow::Result)\"")
+  set(fight)
+  foreach(line IN LISTS exchanged)
+    if(line MATCHES "BattleFlow::Result")
+      break()
+    endif()
+    string(APPEND fight "${line}\n")
+  endforeach()
+  file(WRITE ${OUT}/fight_${runner}.jsonl "${fight}")
+endforeach()
+road_expect_lockstep(${OUT}/fight_0.jsonl ${OUT}/fight_1.jsonl)
 
 # What both wrote back: the same fight (4001 against 805 of group 160), won
 # (the network result 1) by the two players; each its own player number.
