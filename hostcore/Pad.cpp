@@ -100,7 +100,7 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 constexpr long kMaxCueName = 200;
 constexpr size_t kMaxCueValues = 4;
 
-const ScriptCue& CueAt(size_t k) { return g_cues[size_t(g_script[g_cueLines[k]].cue)]; }
+ScriptCue& CueAt(size_t k) { return g_cues[size_t(g_script[g_cueLines[k]].cue)]; }
 
 // The end of the wait that starts at cue k: the next "on" cue.
 size_t WaitEnd(size_t k) {
@@ -113,10 +113,7 @@ size_t WaitEnd(size_t k) {
 void Watch(size_t k) {
     g_pending = k;
     if (k >= g_cueLines.size()) return;
-    for (size_t a = k, end = WaitEnd(k); a < end; ++a) {
-        ScriptCue& cue = g_cues[size_t(g_script[g_cueLines[a]].cue)];
-        cue.seen = HostTrace::EventCount(cue.op);
-    }
+    for (size_t a = k, end = WaitEnd(k); a < end; ++a) CueAt(a).seen = HostTrace::EventCount(CueAt(a).op);
 }
 
 void RestartCues() {
@@ -125,15 +122,14 @@ void RestartCues() {
     Watch(0);
 }
 
-
 bool ValueMatches(const CueValue& want, const HostTrace::Value& v) {
     if (want.isNumber)
         return v.kind != HostTrace::Value::kText && v.kind != HostTrace::Value::kObject && v.AsInt() == want.number;
     return v.Text() == want.text;
 }
 
-// The cue's event has been recorded `fresh` times since the last look: any
-// of those whose first arguments equal the cue's values meets it.
+// Takes in the cue's events recorded since the last look: any of them whose
+// first arguments equal the cue's values meets it.
 bool CueMet(ScriptCue& cue) {
     const size_t count = HostTrace::EventCount(cue.op);
     if (count < cue.seen) cue.seen = count;  // the trace was reset
@@ -288,7 +284,7 @@ void ApplyScriptFrame(uint32_t frame) {
         // script order decides.
         size_t met = g_cueLines.size();
         for (size_t k = g_pending, end = WaitEnd(g_pending); k < end; ++k)
-            if (CueMet(g_cues[size_t(g_script[g_cueLines[k]].cue)]) && met == g_cueLines.size()) met = k;
+            if (CueMet(CueAt(k)) && met == g_cueLines.size()) met = k;
         if (met < g_cueLines.size()) {
             // The script jumps (or, having waited, goes on) to the cue's
             // line: its frame is now, and its branch ends at the next cue.
