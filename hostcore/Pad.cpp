@@ -23,6 +23,8 @@ struct CueValue {
 struct ScriptCue {
     std::string op;
     std::vector<CueValue> values;  // the event's first arguments, in order
+    bool alternative = false;      // an "or" line: one more way out of the wait before it
+    size_t seen = 0;               // the event's count when the wait began
 };
 
 struct ScriptLine {
@@ -72,13 +74,17 @@ uint32_t StickDirections(int x, int y) {
 // of a frame), so a frame's state is one binary search away.
 std::vector<ScriptLine> g_script;
 std::vector<ScriptCue> g_cues;
-// Playing the cues: the first line with a cue not met yet (g_script.size()
-// when none is left), the runner's frame minus the script's frame for the
-// lines after the last cue met, and the cue's event count when the watch
-// began (a later event is a new one).
+// The lines that hold a cue, in order. A wait is an "on" cue and the "or"
+// cues after it: whichever is met first, the script plays on from its frame
+// up to the next cue line, the end of its branch.
+std::vector<size_t> g_cueLines;
+// Playing the cues: the wait being watched (its first cue, an index into
+// g_cueLines; g_cueLines.size() when none is left), the line the script
+// stops at until it is met (g_script.size() for none), and the runner's
+// frame minus the script's frame since the last cue met.
 size_t g_pending = 0;
+size_t g_stop = 0;
 long long g_shift = 0;
-size_t g_seen = 0;
 
 // A decimal or 0x hexadecimal number in [min, max]; a sign only where `min`
 // is negative, and then only '-'.
@@ -94,16 +100,26 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 constexpr long kMaxCueName = 200;
 constexpr size_t kMaxCueValues = 4;
 
-// Watch the first cue at or after line `from`: only its events from now on count.
-void WatchFrom(size_t from) {
-    while (from < g_script.size() && g_script[from].cue < 0) ++from;
-    g_pending = from;
-    g_seen = from < g_script.size() ? HostTrace::EventCount(g_cues[size_t(g_script[from].cue)].op) : 0;
+ScriptCue& CueAt(size_t k) { return g_cues[size_t(g_script[g_cueLines[k]].cue)]; }
+
+// The end of the wait that starts at cue k: the next "on" cue.
+size_t WaitEnd(size_t k) {
+    do ++k;
+    while (k < g_cueLines.size() && CueAt(k).alternative);
+    return k;
+}
+
+// Watch the wait at cue k: only its events from now on count.
+void Watch(size_t k) {
+    g_pending = k;
+    if (k >= g_cueLines.size()) return;
+    for (size_t a = k, end = WaitEnd(k); a < end; ++a) CueAt(a).seen = HostTrace::EventCount(CueAt(a).op);
 }
 
 void RestartCues() {
     g_shift = 0;
-    WatchFrom(0);
+    g_stop = g_cueLines.empty() ? g_script.size() : g_cueLines[0];
+    Watch(0);
 }
 
 bool ValueMatches(const CueValue& want, const HostTrace::Value& v) {
@@ -112,9 +128,14 @@ bool ValueMatches(const CueValue& want, const HostTrace::Value& v) {
     return v.Text() == want.text;
 }
 
-// The cue's event has been recorded `fresh` times since the last look: any
-// of those whose first arguments equal the cue's values meets it.
-bool CueMet(const ScriptCue& cue, size_t fresh) {
+// Takes in the cue's events recorded since the last look: any of them whose
+// first arguments equal the cue's values meets it.
+bool CueMet(ScriptCue& cue) {
+    const size_t count = HostTrace::EventCount(cue.op);
+    if (count < cue.seen) cue.seen = count;  // the trace was reset
+    const size_t fresh = count - cue.seen;
+    cue.seen = count;
+    if (fresh == 0) return false;
     if (cue.values.empty()) return true;
     for (size_t k = 0; k < fresh; ++k) {
         const TraceRecord* r = HostTrace::Last(cue.op, k);
@@ -198,11 +219,13 @@ bool LoadScript(const std::string& text, std::string* error) {
         p = eol < end ? eol + 1 : end;
         if (n == 0) continue;
         const std::string_view second = n >= 2 ? std::string_view(word[1][0], size_t(word[1][1] - word[1][0])) : "";
-        const bool isCue = second == "on";
+        const bool isAlternative = second == "or";
+        const bool isCue = second == "on" || isAlternative;
         long long frame, held = 0, x = 0, y = 0;
         bool ok = ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame);
         if (isCue)
-            ok = ok && n >= 3 && n <= kMaxCueValues + 3 && word[2][1] - word[2][0] <= kMaxCueName;
+            ok = ok && n >= 3 && n <= kMaxCueValues + 3 && word[2][1] - word[2][0] <= kMaxCueName &&
+                 (!isAlternative || !cues.empty());
         else
             ok = ok && (n == 2 || n == 4) && ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
         if (ok && !isCue && n == 4)
@@ -213,13 +236,15 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (ok && isCue && !lines.empty() && lines.back().frame == uint32_t(frame) && lines.back().cue >= 0) ok = false;
         if (!ok)
             return fail("pad script line " + std::to_string(number) +
-                        ": expected FRAME HELD [X Y] or FRAME on EVENT [VALUE...] in frame order");
+                        ": expected FRAME HELD [X Y], FRAME on EVENT [VALUE...] or, after a cue, FRAME or EVENT "
+                        "[VALUE...], in frame order");
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");
         ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y), -1};
         if (isCue) {
             ScriptCue cue;
+            cue.alternative = isAlternative;
             cue.op.assign(word[2][0], word[2][1]);
             for (size_t w = 3; w < n; ++w) {
                 CueValue v;
@@ -246,35 +271,36 @@ bool LoadScript(const std::string& text, std::string* error) {
     lines.shrink_to_fit();
     g_script.swap(lines);
     g_cues.swap(cues);
+    g_cueLines.clear();
+    for (size_t i = 0; i < g_script.size(); ++i)
+        if (g_script[i].cue >= 0) g_cueLines.push_back(i);
     RestartCues();
     return true;
 }
 
 void ApplyScriptFrame(uint32_t frame) {
-    if (g_pending < g_script.size()) {
-        const ScriptLine& line = g_script[g_pending];
-        const ScriptCue& cue = g_cues[size_t(line.cue)];
-        const size_t count = HostTrace::EventCount(cue.op);
-        if (count < g_seen) g_seen = count;  // the trace was reset
-        if (count > g_seen) {
-            const size_t fresh = count - g_seen;
-            g_seen = count;
-            if (CueMet(cue, fresh)) {
-                // The script jumps (or, having waited, goes on) to the cue's
-                // line: its frame is now.
-                g_shift = (long long)frame - (long long)line.frame;
-                WatchFrom(g_pending + 1);
-            }
+    if (g_pending < g_cueLines.size()) {
+        // Each cue of the wait takes in its new events; the first met in
+        // script order decides.
+        size_t met = g_cueLines.size();
+        for (size_t k = g_pending, end = WaitEnd(g_pending); k < end; ++k)
+            if (CueMet(CueAt(k)) && met == g_cueLines.size()) met = k;
+        if (met < g_cueLines.size()) {
+            // The script jumps (or, having waited, goes on) to the cue's
+            // line: its frame is now, and its branch ends at the next cue.
+            g_shift = (long long)frame - (long long)g_script[g_cueLines[met]].frame;
+            g_stop = met + 1 < g_cueLines.size() ? g_cueLines[met + 1] : g_script.size();
+            Watch(WaitEnd(g_pending));
         }
     }
-    const auto pendingLine = g_script.begin() + long(g_pending);
+    const auto stopLine = g_script.begin() + long(g_stop);
     const long long t = (long long)frame - g_shift;
-    // Waiting on the cue: nothing held until its event comes.
-    if (t < 0 || (pendingLine != g_script.end() && t >= (long long)pendingLine->frame)) {
+    // At the end of the branch: nothing held until the next wait is met.
+    if (t < 0 || (stopLine != g_script.end() && t >= (long long)stopLine->frame)) {
         SetHeld(0);
         return;
     }
-    auto after = std::upper_bound(g_script.begin(), pendingLine, uint64_t(t),
+    auto after = std::upper_bound(g_script.begin(), stopLine, uint64_t(t),
                                   [](uint64_t f, const ScriptLine& l) { return f < l.frame; });
     if (after == g_script.begin()) {
         SetHeld(0);
@@ -291,6 +317,7 @@ void Reset() {
     g_script.clear();
     g_script.shrink_to_fit();
     g_cues.clear();
+    g_cueLines.clear();
     RestartCues();
 }
 }  // namespace PadControl

@@ -24,7 +24,11 @@ void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
 // text) is watched; the frame after it is recorded the script plays from
 // FRAME on, jumping over the lines before FRAME not played yet, or, when
 // FRAME came first, having held nothing since FRAME. Any of several such
-// events in one frame meets the cue. Returns false and sets `error` on a
+// events in one frame meets the cue. Cue lines "FRAME or EVENT [VALUE...]"
+// after a cue line are other ways out of its wait: the first met (the first
+// in the script among those of one frame) plays from its FRAME up to the
+// next cue line, and the script then waits at the next "on" line. Returns
+// false and sets `error` on a
 // malformed or oversized script; the loaded script is then kept.
 // Take presses of this frame away from the scene: hostcore's own windows
 // that answer to a press keep it (a press that closes a message is not a

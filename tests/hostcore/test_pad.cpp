@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -148,6 +149,54 @@ TEST_F(PadCueTest, SeveralValuesMatchTheLeadingArgumentsInOrder) {
     EXPECT_EQ(held, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0x20}));
 }
 
+// A wait with alternatives: an "on" cue and the "or" cues after it. The
+// first met decides where the script plays on; its branch ends at the next
+// cue line, and the script then waits at the next "on" cue.
+struct Alternative {
+    const char* name;
+    std::vector<std::tuple<uint32_t, const char*, int>> events;  // frame, event, first argument
+    std::vector<uint32_t> held;                                   // frames 0..11
+};
+
+class PadAlternativeTest : public PadCueTest, public ::testing::WithParamInterface<Alternative> {};
+
+TEST_P(PadAlternativeTest, TheFirstCueMetPicksTheBranch) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x10\n"
+                                       "3 on Test::Lane 0\n4 0x1\n"
+                                       "6 or Test::Lane 1\n7 0x2\n"
+                                       "9 or Test::End\n10 0x4\n"
+                                       "12 on Test::Lane 0\n13 0x8\n",
+                                       &error))
+        << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < 12; ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        for (const auto& [frame, op, value] : GetParam().events)
+            if (frame == f) HostTrace::Event(op, value);
+    }
+    EXPECT_EQ(held, GetParam().held);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Waits, PadAlternativeTest, ::testing::Values(
+    // Early: the script jumps to the first branch, then waits at frame 12's cue.
+    Alternative{"FirstEarly", {{1, "Test::Lane", 0}, {8, "Test::Lane", 0}},
+                {0x10, 0x10, 0, 1, 1, 0, 0, 0, 0, 0, 8, 8}},
+    Alternative{"SecondAfterWaiting", {{5, "Test::Lane", 1}}, {0x10, 0x10, 0x10, 0, 0, 0, 0, 2, 2, 0, 0, 0}},
+    Alternative{"AnotherValueIsNoWayOut", {{4, "Test::Lane", 2}}, {0x10, 0x10, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    // Two met in one frame: the first in the script wins.
+    Alternative{"OneFrameFirstInScript", {{4, "Test::End", 0}, {4, "Test::Lane", 1}},
+                {0x10, 0x10, 0x10, 0, 0, 0, 2, 2, 0, 0, 0, 0}},
+    // Once one is met the others are over: a later Lane 1 is nothing, a
+    // Lane 0 meets the next wait.
+    Alternative{"TheOthersAreOver", {{4, "Test::End", 0}, {7, "Test::Lane", 1}, {9, "Test::Lane", 0}},
+                {0x10, 0x10, 0x10, 0, 0, 0, 4, 4, 0, 0, 0, 8}}),
+    [](const ::testing::TestParamInfo<Alternative>& info) { return std::string(info.param.name); });
+// clang-format on
+
 // A script of many states is looked up, not scanned: a long run with one
 // state change a frame stays quick (scanning from the start each frame took
 // minutes here).
@@ -225,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"NulByte", std::string("3 1\0", 4)},
     BadLine{"CueWithoutEvent", "3 on"},
     BadLine{"CueWithFiveValues", "3 on Test::Cue 1 2 3 4 5"},
-    BadLine{"CueGoesBack", "0 on Test::Cue"}),
+    BadLine{"CueGoesBack", "0 on Test::Cue"},
+    BadLine{"AlternativeWithoutAWait", "3 or Test::Cue"},
+    BadLine{"AlternativeWithoutEvent", "3 or"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 // clang-format on
 

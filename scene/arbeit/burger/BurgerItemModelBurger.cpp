@@ -6,6 +6,7 @@
 #include "host/Graphics.h"
 #include "host/NameHash.h"
 #include "host/Random.h"
+#include "host/Trace.h"
 #include "scene/arbeit/burger/BurgerResource.h"
 #include "scene/common/StaticInit.h"
 
@@ -97,6 +98,9 @@ void BurgerItemModelBurger::Update(float dt) {
     ring.SetColor(p >= 0.58f && p <= 0.80f ? kOrange : kBurgerItemModelBurgerWhite);
     if (InWindow(p) && !InWindow(p0)) {
         SetResultEffect("ear004_06_a", false);
+        // A wanted ingredient lights up as it comes within the cook's reach:
+        // the moment a player steps to its lane.
+        if (resource && resource->manager.IsWanted(kind)) HostTrace::Event("Burger::InReach", lane);
     } else if (!InWindow(p) && InWindow(p0)) {
         result.Release();
         if (resource && resource->manager.IsWanted(kind)) {

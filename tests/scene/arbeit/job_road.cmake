@@ -19,6 +19,10 @@
 # job_pad_circle(<var> <from> <to> <step>): CIRCLE pressed and released every
 # <step> frames from <from> to <to>.
 #
+# job_expect_cleared_pay(<what> <trace> <records> <pay> <clears record>): the
+# run of the trace paid <pay> with AddMoney, and its records hold the
+# evening's money (250000) plus that pay and a clear in <clears record>.
+#
 # job_expect_short_pay(<player> <pay> <good pay> <share> <clears record>): the
 # <player> shift paid <pay>, at most 1/<share> of the good shift's, and its
 # records (OUT/shift_<player>.json) hold the evening's money (250000) plus
@@ -86,6 +90,15 @@ function(job_pad_circle var from to step)
     string(APPEND text "${f} 0x2000\n${up} 0x0000\n")
   endforeach()
   set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(job_expect_cleared_pay what trace records pay clears)
+  file(STRINGS ${trace} paid REGEX "\"op\":\"AddMoney\"")
+  if(NOT paid MATCHES "\"args\":\\[${pay}\\]")
+    message(FATAL_ERROR "${what}: paid ${paid}, not the ${pay} earned")
+  endif()
+  math(EXPR money "250000 + ${pay}")
+  road_expect_records(${records} "\"money\": ${money}," "\"${clears}\": 1,")
 endfunction()
 
 function(job_expect_short_pay player pay good share clears)

@@ -6,14 +6,16 @@
 # hostcore --scene 103 from the disc's prepared evening with --seed 7. The
 # disc's tuning makes the first difficulty a shift of eight orders of two or
 # three of one ingredient, one wanted ingredient a wave, up to one decoy a
-# wave, lanes of 6 s. The pad (PAD) closes the guide the first shift opens
-# by itself, takes difficulty 0 as a rank attempt, steps to the lane of each
-# wanted ingredient and catches it on its best frame (found by re-running the
-# shift catch by catch), and passes the result and rank windows. The pay is
-# recomputed from the catches, misses and cleared flag the trace shows and
-# the disc's tuning (data/arbeit/pack/arbeit.manifest, entry 212); the
+# wave, lanes of 6 s (180 frames). The pad closes the guide the first shift
+# opens by itself and takes difficulty 0 as a rank attempt (PAD), then
+# reacts to the game (burger_react_pad): each time a wanted ingredient
+# lights up in reach it steps to that lane and catches it on its best frame,
+# and once the shift is over it passes the result and rank windows. The pay
+# is recomputed from the catches, misses and cleared flag the trace shows
+# and the disc's tuning (data/arbeit/pack/arbeit.manifest, entry 212); the
 # records read back hold the money after it and the job records. A second
-# run repeats byte for byte.
+# run repeats byte for byte, and the same pad clears the shifts of seeds 3,
+# 11 and 23 without a miss.
 #
 # The same shift left idle (the menu and window presses only) and mashed
 # (CIRCLE every other frame in the middle lane): the idle player lets every
@@ -22,6 +24,12 @@
 # lanes' pass; both lose their lives before the orders are served, uncleared,
 # the masher paid its few catches only.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/burger_react_pad.cmake)
+set(start_pad ${PAD})
+# A good shift sees some twenty wanted ingredients come within reach.
+burger_react_pad(react ${start_pad} 30)
+file(WRITE ${OUT}/react.pad "${react}")
+set(PAD ${OUT}/react.pad)
 # The host calls the shifts' traces keep beside the events.
 set(JOB_CALLS AddMoney,JobRecords::AddBurgerWage,JobRecords::SetBurgerRankAttempt,PlayRecords_AddCount,SceneManager::EndScene,LightSet::Begin,StageObject::Update)
 
@@ -110,7 +118,7 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"burger_fir
   "\"burger_clears\": ${clears}," "\"burger_rank_attempt\": 1," "\"burger_wage\": ${pay},"
   "\"burger_catches\": ${caught}" "\"counters\": {\"29\": 1}")
 
-# The idle and the mashing pads: the good pad's presses before the shift
+# The idle and the mashing pads: the start pad's presses before the shift
 # and after its end, CIRCLE every other frame between them for the masher.
 file(STRINGS ${trace} first_catch REGEX "\"op\":\"Burger::Catch\"" LIMIT_COUNT 1)
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_catch}")
@@ -118,7 +126,7 @@ math(EXPR play_from "${CMAKE_MATCH_1} - 20")
 file(STRINGS ${trace} end_line REGEX "\"op\":\"Burger::End\"")
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${end_line}")
 set(play_to ${CMAKE_MATCH_1})
-job_pad_split(${PAD} ${play_from} before)
+file(READ ${start_pad} before)
 job_pad_circle(mash ${play_from} ${play_to} 2)
 # The windows: CIRCLE every 16 frames, 61 times.
 math(EXPR f "${play_to} + 11")
@@ -144,3 +152,18 @@ endforeach()
 set(PAD ${good_pad_file})
 
 job_road_repeats(103 5000)
+
+# Other seeds: other lanes and orders, the same pad clears them without a
+# miss, paid as its catches earn, and the pay is written to the money.
+foreach(seed 3 11 23)
+  set(t ${OUT}/react${seed}.jsonl)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 103 --frames 5000 --pad ${PAD} --seed ${seed}
+           --load ${DISC}/prepared/${SAVE}.sav --trace-events ${t} --trace-calls ${JOB_CALLS}
+           --records-out ${OUT}/react${seed}.json)
+  burger_pay(${t})
+  if(NOT cleared OR NOT missed EQUAL 0)
+    message(FATAL_ERROR "seed ${seed}: ${caught} caught, ${missed} missed, cleared ${cleared}: ${t}")
+  endif()
+  job_expect_cleared_pay("seed ${seed}" ${t} ${OUT}/react${seed}.json ${pay} burger_clears)
+  message(STATUS "burger on seed ${seed}: ${caught} caught, cleared, paid ${pay}")
+endforeach()
