@@ -67,8 +67,10 @@ void ResetItemWindow() {
     Window() = ItemWindowState();
     AddSampleItems();
 }
-// The checker and the hooks are the overlay's code: after its unload they
-// are dropped, never deleted.
+// The hooks are the overlay's code: after its unload they are dropped. The
+// checker is already gone (ReleaseChecker ran while its code was still
+// there): a scene may leave with the window still closing, which it no
+// longer updates once it has asked it to close.
 void ForgetChecker() {
     Window().checker = nullptr;
     Window().usability = nullptr;
@@ -80,7 +82,8 @@ void ForgetChecker() {
 void ListChecker(std::vector<const void*>* out) {
     if (Window().checker) out->push_back(Window().checker);
 }
-StandIn::Module g_itemWindowModule("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker);
+StandIn::Module g_itemWindowModule("ItemWindow", &ResetItemWindow, &ForgetChecker, &ListChecker,
+                                   &ReleaseChecker);
 const bool g_itemsFilled = (AddSampleItems(), true);
 
 int SlotItem(int slot) {

@@ -853,6 +853,26 @@ TEST_F(OverlayUnloadTest, BanksModelsAndGraphicsMemoryGoWithTheSceneTheBudgetSta
     EXPECT_NE(Graphics::Allocate(0x10000, 16), nullptr);
 }
 
+// The window owns its checker: one a scene left behind while the window was
+// still closing goes with the scene, while the scene's code is still there.
+TEST_F(OverlayUnloadTest, AnItemCheckerLeftInAClosingWindowIsDeletedBeforeItsCodeGoes) {
+    static int deleted = 0;
+    struct Checker : ItemUseChecker {
+        ~Checker() override { ++deleted; }
+        bool IsUnusable(int) override { return false; }
+        void OnItemUsed(int) override {}
+    };
+    deleted = 0;
+    GetItemWindow()->Open(new Checker);
+    GetItemWindow()->Update(0);
+    GetItemWindow()->Close();  // and never updated again
+    StandIn::OverlayUnloading();
+    EXPECT_EQ(deleted, 1);
+    StandIn::OverlayUnloaded();
+    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(HeldBy("ItemWindow").empty());
+}
+
 // A test's peer session is reported while linked with the game's session.
 TEST_F(OverlayUnloadTest, ALinkedPeerIsHeldUntilItGoes) {
     {
