@@ -406,8 +406,8 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         // as an overlay not on the disc does.
         if (!scene && result.visited.size() > 1 && OverlayLoader::SceneClassMissing()) {
             if (out)
-                std::fprintf(out, "scene %d args %d %d %d: not built yet\n", request.sceneId, request.arg[0],
-                             request.arg[1], request.arg[2]);
+                std::fprintf(out, "scene %d args %d %d %d: its overlay does not hold it\n", request.sceneId,
+                             request.arg[0], request.arg[1], request.arg[2]);
             --result.scenes;
             result.visited.pop_back();
             result.stop = SceneRunResult::kSceneNotOnDisc;

@@ -367,9 +367,9 @@ TEST_F(OverlayLoaderTest, SceneThatCannotBeOpenedStopsTheRunAfterTheLastOneUnloa
     EXPECT_FALSE(OverlayLoader::IsLoaded());
 }
 
-// The town is in the scene table but not built yet: its request is where
-// the run ends, not a fault.
-TEST_F(OverlayLoaderTest, ARequestForASceneNotBuiltYetEndsTheRunCleanly) {
+// The town is in the scene table, but the test disc does not carry it: its
+// request is where the run ends, not a fault.
+TEST_F(OverlayLoaderTest, ARequestForASceneTheDiscLacksEndsTheRunCleanly) {
     const SceneRequest town = {1, {0, 0, 0}};
     GetSceneManager()->AppendScene(&town);
     SceneRunResult r = RunScenes(SceneRequest{9001, {1, 0, 0}}, 0, nullptr);
@@ -423,7 +423,7 @@ TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
                                           id == 13 || id == 14 || id == 15 || id == 16 || id == 17 || id == 18 || id == 20 ||
                                           id == 21 || id == 22 || id == 24 || id == 25 || id == 90)
             << id << " " << (OverlayName(id) ? OverlayName(id) : "");
-    // The overlays every disc holds: a missing image of another is not built yet.
+    // The overlays every disc holds: another's missing image ends the run where it is asked for.
     for (uint32_t id = 0; id < 100; ++id)
         EXPECT_EQ(OverlayOnEveryDisc(id), id == 3 || id == 25 || (id >= 90 && id <= 92))
             << id << " " << (OverlayName(id) ? OverlayName(id) : "");
