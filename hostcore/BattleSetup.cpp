@@ -119,8 +119,11 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     WriteS32LE(r + 4, 1);
     // The street's walker (855), a citizen turned avenger, falls to three of
     // the player's punches; the gangs' enemies take a longer fight.
-    WriteF32LE(r + 8, fighterId == 855 ? 140.0f : 600.0f);
-    WriteS32LE(r + 16, 0);  // AI file AI_000: the street enemy's
+    const bool walker = fighterId == 855;
+    WriteF32LE(r + 8, walker ? 140.0f : 600.0f);
+    // AI files: the walker is the sample grappler that also takes up the
+    // stage's weapons (AI_035), the others the street enemy's (AI_000).
+    WriteS32LE(r + 16, walker ? 35 : 0);
     r[12] = 1;  // enemy
     r[13] = 1;  // team mark
     r[15] = 1;  // computer-controlled
@@ -129,7 +132,9 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     WriteS32LE(r + 60, 10000);  // money
     for (int i = 0; i < 3; ++i) WriteF32LE(r + 76 + 4 * i, 1.0f);
     WriteS32LE(r + 92, 1);  // style level
-    for (int i = 0; i < 5; ++i) WriteS32LE(r + 96 + 4 * i, 1);
+    // Style parts (base, punch, kick, grapple, heat): the walker's punches
+    // and kicks are the sets that reach a step out.
+    for (int i = 0; i < 5; ++i) WriteS32LE(r + 96 + 4 * i, walker && (i == 1 || i == 2) ? 3 : 1);
     for (int i = 0; i < 7; ++i) WriteS32LE(r + 132 + 4 * i, 1);
     r[232] = 0xFF;  // no voice
 }
