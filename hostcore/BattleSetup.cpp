@@ -132,9 +132,7 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     WriteS32LE(r + 60, 10000);  // money
     for (int i = 0; i < 3; ++i) WriteF32LE(r + 76 + 4 * i, 1.0f);
     WriteS32LE(r + 92, 1);  // style level
-    // Style parts (base, punch, kick, grapple, heat): the walker's punches
-    // and kicks are the sets that reach a step out.
-    for (int i = 0; i < 5; ++i) WriteS32LE(r + 96 + 4 * i, walker && (i == 1 || i == 2) ? 3 : 1);
+    for (int i = 0; i < 5; ++i) WriteS32LE(r + 96 + 4 * i, 1);
     for (int i = 0; i < 7; ++i) WriteS32LE(r + 132 + 4 * i, 1);
     r[232] = 0xFF;  // no voice
 }

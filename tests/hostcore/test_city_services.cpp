@@ -136,15 +136,15 @@ TEST_F(CityServices, AStreetFightRequestHoldsThePlayersEnemies) {
     EXPECT_EQ(ReadS32LE(setup->Bytes(BattleSetup::RecordOffset(1), 4)), 2002);
 }
 
-// The street's walker fights as the sample grappler (its AI file and the
-// punch and kick sets that reach a step out); the gangs' enemies keep the
-// street enemy's file and the plain sets.
-TEST_F(CityServices, TheWalkerIsAGrapplerWithReachingPunchesAndKicks) {
+// The street's walker fights as the sample grappler that goes for the
+// stage's weapons; the gangs' enemies keep the street enemy's file. Both
+// fight with the plain sets.
+TEST_F(CityServices, TheWalkerIsTheGrapplerThatTakesUpWeapons) {
     struct Case {
         int fighter, ai;
         int32_t parts[5];
     };
-    for (const Case& c : {Case{855, 35, {1, 3, 3, 1, 1}}, Case{2001, 0, {1, 1, 1, 1, 1}}}) {
+    for (const Case& c : {Case{855, 35, {1, 1, 1, 1, 1}}, Case{2001, 0, {1, 1, 1, 1, 1}}}) {
         SCOPED_TRACE(c.fighter);
         BattleRequest::Setup(BattleSetupPtr, 100, 0, c.fighter, 0);
         const uint8_t* r = BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize);
