@@ -1,6 +1,7 @@
 # The sample disc's battle road, checked by where it leads.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DCHECK=outcome|repeat [-DPAD=<file>] -P battle_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DCHECK=outcome|repeat [-DPAD=<file>] [-DSTART=<file>]
+#         -P battle_road.cmake
 #
 # outcome: the sample start file's fight (the player, by the pad script PAD,
 #   against one computer enemy, 90 seconds, a fixed seed) is a fight: both
@@ -9,7 +10,10 @@
 #   scene left and no error. The pad's CIRCLE on the intro's second frame
 #   skips it (step 1 goes to 300 in that frame). The intro's loading built both fighters'
 #   models, and both are drawn.
-# repeat: the same arguments and pad script give a byte-identical trace (the
+# repeat (START: a start file read as config/start_info.xml, the dash-down
+#   road's fight: the player with the trained sets against the fallback
+#   enemy, whose charged blows stagger): the same arguments and pad script
+#   give a byte-identical trace (the
 #   events, the motions looked up and set, the figures drawn) and the same
 #   digest of every host call and event (--trace-digest); that
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
@@ -31,6 +35,9 @@ function(run_road name calls)
            --trace-calls ${calls} --trace-digest ${OUT}/${name}.digest)
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
+  endif()
+  if(DEFINED START)
+    list(APPEND args --disc-file config/start_info.xml=${START})
   endif()
   road_run_battle(${HOSTCORE} ${args})
   # The runner says who won and how (--verbose).
