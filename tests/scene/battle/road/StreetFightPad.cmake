@@ -63,8 +63,8 @@ function(street_fight_pad kind file)
     # In the town the stick takes the player round the companion beside it
     # and runs it into the street's walker, which turns avenger and picks
     # the fight (prepared/evening_in_town.sav).
-    set(text "# The town's street fight's pad (StreetFightPad.cmake).\n137 0x0000 -36 -108\n"
-             "147 0x0000 -114 -57\n154 0x0000 -108 36\n159 0x0000 -114 -57\n218 0x0000 0 0\n")
+    string(CONCAT text "# The town's street fight's pad (StreetFightPad.cmake).\n137 0x0000 -36 -108\n"
+                  "147 0x0000 -114 -57\n154 0x0000 -108 36\n159 0x0000 -114 -57\n218 0x0000 0 0\n")
   elseif(kind STREQUAL "two_on_two")
     set(enemies 2 3)
     # CIRCLE on frame 16 would skip a one-on-one's intro; two against two is
