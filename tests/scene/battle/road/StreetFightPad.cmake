@@ -3,10 +3,14 @@
 # two) by reacting to them.
 #
 #   include(StreetFightPad.cmake)
-#   street_fight_pad(<kind> <file>)      kind: plain, town or two_on_two
+#   street_fight_pad(<kind> <file> [<opening pad>])
+#                                        kind: plain, town or two_on_two
 # or, from a shell:
 #   cmake -DKIND=<kind> -DPAD=<file> -P StreetFightPad.cmake
 #
+# An opening pad (a pad script whose frames all come before 1000) takes the
+# place of the kind's own way into the fight (the intro's skip, the town
+# walk into the walker).
 # The pad waits for the fight to run (flow state 5), presses the guard
 # button once (which picks up the weapon lying by the player's start when it
 # lies within reach) and fights: a round of blows every 60 frames, a dash at
@@ -72,6 +76,10 @@ function(street_fight_pad kind file)
     set(text "# The two against two's pad (StreetFightPad.cmake).\n16 0x2000 0 0\n17 0x0000 0 0\n")
   else()
     message(FATAL_ERROR "street_fight_pad: kind ${kind} is none of plain, town, two_on_two")
+  endif()
+  if(ARGC GREATER 2)
+    file(READ ${ARGV2} opening)
+    set(text "# A street-fight pad (StreetFightPad.cmake) after the opening ${ARGV2}.\n${opening}")
   endif()
 
   string(APPEND text "1000 on BattleFlow::State 5\n1001 0x0100 0 0\n1003 0x0000 0 0\n")
