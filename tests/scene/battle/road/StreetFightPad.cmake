@@ -3,14 +3,18 @@
 # two) by reacting to them.
 #
 #   include(StreetFightPad.cmake)
-#   street_fight_pad(<kind> <file> [<opening pad>])
+#   street_fight_pad(<kind> <file> [OPENING <pad>] [FIRST <lines>] [WAIT <cue> <lines>])
 #                                        kind: plain, town or two_on_two
 # or, from a shell:
 #   cmake -DKIND=<kind> -DPAD=<file> -P StreetFightPad.cmake
 #
 # An opening pad (a pad script whose frames all come before 1000) takes the
 # place of the kind's own way into the fight (the intro's skip, the town
-# walk into the walker).
+# walk into the walker). FIRST gives the pad lines (frames counted from the
+# fight's start) played in place of the guard button's press, the first
+# round 7 frames after their last; WAIT a cue (EVENT [VALUE...]) met before
+# all other waits, with the pad lines (frames counted from the cue) played
+# then, the rounds of blows again 7 frames after their last.
 # The pad waits for the fight to run (flow state 5), presses the guard
 # button once (which picks up the weapon lying by the player's start when it
 # lies within reach) and fights: a round of blows every 60 frames, a dash at
@@ -56,7 +60,24 @@ macro(_sfp_rounds var at)
   endforeach()
 endmacro()
 
+# _sfp_shifted(<text var> <lines> <frame>): the pad lines <lines> with their
+# frames moved by <frame>; <last var> their last frame.
+function(_sfp_shifted var lines at last_var)
+  set(text "${${var}}")
+  string(REPLACE "\n" ";" rows "${lines}")
+  set(last ${at})
+  foreach(row ${rows})
+    if(row MATCHES "^([0-9]+) (.*)$")
+      math(EXPR last "${at} + ${CMAKE_MATCH_1}")
+      string(APPEND text "${last} ${CMAKE_MATCH_2}\n")
+    endif()
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+  set(${last_var} ${last} PARENT_SCOPE)
+endfunction()
+
 function(street_fight_pad kind file)
+  cmake_parse_arguments(PARSE_ARGV 2 SFP "" "OPENING;FIRST" "WAIT")
   if(kind STREQUAL "plain")
     set(enemies 1)
     # CIRCLE on frame 16, the intro's second frame in a one-on-one, skips
@@ -77,18 +98,32 @@ function(street_fight_pad kind file)
   else()
     message(FATAL_ERROR "street_fight_pad: kind ${kind} is none of plain, town, two_on_two")
   endif()
-  if(ARGC GREATER 2)
-    file(READ ${ARGV2} opening)
-    set(text "# A street-fight pad (StreetFightPad.cmake) after the opening ${ARGV2}.\n${opening}")
+  if(DEFINED SFP_OPENING)
+    file(READ ${SFP_OPENING} opening)
+    set(text "# A street-fight pad (StreetFightPad.cmake) after the opening ${SFP_OPENING}.\n${opening}")
+  endif()
+  if(NOT DEFINED SFP_FIRST)
+    set(SFP_FIRST "1 0x0100 0 0\n3 0x0000 0 0")
   endif()
 
-  string(APPEND text "1000 on BattleFlow::State 5\n1001 0x0100 0 0\n1003 0x0000 0 0\n")
-  _sfp_rounds(text 1010)
+  string(APPEND text "1000 on BattleFlow::State 5\n")
+  _sfp_shifted(text "${SFP_FIRST}" 1000 last)
+  math(EXPR g "${last} + 7")
+  _sfp_rounds(text ${g})
+  set(f 10000)
+  if(SFP_WAIT)
+    list(GET SFP_WAIT 0 cue)
+    list(GET SFP_WAIT 1 lines)
+    string(APPEND text "${f} on ${cue}\n")
+    _sfp_shifted(text "${lines}" ${f} last)
+    math(EXPR g "${last} + 7")
+    _sfp_rounds(text ${g})
+    set(f 20000)
+  endif()
   # The text goes out a wait at a time: appending to one long text is slow.
   file(WRITE ${file} "${text}")
   # Each wait takes up 26000 script frames: its cues and their branches; the
   # first cue met in a frame wins.
-  set(f 10000)
   foreach(wait RANGE 1 40)
     set(text "${f} on BattleButtonPrompt::Open 0\n")
     foreach(k RANGE 0 53)
