@@ -8,6 +8,8 @@
 #   fight still loads) the four fighters start at the side mode's start
 #   points (row 4: the player's side at (-5, -10) and (5, -10), the enemies
 #   at (-5, 10), (5, 10));
+# - the grappler in 4P takes up a weapon lying on the stage (its guard
+#   changes to the pick-up, 3 -> 61) and swings it (63, 64 or 66);
 # - both sides land blows; the judge logs a knockout of each enemy and rules
 #   the player's side the winner by knockout; the written-back records hold
 #   that result (BattleSetup's mode word 0);
@@ -72,6 +74,12 @@ foreach(slot 0 1 2 3)
   string(JSON frame GET "${lastDraw}" frame)
   list(APPEND last_drawn ${frame})
 endforeach()
+
+# The grappler goes for the stage's weapons.
+file(STRINGS ${trace} grappler REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[3,")
+if(NOT grappler MATCHES "\"args\":\\[3,3,61," OR NOT grappler MATCHES "\"args\":\\[3,[0-9]+,6[346],")
+  message(FATAL_ERROR "the grappler in 4P did not take up a weapon and swing it:\n${grappler}")
+endif()
 
 # Blows on both sides.
 file(STRINGS ${trace} hits REGEX "\"op\":\"ActionAttack::StrikeHit\"")
