@@ -1,5 +1,5 @@
 # The catch of a flying weapon (config/start_info_fly_catch.xml: the player
-# against a weapon catcher, AI_021; SRC/fly_catch_fight.pad; -DSEED=n): the
+# against a weapon catcher, AI_021; SRC/fly_catch_fight.pad; -DRUN_SEED=n): the
 # player picks up the weapon lying by its start (61) and, as soon as the
 # catcher takes its counter stance against the armed player (5), throws it
 # (62). The weapon flies into the stance from the front while the counter
@@ -7,12 +7,13 @@
 # (BattleWeapon::CatchFlying: the player's type-2 weapon, slot 1 from slot
 # 0), 5 -> 67 in that frame, unhurt (the throw's hit reports the catch, 2,
 # and no health taken), and leaves the catch armed (67 -> 0). The player
-# throws once and the fight goes on, unarmed, to the player's knockout win.
+# throws once and the fight goes on, the player unarmed, to the player's
+# knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-road_require(fly_catch SEED)
+road_require(fly_catch RUN_SEED)
 
-set(name fly_catch_${SEED})
-move_run(${name} ${SRC}/fly_catch_fight.pad 6000 SEED ${SEED}
+set(name fly_catch_${RUN_SEED})
+move_run(${name} ${SRC}/fly_catch_fight.pad 6000 SEED ${RUN_SEED}
          --disc-file config/start_info.xml=${DISC}/config/start_info_fly_catch.xml)
 set(trace ${OUT}/${name}.jsonl)
 move_frame_changes(${trace} 0 player)
@@ -60,10 +61,13 @@ if(NOT out_from EQUAL 67 OR NOT out_to EQUAL 0 OR NOT out_health EQUAL caught_he
   message(FATAL_ERROR "the catcher left the catch ${out_from} -> ${out_to} with ${out_health} health (from "
                       "${caught_health}): not back to walking, unhurt")
 endif()
+# The player's throw met nobody but the catcher, who caught it (the catcher
+# may throw the weapon back later: its own throws are not the player's).
 move_events(${trace} "BattleWeapon::ThrowHit" hits)
+list(FILTER hits INCLUDE REGEX "^[0-9]+\\|[0-9]+\\|[0-9]+\\|[0-9]+\\|0\\|")
 if(NOT hits MATCHES "^${catch_frame}\\|2\\|1\\|2\\|0\\|0$")
-  message(FATAL_ERROR "the throw's only hit was not the catch in frame ${catch_frame} (type 2, slot 1, caught, "
-                      "thrown by slot 0, no health): ${hits}")
+  message(FATAL_ERROR "the player's throw did not meet only the catch in frame ${catch_frame} (type 2, slot 1, "
+                      "caught, thrown by slot 0, no health): ${hits}")
 endif()
 move_knockouts(${trace} kos)
 if(NOT kos MATCHES "^1\\|")
