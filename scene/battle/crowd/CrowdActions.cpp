@@ -232,9 +232,7 @@ BattleWeapon* CrowdActionWeaponThrow::ChooseWeapon() const {
     int n = 0;
     for (int i = 0; i < BattleWeaponManager::kCount; ++i) {
         BattleWeapon* w = m->weapons->GetWeapon(i);
-        // A broken weapon has had its part in this battle.
-        if (!w || w->type < 1 || w->type > kThrowableTypes || w->IsInUse() || w->IsClaimed() || w->IsBroken())
-            continue;
+                if (!w || w->type < 1 || w->type > kThrowableTypes || w->IsInUse() || w->IsClaimed()) continue;
         if (member->special ? w->IsThrowPickB() : w->IsThrowPickA()) choice[n++] = w;
     }
     return n > 0 ? choice[BattleRandomInt(unsigned(n))] : nullptr;

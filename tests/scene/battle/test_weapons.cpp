@@ -648,8 +648,8 @@ TEST_F(CrowdThrowTest, ABystanderThrowsOnlyAWeaponOutOfPlayThatItsSizeMayThrow) 
         std::vector<int32_t> types;
         int thrown;  // index of the weapon thrown, -1 none
     } cases[] = {
-        // Not throwable (type 5), broken, claimed: the last type 7 goes.
-        {false, {5, 7, 1, 7}, 3},
+        // Not throwable (type 5), claimed: the broken 7 comes back whole.
+        {false, {5, 7, 1}, 1},
         // A small bystander takes only types it may throw: not the plain-only 7.
         {true, {7, 3}, 1},
         {true, {7}, -1},
@@ -659,7 +659,7 @@ TEST_F(CrowdThrowTest, ABystanderThrowsOnlyAWeaponOutOfPlayThatItsSizeMayThrow) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.thrown);
         Types(c.types);
-        if (c.types.size() == 4) {
+        if (c.types.size() == 3) {
             weapons_->GetWeapon(1)->Break(true);
             weapons_->GetWeapon(2)->Claim();
         }
@@ -679,8 +679,9 @@ TEST_F(CrowdThrowTest, ABystanderThrowsOnlyAWeaponOutOfPlayThatItsSizeMayThrow) 
         ASSERT_EQ(member_->ActionType(), kCrowdWeaponThrow);
         EXPECT_EQ(Thrower()->weapon, w);
         EXPECT_EQ(w->state & (BattleWeapon::kInUse | BattleWeapon::kThrown | BattleWeapon::kBystanderThrow |
-                              BattleWeapon::kHeld | BattleWeapon::kHeldByBystander),
+                              BattleWeapon::kHeld | BattleWeapon::kHeldByBystander | BattleWeapon::kBroken),
                   BattleWeapon::kInUse | BattleWeapon::kThrown | BattleWeapon::kBystanderThrow);
+        EXPECT_EQ(w->durability, w->fullDurability);
         EXPECT_EQ(w->lastBystander, member_);
         EXPECT_EQ(w->lastHolder, nullptr);
         // From the feet, lower for a small bystander.
