@@ -196,11 +196,14 @@ TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
     const struct {
         bool open;
         bool front;
+        bool armed;  // a stance with a weapon in hand is struck as any other
         bool caught;
-    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    } cases[] = {{true, true, false, true}, {false, true, false, false}, {true, false, false, false},
+                 {true, true, true, false}};
     for (const auto& c : cases) {
         catcher->heldWeapon = nullptr;
         catcher->flags &= ~uint32_t(kFighterHoldsWeapon);
+        if (c.armed) catcher->flags |= kFighterHoldsWeapon;
         catcher->action->ChangeActionLocked(5);
         catcher->action->guard->counterOpen = c.open;
         // The weapon comes from the thrower's side; the catcher faces it or turns its back.
@@ -223,7 +226,8 @@ TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
         } else {
             // Struck as by a thrown weapon (the fixture's factors may make its damage 0).
             EXPECT_EQ(catcher->action->ouch->kindFlags, 0x400000u);
-            EXPECT_FALSE(catcher->flags & kFighterHoldsWeapon);
+            EXPECT_EQ((catcher->flags & kFighterHoldsWeapon) != 0, c.armed);
+            EXPECT_NE(catcher->heldWeapon, w);
         }
     }
 }
@@ -602,8 +606,9 @@ protected:
         WeaponTest::SetUp();
         const std::vector<uint8_t> table = SampleMotionAttackTable();
         manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
-        // The bystanders' throws of kinds 1 and 3 and those kinds' flights.
-        for (uint32_t key : {0x64C11866u, 0x64C11864u, 0xC604CB02u, 0xF63CC328u}) {
+        // The bystanders' throws of kinds 1 and 3, those kinds' flights and
+        // kind 1's flight from a fighter's throw.
+        for (uint32_t key : {0x64C11866u, 0x64C11864u, 0xC604CB02u, 0xF63CC328u, 0xED6ABF68u}) {
             const std::vector<uint8_t> entry = SamplePackEntry("common_motions.manifest", key);
             ASSERT_FALSE(entry.empty());
             manager_->motionLibrary->AddEntry(key, entry.data(), uint32_t(entry.size()));
@@ -748,6 +753,59 @@ TEST_F(CrowdThrowTest, ABystandersWeaponThatStrikesAFighterBouncesOffAsThatFight
     EXPECT_TRUE(w->state & BattleWeapon::kDropped);
     EXPECT_FALSE(w->state & BattleWeapon::kBystanderThrow);
     EXPECT_EQ(target_->action->ouch->weaponThrown, 1);
+}
+
+// A counter stance takes a throw out of the air whoever threw it, unhurt;
+// the catch counts for the catcher only when a fighter threw it.
+TEST_F(CrowdThrowTest, ACounterStanceCatchesAThrowInFlightAndCountsOnlyAFightersThrow) {
+    PlainDamageFactors();
+    for (bool byBystander : {false, true}) {
+        SCOPED_TRACE(byBystander);
+        Types({3});
+        Stand(target_, 10.0f, 0.0f);
+        BattleWeapon* w = nullptr;
+        Vector3 from{};
+        if (byBystander) {
+            member_->angles[1] = 90.0f;  // facing the catcher
+            member_->actions.ChangeAction(kCrowdWeaponThrow);
+            crowd_.Update(1.0f);
+            w = Thrower()->weapon;
+            from = member_->position;
+        } else {
+            w = ThrownBy(player_, 3);
+            from = player_->body->position;
+        }
+        ASSERT_NE(w, nullptr);
+        target_->heldWeapon = nullptr;
+        target_->action->ChangeActionLocked(5);
+        // Past the stance motion's evade windows.
+        target_->flags &= ~uint32_t(kFighterHoldsWeapon | kFighterEvadeHigh | kFighterEvadeLow);
+        target_->action->weapon->caughtCount = 0;
+        target_->health->current = target_->health->maximum;
+        const float before = target_->health->current;
+        for (int tick = 1; tick <= 70 && !w->WasStruck(target_); ++tick) {
+            w->Animate(1.0f);
+            target_->action->guard->counterOpen = true;
+            if (tick == 6) {
+                // The catcher steps into the flight, facing where it came from.
+                Stand(target_, w->position.x, w->position.z);
+                for (Vector3& p : target_->body->points) p = w->position;
+                const float toThrower = AngleToXZ(&target_->body->position, &from);
+                target_->facing->angles.y = target_->facing->motionAngles.y = toThrower;
+            }
+            w->Step(1.0f);
+        }
+        ASSERT_TRUE(w->WasStruck(target_));
+        EXPECT_EQ(target_->GetActionId(), 67);
+        EXPECT_EQ(target_->heldWeapon, w);
+        EXPECT_TRUE(target_->flags & kFighterHoldsWeapon);
+        EXPECT_EQ(w->holder, target_);
+        EXPECT_EQ(w->state & (BattleWeapon::kHeld | BattleWeapon::kReleased), BattleWeapon::kHeld);
+        EXPECT_FLOAT_EQ(target_->health->current, before);
+        target_->action->Step(1.0f);  // the fly catch starts
+        EXPECT_EQ(target_->action->weapon->caughtCount, byBystander ? 0 : 1);
+        w->ResetFlags(false);
+    }
 }
 
 }  // namespace
