@@ -138,7 +138,7 @@ void CrowdActionExcite::Update(float dt) {
 
 namespace {
 constexpr uint32_t kThrowMotions[BattleWeapon::kKindCount] = {0,          0x64C11866, 0x64C11865, 0x64C11864,
-                                                               0x64C11863, 0x64C11862, 0x64C11866};
+                                                              0x64C11863, 0x64C11862, 0x64C11866};
 constexpr int kThrowableTypes = 24;  // types 1..24 come from the crowd
 constexpr uint32_t kThrowBlockingGroup = StageGroupSettings::kHitDisables;
 constexpr float kSpecialDrop = 2.0f;
@@ -232,7 +232,9 @@ BattleWeapon* CrowdActionWeaponThrow::ChooseWeapon() const {
     int n = 0;
     for (int i = 0; i < BattleWeaponManager::kCount; ++i) {
         BattleWeapon* w = m->weapons->GetWeapon(i);
-                if (!w || w->type < 1 || w->type > kThrowableTypes || w->IsInUse() || w->IsClaimed()) continue;
+        // A broken weapon is out of the fight as well: thrown in, it comes
+        // back whole (Init).
+        if (!w || w->type < 1 || w->type > kThrowableTypes || w->IsInUse() || w->IsClaimed()) continue;
         if (member->special ? w->IsThrowPickB() : w->IsThrowPickA()) choice[n++] = w;
     }
     return n > 0 ? choice[BattleRandomInt(unsigned(n))] : nullptr;

@@ -529,7 +529,8 @@ void BattleWeapon::UpdateThrowHits(float dt) {
         const int result = ApplyThrowHit(f, hit);
         // Whom a throw met and how: 2 caught, 1 struck (the health it took),
         // thrown by a fighter's slot or a bystander (-1).
-        HostTrace::Event("BattleWeapon::ThrowHit", type, f->slot, result, bystander ? -1 : (lastHolder ? lastHolder->slot : -1),
+        const int thrower = bystander ? -1 : (lastHolder ? lastHolder->slot : -1);
+        HostTrace::Event("BattleWeapon::ThrowHit", type, f->slot, result, thrower,
                          int(before - (f->health ? f->health->current : 0.0f) + 0.5f));
         if (result == 1) BounceOff(f);
         return;
