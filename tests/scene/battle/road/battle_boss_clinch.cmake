@@ -7,9 +7,11 @@
 # one frame): the player leads the struggle (79), the boss is its partner
 # (80). Both fights go on to the player's knockout win. How the struggle
 # ends is the mashing of the two, and the boss's mashing is its AI's draw:
-# no event decides it, so each fight keeps a seed: 57 (mash; the pad wins
-# on 18 of seeds 1-21) and 66 (still; the one of seeds 1-80 whose draws give
-# both struggles the result below).
+# no event decides it, so each fight keeps a seed: 57 (mash; the road passes
+# on 17 of seeds 1-21: on two the boss does not lose wide, on two it has
+# taken its pose first, and its grab is then the finishing one) and 66
+# (still; with 36 the only ones of seeds 1-80 whose draws give both
+# struggles the result below).
 # - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
 #   wide margin. The boss takes the winner's blow and is exhausted as its
 #   loss begins, once (300 ticks, with its exhaustion aura), and falls into
