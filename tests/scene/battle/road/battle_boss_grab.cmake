@@ -18,9 +18,8 @@
 #   out of the hold), whose blow costs the player 120 health.
 # Both fights end in the player's knockout win. Which of its moves the boss
 # draws, and when, is its AI's luck, so the fights keep seeds: 2 and 4 (the
-# road passes on 9 of seeds 1-12; on 7 and 8 the boss never poses while
-# powered before it grabs, on 10 it reaches heat level 2, whose heat action
-# lands no blow in the sample data).
+# road passes on 10 of seeds 1-12; on 7 and 8 the boss never poses while
+# powered before it grabs).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 set(plain_reach 2378556998)   # 0x8DC5E646
