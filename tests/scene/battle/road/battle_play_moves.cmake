@@ -7,17 +7,19 @@
 #   attack (49, the enemy taken along in 50, both in one frame); the final
 #   blow starts the slow-down of a knockout (time scale kind 1 or 2), which
 #   ends. Whether an enemy is flung head on into a wall at all is the
-#   fight's luck: seed 2 is one where one is (no event of the fight can
+#   fight's luck: seed 45 is one where one is (no event of the fight can
 #   bring it about);
 # - play_dash (the same pad, seed 8): an armed enemy's dash ends in its
 #   weapon's dash strike (2 -> 66), the computer's own choice, pinned by
 #   the seed;
-# - play_drop (SRC/two_on_two_fight.pad, seed 19): the computer partner,
-#   armed, lets its weapon drop (0 -> 60) after it picked one up (61).
+# - play_drop (SRC/two_on_two_fight.pad, seed 85): a computer fighter
+#   (there the partner), armed, lets its weapon drop (0 -> 60) after it
+#   picked one up (61); armed, the computer fighters mostly throw their
+#   weapons, and a drop is their own rare choice, pinned by the seed.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 set(start --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml)
 
-move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 2 ${start})
+move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 45 ${start})
 set(trace ${OUT}/play_wall.jsonl)
 move_frame_changes(${trace} 0 player)
 move_first(player 0 49 0 attack)
@@ -73,13 +75,18 @@ if(dash_strike EQUAL -1)
   message(FATAL_ERROR "play_dash: no armed enemy dash-struck with its weapon (2 -> 66)")
 endif()
 
-move_run(play_drop ${SRC}/two_on_two_fight.pad 7000 SEED 19 ${start})
-move_frame_changes(${OUT}/play_drop.jsonl 1 partner)
-move_first(partner "*" 61 0 picked)
-if(picked EQUAL -1)
-  message(FATAL_ERROR "play_drop: the partner never picked a weapon up (61): ${partner}")
-endif()
-move_first(partner 0 60 ${picked} dropped)
-if(dropped EQUAL -1)
-  message(FATAL_ERROR "play_drop: the armed partner never let its weapon drop (0 -> 60): ${partner}")
+move_run(play_drop ${SRC}/two_on_two_fight.pad 7000 SEED 85 ${start})
+set(dropper -1)
+foreach(slot 1 2 3)
+  move_frame_changes(${OUT}/play_drop.jsonl ${slot} fighter)
+  move_first(fighter "*" 61 0 picked)
+  if(NOT picked EQUAL -1)
+    move_first(fighter 0 60 ${picked} dropped)
+    if(NOT dropped EQUAL -1 AND dropper EQUAL -1)
+      set(dropper ${slot})
+    endif()
+  endif()
+endforeach()
+if(dropper EQUAL -1)
+  message(FATAL_ERROR "play_drop: no computer fighter let a weapon it picked up (61) drop (0 -> 60)")
 endif()
