@@ -125,7 +125,12 @@ BattleLessons::BattleLessons()
       rewards(nullptr),
       rowCount(0),
       current(0),
-      firstStep(0) {
+      firstStep(0),
+      firstStepDelay(0),
+      restTime(0),
+      successPause(0),
+      stepDelay(0),
+      failurePause(0) {
     Reset();
 }
 
@@ -206,7 +211,15 @@ bool BattleLessons::LoadSteps(const uint8_t* data, uint32_t size, int practiceWo
 void BattleLessons::Init(BattleResource2D* resources) {
     if (panel || !resources) return;
     panel = SceneNew<BattleLessonPanel>();
-    if (panel) panel->Create(*resources);
+    if (!panel) return;
+    panel->Create(*resources);
+    // The screen reads only its own timings of the record; the lessons'
+    // delays follow them in it.
+    firstStepDelay = panel->timing[kFirstStepDelay];
+    restTime = panel->timing[kRestTime];
+    successPause = panel->timing[kSuccessPause];
+    stepDelay = panel->timing[kStepDelay];
+    failurePause = panel->timing[kFailurePause];
 }
 
 void BattleLessons::Release() {
@@ -314,7 +327,7 @@ void BattleLessons::Advance(bool retry) {
     if (retry) {
         ++retries;
         Freeze();
-        timer = kStepDelay;
+        timer = stepDelay;
         state = 1;
         return;
     }
@@ -332,7 +345,7 @@ void BattleLessons::Advance(bool retry) {
         state = 500;
     } else {
         Freeze();
-        timer = kStepDelay;
+        timer = stepDelay;
         state = 1;
     }
 }
@@ -424,7 +437,7 @@ void BattleLessons::RunScript(float seconds) {
                 window->OpenQuestion(0, 0, 0, 0, MessageTable::GetTextByLabel("BTL_LESSON_ASK"), 0);
                 state = 20;
             } else {
-                timer = kStepDelay;
+                timer = firstStepDelay;
                 state = 1;
             }
             return;
@@ -504,14 +517,14 @@ void BattleLessons::RunScript(float seconds) {
             return;
         case 500:
             m->SetPlayerTired();
-            timer = kRestTime * 60.0f;
+            timer = restTime * 60.0f;
             state = 501;
             return;
         case 501:
             timer -= m->frameTicks;
             if (timer >= 0.0f) return;
             Freeze();
-            timer = kStepDelay;
+            timer = stepDelay;
             state = 502;
             return;
         case 502:
@@ -524,14 +537,14 @@ void BattleLessons::RunScript(float seconds) {
         case 550:
         case 560:
             if (row) ShowTalk(row->textKey);
-            timer = kStepDelay;
+            timer = stepDelay;
             state = 1;
             return;
         case 1000:
         case 1010:
             m->SetLessonBusy();
             timing = 0;
-            timer = state == 1000 ? kSuccessPause : kFailurePause;
+            timer = state == 1000 ? successPause : failurePause;
             m->LockInputAll();
             m->SetPlayerPutAway();
             if (state == 1010) m->SetPlayerTired();
@@ -636,6 +649,7 @@ void BattleLessons::Update(float seconds) {
     if (m->pauseInput && (m->pauseInput->state & BattlePauseInput::kMenuBit)) return;
     if (panel) panel->Update(seconds);
     if (IsBusy() || state < 0) return;
+    const int32_t before = state;
     RunScript(seconds);
     const Row* row = CurrentRow();
     if (row && row->timeLimit && timing && !IsBusy() && state >= 100 && state <= 260) {
@@ -643,6 +657,8 @@ void BattleLessons::Update(float seconds) {
         if (timeLeft <= 0.0f) Fail();
         if (m->timeDisplay) m->timeDisplay->SetValue(timeLeft);
     }
+    // The script's way through the lesson: each state it enters (step, state).
+    if (state != before) HostTrace::Event("BattleLessons::State", int(current), int(state));
 }
 
 void BattleLessons::Draw() {

@@ -10,13 +10,8 @@ public:
     static constexpr uint32_t kStepTableKey = 377574129;
     static constexpr uint32_t kRowSize = 32;
     static constexpr int kKindCount = 17;
-    // The lesson screen's delays, in seconds (the rest time in battle seconds).
-    // Least form: chosen here; the sample disc has no lesson 2D pack whose
-    // timing record would hold them.
-    static constexpr float kStepDelay = 1.0f;
-    static constexpr float kRestTime = 3.0f;
-    static constexpr float kSuccessPause = 1.5f;
-    static constexpr float kFailurePause = 1.5f;
+    // Where the lesson screen's timing record keeps the lessons' delays.
+    enum { kFirstStepDelay = 5, kRestTime, kSuccessPause, kStepDelay, kFailurePause };
     static constexpr uint8_t kCountingCue = 34;
 
     // A row of the step table, read by offset.
@@ -58,6 +53,13 @@ public:
     uint8_t timing;
     float lastSuccess;  // seconds since the last success of a spaced step
     int32_t stepsDone;  // steps completed in this battle
+    // The screen's delays, in seconds (the rest time in battle seconds),
+    // copied at Init; 0 without a timing record.
+    float firstStepDelay;
+    float restTime;
+    float successPause;
+    float stepDelay;
+    float failurePause;
 
 private:
     bool IsBusy() const;

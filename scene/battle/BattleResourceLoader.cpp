@@ -43,14 +43,15 @@ namespace {
 const struct {
     uint32_t key;
     char kind[5];
-} kResourceKinds[] = {{0xF710B6F1, "HPAK"}, {0x40F65293, "HPAK"}, {0xC8440F4C, "HPAK"}, {0xE470624A, "HPAK"},
-              {0xD6634E97, "HPAK"}, {0xC21A2B1B, "HPAK"}, {0x97638783, "HPAK"}, {0xE7277337, "HPAK"},
-              {0xDC3B580B, "HPAK"}, {0x64EC5D6F, "HPAK"},
-              {0x6E9C3D35, "HPAK"}, {0x425EA9F0, "HPAK"}, {0x9C544403, "CSC_"}, {0xEE841293, "GIM"},
-              {0x115D0226, "MPAK"}, {0xEB1FDCE8, "MSTA"}, {0xEB1FDCFF, "MSTB"}, {0x41E8DD6F, "MEXT"},
-              {0x7AAA5295, "MSGA"}, {0xCCD801D9, "EFCT"}, {0x75EC8779, "EFFB"}, {0x279906E8, "WPNT"},
-              {0xA578C134, "SHDA"}, {0x0E2E1864, "SHDB"}, {0x5FBBF67D, "CRA0"}, {0x331EF055, "CRA1"},
-              {0x6C016A32, "CRB0"}, {0x6A36CF0A, "CRB1"}};
+} kResourceKinds[] = {
+    {0xF710B6F1, "HPAK"}, {0x40F65293, "HPAK"}, {0xC8440F4C, "HPAK"}, {0xE470624A, "HPAK"}, {0xD6634E97, "HPAK"},
+    {0xC21A2B1B, "HPAK"}, {0x97638783, "HPAK"}, {0xE7277337, "HPAK"}, {0xDC3B580B, "HPAK"}, {0x64EC5D6F, "HPAK"},
+    {0x21B32B14, "HPAK"}, {0x8CF200B8, "HPAK"}, {0x33E5F85F, "HPAK"}, {0xC0C87FFB, "HPAK"}, {0xA3AB3906, "HPAK"},
+    {0x2370873A, "HPAK"}, {0xC99BB5C9, "HPAK"}, {0x0B58AC3D, "HPAK"}, {0x6E9C3D35, "HPAK"}, {0x425EA9F0, "HPAK"},
+    {0x9C544403, "CSC_"}, {0xEE841293, "GIM"},  {0x115D0226, "MPAK"}, {0xEB1FDCE8, "MSTA"}, {0xEB1FDCFF, "MSTB"},
+    {0x41E8DD6F, "MEXT"}, {0x7AAA5295, "MSGA"}, {0x7AAA5296, "MSGB"}, {0x19496554, "MINT"}, {0x223CEC93, "MHAP"},
+    {0xCCD801D9, "EFCT"}, {0x75EC8779, "EFFB"}, {0x279906E8, "WPNT"}, {0xA578C134, "SHDA"}, {0x0E2E1864, "SHDB"},
+    {0x5FBBF67D, "CRA0"}, {0x331EF055, "CRA1"}, {0x6C016A32, "CRB0"}, {0x6A36CF0A, "CRB1"}};
 
 }  // namespace
 

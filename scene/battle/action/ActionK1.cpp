@@ -10,6 +10,7 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/BattleTimeScale.h"
 #include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionStep.h"
@@ -23,6 +24,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterHitChain.h"
+#include "scene/battle/fighter/FighterModelSetup.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -143,7 +145,18 @@ bool ActionK1::Check(int32_t* counter) {
     return false;
 }
 
-bool ActionK1::EndOfMotion() { return fighter->motion->EndMotion(false); }
+bool ActionK1::EndOfMotion() {
+    if (fighter->motion->IsEnd()) CarryRoot();
+    return fighter->motion->EndMotion(false);
+}
+
+// A chained strike or the down attack it hands over to starts from where the
+// strike has stepped to.
+bool ActionK1::Chained(int limit) {
+    if (!attack.CheckComboInput(limit)) return false;
+    CarryRoot();
+    return true;
+}
 
 // A strike that ends on a limb whose region wore to a new stage (a blow taken
 // through armour, a blocked blow) leaves the striker nursing that limb. A
@@ -182,12 +195,43 @@ int ActionK1::AimRow(int row, uint32_t pressed) {
 
 bool ActionK1::Restomp(uint32_t kind) {
     if (!attack.CheckRepeat()) return false;
+    CarryRoot();
     attack.Begin();  // keeps the buttons of the new press
     attack.kindFlags = kind;
     attack.hitFlags = kHitAllConnected;
     step = 1;
     if (fighter->action) fighter->action->rerun = 1;
     return true;
+}
+
+// The played motion's root run so far (all of it once the motion has ended),
+// put into the body position. The figure moves only the skeleton with its
+// root, and the next motion starts its root afresh: without the carry a
+// strike that steps in would spring back where it began as it ends, chains
+// or hands over (and a chained strike's blend would start from the spot the
+// first one left).
+void ActionK1::CarryRoot() {
+    const FighterMotion* motion = fighter->motion;
+    const MotionRef& played = motion->motion.Get();
+    if (!played || !fighter->body) return;
+    float at = float(played->GetFrameCount());
+    if (!motion->IsEnd()) {
+        // The frame the skeleton was last posed at.
+        const BattleManager* m = BattleManager::Current();
+        const bool slowMotion = m && m->timeScale && m->timeScale->active;
+        at = FighterModelSetup::ModelFrame(motion->frame, motion->IsWholeFrames(), slowMotion);
+    }
+    float run = played->RootOffset(at);
+    if (fighter->bodyScale) run *= fighter->bodyScale->whole.z;
+    if (run == 0.0f) return;
+    Vector3 step;
+    DirectionFromAngle(&step, fighter->GetYaw(), run);
+    fighter->body->Move(step);
+}
+
+void ActionK1::LeaveTo(int id) {
+    CarryRoot();
+    if (fighter->action) fighter->action->ChangeActionLocked(id);
 }
 
 void ActionK1::Neutral() {
@@ -267,7 +311,7 @@ void ActionK1::Weak(float dt) {
         return;
     }
     ArmContact(kContactLight);
-    if (Check(&weakHits) || attack.CheckComboInput(kComboLimit)) return;
+    if (Check(&weakHits) || Chained(kComboLimit)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
     // Only a combo whose blocked blow hurt an injured limb checks it.
@@ -313,7 +357,7 @@ void ActionK1::Command(float dt) {
         return;
     }
     ArmContact(kContactLight);
-    if (Check(charge ? &chargeHits : &strongHits) || attack.CheckComboInput(kComboLimit)) return;
+    if (Check(charge ? &chargeHits : &strongHits) || Chained(kComboLimit)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
     EndWithLimbCheck();
@@ -470,7 +514,7 @@ void ActionK1::Vanish(float dt) {
     }
     if (step == 2) {
         if (m && (m->flags & (kBattleDecided | kBattleResultShown))) {
-            Neutral();
+            LeaveTo(0);
             return;
         }
         FaceOpponent(5.0f * dt);
@@ -484,7 +528,7 @@ void ActionK1::Vanish(float dt) {
                 if (m && m->effects) m->effects->AttachFighterEffect(fighter, kChargeEffect, false);
             }
             if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kK1GuardButton)) {
-                if (fighter->action) fighter->action->ChangeActionLocked(3);
+                LeaveTo(3);
                 return;
             }
             if (chargeTime <= chargeLimit) return;
@@ -556,12 +600,12 @@ void ActionK1::WeaponStrike(float dt) {
     if (id == 65 && weaponHits != hitsBefore) ++weaponDownHits;
     if (attack.hitFlags & kHitWeaponBroke) {
         if (fighter->motion->frame >= float(fighter->motion->attack.weaponStrikeEndFrame()))
-            Neutral();
+            LeaveTo(0);
         else
             EndOfMotion();
         return;
     }
-    if (id == 63 && attack.CheckComboInput(WeaponComboLength(WeaponKindOf(fighter)))) return;
+    if (id == 63 && Chained(WeaponComboLength(WeaponKindOf(fighter)))) return;
     if (id != 65)
         attack.TrackTarget(2.0f);
     else if (fighter->motion->frame < 10.0f)
@@ -660,6 +704,7 @@ bool ActionK1::BossComboChains(BattleBossControl* control) {
     uint32_t style = 0;
     if (!fighter->motion->GetKey(ComboRow(control->orders, attack.comboCount + 1, &style))) return false;
     if (attack.hitFlags & kHitConnected) ++comboConnected;
+    CarryRoot();
     attack.NextCombo();
     step = 1;
     if (fighter->action) fighter->action->rerun = 1;
@@ -677,23 +722,6 @@ void ActionK1::PullOpponent() {
     if (len <= 0.0f) return;
     const Vector3 spot{own.x + 5.0f * dx / len, own.y + 5.0f * dy / len, own.z + 5.0f * dz / len};
     target->body->Move(Vector3{0.4f * (spot.x - other.x), 0.4f * (spot.y - other.y), 0.4f * (spot.z - other.z)});
-}
-
-// The rush motion's root run, put into the body position as the motion ends:
-// the figure moves only the skeleton, and the next motion starts its root
-// afresh, so without this each repeat would spring back to where it began.
-// Least form: only the rush carries its root into the body; other motions'
-// root steps still move just the skeleton and the footprint.
-void ActionK1::CarryRushRoot() {
-    const FighterMotion* motion = fighter->motion;
-    const MotionRef& played = motion->motion.Get();
-    if (!motion->IsEnd() || !played || !fighter->body) return;
-    float run = played->RootOffset(float(played->GetFrameCount()));
-    if (fighter->bodyScale) run *= fighter->bodyScale->whole.z;
-    if (run == 0.0f) return;
-    Vector3 step;
-    DirectionFromAngle(&step, fighter->GetYaw(), run);
-    fighter->body->Move(step);
 }
 
 // The boss's forward rush: no hit checks; it repeats until it ends near the
@@ -720,7 +748,6 @@ void ActionK1::BossRush(float dt) {
             if (motion->IsEnd()) {
                 control->EndPowerEffect(fighter, true);
                 control->SetOrder(kBossHitMark);
-                CarryRushRoot();
                 EndOfMotion();
             }
             return;
@@ -730,13 +757,12 @@ void ActionK1::BossRush(float dt) {
         if (motion->length - motion->frame < kRushNearTicks && near) {
             step = 2;
         } else if (motion->IsEnd()) {
-            CarryRushRoot();
+            CarryRoot();
             step = 0;
             if (fighter->action) fighter->action->rerun = 1;
         }
         return;
     }
-    CarryRushRoot();
     EndOfMotion();
 }
 
@@ -759,6 +785,7 @@ void ActionK1::BossFinisher(float dt) {
             return;
         case 11:
             if (!motion->IsEnd()) return;
+            CarryRoot();
             PlayRow(127, 7);
             FaceOpponent(360.0f);
             step = 12;
@@ -787,6 +814,7 @@ void ActionK1::BossFinisher(float dt) {
         case 41:
             ArmContact(kContactHeavy);
             if (!motion->IsEnd()) return;
+            CarryRoot();
             attack.kindFlags = kAttackAimHigh | kAttackPunch;
             PlayRow(230, 7);
             FaceOpponent(360.0f);

@@ -59,7 +59,6 @@ private:
     void WeaponStrike(float step);
     void BossCombo(float step);
     void BossRush(float step);
-    void CarryRushRoot();
     void BossFinisher(float step);
     void BossFinisherEnds();
     // The next boss combo strike when the AI asked for one in time.
@@ -74,7 +73,13 @@ private:
     void ArmContact(uint32_t probeMask);
     // The hit check; true when it changed the action. Counts a connect in `counter`.
     bool Check(int32_t* counter);
-    // The motion's end returns to neutral; whether it did.
+    // The played motion's root run so far goes into the body.
+    void CarryRoot();
+    // Carries the root, then a locked change to `id`.
+    void LeaveTo(int id);
+    // The combo input within `limit` strikes; true when it changed the action.
+    bool Chained(int limit);
+    // The motion's end (its root carried) returns to neutral; whether it did.
     bool EndOfMotion();
     // The same, then the striking limb's injury check; whether the motion ended.
     bool EndWithLimbCheck();

@@ -16,6 +16,10 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterNodeRadii.h"
+#include "scene/battle/stage/BattleStage.h"
+#include "scene/battle/weapon/BattleWeapon.h"
+#include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
@@ -132,6 +136,45 @@ void CrowdActionExcite::Update(float dt) {
 
 // Weapon throw.
 
+namespace {
+constexpr uint32_t kThrowMotions[BattleWeapon::kKindCount] = {0,          0x64C11866, 0x64C11865, 0x64C11864,
+                                                              0x64C11863, 0x64C11862, 0x64C11866};
+constexpr int kThrowableTypes = 24;  // types 1..24 come from the crowd
+constexpr uint32_t kThrowBlockingGroup = StageGroupSettings::kHitDisables;
+constexpr float kSpecialDrop = 2.0f;
+
+// A stage wall whose group blocks throws stands between the candidate and
+// the member.
+bool WallBlocks(const CrowdMember* mb, const Fighter* f) {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->stage) return false;
+    const BgFace* face = m->stage->FindWallOnSegment(&ActorChest(f), &mb->position);
+    const StageGroupSettings* g = face ? m->stage->GroupOf(face) : nullptr;
+    return g && (g->Flags() & kThrowBlockingGroup);
+}
+
+// The player stands in the way of a throw at the candidate: within the
+// corridor from the member, nearer to it than the candidate.
+bool PlayerBlocks(const CrowdMember* mb, const Fighter* player, const Fighter* f, float distance) {
+    if (!player || !player->body || player == f) return false;
+    const float halfWidth = 2.0f * (player->nodeRadii ? player->nodeRadii->Get(FighterBody::kChestPoint) : 0.0f);
+    return IsInCorridor(&ActorChest(player), &mb->position, &ActorChest(f), halfWidth) &&
+           DistanceXZ(&mb->position, &ActorChest(player)) < distance;
+}
+
+bool InCameraView(const CrowdMember* mb) {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->cameras) return false;
+    Vector3 eye{}, target{};
+    m->cameras->GetEyeAndTarget(&eye, &target);
+    Vector3 view{target.x - eye.x, target.y - eye.y, target.z - eye.z};
+    Vector3 toMember{mb->position.x - eye.x, mb->position.y - eye.y, mb->position.z - eye.z};
+    if (!Vec3NormalizeSafe(&view) || !Vec3NormalizeSafe(&toMember)) return false;
+    const float cosine = view.x * toMember.x + view.y * toMember.y + view.z * toMember.z;
+    return cosine > std::cos(m->cameras->GetFov() * 1.7647059f * 0.5f * 3.14159265f / 180.0f);
+}
+}  // namespace
+
 Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
     BattleManager* m = BattleManager::Current();
     const CrowdMember* mb = member;
@@ -150,43 +193,93 @@ Fighter* CrowdActionWeaponThrow::ChooseTarget() const {
     std::stable_sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
     if (n == 0) return nullptr;
     Fighter* player = m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
-    auto contains = [&](const Fighter* f) {
-        for (int i = 0; i < n; ++i)
-            if (list[i].f == f) return true;
-        return false;
-    };
-    // The stage does not tell walls apart yet: no wall blocks a throw.
-    if (m && m->adhoc) return list[BattleRandomInt(unsigned(n))].f;
     Fighter* aim = player ? player->opponent : nullptr;
-    if (aim && contains(aim)) return aim;
+    const auto find = [&](const Fighter* f) {
+        for (int i = 0; i < n; ++i)
+            if (list[i].f == f) return i;
+        return -1;
+    };
+    const auto random = [&]() -> Fighter* {
+        if (n == 0) return nullptr;
+        Fighter* f = list[BattleRandomInt(unsigned(n))].f;
+        return WallBlocks(mb, f) ? nullptr : f;
+    };
+    if (m && m->adhoc) return random();
     if (mb->kind == 2) {
+        // The guest spares the player and whoever the player covers.
         int k = 0;
         for (int i = 0; i < n; ++i)
-            if (list[i].f != player) list[k++] = list[i];
-        return k > 0 ? list[BattleRandomInt(unsigned(k))].f : nullptr;
-    }
-    if (player && contains(player)) {
-        Vector3 eye{}, target{};
-        if (m && m->cameras) m->cameras->GetEyeAndTarget(&eye, &target);
-        Vector3 view{target.x - eye.x, target.y - eye.y, target.z - eye.z};
-        Vector3 toMember{mb->position.x - eye.x, mb->position.y - eye.y, mb->position.z - eye.z};
-        const float fov = m && m->cameras ? m->cameras->GetFov() : 40.0f;
-        if (Vec3NormalizeSafe(&view) && Vec3NormalizeSafe(&toMember)) {
-            const float cosine = view.x * toMember.x + view.y * toMember.y + view.z * toMember.z;
-            if (cosine > std::cos(fov * 1.7647059f * 0.5f * 3.14159265f / 180.0f)) return player;
+            if (list[i].f != player && !PlayerBlocks(mb, player, list[i].f, list[i].distance)) list[k++] = list[i];
+        n = k;
+        const int at = find(aim);
+        if (at >= 0) {
+            if (!WallBlocks(mb, aim)) return aim;
+            for (int i = at; i + 1 < n; ++i) list[i] = list[i + 1];
+            --n;
         }
+        return random();
     }
+    const int at = find(aim);
+    if (at >= 0 && !PlayerBlocks(mb, player, aim, list[at].distance) && !WallBlocks(mb, aim)) return aim;
+    if (find(player) >= 0 && InCameraView(mb) && !WallBlocks(mb, player)) return player;
     return nullptr;
 }
 
-void CrowdActionWeaponThrow::Update(float /*dt*/) {
-    // The weapons have no throw kind, crowd holder or release yet: a member
-    // picks its target, but no weapon can be thrown, so it goes back to its
-    // base action in the same frame.
+BattleWeapon* CrowdActionWeaponThrow::ChooseWeapon() const {
+    BattleManager* m = BattleManager::Current();
+    if (!m || !m->weapons) return nullptr;
+    BattleWeapon* choice[BattleWeaponManager::kCount];
+    int n = 0;
+    for (int i = 0; i < BattleWeaponManager::kCount; ++i) {
+        BattleWeapon* w = m->weapons->GetWeapon(i);
+        // A broken weapon is out of the fight as well: thrown in, it comes
+        // back whole (Init).
+        if (!w || w->type < 1 || w->type > kThrowableTypes || w->IsInUse() || w->IsClaimed()) continue;
+        if (member->special ? w->IsThrowPickB() : w->IsThrowPickA()) choice[n++] = w;
+    }
+    return n > 0 ? choice[BattleRandomInt(unsigned(n))] : nullptr;
+}
+
+void CrowdActionWeaponThrow::Update(float dt) {
+    CrowdMember* mb = member;
     if (step == 0) {
         weapon = nullptr;
-        if (Fighter* target = ChooseTarget()) goalHeading = AngleToXZ(&member->position, &ActorChest(target));
-        member->RestartBaseAction();
+        Fighter* target = ChooseTarget();
+        BattleWeapon* w = target ? ChooseWeapon() : nullptr;
+        if (!w) {
+            mb->RestartBaseAction();
+            return;
+        }
+        const int kind = w->GetKind();
+        mb->motion.Play(kThrowMotions[(kind > 0 && kind < BattleWeapon::kKindCount) ? kind : 0], CrowdMotion::kBlend,
+                        mb);
+        mb->motion.SetLoop(false);
+        goalHeading = AngleToXZ(&mb->position, &ActorChest(target));
+        w->Init(w->type);
+        w->ResetFlags(true);
+        w->HoldByBystander(mb);
+        w->Release(2, mb->motion.speed * mb->motion.speedScale);
+        // A small bystander throws from lower down.
+        if (mb->special) w->base.y -= kSpecialDrop;
+        weapon = w;
+        HostTrace::Event("CrowdActionWeaponThrow::Throw", mb->index, target->slot, w->type, kind);
+        step = 1;
+        return;
+    }
+    // Until the weapon leaves the hand the member turns toward its target
+    // and the weapon's flight turns with it.
+    if (weapon) {
+        const int throwFrame = mb->motion.attack.frameSetC[0];
+        if (mb->motion.frame < float(throwFrame)) {
+            mb->TurnTowards(goalHeading, 2.0f * dt);
+            weapon->rotation.y = mb->angles[1];
+        } else {
+            weapon = nullptr;
+        }
+    }
+    if (mb->motion.IsDone()) {
+        weapon = nullptr;
+        mb->RestartBaseAction();
     }
 }
 

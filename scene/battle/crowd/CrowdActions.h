@@ -59,6 +59,8 @@ public:
     const char* GetName() override { return "CROWD_WEAPON_THROW"; }
     // The fighter the member would throw at, or null.
     Fighter* ChooseTarget() const;
+    // A random weapon out of play that this member may throw, or null.
+    BattleWeapon* ChooseWeapon() const;
 
     BattleWeapon* weapon = nullptr;
     float goalHeading = 0.0f;

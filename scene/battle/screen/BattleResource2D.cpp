@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
@@ -63,7 +64,12 @@ void BattleResource2D::LoadLayout(CSE* layout, uint32_t key) {
     uint32_t size = 0;
     const void* data = EntryOf(readers_[0], key, &size);
     if (!data) data = EntryOf(readers_[2], key, &size);
-    if (data) layout->Load(data, size, &textures_);
+    if (data)
+        layout->Load(data, size, &textures_);
+    else
+        // The screen still runs on an empty layout; the runner tells of the
+        // disc's gap (a "disc:" line).
+        HostPrintf("layout 0x%08X is in neither 2D pack: loaded incomplete\n", key);
     LoadPendingTextures();
 }
 

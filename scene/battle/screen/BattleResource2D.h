@@ -24,7 +24,8 @@ public:
     void Release() {}
 
     // Builds `layout` from entry `key` (HUD pack, else lesson pack; a key in
-    // neither leaves it empty), then loads the textures it asked for.
+    // neither leaves it empty and is reported), then loads the textures it
+    // asked for.
     void LoadLayout(CSE* layout, uint32_t key);
     void LoadPendingTextures();
     // The texture `name`, loaded from the HUD texture pack when the manager

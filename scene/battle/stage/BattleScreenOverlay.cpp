@@ -1,7 +1,7 @@
 #include "scene/battle/stage/BattleScreenOverlay.h"
 
-#include "host/GuideOverlay.h"
 #include "host/Graphics.h"
+#include "host/GuideOverlay.h"
 #include "host/PackReader.h"
 #include "host/ScreenEffect.h"
 #include "scene/battle/BattleManager.h"
@@ -16,6 +16,7 @@
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
 
 OVERLAY_STATIC_INIT_SOUND()
@@ -38,16 +39,25 @@ constexpr Band kBands[2] = {{0.30f, 0.4f, 0.8f, 1.0f, 65}, {0.45f, 0.0f, 0.5f, 2
 }  // namespace
 
 BattleScreenOverlay::BattleScreenOverlay()
-    : image(nullptr), level(0), direction(1.0f), lastRatio(0), segment(0), segmentTimer(-1.0f), segmentRate(0),
+    : pack(nullptr),
+      image(nullptr),
+      level(0),
+      direction(1.0f),
+      lastRatio(0),
+      segment(0),
+      segmentTimer(-1.0f),
+      segmentRate(0),
       promptShown(0) {}
 
-void BattleScreenOverlay::Load(const void* pack, uint32_t size) {
+void BattleScreenOverlay::Load(const void* data, uint32_t size) {
     Unload();
-    // Least form: the texture manager of the 2D screens is not used; the
-    // image takes the pack entry's data as its texture.
-    const void* texture = nullptr;
-    PackReader reader;
-    if (pack && size && reader.Attach(pack, size)) texture = reader.EntryData(kImageKey);
+    pack = SceneNew<PackReader>();
+    if (pack && data && size) pack->Attach(data, size);
+    textures = Layout_CreateTextureManager(pack);
+    // One texture, nameless, under the image's key; without the pack it
+    // keeps no image.
+    TextureEntry* texture = textures->AddByName("", kImageKey);
+    if (pack && pack->IsAttached()) texture->LoadImage(pack->EntryData(kImageKey), pack->EntrySize(kImageKey));
     image = ScreenImage::Create();
     image->SetTexture(texture);
     image->SetVisible(0);
@@ -66,6 +76,9 @@ void BattleScreenOverlay::Reset() {
 }
 
 void BattleScreenOverlay::Unload() {
+    // The manager goes first: it keeps the reader.
+    textures.reset();
+    SceneDelete(pack);
     if (image) {
         image->SetTexture(nullptr);
         ScreenImage::Destroy(image);

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "host/Layout.h"
+
+class PackReader;
 class ScreenImage;
 
 class BattleScreenOverlay {
@@ -19,6 +22,10 @@ public:
     // The music factor of a health ratio (0.4 at 0.15 up to 0.8 at 0.45).
     static float MusicFactor(float ratio);
 
+    // Its own texture manager over the low-health pack, which holds the
+    // image's texture: the 2D screens' resources load only later.
+    PackReader* pack;
+    LayoutTexturesPtr textures;
     ScreenImage* image;
     float level;
     float direction;

@@ -274,6 +274,7 @@ void BattleWeapon::HoldByBystander(const CrowdMember* who) {
     holder = kicker = nullptr;
     bystander = who;
     StartMotion(KindOf(GetKind()).bystanderHold);
+    HostTrace::Event("BattleWeapon::HoldByBystander", type, who ? who->index : -1);
 }
 
 void BattleWeapon::Release(int how, float speed) {
@@ -311,7 +312,12 @@ void BattleWeapon::Release(int how, float speed) {
                 base = lastBystander->position;
                 rotation = Vector3{lastBystander->angles[0], lastBystander->angles[1], lastBystander->angles[2]};
             }
-            motion = false;  // the bystander's own throw carries it
+            height = 0.0f;  // from the bystander's feet, where its flight ends too
+            // No new motion: the bystander's hold motion carries the flight,
+            // in step with the bystander's throw.
+            motionSpeed = speed;
+            motionRate = 1.0f;
+            motion = false;
         } else {
             fromHolder();
             key = kind.thrown;
@@ -440,6 +446,9 @@ float BattleWeapon::GetLowestCorner() const {
 
 void BattleWeapon::CatchFlying(Fighter* fighter) {
     if (!fighter || (fighter->flags & kFighterHoldsWeapon)) return;
+    // Who threw it (-1: a bystander) and how far into its flight it was taken.
+    HostTrace::Event("BattleWeapon::CatchFlying", type, fighter->slot, lastHolder ? lastHolder->slot : -1,
+                     int(motionTime));
     fighter->flags |= kFighterHoldsWeapon;
     fighter->heldWeapon = this;
     Hold(fighter);
@@ -516,7 +525,14 @@ void BattleWeapon::UpdateThrowHits(float dt) {
         if (!SweepHits(f, dt, &hit)) continue;
         state |= kThrowStruck;
         struck[free] = f;
-        if (ApplyThrowHit(f, hit) == 1) BounceOff();
+        const float before = f->health ? f->health->current : 0.0f;
+        const int result = ApplyThrowHit(f, hit);
+        // Whom a throw met and how: 2 caught, 1 struck (the health it took),
+        // thrown by a fighter's slot or a bystander (-1).
+        const int thrower = bystander ? -1 : (lastHolder ? lastHolder->slot : -1);
+        HostTrace::Event("BattleWeapon::ThrowHit", type, f->slot, result, thrower,
+                         int(before - (f->health ? f->health->current : 0.0f) + 0.5f));
+        if (result == 1) BounceOff(f);
         return;
     }
 }
@@ -615,7 +631,10 @@ int BattleWeapon::ApplyThrowHit(Fighter* f, const Vector3& hit) {
     return 1;
 }
 
-void BattleWeapon::BounceOff() {
+void BattleWeapon::BounceOff(Fighter* struckFighter) {
+    // A bystander's throw has no fighter behind it: the one it struck is
+    // whom it last belonged to.
+    if ((state & kBystanderThrow) && struckFighter) lastHolder = struckFighter;
     base = position;
     height -= KindOf(GetKind()).bounceDrop;
     state = kInUse | kDropped;
@@ -706,7 +725,9 @@ void BattleWeapon::CollideStage(float dt) {
 void BattleWeapon::UpdateAnchor(float dt) {
     if (!IsInUse() || (state & kPieceFalling)) return;
     if (IsReleased()) {
-        if (lastBystander) return;
+        // A bystander's throw flies clear of the walls until it lands or
+        // bounces off someone.
+        if (state & kBystanderThrow) return;
         CollideStage(dt);
         if (lastHolder && lastHolder->body) anchor = lastHolder->body->position;
     } else if (IsHeldByBystander()) {

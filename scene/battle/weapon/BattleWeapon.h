@@ -159,7 +159,7 @@ private:
     void UpdatePlacement();
     void SettleRoot();
     void UpdateRadius();
-    void BounceOff();
+    void BounceOff(Fighter* struckFighter = nullptr);
     bool IsMotionTimeIn(float a, float b, float dt) const;
     static bool KickWindowOpen(const Fighter* f);
     float TargetHeight() const;

@@ -36,6 +36,9 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraBase.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/crowd/CrowdActions.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/action/ActionWeapon.h"
@@ -62,6 +65,7 @@
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "crowd_placement_builder.h"
 #include "test_paths.h"
 #include "tests/scene/battle/attack_table_builder.h"
 #include "tests/scene/battle/battle_test_env.h"
@@ -269,6 +273,81 @@ TEST_F(ArenaTest, TheHittableSearchReturnsTheIndexAfterTheFaceTheOthersTheFaceIt
     EXPECT_EQ(stage_->FindUnspentFace(0, nullptr), -1);
     EXPECT_EQ(stage_->FindHittableFace(0, nullptr), 2);
     EXPECT_TRUE(stage_->HasNoBreakableLeft());
+}
+
+// A bystander aims past a stage wall, but not through one of a group that
+// blocks throws (group flag 0x20); with nobody else in reach it throws at no
+// one.
+TEST_F(ArenaTest, ABystanderDoesNotAimThroughAWallThatBlocksThrows) {
+    CrowdEntryFields fields;
+    fields.lists[0].push_back(AllVariations(500));
+    fields.groups.push_back(0);
+    fields.spots.push_back(CrowdSpotFields{});  // a plain spot at the origin
+    const Bytes bytes = fields.Bytes();
+    CrowdPlacementSet placement;
+    ASSERT_TRUE(placement.Load(bytes.data(), uint32_t(bytes.size())));
+    manager_->startInfo->supportChar = 0;
+    BattleCrowdManager crowd;
+    crowd.Build(&placement);
+    CrowdMember* member = crowd.GetMember(1);
+    ASSERT_NE(member, nullptr);
+    auto* thrower = static_cast<CrowdActionWeaponThrow*>(member->actions.Action(kCrowdWeaponThrow));
+    Fighter* player = manager_->fighters->PlayerFighterGet();
+    Fighter* aim = FighterAt(player == FighterAt(1) ? 2 : 1);
+    player->opponent = aim;
+    PlaceAt(aim, Vector3{0, 0, 20});  // the others stay over 35 away
+    const struct {
+        uint32_t flags;
+        bool aimed;
+    } cases[] = {{0x1, true}, {0x21, false}};
+    for (const auto& c : cases) {
+        // A wall across the line from the bystander to its target.
+        LoadStage(Collision({"W001"}, {Wall(10, 10, -10, 10, 0)}), GroupTable({{"W001", 0, c.flags, {}, 0}}));
+        EXPECT_EQ(thrower->ChooseTarget(), c.aimed ? aim : nullptr) << c.flags;
+    }
+}
+
+// The player stands between a bystander and the player's target: neither
+// the guest nor a plain bystander throws at the target, and the guest never
+// throws at the player but at someone the player leaves open.
+TEST_F(ArenaTest, NoBystanderThrowsPastThePlayerAndTheGuestSparesThePlayer) {
+    CrowdEntryFields fields;
+    fields.lists[0].push_back(AllVariations(500));
+    fields.groups.push_back(0);
+    fields.spots.push_back(CrowdSpotFields{});  // a plain spot at the origin
+    const Bytes bytes = fields.Bytes();
+    CrowdPlacementSet placement;
+    ASSERT_TRUE(placement.Load(bytes.data(), uint32_t(bytes.size())));
+    manager_->startInfo->supportChar = 0;
+    BattleCrowdManager crowd;
+    crowd.Build(&placement);
+    CrowdMember* member = crowd.GetMember(1);
+    ASSERT_NE(member, nullptr);
+    auto* thrower = static_cast<CrowdActionWeaponThrow*>(member->actions.Action(kCrowdWeaponThrow));
+    Fighter* player = manager_->fighters->PlayerFighterGet();
+    std::vector<Fighter*> others;
+    for (int i = 0; i < 4; ++i)
+        if (FighterAt(i) != player && FighterAt(i)->slot != -1) others.push_back(FighterAt(i));
+    ASSERT_GE(others.size(), 2u);
+    Fighter* aim = others[0];
+    Fighter* open = others[1];
+    player->opponent = aim;
+    PlaceAt(player, Vector3{0, 0, 10});
+    PlaceAt(aim, Vector3{0, 0, 20});
+    PlaceAt(open, Vector3{15, 0, 5});
+    for (int i = 0; i < 20; ++i) {
+        member->kind = 2;
+        EXPECT_EQ(thrower->ChooseTarget(), open);
+        member->kind = 0;
+        Fighter* chosen = thrower->ChooseTarget();
+        EXPECT_TRUE(chosen == nullptr || chosen == player);
+    }
+    // Out of the way, the player leaves its target to both.
+    PlaceAt(player, Vector3{-15, 0, 5});
+    member->kind = 2;
+    EXPECT_EQ(thrower->ChooseTarget(), aim);
+    member->kind = 0;
+    EXPECT_EQ(thrower->ChooseTarget(), aim);
 }
 
 TEST_F(ArenaTest, AGroupTableCountPastItsRowsIsReportedAndCut) {

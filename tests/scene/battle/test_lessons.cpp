@@ -13,6 +13,7 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/battle/BattleLessons.h"
+#include "scene/battle/BattleResourceLoader.h"
 #include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
@@ -84,12 +85,27 @@ TEST(LessonStepTable, ReaderChecksTheEntryAndFindsTheDojoStep) {
     }
 }
 
+// The lesson screen's timing record: a count, a skipped word, twelve floats;
+// the lessons' own delays at 5..9 (first step delay, rest time, success
+// pause, step delay, failure pause), the screen's around them.
+const float kTimings[12] = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.5f, 2.0f, 1.5f, 1.0f, 1.25f, 0.1f, 0.1f};
+
+std::vector<uint8_t> TimingEntry() {
+    std::vector<uint8_t> out(8 + 48, 0);
+    WriteU32LE(out.data(), 12);
+    for (int i = 0; i < 12; ++i) WriteF32LE(out.data() + 8 + 4 * i, kTimings[i]);
+    return out;
+}
+
 class LessonTest : public BattleSceneTest {
 protected:
     void EnterLesson(int battleId, int practice = 0) {
         BattleSetupPtr->SetS32(BattleSetup::kBattleId, battleId);
         BattleSetupPtr->SetS32(BattleSetup::kPracticeWord, practice);
         AddResource(kDataPack, MakePack({{BattleLessons::kStepTableKey, StepTable(kRows)}}));
+        uint32_t layouts = 0, textures = 0;
+        BattleResourceLoader::LessonKeys(battleId, &layouts, &textures);
+        AddResource(layouts, MakePack({{BattleLessonPanel::kTimingKey, TimingEntry()}}));
         EnterLoaded();
         ASSERT_FALSE(HasFailure());
         lessons_ = manager_->lessons;
@@ -114,6 +130,17 @@ protected:
     }
 
     uint32_t Options(int slot) { return FighterAt(slot)->optionWord->bits; }
+
+    // Steps of `seconds` (battle frames to match) until the script leaves
+    // its current state; the seconds that took, or -1.
+    float SecondsInState(float seconds, int limit = 100) {
+        const int32_t start = lessons_->state;
+        for (int i = 1; i <= limit; ++i) {
+            Step({}, seconds);
+            if (lessons_->state != start) return float(i) * seconds;
+        }
+        return -1.0f;
+    }
 
     BattleLessons* lessons_ = nullptr;
 };
@@ -167,6 +194,43 @@ TEST_F(LessonTest, StepDoneWithoutRetryPaysDoubleAndWithRetrySingle) {
         EXPECT_EQ(lessons_->rewards[0], retries == 0 ? 40 : 20);
         EXPECT_EQ(lessons_->current, 1);
         EXPECT_EQ(lessons_->state, 550);  // a strike step leads to its talk
+    }
+}
+
+// Each wait of the script lasts its delay of the screen's timing record:
+// it ends in the first update after the delay has run out.
+TEST_F(LessonTest, TheWaitsTakeTheScreensTimingRecordsDelays) {
+    EnterLesson(10100);
+    EXPECT_EQ(lessons_->firstStepDelay, 0.5f);
+    EXPECT_EQ(lessons_->restTime, 2.0f);
+    EXPECT_EQ(lessons_->successPause, 1.5f);
+    EXPECT_EQ(lessons_->stepDelay, 1.0f);
+    EXPECT_EQ(lessons_->failurePause, 1.25f);
+    struct Case {
+        const char* name;
+        int row;
+        int32_t from;  // the state that starts the wait
+        int32_t wait;  // the waiting state
+        float delay;   // seconds
+    } cases[] = {
+        {"success pause", 1, 1000, 1001, 1.5f},
+        {"failure pause", 1, 1010, 1011, 1.25f},
+        {"step delay after a walk step", 1, 1001, 1, 1.0f},
+        {"rest after a holding step (battle frames)", 1, 500, 501, 2.0f},
+        {"step delay after the rest", 1, 501, 502, 1.0f},
+    };
+    constexpr float kStepSeconds = 0.25f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lessons_->current = uint8_t(c.row);
+        lessons_->retries = 0;
+        lessons_->state = c.from;
+        lessons_->timer = 0.0f;
+        Step({}, kStepSeconds);  // starts the wait
+        ASSERT_EQ(lessons_->state, c.wait);
+        const float took = SecondsInState(kStepSeconds);
+        EXPECT_GT(took, c.delay);
+        EXPECT_LE(took, c.delay + kStepSeconds);
     }
 }
 
@@ -247,6 +311,10 @@ TEST_F(LessonTest, FromTheDojoTheRequestedStepRunsAndTheSceneEndsAfterIt) {
     Step({0});
     EXPECT_EQ(lessons_->state, 1);  // no question from the dojo
     EXPECT_FALSE(MessageWindowControl::IsOpen());
+    // The first step's delay (0.5 s), not the step delay: it may have begun
+    // a frame before, as the fight started.
+    EXPECT_GT(lessons_->timer, 0.45f);
+    EXPECT_LE(lessons_->timer, 0.5f);
     for (int i = 0; i < 4 && lessons_->state != 170; ++i) Step({}, 0.6f);
     ASSERT_EQ(lessons_->state, 170);
     for (int i = 0; i < 4; ++i) Step({14}, 1.0f);

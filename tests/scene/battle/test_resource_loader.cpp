@@ -95,22 +95,27 @@ TEST_F(LoaderTest, MissingResourcesStayEmpty) {
     loader->LoadWeapons();
     loader->Load2D(true);
     loader->LoadIntroMotions();
+    loader->LoadHappenIntroMotions();
+    loader->LoadStageMotionsB();
+    loader->LoadLesson(1);
+    loader->LoadLesson(7);
     EXPECT_TRUE(loader->motionPack.IsEmpty());
     EXPECT_EQ(loader->motionPack.size, 0u);
     EXPECT_TRUE(loader->lowHealth.IsEmpty());
     EXPECT_TRUE(loader->motionAppend.IsEmpty());
     EXPECT_TRUE(loader->weapons[0].IsEmpty() && loader->weapons[1].IsEmpty());
     EXPECT_TRUE(loader->layout2D[0].IsEmpty() && loader->layout2D[1].IsEmpty());
+    EXPECT_TRUE(loader->lesson[0].IsEmpty() && loader->lesson[1].IsEmpty());
     // The fight's own resources are reported missing (the runner's "disc:"
-    // lines); the placeholders no disc carries yet, such as the intro
-    // motions, are not.
+    // lines): the motion sets a start file may ask for and the lesson pair
+    // among them; a lesson without resources (keys 0) asks for nothing.
     const std::string& text = Console::Text();
     for (const char* key : {"0x115D0226", "0xC21A2B1B", "0xF710B6F1", "0x425EA9F0", "0x279906E8", "0xDC3B580B",
-                            "0x64EC5D6F"})
+                            "0x64EC5D6F", "0x19496554", "0x223CEC93", "0x7AAA5296", "0x33E5F85F", "0xC0C87FFB"})
         EXPECT_NE(text.find(std::string("resource ") + key + " is not in res/battle.pack: loaded incomplete\n"),
                   std::string::npos)
             << key;
-    EXPECT_EQ(text.find("0x19496554"), std::string::npos);
+    EXPECT_EQ(text.find("resource 0x00000000"), std::string::npos);
     EXPECT_TRUE(Console::Errors().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Layout.h"
 #include "host/Matrix.h"
 #include "host/NameHash.h"
 #include "host/ScreenEffect.h"
@@ -16,6 +17,7 @@
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
+#include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/stage/BattleBackground.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleScreenOverlay.h"
@@ -170,6 +172,35 @@ TEST_F(ScreenEffectsTest, PointsOffTheScreenOrOnTheEyesPlaneLandOnTheBorder) {
     BattleBackground::ScreenPosition(Vector3{0, 0, 0}, &x, &y);
     EXPECT_TRUE(x >= 0 && x <= 479 && y >= 0 && y <= 271);
 }
+
+// The low-health image's texture: the nameless entry of its key in the
+// overlay's own manager, with the image of the low-health pack's entry; the
+// 2D screens' manager never holds it.
+class LowHealthImageTest : public BattleSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LowHealthImageTest, TheImageTakesItsTextureFromTheLowHealthPack) {
+    constexpr uint32_t kLowHealthPack = 0xC21A2B1B, kImageKey = 0xBF2E0B50;
+    const bool withPack = GetParam();
+    std::vector<uint8_t> picture(40, 7);
+    picture[0] = 'G';
+    if (withPack) AddResource(kLowHealthPack, MakePack({{0x1234, {1, 2}}, {kImageKey, picture}}));
+    EnterLoaded();
+    ASSERT_FALSE(HasFailure());
+    BattleScreenOverlay* overlay = manager_->lowHealthEffect;
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->textures);
+    const TextureEntry* texture = overlay->textures->FindEntry(kImageKey);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->Name(), "");
+    EXPECT_EQ(texture->HasImage(), withPack);
+    EXPECT_EQ(texture->ImageSize(), withPack ? picture.size() : 0u);
+    EXPECT_EQ(overlay->image->texture, texture);
+    ASSERT_NE(manager_->layoutResources, nullptr);
+    EXPECT_EQ(manager_->layoutResources->Textures()->FindEntry(kImageKey), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, LowHealthImageTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "OnTheDisc" : "Missing"; });
 
 // The button hints follow the player's situation each frame.
 class HintTest : public ScreenEffectsTest {

@@ -18,6 +18,7 @@
 #include "host/SceneManager.h"
 #include "host/TextPanel.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -33,9 +34,9 @@
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
 #include "scene/battle/screen/BattleMenu.h"
-#include "scene/common/battle/BattleQte.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleTimeDisplay.h"
+#include "scene/common/battle/BattleQte.h"
 #include "tests/scene/battle/battle_test_env.h"
 
 namespace {
@@ -97,6 +98,7 @@ TEST_F(FightScreenTest, LayoutsComeFromTheHudPackFirstAndTexturesLoadOnce) {
     resources.AttachLessonPacks(lessonLayouts.data(), uint32_t(lessonLayouts.size()), lessonTextures.data(),
                                 uint32_t(lessonTextures.size()));
 
+    Console::Clear();
     CSE fromLesson, fromHud, again, missing;
     resources.LoadLayout(&fromLesson, onlyLesson);
     resources.LoadLayout(&fromHud, inBoth);
@@ -105,6 +107,10 @@ TEST_F(FightScreenTest, LayoutsComeFromTheHudPackFirstAndTexturesLoadOnce) {
     EXPECT_EQ(fromLesson.DataSize(), 200u);
     EXPECT_EQ(fromHud.DataSize(), 100u);
     EXPECT_EQ(missing.DataSize(), 0u);
+    // Only the layout in neither pack is told of, as a gap of the disc (a
+    // line the runner reports); it is no error.
+    EXPECT_EQ(Console::Text(), "layout 0x0000DEAD is in neither 2D pack: loaded incomplete\n");
+    EXPECT_TRUE(Console::Errors().empty());
 
     // Four names, one of them in no pack: each loaded once, the lost one
     // keeps no image and the pending list is drained.

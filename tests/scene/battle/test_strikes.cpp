@@ -17,6 +17,7 @@
 #include "scene/battle/fighter/BattleMotionAppend.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
@@ -191,6 +192,143 @@ TEST_F(CommandStrikeTest, EachCommandStrikeServesOncePerComboAndARefusedOneStops
     }
     EXPECT_EQ(fighter_->action->currentId, 0);
     EXPECT_EQ(fighter_->action->k1->attack.comboCount, 2);
+}
+
+// A strike that steps in: its root runs 0.25 a motion frame over its first 8
+// frames (2 units in all). The run goes into the body as the strike ends, and
+// the run so far as it chains into the next strike or hands over to a down
+// attack: the fighter keeps the ground it gained.
+class StrikeRootTest : public CommandStrikeTest {
+protected:
+    static constexpr float kRootStep = 0.25f;
+    static constexpr int kRootFrames = 8;
+
+    void SetUp() override {
+        CommandStrikeTest::SetUp();
+        for (uint32_t n = 0; n < 20; ++n) AddStepIn(kFirstKey + n);
+        start_ = fighter_->body->position;
+    }
+
+    void AddStepIn(uint32_t key) {
+        uint8_t entry[16] = {'M', 'O', 'T', '0'};
+        WriteU32LE(entry + 4, kMotionFrames);
+        WriteU32LE(entry + 8, uint32_t(kRootStep * 1000.0f));
+        WriteU32LE(entry + 12, kRootFrames);
+        fighter_->motion->library.AddEntry(key, entry, sizeof entry);
+    }
+
+    // How far the body stands ahead of `from` along the fighter's facing
+    // (and off that line, which must stay 0).
+    float Ahead(const Vector3& from, float* aside) const {
+        Vector3 forward;
+        DirectionFromAngle(&forward, fighter_->GetYaw(), 1.0f);
+        const Vector3& at = fighter_->body->position;
+        const float dx = at.x - from.x, dz = at.z - from.z;
+        *aside = dx * forward.z - dz * forward.x;
+        return dx * forward.x + dz * forward.z;
+    }
+
+    // The run of a stepping motion at `ticks`, in world units.
+    float RunAt(float ticks) const {
+        const float frames = std::min(ticks / 2.0f, float(kRootFrames));
+        return kRootStep * frames * fighter_->bodyScale->whole.z;
+    }
+
+    // Runs the strike until the action changes with `held` each frame; the
+    // motion frame the strike left at and how far the body moved in that frame.
+    float LeaveWith(uint32_t held, float* leftAt) {
+        const int id = fighter_->action->currentId;
+        for (int i = 0; i < 40 && fighter_->action->currentId == id; ++i) {
+            const Vector3 before = fighter_->body->position;
+            *leftAt = fighter_->motion->frame;
+            Frame(held);
+            if (fighter_->action->currentId != id || fighter_->action->k1->attack.comboCount != combo_) {
+                combo_ = fighter_->action->k1->attack.comboCount;
+                float aside = 0.0f;
+                const float moved = Ahead(before, &aside);
+                EXPECT_NEAR(aside, 0.0f, 1e-4f);
+                return moved;
+            }
+        }
+        ADD_FAILURE() << "the strike never left";
+        return 0.0f;
+    }
+
+    Vector3 start_{};
+    int combo_ = 0;
+};
+
+TEST_F(StrikeRootTest, AWeakStrikePlayedOutLeavesTheBodyWhereItsRootRan) {
+    Frame(kStrikePunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    float leftAt = 0.0f;
+    const float moved = LeaveWith(0, &leftAt);
+    EXPECT_EQ(fighter_->action->currentId, 0);
+    EXPECT_NEAR(moved, RunAt(1000.0f), 1e-4f);  // the whole run, at the end
+    float aside = 0.0f;
+    EXPECT_NEAR(Ahead(start_, &aside), 2.0f * fighter_->bodyScale->whole.z, 1e-4f);
+}
+
+// Each strike of the combo starts where the one before it had stepped to:
+// the chain (a weak strike, then the backward command's strong strike) keeps
+// the partial run, and the last strike's end adds its whole run.
+TEST_F(StrikeRootTest, AChainedStrikeKeepsThePartialRunOfTheStrikeBeforeIt) {
+    fighter_->motion->keys[61] = kFirstKey + 1;
+    Frame(kStrikePunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    float expected = 0.0f, leftAt = 0.0f;
+    const struct {
+        uint32_t press;
+        int next;
+    } chain[] = {{kStrikePunch, 8}, {kStrikePunch | back_, 10}};
+    for (const auto& c : chain) {
+        while (fighter_->motion->frame < 4.0f) Frame(0);
+        Frame(c.press);  // after the combo input frame, before the chain frame
+        Frame(0);
+        const float moved = LeaveWith(0, &leftAt);
+        ASSERT_EQ(fighter_->action->currentId, c.next);
+        ASSERT_GT(leftAt, 0.0f);
+        ASSERT_LT(leftAt / 2.0f, float(kRootFrames));  // chained while still stepping
+        EXPECT_NEAR(moved, RunAt(leftAt), 1e-4f) << "chained at tick " << leftAt;
+        expected += RunAt(leftAt);
+    }
+    const float moved = LeaveWith(0, &leftAt);
+    EXPECT_EQ(fighter_->action->currentId, 0);
+    EXPECT_NEAR(moved, RunAt(1000.0f), 1e-4f);
+    expected += RunAt(1000.0f);
+    float aside = 0.0f;
+    EXPECT_NEAR(Ahead(start_, &aside), expected, 1e-3f);
+    EXPECT_NEAR(aside, 0.0f, 1e-3f);
+}
+
+// A combo that finds its opponent lying in reach hands over to a down
+// attack; the down attack starts from where the strike had stepped to.
+TEST_F(StrikeRootTest, TheHandOverToADownAttackKeepsThePartialRun) {
+    Fighter* victim = FighterAt(1);
+    fighter_->opponent = victim;
+    fighter_->motion->keys[70] = kFirstKey + 2;  // the punch's down attack
+    Frame(kStrikePunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    while (fighter_->motion->frame < 4.0f) Frame(0);
+    Frame(kStrikePunch);
+    // The opponent goes down just ahead, within the down attack's reach.
+    Vector3 ahead;
+    DirectionFromAngle(&ahead, fighter_->GetYaw(), 4.0f);
+    const Vector3& own = fighter_->body->position;
+    const Vector3 at{own.x + ahead.x, own.y, own.z + ahead.z};
+    victim->body->position = victim->body->centre = at;
+    for (Vector3& p : victim->body->points) p = at;
+    victim->push->Reset(true);
+    fighter_->push->Reset(true);
+    victim->flags |= kFighterLying1;
+    float leftAt = 0.0f;
+    const float moved = LeaveWith(0, &leftAt);
+    ASSERT_EQ(fighter_->action->currentId, 11);
+    ASSERT_LT(leftAt / 2.0f, float(kRootFrames));
+    EXPECT_NEAR(moved, RunAt(leftAt), 1e-4f);
 }
 
 TEST_F(WeakComboTest, ADashStrikeAtAnOpponentLeftDizzyWithItsMarkerFinishes) {

@@ -26,6 +26,9 @@
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraShake.h"
+#include "scene/battle/crowd/BattleCrowdManager.h"
+#include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/crowd/CrowdActions.h"
 #include "scene/battle/fighter/FighterCommandInput.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPad.h"
@@ -39,6 +42,7 @@
 #include "scene/battle/fighter/FighterNodeRadii.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
+#include "crowd_placement_builder.h"
 #include "test_paths.h"
 #include "test_scene_fixture.h"
 
@@ -192,11 +196,14 @@ TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
     const struct {
         bool open;
         bool front;
+        bool armed;  // a stance with a weapon in hand is struck as any other
         bool caught;
-    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    } cases[] = {{true, true, false, true}, {false, true, false, false}, {true, false, false, false},
+                 {true, true, true, false}};
     for (const auto& c : cases) {
         catcher->heldWeapon = nullptr;
         catcher->flags &= ~uint32_t(kFighterHoldsWeapon);
+        if (c.armed) catcher->flags |= kFighterHoldsWeapon;
         catcher->action->ChangeActionLocked(5);
         catcher->action->guard->counterOpen = c.open;
         // The weapon comes from the thrower's side; the catcher faces it or turns its back.
@@ -219,7 +226,8 @@ TEST_F(WeaponTest, AnOpenCounterStanceCatchesAThrownWeaponFromTheFrontUnhurt) {
         } else {
             // Struck as by a thrown weapon (the fixture's factors may make its damage 0).
             EXPECT_EQ(catcher->action->ouch->kindFlags, 0x400000u);
-            EXPECT_FALSE(catcher->flags & kFighterHoldsWeapon);
+            EXPECT_EQ((catcher->flags & kFighterHoldsWeapon) != 0, c.armed);
+            EXPECT_NE(catcher->heldWeapon, w);
         }
     }
 }
@@ -587,6 +595,217 @@ TEST(WeaponFade, EqualNearAndFarDistancesGiveTheNearAlpha) {
                  {10, 0.4f, 10, 10, 0.4f}, {9, 0.4f, 10, 10, 0.4f},   {11, 0.4f, 10, 10, 1.0f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(BattleWeaponManager::FadeAlpha(c.d, c.a0, c.d0, c.d1), c.alpha) << c.d << " " << c.d1;
+}
+
+// A bystander's throw (the crowd's weapon-throw action with the sample's
+// motions): the weapon it may throw, where the flight starts, and the turn
+// the flight takes with the bystander until the weapon leaves the hand.
+class CrowdThrowTest : public WeaponTest {
+protected:
+    void SetUp() override {
+        WeaponTest::SetUp();
+        const std::vector<uint8_t> table = SampleMotionAttackTable();
+        manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
+        // The bystanders' throws of kinds 1 and 3, those kinds' flights and
+        // kind 1's flight from a fighter's throw.
+        for (uint32_t key : {0x64C11866u, 0x64C11864u, 0xC604CB02u, 0xF63CC328u, 0xED6ABF68u}) {
+            const std::vector<uint8_t> entry = SamplePackEntry("common_motions.manifest", key);
+            ASSERT_FALSE(entry.empty());
+            manager_->motionLibrary->AddEntry(key, entry.data(), uint32_t(entry.size()));
+        }
+        manager_->frameTicks = 1.0f;
+        manager_->startInfo->supportChar = 0;
+        CrowdEntryFields fields;
+        fields.lists[0].push_back(AllVariations(500));
+        fields.groups.push_back(0);
+        CrowdSpotFields spot;
+        fields.spots.push_back(spot);  // a plain spot at the origin facing +z
+        const std::vector<uint8_t> bytes = fields.Bytes();
+        ASSERT_TRUE(placement_.Load(bytes.data(), uint32_t(bytes.size())));
+        crowd_.Build(&placement_);
+        member_ = crowd_.GetMember(1);
+        ASSERT_NE(member_, nullptr);
+        // The player's target stands 10 to the member's right; everyone else far off.
+        target_ = enemies_[0];
+        player_->opponent = target_;
+        Stand(player_, 500.0f, 0.0f);
+        Stand(enemies_[1], 600.0f, 0.0f);
+        Stand(enemies_[2], 700.0f, 0.0f);
+        Stand(target_, 10.0f, 0.0f);
+    }
+    static void Stand(Fighter* f, float x, float z) {
+        f->body->position = Vector3{x, 0.0f, z};
+        for (Vector3& p : f->body->points) p = Vector3{x, 0.0f, z};
+    }
+    CrowdActionWeaponThrow* Thrower() const {
+        return static_cast<CrowdActionWeaponThrow*>(member_->actions.Action(kCrowdWeaponThrow));
+    }
+
+    CrowdPlacementSet placement_;
+    BattleCrowdManager crowd_;
+    CrowdMember* member_ = nullptr;
+    Fighter* target_ = nullptr;
+};
+
+TEST_F(CrowdThrowTest, ABystanderThrowsOnlyAWeaponOutOfPlayThatItsSizeMayThrow) {
+    const struct {
+        bool special;
+        std::vector<int32_t> types;
+        int thrown;  // index of the weapon thrown, -1 none
+    } cases[] = {
+        // Not throwable (type 5), claimed: the broken 7 comes back whole.
+        {false, {5, 7, 1}, 1},
+        // A small bystander takes only types it may throw: not the plain-only 7.
+        {true, {7, 3}, 1},
+        {true, {7}, -1},
+        // A weapon in the fight stays there.
+        {false, {1}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.thrown);
+        Types(c.types);
+        if (c.types.size() == 3) {
+            weapons_->GetWeapon(1)->Break(true);
+            weapons_->GetWeapon(2)->Claim();
+        }
+        if (c.types.size() == 1 && !c.special) weapons_->GetWeapon(0)->ResetFlags(true);
+        member_->special = c.special ? 1 : 0;
+        member_->position = Vector3{0.0f, 0.0f, 0.0f};
+        member_->angles[1] = 0.0f;
+        member_->actions.ChangeAction(kCrowdWeaponThrow);
+        crowd_.Update(1.0f);
+        if (c.thrown < 0) {
+            EXPECT_EQ(member_->ActionType(), kCrowdWait);
+            for (size_t i = 0; i < c.types.size(); ++i)
+                EXPECT_FALSE(weapons_->GetWeapon(int(i))->state & BattleWeapon::kThrown) << i;
+            continue;
+        }
+        BattleWeapon* w = weapons_->GetWeapon(c.thrown);
+        ASSERT_EQ(member_->ActionType(), kCrowdWeaponThrow);
+        EXPECT_EQ(Thrower()->weapon, w);
+        EXPECT_EQ(w->state & (BattleWeapon::kInUse | BattleWeapon::kThrown | BattleWeapon::kBystanderThrow |
+                              BattleWeapon::kHeld | BattleWeapon::kHeldByBystander | BattleWeapon::kBroken),
+                  BattleWeapon::kInUse | BattleWeapon::kThrown | BattleWeapon::kBystanderThrow);
+        EXPECT_EQ(w->durability, w->fullDurability);
+        EXPECT_EQ(w->lastBystander, member_);
+        EXPECT_EQ(w->lastHolder, nullptr);
+        // From the feet, lower for a small bystander.
+        EXPECT_FLOAT_EQ(w->base.y, c.special ? -2.0f : 0.0f);
+        EXPECT_FLOAT_EQ(w->height, 0.0f);
+        EXPECT_NEAR(Thrower()->goalHeading, 90.0f, 1e-3);
+        w->ResetFlags(false);
+    }
+}
+
+TEST_F(CrowdThrowTest, TheFlightTurnsWithTheBystanderUntilTheWeaponLeavesItsHand) {
+    Types({7});
+    member_->actions.ChangeAction(kCrowdWeaponThrow);
+    crowd_.Update(1.0f);
+    BattleWeapon* w = Thrower()->weapon;
+    ASSERT_NE(w, nullptr);
+    const float throwFrame = float(member_->motion.attack.frameSetC[0]);
+    ASSERT_GT(throwFrame, 2.0f) << "the sample throw lets go after a few ticks";
+    float heading = member_->angles[1];
+    int ticks = 0;
+    while (Thrower()->weapon && ticks < 100) {
+        crowd_.Update(1.0f);
+        ++ticks;
+        if (!Thrower()->weapon) break;
+        // Two degrees a tick toward the target, the weapon's flight with it.
+        EXPECT_NEAR(member_->angles[1], heading + 2.0f, 1e-3) << ticks;
+        EXPECT_FLOAT_EQ(w->rotation.y, member_->angles[1]) << ticks;
+        heading = member_->angles[1];
+    }
+    EXPECT_GE(member_->motion.frame, throwFrame);
+    EXPECT_LE(member_->motion.frame, throwFrame + 1.0f);
+    // Let go: the member stops turning and the flight keeps its heading.
+    const float flight = w->rotation.y;
+    for (int i = 0; i < 10; ++i) crowd_.Update(1.0f);
+    EXPECT_FLOAT_EQ(w->rotation.y, flight);
+    EXPECT_FLOAT_EQ(member_->angles[1], heading);
+    for (int i = 0; i < 100 && member_->ActionType() == kCrowdWeaponThrow; ++i) crowd_.Update(1.0f);
+    EXPECT_EQ(member_->ActionType(), kCrowdWait);
+}
+
+// A bystander's weapon that strikes a fighter bounces off as that fighter's:
+// from then on it is anchored to the fighter and meets the walls again.
+TEST_F(CrowdThrowTest, ABystandersWeaponThatStrikesAFighterBouncesOffAsThatFightersWeapon) {
+    PlainDamageFactors();
+    Types({3});
+    member_->angles[1] = 90.0f;  // already facing the target
+    member_->actions.ChangeAction(kCrowdWeaponThrow);
+    crowd_.Update(1.0f);
+    BattleWeapon* w = Thrower()->weapon;
+    ASSERT_NE(w, nullptr);
+    target_->action->ChangeActionLocked(0);
+    target_->flags &= ~uint32_t(kFighterEvadeHigh | kFighterEvadeLow);
+    target_->health->current = target_->health->maximum;
+    const float before = target_->health->current;
+    for (int tick = 1; tick <= 70 && !w->WasStruck(target_); ++tick) {
+        w->Animate(1.0f);
+        if (tick == 6)
+            for (Vector3& p : target_->body->points) p = w->position;
+        w->Step(1.0f);
+    }
+    ASSERT_TRUE(w->WasStruck(target_));
+    EXPECT_LT(target_->health->current, before);
+    EXPECT_EQ(w->lastHolder, target_);
+    EXPECT_TRUE(w->state & BattleWeapon::kDropped);
+    EXPECT_FALSE(w->state & BattleWeapon::kBystanderThrow);
+    EXPECT_EQ(target_->action->ouch->weaponThrown, 1);
+}
+
+// A counter stance takes a throw out of the air whoever threw it, unhurt;
+// the catch counts for the catcher only when a fighter threw it.
+TEST_F(CrowdThrowTest, ACounterStanceCatchesAThrowInFlightAndCountsOnlyAFightersThrow) {
+    PlainDamageFactors();
+    for (bool byBystander : {false, true}) {
+        SCOPED_TRACE(byBystander);
+        Types({3});
+        Stand(target_, 10.0f, 0.0f);
+        BattleWeapon* w = nullptr;
+        Vector3 from{};
+        if (byBystander) {
+            member_->angles[1] = 90.0f;  // facing the catcher
+            member_->actions.ChangeAction(kCrowdWeaponThrow);
+            crowd_.Update(1.0f);
+            w = Thrower()->weapon;
+            from = member_->position;
+        } else {
+            w = ThrownBy(player_, 3);
+            from = player_->body->position;
+        }
+        ASSERT_NE(w, nullptr);
+        target_->heldWeapon = nullptr;
+        target_->action->ChangeActionLocked(5);
+        // Past the stance motion's evade windows.
+        target_->flags &= ~uint32_t(kFighterHoldsWeapon | kFighterEvadeHigh | kFighterEvadeLow);
+        target_->action->weapon->caughtCount = 0;
+        target_->health->current = target_->health->maximum;
+        const float before = target_->health->current;
+        for (int tick = 1; tick <= 70 && !w->WasStruck(target_); ++tick) {
+            w->Animate(1.0f);
+            target_->action->guard->counterOpen = true;
+            if (tick == 6) {
+                // The catcher steps into the flight, facing where it came from.
+                Stand(target_, w->position.x, w->position.z);
+                for (Vector3& p : target_->body->points) p = w->position;
+                const float toThrower = AngleToXZ(&target_->body->position, &from);
+                target_->facing->angles.y = target_->facing->motionAngles.y = toThrower;
+            }
+            w->Step(1.0f);
+        }
+        ASSERT_TRUE(w->WasStruck(target_));
+        EXPECT_EQ(target_->GetActionId(), 67);
+        EXPECT_EQ(target_->heldWeapon, w);
+        EXPECT_TRUE(target_->flags & kFighterHoldsWeapon);
+        EXPECT_EQ(w->holder, target_);
+        EXPECT_EQ(w->state & (BattleWeapon::kHeld | BattleWeapon::kReleased), BattleWeapon::kHeld);
+        EXPECT_FLOAT_EQ(target_->health->current, before);
+        target_->action->Step(1.0f);  // the fly catch starts
+        EXPECT_EQ(target_->action->weapon->caughtCount, byBystander ? 0 : 1);
+        w->ResetFlags(false);
+    }
 }
 
 }  // namespace

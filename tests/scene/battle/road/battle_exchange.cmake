@@ -5,18 +5,20 @@
 # and the exchange: the enemy is knocked down by the final blow, which the
 # mashed rush makes heavier, and the battle statistics count the exchange
 # won. Pressing nothing (SRC/exchange_lost.pad) loses every round to the
-# enemy, who presses in time, and the player takes the final blow, which
-# slams it into a wall to lean there (27 -> 36) with the lean's own motions;
-# the enemy's next blow strikes the leaning player down (36 -> 27). Both
-# fights go on to the player's knockout win.
+# enemy, who presses in time, and the player goes down under the final blow
+# (27). Later in that fight a blow slams the player into a wall to lean
+# there (27 -> 36) with the lean's own motions, and the enemy's next blow
+# strikes the leaning player down (36 -> 27). Both fights go on to the
+# player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
-# The lost fight runs at seed 45: since the winner's closing move is counted
-# in the battle's frame steps the fight after the exchange runs on
-# differently, and at seed 1 the enemy later leads an exchange of its own.
+# The lost fight runs at seed 59. Its pad meets the enemy's strike on the
+# AI's decision, but the final blow leaves the player down in the open (its
+# strikes' steps in took it away from the walls): the lean comes from a
+# later blow, and seed 59 is one whose fight slams the player into a wall.
 set(seed_won 1)
-set(seed_lost 45)
+set(seed_lost 59)
 foreach(run won lost)
   move_run(exchange_${run} ${SRC}/exchange_${run}.pad 4000 SEED ${seed_${run}} CALLS MotionLibrary::Find,Figure::SetMotion
            --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)

@@ -1,27 +1,27 @@
 # Grabs from standing (config/start_info_exchange.xml, SRC/grab_fight.pad):
-# the grabbing hand reaches a step out. The player grabs as the enemy grabs:
-# the grabs meet and the two lock in the struggle (79 leading, 80), which the
-# player's mashing wins by a wide margin against an enemy that does not
-# mash. The winner's blow takes the enemy's health and the enemy falls into
-# its finisher, down to a knee (34), while the player is already free; the
-# player lifts it off its knee (58/59) into a hold (41/42), and the hold
-# strike (43/44) takes its health again. The fight goes on to the player's
-# knockout win.
+# the grabbing hand reaches a step out. The enemy grabs and the player grabs
+# back: the grabs meet and the two lock in the struggle (the enemy leading,
+# 79, the player 80), which the player's mashing wins by a wide margin
+# against an enemy that does not mash. The winner's blow takes the enemy's
+# health and the enemy falls into its finisher, down to a knee (34), while
+# the player is already free; the player lifts it off its knee (58/59) into
+# a hold (41/42), and the hold strike (43/44) takes its health again. The
+# fight goes on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(grab ${SRC}/grab_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 file(STRINGS ${OUT}/grab.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
 road_expect_in_order(events "the grab road's"
-  "${c}0,0,6," "${c}1,0,6," "${c}0,6,79," "${c}1,6,80," "${c}0,79,0," "${c}1,80,34,"
+  "${c}1,0,6," "${c}0,0,6," "${c}1,6,79," "${c}0,6,80," "${c}0,80,0," "${c}1,79,34,"
   "${c}0,0,58," "${c}1,34,59," "${c}0,58,41," "${c}1,59,42," "${c}0,41,43," "${c}1,42,44," "${c}1,44,0,")
 
-# The player's wide win (result 1, leading): the enemy takes the blow,
+# The player's wide win (result 3, the partner's): the enemy takes the blow,
 # falls into its finisher at tick 66 of its losing pose and is down on a
 # knee after the player is free; the lift takes it straight off its knee
 # in the frame the player starts it.
 move_events(${OUT}/grab.jsonl "ActionTukamiai::Result" results)
-if(NOT results MATCHES "^[0-9]+\\|0\\|1\\|1\\|")
+if(NOT results MATCHES "^[0-9]+\\|1\\|0\\|3\\|")
   message(FATAL_ERROR "the grab road's struggle did not end in the player's wide win (frame|lead|partner|result|"
                       "scores): ${results}")
 endif()
@@ -50,7 +50,7 @@ function(enemy_loss to out_var)
   math(EXPR loss "${before} - ${after}")
   set(${out_var} ${loss} PARENT_SCOPE)
 endfunction()
-enemy_loss(80 struggle)
+enemy_loss(79 struggle)
 enemy_loss(44 hold_strike)
 if(struggle LESS 40 OR hold_strike LESS 40)
   message(FATAL_ERROR "the struggle took ${struggle} of the enemy's health and the hold strike ${hold_strike}, "

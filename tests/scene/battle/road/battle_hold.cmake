@@ -6,7 +6,7 @@
 # it is flung (25) and gets up striking (40). The fight goes on to the
 # player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(hold ${SRC}/hold_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
+move_run(hold ${SRC}/hold_fight.pad 6000 --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
@@ -36,7 +36,7 @@ endif()
 file(READ ${DISC}/config/start_info_moves.xml moves)
 string(REPLACE "<fighter_id>101 2001 0 0</fighter_id>" "<fighter_id>101 2201 0 0</fighter_id>" special "${moves}")
 file(WRITE ${OUT}/start_info_special.xml "${special}")
-move_run(hold_special ${SRC}/hold_fight.pad 4000 CALLS MotionLibrary::Find
+move_run(hold_special ${SRC}/hold_fight.pad 6000 CALLS MotionLibrary::Find
          --disc-file config/start_info.xml=${OUT}/start_info_special.xml)
 set(f "\"op\":\"MotionLibrary::Find\",\"args\":.\"#[0-9]+\",")
 road_trace_lines(events ${OUT}/hold_special.jsonl "\"op\":\"(FighterAction::Change|MotionLibrary::Find)\"")

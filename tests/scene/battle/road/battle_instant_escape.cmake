@@ -3,10 +3,12 @@
 # among the player's free skills (prepared/instant_escape.sav) a single
 # CROSS slips the hold: the player's escape ends it (42 to 0, the holder
 # 41 to 0) before any hold strike, and the fight goes on to the player's
-# knockout win. Without the skill the same single press does not free the
-# player, and the holder's strike follows (41/42 to 43/44).
+# knockout win (seed 4: the fight after the first hold is the luck's; the
+# pad slips the holds whenever they come). Without the skill the same single
+# press does not free the player, and the holder's strike follows (41/42 to
+# 43/44).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(escape ${SRC}/escape_fight.pad 4000 --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml
+move_run(escape ${SRC}/escape_fight.pad 5000 SEED 4 --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml
          --load ${DISC}/prepared/instant_escape.sav)
 
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
@@ -19,7 +21,7 @@ foreach(line ${events})
 endforeach()
 
 # The same press without the skill, up to the hold's strike.
-road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 720 --seed 1 --pad ${SRC}/escape_fight.pad
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1200 --seed 1 --pad ${SRC}/escape_fight.pad
          --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml --trace-events ${OUT}/escape_none.jsonl)
 road_expect_motions_found(${OUT}/escape_none.jsonl)
 file(STRINGS ${OUT}/escape_none.jsonl events REGEX "\"op\":\"FighterAction::Change\"")

@@ -1,12 +1,14 @@
 # Lesson 0 on the sample disc (config/start_info_lesson0.xml read as the
 # start file through --disc-file: battle id 10100, the player against one
-# computer enemy; SRC/lesson.pad; seed 5: the AI's strikes wait for a
-# strike's own hit entry, which moved the fight past the run's end under
-# seed 1). The pad script takes the
-# lesson, closes its panels, lands the three strikes of step 0 and wins the
-# fight of the last step; the result screen then runs to its end:
+# computer enemy; SRC/lesson.pad; seed 5). The pad script, cued on the
+# lesson's states, takes the lesson, closes its panels, lands the three
+# strikes of step 0 and wins the fight of the last step; the result screen
+# then runs to its end:
 # - both steps are counted (3 strikes, then the won fight) and the fight is
 #   won by knockout;
+# - the first step's result waits the success pause of the lesson screen's
+#   timing record (1.5 s, data/battle/pack/lesson_2d.manifest) before its
+#   score panel and the talk that follows;
 # - the lesson's summary counts both steps and 110 experience (3 x 10
 #   doubled, no retry, and 50 for the fight), the judge's experience holds
 #   it and the player record read back holds what the result screen paid;
@@ -23,7 +25,7 @@ file(MAKE_DIRECTORY ${OUT})
 set(start config/start_info.xml=${DISC}/config/start_info_lesson0.xml)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --disc-file ${start} --records-out ${OUT}/before.json)
-road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 5 --pad ${SRC}/lesson.pad
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 6000 --verbose --seed 5 --pad ${SRC}/lesson.pad
                 --disc-file ${start} --trace-events ${OUT}/lesson.jsonl --trace-calls SceneManager::EndScene
                 --records-out ${OUT}/after.json)
 if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MATCHES "lesson: step 1 done \\(1 successes\\)")
@@ -31,6 +33,32 @@ if(NOT console MATCHES "lesson: step 0 done \\(3 successes\\)" OR NOT console MA
 endif()
 if(NOT console MATCHES "battle: the player's side won by knockout")
   message(FATAL_ERROR "the lesson's fight was not won:\n${console}")
+endif()
+
+# The success pause: from the result's wait (step 0, state 1001) to the
+# next state (step 1, the talk 550) 1.5 s, 45 frames of the host clock's
+# 1/30 s, give or take the frame that sees the timer run out.
+file(STRINGS ${OUT}/lesson.jsonl states REGEX "\"op\":\"BattleLessons::State\"")
+set(pause_from "")
+set(pause_to "")
+foreach(line IN LISTS states)
+  string(REGEX MATCH "\"frame\":([0-9]+),.*\"args\":.([0-9]+),([0-9]+)." m "${line}")
+  if(pause_from AND NOT pause_to)
+    set(pause_to ${CMAKE_MATCH_1})
+    set(pause_next "${CMAKE_MATCH_2},${CMAKE_MATCH_3}")
+  endif()
+  if("${CMAKE_MATCH_2},${CMAKE_MATCH_3}" STREQUAL "0,1001")
+    set(pause_from ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+if(NOT pause_from OR NOT pause_to)
+  string(REPLACE ";" "\n" all "${states}")
+  message(FATAL_ERROR "the first step's result never waited its pause:\n${all}")
+endif()
+math(EXPR pause "${pause_to} - ${pause_from}")
+if(pause LESS 45 OR pause GREATER 46 OR NOT pause_next STREQUAL "1,550")
+  message(FATAL_ERROR "the success pause took ${pause} frames (frames ${pause_from} to ${pause_to}, then ${pause_next}), "
+                      "not the timing record's 1.5 s")
 endif()
 
 file(STRINGS ${OUT}/lesson.jsonl events
@@ -63,7 +91,7 @@ file(READ ${DISC}/config/start_info_lesson0.xml lesson0)
 foreach(id 10110 10200 10210)
   string(REPLACE "<battle_id>10100</battle_id>" "<battle_id>${id}</battle_id>" lesson "${lesson0}")
   file(WRITE ${OUT}/lesson_${id}.xml "${lesson}")
-  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/lesson.pad
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 6000 --verbose --seed 1 --pad ${SRC}/lesson.pad
                   --disc-file config/start_info.xml=${OUT}/lesson_${id}.xml --trace-events ${OUT}/lesson_${id}.jsonl)
   if(NOT console MATCHES "BattleId=${id}" OR NOT console MATCHES "lesson: step 0 done \\(1 successes\\)"
      OR console MATCHES "lesson: step 1 done" OR NOT console MATCHES "battle: the player's side won by knockout")

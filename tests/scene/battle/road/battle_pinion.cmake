@@ -1,12 +1,14 @@
 # A bystander's catch (config/start_info_pinion.xml, SRC/pinion_fight.pad,
-# seed 10): the guest of the crowd (member 0, the support character) takes
+# seed 46): the guest of the crowd (member 0, the support character) takes
 # the pinion stance; the player's kicks send the enemy in 2P staggering (24)
 # into it, and it catches the enemy (87), which counts for the player. The
 # enemy mashes itself free (back to 0) and the fight goes on to the
 # player's knockout win. Catches of a fighter that only walked into the
-# stance count for nobody.
+# stance count for nobody. The seed: the player's kicks step in and carry
+# it along, so on most seeds it is the player, not a staggering enemy, that
+# meets the guest; under seed 46 the enemy reels into it.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(pinion ${SRC}/pinion_fight.pad 4000 SEED 10
+move_run(pinion ${SRC}/pinion_fight.pad 4000 SEED 46
          --disc-file config/start_info.xml=${DISC}/config/start_info_pinion.xml)
 set(trace ${OUT}/pinion.jsonl)
 

@@ -1,5 +1,5 @@
 # Strikes on a fighter a bystander holds (config/start_info_pinion_strike.xml,
-# SRC/pinion_strike_fight.pad, seed 12): the guest of the crowd catches the
+# SRC/pinion_strike_fight.pad, seed 34): the guest of the crowd catches the
 # enemy (87) beside the player, and the enemy, AI_023, gives up in the hold
 # instead of mashing. The player's kicks (8) land on it while it is held:
 # each makes it flinch in the hold (87 -> 88) with the blow's damage off its
@@ -8,9 +8,11 @@
 # hold's time runs on through the flinches: the enemy breaks free (the
 # escape motion) when its 300 ticks are over, as if it had not been struck,
 # and a blow that lands while it is already breaking free is an ordinary
-# one. The fight ends in the player's knockout win.
+# one. The fight ends in the player's knockout win. Seed 34: where the
+# kicks' steps in take the fighters decides whether the guest catches the
+# enemy at all (2 of the first 80 seeds).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 12 CALLS MotionLibrary::Find
+move_run(pinion_strike ${SRC}/pinion_strike_fight.pad 4000 SEED 34 CALLS MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_pinion_strike.xml)
 set(trace ${OUT}/pinion_strike.jsonl)
 

@@ -49,15 +49,18 @@ if(shrinks EQUAL 0)
   message(FATAL_ERROR "no vanish punch shrank the brawler's stamina maximum")
 endif()
 
-# The charge set (config/start_info_vanish_charge.xml, seed 21): every
+# The charge set (config/start_info_vanish_charge.xml, seed 8): every
 # vanish kick (set 7, kind 7) charges to 0.4 of the full limit (48 of 120
 # ticks), while the
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
-# fails.
-vanish_run(charge vanish_kinds_fight.pad 21 events)
+# fails. The computer partner's charge ends when its AI lets go (after 75
+# to 105 ticks, AI mode 17): seed 8 is one whose charge of the punch runs
+# to the full limit (the luck of its first charges decides which comes
+# first).
+vanish_run(charge vanish_kinds_fight.pad 8 events)
+road_expect_in_order(events "the charge set's" "\"ActionK1::ShortCharge\",\"args\":.1,48.")
 road_expect_in_order(events "the charge set's"
-  "\"ActionK1::ShortCharge\",\"args\":.1,48."
   "\"ActionAttack::VanishStagger\",\"args\":.1,2,0\\.50416[0-9]*,0."
   "\"ActionAttack::StrikeHit\",\"args\":.1,2,216\\.0")
 foreach(line ${events})
@@ -116,12 +119,14 @@ if(NOT stunned)
   message(FATAL_ERROR "none of the brawler's blow-aways is the stunned slide")
 endif()
 
-# The armour set (config/start_info_vanish_armour.xml, seed 1): an
+# The armour set (config/start_info_vanish_armour.xml, seed 17): an
 # enemy charging its vanish strike (set 8, kind 8) keeps charging through
 # the player's weak strike: the blow lands (72) and the enemy's action does
 # not change in that frame. The player kicks from the start
 # (SRC/vanish_armour_fight.pad): the enemy's charged strikes reach it.
-vanish_run(armour vanish_armour_fight.pad 1 events
+# Whether a weak strike meets a charge is the fight's luck (the pad only
+# kicks): under seed 17 three do and the player still wins.
+vanish_run(armour vanish_armour_fight.pad 17 events
   EVENTS "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
 set(enemy 0)
 set(player 0)
