@@ -1,7 +1,7 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file, seed 162, one where the boxer wins
-# and a fighter slides down a wall, and whose fight no strike's root run
-# changes; the watching player skips the intro) fight a street fight in
+# as the start file through --disc-file, seed 104, one where the boxer wins
+# and a fighter slides down a wall; the watching player skips the intro)
+# fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the
 # boxer in slot 2P, and the leave request; both fighters decided to close in
 # and strike, one was driven into a wall and slid down it, neither was ever
@@ -21,7 +21,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 if(NOT DEFINED FIGHT_SEED)
-  set(FIGHT_SEED 162)
+  set(FIGHT_SEED 104)
 endif()
 foreach(run 1 2)
   road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed ${FIGHT_SEED}
