@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/Trace.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
@@ -104,9 +105,20 @@ void ActionBoss::Aim(int n) {
         fighter->turnRequest->TurnTowards(AngleToXZ(&fighter->body->position, &t->body->position), 180.0f);
 }
 
+// The grab's trace says whether it is the finishing one (the boss in its
+// special phase reaches with its own grab row).
 void ActionBoss::BossGrab() {
     fighter->action->ChangeActionLocked(6);
     if (fighter->action->grapple) fighter->action->grapple->bossGrab = true;
+    const BattleBossControl* control = Control();
+    HostTrace::Event("ActionBoss::SpecialGrab", fighter->slot, control && control->IsSpecialPhase() ? 1 : 0);
+}
+
+// The extension has settled on its grab: at the swing's end (52) or once
+// turned to the target (45). A player who grabs now meets it.
+void ActionBoss::GrabReady(int phase) {
+    step = phase;
+    HostTrace::Event("ActionBoss::GrabReady", fighter->slot, phase);
 }
 
 void ActionBoss::Finisher() {
@@ -472,7 +484,7 @@ void ActionBoss::Extension(float dt) {
             secondTimer -= dt;
             if (secondTimer >= 0.0f) return;
             if (TargetDistance() < 20.0f)
-                step = 45;
+                GrabReady(45);
             else
                 fighter->action->ChangeActionLocked(0);
             return;
@@ -499,7 +511,10 @@ void ActionBoss::Extension(float dt) {
             return;
         case 51:
             if (motion->remaining >= 8.0f) return;
-            step = TargetDistance() < 10.0f ? 52 : 50;
+            if (TargetDistance() < 10.0f)
+                GrabReady(52);
+            else
+                step = 50;
             return;
         case 52:
             if (motion->EndMotion(false)) BossGrab();

@@ -47,6 +47,7 @@ private:
     void KatanaFinish();
     // Grapple 6 as the boss's own grab; the boss finisher 78 in its variant 4.
     void BossGrab();
+    void GrabReady(int phase);
     void Finisher();
     bool TargetAhead(float degrees) const;
     // Turns toward the target's angle + offset; true once facing it.

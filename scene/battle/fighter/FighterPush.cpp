@@ -145,8 +145,9 @@ void FighterPush::EnableCarry(Fighter* carried, int carriedAction, float r) {
     partnerAction = carriedAction;
 }
 
-// Least form: neither the grapple nor the K1 action keeps a push-end frame
-// yet, so an attack pushes apart without the straight shove of mode 2.
+// Least form: neither the grapple nor the K1 action gives a push-end frame to
+// keep, so an attack always pushes apart (mode 1), never with mode 3's shove
+// away along the target line up to that frame.
 void FighterPush::EnableForAttack() { Enable(kModeApart, 0.5f); }
 
 void FighterPush::Disable() {

@@ -8,9 +8,11 @@
 
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/MotionControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/action/ActionWalk.h"
@@ -503,6 +505,75 @@ TEST_F(BossActionTest, EachFinisherPlaysItsMotionsThenSpendsThePower) {
 
 // Boss 25's special-phase grab that catches nobody hands over to its
 // extension swings (variant 5); no other grab does.
+// Extension 4 swings until a swing ends with the target in reach; then it
+// settles on its grab (traced as ready in phase 52) and grabs as the swing
+// ends (traced with whether it is the finishing grab of the special phase,
+// whose reach plays the boss's row 216 as a finishing attack).
+TEST_F(BossActionTest, ExtensionFourGrabsOnlyATargetInReachAndSaysSo) {
+    manager_->startInfo->specialId = 27;
+    boss_->motion->keys[216] = 0xB0550000u + 216u;
+    MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[216], 10);
+    const struct {
+        float distance;
+        bool special;
+    } cases[] = {{40.0f, false}, {6.0f, false}, {6.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + (c.special ? " in the special phase" : ""));
+        control_->specialPhase = c.special ? 1 : 0;
+        player_->action->ChangeActionLocked(0);
+        control_->orders = 0x40000;  // extension 4
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+        ASSERT_EQ(boss_->GetActionId(), 74);
+        ASSERT_EQ(Boss()->variant, 4);
+        PlaceTarget(c.distance);
+        const size_t readyBefore = HostTrace::EventCount("ActionBoss::GrabReady");
+        const size_t grabsBefore = HostTrace::EventCount("ActionBoss::SpecialGrab");
+        int swings = 0;
+        for (int i = 0; i < 120 && boss_->GetActionId() == 74; ++i) {
+            boss_->motion->speed = 1.0f;
+            const int phase = Boss()->step;
+            Frame();
+            if (phase == 51 && Boss()->step == 50) ++swings;
+            PlaceTarget(c.distance);
+        }
+        if (c.distance > 10.0f) {
+            EXPECT_EQ(boss_->GetActionId(), 74);
+            EXPECT_GE(swings, 2);
+            EXPECT_EQ(HostTrace::EventCount("ActionBoss::GrabReady"), readyBefore);
+            EXPECT_EQ(HostTrace::EventCount("ActionBoss::SpecialGrab"), grabsBefore);
+        } else {
+            // Out of the swing's end into the walk and on into the grab.
+            const TraceRecord* into = HostTrace::Last("FighterAction::Change", 0);
+            for (size_t k = 0; into && !(into->args[0].AsInt() == 1 && into->args[2].AsInt() == 6); ++k)
+                into = HostTrace::Last("FighterAction::Change", k + 1);
+            ASSERT_NE(into, nullptr);
+            EXPECT_EQ(into->args[1].AsInt(), 0);
+            ASSERT_EQ(HostTrace::EventCount("ActionBoss::GrabReady"), readyBefore + 1);
+            ASSERT_EQ(HostTrace::EventCount("ActionBoss::SpecialGrab"), grabsBefore + 1);
+            const TraceRecord* ready = HostTrace::Last("ActionBoss::GrabReady");
+            const TraceRecord* grab = HostTrace::Last("ActionBoss::SpecialGrab");
+            EXPECT_EQ(ready->args[0].AsInt(), 1);
+            EXPECT_EQ(ready->args[1].AsInt(), 52);
+            EXPECT_LE(ready->frame, grab->frame);
+            EXPECT_EQ(into->frame, grab->frame);
+            EXPECT_EQ(grab->args[0].AsInt(), 1);
+            EXPECT_EQ(grab->args[1].AsInt(), c.special ? 1 : 0);
+            if (c.special) {
+                // Still reaching: its own grab row, as a finishing attack.
+                EXPECT_EQ(boss_->GetActionId(), 6);
+                EXPECT_TRUE(boss_->action->grapple->bossGrab);
+                EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[216]);
+                EXPECT_NE(boss_->action->grapple->attack.kindFlags & 0x4000000u, 0u);
+            }
+        }
+        control_->specialPhase = 0;
+        control_->orders = 0;
+        boss_->action->ChangeActionLocked(0);
+        Frame();
+    }
+}
+
 TEST_F(BossActionTest, OnlyBossTwentyFivesSpecialGrabGoesOnIntoItsSwings) {
     const struct {
         int bossId;

@@ -1,12 +1,17 @@
 # The struggle out of boss 27's special grab (config/start_info_boss_clinch.xml:
 # the player against boss 27, AI_013, which ends its fourth extension (74)
-# in its special grab and mashes in a struggle). The player's grab meets the
-# boss's special grab (the boss's 74 -> 0 -> 6 in one frame): the player
-# leads the struggle (79), the boss is its partner (80). Both fights go on
-# to the player's knockout win. Seeds 57 (mash) and 443 (still): the AI's
-# strikes wait for a strike's own hit entry, which moved both fights; under
-# seed 1 the mash fight was not won and few seeds meet the still fight's
-# timing.
+# in its special grab and mashes in a struggle). The pads wait for the
+# boss: as its extension starts the player dashes at it, and as it settles
+# on its grab (ActionBoss::GrabReady) the player grabs, which meets the
+# boss's special grab (ActionBoss::SpecialGrab; the boss's 74 -> 0 -> 6 in
+# one frame): the player leads the struggle (79), the boss is its partner
+# (80). Both fights go on to the player's knockout win. How the struggle
+# ends is the mashing of the two, and the boss's mashing is its AI's draw:
+# no event decides it, so each fight keeps a seed: 57 (mash; the road passes
+# on 17 of seeds 1-21: on two the boss does not lose wide, on two it has
+# taken its pose first, and its grab is then the finishing one) and 66
+# (still; with 36 the only ones of seeds 1-80 whose draws give both
+# struggles the result below).
 # - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
 #   wide margin. The boss takes the winner's blow and is exhausted as its
 #   loss begins, once (300 ticks, with its exhaustion aura), and falls into
@@ -14,11 +19,12 @@
 #   exhaustion ends, and no timed flag starts.
 # - still (SRC/boss_clinch_still.pad): the player mashes too little and the
 #   boss wins, though not by a wide margin: the player takes the blow but
-#   falls into no finisher, the boss is unhurt and is not exhausted by it. The winning pose outlasts frame 66: each win starts
-#   the boss's timed flag, once. Powered up by the player's blows, the boss
-#   wins a second struggle out of its special grab and goes from its pose
-#   into its heat action (51, the player in 52) when the flag runs out; the
-#   action costs the player health.
+#   falls into no finisher, the boss is unhurt and is not exhausted by it.
+#   The winning pose outlasts frame 66: each win starts the boss's timed
+#   flag, once. Powered up by the player's blows, the boss wins a second
+#   struggle out of its special grab and goes from its pose into its heat
+#   action (51, the player in 52) when the flag runs out; the action costs
+#   the player health.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 # clinch_at(<changes var> <from> <to> <out prefix>): the first change from
@@ -69,10 +75,32 @@ macro(clinch_struggle)
     message(FATAL_ERROR "${run}: the boss's grab before the struggle was ${ext_from} -> ${ext_to} (frame "
                         "${ext_frame}), ${grab_from} -> ${grab_to} (frame ${grab_frame}): not its extension's grab")
   endif()
+  # The extension settled on the grab at the end of a swing that found the
+  # player within reach (phase 52) and grabbed as that swing ended, a few
+  # frames later: its special grab, not the finishing one (the boss is not
+  # in its special phase).
+  math(EXPR i "${held} - 3")
+  move_get(boss ${i} swing)
+  move_events(${OUT}/${run}.jsonl "ActionBoss::GrabReady" readies)
+  move_events(${OUT}/${run}.jsonl "ActionBoss::SpecialGrab" grabs)
+  set(ready_frame -1)
+  foreach(e ${readies})
+    string(REPLACE "|" ";" f "${e}")
+    list(GET f 0 frame)
+    if(frame GREATER_EQUAL swing_frame AND frame LESS_EQUAL grab_frame)
+      list(GET f 2 phase)
+      set(ready_frame ${frame})
+    endif()
+  endforeach()
+  math(EXPR ready_lead "${grab_frame} - ${ready_frame}")
+  if(NOT swing_to EQUAL 74 OR ready_frame EQUAL -1 OR NOT phase EQUAL 52 OR ready_lead GREATER 4 OR NOT "${grabs}" MATCHES "(^|;)${grab_frame}\\|1\\|0(;|$)")
+    message(FATAL_ERROR "${run}: the boss grabbed at frame ${grab_frame}; its extension (from frame ${swing_frame}) was "
+                        "ready for it at ${ready_frame} (phase ${phase}; all: ${readies}), its grabs: ${grabs}")
+  endif()
 endmacro()
 
 set(run boss_clinch_mash)
-move_run(${run} ${SRC}/boss_clinch_mash.pad 3600 SEED 57
+move_run(${run} ${SRC}/boss_clinch_mash.pad 6000 SEED 57
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")
@@ -151,7 +179,7 @@ endforeach()
 
 # --- still: the boss wins ---
 set(run boss_clinch_still)
-move_run(${run} ${SRC}/boss_clinch_still.pad 3600 SEED 443
+move_run(${run} ${SRC}/boss_clinch_still.pad 6000 SEED 66
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")

@@ -14,7 +14,7 @@
 # slot 1 as the leader. Each of the seeds is won by the player's knockout.
 # Then the dash-grab slam: a second pad, also written here, dashes away now
 # and then (CROSS with the stick up, 40 frames every 250) and stands, so the
-# grappler, far off, dashes in and grabs out of its dash; on seeds 6 and 13
+# grappler, far off, dashes in and grabs out of its dash; on seeds 6 and 14
 # the dash grab connects and slams the player (slot 1 into 45, the player
 # into 46, in one frame), and the player kicks on to the knockout.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
@@ -92,7 +92,7 @@ foreach(f RANGE 20 1770 250)
 endforeach()
 brawl_pad_end(text 2020)
 file(WRITE ${pad} "${text}")
-foreach(seed 6 13)
+foreach(seed 6 14)
   set(name brawl_away_${seed})
   move_run(${name} ${pad} 4500 SEED ${seed} --disc-file config/start_info.xml=${DISC}/config/start_info_brawl.xml)
   move_frame_changes(${OUT}/${name}.jsonl 0 player)

@@ -1,6 +1,6 @@
 # A won fight ends with the finishing move (the sample start file
 # config/start_info_finisher.xml, an ordinary battle id, read as the start
-# file; a fixed seed, which also decides the finishing move's chance;
+# file; a fixed seed (4), which also decides the finishing move's chance;
 # SRC/finisher_fight.pad): the pad script wins by knockout and picks CIRCLE
 # at the finishing-move choice. The winner's own ending (action
 # 83) is recorded in the play records' finisher words and the judge's money
@@ -21,7 +21,7 @@ foreach(run plain finisher)
   if(run STREQUAL "finisher")
     set(load --load ${DISC}/prepared/finishing_move.sav)
   endif()
-  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/finisher_fight.pad
+  road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 5000 --verbose --seed 4 --pad ${SRC}/finisher_fight.pad
            ${load} --disc-file ${start} --records-out ${OUT}/${run}.json --trace-events ${OUT}/${run}.jsonl)
   road_expect_motions_found(${OUT}/${run}.jsonl)
   if(NOT console MATCHES "battle: the player's side won by knockout")

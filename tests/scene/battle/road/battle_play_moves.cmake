@@ -1,17 +1,25 @@
 # Moves of ordinary fights, unpinned by any special start file: the sample
-# two against two (config/start_info_2v2.xml) played with its own pad
-# (SRC/two_on_two_fight.pad: dash at the opponent, kick twice), each fight
-# won by the player's side by knockout:
-# - seed 2: the player's dash at an enemy stunned against a wall is the wall
-#   attack (49, the enemy taken along in 50, both in one frame); an armed
-#   enemy's dash ends in its weapon's dash strike (2 -> 66); the final blow
-#   starts the slow-down of a knockout (time scale kind 1 or 2), which ends;
-# - seed 19: the computer partner, armed, lets its weapon drop (0 -> 60)
-#   after it picked one up (61).
+# two against two (config/start_info_2v2.xml), each fight won by the
+# player's side by knockout:
+# - play_wall (SRC/wall_attack_fight.pad: dash at the opponent, kick twice,
+#   and press the step button as soon as the game opens the leaning-target
+#   hint): the player's step at an enemy stunned against a wall is the wall
+#   attack (49, the enemy taken along in 50, both in one frame); the final
+#   blow starts the slow-down of a knockout (time scale kind 1 or 2), which
+#   ends. Whether an enemy is flung head on into a wall at all is the
+#   fight's luck: seed 45 is one where one is (no event of the fight can
+#   bring it about);
+# - play_dash (the same pad, seed 8): an armed enemy's dash ends in its
+#   weapon's dash strike (2 -> 66), the computer's own choice, pinned by
+#   the seed;
+# - play_drop (SRC/two_on_two_fight.pad, seed 85): a computer fighter
+#   (there the partner), armed, lets its weapon drop (0 -> 60) after it
+#   picked one up (61); armed, the computer fighters mostly throw their
+#   weapons, and a drop is their own rare choice, pinned by the seed.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 set(start --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml)
 
-move_run(play_wall ${SRC}/two_on_two_fight.pad 7000 SEED 2 ${start})
+move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 45 ${start})
 set(trace ${OUT}/play_wall.jsonl)
 move_frame_changes(${trace} 0 player)
 move_first(player 0 49 0 attack)
@@ -19,6 +27,21 @@ if(attack EQUAL -1)
   message(FATAL_ERROR "play_wall: the player never made the wall attack (0 -> 49): ${player}")
 endif()
 move_get(player ${attack} a)
+# The step answers the hint: pressed the frame after the hint opened.
+move_events(${trace} "BattleButtonPrompt::Open" prompts)
+list(FILTER prompts INCLUDE REGEX "\\|3$")
+set(hinted -1)
+foreach(p ${prompts})
+  string(REPLACE "|" ";" f "${p}")
+  list(GET f 0 at)
+  if(at LESS_EQUAL a_frame)
+    set(hinted ${at})
+  endif()
+endforeach()
+math(EXPR lag "${a_frame} - ${hinted}")
+if(hinted EQUAL -1 OR lag GREATER 2)
+  message(FATAL_ERROR "play_wall: the wall attack of frame ${a_frame} did not answer the leaning-target hint (${prompts})")
+endif()
 set(victim -1)
 foreach(slot 2 3)
   move_frame_changes(${trace} ${slot} enemy)
@@ -30,17 +53,6 @@ endforeach()
 if(victim EQUAL -1)
   message(FATAL_ERROR "play_wall: the wall attack of frame ${a_frame} took no leaning enemy along (36 -> 50)")
 endif()
-set(dash_strike -1)
-foreach(slot 2 3)
-  move_frame_changes(${trace} ${slot} enemy)
-  move_first(enemy 2 66 0 at)
-  if(NOT at EQUAL -1)
-    set(dash_strike ${slot})
-  endif()
-endforeach()
-if(dash_strike EQUAL -1)
-  message(FATAL_ERROR "play_wall: no armed enemy dash-struck with its weapon (2 -> 66)")
-endif()
 move_events(${trace} "BattleTimeScale::Start" slowed)
 move_events(${trace} "BattleTimeScale::End" resumed)
 if(NOT slowed MATCHES "\\|[12]$" AND NOT slowed MATCHES "\\|[12];")
@@ -50,13 +62,31 @@ if(NOT resumed)
   message(FATAL_ERROR "play_wall: the slow-down never ended: ${slowed}")
 endif()
 
-move_run(play_drop ${SRC}/two_on_two_fight.pad 7000 SEED 19 ${start})
-move_frame_changes(${OUT}/play_drop.jsonl 1 partner)
-move_first(partner "*" 61 0 picked)
-if(picked EQUAL -1)
-  message(FATAL_ERROR "play_drop: the partner never picked a weapon up (61): ${partner}")
+move_run(play_dash ${SRC}/wall_attack_fight.pad 7000 SEED 8 ${start})
+set(dash_strike -1)
+foreach(slot 2 3)
+  move_frame_changes(${OUT}/play_dash.jsonl ${slot} enemy)
+  move_first(enemy 2 66 0 at)
+  if(NOT at EQUAL -1)
+    set(dash_strike ${slot})
+  endif()
+endforeach()
+if(dash_strike EQUAL -1)
+  message(FATAL_ERROR "play_dash: no armed enemy dash-struck with its weapon (2 -> 66)")
 endif()
-move_first(partner 0 60 ${picked} dropped)
-if(dropped EQUAL -1)
-  message(FATAL_ERROR "play_drop: the armed partner never let its weapon drop (0 -> 60): ${partner}")
+
+move_run(play_drop ${SRC}/two_on_two_fight.pad 7000 SEED 85 ${start})
+set(dropper -1)
+foreach(slot 1 2 3)
+  move_frame_changes(${OUT}/play_drop.jsonl ${slot} fighter)
+  move_first(fighter "*" 61 0 picked)
+  if(NOT picked EQUAL -1)
+    move_first(fighter 0 60 ${picked} dropped)
+    if(NOT dropped EQUAL -1 AND dropper EQUAL -1)
+      set(dropper ${slot})
+    endif()
+  endif()
+endforeach()
+if(dropper EQUAL -1)
+  message(FATAL_ERROR "play_drop: no computer fighter let a weapon it picked up (61) drop (0 -> 60)")
 endif()

@@ -14,7 +14,9 @@
 #   digest of every host call and event (--trace-digest); that
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
 #   (24) slams the player into a wall, where it leans (36) with the lean's
-#   own motions for the lean's time by its health and walks off (0) unhurt.
+#   own motions for the lean's time by its health and walks off (0) unhurt
+#   (seed 3: where the blows send the player, whose strikes step in, is the
+#   fight's luck; the pad does not follow the fight).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 foreach(v HOSTCORE DISC OUT CHECK)
   if(NOT DEFINED ${v})
@@ -27,7 +29,7 @@ file(MAKE_DIRECTORY ${OUT})
 # <calls> names, and the digest of every record into ${OUT}/<name>.digest;
 # fails unless it ends well.
 function(run_road name calls)
-  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --trace-events ${OUT}/${name}.jsonl
+  set(args --disc ${DISC} --scene 2 --frames 4000 --verbose --seed ${road_seed} --trace-events ${OUT}/${name}.jsonl
            --trace-calls ${calls} --trace-digest ${OUT}/${name}.digest)
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
@@ -58,6 +60,7 @@ function(intro_steps trace out_var)
 endfunction()
 
 if(CHECK STREQUAL "outcome")
+  set(road_seed 1)
   run_road(battle_road
            SceneManager::EndScene,StreamPlayer::LoadSlot,ObjectManager::CreateCharacter,ObjectManager::CreateFigure,Figure::Draw)
   # Only the battle's own events and the leave request, in the order they came.
@@ -125,6 +128,7 @@ if(CHECK STREQUAL "outcome")
     endif()
   endforeach()
 elseif(CHECK STREQUAL "repeat")
+  set(road_seed 3)
   run_road(battle_road_first MotionLibrary::Find,Figure::SetMotion,Figure::Draw)
   run_road(battle_road_second MotionLibrary::Find,Figure::SetMotion,Figure::Draw)
   # Nobody skips: the intro stages the enemy side, then the player side.

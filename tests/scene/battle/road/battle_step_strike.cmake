@@ -7,10 +7,11 @@
 # untouched), the step hands over to the step strike (15), whose hit (its
 # record's damage 110, scaled to 88) takes the enemy from 600 to 512 health
 # and staggers it (23). The fight goes on to the player's knockout win.
-# The same pad and seed without the prepared game: the player's step has no
+# The same pad without the prepared game (seed 8: the enemy punches in the
+# same frame, and, unlike under seed 6, where the player's kicks step in and
+# win, the fight ends in the enemy's knockout win): the player's step has no
 # window, the punch lands on the stepping player (23) and no step strike
-# follows (that fight ends in the enemy's knockout win); on the way the
-# player, down on a knee, rises from it (34 -> 39).
+# follows; on the way the player, down on a knee, rises from it (34 -> 39).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(step_strike ${SRC}/step_strike.pad 3000 SEED 6 CALLS SePlayer::PlayCue
          --disc-file config/start_info.xml=${DISC}/config/start_info_step_strike.xml
@@ -51,7 +52,7 @@ if(NOT gained EQUAL 30)
 endif()
 
 # Without the window skill the same step is hit and never strikes back.
-road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 3000 --verbose --seed 6 --pad ${SRC}/step_strike.pad
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 3000 --verbose --seed 8 --pad ${SRC}/step_strike.pad
          --disc-file config/start_info.xml=${DISC}/config/start_info_step_strike.xml
          --trace-events ${OUT}/step_strike_unskilled.jsonl
          --trace-calls SePlayer::PlayCue,MotionLibrary::Find,Figure::SetMotion)

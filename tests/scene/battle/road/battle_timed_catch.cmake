@@ -14,11 +14,13 @@
 #   into the counter (21 and 22) and costs the kicker the counter's 64; a
 #   punch by the punch catch (17, the caught puncher 18), whose catcher goes
 #   on into its charge strike (9).
-# The player still wins by knockout. Seed 5: the AI's strikes wait for a
-# strike's own hit entry, which moved the fight; under seed 1 no punch was caught.
+# The player still wins by knockout. Seed 1: the pad's bursts do not wait
+# for the stance, so whether both a kick and a punch are caught is the
+# fight's luck (under seed 5, once the strikes' steps in carried the
+# fighters, no punch was caught).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
-move_run(timed_catch ${SRC}/timed_catch_fight.pad 6000 SEED 5
+move_run(timed_catch ${SRC}/timed_catch_fight.pad 6000 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_timed_catch.xml)
 set(trace ${OUT}/timed_catch.jsonl)
 

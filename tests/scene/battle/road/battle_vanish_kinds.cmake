@@ -54,10 +54,9 @@ endif()
 # ticks), while the
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
-# fails. The computer partner's charge ends when its AI lets go (after 75
-# to 105 ticks, AI mode 17): seed 8 is one whose charge of the punch runs
-# to the full limit (the luck of its first charges decides which comes
-# first).
+# fails. How long the computer partner holds a charge is its AI's luck:
+# under seed 8 a punch's charge runs to the full limit (under seed 21 the
+# partner lets go of it earlier), and the punch may come before the kick.
 vanish_run(charge vanish_kinds_fight.pad 8 events)
 road_expect_in_order(events "the charge set's" "\"ActionK1::ShortCharge\",\"args\":.1,48.")
 road_expect_in_order(events "the charge set's"

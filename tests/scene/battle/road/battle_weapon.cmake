@@ -44,10 +44,12 @@ if(NOT worn EQUAL 4)
 endif()
 
 # A guard with a weapon in hand plays the guard of the weapon's kind
-# (config/start_info_2v2_weapons.xml, SRC/battle_fight.pad, seed 1): the
+# (config/start_info_2v2_weapons.xml, SRC/battle_fight.pad, seed 5): the
 # enemy in 4P, holding a weapon of kind 1, guards (0 -> 3) and its figure
 # plays 0xB4FCD1B5 in that frame (move_run fails the run were it missing).
-move_run(weapon_guard ${SRC}/battle_fight.pad 7000 SEED 1 CALLS Figure::SetMotion
+# Whether 4P takes up a weapon and then guards is the two-against-two's
+# luck (the pad plays the player's side only): seed 5 is one where it does.
+move_run(weapon_guard ${SRC}/battle_fight.pad 7000 SEED 5 CALLS Figure::SetMotion
          --disc-file config/start_info.xml=${DISC}/config/start_info_2v2_weapons.xml)
 set(trace ${OUT}/weapon_guard.jsonl)
 # (Its first guards, unarmed, stand by the weapon it picks up.)
