@@ -17,9 +17,9 @@
 # then, the rounds of blows again 7 frames after their last.
 # The pad waits for the fight to run (flow state 5), presses the guard
 # button once (which picks up the weapon lying by the player's start when it
-# lies within reach) and fights: a round of blows every 60 frames, a dash at
-# the opponent (the step button held alone runs toward it) and three
-# punches 12 frames apart. Meanwhile it waits for whichever comes first of:
+# lies within reach) and fights: a round of blows every 60 frames, a short
+# dash at the opponent (the step button held alone runs toward it, for 12
+# frames) and four punches 12 frames apart. Meanwhile it waits for whichever comes first of:
 # - the struggle's mash prompt (BattleButtonPrompt::Open 0: the player is
 #   locked in a grab exchange): punch and kick pressed in turn, every 3
 #   frames, through both mash phases, then the rounds of blows again;
@@ -50,9 +50,9 @@ endmacro()
 macro(_sfp_rounds var at)
   foreach(_k RANGE 0 92)
     math(EXPR _b "${at} + 60 * ${_k}")
-    math(EXPR _u "${_b} + 20")
+    math(EXPR _u "${_b} + 12")
     string(APPEND ${var} "${_b} 0x4000 0 0\n${_u} 0x0000 0 0\n")
-    foreach(_d 21 33 45)
+    foreach(_d 13 25 37 49)
       math(EXPR _p "${_b} + ${_d}")
       math(EXPR _u "${_p} + 6")
       string(APPEND ${var} "${_p} 0x8000 0 0\n${_u} 0x0000 0 0\n")
