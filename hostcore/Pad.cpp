@@ -31,7 +31,8 @@ struct ScriptLine {
     uint32_t frame;
     uint32_t held;
     int stickX, stickY;
-    int cue;  // index into g_cues, -1 for a plain state
+    int cue;     // index into g_cues, -1 for a plain state
+    bool again;  // "FRAME again": the branch starts over here
 };
 
 PadState g_pad = {};
@@ -76,14 +77,18 @@ std::vector<ScriptLine> g_script;
 std::vector<ScriptCue> g_cues;
 // The lines that hold a cue, in order. A wait is an "on" cue and the "or"
 // cues after it: whichever is met first, the script plays on from its frame
-// up to the next cue line, the end of its branch.
+// up to the next cue line or "again" line, the end of its branch.
 std::vector<size_t> g_cueLines;
+// The lines a branch ends at (cue and "again" lines), in order.
+std::vector<size_t> g_branchEnds;
 // Playing the cues: the wait being watched (its first cue, an index into
 // g_cueLines; g_cueLines.size() when none is left), the line the script
-// stops at until it is met (g_script.size() for none), and the runner's
-// frame minus the script's frame since the last cue met.
+// stops at until it is met (g_script.size() for none), the script frame the
+// branch being played starts at (where an "again" line sends it back), and
+// the runner's frame minus the script's frame since the last cue met.
 size_t g_pending = 0;
 size_t g_stop = 0;
+uint32_t g_branchStart = 0;
 long long g_shift = 0;
 
 // A decimal or 0x hexadecimal number in [min, max]; a sign only where `min`
@@ -116,9 +121,18 @@ void Watch(size_t k) {
     for (size_t a = k, end = WaitEnd(k); a < end; ++a) CueAt(a).seen = HostTrace::EventCount(CueAt(a).op);
 }
 
+// The line that ends the branch whose first line is `line` (a cue line, or
+// 0 for the script's start, whose branch may be empty).
+size_t BranchEnd(size_t line, bool fromStart) {
+    const auto end = fromStart ? std::lower_bound(g_branchEnds.begin(), g_branchEnds.end(), line)
+                               : std::upper_bound(g_branchEnds.begin(), g_branchEnds.end(), line);
+    return end == g_branchEnds.end() ? g_script.size() : *end;
+}
+
 void RestartCues() {
     g_shift = 0;
-    g_stop = g_cueLines.empty() ? g_script.size() : g_cueLines[0];
+    g_branchStart = 0;
+    g_stop = BranchEnd(0, true);
     Watch(0);
 }
 
@@ -221,9 +235,14 @@ bool LoadScript(const std::string& text, std::string* error) {
         const std::string_view second = n >= 2 ? std::string_view(word[1][0], size_t(word[1][1] - word[1][0])) : "";
         const bool isAlternative = second == "or";
         const bool isCue = second == "on" || isAlternative;
+        const bool isAgain = second == "again";
         long long frame, held = 0, x = 0, y = 0;
         bool ok = ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame);
-        if (isCue)
+        if (isAgain)
+            // A frame of its own, after the branch's start and every state
+            // of it: an empty round would repeat forever in one frame.
+            ok = ok && n == 2 && frame > 0 && (lines.empty() || uint32_t(frame) > lines.back().frame);
+        else if (isCue)
             ok = ok && n >= 3 && n <= kMaxCueValues + 3 && word[2][1] - word[2][0] <= kMaxCueName &&
                  (!isAlternative || !cues.empty());
         else
@@ -234,14 +253,18 @@ bool LoadScript(const std::string& text, std::string* error) {
         if (ok && !lines.empty() && uint32_t(frame) < lines.back().frame) ok = false;
         // One cue a frame: two would race for the same jump.
         if (ok && isCue && !lines.empty() && lines.back().frame == uint32_t(frame) && lines.back().cue >= 0) ok = false;
+        // Only a cue of a later frame leads on from an "again" line: nothing
+        // else is reached.
+        if (ok && !lines.empty() && lines.back().again && (!isCue || uint32_t(frame) == lines.back().frame)) ok = false;
         if (!ok)
             return fail("pad script line " + std::to_string(number) +
-                        ": expected FRAME HELD [X Y], FRAME on EVENT [VALUE...] or, after a cue, FRAME or EVENT "
-                        "[VALUE...], in frame order");
+                        ": expected FRAME HELD [X Y], FRAME on EVENT [VALUE...], after a cue FRAME or EVENT "
+                        "[VALUE...], or FRAME again (a frame of its own, followed by a cue line or nothing), in "
+                        "frame order");
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");
-        ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y), -1};
+        ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y), -1, isAgain};
         if (isCue) {
             ScriptCue cue;
             cue.alternative = isAlternative;
@@ -272,8 +295,11 @@ bool LoadScript(const std::string& text, std::string* error) {
     g_script.swap(lines);
     g_cues.swap(cues);
     g_cueLines.clear();
-    for (size_t i = 0; i < g_script.size(); ++i)
+    g_branchEnds.clear();
+    for (size_t i = 0; i < g_script.size(); ++i) {
         if (g_script[i].cue >= 0) g_cueLines.push_back(i);
+        if (g_script[i].cue >= 0 || g_script[i].again) g_branchEnds.push_back(i);
+    }
     RestartCues();
     return true;
 }
@@ -288,13 +314,21 @@ void ApplyScriptFrame(uint32_t frame) {
         if (met < g_cueLines.size()) {
             // The script jumps (or, having waited, goes on) to the cue's
             // line: its frame is now, and its branch ends at the next cue.
-            g_shift = (long long)frame - (long long)g_script[g_cueLines[met]].frame;
-            g_stop = met + 1 < g_cueLines.size() ? g_cueLines[met + 1] : g_script.size();
+            g_branchStart = g_script[g_cueLines[met]].frame;
+            g_shift = (long long)frame - (long long)g_branchStart;
+            g_stop = BranchEnd(g_cueLines[met], false);
             Watch(WaitEnd(g_pending));
         }
     }
     const auto stopLine = g_script.begin() + long(g_stop);
-    const long long t = (long long)frame - g_shift;
+    long long t = (long long)frame - g_shift;
+    // A branch that ends "again" plays round after round from its start
+    // until the next wait is met (worked out from t alone, so frames may
+    // still come in any order).
+    if (stopLine != g_script.end() && stopLine->again && t >= (long long)stopLine->frame) {
+        const long long round = (long long)stopLine->frame - (long long)g_branchStart;
+        t = g_branchStart + (t - g_branchStart) % round;
+    }
     // At the end of the branch: nothing held until the next wait is met.
     if (t < 0 || (stopLine != g_script.end() && t >= (long long)stopLine->frame)) {
         SetHeld(0);
@@ -318,6 +352,7 @@ void Reset() {
     g_script.shrink_to_fit();
     g_cues.clear();
     g_cueLines.clear();
+    g_branchEnds.clear();
     RestartCues();
 }
 }  // namespace PadControl

@@ -27,9 +27,13 @@ void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
 // events in one frame meets the cue. Cue lines "FRAME or EVENT [VALUE...]"
 // after a cue line are other ways out of its wait: the first met (the first
 // in the script among those of one frame) plays from its FRAME up to the
-// next cue line, and the script then waits at the next "on" line. Returns
-// false and sets `error` on a
-// malformed or oversized script; the loaded script is then kept.
+// next cue line, and the script then waits at the next "on" line. A line
+// "FRAME again" ends a branch (the script's start up to the first cue, or
+// a cue's) that starts over from its first frame until the next wait is
+// met: a fighter's approach and strike repeated until it lands. It takes a
+// frame of its own, and only a cue line may follow it. Returns false and
+// sets `error` on a malformed or oversized script; the loaded script is then
+// kept.
 // Take presses of this frame away from the scene: hostcore's own windows
 // that answer to a press keep it (a press that closes a message is not a
 // press on the menu under it).

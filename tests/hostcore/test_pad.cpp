@@ -197,6 +197,88 @@ INSTANTIATE_TEST_SUITE_P(Waits, PadAlternativeTest, ::testing::Values(
     [](const ::testing::TestParamInfo<Alternative>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// "again": a branch that starts over from its first frame until the next
+// wait is met, then the script goes on from that wait's cue.
+struct Round {
+    const char* name;
+    std::string script;
+    std::vector<std::tuple<uint32_t, const char*, int>> events;  // frame, event, first argument
+    std::vector<uint32_t> held;                                   // frames 0..N
+};
+
+class PadAgainTest : public PadCueTest, public ::testing::WithParamInterface<Round> {};
+
+TEST_P(PadAgainTest, RepeatsTheBranchUntilTheNextWait) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript(GetParam().script, &error)) << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < GetParam().held.size(); ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        for (const auto& [frame, op, value] : GetParam().events)
+            if (frame == f) HostTrace::Event(op, value);
+    }
+    EXPECT_EQ(held, GetParam().held);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rounds, PadAgainTest, ::testing::Values(
+    // A cue's branch of 3 frames (0x1, then 0x2 twice) plays round after
+    // round from the frame after its event (frame 1) until the next wait's
+    // event (frame 7), whose branch then plays from frame 8.
+    Round{"CueBranchUntilTheNextWait",
+          "10 on Test::Go\n10 0x1\n11 0x2\n13 again\n20 on Test::Stop\n20 0x8\n",
+          {{1, "Test::Go", 0}, {7, "Test::Stop", 0}},
+          {0, 0, 0x1, 0x2, 0x2, 0x1, 0x2, 0x2, 0x8, 0x8}},
+    // The script's start repeats too, from frame 0 (its empty frame 0
+    // included), and a wait whose event came during a round cuts it short.
+    Round{"TheStartRepeats", "1 0x4\n3 again\n9 on Test::Stop\n9 0x8\n",
+          {{4, "Test::Stop", 0}},
+          {0, 0x4, 0x4, 0, 0x4, 0x8, 0x8, 0x8}},
+    // Without a next wait the branch repeats to the end.
+    Round{"ForeverWithoutAWait", "5 on Test::Go\n6 0x1\n7 again\n",
+          {{0, "Test::Go", 0}},
+          {0, 0, 0x1, 0, 0x1, 0, 0x1}},
+    // An alternative's branch repeats too; the next "on" line's event ends
+    // it, and another alternative of the wait that is over is nothing.
+    Round{"AnAlternativesBranch",
+          "3 on Test::Lane 0\n4 0x1\n5 or Test::Lane 1\n5 0x2\n7 0x10\n8 again\n9 on Test::End\n9 0x4\n",
+          {{0, "Test::Lane", 1}, {3, "Test::Lane", 0}, {5, "Test::End", 0}},
+          {0, 0x2, 0x2, 0x10, 0x2, 0x2, 0x4, 0x4}}),
+    [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A round that could not play, or lines after it that are never reached,
+// are refused with the line.
+TEST_F(PadTest, AgainLinesThatCannotPlayAreRefused) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"2 on Test::Cue\n2 again\n", "line 2"},     // an empty round
+        {"0 again\n", "line 1"},                     // the start's empty round
+        {"3 again\n4 1\n", "line 2"},                // a state no round reaches
+        {"3 again\n3 on Test::Cue\n", "line 2"},     // a cue in the round's last frame
+        {"3 again\n5 again\n", "line 2"}};
+    for (const auto& [script, line] : bad) {
+        std::string error;
+        EXPECT_FALSE(PadControl::LoadScript(script, &error)) << script;
+        EXPECT_NE(error.find(line), std::string::npos) << script << ": " << error;
+    }
+    std::string error;
+    EXPECT_TRUE(PadControl::LoadScript("3 again\n4 on Test::Cue\n5 again\n", &error)) << error;
+}
+
+// A script with rounds and no cue is still worked out frame by frame, in
+// any order.
+TEST_F(PadTest, RoundsWithoutCuesAnswerAnyFrame) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript("0 0x1\n2 0x2\n5 again\n", &error)) << error;
+    const std::pair<uint32_t, uint32_t> want[] = {{12, 0x2}, {3, 0x2}, {10, 0x1}, {0xFFFFFFFFu, 0x1}, {4, 0x2}};
+    for (const auto& [frame, held] : want) {
+        PadControl::ApplyScriptFrame(frame);
+        EXPECT_EQ(GetPad()->held, held) << frame;
+    }
+}
+
 // A script of many states is looked up, not scanned: a long run with one
 // state change a frame stays quick (scanning from the start each frame took
 // minutes here).
@@ -276,7 +358,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"CueWithFiveValues", "3 on Test::Cue 1 2 3 4 5"},
     BadLine{"CueGoesBack", "0 on Test::Cue"},
     BadLine{"AlternativeWithoutAWait", "3 or Test::Cue"},
-    BadLine{"AlternativeWithoutEvent", "3 or"}),
+    BadLine{"AlternativeWithoutEvent", "3 or"},
+    BadLine{"AgainWithAValue", "3 again 1"},
+    BadLine{"AgainInTheLastStatesFrame", "1 again"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -1,7 +1,7 @@
 # Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file, seed 11, one where the boxer wins
-# and a fighter slides down a wall; the watching player
-# skips the intro) fight a street fight in
+# as the start file through --disc-file, seed 104, one where the boxer wins
+# and a fighter slides down a wall; the watching player skips the intro)
+# fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the
 # boxer in slot 2P, and the leave request; both fighters decided to close in
 # and strike, one was driven into a wall and slid down it, neither was ever
@@ -20,8 +20,11 @@ foreach(v HOSTCORE DISC OUT)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
+if(NOT DEFINED FIGHT_SEED)
+  set(FIGHT_SEED 104)
+endif()
 foreach(run 1 2)
-  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 11
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed ${FIGHT_SEED}
                   --pad ${CMAKE_CURRENT_LIST_DIR}/watch_fight.pad
                   --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
                   --trace-events ${OUT}/ai_duel_${run}.jsonl --trace-digest ${OUT}/ai_duel_${run}.digest --trace-calls

@@ -9,20 +9,26 @@
 #   starts again (flow 44, then 1 and the fight, 5);
 # - game over in a fight a scene asked for (prepared/lost_in_town.sav: the
 #   town's evening with little health; the pad SRC/lost_in_town.pad): the
-#   player runs into the street's walker, loses the street fight and gives
-#   up on the continue screen (result 4, the title queued, title state 1);
-#   the flow goes to game over (50, its caption, 51) and, as a scene left
-#   the request, ends the scene (transition 3) and waits in 52; the runner
-#   opens the title; the judge wrote the loss back into the set-up
-#   (its mode word 1).
+#   player runs into the street's walker, loses the street fight (the
+#   walker's blows knock it out, or it outlasts the player: a loss either
+#   way) and gives up on the continue screen (result 4, the title queued,
+#   title state 1); the flow goes to game over (50, its caption, 51) and,
+#   as a scene left the request, ends the scene (transition 3) and waits in
+#   52; the runner opens the title; the judge wrote the loss back into the
+#   set-up (its mode word 1).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(battle_continue_choices HOSTCORE DISC OUT SRC)
+# The pads react to the fights, so any seed plays them (FIGHT_SEED, 1 when
+# not given).
+if(NOT DEFINED FIGHT_SEED)
+  set(FIGHT_SEED 1)
+endif()
 
 file(READ ${SRC}/continue_start_info.xml start)
 string(REGEX REPLACE "[ ]*<limit_battle>[^<]*</limit_battle>\n" "" start "${start}")
 file(WRITE ${OUT}/lost_start_info.xml "${start}")
 set(trace ${OUT}/lower_difficulty.jsonl)
-road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 2900 --seed 1 --pad ${SRC}/third_defeat.pad
+road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 5000 --seed ${FIGHT_SEED} --pad ${SRC}/third_defeat.pad
          --disc-file config/start_info.xml=${OUT}/lost_start_info.xml
          --load ${DISC}/prepared/third_defeat.sav --trace-events ${trace})
 road_trace_lines(events ${trace} "\"op\":\"(BattleFlow::State|BattleCseContinue::(State|Result))\"")
@@ -42,13 +48,13 @@ road_expect_in_order(events "the lower-difficulty road's"
 
 set(trace ${OUT}/game_over_in_town.jsonl)
 set(records ${OUT}/game_over_in_town.json)
-road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 1400 --seed 1 --pad ${SRC}/lost_in_town.pad
+road_run(${HOSTCORE} --disc ${DISC} --scene 1 --frames 2000 --seed ${FIGHT_SEED} --pad ${SRC}/lost_in_town.pad
          --load ${DISC}/prepared/lost_in_town.sav --trace-events ${trace}
          --trace-calls SceneManager::EndScene,SceneManager::PushScene --records-out ${records})
 road_trace_lines(events ${trace}
   "\"op\":\"(BattleFlow::(State|Result|Caption)|BattleCseContinue::(State|Result)|SceneManager::[A-Za-z]+)\"")
 road_expect_in_order(events "the town's game-over road's"
-  "\"BattleFlow::Result\",\"args\":.\"lost\",\"knockout\"."
+  "\"BattleFlow::Result\",\"args\":.\"lost\",\"(knockout|time up)\"."
   "\"BattleFlow::State\",\"args\":.43."
   "\"BattleCseContinue::State\",\"args\":.7."
   "\"SceneManager::PushScene\",\"args\":.0,1,0,0."

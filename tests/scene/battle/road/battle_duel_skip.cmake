@@ -1,5 +1,6 @@
 # Two runners fight the duel with peer 0 skipping the intro: both machines
-# leave the intro on the same exchanged frame and the match has one outcome.
+# leave the intro on the same exchanged frame and the match has one outcome,
+# the fight the pads play out after the shortened intro: peer 0's knockout.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_skip.cmake
 #
@@ -16,16 +17,12 @@ string(REPLACE "30 0x8000\n60 0\n" "30 0x8000\n50 0xA000\n51 0x8000\n60 0\n" ski
 if(skip_pad STREQUAL pad)
   message(FATAL_ERROR "duel_peer0.pad no longer holds square from frame 30 to 60")
 endif()
-# Once the match is decided (flow state 110) both peers let go: the bursts
-# would go on into the frames in which the runners leave, whose last input
-# one runner may leave before the other's reaches it.
-set(quiet "100000 on BattleFlow::State 110\n100000 0\n")
-file(WRITE ${OUT}/skip_peer0.pad "${skip_pad}${quiet}")
-file(READ ${SRC}/duel_peer1.pad pad1)
-file(WRITE ${OUT}/skip_peer1.pad "${pad1}${quiet}")
+# The duel's pads react to the fight (they start on its start, and let go
+# once it is decided), so the skipped intro changes nothing else for them.
+file(WRITE ${OUT}/skip_peer0.pad "${skip_pad}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
-two_runners_run(skip ${SRC}/duel_start_info.xml ${OUT}/skip_peer0.pad ${OUT}/skip_peer1.pad)
+two_runners_run(skip ${SRC}/duel_start_info.xml ${OUT}/skip_peer0.pad ${SRC}/duel_peer1.pad)
 
 foreach(peer 0 1)
   road_trace_lines(lines_${peer} ${OUT}/skip_${peer}.jsonl
@@ -44,6 +41,9 @@ if(NOT input_0 STREQUAL input_1)
 endif()
 if(NOT result_0 MATCHES "\"args\":\\[\"(won|lost|draw)\"" OR NOT result_0 STREQUAL result_1)
   message(FATAL_ERROR "the runners wrote different outcomes:\npeer 0: ${result_0}\npeer 1: ${result_1}")
+endif()
+if(NOT result_0 MATCHES "\"args\":\\[\"won\",\"knockout\"\\]")
+  message(FATAL_ERROR "the fight after the skipped intro did not end in peer 0's knockout: ${result_0}")
 endif()
 if(NOT digest_0 STREQUAL digest_1)
   message(FATAL_ERROR "the runners' fights differ (digests ${digest_0}, ${digest_1}): "
