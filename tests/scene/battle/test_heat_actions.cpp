@@ -177,6 +177,57 @@ TEST_F(HeatActionTest, TheVictimIsPutDownAtItsOwnEndWhenTheAttackersEndReleasesT
     }
 }
 
+// The two platoon likewise: the joiner's end releases the pair, and a victim
+// whose motion outlasts the joiner's is still put down at its own end place
+// (placement 2 of the opener's key) and handed over to its pending injury.
+TEST_F(HeatActionTest, TheTwoPlatoonVictimIsPutDownAtItsOwnEndAfterTheJoinersEnd) {
+    constexpr uint32_t kOpener = 0x23C0EAA7, kJoiner = 0x23C0EAA5, kVictim = 0x23C0EAA4;
+    Fighter* a = attacker_;
+    Fighter* h = victim_;
+    Fighter* j = FighterAt(2);
+    a->teammateA = a->teammateB = j;
+    j->teammateA = j->teammateB = a;
+    h->teammateA = h->teammateB = h;
+    h->lastAttacker = a;
+    h->body->position = Vector3{0, 0, 0};
+    h->facing->angles.y = 0.0f;
+    j->body->position = Vector3{0, 0, 3};  // in front of H, facing it
+    j->facing->angles.y = 180.0f;
+    // H's reaction is inside its two-platoon window.
+    h->motion->attack.frameSetB[0] = h->motion->attack.frameSetB[1] = 0;
+    h->motion->attack.frameSetB[2] = 1000;
+    const std::vector<uint8_t> table = SetupTable({kOpener}, 1);
+    manager_->heatSetup->Load(table.data(), uint32_t(table.size()));
+    MotionControl::SetLength(manager_->motionLibrary, kOpener, 20);
+    MotionControl::SetLength(manager_->motionLibrary, kJoiner, 20);
+    MotionControl::SetLength(manager_->motionLibrary, kVictim, 26);
+    ASSERT_TRUE(Heat(h)->TryTwoPlatoon());
+    ASSERT_EQ(j->GetActionId(), 53);
+    ASSERT_EQ(h->GetActionId(), 55);
+    Arrival victim;
+    auto* w = SceneNew<LoggingAction<ActionInjury>>(&log_);
+    w->Bind(h);
+    SceneDelete(h->action->injury);
+    h->action->injury = w;
+    w->then = [h, &victim] {
+        if (victim.action < 0) victim = {h->GetActionId(), h->body->position, h->facing->angles.y, 0.0f};
+    };
+    Frame();
+    Heat(j)->hit.damageSlot = 3;
+    h->damage->regions[3].stageNew = 1;
+    j->motion->speed = h->motion->speed = a->motion->speed = 1.0f;
+    int joinerLeft = -1;
+    for (int i = 0; i < 100 && victim.action < 0; ++i) {
+        Frame();
+        if (joinerLeft < 0 && j->GetActionId() != 53) joinerLeft = i;
+    }
+    EXPECT_GE(joinerLeft, 0) << "the joiner never ended";
+    EXPECT_EQ(victim.action, 37) << "no injury hand-over";
+    EXPECT_FLOAT_EQ(victim.at.x, 21.0f);
+    EXPECT_FLOAT_EQ(victim.at.z, 22.0f);
+    EXPECT_FLOAT_EQ(victim.yaw, 60.0f);
+}
+
 TEST_F(HeatActionTest, OnlyThePlayersHeatActionsOutsideADeathMatchAreRecorded) {
     ASSERT_TRUE(attacker_->IsPlayer());
     const size_t count = BattleRecords::kBattleBlock + BattleRecords::kHeatActions;
