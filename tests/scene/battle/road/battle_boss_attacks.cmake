@@ -101,8 +101,9 @@ endif()
 
 # The announcer speaks in the battle of boss 10: the boss's fight-start line
 # (boss cue 0) as the fight begins, its taunt line (2) and, with its health
-# below a tenth, its low-health line (1); the common channel stays silent for
-# a watching computer player.
+# below a tenth, its low-health line (1); the common channel stays silent:
+# the brawler in the player's slot keeps more than half its health, and no
+# combo's line was drawn.
 move_events(${OUT}/boss_rush.jsonl "BattleAnnouncer::Play" lines)
 move_frame_of(${OUT}/boss_rush.jsonl "\"op\":\"BattleFlow::State\",\"args\":.5\\]" 0 fight)
 list(GET lines 0 first)
@@ -144,6 +145,38 @@ move_frame_of(${OUT}/boss_swing.jsonl "\"op\":\"BattleBossControl::StartTimedFla
 if(NOT marker EQUAL dz_frame OR NOT timed EQUAL st_frame)
   message(FATAL_ERROR "the brawler's dizziness of frame ${dz_frame} began timerless at frame ${marker}, the boss's "
                       "timed flag of a quarter second started at ${timed}, not in the finishing blow's frame ${st_frame}")
+endif()
+
+# The common channel speaks in the battle of boss 30 too: the player's slot
+# (the brawler, 900 health) falls below half its health under a blow, and
+# the half-health line (common cue 3) plays once no line is playing, the
+# channel's first; the brawler never falls below a tenth, so no low-health
+# line (4) follows.
+move_events(${OUT}/boss_swing.jsonl "BattleAnnouncer::Play" said)
+move_events(${OUT}/boss_swing.jsonl "ActionAttack::StrikeHit" blows)
+set(half -1)
+foreach(b ${blows})
+  move_fields("${b}" at by on damage left)
+  string(REGEX REPLACE "\\..*" "" left "${left}")
+  if(on EQUAL 0 AND left LESS 450)
+    set(half ${at})
+    break()
+  endif()
+endforeach()
+set(common)
+foreach(l ${said})
+  if(l MATCHES "\"common\"")
+    list(APPEND common "${l}")
+  endif()
+endforeach()
+set(first_common "-1|none|-1")
+if(common)
+  list(GET common 0 first_common)
+endif()
+move_fields("${first_common}" common_at channel common_cue)
+if(half EQUAL -1 OR NOT common_cue EQUAL 3 OR common_at LESS half OR common MATCHES "\"common\"\\|4")
+  message(FATAL_ERROR "the swing road's brawler fell below half its health at frame ${half}; the announcer's "
+                      "lines (frame|channel|cue): ${said}")
 endif()
 
 # --- catch: boss 11 ---
