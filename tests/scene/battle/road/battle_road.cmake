@@ -21,8 +21,10 @@
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
 #   (24) slams the player into a wall, where it leans (36) with the lean's
 #   own motions for the lean's time by its health and walks off (0) unhurt
-#   (seed 3: where the blows send the player, whose strikes step in, is the
-#   fight's luck; the pad does not follow the fight).
+#   (seed 3: the pad waits for the fight to run and then leaves it to the
+#   enemy; whether a blow that sends the player back lands by a wall is the
+#   fight's luck, which no event shows the pad: seeds 3, 10, 11 and 12 of
+#   1 to 12 give the lean).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 foreach(v HOSTCORE DISC OUT CHECK)
   if(NOT DEFINED ${v})

@@ -1,7 +1,8 @@
 # Vanish kinds in play: the first fights give the partner (2P, AI_014,
 # which mostly charges its vanish strike) vanish sets whose kinds (hostcore's
 # vanish-kind table) act in the hit checks or the charge, against the
-# brawler, and the player kicks the brawler out (SRC/vanish_kinds_fight.pad);
+# brawler, and the player kicks the brawler out once the partner's third
+# vanish blow has struck (SRC/vanish_kinds_fight.pad);
 # in the last ones the player's own vanish sets act. The full charge
 # limit is 120 ticks; a charge held to it ends one frame (2 ticks) past it,
 # so a fully charged second stagger draw has the chance
@@ -28,7 +29,8 @@ function(vanish_run which pad seed out_var)
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# The stamina set (config/start_info_vanish_stamina.xml, seed 3): the
+# The stamina set (config/start_info_vanish_stamina.xml, seed 3; every seed
+# of 1 to 12 gives it): the
 # partner's vanish punch (set 4, kind 1) takes 100 off the brawler's stamina
 # maximum, which the floor of 40 holds.
 vanish_run(stamina vanish_kinds_fight.pad 3 events)
@@ -49,15 +51,16 @@ if(shrinks EQUAL 0)
   message(FATAL_ERROR "no vanish punch shrank the brawler's stamina maximum")
 endif()
 
-# The charge set (config/start_info_vanish_charge.xml, seed 8): every
+# The charge set (config/start_info_vanish_charge.xml, seed 6): every
 # vanish kick (set 7, kind 7) charges to 0.4 of the full limit (48 of 120
 # ticks), while the
 # fully charged vanish punch (set 3, kind 3) keeps the full limit, strikes
 # for the full 120 x 1.8 = 216 and draws the second stagger chance, which
-# fails. How long the computer partner holds a charge is its AI's luck:
-# under seed 8 a punch's charge runs to the full limit (under seed 21 the
-# partner lets go of it earlier), and the punch may come before the kick.
-vanish_run(charge vanish_kinds_fight.pad 8 events)
+# fails. How long the computer partner holds a charge is its AI's luck, which
+# no event the pad sees can steer, hence the seed: the partner lets go after
+# 75 to 105 ticks as it decides, and a full charge with the failed draw
+# comes under seeds 6 and 9 of 1 to 12; the punch may come before the kick.
+vanish_run(charge vanish_kinds_fight.pad 6 events)
 road_expect_in_order(events "the charge set's" "\"ActionK1::ShortCharge\",\"args\":.1,48.")
 road_expect_in_order(events "the charge set's"
   "\"ActionAttack::VanishStagger\",\"args\":.1,2,0\\.50416[0-9]*,0."
@@ -72,16 +75,17 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 4: under seeds 1 and 2 no
-# charge built heat once the AI's strikes waited for a strike's own hit
-# entry and the dizziness played its own motion): while the
+# The heat set (config/start_info_vanish_heat.xml, seed 8: whether one of the
+# partner's first charges, before its heat is full, strikes nothing is its
+# AI's luck and the brawler's, which the pad cannot steer; of seeds 1 to 12
+# only 8 gives it): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
 # other set's charge does (a fighter out of neutral gains none on its own):
 # a charge that strikes nothing ends with more heat than it began. Its
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-vanish_run(heat vanish_kinds_fight.pad 4 events CALLS Figure::SetMotion
+vanish_run(heat vanish_kinds_fight.pad 8 events CALLS Figure::SetMotion
   EVENTS "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
 set(charging "")
 set(built 0)
@@ -118,14 +122,14 @@ if(NOT stunned)
   message(FATAL_ERROR "none of the brawler's blow-aways is the stunned slide")
 endif()
 
-# The armour set (config/start_info_vanish_armour.xml, seed 17): an
+# The armour set (config/start_info_vanish_armour.xml, seed 7): an
 # enemy charging its vanish strike (set 8, kind 8) keeps charging through
 # the player's weak strike: the blow lands (72) and the enemy's action does
-# not change in that frame. The player kicks from the start
-# (SRC/vanish_armour_fight.pad): the enemy's charged strikes reach it.
-# Whether a weak strike meets a charge is the fight's luck (the pad only
-# kicks): under seed 17 three do and the player still wins.
-vanish_run(armour vanish_armour_fight.pad 17 events
+# not change in that frame. The player kicks from the start and at once
+# whenever the enemy starts a charge (SRC/vanish_armour_fight.pad). Whether
+# the player outlasts the enemy's charged strikes is the fight's luck: of
+# seeds 1 to 12 only 7 gives a win with a weak strike through a charge.
+vanish_run(armour vanish_armour_fight.pad 7 events
   EVENTS "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
 set(enemy 0)
 set(player 0)
@@ -154,13 +158,15 @@ if(kept EQUAL 0)
   message(FATAL_ERROR "no weak strike landed on the charging enemy without ending its charge")
 endif()
 
-# The kick set (config/start_info_vanish_kick.xml, seed 10): the player
-# charges its vanish kick (set 3, kind 4) at the brawler for 30 frames at a
-# time (SRC/vanish_kick_fight.pad), which leaves 28 of the 120 ticks
+# The kick set (config/start_info_vanish_kick.xml, seed 4): the player
+# charges its vanish kick (set 3, kind 4) at the brawler and lets go within
+# the wind-up (SRC/vanish_kick_fight.pad), which leaves 28 of the 120 ticks
 # charged; a kick whose plain stagger draw fails draws again with
 # 28 / 120 x 0.25 + 0.25 = 0.3083. One such draw staggers, in the frame the
-# kick lands. The punch set (1) has no kind and is never charged.
-vanish_run(kick vanish_kick_fight.pad 10 events)
+# kick lands. The punch set (1) has no kind and is never charged. Whether a
+# second draw succeeds before the knockout is the draws' luck: seeds 4, 5,
+# 9, 11 and 12 of 1 to 12 give it.
+vanish_run(kick vanish_kick_fight.pad 4 events)
 set(staggered -1)
 set(landed 0)
 foreach(line ${events})
