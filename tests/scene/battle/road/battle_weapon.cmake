@@ -21,8 +21,9 @@ file(STRINGS ${OUT}/weapon.jsonl hints
      REGEX "\"op\":\"(BattleButtonPrompt::(Open|Close)|FighterAction::Change)\",\"args\":.(4|0,3,61,)")
 set(p "\"op\":\"BattleButtonPrompt::")
 road_expect_in_order(hints "the weapon road's" "${p}Open\",\"args\":.4." "${c}0,3,61," "${p}Close\",\"args\":.4,0.")
-# The scrapper's weapon (type 1): picked up and worn by its own blow.
-road_expect_in_order(events "the weapon road's" "${c}1,3,61," "${c}1,0,63," "${w}1,1,[0-9]+.")
+# The scrapper's weapon (type 1): picked up and worn by its own blow, a
+# weak or a strong swing (63, 64) as the scrapper's AI picks them.
+road_expect_in_order(events "the weapon road's" "${c}1,3,61," "${c}1,0,6[34]," "${w}1,1,[0-9]+.")
 
 # Every wearing blow of the player's weapon took the enemy's health.
 file(STRINGS ${OUT}/weapon.jsonl lines REGEX "\"op\":\"(ActionAttack::StrikeHit|BattleWeapon::Wear)\",\"args\":.(0,1,|2,0,)")
