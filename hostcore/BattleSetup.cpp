@@ -119,8 +119,11 @@ void WriteStreetEnemy(uint8_t* r, int fighterId) {
     WriteS32LE(r + 4, 1);
     // The street's walker (855), a citizen turned avenger, falls to three of
     // the player's punches; the gangs' enemies take a longer fight.
-    WriteF32LE(r + 8, fighterId == 855 ? 140.0f : 600.0f);
-    WriteS32LE(r + 16, 0);  // AI file AI_000: the street enemy's
+    const bool walker = fighterId == 855;
+    WriteF32LE(r + 8, walker ? 140.0f : 600.0f);
+    // AI files: the walker is the sample grappler that also takes up the
+    // stage's weapons (AI_035), the others the street enemy's (AI_000).
+    WriteS32LE(r + 16, walker ? 35 : 0);
     r[12] = 1;  // enemy
     r[13] = 1;  // team mark
     r[15] = 1;  // computer-controlled

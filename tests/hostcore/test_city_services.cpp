@@ -136,6 +136,23 @@ TEST_F(CityServices, AStreetFightRequestHoldsThePlayersEnemies) {
     EXPECT_EQ(ReadS32LE(setup->Bytes(BattleSetup::RecordOffset(1), 4)), 2002);
 }
 
+// The street's walker fights as the sample grappler that goes for the
+// stage's weapons; the gangs' enemies keep the street enemy's file. Both
+// fight with the plain sets.
+TEST_F(CityServices, TheWalkerIsTheGrapplerThatTakesUpWeapons) {
+    struct Case {
+        int fighter, ai;
+        int32_t parts[5];
+    };
+    for (const Case& c : {Case{855, 35, {1, 1, 1, 1, 1}}, Case{2001, 0, {1, 1, 1, 1, 1}}}) {
+        SCOPED_TRACE(c.fighter);
+        BattleRequest::Setup(BattleSetupPtr, 100, 0, c.fighter, 0);
+        const uint8_t* r = BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize);
+        EXPECT_EQ(ReadS32LE(r + 16), c.ai);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(ReadS32LE(r + 96 + 4 * i), c.parts[i]) << i;
+    }
+}
+
 TEST_F(CityServices, TheDossierPanelEndsTheSceneAfterItsPresentationOnlyForAPendingRequest) {
     for (bool pending : {false, true}) {
         SCOPED_TRACE(pending);

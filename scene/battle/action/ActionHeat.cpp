@@ -141,6 +141,11 @@ void ActionHeat::Place(const Vector3& at, float yaw) {
     if (fighter->facing) fighter->facing->angles.y = yaw;
 }
 
+Fighter* ActionHeat::PairedLead() {
+    if (step == 0) leadFighter = fighter->pairPartner;
+    return leadFighter;
+}
+
 ActionHeat* ActionHeat::LeadOf(Fighter* partner) {
     ActionHeat* lead = HeatOf(partner);
     if (!lead) HoldOneStepThenWalk();
@@ -257,7 +262,7 @@ void ActionHeat::Attacker() {
 }
 
 void ActionHeat::Victim() {
-    Fighter* a = fighter->pairPartner;
+    Fighter* a = PairedLead();
     ActionHeat* lead = LeadOf(a);
     FighterMotion* motion = fighter->motion;
     if (!lead) return;
@@ -368,7 +373,7 @@ void ActionHeat::Opener() {
 }
 
 void ActionHeat::PlatoonVictim() {
-    Fighter* j = fighter->pairPartner;
+    Fighter* j = PairedLead();
     ActionHeat* lead = LeadOf(j);
     FighterMotion* motion = fighter->motion;
     if (!lead) return;

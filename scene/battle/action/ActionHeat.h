@@ -43,6 +43,10 @@ public:
     // may be gone by the time the move ends.
     Fighter* flagAPartner = nullptr;
     Vector3 savedScale[3]{};
+    // A receiving role's lead (the attacker, the joiner), taken from the pair
+    // link as the role starts: the lead's own end releases the pair, and the
+    // receiver still plays to its own end and is put down from it.
+    Fighter* leadFighter = nullptr;
 
 private:
     void Attacker();
@@ -55,6 +59,7 @@ private:
     void PlaceAtEnd(uint32_t key, int mode);
     void Place(const Vector3& at, float yaw);
     ActionHeat* HeatOf(Fighter* f) const;
+    Fighter* PairedLead();
     // The partner's heat action leading this role; without one the fighter
     // goes back to the walk.
     ActionHeat* LeadOf(Fighter* partner);

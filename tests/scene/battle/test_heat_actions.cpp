@@ -1,6 +1,7 @@
 // Heat actions: the start by heat level, the placement from the set-up
 // table, the finisher's quiet form, body scales squeezed for the move and
 // the boss's weapon for it.
+#include <type_traits>
 #include <vector>
 
 #include "fighter_test_support.h"
@@ -10,11 +11,13 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/action/ActionHeat.h"
+#include "scene/battle/action/ActionInjury.h"
 #include "scene/battle/action/HeatSetupTable.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
@@ -111,6 +114,118 @@ TEST_F(HeatActionTest, TheMovePlacesBothFightersAndHidesTheOthersUnlessTheFinish
         manager_->flags &= ~uint32_t(kBattleFinisher);
         for (int i = 0; i < 60 && victim_->GetActionId() == 52; ++i) Frame();
     }
+}
+
+// Where a fighter stands as its next action first runs: an end hand-over's
+// locked change runs that action in the same step, before anything else
+// (walking, the push-out, the stage) moves the fighter.
+struct Arrival {
+    int action = -1;
+    Vector3 at{};
+    float yaw = 0.0f, scale = 0.0f;
+};
+
+// The attacker's end releases the pair; the victim still plays its motion to
+// its own end, whether that comes before, with or after the attacker's: it is
+// put down at placement 2, gets its body scale back and hands over to the
+// injury the move left pending.
+TEST_F(HeatActionTest, TheVictimIsPutDownAtItsOwnEndWhenTheAttackersEndReleasesThePair) {
+    const struct {
+        int length;
+        const char* ends;
+    } cases[] = {{14, "before the attacker"}, {20, "with the attacker"}, {26, "after the attacker"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ends);
+        MotionControl::SetLength(&attacker_->motion->library, kVictimKey, c.length);
+        victim_->bodyScale->whole = Vector3{1.1f, 1.1f, 1.1f};
+        attacker_->heat->value = 300.0f;
+        ASSERT_TRUE(Heat(attacker_)->TryStart());
+        // The roles are current: their follow-ups can be swapped for watchers.
+        Arrival attacker, victim;
+        auto watch = [this](Fighter* f, auto*& member, Arrival* out) {
+            using Base = std::remove_pointer_t<std::remove_reference_t<decltype(member)>>;
+            auto* w = SceneNew<LoggingAction<Base>>(&log_);
+            w->Bind(f);
+            SceneDelete(member);
+            member = w;
+            w->then = [f, out] {
+                if (out->action < 0) *out = {f->GetActionId(), f->body->position, f->facing->angles.y, f->bodyScale->whole.y};
+            };
+        };
+        watch(attacker_, attacker_->action->walk, &attacker);
+        watch(victim_, victim_->action->walk, &victim);
+        watch(victim_, victim_->action->injury, &victim);
+        Frame();
+        ASSERT_EQ(victim_->GetActionId(), 52);
+        EXPECT_NEAR(victim_->bodyScale->whole.y, 1.0f, 1e-5f);
+        Heat(attacker_)->hit.damageSlot = 2;
+        victim_->damage->regions[2].stageNew = 1;
+        attacker_->motion->speed = victim_->motion->speed = 1.0f;
+        for (int i = 0; i < 100 && (attacker.action < 0 || victim.action < 0); ++i) Frame();
+
+        EXPECT_EQ(victim.action, 37) << "no injury hand-over";
+        EXPECT_FALSE(victim_->damage->IsStageNew(2));
+        EXPECT_FLOAT_EQ(victim.at.x, 21.0f);
+        EXPECT_FLOAT_EQ(victim.at.z, 22.0f);
+        EXPECT_FLOAT_EQ(victim.yaw, 60.0f);
+        EXPECT_FLOAT_EQ(victim.scale, 1.1f);
+        // The attacker stands at its own end, placement 1.
+        EXPECT_EQ(attacker.action, 0);
+        EXPECT_FLOAT_EQ(attacker.at.x, 11.0f);
+        EXPECT_FLOAT_EQ(attacker.at.z, 12.0f);
+        EXPECT_FLOAT_EQ(attacker.yaw, 30.0f);
+    }
+}
+
+// The two platoon likewise: the joiner's end releases the pair, and a victim
+// whose motion outlasts the joiner's is still put down at its own end place
+// (placement 2 of the opener's key) and handed over to its pending injury.
+TEST_F(HeatActionTest, TheTwoPlatoonVictimIsPutDownAtItsOwnEndAfterTheJoinersEnd) {
+    constexpr uint32_t kOpener = 0x23C0EAA7, kJoiner = 0x23C0EAA5, kVictim = 0x23C0EAA4;
+    Fighter* a = attacker_;
+    Fighter* h = victim_;
+    Fighter* j = FighterAt(2);
+    a->teammateA = a->teammateB = j;
+    j->teammateA = j->teammateB = a;
+    h->teammateA = h->teammateB = h;
+    h->lastAttacker = a;
+    h->body->position = Vector3{0, 0, 0};
+    h->facing->angles.y = 0.0f;
+    j->body->position = Vector3{0, 0, 3};  // in front of H, facing it
+    j->facing->angles.y = 180.0f;
+    // H's reaction is inside its two-platoon window.
+    h->motion->attack.frameSetB[0] = h->motion->attack.frameSetB[1] = 0;
+    h->motion->attack.frameSetB[2] = 1000;
+    const std::vector<uint8_t> table = SetupTable({kOpener}, 1);
+    manager_->heatSetup->Load(table.data(), uint32_t(table.size()));
+    MotionControl::SetLength(manager_->motionLibrary, kOpener, 20);
+    MotionControl::SetLength(manager_->motionLibrary, kJoiner, 20);
+    MotionControl::SetLength(manager_->motionLibrary, kVictim, 26);
+    ASSERT_TRUE(Heat(h)->TryTwoPlatoon());
+    ASSERT_EQ(j->GetActionId(), 53);
+    ASSERT_EQ(h->GetActionId(), 55);
+    Arrival victim;
+    auto* w = SceneNew<LoggingAction<ActionInjury>>(&log_);
+    w->Bind(h);
+    SceneDelete(h->action->injury);
+    h->action->injury = w;
+    w->then = [h, &victim] {
+        if (victim.action < 0) victim = {h->GetActionId(), h->body->position, h->facing->angles.y, 0.0f};
+    };
+    Frame();
+    Heat(j)->hit.damageSlot = 3;
+    h->damage->regions[3].stageNew = 1;
+    j->motion->speed = h->motion->speed = a->motion->speed = 1.0f;
+    int joinerLeft = -1;
+    for (int i = 0; i < 100 && victim.action < 0; ++i) {
+        Frame();
+        if (joinerLeft < 0 && j->GetActionId() != 53) joinerLeft = i;
+    }
+    EXPECT_GE(joinerLeft, 0) << "the joiner never ended";
+    EXPECT_EQ(victim.action, 37) << "no injury hand-over";
+    EXPECT_FLOAT_EQ(victim.at.x, 21.0f);
+    EXPECT_FLOAT_EQ(victim.at.z, 22.0f);
+    EXPECT_FLOAT_EQ(victim.yaw, 60.0f);
 }
 
 TEST_F(HeatActionTest, OnlyThePlayersHeatActionsOutsideADeathMatchAreRecorded) {

@@ -118,7 +118,7 @@ TEST_F(SampleTwoPlatoonTest, EachSetsMotionsCarryWhatTheirRolesNeed) {
         EXPECT_EQ(v.flags & 1, 0);
         EXPECT_GE(v.kind, 8) << "the victim is put down lying";
         EXPECT_LE(v.kind, 21);
-        EXPECT_LT(victim, joiner) << "the joiner's end would release the victim before its own end";
+        EXPECT_LT(victim, joiner) << "the victim lies down before the joiner stands again";
     }
 }
 

@@ -1,15 +1,16 @@
 # The bonus list's preview fades its edges through a screen grab (the won
 # fight of battle_result.cmake: the sample start file, the prepared
-# league-match game, SRC/battle_fight.pad): while the result screen shows the
+# league-match game, the street-fight pad PADS/plain.pad): while the result
+# screen shows the
 # preview, every frame grabs the rows' rectangle (the list at 24, 44, 432 by
 # 184), draws the rows into it, and draws the grab back as an eight-vertex
 # strip. The fight earns no more than eight bonuses, so the preview never
 # scrolls and both edges stay opaque (the strip's alphas top to bottom
 # 255, 255, 255, 255).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-road_require(battle_bonus_fade HOSTCORE DISC OUT SRC)
+road_require(battle_bonus_fade HOSTCORE DISC OUT PADS)
 set(trace ${OUT}/bonus_fade.jsonl)
-road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --seed 1 --pad ${SRC}/battle_fight.pad
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --seed 1 --pad ${PADS}/plain.pad
                 --load ${DISC}/prepared/league_match.sav --trace-events ${trace}
                 --trace-calls ScreenGrab::Begin,ScreenGrab::End,ScreenGrab::Bind,TexturedPrimitive::DrawStrip)
 road_trace_lines(events ${trace}

@@ -147,8 +147,12 @@ if(NOT marker EQUAL dz_frame OR NOT timed EQUAL st_frame)
 endif()
 
 # --- catch: boss 11 ---
-# Seed 2: the first carry ends without heat, a later one, powered, at a wall.
-move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 2
+# Seed 1: both fighters are the computer's (the watching player's pad only
+# skips the intro), so which carry ends how is the fight's luck: here the
+# first ends without heat, a later one, powered, at a wall. (11 of the seeds
+# 1-24 go so and end in the brawler's win, now that the heat action's victim
+# is put down at its end place.)
+move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_catch.xml)
 move_frame_changes(${OUT}/boss_catch.jsonl 1 boss)
 move_frame_changes(${OUT}/boss_catch.jsonl 0 brawler)

@@ -5,9 +5,13 @@
 # grab lifts it into a hold (58/59, then 41/42) and CROSS starts the heat
 # action (51/52): its camera motion plays, the victim takes the blow and
 # loses its heat, the gauge pays the move's cost, and the play records
-# keep the move. The fight goes on to the player's knockout win.
+# keep the move. Both motions end in one frame, the attacker's first: its
+# end releases the pair, and the victim still ends its own part, put down
+# at its end place with its body scale back. The fight goes on to the
+# player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(heat ${SRC}/heat_fight.pad 4000 SEED 16 CALLS Camera::SetMotion,Figure::SetFlagA --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
+move_run(heat ${SRC}/heat_fight.pad 4000 SEED 16 CALLS Camera::SetMotion,Figure::SetFlagA,Figure::SetPosition,Figure::SetScale
+         --disc-file config/start_info.xml=${DISC}/config/start_info_moves.xml)
 
 # heat_00002_00 and heat_00002_02: the trained heat set's first heat action
 # and its camera motion.
@@ -84,3 +88,52 @@ if(NOT n EQUAL 2 OR NOT cleared STREQUAL restored)
   message(FATAL_ERROR "flag A cleared on '${cleared}' and set again on '${restored}': not the heat action's two models, "
                       "both restored")
 endif()
+
+# Each is put down at its own end place of the stage's set-up table as its
+# part ends (1, the attacker's: 4 units toward -z of where the move played;
+# 2, the victim's: 4 toward +z; the stage keeps the two apart) and gets its
+# own body scale back (squeezed for the move): the victim too, whose part
+# ends in the frame in which the attacker's end released the pair. The
+# models' flag A is cleared attacker first.
+list(GET cleared 0 attacker_model)
+list(GET cleared 1 victim_model)
+move_frame_changes(${OUT}/heat.jsonl 0 player_frames)
+move_frame_changes(${OUT}/heat.jsonl 1 enemy_frames)
+move_first(player_frames 51 * 0 at)
+move_get(player_frames ${at} attacker_end)
+move_first(enemy_frames 52 * 0 at)
+move_get(enemy_frames ${at} victim_end)
+math(EXPR before "${camera_frame} - 1")
+set(num "(-?[0-9.e+-]+)")
+foreach(role attacker victim)
+  set(model ${${role}_model})
+  set(end ${${role}_end_frame})
+  file(STRINGS ${OUT}/heat.jsonl lines
+       REGEX "\"frame\":(${before}|${end}),\"op\":\"Figure::Set(Scale|Position)\",\"args\":.\"${model}\"")
+  set(scale_before)
+  set(scale_end)
+  set(z_end)
+  foreach(line ${lines})
+    if(line MATCHES "\"frame\":([0-9]+),.*SetScale.*\",${num},")
+      if(CMAKE_MATCH_1 EQUAL before)
+        set(scale_before ${CMAKE_MATCH_2})
+      else()
+        set(scale_end ${CMAKE_MATCH_2})
+      endif()
+    elseif(line MATCHES "\"frame\":${end},.*SetPosition.*\",${num},${num},${num}.")
+      set(z_end ${CMAKE_MATCH_3})
+    endif()
+  endforeach()
+  if(scale_before STREQUAL "" OR z_end STREQUAL "")
+    message(FATAL_ERROR "the ${role}'s model ${model} was not posed in frame ${before} or ${end}: ${lines}")
+  endif()
+  if(NOT scale_end STREQUAL scale_before)
+    message(FATAL_ERROR "the ${role}'s model ended its part (frame ${end}) at scale ${scale_end}, not its own "
+                        "${scale_before}")
+  endif()
+  string(REGEX REPLACE "\\..*" "" z "${z_end}")
+  if((role STREQUAL "attacker" AND z GREATER -3) OR (role STREQUAL "victim" AND z LESS 3))
+    message(FATAL_ERROR "the ${role}'s model ended its part (frame ${end}) at z ${z_end}, not at its end place "
+                        "(attacker toward -z, victim toward +z)")
+  endif()
+endforeach()

@@ -1,11 +1,15 @@
 # An item used in a fight: the prepared game carries two drinks (item 20:
 # 60 health at once, 40 heat when the menu closes) in the bag's first slot;
-# the pad (SRC/item_fight.pad) opens START's game menu once the enemy has
-# landed a blow, CIRCLE uses the drink and START closes the menu. The fight
-# stands still while the menu is open and goes on to the player's knockout
-# win; one drink is spent and the fight's statistics record an item used.
+# the pad (the street-fight pad of StreetFightPad.cmake) opens START's game
+# menu once the enemy has landed a blow on the player, CIRCLE uses the drink
+# and START closes the menu. The fight stands still while the menu is open
+# and goes on to the player's knockout win; one drink is spent and the
+# fight's statistics record an item used.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(item ${SRC}/item_fight.pad 4000 CALLS GameMenu::Open --load ${DISC}/prepared/a_drink_in_the_bag.sav)
+include(${CMAKE_CURRENT_LIST_DIR}/StreetFightPad.cmake)
+street_fight_pad(plain ${OUT}/item_fight.pad
+                 WAIT "ActionAttack::StrikeHit 1 0" "1 0x0008 0 0\n2 0x0000 0 0\n5 0x2000 0 0\n6 0x0000 0 0\n9 0x0008 0 0\n10 0x0000 0 0")
+move_run(item ${OUT}/item_fight.pad 4000 CALLS GameMenu::Open --load ${DISC}/prepared/a_drink_in_the_bag.sav)
 set(trace ${OUT}/item.jsonl)
 
 file(STRINGS ${trace} events

@@ -5,14 +5,16 @@
 # the menu, and the player lets the enemy land another blow before it
 # fights on. From then on every enemy blow on the player deals 0.8 of its
 # damage, while the player's own blows keep theirs; the fight goes on to the
-# player's knockout win. The enemy's strikes deal 72 or 56, the player's
-# kicks 72. The pad reacts to the fight, so any seed plays it (FIGHT_SEED, 3
+# player's knockout win. The fight is the plain street fight
+# (config/start_info_street.xml, the street enemy AI_000): the enemy's
+# strikes deal 72 or 56, the player's kicks 72. The pad reacts to the fight, so any seed plays it (FIGHT_SEED, 3
 # when not given).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 if(NOT DEFINED FIGHT_SEED)
   set(FIGHT_SEED 3)
 endif()
-move_run(item_guard ${SRC}/item_guard_fight.pad 4000 SEED ${FIGHT_SEED} CALLS GameMenu::Open --load ${DISC}/prepared/a_charm_in_the_bag.sav)
+move_run(item_guard ${SRC}/item_guard_fight.pad 4000 SEED ${FIGHT_SEED} CALLS GameMenu::Open --load ${DISC}/prepared/a_charm_in_the_bag.sav
+         --disc-file config/start_info.xml=${DISC}/config/start_info_street.xml)
 set(trace ${OUT}/item_guard.jsonl)
 
 file(STRINGS ${trace} events REGEX "\"op\":\"(GameMenu::Open|GameMenu::Closed|ItemSystem::Use|ActionAttack::StrikeHit)\"")

@@ -7,19 +7,20 @@
 #   attack (49, the enemy taken along in 50, both in one frame); the final
 #   blow starts the slow-down of a knockout (time scale kind 1 or 2), which
 #   ends. Whether an enemy is flung head on into a wall at all is the
-#   fight's luck: seed 45 is one where one is (no event of the fight can
-#   bring it about);
-# - play_dash (the same pad, seed 8): an armed enemy's dash ends in its
+#   fight's luck: seed 2 is one where one is (no event of the fight can
+#   bring it about; so are 13 and 41);
+# - play_dash (the same pad, seed 22): an armed enemy's dash ends in its
 #   weapon's dash strike (2 -> 66), the computer's own choice, pinned by
 #   the seed;
-# - play_drop (SRC/two_on_two_fight.pad, seed 85): a computer fighter
-#   (there the partner), armed, lets its weapon drop (0 -> 60) after it
-#   picked one up (61); armed, the computer fighters mostly throw their
-#   weapons, and a drop is their own rare choice, pinned by the seed.
+# - play_drop (the street-fight pad PADS/two_on_two.pad, seed 4; also 15,
+#   54, 55, 72): a computer fighter, armed, lets its weapon drop (0 -> 60)
+#   after it picked one up (61); armed, the computer fighters mostly swing
+#   or throw their weapons, and a drop is their own rare choice, pinned by
+#   the seed.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 set(start --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml)
 
-move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 45 ${start})
+move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 2 ${start})
 set(trace ${OUT}/play_wall.jsonl)
 move_frame_changes(${trace} 0 player)
 move_first(player 0 49 0 attack)
@@ -62,7 +63,7 @@ if(NOT resumed)
   message(FATAL_ERROR "play_wall: the slow-down never ended: ${slowed}")
 endif()
 
-move_run(play_dash ${SRC}/wall_attack_fight.pad 7000 SEED 8 ${start})
+move_run(play_dash ${SRC}/wall_attack_fight.pad 7000 SEED 22 ${start})
 set(dash_strike -1)
 foreach(slot 2 3)
   move_frame_changes(${OUT}/play_dash.jsonl ${slot} enemy)
@@ -75,7 +76,7 @@ if(dash_strike EQUAL -1)
   message(FATAL_ERROR "play_dash: no armed enemy dash-struck with its weapon (2 -> 66)")
 endif()
 
-move_run(play_drop ${SRC}/two_on_two_fight.pad 7000 SEED 85 ${start})
+move_run(play_drop ${PADS}/two_on_two.pad 7000 SEED 4 ${start})
 set(dropper -1)
 foreach(slot 1 2 3)
   move_frame_changes(${OUT}/play_drop.jsonl ${slot} fighter)

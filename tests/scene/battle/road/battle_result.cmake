@@ -1,5 +1,6 @@
 # A won fight ends with the result screen (the sample start file's fight,
-# the prepared league-match game, SRC/battle_fight.pad, a fixed seed): the
+# the prepared league-match game, the street-fight pad PADS/plain.pad, a
+# fixed seed): the
 # pad script wins by knockout, then taps CIRCLE through the tally, the
 # level-up's windows and the end (CROSS closes the growth menu). The player
 # record read back afterwards holds the judge's experience, style experience
@@ -10,7 +11,7 @@
 # has closed.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/ResultGains.cmake)
-foreach(v HOSTCORE DISC OUT SRC)
+foreach(v HOSTCORE DISC OUT PADS)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_result.cmake: -D${v}= is required")
   endif()
@@ -20,7 +21,7 @@ set(save ${DISC}/prepared/league_match.sav)
 
 # The record before the fight: the prepared game as loaded.
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --load ${save} --records-out ${OUT}/before.json)
-road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${SRC}/battle_fight.pad
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${PADS}/plain.pad
                 --load ${save} --trace-events ${OUT}/result.jsonl --trace-calls SceneManager::EndScene
                 --records-out ${OUT}/after.json)
 if(NOT console MATCHES "battle: the player's side won by knockout")

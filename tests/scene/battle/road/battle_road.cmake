@@ -1,15 +1,21 @@
 # The sample disc's battle road, checked by where it leads.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DCHECK=outcome|repeat [-DPAD=<file>] -P battle_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DCHECK=outcome|repeat [-DPAD=<file>] [-DSTART=<file>]
+#         -P battle_road.cmake
 #
 # outcome: the sample start file's fight (the player, by the pad script PAD,
 #   against one computer enemy, 90 seconds, a fixed seed) is a fight: both
-#   land blows, the player wins by knockout, the win caption shows, the flow
+#   land blows, the enemy (the grappler AI_035) takes up a weapon lying on
+#   the stage (its guard changes to the pick-up, 3 -> 61) and swings it (63,
+#   64 or 66), the player wins by knockout, the win caption shows, the flow
 #   reaches its end state and asks to leave the scene; the run ends with no
 #   scene left and no error. The pad's CIRCLE on the intro's second frame
 #   skips it (step 1 goes to 300 in that frame). The intro's loading built both fighters'
 #   models, and both are drawn.
-# repeat: the same arguments and pad script give a byte-identical trace (the
+# repeat (START: a start file read as config/start_info.xml, the dash-down
+#   road's fight: the player with the trained sets against the fallback
+#   enemy, whose charged blows stagger): the same arguments and pad script
+#   give a byte-identical trace (the
 #   events, the motions looked up and set, the figures drawn) and the same
 #   digest of every host call and event (--trace-digest); that
 #   pad skips nothing, and the intro runs its steps 0, 1, 2, 300. A blow
@@ -33,6 +39,9 @@ function(run_road name calls)
            --trace-calls ${calls} --trace-digest ${OUT}/${name}.digest)
   if(DEFINED PAD)
     list(APPEND args --pad ${PAD})
+  endif()
+  if(DEFINED START)
+    list(APPEND args --disc-file config/start_info.xml=${START})
   endif()
   road_run_battle(${HOSTCORE} ${args})
   # The runner says who won and how (--verbose).
@@ -75,6 +84,11 @@ if(CHECK STREQUAL "outcome")
   file(STRINGS ${OUT}/battle_road.jsonl hits REGEX "\"op\":\"ActionAttack::StrikeHit\"")
   if(NOT hits MATCHES "\"args\":\\[0,1," OR NOT hits MATCHES "\"args\":\\[1,0,")
     message(FATAL_ERROR "the fighters did not both land blows:\n${hits}")
+  endif()
+  # The grappler goes for the stage's weapons.
+  file(STRINGS ${OUT}/battle_road.jsonl enemy REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[1,")
+  if(NOT enemy MATCHES "\"args\":\\[1,3,61," OR NOT enemy MATCHES "\"args\":\\[1,[0-9]+,6[346],")
+    message(FATAL_ERROR "the enemy did not take up a weapon and swing it:\n${enemy}")
   endif()
   # One result and one caption: the fight is decided once.
   foreach(what Result Caption)

@@ -1,8 +1,13 @@
-# The taunt: the player holds the kick and grab buttons together (SRC/
-# taunt_fight.pad) and taunts (action 70); at its end the heat gauge gains
-# the taunt motion's heat, and the fight goes on to the player's knockout win.
+# The taunt: once the fight runs the player holds the kick and grab buttons
+# together for 20 frames (the street-fight pad of StreetFightPad.cmake with
+# that first move; its reactions wait for the taunt's end) and taunts
+# (action 70); at its end the heat gauge gains the taunt motion's heat, and
+# the fight goes on to the player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(taunt ${SRC}/taunt_fight.pad 4000)
+include(${CMAKE_CURRENT_LIST_DIR}/StreetFightPad.cmake)
+street_fight_pad(plain ${OUT}/taunt_fight.pad FIRST "3 0x3000 0 0\n23 0x0000 0 0\n90 0x0000 0 0"
+                 WAIT "FighterAction::Change 0 70 0" "1 0x0000 0 0")
+move_run(taunt ${OUT}/taunt_fight.pad 4000)
 move_changes(${OUT}/taunt.jsonl 0 player)
 move_find(player 70 at)
 if(at EQUAL -1)

@@ -1,12 +1,15 @@
 # The sample two-against-two fight (config/start_info_2v2.xml read as the
-# start file through --disc-file; the player in slot 1P by its pad script,
-# which dashes at the player's opponent and kicks, the others computer
-# fighters; seed 4, though the pad wins on other seeds as well) is decided by
+# start file through --disc-file; the player in slot 1P by the street-fight
+# pad PADS/two_on_two.pad, which reacts to the fight and taps through the
+# result screen only once it is up; the others computer fighters; seed 4,
+# though the pad wins on most seeds, bench/battle-outcomes) is decided by
 # knockouts before time up, in the walled sample stage:
 # - after the intro (played whole: the pad script's skip comes while this
 #   fight still loads) the four fighters start at the side mode's start
 #   points (row 4: the player's side at (-5, -10) and (5, -10), the enemies
 #   at (-5, 10), (5, 10));
+# - the grappler in 4P takes up a weapon lying on the stage (its guard
+#   changes to the pick-up, 3 -> 61) and swings it (63, 64 or 66);
 # - both sides land blows; the judge logs a knockout of each enemy and rules
 #   the player's side the winner by knockout; the written-back records hold
 #   that result (BattleSetup's mode word 0);
@@ -15,7 +18,7 @@
 #   last one keeps lying to the end; no render-holder object is made.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
-foreach(v HOSTCORE DISC OUT SRC)
+foreach(v HOSTCORE DISC OUT PADS)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_two_on_two.cmake: -D${v}= is required")
   endif()
@@ -25,7 +28,7 @@ set(trace ${OUT}/two_on_two.jsonl)
 set(records ${OUT}/two_on_two_records.json)
 
 road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 4
-                --pad ${SRC}/two_on_two_fight.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
+                --pad ${PADS}/two_on_two.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
                 --trace-events ${trace} --records-out ${records}
                 --trace-calls ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)
 if(NOT console MATCHES "vs_mode=2_vs_2" OR NOT console MATCHES "P3: id= 2002 [^\n]*enemy=yes"
@@ -71,6 +74,12 @@ foreach(slot 0 1 2 3)
   string(JSON frame GET "${lastDraw}" frame)
   list(APPEND last_drawn ${frame})
 endforeach()
+
+# The grappler goes for the stage's weapons.
+file(STRINGS ${trace} grappler REGEX "\"op\":\"FighterAction::Change\",\"args\":\\[3,")
+if(NOT grappler MATCHES "\"args\":\\[3,3,61," OR NOT grappler MATCHES "\"args\":\\[3,[0-9]+,6[346],")
+  message(FATAL_ERROR "the grappler in 4P did not take up a weapon and swing it:\n${grappler}")
+endif()
 
 # Blows on both sides.
 file(STRINGS ${trace} hits REGEX "\"op\":\"ActionAttack::StrikeHit\"")

@@ -10,8 +10,9 @@
 # 160, battle 4000, enemy 855), registers player and avenger with the
 # scripts and starts its encounter script at the hand-over's label; the
 # script queues the battle and the way back, the town passes to mode 5 and
-# hands over, the player's kicks knock the avenger out (seed 7) and the
-# town is entered again. No script command writes the request. Two runs
+# hands over, the player's blows (PAD: the town's street-fight pad,
+# tests/scene/battle/road/StreetFightPad.cmake) knock the avenger out
+# (seed 7) and the town is entered again. No script command writes the request. Two runs
 # write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)

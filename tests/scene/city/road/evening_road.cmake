@@ -13,9 +13,12 @@
 # music, shop 5 opened and waited for until CROSS, dust, the camera let go,
 # the talk over. Back on the street the player runs into the walker, which
 # turns avenger and touches him; the town hands over to the street fight,
-# where the avenger hits the player once and the player's kicks knock it
-# out. The town is entered again (free roam) and after 20 seconds on the
-# street the mail trigger sends its mail (mode 14). Two runs write the same
+# which the street-fight pad plays (PAD: the opening
+# road/evening_road_opening.pad, then the pad of
+# tests/scene/battle/road/StreetFightPad.cmake): the avenger lands a blow
+# and the player's blows knock it out (seed 1; the fight also goes so on
+# seeds 2, 3, 6, 9, 10 and 11). The town is entered again (free roam) and
+# after 20 seconds on the street the mail trigger sends its mail (mode 14). Two runs write the same
 # trace; a third, cut at frame 280, reads where the cut-scene left the
 # player.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -32,7 +35,7 @@ file(MAKE_DIRECTORY ${OUT})
 # 3229136167; "se_door_wood" 1429954854; citizen_stand 1447870588,
 # cutscene_nod 2961488535; fx_city_dust 890463192; the mail trigger 0x810
 # (2064); the common sounds' bank 2932427639.
-set(args --disc ${DISC} --scene 1 -720162081 0 --seed 7 --load ${DISC}/prepared/town_evening.sav --pad ${PAD})
+set(args --disc ${DISC} --scene 1 -720162081 0 --seed 1 --load ${DISC}/prepared/town_evening.sav --pad ${PAD})
 town_road_twice(evening_road CALLS ChatText::DrawIn,CityState::SetTalkResult,DossierPanel::StartEncounter,EffectManager::Play,Figure::SetDamageLook,Figure::SetMotion,ResourceManager::SetArchive,SceneManager::AppendScene,SceneManager::EndScene,SePlayer::PlayByKey,ShopWindow::Close,ShopWindow::Open,StreamPlayer::LoadSlot,StreamPlayer::PlaySlot
                 ${args} --frames 2700 --verbose)
 if(NOT out MATCHES "scene 1 \\(city\\) args -720162081 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2700 frames, 3 scenes")

@@ -11,8 +11,12 @@
 # fight and the way back are queued, and the pad's press skips the thoughts
 # left on screen (cue 13). The talk task sorts the battle request, the town
 # passes to mode 5 and hands over to the battle, the player's kicks win it
-# (seed 7) and the town is entered again in mode 0 with no script. Two runs
-# write the same trace.
+# (seed 7) and the town is entered again in mode 0 with no script. The
+# battle's fighters come from the start file (the script's request names
+# none): the road hands it the dash-down road's
+# (config/start_info_dash_down.xml: the trained player against the street
+# enemy), as the sample start file's grappler outfights the evening's
+# player. Two runs write the same trace.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
@@ -26,7 +30,8 @@ file(MAKE_DIRECTORY ${OUT})
 # (1697318111); the common sounds' bank key 2932427639.
 town_road_twice(script_road CALLS CityState::SetTalkResult,CompanionData::GetCurrent,DossierPanel::StartEncounter,SceneManager::AppendScene,SceneManager::EndScene,SePlayer::PlayCue,SequenceEngine::Start,StreamPlayer::LoadSlot,StreamPlayer::PlaySlot
                 --disc ${DISC} --scene 1 0x33952E87 0 --frames 2300 --seed 7
-                --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD})
+                --load ${DISC}/prepared/evening_in_town.sav --pad ${PAD}
+                --disc-file config/start_info.xml=${DISC}/config/start_info_dash_down.xml)
 if(NOT out MATCHES "scene 1 \\(city\\) args 865414791 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2300 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
