@@ -18,6 +18,7 @@
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleParameterTable.h"
+#include "scene/battle/action/ActionGrappleWaza.h"
 #include "scene/battle/action/ActionGuard.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionK1.h"
@@ -409,6 +410,56 @@ TEST_F(WeaponTest, ASampleFlightCarriesTheWeaponAndItStaysWhereItLands) {
         EXPECT_NEAR(w->position.x, landed.x, 1e-3);
         EXPECT_NEAR(w->position.z, landed.z, 1e-3);
     }
+}
+
+// The sample's holds keep both sides of the pair out of a thrown weapon's way
+// through the grab-in: a holder struck out of it leaves the held one waiting
+// in the hold for a grab-in that never ends, and the fight is never decided.
+// Once the hold is taken, the weapon strikes the holder again.
+TEST_F(WeaponTest, ASampleHoldsGrabInIsOutOfAThrownWeaponsWay) {
+    const std::vector<uint8_t> table = SampleMotionAttackTable();
+    manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
+    for (uint32_t key : {0xAD6F60DAu, 0xAD6F60D9u}) {  // the hold from the front, both sides
+        const std::vector<uint8_t> entry = SamplePackEntry("common_motions.manifest", key);
+        ASSERT_FALSE(entry.empty());
+        manager_->motionLibrary->AddEntry(key, entry.data(), uint32_t(entry.size()));
+    }
+    PlainDamageFactors();
+    Fighter* holder = enemies_[0];
+    Fighter* held = enemies_[1];
+    // A weapon the player throws, its edges across `target`'s chest as it flies.
+    const auto struck = [&](Fighter* target) {
+        Types({1});
+        BattleWeapon* w = ThrownBy(player_, 1);
+        if (!w) return false;
+        w->motionTime = 1.0f;
+        w->attack.hits[0] = AttackHit{0, 1000, 1, 0, 0, 0, 0, 5, 0, 0, 0};
+        const Vector3 at = target->body->points[1];
+        for (int c = 0; c < 8; ++c) w->corners[c] = w->cornersBefore[c] = Vector3{at.x + (c & 1 ? 1 : -1), at.y, at.z};
+        w->Step(1.0f);
+        const bool hit = w->WasStruck(target);
+        Types({1});  // out of play before the next frame
+        return hit;
+    };
+    holder->action->ChangePairedAction(41, held, 42);
+    holder->action->grappleWaza->SetGrabInfo(0x101, 0);  // a plain grab from the front
+    int frames = 0;
+    for (; frames < 40 && holder->action->grappleWaza->step < 2; ++frames) {
+        Frame();
+        ASSERT_EQ(holder->GetActionId(), 41) << frames;
+        ASSERT_EQ(held->GetActionId(), 42) << frames;
+        if (holder->action->grappleWaza->step >= 2) break;
+        EXPECT_EQ(holder->flags & kFighterEvading, kFighterEvading) << frames;
+        EXPECT_EQ(held->flags & kFighterEvading, kFighterEvading) << frames;
+        EXPECT_FALSE(struck(holder)) << frames;
+        EXPECT_FALSE(struck(held)) << frames;
+    }
+    ASSERT_EQ(holder->action->grappleWaza->step, 2) << "the grab-in never ended";
+    EXPECT_GT(frames, 4);
+    Frame();  // the first frame of the hold taken
+    ASSERT_EQ(holder->GetActionId(), 41);
+    EXPECT_EQ(holder->flags & kFighterEvading, 0u);
+    EXPECT_TRUE(struck(holder));
 }
 
 TEST_F(WeaponTest, AWeaponInAFightersHandIsDrawnToTheFightersSize) {

@@ -101,8 +101,9 @@ endif()
 
 # The announcer speaks in the battle of boss 10: the boss's fight-start line
 # (boss cue 0) as the fight begins, its taunt line (2) and, with its health
-# below a tenth, its low-health line (1); the common channel stays silent for
-# a watching computer player.
+# below a tenth, its low-health line (1); the common channel stays silent:
+# the brawler in the player's slot keeps more than half its health, and no
+# combo's line was drawn.
 move_events(${OUT}/boss_rush.jsonl "BattleAnnouncer::Play" lines)
 move_frame_of(${OUT}/boss_rush.jsonl "\"op\":\"BattleFlow::State\",\"args\":.5\\]" 0 fight)
 list(GET lines 0 first)
@@ -146,6 +147,67 @@ if(NOT marker EQUAL dz_frame OR NOT timed EQUAL st_frame)
                       "timed flag of a quarter second started at ${timed}, not in the finishing blow's frame ${st_frame}")
 endif()
 
+# The common channel's half-health line: the player's slot falls below half
+# the health it started with (a blow, a throw or a heat action), and the
+# half-health line (common cue 3) plays once no line is playing, the
+# channel's first; unless the slot falls below a tenth, no low-health line
+# (4) plays.
+function(boss_expect_half_health_line trace road)
+  file(STRINGS ${trace} lines REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[0-9]")
+  set(full -1)
+  set(half -1)
+  set(above -1)
+  set(low 0)
+  foreach(line ${lines})
+    set(left "")
+    if(line MATCHES "\"frame\":([0-9]+),.*Change\",\"args\":.0,[0-9]+,[0-9]+,([0-9.]+),")
+      set(left ${CMAKE_MATCH_2})
+    elseif(line MATCHES "\"frame\":([0-9]+),.*StrikeHit\",\"args\":.[0-9]+,0,[0-9.]+,([0-9.]+)")
+      set(left ${CMAKE_MATCH_2})
+    endif()
+    if(left STREQUAL "")
+      continue()
+    endif()
+    set(at ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "\\..*" "" left "${left}")
+    if(full EQUAL -1)
+      set(full ${left})
+      math(EXPR halved "${full} / 2")
+      math(EXPR tenth "${full} / 10")
+    endif()
+    if(half EQUAL -1)
+      if(left LESS halved)
+        set(half ${at})
+      else()
+        set(above ${at})
+      endif()
+    endif()
+    if(left LESS tenth)
+      set(low 1)
+    endif()
+  endforeach()
+  move_events(${trace} "BattleAnnouncer::Play" said)
+  set(common)
+  foreach(l ${said})
+    if(l MATCHES "\"common\"")
+      list(APPEND common "${l}")
+    endif()
+  endforeach()
+  set(first_common "-1|none|-1")
+  if(common)
+    list(GET common 0 first_common)
+  endif()
+  move_fields("${first_common}" common_at channel common_cue)
+  # No event marks the blow itself (a heat action's damage lands between the
+  # victim's changes): the line falls between the last health seen above
+  # half and the first seen below it.
+  if(half EQUAL -1 OR NOT common_cue EQUAL 3 OR NOT common_at GREATER above OR common_at GREATER half
+     OR (NOT low AND common MATCHES "\"common\"\\|4"))
+    message(FATAL_ERROR "${road}: the player's slot (${full} health) fell below half between frames ${above} and ${half}; the "
+                        "announcer's lines (frame|channel|cue): ${said}")
+  endif()
+endfunction()
+
 # --- catch: boss 11 ---
 # Seed 1: both fighters are the computer's (the watching player's pad only
 # skips the intro), so which carry ends how is the fight's luck: here the
@@ -183,6 +245,10 @@ if(NOT f_frame EQUAL h_frame OR NOT heat_cost GREATER throw_cost)
   message(FATAL_ERROR "the heat action at the wall (frame ${f_frame}, the brawler's from ${h_frame}) cost it "
                       "${heat_cost} health, the throw ${throw_cost}")
 endif()
+
+# The brawler (900 health) falls below half in the heat action at the wall:
+# the common channel's first line is the half-health one.
+boss_expect_half_health_line(${OUT}/boss_catch.jsonl "the catch road")
 
 # --- katana: boss 31 ---
 move_run(boss_katana ${SRC}/intro_skip.pad 5500 SEED 16 CALLS Camera::SetMotion,MotionLibrary::Find

@@ -1,9 +1,12 @@
 # The sample two-against-two fight (config/start_info_2v2.xml read as the
 # start file through --disc-file; the player in slot 1P by the street-fight
 # pad PADS/two_on_two.pad, which reacts to the fight and taps through the
-# result screen only once it is up; the others computer fighters; seed 4,
-# though the pad wins on most seeds, bench/battle-outcomes) is decided by
-# knockouts before time up, in the walled sample stage:
+# result screen only once it is up; the others computer fighters; the
+# battle's luck from -DSEED=, seed 4 unless given, though the pad wins on
+# most seeds, bench/battle-outcomes) is decided by knockouts before time up,
+# in the walled sample stage. On seed 2 the grappler grabs the partner just
+# as the partner's own thrown weapon flies at the grappler: the grab-in keeps
+# the pair out of its way and the hold plays out, so that the fight is decided.
 # - after the intro (played whole: the pad script's skip comes while this
 #   fight still loads) the four fighters start at the side mode's start
 #   points (row 4: the player's side at (-5, -10) and (5, -10), the enemies
@@ -23,11 +26,14 @@ foreach(v HOSTCORE DISC OUT PADS)
     message(FATAL_ERROR "battle_two_on_two.cmake: -D${v}= is required")
   endif()
 endforeach()
+if(NOT DEFINED SEED)
+  set(SEED 4)
+endif()
 file(MAKE_DIRECTORY ${OUT})
 set(trace ${OUT}/two_on_two.jsonl)
 set(records ${OUT}/two_on_two_records.json)
 
-road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed 4
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed ${SEED}
                 --pad ${PADS}/two_on_two.pad --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml
                 --trace-events ${trace} --records-out ${records}
                 --trace-calls ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)

@@ -2,10 +2,16 @@
 # the player guards with the grab button held by the weapon lying at its
 # start and picks it up (3, then 61); its punches become swings (63) that
 # land, each blow wearing the weapon down by a quarter until it breaks; the
-# computer scrapper picks up the other weapon (61) and strikes with it. The
-# fight goes on to the player's knockout win.
+# computer scrapper picks up the other weapon (61), swings it (63) and wears
+# it by a blow that lands on the player. The fight goes on to the player's
+# knockout win.
+# The pad waits for the hint, the pick-up, the break and the scrapper's
+# swing; whether the scrapper keeps its weapon and lands a blow with it is
+# its AI's draw (it throws the weapon, swings from out of reach, or takes a
+# bystander's throw), which no pad cue can bring about: the road passes under
+# 9 of seeds 1 to 12 (not 1, 8, 12) and runs under seed 2.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(weapon ${SRC}/weapon_fight.pad 4000 SEED 2 --disc-file config/start_info.xml=${DISC}/config/start_info_weapons.xml)
+move_run(weapon ${SRC}/weapon_fight.pad 6000 SEED 2 --disc-file config/start_info.xml=${DISC}/config/start_info_weapons.xml)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
@@ -21,9 +27,30 @@ file(STRINGS ${OUT}/weapon.jsonl hints
      REGEX "\"op\":\"(BattleButtonPrompt::(Open|Close)|FighterAction::Change)\",\"args\":.(4|0,3,61,)")
 set(p "\"op\":\"BattleButtonPrompt::")
 road_expect_in_order(hints "the weapon road's" "${p}Open\",\"args\":.4." "${c}0,3,61," "${p}Close\",\"args\":.4,0.")
-# The scrapper's weapon (type 1): picked up and worn by its own blow, a
-# weak or a strong swing (63, 64) as the scrapper's AI picks them.
-road_expect_in_order(events "the weapon road's" "${c}1,3,61," "${c}1,0,6[34]," "${w}1,1,[0-9]+.")
+# The scrapper's weapon (type 1): picked up, swung, and worn by one of its
+# own blows (a wear in the frame its strike hits the player; a guard with
+# the weapon wears it too, and is not a blow).
+road_expect_in_order(events "the weapon road's" "${c}1,3,61," "${c}1,0,63,")
+file(STRINGS ${OUT}/weapon.jsonl lines REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit|BattleWeapon::Wear)\",\"args\":.1,")
+set(swung "")
+set(hit_at "")
+set(worn_by_blow "")
+foreach(line ${lines})
+  string(REGEX MATCH "\"frame\":([0-9]+)," m "${line}")
+  set(at ${CMAKE_MATCH_1})
+  if(line MATCHES "Change\",\"args\":.1,0,63,")
+    set(swung ${at})
+  elseif(line MATCHES "StrikeHit\",\"args\":.1,0,")
+    set(hit_at ${at})
+  elseif(line MATCHES "Wear\",\"args\":.1,1," AND NOT swung STREQUAL "" AND hit_at STREQUAL at)
+    set(worn_by_blow ${at})
+    break()
+  endif()
+endforeach()
+if(worn_by_blow STREQUAL "")
+  message(FATAL_ERROR "the scrapper's weapon was not worn by a blow of its own after a swing (63) once it had picked "
+                      "it up:\n${lines}")
+endif()
 
 # Every wearing blow of the player's weapon took the enemy's health.
 file(STRINGS ${OUT}/weapon.jsonl lines REGEX "\"op\":\"(ActionAttack::StrikeHit|BattleWeapon::Wear)\",\"args\":.(0,1,|2,0,)")
