@@ -91,6 +91,7 @@ void ActionK1::SetOwner(Fighter* f) {
     bossId = comboLength = comboConnected = finisherVariant = 0;
     weakHits = chargeHits = strongHits = dashHits = downHits = getupHits = stepHits = vanishHits = weaponDownHits =
         weaponHits = 0;
+    rootMotion = nullptr;
 }
 
 bool ActionK1::IsChargingVanish() const { return fighter && fighter->GetActionId() == 16 && step < 3; }
@@ -109,10 +110,13 @@ bool ActionK1::IsBoss23Finisher() const {
 }
 
 void ActionK1::PlayRow(int row, uint32_t blend) {
-    fighter->motion->Play(fighter->motion->GetKey(row), blend, false, nullptr);
+    if (fighter->motion->Play(fighter->motion->GetKey(row), blend, false, nullptr))
+        rootMotion = fighter->motion->motion.Get().get();
 }
 
-void ActionK1::PlayCommon(uint32_t key, uint32_t blend) { fighter->motion->Play(key, blend, true, nullptr); }
+void ActionK1::PlayCommon(uint32_t key, uint32_t blend) {
+    if (fighter->motion->Play(key, blend, true, nullptr)) rootMotion = fighter->motion->motion.Get().get();
+}
 
 void ActionK1::SetSpeed(bool withStamina) {
     const float stamina = (withStamina && fighter->stamina) ? fighter->stamina->GetActionFactor() : 1.0f;
@@ -145,18 +149,7 @@ bool ActionK1::Check(int32_t* counter) {
     return false;
 }
 
-bool ActionK1::EndOfMotion() {
-    if (fighter->motion->IsEnd()) CarryRoot();
-    return fighter->motion->EndMotion(false);
-}
-
-// A chained strike or the down attack it hands over to starts from where the
-// strike has stepped to.
-bool ActionK1::Chained(int limit) {
-    if (!attack.CheckComboInput(limit)) return false;
-    CarryRoot();
-    return true;
-}
+bool ActionK1::EndOfMotion() { return fighter->motion->EndMotion(false); }
 
 // A strike that ends on a limb whose region wore to a new stage (a blow taken
 // through armour, a blocked blow) leaves the striker nursing that limb. A
@@ -207,13 +200,16 @@ bool ActionK1::Restomp(uint32_t kind) {
 // The played motion's root run so far (all of it once the motion has ended),
 // put into the body position. The figure moves only the skeleton with its
 // root, and the next motion starts its root afresh: without the carry a
-// strike that steps in would spring back where it began as it ends, chains
-// or hands over (and a chained strike's blend would start from the spot the
-// first one left).
+// strike that steps in would spring back where it began as it ends, chains,
+// hands over or is cut short (and a chained strike's blend would start from
+// the spot the first one left). Every change of action away from a strike
+// carries it (Leave); a strike that plays its next motion itself (another
+// stomp, the rush again, a finisher's second part) carries it first.
 void ActionK1::CarryRoot() {
     const FighterMotion* motion = fighter->motion;
     const MotionRef& played = motion->motion.Get();
-    if (!played || !fighter->body) return;
+    if (!played || played.get() != rootMotion || !fighter->body) return;
+    rootMotion = nullptr;
     float at = float(played->GetFrameCount());
     if (!motion->IsEnd()) {
         // The frame the skeleton was last posed at.
@@ -229,9 +225,9 @@ void ActionK1::CarryRoot() {
     fighter->body->Move(step);
 }
 
-void ActionK1::LeaveTo(int id) {
-    CarryRoot();
-    if (fighter->action) fighter->action->ChangeActionLocked(id);
+void ActionK1::Leave() {
+    if (fighter && fighter->motion) CarryRoot();
+    rootMotion = nullptr;
 }
 
 void ActionK1::Neutral() {
@@ -311,7 +307,7 @@ void ActionK1::Weak(float dt) {
         return;
     }
     ArmContact(kContactLight);
-    if (Check(&weakHits) || Chained(kComboLimit)) return;
+    if (Check(&weakHits) || attack.CheckComboInput(kComboLimit)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
     // Only a combo whose blocked blow hurt an injured limb checks it.
@@ -357,7 +353,7 @@ void ActionK1::Command(float dt) {
         return;
     }
     ArmContact(kContactLight);
-    if (Check(charge ? &chargeHits : &strongHits) || Chained(kComboLimit)) return;
+    if (Check(charge ? &chargeHits : &strongHits) || attack.CheckComboInput(kComboLimit)) return;
     attack.TrackTarget(2.0f);
     attack.ApplyWhiffSlowdown();
     EndWithLimbCheck();
@@ -514,7 +510,7 @@ void ActionK1::Vanish(float dt) {
     }
     if (step == 2) {
         if (m && (m->flags & (kBattleDecided | kBattleResultShown))) {
-            LeaveTo(0);
+            Neutral();
             return;
         }
         FaceOpponent(5.0f * dt);
@@ -528,7 +524,7 @@ void ActionK1::Vanish(float dt) {
                 if (m && m->effects) m->effects->AttachFighterEffect(fighter, kChargeEffect, false);
             }
             if (chargeTime <= chargeLimit && fighter->pad && (fighter->pad->pressed & kK1GuardButton)) {
-                LeaveTo(3);
+                if (fighter->action) fighter->action->ChangeActionLocked(3);
                 return;
             }
             if (chargeTime <= chargeLimit) return;
@@ -600,12 +596,12 @@ void ActionK1::WeaponStrike(float dt) {
     if (id == 65 && weaponHits != hitsBefore) ++weaponDownHits;
     if (attack.hitFlags & kHitWeaponBroke) {
         if (fighter->motion->frame >= float(fighter->motion->attack.weaponStrikeEndFrame()))
-            LeaveTo(0);
+            Neutral();
         else
             EndOfMotion();
         return;
     }
-    if (id == 63 && Chained(WeaponComboLength(WeaponKindOf(fighter)))) return;
+    if (id == 63 && attack.CheckComboInput(WeaponComboLength(WeaponKindOf(fighter)))) return;
     if (id != 65)
         attack.TrackTarget(2.0f);
     else if (fighter->motion->frame < 10.0f)

@@ -8,6 +8,7 @@
 #include "scene/battle/action/FighterActionBase.h"
 
 class BattleBossControl;
+class MotionData;
 
 class ActionK1 : public FighterActionBase {
 public:
@@ -20,6 +21,9 @@ public:
     void SetOwner(Fighter* f);
     void Update(float step) override;
     const char* GetName() override;
+    // A strike cut short (a hit, a catch, a clash, a grab, a guard, any other
+    // change) keeps the ground its motion's root had run.
+    void Leave() override;
 
     bool IsChargedPastHalf() const { return chargeTime > chargeLimit * 0.5f; }
     bool IsChargingVanish() const;
@@ -49,6 +53,10 @@ public:
     uint32_t commandButtons = 0;
 
 private:
+    // The motion the strike last played whose root run is not yet in the body.
+    const MotionData* rootMotion = nullptr;
+
+private:
     void Weak(float step);
     void Command(float step);
     void Down(float step, bool dashDown);
@@ -73,13 +81,10 @@ private:
     void ArmContact(uint32_t probeMask);
     // The hit check; true when it changed the action. Counts a connect in `counter`.
     bool Check(int32_t* counter);
-    // The played motion's root run so far goes into the body.
+    // The root run so far of the motion the strike played goes into the
+    // body, once: nothing when it already went or another motion plays.
     void CarryRoot();
-    // Carries the root, then a locked change to `id`.
-    void LeaveTo(int id);
-    // The combo input within `limit` strikes; true when it changed the action.
-    bool Chained(int limit);
-    // The motion's end (its root carried) returns to neutral; whether it did.
+    // The motion's end returns to neutral; whether it did.
     bool EndOfMotion();
     // The same, then the striking limb's injury check; whether the motion ended.
     bool EndWithLimbCheck();

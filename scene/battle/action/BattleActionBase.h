@@ -17,6 +17,10 @@ public:
         elapsed = 0.0f;
         options = 0;
     }
+    // Called as the controller makes another action current, or this one
+    // afresh, before that one starts: what the action leaves mid-way that
+    // must outlive it. Most leave nothing.
+    virtual void Leave() {}
 
     int32_t step;      // the action's own phase counter
     float elapsed;     // ticks since the action became current

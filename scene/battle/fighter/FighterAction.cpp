@@ -244,6 +244,7 @@ void FighterAction::ReleasePair() {
 
 void FighterAction::ChangeAction(int id) {
     ReleasePair();
+    if (current) current->Leave();
     previousId = currentId;
     currentId = id;
     if (fighter) {

@@ -331,6 +331,66 @@ TEST_F(StrikeRootTest, TheHandOverToADownAttackKeepsThePartialRun) {
     EXPECT_NEAR(moved, RunAt(leftAt), 1e-4f);
 }
 
+// A strike cut short by something outside it keeps the ground its root had
+// run: whatever makes the change (a hit, a guard break, a catch, a grab, a
+// clash, a knock-down, the controller's plain change), the body takes the
+// run so far as the strike is left, once, and the next change adds nothing.
+struct WayOut {
+    const char* name;
+    void (*leave)(Fighter* striker, Fighter* other);
+};
+
+class StrikeCutShortTest : public StrikeRootTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(StrikeCutShortTest, TheBodyKeepsTheRunSoFar) {
+    Fighter* other = FighterAt(1);
+    fighter_->opponent = other;
+    Frame(kStrikePunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    while (fighter_->motion->frame < 6.0f) Frame(0);
+    const float leftAt = fighter_->motion->frame;
+    ASSERT_LT(leftAt / 2.0f, float(kRootFrames));  // still stepping in
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    const Vector3 before = fighter_->body->position;
+    GetParam().leave(fighter_, other);
+    ASSERT_NE(fighter_->action->currentId, 8);
+    float aside = 0.0f;
+    EXPECT_NEAR(Ahead(before, &aside), RunAt(leftAt), 1e-4f);
+    EXPECT_NEAR(aside, 0.0f, 1e-4f);
+    const Vector3 carried = fighter_->body->position;
+    fighter_->action->ChangeAction(0);
+    EXPECT_NEAR(Ahead(carried, &aside), 0.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exits, StrikeCutShortTest,
+    ::testing::Values(
+        WayOut{"HitReaction", [](Fighter* f, Fighter*) { f->action->ChangeActionLocked(23); }},
+        WayOut{"GuardBreak", [](Fighter* f, Fighter*) { f->action->ChangeActionLocked(4); }},
+        WayOut{"Guard", [](Fighter* f, Fighter*) { f->action->ChangeActionLocked(3); }},
+        WayOut{"KnockedDown", [](Fighter* f, Fighter*) { f->action->ChangeAction(33); }},
+        WayOut{"Caught", [](Fighter* f, Fighter* o) { o->action->ChangePairedAction(17, f, 18); }},
+        WayOut{"Grabbed", [](Fighter* f, Fighter* o) { o->action->ChangePairedAction(41, f, 42); }},
+        WayOut{"Clash", [](Fighter* f, Fighter* o) { f->action->ChangePairedAction(89, o, 90); }},
+        WayOut{"Neutral", [](Fighter* f, Fighter*) { f->action->ChangeAction(0); }}),
+    test_names::By<WayOut>([](const WayOut& w) { return std::string(w.name); }));
+
+// Only the motion the strike played is carried: one that another part played
+// over it since (a partner's motion) already dropped the strike's root.
+TEST_F(StrikeRootTest, AMotionPlayedOverTheStrikeIsNotCarried) {
+    Frame(kStrikePunch);
+    Frame(0);
+    ASSERT_EQ(fighter_->action->currentId, 8);
+    while (fighter_->motion->frame < 6.0f) Frame(0);
+    ASSERT_TRUE(fighter_->motion->Play(kFirstKey + 5, 0, false, nullptr));
+    fighter_->motion->frame = 6.0f;
+    const Vector3 before = fighter_->body->position;
+    fighter_->action->ChangeActionLocked(23);
+    float aside = 0.0f;
+    EXPECT_NEAR(Ahead(before, &aside), 0.0f, 1e-6f);
+}
+
 TEST_F(WeakComboTest, ADashStrikeAtAnOpponentLeftDizzyWithItsMarkerFinishes) {
     Fighter* target = FighterAt(1);
     fighter_->opponent = target;

@@ -16,7 +16,8 @@
 # and then (CROSS with the stick up, 40 frames every 250) and stands, so the
 # grappler, far off, dashes in and grabs out of its dash; on seeds 6 and 14
 # the dash grab connects and slams the player (slot 1 into 45, the player
-# into 46, in one frame), and the player kicks on to the knockout.
+# into 46, in one frame), and from the slam on the player kicks on to the
+# knockout.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 
 # The pad's last part: TRIANGLE every 8 frames for 3000 frames from <from>,
@@ -90,6 +91,9 @@ foreach(f RANGE 20 1770 250)
   math(EXPR stand "${f} + 40")
   string(APPEND text "${f} 0x4000 0 -127\n${stand} 0x0000 0 0\n")
 endforeach()
+# The kicking starts as the slam lands (whenever that is): the fight's clock
+# is not spent on dashing away once the grappler has come.
+string(APPEND text "2020 on FighterAction::Change 1 7 45\n")
 brawl_pad_end(text 2020)
 file(WRITE ${pad} "${text}")
 foreach(seed 6 14)
