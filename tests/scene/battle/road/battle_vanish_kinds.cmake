@@ -2,15 +2,22 @@
 # which mostly charges its vanish strike) vanish sets whose kinds (hostcore's
 # vanish-kind table) act in the hit checks or the charge, against the
 # brawler, and the player kicks the brawler out once the partner's third
-# vanish blow has struck (SRC/vanish_kinds_fight.pad);
+# vanish blow has struck (the partner pad of VanishPads.cmake);
 # in the last ones the player's own vanish sets act. The full charge
 # limit is 120 ticks; a charge held to it ends one frame (2 ticks) past it,
 # so a fully charged second stagger draw has the chance
 # 122 / 120 x 0.25 + 0.25 = 0.5041.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/VanishPads.cmake)
+
+# The pads (VanishPads.cmake), written into OUT for the runs.
+file(MAKE_DIRECTORY ${OUT})
+vanish_pad(partner ${OUT}/vanish_kinds_fight.pad)
+vanish_pad(kick ${OUT}/vanish_kick_fight.pad)
+vanish_pad(armour ${OUT}/vanish_armour_fight.pad)
 
 # vanish_run(<set> <pad> <seed> <out var> [EVENTS <regex>] [CALLS <calls>]): the
-# move run vanish_<set> of config/start_info_vanish_<set>.xml with SRC/<pad>
+# move run vanish_<set> of config/start_info_vanish_<set>.xml with OUT/<pad>
 # and the seed; its trace lines that match the regex (without one, the
 # vanish kinds' own events) in <out var>.
 # Square brackets would keep CMake from splitting the patterns: "." stands for them.
@@ -23,7 +30,7 @@ function(vanish_run which pad seed out_var)
   if(V_CALLS)
     set(calls CALLS ${V_CALLS})
   endif()
-  move_run(vanish_${which} ${SRC}/${pad} 6000 SEED ${seed} ${calls}
+  move_run(vanish_${which} ${OUT}/${pad} 6000 SEED ${seed} ${calls}
            --disc-file config/start_info.xml=${DISC}/config/start_info_vanish_${which}.xml)
   file(STRINGS ${OUT}/vanish_${which}.jsonl lines REGEX "${V_EVENTS}")
   set(${out_var} "${lines}" PARENT_SCOPE)
@@ -126,7 +133,7 @@ endif()
 # enemy charging its vanish strike (set 8, kind 8) keeps charging through
 # the player's weak strike: the blow lands (72) and the enemy's action does
 # not change in that frame. The player kicks from the start and at once
-# whenever the enemy starts a charge (SRC/vanish_armour_fight.pad). Whether
+# whenever the enemy starts a charge (the armour pad of VanishPads.cmake). Whether
 # the player outlasts the enemy's charged strikes is the fight's luck: of
 # seeds 1 to 12 only 7 gives a win with a weak strike through a charge.
 vanish_run(armour vanish_armour_fight.pad 7 events
@@ -160,7 +167,7 @@ endif()
 
 # The kick set (config/start_info_vanish_kick.xml, seed 4): the player
 # charges its vanish kick (set 3, kind 4) at the brawler and lets go within
-# the wind-up (SRC/vanish_kick_fight.pad), which leaves 28 of the 120 ticks
+# the wind-up (the kick pad of VanishPads.cmake), which leaves 28 of the 120 ticks
 # charged; a kick whose plain stagger draw fails draws again with
 # 28 / 120 x 0.25 + 0.25 = 0.3083. One such draw staggers, in the frame the
 # kick lands. The punch set (1) has no kind and is never charged. Whether a
@@ -191,7 +198,7 @@ if(NOT landed)
 endif()
 
 # The guard set (config/start_info_vanish_guard.xml, seed 1): the player
-# charges its vanish kicks (set 10, kind 10) briefly (SRC/vanish_kick_fight.pad)
+# charges its vanish kicks (set 10, kind 10) briefly (the kick pad of VanishPads.cmake)
 # at a guarder (AI_017), which guards while it sees the charge. A guard
 # holds against a vanish strike charged no further than half its limit,
 # except one of kind 10: the kick lands through the guard, the guarder takes
