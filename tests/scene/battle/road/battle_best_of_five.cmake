@@ -1,7 +1,9 @@
 # An ad hoc best-of-five duel between two runners (the kneel-and-beg road's
 # start file, SRC/beg_start_info.xml, with its ad hoc mode set to 0, written
-# to OUT; SRC/bo5_peer0.pad dashes and kicks, SRC/bo5_peer1.pad only taps
-# CIRCLE): on both machines alike
+# to OUT; SRC/bo5_peer0.pad dashes in and kicks until a blow lands and
+# attacks again once peer 1's answer is over, SRC/bo5_peer1.pad answers
+# each blow it takes with one kick, and both tap CIRCLE through each
+# round's result): on both machines alike
 # - the render holder's object is made as the battle is set up (the match's
 #   closing animation);
 # - peer 0's fighter takes three rounds; after each of the first two the

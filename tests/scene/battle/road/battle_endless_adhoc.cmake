@@ -14,8 +14,10 @@
 #
 # In a network battle a computer fighter takes the pad record of its slot:
 # peer 0, the host, relays the boxers' AI input for the slots no runner
-# plays, so both machines move them alike and they strike back. Peer 1 walks
-# toward the entry point; both close the network result with CIRCLE.
+# plays, so both machines move them alike and they strike back. Both pads
+# wait for the boxers' first blow on a player, then dash at an enemy and
+# punch, again and again until the battle is decided; both close the
+# network result with CIRCLE.
 foreach(v HOSTCORE DISC OUT SRC)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_endless_adhoc.cmake: -D${v}= is required")
