@@ -118,11 +118,10 @@ endif()
 # frame the weapon of kind 1 changes hands (ActionCatch::TakeWeapon: slot 1
 # from slot 0), and the disarmed player takes the catch's blow, 60 at the
 # fight's 0.8: 48. Both leave the catch together, the player unarmed, and it
-# still wins by knockout. Seed 6: the pad swings into the catcher's first
-# stances at once, but a swing that began the stance lands too early in it,
-# and where the fight goes (the catcher's holds draw the pair to its layout,
-# the intro's camera turns the player's steps) is the computer's; under
-# seeds 1-3 the swings broke the weapon on the catcher uncaught.
+# still wins by knockout. Seed 6: the catcher takes its stance as a swing
+# starts, and whether the stance catches it is the catcher's (the weapon
+# breaks after four blows landed; under seeds 1-3 it broke on the catcher
+# uncaught).
 move_run(catch_weapon ${SRC}/catch_weapon_fight.pad 6000 SEED ${FIGHT_SEED}
          --disc-file config/start_info.xml=${DISC}/config/start_info_catch_weapon.xml)
 move_frame_changes(${OUT}/catch_weapon.jsonl 0 armed)
