@@ -1,6 +1,5 @@
-# Catches in a fight: the player (SRC/catch_fight.pad: bursts of punches,
-# the catcher's first four counter stances answered at once with a kick and
-# a punch by turns, later ones waited out) against a catcher (config/start_info_catch.xml, AI_020),
+# Catches in a fight: the player (SRC/catch_fight.pad: once the fight runs,
+# punches and kicks in bursts, by turns) against a catcher (config/start_info_catch.xml, AI_020),
 # which takes its counter stance (5) while the player throws a weak strike,
 # so a later blow of the burst lands in its counter window (the stance
 # motion's hit, frames 2-22) and is caught:
@@ -15,10 +14,12 @@
 #   lands on the caught puncher before its catch motion ends: the trained
 #   charge punch's 100 at 0.8, 80, and a reaction instead of neutral.
 # Only the counter stance catches, and the player still wins by knockout.
-# Seed 6 (FIGHT_SEED overrides it, for both fights): whether the catcher
-# wins is the computer's fight, its stances and catches and the counters'
-# cost (the pad wins seeds 1 and 4-9 of 1-12; under seed 2 the catcher
-# caught eleven blows and won).
+# Seed 6 (FIGHT_SEED overrides it, for both fights): the catcher takes its
+# stance when it chooses, and which blow of a burst it then catches, and
+# whether its counters win it the fight, is the computer's fight (seeds 2-4,
+# 6-8, 10 and 11 of 1-12 play it; under seeds 1 and 12 only one kind was
+# caught, under 5 and 9 the catcher won). Striking into each stance at once
+# catches the burst's blow all the same and loses more fights.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 if(NOT DEFINED FIGHT_SEED)
   set(FIGHT_SEED 6)
