@@ -1,5 +1,5 @@
-# Catches in a fight: the player (SRC/catch_fight.pad: punches and kicks in
-# bursts, by turns) against a catcher (config/start_info_catch.xml, AI_020),
+# Catches in a fight: the player (SRC/catch_fight.pad: once the fight runs,
+# punches and kicks in bursts, by turns) against a catcher (config/start_info_catch.xml, AI_020),
 # which takes its counter stance (5) while the player throws a weak strike,
 # so a later blow of the burst lands in its counter window (the stance
 # motion's hit, frames 2-22) and is caught:
@@ -13,12 +13,19 @@
 #   to its charge strike (9) at the catch motion's frame D, and that strike
 #   lands on the caught puncher before its catch motion ends: the trained
 #   charge punch's 100 at 0.8, 80, and a reaction instead of neutral.
-# Only the counter stance catches, and the player still wins by knockout
-# (seed 2; the pad's bursts do not wait for the stance, and under seed 1
-# the catcher wins the fight).
+# Only the counter stance catches, and the player still wins by knockout.
+# Seed 6 (FIGHT_SEED overrides it, for both fights): the catcher takes its
+# stance when it chooses, and which blow of a burst it then catches, and
+# whether its counters win it the fight, is the computer's fight (seeds 2-4,
+# 6-8, 10 and 11 of 1-12 play it; under seeds 1 and 12 only one kind was
+# caught, under 5 and 9 the catcher won). Striking into each stance at once
+# catches the burst's blow all the same and loses more fights.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+if(NOT DEFINED FIGHT_SEED)
+  set(FIGHT_SEED 6)
+endif()
 
-move_run(catch ${SRC}/catch_fight.pad 6000 SEED 2
+move_run(catch ${SRC}/catch_fight.pad 6000 SEED ${FIGHT_SEED}
          --disc-file config/start_info.xml=${DISC}/config/start_info_catch.xml)
 move_frame_changes(${OUT}/catch.jsonl 0 player)
 move_frame_changes(${OUT}/catch.jsonl 1 enemy)
@@ -112,10 +119,11 @@ endif()
 # frame the weapon of kind 1 changes hands (ActionCatch::TakeWeapon: slot 1
 # from slot 0), and the disarmed player takes the catch's blow, 60 at the
 # fight's 0.8: 48. Both leave the catch together, the player unarmed, and it
-# still wins by knockout. Seed 2: the catcher's holds draw the pair to its
-# layout, which moves the fight, and the intro's camera turns the player's
-# steps; under other seeds the catcher may win it.
-move_run(catch_weapon ${SRC}/catch_weapon_fight.pad 6000 SEED 2
+# still wins by knockout. Seed 6: the catcher takes its stance as a swing
+# starts, and whether the stance catches it is the catcher's (the weapon
+# breaks after four blows landed; under seeds 1-3 it broke on the catcher
+# uncaught).
+move_run(catch_weapon ${SRC}/catch_weapon_fight.pad 6000 SEED ${FIGHT_SEED}
          --disc-file config/start_info.xml=${DISC}/config/start_info_catch_weapon.xml)
 move_frame_changes(${OUT}/catch_weapon.jsonl 0 armed)
 move_frame_changes(${OUT}/catch_weapon.jsonl 1 catcher)

@@ -1,5 +1,8 @@
 # Catching breath (config/start_info_breath.xml: battle 20163, whose player
-# fights on a fixed stamina of 40; SRC/breath_fight.pad, seed 1). The
+# fights on a fixed stamina of 40; SRC/breath_fight.pad, which waits for the
+# fight, the breath taken and the breath caught; FIGHT_SEED, 1 when not
+# given: seeds 1-3 and 5-12 play it, under seed 4 the enemy's blow lands as
+# the breath is caught). The
 # player's long curving dash (2) drains the stamina below the low threshold
 # of 30; back in the walk (0) the player is out of breath and catches it:
 # the catch-breath motion's 30 frames run out in 32 (its first frame holds,
@@ -10,7 +13,10 @@
 # its fixed maximum (the floor of 50 held to it). The fight goes on to the
 # player's knockout win.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-move_run(breath ${SRC}/breath_fight.pad 4000
+if(NOT DEFINED FIGHT_SEED)
+  set(FIGHT_SEED 1)
+endif()
+move_run(breath ${SRC}/breath_fight.pad 4000 SEED ${FIGHT_SEED}
          --disc-file config/start_info.xml=${DISC}/config/start_info_breath.xml)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
@@ -64,8 +70,10 @@ if(NOT lasted EQUAL 32)
   message(FATAL_ERROR "catching breath lasted ${lasted} frames (${start} to ${end}), not the motion's 32")
 endif()
 string(JSON after_frame GET "${first_after}" frame)
-if(NOT first_after MATCHES "args.:.0,0,8," OR after_frame LESS 110)
-  message(FATAL_ERROR "the player's first action after catching breath is not the kick burst from frame 110: "
+# The pad's kick burst starts 11 frames after the breath is caught.
+math(EXPR burst "${end} + 11")
+if(NOT first_after MATCHES "args.:.0,0,8," OR after_frame LESS burst)
+  message(FATAL_ERROR "the player's first action after catching breath is not the kick burst from frame ${burst}: "
                       "${first_after}")
 endif()
 

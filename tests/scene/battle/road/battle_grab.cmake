@@ -58,9 +58,15 @@ if(struggle LESS 40 OR hold_strike LESS 40)
 endif()
 
 # The dash grab (config/start_info_timed_catch.xml, SRC/timed_catch_fight.pad,
-# seed 5): the enemy dashes into a grab (2 -> 7) and its figure plays the
-# dash grab 0x8DC5E642 in that frame (move_run fails the run were it missing).
-move_run(dash_grab ${SRC}/timed_catch_fight.pad 7000 SEED 5 CALLS Figure::SetMotion
+# seed 1, GRAB_SEED overrides it): the enemy dashes into a grab (2 -> 7) and
+# its figure plays the dash grab 0x8DC5E642 in that frame (move_run fails the
+# run were it missing). A seed: the dash grab is the enemy's own choice, which
+# no event of the player's fight leads to (seeds 1, 10 and 12 of 1-12 bring
+# it).
+if(NOT DEFINED GRAB_SEED)
+  set(GRAB_SEED 1)
+endif()
+move_run(dash_grab ${SRC}/timed_catch_fight.pad 7000 SEED ${GRAB_SEED} CALLS Figure::SetMotion
          --disc-file config/start_info.xml=${DISC}/config/start_info_timed_catch.xml)
 set(trace ${OUT}/dash_grab.jsonl)
 move_frame_of(${trace} "\"op\":\"FighterAction::Change\",\"args\":.1,2,7," 0 dashed)

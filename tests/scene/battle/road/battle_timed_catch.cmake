@@ -1,5 +1,6 @@
 # The timed catch in a fight: the player (SRC/timed_catch_fight.pad: bursts
-# of punches and of kicks by turns, then briefly charged vanish kicks)
+# of kicks until one is caught, of punches until one is caught, then briefly
+# charged vanish kicks)
 # against a timed counter (config/start_info_timed_catch.xml, AI_025), which
 # answers a strike, or a vanish charge, with the timed catch (mode 38): it
 # waits until the strike's hit is at most 10 ticks away and only then takes
@@ -14,13 +15,16 @@
 #   into the counter (21 and 22) and costs the kicker the counter's 64; a
 #   punch by the punch catch (17, the caught puncher 18), whose catcher goes
 #   on into its charge strike (9).
-# The player still wins by knockout. Seed 1: the pad's bursts do not wait
-# for the stance, so whether both a kick and a punch are caught is the
-# fight's luck (under seed 5, once the strikes' steps in carried the
-# fighters, no punch was caught).
+# The player still wins by knockout. Seed 1 (FIGHT_SEED overrides it): the
+# pad strikes until each kind is caught, but whether the catcher chooses
+# the timed catch during a charge at all is the computer's (under seed 12 it
+# never did).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+if(NOT DEFINED FIGHT_SEED)
+  set(FIGHT_SEED 1)
+endif()
 
-move_run(timed_catch ${SRC}/timed_catch_fight.pad 6000 SEED 1
+move_run(timed_catch ${SRC}/timed_catch_fight.pad 6000 SEED ${FIGHT_SEED}
          --disc-file config/start_info.xml=${DISC}/config/start_info_timed_catch.xml)
 set(trace ${OUT}/timed_catch.jsonl)
 
