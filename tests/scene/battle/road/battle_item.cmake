@@ -5,11 +5,14 @@
 # and START closes the menu. The fight stands still while the menu is open
 # and goes on to the player's knockout win; one drink is spent and the
 # fight's statistics record an item used.
+# Seed 2: the knockout is a race against the fight's clock that no cue of
+# the fight can speed up; on seed 1 the grappler's hold choices (it also
+# throws now) leave it at 80 health when time runs out, a win by time up.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/StreetFightPad.cmake)
 street_fight_pad(plain ${OUT}/item_fight.pad
                  WAIT "ActionAttack::StrikeHit 1 0" "1 0x0008 0 0\n2 0x0000 0 0\n5 0x2000 0 0\n6 0x0000 0 0\n9 0x0008 0 0\n10 0x0000 0 0")
-move_run(item ${OUT}/item_fight.pad 4000 CALLS GameMenu::Open --load ${DISC}/prepared/a_drink_in_the_bag.sav)
+move_run(item ${OUT}/item_fight.pad 4000 SEED 2 CALLS GameMenu::Open --load ${DISC}/prepared/a_drink_in_the_bag.sav)
 set(trace ${OUT}/item.jsonl)
 
 file(STRINGS ${trace} events
