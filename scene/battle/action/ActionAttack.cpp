@@ -57,7 +57,14 @@ struct SweepCorridors {
     Vector3 now[8], before[8], handle;
     int steps = -1;
     Corridor kept[8][kSweepSteps];
+    // The kept corridors' ends (every corner's sub-step and the handle) on
+    // the ground: a body point this far outside them is in none of them.
+    float lowX, highX, lowZ, highZ;
 };
+// How far outside the corridors' ends a point may be and still be in one of
+// them: a corner of its rectangle lies its half width times the root of two
+// from the segment; the rest covers the rounding of the corridors' turns.
+float SweepReach(float halfWidth) { return halfWidth * 2.0f + 1.0f; }
 SweepCorridors g_sweep;
 
 // Parameter table entries (byte offsets).
@@ -641,15 +648,25 @@ bool ActionAttack::SweepWeapon(Fighter* victim, const Vector3* cornersNow, const
         std::memcpy(sweep.before, cornersBefore, sizeof sweep.before);
         sweep.handle = handle;
         sweep.steps = n;
+        sweep.lowX = sweep.highX = handle.x;
+        sweep.lowZ = sweep.highZ = handle.z;
         for (int c = 0; c < 8; ++c)
             for (int i = 1; i <= n; ++i) {
                 const Vector3 q = Lerp(cornersBefore[c], cornersNow[c], float(i) / float(n));
                 MakeCorridor(&sweep.kept[c][i - 1], &q, &handle);
+                sweep.lowX = std::fmin(sweep.lowX, q.x), sweep.highX = std::fmax(sweep.highX, q.x);
+                sweep.lowZ = std::fmin(sweep.lowZ, q.z), sweep.highZ = std::fmax(sweep.highZ, q.z);
             }
     }
     for (const int* v = kVictimStanding; *v >= 0; ++v) {
         const Vector3& point = BodyPoint(victim, *v);
         const float radius = Radius(victim, *v);
+        if (keep) {
+            const float reach = SweepReach(radius);
+            if (point.x < sweep.lowX - reach || point.x > sweep.highX + reach || point.z < sweep.lowZ - reach ||
+                point.z > sweep.highZ + reach)
+                continue;
+        }
         for (int c = 0; c < 8; ++c)
             for (int i = 1; i <= n; ++i) {
                 Corridor made;

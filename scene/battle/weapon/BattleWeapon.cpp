@@ -546,9 +546,29 @@ bool BattleWeapon::SweepHits(const Fighter* f, float dt, Vector3* hit) const {
     const Vector3 from = (!(state & kBystanderThrow) && lastHolder && lastHolder->body)
                              ? lastHolder->body->position
                              : Vector3{base.x, base.y + 15.0f, base.z};
+    // The box of the swept edges' corners: a point farther than its radius
+    // outside it is near none of them. Only for finite, ordinary positions:
+    // elsewhere a distance may come out as no number, and that counts as met.
+    constexpr float kFar = 1.0e6f;
+    bool boxed = n > 0;
+    Vector3 low = corners[kSweepEdges[0][0]], high = low;
+    for (const auto& edge : kSweepEdges)
+        for (int k = 0; k < 4; ++k) {
+            const Vector3& c = (k & 1) ? cornersBefore[edge[k >> 1]] : corners[edge[k >> 1]];
+            boxed = boxed && std::fabs(c.x) < kFar && std::fabs(c.y) < kFar && std::fabs(c.z) < kFar;
+            low = Vector3{std::fmin(low.x, c.x), std::fmin(low.y, c.y), std::fmin(low.z, c.z)};
+            high = Vector3{std::fmax(high.x, c.x), std::fmax(high.y, c.y), std::fmax(high.z, c.z)};
+        }
     for (int point : kSweepPoints) {
         const Vector3& p = f->body->points[point];
         const float r = f->nodeRadii ? f->nodeRadii->Get(point) : 0.0f;
+        if (boxed && std::fabs(p.x) < kFar && std::fabs(p.y) < kFar && std::fabs(p.z) < kFar) {
+            // A sub-step's corner may round a little outside the box.
+            const float reach = r + 1.0f;
+            if (p.x < low.x - reach || p.x > high.x + reach || p.y < low.y - reach || p.y > high.y + reach ||
+                p.z < low.z - reach || p.z > high.z + reach)
+                continue;
+        }
         for (const auto& edge : kSweepEdges)
             for (int s = 1; s <= n; ++s) {
                 const float t = float(s) / float(n);
