@@ -51,6 +51,8 @@ protected:
     // Puts a logging walk into the fighter's controller and makes it current.
     LoggingAction<ActionWalk>* LogWalk(int slot) {
         FighterAction* a = FighterAt(slot)->action;
+        // The controller tells the action it leaves: never a deleted one.
+        if (a->current == a->walk) a->current = nullptr;
         SceneDelete(a->walk);
         auto* walk = SceneNew<LoggingAction<ActionWalk>>(&log_);
         walk->Bind(FighterAt(slot));
@@ -61,6 +63,7 @@ protected:
 
     LoggingAction<ActionStep>* LogStep(int slot) {
         FighterAction* a = FighterAt(slot)->action;
+        if (a->current == a->stepAction) a->current = nullptr;
         SceneDelete(a->stepAction);
         auto* step = SceneNew<LoggingAction<ActionStep>>(&log_);
         step->Bind(FighterAt(slot));

@@ -51,7 +51,8 @@ class SampleTwoPlatoonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         motions = SampleManifest("common_motions.manifest");
-        const std::vector<uint8_t>* t = EntryOf(SampleManifest("battle_data.manifest"), 0x2FAB437Bu);
+        const PackManifest::Manifest data = SampleManifest("battle_data.manifest");
+        const std::vector<uint8_t>* t = EntryOf(data, 0x2FAB437Bu);
         ASSERT_NE(t, nullptr);
         table = *t;
         append.Load(table.data(), uint32_t(table.size()));
@@ -125,7 +126,8 @@ TEST_F(SampleTwoPlatoonTest, EachSetsMotionsCarryWhatTheirRolesNeed) {
 TEST_F(SampleTwoPlatoonTest, BothStagesPlaceEachSet) {
     for (const char* stage : {"stage.manifest", "stage_02.manifest"}) {
         SCOPED_TRACE(stage);
-        const std::vector<uint8_t>* entry = EntryOf(SampleManifest(stage), 0xF7065112u);
+        const PackManifest::Manifest manifest = SampleManifest(stage);
+        const std::vector<uint8_t>* entry = EntryOf(manifest, 0xF7065112u);
         ASSERT_NE(entry, nullptr);
         HeatSetupTable heat;
         heat.Load(entry->data(), uint32_t(entry->size()));
