@@ -9,12 +9,12 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/ObjectManager.h"
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
-#include "host/NetState.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
@@ -209,7 +209,8 @@ void BattleManager::UpdateFlow() {
                 if (loaded && PeerMessage(session) == BattleFlow::kMsgIntroReady) {
                     AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 1, 1);
                     AdhocConnection* connection = session->GetConnection();
-                    ready = (!connection || connection->IsReady()) && PeerHasOurWord(session, BattleFlow::kMsgIntroReady);
+                    ready =
+                        (!connection || connection->IsReady()) && PeerHasOurWord(session, BattleFlow::kMsgIntroReady);
                 } else if (loaded) {
                     AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 0, 0);
                     ready = PeersLeftTheWait(flowState, "the fight starts");

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "host/Adhoc.h"
 #include "host/NetState.h"
@@ -486,7 +486,6 @@ TEST_P(AdhocSkipMessageTest, ThePeersMessageEndsTheIntroOnlyOnLocalInput) {
 
 INSTANTIATE_TEST_SUITE_P(Input, AdhocSkipMessageTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Local" : "Exchanged"; });
-
 
 // --- the peers' words over the exchange ---
 
