@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "host/GameData.h"
@@ -108,6 +109,11 @@ public:
     int LastMessage() const { return lastReceived_; }
     // The code of the last message sent (0 none).
     int LastSentMessage() const { return lastSent_; }
+    // The code of the last own message the peers have taken in (0 none): a
+    // linked session takes it in as it is sent; over a transport it rides
+    // with the next own record, and counts from the exchange frame that
+    // record completes, the frame in which the peers take it in too.
+    int LastTakenInMessage() const { return takenInSent_; }
     // Take the message last received when it has `code` and has not been
     // taken yet: true and its first argument in *value. A newer message of
     // another code replaces it, so nothing stale is taken later.
@@ -205,6 +211,11 @@ private:
     std::vector<AdhocSession*> peers_;
     std::deque<AdhocMessage> received_;
     std::deque<AdhocMessage> sent_;
+    // Own messages over a transport: the last code not yet on its way, and
+    // the last code carried by each own record not yet completed.
+    int unsentCode_;
+    std::deque<std::pair<uint32_t, int>> carriedCodes_;
+    int takenInSent_;
     AdhocMessage pending_;
     bool hasPending_;
     int lastReceived_;

@@ -113,6 +113,9 @@ struct AdhocAccess {
         s->hasPending_ = false;
         s->lastReceived_ = 0;
         s->lastSent_ = 0;
+        s->unsentCode_ = 0;
+        s->carriedCodes_.clear();
+        s->takenInSent_ = 0;
     }
     static void ResetSession(AdhocSession* s) {
         UnlinkAll(s);
@@ -156,6 +159,9 @@ void AdhocSession::BeginBattle() {
     hasPending_ = false;
     lastReceived_ = 0;
     lastSent_ = 0;
+    unsentCode_ = 0;
+    carriedCodes_.clear();
+    takenInSent_ = 0;
 }
 
 void AdhocSession::EndBattle() {
@@ -168,7 +174,12 @@ void AdhocSession::Send(int code, int a, int b) {
     lastSent_ = code;
     Keep(&sent_, m);
     for (AdhocSession* peer : peers_) peer->Deliver(m);
-    if (transport_) transport_->SendMessage(m);
+    if (transport_) {
+        transport_->SendMessage(m);
+        unsentCode_ = code;
+    } else {
+        takenInSent_ = code;
+    }
 }
 
 // --- the lockstep input exchange ---
@@ -218,6 +229,10 @@ void AdhocSession::Poll() {
         }
     }
     const uint32_t done = target_;
+    while (!carriedCodes_.empty() && carriedCodes_.front().first <= done) {
+        takenInSent_ = carriedCodes_.front().second;
+        carriedCodes_.pop_front();
+    }
     inputs_.erase(
         std::remove_if(inputs_.begin(), inputs_.end(), [done](const Pending& p) { return p.input.frame <= done; }),
         inputs_.end());
@@ -290,7 +305,12 @@ void AdhocSession::SendRecord(uint32_t frame, const uint8_t* record, int onlyPee
     }
     for (AdhocSession* peer : peers_)
         if (onlyPeer < 0 || peer->peerId_ == onlyPeer) peer->DeliverInput(in, {});
-    if (transport_ && onlyPeer < 0) transport_->SendInput(in);
+    if (transport_ && onlyPeer < 0) {
+        // The messages sent since the last own record ride with this one.
+        if (unsentCode_) carriedCodes_.emplace_back(frame, unsentCode_);
+        unsentCode_ = 0;
+        transport_->SendInput(in);
+    }
 }
 
 void AdhocSession::SendInput(const uint8_t* record) {

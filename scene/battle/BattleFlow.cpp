@@ -9,12 +9,12 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/ObjectManager.h"
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
-#include "host/NetState.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleClock.h"
 #include "scene/battle/BattleJudge.h"
@@ -69,6 +69,13 @@ void SetCityResult(uint32_t value) {
 
 // The peer's last control message.
 int PeerMessage(AdhocSession* session) { return AdhocSession_LastMessage(session, 0); }
+
+// The peers have taken in our last word, `code`. A wait ends once both
+// words are in on both sides: over the exchange each word reaches the peer
+// and counts for its sender in the same exchanged frame, so the machines
+// leave the wait together whichever sent first (acting on the peer's word
+// alone, the later sender would leave frames before the other).
+bool PeerHasOurWord(AdhocSession* session, int code) { return session->LastTakenInMessage() == code; }
 
 // Every other runner in the battle has left the session: none will answer.
 bool PeersAllGone() {
@@ -202,7 +209,8 @@ void BattleManager::UpdateFlow() {
                 if (loaded && PeerMessage(session) == BattleFlow::kMsgIntroReady) {
                     AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 1, 1);
                     AdhocConnection* connection = session->GetConnection();
-                    ready = !connection || connection->IsReady();
+                    ready =
+                        (!connection || connection->IsReady()) && PeerHasOurWord(session, BattleFlow::kMsgIntroReady);
                 } else if (loaded) {
                     AdhocSendMessage(session, BattleFlow::kMsgIntroReady, 0, 0);
                     ready = PeersLeftTheWait(flowState, "the fight starts");
@@ -601,12 +609,13 @@ void BattleManager::UpdateFlow() {
             StopMusic();
             if (adhoc) {
                 AdhocSendMessage(session, BattleFlow::kMsgNextRound, 0, 0);
-                if (PeerMessage(session) != BattleFlow::kMsgNextRound && active) {
+                const bool peerReady = PeerMessage(session) == BattleFlow::kMsgNextRound;
+                if (active && !(peerReady && PeerHasOurWord(session, BattleFlow::kMsgNextRound))) {
                     if (!PeersLeftTheWait(flowState, "the next round starts")) break;
                     // The departed peer's last word ended the round before:
                     // it must not end the next one too.
                     int spent = 0;
-                    session->TakeMessage(BattleFlow::kMsgFightEnd, &spent);
+                    if (!peerReady) session->TakeMessage(BattleFlow::kMsgFightEnd, &spent);
                 }
                 GetNetGameState()->SetBattlePhase(1);
             }

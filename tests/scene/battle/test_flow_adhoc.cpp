@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "host/Adhoc.h"
 #include "host/NetState.h"
@@ -483,5 +486,124 @@ TEST_P(AdhocSkipMessageTest, ThePeersMessageEndsTheIntroOnlyOnLocalInput) {
 
 INSTANTIATE_TEST_SUITE_P(Input, AdhocSkipMessageTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Local" : "Exchanged"; });
+
+// --- the peers' words over the exchange ---
+
+// A transport as the runners' link: the messages ride with the own record,
+// and the peer answers each own record with its record of the same frame,
+// carrying the words the test has it say. Both sides' words are taken in
+// when their frame completes.
+class CarryingTransport : public AdhocTransport {
+public:
+    explicit CarryingTransport(AdhocSession* game) : game_(game) {}
+    uint32_t PeerMask() const override { return 1u << kPeer; }
+    void SendMessage(const AdhocMessage& m) override { outgoing_.push_back(m); }
+    void SendInput(const AdhocInput& in) override {
+        if (in.relayed) return;
+        for (const AdhocMessage& m : outgoing_)
+            if (!carriedAt_.count(m.code)) carriedAt_[m.code] = in.frame;
+        outgoing_.clear();
+        AdhocInput answer{};
+        answer.frame = in.frame;
+        answer.peer = kPeer;
+        for (const AdhocMessage& m : peerWords_)
+            if (!peerAt_.count(m.code)) peerAt_[m.code] = in.frame;
+        AdhocControl::DeliverInput(game_, answer, peerWords_);
+        peerWords_.clear();
+    }
+    void Receive(AdhocSession*, int) override {}
+    void Close() override {}
+
+    void PeerSays(int code, int a = 0, int b = 0) { peerWords_.push_back(AdhocMessage{code, a, b}); }
+    // The words of earlier waits count no more.
+    void Forget() {
+        carriedAt_.clear();
+        peerAt_.clear();
+    }
+    // The exchange frame whose record first carried the game's (or the peer's) `code`; 0 none.
+    uint32_t CarriedAt(int code) const { return carriedAt_.count(code) ? carriedAt_.at(code) : 0; }
+    uint32_t PeerAt(int code) const { return peerAt_.count(code) ? peerAt_.at(code) : 0; }
+
+private:
+    static constexpr int kPeer = 1;
+    AdhocSession* game_;
+    std::vector<AdhocMessage> outgoing_;
+    std::vector<AdhocMessage> peerWords_;
+    std::map<int, uint32_t> carriedAt_, peerAt_;
+};
+
+struct WordCase {
+    const char* name;
+    int word;        // what both sides say before the wait ends
+    bool peerFirst;  // the peer's word is in before the game's goes out
+};
+
+// The next round and the intro's start wait for both words. The machines
+// leave the wait in the exchange frame in which the later of the two words
+// completes, whichever side said it: the peer takes the game's word in that
+// same frame. Leaving on the peer's word alone (it came first) would start
+// the game's round, and lock its random, frames before the peer's.
+class AdhocWordTest : public AdhocFlowTest, public ::testing::WithParamInterface<WordCase> {
+protected:
+    void SetUp() override {
+        AdhocFlowTest::SetUp();
+        AdhocControl::UnlinkAll(&peer);
+        AdhocControl::SetTransport(GetAdhocSession(), &link);
+        AdhocControl::SetConnection(GetAdhocSession(), true);
+    }
+    uint32_t FrameWord() { return GetAdhocSession()->GetConnection()->FrameWord(); }
+
+    CarryingTransport link{GetAdhocSession()};
+};
+
+TEST_P(AdhocWordTest, BothMachinesLeaveTheWaitInTheSameExchangeFrame) {
+    const WordCase& c = GetParam();
+    AdhocBattle(0, 77);
+    Enter();
+    // Round 1 up to the round's result.
+    ASSERT_TRUE(RunTo(kStateIntroLoad));
+    link.PeerSays(kMsgIntroReady);
+    ASSERT_TRUE(RunTo(kStateFight, 400));
+    Decide(true);
+    ASSERT_TRUE(RunTo(kStateFightEnd));
+    link.PeerSays(kMsgFightEnd, -1, 0);
+    ASSERT_TRUE(RunTo(101, 1200));
+    const int wait = c.word == kMsgNextRound ? 101 : int(kStateIntroLoad);
+    if (c.word == kMsgIntroReady) {
+        // On to the next round; the game's models then load.
+        link.PeerSays(kMsgNextRound);
+        ASSERT_TRUE(RunToTappingCircle(kStateIntroLoad, 400));
+    }
+    link.Forget();
+    if (c.peerFirst) {
+        link.PeerSays(c.word);
+        for (int i = 0; i < 5; ++i) Frame();
+        ASSERT_EQ(m->flowState, wait);
+    }
+    for (int i = 0; i < 200 && m->flowState == wait; ++i) {
+        PadControl::SetHeld(i % 2 == 0 ? uint32_t{kPadCircle} : 0u);
+        Frame();
+        if (!c.peerFirst && link.CarriedAt(c.word) && !link.PeerAt(c.word) && m->flowState == wait)
+            link.PeerSays(c.word);
+    }
+    PadControl::SetHeld(0);
+    ASSERT_NE(m->flowState, wait);
+    const uint32_t both = std::max(link.CarriedAt(c.word), link.PeerAt(c.word));
+    ASSERT_GT(link.CarriedAt(c.word), 0u);
+    ASSERT_GT(link.PeerAt(c.word), 0u);
+    EXPECT_EQ(FrameWord(), both) << "the game left the wait in exchange frame " << FrameWord()
+                                 << ", its word reached the peer in " << link.CarriedAt(c.word)
+                                 << " and the peer's word came in " << link.PeerAt(c.word);
+    if (c.word == kMsgIntroReady) {
+        EXPECT_EQ(g_battleRandom.seed, 77);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, AdhocWordTest,
+                         ::testing::Values(WordCase{"NextRoundPeerFirst", kMsgNextRound, true},
+                                           WordCase{"NextRoundGameFirst", kMsgNextRound, false},
+                                           WordCase{"IntroReadyPeerFirst", kMsgIntroReady, true},
+                                           WordCase{"IntroReadyGameFirst", kMsgIntroReady, false}),
+                         [](const ::testing::TestParamInfo<WordCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

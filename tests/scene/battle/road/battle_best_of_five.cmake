@@ -16,6 +16,11 @@
 #   pack (each BattleResource2D::LoadLayout is followed by a CSE::Load of a
 #   non-empty entry), among them the result stamp, the round result and the
 #   team progress.
+# The same match is played again with peer 1 closing each round's result 8
+# frames after peer 0 (its CIRCLE taps on the result start later, SKEW):
+# both machines still start each next round, and lock its random, in the
+# same frame, so their fights agree frame by frame (the same fighter states
+# and round results on both) and the match has one outcome.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
 road_require(battle_best_of_five HOSTCORE DISC OUT SRC)
@@ -23,58 +28,112 @@ file(MAKE_DIRECTORY ${OUT})
 file(READ ${SRC}/beg_start_info.xml start)
 string(REPLACE "<adhoc_mode>2</adhoc_mode>" "<adhoc_mode>0</adhoc_mode>" start "${start}")
 file(WRITE ${OUT}/bo5_start_info.xml "${start}")
+# The match's checks on the runs of pair `name`.
+function(bo5_check name)
+  set(round "\"op\":\"BattleFlow::Result\",\"args\":..won\",")
+  foreach(peer 0 1)
+    file(STRINGS ${OUT}/${name}_${peer}.jsonl events_${peer}
+         REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Result|ObjectManager::CreateRenderObject|RenderObject::SetValue)\"")
+    road_expect_in_order(events_${peer} "peer ${peer}'s"
+      "\"op\":\"ObjectManager::CreateRenderObject\""
+      "${round}" "\"args\":.100." "\"args\":.101."
+      "${round}" "\"args\":.100." "\"args\":.101."
+      "${round}" "\"args\":.100." "\"args\":.102." "\"op\":\"RenderObject::SetValue\",\"args\":.2."
+      "\"args\":.103." "\"args\":.104." "\"args\":.105." "\"args\":.106." "\"args\":.107." "\"args\":.999.")
+    set(results ${events_${peer}})
+    list(FILTER results INCLUDE REGEX "BattleFlow::Result")
+    list(LENGTH results n)
+    if(NOT n EQUAL 3)
+      message(FATAL_ERROR "${name}: peer ${peer} saw ${n} rounds decided, not 3: ${results}")
+    endif()
+    set(flow_${peer} ${events_${peer}})
+    list(FILTER flow_${peer} INCLUDE REGEX "BattleFlow::State\",\"args\":.1[0-9][0-9].")
+    list(TRANSFORM flow_${peer} REPLACE "^{\"frame\":[0-9]+," "")
+  endforeach()
+  if(NOT flow_0 STREQUAL flow_1)
+    message(FATAL_ERROR "${name}: the two machines took different match states: ${flow_0} / ${flow_1}")
+  endif()
+  # The network screens' layouts: the result stamp, the round result, the
+  # team progress (their keys as the trace writes them).
+  foreach(peer 0 1)
+    file(STRINGS ${OUT}/${name}_${peer}.jsonl layouts REGEX "\"op\":\"(BattleResource2D::LoadLayout|CSE::Load)\"")
+    set(asked)
+    set(key)
+    foreach(line IN LISTS layouts)
+      if(line MATCHES "LoadLayout\",\"args\":\[([0-9]+)\]")
+        if(key)
+          message(FATAL_ERROR "${name}: peer ${peer}: layout ${key} was not built (no CSE::Load after it)")
+        endif()
+        set(key ${CMAKE_MATCH_1})
+        list(APPEND asked ${key})
+      elseif(key)
+        if(NOT line MATCHES "\"args\":\[\"#[0-9]+\",[1-9]")
+          message(FATAL_ERROR "${name}: peer ${peer}: layout ${key} was built from an empty entry: ${line}")
+        endif()
+        set(key)
+      endif()
+    endforeach()
+    if(key)
+      message(FATAL_ERROR "${name}: peer ${peer}: layout ${key} was not built (no CSE::Load after it)")
+    endif()
+    foreach(want 491359205 1360385135 191934265)
+      list(FIND asked ${want} at)
+      if(at LESS 0)
+        message(FATAL_ERROR "${name}: peer ${peer}: the screens never asked for layout ${want}: ${asked}")
+      endif()
+    endforeach()
+  endforeach()
+  # One match on both machines: each round starts (the intro, which locks
+  # the battle random) in the same frame and the fights agree frame by frame.
+  foreach(peer 0 1)
+    road_trace_lines(lines_${peer} ${OUT}/${name}_${peer}.jsonl
+                     "\"op\":\"(BattleFlow::State\",\"args\":.3[]]|BattleFlow::Result\"|BattleFighterManager::FighterState\")")
+    road_pick(starts_${peer} lines_${peer} "BattleFlow::State")
+    road_pick(fight_${peer} lines_${peer} "BattleFlow::Result|BattleFighterManager::FighterState")
+    list(LENGTH fight_${peer} n_${peer})
+    string(SHA256 digest_${peer} "${fight_${peer}}")
+  endforeach()
+  list(LENGTH starts_0 n)
+  if(NOT n EQUAL 3 OR NOT starts_0 STREQUAL starts_1)
+    string(REGEX MATCHALL "\"frame\":[0-9]+" at_0 "${starts_0}")
+    string(REGEX MATCHALL "\"frame\":[0-9]+" at_1 "${starts_1}")
+    message(FATAL_ERROR "${name}: the machines started the rounds (the intro, the random locked) in different "
+                        "frames: peer 0 ${at_0}, peer 1 ${at_1}")
+  endif()
+  if(n_0 LESS 1000 OR NOT digest_0 STREQUAL digest_1)
+    message(FATAL_ERROR "${name}: the machines' fights differ (${n_0} and ${n_1} fighter states and results, "
+                        "digests ${digest_0}, ${digest_1}): ${OUT}/${name}_0.jsonl, ${OUT}/${name}_1.jsonl")
+  endif()
+endfunction()
+
 two_runners_run(bo5 ${OUT}/bo5_start_info.xml ${SRC}/bo5_peer0.pad ${SRC}/bo5_peer1.pad APART FRAMES 6000
                 CALLS ObjectManager::CreateRenderObject,RenderObject::SetValue,CSE::Load)
-set(round "\"op\":\"BattleFlow::Result\",\"args\":..won\",")
-foreach(peer 0 1)
-  file(STRINGS ${OUT}/bo5_${peer}.jsonl events_${peer}
-       REGEX "\"op\":\"(BattleFlow::State|BattleFlow::Result|ObjectManager::CreateRenderObject|RenderObject::SetValue)\"")
-  road_expect_in_order(events_${peer} "peer ${peer}'s"
-    "\"op\":\"ObjectManager::CreateRenderObject\""
-    "${round}" "\"args\":.100." "\"args\":.101."
-    "${round}" "\"args\":.100." "\"args\":.101."
-    "${round}" "\"args\":.100." "\"args\":.102." "\"op\":\"RenderObject::SetValue\",\"args\":.2."
-    "\"args\":.103." "\"args\":.104." "\"args\":.105." "\"args\":.106." "\"args\":.107." "\"args\":.999.")
-  set(results ${events_${peer}})
-  list(FILTER results INCLUDE REGEX "BattleFlow::Result")
-  list(LENGTH results n)
-  if(NOT n EQUAL 3)
-    message(FATAL_ERROR "peer ${peer} saw ${n} rounds decided, not 3: ${results}")
+bo5_check(bo5)
+
+# The skewed pair: peer 1's taps on each round's result (flow state 101)
+# start 8 frames later.
+set(SKEW 8)
+file(STRINGS ${SRC}/bo5_peer1.pad pad1)
+set(skewed)
+set(at -1)
+set(shifted 0)
+foreach(line IN LISTS pad1)
+  if(line MATCHES "^([0-9]+) on BattleFlow::State 101$")
+    set(at ${CMAKE_MATCH_1})
+  elseif(at GREATER -1 AND line MATCHES "^([0-9]+) (.*)$")
+    math(EXPR f "${CMAKE_MATCH_1} + ${SKEW}")
+    set(line "${f} ${CMAKE_MATCH_2}")
+    if(CMAKE_MATCH_2 STREQUAL "again")
+      set(at -1)
+      math(EXPR shifted "${shifted} + 1")
+    endif()
   endif()
-  set(flow_${peer} ${events_${peer}})
-  list(FILTER flow_${peer} INCLUDE REGEX "BattleFlow::State\",\"args\":.1[0-9][0-9].")
-  list(TRANSFORM flow_${peer} REPLACE "^{\"frame\":[0-9]+," "")
+  string(APPEND skewed "${line}\n")
 endforeach()
-if(NOT flow_0 STREQUAL flow_1)
-  message(FATAL_ERROR "the two machines took different match states: ${flow_0} / ${flow_1}")
+if(NOT shifted EQUAL 5)
+  message(FATAL_ERROR "bo5_peer1.pad no longer taps CIRCLE on each of five round results (${shifted} found)")
 endif()
-# The network screens' layouts: the result stamp, the round result, the
-# team progress (their keys as the trace writes them).
-foreach(peer 0 1)
-  file(STRINGS ${OUT}/bo5_${peer}.jsonl layouts REGEX "\"op\":\"(BattleResource2D::LoadLayout|CSE::Load)\"")
-  set(asked)
-  set(key)
-  foreach(line IN LISTS layouts)
-    if(line MATCHES "LoadLayout\",\"args\":\[([0-9]+)\]")
-      if(key)
-        message(FATAL_ERROR "peer ${peer}: layout ${key} was not built (no CSE::Load after it)")
-      endif()
-      set(key ${CMAKE_MATCH_1})
-      list(APPEND asked ${key})
-    elseif(key)
-      if(NOT line MATCHES "\"args\":\[\"#[0-9]+\",[1-9]")
-        message(FATAL_ERROR "peer ${peer}: layout ${key} was built from an empty entry: ${line}")
-      endif()
-      set(key)
-    endif()
-  endforeach()
-  if(key)
-    message(FATAL_ERROR "peer ${peer}: layout ${key} was not built (no CSE::Load after it)")
-  endif()
-  foreach(want 491359205 1360385135 191934265)
-    list(FIND asked ${want} at)
-    if(at LESS 0)
-      message(FATAL_ERROR "peer ${peer}: the screens never asked for layout ${want}: ${asked}")
-    endif()
-  endforeach()
-endforeach()
+file(WRITE ${OUT}/bo5_peer1_late.pad "${skewed}")
+two_runners_run(bo5late ${OUT}/bo5_start_info.xml ${SRC}/bo5_peer0.pad ${OUT}/bo5_peer1_late.pad APART FRAMES 6000
+                CALLS ObjectManager::CreateRenderObject,RenderObject::SetValue,CSE::Load)
+bo5_check(bo5late)
