@@ -63,6 +63,20 @@ protected:
         HostTrace::Reset();
         PadTest::TearDown();
     }
+    // Play frames [0, count) and give the held buttons of each, with each
+    // event of `events` (frame, event, first argument) recorded in its frame.
+    std::vector<uint32_t> PlayEvents(uint32_t count,
+                                     const std::vector<std::tuple<uint32_t, const char*, int>>& events) {
+        std::vector<uint32_t> held;
+        for (uint32_t f = 0; f < count; ++f) {
+            PadControl::ApplyScriptFrame(f);
+            HostTrace::BeginFrame(f);
+            held.push_back(GetPad()->held);
+            for (const auto& [frame, op, value] : events)
+                if (frame == f) HostTrace::Event(op, value);
+        }
+        return held;
+    }
     // Play frames [from, to) and give the held buttons of each, with the
     // event `op` recorded during the frames `at` names, its first argument
     // the value given there.
@@ -169,15 +183,7 @@ TEST_P(PadAlternativeTest, TheFirstCueMetPicksTheBranch) {
                                        "12 on Test::Lane 0\n13 0x8\n",
                                        &error))
         << error;
-    std::vector<uint32_t> held;
-    for (uint32_t f = 0; f < 12; ++f) {
-        PadControl::ApplyScriptFrame(f);
-        HostTrace::BeginFrame(f);
-        held.push_back(GetPad()->held);
-        for (const auto& [frame, op, value] : GetParam().events)
-            if (frame == f) HostTrace::Event(op, value);
-    }
-    EXPECT_EQ(held, GetParam().held);
+    EXPECT_EQ(PlayEvents(12, GetParam().events), GetParam().held);
 }
 
 // clang-format off
@@ -211,15 +217,7 @@ class PadAgainTest : public PadCueTest, public ::testing::WithParamInterface<Rou
 TEST_P(PadAgainTest, RepeatsTheBranchUntilTheNextWait) {
     std::string error;
     ASSERT_TRUE(PadControl::LoadScript(GetParam().script, &error)) << error;
-    std::vector<uint32_t> held;
-    for (uint32_t f = 0; f < GetParam().held.size(); ++f) {
-        PadControl::ApplyScriptFrame(f);
-        HostTrace::BeginFrame(f);
-        held.push_back(GetPad()->held);
-        for (const auto& [frame, op, value] : GetParam().events)
-            if (frame == f) HostTrace::Event(op, value);
-    }
-    EXPECT_EQ(held, GetParam().held);
+    EXPECT_EQ(PlayEvents(uint32_t(GetParam().held.size()), GetParam().events), GetParam().held);
 }
 
 // clang-format off

@@ -275,23 +275,37 @@ TEST_F(ArenaTest, TheHittableSearchReturnsTheIndexAfterTheFaceTheOthersTheFaceIt
     EXPECT_TRUE(stage_->HasNoBreakableLeft());
 }
 
+// One plain bystander on a spot at the origin, with its weapon throw.
+struct LoneBystander {
+    Bytes bytes;
+    CrowdPlacementSet placement;
+    BattleCrowdManager crowd;
+    CrowdMember* member = nullptr;
+    CrowdActionWeaponThrow* thrower = nullptr;
+
+    bool Build() {
+        CrowdEntryFields fields;
+        fields.lists[0].push_back(AllVariations(500));
+        fields.groups.push_back(0);
+        fields.spots.push_back(CrowdSpotFields{});
+        bytes = fields.Bytes();
+        if (!placement.Load(bytes.data(), uint32_t(bytes.size()))) return false;
+        crowd.Build(&placement);
+        member = crowd.GetMember(1);
+        if (!member) return false;
+        thrower = static_cast<CrowdActionWeaponThrow*>(member->actions.Action(kCrowdWeaponThrow));
+        return true;
+    }
+};
+
 // A bystander aims past a stage wall, but not through one of a group that
 // blocks throws (group flag 0x20); with nobody else in reach it throws at no
 // one.
 TEST_F(ArenaTest, ABystanderDoesNotAimThroughAWallThatBlocksThrows) {
-    CrowdEntryFields fields;
-    fields.lists[0].push_back(AllVariations(500));
-    fields.groups.push_back(0);
-    fields.spots.push_back(CrowdSpotFields{});  // a plain spot at the origin
-    const Bytes bytes = fields.Bytes();
-    CrowdPlacementSet placement;
-    ASSERT_TRUE(placement.Load(bytes.data(), uint32_t(bytes.size())));
     manager_->startInfo->supportChar = 0;
-    BattleCrowdManager crowd;
-    crowd.Build(&placement);
-    CrowdMember* member = crowd.GetMember(1);
-    ASSERT_NE(member, nullptr);
-    auto* thrower = static_cast<CrowdActionWeaponThrow*>(member->actions.Action(kCrowdWeaponThrow));
+    LoneBystander lone;
+    ASSERT_TRUE(lone.Build());
+    CrowdActionWeaponThrow* thrower = lone.thrower;
     Fighter* player = manager_->fighters->PlayerFighterGet();
     Fighter* aim = FighterAt(player == FighterAt(1) ? 2 : 1);
     player->opponent = aim;
@@ -311,19 +325,11 @@ TEST_F(ArenaTest, ABystanderDoesNotAimThroughAWallThatBlocksThrows) {
 // the guest nor a plain bystander throws at the target, and the guest never
 // throws at the player but at someone the player leaves open.
 TEST_F(ArenaTest, NoBystanderThrowsPastThePlayerAndTheGuestSparesThePlayer) {
-    CrowdEntryFields fields;
-    fields.lists[0].push_back(AllVariations(500));
-    fields.groups.push_back(0);
-    fields.spots.push_back(CrowdSpotFields{});  // a plain spot at the origin
-    const Bytes bytes = fields.Bytes();
-    CrowdPlacementSet placement;
-    ASSERT_TRUE(placement.Load(bytes.data(), uint32_t(bytes.size())));
     manager_->startInfo->supportChar = 0;
-    BattleCrowdManager crowd;
-    crowd.Build(&placement);
-    CrowdMember* member = crowd.GetMember(1);
-    ASSERT_NE(member, nullptr);
-    auto* thrower = static_cast<CrowdActionWeaponThrow*>(member->actions.Action(kCrowdWeaponThrow));
+    LoneBystander lone;
+    ASSERT_TRUE(lone.Build());
+    CrowdMember* member = lone.member;
+    CrowdActionWeaponThrow* thrower = lone.thrower;
     Fighter* player = manager_->fighters->PlayerFighterGet();
     std::vector<Fighter*> others;
     for (int i = 0; i < 4; ++i)

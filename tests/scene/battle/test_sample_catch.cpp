@@ -14,20 +14,9 @@
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "scene/battle/fighter/AttackData.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
-#include "test_paths.h"
+#include "sample_pack_support.h"
 
 namespace {
-
-PackManifest::Manifest SampleManifest(const std::string& manifest) {
-    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest);
-    std::stringstream text;
-    text << in.rdbuf();
-    PackManifest::Manifest m;
-    std::string error;
-    EXPECT_TRUE(PackManifest::Parse(text.str(), manifest, std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
-        << error;
-    return m;
-}
 
 bool Lists(const PackManifest::Manifest& m, uint32_t key) {
     for (const PackManifest::Entry& e : m.entries)

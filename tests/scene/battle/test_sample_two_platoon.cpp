@@ -18,31 +18,14 @@
 #include "scene/battle/action/HeatSetupTable.h"
 #include "scene/battle/fighter/AttackData.h"
 #include "scene/battle/fighter/BattleMotionAppend.h"
-#include "test_paths.h"
+#include "sample_pack_support.h"
 
 namespace {
-
-PackManifest::Manifest SampleManifest(const std::string& manifest) {
-    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest);
-    std::stringstream text;
-    text << in.rdbuf();
-    PackManifest::Manifest m;
-    std::string error;
-    EXPECT_TRUE(PackManifest::Parse(text.str(), manifest, std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
-        << error;
-    return m;
-}
-
-const std::vector<uint8_t>* EntryOf(const PackManifest::Manifest& m, uint32_t key) {
-    for (const PackManifest::Entry& e : m.entries)
-        if (e.key == key) return &e.data;
-    return nullptr;
-}
 
 // A stand-in motion's length in motion frames ("MOT0", then the length); -1
 // when the common motions do not list it.
 int MotionLength(const PackManifest::Manifest& motions, uint32_t key) {
-    const std::vector<uint8_t>* d = EntryOf(motions, key);
+    const std::vector<uint8_t>* d = SampleEntryOf(motions, key);
     if (!d || d->size() < 8) return -1;
     return int(ReadU32LE(d->data() + 4));
 }
@@ -52,7 +35,7 @@ protected:
     void SetUp() override {
         motions = SampleManifest("common_motions.manifest");
         const PackManifest::Manifest data = SampleManifest("battle_data.manifest");
-        const std::vector<uint8_t>* t = EntryOf(data, 0x2FAB437Bu);
+        const std::vector<uint8_t>* t = SampleEntryOf(data, 0x2FAB437Bu);
         ASSERT_NE(t, nullptr);
         table = *t;
         append.Load(table.data(), uint32_t(table.size()));
@@ -127,7 +110,7 @@ TEST_F(SampleTwoPlatoonTest, BothStagesPlaceEachSet) {
     for (const char* stage : {"stage.manifest", "stage_02.manifest"}) {
         SCOPED_TRACE(stage);
         const PackManifest::Manifest manifest = SampleManifest(stage);
-        const std::vector<uint8_t>* entry = EntryOf(manifest, 0xF7065112u);
+        const std::vector<uint8_t>* entry = SampleEntryOf(manifest, 0xF7065112u);
         ASSERT_NE(entry, nullptr);
         HeatSetupTable heat;
         heat.Load(entry->data(), uint32_t(entry->size()));

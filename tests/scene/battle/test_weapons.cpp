@@ -15,6 +15,7 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/StyleTableControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
+#include "sample_pack_support.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleParameterTable.h"
@@ -305,20 +306,6 @@ TEST_F(WeaponTest, AThrownWeaponsHitBooksTheRegionShakesTheCameraAndFlagsThePlay
         EXPECT_EQ(manager_->cameras->shake->active, !c.bystander);
         EXPECT_EQ(manager_->eventFlags[25], c.bystander ? 0 : 1);
     }
-}
-
-// Entry `key` of a sample battle pack's source, as the disc's tools read it.
-std::vector<uint8_t> SamplePackEntry(const std::string& manifest, uint32_t key) {
-    std::ifstream in(std::string(HS_DATA_DIR) + "/battle/pack/" + manifest);
-    std::stringstream text;
-    text << in.rdbuf();
-    PackManifest::Manifest m;
-    std::string error;
-    EXPECT_TRUE(PackManifest::Parse(text.str(), manifest, std::string(HS_DATA_DIR) + "/battle/pack", &m, &error))
-        << error;
-    for (const PackManifest::Entry& e : m.entries)
-        if (e.key == key) return e.data;
-    return {};
 }
 
 // The sample disc's motion attack table (the battle data pack's source).
