@@ -13,13 +13,13 @@ foreach(v HOSTCORE DISC OUT SRC)
 endforeach()
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 file(REMOVE_RECURSE ${OUT}/frozen_disc)
-file(REMOVE ${OUT}/frozen_0.jsonl ${OUT}/frozen_1.jsonl ${OUT}/frozen_0.done)
+file(REMOVE ${OUT}/frozen_0.jsonl ${OUT}/frozen_1.jsonl ${OUT}/frozen_0.done ${OUT}/frozen_1.out)
 file(MAKE_DIRECTORY ${OUT})
 file(COPY ${DISC}/ DESTINATION ${OUT}/frozen_disc)
 file(COPY_FILE ${SRC}/duel_start_info.xml ${OUT}/frozen_disc/config/start_info.xml)
 
 set(common --disc ${OUT}/frozen_disc --scene 2 --frames 3000)
-set(victim "\"$0\" \"$@\" >/dev/null 2>&1 & p=$!; i=0
+set(victim "\"$0\" \"$@\" >'${OUT}/frozen_1.out' 2>&1 & p=$!; i=0
 while [ $i -lt 400 ] && ! grep -q Exchanged '${OUT}/frozen_1.jsonl' 2>/dev/null; do sleep 0.05; i=$((i+1)); done
 kill -STOP $p; i=0
 while [ $i -lt 600 ] && [ ! -f '${OUT}/frozen_0.done' ]; do sleep 0.05; i=$((i+1)); done
@@ -44,7 +44,9 @@ if(NOT codes STREQUAL "1;0")
   message(FATAL_ERROR "the survivor exited with ${codes} (want 1):\n${out0}")
 endif()
 if(NOT out0 MATCHES "error: AdhocSocket: the link to peer 1 was lost \\(the peer sent no frame within the exchange's time-out\\)")
-  message(FATAL_ERROR "the survivor did not end on the lost link:\n${out0}")
+  # (A peer that ended before it could be stopped tells why in its own output.)
+  file(READ ${OUT}/frozen_1.out out1)
+  message(FATAL_ERROR "the survivor did not end on the lost link:\n${out0}\nthe frozen peer's output:\n${out1}")
 endif()
 # The exchange's time-out is 10 s; the whole run stays well within a minute.
 if(took GREATER 60)
