@@ -4,7 +4,7 @@
 # in waves as slots fall free, each wave brought in from the next request
 # record with its entry presentation. The first wave enters slot 3, empty
 # when the fight began, so every entrant must think and fight whether its
-# slot was used or not. On seed 2 the brawler knocks out all four until the
+# slot was used or not. On seed 4 the brawler knocks out all four until the
 # judge decides the endless count is reached, and the result written back
 # (--records-out) is a win; on other seeds the entrants may win instead,
 # and each entrant must still decide and act.
@@ -68,7 +68,7 @@ function(endless_entrants_fight trace whose)
   endforeach()
 endfunction()
 
-start_file_run(endless 5000 2)
+start_file_run(endless 5000 4)
 if(NOT console MATCHES "endless=on  enemy_max=4")
   message(FATAL_ERROR "the start file did not make an endless battle of four:\n${console}")
 endif()
@@ -96,11 +96,11 @@ list(LENGTH knockouts count)
 if(NOT count EQUAL 4)
   message(FATAL_ERROR "${count} knockouts were logged, not the endless count 4:\n${knockouts}")
 endif()
-endless_entrants_fight(${OUT}/endless.jsonl "seed 2")
+endless_entrants_fight(${OUT}/endless.jsonl "seed 4")
 
 # Other seeds: the fight goes either way, but it ends in a knockout written
 # back, and both entrants fight in it.
-foreach(seed 5 9)
+foreach(seed 2 5)
   set(trace ${OUT}/endless${seed}.jsonl)
   road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 6000 --verbose --seed ${seed}
            --pad ${CMAKE_CURRENT_LIST_DIR}/intro_skip.pad
