@@ -180,6 +180,8 @@ constexpr uint32_t kMaxFrames = 100000000u;
 // A run without --frames stops here: about twenty minutes of play at 30
 // frames a second, so a scene waiting for a pad that never comes still ends.
 constexpr uint32_t kDefaultFrames = 36000u;
+// The slot hand-over scene (the town requests it with the record prepared).
+constexpr int kSlotSceneId = 150;
 // --trace-limit in megabytes, at most 1 TB.
 constexpr int32_t kMaxTraceLimitMb = 1 << 20;
 constexpr int32_t kMaxDebugLevel = 9;
@@ -911,6 +913,13 @@ int main(int argc, char** argv) {
             if (!RoadControls::WriteRecords(received, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
         }
     }
+    // The town prepares the exec-link record before it requests the slot
+    // scene (the game's boot program, the purse). A run that opens the slot
+    // scene itself stands in for that request: a game whose record was never
+    // prepared gets the same preparation, so that the visit can come back.
+    if (!returnBoot && options.request.sceneId == kSlotSceneId &&
+        ExecLinkRecord::BootBlock(ExecLinkPtr)[ExecLinkFormat::Param::kBootBinFilePath] == 0)
+        ExecLinkRecord::Prepare(ExecLinkPtr);
     g_running = &options;
     ExecLinkControl::AllowExec(&BeforeExec);
     SceneRunControl::SetSceneEnded(&SceneEnded);
