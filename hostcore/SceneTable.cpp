@@ -144,9 +144,9 @@ const SceneTableEntry kScenes[] = {
     {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},
     {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)"},
     // Test overlays (built with the tests only).
-    {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3"},
-    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3"},
-    {9002, kTestGamma, "SceneTestGamma", "test scene (tests only)", "ARG1 ARG2 ARG3"},
+    {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
+    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
+    {9002, kTestGamma, "SceneTestGamma", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
 };
 }  // namespace
 
