@@ -24,6 +24,8 @@ AppLinkStateRecord AppLinkState;
 namespace {
 uint32_t g_fsFlags = 5;
 int32_t g_startId = kMdlSlot;
+// Set when the return boot of the game was refused: the program then fails.
+bool g_returnRefused = false;
 uint8_t g_payload[ExecLinkFormat::kPayloadSize];
 uint8_t g_param[ExecLinkFormat::kParamSize];
 
@@ -77,6 +79,7 @@ uint8_t* AppPayload() { return g_payload; }
 bool AppIsConnected() { return AppLinkState.connected != 0; }
 
 void AppReceiveFromGame(int argc, char** argv) {
+    g_returnRefused = false;
     ExecLinkState* state = ExecLinkInstance();
     ExecLinkParseArgs(state, argc, argv);
     // A runner that leaves the scenes' console lines out (--quiet-scenes)
@@ -131,7 +134,7 @@ int AppMain(int argc, char** argv) {
 
 int AppMainThread(unsigned, void*) {
     AppRun(nullptr, g_mdlTable, g_mdlTableRows, 0, g_startId, AppFrameCallback);
-    return 1;
+    return g_returnRefused ? 2 : 1;
 }
 
 void AppRun(const ModuleState* saved, const ModuleEntry* table, int32_t rows, int32_t endFlag, int32_t startId,
@@ -225,4 +228,9 @@ void AppReturnToGame() {
         std::printf("reelsim: the boot path does not end within its 256 bytes\n");
     }
     std::printf("finish.\n");
+    // The console would wait here for good; the program ends, and says that
+    // the visit's results did not reach the game.
+    g_returnRefused = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "reelsim: the game could not be started again; the visit's results were not handed back\n");
 }

@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "tests/support/ParamName.h"
 
@@ -188,6 +189,33 @@ TEST_F(FighterMotionTest, ActivationPlaysTheIdleMotionPausedUntilItIsPlayedAgain
     Loop();
     Loop();
     EXPECT_FLOAT_EQ(motion_->frame, 2.0f);
+}
+
+// The idle motion is the walk's stand: a weapon's stand, a tired stand, or
+// the style's own motion 0 for a fresh, empty-handed fighter.
+TEST_F(FighterMotionTest, TheIdleMotionIsTheWalksStandForTheFightersState) {
+    uint8_t base[20 * 4] = {};
+    WriteU32LE(base, kA);
+    motion_->SetKeyBlock(0, base);
+    const struct {
+        const char* name;
+        bool weapon;
+        float stamina;
+        uint32_t key;
+    } cases[] = {
+        {"fresh", false, 1.0f, kA},
+        {"holding a weapon of no kind row (kind 1)", true, 1.0f, 0xB96F48AA},
+        {"out of breath", false, 0.1f, 0x32188CA2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+        if (c.weapon) player_->flags |= kFighterHoldsWeapon;
+        player_->stamina->ratio = c.stamina;
+        player_->PlayIdleMotion();
+        EXPECT_EQ(motion_->motionKey, c.key);
+    }
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
 }
 
 // --- the hold bits ---
