@@ -88,7 +88,9 @@ const SceneTableEntry kScenes[] = {
     // the movie number, and the table had no scene for it; it plays as 200.
     {4, kMovie, "SceneMovie", "a story movie (as 200)", "MOVIE: the movie number"},
     {7, kHideout, "SceneHideout", "the hideout's menus", "MENU FLAG: the first menu; FLAG not 0 for the flagged menus"},
-    {8, kDojo, "SceneDojo", "the dojo", "MENU A B: the menu to open at (0: the dojo's first)"},
+    {8, kDojo, "SceneDojo", "the dojo",
+     "MENU A B: the menu to open at (0: the dojo's first); a shop's A B: the technique of the practice fight just "
+     "fought and the list's top row (-1 0: none)"},
     {9, kPrologue, "ScenePrologue", "the prologue", "PLOT: not 0 for the plot mode"},
     // The gambling-den counter's request; the scene reads the vector game
     // record, which the runner fills from the request.
@@ -142,9 +144,9 @@ const SceneTableEntry kScenes[] = {
     {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},
     {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)"},
     // Test overlays (built with the tests only).
-    {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3"},
-    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3"},
-    {9002, kTestGamma, "SceneTestGamma", "test scene (tests only)", "ARG1 ARG2 ARG3"},
+    {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
+    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
+    {9002, kTestGamma, "SceneTestGamma", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
 };
 }  // namespace
 

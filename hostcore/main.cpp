@@ -169,6 +169,7 @@
 #include "hostcore/control/TownPeersControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/RoadControls.h"
 #include "hostcore/control/ThinkPaceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
@@ -223,7 +224,8 @@ const cli::Program kProgram = {
     {
         {"disc", "DIR", "the disc's folder (the demo's: build/release/disc); required"},
         {"scene", "ID [A1 [A2 [A3]]]", "the first scene and its arguments (--list-scenes); required"},
-        {"list-scenes", nullptr, "print each scene id, its overlay, what it is and its arguments, and exit"},
+        {"list-scenes", nullptr,
+         "print each scene id, its overlay, what it is and its arguments, and exit (not the tests' own scenes)"},
         {"frames", "N", "stop after N frames (default 36000, twenty minutes of play)"},
         {"pad", "FILE", "press the buttons the pad script FILE gives, frame by frame"},
         {"seed", "N", "seed every random source of the stand-in (0 to 4294967295)"},
@@ -293,10 +295,12 @@ std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& r
     return "";
 }
 
-// Every scene of the table: id, overlay, what it is and its arguments.
+// Every scene of the table but the tests' own: id, overlay, what it is and
+// its arguments.
 void ListScenes() {
     std::printf("%-5s %-12s %-44s %s\n", "id", "overlay", "what it is", "arguments");
     for (const SceneTableEntry& e : SceneTable()) {
+        if (e.forTests) continue;
         const char* overlay = OverlayName(e.overlayId);
         std::printf("%-5d %-12s %-44s %s\n", int(e.sceneId), overlay ? overlay : "?", e.about,
                     *e.arguments ? e.arguments : "-");
@@ -875,14 +879,21 @@ int main(int argc, char** argv) {
     DiskControl::SetRoot(options.disc);
     if (SceneNotBuiltYet(options.request.sceneId))
         return CommandLineError("--scene " + std::to_string(options.request.sceneId) + ": not on the disc yet");
+    // The sample disc has no test overlay: say so rather than fail to load it.
+    if (const SceneTableEntry* first = FindSceneEntry(options.request.sceneId);
+        first && first->forTests && !SceneImageOnDisc(first->sceneId))
+        return CommandLineError("--scene " + std::to_string(first->sceneId) +
+                                ": a test scene, on the tests' own discs only (not on this one)");
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
     // A return boot goes on from the hand-over's frame: so do the tick and the calendar.
     if (options.firstFrame) FrameClockControl::SkipFrames(options.firstFrame);
-    // A damaged message file is the disc's fault: the run does not start on it.
+    // A damaged message file or parameter pack is the disc's fault: the run
+    // does not start on it.
     const size_t errorsBeforeTexts = Console::Errors().size();
     MessageWindowControl::ReadDiscTexts();
+    ParamTableControl::ReadDiscPack();
     if (Console::Errors().size() > errorsBeforeTexts) {
         std::fprintf(stderr, "hostcore: stopped by an error: %s\n", Console::Errors()[errorsBeforeTexts].c_str());
         return 1;
