@@ -183,6 +183,32 @@ TEST_F(DojoTest, AChainedFreeSkillIsBlockedUntilThePrecedingOneIsOwned) {
     }
 }
 
+// A mark fading at the list's edge keeps its alpha on two corners only:
+// fade 1 the right-hand ones (1 and 3), fade 2 the left-hand ones (0 and 2);
+// any other fade leaves every corner clear.
+TEST_F(DojoTest, MarksFadeByTheirCorners) {
+    Open(DojoMenuId::kSkillUp, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kSkillUp));
+    DojoPanels* panels = DojoResources::Current()->GetPanels();
+    ASSERT_TRUE(panels && panels->layoutB);
+    constexpr uint32_t kOn = 0xC8FFFFFFu, kOff = 0x00FFFFFFu;
+    struct Case {
+        int fade;
+        uint32_t corners[4];
+    } cases[] = {{0, {kOn, kOn, kOn, kOn}},
+                 {1, {kOff, kOn, kOff, kOn}},
+                 {2, {kOn, kOff, kOn, kOff}},
+                 {3, {kOff, kOff, kOff, kOff}}};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        panels->DrawMark(1, 100, 50, c.fade, 200);
+        const TraceRecord* set = HostTrace::Last("CSENode::SetVertexColors");
+        ASSERT_TRUE(set) << c.fade;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(uint32_t(set->args[1 + k].i), c.corners[k]) << c.fade << " corner " << k;
+        EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 1u);
+    }
+}
+
 // The skill shop's tabs are those its prices name; unavailable skills are
 // left out of tabs 0 to 2 and shown as questions, locked, on tab 3. Each row
 // carries its mark: owned, the skill's icon with the new mark, locked.

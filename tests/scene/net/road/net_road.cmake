@@ -70,11 +70,16 @@ road_expect_in_order(events "the lone run's"
 # The team is stored + 2: the player's own character (-1) in slot 0, members 0..3 after it.
 road_expect_records(${OUT}/alone_a.json "\"stage_value\": 10"
   "\"team_slots\": {\"0\": 1, \"1\": 2, \"2\": 3, \"3\": 4, \"4\": 5}" "\"challenge_row\": 3")
-# What the pages drew on the way: the player's name in the first team slot,
+# What the pages drew on the way: the team list's first row in its columns
+# (name, level label centred, level right-aligned, style), the player's name in the first team slot,
 # the stage page's caption (team fights), the chosen stage's preview and its panel at the
 # tab window's origin, then the ladder's first rank line.
-file(STRINGS ${OUT}/alone_a.jsonl drawn REGEX "\"op\":\"(CSENode::SetText|GuideOverlay::SetPartText|DrawPanel)\"")
+file(STRINGS ${OUT}/alone_a.jsonl drawn REGEX "\"op\":\"(CSENode::SetText|GuideOverlay::SetPartText|DrawPanel|ListBox::DrawColumnText)\"")
 road_expect_in_order(drawn "the lone run's drawn"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,0,\"AKIRA\",[0-9]+,80,0\\]"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,1,\"Lv\\.\",[0-9]+,48,1\\]"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,2,\"[0-9]+\",[0-9]+,20,2\\]"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,4,\"style [0-9]+\",[0-9]+,124,0\\]"
   "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"AKIRA\"\\]"
   "\"op\":\"GuideOverlay::SetPartText\",\"args\":\\[6,\"Choose the stage of the team fight.\"\\]"
   "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"Crates stacked to the roof.\"\\]"
@@ -169,16 +174,24 @@ foreach(peer 0 1)
 endforeach()
 
 # The informant's missions alone (network_missions: a board of missions):
-# the list's intro waits for its frame's in-animation (15 frames) before the
-# list; the open mission's place line names its place and times in the
+# the mission columns' headers; the list's intro waits for its frame's
+# in-animation (15 frames) before the list, which shows its frames and its
+# guide line; the open mission's place line names its place and times in the
 # disc's text for a fight mission; DOWN to the mission done shows its line.
 road_run(${HOSTCORE} --disc ${DISC} --scene 1010 2 0 0 --load ${DISC}/prepared/network_missions.sav
          --pad ${SRC}/missions.pad --frames 90 --trace ${OUT}/missions.jsonl)
+if("${out}${console}" MATCHES "no text for")
+  message(FATAL_ERROR "the mission list asked for a text the disc lacks:\n${out}")
+endif()
 file(STRINGS ${OUT}/missions.jsonl events
-     REGEX "\"op\":\"(CSENode::PlayAnimation|MenuPage::ChangeState|CSENode::SetText)\",\"args\":.(\"#[0-9]+\",(4106007971|2),|\"#[0-9]+\",\"(Beat him|Already))")
+     REGEX "\"op\":\"(CSENode::PlayAnimation|MenuPage::ChangeState|CSENode::SetText|GuideOverlay::SetPartText)\",\"args\":.(\"#[0-9]+\",(4106007971|3588812320|2),|\"#[0-9]+\",\"(Beat him|Already|Mission\"|Reward\"|Status\")|0,\"Choose a mission)")
 road_expect_in_order(events "the mission list's"
+  "\"Mission\"" "\"Reward\"" "\"Status\""
   "\"frame\":0,\"op\":\"CSENode::PlayAnimation\""
   "\"op\":\"MenuPage::ChangeState\",\"args\":.\"#[0-9]+\",2,"
+  "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",3588812320,"
+  "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",3588812320,"
+  "\"op\":\"GuideOverlay::SetPartText\",\"args\":.0,\"Choose a mission with CIRCLE\\.\""
   "\"Beat him at place 20, 2 times\\.\"" "\"Already done\\.\"")
 foreach(e ${events})
   if(e MATCHES "ChangeState" AND e MATCHES "\"frame\":([0-9]+),")
