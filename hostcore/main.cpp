@@ -170,6 +170,7 @@
 #include "hostcore/control/TownPeersControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/RoadControls.h"
 #include "hostcore/control/ThinkPaceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
@@ -894,9 +895,11 @@ int main(int argc, char** argv) {
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
     // A return boot goes on from the hand-over's frame: so do the tick and the calendar.
     if (options.firstFrame) FrameClockControl::SkipFrames(options.firstFrame);
-    // A damaged message file is the disc's fault: the run does not start on it.
+    // A damaged message file or parameter pack is the disc's fault: the run
+    // does not start on it.
     const size_t errorsBeforeTexts = Console::Errors().size();
     MessageWindowControl::ReadDiscTexts();
+    ParamTableControl::ReadDiscPack();
     if (Console::Errors().size() > errorsBeforeTexts) {
         std::fprintf(stderr, "hostcore: stopped by an error: %s\n", Console::Errors()[errorsBeforeTexts].c_str());
         return 1;

@@ -297,6 +297,7 @@ TEST_F(FighterMotionTest, ALyingMotionEndingWhileStayingDownGoesDownWithinTheSam
     walk->then = [this] { motion_->EndMotion(false); };
     motion_->Play(kA, 0, false, nullptr);
     player_->flags |= kFighterStayDown;
+    down->SetInjuryMark(1, 2);  // left from an injury handed over while lying before
 
     int frames = 0;
     while (!motion_->IsEnd() && frames++ < 30) Loop();
@@ -308,6 +309,9 @@ TEST_F(FighterMotionTest, ALyingMotionEndingWhileStayingDownGoesDownWithinTheSam
     EXPECT_EQ(player_->GetActionId(), 33);
     EXPECT_NE(player_->flags & kFighterLying1, 0u);
     EXPECT_EQ(player_->action->rerun, 0);
+    // It lies afresh: a hit while lying continues without the old injury.
+    EXPECT_EQ(down->injuryMark, 0);
+    EXPECT_EQ(down->injurySlot, 0);
 }
 
 // --- the fighter step ---
