@@ -72,9 +72,7 @@ void Pop() {
 namespace MatrixStackControl {
 size_t Depth() { return g_stack.size(); }
 int Mode() { return g_mode; }
-Matrix4 Current(int mode) {
-    return mode >= 0 && mode < kModes ? g_current[mode] : kIdentity;
-}
+Matrix4 Current(int mode) { return mode >= 0 && mode < kModes ? g_current[mode] : kIdentity; }
 Matrix4 Top() {
     Matrix4 m;
     Matrix::SetIdentity(&m);

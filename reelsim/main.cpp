@@ -38,6 +38,10 @@
 // script, says so in "reelsim: stopped at the run's frame limit after K
 // frames in module N (name)" and sets HS_FRAMES_USED_UP for the game it
 // returns to.
+// Without --disc (or HS_DISC) only the operating layer's own test screen runs.
+// Disc files missing or damaged are counted (zekos/src/osfile.h): the summary
+// counts them among its errors, a last line names the first, and the exit
+// status is 1.
 // --adhoc puts this console's ad hoc node in a table shared with other
 // reelsim processes over the local socket PATH: node 0 holds the table,
 // nodes 1..3 join it (waiting up to 20 s for node 0).
@@ -75,6 +79,7 @@
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlslotglue.h"
 #include "mdlslot/src/slot_main.h"
+#include "zekos/src/osfile.h"
 #include "zekos/src/ospara.h"
 
 namespace {
@@ -323,6 +328,10 @@ int Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest)
     struct stat st;
     if (!o.disc.empty() && (::stat(o.disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         return OptionError("--disc " + o.disc + ": not a folder");
+    // Only the operating layer's own test screen runs without one (its picture is its own).
+    const bool ownTestScreen = o.testScreen && o.start == kMdlSlot && o.movie.empty() && o.screens.empty();
+    if (o.disc.empty() && !ownTestScreen)
+        return OptionError("no disc folder: the simulator reads its data from --disc DIR (the demo's: build/release/disc)");
     return cli::kRun;
 }
 
@@ -390,10 +399,17 @@ int main(int argc, char** argv) {
     std::printf("%s", out.screens.c_str());
     std::printf("%s", out.records.c_str());
     if (!o.testScreen) ReportMovies();
+    // Disc files missing or damaged are errors of the run, whatever it did without them.
+    const int faults = osFileFaultCount();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
-                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()), out.errors);
+                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()),
+                out.errors + faults);
+    if (faults)
+        std::fprintf(stderr, "reelsim: %d disc file%s missing or damaged; the first: %s\n", faults, faults == 1 ? "" : "s",
+                     osFileFirstFault().c_str());
     if (const int signal = g_stopSignal.load()) return 128 + signal;
     // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
-    if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0) return status == 0 && out.errors == 0 ? 0 : 1;
-    return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
+    if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0)
+        return status == 0 && out.errors == 0 && faults == 0 ? 0 : 1;
+    return status == 0 && out.errors == 0 && faults == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
 }

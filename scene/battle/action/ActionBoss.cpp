@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "host/Trace.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleDifficulty.h"
-#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionDash.h"
@@ -89,8 +89,8 @@ bool ActionBoss::SwingStrikes(const Swing& swing) {
     BattleManager* m = BattleManager::Current();
     if (m && m->effects) m->effects->SpawnScaled(&at, swing.effectScale);
     Fighter* t = fighter->opponent;
-    const bool struck = t && t->body && t->action && !(t->flags & kFighterLying) &&
-                        DistanceXZ(&at, &t->body->position) < swing.reach;
+    const bool struck =
+        t && t->body && t->action && !(t->flags & kFighterLying) && DistanceXZ(&at, &t->body->position) < swing.reach;
     HostTrace::Event("ActionBoss::Swing", fighter->slot, step, struck ? 1 : 0);
     if (!struck) return false;
     t->action->ChangeAction(kSwingReaction);

@@ -190,8 +190,8 @@ TEST_F(BossActionTest, AnExtensionSwingThrowsOnlyATargetInItsReachIntoItsReactio
         int point;
         float distance;
         bool struck;
-    } cases[] = {{0x8000, 9, 25.0f, true},   {0x8000, 9, 35.0f, false},
-                 {0x80000, 16, 40.0f, true}, {0x80000, 16, 50.0f, false}};
+    } cases[] = {
+        {0x8000, 9, 25.0f, true}, {0x8000, 9, 35.0f, false}, {0x80000, 16, 40.0f, true}, {0x80000, 16, 50.0f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.order) + " at " + std::to_string(c.distance));
         player_->action->ChangeActionLocked(0);
@@ -293,8 +293,8 @@ TEST_F(BossActionTest, TheCarryTurnsTowardTheNearestSideOnlyWhenItLiesAhead) {
     const struct {
         Vector3 at;
         float yaw, after;
-    } cases[] = {{{0, 0, 50}, 60.0f, 58.0f},  {{0, 0, 50}, -1.0f, 0.0f},  {{0, 0, 50}, 150.0f, 150.0f},
-                 {{50, 0, 10}, 0.0f, 2.0f},   {{-50, 0, 0}, -170.0f, -168.0f}, {{5, 0, -50}, 100.0f, 102.0f}};
+    } cases[] = {{{0, 0, 50}, 60.0f, 58.0f}, {{0, 0, 50}, -1.0f, 0.0f},       {{0, 0, 50}, 150.0f, 150.0f},
+                 {{50, 0, 10}, 0.0f, 2.0f},  {{-50, 0, 0}, -170.0f, -168.0f}, {{5, 0, -50}, 100.0f, 102.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.z) + " yaw " + std::to_string(c.yaw));
         boss_->action->ChangePairedAction(76, player_, 77);

@@ -147,10 +147,10 @@ TEST_F(ScreenEffectsTest, TheOverlaysUpdateEndsInThe2DDrawingState) {
     std::vector<std::string> ops;
     for (size_t i = from; i < HostTrace::Calls().size(); ++i) ops.emplace_back(HostTrace::Calls()[i].op);
     const std::vector<std::string> tail = {
-        "MatrixStack::SetMode",     "MatrixStack::LoadIdentity",  "MatrixStack::SetMode",
-        "MatrixStack::LoadIdentity", "MatrixStack::Ortho",         "MatrixStack::SetMode",
-        "MatrixStack::LoadIdentity", "Graphics::EnableState",      "Graphics::EnableState",
-        "Graphics::EnableState",     "Graphics::SetBlendFunc",     "Graphics::SetLightingMode",
+        "MatrixStack::SetMode",      "MatrixStack::LoadIdentity", "MatrixStack::SetMode",
+        "MatrixStack::LoadIdentity", "MatrixStack::Ortho",        "MatrixStack::SetMode",
+        "MatrixStack::LoadIdentity", "Graphics::EnableState",     "Graphics::EnableState",
+        "Graphics::EnableState",     "Graphics::SetBlendFunc",    "Graphics::SetLightingMode",
         "Graphics::SetAmbientColor", "Graphics::SetLightingMode"};
     ASSERT_GE(ops.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(ops.end() - long(tail.size()), ops.end()), tail);

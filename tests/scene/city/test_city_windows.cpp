@@ -15,8 +15,8 @@
 #include "host/SystemData.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/GraphicsControl.h"
-#include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
@@ -233,10 +233,11 @@ TEST_F(CityMinimap, TheSquareIsDrawnUnderItsOwnCameraAndFlatProjection) {
     std::vector<std::string> order;
     for (size_t i = from; i < HostTrace::Calls().size(); ++i) {
         const TraceRecord& r = HostTrace::Calls()[i];
-        if (r.op == "ViewCamera::Set" || r.op == "QwLod::Draw" || r.op == "MatrixStack::Ortho") order.emplace_back(r.op);
+        if (r.op == "ViewCamera::Set" || r.op == "QwLod::Draw" || r.op == "MatrixStack::Ortho")
+            order.emplace_back(r.op);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ViewCamera::Set", "MatrixStack::Ortho", "QwLod::Draw",
-                                               "ViewCamera::Set"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ViewCamera::Set", "MatrixStack::Ortho", "QwLod::Draw", "ViewCamera::Set"}));
     EXPECT_EQ(ViewCamera::Get(), &townCamera);
     EXPECT_TRUE(GraphicsControl::IsStateEnabled(Graphics::kScissorTest));
     // 0..480 x 0..272 (y up) and depth -1..1000 onto -1..1.
