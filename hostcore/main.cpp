@@ -107,7 +107,8 @@
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
 // HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_TRACE_DIGEST, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
-// HS_QUIET_SCENES (the simulator leaves its dump of the hand-over out too),
+// HS_VERBOSE (the simulator prints its dump of the hand-over only then),
+// HS_QUIET_SCENES (...and not with it),
 // HS_SCENES_BEFORE (the scenes opened before the hand-over, which the return
 // boot's summary counts with its own), HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
@@ -647,6 +648,7 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
     if (const char* v = std::getenv("HS_TRACE_DIGEST"); v && !o->trace.empty()) o->traceDigest = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
+    o->verbose = std::getenv("HS_VERBOSE") != nullptr;
     o->quietScenes = std::getenv("HS_QUIET_SCENES") != nullptr;
     o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
     // Names the first run accepted; one this build does not have is left out.
@@ -715,6 +717,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE_DIGEST", (o.traceDigest + ".return").c_str(), 1);
     else
         ::unsetenv("HS_TRACE_DIGEST");
+    if (o.verbose)
+        ::setenv("HS_VERBOSE", "1", 1);
+    else
+        ::unsetenv("HS_VERBOSE");
     if (o.quietScenes)
         ::setenv("HS_QUIET_SCENES", "1", 1);
     else

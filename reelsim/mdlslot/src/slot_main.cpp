@@ -70,6 +70,9 @@ void PrintParam() {
         }
     }
 }
+
+// The runner's --verbose without --quiet-scenes.
+bool DumpHandOver() { return std::getenv("HS_VERBOSE") && !std::getenv("HS_QUIET_SCENES"); }
 }  // namespace
 
 void AppSetFileSystemFlags(uint32_t flags) { g_fsFlags = flags; }
@@ -82,9 +85,9 @@ void AppReceiveFromGame(int argc, char** argv) {
     g_returnRefused = false;
     ExecLinkState* state = ExecLinkInstance();
     ExecLinkParseArgs(state, argc, argv);
-    // A runner that leaves the scenes' console lines out (--quiet-scenes)
-    // leaves this dump of the hand-over out too.
-    const bool quiet = std::getenv("HS_QUIET_SCENES") != nullptr;
+    // The dump of the hand-over is for a runner that shows the scenes'
+    // console lines (--verbose without --quiet-scenes).
+    const bool quiet = !DumpHandOver();
     if (!quiet) std::printf("-------- FROM --------\n");
     ExecLinkBeforeExec(state);
     if (!quiet) std::printf("----------------------\n");
@@ -216,7 +219,7 @@ void AppReturnToGame() {
     WriteU32LE(g_param + kSDKVersion, kReturnSDKVersion);
     ExecLinkPutBlockA(state, g_payload, AppLinkState.sizeA);
     ExecLinkPutBlockB(state, g_param, ExecLinkFormat::kParamSize);
-    const bool quiet = std::getenv("HS_QUIET_SCENES") != nullptr;
+    const bool quiet = !DumpHandOver();
     if (!quiet) std::printf("-------- TO --------\n");
     ExecLinkBeforeExec(state);
     if (!quiet) std::printf("----------------------\n");
