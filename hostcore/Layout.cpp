@@ -452,7 +452,7 @@ int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* 
         const uint32_t key = HashName(e->Name());
         const void* data = texturePack ? texturePack->EntryData(key) : nullptr;
         if (!e->LoadImage(data, texturePack ? texturePack->EntrySize(key) : 0)) {
-            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
+            HostError("texture \"%s\" of a layout is not in its texture pack", e->Name());
             ++missing;
         }
     }
@@ -1091,7 +1091,7 @@ void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
     while (TextureEntry* e = manager->NextPending()) {
         const uint32_t key = HashName(e->Name());
         if (!e->LoadImageVariant(reader.EntryData(key), reader.EntrySize(key)))
-            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
+            HostError("texture \"%s\" of a layout is not in its texture pack", e->Name());
     }
 }
 
