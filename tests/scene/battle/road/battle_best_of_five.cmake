@@ -111,20 +111,20 @@ two_runners_run(bo5 ${OUT}/bo5_start_info.xml ${SRC}/bo5_peer0.pad ${SRC}/bo5_pe
 bo5_check(bo5)
 
 # The skewed pair: peer 1's taps on each round's result (flow state 101)
-# start 8 frames later.
-set(SKEW 8)
+# start 30 frames later.
+set(SKEW 30)
 file(STRINGS ${SRC}/bo5_peer1.pad pad1)
 set(skewed)
-set(at -1)
+set(offset 0)
 set(shifted 0)
+# Each result cue keeps its place; what follows it comes SKEW frames later,
+# so the taps are late and the lines after them stay in frame order.
 foreach(line IN LISTS pad1)
-  if(line MATCHES "^([0-9]+) on BattleFlow::State 101$")
-    set(at ${CMAKE_MATCH_1})
-  elseif(at GREATER -1 AND line MATCHES "^([0-9]+) (.*)$")
-    math(EXPR f "${CMAKE_MATCH_1} + ${SKEW}")
+  if(line MATCHES "^([0-9]+) (.*)$")
+    math(EXPR f "${CMAKE_MATCH_1} + ${offset}")
     set(line "${f} ${CMAKE_MATCH_2}")
-    if(CMAKE_MATCH_2 STREQUAL "again")
-      set(at -1)
+    if(CMAKE_MATCH_2 STREQUAL "on BattleFlow::State 101")
+      math(EXPR offset "${offset} + ${SKEW}")
       math(EXPR shifted "${shifted} + 1")
     endif()
   endif()
