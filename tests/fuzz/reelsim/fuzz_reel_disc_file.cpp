@@ -47,7 +47,8 @@ HS_FUZZ_TARGET(reel_disc_file) {
     }();
     (void)up;
     if (size < 1 || size > 1 << 20) return 0;
-    static const char* const kPaths[4] = {"infowin/exitWindow.ssw", "utl/pdtop.upc", "app/kyotai.pac", "utl/pdframen.gim"};
+    static const char* const kPaths[4] = {"infowin/exitWindow.ssw", "utl/pdtop.upc", "app/kyotai.pac",
+                                          "utl/pdframen.gim"};
     const int kind = data[0] & 3;
     std::vector<uint8_t> f(data + 1, data + size);  // no slack behind the file
     const std::string problem = utlFileProblem(kPaths[kind], f.data(), uint32_t(f.size()));

@@ -14,8 +14,8 @@ HS_FUZZ_TARGET(reel_sound_bank) {
     if (size < 2 || size > 1 << 16) return 0;
     const size_t split = ReadU16LE(data) % (size - 1);
     const std::vector<uint8_t> header(data + 2, data + 2 + split), samples(data + 2 + split, data + size);
-    const int bank = console::VoiceBankRegister(header.data(), uint32_t(header.size()), samples.data(),
-                                                uint32_t(samples.size()));
+    const int bank =
+        console::VoiceBankRegister(header.data(), uint32_t(header.size()), samples.data(), uint32_t(samples.size()));
     if (bank < 0) return 0;
     const uint32_t count = ReadU32LE(header.data() + 4);
     Require(8 + uint64_t(count) * 12 <= header.size());
