@@ -1,14 +1,17 @@
-// Bad inputs on the sample disc. Packs damaged as a person editing the file would: an
-// entry emptied, cut short or given another first byte, the pack's checksum
-// then repaired so that the damage reaches the scene's readers. Each run
-// stops with an error naming the entry and its file, and ends cleanly (no
-// crash at exit after the scene is unloaded).
+// Bad inputs on the sample disc. Packs damaged as a person editing the file
+// would: an entry emptied, cut short or given another first byte, or the
+// header of a pack nested in an entry changed, the pack's checksum then
+// repaired so that the damage reaches the scene's readers. Each run stops with
+// an error naming the entry and its file, and ends cleanly (no crash at exit
+// after the scene is unloaded).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -124,6 +127,81 @@ const DamageCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
+
+// A pack nested in the passages' pack, its header damaged and both checksums
+// left to match (the outer one covers the damage): each damage stops the
+// passage with an error naming the nested pack. A huge total size with an
+// entry table past the real end once read past the copy and crashed.
+struct NestedDamageCase {
+    const char* name;
+    uint32_t key;  // the nested pack's entry in res/passageway.pack
+    int passage;
+    std::vector<std::pair<uint32_t, uint32_t>> fields;  // header offset, value
+    const char* error;
+};
+
+class DamagedNestedPackRoad : public ::testing::TestWithParam<NestedDamageCase> {};
+
+TEST_P(DamagedNestedPackRoad, StopsWithAnErrorNamingTheNestedPack) {
+    const NestedDamageCase& c = GetParam();
+    overlay_test::TempDir tmp;
+    std::vector<uint8_t> pack = overlay_test::ReadBytes(DiscDir() + "/res/passageway.pack");
+    ASSERT_GT(pack.size(), PackFormat::kHeaderSize);
+    const uint32_t count = ReadU32LE(&pack[PackFormat::kOffEntryCount]);
+    const uint32_t table = ReadU32LE(&pack[PackFormat::kOffEntryTable]);
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (ReadU32LE(&pack[table + i * PackFormat::kEntryRecordSize]) == c.key)
+            at = ReadU32LE(&pack[table + i * PackFormat::kEntryRecordSize + 8]);
+    ASSERT_NE(at, 0u) << "no entry " << c.key;
+    ASSERT_EQ(ReadU32LE(&pack[at]), PackFormat::kMagic) << "entry " << c.key << " is not a pack";
+    for (const auto& f : c.fields) WriteU32LE(&pack[at + f.first], f.second);
+    const uint32_t total = ReadU32LE(&pack[PackFormat::kOffTotalSize]);
+    WriteU32LE(&pack[PackFormat::kOffChecksum], Crc32(&pack[PackFormat::kHeaderSize], total - PackFormat::kHeaderSize,
+                                                      Crc32(pack.data(), PackFormat::kOffChecksum)));
+    ASSERT_TRUE(overlay_test::WriteBytes(tmp / "damaged.pack", pack));
+    const overlay_test::RunOutput r = overlay_test::RunHostcore(
+        {"--disc", DiscDir(), "--scene", "15", std::to_string(c.passage), "--frames", "120", "--disc-file",
+         "res/passageway.pack=" + (tmp / "damaged.pack")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    char key[11];
+    std::snprintf(key, sizeof key, "0x%08X", c.key);
+    EXPECT_NE(r.err.find(std::string("hostcore: stopped after an error: PackReader: corrupt pack (") + c.error +
+                         ") in copy of resource " + key + " of res/passageway.pack"),
+              std::string::npos)
+        << r.err;
+}
+
+constexpr uint32_t kQteTextures = 0x141D4901, kMotions = 0x5453DA73, kFirstTalk = 0x7286CAF0;
+using PackFormat::kOffEntryCount;
+using PackFormat::kOffEntryTable;
+using PackFormat::kOffGroupCount;
+using PackFormat::kOffGroupTable;
+using PackFormat::kOffMagic;
+using PackFormat::kOffTotalSize;
+using PackFormat::kOffVersion;
+
+const NestedDamageCase kNestedCases[] = {
+    {"TexturesHugeTotalSize", kQteTextures, 1, {{kOffTotalSize, 0xFFFFFFF0}}, "total size outside the data"},
+    {"TexturesHugeTotalSizeAndEntryTableFarOff",
+     kQteTextures,
+     1,
+     {{kOffTotalSize, 0xFFFFFFFF}, {kOffEntryTable, 0x3141CBCA}},
+     "total size outside the data"},
+    {"TexturesNotAPack", kQteTextures, 8, {{kOffMagic, 0x4B415049}}, "bad magic"},
+    {"TexturesEntryTablePastTheEnd", kQteTextures, 8, {{kOffEntryTable, 0x10000}}, "entry table outside the pack"},
+    {"MotionsHugeTotalSize", kMotions, 1, {{kOffTotalSize, 0x7FFFFFFF}}, "total size outside the data"},
+    {"MotionsNotAPack", kMotions, 1, {{kOffMagic, 0}}, "bad magic"},
+    {"MotionsUnknownVersion", kMotions, 1, {{kOffVersion, 0xFFFFFFF0}}, "unknown version"},
+    {"MotionsHugeEntryCount", kMotions, 8, {{kOffEntryCount, 0xFFFFFFF0}}, "entry table outside the pack"},
+    {"MotionsHugeGroupCount", kMotions, 8, {{kOffGroupCount, 0x10000000}}, "group table outside the pack"},
+    {"MotionsGroupTablePastTheEnd", kMotions, 1, {{kOffGroupTable, 0xFFFFFFF0}}, "group table outside the pack"},
+    // The talk is opened before the passage reaches it.
+    {"TalkHugeTotalSize", kFirstTalk, 0, {{kOffTotalSize, 0xFFFFFFF0}}, "total size outside the data"},
+    {"TalkNotAPack", kFirstTalk, 0, {{kOffMagic, 0x12345678}}, "bad magic"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedNestedPackRoad, ::testing::ValuesIn(kNestedCases),
+                         test_names::By<NestedDamageCase>([](const NestedDamageCase& c) { return std::string(c.name); }));
 
 // The town's scripted peers from a pipe nobody writes to, or a folder: refused
 // at once (exit 2), not waited for.
