@@ -1,7 +1,8 @@
 # Every program: --help and -h print the same help to stdout, starting with
 # its usage, and exit 0 without running; an unknown option prints one error
 # line and a pointer to --help on stderr and exits 2, a misspelt one names
-# the option meant. Run with -DPROGRAMS=name=path,name=path,...
+# the option meant. A help that cannot be written (a full disk) exits 1 and
+# says so (with the reason when the last write saw it). Run with -DPROGRAMS=name=path,name=path,...
 string(REPLACE "," ";" programs "${PROGRAMS}")
 foreach(entry IN LISTS programs)
   string(REPLACE "=" ";" parts "${entry}")
@@ -20,6 +21,10 @@ foreach(entry IN LISTS programs)
   endforeach()
   if(NOT help MATCHES "\n  -h, --help  +print this help and exit\n")
     message(FATAL_ERROR "${name} --help: no line for --help\n${help}")
+  endif()
+  execute_process(COMMAND ${path} --help RESULT_VARIABLE rc OUTPUT_FILE /dev/full ERROR_VARIABLE err TIMEOUT 20)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "^${name}: cannot write the standard output(: No space left on device)?\n$")
+    message(FATAL_ERROR "${name} --help > /dev/full: exit ${rc}, expected 1 and the reason\n${err}")
   endif()
   execute_process(COMMAND ${path} --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 20)
