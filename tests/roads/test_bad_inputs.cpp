@@ -3,7 +3,8 @@
 // header of a pack nested in an entry changed, the pack's checksum then
 // repaired so that the damage reaches the scene's readers. Each run stops with
 // an error naming the entry and its file, and ends cleanly (no crash at exit
-// after the scene is unloaded).
+// after the scene is unloaded). Then what else a runner may be given that it
+// cannot use: values out of range, an unwritable standard output, a pipe.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -202,6 +203,97 @@ const NestedDamageCase kNestedCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedNestedPackRoad, ::testing::ValuesIn(kNestedCases),
                          test_names::By<NestedDamageCase>([](const NestedDamageCase& c) { return std::string(c.name); }));
+
+// Values a runner is given that the game does not take: scene arguments
+// outside what --list-scenes gives, a start file that is not XML or names an
+// AI file no disc can have, a pad waiting for an event no scene records.
+// Each is refused with a message naming it (a bad command line or pad: exit
+// 2; a bad disc file: exit 1), not run on.
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;  // START: the start file below, PAD: the pad below
+    std::pair<std::string, std::string> startEdit;  // the sample start file with this text replaced
+    std::string pad;
+    int status;
+    std::string said;
+};
+
+class RefusedRoad : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedRoad, SaysWhatIsRefusedAndStops) {
+    const RefusedCase& c = GetParam();
+    overlay_test::TempDir tmp;
+    std::vector<std::string> args = {"--disc", DiscDir(), "--frames", "60"};
+    for (const std::string& a : c.args) {
+        if (a == "START") {
+            std::string text = overlay_test::ReadText(DiscDir() + "/config/start_info.xml");
+            const size_t at = text.find(c.startEdit.first);
+            ASSERT_NE(at, std::string::npos) << c.startEdit.first;
+            text.replace(at, c.startEdit.first.size(), c.startEdit.second);
+            ASSERT_TRUE(overlay_test::WriteText(tmp / "start_info.xml", text));
+            args.push_back("config/start_info.xml=" + (tmp / "start_info.xml"));
+        } else if (a == "PAD") {
+            ASSERT_TRUE(overlay_test::WriteText(tmp / "road.pad", c.pad));
+            args.push_back(tmp / "road.pad");
+        } else {
+            args.push_back(a);
+        }
+    }
+    const overlay_test::RunOutput r = overlay_test::RunHostcore(args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::string said = c.said;
+    const size_t pad = said.find("PAD");
+    if (pad != std::string::npos) said.replace(pad, 3, tmp / "road.pad");
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    if (c.status == 2) {
+        EXPECT_TRUE(r.out.empty()) << "a scene ran: " << r.out[0];
+    }
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"PassagePastTheLast", {"--scene", "15", "9"}, {}, "", 2,
+     "hostcore: scene argument 1: 9 is outside 0 to 8 for scene 15 (PASSAGE: 0 to 8)"},
+    {"RankingListPastTheLast", {"--scene", "152", "7"}, {}, "", 2,
+     "hostcore: scene argument 1: 7 is outside 0 to 2 for scene 152 (LIST: 0 to 2)"},
+    {"StartFileDeclarationMistyped", {"--scene", "2", "--disc-file", "START"}, {"<?xml", "}?xml"}, "", 1,
+     "hostcore: stopped after an error: config/start_info.xml: the file is not well-formed XML"},
+    {"StartFileAiTypeHuge", {"--scene", "2", "--disc-file", "START"}, {"<ai_type>0 35", "<ai_type>0 99999"}, "", 1,
+     "hostcore: stopped after an error: config/start_info.xml: <ai_type>0 99999 0 0</ai_type> is out of its range"},
+    {"StartFileAiTypeNegative", {"--scene", "2", "--disc-file", "START"}, {"<ai_type>0 35", "<ai_type>0 -7"}, "", 1,
+     "hostcore: stopped after an error: config/start_info.xml: <ai_type>0 -7 0 0</ai_type> is out of its range"},
+    {"PadCueOnAnEventNoSceneRecords", {"--scene", "2", "--pad", "PAD"}, {},
+     "0 0\n30 on BattleFlow::Stat\n31 0x4000\n", 2,
+     "hostcore: --pad: PAD: pad script line 2: no scene records the event 'BattleFlow::Stat'"},
+    {"PadAlternativeOnAnEventNoSceneRecords", {"--scene", "2", "--pad", "PAD"}, {},
+     "30 on BattleFlow::State\n40 or Battle::Nothing 1\n", 2,
+     "hostcore: --pad: PAD: pad script line 2: no scene records the event 'Battle::Nothing'"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedRoad, ::testing::ValuesIn(kRefusedCases),
+                         test_names::By<RefusedCase>([](const RefusedCase& c) { return std::string(c.name); }));
+
+// Output to a full disk: the runner, the simulator and packtool's listing
+// fail with the reason instead of exiting 0 with their output lost.
+TEST(FullOutputRoad, AStandardOutputThatCannotBeWrittenFailsTheRun) {
+    const std::string build = overlay_test::BuildDir();
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        const char* name;
+    } runs[] = {
+        {build + "/hostcore/hostcore", {"--disc", DiscDir(), "--scene", "15", "0", "--frames", "30"}, "hostcore"},
+        {build + "/reelsim/reelsim", {"--disc", DiscDir(), "--frames", "30"}, "reelsim"},
+        {build + "/hostcore/tools/packtool/packtool", {"--list", DiscDir() + "/res/passageway.pack"}, "packtool"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >/dev/full", run.program};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        const overlay_test::RunOutput r = overlay_test::RunProgram("/bin/sh", args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string(run.name) + ": cannot write the standard output"), std::string::npos)
+            << r.err;
+    }
+}
 
 // The town's scripted peers from a pipe nobody writes to, or a folder: refused
 // at once (exit 2), not waited for.
