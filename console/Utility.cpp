@@ -1,7 +1,9 @@
 #include "console/Utility.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -127,6 +129,33 @@ void SaveFault(const fs::path& file, const std::string& what) {
     std::fprintf(stderr, "save data %s: %s\n", file.string().c_str(), what.c_str());
 }
 
+// What is wrong with a save file's bytes ("" when nothing is); `size` becomes
+// the size of the game's bytes and `tagged` whether the trailer vouched for them.
+std::string Damage(const std::vector<uint8_t>& bytes, size_t* size, bool* tagged) {
+    *size = bytes.size();
+    // A trailer is known by its tag or by its size word: one damaged bit in
+    // the tag must not make the file pass for an older one without a check.
+    *tagged = *size >= kTrailer && std::memcmp(bytes.data() + *size - 4, kTrailerTag, 4) == 0;
+    if (!*tagged && *size >= kTrailer && ReadU32LE(bytes.data() + *size - kTrailer) == *size - kTrailer)
+        return "trailer tag is damaged";
+    if (!*tagged) return "";
+    const uint32_t stored = ReadU32LE(bytes.data() + *size - kTrailer);
+    if (stored != *size - kTrailer)
+        return "trailer size " + std::to_string(stored) + " does not match the file's " +
+               std::to_string(*size - kTrailer) + " bytes";
+    *size -= kTrailer;
+    if (ReadU32LE(bytes.data() + *size + 4) != Crc32(bytes.data(), *size)) return "checksum does not match its bytes";
+    return "";
+}
+
+bool ReadWhole(const fs::path& file, uint64_t size, std::vector<uint8_t>* bytes) {
+    bytes->assign(size_t(size), 0);
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    const bool read = f && std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size() && std::fgetc(f) == EOF;
+    if (f) std::fclose(f);
+    return read;
+}
+
 int Load(SavedataParams& p, const std::string& name) {
     const fs::path file = SaveFile(p, name);
     OutputFile::RemoveStrayTemporaries(file.string());
@@ -144,34 +173,16 @@ int Load(SavedataParams& p, const std::string& name) {
                             std::to_string(p.dataBufSize) + " the game reads; the save is not read");
         return kSavedataErrorParam;
     }
-    std::vector<uint8_t> bytes(size_t(st.st_size));
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    const bool read = f && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fgetc(f) == EOF;
-    if (f) std::fclose(f);
-    if (!read) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(file, uint64_t(st.st_size), &bytes)) {
         SaveFault(file, "cannot be read whole");
         return kSavedataErrorBroken;
     }
-    size_t size = bytes.size();
-    // A trailer is known by its tag or by its size word: one damaged bit in
-    // the tag must not make the file pass for an older one without a check.
-    const bool tagged = size >= kTrailer && std::memcmp(bytes.data() + size - 4, kTrailerTag, 4) == 0;
-    if (!tagged && size >= kTrailer && ReadU32LE(bytes.data() + size - kTrailer) == size - kTrailer) {
-        SaveFault(file, "trailer tag is damaged; the save is not read");
+    size_t size = 0;
+    bool tagged = false;
+    if (const std::string damage = Damage(bytes, &size, &tagged); !damage.empty()) {
+        SaveFault(file, damage + "; the save is not read");
         return kSavedataErrorBroken;
-    }
-    if (tagged) {
-        const uint32_t stored = ReadU32LE(bytes.data() + size - kTrailer);
-        if (stored != size - kTrailer) {
-            SaveFault(file, "trailer size " + std::to_string(stored) + " does not match the file's " +
-                                std::to_string(size - kTrailer) + " bytes; the save is not read");
-            return kSavedataErrorBroken;
-        }
-        size -= kTrailer;
-        if (ReadU32LE(bytes.data() + size + 4) != Crc32(bytes.data(), size)) {
-            SaveFault(file, "checksum does not match its bytes; the save is not read");
-            return kSavedataErrorBroken;
-        }
     }
     if (size > p.dataBufSize) {
         SaveFault(file, "size " + std::to_string(size) + " bytes is more than the " + std::to_string(p.dataBufSize) +
@@ -182,6 +193,50 @@ int Load(SavedataParams& p, const std::string& name) {
     p.dataSize = uint32_t(size);
     SetSaveName(p, name);
     return 0;
+}
+
+// A save that a load would refuse holds the user's records all the same (one
+// damaged byte among thousands): a save never writes over it. Before the new
+// bytes replace it, it is kept beside them as "<file>.refused" (or
+// ".refused.2", ... when that name is taken: no kept file is replaced). A
+// file without the trailer (an older save, or one put there by hand) cannot
+// be vouched for here, only by the game's own blocks, which this side cannot
+// read: it is kept the same way, as "<file>.older". False when the file could
+// not be kept: the save is then not written.
+constexpr uint64_t kLargestKept = 64u << 20;
+
+bool KeepAside(const fs::path& file) {
+    struct stat st;
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing, or refused by the writer
+    std::vector<uint8_t> bytes;
+    std::string damage;
+    bool tagged = true;
+    // Far more than any save holds (a sparse file may claim gigabytes): not read.
+    if (uint64_t(st.st_size) > kLargestKept) {
+        damage = "size " + std::to_string(st.st_size) + " bytes is more than a save holds";
+    } else if (!ReadWhole(file, uint64_t(st.st_size), &bytes)) {
+        damage = "cannot be read whole";
+    } else {
+        size_t size = 0;
+        damage = Damage(bytes, &size, &tagged);
+    }
+    if (damage.empty() && tagged) return true;
+    const std::string suffix = damage.empty() ? ".older" : ".refused";
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path aside = file.string() + suffix + (n == 1 ? "" : "." + std::to_string(n));
+        // A hard link never replaces an existing name; a copy serves where links do not.
+        bool kept = ::link(file.c_str(), aside.c_str()) == 0;
+        if (!kept && errno == EEXIST) continue;
+        std::error_code ec;
+        if (!kept && !fs::exists(aside, ec)) kept = fs::copy_file(file, aside, fs::copy_options::none, ec);
+        if (!kept) continue;
+        SaveFault(file, (damage.empty() ? "written without a checksum" : damage) + "; kept as " + aside.string() +
+                            " before the new save replaces it");
+        return true;
+    }
+    SaveFault(file, (damage.empty() ? "written without a checksum" : damage) +
+                        " and cannot be kept aside; the new save is not written over it");
+    return false;
 }
 
 uint32_t NeededKB(const SavedataParams& p) { return (p.dataSize + 1023) / 1024 + 96; }
@@ -201,6 +256,7 @@ int Save(SavedataParams& p, const std::string& name) {
     std::memcpy(bytes.data() + p.dataSize + 8, kTrailerTag, 4);
     const fs::path file = SaveFile(p, name);
     OutputFile::RemoveStrayTemporaries(file.string());
+    if (!KeepAside(file)) return kSavedataErrorParam;
     std::string why;
     if (!OutputFile::Write(file.string(), bytes, &why, true)) {
         SaveFault(file, why + "; the old save is kept");

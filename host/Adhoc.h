@@ -124,7 +124,12 @@ public:
     bool IsExchangeActive() const { return exchangeActive_ != 0; }
     void ResetInputQueue();
     void StartExchange();
+    // The exchange is over for this battle (the peers decided the fight and
+    // one of them left it): no frame waits for the peers' records any more
+    // until the next StartExchange or battle, and records that still come
+    // complete their frames as before.
     void FinishExchange();
+    bool IsExchangeFinished() const { return exchangeFinished_; }
 
     // The lockstep input exchange: each frame every member peer sends its
     // record for the next frame; an exchange frame completes once the records
@@ -139,7 +144,8 @@ public:
     void FlushSend();
     // No member's record for the frame has come for too long.
     bool HasTimedOut() const;
-    // Polled again without the frame completing (the waiting screen shows).
+    // Polled again without the frame completing (the waiting screen shows);
+    // at once once the exchange was finished.
     bool IsStalled();
     void LockReceived();
     void UnlockReceived();
@@ -221,6 +227,7 @@ private:
     int lastReceived_;
     int lastSent_;
     int exchangeActive_;
+    bool exchangeFinished_;
     bool offline_;
     uint8_t ended_;
     uint8_t peerTimeUp_;

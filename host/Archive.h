@@ -38,7 +38,13 @@ public:
     // ResourceManager::QueueFile); valid until the next call.
     const char* GetFileName(int entry);
 
+protected:
+    // Unbinds the pack without a word (Attach(nullptr, 0) reports "no data",
+    // which tells of a scene's empty resource, not of a close).
+    void DetachPack() { reader_.Detach(); }
+
 private:
+    friend class CardArchive;  // closes the package it holds
     PackReader reader_;
     std::vector<uint8_t> bytes_;
     char fileName_[32] = {0};

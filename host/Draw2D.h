@@ -103,6 +103,12 @@ public:
     // bottom-right).
     void DrawTextStyled(const char* text, const uint32_t* colours);
     int TextWidth(const char* text);
+    // The box a text takes: left, top, width, height (the stand-in's font:
+    // its fixed widths, 12 pixels a line, lines split at '\n').
+    struct Extent {
+        float left, top, width, height;
+    };
+    Extent MeasureText(const char* text);
     // A font of the caller's (kept by pointer until ClearFont) in the
     // renderer's extra slot 2; ClearFont(slot) goes back to the built-in
     // one. The stand-in measures with its fixed widths either way.

@@ -81,6 +81,9 @@ private:
 };
 namespace EffectPack {
 void Load(const void* data, uint32_t size);
+// The effects' models and their textures at once (the textures may be
+// null); the stand-in lists the effects of the models' data.
+void Load(const void* models, uint32_t modelSize, const void* textures, uint32_t textureSize);
 void Unload();
 // An effect of the loaded pack by key (HashName of its name); the stand-in
 // makes one for any key. Released with ObjectManager::Release.

@@ -361,6 +361,10 @@ public:
     // white in the stand-in unless set).
     void SetColor(uint32_t argb);
     uint32_t Color() const { return colour_; }
+    // The four corners' colours (0xAARRGGBB; top-left, top-right,
+    // bottom-left, bottom-right) for the next draws; the stand-in records
+    // them and keeps the node's one colour.
+    void SetVertexColors(const uint32_t colours[4]);
     // Advance the animation by `seconds` (nothing while paused).
     void Update(float seconds);
     void Draw();

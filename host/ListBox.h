@@ -41,12 +41,14 @@ private:
 
 class ListBoxCells {
 public:
+    // A row's cells, one per column.
+    static constexpr int kCount = 5;
     // Cell `column`; an index outside the row is its first cell.
     ListBoxElement* At(int column);
 
 private:
     friend class ListBoxItem;
-    ListBoxElement cells_[4];
+    ListBoxElement cells_[kCount];
 };
 
 class ListBoxColumn;
@@ -92,7 +94,9 @@ private:
 
 class ListBoxColumn {
 public:
+    // 0 left, 1 centred, 2 right.
     void SetAlign(int align) { align_ = align; }
+    int Align() const { return align_; }
     void SetOption(int option) { option_ = option; }
     int kind = 0;
     int width = 0;  // -1: the rest of the row
@@ -132,6 +136,12 @@ struct ListBoxRowDraw {
 };
 typedef void (*ListBoxItemFn)(void* context, ListBox* list, ListBoxItem* item);
 typedef void (*ListBoxDrawFn)(void* context, const ListBoxRowDraw* row, int x, int y);
+// The bar drawn under the cursor row (screen pixels), as a cursor-draw
+// callback may move and size it for the row's item.
+struct ListBoxCursorBar {
+    int x, y, width, height;
+};
+typedef void (*ListBoxCursorDrawFn)(void* context, ListBox* list, ListBoxItem* item, ListBoxCursorBar* bar);
 
 class ListBox {
 public:
@@ -180,7 +190,16 @@ public:
     void SetCancelCallback(ListBoxItemFn fn, void* context);
     void SetCursorCallback(ListBoxItemFn fn, void* context);
     void SetDrawCallback(ListBoxDrawFn fn, void* context);
-    // The default row drawing; 1 when the row was drawn (it is on screen).
+    // Draw: the cursor row's bar, {row x, row y, list width, row height}
+    // unless the callback changes it, is drawn before the rows (recorded as
+    // ListBox::DrawCursorBar).
+    void SetCursorDrawCallback(ListBoxCursorDrawFn fn, void* context);
+    // Draw: called with the cursor row's item before anything is drawn, so
+    // the list may take settings (text insets) for the row in focus.
+    void SetFocusCallback(ListBoxItemFn fn, void* context);
+    // The default row drawing: each column's cell text in its box, left to
+    // right (recorded as ListBox::DrawColumnText: row, column, text, x,
+    // width, align); 1 when the row was drawn (it is on screen).
     int DrawRowDefault(const ListBoxRowDraw* row);
 
     // The stand-in's list never animates: never busy.
@@ -207,6 +226,8 @@ public:
 
 private:
     void MoveTo(int row);
+    void DrawCursorBar(const ListBoxCursorBar& bar);
+    void DrawColumnText(int row, int column, std::string_view text, int x, int width, int align);
     bool active_ = false;
     bool visible_ = true;
     uint32_t activeFrom_ = 0;
@@ -223,6 +244,10 @@ private:
     ListBoxItems items_;
     ListBoxItemFn decide_ = nullptr, cancel_ = nullptr, moved_ = nullptr;
     ListBoxDrawFn draw_ = nullptr;
+    ListBoxCursorDrawFn cursorDraw_ = nullptr;
+    ListBoxItemFn focus_ = nullptr;
+    void* cursorDrawContext_ = nullptr;
+    void* focusContext_ = nullptr;
     void* decideContext_ = nullptr;
     void* cancelContext_ = nullptr;
     void* movedContext_ = nullptr;

@@ -29,9 +29,8 @@ void AttachFile(int slot, const void* data, uint32_t size);
 void DetachFile(int slot);
 }  // namespace MessageTable
 
-// Entry `number` of a numbered text: the text of key `prefix` + `number`
-// (`digits` is the width the entry's label is written with; the key does
-// not depend on it).
+// Entry `number` of a numbered text: the text whose key is `prefix`
+// continued with `number` in at least `digits` digits (NameHashAppendNumber).
 const char* GetMessageTextNumbered(uint32_t prefix, int number, int digits);
 
 class MessageWindow;

@@ -208,6 +208,9 @@ public:
     RenderObject* CreateRenderObject(const void* model, uintptr_t graphicsAddress, const void* screenObject);
     // Accepts null.
     void Release(SceneObject* object);
+    // Frees at once what Release left for the end of the frame (the
+    // stand-in frees at Release, so only the call is recorded).
+    void FlushReleased();
     // The town's player model `index` (0..3) from its model and texture data
     // with the costume's number; released with ReleaseModelData.
     void CreatePlayerModel(const void* model, const void* texture, int costume, int index);

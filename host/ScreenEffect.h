@@ -156,6 +156,26 @@ private:
 };
 ScreenEffect* GetScreenEffect();
 
+// The screen overlay: the picture of a surface (the screen effect's capture
+// surface) drawn over the scene while enabled; Release lets the surface go
+// and disables it.
+class ScreenOverlay {
+public:
+    void SetTarget(uintptr_t surface);
+    void SetEnabled(bool enabled);
+    // Recorded with the target and whether the picture was drawn (enabled,
+    // with a target).
+    void Draw();
+    void Release();
+    bool IsEnabled() const { return enabled_; }
+    uintptr_t Target() const { return target_; }
+
+private:
+    uintptr_t target_ = 0;
+    bool enabled_ = false;
+};
+ScreenOverlay* GetScreenOverlay();
+
 // The screen filters by key (the screen effect mixes two of them). The
 // library keeps the caller's data, not a copy: data a scene registers must
 // live as long as its overlay (hostcore forgets it when the overlay goes).

@@ -29,6 +29,10 @@ public:
     // The display name of a style at a level; "" outside the table. The
     // stand-in holds no names: it answers "style S level L".
     const char* GetLevelName(int style, int level);
+    // The display name of a style in one of its variants (-1: the style's
+    // own); "" for a style outside the table. The stand-in answers "style S"
+    // or "style S variant V".
+    const char* GetName(int style, int variant);
 
     // Style levels by experience (the stand-in's thresholds are shared by
     // every style): level 1 from 0, then kLevelExp[level - 1].

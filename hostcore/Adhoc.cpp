@@ -121,6 +121,7 @@ struct AdhocAccess {
         UnlinkAll(s);
         ClearMessages(s);
         s->exchangeActive_ = 0;
+        s->exchangeFinished_ = false;
         s->offline_ = false;
         s->ended_ = 0;
         s->peerTimeUp_ = 0;
@@ -155,6 +156,7 @@ AdhocSession::~AdhocSession() { AdhocAccess::UnlinkAll(this); }
 void AdhocSession::BeginBattle() {
     HOST_CALL();
     ++battleDepth_;
+    exchangeFinished_ = false;
     // Nothing of an earlier battle may reach this one.
     hasPending_ = false;
     lastReceived_ = 0;
@@ -267,6 +269,8 @@ bool AdhocSession::HasTimedOut() const {
 bool AdhocSession::IsStalled() {
     if (transport_) transport_->Receive(this, 1);
     Poll();
+    // A finished exchange waits for nobody: the frame runs on the own input.
+    if (exchangeFinished_) return true;
     return ++stalledPolls_ > kStalledAfterPolls;
 }
 
@@ -357,8 +361,15 @@ void AdhocSession::SetExchangeActive(int active) {
 }
 
 void AdhocSession::ResetInputQueue() { HOST_CALL(); }
-void AdhocSession::StartExchange() { HOST_CALL(); }
-void AdhocSession::FinishExchange() { HOST_CALL(); }
+void AdhocSession::StartExchange() {
+    HOST_CALL();
+    exchangeFinished_ = false;
+}
+void AdhocSession::FinishExchange() {
+    // Traced once: a finished exchange is finished again every frame after.
+    if (!exchangeFinished_) HOST_CALL();
+    exchangeFinished_ = true;
+}
 
 void AdhocSession::Close() {
     HOST_CALL();

@@ -48,7 +48,7 @@ bool JobArchive::Open() {
 }
 void JobArchive::Close() {
     HOST_CALL();
-    reader_.Attach(nullptr, 0);
+    DetachPack();
     bytes_.clear();
 }
 bool JobArchive::Attach(const void* pack, uint32_t size) { return reader_.Attach(pack, size); }
@@ -93,7 +93,7 @@ bool CardArchive::Open() {
 
 void CardArchive::Close() {
     HOST_CALL();
-    archive_.Attach(nullptr, 0);
+    archive_.DetachPack();
     bytes_.clear();
 }
 
@@ -125,7 +125,7 @@ bool ParlorArchive::Load() {
 }
 
 void ParlorArchive::Unload() {
-    Attach(nullptr, 0);
+    DetachPack();
     bytes_.clear();
 }
 
@@ -144,7 +144,7 @@ bool BookArchive::Open() {
 }
 
 void BookArchive::Close() {
-    Attach(nullptr, 0);
+    DetachPack();
     bytes_.clear();
 }
 

@@ -219,7 +219,7 @@ bool DiskFile::ReadAll(const char* path, int terminate) {
         const uint8_t* data = static_cast<const uint8_t*>(archive_->FileData(path));
         ok = data != nullptr;
         if (ok) data_.assign(data, data + archive_->FileSize(path));
-        else HostPrintf("DiskFile: \"%s\" is not in the archive\n", path ? path : "(null)");
+        else HostPrintf("DiskFile: \"%s\" is not on this disc: nothing is read\n", path ? path : "(null)");
     } else {
         ok = ReadAll(path);
     }

@@ -1,7 +1,9 @@
 #include "host/Draw2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "host/Console.h"
 #include "host/PackReader.h"
@@ -233,6 +235,23 @@ void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
     InBlock("DrawTextStyled");
 }
 int TextRenderer::TextWidth(const char* text) { return HOST_RETURN(StandInWidth(text), text ? text : ""); }
+TextRenderer::Extent TextRenderer::MeasureText(const char* text) {
+    HOST_CALL(text ? text : "");
+    Extent e = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (!text || !*text) return e;
+    std::string line;
+    for (const char* p = text;; ++p) {
+        if (*p && *p != '\n') {
+            line += *p;
+            continue;
+        }
+        e.width = std::max(e.width, float(StandInWidth(line.c_str())));
+        e.height += 12.0f;
+        line.clear();
+        if (!*p) break;
+    }
+    return e;
+}
 void TextRenderer::SetFont(const void* font) {
     HOST_CALL(font);
     g_state.font = font;

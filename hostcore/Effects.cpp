@@ -111,14 +111,23 @@ EffectManager* GetEffectManager() {
 }
 
 namespace EffectPack {
-void Load(const void* data, uint32_t size) {
+namespace {
+void ListEffects(const void* data, uint32_t size) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     if (p && size >= 8 && ReadU32LE(p) == kEffectListMagic) {
         uint32_t n = ReadU32LE(p + 4);
         if (n > (size - 8) / 4) n = (size - 8) / 4;
         for (uint32_t i = 0; i < n; ++i) EffectsData().keys.push_back(ReadU32LE(p + 8 + 4 * i));
     }
+}
+}  // namespace
+void Load(const void* data, uint32_t size) {
+    ListEffects(data, size);
     HOST_CALL(data, size);
+}
+void Load(const void* models, uint32_t modelSize, const void* textures, uint32_t textureSize) {
+    ListEffects(models, modelSize);
+    HOST_CALL(models, modelSize, textures, textureSize);
 }
 void Unload() {
     EffectsData().keys.clear();

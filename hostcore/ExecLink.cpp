@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/execlink/ProgramLoader.h"
+#include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/PlayerMoney.h"
@@ -90,8 +91,10 @@ int ExecLinkBoot(ExecLinkState* state, const char* path) {
     HOST_CALL(path ? path : "");
     char args[ExecLinkFormat::kArgsCapacity];
     const uint32_t length = ExecLinkBuildArgs(state, args);
+    // The table as the disc is read (a --disc-file mapping included).
+    const std::string table = DiskControl::Resolve(ProgramLoader::kTableName);
     int r = 0;
-    ProgramLoader::FindProgram(DiskControl::Root(), path, &r);
+    ProgramLoader::FindProgram(DiskControl::Root(), path, &r, table);
     if (r == 0 && !g_execAllowed) {
         // Tests run overlays inside their own process: the loader only checks.
         r = ProgramLoader::kErrorExec;
@@ -99,10 +102,15 @@ int ExecLinkBoot(ExecLinkState* state, const char* path) {
         if (g_beforeExec) g_beforeExec();
         r = ProgramLoader::LoadExec(DiskControl::Root(), path, args, length,
                                     reinterpret_cast<const void*>(Graphics::GetVramAddress()),
-                                    GraphicsControl::MemorySize());
+                                    GraphicsControl::MemorySize(), table);
     }
     g_lastRefusal = r;
-    std::fprintf(stderr, "hostcore: the loader refused %s (%d)\n", path ? path : "(none)", r);
+    std::fprintf(stderr, "hostcore: the loader refused %s (%d: %s)\n", path ? path : "(none)", r,
+                 ProgramLoader::Describe(r));
+    // The game goes on without the visit, but a disc whose loader table or
+    // program is missing or damaged is a damaged disc: the run fails.
+    if (ProgramLoader::IsDiscFault(r))
+        HostError("ExecLink: the slot simulator cannot start: %s", ProgramLoader::Describe(r));
     return r;
 }
 

@@ -831,6 +831,9 @@ void CSENode::SetScale(float x, float y) {
     scaleY_ = y;
 }
 void CSENode::SetColor(uint32_t argb) { colour_ = argb; }
+void CSENode::SetVertexColors(const uint32_t colours[4]) {
+    HOST_CALL(static_cast<const void*>(this), colours[0], colours[1], colours[2], colours[3]);
+}
 void CSENode::WakeTree() {
     Wake();
     for (Child& c : children_) c.node->WakeTree();

@@ -40,7 +40,7 @@ void ListBoxElement::SetText(std::string_view text) {
     length_ = uint32_t(length);
 }
 
-ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < 4 ? column : 0]; }
+ListBoxElement* ListBoxCells::At(int column) { return &cells_[column >= 0 && column < kCount ? column : 0]; }
 
 ListBoxItems::~ListBoxItems() { Clear(); }
 ListBoxItem* ListBoxItems::AddEmptyItem() {
@@ -102,6 +102,7 @@ void ListBox::Setup(const ListBoxLayout* layout) {
     if (layout_.words[1] < 1) layout_.words[1] = 1;
 }
 void ListBox::SetTextInsets(int left, int top, int right, int bottom) {
+    HOST_CALL(static_cast<const void*>(this), left, top, right, bottom);
     insets_[0] = left;
     insets_[1] = top;
     insets_[2] = right;
@@ -122,6 +123,14 @@ void ListBox::SetCursorCallback(ListBoxItemFn fn, void* context) {
 void ListBox::SetDrawCallback(ListBoxDrawFn fn, void* context) {
     draw_ = fn;
     drawContext_ = context;
+}
+void ListBox::SetCursorDrawCallback(ListBoxCursorDrawFn fn, void* context) {
+    cursorDraw_ = fn;
+    cursorDrawContext_ = context;
+}
+void ListBox::SetFocusCallback(ListBoxItemFn fn, void* context) {
+    focus_ = fn;
+    focusContext_ = context;
 }
 
 void ListBox::SetCursor(int row) {
@@ -171,15 +180,41 @@ void ListBox::Update(float) {
     }
 }
 
+void ListBox::DrawColumnText(int row, int column, std::string_view text, int x, int width, int align) {
+    HOST_CALL(static_cast<const void*>(this), row, column, text, x, width, align);
+}
+
 int ListBox::DrawRowDefault(const ListBoxRowDraw* row) {
     if (!row || row->row < top_ || row->row >= top_ + VisibleRows()) return 0;
     HOST_CALL(static_cast<const void*>(this), row->row);
+    ListBoxItem* item = row->item;
+    int x = row->x + insets_[0];
+    for (int c = 0; item && c < columns_.Count(); ++c) {
+        const ListBoxColumn* column = columns_.At(c);
+        // A column of width -1 takes the rest of the row.
+        const int width = column->width < 0 ? std::max(0, row->x + width_ - x) : column->width;
+        const std::string_view text = item->GetCells()->At(c)->Text();
+        if (!text.empty()) DrawColumnText(row->row, c, text, x, width, column->Align());
+        x += width;
+    }
     return 1;
+}
+
+void ListBox::DrawCursorBar(const ListBoxCursorBar& bar) {
+    HOST_CALL(static_cast<const void*>(this), bar.x, bar.y, bar.width, bar.height);
 }
 
 void ListBox::Draw() {
     HOST_CALL(static_cast<const void*>(this));
     const int rowHeight = layout_.words[2] + layout_.words[3];
+    if (ListBoxItem* selected = GetSelectedItem()) {
+        if (focus_) focus_(focusContext_, this, selected);
+        if (cursorRow >= top_ && cursorRow < top_ + VisibleRows()) {
+            ListBoxCursorBar bar = {x_, y_ + (cursorRow - top_) * rowHeight, width_, layout_.words[2]};
+            if (cursorDraw_) cursorDraw_(cursorDrawContext_, this, selected, &bar);
+            DrawCursorBar(bar);
+        }
+    }
     for (int r = top_; r < std::min(items_.Count(), top_ + VisibleRows()); ++r) {
         const ListBoxRowDraw row = {this, items_.At(r), r, x_, y_ + (r - top_) * rowHeight};
         if (draw_)

@@ -14,7 +14,9 @@ bool IsLabelChar(char c) {
 }  // namespace
 
 // "@XXXXXXXX" (eight hex digits) is a text known by its key only;
-// "@XXXXXXXX+N" is entry N of a numbered text (GetMessageTextNumbered).
+// "@XXXXXXXX+DDDD" the key continued with the digits as written, the key
+// NameHashAppendNumber gives for that number and count of digits (the one
+// GetMessageTextNumbered looks up).
 bool ParseKeyLabel(const std::string& label, uint32_t* key) {
     const size_t plus = label.find('+');
     const std::string hex = label.substr(1, plus == std::string::npos ? std::string::npos : plus - 1);
@@ -22,11 +24,12 @@ bool ParseKeyLabel(const std::string& label, uint32_t* key) {
         return false;
     uint32_t value = uint32_t(std::stoul(hex, nullptr, 16));
     if (plus != std::string::npos) {
-        const std::string number = label.substr(plus + 1);
-        if (number.empty() || number.size() > 4 ||
-            !std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(uint8_t(c)); }))
+        const std::string digits = label.substr(plus + 1);
+        if (digits.empty() || digits.size() > 10 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(uint8_t(c)); }) ||
+            std::stoull(digits) > 0xFFFFFFFFull)
             return false;
-        value += uint32_t(std::stoul(number));
+        value = NameHashAppendNumber(value, uint32_t(std::stoull(digits)), int(digits.size()));
     }
     *key = value;
     return true;

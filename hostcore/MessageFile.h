@@ -2,7 +2,8 @@
 // readable source (data/*/messages/*.txt), one text a line:
 //   LABEL TEXT...     the label, then the text after one run of spaces or tabs
 //                     (a label "@XXXXXXXX" gives the text's key in hex, and
-//                     "@XXXXXXXX+N" entry N of a numbered text: key + N)
+//                     "@XXXXXXXX+0012" a numbered text: the key continued
+//                     with the digits as written, NameHashAppendNumber's key)
 //                     ("\n" in the text is a line break, "\\" a backslash)
 //   # ...             a comment; empty lines are skipped
 // The `msgc` tool writes the file, little-endian 32-bit words:

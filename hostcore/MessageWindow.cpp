@@ -177,8 +177,8 @@ void DetachFile(int slot) {
 }  // namespace MessageTable
 
 const char* GetMessageTextNumbered(uint32_t prefix, int number, int digits) {
-    (void)digits;
-    return MessageTable::GetText(prefix + uint32_t(number));
+    // A negative number has no text: as an unsigned one it misses and is said.
+    return MessageTable::GetText(NameHashAppendNumber(prefix, uint32_t(number), digits));
 }
 
 void MessageWindow::SetListener(MessageListener listener, void* context) {

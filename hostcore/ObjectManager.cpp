@@ -237,6 +237,7 @@ void ObjectManager::Release(SceneObject* object) {
     HostTrace::ObjectReleased(object);
     delete object;
 }
+void ObjectManager::FlushReleased() { HOST_CALL(); }
 namespace {
 // The town's player models made (bit per index) and the non-player sets loaded.
 struct CityModels {

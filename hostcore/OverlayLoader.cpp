@@ -283,12 +283,18 @@ bool SceneClassMissing() { return g_classMissing; }
 uint32_t LoadedOverlayId() { return g_resident.handle ? g_resident.overlayId : 0; }
 }  // namespace OverlayLoader
 
-bool SceneNotBuiltYet(int32_t sceneId) {
+bool SceneImageOnDisc(int32_t sceneId) {
     const SceneTableEntry* entry = FindSceneEntry(sceneId);
     const char* name = entry ? OverlayName(entry->overlayId) : nullptr;
-    if (!name || OverlayOnEveryDisc(entry->overlayId)) return false;
+    if (!name) return false;
     const std::string host = DiskControl::Resolve((std::string("overlay/") + name + ".ovl").c_str());
-    return host.empty() || access(host.c_str(), F_OK) != 0;
+    return !host.empty() && access(host.c_str(), F_OK) == 0;
+}
+
+bool SceneNotBuiltYet(int32_t sceneId) {
+    const SceneTableEntry* entry = FindSceneEntry(sceneId);
+    if (!entry || !OverlayName(entry->overlayId) || OverlayOnEveryDisc(entry->overlayId)) return false;
+    return !SceneImageOnDisc(sceneId);
 }
 
 namespace {

@@ -49,7 +49,7 @@ bool Corrupt(const uint8_t* pack, const char* what) {
 
 // No data is the scene's empty resource: reported, not an error.
 bool NoData() {
-    HostPrintf("PackReader: no data\n");
+    HostPrintf("PackReader: the scene gave no data (an empty resource): nothing to read\n");
     return false;
 }
 

@@ -128,4 +128,5 @@ void SetPack(const std::vector<uint8_t>& pack) {
     g_pack.bytes = pack;
 }
 bool PackLoaded() { return g_pack.loaded; }
+void ReadDiscPack() { ParamPackRef(); }
 }  // namespace ParamTableControl

@@ -442,7 +442,8 @@ int FinishLoad() {
             if (queued.second != 0) Files()[queued.second] = Files()[HashName(name.c_str())];
             continue;
         }
-        HostPrintf("ResourceManager: \"%s\" is not in the archive; it is taken off the load\n", name.c_str());
+        // Plain words: with --verbose a person reads this in a run that succeeds.
+        HostPrintf("ResourceManager: \"%s\" is not on this disc: the load goes on without it\n", name.c_str());
         ++unresolved;
     }
     LoadQueue().clear();

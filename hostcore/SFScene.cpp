@@ -99,7 +99,7 @@ void QwSFScene::Load(const char* const* archivePaths, const char* const* movieNa
         movie.path = archivePaths[i] ? archivePaths[i] : "";
         const char* data = archive ? static_cast<const char*>(archive->FileData(movie.path.c_str())) : nullptr;
         if (!data) {
-            HostPrintf("QwSFScene: \"%s\" is not in the archive; it plays as an empty movie\n", movie.path.c_str());
+            HostPrintf("QwSFScene: \"%s\" is not on this disc: it plays as an empty movie\n", movie.path.c_str());
             movie.length = 0;
         } else {
             std::istringstream lines(std::string(data, archive->FileSize(movie.path.c_str())));

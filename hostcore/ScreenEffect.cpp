@@ -173,6 +173,25 @@ ScreenEffect* GetScreenEffect() {
     return &effect;
 }
 
+void ScreenOverlay::SetTarget(uintptr_t surface) {
+    HOST_CALL(GraphicsControl::TraceAddress(surface));
+    target_ = surface;
+}
+void ScreenOverlay::SetEnabled(bool enabled) {
+    HOST_CALL(enabled);
+    enabled_ = enabled;
+}
+void ScreenOverlay::Draw() { HOST_CALL(GraphicsControl::TraceAddress(target_), enabled_ && target_ != 0); }
+void ScreenOverlay::Release() {
+    HOST_CALL();
+    target_ = 0;
+    enabled_ = false;
+}
+ScreenOverlay* GetScreenOverlay() {
+    static ScreenOverlay overlay;
+    return &overlay;
+}
+
 namespace ScreenFilterLibrary {
 void Register(uint32_t key, const void* data) {
     HOST_CALL(key, data);
@@ -234,6 +253,7 @@ const std::vector<Ripple>& Ripples() { return ::Ripples(); }
 namespace {
 void ResetScreenEffect() {
     *GetScreenEffect() = ScreenEffect();
+    *GetScreenOverlay() = ScreenOverlay();
     Filters().clear();
     Ripples().clear();
 }

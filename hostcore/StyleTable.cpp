@@ -174,6 +174,18 @@ const char* StyleTable::GetLevelName(int style, int level) {
     return name;
 }
 
+const char* StyleTable::GetName(int style, int variant) {
+    static char name[40];
+    const bool found = style >= 0 && style < kStyleCount;
+    HOST_CALL(style, variant, found);
+    if (!found) return "";
+    if (variant < 0)
+        std::snprintf(name, sizeof name, "style %d", style);
+    else
+        std::snprintf(name, sizeof name, "style %d variant %d", style, variant);
+    return name;
+}
+
 const uint8_t* StyleTable::GetSkillValues() {
     LoadSkillValues(this);
     return skillValues_;

@@ -107,7 +107,8 @@
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
 // HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_TRACE_DIGEST, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
-// HS_QUIET_SCENES (the simulator leaves its dump of the hand-over out too),
+// HS_VERBOSE (the simulator prints its dump of the hand-over only then),
+// HS_QUIET_SCENES (...and not with it),
 // HS_SCENES_BEFORE (the scenes opened before the hand-over, which the return
 // boot's summary counts with its own), HS_NEXT_FRAME (the return boot goes on with the
 // run's timeline: its first frame is the one after the hand-over's, so the
@@ -171,6 +172,7 @@
 #include "hostcore/control/TownPeersControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/RoadControls.h"
 #include "hostcore/control/ThinkPaceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
@@ -182,6 +184,8 @@ constexpr uint32_t kMaxFrames = 100000000u;
 // A run without --frames stops here: about twenty minutes of play at 30
 // frames a second, so a scene waiting for a pad that never comes still ends.
 constexpr uint32_t kDefaultFrames = 36000u;
+// The slot hand-over scene (the town requests it with the record prepared).
+constexpr int kSlotSceneId = 150;
 // --trace-limit in megabytes, at most 1 TB.
 constexpr int32_t kMaxTraceLimitMb = 1 << 20;
 constexpr int32_t kMaxDebugLevel = 9;
@@ -225,7 +229,8 @@ const cli::Program kProgram = {
     {
         {"disc", "DIR", "the disc's folder (the demo's: build/release/disc); required"},
         {"scene", "ID [A1 [A2 [A3]]]", "the first scene and its arguments (--list-scenes); required"},
-        {"list-scenes", nullptr, "print each scene id, its overlay, what it is and its arguments, and exit"},
+        {"list-scenes", nullptr,
+         "print each scene id, its overlay, what it is and its arguments, and exit (not the tests' own scenes)"},
         {"frames", "N", "stop after N frames (default 36000, twenty minutes of play)"},
         {"pad", "FILE", "press the buttons the pad script FILE gives, frame by frame"},
         {"seed", "N", "seed every random source of the stand-in (0 to 4294967295)"},
@@ -302,10 +307,12 @@ std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& r
     return "";
 }
 
-// Every scene of the table: id, overlay, what it is and its arguments.
+// Every scene of the table but the tests' own: id, overlay, what it is and
+// its arguments.
 void ListScenes() {
     std::printf("%-5s %-12s %-44s %s\n", "id", "overlay", "what it is", "arguments");
     for (const SceneTableEntry& e : SceneTable()) {
+        if (e.forTests) continue;
         const char* overlay = OverlayName(e.overlayId);
         std::printf("%-5d %-12s %-44s %s\n", int(e.sceneId), overlay ? overlay : "?", e.about,
                     *e.arguments ? e.arguments : "-");
@@ -669,6 +676,7 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_TRACE")) o->trace = v;
     if (const char* v = std::getenv("HS_TRACE_DIGEST"); v && !o->trace.empty()) o->traceDigest = v;
     o->noTrace = std::getenv("HS_NO_TRACE") != nullptr;
+    o->verbose = std::getenv("HS_VERBOSE") != nullptr;
     o->quietScenes = std::getenv("HS_QUIET_SCENES") != nullptr;
     o->traceEvents = std::getenv("HS_TRACE_EVENTS") != nullptr;
     // Names the first run accepted; one this build does not have is left out.
@@ -737,6 +745,10 @@ void OptionsToEnvironment(const Options& o) {
         ::setenv("HS_TRACE_DIGEST", (o.traceDigest + ".return").c_str(), 1);
     else
         ::unsetenv("HS_TRACE_DIGEST");
+    if (o.verbose)
+        ::setenv("HS_VERBOSE", "1", 1);
+    else
+        ::unsetenv("HS_VERBOSE");
     if (o.quietScenes)
         ::setenv("HS_QUIET_SCENES", "1", 1);
     else
@@ -902,14 +914,21 @@ int main(int argc, char** argv) {
     DiskControl::SetRoot(options.disc);
     if (SceneNotBuiltYet(options.request.sceneId))
         return CommandLineError("--scene " + std::to_string(options.request.sceneId) + ": not on the disc yet");
+    // The sample disc has no test overlay: say so rather than fail to load it.
+    if (const SceneTableEntry* first = FindSceneEntry(options.request.sceneId);
+        first && first->forTests && !SceneImageOnDisc(first->sceneId))
+        return CommandLineError("--scene " + std::to_string(first->sceneId) +
+                                ": a test scene, on the tests' own discs only (not on this one)");
     SaveDataDialogControl::SetDirectory(options.save);
     std::string error;
     if (!RoadControls::Prepare(options.road, &error)) return CommandLineError(error);
     // A return boot goes on from the hand-over's frame: so do the tick and the calendar.
     if (options.firstFrame) FrameClockControl::SkipFrames(options.firstFrame);
-    // A damaged message file is the disc's fault: the run does not start on it.
+    // A damaged message file or parameter pack is the disc's fault: the run
+    // does not start on it.
     const size_t errorsBeforeTexts = Console::Errors().size();
     MessageWindowControl::ReadDiscTexts();
+    ParamTableControl::ReadDiscPack();
     if (Console::Errors().size() > errorsBeforeTexts) {
         std::fprintf(stderr, "hostcore: stopped by an error: %s\n", Console::Errors()[errorsBeforeTexts].c_str());
         return 1;
@@ -932,6 +951,13 @@ int main(int argc, char** argv) {
             if (!RoadControls::WriteRecords(received, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
         }
     }
+    // The town prepares the exec-link record before it requests the slot
+    // scene (the game's boot program, the purse). A run that opens the slot
+    // scene itself stands in for that request: a game whose record was never
+    // prepared gets the same preparation, so that the visit can come back.
+    if (!returnBoot && options.request.sceneId == kSlotSceneId &&
+        ExecLinkRecord::BootBlock(ExecLinkPtr)[ExecLinkFormat::Param::kBootBinFilePath] == 0)
+        ExecLinkRecord::Prepare(ExecLinkPtr);
     g_running = &options;
     ExecLinkControl::AllowExec(&BeforeExec);
     SceneRunControl::SetSceneEnded(&SceneEnded);

@@ -38,12 +38,26 @@
 // script, says so in "reelsim: stopped at the run's frame limit after K
 // frames in module N (name)" and sets HS_FRAMES_USED_UP for the game it
 // returns to.
+// Without --disc (or HS_DISC) only the operating layer's own test screen runs.
+// Disc files missing or damaged are counted (zekos/src/osfile.h): the summary
+// counts them among its errors, a last line names the first, and the exit
+// status is 1.
 // --adhoc puts this console's ad hoc node in a table shared with other
 // reelsim processes over the local socket PATH: node 0 holds the table,
 // nodes 1..3 join it (waiting up to 20 s for node 0).
+// A direct boot with nothing to play (no pad script, no --frames, no
+// HS_FRAMES_LEFT) waits for a player as the console does: in real time, as
+// with --realtime, after a line on stderr saying how to end it. In a direct
+// boot SIGINT and SIGTERM end the run as a used-up script would ("reelsim:
+// stopped by SIGINT after N frames in module M (name)": the module ends, the
+// visit writes its results back, saves in progress finish) with exit status
+// 128 + the signal's number; a second one ends it at once.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <csignal>
@@ -53,16 +67,19 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/cli/CommandLine.h"
 #include "console/Adhoc.h"
 #include "console/Control.h"
+#include "console/Display.h"
 #include "console/LoadExec.h"
 #include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/mdlslotglue.h"
 #include "mdlslot/src/slot_main.h"
+#include "zekos/src/osfile.h"
 #include "zekos/src/ospara.h"
 
 namespace {
@@ -84,7 +101,9 @@ const cli::Program kProgram = {
     "reelsim [OPTION]... [CONNECT ARGS...]",
     "The slot simulator. Started alone it boots directly: module 1 (the visit) first, then the root menu.\n"
     "Started by the game (the slot scene's hand-over) it takes the game's four hand-over strings and the\n"
-    "runner's options from the environment. Prints a summary line \"reelsim: picture ..., N frames, ...\".",
+    "runner's options from the environment. Prints a summary line \"reelsim: picture ..., N frames, ...\".\n"
+    "With nothing to play (no --pad, no --frames) it waits for a player in real time until Ctrl-C (SIGINT)\n"
+    "or SIGTERM ends it (exit status 128 + the signal's number).",
     {
         {"disc", "DIR", "the disc's folder (the demo's: build/release/disc)"},
         {"pad", "FILE", "press the buttons the pad script FILE gives; the run ends when it is used up"},
@@ -93,7 +112,9 @@ const cli::Program kProgram = {
         {"start", "ID", "run module ID first (0 to 43; 4: the hall data)"},
         {"keyboard", "TEXT", "answer the next on-screen keyboard with TEXT (repeatable, in order)"},
         {"adhoc", "NODE:PATH", "join the ad hoc table of reelsim processes on the local socket PATH (node 0 holds it)"},
-        {"realtime", nullptr, "keep the vertical blanks 1/60 s apart in real time (from the pad's first press)"},
+        {"realtime", nullptr,
+         "keep the vertical blanks 1/60 s apart in real time (from the pad's first press; alone, without --pad "
+         "or --frames, always)"},
         {"frames", "N", "end the run after N frames (1 to 1000000); alone: the operating layer's test screen"},
         {"movie", "PATH", "play the disc's full-screen movie PATH on the test screen"},
         {"screens", "PACK", "play a screen pack's first screen on the test screen"},
@@ -154,6 +175,46 @@ void ArmPad(const SlotScreenOptions& o) {
         console::control::SetPadScriptFirstPress([] { console::control::SetRealTimeVblank(true); });
     else if (g_realTime)
         console::control::SetRealTimeVblank(true);
+}
+
+// SIGINT and SIGTERM: the handler only passes the signal down a pipe; a
+// thread of its own ends the run at the next pad read, on the program's own
+// thread, as a used-up script does. A second signal ends the process at once.
+int g_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t g_signalsTaken = 0;
+std::atomic<int> g_stopSignal{0};
+
+void OnStopSignal(int signal) {
+    if (g_signalsTaken++) _exit(128 + signal);
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    const int saved = errno;
+    (void)!::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+void WatchStopSignals() {
+    if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) return;
+    std::thread([] {
+        unsigned char byte = 0;
+        ssize_t got;
+        while ((got = ::read(g_signalPipe[0], &byte, 1)) < 0 && errno == EINTR) {
+        }
+        if (got != 1) return;
+        g_stopSignal = byte;
+        // One released read, then the script is used up.
+        console::control::SetPadScript({0});
+        console::control::SetPadScriptUsedUp([] {
+            const std::string why = std::string("stopped by ") + (g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM") +
+                                    " after " + std::to_string(console::DisplayGetVcount()) + " frames";
+            StopWith(why.c_str());
+        });
+    }).detach();
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 // One mask per pad read (console::control::ParsePadScript); a line
@@ -267,6 +328,10 @@ int Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest)
     struct stat st;
     if (!o.disc.empty() && (::stat(o.disc.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
         return OptionError("--disc " + o.disc + ": not a folder");
+    // Only the operating layer's own test screen runs without one (its picture is its own).
+    const bool ownTestScreen = o.testScreen && o.start == kMdlSlot && o.movie.empty() && o.screens.empty();
+    if (o.disc.empty() && !ownTestScreen)
+        return OptionError("no disc folder: the simulator reads its data from --disc DIR (the demo's: build/release/disc)");
     return cli::kRun;
 }
 
@@ -295,6 +360,15 @@ int main(int argc, char** argv) {
     SlotScreenOptions o;
     std::vector<char*> rest;
     if (const int status = Parse(argc, argv, o, &rest); status != cli::kRun) return status;
+    // A direct boot: no hand-over strings. (Caught signals go back to their
+    // default at a boot of another program.)
+    if (rest.empty()) WatchStopSignals();
+    if (rest.empty() && !g_havePad && !o.testScreen && !g_framesGiven && g_framesLeft < 0) {
+        g_realTime = true;
+        std::fprintf(stderr,
+                     "reelsim: no pad script and no frame limit: waiting for a player in real time, 60 frames a "
+                     "second; Ctrl-C (SIGINT) or SIGTERM ends the run\n");
+    }
     ArmPad(o);
     if (g_adhocNode >= 0) {
         std::string error;
@@ -325,9 +399,17 @@ int main(int argc, char** argv) {
     std::printf("%s", out.screens.c_str());
     std::printf("%s", out.records.c_str());
     if (!o.testScreen) ReportMovies();
+    // Disc files missing or damaged are errors of the run, whatever it did without them.
+    const int faults = osFileFaultCount();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
-                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()), out.errors);
+                out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()),
+                out.errors + faults);
+    if (faults)
+        std::fprintf(stderr, "reelsim: %d disc file%s missing or damaged; the first: %s\n", faults, faults == 1 ? "" : "s",
+                     osFileFirstFault().c_str());
+    if (const int signal = g_stopSignal.load()) return 128 + signal;
     // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
-    if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0) return status == 0 && out.errors == 0 ? 0 : 1;
-    return status == 0 && out.errors == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
+    if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0)
+        return status == 0 && out.errors == 0 && faults == 0 ? 0 : 1;
+    return status == 0 && out.errors == 0 && faults == 0 && out.framesRun == o.frames && out.dialogButton == 1 ? 0 : 1;
 }

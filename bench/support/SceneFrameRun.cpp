@@ -11,6 +11,7 @@
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
@@ -113,6 +114,7 @@ int RunSceneFrames(int argc, char** argv, SceneRequest request, IScene* (*make)(
         return 1;
     }
     MessageWindowControl::ReadDiscTexts();
+    ParamTableControl::ReadDiscPack();
     if (!run.pad.empty()) {
         std::ifstream file(run.pad);
         std::stringstream text;

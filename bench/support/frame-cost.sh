@@ -1,5 +1,31 @@
 # Per-frame instruction counts under callgrind, for the frame-cost scripts.
 #
+#   bench_build
+#
+# Sets `build`, the build a bench measures. Alone, a bench configures
+# build/perf (release, no tests, benches) and builds all of it: the programs
+# and the whole sample disc a user gets, so that no scene runs on a disc that
+# lacks a piece. The short form (HS_BENCH_BUILD names a build made with
+# benches, as the test build is; HS_BENCH_SHORT the frames a run may take)
+# measures that build as it stands: nothing is installed or built, and each
+# run stops after its first HS_BENCH_SHORT frames.
+bench_build() {
+  if [ -n "${HS_BENCH_BUILD:-}" ]; then
+    build=$HS_BENCH_BUILD
+    return 0
+  fi
+  "$root/scripts/setup" valgrind
+  build="$root/build/perf"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHS_TESTS=OFF -DHS_BENCH=ON >/dev/null
+  cmake --build "$build" >/dev/null
+}
+
+# bench_frames N: N, or the short form's frames when fewer.
+bench_frames() {
+  local short=${HS_BENCH_SHORT:-0}
+  if ((short > 0 && (short < $1 || $1 == 0))); then echo "$short"; else echo "$1"; fi
+}
+
 #   frame_cost LABEL BUDGET FUNCTION WORKDIR -- COMMAND...
 #
 # Runs COMMAND (a bench/support scene run) with collection on FUNCTION and
@@ -11,6 +37,21 @@
 frame_cost() {
   local label=$1 budget=$2 fn=$3 work=$4 dump
   shift 5
+  # The short form: no --frames larger than its frames (a run that gives
+  # none, the slot visit, ends with its pad script).
+  if [ -n "${HS_BENCH_SHORT:-}" ]; then
+    local args=()
+    while (($#)); do
+      if [ "$1" = --frames ] && (($# > 1)); then
+        args+=(--frames "$(bench_frames "$2")")
+        shift 2
+      else
+        args+=("$1")
+        shift
+      fi
+    done
+    set -- "${args[@]}"
+  fi
   dump="$fn(IScene*)"
   [[ $fn == *"("* ]] && dump=$fn && fn=${fn%%(*}
   rm -f "$work"/cg.out*

@@ -142,7 +142,8 @@ int Parse(const Program& p, int argc, char** argv, const Take& take, std::vector
     optind = 0;  // glibc: start over, also after an earlier parse
     Rest rest(argc, argv);
     for (;;) {
-        const int key = getopt_long(argc, argv, letters.c_str(), longs.data(), nullptr);
+        int longIndex = -1;
+        const int key = getopt_long(argc, argv, letters.c_str(), longs.data(), &longIndex);
         if (key == -1) break;
         // A refused argument is the one just passed (getopt_long has moved it there).
         const std::string text = optind > 0 && optind <= argc ? argv[optind - 1] : "";
@@ -156,6 +157,25 @@ int Parse(const Program& p, int argc, char** argv, const Take& take, std::vector
         if (key == ':') return Fail(p, (o->letter && text.rfind("--", 0) != 0 ? std::string("-") + o->letter
                                                                                : std::string("--") + o->name) +
                                            " needs a value");
+        // The option as typed: its value came in the same argument
+        // ("--opt=VALUE", "-oVALUE") or in the next one.
+        const bool valueApart = o->value && optind >= 2 && optarg == argv[optind - 1];
+        const std::string typed = valueApart ? argv[optind - 2] : text;
+        const std::string form = o->letter && typed.rfind("--", 0) != 0 ? std::string("-") + o->letter
+                                                                          : std::string("--") + o->name;
+        // getopt_long takes a unique abbreviation ("--frame" for "--frames"):
+        // the options are taken only in full, so that none changes meaning
+        // when an option is added.
+        if (longIndex >= 0) {
+            const std::string name = typed.substr(2, typed.find('=') == std::string::npos ? std::string::npos
+                                                                                          : typed.find('=') - 2);
+            if (name != o->name) return Fail(p, "unknown option --" + name + " (did you mean --" + o->name + "?)");
+        }
+        // "--pad --frames 30" would take "--frames" as the file; a value
+        // starting with "--" goes in the option's own argument ("--opt=--x").
+        if (valueApart && std::strncmp(optarg, "--", 2) == 0) return Fail(p, form + " needs a value");
+        // No option takes an empty value: "--pad ''" is a slip, not a file.
+        if (o->value && !*optarg) return Fail(p, form + " needs a value, not an empty one");
         if (o == &kHelp) {
             PrintHelp(p, stdout);
             return 0;

@@ -48,7 +48,10 @@ using Take = std::function<std::string(const Option& option, const char* value, 
 constexpr int kRun = -1;
 
 // Takes the options in the order given, calling `take` for each (value null
-// for a switch); the other arguments go to `operands` in order. Returns kRun,
+// for a switch); the other arguments go to `operands` in order. Options are
+// taken in full only (an abbreviation is refused, naming the option meant);
+// a value is never empty, and one given apart never starts with "--" (that
+// is the next option: "--opt=--x" passes such a value). Returns kRun,
 // or the exit status once it is reported: 0 after --help or -h (the help on
 // stdout), 2 after a bad argument (Fail).
 int Parse(const Program& program, int argc, char** argv, const Take& take, std::vector<std::string>* operands);

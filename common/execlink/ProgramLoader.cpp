@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "common/execlink/ExecLinkFormat.h"
@@ -42,20 +43,66 @@ bool WriteAll(int fd, const void* data, size_t size) {
 }
 }  // namespace
 
-std::string FindProgram(const std::string& discRoot, const char* bootPath, int* error) {
+const char* Describe(int error) {
+    switch (error) {
+        case 0:
+            return "loaded";
+        case kErrorUnknownPath:
+            return "the loader's table has no row for the boot path";
+        case kErrorArgsTooLong:
+            return "the argument block is longer than 255 bytes";
+        case kErrorNoProgram:
+            return "the table's program is not an executable file below the disc root";
+        case kErrorVideoMemory:
+            return "video memory could not be handed over";
+        case kErrorExec:
+            return "the program could not be started";
+        case kErrorNoTable:
+            return "the loader's table loadexec.tbl cannot be read";
+        case kErrorBadTable:
+            return "the loader's table loadexec.tbl is damaged";
+        default:
+            return "an unknown refusal";
+    }
+}
+
+bool IsDiscFault(int error) { return error == kErrorNoProgram || error == kErrorNoTable || error == kErrorBadTable; }
+
+std::string FindProgram(const std::string& discRoot, const char* bootPath, int* error, const std::string& table) {
     *error = kErrorUnknownPath;
     if (!bootPath || !*bootPath || discRoot.empty()) return "";
-    std::ifstream table(discRoot + "/" + kTableName);
+    // The whole table is read and checked before any row is taken: a damaged
+    // table starts nothing, whichever row it names.
+    std::ifstream in(table.empty() ? discRoot + "/" + kTableName : table, std::ios::binary);
+    std::string text;
+    char buffer[4096];
+    while (in && text.size() <= kMaxTableSize) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, size_t(in.gcount()));
+    }
+    if (text.size() > kMaxTableSize || !in.eof()) {
+        *error = text.size() > kMaxTableSize ? kErrorBadTable : kErrorNoTable;
+        return "";
+    }
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream lines(text);
     std::string line;
-    while (std::getline(table, line)) {
+    while (std::getline(lines, line)) {
         line = line.substr(0, line.find('#'));
         std::istringstream words(line);
         std::string path, program, extra;
-        if (!(words >> path >> program) || (words >> extra)) continue;
-        if (path != bootPath) continue;
+        if (!(words >> path)) continue;  // blank or comment
+        if (!(words >> program) || (words >> extra) || line.find('\0') != std::string::npos) {
+            *error = kErrorBadTable;
+            return "";
+        }
+        rows.emplace_back(path, program);
+    }
+    for (const auto& row : rows) {
+        if (row.first != bootPath) continue;
         *error = kErrorNoProgram;
-        if (!SafeRelative(program)) return "";
-        const std::string full = discRoot + "/" + program;
+        if (!SafeRelative(row.second)) return "";
+        const std::string full = discRoot + "/" + row.second;
         struct stat st;
         if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(full.c_str(), X_OK) != 0) return "";
         *error = 0;
@@ -65,10 +112,10 @@ std::string FindProgram(const std::string& discRoot, const char* bootPath, int* 
 }
 
 int LoadExec(const std::string& discRoot, const char* bootPath, const void* args, uint32_t argLength,
-             const void* videoMemory, size_t videoMemorySize) {
+             const void* videoMemory, size_t videoMemorySize, const std::string& table) {
     if (argLength > ExecLinkFormat::kArgsCapacity) return kErrorArgsTooLong;
     int error = 0;
-    const std::string program = FindProgram(discRoot, bootPath, &error);
+    const std::string program = FindProgram(discRoot, bootPath, &error, table);
     if (program.empty()) return error;
 
     const std::string file = TempDirectory() + kFilePrefix + "XXXXXX";

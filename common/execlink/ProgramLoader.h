@@ -16,22 +16,33 @@ constexpr char kTableName[] = "loadexec.tbl";
 constexpr char kVideoMemoryVariable[] = "HS_VRAM_HANDOVER";
 
 enum : int {
-    kErrorUnknownPath = -1,  // no row for the boot path (or no table)
+    kErrorUnknownPath = -1,  // no row for the boot path
     kErrorArgsTooLong = -2,  // an argument block over 255 bytes
     kErrorNoProgram = -3,    // the row's program is not an executable below the disc root
     kErrorVideoMemory = -4,  // the video-memory file could not be written
     kErrorExec = -5,         // execv itself failed
+    kErrorNoTable = -6,      // the table cannot be read
+    kErrorBadTable = -7,     // the table is damaged: a row that is not two words, or too large
 };
+// The table is a few rows; a larger file is not one.
+constexpr size_t kMaxTableSize = 64 * 1024;
+
+// What a refusal code means, for messages ("no row for the boot path").
+const char* Describe(int error);
+// Whether a refusal is the disc's fault (its table or program), not the caller's.
+bool IsDiscFault(int error);
 
 // The program a boot path names on the disc at `discRoot`, or "" (with the
-// refusal in `error`).
-std::string FindProgram(const std::string& discRoot, const char* bootPath, int* error);
+// refusal in `error`). `table` is the table's host path; empty means the
+// disc's own (`discRoot`/loadexec.tbl).
+std::string FindProgram(const std::string& discRoot, const char* bootPath, int* error,
+                        const std::string& table = std::string());
 
 // Replaces this process by the program of `bootPath`; returns only when the
 // loader refuses (a negative code above). Standard output and error are
 // flushed first.
 int LoadExec(const std::string& discRoot, const char* bootPath, const void* args, uint32_t argLength,
-             const void* videoMemory, size_t videoMemorySize);
+             const void* videoMemory, size_t videoMemorySize, const std::string& table = std::string());
 
 // At a program's start: fills `videoMemory` from the file the previous
 // program left and removes the file. False when no hand-over is under way

@@ -26,6 +26,7 @@ struct SceneTableEntry {
     const char* className;
     const char* about = "";      // what the scene is, for a person choosing one
     const char* arguments = "";  // what its request's arguments select, "" when it reads none
+    bool forTests = false;       // its overlay is built for the tests' discs alone (not listed)
     // The ranges `arguments` gives, for the runner to refuse a value outside them.
     Range ranges[3] = {};
 };
@@ -135,6 +136,8 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
 // disc holds, and its image absent from the disc. A run requesting one stops
 // there ("not on the disc yet"); a run cannot start at one.
 bool SceneNotBuiltYet(int32_t sceneId);
+// Whether the disc holds the image of scene `sceneId`'s overlay.
+bool SceneImageOnDisc(int32_t sceneId);
 
 // Battle results as they come: once set, RunScenes writes one line to `out`
 // at the end of each frame in which a battle was decided (the judge's

@@ -8,4 +8,7 @@ namespace ParamTableControl {
 void SetPack(const std::vector<uint8_t>& pack);
 // Whether the pack has been read (from the disc or SetPack) since the reset.
 bool PackLoaded();
+// Reads the disc's pack now, as the engine does at boot with its texts, so
+// that no scene frame pays for the read (without it, the first use reads it).
+void ReadDiscPack();
 }  // namespace ParamTableControl

@@ -12,6 +12,7 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
+#include "scene/battle/ai/FighterAi.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
@@ -164,6 +165,9 @@ void BattleEntryQueue::BringIn() {
     if (f->facing) f->facing->angles = angles;
     f->heldWeapon = nullptr;
     f->flags &= ~uint32_t(kFighterHoldsWeapon);
+    // The AI takes the entrant's settings and thinks afresh (a slot empty at
+    // the start had none).
+    if (f->ai) f->ai->Reset();
     f->flags |= kFighterAway;
     f->ReloadModel(0, -1);
 }

@@ -273,9 +273,12 @@ void BattleLessons::SetOpponentModes(int argument) {
     if (!m) return;
     const bool twoEnemies = m->startInfo && m->startInfo->vsMode != 0;
     if (argument == 2) {
-        // The stand-in's targeting keeps no current target: the first enemy is it.
-        m->SetLessonMode(10, LessonSlotFighter(1));
-        if (twoEnemies) m->SetLessonMode(1, LessonSlotFighter(2));
+        // The player's current target (lock-on may have switched it) is the
+        // one to practise on; the other enemy stands by.
+        const Fighter* player = LessonPlayer();
+        Fighter* target = player ? player->opponent : nullptr;
+        m->SetLessonMode(10, target);
+        if (twoEnemies) m->SetLessonMode(1, target == LessonSlotFighter(2) ? LessonSlotFighter(1) : LessonSlotFighter(2));
         return;
     }
     m->SetLessonMode(argument, LessonSlotFighter(1));

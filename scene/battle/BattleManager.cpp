@@ -401,11 +401,14 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     pack.Bind(loader->fighterArchive);
     for (int slot = 0; slot < BattleStartInfo::kSlotCount && startInfo; ++slot) {
         const StartFighter& record = startInfo->fighters[slot];
-        if (record.fighterId == 0) continue;
         Fighter* f = fighters ? fighters->FighterGet(slot) : nullptr;
         if (!f) continue;
-        f->SetUp(slot, record.fighterId, -1, false);
-        f->ApplyBodyScale();
+        if (record.fighterId != 0) {
+            f->SetUp(slot, record.fighterId, -1, false);
+            f->ApplyBodyScale();
+        }
+        // An empty slot gets its AI as well: an endless battle's wave may
+        // enter it, and the archive is gone by then.
         char name[16];
         std::snprintf(name, sizeof(name), "AI_%03d", record.aiFile);
         uint32_t key = HashName(name);

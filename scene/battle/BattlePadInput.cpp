@@ -258,7 +258,11 @@ float BattlePadInput::Exchange(float ticks) {
             return sharedTicks;
         }
         if (!session->IsStalled()) continue;
-        if (NetState::IsNetworkMode(NetStatePtr) && session->LastMessage() == 516) {
+        // Both sides sent 516, the fight is decided: a peer that left for its
+        // next screen is not waited for. The network mode's own fight runs
+        // with the mode's bit handed over to the fight's (0x200).
+        const bool networkMode = (NetState::ModeWord(NetStatePtr) & 0x300u) != 0;
+        if (networkMode && session->LastMessage() == 516) {
             session->FinishExchange();
             return ticks;
         }

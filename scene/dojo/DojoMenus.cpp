@@ -596,10 +596,13 @@ void DojoPanels::DrawMark(int id, int x, int y, int fade, int alpha) {
     layoutB->GetNodeImageSize(id, &w, &h);
     const float left = float(x - w / 2), top = float(y - h / 2);
     node->SetPosition(left, top);
-    // A row fading at an edge shows half its corners, drawn here as half the
-    // opacity (the stand-in's node has one colour).
-    const int a = fade == 0 ? alpha : fade == 1 || fade == 2 ? alpha / 2 : 0;
-    node->SetColor(uint32_t(a & 0xFF) << 24 | 0x00FFFFFFu);
+    // A row fading at the list's edge keeps its alpha on the corners away
+    // from that edge (fade 1: corners 1 and 3, fade 2: corners 0 and 2).
+    const uint32_t on = uint32_t(alpha & 0xFF) << 24 | 0x00FFFFFFu, off = 0x00FFFFFFu;
+    uint32_t corners[4] = {off, off, off, off};
+    for (int c = 0; c < 4; ++c)
+        if (fade == 0 || (fade == 1 && c % 2 == 1) || (fade == 2 && c % 2 == 0)) corners[c] = on;
+    node->SetVertexColors(corners);
     node->Draw();
     HostTrace::Event("Dojo::DrawMark", id, int(left), int(top), fade, alpha);
 }

@@ -138,6 +138,22 @@ void TreeMoved(void* c, ListBox*, ListBoxItem* item) { static_cast<EditDesignTre
 void TreeDraw(void* c, const ListBoxRowDraw* row, int x, int y) {
     static_cast<EditDesignTree*>(c)->DrawRow(x, y, row->list->GetWidth(), row->list->GetLayout()->words[2], row->item);
 }
+bool IsColorTypeRow(ListBoxItem* item) {
+    const EditDesignTreeNode* n = NodeOf(item);
+    return n && n->GetKind() == EditDesignTreeNode::kColorType;
+}
+// Colour types sit one step in: their cursor bar and text move with them.
+void TreeCursorDraw(void*, ListBox*, ListBoxItem* item, ListBoxCursorBar* bar) {
+    if (!IsColorTypeRow(item)) return;
+    bar->x += 16;
+    bar->width -= 16;
+}
+void TreeFocus(void*, ListBox* list, ListBoxItem* item) {
+    if (IsColorTypeRow(item))
+        list->SetTextInsets(16, 0, 0, 0);
+    else
+        list->SetTextInsets(0, 0, 0, 0);
+}
 }  // namespace
 
 void EditDesignTree::Setup(int type, PartSlot* slot) {
@@ -153,6 +169,8 @@ void EditDesignTree::Setup(int type, PartSlot* slot) {
     list_->SetCancelCallback(&TreeCancel, this);
     list_->SetCursorCallback(&TreeMoved, this);
     list_->SetDrawCallback(&TreeDraw, this);
+    list_->SetCursorDrawCallback(&TreeCursorDraw, this);
+    list_->SetFocusCallback(&TreeFocus, this);
 }
 
 void EditDesignTree::AddDesign(int design, int colorTypes) {

@@ -159,8 +159,7 @@ void EditScreen::DrawTextCentered(int x, int y, int, int h, uint32_t colour, con
     t->SetMode(0);
     t->SetColor(colour);
     t->Begin(480, 272);
-    // The stand-in's font is 12 pixels high.
-    const int height = 12;
+    const int height = int(t->MeasureText(text ? text : "").height);
     t->DrawTextPlain(text ? text : "", float(x), float(y + int(float(h - height) * 0.5f + 0.5f)), 0.0f);
     t->End();
 }

@@ -19,6 +19,7 @@
 #include "host/Random.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "host/StyleTable.h"
 #include "host/TabWindow.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -58,6 +59,7 @@ void SceneNetModeChara::BuildEntries() {
     CharaEntry self = {};
     self.id = -1;
     self.style = PlayerDataPtr ? PlayerDataPtr->S32(PlayerData::kStyle) : 0;
+    self.level = PlayerDataPtr ? GetFreeSkill(PlayerDataPtr, PlayerData::kLevelTrack) : 0;
     self.variant = -1;
     self.available = 1;
     if (EditDataPtr) EditData::GetPlayerName(EditDataPtr, self.name, 17);
@@ -118,11 +120,25 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
     layout.words[4] = 4;
     layout.words[5] = 8;
     list_.Setup(&layout);
-    list_.GetColumns()->AddColumn(0, 80);
+    // Name, level label, level, a gap, style.
+    ListBoxColumns* columns = list_.GetColumns();
+    columns->AddColumn(0, 80);
+    columns->AddColumn(0, 48)->SetAlign(1);
+    columns->AddColumn(0, 20)->SetAlign(2);
+    columns->AddColumn(0, 10);
+    columns->AddColumn(0, 124);
+    const char* levelLabel = MessageTable::GetTextByLabel("BR0_0002");
     for (const CharaEntry& e : entries_) {
         ListBoxItem* item = list_.GetItems()->AddEmptyItem();
         item->SetValue(e.id);
         item->SetEnabled(e.available);
+        ListBoxCells* cells = item->GetCells();
+        cells->At(0)->SetText(Narrow(e.name, 17).c_str());
+        cells->At(1)->SetText(levelLabel);
+        char level[12];
+        std::snprintf(level, sizeof level, "%d", e.level);
+        cells->At(2)->SetText(level);
+        cells->At(4)->SetText(GetStyleTable()->GetName(e.style, e.variant));
     }
     AttachListHandlers(&list_, this);
     icons_.Init();

@@ -10,6 +10,7 @@
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
+#include "host/Pad.h"
 #include "host/TabWindow.h"
 #include "scene/common/StaticInit.h"
 
@@ -40,6 +41,7 @@ void SceneNetModeInformant::Open(const void* layoutData, const void* layoutTextu
     const uint32_t kind = board ? ReadU32LE(board + NetBoard::kKind) : 0;
     mode_ = kind == 2 ? 1 : (kind == 3 ? 2 : 0);
     BuildList();
+    ShowHeaders();
     ChangeState(kInformantIntro, 0, 0);
     NetRecord::Init(own_, NetRecord::kSize, 15, NetRecord::kPhaseFirst);
     openFlag_ = 1;
@@ -82,6 +84,18 @@ void SceneNetModeInformant::BuildList() {
         item->GetCells()->At(0)->SetText(" ");
     }
     AttachListHandlers(&list_, this);
+}
+
+// Mission columns in mode 1, topic columns otherwise.
+void SceneNetModeInformant::ShowHeaders() {
+    if (mode_ == 1) {
+        SetPartLabelText(387, "YD0_0059");
+        SetPartLabelText(394, "YD0_0060");
+        SetPartLabelText(399, "YD0_0061");
+    } else {
+        SetPartLabelText(387, "YD0_0034");
+        SetPartLabelText(394, "YD0_0036");
+    }
 }
 
 void SceneNetModeInformant::Close() {
@@ -219,6 +233,16 @@ void SceneNetModeInformant::OnEnterState(int state) {
         case kList:
             if (from != kQuestion) {
                 ++listIntros_;
+                Layout()->PlayAnimationById(499, NetPageAnim::kFrameShown);
+                Layout()->PlayAnimationById(421, NetPageAnim::kFrameShown);
+                GuideOverlay* guide = GetGuideOverlay();
+                if (mode_ == 0) {
+                    guide->SetPartText(0, MessageTable::GetTextByLabel("YB0_0028"));
+                } else {
+                    if (count_ > 0 && NetLink::IsLeader()) guide->AddButton(kPadCircle, 0);
+                    guide->SetPartText(0, MessageTable::GetTextByLabel(mode_ == 1 ? "YB0_0030" : "YB0_0029"));
+                }
+                guide->AddButton(kPadCross, 1);
                 SetCursor(0, true);
             }
             list_.SetActive(1);

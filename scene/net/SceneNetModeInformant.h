@@ -32,6 +32,7 @@ public:
 private:
     const uint8_t* Entry(int row) const;
     void BuildList();
+    void ShowHeaders();
     void SetCursor(int row, bool force);
     void ShowEntry(int row);
     void SetPartByteLabel(int part, const char* prefix, int8_t number);

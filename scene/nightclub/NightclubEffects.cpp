@@ -55,8 +55,7 @@ NightclubEffects::NightclubEffects(NightclubGame* owner)
       battle_(nullptr),
       cream_(nullptr),
       oshibori_(nullptr),
-      spawned_(nullptr),
-      overlay_(false) {
+      spawned_(nullptr) {
     Matrix::SetIdentity(&nameCardBone_);
     Matrix::SetIdentity(&creamBone_);
     Matrix::SetIdentity(&oshiboriBone_);
@@ -64,35 +63,52 @@ NightclubEffects::NightclubEffects(NightclubGame* owner)
 
 NightclubEffects::~NightclubEffects() {}
 
-void NightclubEffects::Initialize() {
+namespace {
+// A resource of the club's archive unpacked into the temporary area (null,
+// size 0 when the archive lacks it).
+const void* UnpackTemp(const char* name, uint32_t* size) {
     ResourceManager* rm = GetResourceManager();
-    const void* model = rm->GetDataByName("EFFECT_MDL");
-    const uint32_t size = rm->GetSizeByName("EFFECT_MDL");
-    const void* data = model ? ResourceUnpackTemp(model, size) : nullptr;
-    if (data) EffectPack::Load(data, ResourceUnpackedSize(model, size));
+    const void* packed = rm->GetDataByName(name);
+    const uint32_t packedSize = rm->GetSizeByName(name);
+    const void* data = packed ? ResourceUnpackTemp(packed, packedSize) : nullptr;
+    *size = data ? ResourceUnpackedSize(packed, packedSize) : 0;
+    return data;
+}
+}  // namespace
+
+void NightclubEffects::Initialize() {
+    uint32_t modelSize = 0, textureSize = 0;
+    const void* models = UnpackTemp("EFFECT_MDL", &modelSize);
+    const void* textures = UnpackTemp("EFFECT_TEX", &textureSize);
+    if (models) EffectPack::Load(models, modelSize, textures, textureSize);
     ResourceFreeTemp();
     nameCard_ = heat_ = battle_ = cream_ = oshibori_ = spawned_ = nullptr;
     Matrix::SetIdentity(&nameCardBone_);
     Matrix::SetIdentity(&creamBone_);
     Matrix::SetIdentity(&oshiboriBone_);
-    overlay_ = false;  // the screen overlay captures the 3D picture, shown by the heat action
+    // The overlay shows the captured 3D picture over the scene; the heat
+    // action switches it on.
+    ScreenOverlay* overlay = GetScreenOverlay();
+    overlay->SetTarget(GetScreenEffect()->captureSurface);
+    overlay->SetEnabled(false);
 }
 
 void NightclubEffects::Terminate() {
     Manager()->Clear();
     EffectPack::Unload();
     nameCard_ = heat_ = battle_ = cream_ = oshibori_ = spawned_ = nullptr;
-    overlay_ = false;
+    GetScreenOverlay()->Release();
     GetScreenEffect()->Reset();
 }
 
 void NightclubEffects::Refresh() {
     Manager()->Clear();
     nameCard_ = heat_ = battle_ = cream_ = oshibori_ = spawned_ = nullptr;
-    overlay_ = false;
+    GetScreenOverlay()->SetEnabled(false);
 }
 
-void NightclubEffects::SetOverlayEnabled(bool enabled) { overlay_ = enabled; }
+void NightclubEffects::SetOverlayEnabled(bool enabled) { GetScreenOverlay()->SetEnabled(enabled); }
+bool NightclubEffects::overlayEnabled() const { return GetScreenOverlay()->IsEnabled(); }
 
 void NightclubEffects::FollowBone(EffectInstance* held, Matrix4* bone, int slot, const char* node) {
     if (!held) return;
@@ -243,4 +259,7 @@ void NightclubEffects::DrawFrontLayer() {
     if (owner_->camera) owner_->camera->Apply();
 }
 
-void NightclubEffects::DrawScreenEffect() { GetScreenEffect()->Apply(); }
+void NightclubEffects::DrawScreenEffect() {
+    GetScreenOverlay()->Draw();
+    GetScreenEffect()->Apply();
+}

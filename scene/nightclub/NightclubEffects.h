@@ -72,7 +72,7 @@ public:
     bool heatEffectOn() const { return heat_ != nullptr; }
     bool creamEffectOn() const { return cream_ != nullptr; }
     bool oshiboriEffectOn() const { return oshibori_ != nullptr; }
-    bool overlayEnabled() const { return overlay_; }
+    bool overlayEnabled() const;
 
 private:
     void PlaySe(int row);
@@ -90,5 +90,4 @@ private:
     EffectInstance* oshibori_;
     Matrix4 oshiboriBone_;
     EffectInstance* spawned_;
-    bool overlay_;
 };

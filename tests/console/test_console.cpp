@@ -610,12 +610,65 @@ TEST_F(ConsoleTest, ASaveLoadsBackAndAnOlderFileWithoutItsChecksumStillLoads) {
     EXPECT_EQ(RunSave(0, &back, 0), 5);
     std::ofstream(file.parent_path() / ".hs-write.DATA.BIN.Ab12cd.partial") << "a killed save's temporary";
     std::ofstream(file.string() + ".backup") << "the user's own copy";
-    ASSERT_EQ(RunSave(1, &data, 60), 0);
+    int result = -1;
+    const std::string said = CapturedSave([&] { return RunSave(1, &data, 60); }, &result);
+    ASSERT_EQ(result, 0);
+    // Only the game could tell whether the older bytes were whole: they are kept.
+    EXPECT_NE(said.find("written without a checksum; kept as " + file.string() + ".older"), std::string::npos)
+        << said;
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(file.parent_path()))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"DATA.BIN", "DATA.BIN.backup"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DATA.BIN", "DATA.BIN.backup", "DATA.BIN.older"}));
+    const std::vector<uint8_t> older = FileBytes(file.string() + ".older");
+    EXPECT_EQ(std::string(older.begin(), older.end()), "older");
+    // A save over its own whole save keeps nothing aside.
+    ASSERT_EQ(RunSave(1, &data, 60), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 3);
+}
+
+// A save never writes over a save that a load refuses: the refused bytes are
+// kept beside the new save under a name of their own, never over an earlier
+// kept file.
+TEST_F(ConsoleTest, ASaveKeepsARefusedSaveAsideBeforeReplacingIt) {
+    console::control::SetSaveDirectory(dir.string());
+    const std::filesystem::path file = dir / "GAME00001d100" / "DATA.BIN";
+    std::vector<uint8_t> data(100, 0x41);
+    const struct {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* said;
+    } cases[] = {
+        {"flipped byte", [](std::vector<uint8_t>& b) { b[10] ^= 1; }, "checksum does not match its bytes"},
+        {"cut short", [](std::vector<uint8_t>& b) { b.erase(b.begin() + 5); },
+         "trailer size 60 does not match the file's 59 bytes"},
+        {"flipped bit in the tag", [](std::vector<uint8_t>& b) { b[b.size() - 2] ^= 4; }, "trailer tag is damaged"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file.parent_path());
+        ASSERT_EQ(RunSave(1, &data, 60), 0);
+        std::vector<uint8_t> damaged = FileBytes(file);
+        c.damage(damaged);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+        std::vector<uint8_t> back(100);
+        int result = 0;
+        CapturedSave([&] { return RunSave(0, &back, 0); }, &result);
+        ASSERT_EQ(result, console::kSavedataErrorBroken) << c.name;
+        // Taken names stay as they are: a kept file is never replaced.
+        std::ofstream(file.string() + ".refused") << "kept before";
+        const std::string said = CapturedSave([&] { return RunSave(1, &data, 60); }, &result);
+        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_NE(said.find(file.string() + ": " + c.said + "; kept as " + file.string() +
+                            ".refused.2 before the new save replaces it"),
+                  std::string::npos)
+            << c.name << ": " << said;
+        EXPECT_EQ(FileBytes(file.string() + ".refused.2"), damaged) << c.name;
+        const std::vector<uint8_t> before = FileBytes(file.string() + ".refused");
+        EXPECT_EQ(std::string(before.begin(), before.end()), "kept before") << c.name;
+        EXPECT_EQ(RunSave(0, &back, 0), 60) << c.name << ": the new save loads";
+    }
 }
 
 struct BadSave {

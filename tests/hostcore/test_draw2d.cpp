@@ -263,6 +263,49 @@ TEST_F(Draw2DTest, TextOutsideABlockIsAnErrorOfTheRun) {
                       HostTrace::Count("TextRenderer::End"));
 }
 
+// Each matrix mode keeps its own current matrix: an orthographic projection
+// maps its box onto -1..1 (either way up), leaving the other modes alone.
+TEST_F(Draw2DTest, OrthoMapsItsBoxOntoTheUnitCubeInItsOwnModeOnly) {
+    const struct {
+        float bottom, top;
+        float cornerY;  // where y = 0 lands
+    } cases[] = {{272.0f, 0.0f, 1.0f}, {0.0f, 272.0f, -1.0f}};
+    for (const auto& c : cases) {
+        MatrixStack::SetMode(MatrixStack::kModel);
+        MatrixStack::LoadIdentity();
+        MatrixStack::SetMode(MatrixStack::kProjection);
+        MatrixStack::LoadIdentity();
+        MatrixStack::Ortho(0.0f, 480.0f, c.bottom, c.top, -1.0f, 1000.0f);
+        EXPECT_EQ(MatrixStackControl::Mode(), MatrixStack::kProjection);
+        const Matrix4 p = MatrixStackControl::Current(MatrixStack::kProjection);
+        float out[4];
+        // Looking down -z: the near plane (-1) at z = 1, the far one at z = -1000.
+        const Vector3 origin{0.0f, 0.0f, 1.0f}, far{480.0f, 272.0f, -1000.0f}, middle{240.0f, 136.0f, 0.0f};
+        Graphics::TransformPoint(&p, &origin, out);
+        EXPECT_FLOAT_EQ(out[0], -1.0f);
+        EXPECT_FLOAT_EQ(out[1], c.cornerY);
+        EXPECT_FLOAT_EQ(out[2], -1.0f);
+        Graphics::TransformPoint(&p, &far, out);
+        EXPECT_FLOAT_EQ(out[0], 1.0f);
+        EXPECT_FLOAT_EQ(out[1], -c.cornerY);
+        EXPECT_FLOAT_EQ(out[2], 1.0f);
+        Graphics::TransformPoint(&p, &middle, out);
+        EXPECT_NEAR(out[0], 0.0f, 1e-6);
+        EXPECT_NEAR(out[1], 0.0f, 1e-6);
+        EXPECT_FLOAT_EQ(out[3], 1.0f);
+        const Matrix4 model = MatrixStackControl::Current(MatrixStack::kModel);
+        EXPECT_EQ(model.m[0], 1.0f);
+        EXPECT_EQ(model.m[12], 0.0f);
+    }
+    // An empty box changes nothing.
+    MatrixStack::LoadIdentity();
+    MatrixStack::Ortho(0.0f, 0.0f, 0.0f, 272.0f, -1.0f, 1.0f);
+    EXPECT_EQ(MatrixStackControl::Current(MatrixStack::kProjection).m[0], 1.0f);
+    const TraceRecord* r = HostTrace::Last("MatrixStack::Ortho");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->args[0].AsInt(), MatrixStack::kProjection);
+}
+
 TEST_F(Draw2DTest, StyledTextIsPlacedAndTurnedByTheLoadedMatrix) {
     Matrix4 m;
     Matrix::SetRotation(&m, 0.0f, 0.0f, 0.25f);

@@ -3,6 +3,7 @@
 // name, and a damaged file or source refused whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -164,19 +165,19 @@ TEST(MessageSource, AttachedSlotFileAnswersNumberedKeysUntilDetached) {
     StandIn::Reset();
     std::vector<MessageFile::Text> texts;
     std::vector<std::string> errors;
-    ASSERT_TRUE(MessageFile::Parse("@D9879827+3 Change clothes\nHOLD_LABEL-1 Held\n", &texts, &errors));
+    ASSERT_TRUE(MessageFile::Parse("@D9879827+0003 Change clothes\nHOLD_LABEL-1 Held\n", &texts, &errors));
     const std::vector<uint8_t> file = MessageFile::Write(texts);
     MessageTable::AttachFile(1, file.data(), uint32_t(file.size()));
     EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "Change clothes");
     EXPECT_STREQ(MessageTable::GetTextByLabel("HOLD_LABEL-1"), "Held");
     MessageTable::DetachFile(1);
-    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "#D987982A");
+    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "#8A48810A");
     MessageTable::AttachFile(1, file.data(), uint32_t(file.size()));
     StandIn::OverlayUnloaded();
     EXPECT_STREQ(MessageTable::GetTextByLabel("HOLD_LABEL-1"), "HOLD_LABEL-1");
     // A damaged file (cut short) adds nothing and is said.
     MessageTable::AttachFile(1, file.data(), uint32_t(file.size() - 3));
-    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "#D987982A");
+    EXPECT_STREQ(GetMessageTextNumbered(0xD9879827u, 3, 4), "#8A48810A");
 }
 
 TEST(MessageSource, MalformedLinesAreNamedByLine) {
@@ -192,8 +193,11 @@ TEST(MessageSource, MalformedLinesAreNamedByLine) {
         {"@1234567 short key\n", "1: \"@1234567\" is not a key"},
         {"@1234567G not hex\n", "1: \"@1234567G\" is not a key"},
         {"@12345678+ no number\n", "1: \"@12345678+\" is not a key"},
-        {"@12345678+12345 too long\n", "1: \"@12345678+12345\" is not a key"},
-        {"@00000010+2 a\n@00000012 b\n", "2: label @00000012 has the key of @00000010+2"},
+        {"@12345678+12345678901 too long\n", "1: \"@12345678+12345678901\" is not a key"},
+        {"@12345678+4294967296 too big\n", "1: \"@12345678+4294967296\" is not a key"},
+        {"@12345678+-1 negative\n", "1: \"@12345678+-1\" is not a key"},
+        // HashName("A") continued with "0002" is HashName("A0002").
+        {"@C40BF6CC+0002 a\n@511877F2 b\n", "2: label @511877F2 has the key of @C40BF6CC+0002"},
     };
     for (const auto& r : rows) {
         std::vector<MessageFile::Text> texts;
@@ -201,6 +205,42 @@ TEST(MessageSource, MalformedLinesAreNamedByLine) {
         EXPECT_FALSE(MessageFile::Parse(r.source, &texts, &errors)) << r.source;
         ASSERT_FALSE(errors.empty()) << r.source;
         EXPECT_EQ(errors[0].rfind(r.error, 0), 0u) << errors[0];
+    }
+}
+// A numbered text is the prefix's key continued with the number's digits:
+// what the compiler writes for "@KEY+DIGITS", what GetMessageTextNumbered
+// asks for and what NameHashAppendNumber gives agree, and match the hash of
+// the whole label.
+TEST(MessageSource, NumberedKeysContinueTheHashWithTheDigits) {
+    const struct {
+        const char* base;
+        int number, digits;
+        const char* written;
+    } rows[] = {
+        {"CRIME_NAME", 105, 4, "0105"}, {"CRIME_NAME", 0, 4, "0000"}, {"HONOUR_INFO", 9, 4, "0009"},
+        {"DQ_", 12345, 4, "12345"},     {"AI_", 7, 2, "07"},          {"AI_", 3, 1, "3"},
+    };
+    for (const auto& r : rows) {
+        const uint32_t prefix = HashName(r.base);
+        const uint32_t key = NameHashAppendNumber(prefix, uint32_t(r.number), r.digits);
+        EXPECT_EQ(key, HashName((std::string(r.base) + r.written).c_str())) << r.base << r.written;
+        char label[32];
+        std::snprintf(label, sizeof label, "@%08X+%s", prefix, r.written);
+        std::vector<MessageFile::Text> texts;
+        std::vector<std::string> errors;
+        ASSERT_TRUE(MessageFile::Parse(std::string(label) + " text of " + label + "\n", &texts, &errors)) << label;
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].key, key) << label;
+        StandIn::Reset();
+        const std::vector<uint8_t> file = MessageFile::Write(texts);
+        MessageTable::AttachFile(1, file.data(), uint32_t(file.size()));
+        EXPECT_EQ(GetMessageTextNumbered(prefix, r.number, r.digits), "text of " + std::string(label));
+        // The sum the numbered lookup once used is no key of it.
+        if (r.number != 0) {
+            char miss[16];
+            std::snprintf(miss, sizeof miss, "#%08X", prefix + uint32_t(r.number));
+            EXPECT_STREQ(MessageTable::GetText(prefix + uint32_t(r.number)), miss) << label;
+        }
     }
 }
 }  // namespace

@@ -533,7 +533,7 @@ TEST(ResourceFrameLoad, AStartedLoadIsDoneByTheNextFrameAndAnUnstartedOneWaits) 
     StandIn::BeginFrame(1);
     EXPECT_TRUE(rm->IsLoaded());
     EXPECT_NE(rm->GetDataByName("alias.bin"), nullptr) << "the alias resolves as WaitLoad's would";
-    EXPECT_NE(Console::Text().find("\"missing.bin\" is not in the archive"), std::string::npos);
+    EXPECT_NE(Console::Text().find("\"missing.bin\" is not on this disc"), std::string::npos);
     EXPECT_EQ(rm->WaitLoad(), 0) << "nothing left to wait for";
     StandIn::Reset();
 }

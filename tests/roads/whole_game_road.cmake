@@ -62,7 +62,7 @@ function(run_whole name frames)
   file(MAKE_DIRECTORY ${OUT}/${name}_save ${OUT}/${name}_tmp)
   road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${name}_tmp HS_REELSIM_PAD=${VISIT_PAD}
            ${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
-           --records-out ${OUT}/${name}.json --think-share 6000 ${ARGN})
+           --records-out ${OUT}/${name}.json --think-share 6000 --verbose ${ARGN})  # --verbose: the slot's dump
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 

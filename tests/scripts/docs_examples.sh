@@ -5,6 +5,9 @@
 # build under test. A command must exit 0. scripts/demo runs on that build as
 # it is (HS_DEMO_BUILD); the other scripts and the benches build or measure
 # for minutes, so they are only checked to be there and to parse.
+# A ```text block right after a line "<!-- the output of: COMMAND -->" is what
+# COMMAND prints (stdout and stderr), line for line: the command is run as
+# the examples are, and its output must be the block.
 #
 #   docs_examples.sh ROOT BUILD WORK
 set -uo pipefail
@@ -50,6 +53,38 @@ for doc in "$root/README.md" "$root"/docs/*.md; do
             failed=1
         fi
     done <<<"$commands"
+    # The quoted outputs: "LINE<TAB>COMMAND", then the block's lines into
+    # a file of their own, numbered in order.
+    quoted=$(awk -v dir="$work" '
+        /^<!-- the output of: .* -->[[:space:]]*$/ {
+            command = $0
+            sub(/^<!-- the output of: /, "", command)
+            sub(/ -->[[:space:]]*$/, "", command)
+            start = NR; wait = 1; next
+        }
+        wait && /^```text[[:space:]]*$/ { wait = 0; inside = 1; n++; file = dir "/quoted." n; printf "" > file
+                                          print start "\t" command "\t" file; next }
+        wait { wait = 0; print start "\t" command "\t" ""; next }
+        inside && /^```/ { inside = 0; close(file); next }
+        inside { print > file }' "$doc")
+    while IFS=$'\t' read -r line command expected; do
+        [ -n "$command" ] || continue
+        where="$name:$line: the output of $command"
+        if [ -z "$expected" ]; then
+            echo "FAILED (no \`\`\`text block follows) $where"
+            failed=1
+            continue
+        fi
+        ran=$((ran + 1))
+        if ! (cd "$work" && HS_DEMO_BUILD="$build" timeout 120 bash -c "$command") >"$work/out" 2>&1; then
+            echo "FAILED (exit $?) $where"
+            tail -n 20 "$work/out"
+            failed=1
+        elif ! diff -u --label "$name (quoted)" --label "$command (printed)" "$expected" "$work/out"; then
+            echo "FAILED (prints other lines than the doc quotes) $where"
+            failed=1
+        fi
+    done <<<"$quoted"
 done
 echo "docs examples: $ran run, $checked checked to be there"
 [ "$ran" -gt 0 ] || { echo "no example found"; exit 1; }

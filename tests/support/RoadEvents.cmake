@@ -230,6 +230,47 @@ function(road_short_of_chips_run scene frames pad seed chips counter)
   road_expect_records(${OUT}/short.json "\"chips\": ${chips}," "\"counters\": {\"${counter}\": 1}")
 endfunction()
 
+# road_late_pad(<pad> <out> <skew> [FROM <frame>]): writes to <out> the pad
+# script <pad> as a slower person plays it: every press from frame FROM on
+# (0 when not given) comes <skew> frames later, and so does every press
+# after a cue (on, or) met from then on, counted from its cue. Linked roads
+# play one runner with it: neither machine may count on the other's people
+# pressing in the same frame.
+function(road_late_pad pad out skew)
+  cmake_parse_arguments(L "" "FROM" "" ${ARGN})
+  if(NOT L_FROM)
+    set(L_FROM 0)
+  endif()
+  file(STRINGS ${pad} lines ENCODING UTF-8)
+  set(late "")
+  set(shift 0)
+  set(started FALSE)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*([0-9]+)([ \t].*)?$")
+      set(frame ${CMAKE_MATCH_1})
+      set(rest "${CMAKE_MATCH_2}")
+      set(cue FALSE)
+      if(rest MATCHES "^[ \t]+(on|or)[ \t]")
+        set(cue TRUE)
+      endif()
+      if(NOT started AND frame GREATER_EQUAL L_FROM)
+        set(started TRUE)
+        if(NOT cue)
+          set(shift ${skew})
+        endif()
+      endif()
+      math(EXPR frame "${frame} + ${shift}")
+      set(line "${frame}${rest}")
+      # A cue restarts the script's clock: what follows it is late again.
+      if(cue AND started)
+        math(EXPR shift "${shift} + ${skew}")
+      endif()
+    endif()
+    string(APPEND late "${line}\n")
+  endforeach()
+  file(WRITE ${out} "${late}")
+endfunction()
+
 # road_link_token(): a fresh secret for the runners a road links, handed to
 # every runner the road starts after it through the environment
 # (HS_LINK_TOKEN), never on a command line.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "console/Graphics.h"
@@ -134,21 +135,31 @@ bool SlotAppReadTexture(Os2dTexture* t, const void* data, uint32_t size) {
 
 bool SlotApp::LoadPresentation() {
     FreePresentation();
+    // The loader reports a file that is missing, empty, too large or cut short.
     const int64_t size = osFileGetSize(kCabinetArchive);
-    if (size <= 0 || size > 0x7FFFFFFF) return false;
+    if (size <= 0) return false;
     void* archive = osMemAllocTmp(0, uint32_t(size), "kyotai", __LINE__);
     if (!archive) return false;
     Presentation* p = new (std::nothrow) Presentation();
     bool ok = p && osFileLoad(kCabinetArchive, archive, int(size)) == int(size);
+    const bool read = ok;
+    std::string problem;
     PacRecord pac;
     pacRecordInit(&pac);
-    if (ok) ok = pacOpenNamed(&pac, archive, uint32_t(size), kCabinetNames, kCabinetEntries) >= kCabinetEntries;
+    if (ok) {
+        const int entries = pacOpenNamed(&pac, archive, uint32_t(size), kCabinetNames, kCabinetEntries);
+        if (entries < kCabinetEntries) {
+            ok = false;
+            problem = "a pac archive of " + std::to_string(entries) + " entries, not " + std::to_string(kCabinetEntries);
+        }
+    }
     presentation = p;
     for (int i = 0; ok && i < kCabinetTextures; ++i) {
         uint32_t n = 0;
         const uint8_t* entry = pacFindByName(&pac, kCabinetNames[i], &n);
         if (!entry) {
             ok = false;
+            problem = std::string("entry ") + kCabinetNames[i] + " lies outside the archive";
             break;
         }
         // The reel lights and the case stay in video memory; the rest in the heap.
@@ -159,10 +170,12 @@ bool SlotApp::LoadPresentation() {
         p->pixels[i] = copy;
         if (!copy) {
             ok = false;
+            problem = std::string("no memory for ") + kCabinetNames[i];
             break;
         }
         std::memcpy(copy, entry, n);
         ok = SlotAppReadTexture(&p->textures[i], copy, n);
+        if (!ok) problem = std::string("entry ") + kCabinetNames[i] + " is not a usable GIM picture";
     }
     if (ok) {
         uint32_t n = 0;
@@ -173,11 +186,14 @@ bool SlotApp::LoadPresentation() {
             // The model matrix goes to the engine when drawing.
             gmoModelSetFlags(p->model, 1, 0);
             gmoModelSetStateBits(p->model, 0x12, 0);
+        } else {
+            problem = std::string("entry ") + kReelModelName + " is not a usable GMO model";
         }
     }
     osMemFree(0, archive);
     if (!ok) {
-        std::printf("slot simulator: the cabinet archive %s is incomplete\n", kCabinetArchive);
+        // The machine plays on without its cabinet: nothing of it is drawn.
+        if (read && !problem.empty()) osFileFault(kCabinetArchive, problem + "; the cabinet is not drawn");
         FreePresentation();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "zekos/src/ossync.h"
 #include "zekutl/src/utlsavedata.h"
 #include "zekutl/src/utlssw.h"
+#include "zekutl/src/utlfilecheck.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void mdlWarningOpen(WarningWork* w) {
     w->group = os2dCreateGroup(1, 0);
     os2dAddGroup(w->group);
     utlSswInit(nullptr);
-    if (osFileLoadAlloc("sys/warning.upc", &w->pack, &w->packSize, 0) < 0 || !w->pack) {
+    if (utlFileLoadChecked("sys/warning.upc", &w->pack, &w->packSize, 0) < 0 || !w->pack) {
         std::printf("warning: sys/warning.upc cannot be loaded\n");
         w->pack = nullptr;
         return;
@@ -145,7 +146,7 @@ void mdlSdDeleteOpen(SdDeleteWork* w) {
     w->group = os2dCreateGroup(1, 0);
     os2dAddGroup(w->group);
     int size = 0;
-    if (osFileLoadAllocDefault("sd/backdelete.upc", &w->pack, &size) < 0) w->pack = nullptr, size = 0;
+    if (utlFileLoadChecked("sd/backdelete.upc", &w->pack, &size, 0) < 0) w->pack = nullptr, size = 0;
     UtlSavedataRequest& r = w->request;
     r = UtlSavedataRequest{};
     r.screens[2] = {w->pack, w->pack ? size : 0};

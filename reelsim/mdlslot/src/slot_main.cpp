@@ -24,6 +24,8 @@ AppLinkStateRecord AppLinkState;
 namespace {
 uint32_t g_fsFlags = 5;
 int32_t g_startId = kMdlSlot;
+// Set when the return boot of the game was refused: the program then fails.
+bool g_returnRefused = false;
 uint8_t g_payload[ExecLinkFormat::kPayloadSize];
 uint8_t g_param[ExecLinkFormat::kParamSize];
 
@@ -68,6 +70,9 @@ void PrintParam() {
         }
     }
 }
+
+// The runner's --verbose without --quiet-scenes.
+bool DumpHandOver() { return std::getenv("HS_VERBOSE") && !std::getenv("HS_QUIET_SCENES"); }
 }  // namespace
 
 void AppSetFileSystemFlags(uint32_t flags) { g_fsFlags = flags; }
@@ -77,11 +82,12 @@ uint8_t* AppPayload() { return g_payload; }
 bool AppIsConnected() { return AppLinkState.connected != 0; }
 
 void AppReceiveFromGame(int argc, char** argv) {
+    g_returnRefused = false;
     ExecLinkState* state = ExecLinkInstance();
     ExecLinkParseArgs(state, argc, argv);
-    // A runner that leaves the scenes' console lines out (--quiet-scenes)
-    // leaves this dump of the hand-over out too.
-    const bool quiet = std::getenv("HS_QUIET_SCENES") != nullptr;
+    // The dump of the hand-over is for a runner that shows the scenes'
+    // console lines (--verbose without --quiet-scenes).
+    const bool quiet = !DumpHandOver();
     if (!quiet) std::printf("-------- FROM --------\n");
     ExecLinkBeforeExec(state);
     if (!quiet) std::printf("----------------------\n");
@@ -131,7 +137,7 @@ int AppMain(int argc, char** argv) {
 
 int AppMainThread(unsigned, void*) {
     AppRun(nullptr, g_mdlTable, g_mdlTableRows, 0, g_startId, AppFrameCallback);
-    return 1;
+    return g_returnRefused ? 2 : 1;
 }
 
 void AppRun(const ModuleState* saved, const ModuleEntry* table, int32_t rows, int32_t endFlag, int32_t startId,
@@ -213,7 +219,7 @@ void AppReturnToGame() {
     WriteU32LE(g_param + kSDKVersion, kReturnSDKVersion);
     ExecLinkPutBlockA(state, g_payload, AppLinkState.sizeA);
     ExecLinkPutBlockB(state, g_param, ExecLinkFormat::kParamSize);
-    const bool quiet = std::getenv("HS_QUIET_SCENES") != nullptr;
+    const bool quiet = !DumpHandOver();
     if (!quiet) std::printf("-------- TO --------\n");
     ExecLinkBeforeExec(state);
     if (!quiet) std::printf("----------------------\n");
@@ -225,4 +231,9 @@ void AppReturnToGame() {
         std::printf("reelsim: the boot path does not end within its 256 bytes\n");
     }
     std::printf("finish.\n");
+    // The console would wait here for good; the program ends, and says that
+    // the visit's results did not reach the game.
+    g_returnRefused = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "reelsim: the game could not be started again; the visit's results were not handed back\n");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "common/bytes/Bytes.h"
@@ -17,6 +18,7 @@
 #include "zekos/src/ospad.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
+#include "zekutl/src/utlgfont.h"
 #include "zekutl/src/utlpac.h"
 #include "zekutl/src/utlvaluedraw.h"
 
@@ -453,6 +455,16 @@ struct EditWork {
     uint16_t keyboardTitle[8];
     int32_t keyboardDone;
     bool keyboardOpen;
+    // The count pop-ups 11 and 12 edit (islands or an island's machines).
+    uint8_t* countTarget;
+    // What the frame draws along the position groups of pack entry 10: the
+    // island count, the island table (2 rows of 13) and the hall's name.
+    bool drawable;
+    ValueDraw islandCount;
+    ValueDraw islandTable[kHallMaxIslands];
+    Os2dSprite nameSprite;
+    TextCacheNode* nameNode;
+    char drawnText[320];
 };
 EditWork* g_edit = nullptr;
 
@@ -556,6 +568,99 @@ const SswEventRow kEditEvents[] = {
     {nullptr, "exec", "call-cancel", EditCancel},
 };
 
+// The name sprite shows the settings' name, or "NO DATA" in light grey;
+// made again whenever the text differs from the one it shows.
+void EditShowName(EditWork* w) {
+    const NameEntry* name = HdstatesSettingsName(w->store, &w->settings);
+    static uint16_t noData[kNameMaxChars + 1];
+    if (!noData[0]) osUtf8ToWstr(noData, "NO DATA", kNameMaxChars);
+    const uint16_t* text = name ? utlNameTblName(name) : noData;
+    if (w->nameNode) {
+        size_t i = 0;
+        while (i < sizeof w->nameNode->text / 2 && w->nameNode->text[i] == text[i] && text[i]) ++i;
+        if (i < sizeof w->nameNode->text / 2 && w->nameNode->text[i] == text[i]) return;
+    }
+    w->nameNode = pdFaceName(&w->nameSprite, w->nameNode, text, 12, 12, w->nameSprite.x, w->nameSprite.y, 0x2000);
+    const uint8_t shade = name ? 255 : 192;
+    w->nameSprite.colour.rgba[0] = w->nameSprite.colour.rgba[1] = w->nameSprite.colour.rgba[2] = shade;
+    w->nameSprite.colour.rgba[3] = 255;
+}
+
+// Places the island count, the island table and the name sprite by the
+// position groups of the editor pack's entry 10: "line" the count's two
+// digits, "table1" the table's first display, "table2" the next column's
+// and "table3" the next row's, "name1" the name. The other groups come with
+// them; the value inputs keep their own places.
+void EditCreateDisplays(EditWork* w, const FileEntry& file) {
+    static const char* const kNames[7][3] = {{"name1", "name2", "name3"}, {"change1", "change2"},
+                                             {"line1", "line2"},          {"table1", "table2", "table3"},
+                                             {"head1", "head2"},          {"delete1", "delete2"},
+                                             {"pad1"}};
+    static const uint32_t kCounts[7] = {3, 2, 2, 3, 2, 2, 1};
+    SswPosGroup groups[7];
+    for (int g = 0; g < 7; ++g) groups[g] = {kNames[g], kCounts[g], uint32_t(g)};
+    SswPosGroupOut out[7] = {};
+    int16_t(*positions)[2] = hdLoadPositionGroups(file, 10, groups, 7, out);
+    if (!positions) {
+        std::printf("hd: the editor's position groups are not on the disc; its counts and name are not drawn\n");
+        return;
+    }
+    const int16_t(*line)[2] = out[2].positions;
+    const int16_t countOffsets[2][2] = {{0, 0}, {int16_t(line[1][0] - line[0][0]), int16_t(line[1][1] - line[0][1])}};
+    utlValueDrawCreate(&w->islandCount, 12, 2, line[0][0], line[0][1], 0x2000, countOffsets, nullptr, 0);
+    const int16_t(*table)[2] = out[3].positions;
+    const int pitch = utlGfontGetGlyphWidth(13, 0) > 0 ? utlGfontGetGlyphWidth(13, 0) : 8;
+    for (int i = 0; i < kHallMaxIslands; ++i) {
+        const int column = i % 13, row = i / 13;
+        const int x = table[0][0] + column * (table[1][0] - table[0][0]) + row * (table[2][0] - table[0][0]);
+        const int y = table[0][1] + column * (table[1][1] - table[0][1]) + row * (table[2][1] - table[0][1]);
+        utlValueDrawCreateSpaced(&w->islandTable[i], 13, 2, x, y, 0x2000, pitch, nullptr, 0);
+    }
+    os2dInitPrim(&w->nameSprite, 2);
+    w->nameSprite.x = out[0].positions[0][0];
+    w->nameSprite.y = out[0].positions[0][1];
+    utlSswPosFreeGroups(positions);
+    w->drawable = true;
+    EditShowName(w);
+}
+
+void EditDeleteDisplays(EditWork* w) {
+    if (!w->drawable) return;
+    utlValueDrawDelete(&w->islandCount);
+    for (ValueDraw& d : w->islandTable) utlValueDrawDelete(&d);
+    w->nameNode = pdFaceName(nullptr, w->nameNode, nullptr, 0, 0, 0, 0, 0);
+    w->drawable = false;
+}
+
+// While the base screen shows with its font on: the island count (the one
+// being chosen while its pop-up runs), the machines of the first
+// island-count islands, the name. What is drawn is reported when it changes.
+void EditFrame() {
+    EditWork* w = g_edit;
+    if (!w || !w->drawable || !utlSswIsOpen(&w->screens[0]) || !utlSswIsFontOn(&w->screens[0])) return;
+    Os2dGroup* group = hdModuleGet() ? hdModuleGet()->groups[1] : nullptr;
+    const bool counting = w->counting && w->countTarget;
+    const int islands = counting && w->countTarget == &w->settings.islands ? w->count : w->settings.islands;
+    utlValueDrawSetValue(&w->islandCount, islands, kVdZeros);
+    if (group) utlValueDrawEntry(&w->islandCount, group);
+    std::string text = "islands " + pdFaceText(&w->islandCount, 1) + ", machines";
+    for (int i = 0; i < islands && i < kHallMaxIslands; ++i) {
+        const uint8_t* machines = &w->settings.machines[i];
+        utlValueDrawSetValue(&w->islandTable[i], counting && w->countTarget == machines ? w->count : *machines,
+                             kVdZeros);
+        if (group) utlValueDrawEntry(&w->islandTable[i], group);
+        text += ' ' + pdFaceText(&w->islandTable[i], 1);
+    }
+    EditShowName(w);
+    if (w->nameNode) {
+        if (group) os2dEntryPrim(group, &w->nameSprite);
+        text += ", name \"" + pdAscii(w->nameNode->text, int(sizeof w->nameNode->text / 2)) + '"';
+    }
+    if (text == w->drawnText) return;
+    std::snprintf(w->drawnText, sizeof w->drawnText, "%s", text.c_str());
+    std::printf("hd: editor shows %s\n", w->drawnText);
+}
+
 void EditEnter(HallStore* store, FileEntry* files) {
     auto* w = static_cast<EditWork*>(osMemAlloc(0, sizeof(EditWork), "hdedit", __LINE__));
     if (!w) return;
@@ -576,6 +681,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
     w->isleMax = w->settings.islands;
     w->bindings[0] = hdBinding("isleMax", &w->isleMax);
     w->bindings[1] = hdBinding("sel2", &w->sel2);
+    EditCreateDisplays(w, files[kHdFileEdit]);
     OpenScreens(files[kHdFileEdit], w->screens, w->screenRows, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
     // An existing hall's base screen is the second.
     if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
@@ -587,6 +693,7 @@ void EditEnter(HallStore* store, FileEntry* files) {
 void EditLeave() {
     if (!g_edit) return;
     if (g_edit->inputOn) utlValueDrawDelete(&g_edit->input.display);
+    EditDeleteDisplays(g_edit);
     utlSswCloseGroup(8);
     osMemFree(0, g_edit);
     g_edit = nullptr;
@@ -628,6 +735,7 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
     if (!w) return 0;
     if (!w->counting) {
         w->counting = true;
+        w->countTarget = target;
         w->count = *target;
         utlSswClearFocus();
         return 1;
@@ -966,7 +1074,7 @@ void ViewUpdate() {
 }
 
 const HdStateRow kStates[kHdStateEnd] = {
-    {ListEnter, ListLeave, ListFrame, ListUpdate}, {EditEnter, EditLeave, nullptr, EditUpdate},
+    {ListEnter, ListLeave, ListFrame, ListUpdate}, {EditEnter, EditLeave, EditFrame, EditUpdate},
     {DemoEnter, ViewLeave, ViewFrame, DemoUpdate}, {ViewEnter, ViewLeave, ViewFrame, ViewUpdate},
     {nullptr, nullptr, nullptr, nullptr},
 };

@@ -10,6 +10,7 @@
 #include "zekos/src/ossync.h"
 #include "zekutl/src/utlsavedata.h"
 #include "zekutl/src/utlssw.h"
+#include "zekutl/src/utlfilecheck.h"
 
 namespace {
 constexpr int kThreadPriority = 31;  // the stand-in cannot give the caller's priority
@@ -36,7 +37,7 @@ int ReadThread(unsigned, void* arg) {
         int size = 0;
         for (int attempt = 0; attempt < kFileReadAttempts && size <= 0; ++attempt) {
             if (e.data) osFileFree(e.data, 0), e.data = nullptr;
-            if (osFileLoadAlloc(e.path, &e.data, &size, 0) < 0) size = 0;
+            if (utlFileLoadChecked(e.path, &e.data, &size, 0) < 0) size = 0;
         }
         if (size <= 0) {
             if (e.data) osFileFree(e.data, 0);
@@ -111,7 +112,7 @@ int utlFileReadAll(FileEntry* entries, int count, int* frames) {
     void* movie = nullptr;
     int movieSize = 0;
     SswScreen screen{};
-    bool shown = osFileLoadAlloc("sys/loading.ssw", &movie, &movieSize, 0) >= 0 && movie &&
+    bool shown = utlFileLoadChecked("sys/loading.ssw", &movie, &movieSize, 0) >= 0 && movie &&
                  utlSswOpen(&screen, movie, uint32_t(movieSize), "loading.ssw", 2, 0, 0, group, 0) == 1;
     int thread = StartThread("mdlutl file read", ReadThread, w, 2048);
     if (thread < 0) SetDone(&w->done);
@@ -157,7 +158,7 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
     void* loaded = nullptr;
     if (!screenData || screenSize == 0) {
         int size = 0;
-        if (osFileLoadAlloc("sys/mscheck.upc", &loaded, &size, 0) >= 0 && loaded) {
+        if (utlFileLoadChecked("sys/mscheck.upc", &loaded, &size, 0) >= 0 && loaded) {
             screenData = loaded;
             screenSize = uint32_t(size);
         }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "console/Io.h"
 #include "console/Kernel.h"
@@ -393,6 +395,15 @@ int64_t osFileSize(int handle) {
 }
 
 namespace {
+std::mutex g_faultMutex;
+int g_faults = 0;
+std::string g_firstFault;
+std::set<std::string> g_faulted;
+thread_local int g_noticeDepth = 0;
+
+// The largest file a loader takes: more would not fit the console's memory.
+constexpr int64_t kLargestFile = 0x2000000;
+
 // A file that is missing or empty is tried kFileTries times (the drive may
 // come back), then reported; the caller gets an error, never an endless loop.
 int OpenTrying(const char* path) {
@@ -401,19 +412,49 @@ int OpenTrying(const char* path) {
         if (h >= 0) return h;
         osUmdDelay();
     }
-    std::printf("osFile: cannot open %s\n", path);
+    osFileFault(path, "cannot open it (not on the disc)");
     return kFsErrNotFound;
 }
 
 int64_t SizeTrying(int handle, const char* path) {
-    for (int i = 0; i < kFileTries; ++i) {
-        int64_t s = osFileSize(handle);
-        if (s > 0) return s;
+    int64_t s = 0;
+    for (int i = 0; i < kFileTries && s <= 0; ++i) s = osFileSize(handle);
+    if (s <= 0) {
+        osFileFault(path, "empty");
+        return kFsErrNotFound;
     }
-    std::printf("osFile: %s is empty\n", path);
-    return kFsErrNotFound;
+    if (s > kLargestFile) {
+        osFileFault(path, "size " + std::to_string(s) + " bytes is more than a loader takes (" +
+                              std::to_string(kLargestFile) + ")");
+        return kFsErrNotFound;
+    }
+    return s;
 }
 }  // namespace
+
+void osFileFault(const char* path, const std::string& what) {
+    const std::string name = path ? path : "?";
+    {
+        // Once a file: a module that loads it again each time it starts says nothing new.
+        std::lock_guard<std::mutex> lock(g_faultMutex);
+        if (!g_faulted.insert(name).second) return;
+        if (g_noticeDepth == 0 && g_faults++ == 0) g_firstFault = name + ": " + what;
+    }
+    std::printf("osFile: %s: %s\n", name.c_str(), what.c_str());
+}
+
+int osFileFaultCount() {
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    return g_faults;
+}
+
+std::string osFileFirstFault() {
+    std::lock_guard<std::mutex> lock(g_faultMutex);
+    return g_firstFault;
+}
+
+OsFileNoticeScope::OsFileNoticeScope() { ++g_noticeDepth; }
+OsFileNoticeScope::~OsFileNoticeScope() { --g_noticeDepth; }
 
 int64_t osFileGetSize(const char* path) {
     int h = OpenTrying(path);
@@ -429,7 +470,7 @@ int osFileLoad(const char* path, void* buffer, int size) {
     if (h < 0) return h;
     if (size < 0) {
         int64_t s = SizeTrying(h, path);
-        if (s < 0 || s > 0x7FFFFFFF) {
+        if (s < 0) {
             osFileClose(h);
             return kFsErrNotFound;
         }
@@ -444,7 +485,8 @@ int osFileLoad(const char* path, void* buffer, int size) {
     }
     osFileClose(h);
     if (got != size) {
-        std::printf("osFile: short read of %s\n", path);
+        osFileFault(path, "cut short when read (" + std::to_string(got < 0 ? 0 : got) + " of " +
+                              std::to_string(size) + " bytes)");
         return kFsErrShortRead;
     }
     return got;
@@ -457,14 +499,14 @@ int osFileLoadAlloc(const char* path, void** buffer, int* size, int heap) {
     int h = OpenTrying(path);
     if (h < 0) return h;
     int64_t s = SizeTrying(h, path);
-    if (s < 0 || s > 0x7FFFFFFF) {
+    if (s < 0) {
         osFileClose(h);
         return kFsErrNotFound;
     }
     void* p = osMemAllocTmp(heap, uint32_t(s), path, 769);
     if (!p) {
         osFileClose(h);
-        std::printf("osFile: no memory for %s\n", path);
+        osFileFault(path, "no memory for its " + std::to_string(s) + " bytes");
         return kFsErrNotFound;
     }
     int got = osFileRead(h, p, uint32_t(s));
@@ -481,7 +523,8 @@ int osFileLoadAlloc(const char* path, void** buffer, int* size, int heap) {
     osFileClose(h);
     if (got != int(s)) {
         osMemFree(heap, p);
-        std::printf("osFile: short read of %s\n", path);
+        osFileFault(path, "cut short when read (" + std::to_string(got < 0 ? 0 : got) + " of " + std::to_string(s) +
+                              " bytes)");
         return kFsErrShortRead;
     }
     *buffer = p;
@@ -510,6 +553,12 @@ void osFileWaitDisc() {
 
 void osFileResetForTests() {
     ptfsResetForTests();
+    {
+        std::lock_guard<std::mutex> lock(g_faultMutex);
+        g_faults = 0;
+        g_firstFault.clear();
+        g_faulted.clear();
+    }
     if (g_fileWork && g_fileWork->allocated) osMemFree(2, g_fileWork);
     g_fileWork = nullptr;
     g_registry = nullptr;

@@ -2,6 +2,7 @@
 // std0 device over the console's file calls, and the whole-file loaders.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "zekos/src/osmem.h"
 
@@ -95,3 +96,22 @@ void osFileWaitDisc();
 
 // How often a loader tries a failing open, size or read before it reports the file.
 constexpr int kFileTries = 8;
+
+// A disc file the program cannot use: missing, empty, cut short, larger than
+// a loader takes, or refused by the reader of its format. Said with its name
+// and what is wrong ("osFile: PATH: WHAT"), and counted: a run that met one
+// ends with a non-zero exit status, whatever it did without the file. The
+// loaders report their own failures; a format's reader reports through its
+// caller, which knows the file's name.
+void osFileFault(const char* path, const std::string& what);
+int osFileFaultCount();
+std::string osFileFirstFault();  // "PATH: WHAT" of the first, or ""
+// While a notice scope is open on a thread, its faults are said but not
+// counted: the caller has a fallback of its own (a sound bank's sounds go
+// unplayed) and says it.
+struct OsFileNoticeScope {
+    OsFileNoticeScope();
+    ~OsFileNoticeScope();
+    OsFileNoticeScope(const OsFileNoticeScope&) = delete;
+    OsFileNoticeScope& operator=(const OsFileNoticeScope&) = delete;
+};

@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "console/Display.h"
 #include "console/Kernel.h"
+#include "zekos/src/osfile.h"
 #include "zekos/src/ossync.h"
 
 namespace {
@@ -335,6 +337,32 @@ uint64_t ptfsEntryOffset(const PtfsIndex& index, int entry) {
 }
 uint64_t ptfsEntrySize(const PtfsIndex& index, int entry) { return ReadU32LE(Entry(index, entry) + 20); }
 
+namespace {
+// "" when every file entry of the index lies inside the body, else which does not.
+std::string EntryOutsideBody(const PtfsIndex& index) {
+    const int h = OpenBody();
+    if (h < 0) return "cannot open it";
+    const int64_t body = osFsSeek(h, 0, 2);
+    osFsClose(h);
+    if (body < 0) return "its size cannot be read";
+    for (uint32_t e = 1; e < index.count; ++e) {
+        if (ptfsIsDirectory(index, int(e))) continue;
+        const uint64_t end = ptfsEntryOffset(index, int(e)) + ptfsEntrySize(index, int(e));
+        if (end > uint64_t(body)) {
+            const uint32_t off = ReadU32LE(Entry(index, int(e)));
+            const std::string name = off < index.namesSize
+                                         ? std::string(reinterpret_cast<const char*>(index.names + off),
+                                                       strnlen(reinterpret_cast<const char*>(index.names + off),
+                                                               index.namesSize - off))
+                                         : "#" + std::to_string(e);
+            return "packed file " + name + " ends at byte " + std::to_string(end) + ", past the body's " +
+                   std::to_string(body);
+        }
+    }
+    return "";
+}
+}  // namespace
+
 bool ptfsSetup() {
     int h = -1;
     for (int i = 0; i < kFileTries && h < 0; ++i) {
@@ -343,13 +371,13 @@ bool ptfsSetup() {
         if (h < 0) osUmdDelay();
     }
     if (h < 0) {
-        std::printf("ptfs: index std0:ptfs.pt cannot be opened\n");
+        osFileFault("ptfs.pt", "cannot open it; the packed files are not read");
         return false;
     }
     int64_t size = osFsSeek(h, 0, 2);
     osFsSeek(h, 0, 0);
     if (size <= 0 || size > 0x1000000) {
-        std::printf("ptfs: index std0:ptfs.pt refused: a size of %lld bytes\n", static_cast<long long>(size));
+        osFileFault("ptfs.pt", "a size of " + std::to_string(size) + " bytes is not an index's; the packed files are not read");
         osFsClose(h);
         return false;
     }
@@ -367,9 +395,17 @@ bool ptfsSetup() {
     const char* problem =
         got != int(size) ? "cut short when read" : ptfsIndexProblem(g_indexData, uint32_t(size), &g_index);
     if (problem) {
-        std::printf("ptfs: index std0:ptfs.pt is damaged: %s\n", problem);
+        osFileFault("ptfs.pt", std::string(problem) + "; the packed files are not read");
         osMemFree(2, g_indexData);
         g_indexData = nullptr;
+        return false;
+    }
+    // Every packed file must lie inside the body: one that runs past it is a body cut short.
+    if (const std::string outside = EntryOutsideBody(g_index); !outside.empty()) {
+        osFileFault("ptfs.pb", outside + "; the packed files are not read");
+        osMemFree(2, g_indexData);
+        g_indexData = nullptr;
+        g_index = PtfsIndex{};
         return false;
     }
     const char* names[3] = {"ptfs0", "strm0", "mov0"};
@@ -380,7 +416,7 @@ bool ptfsSetup() {
         d->index = g_index;
         d->body = OpenBody();
         if (d->body < 0) {
-            std::printf("ptfs: body std0:ptfs.pb cannot be opened\n");
+            osFileFault("ptfs.pb", "cannot open it; the packed files are not read");
             osMemFree(2, d);
             return false;
         }

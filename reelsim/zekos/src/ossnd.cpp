@@ -168,22 +168,30 @@ int LoadBank(int n, int heap) {
     }
     std::string base = kBankPaths[n];
     std::string phd = base + ".phd", pbd = base + ".pbd";
+    // Without its bank a sound is not played: the run goes on and says so.
+    const auto unplayed = [&base](const std::string& why) {
+        std::printf("osSnd: bank %s not loaded (%s): its sounds are not played\n", base.c_str(), why.c_str());
+        return -1;
+    };
+    OsFileNoticeScope notices;
     int64_t hsize = osFileGetSize(phd.c_str());
     int64_t ssize = osFileGetSize(pbd.c_str());
-    if (hsize <= 0 || ssize <= 0 || hsize > 0x1000000 || ssize > 0x4000000) return -1;
+    if (hsize <= 0 || ssize <= 0) return unplayed("a file missing, empty or too large");
+    if (hsize > 0x1000000 || ssize > 0x4000000) return unplayed("larger than a bank");
     uint32_t hround = (uint32_t(hsize) + 15) & ~15u;
     uint8_t* block = static_cast<uint8_t*>(osMemAlloc(heap, 48 + hround + uint32_t(ssize), "bank", __LINE__));
-    if (!block) return -1;
+    if (!block) return unplayed("no memory");
     uint8_t* header = block + 48;
     uint8_t* samples = header + hround;
     if (osFileLoad(phd.c_str(), header, int(hsize)) != int(hsize) ||
         osFileLoad(pbd.c_str(), samples, int(ssize)) != int(ssize)) {
         osMemFree(heap, block);
-        return -1;
+        return unplayed("cut short when read");
     }
     int handle = console::VoiceBankRegister(header, uint32_t(hsize), samples, uint32_t(ssize));
     if (handle < 0) {  // refused: freed, its error returned
         osMemFree(heap, block);
+        unplayed("refused by the voice library: not a whole bank");
         return handle;
     }
     b = SoundBank{block, handle, heap, 1};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "zekos/src/gimpicture.h"
@@ -99,12 +101,46 @@ void Exchange(SswPlayer* p) {
 
 }  // namespace
 
+std::string sswMovieProblem(const void* data, uint32_t size) {
+    const int32_t need = sswMovieSize(data, size);
+    if (need < 0) return std::string("not an ssw movie: ") + sswLastProblem();
+    // A trial load walks every definition: what a player would meet first.
+    struct Block {
+        void* p;
+        ~Block() { ::operator delete(p, std::align_val_t(64)); }
+    } block{::operator new(uint32_t(need), std::align_val_t(64), std::nothrow)};
+    if (!block.p) return "no memory to look into it";
+    sswNoteProblem("");
+    const SswMovie* m = sswMovieLoad(data, size, block.p, uint32_t(need));
+    if (!m) return std::string("not a playable ssw movie: ") + sswLastProblem();
+    // The texture blocks behind the movie part, each whole.
+    uint64_t at = m->textureArea;
+    for (uint32_t i = 0; i < m->textureCount; ++i) {
+        if (at + 16 > size || ReadU32LE(m->data + at) != kTexMagic)
+            return "texture block " + std::to_string(i) + " is missing or damaged";
+        const uint32_t n = ReadU32LE(m->data + at + 4);
+        if (n > size - at - 16) return "texture block " + std::to_string(i) + " runs past the file's end";
+        const uint8_t* picture = m->data + at + 16;
+        Os2dTexture t{};
+        if (gimIsGim(picture, n) && !sswTextureFromGim(&t, picture, n))
+            return "texture " + std::to_string(i) + " is not a usable GIM picture";
+        at += 16 + uint64_t(n);
+    }
+    return "";
+}
+
 void* sswLoadFile(const char* path, int* size) {
+    // The loader says why a file it cannot read is missing.
     int64_t n = osFileGetSize(path);
     if (n < 0 || n > 0x7FFFFFFF) return nullptr;
     void* buffer = osMemAlloc(0, uint32_t(n ? n : 1), "ssw", __LINE__);
     if (!buffer) return nullptr;
     if (osFileLoad(path, buffer, int(n)) != int(n)) {
+        osMemFree(0, buffer);
+        return nullptr;
+    }
+    if (const std::string problem = sswMovieProblem(buffer, uint32_t(n)); !problem.empty()) {
+        osFileFault(path, problem);
         osMemFree(0, buffer);
         return nullptr;
     }
@@ -138,6 +174,7 @@ int sswPlayerLoadTextures(SswPlayer* p) {
         const uint8_t* picture = m->data + at + 16;
         if (gimIsGim(picture, size) && !sswTextureFromGim(t, picture, size)) {
             std::printf("ssw: texture %u has no usable image\n", unsigned(i));
+            sswNoteProblem("a texture without a usable image");
             return 0;
         }
         at += 16 + size;
@@ -150,10 +187,11 @@ int sswPlayerCreate(SswPlayer* p, const void* data, uint32_t dataSize, uint32_t 
     std::memset(static_cast<void*>(p), 0, sizeof *p);
     p->depth = 65535;
     p->memoryKind = kind;
+    sswNoteProblem("");
     int32_t size = sswMovieSize(data, dataSize);
     if (size < 0) return 0;
     void* block = Alloc(kind, uint32_t(size), "ssw movie");
-    if (!block) return 0;
+    if (!block) return sswNoteProblem("no memory for the movie"), 0;
     p->movieSize = uint32_t(size);
     p->movie = sswMovieLoad(data, dataSize, block, uint32_t(size));
     if (!p->movie) {
@@ -171,6 +209,7 @@ int sswPlayerCreate(SswPlayer* p, const void* data, uint32_t dataSize, uint32_t 
     for (int i = 0; i < 2; ++i) {
         p->buffers[i] = static_cast<uint8_t*>(Alloc(kind, p->bufferSize ? p->bufferSize : 4, "ssw draw"));
         if (!p->buffers[i]) {
+            sswNoteProblem("no memory for the draw buffers");
             sswPlayerRelease(p);
             return 0;
         }

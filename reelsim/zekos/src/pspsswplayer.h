@@ -3,6 +3,7 @@
 // draw through the 2D layer and exchange values with the program.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "zekos/src/os2d.h"
 
@@ -62,6 +63,12 @@ enum : uint32_t {
 int32_t sswMovieSize(const void* data, uint32_t dataSize);
 SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32_t size);
 void sswMovieRelease(SswMovie* movie);
+// What keeps the bytes of an ssw movie from playing whole ("" when nothing):
+// its header, a trial load of its definitions, and its texture blocks.
+std::string sswMovieProblem(const void* data, uint32_t size);
+// Why the last load or step on this thread failed ("" when none said).
+const char* sswLastProblem();
+void sswNoteProblem(const char* what);
 int sswMovieUpdate(SswMovie* movie);
 int sswRender(SswMovie* movie);
 SswObject* sswGetRoot(SswMovie* movie);
@@ -119,7 +126,8 @@ int sswSetVariableInt(SswMovie* movie, const char* name, int32_t value);
 int sswSetVariableFloat(SswMovie* movie, const char* name, float value);
 int sswSetVariableString(SswMovie* movie, const char* name, const char* value);
 
-// Player.
+// Player. sswLoadFile reads a movie file whole and checks it (sswMovieProblem):
+// a file missing, cut short or damaged is the file's fault (osFileFault), null.
 void* sswLoadFile(const char* path, int* size);
 int sswPlayerCreate(SswPlayer* player, const void* data, uint32_t dataSize, uint32_t memoryKind, Os2dGroup* group);
 int sswPlayerRelease(SswPlayer* player);

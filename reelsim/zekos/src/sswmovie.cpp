@@ -12,8 +12,11 @@ constexpr uint32_t kHeaderMin = 21;
 constexpr uint16_t kMarker = 275;
 constexpr int kMaxNesting = 64;
 
+thread_local const char* g_lastProblem = "";
+
 bool SswmovieFail(const char* what) {
     std::printf("ssw: %s\n", what);
+    g_lastProblem = what;
     return false;
 }
 
@@ -28,11 +31,14 @@ struct Header {
     uint32_t dictionary, objects, pool, prims, verts;
 };
 
-bool ReadHeader(const uint8_t* d, uint32_t size, Header* h) {
-    if (!d || size < 8 || d[0] != 'W' || d[1] != 'S' || d[2] != 'S') return false;
+// What is wrong with the header, or null.
+const char* HeaderProblem(const uint8_t* d, uint32_t size, Header* h) {
+    if (!d || size < 8 || d[0] != 'W' || d[1] != 'S' || d[2] != 'S') return "no WSS signature";
     h->version = d[3];
     h->fileLength = ReadU32LE(d + 4);
-    if (h->fileLength < kHeaderMin) return false;
+    if (h->fileLength < kHeaderMin) return "a FileLength below 21";
+    // A movie part longer than the file is a file cut short: its tags would be missing.
+    if (h->fileLength > size) return "a FileLength past the file's end (cut short?)";
     SswReader r{d, 8, size, 0, 0, false};
     int n = int(r.Bits(5));
     int32_t x0 = r.SBits(n), x1 = r.SBits(n), y0 = r.SBits(n), y1 = r.SBits(n);
@@ -41,9 +47,9 @@ bool ReadHeader(const uint8_t* d, uint32_t size, Header* h) {
     h->rate = uint16_t(r.U16() >> 8);
     h->frames = r.U16();
     h->info = r.pos;
-    if (r.bad || size - r.pos < 36) return false;
+    if (r.bad || size - r.pos < 36) return "a header cut short";
     const uint8_t* i = d + r.pos;
-    if (ReadU16LE(i) != kMarker) return false;
+    if (ReadU16LE(i) != kMarker) return "a MovieInfo marker other than 275";
     h->textures = ReadU16LE(i + 2);
     h->dictionary = ReadU32LE(i + 8);
     h->objects = ReadU32LE(i + 12);
@@ -54,8 +60,17 @@ bool ReadHeader(const uint8_t* d, uint32_t size, Header* h) {
     // Pools beyond these could not be addressed by the 16-bit indexes.
     if (h->dictionary < 1 || h->dictionary > 0x10000 || h->objects < 1 || h->objects >= kSswNone ||
         h->pool > 0x100000)
-        return false;
-    return true;
+        return "pool sizes out of range";
+    // Each texture block is at least its 16-byte header.
+    const uint64_t area = (uint64_t(h->fileLength) + 3) & ~uint64_t(3);
+    if (h->textures > 0 && area + 16ull * h->textures > size) return "a texture area shorter than its texture count";
+    return nullptr;
+}
+
+bool ReadHeader(const uint8_t* d, uint32_t size, Header* h) {
+    const char* problem = HeaderProblem(d, size, h);
+    if (problem) g_lastProblem = problem;
+    return problem == nullptr;
 }
 
 // Arena blocks keep the alignment of the host's widest field (pointers in the action memory).
@@ -576,7 +591,8 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
     Header h;
     const auto* d = static_cast<const uint8_t*>(data);
     if (!memory || size < sizeof(SswMovie)) return nullptr;
-    if (!ReadHeader(d, dataSize, &h)) return SswmovieFail("not an ssw movie"), nullptr;
+    g_lastProblem = "";
+    if (!ReadHeader(d, dataSize, &h)) return std::printf("ssw: not an ssw movie: %s\n", g_lastProblem), nullptr;
     auto* m = static_cast<SswMovie*>(memory);
     std::memset(memory, 0, size);
     m->arenaBase = m->arenaNext = static_cast<uint8_t*>(memory) + Round16(sizeof(SswMovie));
@@ -620,6 +636,9 @@ SswMovie* sswMovieLoad(const void* data, uint32_t dataSize, void* memory, uint32
 }
 
 void sswMovieRelease(SswMovie*) {}
+
+const char* sswLastProblem() { return g_lastProblem; }
+void sswNoteProblem(const char* what) { g_lastProblem = what ? what : ""; }
 
 int sswMovieUpdate(SswMovie* m) {
     if (!m) return -1;

@@ -7,6 +7,7 @@
 #include "zekos/src/gimpicture.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/osmem.h"
+#include "zekutl/src/utlfilecheck.h"
 
 namespace {
 struct Glyph {
@@ -118,7 +119,7 @@ bool utlGfontLoad(int id, const void* data, uint32_t size) {
     void* read = nullptr;
     if (!data && size == 0) {
         int n = 0;
-        if (osFileLoadAllocDefault(kFiles[id], &read, &n) < 0 || !read) return false;
+        if (utlFileLoadChecked(kFiles[id], &read, &n, 0) < 0 || !read) return false;
         data = read;
         size = uint32_t(n > 0 ? n : 0);
     }

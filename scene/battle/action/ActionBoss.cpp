@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "host/Trace.h"
-#include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleAnnouncer.h"
+#include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/action/ActionDash.h"
@@ -78,17 +79,20 @@ void ActionBoss::PlayOwn(int n, uint32_t flags) {
     if (fighter->motion) fighter->motion->Play(fighter->motion->GetKey(n), flags, false, nullptr);
 }
 
-// The extension swing's blow: its effect at the hand as the hit window opens,
-// and a standing target within 30 of it thrown into its reaction (91).
-bool ActionBoss::SwingStrikes() {
+// The extension swing's blow: its effect at the striking point as the hit
+// window opens, and a standing target within reach of it thrown into its
+// reaction (91). Extension 6 swings wider and harder than extension 1.
+bool ActionBoss::SwingStrikes(const Swing& swing) {
     FighterMotion* motion = fighter->motion;
     if (!fighter->body || !motion->PassedFrame(hit.start)) return false;
-    const Vector3& hand = fighter->body->points[kSwingPoint];
+    const Vector3& at = fighter->body->points[swing.point];
     BattleManager* m = BattleManager::Current();
-    if (m && m->effects) m->effects->SpawnScaled(&hand, 1.0f);
+    if (m && m->effects) m->effects->SpawnScaled(&at, swing.effectScale);
     Fighter* t = fighter->opponent;
-    if (!t || !t->body || !t->action || (t->flags & kFighterLying)) return false;
-    if (DistanceXZ(&hand, &t->body->position) >= kSwingReach) return false;
+    const bool struck =
+        t && t->body && t->action && !(t->flags & kFighterLying) && DistanceXZ(&at, &t->body->position) < swing.reach;
+    HostTrace::Event("ActionBoss::Swing", fighter->slot, step, struck ? 1 : 0);
+    if (!struck) return false;
     t->action->ChangeAction(kSwingReaction);
     return true;
 }
@@ -268,6 +272,7 @@ void ActionBoss::KatanaCut() {
     case 0:
         PlaceAtOrigin();
         motion->Play(boss->motion->GetKey(first - 1), 0, false, boss);
+        motion->SetWholeFrames();
         step = 1;
         return;
     case 1:
@@ -375,6 +380,8 @@ void ActionBoss::Extension(float dt) {
         fighter->push->Enable(FighterPush::kModeApart, 0.5f);
     }
     if (m && m->stage) m->stage->SetContact(fighter, kBossProbeBody, nullptr, 0.5f);
+    // The rest and the swings keep the boss turned to its target.
+    if ((step == 11 || step == 21 || step == 71) && fighter->turnRequest) fighter->turnRequest->Request(258);
     const int level = control ? control->GetLevel() : 0;
     for (int guard = 0; guard < 4; ++guard) {
         switch (step) {
@@ -398,22 +405,25 @@ void ActionBoss::Extension(float dt) {
             ++step;
             return;
         case 21:
-        case 22:
-        case 71:
-            if (step == 21 && SwingStrikes()) {
+            if (SwingStrikes(kSwing1)) {
                 step = 22;
                 return;
             }
-            if (!motion->EndMotion(false) && !motion->IsEnd()) return;
-            ++repeatCount;
-            if (step != 71) {
-                if (repeatCount >= SwingLimit(level) && control) {
-                    control->EndPowerEffect(fighter, true);
-                    control->SetOrder(BattleBossControl::kOrderBossHit);
-                }
+            if (!motion->EndMotion(false)) return;
+            if (++repeatCount >= SwingLimit(level) && control) {
+                control->EndPowerEffect(fighter, true);
+                control->SetOrder(BattleBossControl::kOrderBossHit);
+            }
+            return;
+        case 71:
+            if (SwingStrikes(kSwing6)) {
+                step = 72;
                 return;
             }
-            if (repeatCount < level + 2) {
+            // Extension 6 chains its swings itself: the motion's end is not
+            // handed over.
+            if (!motion->IsEnd()) return;
+            if (++repeatCount < level + 2) {
                 step = 73;
                 continue;
             }
@@ -526,6 +536,11 @@ void ActionBoss::Extension(float dt) {
     }
 }
 
+float ActionBoss::CarryHeading(const Vector3& at) {
+    const float degrees = std::atan2(at.x, at.z) * 180.0f / 3.14159265f;
+    return GetQuarterHeading(int((180.0f - degrees + 45.0f) / 90.0f) & 3);
+}
+
 void ActionBoss::DashCatch(float dt) {
     BattleManager* m = BattleManager::Current();
     Fighter* target = fighter->pairPartner;
@@ -539,7 +554,14 @@ void ActionBoss::DashCatch(float dt) {
         options &= ~1u;
     }
     if (step <= 1) {
-        // Carry: forward, the target held 7.1 ahead facing the boss.
+        // Carry: forward, the target held 7.1 ahead facing the boss, bent
+        // toward the nearest side of the arena so the run ends at a wall.
+        if (fighter->body && fighter->turnRequest) {
+            const float heading = CarryHeading(fighter->body->position);
+            const float off = AngleDiff(heading, fighter->GetYaw());
+            if (off <= kCarryTurnWithin && off >= -kCarryTurnWithin)
+                fighter->turnRequest->TurnTowards(heading, kCarryTurnRate * dt);
+        }
         const float yaw = fighter->GetYaw();
         const float rad = yaw * 3.14159265f / 180.0f;
         if (fighter->body) {

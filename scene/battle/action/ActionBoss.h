@@ -24,6 +24,11 @@ public:
     static int SwingLimit(int level);
     // Extension 4's motion for a random value 0..2.
     static int Extension4Motion(int random);
+    // The heading the dash catch's carry bends toward from `at`: the quarter
+    // (180, 90, 0 or -90) that points away from the arena's centre.
+    static float CarryHeading(const Vector3& at);
+    static constexpr float kCarryTurnWithin = 100.0f;
+    static constexpr float kCarryTurnRate = 2.0f;  // degrees a tick
 
     int32_t appealCount = 0;
     Vector3 savedPosition{0, 0, 0};
@@ -60,9 +65,14 @@ private:
     void Aim(int motion);
     void PlayOwn(int n, uint32_t flags);
     float TargetDistance() const;
-    // Phase 21's blow; true when it struck the target.
-    bool SwingStrikes();
-    static constexpr int kSwingPoint = 9;  // the hand's body point
-    static constexpr float kSwingReach = 30.0f;
+    struct Swing {
+        int point;  // the body point the blow is measured from
+        float effectScale;
+        float reach;
+    };
+    static constexpr Swing kSwing1{9, 1.0f, 30.0f};
+    static constexpr Swing kSwing6{16, 1.5f, 45.0f};
+    // The swing's blow (phases 21 and 71); true when it struck the target.
+    bool SwingStrikes(const Swing& swing);
     static constexpr int kSwingReaction = 91;
 };

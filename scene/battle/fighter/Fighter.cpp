@@ -10,6 +10,7 @@
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -34,6 +35,7 @@
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTargeting.h"
 #include "scene/battle/fighter/FighterTurnRequest.h"
+#include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/common/EntryCopy.h"
 #include "scene/common/SceneMemory.h"
@@ -359,11 +361,19 @@ Vector3 Fighter::GetStartPoint(int index) {
     return Vector3{float(ReadS32LE(p)), float(ReadS32LE(p + 4)), float(ReadS32LE(p + 8))};
 }
 
-// The stage layout gives no entry point yet: a fighter placed at its entry
-// point keeps its position; the start-point table places the others.
+// Entrants stand at the stage layout's entry point 0 (a wave of several
+// stacked there is parted by the push-out); the start-point table places the
+// others. A layout without entry points leaves an entrant where it stands.
 void Fighter::PlaceForEntry(bool atEntryPoint) {
     if (!body) return;
-    if (!atEntryPoint && slot >= 0 && slot < 4) {
+    if (atEntryPoint) {
+        const BattleManager* m = BattleManager::Current();
+        const BattleStageLayout* layout = m ? m->stageLayout : nullptr;
+        if (layout && layout->GetEntryPointCount() > 0) {
+            body->position = layout->GetEntryPoint(0);
+            body->centre = body->position;
+        }
+    } else if (slot >= 0 && slot < 4) {
         body->position = GetStartPoint(StartPointRow() * 4 + slot);
         body->centre = body->position;
     }
@@ -379,10 +389,13 @@ void Fighter::FaceOpponent() {
     facing->motionAngles = facing->angles;
 }
 
-// The walk action does not choose its stand yet (weapon, tired and
-// low-health stands): the idle motion is the style's own motion 0.
+// The walk action's stand: by weapon, tiredness and health, else the
+// style's own motion 0.
 void Fighter::PlayIdleMotion() {
-    if (motion) motion->Play(motion->GetKey(0), 0, false, nullptr);
+    if (!motion) return;
+    bool common = false;
+    const uint32_t key = action && action->walk ? action->walk->GetStandMotion(&common) : motion->GetKey(0);
+    motion->Play(key, 0, common, nullptr);
 }
 
 void Fighter::ResetAction(bool ready) {

@@ -7,6 +7,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionDown.h"
 #include "scene/battle/fighter/BattleSkills.h"
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -101,8 +102,8 @@ bool FighterMotion::ApplyKindFlags() {
     return true;
 }
 
-// The down action keeps no injury mark yet, so there are no start options
-// to clear before the change to 33.
+// A fighter that goes down at the end of its motion lies afresh: an injury
+// mark left from an earlier hand-over must not pick its lying motion.
 bool FighterMotion::EndMotion(bool force) {
     if (!IsEnd() && !force) return false;
     ApplyKindFlags();
@@ -115,6 +116,7 @@ bool FighterMotion::EndMotion(bool force) {
         next = stayDown ? 34 : 39;
     else if (attack.kind == 3)
         next = 35;
+    if (next == 33 && fighter->action && fighter->action->down) fighter->action->down->SetInjuryMark(0, 0);
     if (fighter->action) fighter->action->ChangeActionLocked(next);
     return true;
 }

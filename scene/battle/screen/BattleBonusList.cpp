@@ -188,7 +188,12 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
     listBox->SetOptionF20(0);
     listBox->SetTextInsets(0, -2, 0, 6);
     listBox->Setup(&layout);
-    listBox->GetColumns()->AddColumn(0, 240);
+    // The full list's rows are drawn by the list box (so they scroll with its
+    // cursor); the cell callback adds each row's marks.
+    listBox->SetDrawCallback(&BattleBonusList::DrawCell, this);
+    listBox->SetX(kFullListX);
+    listBox->SetY(kFullListY);
+    listBox->GetColumns()->AddColumn(0, kTextColumnWidth);
     listBox->GetColumns()->AddColumn(1, 20);
     std::fill(levels, levels + kCategories, 0);
     bonusCount = 0;
@@ -228,6 +233,7 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
         ListBoxItem* item = listBox->GetItems()->AddEmptyItem();
         item->SetValue(j);
         item->SetText(row.text);
+        item->GetCells()->At(1)->SetValue(j);
     }
     for (int32_t& l : levels) l = std::min(l, int32_t(kMaxLevel));
     listBox->SetCursor(0);
@@ -299,7 +305,7 @@ void BattleBonusList::ClosePreview() {
 void BattleBonusList::OpenFull() {
     if (listBox) {
         ListBoxLayout layout = *listBox->GetLayout();
-        layout.words[1] = 6;
+        layout.words[1] = kFullRows;
         listBox->Setup(&layout);
         listBox->SetWidth(32);
     }
@@ -404,6 +410,22 @@ void BattleBonusList::DrawRow(int row, float x, float y, uint32_t alpha) const {
     DrawMarks(int8_t(r[kCategory]), int8_t(r[kResult]), 100, WhiteWithAlpha(alpha), int(x) + 340, int(y) + 1);
 }
 
+// A full-list row: the list box's own row, then in the bonus column's cell
+// the record mark (when the play records hold the bonus) and the row's marks.
+void BattleBonusList::DrawCell(void* context, const ListBoxRowDraw* row, int x, int y) {
+    const BattleBonusList* self = static_cast<const BattleBonusList*>(context);
+    if (!self || !row || !row->list || row->list->DrawRowDefault(row) != 1 || !row->item) return;
+    const int j = row->item->GetCells()->At(1)->GetValue();
+    if (j < 0 || j >= self->bonusTableCount) return;
+    const uint8_t* r = self->bonusTable + size_t(j) * kRecordSize;
+    const int cellX = x + kTextColumnWidth;
+    const uint32_t colour = WhiteWithAlpha(uint32_t(row->list->Alpha()));
+    const int id = int8_t(r[kId]);
+    if (PlayRecords_TestBonus(PlayRecordsPtr, id == 1 ? 0 : id)) GetMarkIcon()->Draw(ColorArgb{colour}, cellX, y - 3);
+    self->DrawMarks(int8_t(r[kCategory]), int8_t(r[kResult]), 100, colour, cellX + 100,
+                    y + (row->list->GetRowHeight() - 14) / 2);
+}
+
 void BattleBonusList::DrawPreview() {
     previewLayout->Draw();
     const float originX = 24.0f, originY = 44.0f;
@@ -439,11 +461,10 @@ void BattleBonusList::DrawFull() {
     const ColoredVertex panel[4] = {
         {10, 28, listColour}, {10, 173, listColour}, {470, 173, listColour}, {470, 28, listColour}};
     ColorPrimitive::Draw(panel, 1);
-    if (listBox) listBox->Draw();
-    TextRenderer* text = GetTextRenderer();
-    text->Begin(480, 272);
-    for (int i = 0; i < std::min(int(rows.size()), 6); ++i) DrawRow(i, 20.0f, 32.0f + 20.0f * float(i), alpha);
-    text->End();
+    if (listBox) {
+        listBox->SetAlpha(int(alpha));
+        listBox->Draw();
+    }
     for (int k = 0; k < kCategories; ++k) DrawMarks(k, levels[k], 100, WhiteWithAlpha(alpha), 303, 185 + 20 * k);
 }
 

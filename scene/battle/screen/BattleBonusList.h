@@ -14,6 +14,7 @@
 
 class BattleResource2D;
 class ListBox;
+struct ListBoxRowDraw;
 
 // Fades the top and bottom edges of the preview rows: the rows are drawn
 // into a screen grab, which is drawn back over their rectangle as a strip
@@ -44,6 +45,10 @@ public:
     static constexpr int kStatistics = 54;
     static constexpr int kPreviewRows = 8;
     static constexpr float kRowHeight = 24.0f;
+    static constexpr int kFullRows = 6;
+    static constexpr int kTextColumnWidth = 240;
+    static constexpr int kFullListX = 20;  // the full list's rows, inside its panel
+    static constexpr int kFullListY = 32;
 
     // Byte offsets of a bonus record.
     enum : uint32_t {
@@ -113,6 +118,7 @@ private:
     void DrawPreview();
     void DrawFull();
     void DrawRow(int row, float x, float y, uint32_t alpha) const;
+    static void DrawCell(void* context, const ListBoxRowDraw* row, int x, int y);
     void PlaceRows(float offset);
     int EvaluateRecord(int index, const uint16_t* statistics) const;
 };

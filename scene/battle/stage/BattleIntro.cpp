@@ -312,6 +312,9 @@ bool BattleIntro::Update() {
             StageSide(true);
             CutFilter();
             const NetGameState* net = GetNetGameState();
+            // Least form: an ad hoc battle outside network mode also shows the
+            // prompt when a flag byte of the network game state is set; which
+            // byte is not known, so only network mode is asked.
             if (!(m && m->adhoc) || (net && net->NetworkMode())) ShowSkipPrompt(true);
             step = kStepPlayerSide;
             return true;
@@ -423,7 +426,10 @@ void BattleIntro::StageSide(bool enemy) {
         PlaceAt(f, at, Vector3{0.0f, AngleAdd(base.yaw, o.yaw), 0.0f});
         int motion = i < 3 ? i : 2;
         if (own && count == 2) motion = i == 0 ? 1 : 0;
-        if (f->motion) f->motion->Play(names[(enemy ? 4 : 0) + motion], 0, true, nullptr);
+        if (f->motion) {
+            f->motion->Play(names[(enemy ? 4 : 0) + motion], 0, true, nullptr);
+            f->motion->SetWholeFrames();
+        }
         if (f->action) f->action->ChangeAction(56);
         Show(f);
         f->flags &= ~uint32_t(kFighterInactive);
@@ -455,7 +461,10 @@ void BattleIntro::StageVersus() {
         Fighter* f = IntroSlotFighter(m, slot);
         if (!IntroPresent(f)) continue;
         PlaceAt(f, origin, origin);
-        if (f->motion) f->motion->Play(slot == 0 ? motionA : motionB, 0, true, nullptr);
+        if (f->motion) {
+            f->motion->Play(slot == 0 ? motionA : motionB, 0, true, nullptr);
+            f->motion->SetWholeFrames();
+        }
         if (f->action) f->action->ChangeAction(slot == 0 ? 56 : 57);
         if (ActionIntro* intro = IntroOf(f)) intro->SetIntro(1, nullptr);
         Show(f);
@@ -467,7 +476,12 @@ void BattleIntro::StageVersus() {
                 armed->heldWeapon = w;
                 armed->flags |= kFighterHoldsWeapon;
             }
-    // Least form: boss 32's motion flag is not given.
+    // Boss 32's cut-in motions carry their timed events at doubled frames.
+    if (m && m->GetBossId() == 32)
+        for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+            Fighter* f = IntroSlotFighter(m, slot);
+            if (f && f->slot != -1 && f->motion) f->motion->SetDoubledEventFrames();
+        }
     if (m && m->cameras) m->cameras->StartMotionCamera(0, camera, &origin, true, nullptr, false, 0.0f);
 }
 
@@ -571,6 +585,8 @@ void BattleIntro::End() {
             if (!f->action) continue;
             // A fighter the fight opens with on the ground stays there longer
             // than one knocked down in it (the long down and kneel times).
+            // Least form: the kind is not written into the motion's pose word;
+            // no reader of that word is known, and the fighter motion has none.
             if (e.kind == 9 || e.kind == 10) {
                 f->action->ChangeAction(33);
                 if (f->action->down) f->action->down->longDown = 1;

@@ -2,6 +2,7 @@
 
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
+#include "host/MatrixStack.h"
 #include "host/PackReader.h"
 #include "host/ScreenEffect.h"
 #include "scene/battle/BattleManager.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr uint32_t kImageKey = 0xBF2E0B50;
 constexpr uint32_t kSkipButton = 0x2000;
 constexpr uint32_t kFlagsDecided = 0x6000;
+// The renderer's blending switch (a render state) and its blend function.
+constexpr int kBlending = 4;
+constexpr int kBlendAdd = 0, kSourceAlpha = 2, kOneMinusSourceAlpha = 3;
 
 // The heartbeat: (target strength, frames to reach it), 108 frames a cycle.
 constexpr float kHeartbeat[8][2] = {{1.0f, 42}, {1.0f, 4},  {0.25f, 8}, {0.25f, 10},
@@ -215,6 +219,16 @@ void BattleScreenOverlay::Update(float frames) {
     }
     if (promptShown)
         if (GuideOverlay* guide = GetGuideOverlay()) guide->Update(frames / 60.0f);
+    // What is drawn from here on is 2D over the whole screen (y down).
+    for (int mode : {MatrixStack::kModel, MatrixStack::kProjection, MatrixStack::kView}) {
+        MatrixStack::SetMode(mode);
+        MatrixStack::LoadIdentity();
+        if (mode == MatrixStack::kProjection) MatrixStack::Ortho(0.0f, 480.0f, 272.0f, 0.0f, -1.0f, 1.0f);
+    }
+    Graphics::EnableState(kBlending);
+    Graphics::EnableState(Graphics::kAlphaTest);
+    Graphics::EnableState(Graphics::kTexturing);
+    Graphics::SetBlendFunc(kBlendAdd, kSourceAlpha, kOneMinusSourceAlpha);
     Graphics::SetLightingMode(0);
     Graphics::SetAmbientColor(ColorFromArgb(0xFFFFFFFF));
     Graphics::SetLightingMode(1);

@@ -226,8 +226,7 @@ bool CDossierNet::FillPartnerFromRequest() {
     if (!setup || !BattleRequest::IsPending(setup)) return false;
     const size_t at = BattleSetup::RecordOffset(0);
     DossierSlot& s = players[1];
-    CopyText(GetMessageTextNumbered(uint32_t(setup->S32(at + BattleSetup::kRecordFighter)), 0, 0), s.name,
-             sizeof s.name);
+    CopyText(MessageTable::GetText(uint32_t(setup->S32(at + BattleSetup::kRecordFighter))), s.name, sizeof s.name);
     s.level = setup->S32(at + BattleSetup::kRecordLevel);
     s.style = setup->S32(at + BattleSetup::kRecordStyle);
     s.subId = setup->S32(at + BattleSetup::kRecordSubId);
@@ -421,7 +420,7 @@ void CDossierNet::FillPage() {
     for (int i = 0; i < kPlayerSlots; ++i) ShowPlayerSlot(i);
     for (int i = 0; i < kEnemySlots; ++i) ShowEnemySlot(i);
     SetPartText(kOwnStyle, GetStyleNameOf(players[0].style));
-    SetPartText(794, GetMessageTextNumbered(kCaptionMessage, 0, 0));
+    SetPartText(794, MessageTable::GetText(kCaptionMessage));
     // The own player's four slot values: their average, and each as its icon.
     int sum = 0;
     for (int j = 0; j < NetState::kSlotValues; ++j) {
@@ -441,7 +440,7 @@ void CDossierNet::FillPage() {
     const int count = BattleSetupPtr ? BattleSetupPtr->S32(BattleSetup::kEnemyCount) : 0;
     if (count > 3) {
         char text[16];
-        std::snprintf(text, sizeof text, "%s %d", GetMessageTextNumbered(kFurtherMessage, 0, 0), count - 3);
+        std::snprintf(text, sizeof text, "%s %d", MessageTable::GetText(kFurtherMessage), count - 3);
         SetPartText(843, text);
         ShowPart(kFurtherEnemies, true);
     } else {

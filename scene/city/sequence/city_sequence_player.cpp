@@ -6,6 +6,7 @@
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/Graphics.h"
+#include "host/Memory.h"
 #include "host/ObjectManager.h"
 #include "host/ResourceManager.h"
 #include "scene/city/CityResourceNames.h"
@@ -73,7 +74,13 @@ bool CCitySequencePlayerWait::IsWaiting() {
         return false;
     }
     player->ReleaseModel();
-    GetObjectManager()->CreatePlayerModel(model, texture, costume, 0);
+    // The old costume's figure and model go before the new one is built, so
+    // the heap has room for it.
+    ObjectManager* objects = GetObjectManager();
+    objects->ReleaseModelData();
+    objects->FlushReleased();
+    CompactHeaps();
+    objects->CreatePlayerModel(model, texture, costume, 0);
     player->CreateModel(0, 0);
     return false;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/bytes/Bytes.h"
+#include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/Graphics.h"
@@ -365,8 +366,6 @@ void CCityMap::DrawBase() {
         material->SetTextureWindow(x0, y0, x1 - x0, y1 - y0);
         material->SetMaterialColour(ColorArgb{0xFFFFFFFFu});
     }
-    Graphics::SetProjectionMatrix(&camera.projection);
-    Graphics::SetViewMatrix(&camera.view);
     MatrixStack::Load(&m);
     model.Prepare(0);
     model.Draw(0);
@@ -378,9 +377,24 @@ void CCityMap::DrawBase() {
 
 void CCityMap::Draw() {
     if (!visible || !playerIcon || !arrows) return;
+    // The square is drawn flat in screen pixels (y up) under the minimap's
+    // own camera, cut to its corner; the town's camera comes back after.
+    Camera* const saved = ViewCamera::Get();
+    camera.Update(0);
+    ViewCamera::Set(&camera);
+    Graphics::EnableState(Graphics::kScissorTest);
+    MatrixStack::SetMode(MatrixStack::kProjection);
+    MatrixStack::LoadIdentity();
+    MatrixStack::Ortho(0.0f, 480.0f, 0.0f, 272.0f, -1.0f, 1000.0f);
+    Graphics::SetViewMatrix(&camera.view);
     MapView::SetViewport(&view, 275, 0, 0, 275, 272);
     DrawBase();
+    ViewCamera::Set(saved);
+    if (saved) Graphics::SetViewMatrix(&saved->view);
     MapView::SetIconSize(&view, iconScale * 78.0f);
+    // Drawn, the view is left at the map's extent of 256 (the update sets it
+    // by the icon scale).
+    view.extentX = view.extentY = 256.0f;
     if (GetMapPointList()->goalActive || !MapGoalMarker::IsIdle(&goal)) MapGoalMarker::Draw(&goal);
     const CityState* city = CityState::Current();
     const int cityMode = city ? city->currentMode : 0;

@@ -222,9 +222,14 @@ void JoiningMember(MahjongRuleTask* t) {
     mj_NetLobbySystem_DropTipAnswer();
     mj_NetLobbySystem_ResponseCheckTip();
     mj_NetLobbySystem_GetActStatus(t->received);
-    const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
     const bool adoptable = !t->helpOpen && ((t->scene1 >= 1 && t->scene1 <= 5) ||
                                             (t->scene1 == 10 && (t->scene2 == 0 || t->scene2 == 50)));
+    // An answer to a proposal this member bounced while its first box was
+    // still open can arrive after it reached the selection; left at the
+    // head it would hold back every later proposal until the deciding
+    // member's wait ran out.
+    if (adoptable) mj_NetLobbySystem_DropRuleAnswer();
+    const MahjongPacket* head = mj_MahjongNetGame_RecvPeek();
     if (head && head->type == MJ_PACKET_RULE && adoptable) {
         const int pattern = head->data;
         mj_MahjongNetGame_RecvGet();
@@ -390,7 +395,9 @@ void RuleSettingMainProc(MahjongRuleTask* t) {
         }
         HandleLobby(t);
         if (IsJoining(t)) mj_NetLobbySystem_DropRuleAnswer();
-        if (Util_IsMessageBoxClosed()) Go(t, 10, 0);
+        // A joining member that adopted a proposal this frame (its box was
+        // closed for it) goes on to the question, not to the selection.
+        if (Util_IsMessageBoxClosed() && t->nextScene1 == 5) Go(t, 10, 0);
         break;
     case 10:
         switch (t->scene2) {

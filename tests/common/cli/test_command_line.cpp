@@ -52,9 +52,10 @@ Outcome ParseArgs(std::vector<std::string> args, const std::string& refuse = "")
 TEST(CommandLine, TakesEveryFormInOrder) {
     for (int round = 0; round < 2; ++round) {  // a second parse in one process starts over
         Outcome o = ParseArgs({"a.txt", "--out", "x", "--frames=5", "-o", "y", "-oz", "--fast", "b.txt", "--pair", "1", "2",
-                         "--", "--fast"});
+                         "--out=--x", "--", "--fast"});
         EXPECT_EQ(o.status, cli::kRun) << o.err;
-        EXPECT_EQ(o.taken, (std::vector<std::string>{"out=x", "frames=5", "out=y", "out=z", "fast=(none)", "pair=1,2"}));
+        EXPECT_EQ(o.taken, (std::vector<std::string>{"out=x", "frames=5", "out=y", "out=z", "fast=(none)", "pair=1,2",
+                                                     "out=--x"}));
         EXPECT_EQ(o.operands, (std::vector<std::string>{"a.txt", "b.txt", "--fast"}));
         EXPECT_TRUE(o.err.empty()) << o.err;
     }
@@ -89,6 +90,17 @@ const Bad kBad[] = {
     {"SwitchWithAValue", {"--fast=1"}, "--fast takes no value"},
     {"SecondValueMissing", {"--pair", "1", "--fast"}, "--pair needs two values"},
     {"RefusedValue", {"--frames", "bad"}, "--frames: 'bad' is refused"},
+    // Options are taken in full only; the one meant is named.
+    {"Abbreviated", {"--frame", "5"}, "unknown option --frame (did you mean --frames?)"},
+    {"AbbreviatedWithItsValue", {"--fr=5"}, "unknown option --fr (did you mean --frames?)"},
+    {"AbbreviatedSwitch", {"--fa"}, "unknown option --fa (did you mean --fast?)"},
+    {"AbbreviatedHelp", {"--he"}, "unknown option --he (did you mean --help?)"},
+    // The next option is no value, nor is an empty one.
+    {"NextOptionForValue", {"--out", "--frames", "30"}, "--out needs a value"},
+    {"NextOptionForLetterValue", {"-o", "--fast"}, "-o needs a value"},
+    {"EmptyValue", {"--out", ""}, "--out needs a value, not an empty one"},
+    {"EmptyValueInline", {"--out="}, "--out needs a value, not an empty one"},
+    {"EmptyLetterValue", {"-o", ""}, "-o needs a value, not an empty one"},
 };
 
 class CommandLineRefuses : public ::testing::TestWithParam<Bad> {};

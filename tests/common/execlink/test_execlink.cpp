@@ -135,7 +135,38 @@ TEST_F(ProgramLoaderTest, RefusesWhatTheTableDoesNotMakeAProgram) {
     }
     int error = 0;
     EXPECT_EQ(ProgramLoader::FindProgram(disc + "/nowhere", "disc0:/GAME/prog.prx", &error), "");
-    EXPECT_EQ(error, ProgramLoader::kErrorUnknownPath);
+    EXPECT_EQ(error, ProgramLoader::kErrorNoTable);
+}
+
+// A damaged table starts nothing, whichever row it names; a table given
+// apart from the disc (the runner's --disc-file) is read in its place.
+TEST_F(ProgramLoaderTest, ADamagedOrMissingTableIsRefusedAsSuch) {
+    const std::string good = "disc0:/GAME/prog.prx bin/prog\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        int error;
+    } cases[] = {
+        {"a row of three words", good + "disc0:/GAME/x.prx bin/x extra\n", ProgramLoader::kErrorBadTable},
+        {"a row of one word", "disc0:/GAME/x.prx\n" + good, ProgramLoader::kErrorBadTable},
+        {"a NUL byte", good + std::string("disc0:/GAME/y.prx bi\0n/y\n", 24), ProgramLoader::kErrorBadTable},
+        {"too large", good + std::string(ProgramLoader::kMaxTableSize, '#'), ProgramLoader::kErrorBadTable},
+        {"empty", "", ProgramLoader::kErrorUnknownPath},
+        {"comments and blank rows", "# a\n\n   \n" + good + "  # b\n", 0},
+    };
+    const std::string table = disc + "/other.tbl";
+    for (const Case& c : cases) {
+        std::ofstream(table, std::ios::binary) << c.text;
+        int error = 99;
+        EXPECT_EQ(ProgramLoader::FindProgram(disc, "disc0:/GAME/prog.prx", &error, table).empty(), c.error != 0)
+            << c.name;
+        EXPECT_EQ(error, c.error) << c.name;
+    }
+    int error = 0;
+    EXPECT_EQ(ProgramLoader::FindProgram(disc, "disc0:/GAME/prog.prx", &error, disc + "/none.tbl"), "");
+    EXPECT_EQ(error, ProgramLoader::kErrorNoTable);
+    EXPECT_TRUE(ProgramLoader::IsDiscFault(ProgramLoader::kErrorBadTable));
+    EXPECT_FALSE(ProgramLoader::IsDiscFault(ProgramLoader::kErrorUnknownPath));
 }
 
 TEST_F(ProgramLoaderTest, ARefusedLoadReturnsAndLeavesNoFile) {

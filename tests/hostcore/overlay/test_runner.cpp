@@ -122,14 +122,15 @@ TEST(Runner, AFailedTraceWriteFailsTheRun) {
 
 TEST(Runner, VerboseEchoesTheConsoleToStderr) {
     TempDir emptyDisc;
-    const std::string report = "DiskFile: cannot open \"overlay/testalpha.ovl\"";
-    RunOutput quiet = RunHostcore({"--disc", emptyDisc.Path(), "--scene", "9000"});
-    RunOutput verbose = RunHostcore({"--disc", emptyDisc.Path(), "--scene", "9000", "--verbose"});
+    // The battle's overlay is on every disc: a disc without it is damaged.
+    const std::string report = "DiskFile: cannot open \"overlay/battle.ovl\"";
+    RunOutput quiet = RunHostcore({"--disc", emptyDisc.Path(), "--scene", "2"});
+    RunOutput verbose = RunHostcore({"--disc", emptyDisc.Path(), "--scene", "2", "--verbose"});
     EXPECT_EQ(quiet.status, 1);
     EXPECT_EQ(verbose.status, 1);
     EXPECT_EQ(quiet.err.find(report), std::string::npos) << quiet.err;
     EXPECT_NE(verbose.err.find(report), std::string::npos) << verbose.err;
-    EXPECT_NE(verbose.err.find("hostcore: stopped by an error: overlay image overlay/testalpha.ovl for scene 9000 "
+    EXPECT_NE(verbose.err.find("hostcore: stopped by an error: overlay image overlay/battle.ovl for scene 2 "
                                "cannot be read"),
               std::string::npos);
 }
@@ -148,7 +149,7 @@ const BadCommandLine kBadCommandLines[] = {
     {"DiscMissing",
      {"--disc", "/nonexistent/disc", "--scene", "9000"},
      "--disc: '/nonexistent/disc' is not a directory"},
-    {"DiscEmpty", {"--disc", "", "--scene", "9000"}, "--disc: '' is not a directory"},
+    {"DiscEmpty", {"--disc", "", "--scene", "9000"}, "--disc needs a value, not an empty one"},
     {"SceneNotANumber", {"--disc", "DISC", "--scene", "title"}, "--scene: 'title' is not a scene id"},
     {"SceneUnknown", {"--disc", "DISC", "--scene", "4242"}, "--scene: 4242 is not in hostcore's scene table"},
     {"SceneTooLarge", {"--disc", "DISC", "--scene", "4294967296"}, "--scene: '4294967296' is not a scene id"},
@@ -215,11 +216,11 @@ const BadCommandLine kBadCommandLines[] = {
     {"TraceUnwritable",
      {"--disc", "DISC", "--scene", "9000", "--trace", "/nonexistent/dir/trace.jsonl"},
      "--trace: cannot write '/nonexistent/dir/trace.jsonl'"},
-    {"TraceEmpty", {"--disc", "DISC", "--scene", "9000", "--trace", ""}, "--trace: an empty output path"},
+    {"TraceEmpty", {"--disc", "DISC", "--scene", "9000", "--trace", ""}, "--trace needs a value, not an empty one"},
     {"TraceEventsUnwritable",
      {"--disc", "DISC", "--scene", "9000", "--trace-events", "/nonexistent/dir/events.jsonl"},
      "--trace-events: cannot write '/nonexistent/dir/events.jsonl'"},
-    {"TraceEventsEmpty", {"--disc", "DISC", "--scene", "9000", "--trace-events", ""}, "--trace-events: an empty output"},
+    {"TraceEventsEmpty", {"--disc", "DISC", "--scene", "9000", "--trace-events", ""}, "--trace-events needs a value, not an empty one"},
     {"TraceEventsTwice",
      {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-events", "b.jsonl"},
      "--trace-events given twice"},
@@ -248,7 +249,7 @@ const BadCommandLine kBadCommandLines[] = {
      "--trace-calls: 'TestOverlay::Update' is not a host operation"},
     {"TraceCallsEmpty",
      {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-calls", ""},
-     "--trace-calls: '' has an empty name"},
+     "--trace-calls needs a value, not an empty one"},
     {"TraceCallsEmptyName",
      {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-calls", "SceneManager::EndScene,"},
      "--trace-calls: 'SceneManager::EndScene,' has an empty name"},
@@ -265,7 +266,7 @@ const BadCommandLine kBadCommandLines[] = {
      "--trace-digest needs --trace or --trace-events"},
     {"TraceDigestEmpty",
      {"--disc", "DISC", "--scene", "9000", "--trace-events", "a.jsonl", "--trace-digest", ""},
-     "--trace-digest: an empty output"},
+     "--trace-digest needs a value, not an empty one"},
     {"TraceDigestOverTheTrace",
      {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-digest", "a.jsonl"},
      "--trace-digest: 'a.jsonl' is written by another option too"},
@@ -277,18 +278,23 @@ const BadCommandLine kBadCommandLines[] = {
      {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-digest", "d.txt", "--trace-digest",
       "e.txt"},
      "--trace-digest given twice"},
-    {"RecordsOutEmpty", {"--disc", "DISC", "--scene", "9000", "--records-out", ""}, "--records-out: an empty output"},
+    {"RecordsOutEmpty", {"--disc", "DISC", "--scene", "9000", "--records-out", ""},
+     "--records-out needs a value, not an empty one"},
     // The club's overlay is not on the test disc (nor one every disc holds).
     {"FirstSceneNotOnTheDisc", {"--disc", "DISC", "--scene", "3"}, "--scene 3: not on the disc yet"},
 };
 
-// The scene list is the table itself: every id with its overlay's name and
-// what the scene is, and nothing runs.
+// The scene list is the table itself but for the tests' own scenes: every
+// id with its overlay's name and what the scene is, and nothing runs.
 TEST(Runner, ListScenesPrintsEveryScene) {
     RunOutput r = RunHostcore({"--list-scenes"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    const std::vector<SceneTableEntry> table = SceneTable();
+    std::vector<SceneTableEntry> table = SceneTable();
+    const size_t all = table.size();
+    table.erase(std::remove_if(table.begin(), table.end(), [](const SceneTableEntry& e) { return e.forTests; }),
+                table.end());
+    EXPECT_EQ(all - table.size(), 3u) << "the three test scenes";
     ASSERT_EQ(r.out.size(), table.size() + 1);
     EXPECT_EQ(r.out[0].rfind("id    overlay", 0), 0u) << r.out[0];
     for (size_t i = 0; i < table.size(); ++i) {

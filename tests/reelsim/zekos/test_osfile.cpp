@@ -1,5 +1,7 @@
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "OsFixture.h"
@@ -170,6 +172,51 @@ TEST_F(FileTest, AShortReadIsReadAgainUntilTheWholeFileArrives) {
     osFileFree(buf, 0);
 }
 
+// A file the loaders cannot use is a fault of the run: said once with its
+// name and what is wrong, and counted for the program's exit status. Before,
+// a huge file was refused without a word and none of them was counted.
+TEST_F(FileTest, AFileTheLoadersCannotUseIsSaidOnceAndCounted) {
+    WriteFile(Slot() / "empty.bin", {});
+    WriteFile(Slot() / "huge.bin", Bytes("x"));
+    std::filesystem::resize_file(Slot() / "huge.bin", 3000000000ull);
+    WriteFile(Slot() / "short.bin", Bytes("twelve bytes"));
+    const struct {
+        const char* path;
+        std::function<void()> before;
+        const char* said;
+    } cases[] = {
+        {"missing.bin", [] {}, "osFile: missing.bin: cannot open it (not on the disc)\n"},
+        {"empty.bin", [] {}, "osFile: empty.bin: empty\n"},
+        {"huge.bin", [] {}, "osFile: huge.bin: size 3000000000 bytes is more than a loader takes (33554432)\n"},
+        {"short.bin", [] { console::control::ShortReads(1000, 5); },
+         "osFile: short.bin: cut short when read (5 of 12 bytes)\n"},
+    };
+    int counted = 0;
+    for (const auto& c : cases) {
+        c.before();
+        void* buf = nullptr;
+        int size = 0;
+        ::testing::internal::CaptureStdout();
+        EXPECT_LT(osFileLoadAllocDefault(c.path, &buf, &size), 0) << c.path;
+        EXPECT_LT(osFileLoadAllocDefault(c.path, &buf, &size), 0) << c.path;
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.said) << "once";
+        EXPECT_EQ(buf, nullptr);
+        EXPECT_EQ(osFileFaultCount(), ++counted) << c.path;
+        console::control::ShortReads(0, 0);
+    }
+    EXPECT_EQ(osFileFirstFault(), "missing.bin: cannot open it (not on the disc)");
+    EXPECT_EQ(osFsFreeHandleCount(), kFree);
+    // Under a notice scope the caller has a fallback of its own: said, not counted.
+    {
+        OsFileNoticeScope notices;
+        char b[4];
+        ::testing::internal::CaptureStdout();
+        EXPECT_LT(osFileLoad("snd/gone.phd", b, -1), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "osFile: snd/gone.phd: cannot open it (not on the disc)\n");
+    }
+    EXPECT_EQ(osFileFaultCount(), counted);
+}
+
 TEST_F(FileTest, ALoadRidesOutADiscThatIsNotReady) {
     console::control::SetDriveState(console::kUmdPresent);
     console::control::SetVblankHook([](uint32_t n) {
@@ -221,6 +268,54 @@ TEST_F(OsTest, SecondMountSetUpReturnsTheFirstTable) {
     osFsRootRewind();
     EXPECT_STREQ(osFsRootNext(), "disc0:/PSP_GAME/USRDIR/slot/");
     EXPECT_TRUE(osFsRootAtEnd());
+}
+
+// The packed file system's two files damaged on the disc: set-up refuses
+// them with the file and what is wrong, and the run counts it. Before, a body
+// cut short was taken, and the packed files past its end read as nothing.
+TEST_F(OsTest, APackedFileSystemDamagedOnTheDiscIsAFaultNamingItsFile) {
+    std::vector<uint8_t> index, body;
+    reeltools::WritePtfs({{"a/b.bin", Bytes("first")}, {"c.bin", Bytes("second")}}, index, body);
+    const struct {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&, std::vector<uint8_t>&)> damage;
+        const char* said;
+    } cases[] = {
+        {"index empty", [](auto& i, auto&) { i.clear(); }, "ptfs.pt: a size of 0 bytes is not an index's"},
+        {"index cut short", [](auto& i, auto&) { i.resize(i.size() / 2); }, "ptfs.pt: no "},
+        {"index bit flip", [](auto& i, auto&) { i[1] ^= 0x20; }, "ptfs.pt: not a RIFF file"},
+        {"body empty", [](auto&, auto& b) { b.clear(); }, "ptfs.pb: packed file "},
+        {"body cut short", [](auto&, auto& b) { b.resize(b.size() - 1); },
+         "ptfs.pb: packed file b.bin ends at byte 2053, past the body's 2052"},
+    };
+    // A fresh layer over the disc as it now is; what its set-up said.
+    const auto start = [this] {
+        osLayerResetForTests();
+        osMemInitHeaps();
+        osUmdInit(true);
+        osUmdRegisterCallback();
+        osFsInit(5);
+        ::testing::internal::CaptureStdout();
+        const bool up = osFileInit(nullptr) != nullptr;
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(up);
+        return said;
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> i = index, b = body;
+        c.damage(i, b);
+        WriteFile(Slot() / "ptfs.pt", i);
+        WriteFile(Slot() / "ptfs.pb", b);
+        const std::string said = start();
+        EXPECT_NE(said.find(std::string("osFile: ") + c.said), std::string::npos) << c.name << ": " << said;
+        EXPECT_NE(said.find("; the packed files are not read\n"), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(osFileFaultCount(), 1) << c.name;
+    }
+    // A huge index is refused by its size before a byte is read.
+    WriteFile(Slot() / "ptfs.pb", body);
+    std::filesystem::resize_file(Slot() / "ptfs.pt", 3000000000ull);
+    EXPECT_EQ(start(), "osFile: ptfs.pt: a size of 3000000000 bytes is not an index's; the packed files are not read\n");
+    EXPECT_EQ(osFileFaultCount(), 1);
 }
 
 // Damaged indexes: refused, never read past.

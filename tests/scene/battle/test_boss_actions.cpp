@@ -1,6 +1,7 @@
 // Boss actions: the appeal's cut-in only on the first appeal, the
-// extension's swing limit by level, extension 4's motions and the dash catch
-// that reaches no wall, the rush's repeats, and the katana finish's motion
+// extension's swing limit by level, its swings' reach, extension 6's chain,
+// extension 4's motions, the dash catch's carry and the catch that reaches
+// no wall, the rush's repeats, and the katana finish's motion
 // pairs and endings.
 #include <algorithm>
 #include <string>
@@ -180,24 +181,88 @@ TEST_F(BossActionTest, ExtensionOneAtLevelZeroMarksTheBossHitAfterOneSwing) {
 }
 
 // The swing's blow, as its hit window opens, throws a standing target near
-// the boss's hand into the boss-strike reaction (91); one farther off is not.
-TEST_F(BossActionTest, AnExtensionSwingThrowsOnlyANearTargetIntoItsReaction) {
-    for (float distance : {10.0f, 50.0f}) {
+// the striking point into the boss-strike reaction (91); one farther off is
+// not. Extension 1 strikes from the hand (point 9) within 30, extension 6
+// from point 16 within 45; a struck target ends the swing.
+TEST_F(BossActionTest, AnExtensionSwingThrowsOnlyATargetInItsReachIntoItsReaction) {
+    const struct {
+        uint32_t order;
+        int point;
+        float distance;
+        bool struck;
+    } cases[] = {
+        {0x8000, 9, 25.0f, true}, {0x8000, 9, 35.0f, false}, {0x80000, 16, 40.0f, true}, {0x80000, 16, 50.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " at " + std::to_string(c.distance));
         player_->action->ChangeActionLocked(0);
-        control_->orders = 0x8000;  // extension 1
+        control_->orders = c.order;
         boss_->action->ChangeActionLocked(0);
         Frame();
         ASSERT_EQ(boss_->GetActionId(), 74);
         Boss()->hit.start = 6;
-        PlaceTarget(distance);
+        const size_t swings = HostTrace::EventCount("ActionBoss::Swing");
         bool struck = false;
         for (int i = 0; i < 80 && Boss()->repeatCount == 0 && !struck; ++i) {
             boss_->motion->speed = 1.0f;
+            // Kept at the distance from the striking point, straight ahead.
+            const Vector3 from = boss_->body->points[c.point];
+            player_->body->position = player_->body->centre = Vector3{from.x, from.y, from.z + c.distance};
             Frame();
             struck = player_->GetActionId() == 91;
         }
-        EXPECT_EQ(struck, distance < 30.0f) << distance;
+        EXPECT_EQ(struck, c.struck);
+        ASSERT_EQ(HostTrace::EventCount("ActionBoss::Swing"), swings + 1);
+        EXPECT_EQ(HostTrace::Last("ActionBoss::Swing")->args[2].AsInt(), c.struck ? 1 : 0);
+        if (c.struck) {
+            // The struck swing is played out and handed over, not repeated.
+            for (int i = 0; i < 40 && boss_->GetActionId() == 74; ++i) {
+                boss_->motion->speed = 1.0f;
+                Frame();
+            }
+            EXPECT_EQ(Boss()->repeatCount, 0);
+            EXPECT_NE(boss_->GetActionId(), 74);
+        }
         control_->orders = 0;
+    }
+}
+
+// Extension 6 chains its own swings (227, then 228 aimed, then 227 again)
+// until it has swung boss level + 2 times; then the power is spent and the
+// boss walks and rests.
+TEST_F(BossActionTest, ExtensionSixSwingsLevelPlusTwoTimesThenSpendsThePower) {
+    PlaceTarget(200.0f);
+    ASSERT_EQ(control_->GetLevel(), 0);
+    control_->orders = 0x80000;
+    boss_->action->ChangeActionLocked(0);
+    Frame();
+    ASSERT_EQ(boss_->GetActionId(), 74);
+    ASSERT_EQ(Boss()->variant, 6);
+    std::vector<int> played;
+    for (int i = 0; i < 200 && boss_->GetActionId() == 74; ++i) {
+        boss_->motion->speed = 1.0f;
+        const int n = int(boss_->motion->motionKey - 0xB0550000u);
+        if (played.empty() || played.back() != n) played.push_back(n);
+        Frame();
+    }
+    EXPECT_EQ(played, (std::vector<int>{227, 228, 227}));
+    EXPECT_EQ(Boss()->repeatCount, 2);
+    EXPECT_EQ(boss_->GetActionId(), 0);
+    Frame();
+    EXPECT_GE(boss_->action->walk->step, 10);
+}
+
+// The rest and the two swings ask the fighter loop to keep the boss turned
+// to its target (request 258); the other phases do not.
+TEST_F(BossActionTest, TheExtensionsRestAndSwingsAskToTurn) {
+    PlaceTarget(200.0f);
+    for (int phase : {11, 21, 71, 31, 41, 74}) {
+        boss_->action->ChangeActionLocked(74);
+        Boss()->step = phase;
+        Boss()->restTimer = 100.0f;
+        boss_->turnRequest->request = 0;
+        Boss()->Update(1.0f);
+        const bool asked = phase == 11 || phase == 21 || phase == 71;
+        EXPECT_EQ(boss_->turnRequest->request, asked ? 258u : 0u) << phase;
     }
 }
 
@@ -219,6 +284,28 @@ TEST_F(BossActionTest, TheWalkTakesTheBossOrdersInTheirOrder) {
         EXPECT_EQ(boss_->GetActionId(), c.action) << std::hex << c.orders;
         EXPECT_EQ(control_->orders & 0xFFFFF, c.left) << std::hex << c.orders;
     }
+}
+
+// The carry bends toward the quarter heading pointing away from the arena's
+// centre, 2 degrees a tick, but only when that heading is within 100
+// degrees of the boss's facing.
+TEST_F(BossActionTest, TheCarryTurnsTowardTheNearestSideOnlyWhenItLiesAhead) {
+    const struct {
+        Vector3 at;
+        float yaw, after;
+    } cases[] = {{{0, 0, 50}, 60.0f, 58.0f}, {{0, 0, 50}, -1.0f, 0.0f},       {{0, 0, 50}, 150.0f, 150.0f},
+                 {{50, 0, 10}, 0.0f, 2.0f},  {{-50, 0, 0}, -170.0f, -168.0f}, {{5, 0, -50}, 100.0f, 102.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.z) + " yaw " + std::to_string(c.yaw));
+        boss_->action->ChangePairedAction(76, player_, 77);
+        boss_->body->position = boss_->body->centre = c.at;
+        boss_->facing->angles.y = c.yaw;
+        player_->stageResult.hit = 0;
+        Boss()->Update(1.0f);
+        EXPECT_NEAR(boss_->GetYaw(), c.after, 1e-3);
+    }
+    EXPECT_EQ(ActionBoss::CarryHeading(Vector3{0, 0, -3}), 180.0f);
+    EXPECT_EQ(ActionBoss::CarryHeading(Vector3{-3, 0, 1}), -90.0f);
 }
 
 TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwing) {
@@ -618,6 +705,9 @@ TEST_P(KatanaFinishTest, PlaysItsPairThenFightsOnOrDisarmsTheBoss) {
     Frame();
     ASSERT_EQ(boss_->GetActionId(), 92);
     EXPECT_EQ(boss_->motion->motionKey, boss_->motion->keys[c.first]);
+    // The target's side of the cut is posed on whole frames.
+    ASSERT_EQ(player_->motion->motionKey, boss_->motion->keys[c.first - 1]);
+    EXPECT_TRUE(player_->motion->IsWholeFrames());
     bool second = false, targetFirst = false, targetSecond = false, fistFight = false;
     for (int i = 0; i < 80 && !fistFight && control_->armed; ++i) {
         boss_->motion->speed = player_->motion->speed = 1.0f;

@@ -10,7 +10,11 @@
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
+#include "scene/battle/BattleMath.h"
+#include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
+#include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -94,6 +98,67 @@ TEST_F(EntryQueueTest, ADecidedBattleStartsNoWaveAndStopsARunningOne) {
     EXPECT_LE(queue_->size, BattleEntryQueue::kMaxWave);
 }
 
+// A stage layout whose only entry point is `at` (no base points, no weapons).
+std::vector<uint8_t> LayoutWithEntryPoint(const Vector3& at) {
+    std::vector<uint8_t> b;
+    auto word = [&b](uint32_t v) {
+        b.resize(b.size() + 4);
+        WriteU32LE(&b[b.size() - 4], v);
+    };
+    auto real = [&b](float v) {
+        b.resize(b.size() + 4);
+        WriteF32LE(&b[b.size() - 4], v);
+    };
+    for (int i = 0; i < 7; ++i) word(0);  // screen, camera speed, happen yaw
+    word(0), word(0);                     // no base points
+    for (int i = 0; i < 10; ++i) word(0); // entry block
+    word(1), real(at.x), real(at.y), real(at.z);
+    for (int i = 0; i < 8; ++i) word(0);  // weapon kinds and no weapons, twice
+    return b;
+}
+
+// A wave of two lands on the layout's entry point 0 together: both entrants
+// stand on it when the presentation ends, and the push-out parts them.
+TEST_F(EntryQueueTest, AWaveStandsOnEntryPointZeroAndThePushOutPartsIt) {
+    const Vector3 point{4.0f, 0.0f, 6.0f};
+    const std::vector<uint8_t> layout = LayoutWithEntryPoint(point);
+    ASSERT_TRUE(manager_->stageLayout->Load(layout.data(), uint32_t(layout.size())));
+    PutEnemy(1, 2002);
+    NextWave(2, 100);
+    manager_->startInfo->endlessRemaining = 2;
+    manager_->startInfo->endlessMax = 3;  // the first enemy's fall does not end it
+    FighterAt(1)->flags |= kFighterOut;  // a clear field: the timed wave enters now
+    // The fixture has no entry camera to play: it ends as soon as it starts.
+    ASSERT_TRUE(RunUntil(
+        [this] {
+            if (queue_->state == 8 && manager_->cameras->motion) manager_->cameras->motion->ended = 1;
+            return queue_->entered == 2;
+        },
+        1000))
+        << "state " << queue_->state;
+    ASSERT_EQ(queue_->size, 2);
+    Fighter* a = FighterAt(queue_->slots[0]);
+    Fighter* b = FighterAt(queue_->slots[1]);
+    const float radius = a->push->BodyRadius();
+    ASSERT_GT(radius, 0.0f);
+    for (const Fighter* f : {a, b}) {
+        // One push step after the placement at most: half a body radius.
+        EXPECT_LE(DistanceXZ(&f->body->position, &point), radius / 2 + 0.001f) << f->slot;
+        EXPECT_FALSE(f->flags & kFighterWithdrawn);
+    }
+    ASSERT_TRUE(RunUntil([&] { return DistanceXZ(&a->body->position, &b->body->position) >= 2 * radius - 0.01f; }, 120))
+        << "still " << DistanceXZ(&a->body->position, &b->body->position) << " apart";
+}
+
+// A layout without entry points leaves an entrant where it stands.
+TEST_F(EntryQueueTest, WithoutEntryPointsAnEntrantStaysWhereItStands) {
+    Fighter* f = FighterAt(1);
+    f->body->position = f->body->centre = Vector3{7.0f, 0.0f, -2.0f};
+    ASSERT_EQ(manager_->stageLayout->GetEntryPointCount(), 0u);
+    f->PlaceForEntry(true);
+    EXPECT_FLOAT_EQ(f->body->position.x, 7.0f);
+    EXPECT_FLOAT_EQ(f->stageResult.contact[0].z, -2.0f);
+}
 
 // The game and a peer in one ad hoc session: the peer's own fighters hold
 // the first slots, and the peer plays the other instance's part of the wave.

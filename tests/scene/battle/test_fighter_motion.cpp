@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "tests/support/ParamName.h"
 
@@ -190,6 +191,33 @@ TEST_F(FighterMotionTest, ActivationPlaysTheIdleMotionPausedUntilItIsPlayedAgain
     EXPECT_FLOAT_EQ(motion_->frame, 2.0f);
 }
 
+// The idle motion is the walk's stand: a weapon's stand, a tired stand, or
+// the style's own motion 0 for a fresh, empty-handed fighter.
+TEST_F(FighterMotionTest, TheIdleMotionIsTheWalksStandForTheFightersState) {
+    uint8_t base[20 * 4] = {};
+    WriteU32LE(base, kA);
+    motion_->SetKeyBlock(0, base);
+    const struct {
+        const char* name;
+        bool weapon;
+        float stamina;
+        uint32_t key;
+    } cases[] = {
+        {"fresh", false, 1.0f, kA},
+        {"holding a weapon of no kind row (kind 1)", true, 1.0f, 0xB96F48AA},
+        {"out of breath", false, 0.1f, 0x32188CA2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+        if (c.weapon) player_->flags |= kFighterHoldsWeapon;
+        player_->stamina->ratio = c.stamina;
+        player_->PlayIdleMotion();
+        EXPECT_EQ(motion_->motionKey, c.key);
+    }
+    player_->flags &= ~uint32_t(kFighterHoldsWeapon);
+}
+
 // --- the hold bits ---
 
 TEST_F(FighterMotionTest, AHoldingMotionMarksItsFirstUpdateThenHoldsTheShadeUntilTheNextMotion) {
@@ -269,6 +297,7 @@ TEST_F(FighterMotionTest, ALyingMotionEndingWhileStayingDownGoesDownWithinTheSam
     walk->then = [this] { motion_->EndMotion(false); };
     motion_->Play(kA, 0, false, nullptr);
     player_->flags |= kFighterStayDown;
+    down->SetInjuryMark(1, 2);  // left from an injury handed over while lying before
 
     int frames = 0;
     while (!motion_->IsEnd() && frames++ < 30) Loop();
@@ -280,6 +309,9 @@ TEST_F(FighterMotionTest, ALyingMotionEndingWhileStayingDownGoesDownWithinTheSam
     EXPECT_EQ(player_->GetActionId(), 33);
     EXPECT_NE(player_->flags & kFighterLying1, 0u);
     EXPECT_EQ(player_->action->rerun, 0);
+    // It lies afresh: a hit while lying continues without the old injury.
+    EXPECT_EQ(down->injuryMark, 0);
+    EXPECT_EQ(down->injurySlot, 0);
 }
 
 // --- the fighter step ---

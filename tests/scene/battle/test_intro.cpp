@@ -1,5 +1,5 @@
-// The battle intro: its steps, where it stands each side, the versus
-// cut-in's number, the skip and when it is ignored.
+// The battle intro: its steps, where it stands each side, how its motions
+// are posed, the versus cut-in's number, the skip and when it is ignored.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
@@ -113,6 +114,39 @@ TEST_F(IntroTest, OneEnemyStandsAtEntryThreeTwoAtEntriesOneThenZero) {
     EXPECT_NEAR(FighterAt(1)->body->position.z, first.z, 1e-4);
     EXPECT_NEAR(FighterAt(2)->body->position.x, second.x, 1e-4);
     EXPECT_NEAR(FighterAt(2)->body->position.z, second.z, 1e-4);
+}
+
+// The staged openings are posed on whole motion frames, each side as it is
+// staged.
+TEST_F(IntroTest, EachStagedSideIsPosedOnWholeFrames) {
+    EnterStarted();
+    ASSERT_EQ(manager_->intro->step, BattleIntro::kStepPlayerSide);
+    EXPECT_TRUE(FighterAt(1)->motion->IsWholeFrames());
+    FighterAt(1)->action->intro->done = 1;
+    Frame();
+    ASSERT_EQ(manager_->intro->step, BattleIntro::kStepPlayerWait);
+    EXPECT_TRUE(FighterAt(0)->motion->IsWholeFrames());
+    EXPECT_FALSE(FighterAt(0)->motion->HasDoubledEventFrames());
+}
+
+// The versus cut-in is posed on whole frames too, and in boss 32's battle
+// every fighter's motion fires its timed events at doubled frames.
+TEST_F(IntroTest, TheVersusCutInIsOnWholeFramesAndBoss32sDoublesItsEventFrames) {
+    for (int boss : {0, 31, 32}) {
+        SCOPED_TRACE(boss);
+        Enter();
+        manager_->startInfo->intro = 805;
+        manager_->startInfo->bossBattle = boss != 0;
+        manager_->startInfo->specialId = boss;
+        ASSERT_TRUE(RunUntil([this] { return manager_->intro->step == BattleIntro::kStepVersusWait; }, 300));
+        for (int slot : {0, 1}) {
+            EXPECT_TRUE(FighterAt(slot)->motion->IsWholeFrames()) << slot;
+            EXPECT_EQ(FighterAt(slot)->motion->HasDoubledEventFrames(), boss == 32) << slot;
+        }
+        Leave();
+        ResetBattleTestEnv();
+        TownRequest();
+    }
 }
 
 TEST_F(IntroTest, ASkipDuringTheHappenIntroIsIgnored) {

@@ -99,10 +99,10 @@ std::vector<uint8_t> TimingEntry() {
 
 class LessonTest : public BattleSceneTest {
 protected:
-    void EnterLesson(int battleId, int practice = 0) {
+    void EnterLesson(int battleId, int practice = 0, const std::vector<StepRow>& rows = kRows) {
         BattleSetupPtr->SetS32(BattleSetup::kBattleId, battleId);
         BattleSetupPtr->SetS32(BattleSetup::kPracticeWord, practice);
-        AddResource(kDataPack, MakePack({{BattleLessons::kStepTableKey, StepTable(kRows)}}));
+        AddResource(kDataPack, MakePack({{BattleLessons::kStepTableKey, StepTable(rows)}}));
         uint32_t layouts = 0, textures = 0;
         BattleResourceLoader::LessonKeys(battleId, &layouts, &textures);
         AddResource(layouts, MakePack({{BattleLessonPanel::kTimingKey, TimingEntry()}}));
@@ -174,6 +174,37 @@ TEST_F(LessonTest, AcceptingRunsTheFirstStepWithInputUnlocked) {
     EXPECT_EQ(Options(0) & kOptionForcedRegionDamage, kOptionForcedRegionDamage);  // the player keeps it
     EXPECT_EQ(Options(0) & 0x6u, 0x6u);  // health and heat stay locked before step 4 of lesson 0
     EXPECT_EQ(FighterAt(1)->ai->lessonValue, 1);
+}
+
+// Kinds 10..12 drill on one enemy: the player's current target, wherever
+// the lock-on has left it, while a second enemy only watches.
+TEST_F(LessonTest, TargetedStepsDrillThePlayersCurrentTarget) {
+    struct Case {
+        const char* name;
+        int enemies;
+        int target;
+        int modes[3];  // slots 1..3; -1: no such fighter
+    };
+    const Case cases[] = {
+        {"one enemy", 1, 1, {10, -1, -1}},
+        {"two enemies, the first targeted", 2, 1, {10, 1, -1}},
+        {"two enemies, the second targeted", 2, 2, {1, 10, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TownRequest(c.enemies + 1);
+        BattleSetupPtr->SetS32(BattleSetup::kVsMode, c.enemies == 2 ? 3 : 0);
+        EnterLesson(10100, 0, {{1, 1, 10, 1, 10, 0}, {1, 2, 0, 1, 50, 0}});
+        ASSERT_EQ(manager_->startInfo->vsMode, c.enemies == 2 ? 3 : 0);
+        FighterAt(0)->opponent = FighterAt(c.target);
+        StartStep(0);
+        EXPECT_EQ(lessons_->state, 200);
+        for (int slot = 1; slot <= 3; ++slot) {
+            if (c.modes[slot - 1] < 0) continue;
+            EXPECT_EQ(FighterAt(slot)->ai->lessonValue, c.modes[slot - 1]) << "slot " << slot;
+        }
+        Leave();
+    }
 }
 
 TEST_F(LessonTest, StepDoneWithoutRetryPaysDoubleAndWithRetrySingle) {

@@ -243,6 +243,67 @@ TEST_F(PadExchangeTest, ReleaseEndsTheNetworkModeOnlyInNetworkMode) {
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
 }
 
+// A peer over the link that sends nothing more (it left the fight's screens
+// for its next scene); counts how often the session looks for its items.
+class SilentPeer : public AdhocTransport {
+public:
+    uint32_t PeerMask() const override { return 1u << 1; }
+    void SendMessage(const AdhocMessage&) override {}
+    void SendInput(const AdhocInput&) override {}
+    void Receive(AdhocSession*, int) override { ++receives; }
+    void Close() override {}
+    int receives = 0;
+};
+
+// The duel's mode word (0x100) and the network mode's own fight (0x200).
+class LeftPeerTest : public PadExchangeTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    void SetUp() override {
+        PadExchangeTest::SetUp();
+        AdhocControl::UnlinkAll(&peer_);
+        AdhocControl::SetTransport(GetAdhocSession(), &silent_);
+        NetStatePtr->SetU32(NetState::kModeWord, GetParam());
+    }
+    void TearDown() override {
+        AdhocControl::SetTransport(GetAdhocSession(), nullptr);
+        AdhocControl::SetTimeout(10.0);
+        PadExchangeTest::TearDown();
+    }
+    SilentPeer silent_;
+};
+
+TEST_P(LeftPeerTest, OnceBothSaidTheFightIsOverThePeerWhoLeftIsNotWaitedFor) {
+    AdhocSession* session = GetAdhocSession();
+    AdhocControl::SetTimeout(2.0);  // a fault waits this long, then ends the network mode
+    AdhocControl::DeliverMessage(session, AdhocMessage{516, -1, 0});
+    PadControl::SetHeld(kPadCircle);
+    // Every frame runs on the own pad at once, and the network mode stays.
+    ASSERT_EQ(pad_->Update(2.0f), 2.0f);
+    const int firstFrame = silent_.receives;
+    for (int frame = 1; frame < 30; ++frame) ASSERT_EQ(pad_->Update(2.0f), 2.0f) << frame;
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
+    EXPECT_EQ(pad_->linkState, 0);
+    EXPECT_FALSE(pad_->waiting);
+    EXPECT_TRUE(session->IsExchangeFinished());
+    // Only the first frame looked for the peer until it counted as stalled;
+    // the later ones take in what came and go on.
+    EXPECT_LE(silent_.receives - firstFrame, 29 * 4);
+    // The next round's exchange waits for the peer again.
+    session->StartExchange();
+    EXPECT_FALSE(session->IsExchangeFinished());
+    session->BeginExchangeFrame();
+    EXPECT_FALSE(session->IsStalled());
+}
+
+TEST_P(LeftPeerTest, BeforeTheFightIsOverASilentPeerIsWaitedForUntilTheTimeOut) {
+    AdhocControl::SetTimeout(0.05);
+    EXPECT_EQ(pad_->Update(2.0f), 2.0f);
+    EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
+    EXPECT_FALSE(GetAdhocSession()->IsExchangeFinished());
+}
+
+INSTANTIATE_TEST_SUITE_P(ModeWords, LeftPeerTest, ::testing::Values(0x100u, 0x200u));
+
 // --- the fighter loop in an ad hoc battle ---
 
 TEST_F(PadExchangeTest, TheActionOrderFollowsTheSharedFrameWord) {

@@ -1,12 +1,16 @@
 // The battle's screen effects: the low-health image and the music it
-// lowers, the hit effect and the flash, the hit ripple and screen positions.
+// lowers, the hit effect and the flash, the hit ripple and screen positions,
+// and the 2D drawing state the overlay leaves.
 #include <string>
 #include <vector>
 
 #include "host/Layout.h"
 #include "host/Matrix.h"
+#include "host/MatrixStack.h"
 #include "host/NameHash.h"
 #include "host/ScreenEffect.h"
+#include "hostcore/control/GraphicsControl.h"
+#include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -128,6 +132,48 @@ TEST_F(ScreenEffectsTest, TheFlashShowsTheHitEffectInItsSecondFrameOnly) {
     background_->Update(1.0f);
     EXPECT_EQ(ScreenEffectControl::HitEffect(), 0);
     EXPECT_EQ(background_->hitTimer, -1.0f);
+}
+
+// The overlay's update is the last of the scene's 3D work: it leaves the 2D
+// drawing state for the screens drawn after it.
+TEST_F(ScreenEffectsTest, TheOverlaysUpdateEndsInThe2DDrawingState) {
+    for (int state : {0, 4, 9}) Graphics::DisableState(state);
+    for (int mode : {MatrixStack::kModel, MatrixStack::kView, MatrixStack::kProjection}) {
+        MatrixStack::SetMode(mode);
+        MatrixStack::Ortho(-5.0f, 5.0f, -5.0f, 5.0f, 1.0f, 2.0f);
+    }
+    const size_t from = HostTrace::Calls().size();
+    overlay_->Update(1.0f);
+    std::vector<std::string> ops;
+    for (size_t i = from; i < HostTrace::Calls().size(); ++i) ops.emplace_back(HostTrace::Calls()[i].op);
+    const std::vector<std::string> tail = {
+        "MatrixStack::SetMode",      "MatrixStack::LoadIdentity", "MatrixStack::SetMode",
+        "MatrixStack::LoadIdentity", "MatrixStack::Ortho",        "MatrixStack::SetMode",
+        "MatrixStack::LoadIdentity", "Graphics::EnableState",     "Graphics::EnableState",
+        "Graphics::EnableState",     "Graphics::SetBlendFunc",    "Graphics::SetLightingMode",
+        "Graphics::SetAmbientColor", "Graphics::SetLightingMode"};
+    ASSERT_GE(ops.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(ops.end() - long(tail.size()), ops.end()), tail);
+    for (int state : {0, 4, 9}) EXPECT_TRUE(GraphicsControl::IsStateEnabled(state)) << state;
+    const TraceRecord* blend = HostTrace::Last("Graphics::SetBlendFunc");
+    EXPECT_EQ(blend->args[0].AsInt(), 0);  // add
+    EXPECT_EQ(blend->args[1].AsInt(), 2);  // source alpha
+    EXPECT_EQ(blend->args[2].AsInt(), 3);  // one minus source alpha
+    // Screen pixels, y down, onto -1..1; the view and model matrices are reset.
+    const Matrix4 p = MatrixStackControl::Current(MatrixStack::kProjection);
+    float out[4];
+    const Vector3 corner{480.0f, 272.0f, 0.0f};
+    Graphics::TransformPoint(&p, &corner, out);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], -1.0f);
+    const TraceRecord* ortho = HostTrace::Last("MatrixStack::Ortho");
+    EXPECT_EQ(ortho->args[5].AsFloat(), -1.0);
+    EXPECT_EQ(ortho->args[6].AsFloat(), 1.0);
+    for (int mode : {MatrixStack::kModel, MatrixStack::kView}) {
+        const Matrix4 m = MatrixStackControl::Current(mode);
+        EXPECT_EQ(m.m[0], 1.0f) << mode;
+        EXPECT_EQ(m.m[14], 0.0f) << mode;
+    }
 }
 
 TEST_F(ScreenEffectsTest, ARippleNeedsThePlayerInTheHit) {

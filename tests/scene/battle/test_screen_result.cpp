@@ -396,6 +396,58 @@ TEST_F(ResultScreenTest, TimeBonusUsesTheSecondsLabelBelowAMinute) {
 
 // --- result screen ---
 
+// More bonuses than the full list's six rows: the list box draws the rows
+// through the cell callback, so DOWN scrolls it to the last one; each row's
+// record mark sits at its bonus cell's x and its marks at x + 100.
+TEST_F(ResultScreenTest, TheFullListScrollsToItsLastBonusWithEachRowsMarksInItsCell) {
+    const int kBonuses = 9;
+    // Record 1 gives way to record 0; the last bonus earns two marks.
+    std::vector<RsBonus> records(size_t(kBonuses + 1), RsBonus{2, 0, 0, 0, {}, {1}, 0});
+    records.back().marks = {2};
+    Attach(records, {});
+    statistics.slots[2] = 1;
+    Gains(100, 0, 0);
+    BattleResultScreen screen;
+    screen.Create(resources);
+    screen.Open();
+    ASSERT_EQ(screen.bonusList->bonusCount, kBonuses);
+    ASSERT_TRUE(RunTo(screen, 3));
+    Frame(screen, kPadCircle);  // the preview closes
+    ASSERT_TRUE(RunTo(screen, 22));
+    Frame(screen, kPadSquare);
+    BattleBonusList* list = screen.bonusList;
+    ASSERT_EQ(list->state, 5);
+    for (int i = 0; i < 60 && list->state != 6; ++i) Frame(screen);
+    ASSERT_EQ(list->state, 6);
+    for (int i = 0; i < kBonuses; ++i) {
+        Frame(screen, kPadDown);
+        Frame(screen);
+    }
+    ASSERT_EQ(list->listBox->cursorRow, kBonuses - 1);
+    HostTrace::Reset();
+    HostTrace::SetResult("PlayRecords_TestBonus", true);
+    Frame(screen);
+    std::vector<int> drawn;
+    std::vector<std::pair<int, int>> recordMarks, marks;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op == "ListBox::DrawRowDefault") drawn.push_back(int(r.args[1].AsInt()));
+        if (r.op == "MarkIcon::Draw") recordMarks.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
+        if (r.op == "TexturedPrimitive::Draw" && r.args[1].AsInt() >= 300 && r.args[2].AsInt() < 180)
+            marks.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
+    }
+    EXPECT_EQ(drawn, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+    const int rowStep = 16 + 8, x = BattleBonusList::kFullListX + BattleBonusList::kTextColumnWidth;
+    ASSERT_EQ(recordMarks.size(), 6u);
+    ASSERT_EQ(marks.size(), 7u);  // one small mark a row, two for the last
+    for (int i = 0; i < 6; ++i) {
+        const int y = BattleBonusList::kFullListY + rowStep * i;
+        EXPECT_EQ(recordMarks[size_t(i)], std::make_pair(x, y - 3)) << i;
+        EXPECT_EQ(marks[size_t(i)], std::make_pair(x + 100, y + 1 + 6)) << i;
+    }
+    EXPECT_EQ(marks[6], std::make_pair(x + 105, BattleBonusList::kFullListY + rowStep * 5 + 7));
+    screen.Destroy();
+}
+
 TEST_F(ResultScreenTest, NoBonusSkipsThePreviewAndLeavesTheListButtonDimmedAndInert) {
     Gains(1000, 0, 0);
     BattleResultScreen screen;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/CityState.h"
 #include "host/Effects.h"
@@ -214,9 +215,21 @@ TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuil
     EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
     GetResourceManager()->WaitLoad();
     HostTrace::Reset();
+    ASSERT_NE(city->player->model, nullptr) << "the player has a figure to give up";
     EXPECT_FALSE(wait->IsWaiting());
     EXPECT_EQ(HostTrace::Count("ObjectManager::CreatePlayerModel"), 1u);
     EXPECT_NE(city->player->model, nullptr);
+    // The old figure and the table's models are let go, the releases flushed
+    // and the heaps compacted before the new costume is built.
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ObjectManager::Release" || r.op == "ObjectManager::ReleaseModelData" ||
+            r.op == "ObjectManager::FlushReleased" || r.op == "CompactHeaps" ||
+            r.op == "ObjectManager::CreatePlayerModel")
+            order.emplace_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::Release", "ObjectManager::ReleaseModelData",
+                                               "ObjectManager::FlushReleased", "CompactHeaps",
+                                               "ObjectManager::CreatePlayerModel"}));
     // An apply with no load first starts the load itself.
     SequenceWaitRef alone = step(city::CCitySequencePlayer::kApplyStep);
     ASSERT_TRUE(alone);

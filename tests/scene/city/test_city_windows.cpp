@@ -5,14 +5,18 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/Camera.h"
 #include "host/CityState.h"
 #include "host/Graphics.h"
 #include "host/MapPointList.h"
 #include "host/Matrix.h"
+#include "host/MatrixStack.h"
 #include "host/NameHash.h"
 #include "host/SystemData.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
@@ -210,6 +214,44 @@ TEST_F(CityMinimap, TheMapSquareShowsTheViewsWindowOfTheBaseTexture) {
     map->ChangeDistrict(tex.data(), uint32_t(tex.size()));
     ASSERT_NE(material->texture, nullptr);
     EXPECT_EQ(map->view.texture, material->texture);
+}
+
+// The square is drawn flat in screen pixels under the minimap's own camera,
+// cut by the scissor test; the town's camera is back for what follows, and
+// the view's extent is the map's 256 again after the icons' size is set.
+TEST_F(CityMinimap, TheSquareIsDrawnUnderItsOwnCameraAndFlatProjection) {
+    city::CityState* town = EnterAt(0, 0, 0);
+    city::CCityMap* map = town->minimap;
+    map->SetMode(1);  // icon scale 2: the update widens the extent
+    map->Update(town->player, kFrame);
+    ASSERT_EQ(map->view.extentX, 512.0f);
+    Camera townCamera;
+    ViewCamera::Set(&townCamera);
+    Graphics::DisableState(Graphics::kScissorTest);
+    const size_t from = HostTrace::Calls().size();
+    map->Draw();
+    std::vector<std::string> order;
+    for (size_t i = from; i < HostTrace::Calls().size(); ++i) {
+        const TraceRecord& r = HostTrace::Calls()[i];
+        if (r.op == "ViewCamera::Set" || r.op == "QwLod::Draw" || r.op == "MatrixStack::Ortho")
+            order.emplace_back(r.op);
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"ViewCamera::Set", "MatrixStack::Ortho", "QwLod::Draw", "ViewCamera::Set"}));
+    EXPECT_EQ(ViewCamera::Get(), &townCamera);
+    EXPECT_TRUE(GraphicsControl::IsStateEnabled(Graphics::kScissorTest));
+    // 0..480 x 0..272 (y up) and depth -1..1000 onto -1..1.
+    const Matrix4 p = MatrixStackControl::Current(MatrixStack::kProjection);
+    float out[4];
+    const Vector3 corner{480.0f, 272.0f, -1000.0f};
+    Graphics::TransformPoint(&p, &corner, out);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], 1.0f);
+    EXPECT_FLOAT_EQ(out[2], 1.0f);
+    EXPECT_FLOAT_EQ(map->view.iconSize, 2.0f * 78.0f);
+    EXPECT_EQ(map->view.extentX, 256.0f);
+    EXPECT_EQ(map->view.extentY, 256.0f);
+    ViewCamera::Set(nullptr);
 }
 
 TEST_F(CityMinimap, TheListKeepsAHundredPointsAndReportsTheRest) {

@@ -12,6 +12,7 @@
 #include "host/Pad.h"
 #include "host/SkillNotice.h"
 #include "host/TabWindow.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/dojo/DojoMoveDemo.h"
@@ -182,6 +183,32 @@ TEST_F(DojoTest, AChainedFreeSkillIsBlockedUntilThePrecedingOneIsOwned) {
     }
 }
 
+// A mark fading at the list's edge keeps its alpha on two corners only:
+// fade 1 the right-hand ones (1 and 3), fade 2 the left-hand ones (0 and 2);
+// any other fade leaves every corner clear.
+TEST_F(DojoTest, MarksFadeByTheirCorners) {
+    Open(DojoMenuId::kSkillUp, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kSkillUp));
+    DojoPanels* panels = DojoResources::Current()->GetPanels();
+    ASSERT_TRUE(panels && panels->layoutB);
+    constexpr uint32_t kOn = 0xC8FFFFFFu, kOff = 0x00FFFFFFu;
+    struct Case {
+        int fade;
+        uint32_t corners[4];
+    } cases[] = {{0, {kOn, kOn, kOn, kOn}},
+                 {1, {kOff, kOn, kOff, kOn}},
+                 {2, {kOn, kOff, kOn, kOff}},
+                 {3, {kOff, kOff, kOff, kOff}}};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        panels->DrawMark(1, 100, 50, c.fade, 200);
+        const TraceRecord* set = HostTrace::Last("CSENode::SetVertexColors");
+        ASSERT_TRUE(set) << c.fade;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(uint32_t(set->args[1 + k].i), c.corners[k]) << c.fade << " corner " << k;
+        EXPECT_EQ(HostTrace::Count("CSENode::Draw"), 1u);
+    }
+}
+
 // The skill shop's tabs are those its prices name; unavailable skills are
 // left out of tabs 0 to 2 and shown as questions, locked, on tab 3. Each row
 // carries its mark: owned, the skill's icon with the new mark, locked.
@@ -276,7 +303,7 @@ TEST_F(DojoTest, TheStyleDescriptionNamesItsPrerequisiteStyles) {
         Bytes styles;
         for (int32_t word : {2, 1, 3, 0, 0, 1, 0, 0, 0, 0}) PutU32(&styles, uint32_t(word));
         files.Set(DojoStyleTable::kTable, Table(2, 0, styles));
-        files.messages += "@63F106D7+102 Needs %s and %s.\nSTY_0001 Brawler\n@56C53219 ???\n";
+        files.messages += "@63F106D7+0102 Needs %s and %s.\nSTY_0001 Brawler\n@56C53219 ???\n";
         MarkStyleOwned(PlayerDataPtr, 2);
         if (c.firstOwned) MarkStyleOwned(PlayerDataPtr, 1);
         Open(DojoMenuId::kStyle, -1, 0);
@@ -285,6 +312,52 @@ TEST_F(DojoTest, TheStyleDescriptionNamesItsPrerequisiteStyles) {
         CSENode* description = panels->layoutA->GetNodeAt(2)->FindChild(115);
         ASSERT_TRUE(RunUntil([&] { return !description->Text().empty(); }));
         EXPECT_EQ(description->Text(), c.text);
+    }
+}
+
+// Technique names and descriptions are numbered texts, keyed by the prefix
+// continued with the id in four digits: the shop's rows, the technique panel
+// (a punch stands at id + 22 there; it opens on technique 1 before the cursor's
+// row is described) and the lost fight's message find them.
+TEST_F(DojoTest, TechniqueRowsPanelAndLostFightNameTheNumberedTexts) {
+    const struct Case {
+        int menu, set, first;
+        const char* rows[2];
+        const char* description;
+    } cases[] = {
+        {DojoMenuId::kPunch, 0, 1, {"Straight jab", "Rising hook"}, "A quick jab."},
+        {DojoMenuId::kKick, 1, 7, {"Crescent kick", "Axe kick"}, "A turning kick."},
+    };
+    for (const Case& c : cases) {
+        for (bool lost : {false, true}) {
+            SCOPED_TRACE(c.rows[0]);
+            TearDown();
+            SetUp();
+            files.messages +=
+                "@6C7E2CB9+0001 Straight jab\n@6C7E2CB9+0002 Rising hook\n@6C7E2CB9+0101 A quick jab.\n"
+                "@2C4AE25C+0007 Crescent kick\n@2C4AE25C+0008 Axe kick\n@2C4AE25C+0107 A turning kick.\n"
+                "@2C4AE25C+0001 Front kick\n@2C4AE25C+0101 A straight kick.\n";
+            for (int i = 0; i < 2; ++i) SetTechniqueAvailable(PlayerDataPtr, c.set, c.first + i, 1);
+            BattleSetupPtr->SetS32(4, 1);
+            Open(c.menu, lost ? c.first : -1, 0);
+            ASSERT_NE(Current<DojoMenuShop>(), nullptr);
+            DojoShop* shop = Current<DojoMenuShop>()->shop;
+            if (lost) {
+                Frames(16);
+                ASSERT_FALSE(MessageWindowControl::History().empty());
+                EXPECT_EQ(MessageWindowControl::History().back().text, std::string("Lost: ") + c.rows[0]);
+                continue;
+            }
+            ListBoxItems* items = shop->menu->GetList()->GetItems();
+            ASSERT_EQ(items->Count(), 2);
+            for (int r = 0; r < 2; ++r) EXPECT_EQ(items->At(r)->Text(), c.rows[r]);
+            CSENode* panel = DojoResources::Current()->GetPanels()->layoutA->GetNodeAt(0);
+            ASSERT_TRUE(RunUntil([&] { return panel->FindChild(56)->Text() == c.rows[0]; }))
+                << panel->FindChild(56)->Text();
+            EXPECT_EQ(panel->FindChild(57)->Text(), c.description);
+            // The category menu's first rows come from the entries' name keys.
+            EXPECT_EQ(Console::Text().find("no text for key"), std::string::npos) << Console::Text();
+        }
     }
 }
 

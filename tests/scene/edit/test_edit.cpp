@@ -572,6 +572,25 @@ TEST_F(Drawing, TextItemsDrawTheirTextBetweenTheButtonFramesBackAndFront) {
     EXPECT_EQ(HostTrace::Count("ButtonFrame::DrawBack"), 0u);
 }
 
+// The text is centred by its measured height: one line of 12 pixels in a
+// 16-pixel row sits 2 lower, two lines in a 40-pixel box 8 lower; the x
+// stays where it was given.
+TEST_F(Drawing, CentredTextsSitByTheirMeasuredHeight) {
+    struct Case {
+        const char* text;
+        int h, y;
+    } cases[] = {{"Shirt", 16, 52}, {"Two\nlines", 40, 58}, {"", 16, 58}};
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        screen->DrawTextCentered(30, 50, 100, c.h, 0xFFFFFFFFu, c.text);
+        EXPECT_EQ(HostTrace::Count("TextRenderer::MeasureText"), 1u) << c.text;
+        const TraceRecord* text = HostTrace::Last("TextRenderer::DrawTextPlain");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->args[1].AsFloat(), 30.0) << c.text;
+        EXPECT_EQ(text->args[2].AsFloat(), double(c.y)) << c.text;
+    }
+}
+
 // Swatch colours from hostcore's shifts: a grey channel by its value in its
 // range, a hue channel by turning the base blue, the skin by brightening the
 // base skin colour.
@@ -1472,6 +1491,40 @@ TEST_F(EditTest, LockedVariantsGiveSingleRowsAndUnlockedOnesFolders) {
     EXPECT_EQ(walked, tree->Rows());
     EXPECT_EQ(first->Prev(), tree->Root()->LastChild());
     EXPECT_EQ(tree->Rows()[2]->Prev(), tree->Rows()[1]) << "the first colour type goes up to its design";
+    menu.Finalize();
+}
+
+// A colour-type row is indented: with the cursor on it the bar is drawn 16
+// pixels further right and 16 narrower and the row's text is inset by 16;
+// back on a design row both return to the whole row.
+TEST_F(EditTest, TheCursorBarAndTextInsetsFollowColourTypeRows) {
+    SetShirts(EditData::kFlagVariants);
+    ShirtSlot s;
+    EditSubMenuDesign menu(nullptr);
+    menu.Setup(2, &s.slot);
+    EditDesignTree* tree = menu.Tree();
+    auto drawn = [&] {
+        HostTrace::Reset();
+        tree->Draw(40, 60);
+        const TraceRecord* bar = HostTrace::Last("ListBox::DrawCursorBar");
+        const TraceRecord* insets = HostTrace::Last("ListBox::SetTextInsets");
+        std::vector<int64_t> got;
+        for (int k = 1; k < 5; ++k) got.push_back(bar ? bar->args[k].i : -1);
+        got.push_back(insets ? insets->args[1].i : -1);
+        return got;
+    };
+    Hold(menu, 0);
+    Hold(menu, kPadDown);
+    Hold(menu, 0);
+    Hold(menu, kPadCircle);
+    ASSERT_EQ(tree->List()->cursorRow, 2) << "on the first colour type";
+    // Rows of 16 + 2 pixels: row 2 at 60 + 36.
+    EXPECT_EQ(drawn(), (std::vector<int64_t>{56, 96, 144, 16, 16}));
+    Hold(menu, 0);
+    Hold(menu, kPadUp);
+    Hold(menu, 0);
+    ASSERT_EQ(tree->List()->cursorRow, 1) << "back on the folder";
+    EXPECT_EQ(drawn(), (std::vector<int64_t>{40, 78, 160, 16, 0}));
     menu.Finalize();
 }
 

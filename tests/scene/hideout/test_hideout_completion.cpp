@@ -32,7 +32,7 @@ protected:
         Bytes frame;
         for (int16_t m : {40, 60, 400, 160, 0, 0, 4, 2, 300, 2, 320, -20}) PutU16(&frame, uint16_t(m));
         files.Set(HideoutCompleteShogo::kTable.frameEntry, Table(12, 2, frame));
-        files.messages += "@0684D922+3 Brawler\n@75B6AA31+3 Won a brawl.\n@8261F26D+10 Street\n";
+        files.messages += "@0684D922+0003 Brawler\n@75B6AA31+0003 Won a brawl.\n@8261F26D+0010 Street\n";
     }
     void OpenMenu(int id) {
         Open(id, 0, 0);
@@ -386,8 +386,9 @@ protected:
     void SetUp() override {
         HideoutCompletionTest::SetUp();
         files.Set(HideoutCompleteCard::kFrame, Table(4, 2, Bytes{0x54, 1, 2, 0, 0x7C, 1, 2, 0}));
-        files.messages += "@8E620797+1 Brawlers\n@8E620797+5 The whole group\n@11B7E148+1 Fighters.\n"
-                          "@11B7E148+5 Everyone.\n";
+        files.messages +=
+            "@8E620797+0001 Brawlers\n@8E620797+0005 The whole group\n@11B7E148+0001 Fighters.\n"
+            "@11B7E148+0005 Everyone.\n";
     }
     // Card j of set s owned (item store) and counted (play records).
     static void Own(int set, int card) {

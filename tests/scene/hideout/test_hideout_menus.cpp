@@ -328,8 +328,8 @@ TEST_F(HideoutMenusTest, ResultRowsShowTheirOwnLabelAndFormat) {
     // Labels and formats are looked up once with the resources; each row
     // must still pair its own label with its own format.
     files.messages +=
-        "@785FE069+101 Total\n@D82200BA+101 %s jobs\n@785FE069+0 Played\n@D82200BA+0 %sm%ss\n"
-        "@785FE069+61 Tally one\n@D82200BA+61 x%s\n@785FE069+62 Tally two\n@D82200BA+62 %s!\n";
+        "@785FE069+0101 Total\n@D82200BA+0101 %s jobs\n@785FE069+0000 Played\n@D82200BA+0000 %sm%ss\n"
+        "@785FE069+0061 Tally one\n@D82200BA+0061 x%s\n@785FE069+0062 Tally two\n@D82200BA+0062 %s!\n";
     PlayRecords_AddCount(PlayRecordsPtr, 0, 59);
     PlayRecords_AddCount(PlayRecordsPtr, 1, 3);
     files.Set(HideoutMenuResult::kStatList, Table(1, 1, Bytes{0}));
@@ -344,7 +344,10 @@ TEST_F(HideoutMenusTest, ResultRowsShowTheirOwnLabelAndFormat) {
     EXPECT_EQ(row(2).substr(0, 7), "Played|");
     EXPECT_EQ(row(4), "Tally one|x59");
     EXPECT_EQ(row(5), "Tally two|3!");
-    EXPECT_EQ(row(6), "#785FE0A8|#D82200F9") << "a text the disc lacks shows its key";
+    char missing[32];
+    std::snprintf(missing, sizeof missing, "#%08X|#%08X", NameHashAppendNumber(0x785FE069u, 63, 4),
+                  NameHashAppendNumber(0xD82200BAu, 63, 4));
+    EXPECT_EQ(row(6), missing) << "a text the disc lacks shows its key";
     Press(kPadR);
     EXPECT_EQ(row(1), "Total|" + std::to_string(PlayRecords_GetTotal(PlayRecordsPtr)) + " jobs");
 }
@@ -398,7 +401,7 @@ protected:
     void SetUp() override {
         HideoutTest::SetUp();
         NetState::SetActive(NetStatePtr, 1);
-        files.messages += "NR_ROW %s rank %s\nNR_CELL %s\nNR_PLAIN %s wins\n@B2C6603E+42 Rank two\n";
+        files.messages += "NR_ROW %s rank %s\nNR_CELL %s\nNR_PLAIN %s wins\n@B2C6603E+0042 Rank two\n";
         Bytes recs;
         PutU32(&recs, 2);
         PutU32(&recs, HashName("NR_ROW"));

@@ -980,6 +980,39 @@ protected:
     }
 };
 
+// Each row shows five columns: the name, the level label centred, the
+// level right-aligned, an empty gap and the style's name; the player's own
+// row has the level of the level track and the style without a variant.
+TEST_F(Team, RowsShowNameLevelAndStyleInTheirColumns) {
+    Members(1);
+    SetTrackExp(PlayerDataPtr, PlayerData::kLevelTrack, GetTrackLevelExp(PlayerDataPtr, PlayerData::kLevelTrack, 7));
+    Open(1);
+    PastIntro();
+    char16_t wide[17] = {};
+    NetTeam::GetMemberName(NetTeamPtr, 0, wide, 17);
+    const std::string member = SceneNetModeSub::Narrow(wide, 17);
+    HostTrace::Reset();
+    scene->Update();
+    // Each drawn cell as "column x width align text", x from the row's left.
+    std::vector<std::vector<std::string>> rows(2);
+    int left = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ListBox::DrawColumnText" && r.args[1].i == 1 && r.args[2].i == 0) left = int(r.args[4].i);
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "ListBox::DrawColumnText" || r.args[1].i > 1) continue;
+        rows[size_t(r.args[1].i)].push_back(std::to_string(r.args[2].i) + " " + std::to_string(r.args[4].i - left) +
+                                            " " + std::to_string(r.args[5].i) + " " + std::to_string(r.args[6].i) +
+                                            " " + std::string(r.args[3].Text()));
+    }
+    const std::string level = " " + Text("BR0_0002");
+    EXPECT_EQ(rows[1], (std::vector<std::string>{"0 0 80 0 " + member, "1 80 48 1" + level, "2 128 20 2 10",
+                                                 "4 158 124 0 style 0 variant 0"}));
+    const int style = Page()->Entries()[0].style;
+    ASSERT_GE(rows[0].size(), 2u);
+    EXPECT_EQ(rows[0][rows[0].size() - 2], "2 128 20 2 7");
+    EXPECT_EQ(rows[0].back(), "4 158 124 0 style " + std::to_string(style));
+}
+
 TEST_F(Team, SomeMembersUnavailableFromSevenEntries) {
     struct Case {
         int members;
@@ -1205,6 +1238,48 @@ TEST_F(Informant, MissionStatusAndKindShowInTheList) {
         EXPECT_EQ(PartText(401), Text(SceneNetModeSub::NumberedLabel("YM0", 30 + row))) << row;
         EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
         Press(kPadDown);
+    }
+}
+
+// The column headers name missions in mode 1 and topics otherwise; the
+// list's guide line follows the mode, and the frames play their shown
+// animation when the list opens, not again when a question is answered "no".
+TEST_F(Informant, HeadersGuideLineAndFramesFollowTheMode) {
+    const struct {
+        uint32_t boardKind;
+        const char* headers[3];
+        const char* guide;
+    } cases[] = {{2, {"YD0_0059", "YD0_0060", "YD0_0061"}, "YB0_0030"},
+                 {3, {"YD0_0034", "YD0_0036", nullptr}, "YB0_0029"},
+                 {0, {"YD0_0034", "YD0_0036", nullptr}, "YB0_0028"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.guide);
+        TearDown();
+        SetUp();
+        Missions({{2, 0}}, c.boardKind);
+        NetBoard::Get()[NetBoard::kEntries + 15] = 1;  // choosable in mode 0
+        Open(2);
+        PastIntro();
+        const int parts[3] = {387, 394, 399};
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(PartText(parts[k]), c.headers[k] ? Text(c.headers[k]) : "") << k;
+        EXPECT_EQ(GuideOverlayControl::PartText(0), Text(c.guide));
+        EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCross));
+        if (c.boardKind != 0) {
+            EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle)) << "the leader's, with entries";
+        }
+        for (int part : {499, 421})
+            EXPECT_EQ(Sub()->Layout()->GetNodeById(part)->Animation(), NetPageAnim::kFrameShown) << part;
+        auto shown = [] {
+            int n = 0;
+            for (const TraceRecord& r : HostTrace::Calls())
+                if (r.op == "CSENode::PlayAnimation" && uint32_t(r.args[1].i) == NetPageAnim::kFrameShown) ++n;
+            return n;
+        };
+        HostTrace::Reset();
+        Press(kPadCircle);
+        Answer(1);  // no
+        EXPECT_EQ(Page()->pageState, 2);
+        EXPECT_EQ(shown(), 0);
     }
 }
 

@@ -1,12 +1,13 @@
 // The club room's presentation: the camera's shots and stick look, the
 // stage effect from the venue's record, the lights of "light_type" and the
-// likability gauge with its effect.
+// likability gauge with its effect, the screen overlay of the heat action.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "common/bytes/Bytes.h"
 #include "host/Pad.h"
+#include "host/ScreenEffect.h"
 #include "host/SequenceEngine.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/EffectsControl.h"
@@ -198,6 +199,47 @@ TEST_F(ClubFixture, TheGaugeClimbsAPointAnUpdatePlaysItsEffectOnArrivalAndDrawsT
     EXPECT_EQ(drawn->args[2].AsInt(), 33);
     EXPECT_FLOAT_EQ(drawn->args[3].f, 1.0f);
     filter.Terminate();
+}
+
+// ---- the screen overlay
+
+// The effect pack takes the club's effect models with their textures. The
+// overlay is set on the screen effect's capture surface and off at the
+// start; the screen-effect pass draws the captured picture only while it is
+// on, a refresh turns it off and the end lets it go.
+TEST_F(ClubFixture, TheOverlayShowsTheCapturedPictureOnlyWhileOn) {
+    Start(Visit(), 1000);
+    uint8_t models[12] = {'E', 'F', 'C', 'T', 1, 0, 0, 0};
+    WriteU32LE(models + 8, HashName("cce_100_a"));
+    const uint8_t textures[8] = {'E', 'T', 'E', 'X'};
+    ResourceControl::Add(HashName("EFFECT_MDL"), models, sizeof models);
+    ResourceControl::Add(HashName("EFFECT_TEX"), textures, sizeof textures);
+    NightclubEffects effects(&game);
+    HostTrace::Reset();
+    effects.Initialize();
+    const TraceRecord* load = HostTrace::Last("EffectPack::Load");
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(load->args.size(), 4u);
+    EXPECT_EQ(load->args[1].i, int64_t(sizeof models));
+    EXPECT_NE(load->args[2].i, 0) << "the textures come with the models";
+    EXPECT_EQ(load->args[3].i, int64_t(sizeof textures));
+    ScreenOverlay* overlay = GetScreenOverlay();
+    EXPECT_EQ(overlay->Target(), GetScreenEffect()->captureSurface);
+    auto drawn = [&] {
+        HostTrace::Reset();
+        effects.DrawScreenEffect();
+        const TraceRecord* d = HostTrace::Last("ScreenOverlay::Draw");
+        return d ? d->args[1].i : -1;
+    };
+    EXPECT_EQ(drawn(), 0) << "off at the start";
+    effects.SetOverlayEnabled(true);
+    EXPECT_EQ(drawn(), 1);
+    effects.Refresh();
+    EXPECT_EQ(drawn(), 0) << "a refresh turns it off";
+    effects.SetOverlayEnabled(true);
+    effects.Terminate();
+    EXPECT_EQ(overlay->Target(), 0u);
+    EXPECT_FALSE(overlay->IsEnabled()) << "let go at the end";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,10 +64,33 @@ TEST_F(StartUp, SizesLargerThanTheBlocksAreADirectBoot) {
     EXPECT_EQ(ReadU32LE(AppParam() + kMoney1), 1000u);
 }
 
+// The parameters are printed for a runner's --verbose alone, and not with
+// its --quiet-scenes.
+TEST_F(StartUp, TheHandOverIsDumpedForAVerboseRunnerAlone) {
+    struct Case {
+        bool verbose, quiet, dumped;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        c.verbose ? ::setenv("HS_VERBOSE", "1", 1) : ::unsetenv("HS_VERBOSE");
+        c.quiet ? ::setenv("HS_QUIET_SCENES", "1", 1) : ::unsetenv("HS_QUIET_SCENES");
+        const std::string printed = Receive({"CONNECT", "0x51A7C0DE", "0x00010408", "0x00000164"});
+        ASSERT_TRUE(AppIsConnected());
+        EXPECT_EQ(printed.find("-------- FROM --------\n") != std::string::npos, c.dumped) << printed;
+        EXPECT_EQ(printed.find("Money1: 25000\n") != std::string::npos, c.dumped) << printed;
+        mdlSlotResultsEqualInputs(AppParam());
+        testing::internal::CaptureStdout();
+        AppReturnToGame();
+        const std::string end = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(end.find("-------- TO --------\n") != std::string::npos, c.dumped) << end;
+        SetUp();
+    }
+    ::unsetenv("HS_VERBOSE");
+    ::unsetenv("HS_QUIET_SCENES");
+}
+
 TEST_F(StartUp, TheGamesBlocksComeBackWithTheVisitsResults) {
     const std::string printed = Receive({"CONNECT", "0x51A7C0DE", "0x00010408", "0x00000164"});
     ASSERT_TRUE(AppIsConnected());
-    EXPECT_NE(printed.find("Money1: 25000\n"), std::string::npos);
     EXPECT_EQ(printed.find("Direct Boot"), std::string::npos);
     EXPECT_EQ(std::memcmp(AppPayload(), payload.data(), payload.size()), 0);
 

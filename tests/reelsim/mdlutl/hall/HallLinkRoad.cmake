@@ -6,7 +6,11 @@
 # that its save holds the sender's hall block byte for byte.
 #
 #   cmake -DREELSIM=<exe> -DDISC=<dir> -DSAVES=<sender's save dir> -DOUT=<dir>
-#         -DSEND_PAD=<file> -DRECEIVE_PAD=<file> -P HallLinkRoad.cmake
+#         -DSEND_PAD=<file> -DRECEIVE_PAD=<file> [-DLATE=SEND|RECEIVE -DSKEW=<frames>] -P HallLinkRoad.cmake
+#
+# With SKEW, the LATE console's player is slower: every pause of its pad
+# script lasts SKEW frames more, so each of its answers on the link's screens
+# comes that much later and the other console waits for it.
 foreach(v REELSIM DISC SAVES OUT SEND_PAD RECEIVE_PAD)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "HallLinkRoad.cmake: -D${v}= is required")
@@ -15,6 +19,19 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/receive)
 file(COPY ${SAVES}/ DESTINATION ${OUT}/send)
+if(SKEW)
+  file(STRINGS ${${LATE}_PAD} lines)
+  set(late "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^0 \\*([0-9]+)(.*)$")
+      math(EXPR n "${CMAKE_MATCH_1} + ${SKEW}")
+      set(line "0 *${n}${CMAKE_MATCH_2}")
+    endif()
+    string(APPEND late "${line}\n")
+  endforeach()
+  file(WRITE ${OUT}/late.pad "${late}")
+  set(${LATE}_PAD ${OUT}/late.pad)
+endif()
 set(common --disc ${DISC} --start 4 --realtime)
 # Both at once: a pipeline runs its commands together. The receiver writes
 # its output to a file, so the pipe between them stays empty.

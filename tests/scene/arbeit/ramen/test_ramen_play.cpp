@@ -3,6 +3,7 @@
 #include "tests/scene/arbeit/ramen/ramen_test_env.h"
 
 #include "host/ObjectManager.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 
 namespace ramen_test {
@@ -67,6 +68,43 @@ TEST_F(RamenPlayTest, ABowlWithAMissCostsALifeTheComboTheSoulAndTheLevel) {
     EXPECT_EQ(Res()->level, 1);
     EXPECT_EQ(CuePlays(65), 1u);
     EXPECT_EQ(Res()->ordersLeft, 4);
+}
+
+// Lives come back with wages, so a shift can miss more often than it has
+// lives: every miss of a shift that hits and misses by turns, a life back
+// from each hit, gets the sample disc's comment, up to the twelve misses the
+// disc's own tuning allows.
+TEST_F(RamenPlayTest, EveryMissTheDiscsTuningAllowsGetsTheDiscsComment) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_NE(disc, nullptr);
+    std::string error;
+    ASSERT_TRUE(DiskControl::MapFile("message/common.msg", std::string(disc) + "/message/common.msg", &error)) << error;
+    Tuning t = Tuning::Standard();
+    t.bytes[1025] = 10;                   // ten orders
+    WriteS32LE(t.Difficulty(0) + 8, 30);  // a life back for every 30 of wages: one a perfect hit
+    UseTuning(t.bytes);
+    RamenGameState* game = Serving();
+    std::vector<std::string> comments;
+    for (int target = 0; Res()->misses < 12; ++target) {
+        ASSERT_LT(target, 30) << "the shift ended after " << Res()->misses << " misses";
+        if (Gauge().CountJudged() == 0 || Gauge().CountJudged() == 3) {
+            for (int i = 0; i < 300 && Gauge().CountJudged() != 0; ++i) Frames(1);
+            ASSERT_TRUE(UntilRunning());
+        }
+        const int misses = Res()->misses;
+        if (target % 2) {
+            EXPECT_EQ(PressAt(game, 0.0f), 3);
+            continue;
+        }
+        EXPECT_EQ(PressAt(game, 80.0f), -1);
+        ASSERT_EQ(Res()->misses, misses + 1);
+        comments.push_back(LayoutSpriteText(game->commentBalloon.sprite, 352));
+    }
+    ASSERT_EQ(comments.size(), 12u);
+    // A text the disc lacks shows its key ("#XXXXXXXX").
+    for (size_t m = 0; m < comments.size(); ++m)
+        EXPECT_FALSE(comments[m].empty() || comments[m][0] == '#') << "miss " << m + 1 << ": " << comments[m];
+    EXPECT_EQ(Console::Text().find("no text for"), std::string::npos) << Console::Text();
 }
 
 TEST_F(RamenPlayTest, ComboWrapsAt256AndTheBestIsKept) {

@@ -1,6 +1,7 @@
-# Two computer fighters (the sample disc's config/start_info_ai_duel.xml, read
-# as the start file through --disc-file, seed 104, one where the boxer wins
-# and a fighter slides down a wall; the watching player skips the intro)
+# Two computer fighters (the set-up scripts/demo shows too, SETUP:
+# data/roads/ai_duel.setup: the sample disc's config/start_info_ai_duel.xml,
+# read as the start file through --disc-file, seed 104, one where the boxer
+# wins and a fighter slides down a wall; the watching player skips the intro)
 # fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the
 # boxer in slot 2P, and the leave request; both fighters decided to close in
@@ -13,20 +14,32 @@
 # and the same digest of every host call and event.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
-foreach(v HOSTCORE DISC OUT)
+foreach(v HOSTCORE DISC OUT SETUP)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "battle_ai_duel.cmake: -D${v}= is required")
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
+# The set-up's "NAME VALUE" lines; FIGHT_SEED overrides its seed.
+file(STRINGS ${SETUP} setup REGEX "^[a-z]+ ")
+foreach(line ${setup})
+  string(REGEX MATCH "^([a-z]+) (.*)$" _ "${line}")
+  set(duel_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+foreach(name seed frames pad start)
+  if(NOT DEFINED duel_${name})
+    message(FATAL_ERROR "${SETUP} gives no ${name}")
+  endif()
+endforeach()
+get_filename_component(top ${SETUP}/../../.. ABSOLUTE)
 if(NOT DEFINED FIGHT_SEED)
-  set(FIGHT_SEED 104)
+  set(FIGHT_SEED ${duel_seed})
 endif()
 foreach(run 1 2)
-  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 7000 --verbose --seed ${FIGHT_SEED}
-                  --pad ${CMAKE_CURRENT_LIST_DIR}/watch_fight.pad
-                  --disc-file config/start_info.xml=${DISC}/config/start_info_ai_duel.xml
+  road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${duel_frames} --verbose --seed ${FIGHT_SEED}
+                  --pad ${top}/${duel_pad}
+                  --disc-file config/start_info.xml=${DISC}/${duel_start}
                   --trace-events ${OUT}/ai_duel_${run}.jsonl --trace-digest ${OUT}/ai_duel_${run}.digest --trace-calls
                   SceneManager::EndScene,MotionLibrary::Find,ObjectManager::CreateCharacter,Figure::Draw,ObjectManager::CreateRenderObject)
   if(NOT console MATCHES "P1: id=  101 [^\n]*:com" OR NOT console MATCHES "P2: id= 2001 [^\n]*:com")

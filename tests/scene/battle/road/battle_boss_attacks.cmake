@@ -10,6 +10,9 @@
 #   is a finishing one: the boss's timed flag (a quarter second) starts in
 #   the blow's frame, and with it the boss's heat action (51 with 52) at
 #   once after the blow;
+# - wide swing (boss 32: the swing fight with boss 32): extension 6 (74)
+#   swings from its own striking point with its wider reach, and its blow
+#   throws the brawler into its reaction (91) in the blow's frame;
 # - catch (boss 11, AI_007): the boss's run catches the brawler and carries
 #   it (76 with 77 as a pair); without heat the carry ends in the throw,
 #   which costs the brawler health; powered, it carries the brawler into a
@@ -145,6 +148,24 @@ move_frame_of(${OUT}/boss_swing.jsonl "\"op\":\"BattleBossControl::StartTimedFla
 if(NOT marker EQUAL dz_frame OR NOT timed EQUAL st_frame)
   message(FATAL_ERROR "the brawler's dizziness of frame ${dz_frame} began timerless at frame ${marker}, the boss's "
                       "timed flag of a quarter second started at ${timed}, not in the finishing blow's frame ${st_frame}")
+endif()
+
+# --- wide swing: boss 32 ---
+# Seed 9 (seeds 1-4 go so too): the boss is the computer's, so when it
+# swings is the fight's luck; every swing of the fight is traced with its
+# phase (71: extension 6) and whether it struck.
+file(READ ${DISC}/config/start_info_boss_swing.xml swing_start)
+string(REPLACE "<battle_spc_id>30</battle_spc_id>" "<battle_spc_id>32</battle_spc_id>" wide_start "${swing_start}")
+file(WRITE ${OUT}/start_info_boss_wide.xml "${wide_start}")
+move_run(boss_wide ${SRC}/intro_skip.pad 5500 SEED 9
+         --disc-file config/start_info.xml=${OUT}/start_info_boss_wide.xml)
+file(STRINGS ${OUT}/boss_wide.jsonl events REGEX "\"op\":\"(FighterAction::Change|ActionBoss::Swing)\"")
+road_expect_in_order(events "the wide swing road's" "${c}1,0,74," "\"ActionBoss::Swing\",\"args\":.1,71,1." "${c}0,[0-9]+,91,"
+                     "${c}1,74,0,")
+move_frame_of(${OUT}/boss_wide.jsonl "\"ActionBoss::Swing\",\"args\":.1,71,1." 0 blow)
+move_frame_of(${OUT}/boss_wide.jsonl "${c}0,[0-9]+,91," 0 thrown)
+if(NOT blow EQUAL thrown)
+  message(FATAL_ERROR "extension 6's blow of frame ${blow} threw the brawler into its reaction at frame ${thrown}")
 endif()
 
 # The common channel's half-health line: the player's slot falls below half

@@ -31,7 +31,7 @@ if(NOT out MATCHES "scene 1 \\(city\\) args -421455503 1697318111 0\nend: 120 fr
   message(FATAL_ERROR "the town did not run the cut-scene's 120 frames:\n${out}")
 endif()
 # --verbose puts the console on stderr: a queued file the disc lacks is named there.
-if(console MATCHES "is not in the archive")
+if(console MATCHES "is not on this disc")
   message(FATAL_ERROR "a file of the cut-scene's loads is missing from the disc:\n${out}\n${console}")
 endif()
 

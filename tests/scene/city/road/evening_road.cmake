@@ -41,7 +41,7 @@ town_road_twice(evening_road CALLS ChatText::DrawIn,CityState::SetTalkResult,Dos
 if(NOT out MATCHES "scene 1 \\(city\\) args -720162081 0 0\nscene 2 \\(battle\\) args 4000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2700 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to the battle and back:\n${out}")
 endif()
-if(console MATCHES "is not in the archive")
+if(console MATCHES "is not on this disc")
   message(FATAL_ERROR "a file the evening loads is missing from the disc:\n${console}")
 endif()
 

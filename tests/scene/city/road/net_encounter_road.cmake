@@ -1,7 +1,8 @@
 # Two town runners linked by the ad hoc transport meet a street encounter in
 # the network street, fight it together and come back to the network town.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P net_encounter_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> [-DLATE=<id> -DSKEW=<frames>]
+#         -P net_encounter_road.cmake
 #
 # Both open the network street (scene 1) on the prepared network encounter
 # (story chapter 1, the network mission's encounters on with the patrolling
@@ -15,17 +16,31 @@
 # it out on the same exchanged
 # frame, and the fight's end hands back to the network mode: both enter the
 # network town again. Both runners' exchanged input and shared records agree.
+# With SKEW, runner LATE (1 when not given) taps through the result screen
+# SKEW frames after the other, which waits for it in its town.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_encounter_road.cmake HOSTCORE DISC OUT PAD)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-set(common --disc ${DISC} --scene 1 --frames 2000 --seed 7 --load ${DISC}/prepared/network_encounter.sav --pad ${PAD})
+set(pad0 ${PAD})
+set(pad1 ${PAD})
+set(frames 2000)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  # From the first tap on the result screen on.
+  road_late_pad(${PAD} ${OUT}/late.pad ${SKEW} FROM 1636)
+  set(pad${LATE} ${OUT}/late.pad)
+  math(EXPR frames "${frames} + ${SKEW}")
+endif()
+set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --load ${DISC}/prepared/network_encounter.sav)
 road_run_linked(encounter RECORDS
   CALLS NetMission::ChooseEncounter,EnemyTable::Find,BattleRequest::Setup,SceneManager::BeginLoading,NetCityLink::StartBattleWith,NetBattleControl::PrepareTownFight
-  RUNNER0 ${common} RUNNER1 ${common})
+  RUNNER0 ${common} --pad ${pad0} RUNNER1 ${common} --pad ${pad1})
 foreach(runner 0 1)
-  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 2000 frames, 3 scenes")
+  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: ${frames} frames, 3 scenes")
     message(FATAL_ERROR "runner ${runner} did not go from the town to the fight and back:\n${out${runner}}")
   endif()
 endforeach()

@@ -2,7 +2,8 @@
 # rendezvous in the network street, and the script queues the network
 # battle.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -P net_rendezvous_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file>
+#         [-DLATE=<id> -DSKEW=<frames>] -P net_rendezvous_road.cmake
 #
 # Both open the network street (scene 1) on the prepared rendezvous evening
 # over the link (ids 0 and 1). On this evening the meeting point (key 515)
@@ -18,12 +19,25 @@
 # leads a mission), then {1}. The script's end opens the enemy-information
 # page, each player readies itself and the set-up's street fight 4001 is
 # requested; the runs stop at the request for scene 2.
+# With SKEW, runner LATE (1 when not given) talks and readies its player on
+# the enemy-information page SKEW frames later: the other waits for it at
+# the rendezvous and on its page.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_rendezvous_road.cmake HOSTCORE DISC OUT PAD PAD1)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+set(frames 900)
+if(SKEW)
+  set(late_pad PAD)
+  if(NOT DEFINED LATE OR LATE EQUAL 1)
+    set(late_pad PAD1)
+  endif()
+  road_late_pad(${${late_pad}} ${OUT}/late.pad ${SKEW} FROM 150)
+  set(${late_pad} ${OUT}/late.pad)
+  math(EXPR frames "2 * ${SKEW} + 900")
+endif()
 
-set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${DISC}/prepared/network_rendezvous.sav)
+set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --stop-at 2 --load ${DISC}/prepared/network_rendezvous.sav)
 road_run_linked(rendezvous TIMEOUT 120
   CALLS NetSession::SendValue,BattleRequest::SetBattle,SceneManager::AppendScene,SceneManager::EndScene
   RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})

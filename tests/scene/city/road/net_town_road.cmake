@@ -1,7 +1,8 @@
 # Two town runners linked by the ad hoc transport meet in the network street
 # and take on one street fight together.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -P net_town_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file>
+#         [-DLATE=<id> -DSKEW=<frames>] -P net_town_road.cmake
 #
 # Both open the network street (scene 1) on the prepared network evening
 # over the link (ids 0 and 1). Each town makes the other's character on its
@@ -15,12 +16,24 @@
 # other's published state, closes, and each player requests the set-up's
 # battle for the network before the screen is handed over to the battle.
 # The runs stop at the request for scene 2 and write back what they agreed.
+# With SKEW, runner LATE (1 when not given) readies its player on the
+# enemy-information page SKEW frames later: the other's page waits for it.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_town_road.cmake HOSTCORE DISC OUT PAD PAD1)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+set(frames 900)
+if(SKEW)
+  set(late_pad PAD)
+  if(NOT DEFINED LATE OR LATE EQUAL 1)
+    set(late_pad PAD1)
+  endif()
+  road_late_pad(${${late_pad}} ${OUT}/late.pad ${SKEW} FROM 240)
+  set(${late_pad} ${OUT}/late.pad)
+  math(EXPR frames "1 * ${SKEW} + 900")
+endif()
 
-set(common --disc ${DISC} --scene 1 --frames 900 --seed 7 --stop-at 2 --load ${DISC}/prepared/network_street.sav)
+set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --stop-at 2 --load ${DISC}/prepared/network_street.sav)
 road_run_linked(town RECORDS TIMEOUT 120
   CALLS NetSession::PublishMask,NetSession::SendRequest,BattleRequest::SetBattle,BattleRequest::SetupShort,Screen::PostValue,SceneManager::EndScene,Figure::SetPosition
   RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})

@@ -10,7 +10,8 @@
 # first-edit flag cleared; the preview figure was rebuilt once for the shirt
 # and recoloured for its colour. A second visit
 # from that save leaves at once with CROSS: the edit data as before, no save.
-# A third one dresses the hero from a design set, keeps it and saves.
+# A third one dresses the hero from a design set, keeps it and saves; a
+# fourth, with colour types on offer, opens the striped shirt's folder.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC SRC OUT)
   if(NOT DEFINED ${v})
@@ -154,3 +155,24 @@ road_expect_in_order(sets "the design sets'"
   "Dismissed\",\"args\":\\[6,0\\]" "SaveDataDialog::Saved\"" "EndScene\",\"args\":\\[3\\]")
 road_expect_one_end(sets "editor")
 road_expect_records(${OUT}/sets.json "\"character_parts\": {\"4\": 3, \"8\": 1, \"18\": 1}, \"character_colors\": {}")
+
+# A fourth visit, with the parts' colour types on offer, opens the striped
+# shirt's folder: on its colour-type rows the list's cursor bar stands 16
+# pixels further right and 16 narrower and the row's text is inset by 16;
+# each row's name is measured and centred in its 16-pixel row (2 below the
+# row's top); back on the folder the bar and the insets are the whole row's.
+road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/colour_types.pad --frames 100
+         --load ${DISC}/prepared/shirt_colour_types.sav --trace-events ${OUT}/types.jsonl
+         --trace-calls ListBox::DrawCursorBar,ListBox::SetTextInsets,TextRenderer::MeasureText,TextRenderer::DrawTextPlain,SceneManager::EndScene)
+file(STRINGS ${OUT}/types.jsonl types REGEX
+  "\"op\":\"(ListBox::(DrawCursorBar|SetTextInsets)|SceneManager::EndScene)\"|\"Colour A\"")
+road_expect_in_order(types "the colour types'"
+  "DrawCursorBar\",\"args\":.\"#[0-9]+\",125,102,160,16."
+  "SetTextInsets\",\"args\":.\"#[0-9]+\",16,0,0,0."
+  "DrawCursorBar\",\"args\":.\"#[0-9]+\",141,120,144,16."
+  "MeasureText\",\"args\":.\"Colour A\"." "DrawTextPlain\",\"args\":.\"Colour A\",143,122,"
+  "DrawCursorBar\",\"args\":.\"#[0-9]+\",141,138,144,16."
+  "SetTextInsets\",\"args\":.\"#[0-9]+\",0,0,0,0."
+  "DrawCursorBar\",\"args\":.\"#[0-9]+\",125,102,160,16."
+  "EndScene\",\"args\":.3.")
+road_expect_one_end(types "editor")

@@ -1,7 +1,8 @@
 # The hideout in network mode, on two runners linked by the ad hoc
 # transport.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P hideout_net_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> [-DLATE=<id> -DSKEW=<frames>]
+#         -P hideout_net_road.cmake
 #
 # Both open the hideout (scene 7 0 0 0) from the network street's prepared
 # game over the link (ids 0 and 1): the session's host (runner 0) sets the
@@ -9,14 +10,27 @@
 # top menu holds the network rows; circle on the first opens the network
 # battle menu (14), which opens hostcore's in-game menu at its battle page
 # over the hideout; cross closes it and the hideout returns to the top menu
-# at the row it was opened from.
+# at the row it was opened from. With SKEW, runner LATE (1 when not given)
+# presses everything SKEW frames later: neither waits on the other's menus.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(hideout_net_road.cmake HOSTCORE DISC OUT PAD)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
-set(common --disc ${DISC} --scene 7 0 0 0 --frames 200 --load ${DISC}/prepared/network_street.sav --pad ${PAD})
-road_run_linked(hideout RECORDS CALLS GameMenu::Open,NetState::SetFlag RUNNER0 ${common} RUNNER1 ${common})
+set(pad0 ${PAD})
+set(pad1 ${PAD})
+set(frames 200)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  road_late_pad(${PAD} ${OUT}/late.pad ${SKEW})
+  set(pad${LATE} ${OUT}/late.pad)
+  math(EXPR frames "${frames} + ${SKEW}")
+endif()
+set(common --disc ${DISC} --scene 7 0 0 0 --frames ${frames} --load ${DISC}/prepared/network_street.sav)
+road_run_linked(hideout RECORDS CALLS GameMenu::Open,NetState::SetFlag RUNNER0 ${common} --pad ${pad0}
+                RUNNER1 ${common} --pad ${pad1})
 foreach(runner 0 1)
   file(STRINGS ${OUT}/hideout_${runner}.jsonl events
        REGEX "\"op\":\"(NetState::SetFlag|Menu::Decide|Hideout::EnterMenu|GameMenu::(Open|Closed))\"")

@@ -1,6 +1,7 @@
 # Two linked runners play the network mode's fight to its end.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P net_fight_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> [-DLATE=<id> -DSKEW=<frames>]
+#         -P net_fight_road.cmake
 #
 # From the prepared ladder both runners (ids 0 and 1, a link named by the
 # output directory) choose their teams, the leader's stage and ladder row 3,
@@ -9,16 +10,28 @@
 # The fight's end hands the win to the ladder, both reopen on the ranking in
 # the network mode (it never ends on the way), the leader declines the next
 # fight and both leave for the town. Both runners' exchanged input, outcome
-# and shared records agree.
+# and shared records agree. With SKEW, runner LATE (1 when not given) closes
+# the result screens, the prize message and the ladder SKEW frames after the
+# other: the one done first waits for it, and both end the same.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_fight_road.cmake HOSTCORE DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
+set(pad0 ${SRC}/fight_leader.pad)
+set(pad1 ${SRC}/fight_follower.pad)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  # From the first tap on the result screens on.
+  road_late_pad(${pad${LATE}} ${OUT}/late.pad ${SKEW} FROM 1990)
+  set(pad${LATE} ${OUT}/late.pad)
+endif()
 set(common --disc ${DISC} --scene 1010 1 0 0 --load ${DISC}/prepared/network_ladder.sav --then 1010 5 0 0
     --then 1010 4 0 0 --stop-at 1 --frames 5000)
-road_run_linked(fight RECORDS TIMEOUT 600 RUNNER0 ${common} --pad ${SRC}/fight_leader.pad
-                RUNNER1 ${common} --pad ${SRC}/fight_follower.pad)
+road_run_linked(fight RECORDS TIMEOUT 600 RUNNER0 ${common} --pad ${pad0}
+                RUNNER1 ${common} --pad ${pad1})
 set(shared "challenge_result" "challenge_row" "seed" "player_count" "ladder_target_rank" "board_current"
     "stage_value" "team_slots")
 foreach(peer 0 1)

@@ -1,6 +1,7 @@
 # The network mode's road on the sample disc.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P net_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> [-DLATE=<id> -DSKEW=<frames>]
+#         -P net_road.cmake
 #
 # From the prepared ladder (team fights, four team members, a ladder of four
 # rows) scene 1010 opens on the team page, then {1010, 5} and {1010, 4}
@@ -21,10 +22,26 @@
 # room, runner 1 finds it over the link and joins, the profiles cross, the
 # host starts the hand-over and both hand over to scene 1010. Each side's
 # records hold its player number and both players' names.
+#
+# With SKEW, linked runner LATE (1 when not given) presses everything SKEW
+# frames after its pad says: the other waits for its people and both end
+# the same.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_road.cmake HOSTCORE DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
+if(NOT DEFINED LATE)
+  set(LATE 1)
+endif()
+# linked_pad(<var> <pad> <id>): the pad of linked runner <id>, late when it is LATE.
+function(linked_pad var pad id)
+  set(path ${SRC}/${pad})
+  if(SKEW AND id EQUAL LATE)
+    road_late_pad(${path} ${OUT}/late_${pad} ${SKEW})
+    set(path ${OUT}/late_${pad})
+  endif()
+  set(${var} ${path} PARENT_SCOPE)
+endfunction()
 
 set(common --disc ${DISC} --scene 1010 1 0 0 --load ${DISC}/prepared/network_ladder.sav --then 1010 5 0 0
     --then 1010 4 0 0 --stop-at 2 --frames 3000)
@@ -53,11 +70,16 @@ road_expect_in_order(events "the lone run's"
 # The team is stored + 2: the player's own character (-1) in slot 0, members 0..3 after it.
 road_expect_records(${OUT}/alone_a.json "\"stage_value\": 10"
   "\"team_slots\": {\"0\": 1, \"1\": 2, \"2\": 3, \"3\": 4, \"4\": 5}" "\"challenge_row\": 3")
-# What the pages drew on the way: the player's name in the first team slot,
+# What the pages drew on the way: the team list's first row in its columns
+# (name, level label centred, level right-aligned, style), the player's name in the first team slot,
 # the stage page's caption (team fights), the chosen stage's preview and its panel at the
 # tab window's origin, then the ladder's first rank line.
-file(STRINGS ${OUT}/alone_a.jsonl drawn REGEX "\"op\":\"(CSENode::SetText|GuideOverlay::SetPartText|DrawPanel)\"")
+file(STRINGS ${OUT}/alone_a.jsonl drawn REGEX "\"op\":\"(CSENode::SetText|GuideOverlay::SetPartText|DrawPanel|ListBox::DrawColumnText)\"")
 road_expect_in_order(drawn "the lone run's drawn"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,0,\"AKIRA\",[0-9]+,80,0\\]"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,1,\"Lv\\.\",[0-9]+,48,1\\]"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,2,\"[0-9]+\",[0-9]+,20,2\\]"
+  "\"op\":\"ListBox::DrawColumnText\",\"args\":\\[\"#[0-9]+\",0,4,\"style [0-9]+\",[0-9]+,124,0\\]"
   "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"AKIRA\"\\]"
   "\"op\":\"GuideOverlay::SetPartText\",\"args\":\\[6,\"Choose the stage of the team fight.\"\\]"
   "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"Crates stacked to the roof.\"\\]"
@@ -65,7 +87,9 @@ road_expect_in_order(drawn "the lone run's drawn"
   "\"op\":\"CSENode::SetText\",\"args\":\\[\"#[0-9]+\",\"No. 1\"\\]")
 
 # Both at once.
-road_run_linked(net RECORDS RUNNER0 ${common} --pad ${SRC}/leader.pad RUNNER1 ${common} --pad ${SRC}/follower.pad)
+linked_pad(pad0 leader.pad 0)
+linked_pad(pad1 follower.pad 1)
+road_run_linked(net RECORDS RUNNER0 ${common} --pad ${pad0} RUNNER1 ${common} --pad ${pad1})
 foreach(peer 0 1)
   if(NOT out${peer} MATCHES "stopped at the request for scene 2 \\(--stop-at\\)")
     message(FATAL_ERROR "peer ${peer}: the run did not end at the fight:\n${out${peer}}")
@@ -99,8 +123,9 @@ endif()
 # settled (the ladder one up, the board's current entry moved on).
 set(rematch --disc ${DISC} --scene 1010 4 0 0 --load ${DISC}/prepared/network_rematch.sav --stop-at 1
     --frames 3000)
-road_run_linked(rematch RECORDS RUNNER0 ${rematch} --pad ${SRC}/rematch_leader.pad
-                RUNNER1 ${rematch} --pad ${SRC}/rematch_follower.pad)
+linked_pad(pad0 rematch_leader.pad 0)
+linked_pad(pad1 rematch_follower.pad 1)
+road_run_linked(rematch RECORDS RUNNER0 ${rematch} --pad ${pad0} RUNNER1 ${rematch} --pad ${pad1})
 foreach(peer 0 1)
   if(NOT out${peer} MATCHES "stopped at the request for scene 1 \\(--stop-at\\)")
     message(FATAL_ERROR "rematch peer ${peer}: the run did not leave for the town:\n${out${peer}}")
@@ -123,9 +148,11 @@ endforeach()
 
 # The lobby over the link, from the title to the network mode.
 set(lobby --disc ${DISC} --scene 0 1000 0 0 --stop-at 1010 --frames 3000)
+linked_pad(pad0 lobby_host.pad 0)
+linked_pad(pad1 lobby_guest.pad 1)
 road_run_linked(lobby RECORDS
-                RUNNER0 ${lobby} --load ${DISC}/prepared/network_ladder.sav --pad ${SRC}/lobby_host.pad
-                RUNNER1 ${lobby} --load ${DISC}/prepared/network_guest.sav --pad ${SRC}/lobby_guest.pad)
+                RUNNER0 ${lobby} --load ${DISC}/prepared/network_ladder.sav --pad ${pad0}
+                RUNNER1 ${lobby} --load ${DISC}/prepared/network_guest.sav --pad ${pad1})
 foreach(peer 0 1)
   if(NOT out${peer} MATCHES "stopped at the request for scene 1010 \\(--stop-at\\)")
     message(FATAL_ERROR "lobby peer ${peer}: the run did not reach the network mode:\n${out${peer}}")
@@ -147,16 +174,24 @@ foreach(peer 0 1)
 endforeach()
 
 # The informant's missions alone (network_missions: a board of missions):
-# the list's intro waits for its frame's in-animation (15 frames) before the
-# list; the open mission's place line names its place and times in the
+# the mission columns' headers; the list's intro waits for its frame's
+# in-animation (15 frames) before the list, which shows its frames and its
+# guide line; the open mission's place line names its place and times in the
 # disc's text for a fight mission; DOWN to the mission done shows its line.
 road_run(${HOSTCORE} --disc ${DISC} --scene 1010 2 0 0 --load ${DISC}/prepared/network_missions.sav
          --pad ${SRC}/missions.pad --frames 90 --trace ${OUT}/missions.jsonl)
+if("${out}${console}" MATCHES "no text for")
+  message(FATAL_ERROR "the mission list asked for a text the disc lacks:\n${out}")
+endif()
 file(STRINGS ${OUT}/missions.jsonl events
-     REGEX "\"op\":\"(CSENode::PlayAnimation|MenuPage::ChangeState|CSENode::SetText)\",\"args\":.(\"#[0-9]+\",(4106007971|2),|\"#[0-9]+\",\"(Beat him|Already))")
+     REGEX "\"op\":\"(CSENode::PlayAnimation|MenuPage::ChangeState|CSENode::SetText|GuideOverlay::SetPartText)\",\"args\":.(\"#[0-9]+\",(4106007971|3588812320|2),|\"#[0-9]+\",\"(Beat him|Already|Mission\"|Reward\"|Status\")|0,\"Choose a mission)")
 road_expect_in_order(events "the mission list's"
+  "\"Mission\"" "\"Reward\"" "\"Status\""
   "\"frame\":0,\"op\":\"CSENode::PlayAnimation\""
   "\"op\":\"MenuPage::ChangeState\",\"args\":.\"#[0-9]+\",2,"
+  "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",3588812320,"
+  "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",3588812320,"
+  "\"op\":\"GuideOverlay::SetPartText\",\"args\":.0,\"Choose a mission with CIRCLE\\.\""
   "\"Beat him at place 20, 2 times\\.\"" "\"Already done\\.\"")
 foreach(e ${events})
   if(e MATCHES "ChangeState" AND e MATCHES "\"frame\":([0-9]+),")

@@ -219,6 +219,20 @@ if(CHOICE EQUAL 0)
     "\"op\":\"NightclubStateManager::ChangeState\",\"args\":.201.}"
     "\"op\":\"NightclubStateManager::ChangeState\",\"args\":.202.}"
     "\"op\":\"NightclubState::Play\",\"args\":.\"account1\"")
+  # The club's effects come with their textures from the disc. The heat
+  # action shows the captured picture over the club: the overlay, set on the
+  # capture surface and off from the start, is drawn while the prompt runs
+  # and off again after it; the club lets it go at the end.
+  file(STRINGS ${OUT}/rival_praise.jsonl overlay REGEX
+    "\"op\":\"(ScreenOverlay::[A-Za-z]+|NightclubEventHeatAction::Prompt|EffectPack::Load)\"")
+  road_expect_in_order(overlay "the heat action's overlay"
+    "\"op\":\"EffectPack::Load\",\"args\":.\"#[0-9]+\",[1-9][0-9]*,\"#[0-9]+\",[1-9][0-9]*."
+    "\"op\":\"ScreenOverlay::SetTarget\"" "\"op\":\"ScreenOverlay::SetEnabled\",\"args\":.0.}"
+    "\"op\":\"ScreenOverlay::Draw\",.*,0.}"
+    "\"op\":\"ScreenOverlay::SetEnabled\",\"args\":.1.}" "\"op\":\"NightclubEventHeatAction::Prompt\""
+    "\"op\":\"ScreenOverlay::Draw\",.*,1.}"
+    "\"op\":\"ScreenOverlay::SetEnabled\",\"args\":.0.}" "\"op\":\"ScreenOverlay::Draw\",.*,0.}"
+    "\"op\":\"ScreenOverlay::Release\"")
 endif()
 
 # Written back: the money left and the club's bill total make the start

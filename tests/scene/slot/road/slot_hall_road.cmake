@@ -25,7 +25,8 @@ file(MAKE_DIRECTORY ${OUT}/tmp)
 set(records ${OUT}/records.json)
 road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp HS_REELSIM_PAD=${VISIT_PAD}
          ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/by_the_slot_hall.sav --seed 4242 --scene 1
-         --pad ${PAD} --frames 150 --trace ${OUT}/hall.jsonl --records-out ${records})
+         --pad ${PAD} --frames 150 --trace ${OUT}/hall.jsonl --records-out ${records}
+         --verbose)  # the simulator's dump of the parameters it takes
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the runs'"
   "^scene 1 \\(city\\) args 0 0 0"

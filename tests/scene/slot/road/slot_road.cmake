@@ -10,6 +10,7 @@
 # so the results equal the inputs) and boots the game again; the game reads the records back and resumes at the town. The
 # records at the hand-over (--records-out) and as they came back (the same
 # path + ".received") are compared; the town's run leaves its own (".return").
+# --verbose: the simulator prints the parameters it takes and hands back.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT)
   if(NOT DEFINED ${v})
@@ -22,7 +23,7 @@ set(records ${OUT}/records.json)
 # The temporary directory is the road's own: the video-memory file must be gone afterwards.
 road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/tmp HS_REELSIM_FRAMES=4
          ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/slot_visit.sav --scene 150 --then 1 0 0 0
-         --frames 6 --records-out ${records})
+         --frames 6 --records-out ${records} --verbose)
 
 # Game, reelsim and game in turn, in this order.
 string(REPLACE "\n" ";" lines "${out}")

@@ -22,7 +22,7 @@ function(visit run)
   set(records ${OUT}/${run}/records.json)
   road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${run}/tmp HS_REELSIM_PAD=${PAD}
            ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/slot_rental_visit.sav --seed 4242 --scene 150
-           --then 1 0 0 0 --frames 6 --records-out ${records} ${ARGN})
+           --then 1 0 0 0 --frames 6 --records-out ${records} --verbose ${ARGN})  # --verbose: the dump
   string(REPLACE "\n" ";" lines "${out}")
   road_expect_in_order(lines "the visit's"
     "^scene 150 \\(slot\\) args 0 0 0"

@@ -282,4 +282,38 @@ TEST_F(NegotiationTest, SilentMembersFor2400FramesMarkTheLinkFailed) {
     EXPECT_STREQ("処理がタイムアウトしたので戻ります", Util_GetMessageBoxLine(0));
 }
 
+// The joining member of the same session: the deciding member proposes
+// whenever its own player is done, however far this one is.
+class JoiningTest : public NegotiationTest {
+protected:
+    void SetUp() override {
+        RuleTest::SetUp();
+        NetExchangeControl::Open(2);
+        MahjongNetGame::Initialize();
+        mj_ReleSetting_InitScene(&t_, CseRef(), CseRef(), MJ_RULE_NET_JOIN);
+        ASSERT_TRUE(RunTo(&t_, 5, 1));  // "PEER0さんが" / "ルールを決定するまでお待ちください"
+    }
+};
+
+TEST_F(JoiningTest, AProposalWhileTheFirstBoxIsStillOpenIsAskedAtOnce) {
+    Arrive(MJ_PACKET_RULE, 0, 0, 4);
+    ASSERT_TRUE(RunTo(&t_, 10, 40, 5));
+    EXPECT_STREQ("中レートの半荘ノーマルで遊びますか？", Util_GetMessageBoxLine(0));
+    Press(&t_, kPadCircle);  // "はい"
+    ASSERT_TRUE(RunTo(&t_, 10, 100, 5));
+    std::vector<int> types;
+    for (const MahjongPacket& p : Sent()) types.push_back(p.type);
+    EXPECT_EQ(std::vector<int>{MJ_PACKET_RULE_OK}, types);
+}
+
+TEST_F(JoiningTest, ALateAnswerToABouncedProposalDoesNotHoldBackTheNext) {
+    Press(&t_, kPadCircle);  // closes the first box
+    ASSERT_TRUE(RunTo(&t_, 10, 0, 5));
+    // The deciding member's own "はい" to a proposal bounced earlier comes
+    // late, before its next proposal.
+    Arrive(MJ_PACKET_RULE_OK, 0);
+    Arrive(MJ_PACKET_RULE, 0, 0, 4);
+    EXPECT_TRUE(RunTo(&t_, 10, 40, 5));
+}
+
 }  // namespace

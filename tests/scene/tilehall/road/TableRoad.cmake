@@ -3,15 +3,23 @@
 
 # Every ten frames from frame 10 (frame = tens and units written side by
 # side): CIRCLE, CIRCLE, CROSS, each released the next frame; up to frame
-# 30,000, or to ten times the optional count of tens. Written by awk: a
-# CMake loop over tens of thousands of lines takes a minute.
+# 30,000, or to ten times the optional count of tens. With LATE <frames>, a
+# slower player: each round of the three presses comes that many frames
+# after the last, so every screen waits that long for an answer. Written by
+# awk: a CMake loop over tens of thousands of lines takes a minute.
 function(table_road_write_pad path)
+  cmake_parse_arguments(P "" "LATE" "" ${ARGN})
   set(last 2999)
-  if(ARGC GREATER 1)
-    set(last ${ARGV1})
+  if(P_UNPARSED_ARGUMENTS)
+    list(GET P_UNPARSED_ARGUMENTS 0 last)
+  endif()
+  set(round 10)
+  if(P_LATE)
+    math(EXPR round "10 + ${P_LATE}")
+    math(EXPR last "${last} * 10 / ${round}")
   endif()
   execute_process(
-    COMMAND awk -v last=${last} "BEGIN { print \"0 0\"; for (t = 1; t <= last; ++t) printf \"%d0 0x2000\\n%d1 0\\n%d2 0x2000\\n%d3 0\\n%d4 0x4000\\n%d5 0\\n\", t, t, t, t, t, t }"
+    COMMAND awk -v last=${last} -v round=${round} "BEGIN { print \"0 0\"; for (t = 1; t <= last; ++t) { f = t * round; printf \"%d 0x2000\\n%d 0\\n%d 0x2000\\n%d 0\\n%d 0x4000\\n%d 0\\n\", f, f + 1, f + 2, f + 3, f + 4, f + 5 } }"
     OUTPUT_FILE ${path} RESULT_VARIABLE code)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "the table pad could not be written to ${path}")

@@ -1,6 +1,7 @@
 # Two runners play one network game at the mahjong table over the ad hoc link.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> [-DSEED=<n> -DRON_SEAT=<seat>] -P tilehall_net_game.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> [-DSEED=<n> -DRON_SEAT=<seat>] [-DLATE=<id> -DSKEW=<frames>]
+#         -P tilehall_net_game.cmake
 #
 # Peer 0 opens the table as host {130, 1, 0, 0}, peer 1 as guest
 # {130, 2, 0, 0}, both from the prepared evening and each with its own
@@ -16,7 +17,9 @@
 # guest's are the host's. With RON_SEAT, a hand is won by that seat on a
 # discard, and the winning answer crossed the link: the runner that decides
 # the seat sent it and the other took it, the last move before the hand's
-# end on both.
+# end on both. With SKEW, runner LATE (1 when not given) is the slower
+# player: each of its answers, on the end-of-hand and end-of-game screens
+# too, comes SKEW frames after its last, and the other waits for it.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
 foreach(v HOSTCORE DISC OUT)
@@ -27,6 +30,15 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 table_road_write_pad(${OUT}/net.pad)
+set(pad0 ${OUT}/net.pad)
+set(pad1 ${OUT}/net.pad)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  table_road_write_pad(${OUT}/late.pad LATE ${SKEW})
+  set(pad${LATE} ${OUT}/late.pad)
+endif()
 
 # Both at once: a pipeline runs its commands together. The first runner
 # writes its output to a file, so the pipe between them stays empty.
@@ -35,13 +47,13 @@ table_road_write_pad(${OUT}/net.pad)
 if(NOT DEFINED SEED)
   set(SEED 1)
 endif()
-set(common --disc ${DISC} --frames 40000 --pad ${OUT}/net.pad --load ${DISC}/prepared/evening_in_town.sav
+set(common --disc ${DISC} --frames 40000 --load ${DISC}/prepared/evening_in_town.sav
            --stop-at 131 --seed ${SEED})
 road_link_token()
 execute_process(
-  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common}
+  COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/net_0.out'" ${HOSTCORE} --scene 130 1 0 0 ${common} --pad ${pad0}
           --trace-events ${OUT}/net_0.jsonl --records-out ${OUT}/net_0.json --adhoc 0:1:@${OUT}/net
-  COMMAND ${HOSTCORE} --scene 130 2 0 0 ${common} --trace-events ${OUT}/net_1.jsonl --records-out ${OUT}/net_1.json
+  COMMAND ${HOSTCORE} --scene 130 2 0 0 ${common} --pad ${pad1} --trace-events ${OUT}/net_1.jsonl --records-out ${OUT}/net_1.json
           --adhoc 1:0:@${OUT}/net
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 300)
 file(READ ${OUT}/net_0.out out0)
@@ -79,12 +91,17 @@ if(NOT results_0 STREQUAL results_1)
   message(FATAL_ERROR "the runners' games differ:\nhost:\n${a}\nguest:\n${b}")
 endif()
 table_road_check_settlement("the network game" "${events_0}")
-# Each side's moves reached the other whole and in order.
+# Each side's moves reached the other whole and in order. A slower player
+# answers otherwise, and its game may end sooner.
+set(least_moves 100)
+if(SKEW)
+  set(least_moves 50)
+endif()
 foreach(from_to "0;1" "1;0")
   list(GET from_to 0 from)
   list(GET from_to 1 to)
   list(LENGTH Send_${from} sent)
-  if(sent LESS 100 OR NOT Send_${from} STREQUAL Take_${to})
+  if(sent LESS least_moves OR NOT Send_${from} STREQUAL Take_${to})
     list(LENGTH Take_${to} taken)
     message(FATAL_ERROR "peer ${from} sent ${sent} moves, peer ${to} took ${taken} others or in another order")
   endif()

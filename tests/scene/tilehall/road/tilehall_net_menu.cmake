@@ -1,6 +1,7 @@
 # Two runners meet in the parlour's network menu and sit down at one table.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P tilehall_net_menu.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> [-DLATE=<id> -DSKEW=<frames>]
+#         -P tilehall_net_menu.cmake
 #
 # Peer 0 opens the network menu as host {138, 1, 0, 0}, peer 1 as guest
 # {138, 2, 0, 0}, both from the prepared evening over the ad hoc link, each
@@ -11,7 +12,8 @@
 # both then ask for the table {130, kind}, where each run stops. Checked
 # from the traces: the scene order, the guest told whose choice it waits
 # for, the same proposal shown on both; from the records: both consoles
-# saved the proposed table as their rule set (pattern 4).
+# saved the proposed table as their rule set (pattern 4). With SKEW, peer
+# LATE (1 when not given) presses everything SKEW frames after its pad says.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TableRoad.cmake)
 foreach(v HOSTCORE DISC OUT SRC)
@@ -20,6 +22,15 @@ foreach(v HOSTCORE DISC OUT SRC)
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
+set(pad0 ${SRC}/net_menu_host.pad)
+set(pad1 ${SRC}/net_menu_guest.pad)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  road_late_pad(${pad${LATE}} ${OUT}/late.pad ${SKEW})
+  set(pad${LATE} ${OUT}/late.pad)
+endif()
 
 # Both at once: a pipeline runs its commands together; the first runner
 # writes its output to a file, so the pipe between them stays empty.
@@ -27,9 +38,9 @@ set(common --disc ${DISC} --frames 3000 --load ${DISC}/prepared/evening_in_town.
 road_link_token()
 execute_process(
   COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/menu_0.out'" ${HOSTCORE} --scene 138 1 0 0 ${common}
-          --pad ${SRC}/net_menu_host.pad --trace ${OUT}/menu_0.jsonl --records-out ${OUT}/menu_0.json
+          --pad ${pad0} --trace ${OUT}/menu_0.jsonl --records-out ${OUT}/menu_0.json
           --adhoc 0:1:@${OUT}/menu
-  COMMAND ${HOSTCORE} --scene 138 2 0 0 ${common} --pad ${SRC}/net_menu_guest.pad --trace ${OUT}/menu_1.jsonl
+  COMMAND ${HOSTCORE} --scene 138 2 0 0 ${common} --pad ${pad1} --trace ${OUT}/menu_1.jsonl
           --records-out ${OUT}/menu_1.json --adhoc 1:0:@${OUT}/menu
   RESULTS_VARIABLE codes OUTPUT_VARIABLE out1 ERROR_VARIABLE console TIMEOUT 120)
 file(READ ${OUT}/menu_0.out out0)
