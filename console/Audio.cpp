@@ -113,7 +113,8 @@ int VoiceBankRegister(const void* header, uint32_t headerSize, const void*, uint
     std::vector<Program> programs;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* p = h + 8 + i * 12;
-        if (ReadU32LE(p) == 0 || ReadU32LE(p + 8) > sampleSize) return kVoiceErrorBadBank;
+        // A rate the rate query could not give back (past a signed word, where the error codes lie) is no rate.
+        if (ReadU32LE(p) == 0 || ReadU32LE(p) > 0x7FFFFFFF || ReadU32LE(p + 8) > sampleSize) return kVoiceErrorBadBank;
         programs.push_back({ReadU32LE(p), ReadU32LE(p + 4)});
     }
     std::lock_guard<std::mutex> lock(g_audio_mutex);

@@ -42,6 +42,8 @@ public:
     // The exchange waited its time-out for the peers: a transport whose peer
     // can still be connected but silent gives the link up here.
     virtual void TimedOut() {}
+    // This machine left the battle's exchange (sent in order, after its last record).
+    virtual void LeaveExchange() {}
 };
 
 // The link of a session to its peers' machine clock.
@@ -124,12 +126,7 @@ public:
     bool IsExchangeActive() const { return exchangeActive_ != 0; }
     void ResetInputQueue();
     void StartExchange();
-    // The exchange is over for this battle (the peers decided the fight and
-    // one of them left it): no frame waits for the peers' records any more
-    // until the next StartExchange or battle, and records that still come
-    // complete their frames as before.
     void FinishExchange();
-    bool IsExchangeFinished() const { return exchangeFinished_; }
 
     // The lockstep input exchange: each frame every member peer sends its
     // record for the next frame; an exchange frame completes once the records
@@ -145,8 +142,11 @@ public:
     // No member's record for the frame has come for too long.
     bool HasTimedOut() const;
     // Polled again without the frame completing (the waiting screen shows);
-    // at once once the exchange was finished.
+    // at once when a member whose record is missing has left the battle.
     bool IsStalled();
+    // Peer `peer` left the battle's exchange (its Close): it sends no more
+    // records until it is in a battle again.
+    bool HasLeftExchange(int peer) const { return peer >= 0 && peer < kPeers && (leftExchange_ >> peer & 1u) != 0; }
     void LockReceived();
     void UnlockReceived();
     // The session block of `peer`: its last record at kInputOffset (null for
@@ -169,7 +169,8 @@ public:
     // the ticks every peer runs the frame with.
     float Advance(float ticks);
 
-    // Leaving.
+    // Leaving the battle: the peers are told that no more records of ours
+    // come, so a peer still on its own battle's screens waits for none.
     void Close();
     // The session is already closed (gone offline).
     bool IsClosed() const { return offline_; }
@@ -198,6 +199,8 @@ private:
     // joined the exchange and the transport's peers.
     uint32_t Members() const;
     bool FrameComplete() const;
+    // Bit per peer id whose record of the frame being completed is in.
+    uint32_t Arrived() const;
     void SendRecord(uint32_t frame, const uint8_t* record, int onlyPeer);
 
     static constexpr int kPeers = 4;
@@ -227,7 +230,7 @@ private:
     int lastReceived_;
     int lastSent_;
     int exchangeActive_;
-    bool exchangeFinished_;
+    uint32_t leftExchange_;  // bit per peer id that left the battle's exchange
     bool offline_;
     uint8_t ended_;
     uint8_t peerTimeUp_;

@@ -164,7 +164,7 @@ public:
     // The next requested entry still without image, taken off the pending
     // list; null when none is left.
     TextureEntry* NextPending();
-    size_t PendingCount() const { return pending_.size(); }
+    size_t PendingCount() const { return pending_.size() - pendingNext_; }
     // The entry of name key `key` (null when none).
     const TextureEntry* FindEntry(uint32_t key) const;
 
@@ -182,6 +182,7 @@ private:
     TextureEntry* NewEntry(const char* name, size_t length, uint32_t key);
     const char* KeepName(const char* name, size_t length);
     std::vector<TextureEntry*> pending_;
+    size_t pendingNext_ = 0;  // pending_ before it has been given out
     // Entries by a 32-bit key, in open addressing with linear probing: no
     // node per entry, and a look-up touches a slot or two. A slot files its
     // entry by key (the first entry of each key; looked up every frame a

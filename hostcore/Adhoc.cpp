@@ -78,6 +78,7 @@ struct AdhocAccess {
         s->DeliverInput(in, carried);
     }
     static void DeliverMessage(AdhocSession* s, const AdhocMessage& m) { s->Deliver(m); }
+    static uint32_t& LeftExchange(AdhocSession* s) { return s->leftExchange_; }
     static int BattleDepth(const AdhocSession* s) { return s->battleDepth_; }
     static AdhocConnection* Connection(AdhocSession* s) { return &s->connection_; }
     static const std::vector<AdhocSession*>& Peers(const AdhocSession* s) { return s->peers_; }
@@ -121,7 +122,7 @@ struct AdhocAccess {
         UnlinkAll(s);
         ClearMessages(s);
         s->exchangeActive_ = 0;
-        s->exchangeFinished_ = false;
+        s->leftExchange_ = 0;
         s->offline_ = false;
         s->ended_ = 0;
         s->peerTimeUp_ = 0;
@@ -156,7 +157,7 @@ AdhocSession::~AdhocSession() { AdhocAccess::UnlinkAll(this); }
 void AdhocSession::BeginBattle() {
     HOST_CALL();
     ++battleDepth_;
-    exchangeFinished_ = false;
+    leftExchange_ = 0;
     // Nothing of an earlier battle may reach this one.
     hasPending_ = false;
     lastReceived_ = 0;
@@ -198,16 +199,22 @@ void AdhocSession::DeliverInput(const AdhocInput& in, const std::vector<AdhocMes
     // Ids come from outside: a record of no peer, or of a frame already
     // completed, is dropped.
     if (in.peer < 0 || in.peer >= kPeers || in.frame <= connection_.frameWord_) return;
+    // A record of a peer's own is from a battle it is in again.
+    if (!in.relayed) leftExchange_ &= ~(1u << in.peer);
     inputs_.push_back(Pending{in, carried});
     if (inputs_.size() > kKeptMessages) inputs_.pop_front();
 }
 
-bool AdhocSession::FrameComplete() const {
-    const uint32_t members = Members();
+uint32_t AdhocSession::Arrived() const {
     uint32_t have = 0;
     for (const Pending& p : inputs_)
         if (p.input.frame == target_ && !p.input.relayed) have |= 1u << p.input.peer;
-    return (have & members) == members;
+    return have;
+}
+
+bool AdhocSession::FrameComplete() const {
+    const uint32_t members = Members();
+    return (Arrived() & members) == members;
 }
 
 void AdhocSession::Poll() {
@@ -269,8 +276,8 @@ bool AdhocSession::HasTimedOut() const {
 bool AdhocSession::IsStalled() {
     if (transport_) transport_->Receive(this, 1);
     Poll();
-    // A finished exchange waits for nobody: the frame runs on the own input.
-    if (exchangeFinished_) return true;
+    // A member that left its battle sends nothing more: no use waiting.
+    if (leftExchange_ & Members() & ~Arrived()) return true;
     return ++stalledPolls_ > kStalledAfterPolls;
 }
 
@@ -361,19 +368,14 @@ void AdhocSession::SetExchangeActive(int active) {
 }
 
 void AdhocSession::ResetInputQueue() { HOST_CALL(); }
-void AdhocSession::StartExchange() {
-    HOST_CALL();
-    exchangeFinished_ = false;
-}
-void AdhocSession::FinishExchange() {
-    // Traced once: a finished exchange is finished again every frame after.
-    if (!exchangeFinished_) HOST_CALL();
-    exchangeFinished_ = true;
-}
+void AdhocSession::StartExchange() { HOST_CALL(); }
+void AdhocSession::FinishExchange() { HOST_CALL(); }
 
 void AdhocSession::Close() {
     HOST_CALL();
     ++closeCount_;
+    for (AdhocSession* peer : peers_) peer->leftExchange_ |= 1u << peerId_;
+    if (transport_) transport_->LeaveExchange();
 }
 
 void AdhocSession::SetOffline(int offline) {
@@ -905,6 +907,9 @@ void DeliverInput(AdhocSession* session, const AdhocInput& input, const std::vec
 }
 void DeliverMessage(AdhocSession* session, const AdhocMessage& message) {
     AdhocAccess::DeliverMessage(session, message);
+}
+void PeerLeftExchange(AdhocSession* session, int peer) {
+    if (session && peer >= 0 && peer < 4) AdhocAccess::LeftExchange(session) |= 1u << peer;
 }
 void PeerLeft(int peer) {
     if (peer < 0 || peer > 3 || !NetStatePtr) return;

@@ -28,7 +28,9 @@
 // town session's status (hostcore/Adhoc.cpp), all framed as type 4. Type 7
 // is a record the sender relays for a peer id no machine owns, framed as
 // type 2 with that peer id. Type 9 opens each of the sender's frames: its
-// number, counted from 0 at the first (32 bits). Everything is little-endian.
+// number, counted from 0 at the first (32 bits). Type 10 (alone) is the
+// sender leaving its battle's exchange: no more records of that battle follow.
+// Everything is little-endian.
 //
 // A stepped link (every scene over the link but the battle, whose lockstep
 // exchanges the input within the frame) sees the peer frame by frame: in this runner's frame n only what the peer sent in
@@ -79,6 +81,7 @@ constexpr uint8_t kItemLobby = 6;
 constexpr uint8_t kItemRelayed = 7;
 constexpr uint8_t kItemTownStatus = 8;
 constexpr uint8_t kItemFrame = 9;
+constexpr uint8_t kItemLeftExchange = 10;
 constexpr size_t kFrameSize = 1 + 4;
 constexpr size_t kExchangeHeader = 1 + 1 + 2;
 constexpr size_t kHelloHeader = 8;
@@ -159,6 +162,11 @@ public:
     }
 
     bool Gone() const { return gone_ || fd_ < 0; }
+
+    void LeaveExchange() override {
+        const uint8_t item = kItemLeftExchange;
+        WriteAll(&item, 1);
+    }
 
     // A peer that is still connected but runs no frame is lost all the same.
     void GiveUp(const char* why) {
@@ -319,6 +327,11 @@ private:
                 buffer_.clear();
                 Left();
                 return false;
+            }
+            if (type == kItemLeftExchange) {
+                AdhocControl::PeerLeftExchange(session, peerId_);
+                ++at;
+                continue;
             }
             if (type == kItemFrame) {
                 if (buffer_.size() - at < kFrameSize) break;

@@ -43,6 +43,7 @@ struct LayoutAccess {
         m->nameFree_ = nullptr;
         m->nameLeft_ = 0;
         m->pending_.clear();
+        m->pendingNext_ = 0;
         m->index_.Clear();
         m->found_->byKey.clear();
         m->lastFound_ = nullptr;
@@ -427,12 +428,15 @@ TextureEntry* LayoutTextureManager::Request(const char* name, size_t length, uin
     return entry;
 }
 
+// Given out from the front by a cursor (a stage's ~50 requests would move the
+// rest of the list at every one), emptied once all are out.
 TextureEntry* LayoutTextureManager::NextPending() {
-    while (!pending_.empty()) {
-        TextureEntry* e = pending_.front();
-        pending_.erase(pending_.begin());
+    while (pendingNext_ < pending_.size()) {
+        TextureEntry* e = pending_[pendingNext_++];
         if (!e->HasImage()) return e;
     }
+    pending_.clear();
+    pendingNext_ = 0;
     return nullptr;
 }
 
@@ -1087,12 +1091,21 @@ void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
         TextureEntry* entry = LayoutAccess::KeyedEntry(manager.get(), reader.EntryKeyAt(i));
         if (!entry->HasImage()) entry->LoadImageVariant(reader.EntryDataAt(i), reader.EntrySizeAt(i));
     }
-    // ...and the textures the manager's layouts asked for by name get theirs.
+    // ...and the textures the manager's layouts asked for by name get theirs
+    // (a requested entry's key is its name's key). A stage asks for dozens
+    // the sample disc lacks: one line tells of them all.
+    const char* firstMissing = nullptr;
+    int missing = 0;
     while (TextureEntry* e = manager->NextPending()) {
-        const uint32_t key = HashName(e->Name());
-        if (!e->LoadImageVariant(reader.EntryData(key), reader.EntrySize(key)))
-            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
+        const void* data = reader.EntryData(e->Key());
+        if (data && e->LoadImageVariant(data, reader.EntrySize(e->Key()))) continue;
+        if (!missing++) firstMissing = e->Name();
     }
+    if (missing == 1)
+        HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", firstMissing);
+    else if (missing > 1)
+        HostPrintf("texture \"%s\" of a layout is not in its texture pack, nor are %d more\n", firstMissing,
+                   missing - 1);
 }
 
 struct LayoutManager::Windows {

@@ -34,10 +34,13 @@ std::map<uint32_t, File>& Files() {
 }
 
 // A block handed out by ResourceUnpackTemp since the last ResourceFreeTemp.
+// Its source is described when a fault asks: the block lives a frame at most,
+// while its source stays loaded, and a stage's unpack paid more for the text
+// than for the rest of it.
 struct TempBlock {
     std::unique_ptr<uint8_t[]> bytes;
     uint32_t size;
-    std::string origin;  // Describe() of the resource it was unpacked from
+    const void* source;  // the resource it was unpacked from
 };
 std::vector<TempBlock>& ResourceTempBlocks() {
     static std::vector<TempBlock> blocks;
@@ -291,7 +294,7 @@ std::string Describe(const void* data) {
     const std::string file = DiskControl::HeldFileAt(data, &base, &size);
     if (!file.empty()) return Within("file " + file, base, size, data);
     for (const TempBlock& t : ResourceTempBlocks())
-        if (Inside(data, t.bytes.get(), t.size)) return Unpacked(t.origin, t.bytes.get(), data);
+        if (Inside(data, t.bytes.get(), t.size)) return Unpacked(Describe(t.source), t.bytes.get(), data);
     for (const auto& a : AllocBlocks())
         if (Inside(data, a.second.bytes.get(), a.second.size))
             return Unpacked(a.second.origin, a.second.bytes.get(), data);
@@ -364,7 +367,7 @@ void* ResourceUnpackTemp(const void* data, uint32_t size) {
     uint32_t unpacked = 0;
     std::unique_ptr<uint8_t[]> block = UnpackToNewBlock("ResourceUnpackTemp", data, size, &unpacked);
     if (!block) return nullptr;
-    ResourceTempBlocks().push_back({std::move(block), unpacked, ResourceControl::Describe(data)});
+    ResourceTempBlocks().push_back({std::move(block), unpacked, data});
     return ResourceTempBlocks().back().bytes.get();
 }
 

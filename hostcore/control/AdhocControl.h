@@ -69,6 +69,8 @@ void DeliverInput(AdhocSession* session, const AdhocInput& input, const std::vec
 void DeliverMessage(AdhocSession* session, const AdhocMessage& message);
 // Peer `peer` left: its event and gone bits in the network state, unlinked.
 void PeerLeft(int peer);
+// Peer `peer` left its battle's exchange (it sends no more records of it).
+void PeerLeftExchange(AdhocSession* session, int peer);
 // The network mode closing, the manager's disconnect (a link failure:
 // AdhocLobbyControl::SetLinkError).
 void SetNetModeClosing(bool closing);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/Audio.h"
 #include "console/Clock.h"
 #include "console/Control.h"
 #include "console/Ctrl.h"
@@ -244,6 +245,31 @@ TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
     EXPECT_EQ(awaited.early.load(), 0);
     console::ThreadDelete(watcher);
     console::ThreadDelete(drawer);
+}
+
+// A sound bank's header: its programs' rates and sample offsets within the
+// samples. A rate past a signed word would read back as an error code (the
+// fuzzer found 0x8005FFF0, the bad-bank code): refused with the bank.
+TEST_F(ConsoleTest, ABankIsTakenOnlyWithRatesAndSamplesItCanGiveBack) {
+    const auto header = [](uint32_t rate, uint32_t offset) {
+        std::vector<uint8_t> h = {'P', 'H', 'D', '0', 1, 0, 0, 0};
+        for (uint32_t w : {rate, 4096u, offset})
+            for (int i = 0; i < 4; ++i) h.push_back(uint8_t(w >> (8 * i)));
+        return h;
+    };
+    const std::vector<uint8_t> samples(64);
+    const struct {
+        uint32_t rate, offset;
+        bool taken;
+    } cases[] = {{44100, 0, true}, {0x7FFFFFFF, 64, true}, {0, 0, false}, {0x8005FFF0, 0, false}, {44100, 65, false}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> h = header(c.rate, c.offset);
+        const int bank = console::VoiceBankRegister(h.data(), uint32_t(h.size()), samples.data(), 64);
+        EXPECT_EQ(bank >= 0, c.taken) << c.rate << " " << c.offset;
+        if (bank < 0) continue;
+        EXPECT_EQ(console::VoiceProgramRate(bank, 0), int(c.rate));
+        EXPECT_EQ(console::VoiceBankUnregister(bank), 0);
+    }
 }
 
 TEST_F(ConsoleTest, FilesMapOntoTheHostDirectoryAndFailAsScripted) {

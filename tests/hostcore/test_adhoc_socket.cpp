@@ -461,6 +461,25 @@ TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
     EXPECT_EQ(ReadSome(link.other, 2), std::string("\x03", 1));  // the leave item, then the end
 }
 
+std::string RecordItem(uint8_t type, uint32_t frame, int peer, uint8_t first);
+
+TEST_F(AdhocSocketTest, LeavingTheBattleCrossesTheLinkAfterTheLastRecord) {
+    Linked link;
+    AdhocSession* session = GetAdhocSession();
+    session->Close();
+    EXPECT_EQ(ReadSome(link.other, 1), std::string("\x0a", 1));
+    // The peer's leave, after its record of frame 1: the record is taken in
+    // first, then the peer counts as gone from the battle.
+    const std::string in = RecordItem(2, 1, 1, 0) + std::string("\x0a", 1);
+    ASSERT_EQ(::send(link.other, in.data(), in.size(), 0), ssize_t(in.size()));
+    for (int i = 0; i < 100 && !session->HasLeftExchange(1); ++i) AdhocSocketControl::ReceiveExchange(10);
+    EXPECT_TRUE(session->HasLeftExchange(1));
+    session->BeginExchangeFrame();
+    session->Poll();
+    EXPECT_FALSE(session->IsStalled());  // its record of frame 1 is in: that frame is not given up on
+    EXPECT_FALSE(NetLink::HasError());
+}
+
 // A record item of the stream: type 2 (the sender's own) or 7 (relayed).
 std::string RecordItem(uint8_t type, uint32_t frame, int peer, uint8_t first) {
     std::string item(1 + 4 + 1 + AdhocInput::kRecordSize, '\0');

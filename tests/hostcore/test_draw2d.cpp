@@ -65,7 +65,7 @@ TEST_F(Draw2DTest, TextureSetFindsTheTexturesItsPackHolds) {
 TEST_F(Draw2DTest, ACseTexturePackGivesItsTexturesAndTheLayoutsRequestsTheirImages) {
     const std::vector<uint8_t> sheet(8, 1), icon(12, 2);
     std::vector<uint8_t> pack = PackWriter::Build({{HashName("sheet.gim"), sheet}, {HashName("icon.gim"), icon}});
-    const std::string text = std::string("main;icon.gim;gone.gim") + '\0';
+    const std::string text = std::string("main;icon.gim;gone.gim;lost.gim;away.gim") + '\0';
     TextureManagerRef set = Layout_CreateTextureManager(nullptr);
     CSE cse;
     cse.Load(text.data(), uint32_t(text.size()), &set);
@@ -81,8 +81,12 @@ TEST_F(Draw2DTest, ACseTexturePackGivesItsTexturesAndTheLayoutsRequestsTheirImag
     EXPECT_EQ(asked->ImageSize(), 12u);
     EXPECT_TRUE(set->FindByKey(HashName("icon.gim")));
     EXPECT_EQ(set->PendingCount(), 0u);
-    EXPECT_FALSE(set->FindByKey(HashName("gone.gim"))) << "a name the pack lacks stays without image";
-    EXPECT_NE(Console::Text().find("texture \"gone.gim\" of a layout is not in its texture pack"), std::string::npos);
+    for (const char* name : {"gone.gim", "lost.gim", "away.gim"})
+        EXPECT_FALSE(set->FindByKey(HashName(name))) << name << ": a name the pack lacks stays without image";
+    // The misses of one pack are told in one line, by the first and a count.
+    EXPECT_NE(Console::Text().find("texture \"gone.gim\" of a layout is not in its texture pack, nor are 2 more\n"),
+              std::string::npos);
+    EXPECT_EQ(Console::Text().find("lost.gim"), std::string::npos);
 
     const std::string picture = std::string("GIM") + std::string(12, '\0');
     TextureManagerRef other = Layout_CreateTextureManager(nullptr);

@@ -30,7 +30,8 @@ struct BadDisc {
     const char* file;  // under the slot folder
     std::function<void(const fs::path&)> damage;
     int status;
-    const char* said;  // in the output
+    const char* said;             // in the output
+    const char* start = nullptr;  // the module run first (the visit otherwise)
 };
 
 void Flip(const fs::path& p, size_t at) {
@@ -40,9 +41,7 @@ void Flip(const fs::path& p, size_t at) {
     ASSERT_TRUE(overlay_test::WriteBytes(p.string(), b));
 }
 
-void CutTo(const fs::path& p, double part) {
-    fs::resize_file(p, uintmax_t(double(fs::file_size(p)) * part));
-}
+void CutTo(const fs::path& p, double part) { fs::resize_file(p, uintmax_t(double(fs::file_size(p)) * part)); }
 
 std::string Said(const overlay_test::RunOutput& r) {
     std::string all;
@@ -50,12 +49,14 @@ std::string Said(const overlay_test::RunOutput& r) {
     return all + r.err;
 }
 
-// The visit (module 1) of a direct boot for 120 pad reads: every file it reads is read at its start.
-overlay_test::RunOutput Visit(const std::string& disc, const overlay_test::TempDir& tmp) {
+// A direct boot's first module (the visit, or `start`) for 120 pad reads:
+// every file it reads is read at its start.
+overlay_test::RunOutput Visit(const std::string& disc, const overlay_test::TempDir& tmp, const char* start = nullptr) {
     const std::string pad = tmp / "visit.pad";
     overlay_test::WriteText(pad, "0 *120\n");
     std::vector<std::string> args = {"--pad", pad, "--seed", "7", "--saves", tmp / "saves"};
     if (!disc.empty()) args.insert(args.begin(), {"--disc", disc});
+    if (start) args.insert(args.end(), {"--start", start});
     return overlay_test::RunProgram(overlay_test::BuildDir() + "/reelsim/reelsim", args);
 }
 
@@ -68,21 +69,24 @@ TEST_P(ReelsimBadDiscRoad, SaysTheFileAndEndsAsItsFallbackAllows) {
     const fs::path disc = tmp / "disc", from = fs::absolute(fs::path(DiscDir()) / kSlot);
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
         const fs::path to = disc / kSlot / e.path().lexically_relative(from);
-        if (e.is_directory()) fs::create_directories(to);
-        else fs::create_symlink(e.path(), to);
+        if (e.is_directory())
+            fs::create_directories(to);
+        else
+            fs::create_symlink(e.path(), to);
     }
     const fs::path file = disc / kSlot / c.file;
     fs::remove(file);
     fs::copy_file(from / c.file, file);
     c.damage(file);
-    const overlay_test::RunOutput r = Visit(disc.string(), tmp);
+    const overlay_test::RunOutput r = Visit(disc.string(), tmp, c.start);
     const std::string said = Said(r);
     EXPECT_EQ(r.status, c.status) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     if (c.status == 0) {
         EXPECT_NE(said.find(" 0 errors\n"), std::string::npos) << said;
     } else {
-        EXPECT_NE(said.find(std::string("reelsim: 1 disc file missing or damaged; the first: ") + c.file), std::string::npos)
+        EXPECT_NE(said.find(std::string("reelsim: 1 disc file missing or damaged; the first: ") + c.file),
+                  std::string::npos)
             << said;
     }
 }
@@ -102,12 +106,19 @@ const BadDisc kCases[] = {
     {"CabinetCutShort", "app/kyotai.pac", [](const fs::path& p) { CutTo(p, 0.5); }, 1,
      "lies outside the archive; the cabinet is not drawn\n"},
     {"PackedBodyEmpty", "ptfs.pb", [](const fs::path& p) { CutTo(p, 0); }, 1,
-     "osFile: ptfs.pb: packed file mervo_logo.pmf ends at byte 22528, past the body's 0; the packed files are not read\n"},
+     "osFile: ptfs.pb: packed file mervo_logo.pmf ends at byte 22528, past the body's 0; the packed files are not "
+     "read\n"},
     {"PackedIndexCutShort", "ptfs.pt", [](const fs::path& p) { CutTo(p, 0.5); }, 1,
      "osFile: ptfs.pt: no path chunk inside the file; the packed files are not read\n"},
+    // The record applications' screen packs, read through their file lists.
+    {"DiaryTopScreensCutShort", "utl/pdtop.upc", [](const fs::path& p) { CutTo(p, 0.5); }, 1,
+     "osFile: utl/pdtop.upc: entry pd_d_t.ssw runs past the file's end\n", "3"},
+    {"HallListScreensCountHuge", "utl/hdlist.upc", [](const fs::path& p) { Flip(p, 15); }, 1,
+     "osFile: utl/hdlist.upc: an entry table of ", "4"},
     // The Part's fallback for a sound bank: its sounds are not played.
     {"SoundBankFlipped", "snd/banksys.phd", [](const fs::path& p) { Flip(p, 4); }, 0,
-     "osSnd: bank snd/banksys not loaded (refused by the voice library: not a whole bank): its sounds are not played\n"},
+     "osSnd: bank snd/banksys not loaded (refused by the voice library: not a whole bank): its sounds are not "
+     "played\n"},
     {"SoundBankEmpty", "snd/bankmach.pbd", [](const fs::path& p) { CutTo(p, 0); }, 0,
      "osSnd: bank snd/bankmach not loaded (a file missing, empty or too large): its sounds are not played\n"},
 };

@@ -153,7 +153,6 @@ int KaraokeRankingState::BuildRows() {
     JobRecords::AddKaraokeRanking(JobRecordsPtr, current);
     highlighted = -1;
     const std::string_view player = karaoke->GetPlayerName();
-    const std::string_view builtInTitle = karaoke->GetSongTitle(1);
     int i = 0, j = 0;
     // The stored entry next in line, read once it is reached (past the end: none).
     JobRecords::KaraokeRankingEntry stored = JobRecords::GetKaraokeRanking(JobRecordsPtr, 0);
@@ -162,10 +161,10 @@ int KaraokeRankingState::BuildRows() {
         const bool storedLeft = j < JobRecords::kKaraokeRankingCount;
         // Both lists run out only past 40 rows; 21 are built.
         if (i < kBuiltIn && (!storedLeft || stored.score < BuiltInScore(i))) {
-            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetBuiltInName(i), builtInTitle};
+            row = KaraokeRankingRow{false, BuiltInScore(i), karaoke->GetBuiltInName(i), 1};
             ++i;
         } else {
-            row = KaraokeRankingRow{false, stored.score, player, karaoke->GetSongTitle(stored.songId)};
+            row = KaraokeRankingRow{false, stored.score, player, stored.songId};
             if (highlighted < 0 && stored.score == current.score && stored.songId == current.songId) {
                 row.highlight = true;
                 highlighted = r;
@@ -174,7 +173,7 @@ int KaraokeRankingState::BuildRows() {
         }
     }
     if (highlighted < 0) {
-        rows[kRows - 1] = KaraokeRankingRow{true, current.score, player, karaoke->GetSongTitle(current.songId)};
+        rows[kRows - 1] = KaraokeRankingRow{true, current.score, player, current.songId};
         highlighted = kRows - 1;
         return kRows;
     }
@@ -196,7 +195,7 @@ void KaraokeRankingState::FillRowSprite(int j) {
                                                             "15", "16", "17", "18", "19", "20"};
     s->SetPartText(41, j == kRows - 1 ? karaoke->GetLastRowLabel() : kPlaces[j]);
     s->SetPartText(42, rows[j].name);
-    s->SetPartText(43, rows[j].title);
+    s->SetPartText(43, karaoke->GetSongTitle(rows[j].songId));
     s->SetPartText(44, Number(rows[j].score).view());
 }
 

@@ -35,12 +35,14 @@ public:
 };
 
 // One row of the ranking as shown; the texts are the message table's, which
-// stay put while the job runs.
+// stay put while the job runs. The song's title is looked up only when the
+// row's sprite is filled: a row built from an empty place of the stored
+// ranking (song 0, no song) is always replaced by the result before that.
 struct KaraokeRankingRow {
     bool highlight;
     uint16_t score;
     std::string_view name;
-    std::string_view title;
+    uint8_t songId;
 };
 
 class KaraokeRankingState : public KaraokeState {

@@ -4,6 +4,7 @@
 #include "host/PlayerData.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -33,14 +34,19 @@ void FighterHealth::SetUp(Fighter* f) {
     const BattleStartInfo& info = *m->startInfo;
     const StartFighter& r = info.fighters[f->slot];
     const int model = f->code / 100;
+    // The difficulty's health factor (1 off the enemy side and ad hoc).
+    const float factor = m->difficulty ? m->difficulty->GetEnemyLevelFactor8(f) : 1.0f;
     if (f->slot == 0 && (model == 1 || model == 35) && !(m->flags & kBattleOwnHealthOff)) {
-        maximum = float(GetMaxHealth(PlayerDataPtr));
+        maximum = float(GetMaxHealth(PlayerDataPtr)) * factor;
         current = r.health;
     } else if (m->adhoc && info.adhocMode == 3 && !r.enemy) {
-        maximum = r.health;
+        maximum = r.health * factor;
         current = maximum * info.adhocValue;
     } else {
-        maximum = current = r.health;
+        // A start record without health would take the host's health for
+        // the fighter's level; that table is not known here, so such a
+        // fighter starts with none.
+        maximum = current = r.health * factor;
     }
     if (m->specialConditions) current = m->specialConditions->ScaleStartHealth(f, current);
     // A maximum of 0 or less (no health given) counts as the current health,
@@ -70,7 +76,7 @@ float FighterHealth::Add(bool silent, float delta) {
         }
         if (fighter->lastAttacker && ((fighter->lastAttacker->flags ^ fighter->flags) & kFighterEnemy))
             hitByOpponent = 1;
-        if (m && m->bossScript) m->bossScript->AddDamage(fighter, delta);
+        if (!silent && m && m->bossScript) m->bossScript->AddDamage(fighter, delta);
     } else {
         current = current + delta > maximum ? maximum : current + delta;
     }

@@ -1,7 +1,8 @@
-// A fighter's health gauge: its start values and every change, with the KO
-// flag at 0 and the announcer's half and low-health events. The difficulty
-// factor, the health-for-level table, the special start conditions and the
-// boss script's notice of a loss are not applied yet.
+// A fighter's health gauge: its start values (the enemy side's scaled by the
+// difficulty) and every change, with the KO flag at 0, the boss script told
+// of each loss and the announcer's half and low-health events. The host's
+// health-for-level table is not known: a start record without health gives
+// a fighter none.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 #include "scene/battle/fighter/FighterStamina.h"
 
+#include "host/Trace.h"
+
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleLimitConditions.h"
 #include "scene/battle/BattleManager.h"
@@ -10,6 +13,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/battle/stage/BattleEffectManager.h"
@@ -23,6 +27,8 @@ constexpr size_t kDashSeconds = 100;
 constexpr size_t kVeryLow = 104;
 constexpr size_t kLow = 108;
 constexpr size_t kFloor = 112;
+constexpr size_t kLossAtNoDamage = 116;
+constexpr size_t kLossAtFullDamage = 120;
 constexpr size_t kWeakRatioPercent = 124;
 constexpr size_t kFactorAtZero = 128;
 constexpr size_t kMaximumShare = 132;
@@ -34,13 +40,20 @@ constexpr int kFixedStaminaBattle = 20163;
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// The fighter's loss factor, with the active items' guard on the item
-// fighter and the special conditions' scaling of its side.
-float LossFactor(const Fighter* f) {
-    float factor = (f && f->abilities) ? f->abilities->StaminaLoss() : 1.0f;
-    BattleManager* m = BattleManager::Current();
-    if (m && m->items && f && m->items->GetFighter() == f) factor *= m->items->GetStaminaFactor();
-    return m && m->specialConditions ? m->specialConditions->ScaleStaminaLoss(f, factor) : factor;
+// The fighter's own loss factor (its ability); the rest applies to every loss.
+float AbilityLoss(const Fighter* f) { return (f && f->abilities) ? f->abilities->StaminaLoss() : 1.0f; }
+
+// What every loss is scaled by: the body's damage (region 2), the active
+// items' guard on the item fighter, the enemy side's difficulty, then the
+// special conditions of its side.
+float LossScale(const Fighter* f, const BattleManager* m) {
+    const float atNone = BattleParameterTable::GetFloat(kLossAtNoDamage);
+    const float atFull = BattleParameterTable::GetFloat(kLossAtFullDamage);
+    const float damage = f && f->damage ? f->damage->GetValueB(2) : 0.0f;
+    float scale = atNone + (atFull - atNone) * damage;
+    if (m->items && f && m->items->GetFighter() == f) scale *= m->items->GetStaminaFactor();
+    if (m->difficulty) scale *= m->difficulty->GetEnemyLevelFactor6(f);
+    return m->specialConditions ? m->specialConditions->ScaleStaminaLoss(f, scale) : scale;
 }
 }  // namespace
 
@@ -63,8 +76,9 @@ float FighterStamina::Change(float delta) {
     if ((m && (m->SwitchWord() & kSwitchKeepStamina)) ||
         (fighter && fighter->optionWord && (fighter->optionWord->bits & kOptionKeepStamina)))
         delta = 0.0f;
-    if (delta < 0.0f && fighter && m && m->skillTable && m->skillTable->HasStaminaGuard(fighter)) delta = 0.0f;
     if (delta < 0.0f && m && m->specialConditions && m->specialConditions->HasCondition7(fighter)) delta = 0.0f;
+    if (delta < 0.0f && fighter && m && m->skillTable && m->skillTable->HasStaminaGuard(fighter)) delta = 0.0f;
+    if (delta < 0.0f && m) delta *= LossScale(fighter, m);
     const float smallest = float(BattleParameterTable::GetInt(kSmallestMaximum));
     if (delta < 0.0f) {
         const float shrink = -delta * BattleParameterTable::GetFloat(kMaximumShare);
@@ -82,15 +96,19 @@ float FighterStamina::DrainForAction(float amount) {
     BattleManager* m = BattleManager::Current();
     if (m && (m->flags & kBattleNoDrain)) return 0.0f;
     const float healthRatio = (fighter && fighter->health) ? fighter->health->ratio : 1.0f;
-    const float drain = -(amount * (2.0f - healthRatio)) * LossFactor(fighter);
+    const float drain = -(amount * (2.0f - healthRatio)) * AbilityLoss(fighter);
     lastActionDrain = drain;
+    const float before = current;
     Change(drain);
+    // For the roads: the drain asked and the loss it made, in thousandths.
+    HostTrace::Event("FighterStamina::Drain", fighter ? fighter->slot : -1, int(-drain * 1000.0f),
+                     int((before - current) * 1000.0f));
     return drain;
 }
 
 void FighterStamina::DrainForDash(float frameStep) {
     const float seconds = BattleParameterTable::GetFloat(kDashSeconds);
-    if (seconds > 0.0f) Change(-(baseMaximum / (seconds * 60.0f)) * LossFactor(fighter) * frameStep);
+    if (seconds > 0.0f) Change(-(baseMaximum / (seconds * 60.0f)) * AbilityLoss(fighter) * frameStep);
 }
 
 void FighterStamina::RaiseToFloor() {
@@ -100,6 +118,10 @@ void FighterStamina::RaiseToFloor() {
 }
 
 float FighterStamina::ShrinkMaximum(float amount) {
+    // A limit battle that freezes this fighter's stamina freezes its maximum too.
+    const BattleManager* m = BattleManager::Current();
+    if (m && m->limitBattle && m->specialConditions && m->specialConditions->HasCondition7(fighter))
+        return currentMaximum;
     const float smallest = float(BattleParameterTable::GetInt(kSmallestMaximum));
     currentMaximum = Clamp(currentMaximum - (amount < 0.0f ? -amount : amount),
                            smallest < baseMaximum ? smallest : baseMaximum, baseMaximum);

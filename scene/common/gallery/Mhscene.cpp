@@ -8,8 +8,9 @@
 namespace {
 void SyncLevel(Mhscene* s, int level) {
     if (s->cur[level] == s->req[level]) return;
-    // "\x81\xa8" is the Shift-JIS arrow of the log line.
-    HostPrintf("Mhscene : scene%d change %d \x81\xa8 %d\n", level + 1, s->cur[level], s->req[level]);
+    // Console lines are UTF-8, as the parlour writes its texts; only the texts
+    // the games draw are Shift-JIS.
+    HostPrintf("Mhscene : scene%d change %d → %d\n", level + 1, s->cur[level], s->req[level]);
     s->cur[level] = s->req[level];
 }
 }  // namespace

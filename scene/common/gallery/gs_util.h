@@ -101,8 +101,8 @@ struct GsCseSlot {
 // a load of the kind runs. A step that finds its entry missing or cannot
 // allocate reports it and finishes with the failure flag set.
 //
-// A stage asks for ~50 texture names in its load's frame: their lengths and
-// keys come with them, worked out when the code is built.
+// A stage asks for ~50 texture names over its load's frames: their lengths
+// and keys come with them, worked out when the code is built.
 struct GsTextureName {
     const char* name;  // null ends a list
     uint32_t length;

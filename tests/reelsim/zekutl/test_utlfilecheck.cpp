@@ -43,12 +43,13 @@ reeltools::Picture Pattern() {
 Buf Movie() {
     Buf out;
     std::string error;
-    EXPECT_TRUE(reeltools::SswCompile("movie version 6 width 480 height 272 rate 60\n"
-                                      "texture pattern 16 16 4\n"
-                                      "shape 1\n prim 0x52 tex 0 colour 255 255 255 255\n"
-                                      "  vertex 0 0 uv 0 0\n  vertex 16 0 uv 16 0\n  vertex 16 16 uv 16 16\n"
-                                      "  vertex 0 16 uv 0 16\nend\nplace 1 1\nframe\n",
-                                      "", &out, &error))
+    EXPECT_TRUE(
+        reeltools::SswCompile("movie version 6 width 480 height 272 rate 60\n"
+                              "texture pattern 16 16 4\n"
+                              "shape 1\n prim 0x52 tex 0 colour 255 255 255 255\n"
+                              "  vertex 0 0 uv 0 0\n  vertex 16 0 uv 16 0\n  vertex 16 16 uv 16 16\n"
+                              "  vertex 0 16 uv 0 16\nend\nplace 1 1\nframe\n",
+                              "", &out, &error))
         << error;
     return out;
 }
@@ -122,15 +123,15 @@ TEST_F(FileCheckTest, APacArchiveWhoseEntriesLeaveItIsRefused) {
     Buf pac;
     std::string error;
     ASSERT_TRUE(reeltools::WritePac({Buf(40, 'a'), Buf(24, 'b')}, {0, 0}, 4, &pac, &error)) << error;
-    Expect("app/kyotai.pac", pac,
-           {{"empty", [](Buf& b) { b.clear(); }, "empty"},
-            {"shorter than its count", [](Buf& b) { Cut(b, 3); }, "shorter than its count"},
-            {"cut short", [](Buf& b) { Cut(b, b.size() - 1); }, "entry 1 lies outside the archive"},
-            {"huge count", [](Buf& b) { WriteU32LE(b.data(), (ReadU32LE(b.data()) & 0xFF000000) | 0xFFFFFF); },
-             "entries past the file's end"},
-            {"huge last byte", [](Buf& b) { WriteU32LE(b.data() + 4, 0x1FFFFFFF); },
-             "entry 0 lies outside the archive"},
-            {"entries out of order", [](Buf& b) { WriteU32LE(b.data() + 8, 0x10); }, "entry 1 lies outside"}});
+    Expect(
+        "app/kyotai.pac", pac,
+        {{"empty", [](Buf& b) { b.clear(); }, "empty"},
+         {"shorter than its count", [](Buf& b) { Cut(b, 3); }, "shorter than its count"},
+         {"cut short", [](Buf& b) { Cut(b, b.size() - 1); }, "entry 1 lies outside the archive"},
+         {"huge count", [](Buf& b) { WriteU32LE(b.data(), (ReadU32LE(b.data()) & 0xFF000000) | 0xFFFFFF); },
+          "entries past the file's end"},
+         {"huge last byte", [](Buf& b) { WriteU32LE(b.data() + 4, 0x1FFFFFFF); }, "entry 0 lies outside the archive"},
+         {"entries out of order", [](Buf& b) { WriteU32LE(b.data() + 8, 0x10); }, "entry 1 lies outside"}});
     // An archive of no entries is whole.
     const Buf none = {0, 0, 0, 2};
     EXPECT_EQ(utlFileProblem("utl/utlhdtxt.pac", none.data(), uint32_t(none.size())), "");
@@ -153,9 +154,11 @@ TEST_F(FileCheckTest, ARefusedFileIsSaidOnceWithItsNameAndCounted) {
     EXPECT_FALSE(utlFileCheck("infowin/exitWindow.ssw", movie.data(), uint32_t(movie.size())));
     EXPECT_FALSE(utlFileCheck("infowin/exitWindow.ssw", movie.data(), uint32_t(movie.size())));
     const std::string said = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(said, "osFile: infowin/exitWindow.ssw: not an ssw movie: a FileLength past the file's end (cut short?)\n");
+    EXPECT_EQ(said,
+              "osFile: infowin/exitWindow.ssw: not an ssw movie: a FileLength past the file's end (cut short?)\n");
     EXPECT_EQ(osFileFaultCount(), 1);
-    EXPECT_EQ(osFileFirstFault(), "infowin/exitWindow.ssw: not an ssw movie: a FileLength past the file's end (cut short?)");
+    EXPECT_EQ(osFileFirstFault(),
+              "infowin/exitWindow.ssw: not an ssw movie: a FileLength past the file's end (cut short?)");
     EXPECT_TRUE(utlFileCheck("sd/ICON0.PNG", movie.data(), uint32_t(movie.size()))) << "not looked into";
 }
 

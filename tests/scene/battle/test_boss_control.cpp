@@ -53,6 +53,20 @@ TEST_F(BossControlTest, TheLowestThresholdCrossedGivesTheLevel) {
     EXPECT_TRUE(control_->orders & BattleBossControl::kOrderCharging);
 }
 
+// The boss script hears of the losses a blow deals, not of silent changes
+// (a start or a set-up value).
+TEST_F(BossControlTest, OnlyALossThatIsNotSilentCountsTowardsExhaustion) {
+    StartBoss(12);
+    control_->SetLevel1(boss_);
+    ASSERT_TRUE(control_->IsPowered());
+    boss_->health->maximum = boss_->health->current = 1000.0f;
+    boss_->health->Add(true, -300.0f);
+    EXPECT_FLOAT_EQ(control_->powerDamage, 0.0f);
+    EXPECT_FALSE(control_->IsExhausted());
+    boss_->health->Add(false, -100.0f);
+    EXPECT_FLOAT_EQ(control_->powerDamage, 100.0f);
+}
+
 TEST_F(BossControlTest, Boss31PowersUpOnItsOwnRowOnlyOnceDisarmed) {
     StartBoss(31);
     UpdateAt(0.55f);

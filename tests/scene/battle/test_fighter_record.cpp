@@ -3,6 +3,8 @@
 
 #include "fighter_test_support.h"
 #include "hostcore/control/MemoryControl.h"
+#include "host/SystemData.h"
+#include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
@@ -183,6 +185,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordHealthCase{"PlayerAboveItsMaximum", 300, 200, 100.0f, 1.0f, 100.0f, 1.0f},
                       RecordHealthCase{"NoHealthGiven", 200, 200, 0.0f, 1.0f, 0.0f, 1.0f}),
     test_names::By<RecordHealthCase>([](const RecordHealthCase& c) { return std::string(c.name); }));
+
+// The difficulty's health factor scales an enemy-side fighter's maximum (and
+// its full start); the player's own character keeps the player data's.
+TEST_F(BattleSceneTest, AtAHigherDifficultyTheEnemyStartsWithScaledHealth) {
+    SystemData::SetDifficulty(SystemDataPtr, 2);
+    std::vector<uint8_t> table = NeutralParameterTable();
+    WriteF32LE(table.data() + 500 + 2 * 52 + 8 * 4, 1.25f);
+    AddResource(kBattleDataPack, MakePack({{0x0EE4E624, table}}));
+    SetHealth(PlayerDataPtr, 150);
+    Enter();
+    ASSERT_NE(manager_, nullptr);
+    ASSERT_EQ(manager_->difficulty->GetLevel(), 2);
+    const FighterHealth* enemy = FighterAt(1)->health;
+    EXPECT_FLOAT_EQ(enemy->maximum, 125.0f);  // the record's 100
+    EXPECT_FLOAT_EQ(enemy->current, 125.0f);
+    EXPECT_FLOAT_EQ(enemy->ratio, 1.0f);
+    const FighterHealth* player = FighterAt(0)->health;
+    EXPECT_FLOAT_EQ(player->maximum, 200.0f);
+    EXPECT_FLOAT_EQ(player->current, 150.0f);
+    SystemData::SetDifficulty(SystemDataPtr, 0);
+}
 
 TEST_F(FighterRecordTest, BodyScaleComesFromTheSetUpRecordOrTheFirstStartSlot) {
     GameRecord* s = BattleSetupPtr;

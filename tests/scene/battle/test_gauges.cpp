@@ -4,6 +4,10 @@
 #include "fighter_test_support.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleBossControl.h"
+#include "scene/battle/BattleDifficulty.h"
+#include "scene/battle/BattleItemUse.h"
+#include "scene/battle/BattleLimitConditions.h"
+#include "scene/battle/fighter/FighterDamageLog.h"
 #include "scene/battle/BattleParameterTable.h"
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
@@ -181,6 +185,57 @@ TEST_F(GaugeTest, LossesShrinkTheMaximumSoRefillStopsBelowTheBaseButNeverUnderTh
     EXPECT_FLOAT_EQ(s->currentMaximum, 60.0f);
     EXPECT_TRUE(s->IsAtFloor());
     EXPECT_FLOAT_EQ(s->current, 0.0f);
+}
+
+// Every loss, a drain or any other, is scaled by the body's damage (region
+// 2 between the factors at 116 and 120), the item guard of the item
+// fighter and, on the enemy side, the difficulty's stamina-loss factor.
+TEST_F(GaugeTest, EveryLossTakesTheBodysDamageTheItemGuardAndTheEnemyDifficulty) {
+    SetTableFloat(116, 1.0f);
+    SetTableFloat(120, 2.0f);
+    const size_t row0 = BattleParameterTable::kDifficultyRows;
+    SetTableFloat(row0 + 4 * 6, 0.5f);
+    Fighter* enemy = FighterAt(1);
+    Fighter* player = FighterAt(0);
+    ASSERT_NE(enemy->flags & kFighterEnemy, 0u);
+    ASSERT_EQ(manager_->difficulty->GetLevel(), 0);
+    struct Case {
+        const char* name;
+        Fighter* fighter;
+        float bodyDamage;  // region 2's ratio
+        int itemGuard;     // percent, the items acting on this fighter
+        float lost;        // of a loss of 10
+    } cases[] = {
+        {"player, unhurt", player, 0.0f, 0, 10.0f},
+        {"player, body half broken", player, 0.5f, 0, 15.0f},
+        {"player, a fifth guarded by items", player, 0.0f, 20, 8.0f},
+        {"enemy: the difficulty's half", enemy, 0.0f, 0, 5.0f},
+        {"enemy, body broken", enemy, 1.0f, 0, 10.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FighterStamina* s = c.fighter->stamina;
+        s->current = s->currentMaximum = s->baseMaximum = 100.0f;
+        c.fighter->damage->regions[2].ratio = c.bodyDamage;
+        manager_->items->SetFighter(c.fighter->slot);
+        manager_->items->buffs[BattleItemUse::kStaminaGuard] = c.itemGuard;
+        s->ChangeShare(-0.1f);
+        EXPECT_FLOAT_EQ(100.0f - s->current, c.lost);
+        c.fighter->damage->regions[2].ratio = 0.0f;
+    }
+    manager_->items->buffs[BattleItemUse::kStaminaGuard] = 0;
+}
+
+// A limit battle that freezes a side's stamina freezes its maximum too: a
+// low weak strike shrinks nothing there.
+TEST_F(GaugeTest, ALimitBattleThatKeepsStaminaKeepsItsMaximum) {
+    SetTableInt(136, 20);
+    FighterStamina* s = FighterAt(0)->stamina;
+    EXPECT_FLOAT_EQ(s->ShrinkMaximum(30.0f), 70.0f);
+    manager_->limitBattle = 1;
+    manager_->specialConditions->entries[0] = BattleSpecialCondition{7, 1, 0, 0};  // the player's side
+    EXPECT_FLOAT_EQ(s->ShrinkMaximum(30.0f), 70.0f);
+    EXPECT_FLOAT_EQ(FighterAt(1)->stamina->ShrinkMaximum(30.0f), 70.0f);  // the enemy's side shrinks
 }
 
 TEST_F(GaugeTest, TheMarksFollowTheThresholds) {

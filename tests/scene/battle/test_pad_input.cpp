@@ -243,8 +243,8 @@ TEST_F(PadExchangeTest, ReleaseEndsTheNetworkModeOnlyInNetworkMode) {
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
 }
 
-// A peer over the link that sends nothing more (it left the fight's screens
-// for its next scene); counts how often the session looks for its items.
+// A peer over the link that sends nothing more; counts how often the
+// session looks for its items.
 class SilentPeer : public AdhocTransport {
 public:
     uint32_t PeerMask() const override { return 1u << 1; }
@@ -252,7 +252,9 @@ public:
     void SendInput(const AdhocInput&) override {}
     void Receive(AdhocSession*, int) override { ++receives; }
     void Close() override {}
+    void LeaveExchange() override { ++left; }
     int receives = 0;
+    int left = 0;
 };
 
 // The duel's mode word (0x100) and the network mode's own fight (0x200).
@@ -263,6 +265,7 @@ protected:
         AdhocControl::UnlinkAll(&peer_);
         AdhocControl::SetTransport(GetAdhocSession(), &silent_);
         NetStatePtr->SetU32(NetState::kModeWord, GetParam());
+        AdhocControl::SetTimeout(2.0);  // a fault waits this long, then ends the network mode
     }
     void TearDown() override {
         AdhocControl::SetTransport(GetAdhocSession(), nullptr);
@@ -272,34 +275,47 @@ protected:
     SilentPeer silent_;
 };
 
-TEST_P(LeftPeerTest, OnceBothSaidTheFightIsOverThePeerWhoLeftIsNotWaitedFor) {
+TEST_P(LeftPeerTest, APeerThatLeftTheDecidedFightIsNotWaitedFor) {
     AdhocSession* session = GetAdhocSession();
-    AdhocControl::SetTimeout(2.0);  // a fault waits this long, then ends the network mode
     AdhocControl::DeliverMessage(session, AdhocMessage{516, -1, 0});
-    PadControl::SetHeld(kPadCircle);
+    AdhocControl::PeerLeftExchange(session, 1);
     // Every frame runs on the own pad at once, and the network mode stays.
-    ASSERT_EQ(pad_->Update(2.0f), 2.0f);
-    const int firstFrame = silent_.receives;
-    for (int frame = 1; frame < 30; ++frame) ASSERT_EQ(pad_->Update(2.0f), 2.0f) << frame;
+    for (int frame = 0; frame < 30; ++frame) ASSERT_EQ(pad_->Update(2.0f), 2.0f) << frame;
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
     EXPECT_EQ(pad_->linkState, 0);
     EXPECT_FALSE(pad_->waiting);
-    EXPECT_TRUE(session->IsExchangeFinished());
-    // Only the first frame looked for the peer until it counted as stalled;
-    // the later ones take in what came and go on.
-    EXPECT_LE(silent_.receives - firstFrame, 29 * 4);
-    // The next round's exchange waits for the peer again.
-    session->StartExchange();
-    EXPECT_FALSE(session->IsExchangeFinished());
-    session->BeginExchangeFrame();
-    EXPECT_FALSE(session->IsStalled());
+    EXPECT_LE(silent_.receives, 30 * 4);  // no frame polled its way to a stall
+    // The peer's next battle: its records count again.
+    AdhocInput in{};
+    in.peer = 1;
+    in.frame = 1000;
+    AdhocControl::DeliverInput(session, in, {});
+    EXPECT_FALSE(session->HasLeftExchange(1));
 }
 
-TEST_P(LeftPeerTest, BeforeTheFightIsOverASilentPeerIsWaitedForUntilTheTimeOut) {
+TEST_P(LeftPeerTest, APeerStillInTheFightIsWaitedForUntilTheTimeOut) {
+    // Slow, not gone, and the fight not decided: only the time-out ends the wait.
     AdhocControl::SetTimeout(0.05);
     EXPECT_EQ(pad_->Update(2.0f), 2.0f);
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
-    EXPECT_FALSE(GetAdhocSession()->IsExchangeFinished());
+}
+
+TEST(AdhocSessionLeave, LeavingTheBattleTellsTheLinkedPeersAndTheTransport) {
+    AdhocControl::Reset();
+    AdhocSession a, b;
+    AdhocControl::JoinExchange(&a, 0);
+    AdhocControl::JoinExchange(&b, 1);
+    AdhocControl::Link(&a, &b);
+    SilentPeer transport;
+    AdhocControl::SetTransport(&a, &transport);
+    a.Close();
+    EXPECT_TRUE(b.HasLeftExchange(0));
+    EXPECT_EQ(transport.left, 1);
+    b.BeginBattle();  // a new battle starts with every peer in it
+    EXPECT_FALSE(b.HasLeftExchange(0));
+    AdhocControl::SetTransport(&a, nullptr);
+    AdhocControl::UnlinkAll(&a);
+    AdhocControl::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(ModeWords, LeftPeerTest, ::testing::Values(0x100u, 0x200u));

@@ -61,6 +61,25 @@ inline std::vector<uint8_t> Tagged(uint32_t tag, size_t size = 16) {
     return bytes;
 }
 
+// The battle data pack, which holds the parameter table among other entries.
+constexpr uint32_t kBattleDataPack = 0xF710B6F1;
+
+// A parameter table that leaves the fight as it is: every difficulty factor
+// 1 and stamina losses unscaled by the body's damage; all else 0.
+inline std::vector<uint8_t> NeutralParameterTable() {
+    std::vector<uint8_t> t(720, 0);
+    WriteF32LE(t.data() + 116, 1.0f);
+    WriteF32LE(t.data() + 120, 1.0f);
+    for (size_t k = 0; k < 52; ++k) WriteF32LE(t.data() + 500 + 4 * k, 1.0f);
+    return t;
+}
+
+// The battle data pack with `entries` and the neutral parameter table.
+inline std::vector<uint8_t> BattleDataPack(std::vector<std::pair<uint32_t, std::vector<uint8_t>>> entries = {}) {
+    entries.push_back({0x0EE4E624, NeutralParameterTable()});
+    return MakePack(entries);
+}
+
 class BattleSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +93,7 @@ protected:
         liveObjects_ = MemoryControl::LiveObjects();
 
         TownRequest();
+        AddResource(kBattleDataPack, BattleDataPack());
     }
 
     void TearDown() override {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "host/JobRecords.h"
+#include "host/NameHash.h"
 #include "host/PlayerData.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
 #include "hostcore/tools/jobchart/KaraokeChart.h"
 #include "scene/arbeit/karaoke/KaraokeGameState.h"
@@ -374,6 +377,22 @@ TEST_F(KaraokeRankingTest, AResultBelowEveryRowIsATwentyFirstRow) {
     Frames(1);
     EXPECT_EQ(KaraokeRankingState::kList, ranking->step);
     EXPECT_EQ(0u, CuePlays(193) + CuePlays(194) + CuePlays(195));
+}
+
+// A result of 0 is stored nowhere (the empty places score 0 as well): the
+// row after the built-in list, built from an empty place of song 0, gives way
+// to the result, and no title of song 0 is asked for.
+TEST_F(KaraokeRankingTest, AResultOfZeroOnAnEmptyStoreShowsItsOwnSongAsTheLastRow) {
+    Console::Clear();
+    KaraokeRankingState* ranking = Ranking(0);
+    EXPECT_EQ(21, ranking->rowCount);
+    EXPECT_EQ(20, ranking->highlighted);
+    EXPECT_EQ(0, ranking->rows[20].score);
+    const LayoutSpriteControl::SpriteView row = LayoutSpriteControl::View(ranking->rowSprites[20]);
+    EXPECT_EQ(Res()->GetSongTitle(1), row.partText.at(43));
+    char songZero[16];
+    std::snprintf(songZero, sizeof songZero, "0x%08X", HashName("MR5_0030"));
+    EXPECT_EQ(Console::Text().find(songZero), std::string::npos) << Console::Text();
 }
 
 TEST(KaraokeResultShares, SharesOfTheGradesSumToAHundred) {

@@ -13,5 +13,5 @@ file(STRINGS ${OUT}/boss_moves.jsonl events
      REGEX "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit|BattleBossControl::SetLevel)\"")
 road_expect_in_order(events "the boss-moves road's"
   "${c}1,[0-9]+,72," "${c}1,72,"
-  "${c}1,0,73," "\"ActionAttack::StrikeHit\",\"args\":.1,0,[1-9][0-9]*,"
+  "${c}1,0,73," "\"ActionAttack::StrikeHit\",\"args\":.1,0,[1-9][0-9.]*,"
   "\"BattleBossControl::SetLevel\",\"args\":.[1-5].")

@@ -5,7 +5,8 @@
 # takes the winner's blow and falls into its finisher down to a knee. Not
 # mashing (SRC/clinch_still.pad) the player does not win it: a draw, the
 # enemy stays unhurt and both stand up out of it together. Both fights go
-# on to the player's knockout win.
+# on to the player's knockout win. The enemy starts with 480 health (its 600
+# x 0.8, the enemy health factor of difficulty 0).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 foreach(run mash still)
   move_run(clinch_${run} ${SRC}/clinch_${run}.pad 4000
@@ -26,13 +27,13 @@ foreach(run mash still)
     string(REGEX REPLACE "\\..*" "" ${v} "${${v}}")
   endforeach()
 endforeach()
-if(NOT health_mash EQUAL 1000 OR enemy_health_mash GREATER 560 OR heat_mash LESS 100)
+if(NOT health_mash EQUAL 1000 OR enemy_health_mash GREATER 440 OR heat_mash LESS 100)
   message(FATAL_ERROR "the mashed struggle left the player ${health_mash} health and ${heat_mash} heat, "
-                      "the enemy ${enemy_health_mash} health (of 600): not won")
+                      "the enemy ${enemy_health_mash} health (of 480): not won")
 endif()
 # Without mashing the player cannot win it, whatever the enemy does.
-if(NOT enemy_health_still EQUAL 600 OR NOT heat_still LESS heat_mash)
-  message(FATAL_ERROR "the struggle without mashing left the enemy ${enemy_health_still} health (of 600) and "
+if(NOT enemy_health_still EQUAL 480 OR NOT heat_still LESS heat_mash)
+  message(FATAL_ERROR "the struggle without mashing left the enemy ${enemy_health_still} health (of 480) and "
                       "the player ${heat_still} heat: the player won it")
 endif()
 

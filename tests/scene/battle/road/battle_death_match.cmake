@@ -29,10 +29,11 @@ road_run(${HOSTCORE} --disc ${DISC} --scene 2 --then 0 5 257 0 --frames 1500 --s
 road_expect_motions_found(${trace})
 road_trace_lines(events ${trace} "${watched}")
 # The player's own record in slot 0 (its 60 health, not the player data's
-# 300), the opponent's in slot 1 (140).
+# 300), the opponent's in slot 1 (its 140 x 0.8, the enemy health factor of
+# difficulty 0).
 road_expect_in_order(events "the death match's slots"
   "\"FighterAction::Change\",\"args\":.0,0,0,60,"
-  "\"FighterAction::Change\",\"args\":.1,0,0,140,")
+  "\"FighterAction::Change\",\"args\":.1,0,0,112,")
 road_expect_in_order(events "the death match's give-up"
   "\"BattleFlow::Result\",\"args\":.\"lost\",\"knockout\"."
   "\"BattleCseContinue::State\",\"args\":.1."

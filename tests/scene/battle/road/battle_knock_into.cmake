@@ -48,10 +48,11 @@ if(NOT push_from EQUAL 1 OR push_x LESS -132 OR push_x GREATER -108 OR push_z LE
                       "thousandths, not from slot 1 as about (-120, -436)")
 endif()
 
-# Knockouts: the enemy the player threw first, then the one in 3P, the final
-# blow; each sets its motion's finished mark.
+# Knockouts: both enemies, in the order the fight gives (the enemies' health
+# scaled by the difficulty moved it: 3P falls first now), the second the
+# final blow; each sets its motion's finished mark.
 move_knockouts(${trace} kos)
-set(want "1|256|0|1" "2|256|1|1")
+set(want "2|256|0|1" "1|256|1|1")
 if(NOT kos STREQUAL want)
   message(FATAL_ERROR "the knockouts were [${kos}], not [${want}] (slot|judge kind|final|finished mark)")
 endif()

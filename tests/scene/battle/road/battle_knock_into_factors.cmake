@@ -45,8 +45,9 @@ if(seen_2p EQUAL 0 OR seen_3p EQUAL 0)
   message(FATAL_ERROR "recovery times set: ${seen_2p} for 2P, ${seen_3p} for 3P (both wanted)")
 endif()
 
-# The blow: 3P's health before it (its last action change), the hit's damage
-# and the health it leaves, and 3P's health in its reaction.
+# The blow: 3P's health before it (its last action change: its record's 300
+# x 0.8, the enemy health factor of difficulty 0), the hit's damage and the
+# health it leaves, and 3P's health in its reaction.
 move_knock_into_hit(${trace} 2)
 if(NOT hits EQUAL 1)
   message(FATAL_ERROR "${hits} knock-into hits, not 1")
@@ -54,7 +55,7 @@ endif()
 foreach(v before after damage left)
   move_tenths(${${v}} ${v})
 endforeach()
-if(NOT before EQUAL 3000 OR NOT damage EQUAL 432 OR NOT left EQUAL 2568 OR NOT after EQUAL 2568)
+if(NOT before EQUAL 2400 OR NOT damage EQUAL 432 OR NOT left EQUAL 1968 OR NOT after EQUAL 1968)
   message(FATAL_ERROR "3P went from ${before} to ${after} tenths of health (${left} left by the hit of ${damage} tenths), "
-                      "not from 300 to 256.8 by a hit of 43.2")
+                      "not from 240 to 196.8 by a hit of 43.2")
 endif()

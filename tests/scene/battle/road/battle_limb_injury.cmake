@@ -5,7 +5,8 @@
 # broken (stage 5). The enemy's combo stops there: its kick ends straight
 # in the pain of that leg (37) and the enemy nurses it for the pain's
 # length before it walks again. The fight goes on to the player's knockout
-# win.
+# win. The enemy has 480 health (its 600 x 0.8, the enemy health factor of
+# difficulty 0).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(limb_injury ${SRC}/limb_fight.pad 3500 SEED 6
          --disc-file config/start_info.xml=${DISC}/config/start_info_limb.xml)
@@ -16,7 +17,7 @@ set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 set(limb "\"op\":\"ActionK1::LimbInjury\",\"args\":.")
 file(STRINGS ${trace} events REGEX "\"op\":\"(FighterAction::Change|ActionK1::LimbInjury)\"")
 road_expect_in_order(events "the limb-injury road's"
-  "${c}1,0,8,600," "${c}0,3,4,1000," "${c}1,8,0,600," "${c}1,0,37,600," "${limb}1,8,4,5." "${c}1,37,0,600,")
+  "${c}1,0,8,480," "${c}0,3,4,1000," "${c}1,8,0,480," "${c}1,0,37,480," "${limb}1,8,4,5." "${c}1,37,0,480,")
 
 # The nursed leg: the weak strike ends and the pain follows in the same
 # frame, with no chained strike between the guarded blow and the pain; the

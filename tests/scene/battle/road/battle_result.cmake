@@ -1,6 +1,7 @@
 # A won fight ends with the result screen (the sample start file's fight,
 # the prepared league-match game, the street-fight pad PADS/plain.pad, a
-# fixed seed): the
+# fixed seed, 2: under seed 1 the enemy, its health scaled by the
+# difficulty, falls before the player's blows leave it dizzy): the
 # pad script wins by knockout, then taps CIRCLE through the tally, the
 # level-up's windows and the end (CROSS closes the growth menu). The player
 # record read back afterwards holds the judge's experience, style experience
@@ -21,7 +22,7 @@ set(save ${DISC}/prepared/league_match.sav)
 
 # The record before the fight: the prepared game as loaded.
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --load ${save} --records-out ${OUT}/before.json)
-road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 1 --pad ${PADS}/plain.pad
+road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 2 --pad ${PADS}/plain.pad
                 --load ${save} --trace-events ${OUT}/result.jsonl --trace-calls SceneManager::EndScene
                 --records-out ${OUT}/after.json)
 if(NOT console MATCHES "battle: the player's side won by knockout")

@@ -5,8 +5,9 @@
 # player steps (1) into it: the punch misses inside the window and is
 # countered (cue 28, the punch's heat of 30 to the player, whose health is
 # untouched), the step hands over to the step strike (15), whose hit (its
-# record's damage 110, scaled to 88) takes the enemy from 600 to 512 health
-# and staggers it (23). The fight goes on to the player's knockout win.
+# record's damage 110, scaled to 88) takes the enemy from 480 health (its
+# 600 x 0.8, the enemy health factor of difficulty 0) to 392 and staggers it
+# (23). The fight goes on to the player's knockout win.
 # The same pad without the prepared game (seed 8: the enemy punches in the
 # same frame, and, unlike under seed 6, where the player's kicks step in and
 # win, the fight ends in the enemy's knockout win): the player's step has no
@@ -24,8 +25,8 @@ set(hit "\"op\":\"ActionAttack::StrikeHit\",\"args\":.")
 set(wanted "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\"|\"op\":\"SePlayer::PlayCue\",\"args\":.[0-9]+,28,")
 file(STRINGS ${trace} events REGEX "${wanted}")
 road_expect_in_order(events "the step-strike road's"
-  "${c}1,0,8,600," "${c}0,0,1,1000," "\"SePlayer::PlayCue\",\"args\":.[0-9]+,28,"
-  "${c}0,1,15,1000," "${hit}0,1,88,512." "${c}1,8,23,512,")
+  "${c}1,0,8,480," "${c}0,0,1,1000," "\"SePlayer::PlayCue\",\"args\":.[0-9]+,28,"
+  "${c}0,1,15,1000," "${hit}0,1,88,392." "${c}1,8,23,392,")
 
 # Between the step and the step strike's hit no blow lands on the player;
 # the counter gives the player the punch's heat (the step's and the
@@ -62,7 +63,7 @@ if(NOT console MATCHES "battle: the enemy side won by knockout")
 endif()
 file(STRINGS ${OUT}/step_strike_unskilled.jsonl plain REGEX "${wanted}")
 road_expect_in_order(plain "the unskilled step's"
-  "${c}1,0,8,600," "${c}0,0,1,1000," "${hit}1,0,72,928." "${c}0,1,23,928,")
+  "${c}1,0,8,480," "${c}0,0,1,1000," "${hit}1,0,72,928." "${c}0,1,23,928,")
 move_kneel_rise(${OUT}/step_strike_unskilled.jsonl 0)
 foreach(line ${plain})
   if(line MATCHES "${c}0,1,15,|\"SePlayer::PlayCue\"")

@@ -18,9 +18,9 @@ file(STRINGS ${OUT}/trickster.jsonl events
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 road_expect_in_order(events "the trickster road's"
-  "${c}0,[0-9]+,16," "\"BattleEffectManager::AttachFighterEffect\",\"args\":.0,3,0." "${c}0,16,"
+  "${c}0,[0-9]+,16," "\"BattleEffectManager::AttachFighterEffect\",\"args\":.0,3,0."
   "\"ActionAttack::StrikeHit\",\"args\":.0,1," "${c}1,[0-9]+,32,"
-  "\"BattleCameraManager::Start\",\"args\":.0,3,1."
+  "\"BattleCameraManager::Start\",\"args\":.0,3,1." "${c}0,16,"
   "\"BattleJudge::LogEvent\",\"args\":.[0-9]+,0,1." "${c}0,[0-9]+,0,"
   "\"BattleEffectManager::ClearFighterEffects\",\"args\":.0."
   "\"BattleJudge::Result\",\"args\":.0,\"knockout\"")

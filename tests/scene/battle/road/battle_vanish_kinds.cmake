@@ -36,11 +36,12 @@ function(vanish_run which pad seed out_var)
   set(${out_var} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# The stamina set (config/start_info_vanish_stamina.xml, seed 3; every seed
-# of 1 to 12 gives it): the
+# The stamina set (config/start_info_vanish_stamina.xml, seed 1; every seed
+# of 1 to 12 but 3 gives it: under 3 the brawler falls to the partner's vanish
+# kicks before a vanish punch lands): the
 # partner's vanish punch (set 4, kind 1) takes 100 off the brawler's stamina
 # maximum, which the floor of 40 holds.
-vanish_run(stamina vanish_kinds_fight.pad 3 events)
+vanish_run(stamina vanish_kinds_fight.pad 1 events)
 set(shrinks 0)
 foreach(line ${events})
   if(line MATCHES "ShrinkStamina\",\"args\":.([0-9]+),([0-9]+)[.0-9]*,([0-9.]+).")
@@ -82,17 +83,17 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# The heat set (config/start_info_vanish_heat.xml, seed 8: whether one of the
+# The heat set (config/start_info_vanish_heat.xml, seed 20: whether one of the
 # partner's first charges, before its heat is full, strikes nothing is its
-# AI's luck and the brawler's, which the pad cannot steer; of seeds 1 to 12
-# only 8 gives it): while the
+# AI's luck and the brawler's, which the pad cannot steer; of seeds 1 to 20
+# only 20 gives it): while the
 # partner charges its vanish punch (set 6, kind 6) its heat builds, which no
 # other set's charge does (a fighter out of neutral gains none on its own):
 # a charge that strikes nothing ends with more heat than it began. Its
 # vanish kick (set 4, kind 2) blows the brawler away into the stunned slide
 # (0x84E0F87A or 0x84E0F87E, the motions that carry a hit), where its punch
 # blows it away plainly.
-vanish_run(heat vanish_kinds_fight.pad 8 events CALLS Figure::SetMotion
+vanish_run(heat vanish_kinds_fight.pad 20 events CALLS Figure::SetMotion
   EVENTS "\"op\":\"(FighterAction::Change\",\"args\":.[12],|ActionAttack::ApplyDamage\",\"args\":.1,|Figure::SetMotion)")
 set(charging "")
 set(built 0)
@@ -129,14 +130,14 @@ if(NOT stunned)
   message(FATAL_ERROR "none of the brawler's blow-aways is the stunned slide")
 endif()
 
-# The armour set (config/start_info_vanish_armour.xml, seed 7): an
+# The armour set (config/start_info_vanish_armour.xml, seed 11): an
 # enemy charging its vanish strike (set 8, kind 8) keeps charging through
 # the player's weak strike: the blow lands (72) and the enemy's action does
 # not change in that frame. The player kicks from the start and at once
 # whenever the enemy starts a charge (the armour pad of VanishPads.cmake). Whether
 # the player outlasts the enemy's charged strikes is the fight's luck: of
-# seeds 1 to 12 only 7 gives a win with a weak strike through a charge.
-vanish_run(armour vanish_armour_fight.pad 7 events
+# seeds 1 to 16 only 11 gives a win with a weak strike through a charge.
+vanish_run(armour vanish_armour_fight.pad 11 events
   EVENTS "\"op\":\"(FighterAction::Change|ActionAttack::StrikeHit)\",\"args\":.[01],")
 set(enemy 0)
 set(player 0)

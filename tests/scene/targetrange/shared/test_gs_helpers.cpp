@@ -89,7 +89,7 @@ TEST(GsTracker, ARequestTakesEffectAtTheSyncClearsDeeperLevelsAndLogsOnce) {
     Mhscene_SyncScene1(&s);
     Mhscene_SyncScene2(&s);
     EXPECT_EQ(0, s.cur[1]);
-    EXPECT_EQ(std::string("Mhscene : scene2 change 100 \x81\xa8 0\n"), Console::Text());
+    EXPECT_EQ(std::string("Mhscene : scene2 change 100 \xe2\x86\x92 0\n"), Console::Text()) << "a UTF-8 arrow";
 }
 
 }  // namespace
