@@ -36,8 +36,9 @@ public:
     // the reader unbound and is an error of the run (HostError, naming the
     // resource where hostcore knows it); null data is only reported.
     bool Attach(const void* data, uint32_t size);
-    // For callers that hold only the pointer (a pack the resource calls
-    // unpacked with its size checked): the pack's own total size bounds it.
+    // For callers that hold only the pointer: the block hostcore handed out
+    // that holds the pack (a resource, its copy, an unpack area) bounds it;
+    // in other memory the pack's own total size does.
     bool Attach(const void* data);
     void Detach();
     bool IsAttached() const { return data_ != nullptr; }

@@ -37,6 +37,7 @@
 
 namespace {
 std::string (*g_packDescriber)(const void* data) = nullptr;
+bool (*g_packHolder)(const void* data, const uint8_t** base, size_t* size) = nullptr;
 
 // A pack the scene was given that does not open is an error of the run; the
 // report names the resource where hostcore knows it.
@@ -57,6 +58,10 @@ bool InsidePack(uint64_t offset, uint64_t length, uint32_t size) { return offset
 
 void ResourceControl::SetPackDescriber(std::string (*describe)(const void* data)) { g_packDescriber = describe; }
 
+void ResourceControl::SetPackHolder(bool (*holder)(const void* data, const uint8_t** base, size_t* size)) {
+    g_packHolder = holder;
+}
+
 PackReader::PackReader() : data_(nullptr), size_(0), groupCount_(0), entryCount_(0), groupTable_(0), entryTable_(0) {}
 
 PackReader::PackReader(const void* data, uint32_t size) : PackReader() { Attach(data, size); }
@@ -74,10 +79,41 @@ void PackReader::Detach() {
     entryTable_ = 0;
 }
 
+namespace {
+const char* Problem(const uint8_t* p, uint32_t size);
+
+// The bytes from `p` on that the block hostcore handed out holding it bounds
+// (0: memory hostcore does not know). Where that block is a pack and `p` lies
+// in one of its entries, the entry bounds it, and so on down.
+size_t RoomAt(const uint8_t* p) {
+    const uint8_t* base = nullptr;
+    size_t size = 0;
+    if (!g_packHolder || !g_packHolder(p, &base, &size)) return 0;
+    for (int depth = 0; depth < 8 && p != base && size <= UINT32_MAX && !Problem(base, uint32_t(size)); ++depth) {
+        const uint32_t entries = ReadU32LE(base + PackFormat::kOffEntryCount);
+        const uint8_t* table = base + ReadU32LE(base + PackFormat::kOffEntryTable);
+        bool found = false;
+        for (uint32_t i = 0; i < entries && !found; ++i) {
+            const uint8_t* record = table + size_t(i) * PackFormat::kEntryRecordSize;
+            const uint8_t* entry = base + ReadU32LE(record + 8);
+            const uint32_t length = ReadU32LE(record + 12);
+            if (p >= entry && p < entry + length) base = entry, size = length, found = true;
+        }
+        if (!found) break;
+    }
+    return size - size_t(p - base);
+}
+}  // namespace
+
 bool PackReader::Attach(const void* data) {
     Detach();
     if (!data) return NoData();
     const uint8_t* p = static_cast<const uint8_t*>(data);
+    // The pack's own total size is only what its header claims: where hostcore
+    // knows what holds the pack (a resource or the entry of one, a copy, an
+    // unpack area), that bounds it, so a damaged header cannot lead past it.
+    if (const size_t room = RoomAt(p)) return Attach(data, uint32_t(room < UINT32_MAX ? room : UINT32_MAX));
+    // Memory hostcore did not hand out: its owner vouches for the pack's size.
     if (ReadU32LE(p + PackFormat::kOffMagic) != PackFormat::kMagic) return Corrupt(p, "bad magic");
     return Attach(data, ReadU32LE(p + PackFormat::kOffTotalSize));
 }

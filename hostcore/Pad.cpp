@@ -203,7 +203,7 @@ void ConsumePressed(uint32_t bits) {
     g_stick.repeated &= ~bits;
 }
 
-bool LoadScript(const std::string& text, std::string* error) {
+bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(std::string_view event)) {
     auto fail = [error](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -269,6 +269,9 @@ bool LoadScript(const std::string& text, std::string* error) {
             ScriptCue cue;
             cue.alternative = isAlternative;
             cue.op.assign(word[2][0], word[2][1]);
+            if (recorded && !recorded(cue.op))
+                return fail("pad script line " + std::to_string(number) + ": no scene records the event '" + cue.op +
+                            "' (the cue would wait for ever)");
             for (size_t w = 3; w < n; ++w) {
                 CueValue v;
                 v.isNumber = ParseIntegerIn(word[w][0], word[w][1], LLONG_MIN, LLONG_MAX, &v.number);

@@ -310,12 +310,36 @@ std::string Describe(const void* data) {
     }
     return std::string();
 }
+bool HolderOf(const void* data, const uint8_t** base, size_t* size) {
+    if (!data) return false;
+    const auto* at = static_cast<const uint8_t*>(data);
+    auto holds = [&](const uint8_t* b, size_t n) {
+        if (!n || !Inside(at, b, n) || at == b + n) return false;
+        *base = b, *size = n;
+        return true;
+    };
+    for (const auto& f : Files())
+        if (holds(f.second.bytes.data(), f.second.bytes.size())) return true;
+    const uint8_t* file = nullptr;
+    size_t fileSize = 0;
+    if (!DiskControl::HeldFileAt(data, &file, &fileSize).empty() && holds(file, fileSize)) return true;
+    for (const TempBlock& t : ResourceTempBlocks())
+        if (holds(t.bytes.get(), t.size)) return true;
+    for (const auto& a : AllocBlocks())
+        if (holds(a.second.bytes.get(), a.second.size)) return true;
+    const auto& copies = Copies();
+    auto c = copies.upper_bound(at);
+    return c != copies.begin() && holds(std::prev(c)->first, std::prev(c)->second.size);
+}
 }  // namespace ResourceControl
 
 namespace {
 // PackReader lives apart (the data tools link it without this manager).
 const struct PackDescriberInstall {
-    PackDescriberInstall() { ResourceControl::SetPackDescriber(&ResourceControl::Describe); }
+    PackDescriberInstall() {
+        ResourceControl::SetPackDescriber(&ResourceControl::Describe);
+        ResourceControl::SetPackHolder(&ResourceControl::HolderOf);
+    }
 } g_packDescriberInstall;
 }  // namespace
 
@@ -421,8 +445,8 @@ int FinishLoad() {
             if (queued.second != 0) Files()[queued.second] = Files()[HashName(name.c_str())];
             continue;
         }
-        // Plain words: with --verbose a person reads this in a run that succeeds.
-        HostPrintf("ResourceManager: \"%s\" is not on this disc: the load goes on without it\n", name.c_str());
+        // A queued file is one the scene goes on to use: its absence is a broken disc.
+        HostError("ResourceManager: \"%s\" is not on this disc", name.c_str());
         ++unresolved;
     }
     LoadQueue().clear();

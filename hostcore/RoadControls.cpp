@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "common/files/OutputFile.h"
 #include "host/Console.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/GameDataControl.h"
@@ -70,13 +71,13 @@ bool Prepare(const Options& o, std::string* error) {
 }
 
 namespace {
+// Through a new file renamed over the old: a write cut short (a full disk)
+// leaves the file as it was, not emptied.
 bool WriteJson(const std::string& path, const char* option, std::string* error) {
-    const std::string json = RecordFields::RecordsJson();
-    FILE* f = std::fopen(path.c_str(), "w");
-    bool ok = f && std::fwrite(json.data(), 1, json.size(), f) == json.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok) *error = std::string(option) + ": cannot write '" + path + "'";
-    return ok;
+    std::string why;
+    if (OutputFile::Write(path, RecordFields::RecordsJson(), &why)) return true;
+    *error = std::string(option) + ": " + why;
+    return false;
 }
 }  // namespace
 

@@ -96,7 +96,7 @@ const SceneTableEntry kScenes[] = {
     // record, which the runner fills from the request.
     {10, kVectorplay, "SceneVectorplay", "the gambling den's vector game", "GAME STAKE: the den game and its stake"},
     {13, kEdit, "SceneEdit", "the character editor", ""},
-    {15, kPassageway, "ScenePassageway", "a back-alley passage", "PASSAGE: 0 to 8"},
+    {15, kPassageway, "ScenePassageway", "a back-alley passage", "PASSAGE: 0 to 8", false, {{0, 8}}},
     // Job games.
     {100, kArbeit, "ScenePoleDance", "job: pole dance", "FLAG: not 0 for the requested variant"},
     {101, kArbeit, "SceneRamen", "job: ramen stall", "FLAG: not 0 for the requested variant"},
@@ -105,7 +105,7 @@ const SceneTableEntry kScenes[] = {
     {104, kArbeit, "SceneKaraoke", "job: karaoke", ""},
     {105, kArbeit, "SceneMassage", "job: massage", "LEVEL: the first level (from 0)"},
     {106, kArbeit, "ScenePoleDanceViewer", "job: pole-dance viewer", ""},
-    {107, kArbeit, "SceneStelbo", "job: photo booth", "HOSTESS COSTUME: 0 to 6, 0 to 3"},
+    {107, kArbeit, "SceneStelbo", "job: photo booth", "HOSTESS COSTUME: 0 to 6, 0 to 3", false, {{0, 6}, {0, 3}}},
     // Card tables.
     {110, kCasino, "SceneBlackjack", "card table: blackjack", ""},
     {111, kCasino, "SceneBaccarat", "card table: baccarat", ""},
@@ -115,15 +115,15 @@ const SceneTableEntry kScenes[] = {
     // Roulette and the parlour counters.
     {115, kParlormenus, "SceneRoulette", "roulette", ""},
     {119, kParlormenus, "SceneCasinomenu", "the casino counter", ""},
-    {121, kParlormenus, "ScenePachinkomenu", "the pachinko counter", "PARLOUR: 0 or 1"},
+    {121, kParlormenus, "ScenePachinkomenu", "the pachinko counter", "PARLOUR: 0 or 1", false, {{0, 1}}},
     {122, kParlormenus, "SceneTobamenu", "the gambling-den counter", ""},
     {136, kParlormenus, "SceneMahjongmenu", "the mahjong counter", ""},
     // Mahjong parlour.
-    {130, kTilehall, "SceneTilehall", "the mahjong table", "KIND: 0 free, 1 host, 2 guest (with --adhoc), 3 ranking"},
+    {130, kTilehall, "SceneTilehall", "the mahjong table", "KIND: 0 free, 1 host, 2 guest (with --adhoc), 3 ranking", false, {{0, 3}}},
     {131, kTilehall, "SceneMahjongRule", "mahjong: the rules", ""},
     {134, kTilehall, "SceneMahjongRank", "mahjong: the ranks", ""},
     {135, kTilehall, "SceneMahjongRecord", "mahjong: the records", ""},
-    {138, kTilehall, "SceneMahjongNetMenu", "mahjong: the network menu", "KIND: 1 host, 2 guest (with --adhoc)"},
+    {138, kTilehall, "SceneMahjongNetMenu", "mahjong: the network menu", "KIND: 1 host, 2 guest (with --adhoc)", false, {{1, 2}}},
     // The parlour's front menu (ours: no scene of the parlour requests it).
     {132, kTilehall, "SceneMahjongMenu", "mahjong: the parlour's front menu", ""},
     // Shooting gallery (the id is ours: the scene table had none for it).
@@ -133,16 +133,16 @@ const SceneTableEntry kScenes[] = {
     // The slot hand-over (the id the town's talk task prepares a visit for),
     // and ours: save/load, ranking board, enemy information, credits.
     {150, kSlot, "SceneSlot", "the slot hall: hands over to reelsim", ""},
-    {151, kStorage, "SceneStorage", "save and load", "KIND FLAG: 0 save, 1 load, 2 save in phase 3; FLAG quick save"},
-    {152, kRanking, "SceneRanking", "the fight-ranking board", "LIST: 0 to 2"},
+    {151, kStorage, "SceneStorage", "save and load", "KIND FLAG: 0 save, 1 load, 2 save in phase 3; FLAG quick save", false, {{0, 2}}},
+    {152, kRanking, "SceneRanking", "the fight-ranking board", "LIST: 0 to 2", false, {{0, 2}}},
     {153, kDossier, "SceneDossier", "the enemy viewer", "ENEMY: the enemy to show"},
     {154, kCredits, "SceneCredits", "the credits", ""},
     {200, kMovie, "SceneMovie", "a movie", "MOVIE: the movie number"},
     {210, kBook, "SceneHitmanBook", "the target book", "VARIANT: the book's variant"},
-    {211, kBook, "SceneProfileBook", "the profile book", "TITLE CAPTION: the title (0 to 5) and caption"},
+    {211, kBook, "SceneProfileBook", "the profile book", "TITLE CAPTION: the title (0 to 5) and caption", false, {{0, 5}}},
     // Ours: the cat cafe (the scene table had no id for it).
     {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},
-    {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)"},
+    {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)", false, {{1, 7}}},
     // Test overlays (built with the tests only).
     {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
     {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3", true},

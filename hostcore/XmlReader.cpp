@@ -89,6 +89,21 @@ bool XmlReader::Parse(const char* text, size_t size) {
         impl_->doc.Clear();
         return false;
     }
+    // tinyxml2 takes text beside the top element (a declaration typed "}?xml"
+    // is such text) and a second top element; neither is XML.
+    int elements = 0;
+    for (const tinyxml2::XMLNode* n = impl_->doc.FirstChild(); n; n = n->NextSibling()) {
+        if (n->ToElement()) ++elements;
+        if (!n->ToText()) continue;
+        HostPrintf("XmlReader: malformed XML at line %d (text outside the top element)\n", n->GetLineNum());
+        impl_->doc.Clear();
+        return false;
+    }
+    if (elements > 1) {
+        HostPrintf("XmlReader: malformed XML (more than one top element)\n");
+        impl_->doc.Clear();
+        return false;
+    }
     impl_->parsed = true;
     return true;
 }

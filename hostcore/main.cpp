@@ -143,7 +143,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/cli/CommandLine.h"
@@ -187,6 +189,8 @@ constexpr int kSlotSceneId = 150;
 // --trace-limit in megabytes, at most 1 TB.
 constexpr int32_t kMaxTraceLimitMb = 1 << 20;
 constexpr int32_t kMaxDebugLevel = 9;
+// The longest --adhoc link name (docs/runner.md).
+constexpr size_t kMaxLinkName = 255;
 
 struct Options {
     std::string disc;
@@ -247,7 +251,8 @@ const cli::Program kProgram = {
         {"disc-file", "NAME=PATH", "read the host file PATH for the disc file NAME (repeatable, once a name)"},
         {"keyboard", "TEXT", "type TEXT the next time a scene opens the keyboard (repeatable, in order)"},
         {"adhoc", "OWN:PEER:PORT|OWN:PEER:@NAME",
-         "join a two-runner ad hoc link (ids 0 and 1) on a port or a name (the token: HS_LINK_TOKEN)"},
+         "join a two-runner ad hoc link (ids 0 and 1) on a port or a name of up to 255 characters (the token: "
+         "HS_LINK_TOKEN)"},
         {"town-peers", "FILE", "open the town (--scene 1) with the scripted peers FILE gives"},
         {"think-share", "STEPS", "the mahjong computer's thinking a frame (70 to 1000000)"},
         {"debug-level", "N", "hostcore's debug switch (0 to 9; 0 in play): the editor's rows, the town's fog adjuster"},
@@ -284,13 +289,19 @@ std::string ParseTraceCalls(const std::string& value, std::vector<std::string>* 
 std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& rest, SceneRequest* out) {
     *out = SceneRequest{0, {0, 0, 0}};
     if (!ParseInt32(value, &out->sceneId)) return opt + ": '" + std::string(value) + "' is not a scene id";
-    if (!FindSceneEntry(out->sceneId)) return opt + ": " + std::string(value) + " is not in hostcore's scene table";
+    const SceneTableEntry* entry = FindSceneEntry(out->sceneId);
+    if (!entry) return opt + ": " + std::string(value) + " is not in hostcore's scene table";
     int count = 0;
     while (const char* arg = rest.NextOperand()) {
         if (count == 3) return opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many";
-        if (!ParseInt32(arg, &out->arg[count]))
-            return (opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1) + ": '" + arg +
-                   "' is not a 32-bit number";
+        const std::string which = (opt == "--scene" ? "scene" : opt) + " argument " + std::to_string(count + 1);
+        if (!ParseInt32(arg, &out->arg[count])) return which + ": '" + arg + "' is not a 32-bit number";
+        // Outside what the scene takes (--list-scenes), it would read past its tables or end at once.
+        const SceneTableEntry::Range& range = entry->ranges[count];
+        if (out->arg[count] < range.low || out->arg[count] > range.high)
+            return which + ": " + arg + " is outside " + std::to_string(range.low) + " to " +
+                   std::to_string(range.high) + " for scene " + std::to_string(out->sceneId) + " (" +
+                   entry->arguments + ")";
         ++count;
     }
     return "";
@@ -347,6 +358,11 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             o->adhocOwn = own;
             o->adhocPeer = peer;
             o->adhocPort = port;
+            // Any name fits the socket (it is hashed), but a name no one would
+            // type is a mistake to say at once, not after the peer's wait.
+            if (named && where.size() - 1 > kMaxLinkName)
+                return "--adhoc: the link name is " + std::to_string(where.size() - 1) + " characters long, at most " +
+                       std::to_string(kMaxLinkName);
             if (named) o->adhocName = where.substr(1);
         } else if (opt == "--town-peers") {
             o->townPeers = value;
@@ -488,6 +504,18 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     return 0;
 }
 
+// The events some scene or the stand-in records, by name (sorted).
+constexpr const char* kSceneEvents[] = {
+#include "SceneEventNames.inc"
+};
+
+// What a pad cue may wait for: a scene event or a host operation.
+bool IsRecorded(std::string_view event) {
+    return HostTrace::IsOperation(event) ||
+           std::binary_search(std::begin(kSceneEvents), std::end(kSceneEvents), event,
+                              [](std::string_view a, std::string_view b) { return a < b; });
+}
+
 // Reads at most PadControl::kMaxScriptSize bytes (and one more to tell that
 // it is too large): --pad may name a device that never ends.
 bool LoadPadScript(const std::string& path, std::string* error) {
@@ -528,7 +556,7 @@ bool LoadPadScript(const std::string& path, std::string* error) {
         return false;
     }
     std::string why;
-    if (!PadControl::LoadScript(text, &why)) {
+    if (!PadControl::LoadScript(text, &why, &IsRecorded)) {
         *error = "--pad: " + path + ": " + why;
         return false;
     }
@@ -865,6 +893,7 @@ int main(int argc, char** argv) {
     ProgramLoader::ReceiveVideoMemory(reinterpret_cast<void*>(Graphics::GetVramAddress()),
                                       GraphicsControl::MemorySize());
     if (returnBoot) {
+        cli::CheckOutputAtExit(kProgram.name);
         OptionsFromEnvironment(&options);
         options.haveScene = true;
         options.request = SceneRequest{0, {0, 0, 0}};

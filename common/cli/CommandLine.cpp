@@ -3,6 +3,8 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace cli {
@@ -48,6 +50,29 @@ std::string Refusal(const Program& p, const std::string& text, int optopt) {
     return said;
 }
 }  // namespace
+
+namespace {
+const char* g_outputOwner = nullptr;
+
+// At exit: the standard output is what the user asked the program for, so
+// output that could not be written (a full disk) fails the run, whatever
+// status the program was leaving with.
+void CheckOutput() {
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int reason = errno;
+    if (!failedBefore && flushed) return;
+    std::fprintf(stderr, "%s: cannot write the standard output%s%s\n", g_outputOwner,
+                 !flushed && reason ? ": " : "", !flushed && reason ? std::strerror(reason) : "");
+    std::_Exit(1);
+}
+}  // namespace
+
+void CheckOutputAtExit(const char* program) {
+    if (!g_outputOwner) std::atexit(&CheckOutput);
+    g_outputOwner = program;
+}
 
 const char* Rest::Next() { return optind < argc_ ? argv_[optind++] : nullptr; }
 
@@ -102,6 +127,7 @@ void PrintHelp(const Program& p, FILE* out) {
 }
 
 int Parse(const Program& p, int argc, char** argv, const Take& take, std::vector<std::string>* operands) {
+    CheckOutputAtExit(p.name);
     std::vector<option> longs;
     // ':' first: a missing value is told from an unknown option.
     std::string letters = ":";

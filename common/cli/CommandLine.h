@@ -62,6 +62,11 @@ int Parse(const Program& program, int argc, char** argv, std::vector<std::string
 // for a program that reads its arguments by position.
 int Parse(const Program& program, int* argc, char*** argv);
 
+// From now on, a standard output that could not be written whole (a full
+// disk) ends the program at exit with status 1 and "<program>: cannot write
+// the standard output" on stderr. Parse does this for its program.
+void CheckOutputAtExit(const char* program);
+
 // "<name>: <error>" and a line pointing to --help, on stderr; returns 2.
 int Fail(const Program& program, const std::string& error);
 

@@ -17,12 +17,18 @@ struct OverlayImage;
 // Which overlay holds a scene and which exported constructor builds it
 // (OverlayConstruct_<className>).
 struct SceneTableEntry {
+    // The values an argument of the request may take (by default any).
+    struct Range {
+        int32_t low = INT32_MIN, high = INT32_MAX;
+    };
     int32_t sceneId;
     uint32_t overlayId;
     const char* className;
     const char* about = "";      // what the scene is, for a person choosing one
     const char* arguments = "";  // what its request's arguments select, "" when it reads none
     bool forTests = false;       // its overlay is built for the tests' discs alone (not listed)
+    // The ranges `arguments` gives, for the runner to refuse a value outside them.
+    Range ranges[3] = {};
 };
 
 // The entry of a scene id, or null when hostcore has no such scene.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/Pad.h"
 
@@ -32,13 +33,14 @@ void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
 // a cue's) that starts over from its first frame until the next wait is
 // met: a fighter's approach and strike repeated until it lands. It takes a
 // frame of its own, and only a cue line may follow it. Returns false and
-// sets `error` on a malformed or oversized script; the loaded script is then
+// sets `error` on a malformed or oversized script, or on a cue whose EVENT
+// `recorded` (when given) says nothing records; the loaded script is then
 // kept.
 // Take presses of this frame away from the scene: hostcore's own windows
 // that answer to a press keep it (a press that closes a message is not a
 // press on the menu under it).
 void ConsumePressed(uint32_t bits);
-bool LoadScript(const std::string& text, std::string* error);
+bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(std::string_view event) = nullptr);
 // Apply the script's state for frame `frame` (called by the runner). Frames
 // may come in any order in a script without cues (a cue is met by the frame
 // that sees its event, and holds for the frames after it); each look-up is a

@@ -27,6 +27,13 @@ std::string Describe(const void* data);
 // resource manager installs Describe; programs without it (the data tools)
 // report the pack unnamed.
 void SetPackDescriber(std::string (*describe)(const void* data));
+// The block hostcore handed out that holds `data` (a loaded file, a file
+// read whole, an unpack area, a recorded copy of a resource): false for
+// memory hostcore does not know.
+bool HolderOf(const void* data, const uint8_t** base, size_t* size);
+// How PackReader bounds a pack it is given only the pointer of: the resource
+// manager installs HolderOf.
+void SetPackHolder(bool (*holder)(const void* data, const uint8_t** base, size_t* size));
 // Why `size` bytes at `data` are not a pack (as PackReader::Attach would
 // refuse them, without reporting), or "" when they are one.
 std::string CheckPack(const void* data, uint32_t size);

@@ -49,6 +49,27 @@ bool Write(const char* path, uint8_t* image, uint32_t size, const char* source) 
     return ok;
 }
 
+// A word of the source as an error may show it: quoted, any byte that is not
+// printable ASCII as \xNN (a terminal must not take the input's bytes as its
+// controls), and long words cut.
+std::string Shown(const std::string& word) {
+    constexpr size_t kShownBytes = 40;
+    std::string out = "'";
+    for (size_t i = 0; i < word.size() && i < kShownBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'') {
+            out += char(c);
+            continue;
+        }
+        char escaped[5];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        out += escaped;
+    }
+    out += "'";
+    if (word.size() > kShownBytes) out += " (" + std::to_string(word.size()) + " bytes)";
+    return out;
+}
+
 int Fail(int line, const std::string& why) {
     std::fprintf(stderr, "recordtool: line %d: %s\n", line, why.c_str());
     return 1;
@@ -136,7 +157,7 @@ int main(int argc, char** argv) {
             if (!(words >> date) || !Date(date, &y, &m, &d)) return Fail(number, "mark Y-M-D");
             utlDayMarkStep(uint16_t(y), uint8_t(m), uint8_t(d));
         } else {
-            return Fail(number, "unknown word " + op);
+            return Fail(number, "unknown word " + Shown(op));
         }
     }
 

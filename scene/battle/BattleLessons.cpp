@@ -278,7 +278,8 @@ void BattleLessons::SetOpponentModes(int argument) {
         const Fighter* player = LessonPlayer();
         Fighter* target = player ? player->opponent : nullptr;
         m->SetLessonMode(10, target);
-        if (twoEnemies) m->SetLessonMode(1, target == LessonSlotFighter(2) ? LessonSlotFighter(1) : LessonSlotFighter(2));
+        if (twoEnemies)
+            m->SetLessonMode(1, target == LessonSlotFighter(2) ? LessonSlotFighter(1) : LessonSlotFighter(2));
         return;
     }
     m->SetLessonMode(argument, LessonSlotFighter(1));

@@ -48,6 +48,7 @@ void PassagewayResource::Load() {
 
     FileBuffer mot;
     ReadPackFile("MOT", &mot, false);
+    RequirePack(mot);
     motions.LoadPack(mot.data, mot.size, 0, -1);
     SecondHeap::Free(mot.data);
 
@@ -77,6 +78,11 @@ void PassagewayResource::Load() {
                          : passage == 5 ? "SEQ_PASSAGEWAY_03"
                                         : nullptr;
     if (script) ReadPackFile(script, &sequence, false);
+    // Opened again when a talk starts, which a run may never reach.
+    if (sequence.data && !RequirePack(sequence)) {
+        SecondHeap::Free(sequence.data);
+        sequence = FileBuffer{nullptr, 0};
+    }
     if (sequence.data) {
         engine.Init();
         module.Init();
@@ -145,6 +151,13 @@ void PassagewayResource::ReadPackFile(const char* name, FileBuffer* out, bool te
     *out = FileBuffer{nullptr, 0};
 }
 
+bool PassagewayResource::RequirePack(const FileBuffer& file) {
+    // The motions, the prompt's textures and the talks are packs: other bytes
+    // there are damage, which the reader reports (the consumers would take
+    // them as none).
+    return file.data && PackReader().Attach(file.data, file.size);
+}
+
 void PassagewayResource::LoadCse(int index) {
     if (index < 0 || index >= int(sizeof(kLayoutTable) / sizeof(kLayoutTable[0]))) return;
     LoadCseSlot(&layoutSlots[index], kLayoutTable[index].layout, kLayoutTable[index].textures);
@@ -161,7 +174,7 @@ void PassagewayResource::LoadCseSlot(CseSlot* slot, const char* layoutEntry, con
     slot->data = layout.data;
     FileBuffer pack;
     ReadPackFile(textureEntry, &pack, true);
-    if (pack.data) LoadCseTexturePack(pack.data, textures);
+    if (RequirePack(pack)) LoadCseTexturePack(pack.data, textures);
     GetTempHeap()->Reset();
 }
 

@@ -36,6 +36,8 @@ public:
     void Term();
     // `temporary`: the temporary heap (dropped by its reset), else the second heap.
     void ReadPackFile(const char* name, FileBuffer* out, bool temporary);
+    // Whether `file` was read and opens as a pack (a damaged one is reported).
+    static bool RequirePack(const FileBuffer& file);
     void LoadCse(int index);
     void LoadCseSlot(CseSlot* slot, const char* layoutEntry, const char* textureEntry);
     void ReleaseCse();

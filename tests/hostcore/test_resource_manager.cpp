@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -372,6 +373,81 @@ TEST_F(ResourceErrorTest, AnEntryInsideAResourceIsNamedByItsKey) {
     EXPECT_EQ(Console::Errors()[0],
               "PackReader: corrupt pack (shorter than its header) in entry 0x00000001 of resource 0x0000A001 of "
               "res/test.pack at +3");
+}
+
+// A pack a scene opens by its pointer alone: its header's claims are held to
+// what holds it (the resource, the entry of one, a copy, an unpack area), for
+// every damaged field; a huge total size once let the look-ups read past the
+// resource. Each holder is of exactly its size, so a read past it is caught.
+TEST_F(ResourceErrorTest, ANestedPackOpenedByItsPointerIsBoundedByWhatHoldsIt) {
+    const std::vector<uint8_t> good = PackWriter::Build({{1, Text("inner one")}, {2, Text("inner two")}});
+    const uint32_t size = uint32_t(good.size());
+    const struct {
+        const char* name;
+        uint32_t field;
+        uint32_t value;
+        const char* report;  // "" for a pack that opens
+    } damages[] = {
+        {"intact", PackFormat::kOffVersion, PackFormat::kVersion, ""},
+        {"bad magic", PackFormat::kOffMagic, 0x4B415049, "bad magic"},
+        {"version", PackFormat::kOffVersion, 3, "unknown version"},
+        {"huge total size", PackFormat::kOffTotalSize, 0xFFFFFFF0, "total size outside the data"},
+        {"total size one past", PackFormat::kOffTotalSize, size + 1, "total size outside the data"},
+        {"total size below the header", PackFormat::kOffTotalSize, 5, "total size outside the data"},
+        {"huge group count", PackFormat::kOffGroupCount, 0x20000000, "group table outside the pack"},
+        {"group table past the end", PackFormat::kOffGroupTable, size, "group table outside the pack"},
+        {"huge entry count", PackFormat::kOffEntryCount, 0xFFFFFFFF, "entry table outside the pack"},
+        {"entry table past the end", PackFormat::kOffEntryTable, size - 8, "entry table outside the pack"},
+    };
+    std::vector<PackWriter::Entry> disc;
+    for (uint32_t d = 0; d < sizeof damages / sizeof damages[0]; ++d) {
+        std::vector<uint8_t> inner = good;
+        WriteU32LE(&inner[damages[d].field], damages[d].value);
+        disc.push_back({0xB000 + d, inner});                                            // a resource
+        disc.push_back({0xC000 + d, inner, true});                                      // packed on the disc
+        disc.push_back({0xD000 + d, PackWriter::Build({{7, Text("x")}, {9, inner}})});  // an entry of one
+    }
+    LoadDisc(disc);
+    ResourceManager* rm = GetResourceManager();
+    for (uint32_t d = 0; d < sizeof damages / sizeof damages[0]; ++d) {
+        const auto& damage = damages[d];
+        char key[3][11];
+        for (int k = 0; k < 3; ++k) std::snprintf(key[k], sizeof key[k], "0x%08X", 0xB000 + 0x1000 * k + d);
+        PackReader outer(rm->GetData(0xD000 + d), rm->GetSize(0xD000 + d));
+        ASSERT_TRUE(outer.IsAttached());
+        std::vector<uint8_t> copy(size);
+        ASSERT_TRUE(ResourceUnpack(copy.data(), size, rm->GetData(0xC000 + d), rm->GetSize(0xC000 + d)));
+        void* alloc = ResourceUnpackAlloc(rm->GetData(0xC000 + d), rm->GetSize(0xC000 + d));
+        const struct {
+            const void* pack;
+            std::string where;
+        } holders[] = {
+            {rm->GetData(0xB000 + d), std::string("resource ") + key[0] + " of res/test.pack"},
+            {outer.EntryData(9), std::string("entry 0x00000009 of resource ") + key[2] + " of res/test.pack"},
+            {copy.data(), std::string("copy of resource ") + key[1] + " of res/test.pack"},
+            {ResourceUnpackTemp(rm->GetData(0xC000 + d), rm->GetSize(0xC000 + d)),
+             std::string("unpacked resource ") + key[1] + " of res/test.pack"},
+            {alloc, std::string("unpacked resource ") + key[1] + " of res/test.pack"},
+        };
+        for (const auto& h : holders) {
+            SCOPED_TRACE(std::string(damage.name) + " in " + h.where);
+            ASSERT_NE(h.pack, nullptr);
+            Console::Clear();
+            PackReader nested(h.pack);
+            if (!*damage.report) {
+                ASSERT_TRUE(nested.IsAttached()) << Console::Text();
+                EXPECT_EQ(std::string(static_cast<const char*>(nested.EntryData(2)), nested.EntrySize(2)), "inner two");
+                continue;
+            }
+            EXPECT_FALSE(nested.IsAttached());
+            EXPECT_EQ(nested.EntryData(2), nullptr);
+            ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
+            EXPECT_EQ(Console::Errors()[0],
+                      std::string("PackReader: corrupt pack (") + damage.report + ") in " + h.where);
+        }
+        ResourceFree(alloc);
+        ResourceFreeTemp();
+    }
 }
 
 TEST_F(ResourceErrorTest, AnAbsentResourceIsNotAnError) {

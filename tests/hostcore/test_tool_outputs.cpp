@@ -167,6 +167,29 @@ TEST_P(ToolOutput, AFailedWriteExitsNonZeroAndKeepsTheOldOutput) {
         EXPECT_EQ(e.path().filename().string().find("old.out."), std::string::npos) << e.path();
 }
 
+#ifdef HS_HAS_REELPICTOOL
+// A source word recordtool does not know is shown escaped: a terminal must
+// not get the input's control bytes (here a screen clear) through the error.
+TEST(ToolOutputs, RecordtoolShowsTheBytesOfABadWordEscaped) {
+    TempDir dir;
+    WriteText(dir / "seed.txt", "hall 0 Hall 1 1\n\x1b[2J\xff\\'x 1\n");
+    WriteText(dir / "long.txt", std::string(5000, 'w') + "\n");
+    const struct {
+        const char* source;
+        std::string said;
+    } cases[] = {{"seed.txt", "recordtool: line 2: unknown word '\\x1B[2J\\xFF\\x5C\\x27x'\n"},
+                 {"long.txt", "recordtool: line 1: unknown word '" + std::string(40, 'w') + "' (5000 bytes)\n"}};
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_EQ(RunTool(dir, Quoted(HS_RECORDTOOL) + " " + Quoted(dir / c.source) + " " + Quoted(dir / "out") + " -",
+                          &errors),
+                  1);
+        EXPECT_EQ(errors, c.said);
+        EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+    }
+}
+#endif
+
 TEST(ToolOutputs, MissingOrFolderInputsFail) {
     TempDir dir;
     std::filesystem::create_directory(dir / "folder");

@@ -161,14 +161,20 @@ TEST(XmlReader, FindFollowsNestedPathsAndFailsCleanly) {
 }
 
 TEST(XmlReader, RejectsMalformedDocuments) {
-    for (const char* bad : {"<a><b></a>", "<a>", "", "text only", "<a></a><", "<a x=1/>"}) {
+    // Text beside the top element, as a declaration typed "}?xml" leaves, and
+    // a second top element are no XML either.
+    for (const char* bad : {"<a><b></a>", "<a>", "", "text only", "<a></a><", "<a x=1/>",
+                            "}?xml version=\"1.0\"?>\n<a><b>1</b></a>", "<a><b>1</b></a>tail", "<a/><b/>"}) {
         Console::Clear();
         XmlReader x;
         EXPECT_FALSE(ParseText(&x, bad)) << bad;
         EXPECT_FALSE(x.Find("a/"));
         EXPECT_NE(Console::Text().find("XmlReader: malformed XML"), std::string::npos) << bad;
     }
+    // Around the top element: a declaration, comments and blank space.
     XmlReader x;
+    EXPECT_TRUE(ParseText(&x, "<?xml version=\"1.0\"?>\n<!-- c -->\n<a><b>1</b></a>\n<!-- d -->\n"));
+    EXPECT_TRUE(x.Find("a/"));
     EXPECT_FALSE(x.Parse(nullptr, 4));
     // A failed parse forgets the document before it.
     ASSERT_TRUE(ParseText(&x, "<a><b/></a>"));

@@ -230,14 +230,16 @@ function(road_short_of_chips_run scene frames pad seed chips counter)
   road_expect_records(${OUT}/short.json "\"chips\": ${chips}," "\"counters\": {\"${counter}\": 1}")
 endfunction()
 
-# road_late_pad(<pad> <out> <skew> [FROM <frame>]): writes to <out> the pad
-# script <pad> as a slower person plays it: every press from frame FROM on
-# (0 when not given) comes <skew> frames later, and so does every press
-# after a cue (on, or) met from then on, counted from its cue. Linked roads
-# play one runner with it: neither machine may count on the other's people
+# road_late_pad(<pad> <out> <skew> [FROM <frame>] [AFTER <regex>]): writes to
+# <out> the pad script <pad> as a slower person plays it: every press from
+# frame FROM on (0 when not given) comes <skew> frames later, and so does
+# every press after a cue (on, or) met from then on, counted from its cue.
+# With AFTER, only the presses after the cues whose event matches <regex>
+# are late (the rest keeps its place after its own cue). Linked roads play
+# one runner with it: neither machine may count on the other's people
 # pressing in the same frame.
 function(road_late_pad pad out skew)
-  cmake_parse_arguments(L "" "FROM" "" ${ARGN})
+  cmake_parse_arguments(L "" "FROM;AFTER" "" ${ARGN})
   if(NOT L_FROM)
     set(L_FROM 0)
   endif()
@@ -253,17 +255,26 @@ function(road_late_pad pad out skew)
       if(rest MATCHES "^[ \t]+(on|or)[ \t]")
         set(cue TRUE)
       endif()
-      if(NOT started AND frame GREATER_EQUAL L_FROM)
-        set(started TRUE)
-        if(NOT cue)
-          set(shift ${skew})
+      if(L_AFTER)
+        # Only the chosen cues' branches are late; what follows keeps order.
+        math(EXPR frame "${frame} + ${shift}")
+        set(line "${frame}${rest}")
+        if(cue AND rest MATCHES "${L_AFTER}")
+          math(EXPR shift "${shift} + ${skew}")
         endif()
-      endif()
-      math(EXPR frame "${frame} + ${shift}")
-      set(line "${frame}${rest}")
-      # A cue restarts the script's clock: what follows it is late again.
-      if(cue AND started)
-        math(EXPR shift "${shift} + ${skew}")
+      else()
+        if(NOT started AND frame GREATER_EQUAL L_FROM)
+          set(started TRUE)
+          if(NOT cue)
+            set(shift ${skew})
+          endif()
+        endif()
+        math(EXPR frame "${frame} + ${shift}")
+        set(line "${frame}${rest}")
+        # A cue restarts the script's clock: what follows it is late again.
+        if(cue AND started)
+          math(EXPR shift "${shift} + ${skew}")
+        endif()
       endif()
     endif()
     string(APPEND late "${line}\n")

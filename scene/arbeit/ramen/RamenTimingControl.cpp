@@ -210,8 +210,10 @@ void RamenTimingControl::Update(float dt) {
             if (time * 2.0f >= 1.0f) state = kReady;
             break;
         case kRunning: {
+            const float from = PositionOf(kCursor).x - kLeft;
             const float x = std::min(kRight, PositionOf(kCursor).x + (kWidth / sweepTime) * e);
             MoveX(kCursor, x);
+            TraceWindowEntered(from, x - kLeft);
             if (resource && soundHandle >= 0)
                 resource->audio.SetSeParam(soundHandle, (x - kLeft) / kWidth * 2.0f + 0.5f);
             const float a = x - kLeft;
@@ -296,6 +298,20 @@ int RamenTimingControl::Judge(Vector3* pos) {
     SetEffect(j, name);
     HostTrace::Event("Ramen::Judge", grade);
     return grade;
+}
+
+// The road's pads press on these: the cursor has just come to the outer (1),
+// middle (2) or innermost (3) window of the next target to judge.
+void RamenTimingControl::TraceWindowEntered(float from, float to) const {
+    const int j = CountJudged();
+    if (j >= kTargets) return;
+    const float centre = CentreOf(j);
+    const float edges[3] = {centre - float(outer[j]) / 2.0f - 0.5f, centre - float(middle[j]) / 2.0f - 0.5f,
+                            centre - 3.5f};
+    int window = 0;
+    for (int w = 0; w < 3; ++w)
+        if (from < edges[w] && to >= edges[w]) window = w + 1;
+    if (window > 0) HostTrace::Event("Ramen::InWindow", window, j);
 }
 
 int RamenTimingControl::CountJudged() const {

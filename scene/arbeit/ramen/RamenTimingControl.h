@@ -68,6 +68,7 @@ private:
     void SetEffect(int j, const char* name);
     Vector3 ScreenToWorld(const Vector3& p) const;
     void StartSound();
+    void TraceWindowEntered(float from, float to) const;
     void Slide(const Vector3& from, const Vector3& to);
 };
 

@@ -1,8 +1,8 @@
 // A fighter's stamina gauge: spent by attacks and dashes, refilled while
-// the fighter does not attack, its maximum shrinking with losses. Not
-// applied yet: the skill and item factors, the enemy side's difficulty
-// factors, the region damage's loss factor, the special start conditions
-// and the panting effect itself.
+// the fighter does not attack, its maximum shrinking with losses. Every loss
+// is scaled by the body's damage, the item guard, the enemy side's
+// difficulty and the special conditions. The refill takes no difficulty
+// factor: none of the table's thirteen is one for refilling.
 #pragma once
 #include <cstdint>
 

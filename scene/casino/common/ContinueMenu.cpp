@@ -1,5 +1,7 @@
 #include "scene/casino/common/ContinueMenu.h"
 
+#include "host/Trace.h"
+
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/DialogMenu.h"
 
@@ -27,6 +29,7 @@ void ContinueMenu::OnUpdate() {
     switch (step) {
         case 0:
             dialog->OpenQuestion(question_.c_str(), goOn_.c_str(), leave_.c_str(), false);
+            HostTrace::Event("Casino::AskContinue");
             result = 1;
             step = 1;
             break;

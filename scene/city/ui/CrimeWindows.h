@@ -53,8 +53,13 @@ public:
     virtual void Draw();
     virtual void Open() { Request(kOpeningState); }
     virtual bool IsOpen() const { return state != kClosed; }
-    // Starts closing (the crime manager's own close after its delay).
-    void Close() { Request(kClosingState); }
+    // Starts closing (the crime manager's own close after its delay). A screen
+    // the player has already closed with SELECT, or one closing, is left as it
+    // is: requesting the closing again would replay its animation and sound.
+    void Close() {
+        const int next = pendingState != kNone ? pendingState : state;
+        if (next == kOpeningState || next == kShownState) Request(kClosingState);
+    }
     bool IsActive() const { return IsOpen(); }
 
     int state = kClosed;

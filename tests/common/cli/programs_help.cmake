@@ -4,7 +4,9 @@
 # the option meant, and so does an abbreviated one (options are taken in
 # full only). hostcore and reelsim refuse an empty value or an option where a
 # value should be; hostcore lists no test scene and refuses one the disc
-# (DISC, the sample disc) lacks; scripts/demo (DEMO) prints its own help.
+# (DISC, the sample disc) lacks; scripts/demo (DEMO) prints its own help. A
+# help that cannot be written (a full disk) exits 1 and says so (with the
+# reason when the last write saw it).
 # Run with -DPROGRAMS=name=path,name=path,... [-DDISC=<dir>] -DDEMO=<script>.
 
 # expect_refused(<name> <path> <error line> <argument>...): exit 2, nothing on
@@ -45,6 +47,10 @@ foreach(entry IN LISTS programs)
   endforeach()
   if(NOT help MATCHES "\n  -h, --help  +print this help and exit\n")
     message(FATAL_ERROR "${name} --help: no line for --help\n${help}")
+  endif()
+  execute_process(COMMAND ${path} --help RESULT_VARIABLE rc OUTPUT_FILE /dev/full ERROR_VARIABLE err TIMEOUT 20)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "^${name}: cannot write the standard output(: No space left on device)?\n$")
+    message(FATAL_ERROR "${name} --help > /dev/full: exit ${rc}, expected 1 and the reason\n${err}")
   endif()
   execute_process(COMMAND ${path} --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 20)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,3 +140,31 @@ TEST(CommandLine, NearestOptionIsCloseOrNone) {
     EXPECT_EQ(cli::Nearest(kTool, "--completely-else"), "");
 }
 }  // namespace
+
+namespace {
+// A program that parsed its command line, printed `text` and left with `status`.
+[[noreturn]] void RunTool(const char* output, const char* text, bool flushFirst, int status) {
+    if (!std::freopen(output, "w", stdout)) std::_Exit(99);
+    char name[] = "tool";
+    char* argv[] = {name, nullptr};
+    std::vector<std::string> operands;
+    if (cli::Parse(kTool, 1, argv, &operands) != cli::kRun) std::_Exit(98);
+    std::fputs(text, stdout);
+    if (flushFirst) std::fflush(stdout);
+    std::exit(status);
+}
+}  // namespace
+
+// Output that could not be written fails the program at exit, whatever status
+// it was leaving with; with the reason when the last write saw it.
+TEST(CommandLineDeathTest, OutputThatCannotBeWrittenFailsTheProgram) {
+    EXPECT_EXIT(RunTool("/dev/full", "result\n", false, 0), testing::ExitedWithCode(1),
+                "^tool: cannot write the standard output: No space left on device\n$");
+    EXPECT_EXIT(RunTool("/dev/full", "result\n", false, 3), testing::ExitedWithCode(1),
+                "^tool: cannot write the standard output: No space left on device\n$");
+    EXPECT_EXIT(RunTool("/dev/full", "result\n", true, 0), testing::ExitedWithCode(1),
+                "^tool: cannot write the standard output\n$");
+    // Written, or nothing to write: the program's own status.
+    EXPECT_EXIT(RunTool("/dev/null", "result\n", false, 0), testing::ExitedWithCode(0), "^$");
+    EXPECT_EXIT(RunTool("/dev/full", "", false, 3), testing::ExitedWithCode(3), "^$");
+}

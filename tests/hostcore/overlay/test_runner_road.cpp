@@ -2,14 +2,19 @@
 // out, requests queued behind the first scene, disc files read from
 // elsewhere, and the limits that make every run end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <regex>
 
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
+#include "hostcore/control/RoadControls.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "overlay_test_util.h"
@@ -48,6 +53,34 @@ TEST(RunnerRoad, ThePreparedGameIsWhatTheRecordsReadBack) {
     r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "--records-out", tmp / "records.json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(ReadText(tmp / "records.json").find("\"money\": 0, \"chips\": 0"), std::string::npos);
+}
+
+// Writes the records to `path` under a file-size limit of 1 KB (a stand-in
+// for a full disk), says the error on stderr and exits 0 when the write failed.
+[[noreturn]] void WriteRecordsPastTheLimit(const std::string& path) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    RoadControls::Options options;
+    options.recordsOut = path;
+    std::string error;
+    const bool written = RoadControls::WriteRecords(options, &error);
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::_Exit(written ? 1 : 0);
+}
+
+// The records on a disk that takes no more: the run is told why, the file
+// keeps what it held, and nothing is left beside it (it used to be left empty).
+TEST(RunnerRoad, RecordsThatCannotBeWrittenWholeLeaveTheFileAsItWas) {
+    TempDir tmp;
+    const std::string path = tmp / "records.json";
+    ASSERT_TRUE(overlay_test::WriteText(path, "old records"));
+    EXPECT_EXIT(WriteRecordsPastTheLimit(path), ::testing::ExitedWithCode(0),
+                "^--records-out: cannot write .*/records.json: File too large\n$");
+    EXPECT_EQ(ReadText(path), "old records");
+    for (const auto& e : std::filesystem::directory_iterator(tmp.Path()))
+        EXPECT_EQ(e.path().filename(), "records.json") << "left beside it: " << e.path();
 }
 
 struct BadSave {

@@ -7,10 +7,10 @@
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleEntryQueue.h"
+#include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
-#include "scene/battle/BattleMath.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
@@ -109,9 +109,9 @@ std::vector<uint8_t> LayoutWithEntryPoint(const Vector3& at) {
         b.resize(b.size() + 4);
         WriteF32LE(&b[b.size() - 4], v);
     };
-    for (int i = 0; i < 7; ++i) word(0);  // screen, camera speed, happen yaw
-    word(0), word(0);                     // no base points
-    for (int i = 0; i < 10; ++i) word(0); // entry block
+    for (int i = 0; i < 7; ++i) word(0);   // screen, camera speed, happen yaw
+    word(0), word(0);                      // no base points
+    for (int i = 0; i < 10; ++i) word(0);  // entry block
     word(1), real(at.x), real(at.y), real(at.z);
     for (int i = 0; i < 8; ++i) word(0);  // weapon kinds and no weapons, twice
     return b;
@@ -127,7 +127,7 @@ TEST_F(EntryQueueTest, AWaveStandsOnEntryPointZeroAndThePushOutPartsIt) {
     NextWave(2, 100);
     manager_->startInfo->endlessRemaining = 2;
     manager_->startInfo->endlessMax = 3;  // the first enemy's fall does not end it
-    FighterAt(1)->flags |= kFighterOut;  // a clear field: the timed wave enters now
+    FighterAt(1)->flags |= kFighterOut;   // a clear field: the timed wave enters now
     // The fixture has no entry camera to play: it ends as soon as it starts.
     ASSERT_TRUE(RunUntil(
         [this] {

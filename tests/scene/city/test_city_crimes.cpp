@@ -86,6 +86,32 @@ TEST(CityInformationFilter, SelectWhileOpeningIsIgnored) {
     PadControl::SetHeld(0);
 }
 
+// The crime manager's close after its delay comes after the player may have
+// closed the screen with SELECT: it must not start the closing over.
+TEST(CityInformationFilter, CloseAfterSelectDoesNotReplayTheClosing) {
+    StandIn::Reset();
+    InformationFilter f;
+    f.Open();
+    f.Update(0.1f);  // opening, over at once without a layout
+    f.Update(0.1f);  // shown
+    PadControl::SetHeld(kPadSelect);
+    f.Update(0.1f);
+    PadControl::SetHeld(0);
+    f.Update(0.1f);
+    ASSERT_EQ(f.state, InformationFilter::kClosingState);
+    f.Close();  // while closing: a replayed closing would keep it open
+    f.Update(0.1f);
+    EXPECT_FALSE(f.IsOpen());
+    f.Close();  // once closed
+    f.Update(0.1f);
+    EXPECT_FALSE(f.IsOpen());
+    // Still shown (or only asked to open): the close is taken.
+    f.Open();
+    f.Close();
+    f.Update(0.1f);
+    EXPECT_EQ(f.state, InformationFilter::kClosingState);
+}
+
 TEST(CityDialogCrime, RewardLinesGroupTheMoneyAndNameAnUnknownItem) {
     StandIn::Reset();
     city::CityDialogCrime d;

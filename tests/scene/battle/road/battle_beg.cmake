@@ -11,7 +11,20 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
-two_runners_run(beg ${SRC}/beg_start_info.xml ${SRC}/beg_peer0.pad ${SRC}/beg_peer1.pad FRAMES 4000
+# With SKEW, peer LATE (1 when not given) taps through the match's result
+# screen SKEW frames after the other: both still see the same match.
+set(pad0 ${SRC}/beg_peer0.pad)
+set(pad1 ${SRC}/beg_peer1.pad)
+set(apart)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  road_late_pad(${pad${LATE}} ${OUT}/late.pad ${SKEW} AFTER "BattleFlow::State 123$")
+  set(pad${LATE} ${OUT}/late.pad)
+  set(apart APART)
+endif()
+two_runners_run(beg ${SRC}/beg_start_info.xml ${pad0} ${pad1} FRAMES 4000 ${apart}
                 CALLS SceneManager::EndScene)
 
 # (Square brackets would keep a CMake list from splitting: "." stands for them.)

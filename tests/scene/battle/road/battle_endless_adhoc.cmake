@@ -27,8 +27,20 @@ file(MAKE_DIRECTORY ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TwoRunners.cmake)
-two_runners_run(endless_adhoc ${SRC}/endless_adhoc_start_info.xml ${SRC}/endless_adhoc_peer0.pad
-                ${SRC}/endless_adhoc_peer1.pad RECORDS FRAMES 4000
+# With SKEW, peer LATE (1 when not given) taps through the network result
+# SKEW frames after the other.
+set(pad0 ${SRC}/endless_adhoc_peer0.pad)
+set(pad1 ${SRC}/endless_adhoc_peer1.pad)
+set(apart)
+if(SKEW)
+  if(NOT DEFINED LATE)
+    set(LATE 1)
+  endif()
+  road_late_pad(${pad${LATE}} ${OUT}/late.pad ${SKEW} AFTER "BattleFlow::State 111$")
+  set(pad${LATE} ${OUT}/late.pad)
+  set(apart APART)
+endif()
+two_runners_run(endless_adhoc ${SRC}/endless_adhoc_start_info.xml ${pad0} ${pad1} RECORDS FRAMES 4000 ${apart}
                 CALLS AdhocSendMessage,AdhocSession::SendInputTo)
 
 # Both runners print the same decision.
@@ -46,6 +58,17 @@ foreach(peer 0 1)
 endforeach()
 if(NOT events_0 STREQUAL events_1)
   message(FATAL_ERROR "the runners' waves or blows differ: ${OUT}/endless_adhoc_0.jsonl, ${OUT}/endless_adhoc_1.jsonl")
+endif()
+# A late peer's battle runs on after the other has left it: the fighters
+# agree for as long as both ran it.
+if(SKEW)
+  list(LENGTH fighters_0 n0)
+  list(LENGTH fighters_1 n1)
+  if(n0 LESS n1)
+    list(SUBLIST fighters_1 0 ${n0} fighters_1)
+  else()
+    list(SUBLIST fighters_0 0 ${n1} fighters_0)
+  endif()
 endif()
 if(NOT fighters_0 STREQUAL fighters_1)
   message(FATAL_ERROR "the runners' fighters drifted apart: ${OUT}/endless_adhoc_0.jsonl, ${OUT}/endless_adhoc_1.jsonl")

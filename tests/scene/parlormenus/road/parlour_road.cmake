@@ -10,7 +10,8 @@
 # blackjack's first table writes its limits 10 and 100; two hands of 10, the
 # first won (paid 20), the second lost; the counter comes back and is left.
 # The records: money 150,000, chips 6,000, play record 17 two hands with 20
-# won.
+# won. The pad waits for the table and its continue questions, so seed 201
+# plays its own two hands the same way (two lost: 5,980 chips).
 #
 # Roulette (counter_roulette.pad): roulette's first table; 10 on the
 # five-number spot wins when "1" is drawn (paid 70: 4,990 -> 5,060), the
@@ -25,8 +26,14 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
 function(play name)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 119 --frames 3000 --pad ${SRC}/counter_${name}.pad --seed 7
-           --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json)
+  set(seed 7)
+  set(file ${name})
+  if(ARGC GREATER 1)
+    set(seed ${ARGV1})
+    set(file ${name}${seed})
+  endif()
+  road_run(${HOSTCORE} --disc ${DISC} --scene 119 --frames 3000 --pad ${SRC}/counter_${name}.pad --seed ${seed}
+           --load ${DISC}/prepared/evening_in_town.sav --trace ${OUT}/${file}.jsonl --records-out ${OUT}/${file}.json)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
@@ -47,6 +54,18 @@ road_expect_in_order(events "the counter's"
   "\"op\":\"SceneManager::EndScene\"")
 road_expect_records(${OUT}/blackjack.json "\"money\": 150000, \"chips\": 6000,"
                "\"min_bet\": 10, \"max_bet\": 100," "\"totals\": {\"17\": 20}, \"counters\": {\"17\": 2}")
+
+play(blackjack 201)
+if(NOT out MATCHES "scene 110 \\(casino\\) args 0 0 0\nscene 119 \\(parlormenus\\) args 0 0 0\nend: [0-9]+ frames, 3 scenes, no scene left")
+  message(FATAL_ERROR "seed 201: the counter did not lead to blackjack and back:\n${out}")
+endif()
+file(STRINGS ${OUT}/blackjack201.jsonl events REGEX "\"op\":\"(SetCasinoChips|Casino::AskContinue)\"")
+road_expect_in_order(events "seed 201's table"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5990,[0-9]+\\]"
+  "\"op\":\"Casino::AskContinue\""
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5980,[0-9]+\\]"
+  "\"op\":\"Casino::AskContinue\"")
+road_expect_records(${OUT}/blackjack201.json "\"money\": 150000, \"chips\": 5980," "\"counters\": {\"17\": 2}")
 
 play(roulette)
 if(NOT out MATCHES "scene 119 \\(parlormenus\\) args 0 0 0\nscene 115 \\(parlormenus\\) args 0 0 0\nscene 119 \\(parlormenus\\) args 0 0 0\nend: [0-9]+ frames, 3 scenes, no scene left")

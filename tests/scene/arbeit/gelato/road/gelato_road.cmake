@@ -1,19 +1,20 @@
 # A gelato shift on the sample disc, worked to its pay-out, then left idle
 # and mashed.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DGAUGE_PAD=<file> -P gelato_road.cmake
+#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -P gelato_road.cmake
 #
 # hostcore --scene 102 from the disc's prepared evening with --seed 7. The
 # disc's tuning makes a shift of ten customers (two scoops a normal cone,
 # three a special one after two normal cones), markers spread over the
 # gauge's middle, clear of its left end, with narrow zones (60 and 24 px).
 # The pad (PAD) closes the guide the first shift opens by itself, takes
-# difficulty 0 as a rank attempt, presses on each marker on its best frame
-# and passes the result and rank windows. The pay is recomputed from the
-# hits, cones served, misses and cleared flag the trace shows and the disc's
+# difficulty 0 as a rank attempt, then waits on the gauge: CIRCLE each time
+# the cursor comes over a marker's zone (Gelato::OverMarker), and CIRCLE
+# through the result and rank windows. The pay is recomputed from the hits,
+# cones served, misses and cleared flag the trace shows and the disc's
 # tuning (data/arbeit/pack/arbeit.manifest, entry 213); the records read
 # back hold the money after it and the job records. A second run repeats
-# byte for byte.
+# byte for byte, and the same pad clears the shifts of seeds 3, 203 and 212.
 #
 # The same shift left idle (the menu and window presses only) and mashed
 # (CIRCLE every other frame): the idle player's markers are judged with the
@@ -130,13 +131,11 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"gelato_fla
   "\"counters\": {\"27\": 1}")
 
 # The idle and the mashing pads: the good pad's presses before its first
-# press on the gauge; the masher then presses CIRCLE every other frame from
+# wait on the gauge; the masher then presses CIRCLE every other frame from
 # before the first gauge on (through the windows too), the idle player nothing until its shift has ended
 # (found by a first run), then CIRCLE every 16 frames through the windows.
-road_pick(first_press shift "\"op\":\"Gelato::Press\"")
-list(SUBLIST first_press 0 1 first_press)
-string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_press}")
-set(play_from ${CMAKE_MATCH_1})
+file(STRINGS ${PAD} first_wait REGEX "^[0-9]+ on " LIMIT_COUNT 1)
+string(REGEX MATCH "^[0-9]+" play_from "${first_wait}")
 job_pad_split(${PAD} ${play_from} before)
 # The masher starts a few frames after the guide's last press, before the
 # first gauge is drawn.
@@ -194,11 +193,10 @@ set(PAD ${good_pad_file})
 
 job_road_repeats(102 ${frames})
 
-# The pad that waits on the gauge (GAUGE_PAD), on seeds the timed pad does
-# not fit: every scoop a hit, the shift cleared and paid as its hits and
-# cones earn, and the pay written to the money.
-foreach(seed 3 11 23)
-  road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames ${frames} --pad ${GAUGE_PAD} --seed ${seed}
+# Other seeds: every scoop a hit, the shift cleared and paid as its hits
+# and cones earn, and the pay written to the money.
+foreach(seed 3 203 212)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 102 --frames ${frames} --pad ${PAD} --seed ${seed}
            --load ${DISC}/prepared/${SAVE}.sav --trace-events ${OUT}/gauge${seed}.jsonl --trace-calls ${JOB_CALLS}
            --records-out ${OUT}/gauge${seed}.json)
   gelato_pay(${OUT}/gauge${seed}.jsonl)

@@ -6,15 +6,17 @@
 # hostcore --scene 101 from the disc's prepared evening with --seed 7. The
 # disc's tuning makes a shift of ten orders (quick sweeps, windows of 50 to
 # 80 pixels with a middle of 16 to 30, targets early, on or after their
-# centres, a life back for every 60 of wages). The pad (PAD) closes the guide
-# the first shift opens by itself, takes difficulty 0 as a rank attempt,
-# presses on each target on its best frame, mashes through the special
-# moves the full soul gauge brings and passes the result and rank windows.
-# The pay is recomputed from the grades, special presses and moves, misses
-# and the served flag the trace shows and the disc's tuning
+# centres, a life back for every 60 of wages). The pad closes the guide the
+# first shift opens by itself and takes difficulty 0 as a rank attempt (PAD),
+# then reacts to the game (ramen_react_pad): it presses on each target the
+# frame after the cursor reaches its innermost window, mashes through the
+# special moves the full soul gauge brings and passes the result and rank
+# windows. The pay is recomputed from the grades, special presses and moves,
+# misses and the served flag the trace shows and the disc's tuning
 # (data/arbeit/pack/arbeit.manifest, entry 217); the records read back hold
 # the money after it and the job records. A second run repeats byte for
-# byte.
+# byte, and the same pad serves the shifts of seeds 203 and 212 without a
+# miss.
 #
 # The same shift left idle (the menu and window presses only) and mashed
 # (CIRCLE every other frame): a press judges the first target not yet
@@ -23,6 +25,12 @@
 # misses them as the cursor passes; both lose their lives in the second bowl,
 # the idle player unpaid, the masher paid its few hits.
 include(${CMAKE_CURRENT_LIST_DIR}/../../job_road.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/ramen_react_pad.cmake)
+set(start_pad ${PAD})
+# Ten orders are some thirty targets and a special move or two.
+ramen_react_pad(react ${start_pad} 45)
+file(WRITE ${OUT}/react.pad "${react}")
+set(PAD ${OUT}/react.pad)
 # The host calls the shifts' traces keep beside the events.
 set(JOB_CALLS AddMoney,JobRecords::AddRamenWage,JobRecords::SetRamenRankAttempt,PlayRecords_AddCount,SceneManager::EndScene)
 
@@ -107,16 +115,16 @@ road_expect_records(${OUT}/shift_first.json "\"money\": ${money}," "\"ramen_flag
   "\"ramen_clears\": 1," "\"ramen_streak_passes\": ${streak_passes}," "\"ramen_rank_attempt\": 1,"
   "\"ramen_wage\": ${pay}," "\"ramen_hits\": ${hits}" "\"counters\": {\"26\": 1}")
 
-# The idle and the mashing pads: the good pad's presses before its first
-# press on the gauge and after the shift's end, with CIRCLE every other
-# frame between them for the masher.
+# The idle and the mashing pads: the start pad's presses, then the windows
+# after the shift's end, with CIRCLE every other frame from the good shift's
+# first press on the gauge for the masher.
 file(STRINGS ${trace} first_judge REGEX "\"op\":\"Ramen::Judge\"" LIMIT_COUNT 1)
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${first_judge}")
 set(play_from ${CMAKE_MATCH_1})
 file(STRINGS ${trace} end_line REGEX "\"op\":\"Ramen::End\"")
 string(REGEX MATCH "\"frame\":([0-9]+)" _ "${end_line}")
 set(play_to ${CMAKE_MATCH_1})
-job_pad_split(${PAD} ${play_from} before)
+file(READ ${start_pad} before)
 job_pad_circle(mash ${play_from} ${play_to} 2)
 # Each runs until its shift's end, then passes the windows.
 foreach(player idle mash)
@@ -153,3 +161,20 @@ endforeach()
 set(PAD ${good_pad_file})
 
 job_road_repeats(101 ${frames})
+
+# Other seeds: the same pad serves every order without a miss, and the pay
+# it is shown is the money it gets.
+foreach(seed 203 212)
+  set(t ${OUT}/react${seed}.jsonl)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 101 --frames ${frames} --pad ${PAD} --seed ${seed}
+           --load ${DISC}/prepared/${SAVE}.sav --trace-events ${t} --trace-calls ${JOB_CALLS}
+           --records-out ${OUT}/react${seed}.json)
+  file(STRINGS ${t} misses REGEX "\"op\":\"Ramen::Miss\"")
+  file(STRINGS ${t} ends REGEX "\"op\":\"Ramen::(End|Paid)\"")
+  if(misses OR NOT ends MATCHES "Ramen::End\",\"args\":\\[1\\].*Ramen::Paid\",\"args\":\\[([0-9]+)\\]")
+    message(FATAL_ERROR "seed ${seed}: the shift missed or did not serve every order: ${t}")
+  endif()
+  set(paid ${CMAKE_MATCH_1})
+  job_expect_cleared_pay("seed ${seed}" ${t} ${OUT}/react${seed}.json ${paid} ramen_clears)
+  message(STATUS "ramen on seed ${seed}: served, paid ${paid}")
+endforeach()

@@ -8,6 +8,8 @@
 # records read back: 5100 chips, the money untouched, one blackjack play
 # with 200 won. A second run with seed 7 writes the same trace byte for byte
 # and the same digest of every host call and event; seed 8 deals other cards.
+# The pad waits for the continue question, so on seeds 201 (a hand lost) and
+# 202 (a hand won) it leaves the table too, with the chips the hand left.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
 foreach(v HOSTCORE DISC OUT PAD)
   if(NOT DEFINED ${v})
@@ -68,3 +70,27 @@ card_faces(${OUT}/round_seed8.jsonl faces8)
 if(NOT faces7 OR faces7 STREQUAL faces8)
   message(FATAL_ERROR "--seed 7 and --seed 8 dealt the same cards")
 endif()
+
+# Other seeds, other hands: the bet is taken, the player leaves at the
+# question, and the records hold the chips the last paid hand left (4900 when
+# the hand was lost).
+foreach(row "201:4900" "202:5100")
+  string(REPLACE ":" ";" row "${row}")
+  list(GET row 0 seed)
+  list(GET row 1 chips)
+  play_round(seed${seed} ${seed})
+  if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "seed ${seed}: the player did not leave the table:\n${out}")
+  endif()
+  file(STRINGS ${OUT}/round_seed${seed}.jsonl events
+       REGEX "\"op\":\"(SetCasinoChips|Casino::AskContinue|SceneManager::EndScene)\"")
+  road_expect_in_order(events "seed ${seed}'s table"
+    "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
+    "\"op\":\"Casino::AskContinue\""
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+  file(READ ${OUT}/round_seed${seed}.json records)
+  string(FIND "${records}" "\"chips\": ${chips}," at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "seed ${seed}: the records do not read back ${chips} chips: ${OUT}/round_seed${seed}.json")
+  endif()
+endforeach()

@@ -9,7 +9,13 @@
 # no card reached a home cell) and the player leaves at the continue
 # question. The records read back: 4900 chips, one FreeCell play.
 #
-# A second run plays the same deal out to a win (road/freecell_won.pad).
+# The give-up round depends on no card, so seed 201's deal is given up and
+# settled alike.
+#
+# A second run plays the same deal out to a win (road/freecell_won.pad). That
+# pad stays on seed 7: its moves are the solution of that one deal, and no
+# cue the table gives could stand in for solving another (any other seed
+# deals other columns, which the moves would not put in order).
 #
 # A third run starts with 150 chips (road/short_of_chips.txt, made here with
 # savegame): the round given up leaves 50, "GM0_0008" says the chips are
@@ -17,23 +23,29 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../support/RoadEvents.cmake)
 road_require(freecell_road.cmake HOSTCORE SAVEGAME DISC OUT SRC)
 
-road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_round.pad --seed 7
-         --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/round.jsonl --records-out ${OUT}/round.json
-         --trace-calls MessageWindow::OpenChoice,PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips)
-if(NOT out MATCHES "scene 113 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
-  message(FATAL_ERROR "the player did not leave the table:\n${out}")
-endif()
-file(STRINGS ${OUT}/round.jsonl events
-     REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
-# The give-up question is "GM4_0001" ("Give up this deal?"), the continue
-# question "GM0_0009" ("Play another round?").
-road_expect_in_order(events "the FreeCell table's"
-  "\"op\":\"PlayRecords_AddCount\",\"args\":\\[20,1\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
-  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Give up this deal\\?\""
-  "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
-  "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
-road_expect_records(${OUT}/round.json "\"money\": 250000, \"chips\": 4900," "\"counters\": {\"20\": 1}")
+foreach(seed 7 201)
+  set(name round)
+  if(NOT seed EQUAL 7)
+    set(name round${seed})
+  endif()
+  road_run(${HOSTCORE} --disc ${DISC} --scene 113 --frames 1500 --pad ${SRC}/freecell_round.pad --seed ${seed}
+           --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/${name}.jsonl --records-out ${OUT}/${name}.json
+           --trace-calls MessageWindow::OpenChoice,PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips)
+  if(NOT out MATCHES "scene 113 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
+    message(FATAL_ERROR "seed ${seed}: the player did not leave the table:\n${out}")
+  endif()
+  file(STRINGS ${OUT}/${name}.jsonl events
+       REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddCount|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
+  # The give-up question is "GM4_0001" ("Give up this deal?"), the continue
+  # question "GM0_0009" ("Play another round?").
+  road_expect_in_order(events "the FreeCell table's (seed ${seed})"
+    "\"op\":\"PlayRecords_AddCount\",\"args\":\\[20,1\\]"
+    "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
+    "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Give up this deal\\?\""
+    "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+  road_expect_records(${OUT}/${name}.json "\"money\": 250000, \"chips\": 4900," "\"counters\": {\"20\": 1}")
+endforeach()
 
 # The deal played out (road/freecell_won.pad): every column
 # put in order, the table carries the cards home and the round is won. The

@@ -8,7 +8,9 @@
 # (5000 - 700 = 4300), the second won at the showdown with a pot of 1200
 # after the ante and three calls of 100 (4300 - 400 + 1200 = 5200); the
 # player leaves at the second continue question. The records read back:
-# 5200 chips, two poker hands, 1200 won.
+# 5200 chips, two poker hands, 1200 won. The pad waits for the continue
+# questions, so on seeds 201 and 203 it plays two hands of other cards and
+# leaves too, with the chips they left.
 #
 # A second run starts with only the ante in chips (road/short_of_chips.txt,
 # made here with savegame) and --seed 8: the hand is lost, "GM0_0008" says
@@ -39,5 +41,25 @@ road_expect_in_order(events "the poker table's"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[21,1200\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/two_hands.json "\"money\": 250000, \"chips\": 5200," "\"totals\": {\"21\": 1200}, \"counters\": {\"21\": 2}")
+
+foreach(seed 201 203)
+  set(t ${OUT}/two_hands${seed}.jsonl)
+  road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed ${seed}
+           --load ${DISC}/prepared/evening_in_town.sav --trace-events ${t}
+           --trace-calls PlayRecords_AddCount,SetCasinoChips,SceneManager::EndScene
+           --records-out ${OUT}/two_hands${seed}.json --verbose)
+  file(STRINGS ${t} events REGEX "\"op\":\"(PlayRecords_AddCount|Casino::AskContinue|SceneManager::EndScene)\"")
+  road_expect_in_order(events "seed ${seed}'s table"
+    "\"op\":\"PlayRecords_AddCount\",\"args\":\\[21,1\\]"
+    "\"op\":\"Casino::AskContinue\""
+    "\"op\":\"PlayRecords_AddCount\",\"args\":\\[21,1\\]"
+    "\"op\":\"Casino::AskContinue\""
+    "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+  file(STRINGS ${t} chips REGEX "\"op\":\"SetCasinoChips\"")
+  list(GET chips -1 last)
+  string(REGEX MATCH "\\[([0-9]+)," _ "${last}")
+  road_expect_records(${OUT}/two_hands${seed}.json "\"chips\": ${CMAKE_MATCH_1}," "\"counters\": {\"21\": 2}")
+  message(STATUS "poker on seed ${seed}: two hands, ${CMAKE_MATCH_1} chips")
+endforeach()
 
 road_short_of_chips_run(114 3000 poker_short.pad 8 0 21)
