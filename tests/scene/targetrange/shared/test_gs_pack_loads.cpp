@@ -1,18 +1,65 @@
-// The gallery's stage and layout loads: a pack whose header claims more than
-// was unpacked is refused by name, never read past, and the load fails.
+// The gallery's stage and layout loads: a stage's textures load over the
+// loader's frames; a pack whose header claims more than was unpacked is
+// refused by name, never read past, and the load fails.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "host/Layout.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/gallery/gs_util.h"
 #include "tests/support/OversizedPack.h"
 
 namespace {
+
+// Three polls with their three lines in order; the names are registered
+// while the load waits (half, then the rest) and get the pack's textures in
+// the last poll alone.
+TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesWhileItWaitsAndLoadsThePackLast) {
+    StandIn::Reset();
+    gs_Util_Reset();
+    Console::Clear();
+    const std::vector<uint8_t> image(8, 1);
+    const std::vector<uint8_t> pack = PackWriter::Build({{HashName("b.gim"), image}, {HashName("d.gim"), image}});
+    ResourceControl::Add(HashName("DATA_ST1"), pack.data(), uint32_t(pack.size()));
+    static constexpr GsTextureName kNames[] = {gs_TextureName("a.gim"), gs_TextureName("b.gim"),
+                                               gs_TextureName("c.gim"), gs_TextureName("d.gim"), {nullptr, 0, 0}};
+    TextureManagerRef set = Layout_CreateTextureManager(nullptr);
+    auto registered = [&] {
+        int n = 0;
+        for (const GsTextureName* t = kNames; t->name; ++t) n += set->FindEntry(t->key) != nullptr;
+        return n;
+    };
+    std::vector<int> seen;
+    gs_Util_StartTextureLoad();
+    for (int i = 0; i < 5 && !gs_Util_IsTextureLoadDone(); ++i) {
+        gs_Util_UpdateLoadTexture(kNames, "DATA_ST1", set);
+        seen.push_back(registered());
+        if (!gs_Util_IsTextureLoadDone()) {
+            EXPECT_FALSE(set->FindByKey(HashName("b.gim"))) << "poll " << i + 1;
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 4, 4}));
+    EXPECT_FALSE(gs_Util_LoadFailed());
+    EXPECT_TRUE(set->FindByKey(HashName("b.gim")));
+    EXPECT_TRUE(set->FindByKey(HashName("d.gim")));
+    EXPECT_FALSE(set->FindByKey(HashName("a.gim"))) << "not in the pack";
+    const std::string& text = Console::Text();
+    const size_t one = text.find("gs_Util_UpdateLoadTexture 1\n"), two = text.find("gs_Util_UpdateLoadTexture 2\n"),
+                 three = text.find("gs_Util_UpdateLoadTexture 3\n");
+    ASSERT_NE(three, std::string::npos);
+    EXPECT_LT(one, two);
+    EXPECT_LT(two, three);
+    set.reset();
+    gs_Util_Reset();
+    StandIn::Reset();
+}
 
 TEST(GsPackLoads, APackClaimingMoreThanWasLoadedFailsTheLoadByName) {
     const std::vector<uint8_t> pack = oversized_pack::Make(HashName("DATA"), HashName("stage1.bin"));
