@@ -15,6 +15,14 @@ class ListBoxElement {
 public:
     // The text's room is left as it is: only its first byte is read before a SetText.
     ListBoxElement() { short_[0] = '\0'; }
+    ListBoxElement(const ListBoxElement&) = delete;
+    ListBoxElement& operator=(const ListBoxElement&) = delete;
+    ~ListBoxElement() {
+        if (long_) --longTexts_;
+    }
+    // Texts on the heap held by any element: while there are none, a list's
+    // rows need no destructor.
+    static size_t LongTexts() { return longTexts_; }
     void SetValue(int value) { value_ = value; }
     int GetValue() const { return value_; }
     void SetValue2(int value) { value2_ = value; }
@@ -37,6 +45,7 @@ private:
     uint32_t length_ = 0;
     char short_[kShortText];
     std::unique_ptr<char[]> long_;
+    static size_t longTexts_;
 };
 
 class ListBoxCells {

@@ -456,7 +456,7 @@ int Layout_LoadPendingTextures(LayoutTextureManager* manager, const PackReader* 
         const uint32_t key = HashName(e->Name());
         const void* data = texturePack ? texturePack->EntryData(key) : nullptr;
         if (!e->LoadImage(data, texturePack ? texturePack->EntrySize(key) : 0)) {
-            HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", e->Name());
+            HostError("texture \"%s\" of a layout is not in its texture pack", e->Name());
             ++missing;
         }
     }
@@ -1092,8 +1092,8 @@ void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
         if (!entry->HasImage()) entry->LoadImageVariant(reader.EntryDataAt(i), reader.EntrySizeAt(i));
     }
     // ...and the textures the manager's layouts asked for by name get theirs
-    // (a requested entry's key is its name's key). A stage asks for dozens
-    // the sample disc lacks: one line tells of them all.
+    // (a requested entry's key is its name's key). A texture the layout needs
+    // and the pack lacks is a broken disc: one error tells of them all.
     const char* firstMissing = nullptr;
     int missing = 0;
     while (TextureEntry* e = manager->NextPending()) {
@@ -1102,10 +1102,9 @@ void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
         if (!missing++) firstMissing = e->Name();
     }
     if (missing == 1)
-        HostPrintf("texture \"%s\" of a layout is not in its texture pack\n", firstMissing);
+        HostError("texture \"%s\" of a layout is not in its texture pack", firstMissing);
     else if (missing > 1)
-        HostPrintf("texture \"%s\" of a layout is not in its texture pack, nor are %d more\n", firstMissing,
-                   missing - 1);
+        HostError("texture \"%s\" of a layout is not in its texture pack, nor are %d more", firstMissing, missing - 1);
 }
 
 struct LayoutManager::Windows {

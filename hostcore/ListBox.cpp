@@ -24,17 +24,20 @@ StandIn::Module g_listBoxModule("ListBox", &ResetLists);
 }  // namespace
 
 void ListBoxElement::SetText(const char* text) { SetText(text ? std::string_view(text) : std::string_view()); }
+size_t ListBoxElement::longTexts_ = 0;
 void ListBoxElement::SetText(std::string_view text) {
     const size_t length = text.size();
     // The text may be this element's own: copied before the old one goes.
     if (length < kShortText) {
         if (length) std::memmove(short_, text.data(), length);
         short_[length] = '\0';
+        if (long_) --longTexts_;
         long_.reset();
     } else {
         std::unique_ptr<char[]> copy(new char[length + 1]);
         std::memcpy(copy.get(), text.data(), length);
         copy[length] = '\0';
+        if (!long_) ++longTexts_;
         long_ = std::move(copy);
     }
     length_ = uint32_t(length);
@@ -53,7 +56,10 @@ ListBoxItem* ListBoxItems::AddEmptyItem() {
     return item;
 }
 void ListBoxItems::Clear() {
-    for (int row = 0; row < count_; ++row) Slot(row)->~ListBoxItem();
+    // Rows whose texts are all in place own nothing: a screen that closes
+    // its lists need not walk every cell of them.
+    if (ListBoxElement::LongTexts() != 0)
+        for (int row = 0; row < count_; ++row) Slot(row)->~ListBoxItem();
     count_ = 0;
 }
 

@@ -90,7 +90,11 @@ const std::vector<uint8_t>& FigureMotionBytes() {
     p.read = true;
     p.from = from;
     DiskFile file;
-    if (!file.Exists(FigureControl::kMotionSetPath)) return p.bytes;
+    if (!file.Exists(FigureControl::kMotionSetPath)) {
+        // Without it every figure would fight on default lengths, quietly not the game's.
+        HostError("Figure: motion sets %s are not on this disc", FigureControl::kMotionSetPath);
+        return p.bytes;
+    }
     if (!file.ReadAll(FigureControl::kMotionSetPath)) return p.bytes;  // reported by the reader
     const std::string problem = file.Size() > UINT32_MAX ? std::string("larger than a pack can be")
                                                           : ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
@@ -109,6 +113,8 @@ struct MotionAccess {
     static void Put(MotionLibrary* l, uint32_t key, int frames) { l->Put(key, frames); }
     static void LoadFigureSets(MotionLibrary* l, const FigureDescription& d) {
         l->figureSets_ = true;
+        if (std::none_of(std::begin(d.motionSets), std::end(d.motionSets), [](const auto& name) { return name[0] != 0; }))
+            return;
         const std::vector<uint8_t>& bytes = FigureMotionBytes();
         if (bytes.empty()) return;
         const PackReader pack(bytes.data(), uint32_t(bytes.size()));

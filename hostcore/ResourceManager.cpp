@@ -445,8 +445,8 @@ int FinishLoad() {
             if (queued.second != 0) Files()[queued.second] = Files()[HashName(name.c_str())];
             continue;
         }
-        // Plain words: with --verbose a person reads this in a run that succeeds.
-        HostPrintf("ResourceManager: \"%s\" is not on this disc: the load goes on without it\n", name.c_str());
+        // A queued file is one the scene goes on to use: its absence is a broken disc.
+        HostError("ResourceManager: \"%s\" is not on this disc", name.c_str());
         ++unresolved;
     }
     LoadQueue().clear();

@@ -99,7 +99,8 @@ void QwSFScene::Load(const char* const* archivePaths, const char* const* movieNa
         movie.path = archivePaths[i] ? archivePaths[i] : "";
         const char* data = archive ? static_cast<const char*>(archive->FileData(movie.path.c_str())) : nullptr;
         if (!data) {
-            HostPrintf("QwSFScene: \"%s\" is not on this disc: it plays as an empty movie\n", movie.path.c_str());
+            // The movie list named it: a list without its movie is a damaged disc.
+            HostError("QwSFScene: \"%s\" is not on this disc", movie.path.c_str());
             movie.length = 0;
         } else {
             std::istringstream lines(std::string(data, archive->FileSize(movie.path.c_str())));

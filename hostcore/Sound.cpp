@@ -367,7 +367,7 @@ void SoundSystem::LoadBank(uint32_t key, const char* path) {
     HOST_CALL(key, path ? path : "");
     SoundState& d = SoundData();
     const bool found = path && (DiskFile().Exists(path) || SFSceneControl::MountedArchiveHas(path));
-    if (!found) HostPrintf("SoundSystem: bank \"%s\" is not on the disc\n", path ? path : "");
+    if (!found) HostError("SoundSystem: bank \"%s\" is not on the disc", path ? path : "");
     d.keyedBanks[key] = found ? (d.bankLoadFrames > 0 ? kBankLoading : 1) : kBankFailed;
     d.keyedBankWait[key] = d.bankLoadFrames;
     if (found && std::find(d.banks.begin(), d.banks.end(), key) == d.banks.end()) d.banks.push_back(key);

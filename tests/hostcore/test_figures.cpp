@@ -309,8 +309,8 @@ protected:
 
 // The figure's library takes its own sets' entries (with their length and
 // root movement) from the disc's set pack; keys the pack does not list for
-// the figure's sets, a missing pack and a damaged one (reported) leave the
-// default motions.
+// the figure's sets leave the default motions, and so do a missing pack and a
+// damaged one, both reported.
 TEST_P(FigureMotionSetTest, ASetsMotionsComeFromTheDiscsSetPack) {
     const SetPackCase& c = GetParam();
     if (!c.file.empty()) {
@@ -357,7 +357,7 @@ std::vector<uint8_t> DamagedSetPack() {
 INSTANTIATE_TEST_SUITE_P(
     Packs, FigureMotionSetTest,
     ::testing::Values(SetPackCase{"Listed", SetPack(), 12, 0.25f, 0},
-                      SetPackCase{"NoPack", {}, MotionControl::kDefaultFrames, 0.0f, 0},
+                      SetPackCase{"NoPack", {}, MotionControl::kDefaultFrames, 0.0f, 1},
                       SetPackCase{"Damaged", DamagedSetPack(), MotionControl::kDefaultFrames, 0.0f, 1},
                       SetPackCase{"NotAPack", std::vector<uint8_t>(40, 0x5A), MotionControl::kDefaultFrames, 0.0f, 1}),
     test_names::By<SetPackCase>([](const SetPackCase& c) { return std::string(c.name); }));

@@ -274,6 +274,28 @@ TEST_F(MenuWindowsTest, ListRowTextsKeepTheirTextAtEveryLength) {
     EXPECT_EQ(e->Text(), "");
 }
 
+// A cleared list skips its rows' destructors while no text lives on the heap:
+// the count of such texts follows every change, so that none is leaked.
+TEST_F(MenuWindowsTest, ListRowTextsOnTheHeapAreCountedUntilTheirRowsGo) {
+    const size_t before = ListBoxElement::LongTexts();
+    const std::string longer(60, 'x');
+    {
+        ListBoxItems items;
+        ListBoxItem* row = items.AddEmptyItem();
+        row->SetText(longer.c_str());
+        row->SetText(longer.c_str());
+        row->GetCells()->At(1)->SetText(longer.c_str());
+        EXPECT_EQ(ListBoxElement::LongTexts(), before + 2) << "a long text replacing a long one is still one";
+        row->SetText("short");
+        EXPECT_EQ(ListBoxElement::LongTexts(), before + 1);
+        items.AddEmptyItem()->SetText(longer.c_str());
+        items.Clear();
+        EXPECT_EQ(ListBoxElement::LongTexts(), before) << "a cleared list frees its rows' texts";
+        items.AddEmptyItem()->SetText(longer.c_str());
+    }
+    EXPECT_EQ(ListBoxElement::LongTexts(), before) << "so does a list that goes";
+}
+
 // A text given with its length is copied to that length, whether or not a NUL
 // follows it, and a part of the element's own text may be given.
 TEST_F(MenuWindowsTest, ListRowTextsGivenWithTheirLength) {

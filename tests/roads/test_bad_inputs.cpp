@@ -11,12 +11,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
 #include "common/bytes/Crc32.h"
+#include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "tests/hostcore/overlay/overlay_test_util.h"
 #include "tests/support/ParamName.h"
@@ -128,6 +130,91 @@ const DamageCase kCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
+
+// A piece a scene needs, taken off the disc: a whole file (from a copy of the
+// disc made of hard links) or one entry of a pack (its key moved aside, the
+// checksum repaired, given with --disc-file). The run stops with an error
+// naming the piece, never plays on without it.
+struct MissingCase {
+    const char* name;
+    const char* file;   // the disc file taken off, or the pack the entry leaves
+    const char* entry;  // the entry's name, or null for the whole file
+    std::vector<std::string> scene;
+    const char* error;
+};
+
+// `pack` with entry `key` given another key (one its group does not hold, in
+// the same place of the order), the checksum made right again.
+std::vector<uint8_t> WithoutEntry(std::vector<uint8_t> pack, uint32_t key) {
+    const uint32_t count = ReadU32LE(&pack[PackFormat::kOffEntryCount]);
+    const uint32_t table = ReadU32LE(&pack[PackFormat::kOffEntryTable]);
+    bool found = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t* record = &pack[table + i * PackFormat::kEntryRecordSize];
+        if (ReadU32LE(record) != key) continue;
+        found = true;
+        const bool last = i + 1 == count;
+        EXPECT_TRUE(last || ReadU32LE(record + PackFormat::kEntryRecordSize) != key + 1) << "no room after " << key;
+        WriteU32LE(record, key + 1);
+    }
+    EXPECT_TRUE(found) << "no entry " << key;
+    const uint32_t total = ReadU32LE(&pack[PackFormat::kOffTotalSize]);
+    WriteU32LE(&pack[PackFormat::kOffChecksum],
+               Crc32(&pack[PackFormat::kHeaderSize], total - PackFormat::kHeaderSize,
+                     Crc32(pack.data(), PackFormat::kOffChecksum)));
+    return pack;
+}
+
+// The disc under `to`, every file a hard link (a copy where links cannot be made).
+void LinkDisc(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+        fs::remove_all(to);
+        fs::copy(from, to, fs::copy_options::recursive);
+    }
+}
+
+class MissingPieceRoad : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingPieceRoad, StopsWithAnErrorNamingThePiece) {
+    const MissingCase& c = GetParam();
+    overlay_test::TempDir tmp;
+    std::vector<std::string> args{"--frames", "300", "--scene"};
+    args.insert(args.end(), c.scene.begin(), c.scene.end());
+    if (c.entry) {
+        const std::vector<uint8_t> pack = overlay_test::ReadBytes(DiscDir() + "/" + c.file);
+        ASSERT_GT(pack.size(), PackFormat::kHeaderSize);
+        ASSERT_TRUE(overlay_test::WriteBytes(tmp / "without.pack", WithoutEntry(pack, HashName(c.entry))));
+        args.insert(args.end(), {"--disc", DiscDir(), "--disc-file", std::string(c.file) + "=" + (tmp / "without.pack")});
+    } else {
+        const std::string disc = tmp / "disc";
+        LinkDisc(DiscDir(), disc);
+        ASSERT_TRUE(std::filesystem::remove(disc + "/" + c.file)) << c.file;
+        args.insert(args.end(), {"--disc", disc});
+    }
+    const overlay_test::RunOutput r = overlay_test::RunHostcore(args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("hostcore: stopped after an error: " + std::string(c.error)), std::string::npos) << r.err;
+}
+
+const MissingCase kMissing[] = {
+    {"FighterMotionSets", "res/fighter_motions.pack", nullptr, {"2"},
+     "Figure: motion sets res/fighter_motions.pack are not on this disc"},
+    {"FloorStaffBank", "sound/game11.sgd", nullptr, {"141"},
+     "SoundSystem: bank \"sound/game11.sgd\" is not on the disc"},
+    {"RamenPreloadedFile", "res/arbeit.pack", "arbeit/0074.bin", {"101"},
+     "ResourceManager: \"arbeit/0074.bin\" is not on this disc"},
+    {"PoleDanceViewerFile", "res/arbeit.pack", "arbeit/0241.bin", {"106"},
+     "ResourceManager: \"arbeit/0241.bin\" is not on this disc"},
+    {"VectorGameBank", "scaleform.cpk", "scaleform/game05/game05.sgd", {"10", "5"},
+     "SoundSystem: bank \"scaleform/game05/game05.sgd\" is not on the disc"},
+    {"VectorGameMovie", "scaleform.cpk", "scaleform/game07/game07_main.swf", {"10", "7"},
+     "QwSFScene: \"scaleform/game07/game07_main.swf\" is not on this disc"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MissingPieceRoad, ::testing::ValuesIn(kMissing),
+                         test_names::By<MissingCase>([](const MissingCase& c) { return std::string(c.name); }));
 
 // A pack nested in the passages' pack, its header damaged and both checksums
 // left to match (the outer one covers the damage): each damage stops the

@@ -178,11 +178,22 @@ void MachineDisplay::PlayScene(int n) {
         MachineMessage("scene %d out of range; nothing played", n);
         return;
     }
-    // The scene's bytes held apart, so that the channel records written
-    // below do not make them be read again.
-    const Scene scene = *at;
-    const Scene* s = &scene;
     lastScene_ = n;
+    // Most scenes a game plays start nothing: those cost a look at their six
+    // bytes, not the set-up of the whole start.
+    static_assert(sizeof(Scene) == 6, "a scene is six bytes");
+    uint32_t head;
+    uint16_t tail;
+    std::memcpy(&head, at, 4);
+    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(at) + 4, 2);
+    if (head | tail) StartScene(n);
+}
+
+// The scene is copied, so that the channel records written below do not make
+// its bytes be read again.
+__attribute__((noinline)) void MachineDisplay::StartScene(int n) {
+    const Scene scene = *SceneAt(n);
+    const Scene* s = &scene;
     for (int ch = 0; ch < 3; ++ch) {
         if (!s->lamp[ch]) continue;
         LampChannel& c = lampCh_[ch];

@@ -109,6 +109,7 @@ private:
     void SoundOp(int ch, uint32_t word);
     bool Silent() const;  // fast games: sound operations are dropped
     void StartLayer(int i, int anim);
+    void StartScene(int n);
     void ShowScrollWindow(int i);
     void Dispatch(uint16_t entry);
     void Command2(int d);
