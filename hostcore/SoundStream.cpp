@@ -50,8 +50,13 @@ bool SoundStream::Open(const void* header, const char* bodyPath) {
     HOST_CALL(bodyPath ? bodyPath : "");
     Close();
     length_ = SoundStreamHeaderLength(static_cast<const char*>(header));
-    const int fd = length_ > 0.0f ? FileOpen(bodyPath, kFileRead, 0) : -1;
-    if (fd < 0) return false;
+    if (!(length_ > 0.0f)) return false;
+    const int fd = FileOpen(bodyPath, kFileRead, 0);
+    if (fd < 0) {
+        // The header names a body: without it the movie has no clock to follow.
+        HostError("SoundStream: \"%s\" is not on this disc", bodyPath ? bodyPath : "");
+        return false;
+    }
     FileClose(fd);
     active_ = true;
     readyDelay_ = g_soundStreamReadyDelay;

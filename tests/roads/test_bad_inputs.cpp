@@ -204,6 +204,8 @@ const MissingCase kMissing[] = {
      "Figure: motion sets res/fighter_motions.pack are not on this disc"},
     {"FloorStaffBank", "sound/game11.sgd", nullptr, {"141"},
      "SoundSystem: bank \"sound/game11.sgd\" is not on the disc"},
+    {"MovieStreamBody", "stream/movie201.sgb", nullptr, {"200", "201"},
+     "SoundStream: \"disc0:/PSP_GAME/USRDIR/stream/movie201.sgb\" is not on this disc"},
     {"RamenPreloadedFile", "res/arbeit.pack", "arbeit/0074.bin", {"101"},
      "ResourceManager: \"arbeit/0074.bin\" is not on this disc"},
     {"PoleDanceViewerFile", "res/arbeit.pack", "arbeit/0241.bin", {"106"},

@@ -1,5 +1,9 @@
 // The in-game menu (retire or close) and the eleven-page manual of a local
-// game; while either is open the hand loop waits.
+// game; while either is open the hand loop waits. Their steps are trace
+// events (GameMain::Menu: 1 open, 2 confirm box, 3 confirm refused, 0
+// closed; GameMain::Retire: the seat; GameMain::Manual: the page shown, -1
+// closed) for the roads' pads to wait on.
+#include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/minigame/UtilMessageBox.h"
 #include "scene/common/minigame/UtilPad.h"
@@ -24,9 +28,11 @@ void OpenTaikyokuMenu(GameMain* gm) {
     gm->menuBlink = 0;
     gm->inputBlocked = 1;
     Util_PlaySystemSe(20);
+    HostTrace::Event("GameMain::Menu", 1);
 }
 
 void CloseTaikyokuMenu(GameMain* gm) {
+    if (gm->menuOpen) HostTrace::Event("GameMain::Menu", 0);
     gm->menuOpen = 0;
     gm->menuCursor = 0;
     gm->menuConfirm = 0;
@@ -43,11 +49,13 @@ void TaikyokuMenuProc(GameMain* gm) {
         if (!Util_IsMessageBoxClosed()) return;
         if (Util_GetMessageBoxResult() != 0) {
             gm->menuConfirm = 0;
+            HostTrace::Event("GameMain::Menu", 3);
             return;
         }
         gm->m_retire = 1;
         CloseTaikyokuMenu(gm);
         gm->toryoPn = gm->ownSeat;
+        HostTrace::Event("GameMain::Retire", gm->toryoPn);
         return;
     }
     if (Util_IsPressedCircle()) {
@@ -55,6 +63,7 @@ void TaikyokuMenuProc(GameMain* gm) {
             gm->menuConfirm = 1;
             Util_OpenMessageBox(0);
             Util_SetMessageBoxText("リタイアすると最下位になります。", "よろしいですか？");
+            HostTrace::Event("GameMain::Menu", 2);
         } else {
             CloseTaikyokuMenu(gm);
         }
@@ -104,6 +113,7 @@ void ManualProc(GameMain* gm) {
         for (int node : kManualPages) SetEffectHidden(gm, kManualLayout, node, 1);
         CloseManual(gm);
         Util_PlaySystemSe(3);
+        HostTrace::Event("GameMain::Manual", -1);
         return;
     }
     if (Util_IsRepeatLeft()) {
@@ -117,6 +127,7 @@ void ManualProc(GameMain* gm) {
         SetEffectHidden(gm, kManualLayout, kManualPages[gm->manualShown], 1);
     PlayEffect(gm, kManualLayout, kManualFrame, 0, 0, "DefaultAnim");
     PlayEffect(gm, kManualLayout, kManualPages[gm->manualPage], 0, 0, "DefaultAnim");
+    if (gm->manualShown != gm->manualPage) HostTrace::Event("GameMain::Manual", gm->manualPage);
     gm->manualShown = gm->manualPage;
 }
 
