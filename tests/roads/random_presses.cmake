@@ -10,6 +10,8 @@
 #   [-DRUNS=3]                  seeds per case
 #   [-DSEED=<n>]                the first seed (a failure prints the seed that
 #                               meets it: give it back to play the run again)
+#   [-DFORBID=<regex>]          a scene message that fails the run too (the
+#                               runs echo the scenes' messages then)
 cmake_minimum_required(VERSION 3.16)
 foreach(v HOSTCORE DISC OUT CASES)
   if(NOT DEFINED ${v})
@@ -97,6 +99,9 @@ foreach(case ${case_list})
     write_pad(${pad} ${seed} ${frames})
     set(command ${HOSTCORE} --disc ${DISC} --scene ${scene_args} ${load} --frames ${frames} --seed ${seed} --pad ${pad}
                 --no-trace)
+    if(DEFINED FORBID)
+      list(APPEND command --verbose)
+    endif()
     execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
     math(EXPR runs "${runs} + 1")
     # Where each run led, for a person reading after the test.
@@ -114,6 +119,9 @@ foreach(case ${case_list})
       string(STRIP "${line}" line)
       string(APPEND said " ${line};")
     endforeach()
+    if(DEFINED FORBID AND err MATCHES "${FORBID}")
+      string(APPEND said " said '${CMAKE_MATCH_0}';")
+    endif()
     if(said)
       string(JOIN " " shown ${command})
       string(APPEND failures "\n  ${case} seed ${seed}:${said}\n    ${shown}")

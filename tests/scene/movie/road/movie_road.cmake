@@ -103,8 +103,9 @@ foreach(line ${events})
   endif()
 endforeach()
 
-# A movie the list does not have.
-road_run(${HOSTCORE} --disc ${DISC} --scene 200 99 --frames 100 --trace-events ${OUT}/unknown.jsonl
+# A movie the list does not have (the gallery ends at 105, the story movies
+# are 201 and 202).
+road_run(${HOSTCORE} --disc ${DISC} --scene 200 150 --frames 100 --trace-events ${OUT}/unknown.jsonl
          --trace-calls QwSFScene::Load,TextRenderer::DrawTextPlain,SceneManager::AppendScene,SceneManager::PushScene,SceneManager::EndScene,SceneManager::ClearScenes)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the scene did not end for an unknown movie:\n${out}")
