@@ -1,21 +1,118 @@
-# Grabs from standing (config/start_info_exchange.xml, SRC/grab_fight.pad):
-# the grabbing hand reaches a step out. The enemy grabs and the player grabs
-# back: the grabs meet and the two lock in the struggle (the enemy leading,
-# 79, the player 80), which the player's mashing wins by a wide margin
-# against an enemy that does not mash. The winner's blow takes the enemy's
-# health and the enemy falls into its finisher, down to a knee (34), while
-# the player is already free; the player lifts it off its knee (58/59) into
-# a hold (41/42), and the hold strike (43/44) takes its health again. The
-# fight goes on to the player's knockout win, on seed 1 and on seed 202.
+# Grabs from standing (config/start_info_exchange.xml, the pad of
+# grab_react_pad below): the grabbing hand reaches a step out. The enemy grabs
+# and the player grabs back: the grabs meet and the two lock in the struggle
+# (the enemy leading, 79, the player 80), which the player's mashing wins by
+# a wide margin against an enemy that does not mash. The winner's blow takes
+# the enemy's health and the enemy falls into its finisher, down to a knee
+# (34), while the player is already free; the player lifts it off its knee
+# (58/59) into a hold (41/42), and the hold strike (43/44) takes its health
+# again. The fight goes on to the player's knockout win, on seeds 1, 202
+# and 203.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
-# The pad answers every grab of the enemy's, so the exchange plays the same
-# way on another seed's fight (10 of seeds 201-212 bring it; on 203 and 205
-# every grab of the enemy's comes while the player is down).
-foreach(row "grab:1" "grab202:202")
+
+# The enemy's health as the fight starts (the fourth value of its
+# FighterAction::Change events): the pad tells a fight before the exchange
+# from one after it by it.
+set(grab_full_health 480)
+
+# grab_react_pad(<var> <waits>): the grab road's pad, for any seed. CIRCLE on
+# frame 16 skips the intro; then <waits> waits, each answering whichever of
+# these comes first:
+# - the enemy starting a grab (slot 1, 0 -> 6): CIRCLE grabs back at once
+#   (lost when the player is down or reeling; the next grab is answered
+#   again);
+# - the enemy starting a strike (0 -> 8, 9, 10, 11 or 37): the player guards
+#   (L) through it. While the enemy's health is full the player strikes
+#   nothing, so that it stands free when the enemy grabs; once the exchange
+#   has hurt the enemy it punches back after the guard, SQUARE every 20
+#   frames until one comes out;
+# - the player's punch over (0, 8 -> 0): the next punch, the same way;
+# - the grabs meeting (1, 6 -> 79): SQUARE every other frame through the
+#   struggle; its result: nothing held;
+# - the enemy down on a knee after its finisher (1, 79 -> 34): CIRCLE lifts
+#   it into a hold;
+# - the hold beginning (0, 58 -> 41): SQUARE is the hold strike, then the
+#   punches start;
+# - the result screen up (BattleFlow::State 31): CIRCLE every 20 frames.
+function(grab_react_pad var waits)
+  set(strikes 8 9 10 11 37)
+  set(text "16 0x2000\n17 0\n")
+  # SQUARE pressed eight times, 20 frames apart, from frame `from` on.
+  macro(punches from)
+    foreach(k RANGE 0 7)
+      math(EXPR down "${from} + 20 * ${k}")
+      math(EXPR up "${down} + 1")
+      string(APPEND text "${down} 0x8000\n${up} 0\n")
+    endforeach()
+  endmacro()
+  set(at 1000)
+  foreach(wait RANGE 1 ${waits})
+    math(EXPR up "${at} + 1")
+    string(APPEND text "${at} on FighterAction::Change 1 0 6\n${at} 0x2000\n${up} 0\n")
+    # The full-health cues come first: when both are met in a frame, the
+    # first in the script is the one taken.
+    set(f ${at})
+    foreach(s ${strikes})
+      math(EXPR f "${f} + 200")
+      math(EXPR off "${f} + 36")
+      string(APPEND text "${f} or FighterAction::Change 1 0 ${s} ${grab_full_health}\n${f} 0x0100\n${off} 0\n")
+    endforeach()
+    foreach(s ${strikes})
+      math(EXPR f "${f} + 200")
+      math(EXPR off "${f} + 36")
+      math(EXPR from "${off} + 15")
+      string(APPEND text "${f} or FighterAction::Change 1 0 ${s}\n${f} 0x0100\n${off} 0\n")
+      punches(${from})
+    endforeach()
+    math(EXPR f "${at} + 2200")
+    math(EXPR from "${f} + 10")
+    string(APPEND text "${f} or FighterAction::Change 0 8 0\n${f} 0\n")
+    punches(${from})
+    math(EXPR f "${at} + 2400")
+    math(EXPR f1 "${f} + 1")
+    math(EXPR f2 "${f} + 2")
+    string(APPEND text "${f} or FighterAction::Change 1 6 79\n${f} 0x8000\n${f1} 0\n${f2} again\n")
+    math(EXPR f "${at} + 2410")
+    math(EXPR f1 "${f} + 1")
+    string(APPEND text "${f} or ActionTukamiai::Result\n${f1} 0\n")
+    math(EXPR f "${at} + 2420")
+    math(EXPR f1 "${f} + 10")
+    math(EXPR f2 "${f} + 11")
+    string(APPEND text "${f} or FighterAction::Change 1 79 34\n${f1} 0x2000\n${f2} 0\n")
+    math(EXPR f "${at} + 2440")
+    math(EXPR f1 "${f} + 3")
+    math(EXPR f2 "${f} + 4")
+    math(EXPR from "${f} + 40")
+    string(APPEND text "${f} or FighterAction::Change 0 58 41\n${f1} 0x8000\n${f2} 0\n")
+    punches(${from})
+    math(EXPR f "${at} + 2700")
+    math(EXPR f1 "${f} + 1")
+    math(EXPR f2 "${f} + 20")
+    string(APPEND text "${f} or BattleFlow::State 31\n${f} 0x2000\n${f1} 0\n${f2} again\n")
+    math(EXPR at "${at} + 3000")
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# A fight to its time limit meets at most some forty-five of the waits (the
+# enemy's strikes and grabs, the player's punches, the exchange).
+grab_react_pad(pad 80)
+file(WRITE ${OUT}/grab_react.pad "${pad}")
+
+# The pad answers the enemy's grabs and strikes, so the exchange and the win
+# come on other seeds' fights too: on all of seeds 201-212 and 36 of seeds
+# 2-40. On the other three the clock runs out first (the enemy breaks the
+# guard and grabs the player only while down, or the punches stop landing on
+# an enemy nearly out).
+foreach(row "grab:1" "grab202:202" "grab203:203")
   string(REPLACE ":" ";" row "${row}")
   list(GET row 0 name)
   list(GET row 1 seed)
-  move_run(${name} ${SRC}/grab_fight.pad 4000 SEED ${seed} --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)
+  move_run(${name} ${OUT}/grab_react.pad 4000 SEED ${seed} --disc-file config/start_info.xml=${DISC}/config/start_info_exchange.xml)
+  file(STRINGS ${OUT}/${name}.jsonl first REGEX "\"op\":\"FighterAction::Change\",\"args\":.1," LIMIT_COUNT 1)
+  if(NOT first MATCHES "\"args\":.1,[0-9]+,[0-9]+,${grab_full_health},")
+    message(FATAL_ERROR "the enemy does not start with the health the pad waits on (${grab_full_health}): ${first}")
+  endif()
 
   set(c "\"op\":\"FighterAction::Change\",\"args\":.")
   file(STRINGS ${OUT}/${name}.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
