@@ -141,21 +141,10 @@ foreach(row "grab:1" "grab202:202" "grab203:203")
                         "frame ${up_frame}; the player's lift began at ${lift_frame}: not lifted off its knee")
   endif()
 
-  # The health the enemy loses in a pair of its changes: into `to`, and the
-  # one after it.
+  # The health the enemy loses to the struggle's blow and to the hold strike.
   move_changes(${OUT}/${name}.jsonl 1 enemy)
-  function(enemy_loss to out_var)
-    move_find(enemy ${to} at)
-    move_field(enemy ${at} 2 before)
-    math(EXPR next "${at} + 1")
-    move_field(enemy ${next} 2 after)
-    string(REGEX REPLACE "\\..*" "" before "${before}")
-    string(REGEX REPLACE "\\..*" "" after "${after}")
-    math(EXPR loss "${before} - ${after}")
-    set(${out_var} ${loss} PARENT_SCOPE)
-  endfunction()
-  enemy_loss(79 struggle)
-  enemy_loss(44 hold_strike)
+  move_health_lost(enemy 79 struggle)
+  move_health_lost(enemy 44 hold_strike)
   if(struggle LESS 40 OR hold_strike LESS 40)
     message(FATAL_ERROR "the struggle took ${struggle} of the enemy's health and the hold strike ${hold_strike}, "
                         "not 40 or more each")
