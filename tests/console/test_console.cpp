@@ -109,13 +109,16 @@ TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
     paced.steps = 0;
     paced.done = false;
     // A long run of work without a wait (a reader retrying missing files)
-    // ends within the first frame. Many frames' worth of real time, yet well
-    // inside the two seconds a poller may hold a blank back: 20,000 rounds
-    // took three seconds on a loaded machine under the sanitizers.
+    // ends within the first frame. A tenth of a second of it, six frames'
+    // worth of real time, yet far inside the two seconds a poller may hold a
+    // blank back. Measured by the clock, not in rounds: on a loaded host one
+    // round (a yield) may last a whole time slice, and 2,000 of them took
+    // longer than the two seconds.
     const int reader = console::ThreadCreate(
         "reader",
         [](unsigned, void*) {
-            for (int i = 0; i < 2000; ++i) console::ThreadDelay(1000);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < until) console::ThreadDelay(1000);
             paced.done = true;
             return 0;
         },
