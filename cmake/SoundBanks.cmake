@@ -1,0 +1,44 @@
+# The sample disc's sound banks, listed in data/<area>/banks.txt: one bank a
+# line, "<disc path> <what it holds>" (the path "sound/<name>.sgd"); "#"
+# starts a comment line. The stand-in's sound system only asks whether a
+# bank is on the disc, so each bank is a small text: "SGD", its path and what
+# it holds.
+#
+cmake_policy(SET CMP0057 NEW)
+
+# hs_read_sound_banks(<listing> <paths var> <texts var>): the listing's disc
+# paths and texts as two parallel lists; a malformed line stops the
+# configuration.
+function(hs_read_sound_banks listing paths_var texts_var)
+  file(STRINGS ${listing} lines)
+  set(paths)
+  set(texts)
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]*(#|$)")
+      continue()
+    endif()
+    if(NOT line MATCHES "^(sound/[A-Za-z0-9_]+\\.sgd)[ \t]+([^ \t].*)$")
+      message(FATAL_ERROR "${listing}: not a bank line (\"sound/<name>.sgd <what it holds>\"): ${line}")
+    endif()
+    if(CMAKE_MATCH_1 IN_LIST paths)
+      message(FATAL_ERROR "${listing}: ${CMAKE_MATCH_1} is listed twice")
+    endif()
+    list(APPEND paths ${CMAKE_MATCH_1})
+    string(REPLACE ";" "," what "${CMAKE_MATCH_2}")
+    list(APPEND texts "${what}")
+  endforeach()
+  set(${paths_var} ${paths} PARENT_SCOPE)
+  set(${texts_var} ${texts} PARENT_SCOPE)
+endfunction()
+
+# cmake -DLISTING=<banks.txt> -DDISC=<disc directory> -P SoundBanks.cmake
+# writes the listing's banks onto the disc.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT LISTING OR NOT DISC)
+    message(FATAL_ERROR "SoundBanks.cmake: -DLISTING= and -DDISC= are required")
+  endif()
+  hs_read_sound_banks(${LISTING} paths texts)
+  foreach(path what IN ZIP_LISTS paths texts)
+    file(WRITE ${DISC}/${path} "SGD ${path}: ${what}\n")
+  endforeach()
+endif()
