@@ -90,16 +90,18 @@ int DisplayWaitVblank() {
     // when its joiner waits for it and no other thread can bring the blank (a
     // frame loop waiting for its helpers to stop): no blank can come before
     // it ends.
+    auto over = [&] { return blankCame() || (g_blanking == 0 && detail::BlankOutOfReach()); };
     detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
     detail::BeginBlankWait();
+    // The looks end as soon as the wait is over: on a loaded host each yield
+    // may give the core away for a whole time slice.
     const int spins = g_realTime ? 0 : kSpins;
-    for (int i = 0; i < spins && !blankCame(); ++i) {
+    for (int i = 0; i < spins && !over(); ++i) {
         lock.unlock();
         std::this_thread::yield();
         lock.lock();
     }
-    detail::g_vblankCv.wait_for(lock, limit,
-                                [&] { return blankCame() || (g_blanking == 0 && detail::BlankOutOfReach()); });
+    detail::g_vblankCv.wait_for(lock, limit, over);
     detail::EndBlankWait();
     detail::Unpark();
     return 0;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,12 +89,14 @@ std::vector<std::string> NameList(const SavedataParams& p) {
     return names;
 }
 
+bool Offered(const SavedataParams& p, const std::string& name);
+
 // The user's choice in a list: -1 cancelled, else an index into `names`, or
 // -2 when nothing is there to choose.
 int Choose(const std::vector<std::string>& names, bool existingOnly, const SavedataParams& p) {
     std::vector<int> offered;
     for (size_t i = 0; i < names.size(); ++i)
-        if (!existingOnly || fs::exists(SaveFile(p, names[i]))) offered.push_back(int(i));
+        if (!existingOnly || Offered(p, names[i])) offered.push_back(int(i));
     int answer = 0;
     if (!g_saveAnswers.empty()) {
         answer = g_saveAnswers.front();
@@ -204,6 +207,26 @@ int Load(SavedataParams& p, const std::string& name) {
 // read: it is kept the same way, as "<file>.older". False when the file could
 // not be kept: the save is then not written.
 constexpr uint64_t kLargestKept = 64u << 20;
+constexpr const char* kKeptSuffixes[2] = {".refused", ".older"};
+
+fs::path KeptName(const fs::path& file, const std::string& suffix, int n) {
+    return file.string() + suffix + (n == 1 ? "" : "." + std::to_string(n));
+}
+
+// Whether a name in a save's folder is one a save keeps a file aside under
+// ("<file>.refused", "<file>.older", then ".2", ".3", ...).
+bool IsKeptName(const std::string& name) {
+    for (const std::string suffix : kKeptSuffixes) {
+        const size_t at = name.rfind(suffix);
+        if (at == std::string::npos || at == 0) continue;
+        const std::string rest = name.substr(at + suffix.size());
+        if (rest.empty()) return true;
+        if (rest.size() > 1 && rest[0] == '.' && rest[1] != '0' &&
+            rest.find_first_not_of("0123456789", 1) == std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 bool KeepAside(const fs::path& file) {
     struct stat st;
@@ -221,9 +244,9 @@ bool KeepAside(const fs::path& file) {
         damage = Damage(bytes, &size, &tagged);
     }
     if (damage.empty() && tagged) return true;
-    const std::string suffix = damage.empty() ? ".older" : ".refused";
+    const std::string suffix = damage.empty() ? kKeptSuffixes[1] : kKeptSuffixes[0];
     for (int n = 1; n < 1000; ++n) {
-        const fs::path aside = file.string() + suffix + (n == 1 ? "" : "." + std::to_string(n));
+        const fs::path aside = KeptName(file, suffix, n);
         // A hard link never replaces an existing name; a copy serves where links do not.
         bool kept = ::link(file.c_str(), aside.c_str()) == 0;
         if (!kept && errno == EEXIST) continue;
@@ -237,6 +260,56 @@ bool KeepAside(const fs::path& file) {
     SaveFault(file, (damage.empty() ? "written without a checksum" : damage) +
                         " and cannot be kept aside; the new save is not written over it");
     return false;
+}
+
+// The names in a save's folder, split into the save's own and those kept aside.
+void FolderNames(const fs::path& dir, std::vector<std::string>* own, std::vector<std::string>* kept) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        (IsKeptName(name) ? kept : own)->push_back(std::move(name));
+    }
+    std::sort(own->begin(), own->end());
+    std::sort(kept->begin(), kept->end());
+}
+
+// A list offers a save whose file is there; a delete (which names no file)
+// one whose folder holds anything but files kept aside.
+bool Offered(const SavedataParams& p, const std::string& name) {
+    if (p.fileName[0]) return fs::exists(SaveFile(p, name));
+    std::vector<std::string> own, kept;
+    FolderNames(SaveDir(p, name), &own, &kept);
+    return !own.empty();
+}
+
+// Deleting a save removes its own files (the game's, a killed save's
+// temporaries, whatever else is in its folder) but not the files a save kept
+// aside: they are this side's own, the only copies of records a load refused,
+// and the list never shows them, so no user ever asks for them. They stay in
+// the folder, which then holds no save, and the run says so.
+int Delete(const SavedataParams& p, const std::string& name) {
+    const fs::path dir = SaveDir(p, name);
+    std::vector<std::string> own, kept;
+    FolderNames(dir, &own, &kept);
+    bool whole = true;
+    for (const std::string& entry : own) {
+        std::error_code ec;
+        fs::remove_all(dir / entry, ec);
+        if (ec) {
+            SaveFault(dir / entry, "cannot be deleted (" + ec.message() + "); the save is not deleted whole");
+            whole = false;
+        }
+    }
+    if (!whole) return kSavedataErrorParam;
+    if (kept.empty()) {
+        std::error_code ec;
+        fs::remove(dir, ec);
+        return 0;
+    }
+    std::string names;
+    for (const std::string& entry : kept) names += (names.empty() ? "" : ", ") + entry;
+    SaveFault(dir, "the save is deleted; the files kept aside by earlier saves stay: " + names);
+    return 0;
 }
 
 uint32_t NeededKB(const SavedataParams& p) { return (p.dataSize + 1023) / 1024 + 96; }
@@ -300,10 +373,8 @@ int RunSavedata(SavedataParams& p) {
             int i = Choose(names, true, p);
             if (i == -1) return kSavedataResultCancel;
             if (i == -2) return kSavedataResultNoSelection;
-            std::error_code ec;
-            fs::remove_all(SaveDir(p, names[size_t(i)]), ec);
             SetSaveName(p, names[size_t(i)]);
-            return 0;
+            return Delete(p, names[size_t(i)]);
         }
         case 7:
             return 0;

@@ -109,13 +109,16 @@ TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
     paced.steps = 0;
     paced.done = false;
     // A long run of work without a wait (a reader retrying missing files)
-    // ends within the first frame. Many frames' worth of real time, yet well
-    // inside the two seconds a poller may hold a blank back: 20,000 rounds
-    // took three seconds on a loaded machine under the sanitizers.
+    // ends within the first frame. A tenth of a second of it, six frames'
+    // worth of real time, yet far inside the two seconds a poller may hold a
+    // blank back. Measured by the clock, not in rounds: on a loaded host one
+    // round (a yield) may last a whole time slice, and 2,000 of them took
+    // longer than the two seconds.
     const int reader = console::ThreadCreate(
         "reader",
         [](unsigned, void*) {
-            for (int i = 0; i < 2000; ++i) console::ThreadDelay(1000);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+            while (std::chrono::steady_clock::now() < until) console::ThreadDelay(1000);
             paced.done = true;
             return 0;
         },
@@ -695,6 +698,87 @@ TEST_F(ConsoleTest, ASaveKeepsARefusedSaveAsideBeforeReplacingIt) {
         EXPECT_EQ(std::string(before.begin(), before.end()), "kept before") << c.name;
         EXPECT_EQ(RunSave(0, &back, 0), 60) << c.name << ": the new save loads";
     }
+}
+
+// A list-delete of the saves d100 and d101 (the stand-in's first offered
+// save unless `choose` picks another).
+int RunDelete(int choose = 0) {
+    static const char names[3][20] = {"d100", "d101", ""};
+    console::SavedataParams p{};
+    p.mode = 6;
+    std::strcpy(p.gameName, "GAME00001");
+    p.saveNameList = names;
+    console::control::SaveAnswerChoose(choose);
+    if (console::SavedataInitStart(&p) != 0) return -1;
+    for (int i = 0; i < 8 && console::SavedataGetStatus() != 0; ++i) {
+        if (console::SavedataGetStatus() == 2) console::SavedataUpdate(1);
+        if (console::SavedataGetStatus() == 3) console::SavedataShutdownStart();
+        console::DisplayWaitVblankStart();
+    }
+    return p.base.result;
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Deleting a save removes the save, not the copies saves kept aside of files
+// a load refused: those stay, byte for byte, the run names them, and the
+// folder holding only them is no save a list offers.
+TEST_F(ConsoleTest, DeletingASaveLeavesTheFilesKeptAsideByEarlierSaves) {
+    console::control::SetSaveDirectory(dir.string());
+    const std::filesystem::path folder = dir / "GAME00001d100";
+    const std::filesystem::path file = folder / "DATA.BIN";
+    std::vector<uint8_t> data(100, 0x41);
+    // An older file, then a damaged one, each replaced by a save: both kept.
+    std::filesystem::create_directories(folder);
+    std::ofstream(file) << "older";
+    int result = 0;
+    CapturedSave([&] { return RunSave(1, &data, 60); }, &result);
+    ASSERT_EQ(result, 0);
+    std::vector<uint8_t> damaged = FileBytes(file);
+    damaged[3] ^= 1;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+    CapturedSave([&] { return RunSave(1, &data, 60); }, &result);
+    ASSERT_EQ(result, 0);
+    // Beside them the save's own leftovers, and names only like a kept one's.
+    for (const char* name : {".hs-write.DATA.BIN.Ab12cd.partial", "DATA.BIN.backup", "DATA.BIN.refused.02",
+                             "DATA.BIN.refusedx", "DATA.BIN.older.", ".refused"})
+        std::ofstream(folder / name) << "the save's";
+    ASSERT_EQ(FolderNames(folder).size(), 9u);
+
+    const std::string said = CapturedSave([] { return RunDelete(); }, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"DATA.BIN.older", "DATA.BIN.refused"}));
+    EXPECT_EQ(FileBytes(file.string() + ".refused"), damaged);
+    const std::vector<uint8_t> older = FileBytes(file.string() + ".older");
+    EXPECT_EQ(std::string(older.begin(), older.end()), "older");
+    EXPECT_NE(said.find("save data " + folder.string() +
+                        ": the save is deleted; the files kept aside by earlier saves stay: DATA.BIN.older, "
+                        "DATA.BIN.refused\n"),
+              std::string::npos)
+        << said;
+    std::vector<uint8_t> back(100);
+    EXPECT_EQ(RunSave(0, &back, 0), console::kSavedataErrorNoData);
+    EXPECT_EQ(CapturedSave([] { return RunDelete(); }, &result), "");
+    EXPECT_EQ(result, console::kSavedataResultNoSelection) << "kept files alone are no save";
+
+    // A new save there numbers its kept files past them; a save kept nothing
+    // for is deleted folder and all.
+    std::ofstream(file) << "older again";
+    CapturedSave([&] { return RunSave(1, &data, 60); }, &result);
+    EXPECT_TRUE(std::filesystem::exists(file.string() + ".older.2"));
+    std::filesystem::create_directories(dir / "GAME00001d101");
+    std::ofstream(dir / "GAME00001d101" / "DATA.BIN") << "a save";
+    EXPECT_EQ(CapturedSave([] { return RunDelete(1); }, &result), "");
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "GAME00001d101"));
+    EXPECT_EQ(FolderNames(folder),
+              (std::vector<std::string>{"DATA.BIN", "DATA.BIN.older", "DATA.BIN.older.2", "DATA.BIN.refused"}));
 }
 
 struct BadSave {

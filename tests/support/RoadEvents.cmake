@@ -282,6 +282,27 @@ function(road_late_pad pad out skew)
   file(WRITE ${out} "${late}")
 endfunction()
 
+# road_late_runner(<pad variable 0> <pad variable 1> [FROM <frame>] [AFTER <regex>]):
+# the late twin of a linked road. With SKEW set, the pad of runner LATE (0 or
+# 1; 1 when not given) is written to OUT/late.pad as road_late_pad plays it
+# with SKEW and the options given, and that runner's variable names it;
+# without SKEW both stay as they are.
+function(road_late_runner pad0_var pad1_var)
+  if(NOT SKEW)
+    return()
+  endif()
+  set(late 1)
+  if(DEFINED LATE)
+    set(late ${LATE})
+  endif()
+  if(NOT late MATCHES "^[01]$")
+    message(FATAL_ERROR "road_late_runner: LATE is runner 0 or 1, not ${late}")
+  endif()
+  set(var ${pad${late}_var})
+  road_late_pad(${${var}} ${OUT}/late.pad ${SKEW} ${ARGN})
+  set(${var} ${OUT}/late.pad PARENT_SCOPE)
+endfunction()
+
 # road_link_token(): a fresh secret for the runners a road links, handed to
 # every runner the road starts after it through the environment
 # (HS_LINK_TOKEN), never on a command line.

@@ -233,6 +233,9 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
         ListBoxItem* item = listBox->GetItems()->AddEmptyItem();
         item->SetValue(j);
         item->SetText(row.text);
+        // The list box draws a row's columns from its cells: the text column
+        // shows cell 0.
+        item->GetCells()->At(0)->SetText(row.text);
         item->GetCells()->At(1)->SetValue(j);
     }
     for (int32_t& l : levels) l = std::min(l, int32_t(kMaxLevel));

@@ -427,15 +427,22 @@ TEST_F(ResultScreenTest, TheFullListScrollsToItsLastBonusWithEachRowsMarksInItsC
     HostTrace::Reset();
     HostTrace::SetResult("PlayRecords_TestBonus", true);
     Frame(screen);
-    std::vector<int> drawn;
+    std::vector<int> drawn, texted;
     std::vector<std::pair<int, int>> recordMarks, marks;
     for (const TraceRecord& r : HostTrace::Calls()) {
         if (r.op == "ListBox::DrawRowDefault") drawn.push_back(int(r.args[1].AsInt()));
+        // Each row's text column shows the row's bonus text.
+        if (r.op == "ListBox::DrawColumnText" && r.args[2].AsInt() == 0) {
+            const int row = int(r.args[1].AsInt());
+            texted.push_back(row);
+            EXPECT_EQ(std::string(r.args[3].Text()), std::string(list->rows[size_t(row)].text)) << row;
+        }
         if (r.op == "MarkIcon::Draw") recordMarks.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
         if (r.op == "TexturedPrimitive::Draw" && r.args[1].AsInt() >= 300 && r.args[2].AsInt() < 180)
             marks.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
     }
     EXPECT_EQ(drawn, (std::vector<int>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(texted, drawn);
     const int rowStep = 16 + 8, x = BattleBonusList::kFullListX + BattleBonusList::kTextColumnWidth;
     ASSERT_EQ(recordMarks.size(), 6u);
     ASSERT_EQ(marks.size(), 7u);  // one small mark a row, two for the last

@@ -1,12 +1,13 @@
 # A save with one damaged byte holds the play diary's records all the same:
 # the hall module refuses to read it, the user makes a new hall and saves,
 # and the damaged file must still be on disk, byte for byte, under the name
-# the run gives. Three runs of the hall road's pad:
+# the run gives. Three runs of the hall road's pad and a delete:
 #   1. the hall road's save (written by reelsim, so behind its checksum
 #      trailer) with a byte flipped: refused by the save data, kept as
 #      DATA.BIN.refused;
 #   2. the save of run 1 damaged too: the first kept file stays, the new one
 #      is DATA.BIN.refused.2;
+#   then "del utility" deletes the save: both kept files stay, named;
 #   3. the road's seed (written by recordtool, without the trailer) with a
 #      byte flipped in the diary's records: refused by the record pack, kept as
 #      DATA.BIN.older.
@@ -76,6 +77,19 @@ flip(${file} 40)
 file(COPY_FILE ${file} ${OUT}/second.bin)
 play(said)
 expect_said("${said}" "kept as ${file}.refused.2 before the new save replaces it\n")
+expect_same(${file}.refused ${OUT}/first.bin)
+expect_same(${file}.refused.2 ${OUT}/second.bin)
+
+# The save deleted by the user ("del utility", a list-delete of the utility
+# save): the kept files are no part of the save the list showed; they stay.
+file(WRITE ${OUT}/idle.pad "0 *400\n")
+execute_process(COMMAND ${REELSIM} --disc ${DISC} --start 7 --saves ${OUT} --pad ${OUT}/idle.pad
+                OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE rc TIMEOUT 60)
+expect_said("${o}${e}" "sddelete: save kind 2, result 0\n")
+expect_said("${o}${e}" "save data ${dir}: the save is deleted; the files kept aside by earlier saves stay: DATA.BIN.refused, DATA.BIN.refused.2\n")
+if(EXISTS ${file})
+  message(FATAL_ERROR "the deleted save is still there:\n${o}${e}")
+endif()
 expect_same(${file}.refused ${OUT}/first.bin)
 expect_same(${file}.refused.2 ${OUT}/second.bin)
 

@@ -111,6 +111,24 @@ function(move_field changes_var index field out_var)
   set(${out_var} ${v} PARENT_SCOPE)
 endfunction()
 
+# move_health_lost(<changes var> <to id> <out var>): the whole health the
+# slot loses from its first change into <to id> to the change after it (a
+# blow's damage: the health it had going into the blow's reaction, less the
+# health it comes out with).
+function(move_health_lost changes_var to out_var)
+  move_find(${changes_var} ${to} at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "move_health_lost: no change into ${to}")
+  endif()
+  move_field(${changes_var} ${at} 2 before)
+  math(EXPR next "${at} + 1")
+  move_field(${changes_var} ${next} 2 after)
+  string(REGEX REPLACE "\\..*" "" before "${before}")
+  string(REGEX REPLACE "\\..*" "" after "${after}")
+  math(EXPR lost "${before} - ${after}")
+  set(${out_var} ${lost} PARENT_SCOPE)
+endfunction()
+
 # move_frame_changes(<trace> <slot> <out var>): the slot's action changes in order,
 # each "frame|from|to|health" (health truncated).
 function(move_frame_changes trace slot out_var)

@@ -3,8 +3,8 @@
 # two) by reacting to them.
 #
 #   include(StreetFightPad.cmake)
-#   street_fight_pad(<kind> <file> [OPENING <pad>] [FIRST <lines>] [WAIT <cue> <lines>])
-#                                        kind: plain, town or two_on_two
+#   street_fight_pad(<kind> <file> [OPENING <pad>] [FIRST <lines>] [WAIT <cue> <lines>]
+#                    [RESULT <lines>])   kind: plain, town or two_on_two
 # or, from a shell:
 #   cmake -DKIND=<kind> -DPAD=<file> -P StreetFightPad.cmake
 #
@@ -14,7 +14,12 @@
 # fight's start) played in place of the guard button's press, the first
 # round 7 frames after their last; WAIT a cue (EVENT [VALUE...]) met before
 # all other waits, with the pad lines (frames counted from the cue) played
-# then, the rounds of blows again 7 frames after their last.
+# then, the rounds of blows again 7 frames after their last. RESULT gives
+# the pad lines (frames counted from the result screen's cue, below 1000)
+# played at the result screen in place of the CIRCLE and CROSS taps; an "or"
+# cue among them is one more way out of the wait (every wait holds it), so
+# once met it cuts the lines before it short; an "on" cue would end the
+# fight's waits that follow, and is refused.
 # The pad waits for the fight to run (flow state 5), presses the guard
 # button once (which picks up the weapon lying by the player's start when it
 # lies within reach) and fights: a round of blows every 60 frames, a short
@@ -77,7 +82,7 @@ function(_sfp_shifted var lines at last_var)
 endfunction()
 
 function(street_fight_pad kind file)
-  cmake_parse_arguments(PARSE_ARGV 2 SFP "" "OPENING;FIRST" "WAIT")
+  cmake_parse_arguments(PARSE_ARGV 2 SFP "" "OPENING;FIRST;RESULT" "WAIT")
   if(kind STREQUAL "plain")
     set(enemies 1)
     # CIRCLE on frame 16, the intro's second frame in a one-on-one, skips
@@ -153,13 +158,24 @@ function(street_fight_pad kind file)
     endforeach()
     math(EXPR g "${f} + 25000")
     string(APPEND text "${g} or BattleFlow::State 31\n")
-    foreach(k RANGE 0 40)
-      math(EXPR down "${g} + 1 + 20 * ${k}")
-      math(EXPR up "${down} + 2")
-      math(EXPR down2 "${down} + 10")
-      math(EXPR up2 "${down} + 12")
-      string(APPEND text "${down} 0x2000 0 0\n${up} 0x0000 0 0\n${down2} 0x4000 0 0\n${up2} 0x0000 0 0\n")
-    endforeach()
+    if(DEFINED SFP_RESULT)
+      if(SFP_RESULT MATCHES "(^|\n)[0-9]+ on ")
+        message(FATAL_ERROR "street_fight_pad: the RESULT lines hold an \"on\" cue")
+      endif()
+      _sfp_shifted(text "${SFP_RESULT}" ${g} last)
+      math(EXPR room "${f} + 26000")
+      if(last GREATER_EQUAL room)
+        message(FATAL_ERROR "street_fight_pad: the RESULT lines run past frame 999")
+      endif()
+    else()
+      foreach(k RANGE 0 40)
+        math(EXPR down "${g} + 1 + 20 * ${k}")
+        math(EXPR up "${down} + 2")
+        math(EXPR down2 "${down} + 10")
+        math(EXPR up2 "${down} + 12")
+        string(APPEND text "${down} 0x2000 0 0\n${up} 0x0000 0 0\n${down2} 0x4000 0 0\n${up2} 0x0000 0 0\n")
+      endforeach()
+    endif()
     math(EXPR f "${f} + 26000")
     file(APPEND ${file} "${text}")
   endforeach()

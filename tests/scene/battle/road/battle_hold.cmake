@@ -18,15 +18,9 @@ road_expect_in_order(events "the hold road's"
   "${c}1,48,25," "${c}1,25,40,")
 
 move_changes(${OUT}/hold.jsonl 1 enemy)
-move_find(enemy 44 at)
-move_field(enemy ${at} 2 before)
-math(EXPR end "${at} + 1")
-move_field(enemy ${end} 2 after)
-string(REGEX REPLACE "\\..*" "" before "${before}")
-string(REGEX REPLACE "\\..*" "" after "${after}")
-math(EXPR damage "${before} - ${after}")
+move_health_lost(enemy 44 damage)
 if(damage LESS 40)
-  message(FATAL_ERROR "the hold strike took ${damage} health (${before} to ${after}), not 40 or more")
+  message(FATAL_ERROR "the hold strike took ${damage} health, not 40 or more")
 endif()
 
 # With a special fighter in the battle (the enemy, fighter 2201) the lifts

@@ -20,14 +20,8 @@ file(MAKE_DIRECTORY ${OUT})
 
 set(pad0 ${SRC}/fight_leader.pad)
 set(pad1 ${SRC}/fight_follower.pad)
-if(SKEW)
-  if(NOT DEFINED LATE)
-    set(LATE 1)
-  endif()
-  # From the first tap on the result screens on.
-  road_late_pad(${pad${LATE}} ${OUT}/late.pad ${SKEW} FROM 1990)
-  set(pad${LATE} ${OUT}/late.pad)
-endif()
+# Late from the first tap on the result screens on.
+road_late_runner(pad0 pad1 FROM 1990)
 set(common --disc ${DISC} --scene 1010 1 0 0 --load ${DISC}/prepared/network_ladder.sav --then 1010 5 0 0
     --then 1010 4 0 0 --stop-at 1 --frames 5000)
 road_run_linked(fight RECORDS TIMEOUT 600 RUNNER0 ${common} --pad ${pad0}

@@ -24,13 +24,7 @@ endforeach()
 file(MAKE_DIRECTORY ${OUT})
 set(pad0 ${SRC}/net_menu_host.pad)
 set(pad1 ${SRC}/net_menu_guest.pad)
-if(SKEW)
-  if(NOT DEFINED LATE)
-    set(LATE 1)
-  endif()
-  road_late_pad(${pad${LATE}} ${OUT}/late.pad ${SKEW})
-  set(pad${LATE} ${OUT}/late.pad)
-endif()
+road_late_runner(pad0 pad1)
 
 # Both at once: a pipeline runs its commands together; the first runner
 # writes its output to a file, so the pipe between them stays empty.

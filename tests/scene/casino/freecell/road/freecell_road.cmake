@@ -13,9 +13,11 @@
 # settled alike.
 #
 # A second run plays the same deal out to a win (road/freecell_won.pad). That
-# pad stays on seed 7: its moves are the solution of that one deal, and no
-# cue the table gives could stand in for solving another (any other seed
-# deals other columns, which the moves would not put in order).
+# pad stays on seed 7: its moves are the solution of that one deal. Any other
+# seed deals other columns (on seeds 201-212 the moves leave the game unwon
+# at the frame limit), and the table records no event of its cards (only
+# the chips, the plays and its questions), so no pad can see a deal to
+# solve it.
 #
 # A third run starts with 150 chips (road/short_of_chips.txt, made here with
 # savegame): the round given up leaves 50, "GM0_0008" says the chips are
