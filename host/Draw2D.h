@@ -109,6 +109,10 @@ public:
         float left, top, width, height;
     };
     Extent MeasureText(const char* text);
+    // The size texts are drawn at (1 until set; the stand-in records it and
+    // measures at its fixed widths whatever it is).
+    float GetScale();
+    void SetScale(float scale);
     // A font of the caller's (kept by pointer until ClearFont) in the
     // renderer's extra slot 2; ClearFont(slot) goes back to the built-in
     // one. The stand-in measures with its fixed widths either way.

@@ -80,6 +80,3 @@ void DrawSmallMark(int kind, ColorArgb colour, int x, int y, float sx, float sy)
 
 // The guide overlay takes what was set on it (the stand-in records it).
 void GuideOverlay_Commit(GuideOverlay* overlay);
-// One help text of the how-to-play window drawn at (x, y): the label and
-// the text it names (the stand-in records both).
-void GuideText_Draw(const char* label, const char* text, float x, float y);

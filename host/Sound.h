@@ -17,8 +17,9 @@ public:
     void PlayByKey(uint32_t key);
     // Stop the cue PlayByKey started under `key`, fading over `fade` seconds.
     void StopByKey(uint32_t key, float fade);
-    // Play a cue of the loaded banks by its name.
-    void PlayByName(const char* name);
+    // Play a cue of the loaded banks by its name; the handle (> 0) names the
+    // sound for IsPlayingHandle.
+    int PlayByName(const char* name);
     // Cues by bank and cue key with a fade-in; the handle (> 0) names the sound.
     int PlayCueFade(uint32_t bankKey, uint32_t cueKey, float fade);
     void FadeHandle(int handle, int volume, float seconds);
@@ -28,8 +29,8 @@ public:
     void SetHandleParam(int handle, float value);
     // PlayCue that hands back the sound's handle (> 0) for StopHandle.
     int PlayCueHandle(uint32_t bankKey, int cue, int flags);
-    // The sound of a PlayCueHandle handle still plays (in the stand-in a cue
-    // lasts SoundControl's cue length in frames, unless stopped).
+    // The sound of a PlayCueHandle or PlayByName handle still plays (in the
+    // stand-in a cue lasts SoundControl's cue length in frames, unless stopped).
     bool IsPlayingHandle(int handle);
     // Every sound effect's volume to `volume` (0..128) over `seconds`.
     void FadeAll(int volume, float seconds);

@@ -19,6 +19,7 @@ struct State {
     bool inBlock = false;
     uint32_t colour = 0;
     int mode = 0;
+    float scale = 1.0f;
     TexturedVertex textured[4] = {};
     uint32_t texturedKey = 0;
     int texturedBlend = 0;
@@ -252,6 +253,11 @@ TextRenderer::Extent TextRenderer::MeasureText(const char* text) {
     }
     return e;
 }
+float TextRenderer::GetScale() { return HOST_RETURN(g_state.scale); }
+void TextRenderer::SetScale(float scale) {
+    HOST_CALL(scale);
+    g_state.scale = scale;
+}
 void TextRenderer::SetFont(const void* font) {
     HOST_CALL(font);
     g_state.font = font;
@@ -279,6 +285,7 @@ const ColoredVertex* LastColoured(int* blend) {
     return g_state.coloured;
 }
 const void* Font() { return g_state.font; }
+float TextScale() { return g_state.scale; }
 void SetStripSurface(int surface) { g_state.stripSurface = surface; }
 const TexturedVertex* LastStrip(int* count, int* surface) {
     if (count) *count = g_state.stripCount;

@@ -188,7 +188,6 @@ std::vector<Mark> TakeMarks() {
 }  // namespace GuideOverlayControl
 
 void GuideOverlay_Commit(GuideOverlay* overlay) { HOST_CALL(static_cast<const void*>(overlay)); }
-void GuideText_Draw(const char* label, const char* text, float x, float y) { HOST_CALL(label, text, x, y); }
 void GuideOverlay::SetLayoutMode(int mode) { HOST_CALL(mode); }
 void GuideOverlay::ConfirmButtons() { HOST_CALL(); }
 void GuideOverlay::Tick() {}

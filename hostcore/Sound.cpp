@@ -78,6 +78,14 @@ void ForgetBanks() {
 }
 StandIn::Module g_soundModule("Sound", &ResetSound, &ForgetBanks);
 
+// A handle's sound starts now: IsPlayingHandle answers by its start frame.
+int StartHandle(int handle) {
+    SoundState& s = SoundData();
+    if (!s.handleStarts.empty() && s.handleStarts.back().first >= handle) s.handlesAscending = false;
+    s.handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
+    return handle;
+}
+
 }  // namespace
 
 void SePlayer::PlayCue(uint32_t bankKey, int cue, int flags) {
@@ -94,9 +102,9 @@ void SePlayer::SetPaused(int paused) {
     SoundData().paused = paused;
     HOST_CALL(paused);
 }
-void SePlayer::PlayByName(const char* name) {
+int SePlayer::PlayByName(const char* name) {
     if (Logging()) SoundData().namedCues.push_back(name ? name : "");
-    HOST_CALL(name);
+    return StartHandle(HOST_RETURN(SoundData().nextHandle++, name));
 }
 void SePlayer::PlayByKey(uint32_t key) {
     if (Logging()) SoundData().menuCues.push_back(key);
@@ -105,11 +113,7 @@ void SePlayer::PlayByKey(uint32_t key) {
 void SePlayer::StopByKey(uint32_t key, float fade) { HOST_CALL(key, fade); }
 int SePlayer::PlayCueHandle(uint32_t bankKey, int cue, int flags) {
     if (Logging()) SoundData().played.push_back(SoundControl::PlayedCue{bankKey, cue, 127});
-    const int handle = HOST_RETURN(SoundData().nextHandle++, bankKey, cue, flags);
-    SoundState& s = SoundData();
-    if (!s.handleStarts.empty() && s.handleStarts.back().first >= handle) s.handlesAscending = false;
-    s.handleStarts.emplace_back(handle, FrameClockPtr ? FrameClockPtr->frameCount : 0u);
-    return handle;
+    return StartHandle(HOST_RETURN(SoundData().nextHandle++, bankKey, cue, flags));
 }
 bool SePlayer::IsPlayingHandle(int handle) {
     bool playing = false;

@@ -21,4 +21,6 @@ void SetStripSurface(int surface);
 const TexturedVertex* LastStrip(int* count = nullptr, int* surface = nullptr);
 // The font set with TextRenderer::SetFont (null: the built-in one).
 const void* Font();
+// The text renderer's scale (TextRenderer::SetScale; 1 until set).
+float TextScale();
 }  // namespace Draw2DControl

@@ -311,7 +311,8 @@ void DojoMenuTutorial::Open(int row, int top) {
     frame.Prepare();
     frame.Open(3, 0);
     if (row >= 0) {
-        (void)top;  // the stand-in's list keeps the cursor row in view itself
+        // Back from a lesson's fight: the list as it was left, scrolled alike.
+        list->SetTopRow(top);
         list->SetCursor(row);
         // The cleared bit follows the list row (saves rely on it), not the
         // lesson record.
@@ -368,7 +369,7 @@ void DojoMenuTutorial::Update(float dt) {
             if (const uint8_t* rec = RecordOfRow(r)) {
                 const SceneRequest destination = {DojoController::kBattleScene,
                                                   {DojoLesson::FightOfKind(rec[28]), rec[30], 0}};
-                const SceneRequest returnTo = {DojoController::kDojoScene, {DojoMenuId::kTutorial, r, 0}};
+                const SceneRequest returnTo = {DojoController::kDojoScene, {DojoMenuId::kTutorial, r, list->TopRow()}};
                 owner->QueueScenes(&destination, &returnTo);
             }
         }

@@ -18,7 +18,6 @@ constexpr float kEmptyLineReveal = 0.1f;
 constexpr float kLineStagger = 0.1f;
 constexpr float kPageWait = 20.0f;
 constexpr float kFadeSeconds = 1.0f;
-constexpr float kTextLineHeight = 16.0f;  // the stand-in's font has one height
 constexpr uint32_t kCircle = 0x2000;
 
 // UTF-8 to UTF-16 for the line count (code points above the BMP as pairs).
@@ -234,7 +233,8 @@ void PlotPlayer::Draw() {
         float y = float(textY_);
         for (const Line& l : lines_) {
             if (l.revealed > 0.0f) text->DrawTextPlain(l.text.c_str(), float(textX_), y, 0.0f);
-            y += kTextLineHeight + lineSpacing_;
+            // Each line stands below the measured heights of the lines above it.
+            y += text->MeasureText(l.text.c_str()).height + lineSpacing_;
         }
         text->End();
     }

@@ -237,8 +237,7 @@ bool StepQueue(Loader* l, const char* archive, const char* const* entries, int c
         return false;
     }
     if (l->step == 2) {
-        // The stand-in's files are resident: waiting resolves at once.
-        rm->WaitLoad();
+        if (!rm->IsLoaded()) return false;
         HostPrintf("%s 2\n", tag);
         l->step = 3;
         return false;
@@ -553,16 +552,17 @@ void gs_Util_UpdateLoadCseEx(GsCseSlot* slots, const char* archive, const char* 
 
 int gs_Util_LoadFailed() { return s_state.loadFailed; }
 
-// The stand-in's sound effects carry no handles: a cue played by name cannot
-// be asked after, so the answer is "not playing" and a stop stops its bank.
+// A cue is played by its row's name; its handle tells whether it still plays.
+// A stop by row stops the cue of that name in the game's bank, whichever
+// handle started it.
 int gs_Util_PlaySeByName(int row) {
-    if (const char* name = gs_Util_CueName(row)) GetSePlayer()->PlayByName(name);
-    return 0;
+    const char* name = gs_Util_CueName(row);
+    return name ? GetSePlayer()->PlayByName(name) : -1;
 }
 void gs_Util_StopSeByName(int row) {
     if (const char* name = gs_Util_CueName(row)) GetSePlayer()->StopCue(HashName("sound/game12.sgd"), HashName(name));
 }
-int gs_Util_IsSePlaying(int) { return 0; }
+int gs_Util_IsSePlaying(int handle) { return handle > 0 && GetSePlayer()->IsPlayingHandle(handle) ? 1 : 0; }
 void gs_Util_StopAllSe() {
     for (int i = 0; i < GS_SE_COUNT; ++i) gs_Util_StopSeByName(i);
 }

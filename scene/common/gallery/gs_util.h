@@ -128,6 +128,7 @@ int gs_Util_IsCseLoadDone();
 int gs_Util_LoadFailed();
 
 // Sound.
+// A row's cue played by name: its handle (-1 for a row without a cue).
 int gs_Util_PlaySeByName(int row);
 void gs_Util_StopSeByName(int row);
 int gs_Util_IsSePlaying(int handle);

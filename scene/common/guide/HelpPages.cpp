@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "common/bytes/Bytes.h"
-#include "host/GuideOverlay.h"
+#include "host/Draw2D.h"
 #include "host/Layout.h"
+#include "host/Matrix.h"
+#include "host/MatrixStack.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 namespace HelpPages {
@@ -44,15 +46,29 @@ void FillPage(const uint8_t* block, int page, CSE* layout, const int parts[3], i
 }
 
 void DrawTexts(const uint8_t* block, int page, const char* family, int familyNumber, bool (*hidden)(int id)) {
+    TextRenderer* renderer = GetTextRenderer();
+    renderer->Begin(480, 272);
+    renderer->SetMode(0);
+    const int scale = int(renderer->GetScale());
+    renderer->SetScale(4.0f);
+    static const uint32_t kWhite[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     Record r;
     for (int i = 0; Read(block, i, &r); ++i) {
         if (r.page != page || r.kind != 0) continue;
         if (hidden && hidden(r.id)) continue;
+        Matrix4 at;
+        Matrix::Identity(&at);
+        const Vector3 where{r.x, r.y, 0.0f};
+        Matrix::Translate(&at, &where);
+        // Styled text is drawn under the stack's top; the stand-in's Load
+        // pushes, so each text's matrix is popped again.
+        MatrixStack::Load(&at);
         char label[32];
         std::snprintf(label, sizeof(label), family, familyNumber, r.id);
-        // The stand-in draws no text: the label's text is looked up as the
-        // game would and handed to the trace.
-        GuideText_Draw(label, MessageTable::GetText(HashName(label)), r.x, r.y);
+        renderer->DrawTextStyled(MessageTable::GetText(HashName(label)), kWhite);
+        MatrixStack::Pop();
     }
+    renderer->SetScale(float(scale));
+    renderer->End();
 }
 }  // namespace HelpPages

@@ -25,7 +25,8 @@ int CountPages(const uint8_t* block);
 // Moves the kind-1 parts of `page` to their places (whole pixels) and shows
 // "page + 1", "/" and `pageCount` in the three page-number parts.
 void FillPage(const uint8_t* block, int page, CSE* layout, const int parts[3], int pageCount);
-// Draws the kind-0 texts of `page`: the label `family` formatted with
+// Draws the kind-0 texts of `page` in white at scale 4, each at its
+// record's place: the text of the label `family` formatted with
 // `familyNumber` and the record's id; `hidden` (may be null) skips an id.
 void DrawTexts(const uint8_t* block, int page, const char* family, int familyNumber, bool (*hidden)(int id));
 }  // namespace HelpPages

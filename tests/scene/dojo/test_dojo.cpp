@@ -444,6 +444,29 @@ TEST_F(DojoTest, TheTutorialListSkipsLessonZeroAndAWonFightSetsTheRowsBit) {
     EXPECT_TRUE(SameRequest(pending[1], 8, 5, 1, 0));
 }
 
+// A lesson's fight returns to the list scrolled as it was left: the request
+// back carries the top row beside the cursor row, and opening with them
+// shows the same rows (eight to a page, twelve lessons).
+TEST_F(DojoTest, TheTutorialListReturnsScrolledAsItWasLeft) {
+    Bytes lessons;
+    for (int n = 1; n <= 12; ++n) Lesson(&lessons, "LESSON_A", 1, n);
+    files.Set(DojoLesson::kTable, Table(12, 0, lessons));
+    Open(DojoMenuId::kTutorial, 10, 4);
+    auto* menu = Current<DojoMenuTutorial>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->list->cursorRow, 10);
+    EXPECT_EQ(menu->list->TopRow(), 4);
+    Frames(2);
+    Press(kPadCircle);
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    MessageWindowControl::Answer(0);
+    ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
+    const auto& pending = SceneManagerControl::Pending();
+    ASSERT_EQ(pending.size(), 2u);
+    EXPECT_TRUE(SameRequest(pending[0], 2, 39810, 11, 0));
+    EXPECT_TRUE(SameRequest(pending[1], 8, 5, 10, 4));
+}
+
 class DojoDemoTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -11,7 +11,9 @@
 #include "host/NameHash.h"
 #include "host/PlayerMoney.h"
 #include "host/SceneManager.h"
+#include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/MatrixStackControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "parlor_test_env.h"
@@ -159,11 +161,11 @@ TEST_F(CasinoCounter, PokerHelpText204WaitsForTheHighTables) {
     state->helpIndex = 4;
     HostTrace::Reset();
     state->OnGuideText(&state->guide, 0, nullptr);
-    ASSERT_EQ(1u, HostTrace::Count("GuideText_Draw"));
-    EXPECT_EQ("GH5_0205", HostTrace::Last("GuideText_Draw")->args[0].Text());
+    ASSERT_EQ(1u, HostTrace::Count("TextRenderer::DrawTextStyled"));
+    EXPECT_EQ(ParlorText("GH5_0205"), HostTrace::Last("TextRenderer::DrawTextStyled")->args[0].Text());
     CasinoSession::SetFlag(CasinoSessionPtr, CasinoSession::kFlagsA, CasinoSession::kHighTablesOpen);
     state->OnGuideText(&state->guide, 0, nullptr);
-    EXPECT_EQ(3u, HostTrace::Count("GuideText_Draw"));
+    EXPECT_EQ(3u, HostTrace::Count("TextRenderer::DrawTextStyled"));
 }
 
 TEST_F(CasinoCounter, HelpPagesPlacePicturesNumberFromOneAndSkipOtherKinds) {
@@ -179,8 +181,19 @@ TEST_F(CasinoCounter, HelpPagesPlacePicturesNumberFromOneAndSkipOtherKinds) {
     EXPECT_EQ("", layout.GetNodeById(9)->Text());  // kind 2: never placed
     HostTrace::Reset();
     state->OnGuideText(&state->guide, 0, nullptr);
-    ASSERT_EQ(1u, HostTrace::Count("GuideText_Draw"));  // the kind-2 record draws nothing
-    EXPECT_EQ("GH1_0001", HostTrace::Last("GuideText_Draw")->args[0].Text());
+    ASSERT_EQ(1u, HostTrace::Count("TextRenderer::DrawTextStyled"));  // the kind-2 record draws nothing
+    const TraceRecord* text = HostTrace::Last("TextRenderer::DrawTextStyled");
+    EXPECT_EQ(ParlorText("GH1_0001"), text->args[0].Text());
+    // In white at the record's place, at scale 4 inside one text block; the
+    // scale before it comes back after.
+    EXPECT_EQ(40.0, text->args[1].AsFloat());
+    EXPECT_EQ(120.0, text->args[2].AsFloat());
+    EXPECT_EQ(0xFFFFFFFFu, uint32_t(text->args[3].AsInt()));
+    ASSERT_EQ(2u, HostTrace::Count("TextRenderer::SetScale"));
+    EXPECT_EQ(4.0, HostTrace::Last("TextRenderer::SetScale", 1)->args[0].AsFloat());
+    EXPECT_EQ(1.0f, Draw2DControl::TextScale());
+    EXPECT_FALSE(Draw2DControl::InTextBlock());
+    EXPECT_EQ(0u, MatrixStackControl::Depth());
 }
 
 TEST_F(CasinoCounter, TheGuideCallsTheStatesPageAndTextFillers) {
@@ -190,8 +203,8 @@ TEST_F(CasinoCounter, TheGuideCallsTheStatesPageAndTextFillers) {
     HostTrace::Reset();
     state->guide.Open();
     state->guide.Draw();
-    EXPECT_EQ(1u, HostTrace::Count("GuideText_Draw"));
-    EXPECT_EQ("GH1_0001", HostTrace::Last("GuideText_Draw")->args[0].Text());
+    EXPECT_EQ(1u, HostTrace::Count("TextRenderer::DrawTextStyled"));
+    EXPECT_EQ(ParlorText("GH1_0001"), HostTrace::Last("TextRenderer::DrawTextStyled")->args[0].Text());
 }
 
 using DenCounter = CounterTest<SceneTobamenu>;

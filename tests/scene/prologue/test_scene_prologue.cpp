@@ -5,8 +5,10 @@
 
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/SystemData.h"
+#include "hostcore/MessageFile.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
@@ -150,6 +152,34 @@ TEST_F(Prologue, PlotPagesWithOnePictureChangeWithoutAFade) {
     // Page 1 fades in and out, page 2 fades in, page 3 (the same picture) does not.
     EXPECT_EQ(plot->FadeCount(), 4);
     EXPECT_EQ(plot->Page(), 3u);
+}
+
+// A page's lines stand one under another by their measured heights (the
+// stand-in's font measures 12 pixels a line) from the page's text position.
+TEST_F(Prologue, PlotLinesStandBelowTheMeasuredHeightsOfTheLinesAbove) {
+    std::vector<MessageFile::Text> texts;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(MessageFile::Parse("PL1_0001 One\\nTwo\\nThree\n", &texts, &errors));
+    const std::vector<uint8_t> file = MessageFile::Write(texts);
+    MessageTable::AttachFile(1, file.data(), uint32_t(file.size()));
+    Open(0, 1);
+    // Once the page has faded in, CIRCLE shows every line at once.
+    int frames = 0;
+    while (HostTrace::Count("TextRenderer::MeasureText") == 0 && frames++ < 300) Frame();
+    ASSERT_EQ(scene->Plot()->Lines().size(), 3u);
+    Frame(0x2000);
+    Frame();
+    const struct {
+        const char* text;
+        double y;
+    } lines[] = {{"One", 60}, {"Two", 72}, {"Three", 84}};
+    for (size_t i = 0; i < 3; ++i) {
+        const TraceRecord* drawn = HostTrace::Last("TextRenderer::DrawTextPlain", 2 - i);
+        ASSERT_TRUE(drawn);
+        EXPECT_EQ(drawn->args[0].Text(), lines[i].text);
+        EXPECT_EQ(drawn->args[1].AsFloat(), 40.0) << lines[i].text;
+        EXPECT_EQ(drawn->args[2].AsFloat(), lines[i].y) << lines[i].text;
+    }
 }
 
 // A plot pack whose header claims more than was copied: refused by name,

@@ -28,6 +28,8 @@ namespace {
 using casino_test::CleanHost;
 using casino_test::IdScene;
 
+std::string HelpText(const char* label) { return MessageTable::GetText(HashName(label)); }
+
 // A table resource over the tests' card-game package.
 class PackResource : public CasinoResource {
 public:
@@ -118,8 +120,8 @@ TEST_F(ResourceTest, GuidePagesReadRecordsUpToTheFirstUnusedOne) {
     EXPECT_EQ("3", layout.GetNodeById(257)->Text());
     HostTrace::Reset();
     resource->DrawGuideTexts(0);
-    ASSERT_EQ(1u, HostTrace::Count("GuideText_Draw"));  // record 6 lies past the unused one
-    EXPECT_EQ("GH1_0001", HostTrace::Last("GuideText_Draw")->args[0].Text());
+    ASSERT_EQ(1u, HostTrace::Count("TextRenderer::DrawTextStyled"));  // record 6 lies past the unused one
+    EXPECT_EQ(HelpText("GH1_0001"), HostTrace::Last("TextRenderer::DrawTextStyled")->args[0].Text());
 }
 
 TEST_F(ResourceTest, TheOpenGuideShowsTheTablesHelpPages) {
@@ -127,19 +129,19 @@ TEST_F(ResourceTest, TheOpenGuideShowsTheTablesHelpPages) {
     HostTrace::Reset();
     resource->guide.Open();  // as a first visit opens it
     resource->guide.Draw();
-    ASSERT_EQ(1u, HostTrace::Count("GuideText_Draw"));
-    EXPECT_EQ("GH1_0001", HostTrace::Last("GuideText_Draw")->args[0].Text());
+    ASSERT_EQ(1u, HostTrace::Count("TextRenderer::DrawTextStyled"));
+    EXPECT_EQ(HelpText("GH1_0001"), HostTrace::Last("TextRenderer::DrawTextStyled")->args[0].Text());
 }
 
 TEST_F(ResourceTest, PokerHelpText204NeedsTheSessionFlag) {
     Open(114);
     HostTrace::Reset();
     resource->DrawGuideTexts(0);
-    ASSERT_EQ(1u, HostTrace::Count("GuideText_Draw"));
-    EXPECT_EQ("GH5_0205", HostTrace::Last("GuideText_Draw")->args[0].Text());
+    ASSERT_EQ(1u, HostTrace::Count("TextRenderer::DrawTextStyled"));
+    EXPECT_EQ(HelpText("GH5_0205"), HostTrace::Last("TextRenderer::DrawTextStyled")->args[0].Text());
     CasinoSessionPtr->SetU8(CasinoSession::kFlags, 1);
     resource->DrawGuideTexts(0);
-    EXPECT_EQ(3u, HostTrace::Count("GuideText_Draw"));
+    EXPECT_EQ(3u, HostTrace::Count("TextRenderer::DrawTextStyled"));
 }
 
 TEST_F(ResourceTest, AMissingPackageIsReportedAndLeavesTheTableEmpty) {

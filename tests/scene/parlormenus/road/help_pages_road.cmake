@@ -11,12 +11,12 @@
 # one page, closed; the counter is left. Blackjack {110}
 # (table_help_pages.pad): the rules the first visit opens, and again with
 # SELECT; the player then leaves the table. Each page's texts are the
-# disc's, drawn where the help-page entries place them.
+# disc's, drawn in white where the help-page entries place them.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(help_pages_road.cmake HOSTCORE DISC OUT SRC)
 set(save ${DISC}/prepared/evening_in_town.sav)
-set(calls OperationGuide::Open,GuideText_Draw,MessageWindow::OpenQuestion,SceneManager::PushScene,SceneManager::EndScene)
-set(shown "\"op\":\"(OperationGuide::[A-Za-z]+|GuideText_Draw|MessageWindow::OpenQuestion|SceneManager::[A-Za-z]+)\"")
+set(calls OperationGuide::Open,TextRenderer::DrawTextStyled,MessageWindow::OpenQuestion,SceneManager::PushScene,SceneManager::EndScene)
+set(shown "\"op\":\"(OperationGuide::[A-Za-z]+|TextRenderer::DrawTextStyled|MessageWindow::OpenQuestion|SceneManager::[A-Za-z]+)\"")
 
 # help_run(<name> <whose> <out regex> <hostcore arguments>...): runs the
 # counter or table from the prepared evening; the runner's summary must
@@ -40,15 +40,15 @@ help_run(counter "the casino counter" "scene 119 \\(parlormenus\\) args 0 0 0\ns
 road_expect_in_order(events "the casino counter's help pages"
   "\"op\":\"OperationGuide::Open\""
   "\"op\":\"OperationGuide::Page\",\"args\":\\[0\\]"
-  "\"op\":\"GuideText_Draw\",\"args\":\\[\"GH6_0001\",\"Place chips on numbers[^\"]*\",40,120\\]"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":\\[\"Place chips on numbers[^\"]*\",40,120,4294967295,0\\]"
   "\"op\":\"OperationGuide::Page\",\"args\":\\[1\\]"
-  "\"op\":\"GuideText_Draw\",\"args\":.\"GH6_0002\",\"A single number pays 35 to 1"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":.\"A single number pays 35 to 1"
   "\"op\":\"OperationGuide::Page\",\"args\":\\[0\\]"
   "\"op\":\"OperationGuide::Close\",\"args\":\\[0\\]"
   "\"op\":\"OperationGuide::Open\""
-  "\"op\":\"GuideText_Draw\",\"args\":\\[\"GH1_0001\",\"Draw cards to come closer to 21[^\"]*\",40,120\\]"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":\\[\"Draw cards to come closer to 21[^\"]*\",40,120,4294967295,0\\]"
   "\"op\":\"OperationGuide::Page\",\"args\":\\[1\\]"
-  "\"op\":\"GuideText_Draw\",\"args\":\\[\"GH1_0002\",\"Six cards without going over 21[^\"]*\",40,60\\]"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":\\[\"Six cards without going over 21[^\"]*\",40,60,4294967295,0\\]"
   "\"op\":\"OperationGuide::Close\",\"args\":\\[1\\]"
   "\"op\":\"SceneManager::PushScene\",\"args\":\\[119,0,0,0\\]"
   "\"op\":\"SceneManager::PushScene\",\"args\":\\[110,0,0,0\\]"
@@ -61,7 +61,7 @@ help_run(den "the den counter" "scene 122 \\(parlormenus\\) args 0 0 0\nend: [0-
 road_expect_in_order(events "the den counter's help pages"
   "\"op\":\"OperationGuide::Open\""
   "\"op\":\"OperationGuide::Page\",\"args\":\\[0\\]"
-  "\"op\":\"GuideText_Draw\",\"args\":\\[\"BH3_0001\",\"Bet whether the two dice[^\"]*\",40,120\\]"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":\\[\"Bet whether the two dice[^\"]*\",40,120,4294967295,0\\]"
   "\"op\":\"OperationGuide::Close\",\"args\":\\[0\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_count(events "\"op\":\"OperationGuide::Page\"" 1 "pages shown at the den counter")
@@ -70,13 +70,13 @@ help_run(table "the blackjack table" "scene 110 \\(casino\\) args 0 0 0\nend: [0
          --scene 110 --frames 400 --pad ${SRC}/table_help_pages.pad)
 road_expect_in_order(events "the blackjack table's help pages"
   "\"op\":\"OperationGuide::Open\""
-  "\"op\":\"GuideText_Draw\",\"args\":\\[\"GH1_0001\",\"Draw cards to come closer to 21[^\"]*\",40,120\\]"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":\\[\"Draw cards to come closer to 21[^\"]*\",40,120,4294967295,0\\]"
   "\"op\":\"OperationGuide::Page\",\"args\":\\[1\\]"
   "\"op\":\"OperationGuide::Close\",\"args\":\\[1\\]"
   "\"op\":\"OperationGuide::Open\""
   "\"op\":\"OperationGuide::Page\",\"args\":\\[0\\]"
   "\"op\":\"OperationGuide::Page\",\"args\":\\[1\\]"
-  "\"op\":\"GuideText_Draw\",\"args\":\\[\"GH1_0002\",\"Six cards without going over 21[^\"]*\",40,60\\]"
+  "\"op\":\"TextRenderer::DrawTextStyled\",\"args\":\\[\"Six cards without going over 21[^\"]*\",40,60,4294967295,0\\]"
   "\"op\":\"OperationGuide::Close\",\"args\":\\[1\\]"
   "\"op\":\"MessageWindow::OpenQuestion\",\"args\":\\[0,0,0,0,\"Leave the table\\?\",0\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")

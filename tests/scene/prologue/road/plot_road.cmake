@@ -11,7 +11,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(plot_road.cmake HOSTCORE DISC OUT PAD)
 road_run(${HOSTCORE} --disc ${DISC} --scene 9 1 0 0 --then 1 0 0 0 --stop-at 1 --frames 450 --pad ${PAD}
          --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/plot.jsonl
-         --trace-calls TexturedPrimitive::Draw,GuideOverlay::AddButton,ScreenFader::FadeFromTo,SceneManager::EndScene,SceneManager::PushScene)
+         --trace-calls TexturedPrimitive::Draw,GuideOverlay::AddButton,ScreenFader::FadeFromTo,SceneManager::EndScene,SceneManager::PushScene,TextRenderer::DrawTextPlain)
 if(NOT out MATCHES "stopped at the request for scene 1")
   message(FATAL_ERROR "the plot did not end into the town:\n${out}")
 endif()
@@ -32,3 +32,9 @@ road_expect_one_end(events "prologue")
 # Two fade-ins and two fade-outs: pages 2 and 3 change without one.
 road_expect_count(events "${fade_in}" 2 "fades in of the plot")
 road_expect_count(events "${fade_out}" 2 "fades out of the plot")
+# The first page's two lines stand at its text position (40, 60), the second
+# one measured line (12 pixels in the stand-in's font) below the first.
+file(STRINGS ${OUT}/plot.jsonl lines REGEX "\"op\":\"TextRenderer::DrawTextPlain\"")
+road_expect_in_order(lines "the first page's lines"
+  "DrawTextPlain\",\"args\":.\"The city never sleeps.\",40,60,"
+  "DrawTextPlain\",\"args\":.\"Its streets keep their own accounts.\",40,72,")

@@ -10,9 +10,9 @@
 #include "hostcore/control/GameDataControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore/tools/stagetool/StageWriter.h"
-#include "hostcore/control/StandIn.h"
 #include "scene/targetrange/game/gs_game.h"
 
 // The archive's entries a game loads: the base textures, the sixteen
@@ -70,6 +70,7 @@ public:
     // One manager frame with `held` down.
     void Frame(uint32_t held = 0) {
         PadControl::SetHeld(held);
+        ResourceControl::FrameUpdate();  // a load started last frame is done
         gs_TargetrangeGame_Update(game_.get());
     }
     int TopState() const { return game_->scene.cur[0]; }

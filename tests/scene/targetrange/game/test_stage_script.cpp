@@ -177,6 +177,7 @@ TEST_F(StageScriptTest, AViewMoveLocksThePlayerThenEndsItsReloadsWithTheWaitLayo
         EXPECT_EQ(c.area, g->script.area);
         int frames = 1;
         while (g->script.areaMoving && frames < 200) {
+            ResourceControl::FrameUpdate();  // the stage's files load between frames
             gs_Script_Update(&g->script, g);
             ++frames;
         }

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
 #include "scene/common/gallery/Mhscene.h"
+#include "scene/common/gallery/gs_util.h"
 
 namespace {
 
@@ -90,6 +93,27 @@ TEST(GsTracker, ARequestTakesEffectAtTheSyncClearsDeeperLevelsAndLogsOnce) {
     Mhscene_SyncScene2(&s);
     EXPECT_EQ(0, s.cur[1]);
     EXPECT_EQ(std::string("Mhscene : scene2 change 100 \xe2\x86\x92 0\n"), Console::Text()) << "a UTF-8 arrow";
+}
+
+// A cue played by row hands back its handle, which plays for the cue's
+// length (footsteps are timed by it) and no longer; a row without a cue
+// plays nothing and its handle never plays.
+TEST(GsSound, ACuePlayedByRowPlaysUnderItsHandleForTheCuesLength) {
+    StandIn::Reset();
+    SoundControl::SetCueFrames(5);
+    const int walk = gs_Util_PlaySeByName(GS_SE_WALK);
+    EXPECT_GT(walk, 0);
+    EXPECT_EQ(SoundControl::NamedCues(), std::vector<std::string>{"gs_walk"});
+    const int hit = gs_Util_PlaySeByName(GS_SE_HIT);
+    EXPECT_NE(hit, walk);
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(1, gs_Util_IsSePlaying(walk)) << frame;
+        FrameClockControl::Advance();
+    }
+    EXPECT_EQ(0, gs_Util_IsSePlaying(walk));
+    EXPECT_EQ(-1, gs_Util_PlaySeByName(GS_SE_COUNT));
+    EXPECT_EQ(0, gs_Util_IsSePlaying(-1));
+    StandIn::Reset();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesWhileItWaitsAndLoadsThePackL
     for (int i = 0; i < 5 && !gs_Util_IsTextureLoadDone(); ++i) {
         gs_Util_UpdateLoadTexture(kNames, "DATA_ST1", set);
         seen.push_back(registered());
+        ResourceControl::FrameUpdate();
         if (!gs_Util_IsTextureLoadDone()) {
             EXPECT_FALSE(set->FindByKey(HashName("b.gim"))) << "poll " << i + 1;
         }
@@ -71,8 +72,10 @@ TEST(GsPackLoads, APackClaimingMoreThanWasLoadedFailsTheLoadByName) {
     uint8_t* data = nullptr;
     uint32_t size = 0;
     gs_Util_StartBinLoad();
-    for (int i = 0; i < 4 && !gs_Util_IsBinLoadDone(); ++i)
+    for (int i = 0; i < 4 && !gs_Util_IsBinLoadDone(); ++i) {
         gs_Util_UpdateLoadBin("stage1.bin", "DATA_BIN", &held, &data, &size);
+        ResourceControl::FrameUpdate();
+    }
     EXPECT_TRUE(gs_Util_IsBinLoadDone());
     EXPECT_EQ(data, nullptr);
     EXPECT_TRUE(gs_Util_LoadFailed());
@@ -87,8 +90,10 @@ TEST(GsPackLoads, APackClaimingMoreThanWasLoadedFailsTheLoadByName) {
     const char* const names[] = {"gs_title.cse"};
     held = nullptr;
     gs_Util_StartCseLoad();
-    for (int i = 0; i < 4 && !gs_Util_IsCseLoadDone(); ++i)
+    for (int i = 0; i < 4 && !gs_Util_IsCseLoadDone(); ++i) {
         gs_Util_UpdateLoadCseEx(slots, "targetrange.cpk", "DATA_CSE", "DATA_TEXTURE", names, 1, &held);
+        ResourceControl::FrameUpdate();
+    }
     EXPECT_TRUE(gs_Util_IsCseLoadDone());
     EXPECT_TRUE(gs_Util_LoadFailed());
     EXPECT_TRUE(oversized_pack::Refused());
