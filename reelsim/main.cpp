@@ -73,6 +73,7 @@
 #include <vector>
 
 #include "common/cli/CommandLine.h"
+#include "common/execlink/ExecLinkFormat.h"
 #include "console/Adhoc.h"
 #include "console/Control.h"
 #include "console/Display.h"
@@ -337,6 +338,12 @@ int Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest)
     static std::vector<std::string> operands;
     const int status = cli::Parse(kProgram, argc, argv, take, &operands);
     if (status != cli::kRun) return status;
+    // Only the game passes arguments (its hand-over starts with CONNECT): a
+    // stray word would be taken for a broken hand-over and run a direct boot
+    // without its wait for a player or its signals.
+    if (!operands.empty() && operands[0] != ExecLinkFormat::kConnect)
+        return OptionError("unexpected argument '" + operands[0] +
+                           "' (a direct boot takes none; only the game's hand-over passes its own)");
     for (std::string& operand : operands) rest->push_back(operand.data());
     // A disc folder that is not there would run the program on nothing.
     struct stat st;
