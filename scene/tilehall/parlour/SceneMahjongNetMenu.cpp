@@ -19,6 +19,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongNetMenu)
+OVERLAY_SCENE_REQUEST(SceneMahjongNetMenu)
 
 namespace {
 
@@ -53,7 +54,6 @@ void FlagCpuSeats(void (*set)(int)) {
 
 SceneMahjongNetMenu::SceneMahjongNetMenu() : request_{kSceneId, {1, 0, 0}} {
     steps_.Clear();
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
 }
 
 SceneMahjongNetMenu::~SceneMahjongNetMenu() {

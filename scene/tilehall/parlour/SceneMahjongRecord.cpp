@@ -22,6 +22,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRecord)
+OVERLAY_SCENE_REQUEST(SceneMahjongRecord)
 
 namespace {
 
@@ -230,7 +231,6 @@ bool RadarSpan(int row, int* left, int* right) {
 
 SceneMahjongRecord::SceneMahjongRecord() : request_{kSceneId, {0, 0, 0}} {
     steps_.Clear();
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
 }
 
 SceneMahjongRecord::~SceneMahjongRecord() {
