@@ -52,9 +52,7 @@ void FlagCpuSeats(void (*set)(int)) {
 
 }  // namespace
 
-SceneMahjongNetMenu::SceneMahjongNetMenu() : request_{kSceneId, {1, 0, 0}} {
-    steps_.Clear();
-}
+SceneMahjongNetMenu::SceneMahjongNetMenu() : request_{kSceneId, {1, 0, 0}} { steps_.Clear(); }
 
 SceneMahjongNetMenu::~SceneMahjongNetMenu() {
     CseSlot_Destroy(&layout_);

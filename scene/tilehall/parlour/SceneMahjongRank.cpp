@@ -13,8 +13,7 @@ namespace {
 const char* const kSceneMahjongRankTextures[] = {"mj_menu_00.gim", "mj_hanyou_obj_00.gim", "button_white.gim"};
 }  // namespace
 
-SceneMahjongRank::SceneMahjongRank() : request_{kSceneId, {0, 0, 0}}, league_() {
-}
+SceneMahjongRank::SceneMahjongRank() : request_{kSceneId, {0, 0, 0}}, league_() {}
 
 SceneMahjongRank::~SceneMahjongRank() { res_.textures.reset(); }
 

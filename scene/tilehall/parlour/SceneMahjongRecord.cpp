@@ -229,9 +229,7 @@ bool RadarSpan(int row, int* left, int* right) {
     return true;
 }
 
-SceneMahjongRecord::SceneMahjongRecord() : request_{kSceneId, {0, 0, 0}} {
-    steps_.Clear();
-}
+SceneMahjongRecord::SceneMahjongRecord() : request_{kSceneId, {0, 0, 0}} { steps_.Clear(); }
 
 SceneMahjongRecord::~SceneMahjongRecord() {
     for (LayoutSlot& l : layouts_) CseSlot_Destroy(&l);

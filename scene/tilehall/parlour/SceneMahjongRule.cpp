@@ -21,8 +21,7 @@ const char* const kSceneMahjongRuleTextures[] = {"mj_hanyou_obj_00.gim"};
 const char* const kSceneMahjongRuleLayouts[] = {"mj_menu2.cse", "mj_manual.cse"};
 }  // namespace
 
-SceneMahjongRule::SceneMahjongRule() : request_{kSceneId, {0, 0, 0}}, task_() {
-}
+SceneMahjongRule::SceneMahjongRule() : request_{kSceneId, {0, 0, 0}}, task_() {}
 
 SceneMahjongRule::~SceneMahjongRule() {
     MhTrace("rule scene dector\n\n");
