@@ -204,6 +204,8 @@ private:
     void SendRecord(uint32_t frame, const uint8_t* record, int onlyPeer);
 
     static constexpr int kPeers = 4;
+    // The exchange frames of one battle: 2^20 (over four hours of play).
+    static constexpr int kBattleFrameBits = 20;
     int peerId_;
     bool joined_;
     uint32_t target_;    // the exchange frame being completed
@@ -238,6 +240,7 @@ private:
     bool hasExchange_;
     int closeCount_;
     int battleDepth_;
+    uint32_t battlesBegun_;  // BeginBattle calls: the base of the exchange frames
     uint32_t inputCount_;
     AdhocConnection connection_;
     AdhocExchange exchange_;

@@ -130,6 +130,7 @@ struct AdhocAccess {
         s->hasExchange_ = false;
         s->closeCount_ = 0;
         s->battleDepth_ = 0;
+        s->battlesBegun_ = 0;
         s->inputCount_ = 0;
         s->connection_ = AdhocConnection();
         s->exchange_ = AdhocExchange();
@@ -165,6 +166,20 @@ void AdhocSession::BeginBattle() {
     unsentCode_ = 0;
     carriedCodes_.clear();
     takenInSent_ = 0;
+    // Every machine numbers a battle's exchange frames from the same base,
+    // its count of battles begun: the machines leave a fight's exchange as
+    // each leaves its result, one of them maybe a frame later than the
+    // other, and counting on from there would start the next fight a frame
+    // apart, each waiting for a record the other never sends. A record of
+    // an earlier battle, kept or still on its way, is at or below the base
+    // and dropped; one of this battle sent before this machine got here is
+    // above it and kept.
+    const uint32_t base = battlesBegun_++ << kBattleFrameBits;
+    connection_.frameWord_ = base;
+    target_ = takenIn_ = sentUpTo_ = base;
+    inputs_.erase(
+        std::remove_if(inputs_.begin(), inputs_.end(), [base](const Pending& p) { return p.input.frame <= base; }),
+        inputs_.end());
 }
 
 void AdhocSession::EndBattle() {
@@ -199,8 +214,10 @@ void AdhocSession::DeliverInput(const AdhocInput& in, const std::vector<AdhocMes
     // Ids come from outside: a record of no peer, or of a frame already
     // completed, is dropped.
     if (in.peer < 0 || in.peer >= kPeers || in.frame <= connection_.frameWord_) return;
-    // A record of a peer's own is from a battle it is in again.
-    if (!in.relayed) leftExchange_ &= ~(1u << in.peer);
+    // A record of a peer's own in this battle: it is in the exchange again
+    // (one of the next battle's says nothing of this one).
+    if (!in.relayed && (in.frame >> kBattleFrameBits) == (connection_.frameWord_ >> kBattleFrameBits))
+        leftExchange_ &= ~(1u << in.peer);
     inputs_.push_back(Pending{in, carried});
     if (inputs_.size() > kKeptMessages) inputs_.pop_front();
 }

@@ -157,6 +157,71 @@ TEST_F(AdhocExchangeTest, RecordsOfNoPeerOrOfAFrameDoneAreDropped) {
     EXPECT_EQ(a.PeerBlock(-1), nullptr);
 }
 
+// Two fights in a row over one link, the second player a second late on
+// the first fight's result: the first machine takes one more exchange
+// frame (on the record the other sent ahead) before it leaves for its next
+// screen, the other stops waiting for it a frame short. The next battle
+// still starts both on one frame, and nothing sent for the first reaches it.
+TEST_F(AdhocExchangeTest, TheNextBattleStartsBothMachinesOnOneFrameAfterAnUnevenEnd) {
+    auto step = [](AdhocSession* s, uint8_t value) {
+        std::vector<uint8_t> r = Record(value);
+        s->SendInput(r.data());
+        s->Advance(1.0f);
+    };
+    AdhocControl::SetConnection(&a, true);
+    AdhocControl::SetConnection(&b, true);
+    a.BeginBattle();
+    b.BeginBattle();
+    for (uint8_t frame = 1; frame <= 3; ++frame) {
+        for (AdhocSession* s : {&a, &b}) {
+            s->BeginExchangeFrame();
+            s->FlushSend();
+        }
+        ASSERT_TRUE(Complete(&a));
+        ASSERT_TRUE(Complete(&b));
+        step(&a, 10 + frame);
+        step(&b, 20 + frame);
+    }
+    // a takes frame 4 on b's record sent ahead, sends its own for 5 and leaves.
+    ASSERT_TRUE(Complete(&a));
+    step(&a, 99);
+    a.Close();
+    // b polls frame 4 in, finds a gone and stops without taking it.
+    b.BeginExchangeFrame();
+    b.FlushSend();
+    EXPECT_TRUE(b.IsStalled());
+    b.FinishExchange();
+    ASSERT_NE(a.GetConnection()->FrameWord(), b.GetConnection()->FrameWord());
+
+    a.BeginBattle();
+    b.BeginBattle();
+    // A record of the first battle still on its way arrives late.
+    AdhocInput stale{};
+    stale.frame = 5;
+    stale.peer = 1;
+    stale.record[0] = 0x77;
+    AdhocControl::DeliverInput(&a, stale, {});
+    for (uint8_t frame = 1; frame <= 3; ++frame) {
+        for (AdhocSession* s : {&a, &b}) {
+            s->BeginExchangeFrame();
+            s->FlushSend();
+        }
+        ASSERT_TRUE(Complete(&a)) << "second battle, frame " << int(frame);
+        ASSERT_TRUE(Complete(&b)) << "second battle, frame " << int(frame);
+        EXPECT_EQ(a.GetConnection()->FrameWord(), b.GetConnection()->FrameWord());
+        // The first frame carries the empty records, the next what each sent.
+        const uint8_t wantA = frame == 1 ? 0 : uint8_t(40 + frame - 1);
+        const uint8_t wantB = frame == 1 ? 0 : uint8_t(50 + frame - 1);
+        for (AdhocSession* s : {&a, &b}) {
+            EXPECT_EQ(s->PeerBlock(0)[AdhocSession::kInputOffset], wantA) << "frame " << int(frame);
+            EXPECT_EQ(s->PeerBlock(1)[AdhocSession::kInputOffset], wantB) << "frame " << int(frame);
+        }
+        step(&a, 40 + frame);
+        step(&b, 50 + frame);
+        EXPECT_EQ(a.GetConnection()->FrameWord(), b.GetConnection()->FrameWord());
+    }
+}
+
 TEST_F(AdhocExchangeTest, APeerThatLeftNoLongerHoldsTheFrameAndIsReported) {
     AdhocControl::Unlink(&a, &b);
     AdhocControl::LinkPeer(&b);

@@ -129,11 +129,13 @@ void ScoreReading(const AgariInfo& d, int wait_kind) {
 
 // Every way the winning tile completes one decomposition is its own reading.
 // The groups are sorted in place for the readings and put back after, since
-// the search goes on from them.
+// the search goes on from them. kConcealed: no melds, so the groups are in
+// order already.
+template <bool kConcealed>
 void mahjongEvaluateWaits(AgariInfo& d) {
     // Concealed sets are taken lowest first, so only melds can be out of order.
-    const bool sorted =
-        d.group[0].tile <= d.group[1].tile && d.group[1].tile <= d.group[2].tile && d.group[2].tile <= d.group[3].tile;
+    const bool sorted = kConcealed || (d.group[0].tile <= d.group[1].tile && d.group[1].tile <= d.group[2].tile &&
+                                       d.group[2].tile <= d.group[3].tile);
     AgariGroup taken[4];
     if (!sorted) {
         for (int i = 0; i < 4; ++i) taken[i] = d.group[i];
@@ -173,42 +175,56 @@ void mahjongEvaluateWaits(AgariInfo& d) {
 }
 
 // The concealed tiles left to take sets from: counts by kind (readable two
-// codes past every kind) and a bit for each kind held.
+// codes past every kind) and a bit for each kind held before any was taken.
+// Taking leaves the bits as they are: sets are taken from the lowest kind
+// left, so none is left below the kind the last set was taken from, and the
+// next is found from there (Lowest), which costs less than keeping the bits
+// on every take and give.
 struct TilesLeft {
     uint16_t* count;
     uint64_t held;
-    void Take(int k, int n) {
-        count[k] = static_cast<uint16_t>(count[k] - n);
-        held &= ~(uint64_t(count[k] == 0) << k);
-    }
-    void Give(int k, int n) {
-        held |= uint64_t(1) << k;
-        count[k] = static_cast<uint16_t>(count[k] + n);
+    void Take(int k, int n) { count[k] = static_cast<uint16_t>(count[k] - n); }
+    void Give(int k, int n) { count[k] = static_cast<uint16_t>(count[k] + n); }
+    // The lowest kind left, of those from `from` on; some tile must be left
+    // there. From each kind held, its count and the next three are read at
+    // once (the lowest count in the low bits): the last kind is three codes
+    // below the end of the counts, and it is never passed.
+    int Lowest(int from) const {
+        static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "counts read four at a time");
+        uint64_t h = held >> from << from;
+        for (;;) {
+            const int k = __builtin_ctzll(h);
+            uint64_t four;
+            std::memcpy(&four, count + k, sizeof four);
+            if (four) return k + (__builtin_ctzll(four) >> 4);
+            h = h >> (k + 4) << (k + 4);
+        }
     }
 };
 
 // Takes sets from the lowest remaining tile, level by level. prev_run is the
 // first tile of a run taken on the previous level, so that each mix of
-// triplets and runs is found once. The tiles are given back on the way out.
+// triplets and runs is found once; from is the kind the previous level took
+// from (none is left below it). The tiles are given back on the way out.
 // The level is a template argument so that the four levels unfold into one
-// body.
-template <int kLevel>
-void ExtractSets(AgariInfo* d, TilesLeft& t, int n, int prev_run) {
+// body; kFirst is the level the concealed sets start at (the melds' count).
+template <int kLevel, int kFirst>
+inline __attribute__((always_inline)) void ExtractSets(AgariInfo* d, TilesLeft& t, int n, int prev_run, int from) {
     if constexpr (kLevel == 4) {
-        if (n == 0) mahjongEvaluateWaits(*d);
+        if (n == 0) mahjongEvaluateWaits<kFirst == 0>(*d);
     } else {
         if (n < 3) return;
-        const int t0 = __builtin_ctzll(t.held);
+        const int t0 = t.Lowest(from);
         if (t.count[t0] >= 3 && prev_run != t0) {
             t.Take(t0, 3);
             d->group[kLevel] = AgariGroup{AGARI_GROUP_ANKO, t0, 0, 0, -1};
-            ExtractSets<kLevel + 1>(d, t, n - 3, -1);
+            ExtractSets<kLevel + 1, kFirst>(d, t, n - 3, -1, t0);
             t.Give(t0, 3);
         }
         if (t.count[t0 + 1] > 0 && t.count[t0 + 2] > 0) {
             for (int k = t0; k < t0 + 3; ++k) t.Take(k, 1);
             d->group[kLevel] = AgariGroup{AGARI_GROUP_SHUNTSU, t0, 0, 0, -1};
-            ExtractSets<kLevel + 1>(d, t, n - 3, t0);
+            ExtractSets<kLevel + 1, kFirst>(d, t, n - 3, t0, t0);
             for (int k = t0; k < t0 + 3; ++k) t.Give(k, 1);
         }
         // A level left set is no harm: a reading is scored only once all four
@@ -220,15 +236,15 @@ void ExtractSets(AgariInfo* d, TilesLeft& t, int n, int prev_run) {
 void ExtractSets(AgariInfo* d, int level, TilesLeft& t, int n) {
     switch (level) {
         case 0:
-            return ExtractSets<0>(d, t, n, -1);
+            return ExtractSets<0, 0>(d, t, n, -1, 0);
         case 1:
-            return ExtractSets<1>(d, t, n, -1);
+            return ExtractSets<1, 1>(d, t, n, -1, 0);
         case 2:
-            return ExtractSets<2>(d, t, n, -1);
+            return ExtractSets<2, 2>(d, t, n, -1, 0);
         case 3:
-            return ExtractSets<3>(d, t, n, -1);
+            return ExtractSets<3, 3>(d, t, n, -1, 0);
         case 4:
-            return ExtractSets<4>(d, t, n, -1);
+            return ExtractSets<4, 4>(d, t, n, -1, 0);
         default:
             return;
     }
@@ -285,7 +301,9 @@ void SearchPair(AgariInfo& d, int m, TilesLeft& t, int n, int pair) {
 // found is scored, pairs in the order of their tiles. sets: the concealed
 // tiles may make sets and a pair (their counts are c); thirteen: no melds and
 // thirteen kinds, the shapes of the thirteen-kind hands.
-void Search(AgariInfo& d, int m, int n, HandCounts& c, bool sets, bool thirteen) {
+// Search and MayComplete have one caller each, the evaluation: made part of
+// it, they cost no call per hand.
+inline __attribute__((always_inline)) void Search(AgariInfo& d, int m, int n, HandCounts& c, bool sets, bool thirteen) {
     const int32_t flags = d.flags;
     TilesLeft t = Tiles(c);
     // Seven pairs: seven different kinds held twice each.
@@ -388,7 +406,35 @@ MJ_COUNTS_KINDS bool GatherTiles(const MahjongPlayer& p, int drawn, HandCounts* 
         ++count[k];
         held |= uint64_t(1) << k;
     };
-    for (int i = 0; i < n; ++i) add(p.hand[i]);
+    // Unrolled by the count, last slot first: one jump into the run of adds
+    // instead of a test after every tile.
+    switch (n) {
+#define MJ_ADD_SLOT(i)  \
+    case i + 1:         \
+        add(p.hand[i]); \
+        [[fallthrough]];
+        MJ_ADD_SLOT(15)
+        MJ_ADD_SLOT(14)
+        MJ_ADD_SLOT(13)
+        MJ_ADD_SLOT(12)
+        MJ_ADD_SLOT(11)
+        MJ_ADD_SLOT(10)
+        MJ_ADD_SLOT(9)
+        MJ_ADD_SLOT(8)
+        MJ_ADD_SLOT(7)
+        MJ_ADD_SLOT(6)
+        MJ_ADD_SLOT(5)
+        MJ_ADD_SLOT(4)
+        MJ_ADD_SLOT(3)
+        MJ_ADD_SLOT(2)
+        MJ_ADD_SLOT(1)
+        MJ_ADD_SLOT(0)
+#undef MJ_ADD_SLOT
+        case 0:
+            break;
+        default:
+            for (int i = 0; i < n; ++i) add(p.hand[i]);
+    }
     add(drawn);
     c->suits = suits;
     c->kinds = __builtin_popcountll(held);
@@ -427,11 +473,9 @@ bool SetsOnly(const uint16_t* nine, uint32_t numbers) {
 // p = 2 x sum (mod 3).
 // The pair is taken out of the counts in place and put back.
 uint32_t SetsAndPair(uint16_t* nine, uint32_t numbers) {
-    int sum = 0;
-    for (uint32_t b = numbers; b; b &= b - 1) {
-        const int i = __builtin_ctz(b);
-        sum += (i + 1) * nine[i];
-    }
+    // The number sum modulo 3: numbers 1, 4, 7 count 1 a tile, 2, 5, 8
+    // count 2, and 3, 6, 9 nothing.
+    const int sum = nine[0] + nine[3] + nine[6] + 2 * (nine[1] + nine[4] + nine[7]);
     uint32_t found = 0;
     for (int p = (2 * sum + 2) % 3; p < 9; p += 3) {
         if (nine[p] < 2) continue;
@@ -453,17 +497,15 @@ uint32_t SetsAndPair(uint16_t* nine, uint32_t numbers) {
 // thirteen-unconnected hand may still be declared (a self-draw in the first
 // go-around).
 enum { kMaySets = 1, kMayOther = 2 };
-int MayComplete(HandCounts& c, int n, uint32_t flags) {
-    static const uint8_t kRest[16] = {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0};
-    int rest[4];
-    int pair_suits = 0;
-    bool standard = true;
-    for (int s = 0; s < 4; ++s) {
-        rest[s] = kRest[(c.suits >> (s * 8)) & 0xF];
-        standard = standard && rest[s] != 1;
-        pair_suits += rest[s] == 2;
-    }
-    if (standard && pair_suits == 1) {
+inline __attribute__((always_inline)) int MayComplete(HandCounts& c, int n, uint32_t flags) {
+    // Per suit count (at most 14): 1 for a suit one pair over a multiple of
+    // three, 16 for one a tile over; summed over the suits, exactly one pair
+    // over and none a tile over is 1.
+    static const uint8_t kOver[16] = {0, 16, 1, 0, 16, 1, 0, 16, 1, 0, 16, 1, 0, 16, 1, 0};
+    const uint32_t suits = c.suits;
+    bool standard =
+        kOver[suits & 0xF] + kOver[(suits >> 8) & 0xF] + kOver[(suits >> 16) & 0xF] + kOver[(suits >> 24) & 0xF] == 1;
+    if (standard) {
         // Honours held: counts are at most 14, so one shift tells a count of
         // 1 or 4; at most one is a pair.
         uint32_t odd = 0;
@@ -479,7 +521,7 @@ int MayComplete(HandCounts& c, int n, uint32_t flags) {
             const uint32_t numbers = static_cast<uint32_t>(c.held >> (16 * s + 1)) & 0x1FF;
             if (!numbers) continue;  // an empty suit splits
             uint16_t* nine = c.count + 16 * s + 1;
-            if (rest[s] == 2) {
+            if (kOver[(suits >> (s * 8)) & 0xF] == 1) {
                 const uint32_t pairs = SetsAndPair(nine, numbers);
                 pair_kinds |= uint64_t(pairs) << (16 * s + 1);
                 standard = pairs != 0;
@@ -761,11 +803,17 @@ void CopyForWin(MahjongPlayer* c, const MahjongPlayer& p) {
 
 // The red fives mahjongStripRed would take off p, without a copy to strip.
 // Every hand slot is read and those past the count masked off, so the tiles
-// are counted a vector at a time.
+// are counted a vector at a time: the masks are a window into a row of red
+// bits then zeros, starting n slots before the zeros (n at most 13).
+alignas(16) constexpr int32_t kRedLanes[32] = {
+    MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED,
+    MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED, MJ_TILE_RED};
+
 int RedCount(const MahjongPlayer& p) {
-    const int n = p.hand_count;
-    int aka = 0;
-    for (int i = 0; i < 16; ++i) aka += int(i < n) & int((p.hand[i] & MJ_TILE_RED) != 0);
+    const int32_t* lanes = kRedLanes + 16 - p.hand_count;
+    int32_t bits = 0;
+    for (int i = 0; i < 16; ++i) bits += p.hand[i] & lanes[i];
+    int aka = bits / MJ_TILE_RED;
     for (int m = 0; m < p.meld_count && m < 4; ++m)
         for (int i = 0; i < MeldTileCount(p.meld_type[m]); ++i) aka += (p.meld[m][i] & MJ_TILE_RED) ? 1 : 0;
     return aka;
@@ -949,7 +997,9 @@ AgariInfo* EvaluateOnce(const MahjongPlayer* p, int drawn, EvalEnd* end) {
     // The concealed tiles first: most hands are refused by their counts alone,
     // before the melds are read.
     const int n = p->hand_count + 1;
-    if (n < 2 || n > 14 || n % 3 != 2) return nullptr;
+    // n is 2, 5, 8, 11 or 14 (bits of kPairAndSets).
+    constexpr uint32_t kPairAndSets = 1u << 2 | 1u << 5 | 1u << 8 | 1u << 11 | 1u << 14;
+    if (n < 2 || n > 14 || !((kPairAndSets >> n) & 1)) return nullptr;
     HandCounts counts;
     if (!GatherTiles(*p, drawn, &counts)) return nullptr;
     const int shapes = MayComplete(counts, n, p->flags);
@@ -1144,7 +1194,7 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     EvalEntry* const pair = &g_evals.entry[slot];
     int at = pair[0].used && std::memcmp(&pair[0].key, &key, sizeof key) == 0   ? 0
              : pair[1].used && std::memcmp(&pair[1].key, &key, sizeof key) == 0 ? 1
-                                                                                 : -1;
+                                                                                : -1;
     if (at >= 0) {
         // The other one is the older now.
         pair[at].older = false;
@@ -1204,7 +1254,8 @@ AgariInfo* mahjong_calc(int pn, int tile) {
     const MahjongPlayer& p = e.player[pn];
     if (!ValidCounts(p)) return nullptr;
     SetAka(RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0));
-    if (p.hand_count % 3 != 1) return nullptr;
+    // 1, 4, 7, 10 or 13 tiles (ValidCounts: at most 13).
+    if (!((0x2492u >> p.hand_count) & 1)) return nullptr;
     mahjongSetValueTables(pn, 1);
     EvalEnd end;
     AgariInfo* ap = EvaluateHandEnding(&p, tile & MJ_KIND_MASK, &end);

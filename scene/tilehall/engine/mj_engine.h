@@ -52,10 +52,11 @@ inline int mjKind(int tile) { return tile & MJ_KIND_MASK; }
 inline int mjSuit(int tile) { return (tile >> 4) & 3; }  // 3 = honours
 inline int mjNumber(int tile) { return tile & 0xF; }
 inline bool mjIsRed(int tile) { return (tile & MJ_TILE_RED) != 0; }
-// A real tile kind (one of the 34); 0, 63 and the gaps are not.
-constexpr bool mjIsKind(int kind) {
-    return kind > 0 && kind < 64 && (kind < 0x30 ? (kind & 0xF) >= 1 && (kind & 0xF) <= 9 : (kind & 1) && kind <= 0x3D);
-}
+// A real tile kind (one of the 34); 0, 63 and the gaps are not. The kinds as
+// bits: numbers 1-9 of the three suits from 0x01, 0x11 and 0x21, the honours
+// on the odd codes 0x31-0x3D.
+constexpr uint64_t kMjKindBits = 0x1FFull << 0x01 | 0x1FFull << 0x11 | 0x1FFull << 0x21 | 0x1555ull << 0x31;
+constexpr bool mjIsKind(int kind) { return static_cast<unsigned>(kind) < 64 && ((kMjKindBits >> kind) & 1); }
 inline bool mjIsYaochu(int tile) { return (mahjong_tile_attr[tile & MJ_KIND_MASK] & MJ_ATTR_YAOCHU) != 0; }
 inline bool mjIsHonor(int tile) { return (mahjong_tile_attr[tile & MJ_KIND_MASK] & MJ_ATTR_HONOR) != 0; }
 

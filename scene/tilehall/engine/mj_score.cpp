@@ -191,8 +191,11 @@ struct Reading {
     int ntiles;  // tiles listed, before the list's cap
 };
 
+// Describe, SumDora and ShapeYaku are made part of calc_agari, their one
+// caller on the scoring path, which runs for every reading: a call there
+// costs as much as a check.
 template <int kGroups>
-Reading Describe(const AgariInfo* ap) {
+inline __attribute__((always_inline)) Reading Describe(const AgariInfo* ap) {
     uint32_t props = 0, seen = 0, classes = 0;
     int ntiles = 0;
     if (ap->pair_tile) {
@@ -226,14 +229,16 @@ Reading Describe(const AgariInfo* ap) {
     return r;
 }
 
-Reading Describe(const AgariInfo* ap) { return (ap->flags & AGARI_FLAG_CHITOI) ? Describe<6>(ap) : Describe<4>(ap); }
+inline __attribute__((always_inline)) Reading Describe(const AgariInfo* ap) {
+    return (ap->flags & AGARI_FLAG_CHITOI) ? Describe<6>(ap) : Describe<4>(ap);
+}
 
 // Dora and ura-dora values of the hand summed off the groups as
 // mahjongListHandTiles lists them (same order and cap), without building the
 // list: this runs for every valued reading. A pair and four groups hold at
 // most 18 tiles, so only a seven-pairs record (six groups) can reach the cap.
 template <bool kCapped>
-void SumDora(const AgariInfo* ap, int* total, int* ura) {
+inline __attribute__((always_inline)) void SumDora(const AgariInfo* ap, int* total, int* ura) {
     const int32_t* dora = g_mahjong.dora_value;
     const int32_t* ura_value = g_mahjong.ura_value;
     int n = 0, sum = 0, ura_sum = 0;
@@ -313,7 +318,9 @@ int mahjongListHandTiles(const AgariInfo* ap, int32_t* out) {
     return n;
 }
 
-int mahjongCountDora(AgariInfo* ap) {
+namespace {
+
+inline __attribute__((always_inline)) int CountDora(AgariInfo* ap) {
     int total = 0;
     int ura = 0;
     if (ap->flags & AGARI_FLAG_CHITOI)
@@ -326,9 +333,13 @@ int mahjongCountDora(AgariInfo* ap) {
     return total + ap->aka;
 }
 
+}  // namespace
+
+int mahjongCountDora(AgariInfo* ap) { return CountDora(ap); }
+
 namespace {
 
-void ShapeYaku(AgariInfo* ap, const Reading& r) {
+inline __attribute__((always_inline)) void ShapeYaku(AgariInfo* ap, const Reading& r) {
     const bool menzen = (ap->flags & AGARI_FLAG_MENZEN) != 0;
     const bool kokushi = (ap->flags & AGARI_FLAG_KOKUSHI) != 0;
     const bool special = (ap->flags & (AGARI_FLAG_KOKUSHI | AGARI_FLAG_SHISANPUTA)) != 0;
@@ -544,8 +555,8 @@ void calc_agari(AgariInfo* ap) {
             AgariGroup& gr = ap->group[i];
             const uint32_t cls = KindClass(gr.kind);
             const int k = gr.tile & MJ_KIND_MASK;
-            int fu = static_cast<int>(cls >> kFuShift);
-            if (kCodes.tile[k] & kYaochu) fu *= 2;
+            // Doubled for terminals and honours.
+            const int fu = static_cast<int>(cls >> kFuShift) << ((kCodes.tile[k] / kYaochu) & 1);
             gr.fu = fu;
             group_fu += fu;
             if (cls & kTriplet) {
@@ -636,7 +647,7 @@ void calc_agari(AgariInfo* ap) {
             ap->fan = fan;
             ap->tensu = 0;
         } else {
-            const int dora = mahjongCountDora(ap);
+            const int dora = CountDora(ap);
             if (dora > 0) AddYaku(ap, YAKU_DORA, dora);
             fan += dora;
             // Doubled fan times, capped (rounded is at most a few hundred).

@@ -4,7 +4,8 @@
 # the option meant, and so does an abbreviated one (options are taken in
 # full only). hostcore and reelsim refuse an empty value or an option where a
 # value should be; hostcore lists no test scene and refuses one the disc
-# (DISC, the sample disc) lacks; scripts/demo (DEMO) prints its own help. A
+# (DISC, the sample disc) lacks; scripts/demo (DEMO) and the scripts beside
+# it print their own help and refuse an unknown option before any work. A
 # help that cannot be written (a full disk) exits 1 and says so (with the
 # reason when the last write saw it).
 # Run with -DPROGRAMS=name=path,name=path,... [-DDISC=<dir>] -DDEMO=<script>.
@@ -104,3 +105,40 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env HS_DEMO_BUILD=/nonexistent ${DEM
 if(NOT rc EQUAL 2 OR NOT err MATCHES "^scripts/demo: whole-game takes no other argument")
   message(FATAL_ERROR "scripts/demo whole-game --frames 5: exit ${rc}, expected 2\n${out}${err}")
 endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env HS_DEMO_BUILD=/nonexistent ${DEMO} --scene 2
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "^scripts/demo: no runner and disc in /nonexistent \\(HS_DEMO_BUILD[^\n]*\\)\n$")
+  message(FATAL_ERROR "scripts/demo on a build that is not there: exit ${rc}, expected 2 and one line\n${out}${err}")
+endif()
+
+# The other scripts: each one's help, and an unknown option refused before
+# any package, build or test run starts (each of them runs for minutes).
+get_filename_component(scripts ${DEMO} DIRECTORY)
+foreach(script setup test fuzz check32)
+  set(path ${scripts}/${script})
+  set(help "")
+  foreach(form --help -h)
+    execute_process(COMMAND ${path} ${form} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^usage: scripts/${script}[ \n]"
+       OR NOT out MATCHES "\n  -h, --help  +print this help and exit\n")
+      message(FATAL_ERROR "scripts/${script} ${form}: exit ${rc}, expected 0 and its usage on stdout alone\n${out}${err}")
+    endif()
+    if(help AND NOT out STREQUAL help)
+      message(FATAL_ERROR "scripts/${script}: -h and --help print different texts")
+    endif()
+    set(help "${out}")
+  endforeach()
+  execute_process(COMMAND ${path} --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  TIMEOUT 20)
+  if(NOT rc EQUAL 2 OR NOT out STREQUAL ""
+     OR NOT err MATCHES "^${script}: [^\n]*--no-such-option[^\n]*\nTry 'scripts/${script} --help' for the options.\n$")
+    message(FATAL_ERROR "scripts/${script} --no-such-option: exit ${rc}, expected 2 and two lines\n${out}${err}")
+  endif()
+endforeach()
+# fuzz's one argument is a number of runs or of seconds.
+foreach(arg 0 60x)
+  execute_process(COMMAND ${scripts}/fuzz ${arg} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "^fuzz: '${arg}' is not a number of runs or of seconds")
+    message(FATAL_ERROR "scripts/fuzz ${arg}: exit ${rc}, expected 2\n${out}${err}")
+  endif()
+endforeach()
