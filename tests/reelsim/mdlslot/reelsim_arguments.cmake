@@ -34,6 +34,8 @@ set(cases
   "--start~44|--start '44' is not a module id 0..43"
   "--adhoc~7:x|--adhoc '7:x' is not NODE:PATH"
   "--fast|unknown option --fast"
+  # A stray word is no hand-over: run, it would neither wait for a player nor end on a signal.
+  "--frames~5~pad.txt|unexpected argument 'pad.txt' \\(a direct boot takes none"
 )
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" parts "${c}")

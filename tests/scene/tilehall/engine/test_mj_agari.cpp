@@ -124,6 +124,37 @@ TEST_F(MjAgari, RedFivesCountAsTheirKindAndAsRedDora) {
     EXPECT_EQ(AGARI_WAIT_KANCHAN, a->wait_kind);
 }
 
+// Only the slots within the hand count: a seat's slots past it keep tiles it
+// no longer holds. A red five in the last held slot counts; those past it do
+// not, whatever the hand's size.
+TEST_F(MjAgari, RedFivesPastTheHandCountAreNotCounted) {
+    struct Case {
+        const char* hand;
+        std::initializer_list<Meld> melds;
+    };
+    const Case cases[] = {
+        {"123m456p789p11s55s", {}},
+        {"456p789p11s55s", {Meld{MJ_MELD_PON, "555z"}}},
+        {"11s55s", {Meld{MJ_MELD_PON, "777m"}, Meld{MJ_MELD_PON, "888m"}, Meld{MJ_MELD_PON, "999m"}}},
+        {"5s",
+         {Meld{MJ_MELD_PON, "777m"}, Meld{MJ_MELD_PON, "888m"}, Meld{MJ_MELD_PON, "999m"}, Meld{MJ_MELD_PON, "555z"}}},
+    };
+    for (const Case& c : cases) {
+        SetSeat(1, c.hand, c.melds, 0u);
+        MahjongPlayer& p = g_mahjong.player[1];
+        const int n = p.hand_count;
+        // The last held slot (a five of bamboo) made red; stale red fives
+        // behind it.
+        ASSERT_EQ(Tile("5s"), p.hand[n - 1]) << c.hand;
+        p.hand[n - 1] = Tile("0s");
+        for (int i = n; i < 16; ++i) p.hand[i] = Tile("0m");
+        const AgariInfo* a = mahjong_calc(1, Tile("5s"));
+        ASSERT_NE(nullptr, a) << c.hand;
+        EXPECT_EQ(1, g_mahjong.aka_count) << c.hand;
+        EXPECT_EQ(1, a->aka) << c.hand;
+    }
+}
+
 // --- Refusing what cannot win ------------------------------------------------
 
 TEST_F(MjAgari, IllegalClaimsAreRefusedNotHalted) {
