@@ -1,9 +1,9 @@
-# Sound banks written by the build from a readable listing (the sample
-# disc's in data/<area>/banks.txt, test discs' beside their tests): one bank
-# a line, "<disc path> <what it holds>" (the path "sound/<name>.sgd"); "#"
-# starts a comment line. The stand-in's sound system only asks whether a bank
-# is on the disc, so each bank is a small text: "SGD", its path and what it
-# holds.
+# Sound banks and music/ambience streams written by the build from a readable
+# listing (the sample disc's in data/<area>/banks.txt, test discs' beside their
+# tests): one file a line, "<disc path> <what it holds>" (the path
+# "sound/<name>.sgd"); "#" starts a comment line. The stand-in's sound system
+# and stream player only ask whether a file is on the disc, so each is a small
+# text: "SGD", its path and what it holds.
 cmake_policy(SET CMP0057 NEW)
 
 # hs_read_sound_banks(<listing> <paths var> <texts var>): the listing's disc

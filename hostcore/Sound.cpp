@@ -136,6 +136,18 @@ SePlayer* GetSePlayer() {
     return &player;
 }
 
+namespace {
+// Banks load at scene set-up and streams when the music or ambience changes,
+// never per frame: one look at the disc per load. A file on neither the disc
+// nor the mounted archive is said and stays unloaded.
+bool SoundFileOnDisc(const char* what, const char* path) {
+    const bool found = path && (DiskFile().Exists(path) || SFSceneControl::MountedArchiveHas(path));
+    if (!found) HostError("%s \"%s\" is not on the disc", what, path ? path : "");
+    return found;
+}
+bool StreamOnDisc(const char* path) { return SoundFileOnDisc("StreamPlayer: stream", path); }
+}  // namespace
+
 void StreamPlayer::Stop(int fadeFrames) {
     SoundData().streamPlaying = false;
     HOST_CALL(fadeFrames);
@@ -147,17 +159,17 @@ void StreamPlayer::StopSlot(int slot, int fadeFrames) {
 }
 bool StreamPlayer::AllocSlot(int slot, uint32_t bytes) { return HOST_RETURN(true, slot, bytes); }
 void StreamPlayer::Play(int slot, const char* path, int fadeInFrames) {
-    SoundData().streamPlaying = true;
-    HOST_CALL(slot, path, fadeInFrames);
+    HOST_CALL(slot, path ? path : "", fadeInFrames);
+    if (StreamOnDisc(path)) SoundData().streamPlaying = true;
 }
 void StreamPlayer::SetVolume(int volume) {
     SoundData().streamVolume = volume;
     HOST_CALL(volume);
 }
 void StreamPlayer::Play(const char* path, int fadeInFrames, int flags) {
-    SoundData().streamPlaying = true;
     if (Logging()) SoundData().streams.push_back(path ? path : "");
-    HOST_CALL(path, fadeInFrames, flags);
+    HOST_CALL(path ? path : "", fadeInFrames, flags);
+    if (StreamOnDisc(path)) SoundData().streamPlaying = true;
 }
 bool StreamPlayer::IsPlaying() { return HOST_RETURN(SoundData().streamPlaying); }
 StreamPlayer* GetStreamPlayer() {
@@ -166,14 +178,7 @@ StreamPlayer* GetStreamPlayer() {
 }
 
 namespace {
-// Banks load at scene set-up, never per frame: one look at the disc per load.
-// A bank on neither the disc nor the mounted archive is said and stays
-// unloaded.
-bool BankOnDisc(const char* path) {
-    const bool found = path && (DiskFile().Exists(path) || SFSceneControl::MountedArchiveHas(path));
-    if (!found) HostError("SoundSystem: bank \"%s\" is not on the disc", path ? path : "");
-    return found;
-}
+bool BankOnDisc(const char* path) { return SoundFileOnDisc("SoundSystem: bank", path); }
 void AddBankKey(uint32_t key) {
     std::vector<uint32_t>& banks = SoundData().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
@@ -267,8 +272,9 @@ void SoundSystem::SelectMovieMode(int mode) { HOST_CALL(mode); }
 void SoundSystem::SetMovieState(int state) { HOST_CALL(state); }
 
 void StreamPlayer::LoadSlot(int slot, const char* path, int flags) {
-    HOST_CALL(slot, path, flags);
-    if (SoundState::Slot* s = SlotOf(slot)) s->loaded = path != nullptr, s->playing = false;
+    HOST_CALL(slot, path ? path : "", flags);
+    const bool found = StreamOnDisc(path);
+    if (SoundState::Slot* s = SlotOf(slot)) s->loaded = found, s->playing = false;
     if (path && Logging()) SoundData().streams.push_back(path);
 }
 bool StreamPlayer::IsSlotLoaded(int slot) {

@@ -211,6 +211,9 @@ const MissingCase kMissing[] = {
      "SoundSystem: bank \"sound/voice_btl_065.sgd\" is not on the disc"},
     {"ClubHelperVoiceBank", "sound/voice_cab_n_help.sgd", nullptr, {"3"},
      "SoundSystem: bank \"sound/voice_cab_n_help.sgd\" is not on the disc"},
+    // A stream: the town's zone ambience, loaded into its slot at start.
+    {"TownZoneAmbienceStream", "sound/haichi_fuzoku.sgd", nullptr, {"1"},
+     "StreamPlayer: stream \"sound/haichi_fuzoku.sgd\" is not on the disc"},
     {"MovieStreamBody", "stream/movie201.sgb", nullptr, {"200", "201"},
      "SoundStream: \"disc0:/PSP_GAME/USRDIR/stream/movie201.sgb\" is not on this disc"},
     {"RamenPreloadedFile", "res/arbeit.pack", "arbeit/0074.bin", {"101"},

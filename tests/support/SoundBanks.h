@@ -1,8 +1,9 @@
-// The sample disc's sound banks for scenes under test. The sound system loads
-// only a bank that is on the disc, and a test's disc is often a scratch
-// directory or none at all: a fixture whose scene loads banks maps every bank
-// of the built sample disc (HS_DISC_DIR, which ctest sets) onto its disc path,
-// so a scene asking for a bank the sample disc lacks still fails.
+// The sample disc's sound banks and streams for scenes under test. The sound
+// system and the stream player load only a file that is on the disc, and a
+// test's disc is often a scratch directory or none at all: a fixture whose
+// scene loads banks or plays streams maps every sound/*.sgd of the built sample
+// disc (HS_DISC_DIR, which ctest sets) onto its disc path, so a scene asking
+// for a bank or stream the sample disc lacks still fails.
 #pragma once
 #include <cstdlib>
 #include <filesystem>

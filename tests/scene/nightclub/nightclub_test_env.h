@@ -23,6 +23,7 @@
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"
 #include "scene/nightclub/NightclubTables.h"
+#include "tests/support/SoundBanks.h"
 
 namespace club_test {
 
@@ -124,6 +125,8 @@ protected:
         StandIn::Reset();
         GameDataControl::Reset();
         Console::Clear();
+        // The club loads its banks and its music by name.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
     void TearDown() override {
         game.Terminate();
