@@ -60,6 +60,11 @@ void ResetAdhoc();
 bool AdhocLinkHost(const std::string& path, std::string* error);
 bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::string* error);
 void AdhocLinkClose();
+// Waits until every console of the link is here too: the host and each node
+// that has joined it (at least one), at most `seconds` of real time; false
+// when they were not all there by then. Without a link, true at once.
+// Consoles driven by scripts start their real time together this way.
+bool AdhocLinkMeet(double seconds);
 // One request of a joined node 1 (call and arguments, without the size),
 // answered on the calling thread; false when it breaks a bound. For fuzzing:
 // the stream's parser without sockets.

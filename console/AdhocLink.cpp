@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -42,7 +43,7 @@ enum Call : uint32_t {
     kNetInit = 1, kNetTerm, kAdhocInit, kAdhocTerm, kCtlInit, kCtlTerm, kCtlAddHandler, kCtlDelHandler,
     kCtlConnect, kCtlDisconnect, kCtlPeerList, kEtherAddr, kPsid, kNickname, kMatchInit, kMatchTerm,
     kMatchCreate, kMatchStart, kMatchStop, kMatchDelete, kMatchSelect, kMatchCancel, kMatchMembers,
-    kPtpListen, kPtpAccept, kPtpOpen, kPtpConnect, kPtpSend, kPtpRecv, kPtpFlush, kPtpClose,
+    kPtpListen, kPtpAccept, kPtpOpen, kPtpConnect, kPtpSend, kPtpRecv, kPtpFlush, kPtpClose, kLinkMeet,
 };
 enum : uint8_t { kEventCtl = 1, kEventMatching = 2 };
 
@@ -308,6 +309,24 @@ int32_t ListCall(In& in, Out& out, Fetch fetch, WriteEntry write) {
     return r;
 }
 
+// The meeting of the link's consoles (AdhocLinkMeet), kept by the host: a bit
+// per node greeted on a stream and per node at the meeting point (node 0,
+// the host's own, included).
+std::mutex g_meetMutex;
+std::condition_variable g_meetCv;
+uint32_t g_greeted = 0, g_met = 0;
+
+bool AllMet() {
+    const uint32_t all = g_greeted | 1u;
+    return g_greeted != 0 && (g_met & all) == all;
+}
+
+void MarkNode(uint32_t* bits, int node) {
+    std::lock_guard<std::mutex> lock(g_meetMutex);
+    *bits |= 1u << node;
+    g_meetCv.notify_all();
+}
+
 // One call of a joined node, run here; false when the request breaks a bound.
 bool Serve(const std::vector<uint8_t>& request, Out& out, int32_t* result) {
     In in{request.data(), request.size()};
@@ -443,6 +462,12 @@ bool Serve(const std::vector<uint8_t>& request, Out& out, int32_t* result) {
     }
     case kPtpFlush: r = local::NetAdhocPtpFlush(in.I32(), 0, 0); break;
     case kPtpClose: r = local::NetAdhocPtpClose(in.I32(), 0); break;
+    case kLinkMeet: {
+        MarkNode(&g_met, control::AdhocThreadNode());
+        std::lock_guard<std::mutex> lock(g_meetMutex);
+        r = AllMet() ? 1 : 0;
+        break;
+    }
     default: return false;
     }
     *result = r;
@@ -473,6 +498,7 @@ void ServeStream(int fd) {
         return;
     }
     control::AdhocBindThread(g[4]);
+    MarkNode(&g_greeted, g[4]);
     std::vector<uint8_t> request, answer;
     while (!g_closing.load() && RecvFrame(fd, &request) && ServeOne(request, &answer) && SendFrame(fd, answer)) {
     }
@@ -716,6 +742,28 @@ bool AdhocLinkJoin(int node, const std::string& path, double seconds, std::strin
     return true;
 }
 
+bool AdhocLinkMeet(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    if (Joined()) {
+        // The host answers at once whether all are there: asked again until they are.
+        for (;;) {
+            const Answer a = Ask(kLinkMeet, Out{});
+            if (a.ok && a.result == 1) return true;
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_hostMutex);
+        if (g_listenFd < 0) return true;  // no link: no one to meet
+    }
+    detail::ParkedOutside parked;
+    std::unique_lock<std::mutex> lock(g_meetMutex);
+    g_met |= 1u;
+    g_meetCv.notify_all();
+    return g_meetCv.wait_until(lock, until, AllMet);
+}
+
 bool AdhocLinkServeRequest(const uint8_t* request, size_t size, std::vector<uint8_t>* answer) {
     if (size > kMaxFrame) return false;
     const int before = AdhocThreadNode();
@@ -743,6 +791,10 @@ void AdhocLinkClose() {
     std::lock_guard<std::mutex> lock(g_hostMutex);
     for (int fd : g_streams) ::close(fd);
     g_streams.clear();
+    {
+        std::lock_guard<std::mutex> meet(g_meetMutex);
+        g_greeted = g_met = 0;
+    }
     if (g_listenFd >= 0) {
         ::close(g_listenFd);
         ::unlink(g_hostPath.c_str());

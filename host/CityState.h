@@ -148,6 +148,10 @@ void OnLeave(GameRecord* city);
 // collision, of `district`'s map angle `angle` in `variant` ("<kind>_<prefix>_
 // <angle>_<variant>"); `flag` 1 names the normal set. Valid until the next call.
 const char* GetMapFileName(int kind, int district, int variant, int angle, int flag);
+// The same for an area outside the town's map (a place of its own, such as
+// the cat cafe's rooms): district `a`, variant `b`, area number `c` (the
+// stand-in names them as GetMapFileName does and records the call).
+const char* GetAreaFileName(int kind, int a, int b, int c, int flag);
 // The district's name prefix ("vesmor" or "trevask"; -1 = the current district).
 const char* GetDistrictPrefix(int district);
 // hostcore's own upkeep once a place's people are in (the stand-in records

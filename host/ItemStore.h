@@ -16,8 +16,9 @@ constexpr int kBagSlots = 16;
 constexpr size_t kSlotSize = 4;  // item id, count (16 bits each)
 // An item outside 0..1023 is ignored (count 0).
 void SetCount(GameRecord* store, int item, int count);
-// The item's table record (its first word the message key of its name), or
-// null for an item the store does not know (0 and ids outside 1..1023).
+// The item's table record (its first word the message key of its name, its
+// second that of its description: ItemTable's keys), or null for an item the
+// store does not know (0 and ids outside 1..1023).
 const uint8_t* GetCountPtr(GameRecord* store, int item);
 int GetCount(GameRecord* store, int item);
 // The player has the item now (count above 0).

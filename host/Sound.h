@@ -96,6 +96,8 @@ StreamPlayer* GetStreamPlayer();
 class SoundSystem {
 public:
     // Load a bank file (".sgd") by path; its key is the path's name key.
+    // Every overload takes the file from the disc or the mounted vector-movie
+    // archive; a bank on neither is an error naming it, and is not loaded.
     void LoadBank(const char* path);
     // Load a bank file under a shared key: several files answer to one key
     // (the key of `keyPath`), e.g. a town's voices under one name.

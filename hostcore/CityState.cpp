@@ -272,6 +272,11 @@ const char* GetMapFileName(int kind, int district, int variant, int angle, int f
     return name;
 }
 
+const char* GetAreaFileName(int kind, int a, int b, int c, int flag) {
+    HOST_CALL(kind, a, b, c, flag);
+    return GetMapFileName(kind, a, b, c, flag);
+}
+
 void PlaceEntryHook() { HOST_CALL(); }
 
 const char* GetDistrictPrefix(int district) {

@@ -22,14 +22,15 @@ bool Has(GameRecord* store, int item) { return GetCount(store, item) > 0; }
 void WriteCount(GameRecord* store, int item, int field, int value) {
     if (field == 2) SetCount(store, item, value);
 }
-// The stand-in's item table: the name of item N is the message label "ITEM_%04d".
+// The stand-in's records come from its item table: the keys of the item's
+// name and description texts.
 const uint8_t* GetCountPtr(GameRecord*, int item) {
-    static uint8_t records[kItemCount][4];
+    static uint8_t records[kItemCount][8];
     HOST_CALL(item);
-    if (item <= 0 || item >= kItemCount) return nullptr;
-    char label[16];
-    std::snprintf(label, sizeof label, "ITEM_%04d", item);
-    WriteU32LE(records[item], HashName(label));
+    ItemTable::Entry entry;
+    if (item <= 0 || item >= kItemCount || !ItemTable::Find(item, &entry)) return nullptr;
+    WriteU32LE(records[item], entry.nameKey);
+    WriteU32LE(records[item] + 4, entry.infoKey);
     return records[item];
 }
 bool Owns(GameRecord* store, int item) { return Has(store, item); }

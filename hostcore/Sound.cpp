@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
@@ -14,8 +14,8 @@
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
-#include "hostcore/control/SoundControl.h"
 #include "hostcore/control/SFSceneControl.h"
+#include "hostcore/control/SoundControl.h"
 
 namespace {
 struct SoundState {
@@ -165,20 +165,29 @@ StreamPlayer* GetStreamPlayer() {
     return &player;
 }
 
-void SoundSystem::LoadBank(const char* path) {
-    HOST_CALL(path);
-    if (!path) return;
-    // Keep the key, not the caller's text.
-    const uint32_t key = HashName(path);
+namespace {
+// Banks load at scene set-up, never per frame: one look at the disc per load.
+// A bank on neither the disc nor the mounted archive is said and stays
+// unloaded.
+bool BankOnDisc(const char* path) {
+    const bool found = path && (DiskFile().Exists(path) || SFSceneControl::MountedArchiveHas(path));
+    if (!found) HostError("SoundSystem: bank \"%s\" is not on the disc", path ? path : "");
+    return found;
+}
+void AddBankKey(uint32_t key) {
     std::vector<uint32_t>& banks = SoundData().banks;
     if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
 }
+}  // namespace
+
+void SoundSystem::LoadBank(const char* path) {
+    HOST_CALL(path);
+    // Keep the key, not the caller's text.
+    if (BankOnDisc(path)) AddBankKey(HashName(path));
+}
 void SoundSystem::LoadBank(const char* keyPath, const char* path) {
     HOST_CALL(keyPath, path);
-    if (!keyPath || !path) return;
-    const uint32_t key = HashName(keyPath);
-    std::vector<uint32_t>& banks = SoundData().banks;
-    if (std::find(banks.begin(), banks.end(), key) == banks.end()) banks.push_back(key);
+    if (BankOnDisc(path) && keyPath) AddBankKey(HashName(keyPath));
 }
 void SoundSystem::UnloadBanks() {
     HOST_CALL();
@@ -370,11 +379,10 @@ VoiceManager* GetVoiceManager() {
 void SoundSystem::LoadBank(uint32_t key, const char* path) {
     HOST_CALL(key, path ? path : "");
     SoundState& d = SoundData();
-    const bool found = path && (DiskFile().Exists(path) || SFSceneControl::MountedArchiveHas(path));
-    if (!found) HostError("SoundSystem: bank \"%s\" is not on the disc", path ? path : "");
+    const bool found = BankOnDisc(path);
     d.keyedBanks[key] = found ? (d.bankLoadFrames > 0 ? kBankLoading : 1) : kBankFailed;
     d.keyedBankWait[key] = d.bankLoadFrames;
-    if (found && std::find(d.banks.begin(), d.banks.end(), key) == d.banks.end()) d.banks.push_back(key);
+    if (found) AddBankKey(key);
 }
 int SoundSystem::GetBankState(uint32_t key) {
     const auto bank = SoundData().keyedBanks.find(key);
@@ -397,4 +405,3 @@ int StopAllCount() { return SoundData().stopAllCount; }
 void SetBankLoadFrames(int updates) { SoundData().bankLoadFrames = updates < 0 ? 0 : updates; }
 const std::vector<VoiceLevel>& VoiceLevels() { return SoundData().voiceLevels; }
 }  // namespace SoundControl
-

@@ -390,6 +390,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
         } else if (opt == "--stop-at") {
             int32_t id = 0;
             if (!ParseInt32(value, &id) || id <= 0) return "--stop-at: '" + std::string(value) + "' is no scene id";
+            // A scene no scene can request would never stop the run.
+            if (!FindSceneEntry(id)) return "--stop-at: " + std::string(value) + " is not in hostcore's scene table";
             SetStopScene(id);
             o->stopAt = id;
         } else if (opt == "--disc") {

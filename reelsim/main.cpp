@@ -44,7 +44,9 @@
 // status is 1.
 // --adhoc puts this console's ad hoc node in a table shared with other
 // reelsim processes over the local socket PATH: node 0 holds the table,
-// nodes 1..3 join it (waiting up to 20 s for node 0).
+// nodes 1..3 join it (waiting up to 20 s for node 0). With --realtime and pad
+// scripts the linked consoles start their real time together: each waits at
+// its script's first button for the others (30 s at most).
 // A direct boot with nothing to play (no pad script, no --frames, no
 // HS_FRAMES_LEFT) waits for a player as the console does: in real time, as
 // with --realtime, after a line on stderr saying how to end it. In a direct
@@ -141,6 +143,9 @@ void StopWith(const char* why) {
     osParaSetActive(false);
 }
 
+// How long a linked console waits at its first button for the others.
+constexpr double kMeetSeconds = 30;
+
 // A pad script ends the run where it is used up. Without one the pad stays
 // released up to the run's frame limit (HS_FRAMES_LEFT). --frames outside
 // module 1's test screen (which runs its own count of frames) ends the run
@@ -171,9 +176,18 @@ void ArmPad(const SlotScreenOptions& o) {
     // With a pad script, real time from its first button: the frames before
     // it are the same in number however fast they run (each vertical blank
     // waits for the program's threads), and only what the script does against
-    // another console needs the clock.
+    // another console needs the clock. Consoles on one link start it together:
+    // each boots at its own speed (seconds apart on a busy host), and their
+    // scripts' answers to each other are timed from their first buttons.
     if (g_realTime && g_havePad)
-        console::control::SetPadScriptFirstPress([] { console::control::SetRealTimeVblank(true); });
+        console::control::SetPadScriptFirstPress([] {
+            if (!console::control::AdhocLinkMeet(kMeetSeconds))
+                std::fprintf(stderr,
+                             "reelsim: --adhoc: the other consoles were not at their first buttons within %d s; "
+                             "real time starts without them\n",
+                             int(kMeetSeconds));
+            console::control::SetRealTimeVblank(true);
+        });
     else if (g_realTime)
         console::control::SetRealTimeVblank(true);
 }
@@ -385,6 +399,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "reelsim: --adhoc: %s\n", error.c_str());
             return 2;
         }
+        // A console whose real time does not wait for a first button is there from the start.
+        if (!(g_realTime && g_havePad)) console::control::AdhocLinkMeet(0);
     }
     if (!o.testScreen) console::control::SetGraphicsRecording(false);
     AppSetFileSystemFlags(1);

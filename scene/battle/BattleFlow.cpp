@@ -60,8 +60,8 @@ bool IsNetworkModeBattle() { return (NetState::ModeWord(NetStatePtr) & kNetModeB
 
 uint8_t SetupByte(size_t offset) { return BattleSetupPtr->U8(offset); }
 
-// The town reads the result from its city word. The record must hold it; a
-// stand-in record too small for it is left alone rather than overrun.
+// The town reads the result from its city word; a city record too short to
+// hold it is left alone rather than overrun.
 void SetCityResult(uint32_t value) {
     GameRecord* city = CityStatePtr;
     if (city && city->Size() >= BattleFlow::kCityResultWord + 4) city->SetU32(BattleFlow::kCityResultWord, value);

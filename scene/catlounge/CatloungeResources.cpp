@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/bytes/Bytes.h"
+#include "host/CityState.h"
 #include "host/Graphics.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
@@ -126,16 +127,14 @@ void CatloungeCollision::Destroy() {
 
 void CatloungeCollision::Load(int a, int b, int c, PackReader* reader) {
     if (!collision || !reader) return;
-    (void)a, (void)b;
-    // The stand-in's area names: the cafe's areas are "KA_N_842_01" ... .
-    char name[48];
-    std::snprintf(name, sizeof name, "KA_N_%03d_01.cli", c);
+    char name[96];
+    std::snprintf(name, sizeof name, "%s.cli", GetAreaFileName(2, a, b, c, 1));
     collision->Clear();
     collision->SetWorkBuffer(work, kWorkSize);
     const uint32_t key = HashName(name);
     const void* data = reader->EntryData(key);
     if (data) collision->Load(data, reader->EntrySize(key), 50.0f);
-    std::snprintf(name, sizeof name, "MT_KA_N_000_01.mtl");
+    std::snprintf(name, sizeof name, "MT_%s_N_000_01.mtl", GetDistrictPrefix(a));
     const uint32_t mtl = HashName(name);
     materials->Clear();
     if (const void* m = reader->EntryData(mtl)) materials->Load(m, reader->EntrySize(mtl));

@@ -338,7 +338,9 @@ void CityState::RunCompanionEvent(float dt) {
             CompanionManager::Slot* slot = companions->FindCurrent();
             if (!slot) {
                 companions->EndEvent();
-                // The stand-in keeps the waiting event apart from the flags.
+                // hostcore's waiting event is a byte of its own, which the
+                // manager's two event flags leave set: ended here too, or the
+                // mode machine would come back to the event next frame.
                 CompanionData::EndEvent(CompanionDataPtr);
                 RequestMode(kModeFreeRoam);
                 break;

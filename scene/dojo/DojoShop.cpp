@@ -179,7 +179,8 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     tabs->Reset();
     for (int tab = 0, n = TabCount(); tab < n; ++tab) tabs->SetTabControl(0, menu->GetList());
     tabs->SelectTab(0, 0);
-    // The stand-in's menu names its own rows on Open: the shop's rows are
+    // Opening the category menu enables its rows by the menu's budget: the
+    // shop's rows, priced against the player's money and prerequisites, are
     // built after it.
     Refill(tab_, GetMoney(PlayerDataPtr), false);
     ListBox* list = menu->GetList();

@@ -30,7 +30,8 @@ constexpr int kHiddenNode = 16;
 constexpr int kBlankNodes = 16;
 const char* const kAmbience = "sound/amb_hideout_LR.sgd";
 constexpr int kAmbienceFadeFrames = 60;
-// Byte 49 of hostcore's list layout record: the stand-in's second flag byte.
+// Byte 49 of the list's set-up record, which hostcore's ListBoxLayout keeps
+// as its second flag byte.
 constexpr int kLayoutFlag = 1;
 
 bool FadeOver() { return !GetScreenFader()->IsFading(); }

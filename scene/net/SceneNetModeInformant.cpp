@@ -129,10 +129,16 @@ void SceneNetModeInformant::OnReceive(const uint8_t* record) { GetNetMissions()-
 void SceneNetModeInformant::ShowEntry(int row) {
     const uint8_t* e = Entry(row);
     if (!e) return;
+    SetPartLabelText(416, NumberedLabel("YD0", MissionCategoryNumber(e[9]) + 41).c_str());
+    const int id = ReadU16LE(e);
     if (mode_ != 1) {
         SetPartByteLabel(401, "BU0", int8_t(e[6]));
         SetPartByteLabel(418, "BU0", int8_t(e[7]));
         SetPartByteLabel(408, "BU0", int8_t(e[8]));
+        if (NetRecords::MissionMarkA(NetStatePtr, id, 2))
+            SetPartLabelText(414, "YD1_0017");
+        else
+            SetPartText(414, " ");
         SetPartLabelText(525, NumberedLabel("YE0", e[4]).c_str());
         return;
     }
@@ -140,6 +146,10 @@ void SceneNetModeInformant::ShowEntry(int row) {
     char number[16];
     std::snprintf(number, sizeof number, "%d", int(ReadS32LE(e + 20)));
     SetPartText(418, number);
+    if (NetRecords::MissionMarkB(NetStatePtr, id, 2))
+        SetPartLabelText(414, "YD1_0018");
+    else
+        SetPartText(414, " ");
     if (GetNetMissions()->GetStatus(e, level_, 0) == 3) {
         placeLabel_ = "YD1_0019";
         SetPartLabelText(425, placeLabel_.c_str());
@@ -164,6 +174,16 @@ void SceneNetModeInformant::SetCursor(int row, bool force) {
     if (row == cursorRow && !force) return;
     cursorRow = row;
     ShowEntry(row);
+    ShowAcceptButton(row);
+}
+
+// Mode 0 on the leading machine: circle only on a topic that may be chosen.
+void SceneNetModeInformant::ShowAcceptButton(int row) {
+    if (mode_ != 0 || !NetLink::IsLeader()) return;
+    const uint8_t* e = Entry(row);
+    GuideOverlay* guide = GetGuideOverlay();
+    guide->RemoveButtonByLabel(0);
+    if (e && e[15]) guide->AddButton(kPadCircle, 0);
 }
 
 int SceneNetModeInformant::AskQuestion() {
@@ -225,7 +245,8 @@ void SceneNetModeInformant::OnEnterState(int state) {
             Layout()->PlayAnimationById(421, NetPageAnim::kFrameIn);
             GetTabWindow()->SetFrame(6, 0, 0, 232, 136, 0, 3);
             const bool second = NetStatePtr && NetStatePtr->S32(532) != 0;
-            const char* caption = mode_ == 1 ? (second ? "YC0_0033" : "YC0_0032") : (mode_ == 2 ? "YC0_0031" : "YC0_0030");
+            const char* caption =
+                mode_ == 1 ? (second ? "YC0_0033" : "YC0_0032") : (mode_ == 2 ? "YC0_0031" : "YC0_0030");
             guide->SetPartText(6, MessageTable::GetTextByLabel(caption));
             list_.SetActive(0);
             break;

@@ -35,6 +35,7 @@ private:
     void ShowHeaders();
     void SetCursor(int row, bool force);
     void ShowEntry(int row);
+    void ShowAcceptButton(int row);
     void SetPartByteLabel(int part, const char* prefix, int8_t number);
     bool Choosable(int row) const;
     int AskQuestion();

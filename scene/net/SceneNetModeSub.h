@@ -96,7 +96,8 @@ public:
     // The same written into `out` (kLabelRoom bytes, cut as snprintf cuts); `out`.
     static constexpr size_t kLabelRoom = 32;
     static const char* NumberedLabel(char* out, const char* prefix, int n);
-    // The stand-in's texts are 8-bit: a 16-bit name keeps its low bytes.
+    // The list and layout texts are 8-bit: a 16-bit name keeps the low byte
+    // of each character.
     static std::string Narrow(const char16_t* text, int count);
     // The same into `out` (room for `count` characters and a NUL); `out`.
     static const char* Narrow(char* out, const char16_t* text, int count);

@@ -139,6 +139,8 @@
 #include "host/NetMode.h"
 #include "hostcore/control/LayoutTrailControl.h"
 #include "hostcore/control/NetBannerControl.h"
+#include "hostcore/control/DiskControl.h"
+#include "hostcore_test_util.h"
 
 namespace {
 
@@ -150,6 +152,15 @@ std::vector<const void*> HeldBy(const std::string& module) {
     for (const StandIn::HeldPointer& h : StandIn::HeldPointers())
         if (module == h.module) out.push_back(h.pointer);
     return out;
+}
+
+// A bank the sound system finds on the disc: a small file mapped onto `path`.
+void PutBank(const char* path) {
+    static hostcore_test::TempDir dir;
+    const std::string file = dir / "bank.sgd";
+    std::string error;
+    if (!hostcore_test::WriteText(file, "SGD") || !DiskControl::MapFile(path, file, &error))
+        ADD_FAILURE() << "no bank " << path << ": " << error;
 }
 
 // --- StandIn::Reset, module by module ---
@@ -478,6 +489,7 @@ const ResetCase kResetCases[] = {
          GetSePlayer()->SetPaused(1);
          GetStreamPlayer()->Play(0, "bgm.at3", 0);
          GetStreamPlayer()->SetVolume(3);
+         PutBank("sound/se.sgd");
          GetSoundSystem()->LoadBank("sound/se.sgd");
      },
      [] {
@@ -843,7 +855,9 @@ TEST_F(OverlayUnloadTest, ObjectsTheSceneLeftAreReleasedWithIt) {
 TEST_F(OverlayUnloadTest, BanksModelsAndGraphicsMemoryGoWithTheSceneTheBudgetStays) {
     GraphicsControl::ResetMemory(0x10000);
     ASSERT_NE(Graphics::Allocate(0x8000, 16), nullptr);
+    PutBank("sound/se_battle.sgd");
     GetSoundSystem()->LoadBank("sound/se_battle.sgd");
+    ASSERT_EQ(SoundControl::LoadedBanks().size(), 1u);
     CrowdModels::LoadPair(this, nullptr);
     StandIn::OverlayUnloaded();
     EXPECT_TRUE(SoundControl::LoadedBanks().empty());

@@ -204,6 +204,13 @@ const MissingCase kMissing[] = {
      "Figure: motion sets res/fighter_motions.pack are not on this disc"},
     {"FloorStaffBank", "sound/game11.sgd", nullptr, {"141"},
      "SoundSystem: bank \"sound/game11.sgd\" is not on the disc"},
+    // The banks loaded by path, and several files under one key.
+    {"TownEffectsBank", "sound/se_city.sgd", nullptr, {"1"},
+     "SoundSystem: bank \"sound/se_city.sgd\" is not on the disc"},
+    {"PlayerVoiceBank", "sound/voice_btl_065.sgd", nullptr, {"2"},
+     "SoundSystem: bank \"sound/voice_btl_065.sgd\" is not on the disc"},
+    {"ClubHelperVoiceBank", "sound/voice_cab_n_help.sgd", nullptr, {"3"},
+     "SoundSystem: bank \"sound/voice_cab_n_help.sgd\" is not on the disc"},
     {"MovieStreamBody", "stream/movie201.sgb", nullptr, {"200", "201"},
      "SoundStream: \"disc0:/PSP_GAME/USRDIR/stream/movie201.sgb\" is not on this disc"},
     {"RamenPreloadedFile", "res/arbeit.pack", "arbeit/0074.bin", {"101"},

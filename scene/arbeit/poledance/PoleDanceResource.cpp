@@ -198,7 +198,8 @@ void PoleDanceResource::DrawStage(bool front) {
     if (s) s->Draw();
 }
 
-// The stand-in's light set takes the position the lights are lit around.
+// The characters are lit by stage model 0's light environment (its ambient
+// colour and light set) around their own position.
 void PoleDanceResource::BeginCharacterLight(const Vector3* pos) {
     LightSet* set = stages[0] ? stages[0]->GetLightSet() : &lights;
     if (stages[0]) Graphics::SetAmbientColor(stages[0]->GetLightColor());

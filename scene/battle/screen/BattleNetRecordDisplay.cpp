@@ -14,7 +14,7 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr int kStampNodes[BattleNetRecordDisplay::kStampKinds] = {2, 5, 8, 11, 0, 13};
 constexpr uint32_t kResultTextKeys[4] = {0x485EB3A4, 0x485EB3A5, 0xC97B5151, 0xC97B5158};
-// The record texts' characters (UTF-8: the stand-in's texts are 8-bit).
+// The record texts' characters, in UTF-8 as hostcore's texts take them.
 const char kWin[] = "\xE5\x8B\x9D";      // U+52DD
 const char kLoss[] = "\xE6\x95\x97";     // U+6557
 const char kPercent[] = "\xEF\xBC\x85";  // U+FF05

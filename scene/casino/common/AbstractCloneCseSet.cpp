@@ -76,8 +76,10 @@ void AbstractCloneCseSet::SetAllPosition(float x, float y) {
 }
 
 void AbstractCloneCseSet::AddCopy(const CseRef& layout, int node, std::initializer_list<uint32_t> keys) {
-    // The stand-in's layouts build their nodes when asked: the copy is a
-    // layout of its own holding the node where the original stands.
+    // Each copy is a layout of its own whose node of that id stands where the
+    // original does (hostcore makes a layout's node when first asked for
+    // it). The object finds its parts through its layout, so the texts one
+    // seat's copy shows stay apart from the others'.
     CseRef copy(new CSE);
     CSENode* part = copy->GetNodeById(node);
     if (CSENode* from = layout ? layout->GetNodeById(node) : nullptr) part->SetPosition(from->X(), from->Y());

@@ -158,7 +158,8 @@ bool CrimeEventManager::OnPlaceEntered(int place) {
             ResetCounter(interval);
             block.state = kStarted;
         } else {
-            // Holding L forces a crime (a test aid kept from the original).
+            // Holding L starts a crime without waiting for the roll: a debugging
+            // aid for trying a place's crimes one after another.
             const InputState* in = GetInputState();
             const bool forced = in && (in->held & kPadL);
             if (forced || counter->Roll(1)) {

@@ -179,9 +179,9 @@ public:
     // other players find the citizen and the event by it.
     int32_t currentTrigger[3] = {};
     uint32_t flags;
-    // Set while the script's own display covers the town (the map marks
-    // hide). It is the host engine's: the stand-in's engine draws no display
-    // of its own over the town and leaves it clear.
+    // The display record's flag: while it is set the background map hides
+    // its marks. No command of the town's scripts sets it, so it stays clear
+    // and the marks follow the manager's idleness alone.
     uint8_t displayFlag;
 
 private:

@@ -90,14 +90,15 @@ void NyankoPrizeMenu::ShowDescription(int row) {
         guide->SetPartText(4, "");
         return;
     }
+    // The item's description: the second word of its record.
     const uint8_t* record = ItemStore::GetCountPtr(ItemStorePtr, item->GetValue());
-    // The stand-in's item record holds one word: the message of the item.
-    guide->SetPartText(4, record ? MessageTable::GetText(ReadU32LE(record)) : "");
+    guide->SetPartText(4, record ? MessageTable::GetText(ReadU32LE(record + 4)) : "");
 }
 
 void NyankoPrizeMenu::Update(float dt) {
     if (!menu) return;
-    // The menu's frame belongs to the category menu in the stand-in; it runs in Draw.
+    // The list itself takes the pad in the menu's own pass, run from Draw.
+    menu->GetFrame()->Update(dt);
     if (menu->IsWaiting() && (GetPad()->pressed & kPadCross)) menu->Close();
     GetGuideOverlay()->Update(dt);
 }

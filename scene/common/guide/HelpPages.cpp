@@ -60,8 +60,8 @@ void DrawTexts(const uint8_t* block, int page, const char* family, int familyNum
         Matrix::Identity(&at);
         const Vector3 where{r.x, r.y, 0.0f};
         Matrix::Translate(&at, &where);
-        // Styled text is drawn under the stack's top; the stand-in's Load
-        // pushes, so each text's matrix is popped again.
+        // Styled text is drawn under the stack's top; Load pushes, so each
+        // text's matrix is popped again.
         MatrixStack::Load(&at);
         char label[32];
         std::snprintf(label, sizeof(label), family, familyNumber, r.id);

@@ -22,9 +22,9 @@ void PassagewayEventCharacter::Load(PassagewayResource* r, int k) {
     std::memset(&d, 0, sizeof(d));
     d.workArea = textureMemory;
     d.workAreaSize = textureMemorySize;
-    // The stand-in's description keeps the figure's two words as the edit
-    // kind and index: 0 and the figure id of the kind, over an empty
-    // appearance set.
+    // Words 244 and 248 of the description (edit kind and index) are first
+    // -1 and 0 while the appearance set is emptied, then 0 and the figure id
+    // of the kind.
     EditFigure::InitParts(&d, -1);
     d.editKind = 0;
     d.editIndex = FigureId(kind);

@@ -19,6 +19,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongNetMenu)
+OVERLAY_SCENE_REQUEST(SceneMahjongNetMenu)
 
 namespace {
 
@@ -51,10 +52,7 @@ void FlagCpuSeats(void (*set)(int)) {
 
 }  // namespace
 
-SceneMahjongNetMenu::SceneMahjongNetMenu() : request_{kSceneId, {1, 0, 0}} {
-    steps_.Clear();
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
-}
+SceneMahjongNetMenu::SceneMahjongNetMenu() : request_{kSceneId, {1, 0, 0}} { steps_.Clear(); }
 
 SceneMahjongNetMenu::~SceneMahjongNetMenu() {
     CseSlot_Destroy(&layout_);

@@ -7,14 +7,13 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRank)
+OVERLAY_SCENE_REQUEST(SceneMahjongRank)
 
 namespace {
 const char* const kSceneMahjongRankTextures[] = {"mj_menu_00.gim", "mj_hanyou_obj_00.gim", "button_white.gim"};
 }  // namespace
 
-SceneMahjongRank::SceneMahjongRank() : request_{kSceneId, {0, 0, 0}}, league_() {
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
-}
+SceneMahjongRank::SceneMahjongRank() : request_{kSceneId, {0, 0, 0}}, league_() {}
 
 SceneMahjongRank::~SceneMahjongRank() { res_.textures.reset(); }
 

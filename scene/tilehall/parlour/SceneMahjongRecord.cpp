@@ -22,6 +22,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRecord)
+OVERLAY_SCENE_REQUEST(SceneMahjongRecord)
 
 namespace {
 
@@ -228,10 +229,7 @@ bool RadarSpan(int row, int* left, int* right) {
     return true;
 }
 
-SceneMahjongRecord::SceneMahjongRecord() : request_{kSceneId, {0, 0, 0}} {
-    steps_.Clear();
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
-}
+SceneMahjongRecord::SceneMahjongRecord() : request_{kSceneId, {0, 0, 0}} { steps_.Clear(); }
 
 SceneMahjongRecord::~SceneMahjongRecord() {
     for (LayoutSlot& l : layouts_) CseSlot_Destroy(&l);

@@ -14,15 +14,14 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneMahjongRule)
+OVERLAY_SCENE_REQUEST(SceneMahjongRule)
 
 namespace {
 const char* const kSceneMahjongRuleTextures[] = {"mj_hanyou_obj_00.gim"};
 const char* const kSceneMahjongRuleLayouts[] = {"mj_menu2.cse", "mj_manual.cse"};
 }  // namespace
 
-SceneMahjongRule::SceneMahjongRule() : request_{kSceneId, {0, 0, 0}}, task_() {
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
-}
+SceneMahjongRule::SceneMahjongRule() : request_{kSceneId, {0, 0, 0}}, task_() {}
 
 SceneMahjongRule::~SceneMahjongRule() {
     MhTrace("rule scene dector\n\n");

@@ -34,6 +34,7 @@
 OVERLAY_STATIC_INIT_SOUND()
 
 OVERLAY_SCENE_CONSTRUCTOR(SceneTilehall)
+OVERLAY_SCENE_REQUEST(SceneTilehall)
 
 namespace {
 
@@ -72,8 +73,6 @@ SceneTilehall::SceneTilehall() : request_{kSceneId, {0, 0, 0}} {
     std::memset(static_cast<void*>(&main_), 0, sizeof main_);
     std::memset(static_cast<void*>(&table_), 0, sizeof table_);
     std::memset(statsSnapshot_, 0, sizeof statsSnapshot_);
-    // The stand-in's loader hands the request over through the scene manager.
-    SetSceneRequest(GetSceneManager()->GetSceneParameter());
 }
 
 SceneTilehall::~SceneTilehall() {

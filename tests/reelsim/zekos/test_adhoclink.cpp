@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -20,7 +21,7 @@ namespace {
 // Calls of the stream (its wire numbers).
 enum : uint32_t {
     kNetInit = 1, kAdhocInit = 3, kCtlInit = 5, kCtlAddHandler = 7, kCtlConnect = 9, kCtlPeerList = 11,
-    kEtherAddr = 12, kMatchSelect = 21, kPtpRecv = 29,
+    kEtherAddr = 12, kMatchSelect = 21, kPtpRecv = 29, kLinkMeet = 32,
 };
 
 std::string SocketPath(const char* tag) { return "/tmp/hs_adhoclink_" + std::to_string(getpid()) + "_" + tag; }
@@ -148,6 +149,25 @@ TEST_F(AdhocTableLinkTest, AJoinedNodeSeesTheHostsNodeAndItsConnectEventComesBac
     ASSERT_EQ(console::NetAdhocctlGetPeerList(&bytes, peers), 0);
     ASSERT_EQ(bytes, int(sizeof(console::AdhocPeerInfo)));
     EXPECT_EQ(peers[0].mac[5], 2);
+}
+
+// The consoles meet: the host's wait ends when the joined node comes (not at
+// its limit), the node learns from the host's answer when all are there, and
+// a node that never comes leaves the host's wait false at its limit.
+TEST_F(AdhocTableLinkTest, TheHostAndItsJoinedNodeMeetWhenBothAreThere) {
+    RawNode n(path_);
+    ASSERT_TRUE(n.Greet(1));
+    ASSERT_EQ(n.Call(kEtherAddr), 0) << "greeted";
+    EXPECT_FALSE(console::control::AdhocLinkMeet(0.05)) << "node 1 is not there yet";
+    bool met = false;
+    std::thread host([&] { met = console::control::AdhocLinkMeet(60); });
+    int answer = 0;
+    for (int i = 0; i < 2000 && (answer = n.Call(kLinkMeet)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(answer, 1);
+    host.join();
+    EXPECT_TRUE(met);
+    EXPECT_TRUE(console::control::AdhocLinkMeet(0)) << "met once, met for good";
 }
 
 // Each bad stream is closed by the host; the table keeps serving good ones.

@@ -43,6 +43,7 @@
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/common/StaticInit.h"
 #include "tests/scene/battle/battle_test_env.h"
+#include "tests/support/SoundBanks.h"
 
 // The key of the fighters' archive, the pack the battle loads its fighter files from.
 constexpr uint32_t kFighterArchive = 0xC8440F4C;
@@ -90,6 +91,7 @@ protected:
         std::filesystem::create_directories(disc_, ec);
         ASSERT_FALSE(ec) << disc_ << ": " << ec.message();
         DiskControl::SetRoot(disc_);
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         liveObjects_ = MemoryControl::LiveObjects();
 
         TownRequest();

@@ -30,6 +30,7 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/catlounge/CatloungeAi.h"
 #include "scene/catlounge/CatloungeCharacterList.h"
@@ -311,6 +312,41 @@ TEST_F(CatloungeListTest, GatheredRecordsAreReadOnlyWhenTheirSizeFitsTheEntry) {
     EXPECT_EQ(cats, 1);
     EXPECT_EQ(figures, 1);
     EXPECT_EQ(list.AddGatheredCat(1), nullptr) << "every record is used";
+}
+
+// A room's ground is found under its area's file names: the collision named
+// for (0, 0, area) and the material table of district 0's prefix; a pack
+// holding only other rooms' files leaves the room without ground.
+TEST(CatloungeCollisionTest, ARoomsGroundIsFoundUnderItsAreaFileNames) {
+    StandIn::Reset();
+    HostTrace::Reset();
+    const std::string ground =
+        ".cli text:BGCL u32:2,4,1 text:G001 zero:12 text:W001 zero:12 "
+        "f32:-500,2,-500 f32:500,2,-500 f32:500,2,500 f32:-500,2,500 u8:0x2,0 u16:0,3,2,1,0\n";
+    const std::string materials =
+        "ROOM MT_vesmor_N_000_01.mtl text:MTBL u32:2 u32:3 key:G001 u32:0,1 u32:7 key:W001 u32:0,0\n";
+    const std::string room = GetAreaFileName(2, 0, 0, 842, 1);
+    EXPECT_EQ(room, "col_vesmor_842_00");
+    for (const int area : {842, 843}) {
+        SCOPED_TRACE(area);
+        PackManifest::Manifest m;
+        std::string error;
+        ASSERT_TRUE(PackManifest::Parse("ROOM " + room + ground + materials, "room.manifest", ".", &m, &error)) << error;
+        std::vector<PackWriter::Entry> entries;
+        for (const auto& e : m.entries) entries.push_back({e.key, e.data, false, e.groupKey});
+        const std::vector<uint8_t> pack = PackWriter::Build(entries);
+        PackReader reader(pack.data(), uint32_t(pack.size()));
+        CatloungeCollision collision;
+        collision.Create();
+        collision.Load(0, 0, area, &reader);
+        const Vector3 at{10.0f, 20.0f, 10.0f};
+        EXPECT_EQ(collision.GroundHeight(&at, 1.0f), area == 842 ? 2.0f : 0.0f);
+        EXPECT_EQ(collision.materials->Count(), 2);
+        collision.Destroy();
+    }
+    const TraceRecord* named = HostTrace::Last("GetAreaFileName");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->args[3].AsInt(), 843);
 }
 
 TEST(CatloungeCameraTest, ZoomReachesTwoInHalfASecondAndStopsThere) {

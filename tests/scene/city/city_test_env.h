@@ -20,6 +20,7 @@
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/city/CityState.h"
+#include "tests/support/SoundBanks.h"
 
 namespace city_test {
 
@@ -206,6 +207,7 @@ protected:
         StandIn::Reset();
         HostTrace::Reset();
         Console::Clear();
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
     void TearDown() override {
         if (city::CityState* c = city::CityState::Current()) c->Leave();

@@ -15,6 +15,8 @@
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/ShopWindow.h"
+#include "host/MessageWindow.h"
+#include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
@@ -209,6 +211,10 @@ TEST_F(CityCallObjects, ThePrizeListFollowsItsGroupAndClosesOnCross) {
         EXPECT_EQ(row->GetCells()->At(3)->Text(), std::to_string(want[r].value));
         EXPECT_EQ(row->IsEnabled(), want[r].enabled);
     }
+    // The guide bar describes the row under the cursor: its item's description.
+    ItemTable::Entry first;
+    ASSERT_TRUE(ItemTable::Find(802, &first));
+    EXPECT_EQ(GuideOverlayControl::PartText(4), MessageTable::GetText(first.infoKey));
     EXPECT_EQ(list->X(), 40);
     EXPECT_EQ(list->VisibleRows(), 6);
     EXPECT_EQ(list->GetColumns()->Count(), 2);

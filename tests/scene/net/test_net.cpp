@@ -1293,6 +1293,38 @@ TEST_F(Informant, HeadersGuideLineAndFramesFollowTheMode) {
     }
 }
 
+// Each entry under the cursor shows its category and its mark; on the
+// leading machine a topic offers circle only when it may be chosen.
+TEST_F(Informant, CategoryMarkAndAcceptButtonFollowTheCursor) {
+    const struct {
+        uint32_t boardKind;
+        size_t markAt;  // the mark's bits in the network state's records
+        const char* mark;
+    } cases[] = {{0, 3316 + 64, "YD1_0017"}, {2, 3316 + 96, "YD1_0018"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mark);
+        TearDown();
+        SetUp();
+        Missions({{2, 0}, {2, 0}}, c.boardKind);
+        uint8_t* e = NetBoard::Get() + NetBoard::kEntries;
+        e[15] = 1;                                  // the first may be chosen
+        e[NetBoard::kEntrySize + 9] = 2;            // the second's category
+        NetStatePtr->SetU8(c.markAt + 2, 1u << 5);  // entry id 21 (the second) marked
+        Open(2);
+        PastIntro();
+        EXPECT_EQ(PartText(416), Text("YD0_0041"));
+        EXPECT_EQ(PartText(414), " ");
+        EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));
+        Press(kPadDown);
+        EXPECT_EQ(PartText(416), Text("YD0_0043"));
+        EXPECT_EQ(PartText(414), Text(c.mark));
+        // Mode 0 takes circle away from a topic that cannot be chosen.
+        EXPECT_EQ(GuideOverlayControl::HasButton(kPadCircle), c.boardKind != 0);
+        Press(kPadUp);
+        EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));
+    }
+}
+
 TEST_F(Informant, NoReturnsToTheListYesAccepts) {
     Missions({{2, 0}, {2, 1}}, 2);
     Open(2);

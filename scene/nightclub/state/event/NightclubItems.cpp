@@ -45,7 +45,8 @@ void NightclubItems::Load() {
     ObjectManager* om = GetObjectManager();
     const void* water = pack.IsAttached() ? pack.EntryDataByName("item_glass_water") : nullptr;
     const void* glass = pack.IsAttached() ? pack.EntryDataByName("item_glass") : nullptr;
-    // The stand-in builds the props as figures from their model entries.
+    // Each prop is a figure of its model entry with the items' textures; its
+    // motion poses it at the character's motion time.
     water_.figure = water ? om->CreateModel(water, textures) : nullptr;
     glass_.figure = glass ? om->CreateModel(glass, textures) : nullptr;
     if (motions) motions_.LoadPack(motions, motionSize, 0, -1);

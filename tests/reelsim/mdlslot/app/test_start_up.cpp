@@ -65,7 +65,8 @@ TEST_F(StartUp, SizesLargerThanTheBlocksAreADirectBoot) {
 }
 
 // The parameters are printed for a runner's --verbose alone, and not with
-// its --quiet-scenes.
+// its --quiet-scenes: those taken inside the FROM block, those handed back
+// inside the TO block.
 TEST_F(StartUp, TheHandOverIsDumpedForAVerboseRunnerAlone) {
     struct Case {
         bool verbose, quiet, dumped;
@@ -82,6 +83,11 @@ TEST_F(StartUp, TheHandOverIsDumpedForAVerboseRunnerAlone) {
         AppReturnToGame();
         const std::string end = testing::internal::GetCapturedStdout();
         EXPECT_EQ(end.find("-------- TO --------\n") != std::string::npos, c.dumped) << end;
+        if (c.dumped) {
+            const std::string rule = "----------------------\n";
+            EXPECT_LT(printed.find("Money1: 25000\n"), printed.find(rule)) << printed;
+            EXPECT_LT(end.find("Money1: 25000\n"), end.find(rule)) << end;
+        }
         SetUp();
     }
     ::unsetenv("HS_VERBOSE");

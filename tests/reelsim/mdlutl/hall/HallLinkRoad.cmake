@@ -1,8 +1,9 @@
 # Two consoles on the ad hoc link, two reelsim processes: the receiver (node
 # 0, an empty save) waits for offers; the sender (node 1, the hall road's
 # save) sends its hall. Both run in real time from their pad scripts' first
-# buttons (the frames before are the same in number at any speed) so that the
-# scripts keep pace. Checks that the receiver took the hall into list 1, drew and saved it, and
+# buttons (the frames before are the same in number at any speed), which
+# they reach together (each waits there for the other: they boot at their
+# own speeds, seconds apart on a busy host), so that the scripts keep pace. Checks that the receiver took the hall into list 1, drew and saved it, and
 # that its save holds the sender's hall block byte for byte.
 #
 #   cmake -DREELSIM=<exe> -DDISC=<dir> -DSAVES=<sender's save dir> -DOUT=<dir>

@@ -79,6 +79,14 @@ protected:
         scene_.reset();
         StandIn::Reset();
     }
+    // hostcore hands a scene that reads its request the request that opened
+    // it, right after constructing it.
+    template <typename T>
+    static auto HandRequest(T* s, const SceneRequest* r, int) -> decltype(s->SetSceneRequest(r), void()) {
+        s->SetSceneRequest(r);
+    }
+    template <typename T>
+    static void HandRequest(T*, const SceneRequest*, long) {}
     template <typename T>
     T* Open(int id, int param1 = 0) {
         Close();
@@ -86,6 +94,7 @@ protected:
         SceneManagerControl::OpenScene(&request);
         T* s = new T();
         scene_.reset(s);
+        HandRequest(s, &request, 0);
         s->Initialize();
         initialized_ = true;
         return s;

@@ -88,6 +88,7 @@ protected:
         const SceneRequest request = {130, {param1, 0, 0}};
         SceneManagerControl::OpenScene(&request);
         scene_.reset(new SceneTilehall());
+        scene_->SetSceneRequest(&request);  // as hostcore does after constructing it
         scene_->Initialize();
         return scene_.get();
     }
