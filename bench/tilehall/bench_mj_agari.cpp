@@ -113,6 +113,10 @@ BENCHMARK(BM_EvaluateWinningHands);
 
 // Scoring a win as the table asks for it: mahjong_calc of the seat's 13
 // tiles and the winning tile (value tables, red count, evaluation, score).
+// One iteration scores the same 200,000 hands every run, so instructions a
+// win are counted under callgrind (--toggle-collect='mahjong_calc*',
+// --benchmark_filter=BM_ScoreWinningHands --benchmark_min_time=0.0001: one
+// iteration) as the total over 200,000.
 void BM_ScoreWinningHands(benchmark::State& state) {
     static const std::vector<MahjongPlayer> hands = WinningHands(0x5EED);
     SetUpEngine();

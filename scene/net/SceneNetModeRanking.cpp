@@ -152,9 +152,12 @@ void SceneNetModeRanking::DrawRows() {
     const int first = FirstVisible();
     // A missing text shows as its label: each text keeps its own buffer.
     char nameLabel[kLabelRoom], categoryLabel[kLabelRoom];
-    // The rows' two formats looked up and split once, by the first row.
+    // The rows' two formats looked up and split once, by the first row; a
+    // category's text looked up again only when a row's category changes.
     NumberText rank, value;
     char own[17];
+    int shownCategory = 0;
+    const char* category = nullptr;
     for (int i = 0; i < kVisibleRows; ++i) {
         const uint8_t* e = Entry(first + i);
         if (!e) break;
@@ -169,8 +172,11 @@ void SceneNetModeRanking::DrawRows() {
             name = MessageTable::GetTextByLabel(NumberedLabel(nameLabel, "YM0", e[4]));
         }
         if (!rank.IsSplit()) rank.Split(MessageTable::GetTextByLabel("YD0_0069"));
-        const char* category =
-            MessageTable::GetTextByLabel(NumberedLabel(categoryLabel, "YD0", MissionCategoryNumber(e[9]) + 41));
+        const int categoryNumber = MissionCategoryNumber(e[9]);
+        if (!category || categoryNumber != shownCategory) {
+            shownCategory = categoryNumber;
+            category = MessageTable::GetTextByLabel(NumberedLabel(categoryLabel, "YD0", categoryNumber + 41));
+        }
         if (!value.IsSplit()) value.Split(MessageTable::GetTextByLabel("YD0_0070"));
         const int parts[4] = {kRankParts[i], kNameParts[i], kCategoryParts[i], kValueParts[i]};
         const char* texts[4] = {rank.Write(first + i + 1), name, category, value.Write(e[11])};

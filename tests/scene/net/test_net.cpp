@@ -521,9 +521,10 @@ namespace {
 
 struct Row {
     uint16_t id;
-    uint8_t opponent;  // byte 4: the fight's base number
-    int8_t prize;      // byte 16: the prize index the stand-in's table gives
-    uint16_t prizeId;  // first prize id (+24)
+    uint8_t opponent;      // byte 4: the fight's base number
+    int8_t prize;          // byte 16: the prize index the stand-in's table gives
+    uint16_t prizeId;      // first prize id (+24)
+    uint8_t category = 0;  // byte 9: the mission's category
 };
 
 // The board: rows in ladder order, the player's own place (id 0) at `current`.
@@ -534,6 +535,7 @@ void Board(const std::vector<Row>& rows, int current, int targetRank) {
         uint8_t* e = b + NetBoard::kEntries + i * NetBoard::kEntrySize;
         WriteU16LE(e, rows[i].id);
         e[4] = rows[i].opponent;
+        e[9] = rows[i].category;
         e[16] = uint8_t(rows[i].prize);
         WriteU16LE(e + 18, 7);
         WriteS32LE(e + 20, 1500);
@@ -720,6 +722,9 @@ TEST_F(Ranking, TopOfTheLadderAnnouncesOnce) {
 TEST_F(Ranking, RowsAndHelpShowTheLadder) {
     std::vector<Row> rows = kLadder;
     rows[1].prizeId = 1200;  // an item of the item table
+    // Categories 2, 2, 0 (the player's place), 5: a row shows its own.
+    rows[0].category = rows[1].category = 2;
+    rows[3].category = 5;
     Board(rows, 2, 2);
     MessageWindowControl::SetLabelText("YD0_0068", "and the %s");
     MessageWindowControl::SetLabelText("ITM_01200", "Iron Knuckles");
@@ -731,6 +736,11 @@ TEST_F(Ranking, RowsAndHelpShowTheLadder) {
     EXPECT_EQ(Page()->Layout()->GetNodeById(370)->Color(), 0xFF00AAFFu);  // row 2: the player's place
     EXPECT_EQ(Page()->Layout()->GetNodeById(365)->Color(), 0xFFFFFFFFu);
     EXPECT_NE(PartText(374).find('4'), std::string::npos);  // the rank of row 3
+    EXPECT_EQ(PartText(112), Text("YD0_0043"));             // category 2 is text 41 + 2
+    EXPECT_EQ(PartText(366), Text("YD0_0043"));
+    EXPECT_EQ(PartText(371), Text("YD0_0041"));
+    EXPECT_EQ(PartText(376), Text("YD0_0046"));
+    EXPECT_NE(Text("YD0_0043"), Text("YD0_0041"));
     EXPECT_EQ(GuideOverlayControl::PartText(5), "");       // own place: no help
     EXPECT_FALSE(GuideOverlayControl::HasButton(kPadCircle));
     Press(kPadUp);
