@@ -8,9 +8,10 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
-#include "scene/credits/SceneCredits.h"
 #include "scene/common/title/TitleStateManager.h"
+#include "scene/credits/SceneCredits.h"
 #include "tests/support/OversizedPack.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         SceneManagerControl::OpenScene(&self);
     }
     void TearDown() override { StandIn::Reset(); }

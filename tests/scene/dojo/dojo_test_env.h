@@ -29,6 +29,7 @@
 #include "scene/dojo/DojoShop.h"
 #include "scene/dojo/SceneDojo.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/SoundBanks.h"
 #include "tests/support/TableBytes.h"
 
 namespace dojo_test {
@@ -132,6 +133,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         // Seen before: no first-visit explanations unless a test clears them.
         SetDojoExplained(PlayerDataPtr, 0x1E);
         SetMoney(PlayerDataPtr, 5000);

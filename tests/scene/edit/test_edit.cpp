@@ -35,18 +35,19 @@
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/StaticInit.h"
 #include "scene/edit/EditContext.h"
+#include "scene/edit/EditDesignTree.h"
 #include "scene/edit/EditMenu.h"
 #include "scene/edit/EditParts.h"
+#include "scene/edit/EditPreview.h"
 #include "scene/edit/EditScreen.h"
 #include "scene/edit/EditServices.h"
-#include "scene/edit/EditDesignTree.h"
-#include "scene/edit/EditPreview.h"
 #include "scene/edit/EditSubMenu.h"
 #include "scene/edit/EditSubMenuColor.h"
 #include "scene/edit/EditTabs.h"
 #include "scene/edit/EditWorkData.h"
 #include "scene/edit/SceneEdit.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -98,6 +99,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
     void TearDown() override { StandIn::Reset(); }
     uint8_t* Character() { return EditData::GetCharacter(EditDataPtr); }

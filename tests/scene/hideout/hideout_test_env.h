@@ -30,6 +30,7 @@
 #include "scene/hideout/HideoutMenuController.h"
 #include "scene/hideout/SceneHideout.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/SoundBanks.h"
 #include "tests/support/TableBytes.h"
 
 namespace hideout_test {
@@ -123,6 +124,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         // Owned: the grey and white suits; worn: the grey one.
         ItemStore::SetCount(ItemStorePtr, 900, 1);
         ItemStore::SetCount(ItemStorePtr, 901, 1);

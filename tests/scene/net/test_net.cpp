@@ -8,23 +8,23 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
-#include "host/BattleSetup.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleRecords.h"
-#include "host/Random.h"
+#include "host/BattleSetup.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/IconDisplay.h"
 #include "host/MessageWindow.h"
-#include "host/NetMode.h"
-#include "host/TabWindow.h"
+#include "host/NameHash.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
+#include "host/NetMode.h"
 #include "host/NetState.h"
-#include "host/NameHash.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
+#include "host/Random.h"
 #include "host/SceneManager.h"
+#include "host/TabWindow.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
@@ -44,6 +44,7 @@
 #include "scene/net/SceneNetModeRanking.h"
 #include "scene/net/SceneNetModeSub.h"
 #include "tests/support/OversizedPack.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
     void TearDown() override {
         if (scene) scene->Finalize();

@@ -22,6 +22,7 @@
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore/tools/parlortool/RouletteBoard.h"
 #include "test_paths.h"
+#include "tests/support/SoundBanks.h"
 
 namespace parlor_test {
 
@@ -67,6 +68,8 @@ protected:
         FrameClockControl::Advance();
         WriteDisc(Entries());
         DiskControl::SetRoot(disc_);
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
     void TearDown() override {
         StandIn::Reset();

@@ -23,6 +23,7 @@
 #include "scene/common/StaticInit.h"
 #include "scene/passageway/ScenePassageway.h"
 #include "scene/passageway/state/PassagewayState.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         AddPassageFiles();
     }
     void TearDown() override {
@@ -200,6 +203,8 @@ TEST_F(Passageway, ALostPromptLeavesAtLeastOneHealthPoint) {
     for (int before : {20, 31, 1}) {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         AddPassageFiles();
         SetHealth(PlayerDataPtr, before);
         Open(1);
@@ -214,6 +219,8 @@ TEST_F(Passageway, StageAndSequencesByPassage) {
     for (int passage = 0; passage <= 8; ++passage) {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         AddPassageFiles();
         Open(passage);
         const TraceRecord* stage = HostTrace::Last("ObjectManager::CreateBackground");

@@ -8,8 +8,8 @@
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/NameHash.h"
-#include "host/Pad.h"
 #include "host/PackReader.h"
+#include "host/Pad.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "host/ResourceManager.h"
@@ -23,6 +23,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/ranking/SceneRanking.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 using namespace DefendRanking;
@@ -46,6 +47,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         const char layout[] = "CSE_ranking;ranking_board";
         AddPack("cse_cse.pack", {{HashName("30_04_ranking.cse"), std::vector<uint8_t>(layout, layout + sizeof layout)}});
         AddPack("cse_tex.pack", {{HashName("ranking_board"), std::vector<uint8_t>(32, 7)}});

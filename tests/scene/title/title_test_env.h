@@ -19,10 +19,11 @@
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
+#include "scene/common/title/TitleStateManager.h"
 #include "scene/title/TitleResource.h"
 #include "scene/title/TitleStateFactory.h"
-#include "scene/common/title/TitleStateManager.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/SoundBanks.h"
 
 class TitleTest : public ::testing::Test, public FrameSteps<TitleTest, 600> {
     friend class FrameSteps<TitleTest, 600>;
@@ -31,6 +32,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         TitleResource::Get();
         TitleMotion::Get();
         manager = TitleStateManager::Get();
