@@ -15,8 +15,8 @@
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
-#include "host/PlayRecords.h"
 #include "host/PackReader.h"
+#include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
@@ -37,6 +37,7 @@
 #include "scene/catlounge/CatloungeResources.h"
 #include "scene/catlounge/SceneCatlounge.h"
 #include "tests/support/FrameSteps.h"
+#include "tests/support/SoundBanks.h"
 #include "tests/support/TableBytes.h"
 
 namespace {
@@ -370,6 +371,8 @@ class CatloungeSceneTest : public ::testing::Test, public FrameSteps<CatloungeSc
 protected:
     void SetUp() override {
         StandIn::Reset();
+        // The scene plays its music and ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         HostTrace::Reset();
         ResourceControl::Clear();
         Bytes place(32, 0);

@@ -11,11 +11,11 @@
 
 #include "host/Adhoc.h"
 #include "host/GameData.h"
-#include "host/PlayRecords.h"
 #include "host/NameHash.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/AdhocControl.h"
-#include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
@@ -36,6 +36,7 @@
 #include "scene/tilehall/table/GameMain.h"
 #include "scene/tilehall/table/SceneTilehall.h"
 #include "scene/tilehall/table/TableHelpers.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StandIn::Reset();
+        // The scene plays its music from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         mj_ReleSetting_SetPatternRule(0, 0);
         AddResources(SceneTilehall::kWinTable1Size, SceneTilehall::kWinTable2Size);
     }
@@ -304,6 +307,8 @@ class SeatingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StandIn::Reset();
+        // The scene plays its music from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
         mj_UseKitTables();
     }
     void TearDown() override { StandIn::Reset(); }
