@@ -115,7 +115,7 @@ const BadDisc kCases[] = {
      "osFile: utl/pdtop.upc: entry pd_d_t.ssw runs past the file's end\n", "3"},
     {"HallListScreensCountHuge", "utl/hdlist.upc", [](const fs::path& p) { Flip(p, 15); }, 1,
      "osFile: utl/hdlist.upc: an entry table of ", "4"},
-    // The Part's fallback for a sound bank: its sounds are not played.
+    // A sound bank's fallback: its sounds are not played.
     {"SoundBankFlipped", "snd/banksys.phd", [](const fs::path& p) { Flip(p, 4); }, 0,
      "osSnd: bank snd/banksys not loaded (refused by the voice library: not a whole bank): its sounds are not "
      "played\n"},
