@@ -29,6 +29,7 @@
 #include "scene/book/hitman/HitmanBookMainState.h"
 #include "scene/book/profile/ProfileBookMainState.h"
 #include "scene/common/StaticInit.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ protected:
     void SetUp() override {
         StandIn::Reset();
         HostTrace::Reset();
+        // The books play their ambience from the sample disc.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
     void TearDown() override { StandIn::Reset(); }
     // An archive with the page file (entry 6) and the profile file (entry 7).
