@@ -16,6 +16,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore_test_util.h"
+#include "sound_disc_fixture.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -33,30 +34,13 @@ const char* WhereName(Where w) {
     return w == Where::kDisc ? "OnTheDisc" : w == Where::kArchive ? "InTheArchive" : "Absent";
 }
 
-class SoundBankTest : public ::testing::TestWithParam<BankCase> {
+class SoundBankTest : public hostcore_test::SoundDiscTest<::testing::TestWithParam<BankCase>> {
 protected:
-    void SetUp() override {
-        StandIn::Reset();
-        savedRoot_ = DiskControl::Root();
-        DiskControl::SetRoot(disc_.Path());
-        ASSERT_TRUE(hostcore_test::WriteText(disc_ / "sound/se_disc.sgd", "SGD sound/se_disc.sgd"));
-        const std::string text = "SGD scaleform/g/g.sgd";
-        const std::vector<uint8_t> pack =
-            PackWriter::Build({{HashName("scaleform/g/g.sgd"), std::vector<uint8_t>(text.begin(), text.end())}});
-        ASSERT_TRUE(hostcore_test::WriteBytes(disc_ / "scaleform.cpk", pack));
-        Console::Clear();
-    }
-    void TearDown() override {
-        DiskControl::SetRoot(savedRoot_);
-        StandIn::Reset();
-        Console::Clear();
-    }
+    void SetUp() override { MakeDisc("sound/se_disc.sgd", "scaleform/g/g.sgd"); }
     static bool Loaded(uint32_t key) {
         const std::vector<uint32_t>& banks = SoundControl::LoadedBanks();
         return std::find(banks.begin(), banks.end(), key) != banks.end();
     }
-    hostcore_test::TempDir disc_;
-    std::string savedRoot_;
 };
 
 TEST_P(SoundBankTest, ABankThereLoadsAndOneAbsentIsAnErrorNamingIt) {

@@ -14,6 +14,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "hostcore_test_util.h"
+#include "sound_disc_fixture.h"
 #include "tests/support/ParamName.h"
 
 namespace stream_test {
@@ -31,26 +32,9 @@ const char* WhereName(Where w) {
     return w == Where::kDisc ? "OnTheDisc" : w == Where::kArchive ? "InTheArchive" : "Absent";
 }
 
-class SoundStreamTest : public ::testing::TestWithParam<StreamCase> {
+class SoundStreamTest : public hostcore_test::SoundDiscTest<::testing::TestWithParam<StreamCase>> {
 protected:
-    void SetUp() override {
-        StandIn::Reset();
-        savedRoot_ = DiskControl::Root();
-        DiskControl::SetRoot(disc_.Path());
-        ASSERT_TRUE(hostcore_test::WriteText(disc_ / "sound/amb_disc.sgd", "SGD sound/amb_disc.sgd"));
-        const std::string text = "SGD scaleform/g/bgm.sgd";
-        const std::vector<uint8_t> pack =
-            PackWriter::Build({{HashName("scaleform/g/bgm.sgd"), std::vector<uint8_t>(text.begin(), text.end())}});
-        ASSERT_TRUE(hostcore_test::WriteBytes(disc_ / "scaleform.cpk", pack));
-        Console::Clear();
-    }
-    void TearDown() override {
-        DiskControl::SetRoot(savedRoot_);
-        StandIn::Reset();
-        Console::Clear();
-    }
-    hostcore_test::TempDir disc_;
-    std::string savedRoot_;
+    void SetUp() override { MakeDisc("sound/amb_disc.sgd", "scaleform/g/bgm.sgd"); }
 };
 
 TEST_P(SoundStreamTest, AStreamThereStartsAndOneAbsentIsAnErrorNamingIt) {
