@@ -1,5 +1,7 @@
 #include "console/Io.h"
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -119,9 +121,12 @@ int64_t IoLseek(int fd, int64_t offset, int whence) {
     if (!f) return kIoErrorBadFd;
     if (f->onDisc && !DiscReady()) return kIoErrorNotReady;
     if (whence < 0 || whence > 2) return kIoErrorInvalid;
-    if (std::fseek(f->file, long(offset), whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END) != 0)
+    // The offset functions of the file's own width: a long is 32 bits in a
+    // 32-bit build, and a file past 2 GB would read as an error.
+    if (::fseeko(f->file, off_t(offset), whence == 0 ? SEEK_SET : whence == 1 ? SEEK_CUR : SEEK_END) != 0)
         return kIoErrorInvalid;
-    return std::ftell(f->file);
+    const off_t at = ::ftello(f->file);
+    return at < 0 ? int64_t(kIoErrorInvalid) : int64_t(at);
 }
 
 int IoRead(int fd, void* buffer, uint32_t size) {
