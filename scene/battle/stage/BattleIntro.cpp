@@ -312,9 +312,10 @@ bool BattleIntro::Update() {
             StageSide(true);
             CutFilter();
             const NetGameState* net = GetNetGameState();
-            // Least form: an ad hoc battle outside network mode also shows the
-            // prompt when a flag byte of the network game state is set; which
-            // byte is not known, so only network mode is asked.
+            // A linked battle outside network mode would also show the prompt
+            // when "a flag byte of the network game state" is set; the state's
+            // layout names no such byte among its flags, so only network mode
+            // is asked.
             if (!(m && m->adhoc) || (net && net->NetworkMode())) ShowSkipPrompt(true);
             step = kStepPlayerSide;
             return true;
@@ -585,8 +586,9 @@ void BattleIntro::End() {
             if (!f->action) continue;
             // A fighter the fight opens with on the ground stays there longer
             // than one knocked down in it (the long down and kneel times).
-            // Least form: the kind is not written into the motion's pose word;
-            // no reader of that word is known, and the fighter motion has none.
+            // The kind is not written into a pose word of the motion: the
+            // fighter motion keeps none and nothing reads one; the long down
+            // and kneel times are what the kind changes.
             if (e.kind == 9 || e.kind == 10) {
                 f->action->ChangeAction(33);
                 if (f->action->down) f->action->down->longDown = 1;
