@@ -75,7 +75,7 @@ TEST(ModelData, ClonesCopyTheirPartsAndTheAnimatorLoopsInPlayMode2) {
 
 // A motion entry of `frames` frames whose root moves `step` thousandths of a
 // unit a frame.
-std::vector<uint8_t> MotionEntry(uint32_t frames, int32_t step) {
+std::vector<uint8_t> StepMotionEntry(uint32_t frames, int32_t step) {
     std::vector<uint8_t> b(16, 0);
     WriteU32LE(b.data() + 4, frames);
     WriteS32LE(b.data() + 8, step);
@@ -85,7 +85,7 @@ std::vector<uint8_t> MotionEntry(uint32_t frames, int32_t step) {
 TEST(ModelData, AStandingSkeletonIsPosedByItsAttachedLibraryMotionAndOutlivesItsSet) {
     StandIn::Reset();
     MotionLibrary motions;
-    const std::vector<uint8_t> walk = MotionEntry(60, 500), other = MotionEntry(60, 100);
+    const std::vector<uint8_t> walk = StepMotionEntry(60, 500), other = StepMotionEntry(60, 100);
     motions.AddEntry(0x70, walk.data(), uint32_t(walk.size()));
     motions.AddEntry(0x71, other.data(), uint32_t(other.size()));
     MotionRef m, n;

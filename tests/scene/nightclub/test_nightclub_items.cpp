@@ -24,7 +24,7 @@ using namespace club_test;
 namespace {
 
 // A model file ("QMDL") of one model with its parts and one texture name.
-std::vector<uint8_t> ModelFile(const char* name, std::vector<const char*> parts, const char* texture) {
+std::vector<uint8_t> ItemModelFile(const char* name, std::vector<const char*> parts, const char* texture) {
     std::vector<uint8_t> b(8 + 16 + 4 * parts.size() + 16, 0);
     WriteU32LE(b.data(), 0x4C444D51u);
     WriteU32LE(b.data() + 4, 1);
@@ -38,29 +38,29 @@ std::vector<uint8_t> ModelFile(const char* name, std::vector<const char*> parts,
 }
 
 // A motion entry: 90 frames, the root moving 0.002 units a frame.
-std::vector<uint8_t> MotionEntry() {
+std::vector<uint8_t> ItemMotionEntry() {
     std::vector<uint8_t> b(16, 0);
     WriteU32LE(b.data() + 4, 90);
     WriteS32LE(b.data() + 8, 2);
     return b;
 }
 
-void AddResource(const char* alias, const std::vector<uint8_t>& data) {
+void AddItemResource(const char* alias, const std::vector<uint8_t>& data) {
     ResourceControl::Add(HashName(alias), data.data(), uint32_t(data.size()));
 }
 
 // The items' three entries: both models, a texture pack with the texture
 // they name, and the motions of every row.
 void InstallItemFiles() {
-    AddResource(
+    AddItemResource(
         "ITEM_MDL",
-        PackWriter::Build({{HashName("item_glass_water"), ModelFile("mdl_water", {"n_root", "n_top"}, "glass_tex")},
-                           {HashName("item_glass"), ModelFile("mdl_glass", {"n_root"}, "glass_tex")}}));
-    AddResource("ITEM_TEX", PackWriter::Build({{HashName("glass_tex"), {1, 2, 3, 4}}}));
+        PackWriter::Build({{HashName("item_glass_water"), ItemModelFile("mdl_water", {"n_root", "n_top"}, "glass_tex")},
+                           {HashName("item_glass"), ItemModelFile("mdl_glass", {"n_root"}, "glass_tex")}}));
+    AddItemResource("ITEM_TEX", PackWriter::Build({{HashName("glass_tex"), {1, 2, 3, 4}}}));
     std::vector<PackWriter::Entry> motions;
     for (const auto& row : NightclubItems::kRows)
-        for (int i = 1; i < 3; ++i) motions.push_back({HashName(row[i]), MotionEntry()});
-    AddResource("ITEM_MOT", PackWriter::Build(motions));
+        for (int i = 1; i < 3; ++i) motions.push_back({HashName(row[i]), ItemMotionEntry()});
+    AddItemResource("ITEM_MOT", PackWriter::Build(motions));
 }
 
 class ClubItemsTest : public ClubFixture {
@@ -250,10 +250,11 @@ TEST_F(ClubItemsTest, WithoutTheirFilesOrWithABrokenModelThePropsDrawNothing) {
     delete items;
     items = nullptr;
     // A cut water-glass model and no motions: the glass still loads, nothing is posed.
-    std::vector<uint8_t> cut = ModelFile("mdl_water", {"n_root"}, "glass_tex");
+    std::vector<uint8_t> cut = ItemModelFile("mdl_water", {"n_root"}, "glass_tex");
     cut.resize(cut.size() - 5);
-    AddResource("ITEM_MDL", PackWriter::Build({{HashName("item_glass_water"), cut},
-                                               {HashName("item_glass"), ModelFile("mdl_glass", {"n_root"}, "x")}}));
+    AddItemResource("ITEM_MDL",
+                    PackWriter::Build({{HashName("item_glass_water"), cut},
+                                       {HashName("item_glass"), ItemModelFile("mdl_glass", {"n_root"}, "x")}}));
     LoadItems();
     EXPECT_FALSE(items->waterGlass().skeleton);
     EXPECT_EQ(items->waterGlass().model->GetLevel(0), nullptr);
