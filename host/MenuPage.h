@@ -80,9 +80,12 @@ bool MenuFadeIsBusy();
 
 // hostcore's category menu: the shops' order menu, a list of one category of
 // the shop line-up priced against a budget. Its rows are the line-up's items
-// of the category (row 0 first); a row whose price is over the budget is not
-// enabled. Opening and closing each take one Update; while it waits, its list
-// takes the pad when the caller switches the list's input on.
+// of the category (row 0 first). A budget given (SetBudget, UpdateBudget)
+// enables those rows by it: a row whose price is over the budget is not
+// enabled. Opening does not touch the rows, so a caller that fills or
+// enables them itself keeps what it set. Opening and closing each take one
+// Update; while it waits, its list takes the pad when the caller switches the
+// list's input on.
 //
 // Its four tables, little-endian, each read only as far as its size given
 // to SetTables reaches (a table without a size is not read):
@@ -126,6 +129,8 @@ public:
     void SetBudget(int slot, int budget);
     // The budget shown this frame; rows are enabled by it.
     void UpdateBudget(int budget, float dt);
+    // Names the rows still without a text and places the list; the rows'
+    // enabling is left as it is.
     void Open();
     bool IsWaiting() const { return state_ == kWaiting; }
     void Close();

@@ -240,7 +240,9 @@ void CategoryMenu::EnableRows() {
 
 void CategoryMenu::Open() {
     HOST_CALL(static_cast<const void*>(this));
-    EnableRows();
+    // Opening shows the rows as they stand: the budget enables them only when
+    // it is given (SetBudget, UpdateBudget), so a caller that enabled its own
+    // rows (against its own money and rules) keeps them.
     for (int i = 0; i < count_; ++i)
         // Rows the caller has named keep their texts.
         if (ListBoxItem* item = list_.GetItems()->At(i); item && item->Text().empty())
