@@ -114,20 +114,10 @@ endif()
 # The other scripts: each one's help, and an unknown option refused before
 # any package, build or test run starts (each of them runs for minutes).
 get_filename_component(scripts ${DEMO} DIRECTORY)
+include(${CMAKE_CURRENT_LIST_DIR}/script_help.cmake)
 foreach(script setup test fuzz check32)
   set(path ${scripts}/${script})
-  set(help "")
-  foreach(form --help -h)
-    execute_process(COMMAND ${path} ${form} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
-    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^usage: scripts/${script}[ \n]"
-       OR NOT out MATCHES "\n  -h, --help  +print this help and exit\n")
-      message(FATAL_ERROR "scripts/${script} ${form}: exit ${rc}, expected 0 and its usage on stdout alone\n${out}${err}")
-    endif()
-    if(help AND NOT out STREQUAL help)
-      message(FATAL_ERROR "scripts/${script}: -h and --help print different texts")
-    endif()
-    set(help "${out}")
-  endforeach()
+  expect_script_help(scripts/${script} ${path})
   execute_process(COMMAND ${path} --no-such-option RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
                   TIMEOUT 20)
   if(NOT rc EQUAL 2 OR NOT out STREQUAL ""
