@@ -21,9 +21,9 @@ if(count LESS 20)
   message(FATAL_ERROR "found only ${count} bench scripts: ${scripts}")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/script_help.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/expect_help.cmake)
 foreach(name IN LISTS scripts)
-  expect_script_help(${name} ${ROOT}/${name})
+  expect_help(${name} ${ROOT}/${name})
   # Refused before anything runs: a bench would build and measure for minutes.
   foreach(case "--no-such-option@unknown option --no-such-option" "-x@unknown option -x"
                "one two three@unexpected argument '(one|two)'")

@@ -1,7 +1,7 @@
-# expect_script_help(<name> <path>): the script's --help and -h print the
-# same text on stdout alone, starting "usage: <name>" and with the line for
-# -h/--help, and exit 0 (what scripts/ and bench/ share).
-function(expect_script_help name path)
+# expect_help(<name> <path>): --help and -h print the same text on stdout
+# alone, starting "usage: <name>" and with the line for -h/--help, and exit 0
+# (what every program, scripts/ and bench/ share).
+function(expect_help name path)
   set(help "")
   foreach(form --help -h)
     execute_process(COMMAND ${path} ${form} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 20)
