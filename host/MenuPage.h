@@ -80,9 +80,12 @@ bool MenuFadeIsBusy();
 
 // hostcore's category menu: the shops' order menu, a list of one category of
 // the shop line-up priced against a budget. Its rows are the line-up's items
-// of the category (row 0 first); a row whose price is over the budget is not
-// enabled. Opening and closing each take one Update; while it waits, its list
-// takes the pad when the caller switches the list's input on.
+// of the category (row 0 first). A budget given (SetBudget, UpdateBudget)
+// enables those rows by it: a row whose price is over the budget is not
+// enabled. Opening does not touch the rows, so a caller that fills or
+// enables them itself keeps what it set. Opening and closing each take one
+// Update; while it waits, its list takes the pad when the caller switches the
+// list's input on.
 //
 // Its four tables, little-endian, each read only as far as its size given
 // to SetTables reaches (a table without a size is not read):
@@ -101,6 +104,8 @@ bool MenuFadeIsBusy();
 // The menu's frame (GetFrame) is the window its list sits in: its body is
 // the list's place, and its metrics 0..3 say where a row's text and icon go
 // (text x, text y, icon x, icon y) from the body's left and the row's top.
+// Open opens the frame animated: the window is drawn once the holder's
+// MenuFrame::Update has opened it.
 class CategoryMenu {
 public:
     static constexpr int kMaxEntries = 64;
@@ -126,12 +131,14 @@ public:
     void SetBudget(int slot, int budget);
     // The budget shown this frame; rows are enabled by it.
     void UpdateBudget(int budget, float dt);
+    // Names the rows still without a text and places the list; the rows'
+    // enabling is left as it is.
     void Open();
     bool IsWaiting() const { return state_ == kWaiting; }
     void Close();
     bool IsClosed() const { return state_ == kClosed; }
     // The menu's frame (its draw call): opening and closing go on, the list
-    // takes the pad.
+    // takes the pad, the window frame is drawn once shown.
     void Update();
 
 private:

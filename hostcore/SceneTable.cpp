@@ -2,6 +2,7 @@
 // the constructors by name; nothing inside an overlay refers to them.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 
 #include "hostcore/control/OverlayControl.h"
@@ -93,8 +94,14 @@ const SceneTableEntry kScenes[] = {
      "fought and the list's top row (-1 0: none)"},
     {9, kPrologue, "ScenePrologue", "the prologue", "PLOT: not 0 for the plot mode"},
     // The gambling-den counter's request; the scene reads the vector game
-    // record, which the runner fills from the request.
-    {10, kVectorplay, "SceneVectorplay", "the gambling den's vector game", "GAME STAKE: the den game and its stake"},
+    // record, which the runner fills from the request (0 keeps the record's
+    // value). The disc has the movies of games 0 to 10 alone (a larger number
+    // fails on its missing sound bank); a negative stake would buy no play.
+    {10, kVectorplay, "SceneVectorplay", "the gambling den's vector game",
+     "GAME STAKE: the game (1 to 10, the den's 8 to 10; 0 keeps the record's) and the money a play costs (0 or "
+     "more; 0 keeps the record's)",
+     false,
+     {{0, 10}, {0, INT32_MAX}}},
     {13, kEdit, "SceneEdit", "the character editor", ""},
     {15, kPassageway, "ScenePassageway", "a back-alley passage", "PASSAGE: 0 to 8", false, {{0, 8}}},
     // Job games.
@@ -138,7 +145,7 @@ const SceneTableEntry kScenes[] = {
     {153, kDossier, "SceneDossier", "the enemy viewer", "ENEMY: the enemy to show"},
     {154, kCredits, "SceneCredits", "the credits", ""},
     {200, kMovie, "SceneMovie", "a movie", "MOVIE: the movie number"},
-    {210, kBook, "SceneHitmanBook", "the target book", "VARIANT: the book's variant"},
+    {210, kBook, "SceneHitmanBook", "the target book", "VARIANT: the book's variant, 0 or 1", false, {{0, 1}}},
     {211, kBook, "SceneProfileBook", "the profile book", "TITLE CAPTION: the title (0 to 5) and caption", false, {{0, 5}}},
     // Ours: the cat cafe (the scene table had no id for it).
     {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},

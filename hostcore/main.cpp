@@ -16,7 +16,9 @@
 // ids 0 and 1 (the runner with id 0 listens on 127.0.0.1:PORT, or on the
 // local socket of the link name NAME, the other connects; both prove that they
 // hold the secret in HS_LINK_TOKEN, which a port link needs and a named link
-// takes when given); both runners then run the battle in lockstep. Opening the
+// takes when given); both runners then run the battle in lockstep, which its
+// start file must set up as a linked fight (one for one machine is refused
+// before the link is made). Opening the
 // mahjong table as host {130, 1} (peer 0) or guest {130, 2} (peer 1), or the
 // parlour's network menu the same way ({138, 1}, {138, 2}), makes
 // the two runners the members of one table's record exchange instead; so
@@ -154,11 +156,13 @@
 #include "common/files/OutputFile.h"
 #include "host/AdhocLobby.h"
 #include "host/Console.h"
+#include "host/DiskFile.h"
 #include "host/ExecLink.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
 #include "host/SceneManager.h"
 #include "host/Trace.h"
+#include "host/XmlReader.h"
 #include "hostcore/IntegerText.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ConsoleControl.h"
@@ -672,6 +676,38 @@ bool StartMahjongSession(const Options& o, std::string* error) {
     return true;
 }
 
+// The battle's own start file, read when a run opens the battle itself.
+constexpr int kBattleSceneId = 2;
+constexpr const char* kBattleStartFile = "config/start_info.xml";
+
+// A linked run that opens the battle itself plays the fight its start file
+// sets up. A fight for one machine exchanges no input, so neither runner
+// ever gets the other's word at the fight's end and both would wait there
+// until their frame limit: such a run is refused before the link is made.
+// A file the battle cannot read or parse is left to the battle, which
+// reports it.
+bool StartFileFightIsLinked(const Options& o, std::string* error) {
+    if (o.request.sceneId != kBattleSceneId) return true;
+    DiskFile file;
+    if (!file.Exists(kBattleStartFile)) return true;
+    // The battle refuses a start file this large unread; so does this check.
+    constexpr size_t kMaxStartFile = 16384;
+    if (!file.ReadAll(kBattleStartFile) || file.Size() > kMaxStartFile) return true;
+    XmlReader xml;
+    if (!xml.Parse(reinterpret_cast<const char*>(file.Data()), file.Size()) || !xml.Find("start_info/")) return true;
+    int adhoc = 0;  // a file without <adhoc> starts a fight for one machine
+    do {
+        int value = 0;
+        if (std::strcmp(xml.GetName(), "adhoc") != 0) continue;
+        if (!xml.GetInt(&value)) return true;
+        adhoc = value;
+    } while (xml.Next() != 0);
+    if (adhoc != 0) return true;
+    *error = std::string("the fight of the start file ") + kBattleStartFile +
+             " is for one machine (no <adhoc>1</adhoc>): a linked fight needs a start file that asks for one";
+    return false;
+}
+
 // The options a runner before the hand-over left in the environment.
 void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
@@ -975,6 +1011,7 @@ int main(int argc, char** argv) {
     }
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
+    if (options.adhoc && !StartFileFightIsLinked(options, &error)) return CommandLineError("--adhoc: " + error);
     // The link's token comes from the environment alone: a command line is
     // seen by every local process.
     const char* token = std::getenv(AdhocSocketControl::kTokenVariable);

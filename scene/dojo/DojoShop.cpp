@@ -173,18 +173,16 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
         e[2] = PriceOf(id);
     }
     tab_ = 0;
+    // The rows are priced against the player's money and prerequisites before
+    // the menu opens; opening keeps them as they are.
+    Refill(tab_, GetMoney(PlayerDataPtr), false);
     menu->Open();
     // Every tab shows the one list, filled with that tab's entries.
     TabWindow* tabs = GetTabWindow();
     tabs->Reset();
     for (int tab = 0, n = TabCount(); tab < n; ++tab) tabs->SetTabControl(0, menu->GetList());
     tabs->SelectTab(0, 0);
-    // Opening the category menu enables its rows by the menu's budget: the
-    // shop's rows, priced against the player's money and prerequisites, are
-    // built after it.
-    Refill(tab_, GetMoney(PlayerDataPtr), false);
     ListBox* list = menu->GetList();
-    list->SetActive(list->GetItems()->Count() != 0);
     if (p1 < 0) {
         if (DojoPanels* panels = DojoShopPanels()) panels->SetTechniqueState(1);
         openDelay = 0.0f;

@@ -588,6 +588,40 @@ TEST_F(MenuServicesTest, ACategoryMenuReadsItsGroupsItemsAndLayoutWithinTheirSiz
     EXPECT_EQ(HostTrace::Count("ListBox::Draw"), 0u) << "without a layout the caller draws";
 }
 
+// The budget enables the category's rows by their prices when it is given;
+// opening leaves the rows as they stand, so a caller's own enabling (a shop
+// pricing against money and prerequisites) survives it.
+TEST_F(MenuServicesTest, ACategoryMenusBudgetEnablesItsRowsAndOpeningKeepsTheCallers) {
+    Words lineup, items;
+    lineup.Add({2, 5, 11, 5, 12});
+    items.Add({2, 11, 0x1111, 40, 12, 0x2222, 90});
+    auto enabled = [](CategoryMenu* m) {
+        ListBoxItems* rows = m->GetList()->GetItems();
+        return std::vector<bool>{rows->At(0)->IsEnabled(), rows->At(1)->IsEnabled()};
+    };
+
+    CategoryMenu menu;
+    menu.SetTables(lineup.bytes.data(), nullptr, items.bytes.data(), nullptr, lineup.Size(), 0, items.Size());
+    menu.SetCategory(5);
+    ASSERT_EQ(menu.GetList()->GetItems()->Count(), 2);
+    menu.SetBudget(0, 50);
+    EXPECT_EQ(enabled(&menu), (std::vector<bool>{true, false}));
+    menu.GetList()->GetItems()->At(0)->SetEnabled(0);
+    menu.GetList()->GetItems()->At(1)->SetEnabled(1);
+    menu.Open();
+    EXPECT_EQ(enabled(&menu), (std::vector<bool>{false, true})) << "opening keeps the caller's rows";
+    menu.UpdateBudget(100, 0.0f);
+    EXPECT_EQ(enabled(&menu), (std::vector<bool>{true, true}));
+
+    // Never given a budget, a menu's rows are not priced against one.
+    CategoryMenu unpriced;
+    unpriced.SetTables(lineup.bytes.data(), nullptr, items.bytes.data(), nullptr, lineup.Size(), 0, items.Size());
+    unpriced.SetCategory(5);
+    unpriced.GetList()->GetItems()->At(1)->SetEnabled(0);
+    unpriced.Open();
+    EXPECT_EQ(enabled(&unpriced), (std::vector<bool>{true, false}));
+}
+
 // Windows registered with the layout manager are drawn by it while shown
 // and while anyone else holds them; a copied layout node owns its children.
 TEST_F(MenuServicesTest, TheLayoutManagerDrawsItsWindowsAndACloneSharesNoChild) {

@@ -354,6 +354,9 @@ const RefusedCase kRefusedCases[] = {
      "hostcore: scene argument 1: 9 is outside 0 to 8 for scene 15 (PASSAGE: 0 to 8)"},
     {"RankingListPastTheLast", {"--scene", "152", "7"}, {}, "", 2,
      "hostcore: scene argument 1: 7 is outside 0 to 2 for scene 152 (LIST: 0 to 2)"},
+    // Past the disc's last vector game: refused, not opened to fail on its bank.
+    {"VectorGamePastTheLast", {"--scene", "10", "11"}, {}, "", 2,
+     "hostcore: scene argument 1: 11 is outside 0 to 10 for scene 10 (GAME STAKE:"},
     {"StartFileDeclarationMistyped", {"--scene", "2", "--disc-file", "START"}, {"<?xml", "}?xml"}, "", 1,
      "hostcore: stopped after an error: config/start_info.xml: the file is not well-formed XML"},
     {"StartFileAiTypeHuge", {"--scene", "2", "--disc-file", "START"}, {"<ai_type>0 35", "<ai_type>0 99999"}, "", 1,

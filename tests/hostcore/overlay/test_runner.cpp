@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "common/bytes/Bytes.h"
@@ -179,6 +182,17 @@ const BadCommandLine kBadCommandLines[] = {
     {"SecondArgumentOutsideItsRange",
      {"--disc", "DISC", "--scene", "107", "6", "4"},
      "scene argument 2: 4 is outside 0 to 3 for scene 107 (HOSTESS COSTUME: 0 to 6, 0 to 3)"},
+    // The vector game's number names its movies and sound bank: past the
+    // disc's last game it would fail there, after the scene had opened.
+    {"VectorGamePastTheLast",
+     {"--disc", "DISC", "--scene", "10", "11"},
+     "scene argument 1: 11 is outside 0 to 10 for scene 10 (GAME STAKE:"},
+    {"VectorGameNegativeStake",
+     {"--disc", "DISC", "--scene", "10", "8", "-100"},
+     "scene argument 2: -100 is outside 0 to 2147483647 for scene 10 (GAME STAKE:"},
+    {"TargetBookVariantPastTheLast",
+     {"--disc", "DISC", "--scene", "210", "2"},
+     "scene argument 1: 2 is outside 0 to 1 for scene 210 (VARIANT: the book's variant, 0 or 1)"},
     {"ThenArgumentOutsideItsRange",
      {"--disc", "DISC", "--scene", "9000", "--then", "152", "-1"},
      "--then argument 1: -1 is outside 0 to 2 for scene 152 (LIST: 0 to 2)"},
@@ -308,6 +322,30 @@ TEST(Runner, ListScenesPrintsEveryScene) {
         EXPECT_NE(line.find(table[i].about), std::string::npos) << line;
     }
     EXPECT_NE(r.out[3].find("BATTLE: the battle to begin"), std::string::npos) << r.out[3];
+}
+
+// A range the runner enforces is one a person can read in the list first:
+// each bounded end of it is a number in the scene's line.
+TEST(Runner, ListScenesShowsTheRangesItEnforces) {
+    RunOutput r = RunHostcore({"--list-scenes"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const SceneTableEntry& e : SceneTable()) {
+        if (e.forTests) continue;
+        const std::string id = std::to_string(e.sceneId) + " ";
+        const auto line = std::find_if(r.out.begin(), r.out.end(),
+                                       [&](const std::string& l) { return l.rfind(id, 0) == 0; });
+        ASSERT_NE(line, r.out.end()) << e.sceneId;
+        const std::string arguments = line->substr(line->find(e.about) + std::strlen(e.about));
+        for (const SceneTableEntry::Range& range : e.ranges) {
+            for (const int32_t end : {range.low, range.high}) {
+                if (end == INT32_MIN || end == INT32_MAX) continue;
+                const std::regex number("(^|[^0-9-])" + std::to_string(end) + "([^0-9]|$)");
+                EXPECT_TRUE(std::regex_search(arguments, number))
+                    << "scene " << e.sceneId << " takes " << range.low << " to " << range.high
+                    << " but its line does not say " << end << ": " << *line;
+            }
+        }
+    }
 }
 
 // Help goes to stdout with status 0, in either form, whatever else is given.

@@ -123,6 +123,34 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
     EXPECT_FALSE(HasTechnique(PlayerDataPtr, 1, 7)) << "recorded only after a won fight";
 }
 
+// The shop's rows are priced against the player's money before the category
+// menu opens, and opening keeps them: an affordable row stays enabled, one
+// over the money and an unavailable one (a question, priced 0) stay disabled.
+TEST_F(DojoTest, TheOpenedShopKeepsItsRowsPricedAgainstTheMoney) {
+    Bytes lineup, kicks;
+    PutU32(&lineup, 3);
+    const int32_t prices[3] = {100, 100000, 0};
+    for (int id = 1; id <= 3; ++id) {
+        PutU32(&lineup, 102), PutU32(&lineup, uint32_t(id));
+        PutU32(&kicks, uint32_t(id)), PutU32(&kicks, uint32_t(prices[id - 1])), PutU16(&kicks, 0), PutU16(&kicks, 0);
+    }
+    SetTechniqueAvailable(PlayerDataPtr, 1, 1, 1);
+    SetTechniqueAvailable(PlayerDataPtr, 1, 2, 1);
+    files.Set(DojoShop::kLineup, lineup);
+    files.Set(DojoShop::PriceTable(DojoShop::kKick), Table(3, 12, kicks));
+    SetMoney(PlayerDataPtr, 5000);
+    Open(DojoMenuId::kKick, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kKick));
+    ListBoxItems* items = Current<DojoMenuKick>()->shop->menu->GetList()->GetItems();
+    ASSERT_EQ(items->Count(), 3);
+    const bool enabled[3] = {true, false, false};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(items->At(row)->GetValue(), row + 1);
+        EXPECT_EQ(items->At(row)->IsEnabled(), enabled[row]) << "kick " << row + 1;
+    }
+    EXPECT_EQ(items->At(2)->Text(), "???");
+}
+
 // A dojo skill and a free skill bought: the skill of the entry's id is
 // learned (its record index is the id less one: dojo skill 3 is index 2, free
 // skill 1004 is index 3) and its price is paid, at once, without a fight.
