@@ -13,9 +13,11 @@ constexpr size_t kState = 4;  // word: 1 while the companion walks with the play
 int GetId(GameRecord* companion);
 int GetState(GameRecord* companion);
 
-constexpr size_t kFlags = 8;          // word: flag bits by number
-constexpr size_t kPendingEvent = 12;  // byte: a companion event waits
-constexpr size_t kChanges = 16;       // word: companion changes begun
+// Flag bits by number. Bits 0 and 1 are the request event's: 0 while the
+// companion's request runs, 1 once the player has answered it (nothing in
+// the stand-in answers: a prepared game or a test sets the bit).
+constexpr size_t kFlags = 8;     // word
+constexpr size_t kChanges = 16;  // word: companion changes begun
 // The current companion's id is the kId word (-1 or 0: none).
 int GetCurrent(GameRecord* companion);
 void SetCurrent(GameRecord* companion, int id);
@@ -39,9 +41,9 @@ int GetStateA(GameRecord* companion);
 int GetStateB(GameRecord* companion);
 // hostcore's frame of the companion record (the town calls it every frame).
 void Update(GameRecord* companion, float dt);
+// A companion event waits: event flag 1 is set while a companion walks
+// with the player (current id above 0). Clearing the two event flags ends it.
 bool HasPendingEvent(GameRecord* companion);
-// The waiting companion event is over (taken or dropped).
-void EndEvent(GameRecord* companion);
 
 // The three companion slots hostcore keeps over a scene change (the town
 // writes them when it is left and reads them back on entering).

@@ -11,7 +11,7 @@ const InputState* GetInputState();
 
 // The input words of the card-game cursors: the direction-press word (newly
 // pressed directions and the pad's auto-repeat of held ones), the press word and
-// the accepted buttons. SwapMode selects the word set and returns the
+// the enable word (the pad record's `enabled`). SwapMode selects the word set and returns the
 // previous mode; the stand-in keeps the mode only.
 namespace CardInput {
 int SwapMode(const InputState* input, int mode);

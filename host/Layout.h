@@ -333,7 +333,7 @@ public:
     // lets go belong to none.
     CSENode& operator=(const CSENode& other);
     // The node's own copy, its children copied too (nothing shared); like
-    // a copy it belongs to no layout.
+    // a copy it belongs to no layout. Recorded with the node copied.
     boost::shared_ptr<CSENode> Clone() const;
     // Start animation `key` at `frame`; an unpaused node then advances with Update.
     void PlayAnimation(uint32_t key, float frame = 0.0f);

@@ -1,6 +1,7 @@
 // hostcore's pad: one state per frame (fed by the runner's pad script or by
 // a test, hostcore/control/PadControl.h).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 enum PadButton : uint32_t {
@@ -18,13 +19,21 @@ enum PadButton : uint32_t {
     kPadSquare = 0x8000,
 };
 
+// The pad record, word by word as the scenes read it (4-byte words, so the
+// offsets are the same in a 32-bit build). The scenes test a button in two
+// words: the current or newly pressed buttons, and the enable word (word 9,
+// offset 36) that says which buttons the scenes may see at all.
 struct PadState {
-    uint32_t held;      // buttons down this frame
-    uint32_t pressed;   // down this frame, up the frame before
-    uint32_t released;  // up this frame, down the frame before
-    int32_t stickX;     // analogue stick, -128..127
+    uint32_t held;      // word 0: buttons down this frame
+    uint32_t pressed;   // word 1: down this frame, up the frame before
+    uint32_t released;  // word 2: up this frame, down the frame before
+    int32_t stickX;     // words 3 and 4: analogue stick, -128..127
     int32_t stickY;
+    uint32_t unused[4] = {};         // words 5 to 8: nothing the stand-in keeps
+    uint32_t enabled = 0xFFFFFFFFu;  // word 9: the buttons let through (all unless a test masks some)
 };
+static_assert(sizeof(PadState) == 40 && offsetof(PadState, pressed) == 4 && offsetof(PadState, enabled) == 36,
+              "the pad record is ten 4-byte words, the enable word last");
 
 const PadState* GetPad();
 

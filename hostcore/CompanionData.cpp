@@ -56,10 +56,8 @@ void Update(GameRecord* companion, float) {
         companion->SetS32(kStateB, 0);
     }
 }
-bool HasPendingEvent(GameRecord* companion) { return HOST_RETURN(companion->U8(kPendingEvent) != 0); }
-void EndEvent(GameRecord* companion) {
-    HOST_CALL();
-    companion->SetU8(kPendingEvent, 0);
+bool HasPendingEvent(GameRecord* companion) {
+    return HOST_RETURN(companion->S32(kId) > 0 && (companion->U32(kFlags) & 2u) != 0);
 }
 }  // namespace CompanionData
 

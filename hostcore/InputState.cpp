@@ -30,7 +30,7 @@ uint32_t DirectionPressed(const InputState* input) {
     return (input->pressed & 0xF0u) | repeated;
 }
 uint32_t Pressed(const InputState* input) { return input ? input->pressed : 0; }
-uint32_t Enabled(const InputState*) { return 0xFFFFFFFFu; }
+uint32_t Enabled(const InputState* input) { return input ? input->enabled : 0; }
 }  // namespace CardInput
 
 int InputStateControl::CardInputMode() { return Mode(); }

@@ -769,6 +769,7 @@ void CSENodeState::ChildList::push_back(Child child) {
 }
 
 boost::shared_ptr<CSENode> CSENode::Clone() const {
+    HOST_CALL(static_cast<const void*>(this));
     boost::shared_ptr<CSENode> copy(new CSENode(*this));
     for (Child& c : copy->children_)
         if (c.node) c.node = c.node->Clone();

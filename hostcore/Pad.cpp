@@ -195,6 +195,8 @@ void SetHeld(uint32_t held, int stickX, int stickY) {
     g_stick.Step(held | StickDirections(stickX, stickY));
 }
 
+void SetEnabled(uint32_t mask) { g_pad.enabled = mask; }
+
 void ConsumePressed(uint32_t bits) {
     g_pad.pressed &= ~bits;
     g_plain.pressed &= ~bits;

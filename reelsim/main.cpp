@@ -38,7 +38,8 @@
 // script, says so in "reelsim: stopped at the run's frame limit after K
 // frames in module N (name)" and sets HS_FRAMES_USED_UP for the game it
 // returns to.
-// Without --disc (or HS_DISC) only the operating layer's own test screen runs.
+// Without --disc (or HS_DISC) only the operating layer's own test screen runs,
+// quietly: it looks for none of the disc's files (the sound banks).
 // Disc files missing or damaged are counted (zekos/src/osfile.h): the summary
 // counts them among its errors, a last line names the first, and the exit
 // status is 1.
@@ -403,7 +404,9 @@ int main(int argc, char** argv) {
         if (!(g_realTime && g_havePad)) console::control::AdhocLinkMeet(0);
     }
     if (!o.testScreen) console::control::SetGraphicsRecording(false);
-    AppSetFileSystemFlags(1);
+    // Without a disc (only the test screen runs, its picture its own) no root
+    // is mounted, and the program looks for none of the disc's files.
+    AppSetFileSystemFlags(o.disc.empty() ? 0 : 1);
     if (!o.disc.empty()) {
         console::control::MapDevice("disc0:", o.disc);
         std::string index = o.disc + "/PSP_GAME/USRDIR/slot/ptfs.pt";

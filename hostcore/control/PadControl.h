@@ -15,6 +15,9 @@ constexpr size_t kMaxScriptLines = 1u << 20;
 
 // Set the buttons held in the coming frame (pressed/released follow).
 void SetHeld(uint32_t held, int stickX = 0, int stickY = 0);
+// Set the pad record's enable word: the buttons the scenes may see from now
+// on (all after a reset). The held and pressed words keep every button.
+void SetEnabled(uint32_t mask);
 // Load a pad script: lines "FRAME HELD [STICKX STICKY]" (numbers in decimal
 // or 0x hexadecimal, '#' comments); each line
 // holds from its frame until the next line, frames in rising order (a later

@@ -337,11 +337,10 @@ void CityState::RunCompanionEvent(float dt) {
         case 0: {
             CompanionManager::Slot* slot = companions->FindCurrent();
             if (!slot) {
+                // Cleared flags end hostcore's waiting event for good; with
+                // no companion selected either, EndEvent does nothing and
+                // free roam comes back to the event.
                 companions->EndEvent();
-                // hostcore's waiting event is a byte of its own, which the
-                // manager's two event flags leave set: ended here too, or the
-                // mode machine would come back to the event next frame.
-                CompanionData::EndEvent(CompanionDataPtr);
                 RequestMode(kModeFreeRoam);
                 break;
             }
@@ -359,6 +358,9 @@ void CityState::RunCompanionEvent(float dt) {
         case 1:
             if (!sequenceManager->IsIdle()) break;
             {
+                // A draw of -1 (no selected companion, or no parameters at
+                // all) leaves the event's flags set, and free roam comes back
+                // to the event; with parameters the fallback item is always drawn.
                 const int item = companions->DrawEventReward();
                 HostTrace::Event("CityState::CompanionReward", item);
                 if (item >= 0) {
@@ -366,7 +368,6 @@ void CityState::RunCompanionEvent(float dt) {
                     GetRewardSystem()->Grant(item, 1, 1, 1);
                 }
             }
-            CompanionData::EndEvent(CompanionDataPtr);
             modeStep = 2;
             break;
         case 2:

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/InputState.h"
 #include "host/Pad.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -436,6 +437,21 @@ TEST(PadRepeat, AConsumedPressIsNoPulseAndAResetForgetsTheHold) {
     PadControl::Reset();
     EXPECT_FALSE(Pad::IsHeld(kPadCircle));
     EXPECT_EQ("P", Trail(kPadCircle, false, Hold(kPadCircle, 1)));
+}
+
+// The enable word is the pad record's own: new frames keep it, a reset lets
+// every button through again, and the card-game input reads it.
+TEST(PadEnable, TheEnableWordOutlivesFramesUntilAReset) {
+    PadControl::Reset();
+    EXPECT_EQ(GetPad()->enabled, 0xFFFFFFFFu);
+    PadControl::SetEnabled(kPadCircle);
+    PadControl::SetHeld(kPadL | kPadCircle);
+    PadControl::SetHeld(kPadL);
+    EXPECT_EQ(GetPad()->held, uint32_t(kPadL));
+    EXPECT_EQ(GetPad()->enabled, uint32_t(kPadCircle));
+    EXPECT_EQ(CardInput::Enabled(GetInputState()), uint32_t(kPadCircle));
+    PadControl::Reset();
+    EXPECT_EQ(GetPad()->enabled, 0xFFFFFFFFu);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 
 namespace test_files {
@@ -28,6 +30,17 @@ inline std::string MapSampleBanks() {
     }
     if (ec) return dir.string() + ": " + ec.message();
     return mapped ? std::string() : "no banks in " + dir.string();
+}
+
+// The console's errors of the sound system and the stream player since the
+// last Console::Clear: a bank or stream the scene names that the disc lacks.
+// A fixture that maps the banks checks in its TearDown that there are none,
+// so a wrong name fails the test instead of printing a line beside a pass.
+inline std::vector<std::string> SoundErrors() {
+    std::vector<std::string> found;
+    for (const std::string& e : Console::Errors())
+        if (e.rfind("SoundSystem:", 0) == 0 || e.rfind("StreamPlayer:", 0) == 0) found.push_back(e);
+    return found;
 }
 
 }  // namespace test_files

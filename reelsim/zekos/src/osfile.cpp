@@ -214,6 +214,7 @@ FsMountTable* osFsInit(uint32_t flags) {
 
 void osFsRootRewind() { g_mounts.rootCursor = g_mounts.roots.head.next; }
 bool osFsRootAtEnd() { return !osListIsData(g_mounts.rootCursor); }
+bool osFsHasRoot() { return g_mountsMade && osListIsData(g_mounts.roots.head.next); }
 const char* osFsRootNext() {
     if (osFsRootAtEnd()) return nullptr;
     const char* t = reinterpret_cast<MountNode*>(g_mounts.rootCursor)->text;

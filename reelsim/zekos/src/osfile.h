@@ -57,6 +57,9 @@ struct FileWork;
 FsMountTable* osFsInit(uint32_t flags);
 void osFsRootRewind();
 bool osFsRootAtEnd();
+// Whether any root is mounted: without one (no disc and no host folder) no
+// file can be read at all.
+bool osFsHasRoot();
 const char* osFsRootNext();
 void osFsDeviceRewind();
 bool osFsDeviceAtEnd();

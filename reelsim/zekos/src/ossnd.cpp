@@ -166,6 +166,9 @@ int LoadBank(int n, int heap) {
         ++b.refs;
         return 1;
     }
+    // A run with no root mounted was given no disc (the operating layer's
+    // own test screen alone): there is no bank to look for, nor to miss.
+    if (!osFsHasRoot()) return -1;
     std::string base = kBankPaths[n];
     std::string phd = base + ".phd", pbd = base + ".pbd";
     // Without its bank a sound is not played: the run goes on and says so.

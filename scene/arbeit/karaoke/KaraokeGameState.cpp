@@ -167,7 +167,7 @@ void KaraokeGameState::StartFadeOut() {
 bool KaraokeGameState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (step != kPlaying) return false;
-    if (input->pressed & kKaraokeGameStateStart) {
+    if (input->pressed & input->enabled & kKaraokeGameStateStart) {
         ShowMessage(0, true, karaoke->GetMessage("MR0_0007"));
         return true;
     }

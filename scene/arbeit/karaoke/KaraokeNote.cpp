@@ -223,7 +223,7 @@ bool KaraokeNote::Judge(const InputState* input, float dt) {
 bool KaraokeNote::JudgeTap(const InputState* input) {
     using namespace KaraokeNoteType;
     if (phase != kApproaching) return true;
-    const uint32_t pressed = input->pressed & kFaceButtons;
+    const uint32_t pressed = input->pressed & input->enabled & kFaceButtons;
     if (!pressed) return true;
     const uint32_t want = ButtonsOf(style.noteType);
     bool right = false;
@@ -236,7 +236,7 @@ bool KaraokeNote::JudgeTap(const InputState* input) {
         } else if (firstButton) {
             // The pair counts when the other button is still held.
             const uint32_t other = want & ~(pressed & want);
-            right = (input->held & other) == other && chordTimer <= kChordWindow;
+            right = (input->held & input->enabled & other) == other && chordTimer <= kChordWindow;
         } else {
             firstButton = pressed & want;
             return true;
@@ -266,7 +266,7 @@ bool KaraokeNote::JudgeTap(const InputState* input) {
 }
 
 bool KaraokeNote::JudgeLong(const InputState* input) {
-    const uint32_t pressed = input->pressed & KaraokeNoteType::kFaceButtons;
+    const uint32_t pressed = input->pressed & input->enabled & KaraokeNoteType::kFaceButtons;
     if (!pressed) return true;
     const bool right = pressed == KaraokeNoteType::ButtonsOf(style.noteType);
     if (phase == kApproaching) {

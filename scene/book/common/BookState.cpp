@@ -39,7 +39,7 @@ ListBox* BookState::NewList(int visibleRows, uint8_t secondFlag) {
 }
 
 bool BookState::CloseOnCross(const InputState* input, int* phase) {
-    if (*phase != kReading || !input || !(input->pressed & 0x4000)) return false;
+    if (*phase != kReading || !input || !(input->pressed & input->enabled & 0x4000)) return false;
     BookResource::PlaySe(BookResource::kCueClose, 0.0f);
     *phase = kClosing;
     return true;

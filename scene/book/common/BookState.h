@@ -19,7 +19,7 @@ public:
     // A book list: `visibleRows` rows, the layout's second flag, a name
     // column 84 wide and a column for the rest of the row.
     static ListBox* NewList(int visibleRows, uint8_t secondFlag);
-    // CROSS while reading closes the book: the closing cue and phase. True
-    // when it did.
+    // CROSS pressed and enabled while reading closes the book: the closing
+    // cue and phase. True when it did.
     static bool CloseOnCross(const InputState* input, int* phase);
 };

@@ -1,7 +1,7 @@
 #include "scene/casino/common/AbstractCloneCseSet.h"
 
 AbstractCloneCseSet::~AbstractCloneCseSet() {
-    for (CloneCseElement& e : elements) e.clone.reset();
+    for (CloneCseElement& e : elements) e.copy.reset();
 }
 
 void AbstractCloneCseSet::Release() {
@@ -10,7 +10,7 @@ void AbstractCloneCseSet::Release() {
         if (e.object) e.object->Term();
         delete e.object;
         e.object = nullptr;
-        e.clone.reset();
+        e.copy.reset();
     }
     elements.clear();
 }
@@ -76,14 +76,15 @@ void AbstractCloneCseSet::SetAllPosition(float x, float y) {
 }
 
 void AbstractCloneCseSet::AddCopy(const CseRef& layout, int node, std::initializer_list<uint32_t> keys) {
-    // Each copy is a layout of its own whose node of that id stands where the
-    // original does (hostcore makes a layout's node when first asked for
-    // it). The object finds its parts through its layout, so the texts one
-    // seat's copy shows stay apart from the others'.
-    CseRef copy(new CSE);
-    CSENode* part = copy->GetNodeById(node);
-    if (CSENode* from = layout ? layout->GetNodeById(node) : nullptr) part->SetPosition(from->X(), from->Y());
-    CasinoCSEObj* object = CasinoCSEObj::Create(copy, part);
+    // The copy takes the node's state and the parts under it, and belongs
+    // to no layout: its object steps and draws it alone and finds its parts
+    // under it. So every seat's copy of a node animates and shows its texts
+    // apart from the others', while all of them stay bound to the one
+    // effect layout (which the objects keep alive). Without a layout the
+    // object is bound to no node and plays and shows nothing.
+    CSENode* from = layout ? layout->GetNodeById(node) : nullptr;
+    boost::shared_ptr<CSENode> copy = from ? from->Clone() : boost::shared_ptr<CSENode>();
+    CasinoCSEObj* object = CasinoCSEObj::CreateOnCopy(layout, copy.get());
     for (uint32_t key : keys) object->AddAnimation(key);
     object->visible = false;
     elements.push_back(CloneCseElement{object, copy});

@@ -12,7 +12,8 @@ class AbstractCasinoCseObjFactory;
 
 struct CloneCseElement {
     CasinoCSEObj* object;  // owned
-    CseRef clone;
+    // The copied node the object is bound to; it keeps the copy alive.
+    boost::shared_ptr<CSENode> copy;
 };
 
 class AbstractCloneCseSet {
@@ -46,8 +47,8 @@ public:
     std::vector<CloneCseElement> elements;
 
 protected:
-    // Appends a hidden copy of node `node` of `layout` with its own object
-    // and animation keys: each copy animates apart from the others.
+    // Appends a hidden copy of node `node` of `layout` (with the parts under
+    // it) and an object bound to the copy and the layout, with `keys`.
     void AddCopy(const CseRef& layout, int node, std::initializer_list<uint32_t> keys);
 
 private:

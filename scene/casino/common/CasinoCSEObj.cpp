@@ -16,6 +16,12 @@ CasinoCSEObj* CasinoCSEObj::Create(const CseRef& layout, CSENode* part) {
     return obj;
 }
 
+CasinoCSEObj* CasinoCSEObj::CreateOnCopy(const CseRef& layout, CSENode* copy) {
+    CasinoCSEObj* obj = Create(layout, copy);
+    obj->partsUnderNode_ = true;
+    return obj;
+}
+
 void CasinoCSEObj::CreateShared(boost::shared_ptr<CasinoCSEObj>* out, const CseRef& layout, CSENode* part) {
     if (out) out->reset(Create(layout, part));
 }
@@ -25,6 +31,7 @@ void CasinoCSEObj::Bind(const CseRef& l, CSENode* p) {
     part = p;
     playing = false;
     children_.clear();
+    partsUnderNode_ = false;
 }
 
 void CasinoCSEObj::AddAnimation(uint32_t key) { animationKeys.push_back(key); }
@@ -62,10 +69,11 @@ void CasinoCSEObj::ShowFrame(unsigned index, float frame) {
 }
 
 CSENode* CasinoCSEObj::FindChild(int childId) const {
-    if (!layout) return nullptr;
     for (const Child& c : children_)
         if (c.id == childId) return c.node;
-    CSENode* node = layout->GetNodeById(childId);
+    CSENode* node = partsUnderNode_ ? (part ? part->FindChild(childId) : nullptr)
+                                    : (layout ? layout->GetNodeById(childId) : nullptr);
+    if (!node) return nullptr;
     children_.push_back(Child{childId, node});
     return node;
 }

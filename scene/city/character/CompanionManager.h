@@ -124,6 +124,9 @@ public:
     float GetAlpha();
     bool ShowChat(int chatId, const Vector3* listener, const Vector3* speaker, bool force, float range);
     int DrawEventReward();
+    // Ends the companion event: clears hostcore's two event flags (its
+    // waiting event goes with them) and detaches the selected companion's
+    // item. Nothing without a selected companion.
     void EndEvent();
     void OnScriptStart();
     void OnScriptEnd(bool skipped);

@@ -159,9 +159,10 @@ bool CrimeEventManager::OnPlaceEntered(int place) {
             block.state = kStarted;
         } else {
             // Holding L starts a crime without waiting for the roll: a debugging
-            // aid for trying a place's crimes one after another.
+            // aid for trying a place's crimes one after another. L counts only
+            // when the pad record's enable word lets it through too.
             const InputState* in = GetInputState();
-            const bool forced = in && (in->held & kPadL);
+            const bool forced = in && (in->held & in->enabled & kPadL);
             if (forced || counter->Roll(1)) {
                 uint32_t point = 0, key = 0;
                 if (ChooseCrime(place, &point, &key)) {

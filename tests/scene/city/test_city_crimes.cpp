@@ -222,6 +222,29 @@ TEST_F(CityCrimes, APointNeverComesTwiceRunningAlsoAcrossAReturn) {
     EXPECT_EQ(chapters.CollectCandidates(5, points, keys, 8), 0);
 }
 
+// L forces a crime only when it is both held and let through by the pad
+// record's enable word; the counter (reset to 30) cannot roll a crime on the
+// first place change by itself.
+TEST_F(CityCrimes, OnlyAnLHeldAndEnabledForcesACrime) {
+    struct Case {
+        uint32_t held, enabled;
+        bool forced;
+    } cases[] = {
+        {kPadL, 0xFFFFFFFFu, true},    {kPadL, kPadL, true},    {kPadL, ~uint32_t(kPadL), false},
+        {kPadL | kPadR, kPadR, false}, {0, 0xFFFFFFFFu, false}, {kPadR, kPadL | kPadR, false},
+    };
+    for (const Case& c : cases) {
+        StandIn::Reset();
+        CrimeEventManager m;
+        m.Enter(pack.data());
+        PadControl::SetEnabled(c.enabled);
+        PadControl::SetHeld(c.held);
+        EXPECT_TRUE(m.OnPlaceEntered(6));
+        EXPECT_EQ(m.block.state, c.forced ? CrimeEventManager::kStarted : CrimeEventManager::kIdle)
+            << std::hex << c.held << " " << c.enabled;
+    }
+}
+
 TEST_F(CityCrimes, HoldingLForcesACrimeOnAPlaceChange) {
     PadControl::SetHeld(kPadL);
     EXPECT_TRUE(crimes.OnPlaceEntered(6));

@@ -156,21 +156,54 @@ TEST_F(CityEventModes, APartingWaitsForTheRunningScriptThenFadesAndDropsTheCompa
     EXPECT_EQ(city->player->GetControllerState(), 0);
 }
 
-TEST_F(CityEventModes, ACompanionEventWithoutACompanionEndsAtOnce) {
+// How many times the town entered `mode` since the trace's reset.
+int ModeEntries(int mode) {
+    int n = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "CityState::Mode" && !r.args.empty() && r.args[0].AsInt() == mode) ++n;
+    return n;
+}
+
+// hostcore's current companion (12) has no character in town while
+// companion 7 walks along: the event ends at once, its two flags are
+// cleared, and the town stays in free roam instead of coming back to it.
+TEST_F(CityEventModes, ACompanionEventWithoutTheCurrentCompanionInTownEndsAtOnceForGood) {
     CityState* city = EnterIdle();
-    CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
+    CompanionData::SetCurrent(CompanionDataPtr, 7);
+    city->companions->AddById(7, false);
+    city->companions->SetSelectedById(7);
+    CompanionData::SetCurrent(CompanionDataPtr, 12);
+    CompanionData::SetFlag(CompanionDataPtr, 0);
+    CompanionData::SetFlag(CompanionDataPtr, 1);
     EXPECT_FALSE(city->CanOpenMenu());
     Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kModeCompanionEvent);
     Tick(city);
     EXPECT_EQ(city->currentMode, CityState::kModeCompanionEvent);
     EXPECT_EQ(city->requestedMode, CityState::kModeFreeRoam);
+    EXPECT_FALSE(CompanionData::TestFlag(CompanionDataPtr, 0));
+    EXPECT_FALSE(CompanionData::TestFlag(CompanionDataPtr, 1));
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
     EXPECT_EQ(city->player->GetControllerState(), 0);
-    Tick(city);
-    Tick(city);
+    for (int i = 0; i < 10; ++i) Tick(city);
     EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
+    EXPECT_EQ(ModeEntries(CityState::kModeCompanionEvent), 1);
+    EXPECT_TRUE(city->CanOpenMenu());
+}
+
+// The answered flag alone is no event: a companion must walk along.
+TEST_F(CityEventModes, WithoutACurrentCompanionNoEventWaits) {
+    CityState* city = EnterIdle();
+    CompanionData::SetFlag(CompanionDataPtr, 1);
+    for (const int none : {-1, 0}) {
+        CompanionData::SetCurrent(CompanionDataPtr, none);
+        EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr)) << none;
+        EXPECT_TRUE(city->CanOpenMenu()) << none;
+        Tick(city);
+        EXPECT_EQ(city->requestedMode, CityState::kNoMode) << none;
+    }
+    EXPECT_EQ(ModeEntries(CityState::kModeCompanionEvent), 0);
 }
 
 TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScriptIsDone) {
@@ -185,7 +218,8 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
     CompanionDataPtr->SetU16(CompanionData::kParams + 14, 40);
     city->companions->AddById(12, false);
     city->companions->SetSelectedById(12);
-    CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
+    CompanionData::SetFlag(CompanionDataPtr, 0);
+    CompanionData::SetFlag(CompanionDataPtr, 1);
     Tick(city);
     Tick(city);
     ASSERT_EQ(city->currentMode, CityState::kModeCompanionEvent);
@@ -215,9 +249,16 @@ TEST_F(CityEventModes, ACompanionEventStartsItsScriptAndEndsTheEventWhenTheScrip
     EXPECT_EQ(HostTrace::EventCount("CityState::CompanionReward"), 1u) << "the reward is drawn once";
     EXPECT_EQ(HostTrace::Count("RewardSystem::Grant"), 1u);
     EXPECT_EQ(city->companions->selected, 0);
+    EXPECT_FALSE(CompanionData::TestFlag(CompanionDataPtr, 0));
+    EXPECT_FALSE(CompanionData::TestFlag(CompanionDataPtr, 1));
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 40), 1);
     HostTrace::ClearResults();
     EXPECT_GT(TickUntilFreeRoam(city), 0);
     EXPECT_FALSE(CompanionData::HasPendingEvent(CompanionDataPtr));
+    // Ended for good: the town does not come back to the event.
+    for (int i = 0; i < 10; ++i) Tick(city);
+    EXPECT_EQ(city->currentMode, CityState::kModeFreeRoam);
+    EXPECT_EQ(ModeEntries(CityState::kModeCompanionEvent), 1);
 }
 
 TEST_F(CityEventModes, TheMailNoticeChimesStopsItsOwnSoundAndReleasesThePlayer) {
@@ -300,7 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, CityMenuPress, ::testing::ValuesIn(kMenuPresse
 TEST_F(CityEventModes, AnOpenMenuHoldsTheTownUntilItCloses) {
     CityState* city = EnterIdle();
     GetGameMenu()->Open(0);
-    CompanionDataPtr->SetU8(CompanionData::kPendingEvent, 1);
+    CompanionData::SetCurrent(CompanionDataPtr, 12);
+    CompanionData::SetFlag(CompanionDataPtr, 1);
     for (int i = 0; i < 3; ++i) Tick(city);
     EXPECT_EQ(city->requestedMode, CityState::kNoMode);
     PadControl::SetHeld(kPadStart);

@@ -25,6 +25,7 @@
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/CasinoState.h"
 #include "scene/casino/common/SceneCasino.h"
+#include "tests/support/SoundBanks.h"
 
 namespace table_test {
 
@@ -37,8 +38,13 @@ protected:
         GameDataControl::Reset();
         FrameClockControl::Reset();
         FrameClockControl::Advance();
+        // The tables load the casino's effects and play its ambience.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
-    void TearDown() override { StandIn::Reset(); }
+    void TearDown() override {
+        for (const std::string& e : test_files::SoundErrors()) ADD_FAILURE() << e;
+        StandIn::Reset();
+    }
 };
 
 // A table scene that is only its id.

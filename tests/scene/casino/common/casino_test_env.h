@@ -11,6 +11,7 @@
 #include "hostcore/control/TraceControl.h"
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/SceneCasino.h"
+#include "tests/support/SoundBanks.h"
 
 namespace casino_test {
 
@@ -22,8 +23,13 @@ protected:
         Console::Clear();
         FrameClockControl::Reset();
         FrameClockControl::Advance();
+        // The tables load the casino's effects and play its ambience.
+        ASSERT_EQ(test_files::MapSampleBanks(), "");
     }
-    void TearDown() override { StandIn::Reset(); }
+    void TearDown() override {
+        for (const std::string& e : test_files::SoundErrors()) ADD_FAILURE() << e;
+        StandIn::Reset();
+    }
 };
 
 // A table scene that is only its id.

@@ -20,19 +20,26 @@ inline std::map<int, std::set<uint32_t>> ReadLayoutSource(const std::string& fil
     return layout_source::ReadNodes(std::string(CASINO_LAYOUT_DIR) + "/" + file);
 }
 
-// Every key `object` may play names an animation of the node it is bound to
-// in `layout` (0 stands for no animation and is never played). `what` names
-// the object in a failure.
-inline void ExpectKeysOfItsNode(const CasinoCSEObj& object, const std::map<int, std::set<uint32_t>>& nodes,
-                                const std::string& what) {
-    const std::set<uint32_t>* keys = nullptr;
-    for (const auto& node : nodes)
-        if (object.layout && object.layout->GetNodeById(node.first) == object.part) keys = &node.second;
+// Every key `object` may play names an animation of node `node` in
+// `nodes` (0 stands for no animation and is never played). `what` names the
+// object in a failure.
+inline void ExpectKeysOfNode(const CasinoCSEObj& object, const std::map<int, std::set<uint32_t>>& nodes, int node,
+                             const std::string& what) {
+    const auto found = nodes.find(node);
     for (uint32_t key : object.animationKeys) {
         if (key == 0) continue;
-        ASSERT_NE(keys, nullptr) << what << " plays animations but its node has none in the source";
-        EXPECT_TRUE(keys->count(key)) << what << " plays a key its node's animations do not name";
+        ASSERT_NE(found, nodes.end()) << what << " plays animations but its node has none in the source";
+        EXPECT_TRUE(found->second.count(key)) << what << " plays a key its node's animations do not name";
     }
+}
+
+// The same for an object bound to a node of its layout, whichever it is.
+inline void ExpectKeysOfItsNode(const CasinoCSEObj& object, const std::map<int, std::set<uint32_t>>& nodes,
+                                const std::string& what) {
+    int bound = -1;
+    for (const auto& node : nodes)
+        if (object.layout && object.layout->GetNodeById(node.first) == object.part) bound = node.first;
+    ExpectKeysOfNode(object, nodes, bound, what);
 }
 
 }  // namespace casino_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <boost/weak_ptr.hpp>
+
 #include "casino_test_env.h"
 #include "host/Pad.h"
 #include "host/Sound.h"
@@ -230,31 +232,125 @@ TEST_F(EffectTest, SoundFadesOnlyWithAFadeAndStopsTheStreamBeforeTheBanks) {
     EXPECT_GT(unload, stop);
 }
 
-// A set of two copies of a node.
+// A factory that only lends its layout, as the poker effect layout's does.
+class LayoutLender : public AbstractCasinoCseObjFactory {
+public:
+    LayoutLender() : layout(new CSE) {}
+    void Init(CasinoResource*) override {}
+    void Release() override {}
+    void GetLayout(CseRef* out) override { *out = layout; }
+    CasinoCSEObj* GetObject(int) override { return nullptr; }
+    CseRef layout;
+};
+// Two copies of node 7, each with two animations.
 class PairSet : public AbstractCloneCseSet {
 public:
-    void Init(AbstractCasinoCseObjFactory*) override {
-        CseRef layout(new CSE);
-        for (int i = 0; i < 2; ++i) {
-            CasinoCSEObj* o = CasinoCSEObj::Create(layout, layout->GetNodeById(i));
-            o->AddAnimation(kAnimA);
-            elements.push_back(CloneCseElement{o, layout});
-        }
+    void Init(AbstractCasinoCseObjFactory* factory) override {
+        CseRef layout;
+        factory->GetLayout(&layout);
+        for (int i = 0; i < 2; ++i) AddCopy(layout, 7, {kAnimA, kAnimB});
     }
 };
 
-TEST_F(EffectTest, CloneSetsActOnEveryElementWithinTheirCount) {
+class CloneSetTest : public CleanHost {
+protected:
+    void SetUp() override {
+        CleanHost::SetUp();
+        // The node as the layout has it: placed, a text part, a hidden part.
+        original = lender.layout->GetNodeById(7);
+        original->SetPosition(12.0f, 34.0f);
+        original->FindChild(3)->SetText("ORIG");
+        original->FindChild(4)->SetVisible(1);
+        HostTrace::Reset();
+        set.Init(&lender);
+    }
+    void TearDown() override {
+        set.Release();
+        CleanHost::TearDown();
+    }
+    CasinoCSEObj* Object(int e) { return set.GetElement(e)->object; }
+    LayoutLender lender;
+    CSENode* original = nullptr;
     PairSet set;
-    set.Init(nullptr);
+};
+
+TEST_F(CloneSetTest, CopiesCarryTheNodesPartsAndStayBoundToTheSharedLayout) {
+    ASSERT_EQ(2, set.GetCount());
+    // Two copies of node 7 asked for (its two parts come along).
+    const int64_t seven = HostTrace::Value(static_cast<const void*>(original)).i;
+    int copiesOfSeven = 0;
+    for (const auto& call : HostTrace::Calls())
+        if (call.op == "CSENode::Clone" && call.args[0].i == seven) ++copiesOfSeven;
+    EXPECT_EQ(2, copiesOfSeven);
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(e);
+        CasinoCSEObj* o = Object(e);
+        EXPECT_EQ(lender.layout, o->layout);
+        EXPECT_EQ(set.GetElement(e)->copy.get(), o->part);
+        EXPECT_NE(original, o->part);
+        EXPECT_FALSE(o->visible);
+        EXPECT_EQ(12.0f, o->part->X());
+        EXPECT_EQ(34.0f, o->part->Y());
+        ASSERT_NE(nullptr, o->FindChild(3));
+        EXPECT_EQ("ORIG", o->FindChild(3)->Text());
+        EXPECT_NE(original->FindChild(3), o->FindChild(3));
+        EXPECT_FALSE(o->FindChild(4)->IsVisible());
+    }
+    EXPECT_NE(Object(0)->part, Object(1)->part);
+}
+
+TEST_F(CloneSetTest, EachCopyAnimatesAndShowsItsTextsApart) {
+    set.Play(1, 0, -1);
+    set.SetVisible(1, true);
+    Object(1)->SetPartText(3, "SEAT2");
+    Object(0)->SetPartVisible(4, true);
+    EXPECT_TRUE(Object(1)->IsPlaying());
+    EXPECT_EQ(kAnimA, Object(1)->part->Animation());
+    EXPECT_FALSE(Object(0)->IsPlaying());
+    EXPECT_FALSE(Object(0)->visible);
+    EXPECT_EQ(0u, Object(0)->part->Animation());
+    EXPECT_EQ("ORIG", Object(0)->FindChild(3)->Text());
+    EXPECT_EQ("SEAT2", Object(1)->FindChild(3)->Text());
+    EXPECT_TRUE(Object(0)->FindChild(4)->IsVisible());
+    EXPECT_FALSE(Object(1)->FindChild(4)->IsVisible());
+    // The layout's own node and its parts, and the layout's nodes of the
+    // part ids, are left as they were.
+    EXPECT_EQ(0u, original->Animation());
+    EXPECT_EQ("ORIG", original->FindChild(3)->Text());
+    EXPECT_FALSE(original->FindChild(4)->IsVisible());
+    EXPECT_EQ("", lender.layout->GetNodeById(3)->Text());
+    // The set steps its copies: the playing one runs to its end alone.
+    float before = Object(1)->part->Frame();
+    Frame();
+    set.Update();
+    EXPECT_GT(Object(1)->part->Frame(), before);
+    EXPECT_EQ(0.0f, Object(0)->part->Frame());
+    for (int i = 0; i < 200 && set.IsAnyPlaying(); ++i) {
+        Frame();
+        set.Update();
+    }
+    EXPECT_FALSE(set.IsAnyPlaying());
+    HostTrace::Reset();
+    set.Draw();
+    EXPECT_EQ(1u, HostTrace::Count("CSENode::Draw"));  // the hidden copy is not drawn
+}
+
+TEST_F(CloneSetTest, ActsOnEveryElementWithinItsCountAndReleasesTheCopies) {
     EXPECT_EQ(2, set.PlayAll(0, -1));
     EXPECT_TRUE(set.IsAnyPlaying());
-    EXPECT_EQ(2, set.SetAllVisible(false));
-    set.SetVisible(5, true);  // past the count: nothing
+    EXPECT_EQ(2, set.SetAllVisible(true));
+    set.SetVisible(5, false);  // past the count: nothing
+    EXPECT_TRUE(Object(1)->visible);
     set.SetAllPosition(3.5f, 4.5f);
-    EXPECT_EQ(3.0f, set.GetElement(1)->object->part->X());
+    EXPECT_EQ(3.0f, Object(1)->part->X());
+    EXPECT_EQ(12.0f, original->X());
     EXPECT_EQ(nullptr, set.GetElement(2));
+    EXPECT_EQ(nullptr, set.GetElement(-1));
+    boost::weak_ptr<CSENode> copy = set.GetElement(0)->copy;
     set.Release();
     EXPECT_EQ(0, set.GetCount());
+    EXPECT_TRUE(copy.expired());
+    EXPECT_EQ(original, lender.layout->GetNodeById(7));
 }
 
 TEST_F(EffectTest, InOutPlaysOnceAndStops) {

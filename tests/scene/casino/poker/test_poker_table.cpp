@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/CasinoSession.h"
@@ -15,6 +16,7 @@
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/TrumpCard.h"
 #include "scene/casino/poker/PokerCseObjFactory.h"
+#include "scene/casino/poker/PokerEffectSets.h"
 #include "scene/casino/poker/PokerFrames.h"
 #include "scene/casino/poker/PokerGame.h"
 #include "scene/casino/poker/PokerResource.h"
@@ -215,33 +217,88 @@ TEST_F(PokerTableScene, EveryAnimationKeyNamesAnAnimationOfItsNode) {
     }
     EXPECT_EQ(objects->GetObject(-1), nullptr);
     EXPECT_EQ(objects->GetObject(PokerCseObjFactory::kObjectCount), nullptr);
-    EXPECT_EQ(Game().effects->GetObject(0), nullptr);
+    for (int i : {-1, 0, 1, 16, 17}) EXPECT_EQ(Game().effects->GetObject(i), nullptr) << i;
+    // The effect layout's node each set's elements copy, in element order.
+    struct SetNodes {
+        const char* name;
+        std::vector<int> nodes;
+    };
+    const SetNodes hand{"hand class", {174, 176, 178, 180, 182, 184, 186, 188, 190, 192}};
+    const SetNodes action{"action", {194, 196, 198, 200, 202, 204, 208, 210}};
+    const SetNodes dealer{"dealer", {212}};
+    const SetNodes frame{"frame", {380, 489}};
     for (int s = 0; s < 4; ++s) {
         AbstractPokerPlayerSet& seat = Game().Seat(s);
-        std::vector<AbstractCloneCseSet*> sets = {&seat.handEffects, &seat.actionEffects, &seat.dealerIcon};
-        if (s > 0) sets.push_back(&Game().cpuSeats[s - 1].frame);
-        for (AbstractCloneCseSet* set : sets)
-            for (int e = 0; e < set->GetCount(); ++e)
-                casino_test::ExpectKeysOfItsNode(*set->GetElement(e)->object, effects,
-                                                 "seat " + std::to_string(s) + " element " + std::to_string(e));
+        std::vector<std::pair<AbstractCloneCseSet*, const SetNodes*>> sets = {
+            {&seat.handEffects, &hand}, {&seat.actionEffects, &action}, {&seat.dealerIcon, &dealer}};
+        if (s > 0) sets.push_back({&Game().cpuSeats[s - 1].frame, &frame});
+        for (const auto& set : sets) {
+            ASSERT_EQ(int(set.second->nodes.size()), set.first->GetCount()) << set.second->name;
+            for (int e = 0; e < set.first->GetCount(); ++e)
+                casino_test::ExpectKeysOfNode(
+                    *set.first->GetElement(e)->object, effects, set.second->nodes[size_t(e)],
+                    "seat " + std::to_string(s) + " " + set.second->name + " element " + std::to_string(e));
+        }
     }
 }
 
-// Each seat plays its own copy of an effect.
+// Each seat plays its own copy of an effect and shows its own texts, all
+// copies bound to the one effect layout.
 TEST_F(PokerTableScene, SeatsAnimateTheirOwnEffects) {
     Open(5000, kCallers);
+    CseRef layout;
+    Game().effects->GetLayout(&layout);
     PokerCpuSet& one = Game().cpuSeats[0];
     PokerCpuSet& two = Game().cpuSeats[1];
     one.HideAction();
     two.HideAction();
+    const int fold = PokerActionEffectSet::ElementOf(Fold);
+    CasinoCSEObj* oneFold = one.actionEffects.GetElement(fold)->object;
+    CasinoCSEObj* twoFold = two.actionEffects.GetElement(fold)->object;
+    const uint32_t oneAnimation = oneFold->part->Animation();
+    const float oneFrame = oneFold->part->Frame();
     two.action[0] = Fold;
     two.PlayAction(0);
-    const int fold = PokerActionEffectSet::ElementOf(Fold);
-    EXPECT_TRUE(two.actionEffects.GetElement(fold)->object->IsPlaying());
-    EXPECT_TRUE(two.actionEffects.GetElement(fold)->object->visible);
-    EXPECT_FALSE(one.actionEffects.GetElement(fold)->object->IsPlaying());
-    EXPECT_FALSE(one.actionEffects.GetElement(fold)->object->visible);
-    EXPECT_NE(one.actionEffects.GetElement(fold)->object->part, two.actionEffects.GetElement(fold)->object->part);
+    EXPECT_TRUE(twoFold->IsPlaying());
+    EXPECT_TRUE(twoFold->visible);
+    EXPECT_EQ(twoFold->animationKeys[0], twoFold->part->Animation());
+    EXPECT_FALSE(oneFold->IsPlaying());
+    EXPECT_FALSE(oneFold->visible);
+    EXPECT_EQ(oneAnimation, oneFold->part->Animation());
+    EXPECT_EQ(oneFrame, oneFold->part->Frame());
+    EXPECT_NE(oneFold->part, twoFold->part);
+    EXPECT_EQ(layout, oneFold->layout);
+    EXPECT_EQ(layout, twoFold->layout);
+    EXPECT_NE(layout->GetNodeById(202), twoFold->part);
+}
+
+TEST_F(PokerTableScene, EachComputerFrameShowsItsOwnNameAndBet) {
+    Open(5000, kCallers);
+    CseRef layout;
+    Game().effects->GetLayout(&layout);
+    CasinoCSEObj* one = Game().cpuSeats[0].frame.GetElement(0)->object;
+    CasinoCSEObj* two = Game().cpuSeats[1].frame.GetElement(0)->object;
+    Game().cpuSeats[0].frame.SetName("ONE");
+    Game().cpuSeats[1].frame.SetName("TWO");
+    Game().cpuSeats[1].frame.SetBet(300);
+    Game().cpuSeats[1].frame.SetFrameStyle(1);
+    EXPECT_EQ(layout, one->layout);
+    EXPECT_EQ(layout, two->layout);
+    EXPECT_EQ("ONE", one->FindChild(317)->Text());
+    EXPECT_EQ("TWO", two->FindChild(317)->Text());
+    EXPECT_EQ("300", two->FindChild(318)->Text());
+    EXPECT_EQ("TWO", two->part->FindChild(317)->Text());  // the part under its own copy
+    EXPECT_TRUE(two->FindChild(381)->IsVisible());
+    EXPECT_FALSE(two->FindChild(306)->IsVisible());
+    // A fresh frame shows a bet of 0 before any bet.
+    PokerCpuFrameSet fresh;
+    fresh.Init(Game().effects);
+    EXPECT_EQ("0", fresh.GetElement(0)->object->FindChild(318)->Text());
+    EXPECT_NE(two->FindChild(318), fresh.GetElement(0)->object->FindChild(318));
+    fresh.Release();
+    // The layout's own nodes of those ids are no seat's.
+    EXPECT_NE("TWO", layout->GetNodeById(317)->Text());
+    EXPECT_NE("300", layout->GetNodeById(318)->Text());
 }
 
 TEST_F(PokerTableScene, ChipAndPotFramesCloseFromAnyStep) {

@@ -9,7 +9,7 @@
 # script plays, a fade, the companion gone, free roam again. A pending
 # companion event (prepared companion_event, companion 2 along): mode 13 plays the companion-event
 # script with the companion registered among the script's characters,
-# draws the event's reward and hands back.
+# draws the event's reward, pays it and hands back without coming back to it.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/TownRoad.cmake)
 road_require(companion_modes_road.cmake HOSTCORE DISC OUT PAD)
@@ -55,9 +55,13 @@ road_expect_in_order(events "the companion event's"
   "SequenceEngine::Command\",\"args\":\\[2609460104,4067348552\\]"
   "SequenceEngine::Command\",\"args\":\\[2609460104,1384154967\\]"
   "CitySequenceManager::End\",\"args\":\\[2609460104,0\\]"
-  "CityState::CompanionReward" "CityState::Mode\",\"args\":\\[0\\]")
+  "CityState::CompanionReward\",\"args\":\\[40\\]" "CityState::Mode\",\"args\":\\[0\\]")
+# The event ended for good: its two flags cleared (the mode list above
+# holds 13 once), and the reward (the parameters' fallback, item 40) paid.
 town_road_record(companion companion_event CompanionData id)
-town_road_record(pending companion_event CompanionData pending_event)
-if(NOT companion EQUAL 2 OR NOT pending EQUAL 0)
-  message(FATAL_ERROR "after the event the companion is ${companion} (not 2) and its event pending ${pending} (not 0)")
+town_road_record(flags companion_event CompanionData flags)
+town_road_record(reward companion_event ItemStore counts 40)
+if(NOT companion EQUAL 2 OR NOT flags EQUAL 0 OR NOT reward EQUAL 1)
+  message(FATAL_ERROR "after the event the companion is ${companion} (not 2), its flags ${flags} (not 0) and "
+                      "item 40 counts ${reward} (not 1)")
 endif()

@@ -19,6 +19,7 @@
 #include "scene/common/minigame/UtilMisc.h"
 #include "scene/common/minigame/UtilPad.h"
 #include "scene/common/minigame/UtilSound.h"
+#include "tests/support/SoundBanks.h"
 
 namespace {
 
@@ -215,6 +216,8 @@ TEST_F(KitTest, MessageLinesAreCutToTheirBufferOnACharacterBoundary) {
 }
 
 TEST_F(KitTest, SoundsGoByTheGamesTables) {
+    // The music is the sample disc's, so the one error below is the table's.
+    ASSERT_EQ(test_files::MapSampleBanks(), "");
     Util_PlayBgm(1);
     const TraceRecord* play = HostTrace::Last("StreamPlayer::Play");
     ASSERT_NE(nullptr, play);
@@ -228,7 +231,7 @@ TEST_F(KitTest, SoundsGoByTheGamesTables) {
     EXPECT_EQ(std::vector<std::string>{"mj_end"}, SoundControl::NamedCues());
     Util_PlaySystemSe(4);  // outside the table: reported, nothing played
     EXPECT_EQ(2u, SoundControl::MenuCues().size());
-    EXPECT_FALSE(Console::Errors().empty());
+    EXPECT_EQ(std::vector<std::string>{"system sound 4 is not in the game's sound tables"}, Console::Errors());
     Console::Clear();
 }
 

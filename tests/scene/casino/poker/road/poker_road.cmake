@@ -8,7 +8,10 @@
 # (5000 - 700 = 4300), the second won at the showdown with a pot of 1200
 # after the ante and three calls of 100 (4300 - 400 + 1200 = 5200); the
 # player leaves at the second continue question. The records read back:
-# 5200 chips, two poker hands, 1200 won. The pad waits for the continue
+# 5200 chips, two poker hands, 1200 won. The seats' pieces are copies of
+# the effect layout's nodes, each seat its own: 4 x (10 hand classes + 8
+# actions + the dealer button) + 3 x 2 computer frames + 5 hold marks = 87
+# copies for the visit. The pad waits for the continue
 # questions, so on seeds 201 and 203 it plays two hands of other cards and
 # leaves too, with the chips they left.
 #
@@ -20,7 +23,7 @@ road_require(poker_road.cmake HOSTCORE SAVEGAME DISC OUT SRC)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 114 --frames 3000 --pad ${SRC}/poker_two_hands.pad --seed 7
          --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/two_hands.jsonl
-         --trace-calls PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips
+         --trace-calls PlayRecords_AddCount,PlayRecords_AddValue,SceneManager::EndScene,SetCasinoChips,CSENode::Clone
          --records-out ${OUT}/two_hands.json --verbose)
 if(NOT out MATCHES "scene 114 \\(casino\\) args 0 0 0\nend: [0-9]+ frames, 1 scenes, no scene left")
   message(FATAL_ERROR "the player did not leave the table:\n${out}")
@@ -40,6 +43,11 @@ road_expect_in_order(events "the poker table's"
   "\"op\":\"SetCasinoChips\",\"args\":\\[5200,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[21,1200\\]"
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
+file(STRINGS ${OUT}/two_hands.jsonl copies REGEX "\"op\":\"CSENode::Clone\"")
+list(LENGTH copies copied)
+if(NOT copied EQUAL 87)
+  message(FATAL_ERROR "the seats made ${copied} copies of the effect layout's nodes, not 87")
+endif()
 road_expect_records(${OUT}/two_hands.json "\"money\": 250000, \"chips\": 5200," "\"totals\": {\"21\": 1200}, \"counters\": {\"21\": 2}")
 
 foreach(seed 201 203)

@@ -1,0 +1,53 @@
+# Every bench script (bench/, bench/casino/...; not bench/test-time, whose
+# command line is its own, nor the support files): --help and -h print its
+# usage and header to stdout and exit 0, an unknown option or an operand too
+# many is refused with one line and a pointer to --help and exit 2, all
+# before any build or measurement starts.
+# Run with -DROOT=<source tree>.
+file(GLOB candidates LIST_DIRECTORIES false ${ROOT}/bench/* ${ROOT}/bench/*/*)
+set(scripts)
+foreach(path IN LISTS candidates)
+  file(RELATIVE_PATH name ${ROOT} ${path})
+  if(name MATCHES "^bench/(support/|test-time$)")
+    continue()
+  endif()
+  file(STRINGS ${path} first LIMIT_COUNT 1)
+  if(first STREQUAL "#!/usr/bin/env bash")
+    list(APPEND scripts ${name})
+  endif()
+endforeach()
+list(LENGTH scripts count)
+if(count LESS 20)
+  message(FATAL_ERROR "found ${count} bench scripts, fewer than there are: ${scripts}")
+endif()
+
+foreach(name IN LISTS scripts)
+  set(help "")
+  foreach(form --help -h)
+    execute_process(COMMAND ${ROOT}/${name} ${form} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                    TIMEOUT 20)
+    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^usage: ${name}[ \n]"
+       OR NOT out MATCHES "\n  -h, --help  +print this help and exit\n$")
+      message(FATAL_ERROR "${name} ${form}: exit ${rc}, expected 0 and its usage on stdout alone\n${out}${err}")
+    endif()
+    if(help AND NOT out STREQUAL help)
+      message(FATAL_ERROR "${name}: -h and --help print different texts")
+    endif()
+    set(help "${out}")
+  endforeach()
+  # Refused before anything runs: a bench would build and measure for minutes.
+  foreach(case "--no-such-option@unknown option --no-such-option" "-x@unknown option -x"
+               "one two three@unexpected argument '(one|two)'")
+    string(REPLACE "@" ";" parts "${case}")
+    list(GET parts 0 args)
+    list(GET parts 1 said)
+    separate_arguments(args UNIX_COMMAND "${args}")
+    execute_process(COMMAND ${ROOT}/${name} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                    TIMEOUT 20)
+    if(NOT rc EQUAL 2 OR NOT out STREQUAL ""
+       OR NOT err MATCHES "^${name}: ${said}\nTry '${name} --help' for the options.\n$")
+      message(FATAL_ERROR "${name} ${args}: exit ${rc}, expected 2 and two lines\n${out}${err}")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "${count} bench scripts: help and refusals")
