@@ -43,8 +43,13 @@ public:
     void AttachList(ListBox* list, int a, int b);
     void Prepare();
     // Opens the frame and activates its list; input counts from the next frame.
+    // Without `animate` the window stands open at once; with it the window
+    // opens in the frame's next Update (recorded as a "MenuFrame::Shown"
+    // event), so a holder that never updates its frame never shows it.
     void Open(int mode, int animate);
     void Update(float dt);
+    // The window stands open: it is drawn around the list.
+    bool IsShown() const { return open_ && !opening_; }
     bool IsReady() const { return ready_; }
     void Confirm();
 
@@ -63,6 +68,7 @@ private:
     MenuFrameBody body_;
     ListBox* list_ = nullptr;
     bool open_ = false;
+    bool opening_ = false;
     bool ready_ = false;
     uint32_t inputFrom_ = 0;
 };

@@ -265,6 +265,9 @@ void CategoryMenu::Open() {
     list_.SetX(body->x);
     list_.SetY(body->y);
     list_.SetWidth(body->width);
+    // The category window is a menu frame around the list: it opens with
+    // an animation that its holder's MenuFrame::Update plays.
+    frame_.Open(0, 1);
     state_ = kOpening;
 }
 
@@ -275,6 +278,10 @@ void CategoryMenu::Close() {
 }
 
 void CategoryMenu::Update() {
+    if ((state_ == kOpening || state_ == kWaiting) && frame_.IsShown()) {
+        const MenuFrameBody* body = frame_.GetBody();
+        DrawPanelFrame(body->x, body->y, body->width, body->height, frame_.GetTextColor());
+    }
     if (state_ == kOpening)
         state_ = kWaiting;
     else if (state_ == kClosing)

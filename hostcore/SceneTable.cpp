@@ -89,9 +89,12 @@ const SceneTableEntry kScenes[] = {
     // the movie number, and the table had no scene for it; it plays as 200.
     {4, kMovie, "SceneMovie", "a story movie (as 200)", "MOVIE: the movie number"},
     {7, kHideout, "SceneHideout", "the hideout's menus", "MENU FLAG: the first menu; FLAG not 0 for the flagged menus"},
+    // The dojo has menus 0 to 6; another would leave it open without one.
     {8, kDojo, "SceneDojo", "the dojo",
-     "MENU A B: the menu to open at (0: the dojo's first); a shop's A B: the technique of the practice fight just "
-     "fought and the list's top row (-1 0: none)"},
+     "MENU A B: the menu to open at (0 to 6, 0 the dojo's first); a shop's A B: the technique of the practice fight "
+     "just fought and the list's top row (-1 0: none)",
+     false,
+     {{0, 6}}},
     {9, kPrologue, "ScenePrologue", "the prologue", "PLOT: not 0 for the plot mode"},
     // The gambling-den counter's request; the scene reads the vector game
     // record, which the runner fills from the request (0 keeps the record's
