@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -409,17 +409,32 @@ void ExitGame() {
     std::_Exit(0);
 }
 
-namespace control {
-bool QuitFromSystemMenu() {
+namespace detail {
+bool CallbackExists(int id) {
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    return g_callbacks.count(id) != 0;
+}
+bool RunCallback(int id, int arg1, int arg2) {
     Callback c{};
     {
         std::lock_guard<std::mutex> lock(g_callbackMutex);
-        const auto it = g_callbacks.find(g_exitCallback);
+        const auto it = g_callbacks.find(id);
         if (it == g_callbacks.end()) return false;
         c = it->second;
     }
-    c.function(0, 0, c.common);
+    c.function(arg1, arg2, c.common);
     return true;
+}
+}  // namespace detail
+
+namespace control {
+bool QuitFromSystemMenu() {
+    int id;
+    {
+        std::lock_guard<std::mutex> lock(g_callbackMutex);
+        id = g_exitCallback;
+    }
+    return detail::RunCallback(id, 0, 0);
 }
 std::string ExitCallbackName() {
     std::lock_guard<std::mutex> lock(g_callbackMutex);

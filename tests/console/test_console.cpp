@@ -370,7 +370,9 @@ TEST_F(ConsoleTest, TheDriveWaitGivesUpAfterItsLimit) {
     EXPECT_EQ(console::UmdWaitDriveState(console::kUmdReady), console::kUmdErrorTimeout);
     EXPECT_EQ(console::DisplayGetVcount(), before + 10);
     static int lastState;
-    console::UmdRegisterCallback([](int s, void*) { lastState = s; }, nullptr);
+    EXPECT_EQ(console::UmdRegisterCallback(42), console::kErrorNoSuchId);
+    console::UmdRegisterCallback(console::CallbackCreate(
+        "umd callback", [](int, int s, void*) { return lastState = s; }, nullptr));
     console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
     EXPECT_EQ(lastState, console::kUmdPresent | console::kUmdReady);
     EXPECT_EQ(console::UmdWaitDriveState(console::kUmdReady), 0);
