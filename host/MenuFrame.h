@@ -36,7 +36,10 @@ public:
     const int16_t* GetMetrics() const { return metrics_; }
     uint32_t GetTextColor() const { return 0xFFFFFFFFu; }
 
-    // The list the frame holds; the two values are hostcore's placement flags.
+    // The list the frame holds, placed in its body. `a` is hostcore's
+    // placement flag, which the stand-in does not read; `b` non-zero sets the list's
+    // skip-disabled flag (ListBoxLayout::kSkipDisabled), so its cursor rests
+    // only on rows that can be chosen until the holder clears it.
     void AttachList(ListBox* list, int a, int b);
     void Prepare();
     // Opens the frame and activates its list; input counts from the next frame.

@@ -43,6 +43,11 @@ void MenuFrame::AttachList(ListBox* list, int a, int b) {
         list_->SetX(body_.x);
         list_->SetY(body_.y);
         list_->SetWidth(body_.width);
+        if (b) {
+            ListBoxLayout rows = *list_->GetLayout();
+            rows.SetByte(ListBoxLayout::kSkipDisabled, 1);
+            list_->Setup(&rows);
+        }
     }
 }
 void MenuFrame::Prepare() { HOST_CALL(static_cast<const void*>(this)); }

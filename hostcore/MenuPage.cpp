@@ -250,12 +250,10 @@ void CategoryMenu::Open() {
     list_.Init();
     if (layout_) {
         ListBoxLayout rows = *list_.GetLayout();
-        rows.words[1] = ReadS32LE(layout_ + 12);
-        rows.words[2] = ReadS32LE(layout_ + 16);
-        rows.words[3] = ReadS32LE(layout_ + 20);
+        rows.SetWords(1, {ReadS32LE(layout_ + 12), ReadS32LE(layout_ + 16), ReadS32LE(layout_ + 20)});
         list_.Setup(&rows);
         frame_.Place(ReadS32LE(layout_), ReadS32LE(layout_ + 4), ReadS32LE(layout_ + 8),
-                     rows.words[1] * (rows.words[2] + rows.words[3]));
+                     rows.VisibleRows() * (rows.RowHeight() + rows.RowGap()));
         // A menu opened again keeps the columns it was given.
         if (list_.GetColumns()->Count() == 0)
             for (uint32_t c = 0; c < columnCount_; ++c) {

@@ -190,6 +190,16 @@ const BadCommandLine kBadCommandLines[] = {
     {"VectorGameNegativeStake",
      {"--disc", "DISC", "--scene", "10", "8", "-100"},
      "scene argument 2: -100 is outside 0 to 2147483647 for scene 10 (GAME STAKE:"},
+    // The title's states have gaps: one inside their span is refused too.
+    {"TitleStateBetweenItsStates",
+     {"--disc", "DISC", "--scene", "0", "3"},
+     "scene argument 1: 3 is not one of the values scene 0 takes (STATE [A B]:"},
+    {"TitleStatePastTheLast",
+     {"--disc", "DISC", "--scene", "9000", "--then", "0", "1001"},
+     "--then argument 1: 1001 is outside 0 to 1000 for scene 0 (STATE [A B]:"},
+    {"DojoMenuPastTheLast",
+     {"--disc", "DISC", "--scene", "8", "7"},
+     "scene argument 1: 7 is outside 0 to 6 for scene 8 (MENU A B:"},
     {"TargetBookVariantPastTheLast",
      {"--disc", "DISC", "--scene", "210", "2"},
      "scene argument 1: 2 is outside 0 to 1 for scene 210 (VARIANT: the book's variant, 0 or 1)"},
@@ -336,14 +346,14 @@ TEST(Runner, ListScenesShowsTheRangesItEnforces) {
                                        [&](const std::string& l) { return l.rfind(id, 0) == 0; });
         ASSERT_NE(line, r.out.end()) << e.sceneId;
         const std::string arguments = line->substr(line->find(e.about) + std::strlen(e.about));
-        for (const SceneTableEntry::Range& range : e.ranges) {
-            for (const int32_t end : {range.low, range.high}) {
-                if (end == INT32_MIN || end == INT32_MAX) continue;
-                const std::regex number("(^|[^0-9-])" + std::to_string(end) + "([^0-9]|$)");
-                EXPECT_TRUE(std::regex_search(arguments, number))
-                    << "scene " << e.sceneId << " takes " << range.low << " to " << range.high
-                    << " but its line does not say " << end << ": " << *line;
-            }
+        std::vector<int32_t> said(e.firstValues, e.firstValues + e.firstValueCount);
+        for (const SceneTableEntry::Range& range : e.ranges)
+            for (const int32_t end : {range.low, range.high})
+                if (end != INT32_MIN && end != INT32_MAX) said.push_back(end);
+        for (const int32_t value : said) {
+            const std::regex number("(^|[^0-9-])" + std::to_string(value) + "([^0-9]|$)");
+            EXPECT_TRUE(std::regex_search(arguments, number))
+                << "scene " << e.sceneId << " takes " << value << " but its line does not say so: " << *line;
         }
     }
 }
