@@ -121,6 +121,11 @@ void SetDrawOpacity(float opacity);
 float GetDrawOpacity();
 void SetDecalMode(int mode);
 void EndDraw();
+// The renderer's draw option word (0 while the models drawn so far are
+// handed over, 1 after) and the hand-over itself: a scene that draws
+// skeleton-posed props commits them before the next pass (both recorded).
+void SetOption(int option);
+void Commit();
 }  // namespace Graphics
 
 // Waits until the renderer has finished what it was given (`what` 4: the

@@ -3,10 +3,12 @@
 // cursor (an index moved with the pad's directions over a range).
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/MenuFrame.h"
 
 // A row or one of its cells: a value, a second value, a data pointer of the
@@ -127,12 +129,42 @@ private:
     std::vector<std::unique_ptr<ListBoxColumn>> columns_;
 };
 
-// The list's set-up record: words 0..8 (word 1 the visible rows, words 2 and
-// 3 the row height and gap) and two flag bytes.
-struct ListBoxLayout {
+// The list's set-up record, 52 bytes (13 words) read by offset: words 0..10
+// (32-bit, little-endian) from byte 0, six flag bytes from byte 44, two
+// bytes of padding. The list reads word 1 (the visible rows), words 2 and 3
+// (a row's height and the gap below it) and flag byte 49 (kSkipDisabled);
+// the other words and flags are kept as given.
+class ListBoxLayout {
+public:
+    static constexpr uint32_t kSize = 52;
+    static constexpr int kWords = 11;
+    static constexpr uint32_t kFlagsAt = 44;
+    static constexpr int kFlags = 6;
+    // Set: UP and DOWN pass over rows that are not enabled, so the cursor
+    // rests only on rows that can be chosen. A menu frame sets it on a list
+    // it holds when its second value is non-zero (MenuFrame::AttachList).
+    static constexpr uint32_t kSkipDisabled = 49;
+
+    // Words 0..10: 3, 8, 16, 8, 0, 2, then 0; every flag byte 0.
     ListBoxLayout();
-    int32_t words[9];
-    uint8_t flags[2];
+    // Word `index` (0 outside 0..10).
+    int32_t Word(int index) const { return index >= 0 && index < kWords ? ReadS32LE(bytes_ + 4 * index) : 0; }
+    void SetWord(int index, int32_t value);
+    // Words first, first + 1, ... from `values` (those past word 10 dropped).
+    void SetWords(int first, std::initializer_list<int32_t> values);
+    // The byte at `offset` (0 past the record).
+    uint8_t Byte(uint32_t offset) const { return offset < kSize ? bytes_[offset] : 0; }
+    void SetByte(uint32_t offset, uint8_t value);
+    // Flag bytes from the first (byte 44) on, from `values`.
+    void SetFlags(std::initializer_list<uint8_t> values);
+    const uint8_t* Bytes() const { return bytes_; }
+
+    int VisibleRows() const { return Word(1); }
+    int RowHeight() const { return Word(2); }
+    int RowGap() const { return Word(3); }
+
+private:
+    uint8_t bytes_[kSize];
 };
 
 class ListBox;
@@ -181,7 +213,7 @@ public:
     int TopRow() const { return top_; }
     // Where row `row` is drawn (screen y), and how it fades at the list's
     // edge (0 none; the stand-in's rows never fade).
-    int GetRowY(int row) const { return y_ + (row - top_) * (layout_.words[2] + layout_.words[3]); }
+    int GetRowY(int row) const { return y_ + (row - top_) * (layout_.RowHeight() + layout_.RowGap()); }
     int GetRowFade(int) const { return 0; }
     // A row's left edge, its height (word 2) and its width with `margin`
     // added on both sides: the box a cursor frame is drawn around.
@@ -224,7 +256,7 @@ public:
     bool IsActive() const { return active_; }
     int X() const { return x_; }
     int Y() const { return y_; }
-    int VisibleRows() const { return layout_.words[1]; }
+    int VisibleRows() const { return layout_.VisibleRows(); }
 
     // The cursor row, read by the menus directly.
     int cursorRow = 0;
@@ -235,6 +267,8 @@ public:
 
 private:
     void MoveTo(int row);
+    // The row a step of `step` (+1 or -1) from `row` lands on.
+    int StepFrom(int row, int step);
     void DrawCursorBar(const ListBoxCursorBar& bar);
     void DrawColumnText(int row, int column, std::string_view text, int x, int width, int align);
     bool active_ = false;

@@ -36,12 +36,20 @@ public:
     const int16_t* GetMetrics() const { return metrics_; }
     uint32_t GetTextColor() const { return 0xFFFFFFFFu; }
 
-    // The list the frame holds; the two values are hostcore's placement flags.
+    // The list the frame holds, placed in its body. `a` is hostcore's
+    // placement flag, which the stand-in does not read; `b` non-zero sets the list's
+    // skip-disabled flag (ListBoxLayout::kSkipDisabled), so its cursor rests
+    // only on rows that can be chosen until the holder clears it.
     void AttachList(ListBox* list, int a, int b);
     void Prepare();
     // Opens the frame and activates its list; input counts from the next frame.
+    // Without `animate` the window stands open at once; with it the window
+    // opens in the frame's next Update (recorded as a "MenuFrame::Shown"
+    // event), so a holder that never updates its frame never shows it.
     void Open(int mode, int animate);
     void Update(float dt);
+    // The window stands open: it is drawn around the list.
+    bool IsShown() const { return open_ && !opening_; }
     bool IsReady() const { return ready_; }
     void Confirm();
 
@@ -60,6 +68,7 @@ private:
     MenuFrameBody body_;
     ListBox* list_ = nullptr;
     bool open_ = false;
+    bool opening_ = false;
     bool ready_ = false;
     uint32_t inputFrom_ = 0;
 };

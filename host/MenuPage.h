@@ -104,6 +104,8 @@ bool MenuFadeIsBusy();
 // The menu's frame (GetFrame) is the window its list sits in: its body is
 // the list's place, and its metrics 0..3 say where a row's text and icon go
 // (text x, text y, icon x, icon y) from the body's left and the row's top.
+// Open opens the frame animated: the window is drawn once the holder's
+// MenuFrame::Update has opened it.
 class CategoryMenu {
 public:
     static constexpr int kMaxEntries = 64;
@@ -136,7 +138,7 @@ public:
     void Close();
     bool IsClosed() const { return state_ == kClosed; }
     // The menu's frame (its draw call): opening and closing go on, the list
-    // takes the pad.
+    // takes the pad, the window frame is drawn once shown.
     void Update();
 
 private:

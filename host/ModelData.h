@@ -15,10 +15,13 @@
 
 #include "host/Graphics.h"  // Matrix4
 #include "host/Layout.h"    // the texture manager models name their textures with
+#include "host/MotionRef.h"
 #include "host/Types.h"
 
 class Skeleton;
 typedef boost::shared_ptr<Skeleton> SkeletonRef;
+class QwLod;
+typedef boost::shared_ptr<QwLod> LodRef;
 
 // One named part of a model: its render flags and its material's colour,
 // texture and texture window.
@@ -46,6 +49,12 @@ public:
     // `textures` (may be null): pending entries until given their images. False for a file that is
     // not a model file or runs past its size; nothing of it is kept.
     bool Load(const void* data, uint32_t size, LayoutTextureManager* textures);
+    // The same for the model file of one pack entry, its textures requested
+    // from the shared texture set `textures` (may be empty).
+    bool LoadFromPack(const void* data, uint32_t size, const TextureManagerRef& textures);
+    // The name key of the set's first model (a pack entry's file holds one);
+    // 0 for an empty set.
+    uint32_t GetNameKey() const;
     const Model* Find(uint32_t key) const;
     int Count() const { return int(models_.size()); }
     // A skeleton of the set's model number `index` (its parts are the
@@ -53,6 +62,7 @@ public:
     bool CreateSkeleton(SkeletonRef* out, int index) const;
 
 private:
+    bool Read(const void* data, uint32_t size, LayoutTextureManager* textures);
     std::vector<std::unique_ptr<Model>> models_;  // stable while more files are added
 };
 
@@ -83,17 +93,36 @@ private:
 };
 
 // A skeleton built from a model of a set: a node for each of the model's
-// parts, with a motion attached. It keeps a copy of its model, so it
-// outlives the set it came from. The stand-in's skeleton has no pose of its
-// own: the figure that carries it (Figure::SetSkeleton) poses its nodes
-// where the figure's own nodes of the same names are, and a node the figure
-// lacks at the figure's origin. The attached motion is kept, not played.
+// parts. It keeps a copy of its model, so it outlives the set it came from.
+// It is posed in one of two ways. Carried by a figure (Figure::SetSkeleton),
+// its nodes are put where the figure's own nodes of the same names are, and
+// a node the figure lacks at the figure's origin; the model's own motion
+// attached then is kept, not played. Standing alone (a prop), it is posed by
+// a motion of a motion library: AttachMotion, SetMotionTime, ApplyMotion,
+// then UpdateMatrices places the nodes. The stand-in's pose moves every node
+// with the motion's root (MotionData::RootOffset) along the model's +z from
+// the origin: a motion places its prop in the room.
 class Skeleton {
 public:
     explicit Skeleton(const ModelData::Model& model);
     const ModelData::Model* GetModel() const { return &model_; }
     void AttachMotion(const boost::shared_ptr<QwMotionData>& motion);
     const QwMotionData* GetMotion() const { return motion_.get(); }
+    // The library motion the skeleton is posed by from now on (empty: none;
+    // the pose stays as last applied).
+    void AttachMotion(const MotionRef& motion);
+    const MotionData* GetAttachedMotion() const { return attached_.get(); }
+    // The time (motion frames) of the attached motion the next ApplyMotion
+    // poses at; a motion other than the attached one is ignored (recorded).
+    void SetMotionTime(const MotionRef& motion, float time);
+    // Layer `layer` of the pose takes the attached motion at its time; a
+    // skeleton without a motion keeps its pose.
+    void ApplyMotion(int layer);
+    // The nodes' world matrices from the pose.
+    void UpdateMatrices(int layer);
+    // The motion key (0: never posed) and time of the last pose applied.
+    uint32_t GetPosedMotionKey() const { return posedKey_; }
+    float GetPosedTime() const { return posedTime_; }
     // The node named by `key`; null when the skeleton has none.
     const SkeletonNode* FindNode(uint32_t key) const;
     int NodeCount() const { return int(nodes_.size()); }
@@ -103,9 +132,16 @@ private:
     ModelData::Model model_;
     std::vector<SkeletonNode> nodes_;
     boost::shared_ptr<QwMotionData> motion_;
+    MotionRef attached_;
+    float time_ = 0.0f;
+    uint32_t posedKey_ = 0;
+    float posedTime_ = 0.0f;
+    float posedForward_ = 0.0f;  // the root's move at the pose
 };
 
 // An instance of one model of a set: its parts and the frame it is posed at.
+// It keeps a copy of its model (shared with its copies), so it outlives the
+// set it came from.
 class ModelInstance {
 public:
     ModelInstance(const ModelData::Model* model);
@@ -123,6 +159,7 @@ public:
     const ModelData::Model* Model() const { return model_; }
 
 private:
+    std::shared_ptr<const ModelData::Model> own_;
     const ModelData::Model* model_;
     std::vector<ModelPart> parts_;
     const QwMotionData* motion_ = nullptr;
@@ -144,13 +181,20 @@ public:
     ModelInstance* GetLevel(int level) const;
     // Takes `instance` (owned from now on) as level `level`.
     void SetLevel(int level, ModelInstance* instance);
+    // The skeleton the drawable is posed by (shared with the giver; empty:
+    // none, the level's own frame).
+    void SetSkeleton(const SkeletonRef& skeleton);
+    const Skeleton* GetSkeleton() const { return skeleton_.get(); }
     void Prepare(int level);
-    // Drawn with the current model matrix, opacity and render states.
+    // Drawn with the current model matrix, opacity and render states; the
+    // frame recorded is the level's own, or with a skeleton the time of the
+    // skeleton's last pose.
     void Draw(int level);
     int Draws() const { return draws_; }
 
 private:
     std::unique_ptr<ModelInstance> levels_[kLevels];
+    SkeletonRef skeleton_;
     int draws_ = 0;
 };
 

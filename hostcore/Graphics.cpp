@@ -99,6 +99,8 @@ void SetDrawOpacity(float opacity) {
 float GetDrawOpacity() { return GraphicsData().drawOpacity; }
 void SetDecalMode(int mode) { HOST_CALL(mode); }
 void EndDraw() { HOST_CALL(); }
+void SetOption(int option) { HOST_CALL(option); }
+void Commit() { HOST_CALL(); }
 
 void EnableState(int state) {
     if (state >= 0 && state < 32) GraphicsData().enabled |= 1u << state;

@@ -70,7 +70,21 @@ ListBoxColumn* ListBoxColumns::AddColumn(int kind, int width) {
     return columns_.back().get();
 }
 
-ListBoxLayout::ListBoxLayout() : words{3, 8, 16, 8, 0, 2, 0, 0, 0}, flags{0, 0} {}
+ListBoxLayout::ListBoxLayout() : bytes_{} { SetWords(0, {3, 8, 16, 8, 0, 2}); }
+void ListBoxLayout::SetWord(int index, int32_t value) {
+    if (index >= 0 && index < kWords) WriteS32LE(bytes_ + 4 * index, value);
+}
+void ListBoxLayout::SetWords(int first, std::initializer_list<int32_t> values) {
+    for (int32_t v : values) SetWord(first++, v);
+}
+void ListBoxLayout::SetByte(uint32_t offset, uint8_t value) {
+    if (offset < kSize) bytes_[offset] = value;
+}
+void ListBoxLayout::SetFlags(std::initializer_list<uint8_t> values) {
+    uint32_t at = kFlagsAt;
+    for (uint8_t v : values)
+        if (at < kFlagsAt + kFlags) bytes_[at++] = v;
+}
 
 ListBox::ListBox() {
     ListBoxData().live.push_back(this);
@@ -103,9 +117,9 @@ void ListBox::SetY(int y) { y_ = y; }
 void ListBox::SetWidth(int width) { width_ = width; }
 int ListBox::GetWidth() { return width_; }
 void ListBox::Setup(const ListBoxLayout* layout) {
-    HOST_CALL(static_cast<const void*>(this), layout ? layout->words[1] : 0);
+    HOST_CALL(static_cast<const void*>(this), layout ? layout->VisibleRows() : 0);
     if (layout) layout_ = *layout;
-    if (layout_.words[1] < 1) layout_.words[1] = 1;
+    if (layout_.VisibleRows() < 1) layout_.SetWord(1, 1);
 }
 void ListBox::SetTextInsets(int left, int top, int right, int bottom) {
     HOST_CALL(static_cast<const void*>(this), left, top, right, bottom);
@@ -154,13 +168,23 @@ void ListBox::SetTopRow(int row) {
 }
 ListBoxItem* ListBox::GetSelectedItem() { return items_.At(cursorRow); }
 int ListBox::GetRowX(int) const { return x_; }
-int ListBox::GetRowHeight() const { return layout_.words[2]; }
+int ListBox::GetRowHeight() const { return layout_.RowHeight(); }
 int ListBox::GetRowWidth(int margin) const { return width_ + 2 * margin; }
 
 void ListBoxItem::DrawCell(const ListBoxColumn* column, int x, int y, int w, int h) {
     HOST_CALL(Text(), column ? column->kind : -1, x, y, w, h);
 }
 void ListBox::ShowDecided() { HOST_CALL(static_cast<const void*>(this), cursorRow); }
+
+int ListBox::StepFrom(int row, int step) {
+    int next = row + step;
+    if (layout_.Byte(ListBoxLayout::kSkipDisabled))
+        while (ListBoxItem* item = items_.At(next)) {
+            if (item->IsEnabled()) break;
+            next += step;
+        }
+    return next;
+}
 
 void ListBox::MoveTo(int row) {
     if (row < 0 || row >= items_.Count() || row == cursorRow) return;
@@ -172,9 +196,9 @@ void ListBox::Update(float) {
     if (!active_ || !initialised_ || locked || FrameClockPtr->frameCount < activeFrom_) return;
     const PadState* pad = GetPad();
     if (pad->pressed & kPadUp) {
-        MoveTo(cursorRow - 1);
+        MoveTo(StepFrom(cursorRow, -1));
     } else if (pad->pressed & kPadDown) {
-        MoveTo(cursorRow + 1);
+        MoveTo(StepFrom(cursorRow, 1));
     } else if (pad->pressed & kPadCircle) {
         ListBoxItem* item = GetSelectedItem();
         if (item && item->IsEnabled() && decide_) {
@@ -212,11 +236,11 @@ void ListBox::DrawCursorBar(const ListBoxCursorBar& bar) {
 
 void ListBox::Draw() {
     HOST_CALL(static_cast<const void*>(this));
-    const int rowHeight = layout_.words[2] + layout_.words[3];
+    const int rowHeight = layout_.RowHeight() + layout_.RowGap();
     if (ListBoxItem* selected = GetSelectedItem()) {
         if (focus_) focus_(focusContext_, this, selected);
         if (cursorRow >= top_ && cursorRow < top_ + VisibleRows()) {
-            ListBoxCursorBar bar = {x_, y_ + (cursorRow - top_) * rowHeight, width_, layout_.words[2]};
+            ListBoxCursorBar bar = {x_, y_ + (cursorRow - top_) * rowHeight, width_, layout_.RowHeight()};
             if (cursorDraw_) cursorDraw_(cursorDrawContext_, this, selected, &bar);
             DrawCursorBar(bar);
         }

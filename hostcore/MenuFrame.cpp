@@ -43,6 +43,11 @@ void MenuFrame::AttachList(ListBox* list, int a, int b) {
         list_->SetX(body_.x);
         list_->SetY(body_.y);
         list_->SetWidth(body_.width);
+        if (b) {
+            ListBoxLayout rows = *list_->GetLayout();
+            rows.SetByte(ListBoxLayout::kSkipDisabled, 1);
+            list_->Setup(&rows);
+        }
     }
 }
 void MenuFrame::Prepare() { HOST_CALL(static_cast<const void*>(this)); }
@@ -50,6 +55,7 @@ void MenuFrame::Prepare() { HOST_CALL(static_cast<const void*>(this)); }
 void MenuFrame::Open(int mode, int animate) {
     HOST_CALL(static_cast<const void*>(this), mode, animate);
     open_ = true;
+    opening_ = animate != 0;
     ready_ = false;
     cancelled = 0;
     inputFrom_ = FrameClockPtr->frameCount + 1;
@@ -58,6 +64,10 @@ void MenuFrame::Open(int mode, int animate) {
 
 void MenuFrame::Update(float dt) {
     if (!open_) return;
+    if (opening_) {
+        opening_ = false;
+        HostTrace::Event("MenuFrame::Shown", static_cast<const void*>(this));
+    }
     if (list_) list_->Update(dt);
     if (list_ && GetTabWindow()->Shows(list_)) GetTabWindow()->Update(dt);
     // A choice not yet confirmed stays; backing out is taken at any time.

@@ -250,12 +250,10 @@ void CategoryMenu::Open() {
     list_.Init();
     if (layout_) {
         ListBoxLayout rows = *list_.GetLayout();
-        rows.words[1] = ReadS32LE(layout_ + 12);
-        rows.words[2] = ReadS32LE(layout_ + 16);
-        rows.words[3] = ReadS32LE(layout_ + 20);
+        rows.SetWords(1, {ReadS32LE(layout_ + 12), ReadS32LE(layout_ + 16), ReadS32LE(layout_ + 20)});
         list_.Setup(&rows);
         frame_.Place(ReadS32LE(layout_), ReadS32LE(layout_ + 4), ReadS32LE(layout_ + 8),
-                     rows.words[1] * (rows.words[2] + rows.words[3]));
+                     rows.VisibleRows() * (rows.RowHeight() + rows.RowGap()));
         // A menu opened again keeps the columns it was given.
         if (list_.GetColumns()->Count() == 0)
             for (uint32_t c = 0; c < columnCount_; ++c) {
@@ -267,6 +265,9 @@ void CategoryMenu::Open() {
     list_.SetX(body->x);
     list_.SetY(body->y);
     list_.SetWidth(body->width);
+    // The category window is a menu frame around the list: it opens with
+    // an animation that its holder's MenuFrame::Update plays.
+    frame_.Open(0, 1);
     state_ = kOpening;
 }
 
@@ -277,6 +278,10 @@ void CategoryMenu::Close() {
 }
 
 void CategoryMenu::Update() {
+    if ((state_ == kOpening || state_ == kWaiting) && frame_.IsShown()) {
+        const MenuFrameBody* body = frame_.GetBody();
+        DrawPanelFrame(body->x, body->y, body->width, body->height, frame_.GetTextColor());
+    }
     if (state_ == kOpening)
         state_ = kWaiting;
     else if (state_ == kClosing)

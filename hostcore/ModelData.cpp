@@ -8,6 +8,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/Layout.h"
 #include "host/Matrix.h"
+#include "host/Motion.h"
 #include "host/Trace.h"
 
 namespace {
@@ -29,21 +30,31 @@ void ModelPart::SetTextureWindow(float u, float v, float width, float height) {
 }
 
 bool ModelData::Load(const void* data, uint32_t size, LayoutTextureManager* textures) {
+    return HOST_RETURN(Read(data, size, textures), size);
+}
+
+bool ModelData::LoadFromPack(const void* data, uint32_t size, const TextureManagerRef& textures) {
+    return HOST_RETURN(Read(data, size, textures.get()), data, size, static_cast<const void*>(textures.get()));
+}
+
+uint32_t ModelData::GetNameKey() const { return models_.empty() ? 0u : models_.front()->key; }
+
+bool ModelData::Read(const void* data, uint32_t size, LayoutTextureManager* textures) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    if (!p || size < 8 || ReadU32LE(p) != kModelDataMagic) return HOST_RETURN(false, size);
+    if (!p || size < 8 || ReadU32LE(p) != kModelDataMagic) return false;
     const uint32_t count = ReadU32LE(p + 4);
     std::vector<std::unique_ptr<Model>> read;
     std::vector<std::string> names;
     uint64_t at = 8;
     for (uint32_t i = 0; i < count; ++i) {
-        if (at + 16 > size) return HOST_RETURN(false, size);
+        if (at + 16 > size) return false;
         auto m = std::make_unique<Model>();
         m->key = ReadU32LE(p + at);
         m->motionLength = ReadF32LE(p + at + 4);
         const uint64_t parts = ReadU32LE(p + at + 8);
         const uint64_t texs = ReadU32LE(p + at + 12);
         at += 16;
-        if (at + parts * 4 + texs * kModelDataNameSize > size) return HOST_RETURN(false, size);
+        if (at + parts * 4 + texs * kModelDataNameSize > size) return false;
         for (uint64_t k = 0; k < parts; ++k) m->parts.push_back(ReadU32LE(p + at + 4 * k));
         at += parts * 4;
         for (uint64_t k = 0; k < texs; ++k) {
@@ -57,7 +68,7 @@ bool ModelData::Load(const void* data, uint32_t size, LayoutTextureManager* text
     for (auto& m : read) models_.push_back(std::move(m));
     if (textures)
         for (const std::string& n : names) textures->Request(n.c_str());
-    return HOST_RETURN(true, size);
+    return true;
 }
 
 const ModelData::Model* ModelData::Find(uint32_t key) const {
@@ -98,13 +109,41 @@ void Skeleton::AttachMotion(const boost::shared_ptr<QwMotionData>& motion) {
     motion_ = motion;
 }
 
+void Skeleton::AttachMotion(const MotionRef& motion) {
+    HOST_CALL(static_cast<const void*>(this), model_.key, motion ? motion->GetKey() : 0u);
+    attached_ = motion;
+    time_ = 0.0f;
+}
+
+void Skeleton::SetMotionTime(const MotionRef& motion, float time) {
+    HOST_CALL(static_cast<const void*>(this), motion ? motion->GetKey() : 0u, time);
+    if (motion && motion == attached_) time_ = time;
+}
+
+void Skeleton::ApplyMotion(int layer) {
+    HOST_CALL(static_cast<const void*>(this), layer, attached_ ? attached_->GetKey() : 0u, time_);
+    if (!attached_) return;
+    posedKey_ = attached_->GetKey();
+    posedTime_ = time_;
+    posedForward_ = attached_->RootOffset(time_);
+}
+
+void Skeleton::UpdateMatrices(int layer) {
+    HOST_CALL(static_cast<const void*>(this), layer, posedForward_);
+    for (SkeletonNode& n : nodes_) {
+        Matrix::SetIdentity(&n.world_);
+        n.world_.m[14] = posedForward_;
+    }
+}
+
 const SkeletonNode* Skeleton::FindNode(uint32_t key) const {
     for (const SkeletonNode& n : nodes_)
         if (n.key_ == key) return &n;
     return nullptr;
 }
 
-ModelInstance::ModelInstance(const ModelData::Model* model) : model_(model) {
+ModelInstance::ModelInstance(const ModelData::Model* model)
+    : own_(model ? std::make_shared<const ModelData::Model>(*model) : nullptr), model_(own_.get()) {
     if (!model) return;
     for (uint32_t key : model->parts) {
         ModelPart part;
@@ -114,7 +153,9 @@ ModelInstance::ModelInstance(const ModelData::Model* model) : model_(model) {
 }
 
 ModelInstance* ModelInstance::Copy(int) const {
-    ModelInstance* copy = new ModelInstance(model_);
+    ModelInstance* copy = new ModelInstance(nullptr);
+    copy->own_ = own_;
+    copy->model_ = model_;
     copy->parts_ = parts_;
     return copy;
 }
@@ -151,13 +192,18 @@ void QwLod::SetLevel(int level, ModelInstance* instance) {
     levels_[level].reset(instance);
 }
 
+void QwLod::SetSkeleton(const SkeletonRef& skeleton) {
+    HOST_CALL(static_cast<const void*>(this), static_cast<const void*>(skeleton.get()));
+    skeleton_ = skeleton;
+}
+
 void QwLod::Prepare(int) {}
 
 void QwLod::Draw(int level) {
     const ModelInstance* i = GetLevel(level);
     if (!i) return;
     ++draws_;
-    HOST_CALL(static_cast<const void*>(this), i->Key(), i->Frame());
+    HOST_CALL(static_cast<const void*>(this), i->Key(), skeleton_ ? skeleton_->GetPosedTime() : i->Frame());
 }
 
 PartAnimator::PartAnimator() { HostTrace::ObjectCreated(this); }

@@ -80,8 +80,20 @@ const OverlayNameEntry kOverlayNames[] = {
     {kTestGamma, "testgamma", false, true},
 };
 
+// The title's states a run can open at (the title overlay's own ids): another
+// opens a title with no state, which shows nothing and never ends. The
+// network set-up (1001) is left out: it hands over to the network mode the
+// lobby (1000) chose, and opened first it has no choice to hand over.
+const int32_t kTitleStates[] = {0, 1, 2, 5, 6, 7, 8, 9, 1000};
+
 const SceneTableEntry kScenes[] = {
-    {0, kTitle, "SceneTitle", "the title: logos, menus, new game and load", "STATE [A B]: the title state to open at (0: the logos)"},
+    {0, kTitle, "SceneTitle", "the title: logos, menus, new game and load",
+     "STATE [A B]: the title state to open at (0 the logos, 1 the title, 2 the main menu, 5 the fight mode, 6 the "
+     "movies, 7 the premium mode, 8 the options, 9 the extras, 1000 the network lobby) and its two values",
+     false,
+     {{0, 1000}},
+     kTitleStates,
+     std::size(kTitleStates)},
     {1, kCity, "SceneCity", "the town", "1: a network town's start (players at the start places)"},
     {2, kBattle, "SceneBattle", "a street fight", "BATTLE: the battle to begin (0: the disc's start file config/start_info.xml)"},
     {3, kNightclub, "SceneNightclub", "the hostess club", ""},
@@ -89,9 +101,12 @@ const SceneTableEntry kScenes[] = {
     // the movie number, and the table had no scene for it; it plays as 200.
     {4, kMovie, "SceneMovie", "a story movie (as 200)", "MOVIE: the movie number"},
     {7, kHideout, "SceneHideout", "the hideout's menus", "MENU FLAG: the first menu; FLAG not 0 for the flagged menus"},
+    // The dojo has menus 0 to 6; another would leave it open without one.
     {8, kDojo, "SceneDojo", "the dojo",
-     "MENU A B: the menu to open at (0: the dojo's first); a shop's A B: the technique of the practice fight just "
-     "fought and the list's top row (-1 0: none)"},
+     "MENU A B: the menu to open at (0 to 6, 0 the dojo's first); a shop's A B: the technique of the practice fight "
+     "just fought and the list's top row (-1 0: none)",
+     false,
+     {{0, 6}}},
     {9, kPrologue, "ScenePrologue", "the prologue", "PLOT: not 0 for the plot mode"},
     // The gambling-den counter's request; the scene reads the vector game
     // record, which the runner fills from the request (0 keeps the record's

@@ -306,6 +306,11 @@ std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& r
             return which + ": " + arg + " is outside " + std::to_string(range.low) + " to " +
                    std::to_string(range.high) + " for scene " + std::to_string(out->sceneId) + " (" +
                    entry->arguments + ")";
+        const int32_t* const values = entry->firstValues;
+        if (count == 0 && values &&
+            std::find(values, values + entry->firstValueCount, out->arg[0]) == values + entry->firstValueCount)
+            return which + ": " + arg + " is not one of the values scene " + std::to_string(out->sceneId) +
+                   " takes (" + entry->arguments + ")";
         ++count;
     }
     return "";

@@ -29,6 +29,10 @@ struct SceneTableEntry {
     bool forTests = false;       // its overlay is built for the tests' discs alone (not listed)
     // The ranges `arguments` gives, for the runner to refuse a value outside them.
     Range ranges[3] = {};
+    // Where the first argument takes a few values with gaps between them
+    // (the title's states), those values, all inside ranges[0].
+    const int32_t* firstValues = nullptr;
+    size_t firstValueCount = 0;
 };
 
 // The entry of a scene id, or null when hostcore has no such scene.

@@ -562,7 +562,7 @@ void DojoShop::DrawRowMarks() {
     ListBoxItems* items = list->GetItems();
     DojoPanels* panels = DojoShopPanels();
     const int top = list->TopRow();
-    const int end = std::min(top + list->GetLayout()->words[1], items->Count());
+    const int end = std::min(top + list->GetLayout()->VisibleRows(), items->Count());
     const MenuFrame* frame = menu->GetFrame();
     const int16_t* m = frame->GetMetrics();
     const int textX = frame->ToDrawX(m[0]), iconX = frame->ToDrawX(m[2]), textDy = m[1], iconDy = m[3];

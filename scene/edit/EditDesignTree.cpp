@@ -136,7 +136,8 @@ void TreeDecide(void* c, ListBox*, ListBoxItem* item) { static_cast<EditDesignTr
 void TreeCancel(void* c, ListBox*, ListBoxItem*) { static_cast<EditDesignTree*>(c)->OnCancel(); }
 void TreeMoved(void* c, ListBox*, ListBoxItem* item) { static_cast<EditDesignTree*>(c)->OnCursorMoved(item); }
 void TreeDraw(void* c, const ListBoxRowDraw* row, int x, int y) {
-    static_cast<EditDesignTree*>(c)->DrawRow(x, y, row->list->GetWidth(), row->list->GetLayout()->words[2], row->item);
+    static_cast<EditDesignTree*>(c)->DrawRow(x, y, row->list->GetWidth(), row->list->GetLayout()->RowHeight(),
+                                             row->item);
 }
 bool IsColorTypeRow(ListBoxItem* item) {
     const EditDesignTreeNode* n = NodeOf(item);

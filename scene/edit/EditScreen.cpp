@@ -264,7 +264,7 @@ void EditScreen::DrawSliderItem(int x, int y, int state, EditKnob* knob, EditCol
 void EditScreen::DrawListCursor(ListBox* list) {
     ListBoxItem* item = list ? list->GetSelectedItem() : nullptr;
     if (!item) return;
-    const int i = list->GetLayout()->words[4], j = list->GetLayout()->words[5];
+    const int i = list->GetLayout()->Word(4), j = list->GetLayout()->Word(5);
     const int r = list->cursorRow;
     const int x = list->GetRowX(r) - i, y = list->GetRowY(r) - j;
     const int w = list->GetRowWidth(j), h = list->GetRowHeight() + 2 * j;

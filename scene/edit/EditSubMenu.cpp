@@ -87,7 +87,7 @@ namespace {
 void OnVoiceDecide(void* c, ListBox*, ListBoxItem*) { static_cast<EditSubMenuVoice*>(c)->OnDecide(); }
 void OnVoiceCancel(void* c, ListBox*, ListBoxItem*) { static_cast<EditSubMenuVoice*>(c)->OnCancel(); }
 void OnVoiceDraw(void* c, const ListBoxRowDraw* row, int x, int y) {
-    static_cast<EditSubMenuVoice*>(c)->OnDrawRow(x, y, row->list->GetWidth(), row->list->GetLayout()->words[2],
+    static_cast<EditSubMenuVoice*>(c)->OnDrawRow(x, y, row->list->GetWidth(), row->list->GetLayout()->RowHeight(),
                                                  row->item);
 }
 }  // namespace
@@ -101,10 +101,9 @@ ListBox* CreateSubMenuList(const int32_t (&words)[7], bool firstFlag) {
     list->SetY(0);
     list->SetWidth(160);
     ListBoxLayout layout;
-    for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-    layout.words[8] = 0;
-    layout.flags[0] = firstFlag ? 1 : 0;
-    layout.flags[1] = 1;
+    for (int i = 0; i < 7; ++i) layout.SetWord(i, words[i]);
+    layout.SetWord(8, 0);
+    layout.SetFlags({uint8_t(firstFlag ? 1 : 0), 1, 1, 1, 0, 0});
     list->Setup(&layout);
     list->SetOptionF20(1);
     list->SetTextInsets(0, 0, 0, 0);

@@ -34,7 +34,8 @@ void OnCancel(void*, ListBox*, ListBoxItem*) {}
 void OnDrawRow(void* context, const ListBoxRowDraw* row, int x, int y) {
     row->list->DrawRowDefault(row);
     // The right-hand side: behind the label (80) and mark (30) columns.
-    static_cast<EditMenuTabAbstract*>(context)->DrawRow(x + 110, y, 150, row->list->GetLayout()->words[2], row->item);
+    static_cast<EditMenuTabAbstract*>(context)->DrawRow(x + 110, y, 150, row->list->GetLayout()->RowHeight(),
+                                                        row->item);
 }
 }  // namespace
 
@@ -53,11 +54,9 @@ void EditMenuTabAbstract::CreateList() {
     list_->SetY(0);
     list_->SetWidth(80);
     ListBoxLayout layout;
-    const int32_t words[7] = {3, 8, 16, 4, 2, 0, 2};
-    for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-    layout.words[8] = 0;
-    layout.flags[0] = 0;
-    layout.flags[1] = 1;
+    layout.SetWords(0, {3, 8, 16, 4, 2, 0, 2});
+    layout.SetWord(8, 0);
+    layout.SetFlags({0, 1, 1, 1, 0, 0});
     list_->Setup(&layout);
     list_->SetDecideCallback(&OnDecide, this);
     list_->SetCancelCallback(&OnCancel, this);
@@ -192,9 +191,9 @@ void EditMenuTabAbstract::Draw(int x, int y) {
     if (!list_) return;
     EditScreen* screen = context_->screen;
     const ListBoxLayout* l = list_->GetLayout();
-    const int a = l->words[3], b = l->words[5];
-    const int rowHeight = l->words[2];
-    const int rowY = y + 4 + list_->cursorRow * (rowHeight + l->words[3]);
+    const int a = l->Word(3), b = l->Word(5);
+    const int rowHeight = l->RowHeight();
+    const int rowY = y + 4 + list_->cursorRow * (rowHeight + l->RowGap());
     const bool window = subMenu_ && subMenu_->HasWindow();
     if (window) {
         Graphics::EnableState(Graphics::kStencilTest);

@@ -30,9 +30,10 @@ constexpr int kHiddenNode = 16;
 constexpr int kBlankNodes = 16;
 const char* const kAmbience = "sound/amb_hideout_LR.sgd";
 constexpr int kAmbienceFadeFrames = 60;
-// Byte 49 of the list's set-up record, which hostcore's ListBoxLayout keeps
-// as its second flag byte.
-constexpr int kLayoutFlag = 1;
+// Byte 49 of the list's set-up record, which the frame sets on the list it
+// holds: cleared, the cursor rests on a set without cards (a disabled row)
+// and shows its help.
+constexpr uint32_t kSkipDisabledByte = 49;
 
 bool FadeOver() { return !GetScreenFader()->IsFading(); }
 }  // namespace
@@ -204,7 +205,7 @@ void HideoutCompleteCard::Enter(uint8_t cursor) {
 void HideoutCompleteCard::BuildList() {
     MakeFrameAndList(kFrame, 1, 1);
     ListBoxLayout copy = *list->GetLayout();
-    copy.flags[kLayoutFlag] = 0;
+    copy.SetByte(kSkipDisabledByte, 0);
     list->Setup(&copy);
     list->SetDecideCallback(&OnListDecide, this);
     list->SetCancelCallback(&OnListCancel, this);

@@ -90,8 +90,10 @@ void HideoutMenuChangeClothes::BuildList() {
     list = new ListBox;
     list->Init();
     frame.AttachList(list, 1, 1);
+    // The one flag byte the frame set: cleared, the cursor rests on the worn
+    // costume's row too (it is not enabled).
     ListBoxLayout setup = *list->GetLayout();
-    setup.flags[0] = 0;
+    setup.SetByte(ListBoxLayout::kSkipDisabled, 0);
     list->Setup(&setup);
     list->SetDecideCallback(&OnListDecide, this);
     list->SetCancelCallback(&OnListCancel, this);

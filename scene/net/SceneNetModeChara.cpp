@@ -113,12 +113,7 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
     list_.SetVisible(1);
     list_.SetWidth(300);
     ListBoxLayout layout;
-    layout.words[0] = 3;
-    layout.words[1] = 5;
-    layout.words[2] = 16;
-    layout.words[3] = 8;
-    layout.words[4] = 4;
-    layout.words[5] = 8;
+    layout.SetWords(0, {3, 5, 16, 8, 4, 8});
     list_.Setup(&layout);
     // Name, level label, level, a gap, style.
     ListBoxColumns* columns = list_.GetColumns();

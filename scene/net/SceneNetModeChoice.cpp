@@ -59,12 +59,9 @@ void NetChoiceScreen::Open(const void* layoutData, const void* layoutTextures, c
     list_.SetY(y_);
     list_.SetWidth(240);
     ListBoxLayout layout;
-    layout.words[0] = 3;
-    layout.words[1] = rows_;
-    layout.words[2] = 16;
-    layout.words[3] = 8;
-    layout.words[5] = 8;
-    if (InNetworkMode()) layout.flags[0] = 0;
+    layout.SetWords(0, {3, rows_, 16, 8});
+    layout.SetWord(5, 8);
+    if (InNetworkMode()) layout.SetByte(46, 0);
     list_.Setup(&layout);
     list_.GetColumns()->AddColumn(0, 240)->SetAlign(1);
     BuildRows();

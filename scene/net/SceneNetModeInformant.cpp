@@ -55,13 +55,8 @@ void SceneNetModeInformant::BuildList() {
     list_.SetVisible(1);
     list_.SetWidth(208);
     ListBoxLayout layout;
-    layout.words[0] = 3;
-    layout.words[1] = 5;
-    layout.words[2] = 16;
-    layout.words[3] = 8;
-    layout.words[4] = 8;
-    layout.words[5] = 8;
-    layout.flags[1] = (mode_ != 0 && count_ > 0 && NetLink::IsLeader()) ? 1 : 0;
+    layout.SetWords(0, {3, 5, 16, 8, 8, 8});
+    layout.SetByte(45, (mode_ != 0 && count_ > 0 && NetLink::IsLeader()) ? 1 : 0);
     list_.Setup(&layout);
     list_.GetColumns()->AddColumn(0, 208);
     NetMissions* missions = GetNetMissions();

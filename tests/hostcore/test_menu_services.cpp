@@ -155,7 +155,7 @@ TEST_F(MenuServicesTest, AListBoxMovesWithinItsRowsAndDecidesOnlyEnabledItems) {
     Picked picked;
     list.Init();
     ListBoxLayout layout;
-    layout.words[1] = 2;
+    layout.SetWord(1, 2);
     list.Setup(&layout);
     list.SetDecideCallback(&Decide, &picked);
     list.SetCursorCallback(&Moved, &picked);
@@ -192,6 +192,53 @@ TEST_F(MenuServicesTest, AListBoxMovesWithinItsRowsAndDecidesOnlyEnabledItems) {
     EXPECT_EQ(list.DrawRowDefault(&first), 0);
     EXPECT_EQ(list.GetItems()->At(3), nullptr);
     EXPECT_EQ(list.GetItems()->At(-1), nullptr);
+}
+
+// The set-up record is 13 words read by offset: words 0..10 little-endian,
+// six flag bytes from byte 44. Byte 49 set, UP and DOWN pass over rows that
+// are not enabled; a menu frame sets it on a list it holds when its second
+// value is non-zero.
+TEST_F(MenuServicesTest, TheListSetUpRecordIsReadByOffsetAndByte49PassesDisabledRows) {
+    ListBoxLayout record;
+    EXPECT_EQ(ReadS32LE(record.Bytes() + 4), 8) << "word 1, the visible rows";
+    EXPECT_EQ(ReadS32LE(record.Bytes() + 8), 16) << "word 2, the row height";
+    record.SetWords(9, {0x01020304, 7, 9});
+    EXPECT_EQ(ReadU32LE(record.Bytes() + 36), 0x01020304u);
+    EXPECT_EQ(record.Word(10), 7);
+    EXPECT_EQ(record.Word(11), 0) << "word 11 is not there: it holds flag bytes";
+    record.SetFlags({1, 2, 3, 4, 5, 6, 7});
+    for (uint32_t at = 44; at < 50; ++at) EXPECT_EQ(record.Byte(at), at - 43) << at;
+    EXPECT_EQ(record.Byte(50), 0) << "a seventh flag is dropped";
+    EXPECT_EQ(record.Byte(52), 0);
+
+    // Rows 0 and 3 enabled; each case moves once from a row.
+    struct Case {
+        uint8_t skip;
+        int from, pad, to;
+    } cases[] = {{0, 0, kPadDown, 1}, {0, 3, kPadUp, 2},   {1, 0, kPadDown, 3},
+                 {1, 3, kPadUp, 0},   {1, 3, kPadDown, 3}, {1, 2, kPadDown, 3}};
+    for (const Case& c : cases) {
+        ListBox list;
+        list.Init();
+        for (int i = 0; i < 5; ++i) list.GetItems()->AddEmptyItem()->SetEnabled(i == 0 || i == 3);
+        ListBoxLayout rows;
+        rows.SetByte(ListBoxLayout::kSkipDisabled, c.skip);
+        list.Setup(&rows);
+        list.SetCursor(c.from);
+        list.SetActive(1);
+        Frame();
+        Frame(uint32_t(c.pad));
+        list.Update(0.0f);
+        EXPECT_EQ(list.cursorRow, c.to) << "skip " << int(c.skip) << " from " << c.from;
+    }
+
+    for (int b : {0, 1}) {
+        MenuFrame frame;
+        ListBox list;
+        frame.AttachList(&list, 1, b);
+        EXPECT_EQ(int(list.GetLayout()->Byte(ListBoxLayout::kSkipDisabled)), b);
+        EXPECT_EQ(list.GetLayout()->VisibleRows(), 8) << "the rest of the record kept";
+    }
 }
 
 TEST_F(MenuServicesTest, AListCursorStaysInItsRange) {

@@ -102,7 +102,8 @@ TEST_F(MenuWindowsTest, FrameIsReadyOnAChoiceOrABackOutButNotInItsOpeningFrame) 
     list.Init();
     list.GetItems()->AddEmptyItem();
     list.GetItems()->AddEmptyItem()->SetEnabled(0);
-    frame.AttachList(&list, 1, 1);
+    // Second value 0: the cursor may rest on the disabled row.
+    frame.AttachList(&list, 1, 0);
     Step(kPadCircle);
     frame.Open(0, 0);
     frame.Update(0.0f);

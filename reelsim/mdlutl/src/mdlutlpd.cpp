@@ -95,6 +95,7 @@ void pdFaceNamesSet(PdFaceNames* n, const uint16_t* name) {
 }
 
 void pdFaceNamesDraw(PdFaceNames* n, Os2dGroup* group) {
+    if (n->hidden) return;
     Place(n);
     for (int i = 0; i < 2; ++i)
         if (n->nodes[i]) os2dEntryPrim(group, &n->sprites[i]);

@@ -78,6 +78,7 @@ std::string pdAscii(const uint16_t* text, int max = 128);
 struct PdFaceNames {
     Os2dSprite sprites[2];
     TextCacheNode* nodes[2];
+    int32_t hidden;  // set by the screen's "title-off": the names stay set, undrawn
 };
 // `name` null or empty clears the names.
 void pdFaceNamesSet(PdFaceNames* names, const uint16_t* name);

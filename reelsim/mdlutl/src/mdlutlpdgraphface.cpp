@@ -24,6 +24,7 @@ void pdGraphFaceCreate(PdGraphFace* f, int x, int y) {
     os2dInitPrim(&f->name, 2);
     f->name.x = int16_t(x), f->name.y = int16_t(y - kPdgraphfaceRowStep), f->name.z = 0x2000;
     f->showName = 1;
+    f->showTotals = 1;
     f->created = 1;
 }
 
@@ -51,7 +52,8 @@ void pdGraphFaceSet(PdGraphFace* f, const PdGraphPeriod* p, int kind) {
 }
 
 void pdGraphFaceDraw(PdGraphFace* f, Os2dGroup* group) {
-    for (int i = 0; f->created && i < kPdGfCount; ++i) utlValueDrawEntry(&f->displays[i].display, group);
+    for (int i = 0; f->created && f->showTotals && i < kPdGfCount; ++i)
+        utlValueDrawEntry(&f->displays[i].display, group);
     if (f->created && f->nameNode && f->showName) os2dEntryPrim(group, &f->name);
 }
 

@@ -25,7 +25,8 @@ struct PdGraphFace {
     int16_t points[kPdGfCount][kValueDrawCells][2];
     Os2dSprite name;  // the filtered parlour's, through the text cache
     TextCacheNode* nameNode;
-    int32_t showName;  // cleared by the screen's "title-off"
+    int32_t showName;    // cleared by the screen's "title-off"
+    int32_t showTotals;  // cleared by the screen's "prof-off"
     int32_t created;
 };
 

@@ -1268,6 +1268,10 @@ void SumEvent() {
         pdJumpFocus();
     } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeSum);
+    } else if (Arg(e, "title-off")) {
+        // The screen's other flag, "prof-off", gates nothing this mode draws.
+        w->names.hidden = 1;
+        std::printf("pd: sum: parlour names hidden\n");
     }
 }
 
@@ -1316,7 +1320,8 @@ void SumDraw() {
 void SumUpdate() {
     SumWork* w = g_sum;
     if (!w) return;
-    static const char* const kArgs[] = {"renew", "p-inc", "p-dec", "call-base", "call-return", "shop-change"};
+    static const char* const kArgs[] = {"renew",       "p-inc",       "p-dec",    "call-base",
+                                        "call-return", "shop-change", "title-off"};
     Events(SumEvent, kArgs);
     JumpEvents();
     if (w->view->refresh) {
@@ -1511,6 +1516,12 @@ void ShopEvent() {
         ShopCloseEditor();
     } else if (Arg(e, "call-return")) {
         Show(ShopList());
+    } else if (Arg(e, "prof-off")) {
+        w->face.showDetail = 0;
+        std::printf("pd: shop: detail hidden\n");
+    } else if (Arg(e, "title-off")) {
+        w->face.showName = 0;
+        std::printf("pd: shop: parlour name hidden\n");
     }
 }
 
@@ -1573,7 +1584,8 @@ void ShopUpdate() {
     if (!w) return;
     static const char* const kArgs[] = {"sort",          "renew",          "call-edit",     "edit-open",
                                         "s-entry-check", "s-cancel-check", "s-clear-check", "s-entry",
-                                        "s-cancel",      "s-clear",        "call-base",     "call-return"};
+                                        "s-cancel",      "s-clear",        "call-base",     "call-return",
+                                        "prof-off",      "title-off"};
     Events(ShopEvent, kArgs);
     if (w->view->refresh) {
         w->view->refresh = 0;
@@ -1740,6 +1752,10 @@ void GraphEvent() {
         for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
     } else if (Arg(e, "title-off")) {
         w->face.showName = 0;
+        std::printf("pd: graph: parlour name hidden\n");
+    } else if (Arg(e, "prof-off")) {
+        w->face.showTotals = 0;
+        std::printf("pd: graph: totals hidden\n");
     } else if (Arg(e, "close") || Arg(e, "call-close")) {
         for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
     } else if (Arg(e, "mode-return")) {
@@ -1793,7 +1809,8 @@ void GraphUpdate() {
     if (!w) return;
     static const char* const kArgs[] = {"start",       "close", "call-close", "mode-return", "renew",
                                         "prev",        "next",  "y-dec",      "y-inc",       "call-base",
-                                        "call-return", "up",    "down",       "call-menu",   "title-off"};
+                                        "call-return", "up",    "down",       "call-menu",   "title-off",
+                                        "prof-off"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;

@@ -54,6 +54,7 @@ void pdShopFaceCreate(PdShopFace* f) {
         utlValueDrawAlong(&f->detail[i], &f->layouts[i], 0x2000, kFont, 0);
         Ink(&f->detail[i].display);
     }
+    f->showDetail = f->showName = 1;
     f->created = 1;
 }
 
@@ -103,8 +104,8 @@ void pdShopFaceDraw(PdShopFace* f, Os2dGroup* group) {
         for (auto& d : f->rows[r]) utlValueDrawEntry(&d, group);
     }
     if (!f->hasDetail) return;
-    DrawName(&f->detailName, group);
-    for (auto& d : f->detail) utlValueDrawEntry(&d.display, group);
+    if (f->showName) DrawName(&f->detailName, group);
+    for (int i = 0; f->showDetail && i < kPdSdCount; ++i) utlValueDrawEntry(&f->detail[i].display, group);
 }
 
 void pdShopFaceFree(PdShopFace* f) {

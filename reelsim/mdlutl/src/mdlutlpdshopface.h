@@ -26,6 +26,9 @@ struct PdShopFace {
     int16_t points[kPdSdCount][kValueDrawCells][2];
     PdShopName detailName;
     int32_t hasDetail;
+    // The screen's "prof-off" hides the detail's figures, its "title-off"
+    // the detail's parlour name; both are shown from the face's creation.
+    int32_t showDetail, showName;
     int32_t created;
 };
 

@@ -104,6 +104,11 @@ void TextsSet(MergeWork* w) {
             w->textNodes[i] = pdFaceName(nullptr, w->textNodes[i], nullptr, 0, 0, 0, 0, 0);
             continue;
         }
+        // Back at the choices (after a cancel or a failure) the text was
+        // already entered in this frame's group: set up anew while linked,
+        // it would leave the group's list pointing at a reset node, and
+        // after the work is freed at freed memory.
+        os2dRemovePrim(&w->texts[i]);
         os2dInitPrim(&w->texts[i], 2);
         w->textNodes[i] =
             pdFaceName(&w->texts[i], w->textNodes[i], texts[i], 12, 12, w->textAt[i][0], w->textAt[i][1], 0x2C00);

@@ -231,9 +231,9 @@ void KaraokeRankingState::Enter() {
     list->SetY(node ? int(node->Y()) : 0);
     list->SetWidth(360);
     ListBoxLayout layout;
-    const int32_t words[9] = {0, 7, 20, 4, 0, -2, 0, layout.words[7], 4};
-    for (int w = 0; w < 9; ++w) layout.words[w] = words[w];
-    layout.flags[0] = 0;
+    layout.SetWords(0, {0, 7, 20, 4, 0, -2, 0});
+    layout.SetWord(8, 4);
+    layout.SetFlags({0});
     list->Setup(&layout);
     list->SetDrawCallback(&KaraokeRankingState::DrawRow, this);
     list->SetCursorCallback(&KaraokeRankingState::OnCursorMove, this);

@@ -198,8 +198,7 @@ void StelboEditState::Enter() {
     list->SetY(48);
     list->SetWidth(70);
     ListBoxLayout rows;
-    const int32_t words[9] = {0, 4, 44, 3, 0, 0, 0, 1, 10};
-    std::copy(words, words + 9, rows.words);
+    rows.SetWords(0, {0, 4, 44, 3, 0, 0, 0, 1, 10});
     list->Setup(&rows);
     list->SetDrawCallback(
         [](void* self, const ListBoxRowDraw* row, int x, int y) {

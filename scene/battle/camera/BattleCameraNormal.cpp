@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/InputState.h"
 #include "scene/battle/BattleEntryQueue.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleManager.h"
@@ -66,6 +67,13 @@ const BattleTimeScale* RunningTimeScale() {
 Fighter* CameraPlayerFighter() {
     BattleManager* m = BattleManager::Current();
     return m && m->fighters ? m->fighters->PlayerFighterGet() : nullptr;
+}
+
+// R moves a spectator on: newly pressed and let through by the enable word
+// of the input state's pad record.
+bool SpectatorNextPressed() {
+    const InputState* input = GetInputState();
+    return input && (input->pressed & input->enabled & kButtonR) != 0;
 }
 
 Fighter* CameraSlotFighter(int slot) {
@@ -269,8 +277,7 @@ void BattleCameraNormal::ChooseFocus() {
                 watchedSlot = watched->opponent ? watched->opponent->slot : watchedSlot;
             else
                 watchedSlot = (m ? m->playerSlot : 0) ^ 1;
-        } else if (m && m->IsAdhocMode2() && m->padInput && (m->padInput->held & kButtonR) &&
-                   (m->padInput->pressed & kButtonR)) {
+        } else if (m && m->IsAdhocMode2() && SpectatorNextPressed()) {
             for (int i = 1; i <= BattleFighterManager::kCount; ++i) {
                 const int slot = (watchedSlot + i) % BattleFighterManager::kCount;
                 Fighter* f = CameraSlotFighter(slot);

@@ -180,10 +180,9 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
     delete listBox;
     listBox = new ListBox;
     ListBoxLayout layout;
-    const int32_t words[10] = {3, 8, 16, 8, 4, 2, 1, 0, 6, 1};
-    for (int i = 0; i < 9; ++i) layout.words[i] = words[i];
-    layout.flags[0] = 1;
-    layout.flags[1] = 0;
+    layout.SetWords(0, {3, 8, 16, 8, 4, 2, 1});
+    layout.SetWords(8, {6, 1});
+    layout.SetFlags({1, 0, 0});
     listBox->Init();
     listBox->SetOptionF20(0);
     listBox->SetTextInsets(0, -2, 0, 6);
@@ -308,7 +307,7 @@ void BattleBonusList::ClosePreview() {
 void BattleBonusList::OpenFull() {
     if (listBox) {
         ListBoxLayout layout = *listBox->GetLayout();
-        layout.words[1] = kFullRows;
+        layout.SetWord(1, kFullRows);
         listBox->Setup(&layout);
         listBox->SetWidth(32);
     }

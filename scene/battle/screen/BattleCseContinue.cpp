@@ -92,12 +92,8 @@ void BattleCseContinue::Create(BattleResource2D*) {
             list->SetY(108);
             list->SetWidth(200);
             ListBoxLayout record;
-            record.words[0] = 3;
-            record.words[1] = 3;
-            record.words[2] = 16;
-            record.words[3] = 8;
-            record.words[4] = record.words[5] = 0;
-            record.flags[0] = record.flags[1] = 0;
+            record.SetWords(0, {3, 3, 16, 8, 0, 0});
+            record.SetFlags({0, 0});
             list->Setup(&record);
             list->SetDecideCallback(&BattleCseContinue::OnDecide, this);
             list->GetColumns()->AddColumn(0, 200)->SetAlign(1);

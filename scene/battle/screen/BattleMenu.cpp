@@ -93,12 +93,9 @@ void BattleMenu::Create(BattleResource2D* resources) {
     if (list) {
         list->Init();
         ListBoxLayout layout;
-        layout.words[0] = 3;
-        layout.words[1] = 8;  // visible rows
-        layout.words[2] = 20;
-        layout.words[3] = 6;
-        layout.words[6] = 0;
-        std::memset(layout.flags, 0, sizeof layout.flags);
+        layout.SetWords(0, {3, 8, 20, 6});  // word 1: visible rows
+        layout.SetWord(6, 0);
+        layout.SetFlags({0, 0, 0});
         list->Setup(&layout);
         list->SetActive(0);
         list->SetFlag(1);

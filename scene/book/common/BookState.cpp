@@ -25,10 +25,9 @@ ListBox* BookState::NewList(int visibleRows, uint8_t secondFlag) {
     if (!list) return nullptr;
     list->Init();
     ListBoxLayout layout;
-    const int32_t words[7] = {3, visibleRows, 16, 8, 8, 0, 0};
-    for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-    layout.words[8] = 0;
-    layout.flags[1] = secondFlag;
+    layout.SetWords(0, {3, visibleRows, 16, 8, 8, 0, 0});
+    layout.SetWord(8, 0);
+    layout.SetByte(ListBoxLayout::kFlagsAt + 1, secondFlag);
     list->Setup(&layout);
     ListBoxColumn* name = list->GetColumns()->AddColumn(0, 84);
     name->SetAlign(0);

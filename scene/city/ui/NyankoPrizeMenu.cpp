@@ -97,7 +97,8 @@ void NyankoPrizeMenu::ShowDescription(int row) {
 
 void NyankoPrizeMenu::Update(float dt) {
     if (!menu) return;
-    // The list itself takes the pad in the menu's own pass, run from Draw.
+    // The frame's update opens the window around the list; the list itself
+    // takes the pad in the menu's own pass, run from Draw.
     menu->GetFrame()->Update(dt);
     if (menu->IsWaiting() && (GetPad()->pressed & kPadCross)) menu->Close();
     GetGuideOverlay()->Update(dt);

@@ -129,12 +129,9 @@ ListBox* ParlorCounterState::NewList(int x, int width, int rows, int textWidth) 
     listBox->SetY(40);
     listBox->SetWidth(width);
     ListBoxLayout layout;
-    layout.words[0] = 3;
-    layout.words[1] = rows;
-    layout.words[2] = 16;
-    layout.words[3] = 8;
-    layout.words[6] = 0;
-    layout.words[8] = 0;
+    layout.SetWords(0, {3, rows, 16, 8});
+    layout.SetWord(6, 0);
+    layout.SetWord(8, 0);
     listBox->Setup(&layout);
     listBox->SetDecideCallback(&ParlorCounterState::DecideThunk, this);
     listBox->SetCursorCallback(&ParlorCounterState::CursorThunk, this);

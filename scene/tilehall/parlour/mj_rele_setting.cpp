@@ -419,7 +419,11 @@ void RuleSettingMainProc(MahjongRuleTask* t) {
                 AnswerLeave(t);
                 mj_NetLobbySystem_DropRuleAnswer();
             }
-            if (Util_IsMessageBoxClosed()) Go2(t, 0);
+            // A joining member that adopted a proposal this frame (the box
+            // was closed for it) goes on to the question: back at the
+            // selection it would never answer, and the deciding member would
+            // wait out its time and drop the link.
+            if (Util_IsMessageBoxClosed() && t->nextScene2 == 50) Go2(t, 0);
             break;
         case 100: WaitMembers(t); break;
         case 120: StartProfiles(t); break;

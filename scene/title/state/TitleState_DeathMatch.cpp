@@ -105,10 +105,9 @@ void TitleState_DeathMatch::Enter(int p1, int p2) {
         list->SetTextInsets(0, -2, 0, 0);
         const int count = DeathMatchListInfo[i].count;
         ListBoxLayout layout;
-        const int32_t words[7] = {3, count < 8 ? count : 8, 16, 8, 0, 2, 0};
-        for (int w = 0; w < 7; ++w) layout.words[w] = words[w];
-        layout.words[8] = 0;
-        layout.flags[0] = layout.flags[1] = 0;
+        layout.SetWords(0, {3, count < 8 ? count : 8, 16, 8, 0, 2, 0});
+        layout.SetWord(8, 0);
+        layout.SetFlags({0, 0});
         list->Setup(&layout);
         list->SetDecideCallback(&OnDecide, this);
         list->SetCursorCallback(&OnCursorMoved, this);

@@ -98,10 +98,9 @@ ListBox* TitleState_Movie::CreateList(int rows, int y) {
     list->SetFlag(1);
     list->SetWidth(200);
     ListBoxLayout layout;
-    const int32_t words[7] = {3, rows, 16, 8, 0, 2, 0};
-    for (int i = 0; i < 7; ++i) layout.words[i] = words[i];
-    layout.words[8] = 0;
-    layout.flags[0] = 0;
+    layout.SetWords(0, {3, rows, 16, 8, 0, 2, 0});
+    layout.SetWord(8, 0);
+    layout.SetFlags({0});
     list->Setup(&layout);
     list->SetDecideCallback(&OnDecide, this);
     list->SetCursorCallback(&OnCursorChanged, this);

@@ -55,10 +55,9 @@ void TitleState_PremiumMode::Enter(int, int) {
     list->SetActive(0);
     list->SetFlag(1);
     ListBoxLayout record;
-    const int32_t words[7] = {3, 2, 16, 8, 0, 2, 0};
-    for (int i = 0; i < 7; ++i) record.words[i] = words[i];
-    record.words[8] = 0;
-    record.flags[0] = 0;
+    record.SetWords(0, {3, 2, 16, 8, 0, 2, 0});
+    record.SetWord(8, 0);
+    record.SetFlags({0});
     list->Setup(&record);
     list->SetDecideCallback(&OnDecide, this);
     list->SetCursorCallback(&OnCursorMoved, this);

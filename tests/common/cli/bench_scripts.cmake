@@ -18,23 +18,12 @@ foreach(path IN LISTS candidates)
 endforeach()
 list(LENGTH scripts count)
 if(count LESS 20)
-  message(FATAL_ERROR "found ${count} bench scripts, fewer than there are: ${scripts}")
+  message(FATAL_ERROR "found only ${count} bench scripts: ${scripts}")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/expect_help.cmake)
 foreach(name IN LISTS scripts)
-  set(help "")
-  foreach(form --help -h)
-    execute_process(COMMAND ${ROOT}/${name} ${form} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
-                    TIMEOUT 20)
-    if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "^usage: ${name}[ \n]"
-       OR NOT out MATCHES "\n  -h, --help  +print this help and exit\n$")
-      message(FATAL_ERROR "${name} ${form}: exit ${rc}, expected 0 and its usage on stdout alone\n${out}${err}")
-    endif()
-    if(help AND NOT out STREQUAL help)
-      message(FATAL_ERROR "${name}: -h and --help print different texts")
-    endif()
-    set(help "${out}")
-  endforeach()
+  expect_help(${name} ${ROOT}/${name})
   # Refused before anything runs: a bench would build and measure for minutes.
   foreach(case "--no-such-option@unknown option --no-such-option" "-x@unknown option -x"
                "one two three@unexpected argument '(one|two)'")

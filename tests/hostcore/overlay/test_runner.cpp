@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "common/bytes/Bytes.h"
@@ -190,6 +191,16 @@ const BadCommandLine kBadCommandLines[] = {
     {"VectorGameNegativeStake",
      {"--disc", "DISC", "--scene", "10", "8", "-100"},
      "scene argument 2: -100 is outside 0 to 2147483647 for scene 10 (GAME STAKE:"},
+    // The title's states have gaps: one inside their span is refused too.
+    {"TitleStateBetweenItsStates",
+     {"--disc", "DISC", "--scene", "0", "3"},
+     "scene argument 1: 3 is not one of the values scene 0 takes (STATE [A B]:"},
+    {"TitleStatePastTheLast",
+     {"--disc", "DISC", "--scene", "9000", "--then", "0", "1001"},
+     "--then argument 1: 1001 is outside 0 to 1000 for scene 0 (STATE [A B]:"},
+    {"DojoMenuPastTheLast",
+     {"--disc", "DISC", "--scene", "8", "7"},
+     "scene argument 1: 7 is outside 0 to 6 for scene 8 (MENU A B:"},
     {"TargetBookVariantPastTheLast",
      {"--disc", "DISC", "--scene", "210", "2"},
      "scene argument 1: 2 is outside 0 to 1 for scene 210 (VARIANT: the book's variant, 0 or 1)"},
@@ -336,13 +347,47 @@ TEST(Runner, ListScenesShowsTheRangesItEnforces) {
                                        [&](const std::string& l) { return l.rfind(id, 0) == 0; });
         ASSERT_NE(line, r.out.end()) << e.sceneId;
         const std::string arguments = line->substr(line->find(e.about) + std::strlen(e.about));
-        for (const SceneTableEntry::Range& range : e.ranges) {
-            for (const int32_t end : {range.low, range.high}) {
+        std::vector<int32_t> said(e.firstValues, e.firstValues + e.firstValueCount);
+        for (const SceneTableEntry::Range& range : e.ranges)
+            for (const int32_t end : {range.low, range.high})
+                if (end != INT32_MIN && end != INT32_MAX) said.push_back(end);
+        for (const int32_t value : said) {
+            const std::regex number("(^|[^0-9-])" + std::to_string(value) + "([^0-9]|$)");
+            EXPECT_TRUE(std::regex_search(arguments, number))
+                << "scene " << e.sceneId << " takes " << value << " but its line does not say so: " << *line;
+        }
+    }
+}
+
+// The random presses open every scene at each end of each range the runner
+// enforces, so the values the runner takes are the values that were played.
+// The network menu's cases need two runners and are the network roads' own.
+TEST(Runner, RandomPressesPlayEachEndOfTheRanges) {
+    const std::string list = overlay_test::ReadText(HS_RANDOM_PRESSES_LIST);
+    const size_t from = list.find("set(random_groups");
+    ASSERT_NE(from, std::string::npos) << HS_RANDOM_PRESSES_LIST;
+    const std::string groups = list.substr(from, list.find("foreach(group", from) - from);
+    // A case is SCENE[,A1[,A2[,A3]]]/SAVE/FRAMES; arguments left out are 0.
+    std::vector<std::vector<int32_t>> played;
+    const std::regex caseText("[ |](-?[0-9]+(,-?[0-9]+)*)/[A-Za-z0-9_-]+/[0-9]+");
+    for (std::sregex_iterator it(groups.begin(), groups.end(), caseText), end; it != end; ++it) {
+        std::vector<int32_t> request(4, 0);
+        std::stringstream fields((*it)[1].str());
+        std::string field;
+        for (size_t i = 0; i < 4 && std::getline(fields, field, ','); ++i) request[i] = std::stoi(field);
+        played.push_back(request);
+    }
+    ASSERT_GT(played.size(), 50u);
+    for (const SceneTableEntry& e : SceneTable()) {
+        if (e.forTests || e.sceneId == 138) continue;
+        for (size_t arg = 0; arg < 3; ++arg) {
+            for (const int32_t end : {e.ranges[arg].low, e.ranges[arg].high}) {
                 if (end == INT32_MIN || end == INT32_MAX) continue;
-                const std::regex number("(^|[^0-9-])" + std::to_string(end) + "([^0-9]|$)");
-                EXPECT_TRUE(std::regex_search(arguments, number))
-                    << "scene " << e.sceneId << " takes " << range.low << " to " << range.high
-                    << " but its line does not say " << end << ": " << *line;
+                const bool seen = std::any_of(played.begin(), played.end(), [&](const std::vector<int32_t>& r) {
+                    return r[0] == e.sceneId && r[arg + 1] == end;
+                });
+                EXPECT_TRUE(seen) << "no random presses open scene " << e.sceneId << " with argument " << arg + 1
+                                  << " at " << end;
             }
         }
     }

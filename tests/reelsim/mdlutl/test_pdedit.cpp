@@ -24,7 +24,7 @@ TEST_F(ParlourEditTest, RenameCommitsUnlessAnotherParlourInUseHasTheName) {
     Add(2008, 2, 1, 0, 0, "South");
     pdEditOpen(north);
     EXPECT_EQ(pdEditTakeName(P(W("North")), 2), 0);  // unchanged text is not taken
-    EXPECT_EQ(pdEditCommit(), 1);                       // its own name
+    EXPECT_EQ(pdEditCommit(), 1);                    // its own name
     EXPECT_EQ(view.modified, 1);
 
     view.modified = 0;
@@ -157,6 +157,14 @@ TEST_F(DiaryTextTest, FaceNamesDrawTheParlourTwiceAndClear) {
     EXPECT_EQ(names.sprites[1].colour.rgba[2], 255);
     // Without a jump menu both sit at its missing point, off the screen.
     EXPECT_EQ(pdFaceNamesText(&names), " = North@480,272 / North@480,272");
+    // The screen's "title-off": the names stay set and are not drawn.
+    for (int32_t hidden : {1, 0}) {
+        Os2dGroup* group = os2dCreateGroup(1, 0);
+        names.hidden = hidden;
+        pdFaceNamesDraw(&names, group);
+        for (const Os2dSprite& s : names.sprites) EXPECT_EQ(s.node.next != nullptr, hidden == 0) << hidden;
+        os2dDeleteGroup(group);
+    }
     pdFaceNamesSet(&names, nullptr);
     EXPECT_EQ(names.nodes[0], nullptr);
     EXPECT_EQ(pdFaceNamesText(&names), "");

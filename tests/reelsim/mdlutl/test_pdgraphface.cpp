@@ -68,4 +68,19 @@ TEST_F(GraphFaceTest, TheFilteredParlourNameDrawsUntilTitleOff) {
     utlStrTerm();
 }
 
+TEST_F(GraphFaceTest, TheTotalsDrawUntilProfOff) {
+    PdGraphPeriod p{};
+    p.year = 3, p.balance = 1200, p.games = 400, p.days = 1;
+    pdGraphFaceSet(&face, &p, kPdGraphYear);
+    Os2dGroup* group = os2dCreateGroup(1, 0);
+    face.showTotals = 0;  // the screen's "prof-off"
+    pdGraphFaceDraw(&face, group);
+    for (int i = 0; i < kPdGfCount; ++i) EXPECT_EQ(face.displays[i].display.prim.node.next, nullptr) << i;
+    face.showTotals = 1;
+    pdGraphFaceDraw(&face, group);
+    EXPECT_NE(face.displays[kPdGfBalance].display.prim.node.next, nullptr);
+    for (int i = 0; i < kPdGfCount; ++i) os2dRemovePrim(&face.displays[i].display.prim);
+    os2dDeleteGroup(group);
+}
+
 }  // namespace

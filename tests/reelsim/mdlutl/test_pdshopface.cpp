@@ -46,4 +46,28 @@ TEST_F(ShopFaceTest, RowsFromTheWindowAndTheDetailOfTheCursorRow) {
     EXPECT_EQ(face.detailName.node, nullptr);
 }
 
+// The screen's "prof-off" hides the detail's figures and "title-off" its
+// parlour name; the list rows draw either way.
+TEST_F(ShopFaceTest, ProfOffAndTitleOffHideTheDetailPanel) {
+    Add(2008, 1, 1, 1000, 0, "Alpha");
+    Build();
+    pdShopFaceSet(&face, &table, 0, 0);
+    ASSERT_EQ(face.hasDetail, 1);
+    EXPECT_EQ(face.showDetail, 1);
+    EXPECT_EQ(face.showName, 1);
+    struct Case {
+        int32_t detail, name;
+    } const cases[] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        Os2dGroup* group = os2dCreateGroup(1, 0);
+        face.showDetail = c.detail, face.showName = c.name;
+        pdShopFaceDraw(&face, group);
+        EXPECT_NE(face.rows[0][1].prim.node.next, nullptr);
+        EXPECT_NE(face.names[0].sprite.node.next, nullptr);
+        for (const auto& d : face.detail) EXPECT_EQ(d.display.prim.node.next != nullptr, c.detail == 1) << c.detail;
+        EXPECT_EQ(face.detailName.sprite.node.next != nullptr, c.name == 1) << c.name;
+        os2dDeleteGroup(group);
+    }
+}
+
 }  // namespace

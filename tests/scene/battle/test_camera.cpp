@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/bytes/Bytes.h"
 #include "host/Motion.h"
+#include "host/Pad.h"
+#include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleEntryQueue.h"
 #include "scene/battle/BattleMath.h"
@@ -551,6 +554,57 @@ TEST_F(CameraTest, DashCrashEyeNeverDropsBelowTheMinimumEyeHeight) {
     cameras_->Update(1.0f);
     EXPECT_GE(State().eye.y, 3.0f);
     EXPECT_EQ(cameras_->Current(), cameras_->dashCrash);
+}
+
+// A spectator of an ad hoc mode-2 battle (the player out of play) moves the
+// watched slot on with R, newly pressed and enabled in the input state's pad
+// record; a held R pressed earlier, or one the enable word masks, does not.
+class SpectatorCameraTest : public BattleSceneTest {
+protected:
+    void SetUp() override {
+        BattleSceneTest::SetUp();
+        TownRequest(3);  // the player against two enemies
+        EnterLoaded();
+        ASSERT_NE(manager_, nullptr);
+        ASSERT_NE(manager_->startInfo, nullptr);
+        camera_ = manager_->cameras->normal;
+        player_ = FighterAt(manager_->playerSlot);
+        for (int i = 0; i < BattleFighterManager::kCount; ++i)
+            if (i != manager_->playerSlot && FighterAt(i)->slot != -1) enemySlots_.push_back(i);
+        ASSERT_EQ(enemySlots_.size(), 2u);
+    }
+    void TearDown() override {
+        manager_->adhoc = 0;
+        player_->flags &= ~kOutOfPlay;
+        PadControl::Reset();
+        BattleSceneTest::TearDown();
+    }
+    static constexpr uint32_t kOutOfPlay = 0x10000000;
+    BattleCameraNormal* camera_ = nullptr;
+    Fighter* player_ = nullptr;
+    std::vector<int> enemySlots_;
+};
+
+TEST_F(SpectatorCameraTest, RMovesTheWatchedSlotOnlyWhenNewlyPressedAndEnabled) {
+    manager_->adhoc = 1;
+    manager_->startInfo->adhocMode = 2;
+    player_->flags |= kOutOfPlay;
+    const struct {
+        uint32_t before, now, enabled;
+        bool moves;
+    } cases[] = {
+        {0, kPadR, 0xFFFFFFFFu, true},      {0, kPadR, uint32_t(kPadR), true}, {0, kPadR, ~uint32_t(kPadR), false},
+        {kPadR, kPadR, 0xFFFFFFFFu, false}, {0, kPadL, 0xFFFFFFFFu, false},    {0, 0, 0xFFFFFFFFu, false},
+    };
+    for (const auto& c : cases) {
+        camera_->watchedSlot = enemySlots_[0];
+        PadControl::SetEnabled(c.enabled);
+        PadControl::SetHeld(c.before);
+        PadControl::SetHeld(c.now);
+        camera_->Update(1.0f);
+        EXPECT_EQ(camera_->watchedSlot, c.moves ? enemySlots_[1] : enemySlots_[0])
+            << std::hex << c.before << " " << c.now << " " << c.enabled;
+    }
 }
 
 }  // namespace

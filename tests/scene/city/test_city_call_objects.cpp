@@ -165,7 +165,8 @@ TEST_F(CityCallObjects, TheCallRaisesBusyAsItInstallsAnObject) {
 // The cat prize list, called up by a script: its rows follow the category's
 // group (a prize the line-up lacks or priced below 0 is left out, numbers
 // stay the group's), a received prize's row is disabled, the list is placed
-// by the layout table and drawn by the menu; CROSS closes it and the wait ends.
+// by the layout table and drawn by the menu in its window, which the prize
+// list's frame update opens; CROSS closes it and the wait ends.
 TEST_F(CityCallObjects, ThePrizeListFollowsItsGroupAndClosesOnCross) {
     city_test::Record lineup(4 + 8 * 5), groups(4 + 12 + 4 + 4 * 5), items(4 + 12 * 4), layout(28 + 16);
     lineup.U32(0, 5);
@@ -221,6 +222,14 @@ TEST_F(CityCallObjects, ThePrizeListFollowsItsGroupAndClosesOnCross) {
     HostTrace::Reset();
     Frame(c);
     EXPECT_GE(HostTrace::Count("ListBox::Draw"), 1u) << "the menu draws its list";
+    // The prize list's update opened the menu's window, which the menu
+    // draws around the list's body (6 rows of 16 + 8).
+    const TraceRecord* window = HostTrace::Last("DrawPanelFrame");
+    ASSERT_NE(window, nullptr) << "the prize list never updated its menu's frame";
+    EXPECT_EQ(window->args[0].AsInt(), 40);
+    EXPECT_EQ(window->args[1].AsInt(), 60);
+    EXPECT_EQ(window->args[2].AsInt(), 400);
+    EXPECT_EQ(window->args[3].AsInt(), 6 * (16 + 8));
     EXPECT_FALSE(c->sequenceManager->IsIdle()) << "the script waits on the list";
     PadControl::SetHeld(kPadCross);
     Frame(c);

@@ -454,6 +454,31 @@ TEST_F(HideoutCardTest, SetsWithoutCardsAreLockedAndTheGroupRowNeedsEveryCard) {
     EXPECT_EQ(HostTrace::Count("StreamPlayer::Play"), ambience + 1) << "the ambience comes back after the movie";
 }
 
+// The frame sets the list's skip-disabled byte (49) on the list it holds;
+// the card list clears it, so the cursor rests on a set without cards and
+// shows that set's long question. Set again, DOWN passes the locked set.
+TEST_F(HideoutCardTest, TheCursorRestsOnALockedSetAndShowsItsLongQuestion) {
+    Own(0, 0);
+    Own(2, 0);
+    auto* menu = OpenCards();
+    ASSERT_NE(menu, nullptr);
+    ListBox* list = menu->list;
+    EXPECT_EQ(int(list->GetLayout()->Byte(49)), 0);
+    Frames(2);
+    Press(kPadDown);
+    EXPECT_EQ(list->cursorRow, 1);
+    EXPECT_FALSE(Row(1)->IsEnabled());
+    EXPECT_EQ(GuideOverlayControl::PartText(0), "??????");
+
+    ListBoxLayout kept = *list->GetLayout();
+    kept.SetByte(49, 1);
+    list->Setup(&kept);
+    Press(kPadUp);
+    ASSERT_EQ(list->cursorRow, 0);
+    Press(kPadDown);
+    EXPECT_EQ(list->cursorRow, 2) << "the locked set passed over";
+}
+
 TEST_F(HideoutCardTest, PagesCoverMissingCardsAndOfferTheMovieOnlyWhenWhole) {
     for (int j : {0, 2, 5}) Own(1, j);
     for (int j = 0; j < 6; ++j) Own(3, j);

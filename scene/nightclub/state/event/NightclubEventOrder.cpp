@@ -48,7 +48,7 @@ void NightclubEventOrder::Start() {
     }
     list_ = menu_->GetList();
     ListBoxLayout layout = *list_->GetLayout();
-    layout.flags[0] = layout.flags[1] = 1;
+    layout.SetFlags({1, 1});
     list_->Setup(&layout);
     list_->SetDecideCallback(&NightclubEventOrder::OnListDecide, this);
     list_->SetCancelCallback(&NightclubEventOrder::OnListCancel, this);

@@ -7,39 +7,37 @@
 #include <cstdint>
 
 #include "host/Layout.h"
-#include "host/Figure.h"
+#include "host/ModelData.h"
 #include "host/Motion.h"
-#include "host/PackReader.h"
 
 class NightclubGame;
 
 class NightclubItems {
 public:
-    // A prop: its figure (built from its model entry) and the motion it
-    // plays (empty while idle).
+    // A prop: its skeleton and drawable built from its model entry, and the
+    // library motion its skeleton plays (empty while idle).
     struct Item {
-        Figure* figure = nullptr;
+        SkeletonRef skeleton;
+        LodRef model;
         MotionRef motion;
-        float time = 0.0f;
     };
     // Player motion, water-glass motion, glass motion (names).
     static const char* const kRows[5][3];
 
-    explicit NightclubItems(NightclubGame* owner) : owner_(owner) {}
+    explicit NightclubItems(NightclubGame* owner);
     ~NightclubItems();
     void Load();
     void Update(float dt);
     void Draw();
     void Terminate() {}
-    const Item& waterGlass() const { return water_; }
-    const Item& glass() const { return glass_; }
+    const Item& waterGlass() const { return *waterGlass_; }
+    const Item& glass() const { return *glass_; }
 
 private:
     NightclubGame* owner_;
-    PackReader texturePack_;
-    LayoutTexturesPtr textures_;
+    TextureManagerRef textures_;
     MotionLibrary motions_;
-    Item water_;
-    Item glass_;
-    uint32_t lastKey_ = 0;
+    boost::shared_ptr<Item> waterGlass_;
+    boost::shared_ptr<Item> glass_;
+    uint32_t lastKey_;
 };

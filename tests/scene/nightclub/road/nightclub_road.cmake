@@ -114,7 +114,7 @@ if(DEFINED FIRST_PACK)
   endforeach()
 endif()
 
-run_visit(good ${PAD} ${frames} ON)
+run_visit(good ${PAD} ${frames} ON --trace-digest ${OUT}/good.digest)
 run_visit(mashing ${OUT}/mashing.pad ${frames} ON)
 run_visit(idle ${OUT}/idle.pad 1800 OFF)
 
@@ -148,6 +148,76 @@ set(expected
   "\"op\":\"GameFlagSet\""
   "\"op\":\"NightclubLocalParam::VisitEnd\"")
 road_expect_in_order(events "the good visit's" ${expected})
+# The glasses on the table, in an events-only run of the good pad that keeps
+# the props' posing calls (its digest is the full good run's: the same run).
+# The drink served (order1A, order1B) sets the player drinking (MA_Z2001):
+# the water glass's skeleton takes IZ2001_W and the glass's IZ2001_G, and
+# each frame both are posed and drawn at the player's motion time, which
+# has run one frame of his clock further; once he sits back (order2A) they
+# are neither posed nor drawn until the next drink.
+road_run(${HOSTCORE} --disc ${DISC} --scene 3 --frames ${frames} --pad ${PAD} --trace-events ${OUT}/items.jsonl
+         --trace-calls Skeleton::AttachMotion,Skeleton::ApplyMotion,QwLod::Draw --trace-digest ${OUT}/items.digest)
+road_same_digest("the glasses' events-only run" ${OUT}/good.digest ${OUT}/items.digest)
+set(water_model 2769251445)  # HashName("item_glass_water"), the water glass's model
+set(glass_model 1923580001)  # HashName("item_glass")
+set(water_motion 368822545)  # HashName("IZ2001_W")
+set(glass_motion 637264449)  # HashName("IZ2001_G")
+file(STRINGS ${OUT}/items.jsonl props REGEX
+  "\"op\":\"(NightclubState::Play|Skeleton::AttachMotion|Skeleton::ApplyMotion|QwLod::Draw)\"")
+set(one "1\\.11111[0-9]*")  # one frame of the player's clock: 1000 / 30 / 30
+set(drink
+  "\"op\":\"Skeleton::AttachMotion\",\"args\":.\"#[0-9]+\",${water_model},${water_motion}.}"
+  "\"op\":\"Skeleton::AttachMotion\",\"args\":.\"#[0-9]+\",${glass_model},${glass_motion}.}"
+  "\"op\":\"Skeleton::ApplyMotion\",\"args\":.\"#[0-9]+\",0,${water_motion},${one}.}"
+  "\"op\":\"Skeleton::ApplyMotion\",\"args\":.\"#[0-9]+\",0,${glass_motion},${one}.}"
+  "\"op\":\"QwLod::Draw\",\"args\":.\"#[0-9]+\",${water_model},${one}.}"
+  "\"op\":\"QwLod::Draw\",\"args\":.\"#[0-9]+\",${glass_model},${one}.}")
+road_expect_in_order(props "the glasses'"
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order1A\"" ${drink}
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order2A\""
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order1B\"" ${drink}
+  "\"op\":\"NightclubState::Play\",\"args\":.\"order2A\"")
+# Frame by frame: the water glass's pose time grows, each prop is drawn at
+# its own pose, and nothing is posed or drawn while the player sits back.
+set(state sitting)
+set(posed 0)
+foreach(line ${props})
+  if(line MATCHES "\"order2A\"")
+    set(state sitting)
+  elseif(line MATCHES "\"Skeleton::AttachMotion\"")
+    set(state drinking)
+    set(last_time 0)
+  elseif(line MATCHES "\"(Skeleton::ApplyMotion|QwLod::Draw)\",\"args\":.\"#[0-9]+\",([0-9]+),([0-9]+),?([0-9.]*)")
+    if(state STREQUAL sitting)
+      message(FATAL_ERROR "a glass was posed or drawn while the player sat back: ${line}")
+    endif()
+    if(CMAKE_MATCH_1 STREQUAL "Skeleton::ApplyMotion")
+      set(pose_${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+      if(CMAKE_MATCH_3 STREQUAL water_motion)
+        if(NOT CMAKE_MATCH_4 GREATER last_time)
+          message(FATAL_ERROR "the water glass's pose did not move on with the player: ${line}")
+        endif()
+        set(last_time ${CMAKE_MATCH_4})
+        math(EXPR posed "${posed} + 1")
+      endif()
+    else()
+      string(REGEX MATCH "[0-9.]+\\]}$" drawn "${line}")
+      string(REPLACE "]}" "" drawn "${drawn}")
+      if(CMAKE_MATCH_2 STREQUAL water_model)
+        set(want "${pose_${water_motion}}")
+      else()
+        set(want "${pose_${glass_motion}}")
+      endif()
+      if(NOT drawn STREQUAL want)
+        message(FATAL_ERROR "a glass was drawn at ${drawn}, not at its pose ${want}: ${line}")
+      endif()
+    endif()
+  endif()
+endforeach()
+if(posed LESS 4)
+  message(FATAL_ERROR "the water glass was posed ${posed} times over both drinks")
+endif()
+
 # The mashed visit orders the first rows and gives the first present: every
 # reaction is her dislike.
 file(STRINGS ${OUT}/mashing.jsonl mashed REGEX "\"(order[12]R|present[236])\"")

@@ -306,6 +306,29 @@ TEST_F(JoiningTest, AProposalWhileTheFirstBoxIsStillOpenIsAskedAtOnce) {
     EXPECT_EQ(std::vector<int>{MJ_PACKET_RULE_OK}, types);
 }
 
+// The deciding member refused its own proposal; its next one comes while
+// this member still has the refusal's box open. Taken to the selection
+// instead, the member would never answer it and the deciding member would
+// wait out its 2400 frames and lose the link.
+TEST_F(JoiningTest, AProposalWhileTheRefusalBoxIsOpenIsAskedAtOnce) {
+    Arrive(MJ_PACKET_RULE, 0, 0, 4);
+    ASSERT_TRUE(RunTo(&t_, 10, 40, 5));
+    Press(&t_, kPadCircle);  // "はい"
+    ASSERT_TRUE(RunTo(&t_, 10, 100, 5));
+    Arrive(MJ_PACKET_RULE_NG, 0);
+    ASSERT_TRUE(RunTo(&t_, 10, 50, 5));
+    EXPECT_STREQ("メンバーが拒否したので戻ります", Util_GetMessageBoxLine(0));
+    Sent();
+    Arrive(MJ_PACKET_RULE, 0, 0, 5);
+    ASSERT_TRUE(RunTo(&t_, 10, 40, 5));
+    EXPECT_STREQ("高レートの半荘ノーマルで遊びますか？", Util_GetMessageBoxLine(0));
+    Press(&t_, kPadCircle);
+    ASSERT_TRUE(RunTo(&t_, 10, 100, 5));
+    std::vector<int> types;
+    for (const MahjongPacket& p : Sent()) types.push_back(p.type);
+    EXPECT_EQ(std::vector<int>{MJ_PACKET_RULE_OK}, types);
+}
+
 TEST_F(JoiningTest, ALateAnswerToABouncedProposalDoesNotHoldBackTheNext) {
     Press(&t_, kPadCircle);  // closes the first box
     ASSERT_TRUE(RunTo(&t_, 10, 0, 5));
