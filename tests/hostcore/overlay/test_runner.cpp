@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "common/bytes/Bytes.h"
@@ -354,6 +355,40 @@ TEST(Runner, ListScenesShowsTheRangesItEnforces) {
             const std::regex number("(^|[^0-9-])" + std::to_string(value) + "([^0-9]|$)");
             EXPECT_TRUE(std::regex_search(arguments, number))
                 << "scene " << e.sceneId << " takes " << value << " but its line does not say so: " << *line;
+        }
+    }
+}
+
+// The random presses open every scene at each end of each range the runner
+// enforces, so the values the runner takes are the values that were played.
+// The network menu's cases need two runners and are the network roads' own.
+TEST(Runner, RandomPressesPlayEachEndOfTheRanges) {
+    const std::string list = overlay_test::ReadText(HS_RANDOM_PRESSES_LIST);
+    const size_t from = list.find("set(random_groups");
+    ASSERT_NE(from, std::string::npos) << HS_RANDOM_PRESSES_LIST;
+    const std::string groups = list.substr(from, list.find("foreach(group", from) - from);
+    // A case is SCENE[,A1[,A2[,A3]]]/SAVE/FRAMES; arguments left out are 0.
+    std::vector<std::vector<int32_t>> played;
+    const std::regex caseText("[ |](-?[0-9]+(,-?[0-9]+)*)/[A-Za-z0-9_-]+/[0-9]+");
+    for (std::sregex_iterator it(groups.begin(), groups.end(), caseText), end; it != end; ++it) {
+        std::vector<int32_t> request(4, 0);
+        std::stringstream fields((*it)[1].str());
+        std::string field;
+        for (size_t i = 0; i < 4 && std::getline(fields, field, ','); ++i) request[i] = std::stoi(field);
+        played.push_back(request);
+    }
+    ASSERT_GT(played.size(), 50u);
+    for (const SceneTableEntry& e : SceneTable()) {
+        if (e.forTests || e.sceneId == 138) continue;
+        for (size_t arg = 0; arg < 3; ++arg) {
+            for (const int32_t end : {e.ranges[arg].low, e.ranges[arg].high}) {
+                if (end == INT32_MIN || end == INT32_MAX) continue;
+                const bool seen = std::any_of(played.begin(), played.end(), [&](const std::vector<int32_t>& r) {
+                    return r[0] == e.sceneId && r[arg + 1] == end;
+                });
+                EXPECT_TRUE(seen) << "no random presses open scene " << e.sceneId << " with argument " << arg + 1
+                                  << " at " << end;
+            }
         }
     }
 }
