@@ -21,6 +21,7 @@ void ResetUtility();
 void ResetAudio();
 void ResetMpeg();
 void ResetModules();
+void ResetCallbacks();
 
 void Reset() {
     ResetIo();
@@ -34,6 +35,7 @@ void Reset() {
     ResetModules();
     ResetAdhoc();
     ResetFont();
+    ResetCallbacks();
     ClearThreadLog();
     SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;

@@ -22,6 +22,17 @@ void Reset();
 std::vector<std::string> ThreadLog();
 void ClearThreadLog();
 
+// The user quits through the system's menu: runs the registered exit
+// callback (as the console's waiting start thread would); false when none is
+// registered. The name it was created with ("" while none).
+bool QuitFromSystemMenu();
+std::string ExitCallbackName();
+// ExitGame's calls, and what it does in place of ending the process (a
+// test's hook, after which ExitGame returns; null: the process ends with
+// status 0, the output streams flushed, nothing else run).
+int ExitGameCount();
+void SetExitGameHook(std::function<void()> hook);
+
 // Threads waiting on a semaphore (-1 for an unknown one).
 int SemaWaiterCount(int id);
 

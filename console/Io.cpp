@@ -10,6 +10,13 @@
 
 #include "console/Control.h"
 #include "console/Display.h"
+#include "console/Kernel.h"
+
+namespace console::detail {
+// The kernel's callbacks (Kernel.cpp): the drive's callback is one of them.
+bool CallbackExists(int id);
+bool RunCallback(int id, int arg1, int arg2);
+}  // namespace console::detail
 
 namespace console {
 namespace {
@@ -38,8 +45,7 @@ int g_shortReads = 0;
 uint32_t g_shortReadBytes = 0;
 int g_driveState = kUmdPresent | kUmdReady;
 uint32_t g_driveWaitLimit = 600;
-UmdCallback g_umdCallback = nullptr;
-void* g_umdArg = nullptr;
+int g_umdCallback = 0;
 
 // "disc0:/a/b" -> host path, and whether it is on the disc.
 bool HostPath(const char* path, std::string& out, bool& onDisc) {
@@ -225,14 +231,18 @@ int UmdWaitDriveState(int state) {
     }
 }
 
-int UmdRegisterCallback(UmdCallback callback, void* arg) {
+int UmdRegisterCallback(int callbackId) {
+    if (!detail::CallbackExists(callbackId)) return kErrorNoSuchId;
     std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
-    g_umdCallback = callback;
-    g_umdArg = arg;
+    g_umdCallback = callbackId;
     return 0;
 }
 
-int UmdUnregisterCallback() { return UmdRegisterCallback(nullptr, nullptr); }
+int UmdUnregisterCallback() {
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
+    g_umdCallback = 0;
+    return 0;
+}
 
 namespace control {
 
@@ -273,15 +283,13 @@ int OpenCount(const std::string& pathPart) {
 }
 
 void SetDriveState(int state) {
-    UmdCallback cb;
-    void* arg;
+    int callback;
     {
         std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
         g_driveState = state;
-        cb = g_umdCallback;
-        arg = g_umdArg;
+        callback = g_umdCallback;
     }
-    if (cb) cb(state, arg);
+    if (callback) detail::RunCallback(callback, 0, state);
 }
 
 void SetDriveWaitLimit(uint32_t vblanks) { g_driveWaitLimit = vblanks; }
@@ -297,8 +305,7 @@ void ResetIo() {
     g_shortReads = 0;
     g_driveState = kUmdPresent | kUmdReady;
     g_driveWaitLimit = 600;
-    g_umdCallback = nullptr;
-    g_umdArg = nullptr;
+    g_umdCallback = 0;
 }
 
 }  // namespace control

@@ -66,9 +66,9 @@ int UmdGetDriveState();
 // any of the state bits is present; gives kUmdErrorTimeout after a bounded
 // number of vertical blanks.
 int UmdWaitDriveState(int state);
-using UmdCallback = void (*)(int state, void* arg);
-// The callback runs whenever the scripted drive state changes.
-int UmdRegisterCallback(UmdCallback callback, void* arg);
+// The callback (CallbackCreate) runs whenever the scripted drive state
+// changes, given the new state as its second argument.
+int UmdRegisterCallback(int callbackId);
 int UmdUnregisterCallback();
 
 }  // namespace console

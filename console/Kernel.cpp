@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -365,7 +367,93 @@ namespace detail {
 std::atomic<uint32_t> g_dcacheWritebacks{0};
 }
 
+namespace {
+struct Callback {
+    std::string name;
+    CallbackFunction function;
+    void* common;
+};
+std::mutex g_callbackMutex;
+std::map<int, Callback> g_callbacks;
+int g_nextCallback = 1;
+int g_exitCallback = 0;
+std::atomic<int> g_exitGameCalls{0};
+std::function<void()> g_exitGameHook;
+}  // namespace
+
+int CallbackCreate(const char* name, CallbackFunction function, void* common) {
+    if (!function) return kErrorBadArgument;
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    const int id = g_nextCallback++;
+    g_callbacks[id] = Callback{name ? name : "", function, common};
+    return id;
+}
+
+int RegisterExitCallback(int callbackId) {
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    if (!g_callbacks.count(callbackId)) return kErrorNoSuchId;
+    g_exitCallback = callbackId;
+    return 0;
+}
+
+void ExitGame() {
+    ++g_exitGameCalls;
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_callbackMutex);
+        hook = g_exitGameHook;
+    }
+    if (hook) return hook();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+namespace detail {
+bool CallbackExists(int id) {
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    return g_callbacks.count(id) != 0;
+}
+bool RunCallback(int id, int arg1, int arg2) {
+    Callback c{};
+    {
+        std::lock_guard<std::mutex> lock(g_callbackMutex);
+        const auto it = g_callbacks.find(id);
+        if (it == g_callbacks.end()) return false;
+        c = it->second;
+    }
+    c.function(arg1, arg2, c.common);
+    return true;
+}
+}  // namespace detail
+
 namespace control {
+bool QuitFromSystemMenu() {
+    int id;
+    {
+        std::lock_guard<std::mutex> lock(g_callbackMutex);
+        id = g_exitCallback;
+    }
+    return detail::RunCallback(id, 0, 0);
+}
+std::string ExitCallbackName() {
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    const auto it = g_callbacks.find(g_exitCallback);
+    return it == g_callbacks.end() ? std::string() : it->second.name;
+}
+int ExitGameCount() { return g_exitGameCalls.load(); }
+void SetExitGameHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    g_exitGameHook = std::move(hook);
+}
+void ResetCallbacks() {
+    std::lock_guard<std::mutex> lock(g_callbackMutex);
+    g_callbacks.clear();
+    g_exitCallback = 0;
+    g_exitGameHook = nullptr;
+    g_exitGameCalls = 0;
+}
+
 std::vector<std::string> ThreadLog() {
     std::lock_guard<std::mutex> lock(g_logMutex);
     return g_threadLog;

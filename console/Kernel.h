@@ -48,6 +48,16 @@ int EventFlagPoll(int id, uint32_t* bits);
 int EventFlagWait(int id, uint32_t bits, int mode, uint32_t* result);
 int EventFlagDelete(int id);
 
+// Callbacks: functions the console runs, on a thread that waits allowing
+// them, when a system event comes. The exit callback is the one run when the
+// user quits through the system's menu.
+using CallbackFunction = int (*)(int arg1, int arg2, void* common);
+int CallbackCreate(const char* name, CallbackFunction function, void* common);
+int RegisterExitCallback(int callbackId);
+// Ends the program at once: nothing of it runs after the call, no file is
+// closed and nothing is written back.
+void ExitGame();
+
 // The user is active (keeps the console from dimming); counted.
 int PowerTick(int type);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -311,6 +313,56 @@ TEST_F(ConsoleTest, AsyncResultsWaitForTheirWait) {
     EXPECT_EQ(result, 4);
 }
 
+// The system menu's quit runs the registered exit callback with its common
+// argument; a test's hook stands in for the end of the process.
+TEST_F(ConsoleTest, QuittingRunsTheRegisteredExitCallbackUntilReset) {
+    EXPECT_FALSE(console::control::QuitFromSystemMenu());
+    EXPECT_EQ(console::CallbackCreate("none", nullptr, nullptr), console::kErrorBadArgument);
+    EXPECT_EQ(console::RegisterExitCallback(99), console::kErrorNoSuchId);
+    static int runs = 0;
+    static void* seen = nullptr;
+    runs = 0;
+    const auto quit = [](int, int, void* common) {
+        ++runs;
+        seen = common;
+        console::ExitGame();
+        return 0;
+    };
+    int common = 0;
+    const int first = console::CallbackCreate("first", quit, nullptr);
+    const int exit = console::CallbackCreate("exit callback", quit, &common);
+    ASSERT_GT(first, 0);
+    ASSERT_NE(first, exit);
+    ASSERT_EQ(console::RegisterExitCallback(first), 0);
+    ASSERT_EQ(console::RegisterExitCallback(exit), 0);  // the later registration holds
+    EXPECT_EQ(console::control::ExitCallbackName(), "exit callback");
+    int ended = 0;
+    console::control::SetExitGameHook([&ended] { ++ended; });
+    EXPECT_TRUE(console::control::QuitFromSystemMenu());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seen, &common);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(console::control::ExitGameCount(), 1);
+    console::control::Reset();
+    EXPECT_EQ(console::control::ExitCallbackName(), "");
+    EXPECT_FALSE(console::control::QuitFromSystemMenu());
+    EXPECT_EQ(console::control::ExitGameCount(), 0);
+}
+
+// Without a hook the process ends at once, with status 0 and nothing after
+// the call run.
+TEST(ConsoleExit, ExitGameEndsTheProcessWithStatusZero) {
+    EXPECT_EXIT(
+        {
+            console::control::Reset();
+            std::printf("before\n");
+            console::ExitGame();
+            std::printf("after\n");
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ConsoleTest, TheDriveWaitGivesUpAfterItsLimit) {
     console::control::SetDriveState(console::kUmdPresent);
     console::control::SetDriveWaitLimit(10);
@@ -318,7 +370,9 @@ TEST_F(ConsoleTest, TheDriveWaitGivesUpAfterItsLimit) {
     EXPECT_EQ(console::UmdWaitDriveState(console::kUmdReady), console::kUmdErrorTimeout);
     EXPECT_EQ(console::DisplayGetVcount(), before + 10);
     static int lastState;
-    console::UmdRegisterCallback([](int s, void*) { lastState = s; }, nullptr);
+    EXPECT_EQ(console::UmdRegisterCallback(42), console::kErrorNoSuchId);
+    console::UmdRegisterCallback(console::CallbackCreate(
+        "umd callback", [](int, int s, void*) { return lastState = s; }, nullptr));
     console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
     EXPECT_EQ(lastState, console::kUmdPresent | console::kUmdReady);
     EXPECT_EQ(console::UmdWaitDriveState(console::kUmdReady), 0);

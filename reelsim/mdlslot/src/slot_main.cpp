@@ -117,11 +117,17 @@ void AppReceiveFromGame(int argc, char** argv) {
     std::printf("Direct Boot\n");
 }
 
-int AppExitCallback(int, int, void*) { return 0; }
+// Quitting through the system's menu ends the program at once: the visit is
+// not written back and no module ends.
+int AppExitCallback(int, int, void*) {
+    console::ExitGame();
+    return 0;
+}
 
-// The console's exit callback ends the program from the system menu; the
-// stand-in has no system menu, so nothing is registered.
-void AppRegisterExitCallback() {}
+void AppRegisterExitCallback() {
+    const int id = console::CallbackCreate("exit callback", AppExitCallback, nullptr);
+    if (id >= 0) console::RegisterExitCallback(id);
+}
 
 int AppMain(int argc, char** argv) {
     AppReceiveFromGame(argc, argv);

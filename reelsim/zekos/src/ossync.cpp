@@ -33,13 +33,14 @@ GraphState g_graph{};
 
 // Any drive event ends "not yet reported" (bit 0), so a first event that says
 // "not ready" holds the frame loop too.
-void DiscCallback(int state, void*) {
-    if (!g_watch) return;
+int DiscCallback(int, int state, void*) {
+    if (!g_watch) return 0;
     g_watch->state &= ~1u;
     if (state & console::kUmdReady)
         g_watch->state |= 2u;
     else
         g_watch->state &= ~2u;
+    return 0;
 }
 
 void RunSetupList(int pixelMode) {
@@ -106,7 +107,7 @@ void osUmdInit(bool enable) {
 
 void osUmdRegisterCallback() {
     if (!g_watch) return;
-    console::UmdRegisterCallback(DiscCallback, nullptr);
+    console::UmdRegisterCallback(console::CallbackCreate("umd callback", DiscCallback, nullptr));
     g_watch->registered = true;
 }
 

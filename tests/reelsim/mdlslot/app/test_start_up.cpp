@@ -58,6 +58,19 @@ TEST_F(StartUp, ADirectBootTakesTheDefaultsAndReturnsNothing) {
     EXPECT_EQ(ReadU32LE(Vram(ExecLinkFormat::kBlockBOffset + kSize)), 0u) << "nothing handed back";
 }
 
+// Quitting through the system's menu ends the program at once: the exit
+// callback ends the game, and no module ends nor is anything handed back.
+TEST_F(StartUp, TheExitCallbackEndsTheProgramFromTheSystemMenu) {
+    EXPECT_FALSE(console::control::QuitFromSystemMenu());
+    AppRegisterExitCallback();
+    EXPECT_EQ(console::control::ExitCallbackName(), "exit callback");
+    int ended = 0;
+    console::control::SetExitGameHook([&ended] { ++ended; });
+    EXPECT_TRUE(console::control::QuitFromSystemMenu());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(console::control::ExitGameCount(), 1);
+}
+
 TEST_F(StartUp, SizesLargerThanTheBlocksAreADirectBoot) {
     EXPECT_NE(Receive({"CONNECT", "0x51A7C0DE", "0x00010409", "0x00000164"}).find("Direct Boot"), std::string::npos);
     EXPECT_FALSE(AppIsConnected());
