@@ -380,9 +380,10 @@ void DojoShop::OpenQuestion(int id) {
 void DojoShop::Update(float dt) {
     ListBox* list = menu->GetList();
     DojoPanels* panels = DojoShopPanels();
+    listTakesPad_ = false;
     if (openDelay > 0.0f) {
         openDelay -= dt;
-        menu->Update();
+        menu->GetFrame()->Update(dt);
         if (panels) panels->Update(dt);
         if (openDelay <= 0.0f) {
             if (BattleSetupPtr->S32(4) == 0) {
@@ -455,7 +456,7 @@ void DojoShop::Update(float dt) {
 
     if (state == 0) {
         const int money = GetMoney(PlayerDataPtr);
-        menu->Update();
+        menu->GetFrame()->Update(dt);
         GetTabWindow()->Update(dt);
         const int tab = GetTabWindow()->GetCurrentTab();
         if (tab != tab_) {
@@ -474,6 +475,8 @@ void DojoShop::Update(float dt) {
                 window->OpenMessage(1, 0, 0, MessageTable::GetTextByLabel("DR2_30201"), 1);
             return;
         }
+        // Nothing was asked this frame: the list may take the pad.
+        listTakesPad_ = true;
         if (menu->IsWaiting() && Pad::IsPressed(DojoButton::kCross)) {
             GetSePlayer()->PlayByKey(DojoCue::kClose);
             menu->Close();
@@ -596,6 +599,14 @@ void DojoShop::DrawRowMarks() {
 
 void DojoShop::Draw() {
     ListBox* list = menu->GetList();
+    // The menu's pass draws its window (once the frame's update has opened
+    // it) and steps its opening and closing. It also hands the list the pad,
+    // which only an idle frame may do: with a question or notice up, or a
+    // purchase under way, a press is not a move on the list.
+    list->locked = listTakesPad_ ? 0 : 1;
+    menu->Update();
+    list->locked = 0;
+    listTakesPad_ = false;
     list->Draw();
     DrawRowMarks();
     if (mode == kPunch || mode == kKick) {

@@ -84,4 +84,6 @@ private:
     const char* EntryName(int id);
     void OpenQuestion(int id);
     int tab_ = 0;
+    // This frame's update reached the idle step: the list may take the pad.
+    bool listTakesPad_ = false;
 };

@@ -443,6 +443,7 @@ struct EditWork {
     int phase;   // 0 fading in, 1 running, 2 leaving, 4 fading out
     int choice;  // 0 cancel, 1 enter, 2 change, 3 delete
     int mode;    // 0 new hall, 1 the hall just entered, 2 an existing hall
+    int base;    // the base screen: 1 for an existing hall, else 0
     int count;   // the pop-up's count being edited
     bool counting;
     // Value editing: 0 rate, 1 first machine number, 2..4 excluded digits.
@@ -471,12 +472,12 @@ EditWork* g_edit = nullptr;
 NameEntry* HdstatesSettingsName(HallStore* s, const HallSettings* st) { return NameOfRef(s, st->nameRef); }
 
 void EditBase() {
-    utlSswRequest(&g_edit->screens[0], kSswReqFocus);
-    utlSswRequest(&g_edit->screens[0], kSswReqKey9);
+    utlSswRequest(&g_edit->screens[g_edit->base], kSswReqFocus);
+    utlSswRequest(&g_edit->screens[g_edit->base], kSswReqKey9);
 }
 void EditChoose(int choice) {
     g_edit->choice = choice;
-    utlSswRequest(&g_edit->screens[0], kSswReqContinue);
+    utlSswRequest(&g_edit->screens[g_edit->base], kSswReqContinue);
 }
 void EditMenuNew() {
     utlSswClearFocus();
@@ -637,7 +638,7 @@ void EditDeleteDisplays(EditWork* w) {
 // island-count islands, the name. What is drawn is reported when it changes.
 void EditFrame() {
     EditWork* w = g_edit;
-    if (!w || !w->drawable || !utlSswIsOpen(&w->screens[0]) || !utlSswIsFontOn(&w->screens[0])) return;
+    if (!w || !w->drawable || !utlSswIsOpen(&w->screens[w->base]) || !utlSswIsFontOn(&w->screens[w->base])) return;
     Os2dGroup* group = hdModuleGet() ? hdModuleGet()->groups[1] : nullptr;
     const bool counting = w->counting && w->countTarget;
     const int islands = counting && w->countTarget == &w->settings.islands ? w->count : w->settings.islands;
@@ -683,9 +684,12 @@ void EditEnter(HallStore* store, FileEntry* files) {
     w->bindings[1] = hdBinding("sel2", &w->sel2);
     EditCreateDisplays(w, files[kHdFileEdit]);
     OpenScreens(files[kHdFileEdit], w->screens, w->screenRows, 10, 8, kSswStartRegister, 0x1000, w->bindings, 2);
-    // An existing hall's base screen is the second.
-    if (w->mode == kHdEditChange) std::swap(w->screens[0], w->screens[1]);
-    HdstatesOpen(&w->screens[0]);
+    // An existing hall's base screen is the second. Chosen by index: the
+    // screens are linked in the player's list by their own addresses, and
+    // swapping two of them left the list through freed memory once the
+    // editor's work was let go.
+    w->base = w->mode == kHdEditChange ? 1 : 0;
+    HdstatesOpen(&w->screens[w->base]);
     hdFadeIn();
     utlSoundCue(22);
 }

@@ -123,6 +123,59 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
     EXPECT_FALSE(HasTechnique(PlayerDataPtr, 1, 7)) << "recorded only after a won fight";
 }
 
+// The shop's window opens in its first frame, fresh or reopened after a fight
+// (while the return's delay runs): the frame's update opens it and the
+// shop's draw puts it around the list, on every frame after, a question up
+// or not. Once the question is answered a press is not the list's: the fight
+// requested is for the row the question named.
+TEST_F(DojoTest, TheShopsWindowOpensAtOnceAndAPurchaseKeepsTheListStill) {
+    for (int reopened : {-1, 7}) {
+        SCOPED_TRACE(reopened);
+        TearDown();
+        SetUp();
+        for (int id : {7, 8}) SetTechniqueAvailable(PlayerDataPtr, 1, id, 1);
+        SetMoney(PlayerDataPtr, 1000);
+        Open(DojoMenuId::kKick, reopened, 0);
+        DojoShop* shop = Current<DojoMenuKick>()->shop;
+        ASSERT_NE(shop, nullptr);
+        const MenuFrame* frame = shop->menu->GetFrame();
+        HostTrace::Reset();
+        Frame();
+        const TraceRecord* shown = HostTrace::Last("MenuFrame::Shown");
+        ASSERT_NE(shown, nullptr) << "the shop never updated its menu's frame";
+        EXPECT_EQ(shown->args[0].i, HostTrace::Value(static_cast<const void*>(frame)).i);
+        const TraceRecord* window = HostTrace::Last("DrawPanelFrame");
+        ASSERT_NE(window, nullptr) << "the window is not drawn around the list";
+        const MenuFrameBody* body = frame->GetBody();
+        ASSERT_GT(body->width, 0);
+        EXPECT_EQ(window->args[0].AsInt(), body->x);
+        EXPECT_EQ(window->args[1].AsInt(), body->y);
+        EXPECT_EQ(window->args[2].AsInt(), body->width);
+        EXPECT_EQ(window->args[3].AsInt(), body->height);
+        // Reopened, kick 7 is learned after the delay: kick 8 below it is bought.
+        const int asked = reopened >= 0 ? 8 : 7;
+        if (reopened >= 0) {
+            ASSERT_TRUE(RunUntil([] { return HasTechnique(PlayerDataPtr, 1, 7) && !GetSkillNotice()->IsBusy(1); }));
+            Frames(3);
+            Press(kPadDown);
+        }
+        ASSERT_EQ(shop->SelectedId(), asked);
+        Frames(3);
+        Press(kPadCircle);
+        ASSERT_TRUE(MessageWindowControl::IsOpen());
+        HostTrace::Reset();
+        Frames(2);
+        EXPECT_EQ(HostTrace::Count("DrawPanelFrame"), 2u) << "the window stays drawn under the question";
+        ASSERT_TRUE(MessageWindowControl::Answer(0));
+        // A press in the frame that takes the answer is not a move on the list.
+        Press(asked == 7 ? kPadDown : kPadUp);
+        EXPECT_EQ(shop->SelectedId(), asked) << "the list moved while the purchase went on";
+        ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
+        ASSERT_EQ(SceneManagerControl::Pending().size(), 2u);
+        EXPECT_TRUE(SameRequest(SceneManagerControl::Pending()[0], 2, asked + 30024, 0, 0));
+    }
+}
+
 // The shop's rows are priced against the player's money before the category
 // menu opens, and opening keeps them: an affordable row stays enabled, one
 // over the money and an unavailable one (a question, priced 0) stay disabled.

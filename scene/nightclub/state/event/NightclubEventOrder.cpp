@@ -139,6 +139,8 @@ void NightclubEventOrder::End() {
 }
 
 void NightclubEventOrder::Draw() {
+    // The menu's pass: it opens and closes the menu, draws the window (opened
+    // by the budget's update) and the list.
     if (menu_) menu_->Update();
 }
 
