@@ -629,6 +629,9 @@ void MonthEvent() {
         w->view->refresh = 1;
         DayPageLoad(w);
         Put(DayView());
+    } else if (Arg(e, "boot") && From(e, MonthName("pd_n_p3", "pd_s_p3"))) {
+        pdTotalsSet(&w->totals, &w->month);
+        std::printf("pd: month totals shown: %s\n", pdTotalsText(&w->totals).c_str());
     } else if (Arg(e, "journal")) {
         OpenMemo(w);
     } else if (Arg(e, "call-edit")) {
@@ -878,7 +881,7 @@ void MonthUpdate() {
     static const char* const kArgs[] = {"c-in-top",    "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
                                         "tab-change",  "d-inc",    "d-dec",     "journal",   "call-edit",   "edit-open",
                                         "p-remove",    "p-entry",  "call-view", "call-base", "call-return", "call-menu",
-                                        "shop-change", "up",       "down",      "edit-focus"};
+                                        "shop-change", "up",       "down",      "edit-focus",  "boot"};
     Events(MonthEvent, kArgs);
     if (!w->simple) JumpEvents();
     CalendarInput(w);
