@@ -878,10 +878,10 @@ void MonthDraw() {
 void MonthUpdate() {
     MonthWork* w = g_month;
     if (!w) return;
-    static const char* const kArgs[] = {"c-in-top",    "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
-                                        "tab-change",  "d-inc",    "d-dec",     "journal",   "call-edit",   "edit-open",
-                                        "p-remove",    "p-entry",  "call-view", "call-base", "call-return", "call-menu",
-                                        "shop-change", "up",       "down",      "edit-focus",  "boot"};
+    static const char* const kArgs[] = {
+        "c-in-top",    "c-in-btm",  "m-inc",       "m-dec",     "p-inc",    "p-dec",      "tab-change", "d-inc",
+        "d-dec",       "journal",   "call-edit",   "edit-open", "p-remove", "p-entry",    "call-view",  "call-base",
+        "call-return", "call-menu", "shop-change", "up",        "down",     "edit-focus", "boot"};
     Events(MonthEvent, kArgs);
     if (!w->simple) JumpEvents();
     CalendarInput(w);
