@@ -1029,6 +1029,9 @@ void YearEvent() {
         YearStep(w, 1);
     } else if (Arg(e, "y-dec") || Arg(e, "p-dec")) {
         YearStep(w, -1);
+    } else if (Arg(e, "boot") && (From(e, "pd_s_p4") || From(e, "pd_n_p4"))) {
+        pdYearTotalsSet(&w->totals, &w->year);
+        std::printf("pd: year totals shown: %s\n", pdTotalsText(&w->totals).c_str());
     } else if (Arg(e, "y-change")) {
         utlSswGetValues(&w->pack.screens[0]);
         if (utlDateIsValidYear(w->years)) w->view->selDate.year = uint16_t(w->years);
@@ -1199,7 +1202,7 @@ void YearUpdate() {
     YearWork* w = g_year;
     if (!w) return;
     static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change",  "call-base",  "call-return",
-                                        "up",    "down",  "sort",  "renew", "call-menu", "shop-change"};
+                                        "up",    "down",  "sort",  "renew", "call-menu", "shop-change", "boot"};
     Events(YearEvent, kArgs);
     if (!w->simple) JumpEvents();
     static const SswEventRow kOpen[2] = {{nullptr, "module", "n-month", YearModuleEvent},
