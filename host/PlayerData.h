@@ -163,6 +163,11 @@ private:
 void RecalcPlayerStats(GameRecord* player);
 // The seven values the style table's health factor is computed from.
 const int* GetHealthInputs(GameRecord* player);
+// The maximum health a fighter of `style` at `level` has with the level
+// track's value `skill` and `count` health inputs (stand-in: 300 times the
+// style table's health factor, as RecalcPlayerStats; recorded with the
+// skill, style, level, count and the first seven inputs as a text "a,b,...").
+int ComputeFighterHealth(GameRecord* player, int skill, int style, int level, const int* inputs, int count);
 // Health as a percentage of the maximum (truncated; 0 without a maximum).
 int GetHealthPercent(GameRecord* player);
 // The four body parts' damage together as a percentage, capped at 100.

@@ -185,6 +185,14 @@ void RecalcPlayerStats(GameRecord* player) {
     player->SetS32(PlayerData::kMaxHealth, int(300.0f * factor));
 }
 
+int ComputeFighterHealth(GameRecord*, int skill, int style, int level, const int* inputs, int count) {
+    char in[96] = "";
+    for (int i = 0, at = 0; inputs && i < count && i < 7; ++i)
+        at += std::snprintf(in + at, sizeof in - size_t(at), i ? ",%d" : "%d", inputs[i]);
+    const int health = int(300.0f * GetStyleTable()->GetHealthFactor(style, level, inputs, count));
+    return HOST_RETURN(health, skill, style, level, count, static_cast<const char*>(in));
+}
+
 const int* GetHealthInputs(GameRecord* player) {
     static int inputs[7];
     for (int i = 0; i < 7; ++i) inputs[i] = GetFreeSkill(player, i);

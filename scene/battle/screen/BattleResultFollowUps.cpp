@@ -8,6 +8,7 @@
 #include "host/BattleSetup.h"
 #include "host/ExpSystem.h"
 #include "host/FriendWindow.h"
+#include "host/GameData.h"
 #include "host/GuideOverlay.h"
 #include "host/IconDisplay.h"
 #include "host/MessageWindow.h"
@@ -22,7 +23,6 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
-#include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/screen/BattleResource2D.h"
 #include "scene/battle/screen/BattleResultScreen.h"
 #include "scene/common/StaticInit.h"
@@ -80,9 +80,11 @@ void BattleResultScreen::BuildRosterRecord(int slot, uint8_t out[kRosterRecordSi
     }
     for (int i = 0; i < 7; ++i) WriteS32LE(out + 0x024 + 4 * i, skills[i]);
     for (int i = 0; i < 2; ++i) WriteS32LE(out + 0x040 + 4 * i, f.vanish[i]);
-    Fighter* fighter = m->judge ? m->judge->FindFighter(f.recordId) : nullptr;
-    // hostcore's health formula is not ours: the fighter's own maximum stands in.
-    const float health = fighter && fighter->health ? fighter->health->maximum : f.health;
+    // The member's maximum health from its style, level and health inputs
+    // (the start record's seven words from byte 176).
+    int inputs[7];
+    for (int i = 0; i < 7; ++i) inputs[i] = word(176 + 4 * size_t(i));
+    const float health = float(ComputeFighterHealth(PlayerDataPtr, skills[6], f.styleId, f.styleLevel, inputs, 7));
     WriteS32LE(out + 0x048, int(health));
     const char* name = BattleSetup::GetCharacterName(word(4));
     std::strncpy(reinterpret_cast<char*>(out + kNameField), name ? name : "", kNameFieldSize - 1);

@@ -719,6 +719,49 @@ TEST_F(ResultScreenTest, AStyleChangeScalesHealthUnlessItWasFull) {
     }
 }
 
+// The defeated opponent's roster record: the health at 0x048 is worked out
+// from its style, level, level-track value and the seven words from byte 176
+// of its start record, not taken from the fight (whose maximum differs); the
+// fifth skill comes from the word at byte 120, or the others' average.
+TEST_F(ResultScreenTest, TheRosterRecordsHealthIsComputedFromTheStartRecord) {
+    StartFighter& f = startInfo.fighters[1];
+    f.Clear();
+    f.fighterId = 207;
+    f.recordId = 12;
+    f.health = 999.0f;
+    f.styleId = 3;
+    f.styleLevel = 2;
+    const int32_t skills[7] = {10, 20, 30, 40, 50, 60, 5};
+    const int32_t ids[7] = {101, 102, 103, 104, 105, 106, 107};
+    for (int i = 0; i < 7; ++i) f.freeSkills[i] = skills[i], f.freeSkillIds[i] = ids[i];
+    struct Case {
+        int32_t word120;
+        int32_t fifth;
+    } cases[] = {{0, (10 + 20 + 30 + 40 + 60 + 5) / 6}, {77, 77}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word120);
+        f.reservedA[1] = uint32_t(c.word120);
+        uint8_t record[StartFighter::kSize];
+        f.Write(record);
+        ASSERT_EQ(ReadS32LE(record + 176), 101) << "the seven words from byte 176";
+        ASSERT_EQ(ReadS32LE(record + 120), c.word120);
+        HostTrace::Reset();
+        uint8_t out[BattleResultScreen::kRosterRecordSize];
+        BattleResultScreen::BuildRosterRecord(1, out);
+        const TraceRecord* call = HostTrace::Last("ComputeFighterHealth");
+        ASSERT_NE(call, nullptr);
+        ASSERT_EQ(call->args.size(), 5u);
+        std::vector<int64_t> args;
+        for (int k = 0; k < 4; ++k) args.push_back(call->args[k].i);
+        EXPECT_EQ(args, (std::vector<int64_t>{5, 3, 2, 7})) << "level-track value, style, level, count";
+        EXPECT_EQ(call->args[4].Text(), "101,102,103,104,105,106,107");
+        const int want = int(300.0f * GetStyleTable()->GetHealthFactor(3, 2, ids, 7));
+        EXPECT_EQ(ReadS32LE(out + 0x048), want);
+        EXPECT_NE(want, 999);
+        EXPECT_EQ(ReadS32LE(out + 0x024 + 16), c.fifth);
+    }
+}
+
 TEST_F(ResultScreenTest, AnUnlockListWithANegativeCountHasNoUnlocks) {
     StyleTableControl::SetUnlockList(-3, {4, 5});
     BattleResultScreen screen;

@@ -23,17 +23,23 @@ set(save ${DISC}/prepared/league_match.sav)
 # The record before the fight: the prepared game as loaded.
 road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames 1 --seed 1 --load ${save} --records-out ${OUT}/before.json)
 road_run_battle(${HOSTCORE} --disc ${DISC} --scene 2 --frames 4000 --verbose --seed 2 --pad ${PADS}/plain.pad
-                --load ${save} --trace-events ${OUT}/result.jsonl --trace-calls SceneManager::EndScene
+                --load ${save} --trace-events ${OUT}/result.jsonl --trace-calls SceneManager::EndScene,ComputeFighterHealth
                 --records-out ${OUT}/after.json)
 if(NOT console MATCHES "battle: the player's side won by knockout")
   message(FATAL_ERROR "the pad script did not win the fight:\n${console}")
 endif()
 
 file(STRINGS ${OUT}/result.jsonl events
-     REGEX "\"op\":\"(BattleFlow::Result|BattleResultScreen::[A-Za-z]+|SceneManager::EndScene)\"")
+     REGEX "\"op\":\"(BattleFlow::Result|BattleResultScreen::[A-Za-z]+|SceneManager::EndScene|ComputeFighterHealth)\"")
+# Between the tallies (phase 11) the defeated opponent is offered to the
+# team roster, its health worked out from its style (0), level (1) and seven
+# inputs.
 road_expect_in_order(events "the result screen's"
   "\"BattleFlow::Result\",\"args\":.\"won\",\"knockout\"."
   "\"BattleResultScreen::Open\""
+  "\"BattleResultScreen::Phase\",\"args\":.11."
+  "\"ComputeFighterHealth\",\"args\":.[0-9]+,0,1,7,\"[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+,[-0-9]+\"."
+  "\"BattleResultScreen::Phase\",\"args\":.12."
   "\"BattleResultScreen::Multiplier\",\"args\":.0,"
   "\"BattleResultScreen::Multiplier\",\"args\":.1,"
   "\"BattleResultScreen::Multiplier\",\"args\":.2,"
