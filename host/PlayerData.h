@@ -168,6 +168,10 @@ const int* GetHealthInputs(GameRecord* player);
 // style table's health factor, as RecalcPlayerStats; recorded with the
 // skill, style, level, count and the first seven inputs as a text "a,b,...").
 int ComputeFighterHealth(GameRecord* player, int skill, int style, int level, const int* inputs, int count);
+// The health of a fighter's health level (the raw bonus level of its health
+// ability), for a fighter whose start record gives none (stand-in: 300 plus
+// 15 a level above 0; recorded with the level).
+int HealthForLevel(int level);
 // Health as a percentage of the maximum (truncated; 0 without a maximum).
 int GetHealthPercent(GameRecord* player);
 // The four body parts' damage together as a percentage, capped at 100.

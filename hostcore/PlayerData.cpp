@@ -193,6 +193,8 @@ int ComputeFighterHealth(GameRecord*, int skill, int style, int level, const int
     return HOST_RETURN(health, skill, style, level, count, static_cast<const char*>(in));
 }
 
+int HealthForLevel(int level) { return HOST_RETURN(300 + 15 * (level > 0 ? level : 0), level); }
+
 const int* GetHealthInputs(GameRecord* player) {
     static int inputs[7];
     for (int i = 0; i < 7; ++i) inputs[i] = GetFreeSkill(player, i);

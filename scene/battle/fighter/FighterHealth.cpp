@@ -9,6 +9,7 @@
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleStartInfo.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterOptionWord.h"
 #include "scene/common/StaticInit.h"
 
@@ -43,10 +44,12 @@ void FighterHealth::SetUp(Fighter* f) {
         maximum = r.health * factor;
         current = maximum * info.adhocValue;
     } else {
-        // A start record without health would take the host's health for
-        // the fighter's level; that table is not known here, so such a
-        // fighter starts with none.
-        maximum = current = r.health * factor;
+        // A start record without health takes the host's health for the
+        // fighter's health level.
+        float health = r.health;
+        if (health <= 0.0f)
+            health = float(HealthForLevel(f->abilities ? f->abilities->GetLevel(kAbilityHealth, true) : 0));
+        maximum = current = health * factor;
     }
     if (m->specialConditions) current = m->specialConditions->ScaleStartHealth(f, current);
     // A maximum of 0 or less (no health given) counts as the current health,

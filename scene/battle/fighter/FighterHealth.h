@@ -1,8 +1,8 @@
 // A fighter's health gauge: its start values (the enemy side's scaled by the
 // difficulty) and every change, with the KO flag at 0, the boss script told
-// of each loss and the announcer's half and low-health events. The host's
-// health-for-level table is not known: a start record without health gives
-// a fighter none.
+// of each loss and the announcer's half and low-health events. A start
+// record without health gives the host's health for the fighter's health
+// level.
 #pragma once
 #include <cstdint>
 

@@ -2,8 +2,9 @@
 #include <set>
 
 #include "fighter_test_support.h"
-#include "hostcore/control/MemoryControl.h"
 #include "host/SystemData.h"
+#include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleDifficulty.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/fighter/FighterBody.h"
@@ -166,9 +167,14 @@ TEST_P(FighterHealthStartTest, FightersTakeTheirStartHealth) {
     r.Clear();
     r.Read(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize));
     r.health = c.enemyHealth;
+    r.freeSkills[6] = 4;  // the health level
     r.Write(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), BattleSetup::kRecordSize));
+    HostTrace::Reset();
     Enter();
     ASSERT_NE(manager_, nullptr);
+    // Only a record without health asks for the health of its level.
+    const TraceRecord* asked = HostTrace::Last("HealthForLevel");
+    EXPECT_EQ(asked ? asked->args[0].i : -1, c.enemyHealth > 0.0f ? -1 : 4);
     const FighterHealth* player = FighterAt(0)->health;
     const FighterHealth* enemy = FighterAt(1)->health;
     EXPECT_FLOAT_EQ(player->current, float(c.playerHealth < c.playerMax ? c.playerHealth : c.playerMax));
@@ -183,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecordHealthCase{"PlayerHurtEnemyWhole", 150, 200, 600.0f, 0.75f, 600.0f, 1.0f},
                       RecordHealthCase{"SampleValues", 1000, 1000, 600.0f, 1.0f, 600.0f, 1.0f},
                       RecordHealthCase{"PlayerAboveItsMaximum", 300, 200, 100.0f, 1.0f, 100.0f, 1.0f},
-                      RecordHealthCase{"NoHealthGiven", 200, 200, 0.0f, 1.0f, 0.0f, 1.0f}),
+                      RecordHealthCase{"NoHealthGiven", 200, 200, 0.0f, 1.0f, 360.0f, 1.0f}),
     test_names::By<RecordHealthCase>([](const RecordHealthCase& c) { return std::string(c.name); }));
 
 // The difficulty's health factor scales an enemy-side fighter's maximum (and
