@@ -129,7 +129,8 @@ public:
     ListBox* GetList() { return &list_; }
     MenuFrame* GetFrame() { return &frame_; }
     void SetBudget(int slot, int budget);
-    // The budget shown this frame; rows are enabled by it.
+    // The budget shown this frame; rows are enabled by it. Also the menu's
+    // timed update: its window frame goes on opening (MenuFrame::Update).
     void UpdateBudget(int budget, float dt);
     // Names the rows still without a text and places the list; the rows'
     // enabling is left as it is.

@@ -223,9 +223,12 @@ void CategoryMenu::SetBudget(int slot, int budget) {
     EnableRows();
 }
 
-void CategoryMenu::UpdateBudget(int budget, float) {
+// The menu's timed update for a holder that prices its rows each frame: the
+// window's opening goes on here as in its frame's own update.
+void CategoryMenu::UpdateBudget(int budget, float dt) {
     budget_ = budget;
     EnableRows();
+    frame_.Update(dt);
 }
 
 void CategoryMenu::EnableRows() {

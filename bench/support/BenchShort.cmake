@@ -21,7 +21,9 @@ list(APPEND env HS_BENCH_SHORT=${FRAMES})
 if(DEFINED RUNNER)
   list(APPEND env HS_TEST_TIME_RUNNER=${RUNNER})
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${env} ${BENCH} ${ARGS}
+# The short form measures the bench's own default run: a WARM or KEEP of the
+# caller's (a timing run of the whole tests has them) is not handed on.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WARM --unset=KEEP ${env} ${BENCH} ${ARGS}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${BENCH} exited with ${rc}:\n${out}\n${err}")

@@ -258,7 +258,7 @@ if(NOT scenes STREQUAL want)
 endif()
 
 # Each venue's outcome as it happened: the fight won by knockout and its
-# pay (10,000 and the growth menu's 2,000), the club's bill taken from that
+# pay (10,000 and 2,000 more from the bonuses' money multiplier), the club's bill taken from that
 # purse (not the club's sample start money) and the hostess's visit
 # recorded; the massage's score (560 in the karaoke's score entry) and new
 # best total; the hideout's save; the town opened after each.

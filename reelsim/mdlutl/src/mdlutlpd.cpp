@@ -104,6 +104,7 @@ void pdFaceNamesDraw(PdFaceNames* n, Os2dGroup* group) {
 void pdFaceNamesFree(PdFaceNames* n) { pdFaceNamesSet(n, nullptr); }
 
 std::string pdFaceNamesText(PdFaceNames* n) {
+    if (n->hidden) return "";
     Place(n);
     std::string out;
     for (int i = 0; i < 2; ++i) {

@@ -84,5 +84,6 @@ struct PdFaceNames {
 void pdFaceNamesSet(PdFaceNames* names, const uint16_t* name);
 void pdFaceNamesDraw(PdFaceNames* names, Os2dGroup* group);
 void pdFaceNamesFree(PdFaceNames* names);
-// " = <name>@x,y / <name>@x,y" while names are set (placed as drawn now), else "".
+// " = <name>@x,y / <name>@x,y" while names are set and not hidden (placed as
+// drawn now), else "".
 std::string pdFaceNamesText(PdFaceNames* names);

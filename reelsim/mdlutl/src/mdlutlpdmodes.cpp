@@ -629,6 +629,9 @@ void MonthEvent() {
         w->view->refresh = 1;
         DayPageLoad(w);
         Put(DayView());
+    } else if (Arg(e, "boot") && From(e, MonthName("pd_n_p3", "pd_s_p3"))) {
+        pdTotalsSet(&w->totals, &w->month);
+        std::printf("pd: month totals shown: %s\n", pdTotalsText(&w->totals).c_str());
     } else if (Arg(e, "journal")) {
         OpenMemo(w);
     } else if (Arg(e, "call-edit")) {
@@ -875,10 +878,10 @@ void MonthDraw() {
 void MonthUpdate() {
     MonthWork* w = g_month;
     if (!w) return;
-    static const char* const kArgs[] = {"c-in-top",    "c-in-btm", "m-inc",     "m-dec",     "p-inc",       "p-dec",
-                                        "tab-change",  "d-inc",    "d-dec",     "journal",   "call-edit",   "edit-open",
-                                        "p-remove",    "p-entry",  "call-view", "call-base", "call-return", "call-menu",
-                                        "shop-change", "up",       "down",      "edit-focus"};
+    static const char* const kArgs[] = {
+        "c-in-top",    "c-in-btm",  "m-inc",       "m-dec",     "p-inc",    "p-dec",      "tab-change", "d-inc",
+        "d-dec",       "journal",   "call-edit",   "edit-open", "p-remove", "p-entry",    "call-view",  "call-base",
+        "call-return", "call-menu", "shop-change", "up",        "down",     "edit-focus", "boot"};
     Events(MonthEvent, kArgs);
     if (!w->simple) JumpEvents();
     CalendarInput(w);
@@ -1026,6 +1029,9 @@ void YearEvent() {
         YearStep(w, 1);
     } else if (Arg(e, "y-dec") || Arg(e, "p-dec")) {
         YearStep(w, -1);
+    } else if (Arg(e, "boot") && (From(e, "pd_s_p4") || From(e, "pd_n_p4"))) {
+        pdYearTotalsSet(&w->totals, &w->year);
+        std::printf("pd: year totals shown: %s\n", pdTotalsText(&w->totals).c_str());
     } else if (Arg(e, "y-change")) {
         utlSswGetValues(&w->pack.screens[0]);
         if (utlDateIsValidYear(w->years)) w->view->selDate.year = uint16_t(w->years);
@@ -1196,7 +1202,7 @@ void YearUpdate() {
     YearWork* w = g_year;
     if (!w) return;
     static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change",  "call-base",  "call-return",
-                                        "up",    "down",  "sort",  "renew", "call-menu", "shop-change"};
+                                        "up",    "down",  "sort",  "renew", "call-menu", "shop-change", "boot"};
     Events(YearEvent, kArgs);
     if (!w->simple) JumpEvents();
     static const SswEventRow kOpen[2] = {{nullptr, "module", "n-month", YearModuleEvent},

@@ -316,6 +316,10 @@ void BattleResultScreen::Open() {
 }
 
 bool BattleResultScreen::Update() {
+    // hostcore's in-game menu (the growth menu a level-up opens) runs over
+    // the battle until the player closes it: the screen holds still under it
+    // and goes on, to the second explanation or to its end, once it closed.
+    if (GetGameMenu()->IsOpen()) return true;
     const float dt = FrameSeconds();
     GuideOverlay* guide = GetGuideOverlay();
     if (phase > 5 && !skip && !expDisplay->IsBusy(1) && !skillNotice->IsBusy(1)) skip = Pad::IsHeld(kPadCircle);

@@ -49,7 +49,8 @@ public:
     void Destroy();
     void Reset();
     void Open();
-    // False once the screen has closed.
+    // False once the screen has closed. It holds still while hostcore's
+    // in-game menu is open over the battle.
     bool Update();
     void Draw();
 

@@ -153,7 +153,7 @@ void RouletteOpeningState::Enter() {
 
 bool RouletteOpeningState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    if (CardInput::Pressed(input) & kPadStart) AskLeave();
+    if (CardInput::Pressed(input) & CardInput::Enabled(input) & kPadStart) AskLeave();
     return true;
 }
 
@@ -433,7 +433,7 @@ void RouletteItemselectState::Leave() {
 
 bool RouletteItemselectState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    if (!closing && (CardInput::Pressed(input) & kPadCross)) {
+    if (!closing && (CardInput::Pressed(input) & CardInput::Enabled(input) & kPadCross)) {
         closing = true;
         GetItemWindow()->Close();
     }
@@ -505,7 +505,7 @@ void RouletteMachineState::Enter() {
 
 bool RouletteMachineState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
-    if (phase == kSpinning && (CardInput::Pressed(input) & kPadStart)) AskLeave();
+    if (phase == kSpinning && (CardInput::Pressed(input) & CardInput::Enabled(input) & kPadStart)) AskLeave();
     return true;
 }
 
@@ -611,7 +611,7 @@ void RouletteResultState::OnWindowClosed(void* data) {
 bool RouletteResultState::IsInputEnabled(const InputState* input, float dt) {
     if (!ArbeitState::IsInputEnabled(input, dt)) return false;
     if (!resultWindow.HandleInput(input, dt)) return true;
-    if (phase == kShowing && (CardInput::Pressed(input) & kPadStart)) AskLeave();
+    if (phase == kShowing && (CardInput::Pressed(input) & CardInput::Enabled(input) & kPadStart)) AskLeave();
     return true;
 }
 

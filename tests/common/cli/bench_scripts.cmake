@@ -1,5 +1,4 @@
-# Every bench script (bench/, bench/casino/...; not bench/test-time, whose
-# command line is its own, nor the support files): --help and -h print its
+# Every bench script (bench/, bench/casino/...; not the support files): --help and -h print its
 # usage and header to stdout and exit 0, an unknown option or an operand too
 # many is refused with one line and a pointer to --help and exit 2, all
 # before any build or measurement starts.
@@ -8,7 +7,7 @@ file(GLOB candidates LIST_DIRECTORIES false ${ROOT}/bench/* ${ROOT}/bench/*/*)
 set(scripts)
 foreach(path IN LISTS candidates)
   file(RELATIVE_PATH name ${ROOT} ${path})
-  if(name MATCHES "^bench/(support/|test-time$)")
+  if(name MATCHES "^bench/support/")
     continue()
   endif()
   file(STRINGS ${path} first LIMIT_COUNT 1)
@@ -26,7 +25,7 @@ foreach(name IN LISTS scripts)
   expect_help(${name} ${ROOT}/${name})
   # Refused before anything runs: a bench would build and measure for minutes.
   foreach(case "--no-such-option@unknown option --no-such-option" "-x@unknown option -x"
-               "one two three@unexpected argument '(one|two)'")
+               "one two three@unexpected argument '(one|two|three)'")
     string(REPLACE "@" ";" parts "${case}")
     list(GET parts 0 args)
     list(GET parts 1 said)

@@ -163,6 +163,7 @@ TEST_F(DiaryTextTest, FaceNamesDrawTheParlourTwiceAndClear) {
         names.hidden = hidden;
         pdFaceNamesDraw(&names, group);
         for (const Os2dSprite& s : names.sprites) EXPECT_EQ(s.node.next != nullptr, hidden == 0) << hidden;
+        EXPECT_EQ(pdFaceNamesText(&names).empty(), hidden == 1);
         os2dDeleteGroup(group);
     }
     pdFaceNamesSet(&names, nullptr);

@@ -9,14 +9,15 @@
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
+#include "host/ExpSystem.h"
 #include "host/GameData.h"
 #include "host/GameMenu.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
+#include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
-#include "host/ExpSystem.h"
 #include "host/SkillNotice.h"
 #include "host/StyleTable.h"
 #include "hostcore/control/Draw2DControl.h"
@@ -123,9 +124,11 @@ protected:
         judge.styleExperience = style;
     }
 
-    // One frame of the screen as the flow and the scene run it.
+    // One frame of the screen as the flow and the scene run it, after
+    // hostcore's in-game menu has had the frame's presses.
     void Frame(BattleResultScreen& s, uint32_t held = 0) {
         PadControl::SetHeld(held);
+        GameMenuControl::FrameUpdate();
         FrameClockControl::Advance();
         s.Update();
         s.Draw();
@@ -572,15 +575,54 @@ TEST_F(ResultScreenTest, AFirstLevelUpExplainsTwiceAroundTheGrowthMenu) {
     EXPECT_EQ(window.layout->GetNodeAt(0)->FindChild(642)->Text(), MessageTable::GetText(0xD5E24DBC));
     EXPECT_TRUE(GameMenuControl::Pages().empty());
     EXPECT_EQ(GetGrowthPoints(PlayerDataPtr), GetLevelUpPoints(PlayerDataPtr, 2));
-    // CIRCLE closes the four-line window; the growth menu opens, then the two-line window.
-    for (int i = 0; i < 600 && screen.step != 8; ++i) Frame(screen, i % 2 ? uint32_t(kPadCircle) : 0u);
-    ASSERT_FALSE(GameMenuControl::Pages().empty());
+    // CIRCLE closes the four-line window and the growth menu opens.
+    for (int i = 0; i < 600 && !GetGameMenu()->IsOpen(); ++i) Frame(screen, i % 2 ? uint32_t(kPadCircle) : 0u);
+    ASSERT_EQ(GameMenuControl::Pages().size(), 1u);
     EXPECT_EQ(GameMenuControl::Pages()[0].page, 3);
+    // The screen holds still under the menu: no two-line window over it.
+    for (int i = 0; i < 120; ++i) Frame(screen, i % 2 ? uint32_t(kPadCircle) : 0u);
+    EXPECT_EQ(screen.step, 7);
+    EXPECT_FALSE(window.IsWindowOpen());
+    // CROSS closes the menu; the two-line window follows.
+    Frame(screen, kPadCross);
+    EXPECT_FALSE(GetGameMenu()->IsOpen());
+    for (int i = 0; i < 10 && screen.step != 8; ++i) Frame(screen);
     ASSERT_EQ(screen.step, 8);
     EXPECT_TRUE(window.IsWindowOpen());
     EXPECT_EQ(GetFirstTimeFlags(PlayerDataPtr) & 1, 0);
     for (int i = 0; i < 600 && screen.step == 8; ++i) Frame(screen, i % 2 ? uint32_t(kPadCircle) : 0u);
     EXPECT_EQ(GetFirstTimeFlags(PlayerDataPtr) & 1, 1);
+    screen.Destroy();
+}
+
+// In network mode only the growth menu follows a level-up; CIRCLE pressed
+// in it does not end the screen under it, so the battle does not leave with
+// the menu still open over the next scene.
+TEST_F(ResultScreenTest, TheScreenDoesNotEndUnderTheGrowthMenu) {
+    NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+    SetTrackExp(PlayerDataPtr, PlayerData::kLevelTrack, 0);
+    Gains(100, 150, 0);
+    BattleResultScreen screen;
+    screen.Create(resources);
+    screen.Open();
+    for (int i = 0; i < 3000 && !GetGameMenu()->IsOpen(); ++i) Frame(screen);
+    ASSERT_TRUE(GetGameMenu()->IsOpen());
+    ASSERT_EQ(screen.phase, 17);
+    for (int i = 0; i < 300; ++i) Frame(screen, i % 2 ? uint32_t(kPadCircle) : 0u);
+    EXPECT_EQ(screen.phase, 17);
+    EXPECT_FALSE(screen.skip);  // the menu's presses are not the screen's
+    Frame(screen, kPadCross);
+    ASSERT_FALSE(GetGameMenu()->IsOpen());
+    bool closed = false;
+    for (int i = 0; i < 3000 && !closed; ++i) {
+        PadControl::SetHeld(i % 2 ? uint32_t(kPadCircle) : 0u);
+        GameMenuControl::FrameUpdate();
+        FrameClockControl::Advance();
+        closed = !screen.Update();
+        screen.Draw();
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(GetGameMenu()->IsOpen());
     screen.Destroy();
 }
 

@@ -371,4 +371,34 @@ TEST(RouletteBetClock, ShowsTheSecondsRoundedUp) {
     EXPECT_EQ(1, RouletteBetState::ShownSeconds(0.01f));
     EXPECT_EQ(0, RouletteBetState::ShownSeconds(0.0f));
 }
+// A button counts only when the pad record's enable word lets it through:
+// START asks to leave and CROSS closes the item selection only then.
+TEST_F(RouletteSpin, ButtonsTheEnableWordMasksDoNothing) {
+    struct Case {
+        int state;
+        uint32_t button;
+    };
+    for (const Case c : {Case{RouletteStateId::kOpening, kPadStart}, Case{RouletteStateId::kItems, kPadCross}}) {
+        for (const bool enabled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "state " << c.state << (enabled ? " enabled" : " masked"));
+            res->SetState(c.state);
+            Step();
+            Step();
+            const size_t asked = MessageWindowControl::History().size();
+            PadControl::SetEnabled(enabled ? ~0u : ~c.button);
+            Press(c.button);
+            Step();
+            PadControl::SetEnabled(~0u);
+            if (c.button == kPadStart)
+                EXPECT_EQ(MessageWindowControl::History().size() > asked, enabled) << "the leave question";
+            else {
+                for (int k = 0; k < 60 && res->GetState() == RouletteStateId::kItems; ++k) Step();
+                EXPECT_EQ(res->GetState() != RouletteStateId::kItems, enabled) << "the item selection closed";
+            }
+            if (MessageWindowControl::IsOpen()) MessageWindowControl::Answer(1);
+            Step();
+        }
+    }
+}
+
 }  // namespace

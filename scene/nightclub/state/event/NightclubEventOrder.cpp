@@ -139,10 +139,8 @@ void NightclubEventOrder::End() {
 }
 
 void NightclubEventOrder::Draw() {
-    // The menu's pass: it opens and closes the menu and draws the list. The
-    // window around the list is drawn only once the menu's frame has been
-    // updated, which the order event never does (its only timed call on the
-    // menu is the budget's), so the list shows without its window.
+    // The menu's pass: it opens and closes the menu, draws the window (opened
+    // by the budget's update) and the list.
     if (menu_) menu_->Update();
 }
 

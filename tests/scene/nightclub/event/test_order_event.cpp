@@ -7,6 +7,7 @@
 #include "hostcore/control/ClubStateControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/nightclub/state/event/NightclubEventOrder.h"
 #include "tests/scene/nightclub/event/club_event_env.h"
 #include "tests/support/ParamName.h"
@@ -61,6 +62,21 @@ TEST_F(OrderEventTest, TheMenuHoldsTheCategorysItemsPricedAgainstTheMoneyLeft) {
     EXPECT_EQ(order_->budget(), int(game.param->GetChange()));
     EXPECT_TRUE(menu->GetList()->GetItems()->At(0)->IsEnabled());
     EXPECT_FALSE(menu->GetList()->GetItems()->At(2)->IsEnabled());
+}
+
+// The budget's update is the menu's only timed call here: it opens the
+// window, which the menu's pass then draws around the list's body.
+TEST_F(OrderEventTest, TheOrderListShowsInItsWindow) {
+    BeginOrder(club_test::Visit{}, 100000);
+    HostTrace::Reset();
+    Frame();
+    const TraceRecord* window = HostTrace::Last("DrawPanelFrame");
+    ASSERT_NE(window, nullptr) << "the order list showed without its window";
+    const MenuFrameBody* body = order_->menu()->GetFrame()->GetBody();
+    EXPECT_EQ(window->args[0].AsInt(), body->x);
+    EXPECT_EQ(window->args[1].AsInt(), body->y);
+    EXPECT_EQ(window->args[2].AsInt(), body->width);
+    EXPECT_EQ(window->args[3].AsInt(), body->height);
 }
 
 TEST_F(OrderEventTest, AFreeVisitSpendsFromTheFreeBudgetWhateverTheMoney) {
