@@ -146,6 +146,16 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
     const void* lineup = r ? r->GetSetting(kLineup) : nullptr;
     menu->SetTables(lineup, r ? r->GetSetting(kSortTable) : nullptr, r ? r->GetSetting(PriceTable(mode)) : nullptr,
                     nullptr, r ? r->GetSettingSize(kLineup) : 0);
+    // The practice fight's technique comes back through the scene request;
+    // one this shop does not sell (a request it did not make) opens it afresh
+    // rather than show, teach or name a technique of no list.
+    if (p1 >= 0) {
+        CategoryMenu sold;
+        sold.SetTables(lineup, r ? r->GetSetting(kSortTable) : nullptr, r ? r->GetSetting(PriceTable(mode)) : nullptr,
+                       nullptr, r ? r->GetSettingSize(kLineup) : 0);
+        sold.SetCategory(mode);
+        if (!sold.FindEntry(p1)) p1 = -1;
+    }
     const int t = p1 >= 0 ? p1 : 1;
     if (mode == kSkills) {
         skillIcon = new SkillIcon;

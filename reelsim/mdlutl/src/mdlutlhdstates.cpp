@@ -364,6 +364,12 @@ void ListFrame() {
     w->idx = w->cursorToLast && w->max > 0 ? w->max - 1 : 0;
     w->cursorToLast = false;
     w->listOn = false;
+    // A choice made before the halls were replaced is taken again from the
+    // new rows: the hall it held may be gone.
+    if (w->exitChoice) {
+        w->chosen = w->idx < w->max ? w->view.items[w->idx].entry : nullptr;
+        w->chosenNew = !w->chosen;
+    }
     utlSswPutValues(&w->screens[0]);
     utlSswRequest(&w->screens[0], kSswReqKey9);
     utlSswRequest(&w->screens[0], kSswReqFocus);
@@ -417,6 +423,11 @@ void ListUpdate() {
             if (!hdFadeBusy()) w->phase = 1;
             break;
         case 1:
+            // A load or merge that ended in this frame replaced the halls the
+            // rows point at; the rows are built anew in this frame's drawing
+            // step, and the events wait for them: a choice taken now would
+            // hold a hall already freed (and delete it a second time).
+            if (w->reload) break;
             utlSswEventDispatch(kHdstatesListEvents, int(sizeof kHdstatesListEvents / sizeof kHdstatesListEvents[0]), 1);
             break;
         case 2:

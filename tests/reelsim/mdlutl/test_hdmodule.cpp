@@ -14,6 +14,7 @@
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
+#include "zekos/src/osmem.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ospara.h"
 #include "zekos/src/ossavedata.h"
@@ -231,6 +232,33 @@ TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
         Frames(80);
         ASSERT_EQ(utlHdataCountHalls(&m->store, 0), 1);
         EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbRate], c.rate) << c.presses.size();
+        End();
+    }
+}
+
+// A load ends while the player's choice is on its way (in the same frame)
+// or already made (a frame before): the choice is taken from the halls
+// loaded, never from the rows of the halls the load let go.
+TEST_F(HallModuleTest, AChoiceInTheFrameALoadEndsTakesALoadedHall) {
+    // The choice comes in the load's last frame, or a frame before it.
+    for (int before : {0, 1}) {
+        Start(hdStateTable());
+        AddHall(2);
+        Frames(40);
+        Post("hatcom", "exec", "set-edit");
+        if (before) Frames(1);
+        // What the load pop-up does as it ends: the halls replaced, the list told.
+        utlHdataRemoveEntry(&m->store, utlHdataEntryAt(&m->store, 0, 0));
+        void* taken = osMemAlloc(0, sizeof(HallEntry), "test", __LINE__);  // the old hall's place stays taken
+        HallEntry* loaded = AddHall(3);
+        hdListReload();
+        if (!before) Post("hatcom", "exec", "set-edit");
+        Post("hatcom", "exec", "call-end");
+        Frames(40);
+        osMemFree(0, taken);
+        ASSERT_EQ(m->state, 1) << before;
+        EXPECT_EQ(m->editCode, 3) << before;
+        EXPECT_EQ(m->store.openEntry, loaded) << before;
         End();
     }
 }

@@ -473,6 +473,24 @@ TEST_F(DojoTest, AfterTheFightTheKickShopRecordsAWinAndReportsALoss) {
     }
 }
 
+// A return naming a technique the shop does not sell opens the shop as a
+// fresh visit: nothing learnt, no lost-fight message naming a text the list
+// lacks.
+TEST_F(DojoTest, AReturnWithATechniqueTheShopDoesNotSellOpensItAfresh) {
+    for (int outcome : {0, 1}) {
+        TearDown();
+        SetUp();
+        BattleSetupPtr->SetS32(4, outcome);
+        Open(DojoMenuId::kKick, 5000, 0);
+        DojoShop* shop = Current<DojoMenuKick>()->shop;
+        Frames(30);
+        EXPECT_FALSE(HasTechnique(PlayerDataPtr, 1, 5000)) << outcome;
+        EXPECT_TRUE(MessageWindowControl::History().empty()) << outcome;
+        EXPECT_NE(shop->SelectedId(), 5000);
+        EXPECT_EQ(shop->openDelay, 0.0f);
+    }
+}
+
 TEST_F(DojoTest, TheFirstVisitExplainsFreeSkillsOnceThenTheMenuTakesInput) {
     SetDojoExplained(PlayerDataPtr, 0);
     Open(0, 0, 0);
