@@ -88,8 +88,9 @@ bool InGrappleStep(const Fighter* f, bool anyHoldStep) {
     return anyHoldStep ? (step == 1 || step == 2 || step == 4) : step == 4;
 }
 
-// The boss control keeps no camera hold timer yet: the script never holds
-// the follow camera.
+// The boss control holds the camera "while it is active and its timer is
+// above 0", but the boss control's own record names no such timer and none
+// of its steps starts one, so no boss battle holds the follow camera.
 bool BossHoldsCamera() { return false; }
 
 bool EntryBringsFighterIn() {
@@ -410,8 +411,9 @@ void BattleCameraNormal::UpdateTarget(float dt, bool snap, int type) {
     } else {
         if (const BattleTimeScale* ts = RunningTimeScale()) {
             // Kind 0 looks at the slowed fighter's body, kind 2 at the point
-            // its opponent strikes with. Least form: kind 1 keeps the pair's
-            // point, as no action of the battle supplies a height for it.
+            // its opponent strikes with. Kind 1 takes "the height that the
+            // fighter's current action supplies", and no fighter action
+            // supplies one, so it keeps the pair's point.
             if (ts->kind == 0 && ts->fighter) t = CameraMath::Node(ts->fighter, 1);
             if (ts->kind == 2 && ts->fighter && ts->fighter->opponent && ts->fighter->opponent->motion) {
                 const int part = ts->fighter->opponent->motion->attack.hits[0].part;
