@@ -161,7 +161,12 @@ const SceneTableEntry kScenes[] = {
     {154, kCredits, "SceneCredits", "the credits", ""},
     {200, kMovie, "SceneMovie", "a movie", "MOVIE: the movie number"},
     {210, kBook, "SceneHitmanBook", "the target book", "VARIANT: the book's variant, 0 or 1", false, {{0, 1}}},
-    {211, kBook, "SceneProfileBook", "the profile book", "TITLE CAPTION: the title (0 to 5) and caption", false, {{0, 5}}},
+    // The caption is the hideout's mode (0 to 3), whose place the book names;
+    // the disc has no caption text for another.
+    {211, kBook, "SceneProfileBook", "the profile book",
+     "TITLE CAPTION: the title (0 to 5) and caption (0 to 3: the hideout, by night, the second hideout, by night)",
+     false,
+     {{0, 5}, {0, 3}}},
     // Ours: the cat cafe (the scene table had no id for it).
     {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},
     {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)", false, {{1, 7}}},

@@ -62,6 +62,8 @@ void MoviePlayer::Open(int packets, int pictureOffset) {
     noPicture_ = true;
     queue_.clear();
     currentEntry_ = 0;
+    queueEditing_ = false;
+    firstEntryVersion_ = openedVersion_ = 0;
 }
 
 bool MoviePlayer::InitDecoder(int packets) {
@@ -145,6 +147,7 @@ void MoviePlayer::Enqueue(const char* path, int video, int atrac, int pcm) {
     entry.atrac = atrac;
     entry.pcm = pcm;
     std::lock_guard<std::mutex> guard(lock_);
+    if (queue_.empty()) ++firstEntryVersion_;
     queue_.push_back(entry);
 }
 
@@ -152,6 +155,8 @@ void MoviePlayer::ClearQueue() {
     std::lock_guard<std::mutex> guard(lock_);
     queue_.clear();
     noPicture_ = true;
+    queueEditing_ = true;
+    ++firstEntryVersion_;
 }
 
 int MoviePlayer::QueueSize() {
@@ -170,9 +175,11 @@ int MoviePlayer::GetMode() {
 }
 
 void MoviePlayer::Start(int chunkPackets) {
-    if (!isOpen_ || isPlaying_) return;
+    if (!isOpen_) return;
     {
         std::lock_guard<std::mutex> guard(lock_);
+        queueEditing_ = false;  // the scene's queue is complete: a held rewind may open it
+        if (isPlaying_) return;
         info_.reader->SetAbort(false);
         isPlaying_ = true;
         atracFirst_ = true;
@@ -181,6 +188,7 @@ void MoviePlayer::Start(int chunkPackets) {
             isPlaying_ = false;
             return;
         }
+        openedVersion_ = firstEntryVersion_;
         queue_[0].startStamp = info_.startStamp;
         queue_[0].endStamp = info_.endStamp;
         info_.currentStamp = info_.startStamp;
@@ -557,11 +565,15 @@ void MoviePlayer::ApplyModeRequest() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         int req = requestedMode_;
-        if (mode_ == req) return;
+        // Rewound (black) while the scene replaced entry 0 after the rewind had
+        // opened the old one: open the new one before anything plays.
+        const bool stale = mode_ == kStopped && isPlaying_ && !queueEditing_ && !queue_.empty() &&
+                           openedVersion_ != firstEntryVersion_;
+        if (mode_ == req && !stale) return;
         if (mode_ == kPaused && req == kStopped) {
             requestedMode_ = req = kPlay;  // a rewind asked while paused resumes instead
         }
-        if (req != kStopped || !isOpen_) {
+        if (!stale && (req != kStopped || !isOpen_)) {
             mode_ = req;
             return;
         }
@@ -573,6 +585,16 @@ void MoviePlayer::ApplyModeRequest() {
         info_.currentStamp = 0;
     }
     WaitThreadEnd(readState_.thread, nullptr);
+    // Entry 0 is read only once the scene has finished replacing the queue
+    // (its Start): an empty or half-made queue is not the one to open.
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (control_.stop) return;
+            if (!queueEditing_) break;
+        }
+        ThreadDelay(kPassDelayUs);
+    }
     {
         std::lock_guard<std::mutex> guard(lock_);
         UnregisterVideo();
@@ -585,6 +607,7 @@ void MoviePlayer::ApplyModeRequest() {
         RingBuild(&ring_, packets_, ringMemory_, ringBytes_, &MoviePlayer::ReadPackets, info_.reader);
         DecoderCreate(&decoder_, decoderMemory_, decoderBytes_, &ring_, kFrameWidth, 0, 0);
         const bool opened = !queue_.empty() && OpenEntry(queue_[0]);
+        openedVersion_ = firstEntryVersion_;
         if (control_.stop) return;
         if (!opened) {
             if (!queue_.empty()) failedPath_.assign(queue_[0].path, queue_[0].path + std::strlen(queue_[0].path) + 1);

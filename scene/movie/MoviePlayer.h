@@ -145,7 +145,14 @@ private:
     MovieControlState control_;
     int mode_ = kStopped;
     int requestedMode_ = kStopped;
-    std::vector<char> failedPath_;  // a file the control thread could not open, reported by DecodeFrame
+    // The scene replaces the queue's first entry in steps (SetMode(1), ClearQueue,
+    // Enqueue, Start) while the control thread may already be rewinding: a
+    // rewind holds its open of entry 0 while the queue is being replaced, and
+    // a rewound player whose entry 0 changed since it was opened rewinds again.
+    bool queueEditing_ = false;       // from ClearQueue to the next Start
+    uint32_t firstEntryVersion_ = 0;  // changes whenever entry 0 may have changed
+    uint32_t openedVersion_ = 0;      // firstEntryVersion_ when entry 0 was last opened
+    std::vector<char> failedPath_;    // a file the control thread could not open, reported by DecodeFrame
 };
 
 }  // namespace movie

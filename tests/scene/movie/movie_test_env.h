@@ -2,12 +2,11 @@
 // writer, and bounded waits for what the player's threads do.
 #pragma once
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,10 +47,11 @@ protected:
     std::string root_;
 };
 
-// Polls `ready` for up to two seconds.
+// Polls `ready`; the bound only keeps a hung player from stalling the run (a
+// loaded machine under a thread sanitizer can take seconds per step).
 template <typename F>
 bool WaitFor(F ready) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         if (ready()) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -161,6 +161,48 @@ TEST_F(PlayerTest, RewindOpensTheNewFirstEntry) {
     EXPECT_TRUE(player_.IsFinished());
 }
 
+// The scene's four calls are not one step for the control thread: its rewind
+// may run before the queue is replaced, or while it is empty. Each order must
+// still end with the new file rewound and playable.
+TEST_F(PlayerTest, ARewindOpensTheReplacedEntryWhateverTheOrder) {
+    enum Order { kRewoundBeforeTheQueueChanged, kRewindingWhileTheQueueIsEmpty };
+    for (Order order : {kRewoundBeforeTheQueueChanged, kRewindingWhileTheQueueIsEmpty}) {
+        SCOPED_TRACE(order);
+        const std::string a = WriteMovie("a.pmf", "pictures 4\nperiod 3003\nstart 90000\n");
+        const std::string b = WriteMovie("b.pmf", "pictures 6\nperiod 3003\nstart 9000\n");
+        Play({a});
+        player_.DecodeFrame(1);
+        if (order == kRewoundBeforeTheQueueChanged) {
+            player_.SetMode(MoviePlayer::kStopped);
+            ASSERT_TRUE(
+                WaitFor([&] { return player_.GetMode() == MoviePlayer::kStopped && !player_.IsControlBusy(); }));
+            ASSERT_EQ(player_.GetDuration(), 4u * 3003u);  // the old file, rewound
+            player_.ClearQueue();
+        } else {
+            player_.ClearQueue();
+            player_.SetMode(MoviePlayer::kStopped);
+            ASSERT_TRUE(WaitFor([&] { return player_.IsControlBusy(); }));
+            // The rewind waits for the queue instead of ending playback on it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(player_.IsControlBusy());
+            EXPECT_FALSE(player_.IsFinished());
+        }
+        player_.Enqueue(b.c_str(), 0, -1, -1);
+        player_.Start(kChunk);
+        ASSERT_TRUE(WaitFor([&] {
+            return player_.GetMode() == MoviePlayer::kStopped && !player_.IsControlBusy() &&
+                   player_.GetDuration() == 6u * 3003u;
+        }));
+        player_.SetMode(MoviePlayer::kPlay);
+        ASSERT_TRUE(WaitFor([&] { return player_.GetMode() == MoviePlayer::kPlay && player_.IsReadDone(); }));
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(player_.DecodeFrame(1), 0);
+        EXPECT_EQ(player_.GetElapsed(), 5u * 3003u);
+        player_.DecodeFrame(1);
+        EXPECT_TRUE(player_.IsFinished());
+        player_.Close();
+    }
+}
+
 TEST_F(PlayerTest, StopDuringAFillEndsTheReaderAfterIt) {
     // Enough packets that the reader is still reading when it is held.
     const std::string a = WriteMovie("a.pmf", "pictures 400\npayload 2000 16\n");
