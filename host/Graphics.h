@@ -74,7 +74,11 @@ constexpr int kDepthTest = 1;
 constexpr int kScissorTest = 2;
 constexpr int kStencilTest = 3;
 constexpr int kBlending = 4;
+constexpr int kDither = 6;
+constexpr int kFog = 7;
 constexpr int kTexturing = 9;
+constexpr int kLighting = 10;
+constexpr int kLight0 = 11;  // the four lights are 11 to 14
 // The stencil test (render state kStencilTest): its function (1 always, 3
 // not equal) against `reference` under `mask`, and what a pixel does to the
 // stencil value (0 keep, 1 zero) when the test fails, the depth test fails,

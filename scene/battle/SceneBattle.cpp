@@ -160,7 +160,7 @@ void SceneBattle::Update() {
     Graphics::SetClearColor(ColorFromArgb(0xFF000000));
     Graphics::SetClearStencil(1);
     Graphics::ClearScreen(23);
-    Graphics::EnableState(0);
+    Graphics::EnableState(Graphics::kAlphaTest);
     Graphics::SetTextureFunction(0, 1);
     Graphics::SetAlphaFunc(6, Graphics::GetAlphaReference(), 255);
 
@@ -177,9 +177,9 @@ void SceneBattle::Update() {
 
     if (!(m->SwitchWord() & kSwitchNoStage)) {
         if (stageObject) {
-            Graphics::EnableState(6);
+            Graphics::EnableState(Graphics::kDither);
             stageObject->Draw();
-            Graphics::DisableState(6);
+            Graphics::DisableState(Graphics::kDither);
         }
         if (m->cameraRig && m->cameras) {
             float a = m->cameras->Angle();
@@ -232,7 +232,7 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
         if (tag & kDrawTagFighter) {
             Fighter* f = m->fighters ? m->fighters->AliveFighterGet(index) : nullptr;
             if (!f) continue;
-            Graphics::EnableState(10);
+            Graphics::EnableState(Graphics::kLighting);
             if (stage) {
                 stage->lightSet.Begin(f->body ? f->body->lightReference : 0);
                 stage->heatLight.Begin(f->heat ? f->heat->GetLevel() : 0, &stage->lightSet,
@@ -243,7 +243,7 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
                 stage->heatLight.End();
                 stage->lightSet.End();
             }
-            Graphics::DisableState(10);
+            Graphics::DisableState(Graphics::kLighting);
             if (m->adhoc || (m->SwitchWord() & kSwitchNoShadows) || !stage) continue;
             stage->probe.Query(&f->GetPosition());
             if (!stage->probe.Found()) continue;
@@ -252,11 +252,11 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
             if (s > 0.0f) {
                 Vector3 up = {0.0f, 1.0f, 0.0f};
                 Vector3 offset = {0.0f, -0.1f, 0.0f};
-                Graphics::EnableState(6);
+                Graphics::EnableState(Graphics::kDither);
                 Graphics::BeginPlanarShadow(&up, &offset, stage->probe.Plane(), f->GetShadeStrength());
                 if (shadowCaster) shadowCaster->DrawModel(f);
                 Graphics::EndPlanarShadow();
-                Graphics::DisableState(6);
+                Graphics::DisableState(Graphics::kDither);
             }
         } else if (tag & kDrawTagWeapon) {
             if (m->weapons) m->weapons->Draw(index, stage ? &stage->lightSet : nullptr);

@@ -240,14 +240,14 @@ void CatloungeShadowModel::Draw(const Vector3& position, const Vector3& rotation
     Matrix::Multiply(&m, &scaling, &place);
     MatrixStack::SetMode(2);
     MatrixStack::Load(&m);
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
     Graphics::SetDrawOpacity(opacity);
     Graphics::SetFlag(0);
     lod_.Prepare(0);
     lod_.Draw(0);
     Graphics::EndDraw();
     Graphics::SetFlag(1);
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     MatrixStack::Pop();
     Graphics::SetDrawOpacity(1.0f);
 }

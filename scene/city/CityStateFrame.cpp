@@ -301,7 +301,7 @@ void CityState::Draw() {
     Graphics::SetClearColor(ColorFromArgb(0xFF000000));
     Graphics::SetClearStencil(0);
     Graphics::SetAlphaFunc(6, 0, 255);
-    Graphics::EnableState(0);
+    Graphics::EnableState(Graphics::kAlphaTest);
     Graphics::SetTextureFunction(0, 1);
     Graphics::ClearScreen(23);
     if (drawSuppressed || loadFailed_) return;

@@ -148,9 +148,9 @@ void DojoMoveDemo::Update(float dt) {
 void DojoMoveDemo::Draw() {
     if (hidden) return;
     light.Apply();
-    Graphics::EnableState(10);
-    Graphics::EnableState(11);
-    Graphics::EnableState(1);
+    Graphics::EnableState(Graphics::kLighting);
+    Graphics::EnableState(Graphics::kLight0);
+    Graphics::EnableState(Graphics::kDepthTest);
     // The view's own rectangle: the model stays inside it.
     Graphics::SetScissor(17, 153, 158, 89);
     Graphics::EnableState(Graphics::kScissorTest);

@@ -78,8 +78,8 @@ void EditBackground::Draw() {
     };
     TexturedPrimitive::Draw(tex.get(), v, 1);
     // Depth test, alpha test and linear filtering for the 3D pass that follows.
-    Graphics::EnableState(1);
-    Graphics::EnableState(0);
+    Graphics::EnableState(Graphics::kDepthTest);
+    Graphics::EnableState(Graphics::kAlphaTest);
     Graphics::SetTextureFilter(1, 1);
 }
 

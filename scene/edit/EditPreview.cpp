@@ -185,8 +185,8 @@ void EditPreview::Draw() {
     if (!visible_) return;
     light_.Apply();
     if (figure_ && figure_->IsDone()) {
-        Graphics::EnableState(10);
-        Graphics::EnableState(11);
+        Graphics::EnableState(Graphics::kLighting);
+        Graphics::EnableState(Graphics::kLight0);
         figure_->Draw();
     }
 }

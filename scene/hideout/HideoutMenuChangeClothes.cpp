@@ -285,14 +285,14 @@ void HideoutMenuChangeClothes::Update(float dt) {
 
 void HideoutMenuChangeClothes::Draw() {
     light.Apply();
-    Graphics::EnableState(10);
-    Graphics::EnableState(11);
-    Graphics::EnableState(1);
-    Graphics::EnableState(2);
+    Graphics::EnableState(Graphics::kLighting);
+    Graphics::EnableState(Graphics::kLight0);
+    Graphics::EnableState(Graphics::kDepthTest);
+    Graphics::EnableState(Graphics::kScissorTest);
     camera->BeginDraw();
     model->Draw();
     camera->EndDraw();
-    Graphics::DisableState(2);
+    Graphics::DisableState(Graphics::kScissorTest);
     GetTabWindow()->Draw();
     list->Draw();
     wornNode->Draw();

@@ -4,6 +4,7 @@
 
 #include "host/Camera.h"
 #include "host/Effects.h"
+#include "host/Graphics.h"
 #include "host/Matrix.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
@@ -35,7 +36,7 @@ uint32_t NightclubCue::Key(int row) { return row >= 0 && row < kCount ? g_cueKey
 
 namespace {
 constexpr float kNightclubEffectsPi = 3.14159265f;
-constexpr int kLighting = 10;
+using Graphics::kLighting;
 
 // "<pattern>" with the hostess number (index + 1).
 struct HostessName {

@@ -26,10 +26,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace {
 constexpr const char* kLightUnit = "scene/nightclub/nightclub_light";
 constexpr float kNightclubStageDegree = 3.14159265f / 180.0f;
-// Render states: lighting, then the four lights.
-constexpr int kNightclubStageLighting = 10;
-constexpr int kLight0 = 11;
-constexpr int kDither = 6;
 
 ColorArgb Opaque(const SequenceArgument* rgb) {
     return ColorArgb{0xFF000000u | (rgb[0].value & 0xFF) << 16 | (rgb[1].value & 0xFF) << 8 | (rgb[2].value & 0xFF)};
@@ -99,8 +95,8 @@ void NightclubLight::Update(float) {
 
 void NightclubLight::BeginCharacter(const Vector3& position) {
     Graphics::SetAmbientColor(ColorFromArgb(0xFF000000));
-    Graphics::EnableState(kNightclubStageLighting);
-    for (int i = 0; i < 4; ++i) Graphics::DisableState(kLight0 + i);
+    Graphics::EnableState(Graphics::kLighting);
+    for (int i = 0; i < 4; ++i) Graphics::DisableState(Graphics::kLight0 + i);
     LightSet* set = owner_ && owner_->stage ? owner_->stage->GetLightSet() : nullptr;
     if (set) {
         set->Begin(&position);  // the room's lights for the character's place
@@ -109,7 +105,7 @@ void NightclubLight::BeginCharacter(const Vector3& position) {
     for (int i = 0; i < kLightCount; ++i) {
         if (!lights_[i].enabled) continue;
         objects_[i].Apply();
-        Graphics::EnableState(kLight0 + i);
+        Graphics::EnableState(Graphics::kLight0 + i);
     }
 }
 
@@ -166,9 +162,9 @@ LightSet* NightclubStage::GetLightSet() const {
 }
 
 void NightclubStage::Draw() {
-    if (dither_) Graphics::EnableState(kDither);
+    if (dither_) Graphics::EnableState(Graphics::kDither);
     if (object_) object_->Draw();
-    Graphics::DisableState(kDither);
+    Graphics::DisableState(Graphics::kDither);
 }
 
 int NightclubScreenFilter::Likability() const {

@@ -222,7 +222,7 @@ void PassagewayResource::DrawBackground() {
 
 void PassagewayResource::BeginLighting(const Vector3* position) {
     Graphics::SetAmbientColor(background ? background->GetLightColor() : ColorFromArgb(0xFF808080u));
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     if (!background) return;
     if (position)
         background->GetLightSet()->Begin(position);
@@ -232,7 +232,7 @@ void PassagewayResource::BeginLighting(const Vector3* position) {
 
 void PassagewayResource::EndLighting() {
     if (background) background->GetLightSet()->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 void PassagewayResource::UpdateLetterbox(bool show, float dt) {

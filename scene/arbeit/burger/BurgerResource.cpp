@@ -114,13 +114,13 @@ void BurgerResource::DrawBackdrop() {
 // The stage's light set lights the figure where it stands.
 void BurgerResource::BeginLight(const Vector3* pos) {
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     if (stage) stage->GetLightSet()->Begin(pos);
 }
 
 void BurgerResource::EndLight() {
     if (stage) stage->GetLightSet()->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 const char* BurgerResource::GetRankName(uint8_t index) { return GetMessage("MR4_%04d", int(index) + 11); }

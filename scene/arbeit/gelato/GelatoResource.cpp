@@ -113,13 +113,13 @@ void GelatoResource::SetStateId(int id) {
 // The stage's light set lights the figure where it stands.
 void GelatoResource::BeginModelLighting(const Vector3* pos) {
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     if (stage) stage->GetLightSet()->Begin(pos);
 }
 
 void GelatoResource::EndModelLighting() {
     if (stage) stage->GetLightSet()->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 void GelatoResource::UpdateBackdrop(float dt) {

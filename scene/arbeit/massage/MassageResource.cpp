@@ -171,13 +171,13 @@ bool MassageResource::ApplyPoseLights(uint8_t pose) {
 
 void MassageResource::BeginLighting(const Vector3* position) {
     Graphics::SetAmbientColor(ColorFromArgb(0xFF000000u));
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     lights.Begin(position);
 }
 
 void MassageResource::EndLighting() {
     lights.End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 const FaceExpression* MassageResource::FindFace(const char* name) { return FaceLibrary::Find(&faces, HashName(name)); }
@@ -210,8 +210,8 @@ void MassageState::DrawRoom() {
     MassageCamera* camera = massage->GetCamera();
     camera->ApplyProjection();
     camera->ApplyView();
-    Graphics::EnableState(1);
-    Graphics::EnableState(9);
+    Graphics::EnableState(Graphics::kDepthTest);
+    Graphics::EnableState(Graphics::kTexturing);
     Graphics::SetTextureFilter(1, 1);
 }
 

@@ -203,14 +203,14 @@ void PoleDanceResource::DrawStage(bool front) {
 void PoleDanceResource::BeginCharacterLight(const Vector3* pos) {
     LightSet* set = stages[0] ? stages[0]->GetLightSet() : &lights;
     if (stages[0]) Graphics::SetAmbientColor(stages[0]->GetLightColor());
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     set->Begin(pos);
 }
 
 void PoleDanceResource::EndCharacterLight() {
     LightSet* set = stages[0] ? stages[0]->GetLightSet() : &lights;
     set->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 void PoleDanceResource::ResetAudience() {

@@ -192,14 +192,14 @@ void PoleDanceViewerResource::SetPoleVisible(bool visible) {
 void PoleDanceViewerResource::BeginLight(const Vector3* pos) {
     if (!stages[0]) return;
     Graphics::SetAmbientColor(stages[0]->GetLightColor());
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     stages[0]->GetLightSet()->Begin(pos);
 }
 
 void PoleDanceViewerResource::EndLight() {
     if (!stages[0]) return;
     stages[0]->GetLightSet()->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 // The base state.

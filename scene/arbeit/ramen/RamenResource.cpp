@@ -157,13 +157,13 @@ void RamenResource::SetBowls(int pairs) {
 // The stage's light set lights the figure where it stands.
 void RamenResource::BeginLight(const Vector3* pos) {
     if (stage) Graphics::SetAmbientColor(stage->GetLightColor());
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     if (stage) stage->GetLightSet()->Begin(pos);
 }
 
 void RamenResource::EndLight() {
     if (stage) stage->GetLightSet()->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 void RamenResource::UpdateBackdrop(float dt) {

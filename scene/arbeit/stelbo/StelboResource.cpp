@@ -258,7 +258,7 @@ void StelboResource::BeginLight(const Vector3* pos, int lighting) {
     } else {
         return;
     }
-    Graphics::EnableState(10);
+    Graphics::EnableState(Graphics::kLighting);
     set->Begin(pos);
 }
 
@@ -269,7 +269,7 @@ void StelboResource::EndLight(int lighting) {
                                     : nullptr;
     if (!set) return;
     set->End();
-    Graphics::DisableState(10);
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 int StelboResource::GetFramePart(int frame, int which) {

@@ -42,8 +42,8 @@ void StelboStatesCue(StelboResource* res, int cue) {
     res->audio.PlaySe(cue, -1, 0.0f);
 }
 void DepthAndTextures() {
-    Graphics::EnableState(1);
-    Graphics::EnableState(9);
+    Graphics::EnableState(Graphics::kDepthTest);
+    Graphics::EnableState(Graphics::kTexturing);
     Graphics::SetTextureFilter(1, 1);
 }
 const int kComment[StelboResource::kHostesses][3] = {

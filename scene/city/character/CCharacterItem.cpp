@@ -31,11 +31,10 @@ OVERLAY_STATIC_INIT_PLAIN_EX(ForgetItemSet)
 namespace city {
 namespace {
 constexpr float kRadians = 0.017453292f;
-// The renderer's lighting switch (a render state).
-constexpr int kLighting = 10;
 using Graphics::kAlphaTest;
 using Graphics::kBlending;
 using Graphics::kDepthTest;
+using Graphics::kLighting;
 
 const char* const kIconFiles[] = {
     "talkicon01.mdj",  "talkicon02.mdj",   "talkicon03.mdj",   "talkicon04.mdj",   "talkicon05.mdj",

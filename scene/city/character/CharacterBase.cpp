@@ -123,9 +123,9 @@ void CharacterBase::DrawModel() {
     model->SetScale(&scale);
     model->SetRotation(&radians);
     BeginLight(&p);
-    if (g_depthTestOff) Graphics::DisableState(1);
+    if (g_depthTestOff) Graphics::DisableState(Graphics::kDepthTest);
     model->Draw();
-    if (g_depthTestOff) Graphics::EnableState(1);
+    if (g_depthTestOff) Graphics::EnableState(Graphics::kDepthTest);
     EndLight();
 }
 

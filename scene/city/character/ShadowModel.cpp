@@ -17,9 +17,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
-namespace {
-constexpr int kShadowModelLighting = 10;
-}
 
 ShadowModel::ShadowModel() = default;
 
@@ -78,7 +75,7 @@ void ShadowModel::DrawAt(const Vector3& position, const Vector3& scale, const Ve
     Matrix::Multiply(&m, &scaling, &turn);
     MatrixStack::SetMode(2);
     MatrixStack::Load(&m);
-    Graphics::DisableState(kShadowModelLighting);
+    Graphics::DisableState(Graphics::kLighting);
     Graphics::SetModelVariant(variant);
     Graphics::SetDrawOpacity(alpha);
     Graphics::SetDecalMode(0);
@@ -86,7 +83,7 @@ void ShadowModel::DrawAt(const Vector3& position, const Vector3& scale, const Ve
     lod->Draw(0);
     Graphics::EndDraw();
     Graphics::SetDecalMode(1);
-    Graphics::EnableState(kShadowModelLighting);
+    Graphics::EnableState(Graphics::kLighting);
     MatrixStack::Pop();
     Graphics::SetModelVariant(0);
     Graphics::SetDrawOpacity(1.0f);

@@ -16,8 +16,6 @@ uint8_t FogSettings::colour[4] = {50, 50, 60, 255};
 uint32_t FogSettings::selected = 0;
 
 namespace {
-constexpr int kFogState = 7;
-
 void DistanceUp(float* v) { *v += 1.0f; }
 void DistanceDown(float* v) { *v = *v - 1.0f < 0.0f ? 0.0f : *v - 1.0f; }
 void DistanceStick(float* v, float stick) {
@@ -93,16 +91,16 @@ void FogSettings::HandlePad() {
 void FogSettings::Apply() {
     if (editing) HandlePad();
     if (!enabled) {
-        Graphics::DisableState(kFogState);
+        Graphics::DisableState(Graphics::kFog);
         return;
     }
-    Graphics::EnableState(kFogState);
+    Graphics::EnableState(Graphics::kFog);
     const uint32_t argb =
         uint32_t(colour[3]) << 24 | uint32_t(colour[2]) << 16 | uint32_t(colour[1]) << 8 | uint32_t(colour[0]);
     Graphics::SetFog(ColorFromArgb(argb), fogNear, fogFar);
 }
 
 void FogSettings::Disable() {
-    if (enabled) Graphics::DisableState(kFogState);
+    if (enabled) Graphics::DisableState(Graphics::kFog);
 }
 }  // namespace city

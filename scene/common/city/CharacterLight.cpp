@@ -8,8 +8,8 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 void CharacterLight::Begin(const Vector3* position) {
-    Graphics::EnableState(10);
-    Graphics::EnableState(11);
+    Graphics::EnableState(Graphics::kLighting);
+    Graphics::EnableState(Graphics::kLight0);
     const Vector3 at = *position;
     StageLight::SetPosition(&at);
     StageLight::Begin();
@@ -17,7 +17,7 @@ void CharacterLight::Begin(const Vector3* position) {
 
 void CharacterLight::End() {
     StageLight::End();
-    Graphics::DisableState(10);
-    Graphics::DisableState(11);
+    Graphics::DisableState(Graphics::kLighting);
+    Graphics::DisableState(Graphics::kLight0);
 }
 }  // namespace city

@@ -298,7 +298,8 @@ void TitleState_DeathMatch::Draw() {
     if (currentList == kStyleList) {
         if (figure && figure->IsMotionDone()) {
             light.Apply();
-            for (int s : {10, 11, 1, 9}) Graphics::EnableState(s);
+            for (int s : {Graphics::kLighting, Graphics::kLight0, Graphics::kDepthTest, Graphics::kTexturing})
+                Graphics::EnableState(s);
             Graphics::SetTextureFilter(1, 1);
             // The figure stands 140 pixels right of the screen's centre.
             Graphics::SetViewport(2188, 2048, 480, 272);
@@ -306,7 +307,7 @@ void TitleState_DeathMatch::Draw() {
             Graphics::SetViewMatrix(&camera.view);
             figure->Draw();
             Graphics::ResetViewport();
-            Graphics::DisableState(10);
+            Graphics::DisableState(Graphics::kLighting);
         }
         page->GetNodeAt(1)->Draw();
     } else {

@@ -296,9 +296,9 @@ TEST(CityFog, DefaultsApplyWithoutEditingAndTheAdjusterKeepsItsBounds) {
     EXPECT_EQ(colour, 0xFF3C3232u);
     EXPECT_FLOAT_EQ(nearZ, 64.0f);
     EXPECT_FLOAT_EQ(farZ, 980.0f);
-    EXPECT_TRUE(GraphicsControl::IsStateEnabled(7));
+    EXPECT_TRUE(GraphicsControl::IsStateEnabled(Graphics::kFog));
     fog->Disable();
-    EXPECT_FALSE(GraphicsControl::IsStateEnabled(7));
+    EXPECT_FALSE(GraphicsControl::IsStateEnabled(Graphics::kFog));
 
     city::FogSettings::editing = 1;
     city::FogSettings::colour[2] = 255;
