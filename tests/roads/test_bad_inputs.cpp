@@ -354,6 +354,9 @@ const RefusedCase kRefusedCases[] = {
      "hostcore: scene argument 1: 9 is outside 0 to 8 for scene 15 (PASSAGE: 0 to 8)"},
     {"RankingListPastTheLast", {"--scene", "152", "7"}, {}, "", 2,
      "hostcore: scene argument 1: 7 is outside 0 to 2 for scene 152 (LIST: 0 to 2)"},
+    // A caption the hideout never asks for: the disc has no text for it.
+    {"ProfileBookCaptionPastTheLast", {"--scene", "211", "0", "4"}, {}, "", 2,
+     "hostcore: scene argument 2: 4 is outside 0 to 3 for scene 211 (TITLE CAPTION:"},
     // Past the disc's last vector game: refused, not opened to fail on its bank.
     {"VectorGamePastTheLast", {"--scene", "10", "11"}, {}, "", 2,
      "hostcore: scene argument 1: 11 is outside 0 to 10 for scene 10 (GAME STAKE:"},
