@@ -94,8 +94,10 @@ int DisplayWaitVblank() {
     detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
     detail::BeginBlankWait();
     // The looks end as soon as the wait is over: on a loaded host each yield
-    // may give the core away for a whole time slice.
-    const int spins = g_realTime ? 0 : kSpins;
+    // may give the core away for a whole time slice. With no frames running
+    // no blank is near, and a sound thread outputting once a wait would spend
+    // its 64 yields on every output.
+    const int spins = g_realTime || !framesRun ? 0 : kSpins;
     for (int i = 0; i < spins && !over(); ++i) {
         lock.unlock();
         std::this_thread::yield();

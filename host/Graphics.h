@@ -67,20 +67,22 @@ void SetDepthWrite(int on);
 // after it (recorded).
 void SetFlag(int flag);
 void SetTextureFilter(int min, int mag);
+// Render states, numbered as the console's graphics library numbers them
+// (EnableState and DisableState record the number): each number is one state.
+constexpr int kAlphaTest = 0;
+constexpr int kDepthTest = 1;
+constexpr int kScissorTest = 2;
+constexpr int kStencilTest = 3;
+constexpr int kBlending = 4;
+constexpr int kTexturing = 9;
 // The stencil test (render state kStencilTest): its function (1 always, 3
 // not equal) against `reference` under `mask`, and what a pixel does to the
 // stencil value (0 keep, 1 zero) when the test fails, the depth test fails,
 // or both pass. The stand-in records them.
-constexpr int kStencilTest = 4;
 void SetStencilFunc(int function, int reference, int mask);
 void SetStencilOp(int fail, int depthFail, int pass);
-// Render states: the alpha and depth tests and texturing.
-constexpr int kAlphaTest = 0;
-constexpr int kDepthTest = 1;
-constexpr int kTexturing = 9;
 // The scissor rectangle in screen pixels, cutting what is drawn while
 // render state kScissorTest is on (recorded).
-constexpr int kScissorTest = 2;
 void SetScissor(int x, int y, int width, int height);
 
 // A texture in memory the caller drew into (a decoded movie picture, an

@@ -493,11 +493,13 @@ NetGameState* GetNetGameState() {
 namespace {
 void TakeTownFight();
 void EndTownFight();
+void ForgetPeersInTown();
 }  // namespace
 
 void NetSession::SceneEntered(int a, int b, int c) {
     HOST_CALL(a, b, c);
     EndTownFight();
+    ForgetPeersInTown();
 }
 void NetSession::SceneLeft() { HOST_CALL(); }
 // Each town frame the session takes a street fight its town or a peer's
@@ -539,6 +541,10 @@ struct TownSession {
     uint8_t requestKind, requestMembers, requestSeq;
     int selectedMember;  // the peer the next Send goes to (-1 none)
     bool peerPresent[4];
+    // Sent a status since this console last entered its town: a peer still
+    // on a result screen is not there to join a fight yet.
+    bool peerInTown[4];
+    bool fightHeld;
     uint8_t peerOwner[4];  // 1 claimed, 2 committed
     uint8_t peerSeq[4];    // the last request taken from each peer
     uint32_t requestsFrom[5];
@@ -567,6 +573,18 @@ void TakeTownFight() {
     if (g_town.fightEnemy != 0 || scenes->IsChanging()) return;
     int32_t enemy = link->battleEnemy;
     int32_t battle = BattleSetupPtr ? BattleSetupPtr->S32(BattleSetup::kBattleId) : 0;
+    if (enemy != 0 && AdhocSocketControl::IsConnected()) {
+        // The fight is fought side by side: this town's own waits (its
+        // player held by the loading the meeting began) until every linked
+        // peer is back in its town, where this status tells it of the fight.
+        for (int k = 0; k < 4; ++k)
+            if (g_town.peerPresent[k] && !g_town.peerInTown[k]) {
+                if (!g_town.fightHeld) HostTrace::Event("NetSession::FightHeld", k, enemy, battle);
+                g_town.fightHeld = true;
+                return;
+            }
+    }
+    g_town.fightHeld = false;
     if (enemy == 0) {
         enemy = g_town.peerFightEnemy;
         battle = g_town.peerFightBattle;
@@ -588,6 +606,11 @@ void TakeTownFight() {
 void EndTownFight() {
     g_town.fightEnemy = g_town.fightBattle = 0;
     g_town.peerFightEnemy = g_town.peerFightBattle = 0;
+}
+
+void ForgetPeersInTown() {
+    for (bool& inTown : g_town.peerInTown) inTown = false;
+    g_town.fightHeld = false;
 }
 }  // namespace
 
@@ -996,6 +1019,7 @@ bool TownStatusArrived(int member, const uint8_t* status, int size) {
     // Only the mode byte and the waiting bit mean anything in a state word.
     g_town.peers[member] = ReadU32LE(status) & 0x1FFu;
     g_town.peerPresent[member] = true;
+    g_town.peerInTown[member] = true;
     g_town.peerOwner[member] = status[4] <= 2 ? status[4] : 0;
     // Two players committed in the same frame: the lower member keeps it.
     if (g_town.peerOwner[member] == 2 && g_town.owner != 0 && member < own) {

@@ -342,6 +342,7 @@ int32_t g_stopScene = 0;
 bool g_background = false;
 uint32_t g_currentFrame = 0;
 void (*g_sceneEnded)(uint32_t) = nullptr;
+bool (*g_openCheck)(const SceneRequest&, std::string*) = nullptr;
 std::vector<SceneRunControl::SceneStart> g_sceneStarts;
 
 void ResetSceneRun() {
@@ -349,6 +350,7 @@ void ResetSceneRun() {
     g_background = false;
     g_currentFrame = 0;
     g_sceneEnded = nullptr;
+    g_openCheck = nullptr;
 }
 StandIn::Module g_sceneRunModule("SceneRun", &ResetSceneRun);
 }  // namespace
@@ -358,6 +360,7 @@ void SceneRunControl::SetBackground(bool background) { g_background = background
 bool SceneRunControl::InBackground() { return g_background; }
 uint32_t SceneRunControl::CurrentFrame() { return g_currentFrame; }
 void SceneRunControl::SetSceneEnded(void (*ended)(uint32_t)) { g_sceneEnded = ended; }
+void SceneRunControl::SetOpenCheck(bool (*check)(const SceneRequest&, std::string*)) { g_openCheck = check; }
 const std::vector<SceneRunControl::SceneStart>& SceneRunControl::SceneStarts() { return g_sceneStarts; }
 
 void RunSceneFrame(IScene* scene) {
@@ -381,6 +384,19 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
     const bool traceFailedBefore = !HostTrace::Flush();
     auto traceFailed = [&] { return !traceFailedBefore && !HostTrace::Flush(); };
     for (;;) {
+        // A scene's arguments are checked however its request came: queued by
+        // a scene, read back from a save or given to the runner. Outside what
+        // the scene takes it would read past its tables or never end.
+        std::string refused = SceneArgumentsRefused(request, false);
+        auto refuse = [&](const std::string& error) -> SceneRunResult& {
+            if (out)
+                std::fprintf(out, "scene %d args %d %d %d: refused\n", request.sceneId, request.arg[0], request.arg[1],
+                             request.arg[2]);
+            result.stoppedAt = request;
+            return Stopped(result, SceneRunResult::kRequestRefused, error);
+        };
+        if (!refused.empty())
+            return refuse("the request for scene " + std::to_string(request.sceneId) + ": " + refused);
         // A requested scene whose overlay is not on the disc yet ends the run
         // there: the request is the run's outcome, not a fault.
         // So does the request for the scene the run stops at (--stop-at).
@@ -393,6 +409,8 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             result.stoppedAt = request;
             return result;
         }
+        // The runner's own check, for a scene the run is about to open.
+        if (g_openCheck && !g_openCheck(request, &refused)) return refuse(refused);
         const SceneTableEntry* entry = FindSceneEntry(request.sceneId);
         const char* overlay = entry ? OverlayName(entry->overlayId) : nullptr;
         if (out) {

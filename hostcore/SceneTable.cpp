@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "hostcore/control/OverlayControl.h"
 
@@ -141,7 +142,9 @@ const SceneTableEntry kScenes[] = {
     {122, kParlormenus, "SceneTobamenu", "the gambling-den counter", ""},
     {136, kParlormenus, "SceneMahjongmenu", "the mahjong counter", ""},
     // Mahjong parlour.
-    {130, kTilehall, "SceneTilehall", "the mahjong table", "KIND: 0 free, 1 host, 2 guest (with --adhoc), 3 ranking", false, {{0, 3}}},
+    // Any other kind is a free table, as 0.
+    {130, kTilehall, "SceneTilehall", "the mahjong table",
+     "KIND: 0 free, 1 host, 2 guest (with --adhoc), 3 ranking (another: free)"},
     {131, kTilehall, "SceneMahjongRule", "mahjong: the rules", ""},
     {134, kTilehall, "SceneMahjongRank", "mahjong: the ranks", ""},
     {135, kTilehall, "SceneMahjongRecord", "mahjong: the records", ""},
@@ -169,10 +172,16 @@ const SceneTableEntry kScenes[] = {
      {{0, 5}, {0, 3}}},
     // Ours: the cat cafe (the scene table had no id for it).
     {220, kCatlounge, "SceneCatlounge", "the cat cafe", ""},
-    {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)", false, {{1, 7}}},
+    // A page queued during the run may be another (the lobby's hand-over
+    // opens page 0): the scene then opens none until the next request.
+    {1010, kNet, "SceneNetMode", "the network mode's menus", "PAGE: the first sub-screen (1 to 7)", false, {{1, 7}},
+     nullptr, 0, true},
     // Test overlays (built with the tests only).
     {9000, kTestAlpha, "SceneTestAlpha", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
-    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
+    // A range on the second test scene, for the runner's checks of requests
+    // its first scene queues.
+    {9001, kTestBeta, "SceneTestBeta", "test scene (tests only)", "FRAMES X Y: X -1000 to 1000", true,
+     {{}, {-1000, 1000}}},
     {9002, kTestGamma, "SceneTestGamma", "test scene (tests only)", "ARG1 ARG2 ARG3", true},
 };
 }  // namespace
@@ -181,6 +190,26 @@ const SceneTableEntry* FindSceneEntry(int32_t sceneId) {
     for (const SceneTableEntry& e : kScenes)
         if (e.sceneId == sceneId) return &e;
     return nullptr;
+}
+
+std::string SceneArgumentsRefused(const SceneRequest& request, bool first) {
+    const SceneTableEntry* entry = FindSceneEntry(request.sceneId);
+    if (!entry || (entry->firstOnly && !first)) return "";
+    const std::string scene = "scene " + std::to_string(request.sceneId);
+    const std::string about = " (" + std::string(entry->arguments) + ")";
+    for (int i = 0; i < 3; ++i) {
+        const int32_t value = request.arg[i];
+        const SceneTableEntry::Range& range = entry->ranges[i];
+        const std::string which = "argument " + std::to_string(i + 1) + ": " + std::to_string(value);
+        if (value < range.low || value > range.high)
+            return which + " is outside " + std::to_string(range.low) + " to " + std::to_string(range.high) + " for " +
+                   scene + about;
+        const int32_t* const values = entry->firstValues;
+        if (i == 0 && values &&
+            std::find(values, values + entry->firstValueCount, value) == values + entry->firstValueCount)
+            return which + " is not one of the values " + scene + " takes" + about;
+    }
+    return "";
 }
 
 std::vector<SceneTableEntry> SceneTable() {

@@ -140,8 +140,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,6 +155,7 @@
 #include "common/execlink/ProgramLoader.h"
 #include "common/files/OutputFile.h"
 #include "host/AdhocLobby.h"
+#include "host/BattleSetup.h"
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/ExecLink.h"
@@ -173,14 +174,14 @@
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
-#include "hostcore/control/TownPeersControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/RoadControls.h"
-#include "hostcore/control/ThinkPaceControl.h"
 #include "hostcore/control/SaveDataDialogControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/ThinkPaceControl.h"
+#include "hostcore/control/TownPeersControl.h"
 #include "hostcore/control/TraceControl.h"
 
 namespace {
@@ -295,6 +296,9 @@ std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& r
     if (!ParseInt32(value, &out->sceneId)) return opt + ": '" + std::string(value) + "' is not a scene id";
     const SceneTableEntry* entry = FindSceneEntry(out->sceneId);
     if (!entry) return opt + ": " + std::string(value) + " is not in hostcore's scene table";
+    // A --then request is queued as a scene's would be, and checked alike.
+    const bool first = opt == "--scene";
+    const bool checked = first || !entry->firstOnly;
     int count = 0;
     while (const char* arg = rest.NextOperand()) {
         if (count == 3) return opt + " takes at most 3 arguments, '" + std::string(arg) + "' is one too many";
@@ -302,17 +306,21 @@ std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& r
         if (!ParseInt32(arg, &out->arg[count])) return which + ": '" + arg + "' is not a 32-bit number";
         // Outside what the scene takes (--list-scenes), it would read past its tables or end at once.
         const SceneTableEntry::Range& range = entry->ranges[count];
-        if (out->arg[count] < range.low || out->arg[count] > range.high)
+        if (checked && (out->arg[count] < range.low || out->arg[count] > range.high))
             return which + ": " + arg + " is outside " + std::to_string(range.low) + " to " +
                    std::to_string(range.high) + " for scene " + std::to_string(out->sceneId) + " (" +
                    entry->arguments + ")";
         const int32_t* const values = entry->firstValues;
-        if (count == 0 && values &&
+        if (checked && count == 0 && values &&
             std::find(values, values + entry->firstValueCount, out->arg[0]) == values + entry->firstValueCount)
             return which + ": " + arg + " is not one of the values scene " + std::to_string(out->sceneId) +
                    " takes (" + entry->arguments + ")";
         ++count;
     }
+    // An argument left out is 0, which the scene must take as well: the same
+    // request queued by a scene would be refused.
+    if (const std::string wrong = SceneArgumentsRefused(*out, first); !wrong.empty())
+        return (opt == "--scene" ? "scene" : opt) + " " + wrong + "; an argument left out is 0";
     return "";
 }
 
@@ -627,6 +635,8 @@ std::string HowItEnded(const SceneRunResult& r, bool defaultLimit) {
             return "stopped at " + limit + " in the slot simulator (the visit had not ended)";
         case SceneRunResult::kErrorReported:
             return "stopped after an error: " + r.error;
+        case SceneRunResult::kRequestRefused:
+            return "refused the request for scene " + std::to_string(r.stoppedAt.sceneId);
         default:
             return "stopped by an error: " + r.error;
     }
@@ -681,18 +691,29 @@ bool StartMahjongSession(const Options& o, std::string* error) {
     return true;
 }
 
-// The battle's own start file, read when a run opens the battle itself.
+// The battle's own start file, read when the battle opens with no fight
+// set up by the game (no request left in the battle set-up record).
 constexpr int kBattleSceneId = 2;
 constexpr const char* kBattleStartFile = "config/start_info.xml";
 
-// A linked run that opens the battle itself plays the fight its start file
-// sets up. A fight for one machine exchanges no input, so neither runner
-// ever gets the other's word at the fight's end and both would wait there
-// until their frame limit: such a run is refused before the link is made.
-// A file the battle cannot read or parse is left to the battle, which
-// reports it.
-bool StartFileFightIsLinked(const Options& o, std::string* error) {
-    if (o.request.sceneId != kBattleSceneId) return true;
+// A linked run plays a fight for two machines only. A fight for one machine
+// exchanges no input, so neither runner ever gets the other's word at the
+// fight's end and both would wait there until their frame limit. The fight
+// is the one the game set up (the battle set-up record's request and its ad
+// hoc byte) or, with none, the start file's. The run asks this before the
+// link is made when it opens the battle itself, and again before every scene
+// it opens (a --then request, a scene's own): either way such a fight is
+// refused. A start file the battle cannot read or parse is left to the
+// battle, which reports it.
+bool LinkedFightCheck(const SceneRequest& request, std::string* error) {
+    if (request.sceneId != kBattleSceneId) return true;
+    GameRecord* setup = BattleSetupPtr;
+    if (setup && setup->U8(BattleSetup::kRequestValid) != 0) {
+        if (setup->U8(BattleSetup::kAdhoc) != 0) return true;
+        *error = "--adhoc: the fight the game set up (battle " + std::to_string(setup->S32(BattleSetup::kBattleId)) +
+                 ") is for one machine: a linked fight needs one set up for two";
+        return false;
+    }
     DiskFile file;
     if (!file.Exists(kBattleStartFile)) return true;
     // The battle refuses a start file this large unread; so does this check.
@@ -708,7 +729,7 @@ bool StartFileFightIsLinked(const Options& o, std::string* error) {
         adhoc = value;
     } while (xml.Next() != 0);
     if (adhoc != 0) return true;
-    *error = std::string("the fight of the start file ") + kBattleStartFile +
+    *error = std::string("--adhoc: the fight of the start file ") + kBattleStartFile +
              " is for one machine (no <adhoc>1</adhoc>): a linked fight needs a start file that asks for one";
     return false;
 }
@@ -919,6 +940,8 @@ bool ReceiveFromSimulator(const ExecLinkState& link, SceneRequest* request, std:
                      {ReadS32LE(block + kBootParam1), ReadS32LE(block + kBootParam2), ReadS32LE(block + kBootParam3)}};
     if (!FindSceneEntry(request->sceneId))
         return *error = "the boot block's scene " + std::to_string(request->sceneId) + " is not in the table", false;
+    if (const std::string wrong = SceneArgumentsRefused(*request, false); !wrong.empty())
+        return *error = "the boot block's request for scene " + std::to_string(request->sceneId) + ": " + wrong, false;
     return true;
 }
 }  // namespace
@@ -1016,7 +1039,8 @@ int main(int argc, char** argv) {
     }
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
-    if (options.adhoc && !StartFileFightIsLinked(options, &error)) return CommandLineError("--adhoc: " + error);
+    if (options.adhoc && !LinkedFightCheck(options.request, &error)) return CommandLineError(error);
+    if (options.adhoc) SceneRunControl::SetOpenCheck(&LinkedFightCheck);
     // The link's token comes from the environment alone: a command line is
     // seen by every local process.
     const char* token = std::getenv(AdhocSocketControl::kTokenVariable);
@@ -1059,7 +1083,11 @@ int main(int argc, char** argv) {
         result.error = HostTrace::FileFull() ? "the trace file '" + options.trace + "' reached its size limit of " +
                                                    std::to_string(HostTrace::FileLimit()) + " bytes (--trace-limit)"
                                              : "a write to the trace file '" + options.trace + "' failed";
-    if (result.failed) std::fprintf(stderr, "hostcore: %s\n", HowItEnded(result, defaultLimit).c_str());
+    // A refused request says why as the command line's refusals do.
+    if (result.failed)
+        std::fprintf(stderr, "hostcore: %s\n",
+                     result.stop == SceneRunResult::kRequestRefused ? result.error.c_str()
+                                                                    : HowItEnded(result, defaultLimit).c_str());
     PrintSummary(result, defaultLimit);
     std::fflush(stdout);
     // The records as the run left them, also after a failed run.
@@ -1073,5 +1101,8 @@ int main(int argc, char** argv) {
                      at.frame, result.frames);
         result.failed = true;
     }
+    // A request the run refused is bad input (a queued request, a save's),
+    // as a refused command line is.
+    if (result.stop == SceneRunResult::kRequestRefused) return 2;
     return result.failed || !digestWritten ? 1 : 0;
 }

@@ -33,10 +33,23 @@ struct SceneTableEntry {
     // (the title's states), those values, all inside ranges[0].
     const int32_t* firstValues = nullptr;
     size_t firstValueCount = 0;
+    // The ranges bind the run's first scene alone: the scene takes any value
+    // a request queued during the run gives it, as its own rule for another
+    // value says, but opened first with one it would wait for a request that
+    // never comes.
+    bool firstOnly = false;
 };
 
 // The entry of a scene id, or null when hostcore has no such scene.
 const SceneTableEntry* FindSceneEntry(int32_t sceneId);
+// What a request's three arguments hold that its scene does not take (the
+// ranges and values of its entry), as "argument N: V is outside L to H for
+// scene S (ARGUMENTS)"; "" when the scene takes them or is not in the table.
+// `first`: the request opens the run (--scene), which a firstOnly entry's
+// ranges bind; every other way a request reaches a scene is checked alike
+// (--then, the requests scenes queue, a save's recorded ones among them, and
+// the boot block the slot simulator hands back).
+std::string SceneArgumentsRefused(const SceneRequest& request, bool first);
 // Every scene of the table, by id.
 std::vector<SceneTableEntry> SceneTable();
 // The overlay's name ("battle"), or null for an unknown overlay id. The image
@@ -87,15 +100,18 @@ struct SceneRunResult {
         kSceneNotOnDisc,   // a scene requested by the last one has no image on the disc yet
         kStopScene,        // the last one requested the scene the run stops at (SetStopScene)
         kFrameLimitInSimulator,  // the slot simulator's visit used up the run's frames (no scene ran after it)
+        // A request the run cannot follow: arguments its scene does not
+        // take, or the runner's open check said no (stoppedAt, error).
+        kRequestRefused,
     };
     Stop stop = kNoSceneLeft;
     uint32_t frames = 0;  // frames run over all scenes (the timeline's: from RunScenes' firstFrame)
     uint32_t scenes = 0;  // scenes opened
     bool frameLimitReached = false;
-    bool failed = false;                      // stop is kSceneNotOpened, kErrorReported or kTraceNotWritten
+    bool failed = false;                      // stop is kSceneNotOpened, kErrorReported, kTraceNotWritten or kRequestRefused
     std::string error;                        // why a failed run stopped (kErrorReported: the first HostError)
     std::vector<int32_t> visited;             // scene ids in the order opened
-    SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc, kStopScene: the request not followed
+    SceneRequest stoppedAt = {0, {0, 0, 0}};  // kSceneNotOnDisc, kStopScene, kRequestRefused: the request not followed
 };
 
 // A run stops at a request for scene `sceneId` (0: at none) as at a scene not
@@ -116,6 +132,10 @@ uint32_t CurrentFrame();
 // Called each time a scene has ended (finalised and unloaded, the run going
 // on or not) with the frames run so far on the timeline; null: nothing.
 void SetSceneEnded(void (*ended)(uint32_t frames));
+// Asked before each scene of the run is opened (the first too; not for a
+// request the run stops at): false (with `error`) refuses the request and
+// ends the run there (kRequestRefused); null: every request is followed.
+void SetOpenCheck(bool (*check)(const SceneRequest& request, std::string* error));
 // Where each scene's console lines begin, in the order the scenes opened:
 // the console's length then, and the scene's overlay ("unknown" for none).
 struct SceneStart {

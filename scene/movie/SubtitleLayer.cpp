@@ -79,6 +79,7 @@ void SubtitleLayer::Composite() {
     Graphics::DisableState(Graphics::kDepthTest);
     Graphics::DisableState(Graphics::kAlphaTest);
     Graphics::EnableState(Graphics::kTexturing);
+    Graphics::EnableState(Graphics::kBlending);
     Graphics::SetBlendFunc(0, kSourceAlpha, kOneMinusSourceAlpha);
     const void* layer = reinterpret_cast<const void*>(Graphics::GetVramAddress() + uintptr_t(vramOffset_));
     Graphics::SetTextureImage(Graphics::kTexturePalette16, layer, 512, height <= 256 ? 256 : 512, 512);
@@ -94,6 +95,7 @@ void SubtitleLayer::Composite() {
     Graphics::SetBlendFunc(0, kFixed, kFixed);
     const Graphics::SpriteRect text = {0, oy, 480, height - 2, 0, top_ + oy};
     Graphics::DrawSprite(&text);
+    Graphics::DisableState(Graphics::kBlending);
     Graphics::EnableState(Graphics::kDepthTest);
     Graphics::DisableState(Graphics::kStencilTest);
 }

@@ -41,3 +41,21 @@ ITitleState* CreateTitleState(int id) {
             return nullptr;
     }
 }
+
+bool IsTitleState(int id) {
+    switch (id) {
+        case kTitleStateLogo:
+        case kTitleStateTitle:
+        case kTitleStateMainMenu:
+        case kTitleStateDeathMatch:
+        case kTitleStateMovie:
+        case kTitleStatePremiumMode:
+        case kTitleStateOption:
+        case kTitleStateExtraUnlock:
+        case kTitleStateNetLobby:
+        case kTitleStateNetSetup:
+            return true;
+        default:
+            return false;
+    }
+}

@@ -3,3 +3,5 @@
 #include "scene/common/title/TitleStateManager.h"
 
 ITitleState* CreateTitleState(int id);
+// Whether the title has a state of that id (CreateTitleState builds one).
+bool IsTitleState(int id);

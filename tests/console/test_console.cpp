@@ -222,12 +222,16 @@ TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 5000);
 
     // Joined while another thread still draws: each wait lasts until a blank.
+    // The watcher counts from the drawer's first blank on: a wait before it,
+    // with no frames running yet, rightly lasts only a millisecond.
     awaited.blanks = 0;
     awaited.early = 0;
     const int watcher = console::ThreadCreate(
         "watcher",
         [](unsigned, void*) {
-            while (awaited.blanks < 10) {
+            for (const uint32_t start = console::DisplayGetVcount(); console::DisplayGetVcount() == start;)
+                console::DisplayWaitVblank();
+            for (int i = 0; i < 10; ++i) {
                 const uint32_t seen = console::DisplayGetVcount();
                 console::DisplayWaitVblank();
                 ++(console::DisplayGetVcount() != seen ? awaited.blanks : awaited.early);
@@ -238,7 +242,7 @@ TEST_F(ConsoleTest, ABlankWaitNoThreadCanEndGivesWayToItsJoiner) {
     const int drawer = console::ThreadCreate(
         "drawer",
         [](unsigned, void*) {
-            for (int i = 0; i < 10; ++i) console::DisplayWaitVblankStart();
+            for (int i = 0; i < 11; ++i) console::DisplayWaitVblankStart();
             return 0;
         },
         32, 0);

@@ -91,13 +91,23 @@ ListWork* g_list = nullptr;
 // The displays of every row, placed from the position groups; without them
 // (or the pack entry) the rows keep their values undrawn.
 void ListCreateDisplays(ListWork* w, const FileEntry& file) {
-    static const char* const kNames[kListDisplays + 2][kListGroupPoints] = {
-        {"no1", "no2"},          {"change1", "change2"}, {"table1", "table2", "table3"},
-        {"play1", "play2", "play3", "play4"}, {"br1", "br_s", "br2", "br3", "br4", "br5"},
-        {"y1", "y2", "y3", "y4"}, {"m1", "m2"},           {"d1", "d2"}, {"no3"}, {"name1", "name2"}};
+    static const char* const kNames[kListDisplays + 2][kListGroupPoints] = {{"no1", "no2"},
+                                                                            {"change1", "change2"},
+                                                                            {"table1", "table2", "table3"},
+                                                                            {"play1", "play2", "play3", "play4"},
+                                                                            {"br1", "br_s", "br2", "br3", "br4", "br5"},
+                                                                            {"y1", "y2", "y3", "y4"},
+                                                                            {"m1", "m2"},
+                                                                            {"d1", "d2"},
+                                                                            {"no3"},
+                                                                            {"name1", "name2"}};
     SswPosGroup groups[kListDisplays + 2];
     for (int k = 0; k < kListDisplays + 2; ++k)
-        groups[k] = {kNames[k], uint32_t(k < kListDisplays ? kListGroupCount[k] : k == kListDisplays ? 1 : 2), uint32_t(k)};
+        groups[k] = {kNames[k],
+                     uint32_t(k < kListDisplays    ? kListGroupCount[k]
+                              : k == kListDisplays ? 1
+                                                   : 2),
+                     uint32_t(k)};
     SswPosGroupOut out[kListDisplays + 2] = {};
     int16_t(*positions)[2] = hdLoadPositionGroups(file, 5, groups, kListDisplays + 2, out);
     if (!positions) {
@@ -159,8 +169,10 @@ void ListFillRows(ListWork* w) {
     for (int i = 0; i < kHallMaxOwn; ++i) {
         w->rows[i] = HdListRow{};
         if (i < items) hdListRowValues(w->view.items[i].entry, w->store->currentList, &w->rows[i]);
-        if (w->drawable && i < items) ListSetDisplays(w, i);
-        else if (w->drawable) w->nameNodes[i] = pdFaceName(nullptr, w->nameNodes[i], nullptr, 0, 0, 0, 0, 0);
+        if (w->drawable && i < items)
+            ListSetDisplays(w, i);
+        else if (w->drawable)
+            w->nameNodes[i] = pdFaceName(nullptr, w->nameNodes[i], nullptr, 0, 0, 0, 0, 0);
     }
     w->rowCount = items;
     w->printRows = true;
@@ -177,7 +189,8 @@ void ListDrawRows(ListWork* w) {
             os2dEntryPrim(group, &w->names[r]);
             text += " \"";
             const uint16_t* c = w->nameNodes[r]->text;
-            for (size_t i = 0; i < sizeof w->nameNodes[r]->text / 2 && c[i]; ++i) text += c[i] < 0x80 ? char(c[i]) : '?';
+            for (size_t i = 0; i < sizeof w->nameNodes[r]->text / 2 && c[i]; ++i)
+                text += c[i] < 0x80 ? char(c[i]) : '?';
             text += '"';
         }
         for (int k = 0; k < kListDisplays; ++k) {
@@ -306,8 +319,8 @@ void ListMerge() {
 const SswEventRow kHdstatesListEvents[] = {
     {"hatcom", "exec", "call-end", ListEnd},        {"hatcom", "exec", "set-view", ListSetView},
     {"hatcom", "exec", "set-edit", ListSetEdit},    {"hatcom", "exec", "p-inc", HdstatesListInc},
-    {"hatcom", "exec", "p-dec", HdstatesListDec},           {nullptr, "snd", "mode", HdstatesSoundMode},
-    {nullptr, "snd", "modal", HdstatesSoundModal},          {nullptr, "exec", "call-base", ListBase},
+    {"hatcom", "exec", "p-dec", HdstatesListDec},   {nullptr, "snd", "mode", HdstatesSoundMode},
+    {nullptr, "snd", "modal", HdstatesSoundModal},  {nullptr, "exec", "call-base", ListBase},
     {nullptr, "exec", "call-exit", ListAskExit},    {nullptr, "module", "popup-return", ListAskExit},
     {nullptr, "exec", "judge-exit", ListJudgeExit}, {nullptr, "exec", "call-close", ListClose},
     {nullptr, "exec", "call-clear", ListAskClear},  {nullptr, "exec", "data-clear", ListClear},
@@ -428,7 +441,8 @@ void ListUpdate() {
             // step, and the events wait for them: a choice taken now would
             // hold a hall already freed (and delete it a second time).
             if (w->reload) break;
-            utlSswEventDispatch(kHdstatesListEvents, int(sizeof kHdstatesListEvents / sizeof kHdstatesListEvents[0]), 1);
+            utlSswEventDispatch(kHdstatesListEvents, int(sizeof kHdstatesListEvents / sizeof kHdstatesListEvents[0]),
+                                1);
             break;
         case 2:
             hdFadeOut();
@@ -500,11 +514,25 @@ void EditMenuEdit() {
 }
 void EditIslands() { utlPopupQueue(11, 0, 0); }
 void EditMachines() { utlPopupQueue(12, 0, 0); }
-void EditJudgeExit() { HdstatesOpen(&g_edit->screens[4]); }
+// The editor's questions (leave, change, delete) take the focus alone: the
+// base screen, which "call-base" gives the focus again, would otherwise take
+// the answer's key as well (CROSS on the leave question asked it again).
+// What opens is said, and so is a question the editor's pack lacks.
+void EditAsk(int n) {
+    SswScreen* s = &g_edit->screens[n];
+    if (!s->groups) {
+        std::printf("hd: editor question %d is not on the disc\n", n);
+        return;
+    }
+    std::printf("hd: editor asks %s\n", s->name);
+    utlSswClearFocus();
+    HdstatesOpen(s);
+}
+void EditJudgeExit() { EditAsk(4); }
 void EditEntry() { EditChoose(kHdEditEnter); }
-void EditChangeCheck() { HdstatesOpen(&g_edit->screens[5]); }
+void EditChangeCheck() { EditAsk(5); }
 void EditChange() { EditChoose(kHdEditUpdate); }
-void EditDeleteCheck() { HdstatesOpen(&g_edit->screens[7]); }
+void EditDeleteCheck() { EditAsk(7); }
 void EditDelete() { EditChoose(kHdEditDelete); }
 void EditEnd() { g_edit->phase = 2; }
 void EditCancel() { EditChoose(kHdEditCancel); }
@@ -604,9 +632,12 @@ void EditShowName(EditWork* w) {
 // and "table3" the next row's, "name1" the name. The other groups come with
 // them; the value inputs keep their own places.
 void EditCreateDisplays(EditWork* w, const FileEntry& file) {
-    static const char* const kNames[7][3] = {{"name1", "name2", "name3"}, {"change1", "change2"},
-                                             {"line1", "line2"},          {"table1", "table2", "table3"},
-                                             {"head1", "head2"},          {"delete1", "delete2"},
+    static const char* const kNames[7][3] = {{"name1", "name2", "name3"},
+                                             {"change1", "change2"},
+                                             {"line1", "line2"},
+                                             {"table1", "table2", "table3"},
+                                             {"head1", "head2"},
+                                             {"delete1", "delete2"},
                                              {"pad1"}};
     static const uint32_t kCounts[7] = {3, 2, 2, 3, 2, 2, 1};
     SswPosGroup groups[7];

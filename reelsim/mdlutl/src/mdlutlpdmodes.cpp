@@ -133,6 +133,20 @@ void Show(SswScreen* s) {
     utlSswRequest(s, kSswReqFocus);
 }
 
+// A notice or menu screen by name: the mode's own pack first, then every
+// screen the controller holds (the common screens hold those several modes
+// share). What opens is said; a name the disc lacks is said too.
+void ShowNamed(PdPack* pack, const char* name) {
+    SswScreen* s = Find(pack, name);
+    if (!s) s = utlSswFind(name);
+    if (!s) {
+        std::printf("pd: screen %s is not on the disc\n", name);
+        return;
+    }
+    std::printf("pd: screen %s opens\n", name);
+    Show(s);
+}
+
 void Put(SswScreen* s) {
     if (!s) return;
     utlSswPutValues(s);
@@ -401,7 +415,7 @@ void OpenDay(MonthWork* w) {
     }
     DayPageLoad(w);
     if (w->page1 + w->rest < 1) {
-        Show(Find(&w->pack, utlPdataHasFree(w->store) ? "pdp_dfull" : "pdp_sfull"));
+        ShowNamed(&w->pack, utlPdataHasFree(w->store) ? "pdp_dfull" : "pdp_sfull");
         return;
     }
     Show(view);
@@ -629,7 +643,7 @@ void MonthEvent() {
         w->view->refresh = 1;
         DayPageLoad(w);
         Put(DayView());
-    } else if (Arg(e, "boot") && From(e, MonthName("pd_n_p3", "pd_s_p3"))) {
+    } else if (Arg(e, "boot") && From(e, "pd_s_p3")) {
         pdTotalsSet(&w->totals, &w->month);
         std::printf("pd: month totals shown: %s\n", pdTotalsText(&w->totals).c_str());
     } else if (Arg(e, "journal")) {
@@ -659,7 +673,7 @@ void MonthEvent() {
         if (PdataEntry* entry = pdDaySlotEntry(&w->page, w->yoko)) {
             utlPdataRemove(w->store, entry);
             w->view->modified = 1;
-            Show(Find(&w->pack, "pdp_remove"));
+            ShowNamed(&w->pack, "pdp_remove");
             w->view->refresh = 1;
             DayPageLoad(w);
         }
@@ -667,7 +681,7 @@ void MonthEvent() {
         if (pdDayCommit(w->store, &w->page, w->yoko, w->view->dayEntryCount)) {
             w->view->modified = 1;
             pdDayEndParlour(w->store, &w->page);
-            Show(Find(&w->pack, "pdp_entry"));
+            ShowNamed(&w->pack, "pdp_entry");
             w->view->refresh = 1;
             DayPageLoad(w);
         }
@@ -685,12 +699,22 @@ void MonthEvent() {
         w->focus = kFocusCalendar;
         Show(Calendar());
     } else if (Arg(e, "call-return")) {
+        // Back to the day view when it is open, else to the jump menu when
+        // it held the focus (a menu opened from it returns there), else to
+        // the calendar.
         SswScreen* view = DayView();
-        Show(view && utlSswIsOpen(view) ? view : Calendar());
+        if (view && utlSswIsOpen(view)) {
+            Show(view);
+        } else if (!w->simple && w->focus == kFocusJump) {
+            MonthFocus(w, kFocusJump);
+        } else {
+            w->focus = kFocusCalendar;
+            Show(Calendar());
+        }
     } else if ((Arg(e, "up") || Arg(e, "down")) && !w->simple) {
         MonthFocus(w, (w->focus + (Arg(e, "up") ? 2 : 1)) % 3);
     } else if (Arg(e, "call-menu") && !w->simple) {
-        Show(Find(&w->pack, "pdp_nd1"));
+        ShowNamed(&w->pack, "pdp_nd1");
     } else if (Arg(e, "shop-change") && !w->simple) {
         mdlUtlPdSetMode(kPdModeMonth);
     }
@@ -749,7 +773,7 @@ void CalendarInput(MonthWork* w) {
         w->view->refresh = 1;
         utlSoundCue(6);
     } else if ((trigger & (kPadCross | kPadStart)) && !w->simple) {
-        Show(Find(&w->pack, "pdp_nd1"));
+        ShowNamed(&w->pack, "pdp_nd1");
         utlSoundCue(9);
     }
     if (moved) {
@@ -841,8 +865,8 @@ void MonthLeave() {
     LeaveWork(g_month);
 }
 
-// The totals screen of each variant (the full one's named after the simple's).
-SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, MonthName("pd_n_p3", "pd_s_p3")); }
+// Both variants' packs name their totals screen "pd_s_p3".
+SswScreen* MonthTotalsScreen() { return Find(&g_month->pack, "pd_s_p3"); }
 
 void MonthMove(int16_t dx, int16_t dy) {
     if (!g_month) return;
@@ -1029,7 +1053,7 @@ void YearEvent() {
         YearStep(w, 1);
     } else if (Arg(e, "y-dec") || Arg(e, "p-dec")) {
         YearStep(w, -1);
-    } else if (Arg(e, "boot") && (From(e, "pd_s_p4") || From(e, "pd_n_p4"))) {
+    } else if (Arg(e, "boot") && From(e, "pd_s_p4")) {
         pdYearTotalsSet(&w->totals, &w->year);
         std::printf("pd: year totals shown: %s\n", pdTotalsText(&w->totals).c_str());
     } else if (Arg(e, "y-change")) {
@@ -1054,7 +1078,7 @@ void YearEvent() {
         utlSswGetValues(YearTable());
         w->redraw = 1;
     } else if (Arg(e, "call-menu")) {
-        Show(Find(&w->pack, "pdp_nd1"));
+        ShowNamed(&w->pack, "pdp_nd1");
     } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeYear);
     }
@@ -1173,7 +1197,7 @@ void YearRateMove(int16_t dx, int16_t dy) {
 
 // The full year's table and detail follow their screens' figures; the
 // detail's month values show only while a month or the year is detailed.
-// The totals screen of each variant is named after the simple one's.
+// Both variants' packs name their totals screen "pd_s_p4".
 void YearDraw() {
     YearWork* w = g_year;
     if (!w) return;
@@ -1194,14 +1218,14 @@ void YearDraw() {
         pdYearSumFaceDraw(&w->summary, w->view->groups[3]);
         pdYearGridDraw(&w->grid, w->view->groups[3]);
     }
-    SswScreen* totals = Find(&w->pack, w->simple ? "pd_s_p4" : "pd_n_p4");
+    SswScreen* totals = Find(&w->pack, "pd_s_p4");
     if (Shows(totals)) pdTotalsDraw(&w->totals, w->view->groups[3]);
 }
 
 void YearUpdate() {
     YearWork* w = g_year;
     if (!w) return;
-    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change",  "call-base",  "call-return",
+    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change",  "call-base",   "call-return",
                                         "up",    "down",  "sort",  "renew", "call-menu", "shop-change", "boot"};
     Events(YearEvent, kArgs);
     if (!w->simple) JumpEvents();
@@ -1272,6 +1296,8 @@ void SumEvent() {
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         utlSswClearFocus();
         pdJumpFocus();
+    } else if (Arg(e, "call-menu")) {
+        ShowNamed(&w->pack, "pdp_sd1");
     } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeSum);
     } else if (Arg(e, "title-off")) {
@@ -1326,8 +1352,8 @@ void SumDraw() {
 void SumUpdate() {
     SumWork* w = g_sum;
     if (!w) return;
-    static const char* const kArgs[] = {"renew",       "p-inc",       "p-dec",    "call-base",
-                                        "call-return", "shop-change", "title-off"};
+    static const char* const kArgs[] = {"renew",       "p-inc",       "p-dec",     "call-base",
+                                        "call-return", "shop-change", "title-off", "call-menu"};
     Events(SumEvent, kArgs);
     JumpEvents();
     if (w->view->refresh) {
@@ -1496,14 +1522,14 @@ void ShopEvent() {
             utlPopupQueue(w->editFocus == 2 ? 10 : 9, 0, 0);
         }
     } else if (Arg(e, "s-entry-check")) {
-        Show(Find(&w->pack, "pdp_h_entry"));
+        ShowNamed(&w->pack, "pdp_h_entry");
     } else if (Arg(e, "s-cancel-check")) {
         if (pdEditGetChanged())
-            Show(Find(&w->pack, "pdp_h_cancel"));
+            ShowNamed(&w->pack, "pdp_h_cancel");
         else
             ShopCloseEditor();
     } else if (Arg(e, "s-clear-check")) {
-        Show(Find(&w->pack, "pdp_h_clear"));
+        ShowNamed(&w->pack, "pdp_h_clear");
     } else if (Arg(e, "s-entry")) {
         const bool changed = pdEditGetChanged() != 0;
         if (changed && pdEditCommit()) {
@@ -1522,6 +1548,8 @@ void ShopEvent() {
         ShopCloseEditor();
     } else if (Arg(e, "call-return")) {
         Show(ShopList());
+    } else if (Arg(e, "call-menu")) {
+        ShowNamed(&w->pack, "pdp_sd1");
     } else if (Arg(e, "prof-off")) {
         w->face.showDetail = 0;
         std::printf("pd: shop: detail hidden\n");
@@ -1588,10 +1616,9 @@ void ShopDraw() {
 void ShopUpdate() {
     ShopWork* w = g_shop;
     if (!w) return;
-    static const char* const kArgs[] = {"sort",          "renew",          "call-edit",     "edit-open",
-                                        "s-entry-check", "s-cancel-check", "s-clear-check", "s-entry",
-                                        "s-cancel",      "s-clear",        "call-base",     "call-return",
-                                        "prof-off",      "title-off"};
+    static const char* const kArgs[] = {"sort",           "renew",         "call-edit", "edit-open", "s-entry-check",
+                                        "s-cancel-check", "s-clear-check", "s-entry",   "s-cancel",  "s-clear",
+                                        "call-base",      "call-return",   "prof-off",  "title-off", "call-menu"};
     Events(ShopEvent, kArgs);
     if (w->view->refresh) {
         w->view->refresh = 0;
@@ -1813,10 +1840,9 @@ void GraphEvent() {
 void GraphUpdate() {
     GraphWork* w = g_graph;
     if (!w) return;
-    static const char* const kArgs[] = {"start",       "close", "call-close", "mode-return", "renew",
-                                        "prev",        "next",  "y-dec",      "y-inc",       "call-base",
-                                        "call-return", "up",    "down",       "call-menu",   "title-off",
-                                        "prof-off"};
+    static const char* const kArgs[] = {"start", "close",     "call-close", "mode-return", "renew",       "prev",
+                                        "next",  "y-dec",     "y-inc",      "call-base",   "call-return", "up",
+                                        "down",  "call-menu", "title-off",  "prof-off"};
     Events(GraphEvent, kArgs);
     if (w->view->popupDone) {
         w->view->popupDone = 0;

@@ -390,7 +390,7 @@ void MassageGameState::Draw() {
     DrawHostessRoom();
     if (flashValue > 0.0f) {
         ColorSetArgb(&flash.colour, uint32_t(flashValue));
-        Graphics::EnableState(4);
+        Graphics::EnableState(Graphics::kBlending);
         flash.Draw();
     }
     ApplyFixedView();

@@ -29,8 +29,6 @@ constexpr int kLabelParts[3] = {294, 559, 560};
 constexpr uint32_t kLabelTexts[3] = {0x0D2EC118, 0x0D2EC117, 0x0D2EC116};
 constexpr int kMultiplierParts[3] = {573, 574, 575};
 constexpr float kScrollSpeed = 192.0f;
-// The renderer's blending switch (a render state).
-constexpr int kBlendState = 4;
 
 uint32_t WhiteWithAlpha(uint32_t alpha) { return (alpha << 24) | 0x00FFFFFFu; }
 
@@ -62,7 +60,7 @@ void BonusListFade::Draw(bool moreAbove, bool moreBelow) {
     Graphics::DisableState(Graphics::kDepthTest);
     Graphics::EnableState(Graphics::kAlphaTest);
     Graphics::EnableState(Graphics::kTexturing);
-    Graphics::EnableState(kBlendState);
+    Graphics::EnableState(Graphics::kBlending);
     Graphics::SetBlendFuncFixed(0, 2, 3, 0, 0);
     grab.Bind();
     // Two vertices at each of the four edges, top to bottom; the texels are

@@ -26,8 +26,7 @@ namespace {
 constexpr uint32_t kImageKey = 0xBF2E0B50;
 constexpr uint32_t kSkipButton = 0x2000;
 constexpr uint32_t kFlagsDecided = 0x6000;
-// The renderer's blending switch (a render state) and its blend function.
-constexpr int kBlending = 4;
+// The blend function's operation and factors.
 constexpr int kBlendAdd = 0, kSourceAlpha = 2, kOneMinusSourceAlpha = 3;
 
 // The heartbeat: (target strength, frames to reach it), 108 frames a cycle.
@@ -225,7 +224,7 @@ void BattleScreenOverlay::Update(float frames) {
         MatrixStack::LoadIdentity();
         if (mode == MatrixStack::kProjection) MatrixStack::Ortho(0.0f, 480.0f, 272.0f, 0.0f, -1.0f, 1.0f);
     }
-    Graphics::EnableState(kBlending);
+    Graphics::EnableState(Graphics::kBlending);
     Graphics::EnableState(Graphics::kAlphaTest);
     Graphics::EnableState(Graphics::kTexturing);
     Graphics::SetBlendFunc(kBlendAdd, kSourceAlpha, kOneMinusSourceAlpha);

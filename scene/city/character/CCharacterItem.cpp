@@ -31,8 +31,11 @@ OVERLAY_STATIC_INIT_PLAIN_EX(ForgetItemSet)
 namespace city {
 namespace {
 constexpr float kRadians = 0.017453292f;
-// Render states by number.
-constexpr int kAlphaTest = 0, kDepthTest = 1, kBlend = 4, kLighting = 10;
+// The renderer's lighting switch (a render state).
+constexpr int kLighting = 10;
+using Graphics::kAlphaTest;
+using Graphics::kBlending;
+using Graphics::kDepthTest;
 
 const char* const kIconFiles[] = {
     "talkicon01.mdj",  "talkicon02.mdj",   "talkicon03.mdj",   "talkicon04.mdj",   "talkicon05.mdj",
@@ -76,7 +79,7 @@ private:
 // Normal alpha blending (the hunger icon and the lamp).
 void DrawBlended(QwLod* lod, const Vector3& at, float s) {
     const IconCameraScope camera;
-    Graphics::EnableState(kBlend);
+    Graphics::EnableState(kBlending);
     Graphics::DisableState(kLighting);
     Graphics::SetBlendFunc(0, 2, 3);
     LoadIconMatrix(at, s);
@@ -87,7 +90,7 @@ void DrawBlended(QwLod* lod, const Vector3& at, float s) {
     }
     Graphics::EndDraw();
     MatrixStack::Pop();
-    Graphics::DisableState(kBlend);
+    Graphics::DisableState(kBlending);
     Graphics::EnableState(kLighting);
 }
 
@@ -388,7 +391,7 @@ void CSimpleAnimationIcon::DrawFlat() {
     const bool onTopNow = IsDrawnOnTop();
     if (onTopNow) Graphics::DisableState(kDepthTest);
     Graphics::EnableState(kAlphaTest);
-    Graphics::EnableState(kBlend);
+    Graphics::EnableState(kBlending);
     if (lod) lod->Draw(0);
     Graphics::EndDraw();
     MatrixStack::Pop();
@@ -432,7 +435,7 @@ T* CloneKind(const T* prototype, uint32_t model, uint32_t flagPart, bool on) {
 // Additive: what lies behind is brightened.
 void BeginAdditive() {
     Graphics::EnableState(kAlphaTest);
-    Graphics::EnableState(kBlend);
+    Graphics::EnableState(kBlending);
     Graphics::SetBlendFunc(0, 2, 10);
 }
 }  // namespace

@@ -37,6 +37,6 @@ void ArbeitScreenFader::StartFadeIn() {
 
 void ArbeitScreenFader::Draw() {
     ColorSetArgb(&quad.colour, uint32_t(int(value)) & 0xFFu);
-    Graphics::EnableState(4);
+    Graphics::EnableState(Graphics::kBlending);
     quad.Draw();
 }

@@ -5,17 +5,19 @@
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/Console.h"
+#include "host/GuideOverlay.h"
 #include "host/HostTask.h"
+#include "host/MessageWindow.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
-#include "host/GuideOverlay.h"
-#include "host/MessageWindow.h"
 #include "host/Pad.h"
 #include "host/SceneManager.h"
 #include "scene/common/StaticInit.h"
+#include "scene/common/title/TitleStateManager.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/TitleResource.h"
-#include "scene/common/title/TitleStateManager.h"
+#include "scene/title/TitleStateFactory.h"
 
 OVERLAY_STATIC_INIT_PLAIN()
 
@@ -74,6 +76,13 @@ void TitleState_NetLobby::Reset() {
 
 void TitleState_NetLobby::Return(int slot, uint32_t flags) {
     const SceneRequest r = NetState::GetReturnRequest(NetStatePtr, slot);
+    // The requests are the network state's, which a save brings back: a state
+    // the title lacks would leave it with none, showing nothing for ever.
+    if (!IsTitleState(r.arg[0])) {
+        HostError("title: the network state's return request %d names title state %d, which the title does not have",
+                  slot, r.arg[0]);
+        return;
+    }
     TitleStateManager::Get()->RequestState(r.arg[0], flags, r.arg[1], r.arg[2]);
 }
 

@@ -164,7 +164,9 @@ void TitleState_PremiumMode::Update(float dt) {
     MessageWindow* window = GetMessageWindow();
     switch (step) {
         case kChoosing:
-            if (!window->IsBusy() && (GetPad()->pressed & kPadCross)) {
+            // Not once the state has asked to leave: a question opened in the
+            // fade would outlive it, its answer reaching a state that is gone.
+            if (!window->IsBusy() && !TitleStateManager::Get()->IsRequestPending() && (GetPad()->pressed & kPadCross)) {
                 PlayTitleCue(TitleCue::kCancel);
                 ShowMessage(kBackQuestion);
                 list->SetActive(0);

@@ -380,6 +380,64 @@ TEST_F(OverlayLoaderTest, ARequestForASceneTheDiscLacksEndsTheRunCleanly) {
     EXPECT_FALSE(OverlayLoader::IsLoaded());
 }
 
+// A request a scene queued is checked as the command line checks one: a
+// value its scene does not take ends the run there, before the overlay opens
+// (the sample disc's scenes are not on the test disc: the check comes first).
+TEST_F(OverlayLoaderTest, AQueuedRequestWithArgumentsItsSceneDoesNotTakeIsRefused) {
+    struct Case {
+        SceneRequest request;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{15, {9, 0, 0}}, "the request for scene 15: argument 1: 9 is outside 0 to 8 for scene 15 (PASSAGE: 0 to 8)"},
+        {{107, {6, -1, 0}}, "the request for scene 107: argument 2: -1 is outside 0 to 3 for scene 107"},
+        {{0, {3, 0, 0}}, "the request for scene 0: argument 1: 3 is not one of the values scene 0 takes (STATE"},
+        // An argument the request leaves at 0 is checked too.
+        {{138, {0, 0, 0}}, "the request for scene 138: argument 1: 0 is outside 1 to 2 for scene 138"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request.sceneId);
+        SceneManagerControl::Reset();
+        SceneManagerControl::Append(c.request);
+        const SceneRunResult r = RunScenes(SceneRequest{9001, {1, 0, 0}}, 0, nullptr);
+        EXPECT_TRUE(r.failed);
+        EXPECT_EQ(r.stop, SceneRunResult::kRequestRefused);
+        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+        EXPECT_EQ(r.visited, (std::vector<int32_t>{9001}));
+        EXPECT_EQ(r.stoppedAt.sceneId, c.request.sceneId);
+        EXPECT_FALSE(OverlayLoader::IsLoaded());
+    }
+    // Inside the ranges the run goes on to the scene (here: not on this
+    // disc), and so does a network-mode page queued during the run, which the
+    // scene takes whatever it is (another opens no page).
+    for (const SceneRequest& request : {SceneRequest{15, {8, 0, 0}}, SceneRequest{1010, {0, 0, 0}}}) {
+        SceneManagerControl::Reset();
+        SceneManagerControl::Append(request);
+        const SceneRunResult r = RunScenes(SceneRequest{9001, {1, 0, 0}}, 0, nullptr);
+        EXPECT_EQ(r.stop, SceneRunResult::kSceneNotOnDisc) << request.sceneId << ": " << r.error;
+    }
+}
+
+// The runner's own check is asked before every scene, the first too; its
+// refusal ends the run before the scene's overlay is loaded.
+TEST_F(OverlayLoaderTest, TheOpenCheckIsAskedBeforeEveryScene) {
+    static std::vector<int32_t> asked;
+    asked.clear();
+    SceneRunControl::SetOpenCheck([](const SceneRequest& request, std::string* error) {
+        asked.push_back(request.sceneId);
+        if (request.sceneId != 9001) return true;
+        *error = "no scene 9001 today";
+        return false;
+    });
+    const SceneRunResult r = RunScenes(SceneRequest{9000, {1, 2, 0}}, 0, nullptr);
+    SceneRunControl::SetOpenCheck(nullptr);
+    EXPECT_EQ(asked, (std::vector<int32_t>{9000, 9001}));
+    EXPECT_EQ(r.stop, SceneRunResult::kRequestRefused);
+    EXPECT_EQ(r.error, "no scene 9001 today");
+    EXPECT_EQ(r.visited, (std::vector<int32_t>{9000}));
+    EXPECT_EQ(CountOps("TestOverlay::Construct"), 1u);
+}
+
 TEST_F(OverlayLoaderTest, SceneTableHoldsTheOverlaysOfHostcoreScenes) {
     struct Row {
         int32_t scene;

@@ -204,6 +204,20 @@ const BadCommandLine kBadCommandLines[] = {
     {"TargetBookVariantPastTheLast",
      {"--disc", "DISC", "--scene", "210", "2"},
      "scene argument 1: 2 is outside 0 to 1 for scene 210 (VARIANT: the book's variant, 0 or 1)"},
+    // An argument left out is 0, which a scene's range may not hold.
+    {"ArgumentLeftOutOutsideTheScenesRange",
+     {"--disc", "DISC", "--scene", "1010"},
+     "scene argument 1: 0 is outside 1 to 7 for scene 1010 (PAGE: the first sub-screen (1 to 7)); an argument left "
+     "out is 0"},
+    {"ThenArgumentLeftOutOutsideTheScenesRange",
+     {"--disc", "DISC", "--scene", "9000", "--then", "138"},
+     "--then argument 1: 0 is outside 1 to 2 for scene 138 (KIND: 1 host, 2 guest (with --adhoc)); an argument left "
+     "out is 0"},
+    // The request the run would refuse from scene 9000 (Runner,
+    // AQueuedRequestOutsideItsScenesRangeIsRefusedAsTheCommandLinesIs).
+    {"ThenArgumentAsAScenesRequest",
+     {"--disc", "DISC", "--scene", "9000", "--then", "9001", "4", "5000"},
+     "--then argument 2: 5000 is outside -1000 to 1000 for scene 9001 (FRAMES X Y: X -1000 to 1000)"},
     {"ThenArgumentOutsideItsRange",
      {"--disc", "DISC", "--scene", "9000", "--then", "152", "-1"},
      "--then argument 1: -1 is outside 0 to 2 for scene 152 (LIST: 0 to 2)"},
@@ -299,8 +313,7 @@ const BadCommandLine kBadCommandLines[] = {
      {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-digest", "a.jsonl"},
      "--trace-digest: 'a.jsonl' is written by another option too"},
     {"TraceDigestOverRecords",
-     {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--records-out", "r.json", "--trace-digest",
-      "r.json"},
+     {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--records-out", "r.json", "--trace-digest", "r.json"},
      "--trace-digest: 'r.json' is written by another option too"},
     {"TraceDigestTwice",
      {"--disc", "DISC", "--scene", "9000", "--trace", "a.jsonl", "--trace-digest", "d.txt", "--trace-digest",
@@ -448,6 +461,21 @@ TEST(Runner, TwoRunnersMeetOnAPortWithTheTokenOfTheirEnvironment) {
         EXPECT_EQ(r.err.find(token), std::string::npos) << r.err;
         for (const std::string& line : r.out) EXPECT_EQ(line.find(token), std::string::npos) << line;
     }
+}
+
+// A request a scene queues with a value its scene does not take is refused
+// as the command line refuses it: the run ends there with status 2 and says
+// which argument and what the scene takes.
+TEST(Runner, AQueuedRequestOutsideItsScenesRangeIsRefusedAsTheCommandLinesIs) {
+    // Scene 9000 {1, 4, 5000} queues 9001 {4, 5000} in front of 9000 {1}.
+    RunOutput r = RunHostcore({"--disc", overlay_test::TestDisc(), "--scene", "9000", "1", "4", "5000"});
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.err,
+              "hostcore: the request for scene 9001: argument 2: 5000 is outside -1000 to 1000 for scene 9001 (FRAMES "
+              "X Y: X -1000 to 1000)\n");
+    EXPECT_EQ(r.out, (std::vector<std::string>{
+                         "scene 9000 (testalpha) args 1 4 5000", "scene 9001 args 4 5000 0: refused",
+                         "end: 1 frames, 1 scenes, refused the request for scene 9001", "pending: 9000 (1 0 0)"}));
 }
 
 class RunnerCommandLine : public ::testing::TestWithParam<BadCommandLine> {};

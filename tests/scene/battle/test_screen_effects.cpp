@@ -137,7 +137,7 @@ TEST_F(ScreenEffectsTest, TheFlashShowsTheHitEffectInItsSecondFrameOnly) {
 // The overlay's update is the last of the scene's 3D work: it leaves the 2D
 // drawing state for the screens drawn after it.
 TEST_F(ScreenEffectsTest, TheOverlaysUpdateEndsInThe2DDrawingState) {
-    for (int state : {0, 4, 9}) Graphics::DisableState(state);
+    for (int state : {Graphics::kAlphaTest, Graphics::kBlending, Graphics::kTexturing}) Graphics::DisableState(state);
     for (int mode : {MatrixStack::kModel, MatrixStack::kView, MatrixStack::kProjection}) {
         MatrixStack::SetMode(mode);
         MatrixStack::Ortho(-5.0f, 5.0f, -5.0f, 5.0f, 1.0f, 2.0f);
@@ -154,7 +154,8 @@ TEST_F(ScreenEffectsTest, TheOverlaysUpdateEndsInThe2DDrawingState) {
         "Graphics::SetAmbientColor", "Graphics::SetLightingMode"};
     ASSERT_GE(ops.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(ops.end() - long(tail.size()), ops.end()), tail);
-    for (int state : {0, 4, 9}) EXPECT_TRUE(GraphicsControl::IsStateEnabled(state)) << state;
+    for (int state : {Graphics::kAlphaTest, Graphics::kBlending, Graphics::kTexturing})
+        EXPECT_TRUE(GraphicsControl::IsStateEnabled(state)) << state;
     const TraceRecord* blend = HostTrace::Last("Graphics::SetBlendFunc");
     EXPECT_EQ(blend->args[0].AsInt(), 0);  // add
     EXPECT_EQ(blend->args[1].AsInt(), 2);  // source alpha

@@ -10,6 +10,7 @@
 #include "host/Draw2D.h"
 #include "host/EditData.h"
 #include "host/GameData.h"
+#include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/MenuFrame.h"
 #include "host/MessageWindow.h"
@@ -21,6 +22,7 @@
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
@@ -837,6 +839,31 @@ TEST_F(Editor, TabsGoRoundBothWaysWithOneCueAndOneLeave) {
     EXPECT_EQ(Menu()->CurrentTab(), 0);
     EXPECT_EQ(SoundControl::MenuCues().size(), cues + 2);
     EXPECT_EQ(SoundControl::MenuCues().back(), EditMenuCoordinate::kTabCue);
+}
+
+// The tab's list is drawn under the stencil test, switched by its own render
+// state: the editor's frame never turns blending off with it.
+TEST_F(Editor, TheTabListsStencilTestLeavesBlendingAlone) {
+    SetCatalog(PlainParts());
+    Enter();
+    const size_t from = HostTrace::Calls().size();
+    Frames(1);
+    bool stencilOn = false;
+    int stencilDraws = 0;
+    for (size_t i = from; i < HostTrace::Calls().size(); ++i) {
+        const TraceRecord& r = HostTrace::Calls()[i];
+        const bool enable = r.op == "Graphics::EnableState", disable = r.op == "Graphics::DisableState";
+        if ((enable || disable) && r.args[0].AsInt() == Graphics::kStencilTest) stencilOn = enable;
+        if (disable) {
+            EXPECT_NE(r.args[0].AsInt(), Graphics::kBlending) << "record " << i;
+        }
+        if (r.op == "Graphics::SetStencilFunc") {
+            EXPECT_TRUE(stencilOn) << "record " << i;
+            ++stencilDraws;
+        }
+    }
+    EXPECT_GT(stencilDraws, 0);
+    EXPECT_FALSE(GraphicsControl::IsStateEnabled(Graphics::kStencilTest));
 }
 
 TEST_F(Editor, WithoutTheColourTabThereAreFourAndStatusIsLast) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/Csv.h"
+#include "host/Graphics.h"
+#include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/movie/MovieText.h"
@@ -103,6 +105,38 @@ TEST(SubtitleTable, LinesAreStackedFromTheBottomAndShareOneLeftEdge) {
     HostTrace::Reset();
     DrawSubtitle(&table, 10, 1, nullptr, nullptr, false);
     EXPECT_TRUE(DrawnLines().empty());
+}
+
+// The passes blend over the frame; afterwards blending and the stencil test
+// are off and the depth test on, each switched by its own render state.
+TEST(SubtitleTable, TheLayerBlendsItsPassesAndLeavesBlendingAndTheStencilTestOff) {
+    StandIn::Reset();
+    HostTrace::Reset();
+    SubtitleLayer::GetInstance().Setup(0x110000, 0, 1, 1);
+    CCsv table;
+    Parse(&table, "0,10,one line,\n");
+    Graphics::DisableState(Graphics::kBlending);
+    Graphics::EnableState(Graphics::kStencilTest);
+    Graphics::DisableState(Graphics::kDepthTest);
+    const size_t from = HostTrace::Calls().size();
+
+    DrawSubtitle(&table, 5, 1, nullptr, nullptr, true);
+    bool blendingAtFirstPass = false, sawPass = false;
+    bool blending = false;
+    for (size_t i = from; i < HostTrace::Calls().size(); ++i) {
+        const TraceRecord& r = HostTrace::Calls()[i];
+        const bool enable = r.op == "Graphics::EnableState", disable = r.op == "Graphics::DisableState";
+        if ((enable || disable) && r.args[0].AsInt() == Graphics::kBlending) blending = enable;
+        if (r.op == "Graphics::DrawSprite" && !sawPass) {
+            sawPass = true;
+            blendingAtFirstPass = blending;
+        }
+    }
+    ASSERT_TRUE(sawPass);
+    EXPECT_TRUE(blendingAtFirstPass);
+    EXPECT_FALSE(GraphicsControl::IsStateEnabled(Graphics::kBlending));
+    EXPECT_FALSE(GraphicsControl::IsStateEnabled(Graphics::kStencilTest));
+    EXPECT_TRUE(GraphicsControl::IsStateEnabled(Graphics::kDepthTest));
 }
 
 TEST(SubtitleTable, LongCellsAreCutAtACharacterBoundary) {

@@ -3,8 +3,9 @@
 
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
-#include "host/Pad.h"
+#include "host/Console.h"
 #include "host/NetState.h"
+#include "host/Pad.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "scene/title/TitleCommon.h"
@@ -115,6 +116,21 @@ TEST_F(NetLobbyTest, CrossWhileSearchingReturnsByTheReturnRequest) {
     EXPECT_EQ(manager->pendingP1, 2);
     EXPECT_EQ(manager->pendingP2, 1);
     EXPECT_FALSE(GetNetLink()->inUse);
+}
+
+// The return request comes from the network state, which a save restores:
+// one naming a state the title lacks is an error of the run, not a title
+// left without a state.
+TEST_F(NetLobbyTest, AReturnRequestNamingNoTitleStateIsAnError) {
+    Open();
+    const size_t errors = Console::Errors().size();
+    const SceneRequest nowhere = {0, {3, 0, 0}};
+    NetState::SetReturnRequest(NetStatePtr, 1, &nowhere);
+    Press(kPadCross);
+    EXPECT_FALSE(manager->IsRequestPending());
+    ASSERT_EQ(Console::Errors().size(), errors + 1);
+    EXPECT_NE(Console::Errors().back().find("return request 1 names title state 3"), std::string::npos)
+        << Console::Errors().back();
 }
 
 TEST_F(NetLobbyTest, ALobbyErrorShowsItsMessageAndResetsTheLobby) {

@@ -84,6 +84,36 @@ TEST_F(PremiumModeTest, CrossAsksBeforeGoingBackToThePressStartTitle) {
     EXPECT_EQ(manager->pendingId, kTitleStateTitle);
 }
 
+// On its way out (the closing message or the way back answered) the state
+// takes no cross: a question opened in the fade would outlive the state, and
+// its answer reached a listener whose list was gone.
+TEST_F(PremiumModeTest, CrossInTheFadeOutOpensNoQuestion) {
+    const struct {
+        const char* name;
+        int wanted;
+    } ways[] = {{"the closing message", kTitleStateMainMenu}, {"the way back", kTitleStateTitle}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Open();
+        if (way.wanted == kTitleStateMainMenu) {
+            Press(kPadCircle);
+            MessageWindowControl::Answer(0);  // take entry 0
+            MessageWindowControl::Answer(1);  // no save
+            EXPECT_EQ(MessageWindowControl::History().back().text, "TA1_0031");
+        } else {
+            Press(kPadCross);
+        }
+        MessageWindowControl::Answer(0);
+        ASSERT_EQ(manager->pendingId, way.wanted);
+        const size_t shown = MessageWindowControl::History().size();
+        for (int i = 0; i < 6 && manager->IsRequestPending(); ++i) Press(kPadCross);
+        EXPECT_EQ(MessageWindowControl::History().size(), shown) << MessageWindowControl::History().back().text;
+        ASSERT_TRUE(RunUntil([&] { return !manager->IsRequestPending(); }));
+        EXPECT_FALSE(MessageWindowControl::IsOpen());
+        manager->Shutdown();
+    }
+}
+
 class OptionTest : public TitleTest {};
 
 TEST_F(OptionTest, LeavingTheOptionsReturnsToTheOptionsItemOnceAndNotDuringTheFade) {

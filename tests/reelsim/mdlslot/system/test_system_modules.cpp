@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -281,22 +282,29 @@ TEST_F(MovieDiscTest, TheLogoAndTheDemosPlayWholeFromThePackedDiscAndTheDemosCyc
 }
 
 std::atomic<bool> g_released{false};
-std::atomic<bool> g_loaded{false};
+
+// Bank threads ended so far (the thread log is kept from test to test).
+size_t WarningBankThreadEnds() {
+    const std::vector<std::string> log = console::control::ThreadLog();
+    return size_t(std::count(log.begin(), log.end(), std::string("end sound bank read")));
+}
 
 // The pad's reads pace the bank thread: after `reads` reads the hook lets the
 // banks load (`waitForBanks`: and waits until they are in), then gives the
 // warning 20000 more reads, whose end makes the program inactive.
 void BanksAfter(int reads, bool waitForBanks) {
     g_released = false;
-    g_loaded = false;
     static bool wait;
+    static size_t endsBefore;
     wait = waitForBanks;
+    endsBefore = WarningBankThreadEnds();
     console::control::SetPadScriptUsedUp([] {
         if (!g_released) {
             g_released = true;
-            while (wait && !g_loaded) std::this_thread::yield();
-            // The flag the module polls is stored just after the loader returns.
-            if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // The flag the module polls is stored after the loader returns,
+            // before the bank thread ends: its end is what is waited for.
+            while (wait && WarningBankThreadEnds() == endsBefore)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             console::control::SetPadScript(std::vector<uint32_t>(20000, 0));
             return;
         }
@@ -306,7 +314,6 @@ void BanksAfter(int reads, bool waitForBanks) {
     mdlWarningSetBankLoader([] {
         // A blank at a time: a vertical blank comes only once this thread waits.
         while (!g_released && !SystemModuleTest::g_usedUp) console::DisplayWaitVblank();
-        g_loaded = true;
     });
     console::control::SetPadScript(std::vector<uint32_t>(size_t(reads), 0));
 }

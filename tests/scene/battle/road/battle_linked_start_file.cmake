@@ -1,14 +1,22 @@
-# Two linked runners asked to open the battle on a start file that sets up a
-# fight for one machine: each refuses at once (exit 2, the start file named)
-# and plays nothing, instead of fighting alone and then waiting at the
-# fight's end for a word the other never sends.
+# Two linked runners asked to play a fight set up for one machine: each
+# refuses it (exit 2, saying which fight) and plays no fight, instead of
+# fighting alone and then waiting at the fight's end for a word the other
+# never sends. However the battle is reached, the refusal is the same.
 #
-#   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P battle_linked_start_file.cmake
+#   cmake -DHOSTCORE=<exe> -DSAVEGAME=<exe> -DDISC=<dir> -DSRC=<dir> -DOUT=<dir> -P battle_linked_start_file.cmake
 #
-# Cases: the sample disc's own start file (<adhoc>0</adhoc>), and the linked
-# duel's start file without its <adhoc> line (a file that does not ask says no).
+# Cases (name, then the scene and the runners' own arguments):
+# - disc: the battle opened first on the sample disc's own start file
+#   (<adhoc>0</adhoc>): refused before the runners link, with nothing played;
+# - unasked: the linked duel's start file without its <adhoc> line (a file
+#   that does not ask says no), likewise;
+# - then: the battle queued behind a movie (--then 2) on the disc's start
+#   file: the movie plays, the battle's request is refused;
+# - set_up: a game whose battle set-up record holds a fight for one machine
+#   (request valid, ad hoc byte 0), with the linked duel's start file given:
+#   the fight the game set up is the battle's, and it is refused.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
-road_require(battle_linked_start_file.cmake HOSTCORE DISC SRC OUT)
+road_require(battle_linked_start_file.cmake HOSTCORE SAVEGAME DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 
@@ -18,13 +26,28 @@ if(unasked_text STREQUAL duel_text)
   message(FATAL_ERROR "the duel's start file has no <adhoc>1</adhoc> line to leave out")
 endif()
 file(WRITE ${OUT}/unasked_start_info.xml "${unasked_text}")
+file(WRITE ${OUT}/one_machine.txt "# A street fight the game set up for one machine.\nBattleSetup@0:u8 = 1\nBattleSetup.battle_id = 11000\n")
+execute_process(COMMAND ${SAVEGAME} ${OUT}/one_machine.txt ${OUT}/one_machine.sav RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "savegame could not make the game with a fight for one machine")
+endif()
 
-foreach(case "disc" "unasked")
-  set(start)
+set(start_file_refused "hostcore: --adhoc: the fight of the start file config/start_info.xml is for one machine")
+foreach(case "disc" "unasked" "then" "set_up")
+  set(run --scene 2)
+  set(played "")
+  set(why "${start_file_refused}")
   if(case STREQUAL "unasked")
-    set(start --disc-file config/start_info.xml=${OUT}/unasked_start_info.xml)
+    list(APPEND run --disc-file config/start_info.xml=${OUT}/unasked_start_info.xml)
+  elseif(case STREQUAL "then")
+    # A movie number the list lacks: the movie scene ends at once.
+    set(run --scene 200 150 --then 2)
+    set(played "^scene 200 \\(movie\\) args 150 0 0\n(.*\n)?scene 2 args 0 0 0: refused\n")
+  elseif(case STREQUAL "set_up")
+    list(APPEND run --load ${OUT}/one_machine.sav --disc-file config/start_info.xml=${SRC}/duel_start_info.xml)
+    set(why "hostcore: --adhoc: the fight the game set up \\(battle 11000\\) is for one machine")
   endif()
-  set(common --disc ${DISC} ${start} --scene 2 --frames 3000 --verbose)
+  set(common --disc ${DISC} ${run} --frames 3000 --verbose)
   road_link_token()
   execute_process(
     COMMAND sh -c "exec \"$0\" \"$@\" > '${OUT}/${case}_0.out' 2> '${OUT}/${case}_0.err'" ${HOSTCORE} ${common}
@@ -38,11 +61,15 @@ foreach(case "disc" "unasked")
     if(NOT codes STREQUAL "2;2")
       message(FATAL_ERROR "${case}: the runners exited with ${codes} (want 2;2):\n${out}\n${err}")
     endif()
-    if(NOT err MATCHES "hostcore: --adhoc: the fight of the start file config/start_info.xml is for one machine")
+    if(NOT err MATCHES "${why}")
       message(FATAL_ERROR "${case}: runner ${id} did not say why it refused:\n${err}")
     endif()
-    if(NOT out STREQUAL "")
-      message(FATAL_ERROR "${case}: runner ${id} played before it refused:\n${out}")
+    if(played STREQUAL "")
+      if(NOT out STREQUAL "")
+        message(FATAL_ERROR "${case}: runner ${id} played before it refused:\n${out}")
+      endif()
+    elseif(NOT out MATCHES "${played}" OR out MATCHES "\\(battle\\)")
+      message(FATAL_ERROR "${case}: runner ${id} did not refuse the battle's request after the movie:\n${out}")
     endif()
   endforeach()
 endforeach()

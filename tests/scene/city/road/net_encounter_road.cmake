@@ -17,7 +17,11 @@
 # frame, and the fight's end hands back to the network mode: both enter the
 # network town again. Both runners' exchanged input and shared records agree.
 # With SKEW, runner LATE (1 when not given) taps through the result screen
-# SKEW frames after the other, which waits for it in its town.
+# SKEW frames after the other, which waits for it in its town. Back in the
+# street, the mission lets its enemy out again; when it touches runner 0's
+# player before a late runner 1 is back (SKEW 300), runner 0's session holds
+# that fight until runner 1's town is there to be told of it, and both go
+# into it together.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_encounter_road.cmake HOSTCORE DISC OUT PAD)
 file(REMOVE_RECURSE ${OUT})
@@ -36,10 +40,26 @@ road_run_linked(encounter RECORDS
   CALLS NetMission::ChooseEncounter,EnemyTable::Find,BattleRequest::Setup,SceneManager::BeginLoading,NetCityLink::StartBattleWith,NetBattleControl::PrepareTownFight
   RUNNER0 ${common} --pad ${pad0} RUNNER1 ${common} --pad ${pad1})
 foreach(runner 0 1)
-  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\nend: ${frames} frames, 3 scenes")
+  if(NOT out${runner} MATCHES "^scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 1 \\(city\\) args 0 0 0\n(scene 2 \\(battle\\) args 0 0 0\n)?end: ${frames} frames, [34] scenes")
     message(FATAL_ERROR "runner ${runner} did not go from the town to the fight and back:\n${out${runner}}")
   endif()
+  string(REGEX MATCHALL "scene [0-9]+ [^\n]*" went${runner} "${out${runner}}")
 endforeach()
+if(NOT went0 STREQUAL went1)
+  message(FATAL_ERROR "the runners went different ways:\n${out0}\n${out1}")
+endif()
+# The second meeting, on time or held for the late runner: both fight it.
+list(LENGTH went0 scene_count)
+if(scene_count EQUAL 4)
+  file(STRINGS ${OUT}/encounter_0.jsonl second REGEX "\"op\":\"(CityState::Enter|NetSession::(FightHeld|TakeTownFight))\"")
+  list(SUBLIST second 2 -1 second)
+  set(took "\"op\":\"NetSession::TakeTownFight\",\"args\":\\[805,4001\\]")
+  if(SKEW GREATER_EQUAL 300)
+    road_expect_in_order(second "runner 0's second meeting" "\"op\":\"NetSession::FightHeld\",\"args\":\\[1,805,4001\\]" "${took}")
+  else()
+    road_expect_in_order(second "runner 0's second meeting" "${took}")
+  endif()
+endif()
 
 # Runner 0 meets the mission's enemy and hands its fight to the session;
 # runner 1 meets none and takes the fight runner 0's session told it of.
