@@ -185,8 +185,17 @@ int DeleteSemaphore(int id) {
 int WaitSemaphore(int id, int count, const void*) {
     auto slot = FindSema(id);
     if (!slot) return kErrorUnknownId;
-    SetBlocked(true);
     std::unique_lock<std::mutex> guard(slot->lock);
+    // A free semaphore is taken without blocking: a thread marked blocked for
+    // it would let the vblank wait stop waiting for a thread that is only
+    // slow to be scheduled.
+    if (!slot->deleted && slot->count >= count) {
+        slot->count -= count;
+        return 0;
+    }
+    guard.unlock();
+    SetBlocked(true);
+    guard.lock();
     slot->changed.wait(guard, [&] { return slot->deleted || slot->count >= count; });
     const bool deleted = slot->deleted;
     if (!deleted) slot->count -= count;
@@ -219,7 +228,9 @@ int LiveSemaphores() {
     return int(g_semas.size());
 }
 
-void SettleThreads() {
+void SettleThreads() { SettleThreads(kSettlePasses); }
+
+void SettleThreads(unsigned passes) {
     std::vector<std::shared_ptr<ThreadSlot>> slots;
     {
         std::lock_guard<std::mutex> guard(g_kernelLock);
@@ -232,7 +243,7 @@ void SettleThreads() {
     g_passChanged.wait_for(guard, kSettleLimit, [&] {
         for (size_t i = 0; i < slots.size(); ++i) {
             const ThreadSlot& t = *slots[i];
-            if (t.running && !t.blocked && t.passes - start[i] < kSettlePasses) return false;
+            if (t.running && !t.blocked && t.passes - start[i] < passes) return false;
         }
         return true;
     });

@@ -106,7 +106,20 @@ namespace NetExchange {
 // (a peer that has gone is not waited for).
 bool HasRecords() {
     MemberConsole& c = Me();
-    if (g_group.linked && c.running) AdhocSocketControl::CatchUp();
+    if (g_group.linked && c.running) {
+        AdhocSocketControl::CatchUp();
+        // Once every peer has left, no record comes in to hand the frame
+        // over: the exchange goes on with the own record alone, so that the
+        // game sees who left and stops waiting for their packets.
+        bool peersGone = c.sent;
+        for (int m = 0; m < g_group.consoles; ++m)
+            if (m != c.member && !g_group.gone[m]) peersGone = false;
+        if (peersGone) {
+            std::memcpy(c.inbox[c.member], c.outbox, static_cast<size_t>(c.record_size));
+            c.received[c.member] = true;
+            c.has_records = true;
+        }
+    }
     return HOST_RETURN(c.has_records);
 }
 

@@ -9,4 +9,6 @@ int ThreadsStarted();
 // The vblank wait's share for the other threads: returns once every running
 // thread has done a few passes of its loop or is blocked (bounded).
 void SettleThreads();
+// The same with `passes` passes a thread: a frame's own vblank wait.
+void SettleThreads(unsigned passes);
 }  // namespace KernelControl

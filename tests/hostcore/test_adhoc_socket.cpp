@@ -606,7 +606,13 @@ TEST_F(AdhocSocketTest, APeerLeavingTheExchangeIsSeenAsALeftMember) {
     const uint8_t own[LinkedExchange::kSize] = {};
     GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 1);
     link.Send(std::string("\x03", 1));
-    NetExchange::HasRecords();  // takes in what came
+    // Every frame from then on hands the own record over alone: a game
+    // waiting for records would never learn who left.
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_TRUE(NetExchange::HasRecords()) << "frame " << frame;
+        EXPECT_NE(NetExchange::Record(0), nullptr);
+        GetNetGameState()->SendRecord(own, LinkedExchange::kSize, 0, 0);
+    }
     EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
     EXPECT_FALSE(NetLink::HasError());
 }

@@ -133,6 +133,10 @@ MergeWork* PopuphdmergeStart() {
     hdListReload();
     w->current = s->openEntry;
     // The image only fills the current hall's size, record count and name.
+    // The hall is handed to the image alone: left in the store, a later data
+    // link would send it instead of the hall chosen then, or read it after
+    // the editor deleted it.
+    HallEntry* handed = s->popupHall;
     s->popupHall = w->current;
     if (uint8_t* image = w->current ? utlSavePackWriteOneHall(s, &w->imageSize) : nullptr) {
         w->records = w->current ? ReadU32LE(w->current->block + kHbRecords) : 0;
@@ -140,6 +144,7 @@ MergeWork* PopuphdmergeStart() {
         w->name[kNameMaxChars] = 0;
         utlSavePackFree(image);
     }
+    s->popupHall = handed;
     const FileEntry& f = hdModuleGet()->files[kFileMerge];
     if (f.data) {
         static const char* const kTexts[] = {"name", "date"};

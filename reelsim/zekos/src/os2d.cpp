@@ -430,6 +430,19 @@ void os2dRemovePrim(Os2dPrim* prim) {
     prim->flags |= kPrimNotEntered;
 }
 
+void os2dRemovePrimsIn(const void* block, uint32_t size) {
+    if (!g_work || !block) return;
+    const auto lo = reinterpret_cast<uintptr_t>(block);
+    for (ListNode* gn = g_work->groups.head.next; osListIsData(gn); gn = gn->next) {
+        auto* g = reinterpret_cast<Os2dGroup*>(gn);
+        for (ListNode* pn = g->prims.head.next; osListIsData(pn);) {
+            ListNode* next = pn->next;
+            if (reinterpret_cast<uintptr_t>(pn) - lo < size) os2dRemovePrim(reinterpret_cast<Os2dPrim*>(pn));
+            pn = next;
+        }
+    }
+}
+
 void os2dSetPrimFlags(Os2dPrim* prim, uint32_t bits) {
     if (prim) prim->flags |= bits;
 }

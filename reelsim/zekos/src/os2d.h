@@ -96,6 +96,9 @@ void os2dInitPrim(Os2dPrim* prim, uint32_t type);
 void os2dInitTexture(Os2dTexture* texture);
 void os2dEntryPrim(Os2dGroup* group, Os2dPrim* prim);
 void os2dRemovePrim(Os2dPrim* prim);
+// Unlinks every primitive lying in [block, block + size): an owner calls it
+// before freeing records that may still wait in a group for this frame's draw.
+void os2dRemovePrimsIn(const void* block, uint32_t size);
 void os2dSetPrimFlags(Os2dPrim* prim, uint32_t bits);
 uint8_t* os2dMakeSpriteVertex(const Os2dSprite* prim, uint8_t* buffer);
 void os2dDitherOn();

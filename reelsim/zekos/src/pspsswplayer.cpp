@@ -225,7 +225,12 @@ int sswPlayerRelease(SswPlayer* p) {
         sswMovieRelease(p->movie);
         Free(p->memoryKind, p->movie);
     }
-    for (int i = 0; i < 2; ++i) Free(p->memoryKind, p->buffers[i]), p->buffers[i] = nullptr;
+    // A screen closed after this frame's update drew it still has primitives
+    // waiting in its group for the frame's draw: they go with their buffers.
+    for (int i = 0; i < 2; ++i) {
+        if (p->buffers[i]) os2dRemovePrimsIn(p->buffers[i], p->bufferSize);
+        Free(p->memoryKind, p->buffers[i]), p->buffers[i] = nullptr;
+    }
     Free(p->memoryKind, p->textures);
     p->movie = nullptr;
     p->textures = nullptr;

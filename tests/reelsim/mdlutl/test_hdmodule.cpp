@@ -12,6 +12,7 @@
 #include "mdlutl/src/mdlutlhdstates.h"
 #include "mdlutl/src/popuphdmerge.h"
 #include "mdlutl/src/utlpopup.h"
+#include "mdlutl/src/utlsavepack.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/osmem.h"
@@ -329,6 +330,38 @@ TEST_F(HallModuleTest, AMergeShowsTheMergedHallAndItsSaveStoresIt) {
         EXPECT_EQ(ReadU32LE(stored->block + kHallHeaderSize + 10) & 0x3FFF, c.games) << c.name;
         End();
     }
+}
+
+// A merge backed out of hands no hall on: the data link started next from
+// the list sends the hall chosen then (the editor may since have deleted the
+// merge's hall).
+TEST_F(HallModuleTest, AfterAMergeTheDataLinkSendsTheHallChosenThen) {
+    Start(hdStateTable());
+    Frames(40);
+    HallEntry* merged = AddHallWithDay(&m->store, 2, 2, 0x111, 200);
+    HallEntry* chosen = AddHallWithDay(&m->store, 5, 0, 0x111, 100);
+    ASSERT_TRUE(merged && chosen);
+    m->store.popupHall = chosen;
+    uint32_t chosenSize = 0;
+    utlSavePackFree(utlSavePackWriteOneHall(&m->store, &chosenSize));
+    m->store.popupHall = nullptr;
+    m->store.openEntry = merged;
+    utlPopupQueue(15, 0, 0);
+    Frames(2);
+    ASSERT_EQ(popHallMergeState(), kMergeChoose);
+    Tap(kPadCross);
+    Frames(40);
+    ASSERT_EQ(popHallMergeState(), -1);
+    EXPECT_EQ(m->store.popupHall, nullptr);
+    // The link writes the image it offers first (here it ends there: the
+    // fixture's disc has no link screens).
+    m->store.openEntry = chosen;
+    m->store.imageSize = 0;
+    utlPopupQueue(7, 0, 0);
+    Frames(2);
+    EXPECT_EQ(m->store.imageSize, chosenSize);
+    EXPECT_NE(chosenSize, 0u);
+    End();
 }
 
 TEST_F(HallModuleTest, TheMergeShowsTheDateOnlyOfAHallInList2) {

@@ -474,6 +474,30 @@ TEST_F(SswDrawTest, TexturedFansOverflowingTheTextureCacheAreCutIntoStrips) {
     }
 }
 
+// A player released in the frame it drew (a screen a pop-up closes) takes
+// its primitives out of the group before the draw: only the other player's
+// stay, and the frame's draw reads nothing freed.
+TEST_F(SswDrawTest, AReleasedPlayerTakesWhatItDrewOutOfItsGroup) {
+    const std::string shape =
+        std::string(kHead) + "shape 1\n prim 0x50\n  vertex 0 0\n  vertex 20 0\n  vertex 0 20\nend\nplace 1 1\nframe\n";
+    std::vector<uint8_t> otherData = Compile(shape);
+    SswPlayer other{};
+    ASSERT_EQ(sswPlayerCreate(&other, otherData.data(), uint32_t(otherData.size()), 0, group), 1);
+    ASSERT_TRUE(Create(shape));
+    sswPlayerUpdate(&other, 1, 0);
+    // Two updates before a draw: both of the player's buffers hold entered primitives.
+    sswPlayerUpdate(&player, 1, 0);
+    sswPlayerUpdate(&player, 1, -1);
+    ASSERT_EQ(Prims(group).prims.size(), 3u);
+    sswPlayerRelease(&player);
+    DrawnPrims d = Prims(group);
+    ASSERT_EQ(d.prims.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(d.prims[0]), other.buffers[0]);
+    os2dDraw();
+    EXPECT_TRUE(Prims(group).prims.empty());
+    sswPlayerRelease(&other);
+}
+
 TEST_F(SswDrawTest, BadPrimitivesAreRefusedAndTheRestDrawn) {
     ASSERT_TRUE(Create(std::string(kHead) +
                        "texture pattern 16 16 4\n"

@@ -96,6 +96,44 @@ TEST_F(ScreenTest, QuitClosesAScreenOrStopsAKeptOne) {
     EXPECT_FALSE(utlSswIsIdle(&kept));
 }
 
+// A pop-up ends after the frame's update drew its screen and closes it
+// before the frame's draw: the screen's primitives leave the draw group with
+// it; the screen still open draws as before.
+TEST_F(ScreenTest, AScreenClosedAfterTheUpdateDrewItLeavesNothingToDraw) {
+    const char* shape =
+        "movie version 6 rate 60\nshape 1\n prim 0x50\n  vertex 0 0\n  vertex 20 0\n  vertex 0 20\nend\n"
+        "place 1 1\nframe\n";
+    Os2dGroup* group = os2dCreateGroup(1, 0);
+    ASSERT_TRUE(os2dAddGroup(group));
+    auto listed = [group] {
+        std::vector<const Os2dPrim*> out;
+        for (ListNode* n = group->prims.head.next; osListIsData(n); n = n->next)
+            out.push_back(reinterpret_cast<const Os2dPrim*>(n));
+        return out;
+    };
+    const auto& m = Movie(shape);
+    for (SswScreen* s : {&a, &b}) {
+        std::memset(static_cast<void*>(s), 0, sizeof *s);
+        ASSERT_EQ(utlSswOpen(s, m.data(), uint32_t(m.size()), s == &a ? "a" : "b", kSswReqPlay, 0, 0, group, 0), 1);
+    }
+    utlSswUpdate();
+    ASSERT_EQ(listed().size(), 2u);
+    utlSswClose(&b);
+    ASSERT_EQ(listed().size(), 1u);
+    const auto* left = reinterpret_cast<const uint8_t*>(listed()[0]);
+    EXPECT_TRUE(left == a.player.buffers[0] || left == a.player.buffers[1]);
+    os2dDraw();
+    EXPECT_TRUE(listed().empty());
+    // The same through a group close.
+    utlSswUpdate();
+    ASSERT_EQ(listed().size(), 1u);
+    utlSswSetGroupMask(&a, 4, 0);
+    utlSswCloseGroup(4);
+    EXPECT_TRUE(listed().empty());
+    os2dRemoveGroup(group);
+    os2dDeleteGroup(group);
+}
+
 TEST_F(ScreenTest, KeysReachOnlyAFocusedInputScreenButContinueKeysReachAnyScreen) {
     // The key-down handler reports the key as a command.
     const std::string keyed =

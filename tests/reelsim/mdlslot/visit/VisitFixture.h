@@ -57,11 +57,14 @@ protected:
         return v;
     }
 public:
-    // One frame of the windows alone: pad, update, draw.
+    // One frame of the windows alone: pad, update, draw. The frame's 2D draw
+    // lets go of what the windows entered before their next draw fills the
+    // same buffer again.
     static int32_t WindowFrame() {
         osPadUpdate();
         const int32_t s = mdlInfoUpdate();
         mdlInfoDraw();
+        os2dDraw();
         return s;
     }
 

@@ -44,6 +44,7 @@ protected:
         osPadUpdate();
         const int32_t r = mdlSlotStep();
         mdlInfoDraw();
+        os2dDraw();
         mdlSlotReadStick();
         return r;
     }
