@@ -64,6 +64,7 @@ void MoviePlayer::Open(int packets, int pictureOffset) {
     currentEntry_ = 0;
     queueEditing_ = false;
     firstEntryVersion_ = openedVersion_ = 0;
+    endedByFailedOpen_ = false;
 }
 
 bool MoviePlayer::InitDecoder(int packets) {
@@ -189,6 +190,7 @@ void MoviePlayer::Start(int chunkPackets) {
             return;
         }
         openedVersion_ = firstEntryVersion_;
+        endedByFailedOpen_ = false;
         queue_[0].startStamp = info_.startStamp;
         queue_[0].endStamp = info_.endStamp;
         info_.currentStamp = info_.startStamp;
@@ -551,6 +553,7 @@ void MoviePlayer::SwitchToNextEntry() {
         if (!OpenEntry(entry)) {
             failedPath_.assign(entry.path, entry.path + std::strlen(entry.path) + 1);
             mode_ = requestedMode_ = kEnded;
+            endedByFailedOpen_ = true;
             return;
         }
         entry.startStamp = info_.startStamp;
@@ -570,6 +573,13 @@ void MoviePlayer::ApplyModeRequest() {
         const bool stale = mode_ == kStopped && isPlaying_ && !queueEditing_ && !queue_.empty() &&
                            openedVersion_ != firstEntryVersion_;
         if (mode_ == req && !stale) return;
+        // A file that did not open ended playback with nothing left to read:
+        // a play or pause request racing that end would wait for units forever.
+        // Only a rewind leaves it.
+        if (mode_ == kEnded && endedByFailedOpen_ && req != kStopped) {
+            requestedMode_ = kEnded;
+            return;
+        }
         if (mode_ == kPaused && req == kStopped) {
             requestedMode_ = req = kPlay;  // a rewind asked while paused resumes instead
         }
@@ -612,9 +622,11 @@ void MoviePlayer::ApplyModeRequest() {
         if (!opened) {
             if (!queue_.empty()) failedPath_.assign(queue_[0].path, queue_[0].path + std::strlen(queue_[0].path) + 1);
             mode_ = requestedMode_ = kEnded;
+            endedByFailedOpen_ = true;
             control_.busy = false;
             return;
         }
+        endedByFailedOpen_ = false;
         RegisterStreams(queue_[0]);
         queue_[0].startStamp = info_.startStamp;
         queue_[0].endStamp = info_.endStamp;

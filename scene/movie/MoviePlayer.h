@@ -152,6 +152,7 @@ private:
     bool queueEditing_ = false;       // from ClearQueue to the next Start
     uint32_t firstEntryVersion_ = 0;  // changes whenever entry 0 may have changed
     uint32_t openedVersion_ = 0;      // firstEntryVersion_ when entry 0 was last opened
+    bool endedByFailedOpen_ = false;  // kEnded because a queued file did not open
     std::vector<char> failedPath_;    // a file the control thread could not open, reported by DecodeFrame
 };
 

@@ -112,16 +112,28 @@ TEST_F(PlayerTest, StampsDriveTheClockAcrossQueuedFiles) {
     EXPECT_EQ(player_.DecodeFrame(1), 1);
 }
 
+// The scene's play request may come before or after the control thread finds
+// the next file missing: either way playback ends and stays ended.
 TEST_F(PlayerTest, NextFileThatDoesNotOpenEndsPlayback) {
-    Play({WriteMovie("a.pmf", "pictures 2\n")});
-    player_.Close();
-    player_.Open(1024, 0x154000);
-    player_.Enqueue("disc0:/PSP_GAME/USRDIR/psmf/a.pmf", 0, -1, -1);
-    player_.Enqueue("disc0:/PSP_GAME/USRDIR/psmf/gone.pmf", 0, -1, -1);
-    player_.Start(kChunk);
-    player_.SetMode(MoviePlayer::kPlay);
-    EXPECT_TRUE(WaitFor([&] { return player_.IsFinished(); }));
-    EXPECT_EQ(player_.DecodeFrame(1), 1);
+    for (bool playAfterTheEnd : {false, true}) {
+        SCOPED_TRACE(playAfterTheEnd);
+        Play({WriteMovie("a.pmf", "pictures 2\n")});
+        player_.Close();
+        player_.Open(1024, 0x154000);
+        player_.Enqueue("disc0:/PSP_GAME/USRDIR/psmf/a.pmf", 0, -1, -1);
+        player_.Enqueue("disc0:/PSP_GAME/USRDIR/psmf/gone.pmf", 0, -1, -1);
+        player_.Start(kChunk);
+        if (playAfterTheEnd) {
+            ASSERT_TRUE(WaitFor([&] { return player_.IsFinished(); }));
+        }
+        player_.SetMode(MoviePlayer::kPlay);
+        EXPECT_TRUE(WaitFor([&] { return player_.IsFinished(); }));
+        // Passes of the control thread with the request pending.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(player_.IsFinished());
+        EXPECT_EQ(player_.DecodeFrame(1), 1);
+        player_.Close();
+    }
 }
 
 TEST_F(PlayerTest, RewindWhilePausedResumesInstead) {
