@@ -42,9 +42,9 @@
 //   disc: <overlay>: <console line>
 //
 // with one "disc:" line for each console line that tells of something the
-// sample disc lacks, after the overlay of the scene that printed it: a text ("MessageTable: no text for ...") or a resource
-// a scene loaded incomplete ("... incomplete"), with or without --verbose
-// (a run that hands over to the simulator prints its own before it goes).
+// sample disc lacks, after the overlay of the scene that printed it: a text ("MessageTable: no text for ...") or a
+// resource a scene loaded incomplete ("... incomplete"), with or without --verbose (a run that hands over to the
+// simulator prints its own before it goes).
 //
 // where the run ends with "no scene left", "stopped at the frame limit (the
 // scene had not ended)", "stopped at the frame limit (before the next scene)"
@@ -208,17 +208,17 @@ struct Options {
     uint64_t traceLimit = 0;  // 0: the trace's default
     bool verbose = false;
     bool noTrace = false;
-    bool traceEvents = false;  // `trace` takes the events only
+    bool traceEvents = false;             // `trace` takes the events only
     std::vector<std::string> traceCalls;  // ...and the lines of these host operations
     std::string traceDigest;
     int adhocOwn = -1, adhocPeer = -1, adhocPort = 0;
     bool adhoc = false;
     std::string adhocName;  // the link's name in place of a port
     std::string townPeers;
-    uint32_t firstFrame = 0;  // a return boot's: the frame after the hand-over's
+    uint32_t firstFrame = 0;    // a return boot's: the frame after the hand-over's
     bool framesUsedUp = false;  // a return boot's: the simulator's visit used up the run's frames
-    int32_t stopAt = 0;       // --stop-at, passed on to a return boot
-    bool quietScenes = false;  // --verbose without the scenes' own console lines
+    int32_t stopAt = 0;         // --stop-at, passed on to a return boot
+    bool quietScenes = false;   // --verbose without the scenes' own console lines
     uint32_t scenesBefore = 0;  // a return boot's: the scenes the run opened before the hand-over
     RoadControls::Options road;
 };
@@ -308,13 +308,13 @@ std::string ParseRequest(const std::string& opt, const char* value, cli::Rest& r
         const SceneTableEntry::Range& range = entry->ranges[count];
         if (checked && (out->arg[count] < range.low || out->arg[count] > range.high))
             return which + ": " + arg + " is outside " + std::to_string(range.low) + " to " +
-                   std::to_string(range.high) + " for scene " + std::to_string(out->sceneId) + " (" +
-                   entry->arguments + ")";
+                   std::to_string(range.high) + " for scene " + std::to_string(out->sceneId) + " (" + entry->arguments +
+                   ")";
         const int32_t* const values = entry->firstValues;
         if (checked && count == 0 && values &&
             std::find(values, values + entry->firstValueCount, out->arg[0]) == values + entry->firstValueCount)
-            return which + ": " + arg + " is not one of the values scene " + std::to_string(out->sceneId) +
-                   " takes (" + entry->arguments + ")";
+            return which + ": " + arg + " is not one of the values scene " + std::to_string(out->sceneId) + " takes (" +
+                   entry->arguments + ")";
         ++count;
     }
     // An argument left out is 0, which the scene must take as well: the same
@@ -338,15 +338,14 @@ void ListScenes() {
 
 // Returns 0 to run, -1 after --help or --list-scenes (exit 0), or the exit status.
 int ParseCommandLine(int argc, char** argv, Options* o) {
-    bool havePad = false, haveTrace = false, haveSave = false, haveLoad = false,
-         haveRecordsOut = false, haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false,
-         listScenes = false;
+    bool havePad = false, haveTrace = false, haveSave = false, haveLoad = false, haveRecordsOut = false,
+         haveTraceEvents = false, haveTraceCalls = false, haveTraceDigest = false, listScenes = false;
     // The options given once.
     std::vector<std::string> seen;
     const auto take = [&](const cli::Option& option, const char* value, cli::Rest& rest) -> std::string {
         const std::string opt = std::string("--") + option.name;
-        const bool repeatable = opt == "--then" || opt == "--disc-file" || opt == "--records-at" ||
-                                opt == "--keyboard" || !option.value;
+        const bool repeatable =
+            opt == "--then" || opt == "--disc-file" || opt == "--records-at" || opt == "--keyboard" || !option.value;
         if (!repeatable) {
             if (std::find(seen.begin(), seen.end(), opt) != seen.end()) return opt + " given twice";
             seen.push_back(opt);
@@ -370,7 +369,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
                 !ParseInt32(text.substr(c1 + 1, c2 - c1 - 1).c_str(), &peer) ||
                 (!named && !ParseInt32(where.c_str(), &port)) || own < 0 || own > 1 || peer < 0 || peer > 1 ||
                 own == peer || (!named && (port < 1 || port > 65535)))
-                return "--adhoc: '" + text + "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)";
+                return "--adhoc: '" + text +
+                       "' is not OWN:PEER:PORT or OWN:PEER:@NAME (ids 0 and 1, a port or a link name)";
             o->adhoc = true;
             o->adhocOwn = own;
             o->adhocPeer = peer;
@@ -391,7 +391,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             const char* path = rest.Next();
             if (!path) return opt + " needs a frame and a file";
             if (!ParseInt32(value, &n) || n < 1 || uint32_t(n) > kMaxFrames)
-                return "--records-at: '" + std::string(value) + "' is not a frame (1 to " + std::to_string(kMaxFrames) + ")";
+                return "--records-at: '" + std::string(value) + "' is not a frame (1 to " + std::to_string(kMaxFrames) +
+                       ")";
             o->road.recordsAt.push_back({uint32_t(n), path});
         } else if (opt == "--then") {
             SceneRequest request;
@@ -440,7 +441,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
             int32_t n;
             if (!ParseInt32(value, &n) || n < ThinkPaceControl::kLeast || n > ThinkPaceControl::kMost)
                 return "--think-share: '" + std::string(value) + "' is not a share of steps (" +
-                       std::to_string(ThinkPaceControl::kLeast) + " to " + std::to_string(ThinkPaceControl::kMost) + ")";
+                       std::to_string(ThinkPaceControl::kLeast) + " to " + std::to_string(ThinkPaceControl::kMost) +
+                       ")";
             o->road.thinkShare = n;
         } else if (opt == "--debug-level") {
             int32_t n;
@@ -500,7 +502,8 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     if (haveRecordsOut) outputs.push_back(o->road.recordsOut);
     if (haveTrace) outputs.push_back(o->trace);
     if (haveTraceDigest) {
-        if (!OutputFile::AllowedInPlace(o->traceDigest, inputs, &why)) return CommandLineError("--trace-digest: " + why);
+        if (!OutputFile::AllowedInPlace(o->traceDigest, inputs, &why))
+            return CommandLineError("--trace-digest: " + why);
         if (std::find(outputs.begin(), outputs.end(), o->traceDigest) != outputs.end())
             return CommandLineError("--trace-digest: '" + o->traceDigest + "' is written by another option too");
         outputs.push_back(o->traceDigest);
@@ -596,7 +599,8 @@ bool LoadTownPeers(const std::string& path, std::string* error) {
     std::string text;
     char buffer[65536];
     size_t got = 0;
-    while (f && text.size() <= kMaxPeersFile && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    while (f && text.size() <= kMaxPeersFile && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, got);
     const bool failed = !f || std::ferror(f) != 0;
     if (f) std::fclose(f);
     if (failed) {
@@ -652,7 +656,8 @@ void PrintDiscMisses() {
     size_t scene = 0;
     for (size_t at = 0; at < text.size();) {
         while (scene + 1 < starts.size() && starts[scene + 1].consoleAt <= at) ++scene;
-        const char* overlay = scene < starts.size() && starts[scene].consoleAt <= at ? starts[scene].overlay : "hostcore";
+        const char* overlay =
+            scene < starts.size() && starts[scene].consoleAt <= at ? starts[scene].overlay : "hostcore";
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         const size_t length = end - at;
@@ -734,6 +739,13 @@ bool LinkedFightCheck(const SceneRequest& request, std::string* error) {
     return false;
 }
 
+// The same for each scene the run opens, while the peer is on the link: once
+// it has left, the game sets up its fights for this machine alone and the
+// battle plays them without waiting for anyone.
+bool LinkedFightOpenCheck(const SceneRequest& request, std::string* error) {
+    return AdhocSocketControl::PeerGone() || LinkedFightCheck(request, error);
+}
+
 // The options a runner before the hand-over left in the environment.
 void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_DISC")) o->disc = v;
@@ -784,7 +796,8 @@ void OptionsFromEnvironment(Options* o) {
     if (const char* v = std::getenv("HS_NEXT_FRAME"); v && ParseInt32(v, &n) && n >= 0 && uint32_t(n) <= kMaxFrames)
         o->firstFrame = uint32_t(n);
     o->framesUsedUp = std::getenv("HS_FRAMES_USED_UP") != nullptr;
-    if (const char* v = std::getenv("HS_SCENES_BEFORE"); v && ParseInt32(v, &n) && n >= 0) o->scenesBefore = uint32_t(n);
+    if (const char* v = std::getenv("HS_SCENES_BEFORE"); v && ParseInt32(v, &n) && n >= 0)
+        o->scenesBefore = uint32_t(n);
     long long seed;
     if (const char* v = std::getenv("HS_SEED"); v && ParseIntegerIn(v, v + std::strlen(v), 0, UINT32_MAX, &seed)) {
         o->road.haveSeed = true;
@@ -1040,7 +1053,7 @@ int main(int argc, char** argv) {
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
     if (options.adhoc && !LinkedFightCheck(options.request, &error)) return CommandLineError(error);
-    if (options.adhoc) SceneRunControl::SetOpenCheck(&LinkedFightCheck);
+    if (options.adhoc) SceneRunControl::SetOpenCheck(&LinkedFightOpenCheck);
     // The link's token comes from the environment alone: a command line is
     // seen by every local process.
     const char* token = std::getenv(AdhocSocketControl::kTokenVariable);
