@@ -152,39 +152,23 @@ TEST_F(PlayerTest, RewindWhilePausedResumesInstead) {
     EXPECT_EQ(player_.GetElapsed(), 2u * 3003u);
 }
 
-TEST_F(PlayerTest, RewindOpensTheNewFirstEntry) {
-    // How the scene changes files while playing: rewind, new queue, Start
-    // (which does nothing while playing); the rewind opens the new file.
-    const std::string a = WriteMovie("a.pmf", "pictures 4\nperiod 3003\nstart 90000\n");
-    const std::string b = WriteMovie("b.pmf", "pictures 6\nperiod 3003\nstart 9000\n");
-    Play({a});
-    player_.DecodeFrame(1);
-    player_.SetMode(MoviePlayer::kStopped);
-    player_.ClearQueue();
-    player_.Enqueue(b.c_str(), 0, -1, -1);
-    player_.Start(kChunk);
-    ASSERT_TRUE(WaitFor([&] { return player_.GetMode() == MoviePlayer::kStopped && !player_.IsControlBusy(); }));
-    EXPECT_EQ(player_.GetDuration(), 6u * 3003u);
-    player_.SetMode(MoviePlayer::kPlay);
-    ASSERT_TRUE(WaitFor([&] { return player_.GetMode() == MoviePlayer::kPlay && player_.IsReadDone(); }));
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(player_.DecodeFrame(1), 0);
-    EXPECT_EQ(player_.GetElapsed(), 5u * 3003u);
-    player_.DecodeFrame(1);
-    EXPECT_TRUE(player_.IsFinished());
-}
-
-// The scene's four calls are not one step for the control thread: its rewind
-// may run before the queue is replaced, or while it is empty. Each order must
-// still end with the new file rewound and playable.
+// How the scene changes files while playing: rewind, new queue, Start (which
+// does nothing while playing); the rewind opens the new file. The four calls
+// are not one step for the control thread: its rewind may run before the
+// queue is replaced, or while it is empty. Each order must still end with the
+// new file rewound and playable.
 TEST_F(PlayerTest, ARewindOpensTheReplacedEntryWhateverTheOrder) {
-    enum Order { kRewoundBeforeTheQueueChanged, kRewindingWhileTheQueueIsEmpty };
-    for (Order order : {kRewoundBeforeTheQueueChanged, kRewindingWhileTheQueueIsEmpty}) {
+    enum Order { kAsTheSceneCalls, kRewoundBeforeTheQueueChanged, kRewindingWhileTheQueueIsEmpty };
+    for (Order order : {kAsTheSceneCalls, kRewoundBeforeTheQueueChanged, kRewindingWhileTheQueueIsEmpty}) {
         SCOPED_TRACE(order);
         const std::string a = WriteMovie("a.pmf", "pictures 4\nperiod 3003\nstart 90000\n");
         const std::string b = WriteMovie("b.pmf", "pictures 6\nperiod 3003\nstart 9000\n");
         Play({a});
         player_.DecodeFrame(1);
-        if (order == kRewoundBeforeTheQueueChanged) {
+        if (order == kAsTheSceneCalls) {
+            player_.SetMode(MoviePlayer::kStopped);
+            player_.ClearQueue();
+        } else if (order == kRewoundBeforeTheQueueChanged) {
             player_.SetMode(MoviePlayer::kStopped);
             ASSERT_TRUE(
                 WaitFor([&] { return player_.GetMode() == MoviePlayer::kStopped && !player_.IsControlBusy(); }));
