@@ -21,7 +21,11 @@ public:
     void OpenPage(int page, int a, const void* list, int b);
     // The state the scene asks the open menu to take (10: its time ran out).
     void SetState(int state);
+    // The state last asked of the open menu (0 from its opening).
+    int GetState() const { return state_; }
     bool IsOpen() const { return (flags & kOpen) != 0; }
+    // Draws the open menu over the scene (recorded).
+    void Draw();
     bool IsBusy() const { return IsOpen(); }
     // The page open (-1 when closed).
     int Page() const { return IsOpen() ? page_ : -1; }
@@ -33,5 +37,6 @@ public:
 
 private:
     int page_ = -1;
+    int state_ = 0;
 };
 GameMenu* GetGameMenu();

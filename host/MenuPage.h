@@ -56,6 +56,9 @@ public:
     // Sets the time left without starting or stopping the countdown.
     void SetCountdown(float seconds) { countdown_ = seconds; }
     void ShowCountdown();
+    // Keeps the countdown's display current while another screen (the
+    // in-game menu) covers the page (recorded).
+    void RefreshTimer();
 
     int32_t pageState = 0;
     int32_t cursorRow = 0;

@@ -17,6 +17,10 @@ public:
     CSENodeClone& operator=(const CSENodeClone&) = delete;
     void SetFrame(float frame);
     float Frame() const { return frame_; }
+    // Plays the layout's animation `key` on the clone from its first frame
+    // (recorded).
+    void PlayAnimation(uint32_t key);
+    uint32_t Animation() const { return anim_; }
     // `hide` 1 hides the node, 0 shows it (as CSENode::SetVisible).
     void SetVisible(int hide);
     void SetScale(float sx, float sy);

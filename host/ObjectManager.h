@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "host/Lighting.h"
@@ -73,8 +74,12 @@ public:
     int IsMaterialHidden(uint32_t key) const;
     void SetMaterialColor(uint32_t key, ColorArgb color);
     ColorArgb GetMaterialColor(uint32_t key) const;
+    // Where the object stands: its placement matrix, the translation in the
+    // last row (recorded).
+    void GetFrame(Matrix4* out) const;
 
 private:
+    friend struct StageMarkers;
     struct Part {
         uint32_t key;
         int visible;
@@ -90,7 +95,18 @@ private:
     std::deque<SceneAnimation> animations_;
     std::vector<Part> parts_;
     std::vector<Material> materials_;
+    Vector3 framePosition_{0.0f, 0.0f, 0.0f};
 };
+
+class StageObject;
+
+// The stage's scene: its named objects (empty markers the stage's model
+// carries where something stands on it). The stand-in's stages hold every
+// name asked for, standing where the stage stands unless a test places them.
+namespace Scene {
+// The stage's object named by `nameKey` (recorded); null without a stage.
+SceneObject* FindObject(StageObject* stage, uint32_t nameKey);
+}  // namespace Scene
 
 // The stage background object.
 class StageObject : public SceneObject {
@@ -112,8 +128,15 @@ public:
     LightSet* GetLightSet() { return &lights_; }
 
 private:
+    friend struct StageMarkers;
+    struct Marker {
+        uint32_t key;
+        std::unique_ptr<SceneObject> object;
+    };
     int active_ = 0;
     LightSet lights_;
+    Vector3 position_{0.0f, 0.0f, 0.0f};
+    std::deque<Marker> markers_;
 };
 
 // Draws a model's planar shadow.

@@ -62,6 +62,7 @@ void GameMenu::Open(int page, int a, int b, const void* extra) {
     HOST_CALL(page, a, b, extra);
     if (IsOpen()) return;
     page_ = page;
+    state_ = 0;
     flags |= kOpen;
     GameMenuData().pages.push_back(GameMenuControl::Opened{page, a, b, extra});
 }
@@ -70,11 +71,17 @@ void GameMenu::OpenPage(int page, int a, const void* list, int b) {
     HOST_CALL(page, a, list, b);
     if (IsOpen()) return;
     page_ = page;
+    state_ = 0;
     flags |= kOpen;
     GameMenuData().pages.push_back(GameMenuControl::Opened{page, a, b, list});
 }
 
-void GameMenu::SetState(int state) { HOST_CALL(state); }
+void GameMenu::SetState(int state) {
+    HOST_CALL(state);
+    state_ = state;
+}
+
+void GameMenu::Draw() { HOST_CALL(page_); }
 
 // The stand-in draws no map: the pages are only recorded.
 void GameMenu::SetMapPages(const void* routes, const void* layout, const void* points) {

@@ -86,6 +86,7 @@ void MenuPage::Tick(float dt) {
 }
 // The stand-in shows no counter: the time left is the page's.
 void MenuPage::ShowCountdown() {}
+void MenuPage::RefreshTimer() { HOST_CALL(static_cast<const void*>(this), countdown_); }
 
 namespace {
 int g_fadeFrames = 0;

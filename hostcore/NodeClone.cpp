@@ -50,6 +50,11 @@ CSENodeClone::~CSENodeClone() {
     HostTrace::ObjectReleased(this);
 }
 void CSENodeClone::SetFrame(float frame) { frame_ = frame; }
+void CSENodeClone::PlayAnimation(uint32_t key) {
+    HOST_CALL(static_cast<const void*>(this), key);
+    anim_ = key;
+    frame_ = 0.0f;
+}
 void CSENodeClone::SetVisible(int hide) { visible_ = hide == 0; }
 void CSENodeClone::SetScale(float sx, float sy) {
     sx_ = sx;

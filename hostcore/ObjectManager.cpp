@@ -136,7 +136,36 @@ void StageObject::SetActive(int active) {
 }
 int StageObject::GetScreenFilter() const { return HOST_RETURN(0, static_cast<const void*>(this)); }
 void StageObject::SetPosition(const Vector3* p) {
-    if (p) HOST_CALL(p->x, p->y, p->z);
+    if (!p) return;
+    position_ = *p;
+    HOST_CALL(p->x, p->y, p->z);
+}
+
+void SceneObject::GetFrame(Matrix4* out) const {
+    HOST_CALL(static_cast<const void*>(this));
+    if (!out) return;
+    *out = Matrix4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, framePosition_.x, framePosition_.y, framePosition_.z, 1}};
+}
+
+struct StageMarkers {
+    static SceneObject* Find(StageObject* stage, uint32_t key) {
+        for (StageObject::Marker& m : stage->markers_)
+            if (m.key == key) return m.object.get();
+        stage->markers_.push_back(StageObject::Marker{key, std::make_unique<SceneObject>()});
+        SceneObject* object = stage->markers_.back().object.get();
+        object->framePosition_ = stage->position_;
+        return object;
+    }
+    static void Place(StageObject* stage, uint32_t key, Vector3 position) { Find(stage, key)->framePosition_ = position; }
+};
+
+SceneObject* Scene::FindObject(StageObject* stage, uint32_t nameKey) {
+    HOST_CALL(static_cast<const void*>(stage), nameKey);
+    return stage ? StageMarkers::Find(stage, nameKey) : nullptr;
+}
+
+void ObjectManagerControl::PlaceStageObject(StageObject* stage, uint32_t nameKey, Vector3 position) {
+    if (stage) StageMarkers::Place(stage, nameKey, position);
 }
 void StageObject::SetRotation(const Vector3* r) {
     if (r) HOST_CALL(r->x, r->y, r->z);

@@ -16,4 +16,6 @@ int NpcSetsLoaded();
 // The loaded model pack: whether one is, and how many models it holds.
 bool ModelPackLoaded();
 size_t ModelPackKeys();
+// Stands the stage's object named `nameKey` at `position`.
+void PlaceStageObject(StageObject* stage, uint32_t nameKey, Vector3 position);
 }  // namespace ObjectManagerControl

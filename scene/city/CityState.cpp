@@ -464,20 +464,24 @@ bool CityState::LoadLayouts() {
     banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
                  &sheets, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
     mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &sheets);
+    if (sessionKind == 1)
+        dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
+                             sheets);
+    else
+        dossier->Load(layouts, FindPackEntry(kDossierData), sheets);
     CseRef& exp = expLayout.Get();
     exp.reset(new CSE);
     exp->Load(layoutReader_->EntryData(kExpDisplayLayout), layoutReader_->EntrySize(kExpDisplayLayout), &sheets);
     GetExpDisplay()->SetLayout(exp);
     GetExpSystem()->display = GetExpDisplay();
-    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
-                      &sheets);
-    missionPanel->Setup();
-    const uint32_t crimeLayout = HashName(CityDialogCrime::kLayoutName);
-    crimeDialog->Load(layoutReader_->EntryData(crimeLayout), layoutReader_->EntrySize(crimeLayout), &sheets);
     CseRef skillLayout(new CSE);
     skillLayout->Load(layoutReader_->EntryData(kSkillNoticeLayout), layoutReader_->EntrySize(kSkillNoticeLayout),
                       &sheets);
     GetSkillNotice()->SetLayout(skillLayout);
+    crimeDialog->Load(layoutReader_->EntryData(CityDialogCrime::kLayoutKey),
+                      layoutReader_->EntrySize(CityDialogCrime::kLayoutKey), &sheets);
+    timerWindow->Load(layoutReader_->EntryData(TimerWindow::kLayoutKey), layoutReader_->EntrySize(TimerWindow::kLayoutKey),
+                      &sheets);
     uint32_t chatSize = 0;
     const void* chatTable = FindPackEntry(::CitizenChatManager::kTableKey, &chatSize);
     chat->Load(2, chatTable, chatSize, layoutReader_->EntryData(::CitizenChatManager::kLayoutKey),
@@ -485,11 +489,7 @@ bool CityState::LoadLayouts() {
     if (sessionKind == 1)
         missionClear->Load(layoutReader_->EntryData(CityMissionClear::kLayoutKey),
                            layoutReader_->EntrySize(CityMissionClear::kLayoutKey), &sheets);
-    if (sessionKind == 1)
-        dossier->LoadNetwork(layoutReader_->EntryData(kDossierNetLayout), layoutReader_->EntrySize(kDossierNetLayout),
-                             sheets);
-    else
-        dossier->Load(layouts, FindPackEntry(kDossierData), sheets);
+    missionPanel->Setup();
     resourceNames->LoadPendingTextures(textures, sheets);
     for (ActionWindow* window : {actionWindowA, actionWindowB}) {
         window->Load();

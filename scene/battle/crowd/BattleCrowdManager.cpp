@@ -9,6 +9,7 @@
 #include "host/Matrix.h"
 #include "host/Motion.h"
 #include "host/NetState.h"
+#include "host/ObjectManager.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
@@ -23,6 +24,7 @@
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/stage/BattleIntro.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/stage/BattleSound.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -282,7 +284,7 @@ void CrowdMember::Update(float dt) {
     actions.Update(dt);
     motion.Advance();
     BattleManager* m = BattleManager::Current();
-    if (m && m->startInfo && m->startInfo->stage == 33 && spot && m->crowd)
+    if (m && m->startInfo && m->startInfo->stage == BattleCrowdManager::kCarrierStage && spot && m->crowd)
         position = Vector3{m->crowd->Centre().x + spot->position.x, m->crowd->Centre().y + spot->position.y,
                            m->crowd->Centre().z + spot->position.z};
     Look();
@@ -527,9 +529,14 @@ int BattleCrowdManager::UsedMembers() const {
 void BattleCrowdManager::Update(float dt) {
     if (Suppressed()) return;
     BattleManager* m = BattleManager::Current();
-    // The stage that carries its crowd does not name its carrier object to
-    // the battle yet: the centre stays where it is.
-    (void)m;
+    if (m && m->startInfo && m->startInfo->stage == kCarrierStage && m->stage) {
+        // The stage that carries its crowd moves it with its carrier object.
+        if (SceneObject* carrier = Scene::FindObject(m->stage->GetStageObject(), kCarrierObjectKey)) {
+            Matrix4 frame;
+            carrier->GetFrame(&frame);
+            centre_ = Vector3{frame.m[12], frame.m[13], frame.m[14]};
+        }
+    }
     for (int i = 0; i < kMemberCount; ++i) members_[i].Update(dt);
 }
 

@@ -87,6 +87,10 @@ using BattleBystander = CrowdMember;
 class BattleCrowdManager {
 public:
     static constexpr int kMemberCount = 32;
+    // The stage whose crowd stands around one of the stage's objects, and
+    // that object's name key.
+    static constexpr int kCarrierStage = 33;
+    static constexpr uint32_t kCarrierObjectKey = 0x4066E36A;
     static constexpr uint32_t kActive = CrowdMember::kActive;
     static constexpr uint32_t kHidden = CrowdMember::kHidden;
     static constexpr uint32_t kFrozen = CrowdMember::kFrozen;

@@ -10,6 +10,7 @@
 #include "host/Pad.h"
 #include "host/Sound.h"
 #include "host/TextPanel.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePadInput.h"
@@ -163,12 +164,8 @@ void BattleConditionDisplay::Start() {
         const char* text = MessageTable::GetTextByLabel(label);
         char filled[64];
         if ((kind == 1 || kind == 6) && id != kUncountedId) {
-            // The text is a format for the slot's value; only its first %d is filled.
-            const char* at = text ? std::strstr(text, "%d") : nullptr;
-            if (at)
-                std::snprintf(filled, sizeof filled, "%.*s%d%s", int(at - text), text, int(value), at + 2);
-            else
-                std::snprintf(filled, sizeof filled, "%s", text ? text : "");
+            // The text is a format for the slot's value.
+            WideSnprintf(filled, int(sizeof filled), text ? text : "", {int(value)});
             text = filled;
         }
         SetWindowLine(1, k, text);
@@ -255,7 +252,7 @@ void ChangeValue(CSE* layout, int digitsNode, CSENodeClone* old, int16_t value, 
         *state = 2;
     } else {
         if (layout) layout->GetNodeAt(digitsNode)->PlayAnimation(ScreenKeys::kAnimIn);
-        if (old) old->SetFrame(0.0f);
+        if (old) old->PlayAnimation(ScreenKeys::kAnimOut);
         *state = 1;
     }
     *previous = *shown;
@@ -383,7 +380,9 @@ void BattleConditionDisplay::UpdateWindow(float dt) {
     if (backdrop) backdrop->Draw();
     body->Draw();
     if (frame != body) frame->Draw();
-    if (textPanel) textPanel->Draw();
+    // In an ad hoc battle the text shows only on frames whose input came
+    // through the exchange.
+    if (textPanel && !(m && m->adhoc && m->padInput && !m->padInput->exchanged)) textPanel->Draw();
 }
 
 void BattleConditionDisplay::DrawPanel(int labelNode, int digitsNode, int firstGlyph, int16_t value,

@@ -14,6 +14,7 @@
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/battle/screen/ScreenKeys.h"
 #include "scene/common/SceneMemory.h"
@@ -242,11 +243,7 @@ void BattleCseContinue::OpenQuestion(uint32_t formatKey, int defaultChoice) {
     const char* name = MessageTable::GetText(kLevelNames[ClampInt(level - 1, 0, 3)]);
     const char* format = MessageTable::GetText(formatKey);
     char text[128];
-    // The format comes from the message file: only its %s is filled.
-    std::snprintf(text, sizeof text, "%s", format ? format : "");
-    if (const char* at = format ? std::strstr(format, "%s") : nullptr) {
-        std::snprintf(text, sizeof text, "%.*s%s%s", int(at - format), format, name ? name : "", at + 2);
-    }
+    WideSnprintf(text, int(sizeof text), format ? format : "", {name});
     GetMessageWindow()->OpenQuestion(kQuestionId, 0, 0, defaultChoice, text, 1);
 }
 
@@ -374,7 +371,8 @@ void BattleCseContinue::Draw() {
         if (list) list->Draw();
         GetGuideOverlay()->Draw();
     } else if (state == kGameMenu) {
-        // The game menu draws itself over the scene in hostcore.
+        GameMenu* menu = GetGameMenu();
+        if (menu->IsOpen()) menu->Draw();
     } else if (state >= kLowerQuestion && state <= kGiveUpQuestion) {
         GetGuideOverlay()->Draw();
     }

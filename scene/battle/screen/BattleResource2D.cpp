@@ -67,8 +67,10 @@ void BattleResource2D::LoadLayout(CSE* layout, uint32_t key) {
     if (data)
         layout->Load(data, size, &textures_);
     else
-        // The screen still runs on an empty layout; the runner tells of the
-        // disc's gap (a "disc:" line).
+        // The screen still runs on an empty layout. Said on the console, not
+        // silently as the screen's own code would: a disc missing a layout
+        // would otherwise pass as whole (the runner tells of the gap in a
+        // "disc:" line).
         HostPrintf("layout 0x%08X is in neither 2D pack: loaded incomplete\n", key);
     LoadPendingTextures();
 }

@@ -36,6 +36,8 @@ constexpr uint32_t kFollowUpGiveUp = 0x5ACA203C;
 constexpr uint32_t kTextStyleQuestion = 0xDBE6BDE2;
 constexpr uint32_t kTextStyleChanged = 0xDBE6BDE1;
 constexpr uint32_t kTextRestore = 0x54C5AFF6;
+// The window style the restore message opens with.
+constexpr uint32_t kRestoreStyle = 0xBE9C2489;
 constexpr uint32_t kRosterCaption = 0x2371C366;
 constexpr int kJoinedCue = 30;
 constexpr size_t kNameField = 0x05C;
@@ -307,7 +309,7 @@ void BattleResultScreen::StepRestore(int nextPhase, int nextStep, float dt) {
         case 30: {
             const int battleId = BattleSetupPtr ? BattleSetupPtr->S32(BattleSetup::kBattleId) : 0;
             if (battleId >= kRestoreFirst && battleId <= kRestoreLast) {
-                w->OpenMessage(kMsgRestore, 0, 0, MessageTable::GetText(kTextRestore), 1);
+                w->OpenMessage(kMsgRestore, int(kRestoreStyle), 0, MessageTable::GetText(kTextRestore), 1);
                 step = 31;
             } else {
                 phase = nextPhase;

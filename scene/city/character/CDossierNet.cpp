@@ -674,8 +674,9 @@ void CDossierNet::RunPreparation(float dt) {
     TickTimer(false, dt);
     GameMenu* menu = GetGameMenu();
     if (menu->IsOpen()) {
-        // The menu is forced shut when time runs out; the page goes on after.
-        if (CountdownLeft() <= 0.0f) menu->SetState(10);
+        // The menu is told once that time ran out; the page goes on after it closes.
+        RefreshTimer();
+        if (CountdownLeft() <= 0.0f && menu->GetState() != kMenuTimeUp) menu->SetState(kMenuTimeUp);
         return;
     }
     if (NetStatePtr && IsNetPlayer(OwnPlayer())) {

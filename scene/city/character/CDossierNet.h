@@ -25,6 +25,8 @@ public:
     static constexpr int kPlayerSlots = 4;
     static constexpr int kEnemySlots = 3;
     static constexpr float kCountdownSeconds = 60.0f;
+    // The in-game menu's state when the page's time has run out.
+    static constexpr int kMenuTimeUp = 10;
 
     CDossierNet();
     ~CDossierNet() override;

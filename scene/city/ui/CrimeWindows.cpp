@@ -130,8 +130,6 @@ void InformationFilter::Update(float dt) {
 constexpr int CityDialogCrime::kLabelNodes[3];
 constexpr int CityDialogCrime::kValueNodes[3];
 
-const char* const CityDialogCrime::kLayoutName = "city_dialog_crime.cse";
-
 void CityDialogCrime::Setup() {
     CSE* cse = Layout();
     const int slots[kNodeSlots] = {600, 431, 807, 600};

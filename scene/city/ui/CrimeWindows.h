@@ -86,7 +86,7 @@ public:
     static constexpr int kPriority = 176;
     // The dialog's layout in the town's common layouts (our name: the pack
     // gives it no key of its own).
-    static const char* const kLayoutName;
+    static constexpr uint32_t kLayoutKey = 0x2057FF37;
 
     ~CityDialogCrime() override {}
     void Setup() override;

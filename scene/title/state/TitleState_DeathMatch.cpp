@@ -16,6 +16,7 @@
 #include "host/Pad.h"
 #include "host/SaveDataDialog.h"
 #include "host/SceneManager.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/title/TitleCharacter.h"
@@ -184,7 +185,7 @@ void TitleState_DeathMatch::CursorMoved(ListBoxItem* item) {
     } else {
         guide->AddButton(kPadStart, 23);
         char text[64];
-        std::snprintf(text, sizeof text, "%s(%s)", Label(5001), GetStyleName(PlayerDataPtr));
+        WideSnprintf(text, 63, Label(5001), {GetStyleName(PlayerDataPtr)});
         page->GetNodeById(54)->SetText(text);
     }
 }

@@ -14,6 +14,7 @@
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -26,6 +27,7 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/stage/BattleIntro.h"
+#include "scene/battle/stage/BattleStage.h"
 #include "test_scene_fixture.h"
 
 namespace {
@@ -445,6 +447,29 @@ TEST_F(CrowdTest, HidesFreezesAndDrawsOnlyActiveBystanders) {
     crowd.SetVisible(false);
     crowd.DrawMember(1, nullptr);
     EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
+}
+
+// On the stage that carries its crowd the bystanders stand around the
+// stage's carrier object; elsewhere the stage is not asked.
+TEST_F(CrowdTest, OnTheCarrierStageTheCrowdStandsAroundTheCarrierObject) {
+    ASSERT_NE(manager_->stage, nullptr);
+    StageObject* stage = manager_->stage->GetStageObject();
+    ASSERT_NE(stage, nullptr);
+    ObjectManagerControl::PlaceStageObject(stage, 0x4066E36A, Vector3{100.0f, 3.0f, 50.0f});
+    for (int stageNumber : {32, 33}) {
+        SCOPED_TRACE(stageNumber);
+        manager_->startInfo->stage = stageNumber;
+        BattleCrowdManager crowd;
+        Build(&crowd, Plain(2), &placementA_);  // spots at x 0 and 2
+        const size_t asked = HostTrace::Count("Scene::FindObject");
+        crowd.Update(1.0f);
+        const bool carried = stageNumber == 33;
+        EXPECT_EQ(HostTrace::Count("Scene::FindObject"), asked + (carried ? 1 : 0));
+        EXPECT_FLOAT_EQ(crowd.GetMember(2)->position.x, carried ? 102.0f : 2.0f);
+        EXPECT_FLOAT_EQ(crowd.GetMember(2)->position.y, carried ? 3.0f : 0.0f);
+        EXPECT_FLOAT_EQ(crowd.GetMember(1)->position.z, carried ? 50.0f : 0.0f);
+        crowd.Destroy();
+    }
 }
 
 TEST_F(CrowdTest, BystandersNearTheEyeFadeToTheMinimum) {

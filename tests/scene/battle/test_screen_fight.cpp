@@ -16,6 +16,7 @@
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/SceneManager.h"
+#include "host/GameMenu.h"
 #include "host/TextPanel.h"
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/ConsoleControl.h"
@@ -30,6 +31,7 @@
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/screen/BattleCaption.h"
 #include "scene/battle/screen/BattleChoicePrompt.h"
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/screen/BattleConditionDisplay.h"
 #include "scene/battle/screen/BattleCseContinue.h"
 #include "scene/battle/screen/BattleLessonPanel.h"
@@ -286,6 +288,8 @@ TEST_F(FightScreenTest, CountersAnimateOnlyOnANewValue) {
     EXPECT_EQ(d.footer, 2);
     d.SetCount(2);
     EXPECT_EQ(d.countState, 1);
+    ASSERT_TRUE(d.oldCountDigits);
+    EXPECT_EQ(d.oldCountDigits->Animation(), 0x007A8562u) << "the leaving digits play out";
     for (int i = 0; i < 60 && d.countState == 1; ++i) d.Update();
     EXPECT_EQ(d.countState, 2);
     d.SetCount(2);  // the same value: no animation
@@ -303,6 +307,32 @@ TEST_F(FightScreenTest, CountersAnimateOnlyOnANewValue) {
     CSENode* digits = d.layout->GetNodeAt(4);
     EXPECT_TRUE(digits->FindChild(492 + 9)->IsVisible());
     EXPECT_EQ(digits->X(), 13.0f);  // the units of three digits
+}
+
+// A counted condition's text is a format for its value (read safely: "%%"
+// is a percent sign); in an ad hoc battle the window's text shows only on
+// frames whose input came through the exchange.
+TEST_F(FightScreenTest, ACountedConditionsTextTakesItsValueAndShowsOnExchangedFrames) {
+    MessageWindowControl::SetLabelText("CBT_0101", "Land %d blows (100%%)");
+    FsSetCondition(0, 1, 1, 3);
+    BattleConditionDisplay d;
+    d.Create(&resources);
+    d.Start();
+    EXPECT_EQ(d.layout->GetNodeAt(0)->FindChild(655)->Text(), "Land 3 blows (100%)");
+    BattlePadInput pads;
+    manager->padInput = &pads;
+    manager->adhoc = 1;
+    for (int exchanged : {1, 0}) {
+        pads.exchanged = uint8_t(exchanged);
+        const size_t drawn = HostTrace::Count("TextPanel::Draw");
+        d.Update();
+        EXPECT_EQ(HostTrace::Count("TextPanel::Draw"), drawn + size_t(exchanged)) << exchanged;
+    }
+    manager->adhoc = 0;
+    const size_t drawn = HostTrace::Count("TextPanel::Draw");
+    d.Update();
+    EXPECT_EQ(HostTrace::Count("TextPanel::Draw"), drawn + 1) << "outside ad hoc battles always";
+    manager->padInput = nullptr;
 }
 
 TEST_F(FightScreenTest, AnAdhocTimedWindowClosesItselfAfterTenSeconds) {
@@ -492,6 +522,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, ContinueLowerTest,
                          ::testing::Values(FsLowerCase{{1}, 1, 2},           // no: same level
                                            FsLowerCase{{0, 1, 1}, 3, 2},     // yes, no: asked again, then no
                                            FsLowerCase{{0, 0}, 2, 1}));      // yes twice: one lower
+
+// The lower-difficulty question names the level below (its format read
+// safely), and the game menu is drawn while the screen waits on it.
+TEST_F(ContinueScreenTest, TheQuestionNamesTheLevelBelowAndTheMenuIsDrawnUnderIt) {
+    MessageWindowControl::SetKeyText(0xA25525A7, "Go down to %s? (100%%)");
+    MessageWindowControl::SetKeyText(0x4129F89D, "Easy");
+    BattleCseContinue c;
+    c.Create(&resources);
+    c.Start(1, 2);
+    std::string asked;
+    for (int i = 0; i < 400 && asked.empty(); ++i) {
+        const bool list = c.state == BattleCseContinue::kList && !c.IsChanging();
+        FsFrame(list && i % 2 ? uint32_t(kPadCircle) : 0u);
+        c.Update();
+        if (const TraceRecord* q = HostTrace::Last("MessageWindow::OpenQuestion")) asked = std::string(q->args[4].Text());
+    }
+    EXPECT_EQ(asked, "Go down to Easy? (100%)");
+    GetMessageWindow()->Close();
+    c.state = c.requestedState = BattleCseContinue::kGameMenu;
+    GetGameMenu()->Open(3);
+    const size_t drawn = HostTrace::Count("GameMenu::Draw");
+    c.Draw();
+    EXPECT_EQ(HostTrace::Count("GameMenu::Draw"), drawn + 1);
+    c.state = c.requestedState = BattleCseContinue::kGiveUpQuestion;
+    c.Draw();
+    EXPECT_EQ(HostTrace::Count("GameMenu::Draw"), drawn + 1) << "only while the menu's state is the screen's";
+    GetGameMenu()->flags = 0;
+}
 
 TEST_F(ContinueScreenTest, AChangedStyleGivesResultTwoAndUsedItemsComeBack) {
     BattleCseContinue c;

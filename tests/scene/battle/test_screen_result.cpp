@@ -646,6 +646,9 @@ TEST_F(ResultScreenTest, OnlyTheSpecialBattlesRestore) {
         EXPECT_EQ(MessageWindowControl::IsOpen(), c.restores);
         if (c.restores) {
             EXPECT_EQ(GetMessageWindow()->GetId(), BattleResultScreen::kMsgRestore);
+            const TraceRecord* open = HostTrace::Last("MessageWindow::OpenMessage");
+            ASSERT_NE(open, nullptr);
+            EXPECT_EQ(uint32_t(open->args[1].AsInt()), 0xBE9C2489u) << "the restore message's window style";
         }
         GetMessageWindow()->Close();
     }

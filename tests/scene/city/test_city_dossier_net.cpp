@@ -271,6 +271,34 @@ TEST_F(CityDossierNet, ANameFillingItsFieldEndsAtTheFieldsEnd) {
     EXPECT_EQ(page.Player(1).maxHealth, 300) << "the stored maximum over the entry's health";
 }
 
+// Time running out under the in-game menu tells the menu once (state 10),
+// keeps the page's countdown shown each frame, and the page goes on only
+// after the menu has closed.
+TEST_F(CityDossierNet, TimeRunningOutUnderTheMenuTellsTheMenuOnce) {
+    Player(0, "KAZ", 5, 200);
+    Player(1, "RYU", 6, 180);
+    Published(1, 5, 60.0f);
+    page.SetParticipantMask(0x03);
+    page.StartEncounter(nullptr, true);
+    ASSERT_TRUE(RunTo(5));
+    page.Update(kDt);
+    Press(0x1000);
+    ASSERT_TRUE(GetGameMenu()->IsOpen());
+    const size_t refreshed = HostTrace::Count("MenuPage::RefreshTimer");
+    const size_t told = HostTrace::Count("GameMenu::SetState");
+    Run(3);
+    EXPECT_EQ(HostTrace::Count("MenuPage::RefreshTimer"), refreshed + 3);
+    EXPECT_EQ(HostTrace::Count("GameMenu::SetState"), told) << "time is left";
+    page.SetCountdown(0.0f);
+    Run(4);
+    EXPECT_EQ(HostTrace::Count("GameMenu::SetState"), told + 1) << "once, not every frame";
+    EXPECT_EQ(GetGameMenu()->GetState(), 10);
+    EXPECT_EQ(page.pageState, 5) << "held while the menu is open";
+    GetGameMenu()->flags = 0;
+    page.Update(kDt);
+    EXPECT_EQ(page.pageState, 6);
+}
+
 // Preparation to hand-over: circle readies the own player, a peer's
 // published state above 5 readies its slot, the page closes, the owner's
 // Finish lets it end; a peer falling to 0 ends the waiting at once.

@@ -256,6 +256,19 @@ const CodeCase kCodes[] = {
 INSTANTIATE_TEST_SUITE_P(Codes, DeathMatchCodeTest, ::testing::ValuesIn(kCodes),
                          test_names::By<CodeCase>([](const CodeCase& c) { return std::string(c.name); }));
 
+// The own style's entry describes it with its message as a format that
+// takes the style's name; the other styles' texts stand as they are.
+TEST_F(DeathMatchTest, TheOwnStyleEntryFormatsItsTextWithTheStylesName) {
+    MessageWindowControl::SetLabelText("SDM_5001", "Trained as %s, ready");
+    MessageWindowControl::SetLabelText("SDM_5101", "Heavy punches, 100%");
+    TitleState_DeathMatch* d = Open();
+    Press(kPadCircle);
+    ASSERT_EQ(d->currentList, TitleState_DeathMatch::kStyleList);
+    EXPECT_EQ(d->page->GetNodeById(54)->Text(), std::string("Trained as ") + GetStyleName(PlayerDataPtr) + ", ready");
+    Press(kPadDown);
+    EXPECT_EQ(d->page->GetNodeById(54)->Text(), "Heavy punches, 100%");
+}
+
 TEST_F(DeathMatchTest, TheMarkStandsOnlyBesideTheNewestOpponentUntilItIsStarted) {
     ExtrasDataPtr->SetU8(TitleExtras::kProgressByte, 3);
     Open();

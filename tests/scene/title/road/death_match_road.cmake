@@ -17,7 +17,7 @@ file(REMOVE_RECURSE ${OUT}/save)
 file(MAKE_DIRECTORY ${OUT}/save)
 road_run(${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/street_encounter.sav --scene 0 5 --frames 2000
          --pad ${PAD} --save ${OUT}/save --trace-events ${OUT}/death_match.jsonl
-         --trace-calls BattleRequest::SetupDeathMatch,DeathMatch::RecordWin,SaveDataDialog::StartExtrasSave
+         --trace-calls BattleRequest::SetupDeathMatch,DeathMatch::RecordWin,SaveDataDialog::StartExtrasSave,CSENode::SetText
          --records-out ${OUT}/death_match.json)
 if(NOT out MATCHES "scene 0 \\(title\\) args 5 0 0\nscene 2 \\(battle\\) args 0 0 0\nscene 0 \\(title\\) args 5 257 0\n")
   message(FATAL_ERROR "the death match did not go to its fight and back:\n${out}")
@@ -37,6 +37,11 @@ road_expect_in_order(events "the death match's"
   "DeathMatch::RecordWin\",\"args\":\\[1,1\\]"
   "StartExtrasSave\",\"args\":\\[0\\]"
   "SaveDataDialog::Saved\",\"args\":\\[1\\]")
+# The own style's entry (the first style) describes it by its name.
+file(STRINGS ${OUT}/death_match.jsonl texts REGEX "\"op\":\"CSENode::SetText\"")
+if(NOT texts MATCHES "Fight with the style you have trained: [A-Za-z0-9_]")
+  message(FATAL_ERROR "the own style's entry does not name the player's style")
+endif()
 file(READ ${OUT}/death_match.json records)
 string(JSON outcome GET "${records}" BattleSetup mode_word)
 # Word 4 of the extras record holds the progress byte in its second byte.

@@ -22,7 +22,7 @@ function(run_road name)
   file(MAKE_DIRECTORY ${OUT}/save)
   execute_process(COMMAND ${HOSTCORE} --disc ${DISC} --scene 0 --frames 3000 --pad ${PAD} --save ${OUT}/save --stop-at 1
                           --trace-events ${OUT}/${name}.jsonl --trace-digest ${OUT}/${name}.digest
-         --trace-calls SceneManager::AppendScene,SceneManager::EndScene,SystemData::SetGamePhase
+         --trace-calls SceneManager::AppendScene,SceneManager::EndScene,SystemData::SetGamePhase,MessageWindow::OpenMessage
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE console)
   set(rc ${rc} PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
@@ -37,6 +37,11 @@ if(NOT first STREQUAL again)
   message(FATAL_ERROR "the same road wrote two different traces: ${OUT}/title_road.jsonl, ${OUT}/title_road_again.jsonl")
 endif()
 road_same_digest("the title road" ${OUT}/title_road.digest ${OUT}/title_road_again.digest)
+# The boot notice about saving names the medium in general words.
+file(STRINGS ${OUT}/title_road.jsonl notices REGEX "\"op\":\"MessageWindow::OpenMessage\"")
+if(NOT notices MATCHES "Progress is saved to the memory card")
+  message(FATAL_ERROR "the logo's saving notice is not the memory card's:\n${notices}")
+endif()
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "hostcore exited with ${rc}:\n${out}\n${console}")
 endif()
