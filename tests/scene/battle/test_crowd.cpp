@@ -460,6 +460,8 @@ TEST_F(CrowdTest, OnTheCarrierStageTheCrowdStandsAroundTheCarrierObject) {
         SCOPED_TRACE(stageNumber);
         manager_->startInfo->stage = stageNumber;
         BattleCrowdManager crowd;
+        BattleCrowdManager* const battleCrowd = manager_->crowd;
+        manager_->crowd = &crowd;  // the battle's crowd
         Build(&crowd, Plain(2), &placementA_);  // spots at x 0 and 2
         const size_t asked = HostTrace::Count("Scene::FindObject");
         crowd.Update(1.0f);
@@ -469,6 +471,7 @@ TEST_F(CrowdTest, OnTheCarrierStageTheCrowdStandsAroundTheCarrierObject) {
         EXPECT_FLOAT_EQ(crowd.GetMember(2)->position.y, carried ? 3.0f : 0.0f);
         EXPECT_FLOAT_EQ(crowd.GetMember(1)->position.z, carried ? 50.0f : 0.0f);
         crowd.Destroy();
+        manager_->crowd = battleCrowd;
     }
 }
 
