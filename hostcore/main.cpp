@@ -516,6 +516,23 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     }
     if (!o->townPeers.empty() && (o->adhoc || o->request.sceneId != 1))
         return CommandLineError("--town-peers: only a town (--scene 1) without --adhoc takes scripted peers");
+    // The network's own games are played with the partner on the link:
+    // alone the ranking's fight has no opponent and a mahjong table of the
+    // network deals to a member that never answers.
+    if (!o->adhoc) {
+        std::vector<SceneRequest> requests{o->request};
+        requests.insert(requests.end(), o->road.then.begin(), o->road.then.end());
+        for (const SceneRequest& r : requests) {
+            const int kind = r.arg[0];
+            if (r.sceneId == 1010 && kind == 4)
+                return CommandLineError(
+                    "scene 1010 4 (the ranking and its fight) is played with a partner: link two runners with --adhoc");
+            if ((r.sceneId == 130 || r.sceneId == 138) && (kind == 1 || kind == 2))
+                return CommandLineError("scene " + std::to_string(r.sceneId) + " " + std::to_string(kind) +
+                                        " (a network mahjong " + (kind == 1 ? "host" : "guest") +
+                                        ") plays with a partner: link two runners with --adhoc");
+        }
+    }
     if (!haveDisc) return CommandLineError("--disc is required");
     if (!o->haveScene) return CommandLineError("--scene is required");
     struct stat st;

@@ -1,7 +1,7 @@
 // The ad hoc link over 127.0.0.1: the listener refuses whatever does not
 // greet as its peer and still meets the peer (or times out); once linked, a
-// peer that goes without leaving raises the link error and fails the run,
-// while one that leaves on purpose does not.
+// peer that goes, with or without leaving, is the link error to a guest and
+// a member dropping out to the host, and the run goes on either way.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -373,13 +373,13 @@ TEST_F(AdhocSocketTest, APortLinkNeedsATokenOfAFairLength) {
     }
 }
 
-// A linked session whose peer's end is `other`.
+// A linked session of peer `ownId` whose peer's end is `other`.
 struct Linked {
     int other = -1;
-    Linked() {
+    explicit Linked(int ownId = 0) {
         int pair[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        AdhocSocketControl::Attach(pair[0], 0, 1);
+        AdhocSocketControl::Attach(pair[0], ownId, 1 - ownId);
         other = pair[1];
     }
     ~Linked() {
@@ -387,34 +387,44 @@ struct Linked {
     }
 };
 
-TEST_F(AdhocSocketTest, APeerLostMidSessionRaisesTheLinkErrorOneThatLeavesDoesNot) {
+// A peer that goes, killed or leaving, is gone either way and the run goes
+// on (no error ends it): to a guest its host's going is the link error its
+// scenes handle, to a host its guest's is a member dropping out.
+TEST_F(AdhocSocketTest, APeerThatGoesIsTheLinkErrorToAGuestAndADroppedMemberToTheHost) {
     struct Case {
         const char* name;
+        int ownId;
         std::string sent;  // what the peer sends before its end closes
-        bool error;
+        bool linkError;
+        const char* said;
     } cases[] = {
-        {"closed without leaving", "", true},
-        {"closed after half a record", std::string("\x02\x01\x00", 3), true},
-        {"left on purpose", std::string("\x03", 1), false},
+        {"host, guest closed without leaving", 0, "", false, "the link to peer 1 was lost (the connection closed): its seat drops out"},
+        {"host, guest closed after half a record", 0, std::string("\x02\x01\x00", 3), false, "the link to peer 1 was lost"},
+        {"host, guest left on purpose", 0, std::string("\x03", 1), false, "peer 1 left the link"},
+        {"guest, host closed without leaving", 1, "", true,
+         "the link to peer 0 was lost (the connection closed): the link error ends the network play"},
+        {"guest, host left on purpose", 1, std::string("\x03", 1), true, "peer 0 left the link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandIn::Reset();
         Console::Clear();
-        Linked link;
-        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 0u);
+        Linked link(c.ownId);
+        const uint32_t peerBit = 1u << (1 - c.ownId);
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, 0u);
         if (!c.sent.empty()) {
             ASSERT_EQ(::send(link.other, c.sent.data(), c.sent.size(), 0), ssize_t(c.sent.size()));
         }
         ::close(link.other);
         link.other = -1;
         GetAdhocSession()->Poll();
-        EXPECT_EQ(NetLink::HasError(), c.error);
-        EXPECT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
-        if (c.error && !Console::Errors().empty()) {
-            EXPECT_NE(Console::Errors()[0].find("link to peer 1 was lost"), std::string::npos);
+        EXPECT_EQ(NetLink::HasError(), c.linkError);
+        EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+        if (std::string(c.said).find("left the link") == std::string::npos) {
+            EXPECT_NE(Console::Text().find(c.said), std::string::npos) << Console::Text();
         }
-        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 2u);  // the peer is gone either way
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, peerBit);  // the peer is gone either way
+        EXPECT_TRUE(AdhocSocketControl::PeerGone());
     }
 }
 
@@ -434,8 +444,8 @@ TEST_F(AdhocSocketTest, AGreetedPeerSendingGarbageFailsTheLinkWithAnError) {
 }
 
 // A peer stopped (SIGSTOP) mid-fight keeps its connection but sends nothing:
-// the fight's exchange waits its time-out and the link is then lost, so the
-// run ends with a failure rather than fighting on alone.
+// the fight's exchange waits its time-out and the peer is then lost (to the
+// host, its member drops out), and the run goes on.
 TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
     Linked link;
     AdhocControl::SetTimeout(0.3);
@@ -449,10 +459,13 @@ TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
         timedOut = session->HasTimedOut();
     }
     EXPECT_TRUE(timedOut);
-    EXPECT_TRUE(NetLink::HasError());
-    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
-    EXPECT_NE(Console::Errors()[0].find("link to peer 1 was lost (the peer sent no frame"), std::string::npos)
-        << Console::Errors()[0];
+    EXPECT_FALSE(NetLink::HasError());
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+    EXPECT_NE(Console::Text().find("link to peer 1 was lost (the peer sent no frame within the exchange's time-out)"),
+              std::string::npos)
+        << Console::Text();
+    EXPECT_TRUE(AdhocSocketControl::PeerGone());
+    EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 2u);
 }
 
 TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
@@ -677,25 +690,25 @@ TEST_F(AdhocSocketTest, ALinkedExchangeSeesThePeersFrameBeforeWhateverThePeersPa
 }
 
 // The peer's end is taken in the frame it belongs to: leaving after its
-// frame 0 is seen in frame 1 (not before), and an end without leaving is
-// the link error then; a peer that is still linked but runs no frame is
-// lost after the peer-frame wait.
+// frame 0 is seen in frame 1 (not before), and so is an end without
+// leaving; a peer that is still linked but runs no frame is lost after the
+// exchange's time-out (the same clock the fight's exchange waits on).
 TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost) {
     struct Case {
         const char* name;
         std::string sent;  // after the peer's frame 0
         bool closes;
-        const char* error;  // null: none
+        const char* said;
     } cases[] = {
-        {"left on purpose", std::string("\x03", 1), true, nullptr},
+        {"left on purpose", std::string("\x03", 1), true, "peer 1 left the link"},
         {"closed without leaving", "", true, "link to peer 1 was lost (the connection closed)"},
-        {"linked but stopped", "", false, "link to peer 1 was lost (the peer ran no frame)"},
+        {"linked but stopped", "", false, "link to peer 1 was lost (the peer ran no frame within the exchange's time-out)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandIn::Reset();
         Console::Clear();
-        AdhocSocketControl::SetPeerFrameWait(0.3);
+        AdhocControl::SetTimeout(0.3);
         LinkedExchange link;
         link.Send(PeerFrame(0) + FrameMark(1) + c.sent);
         if (c.closes) {
@@ -715,10 +728,11 @@ TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost)
         NetExchange::HasRecords();
         EXPECT_LT(SecondsSince(start), 5.0);
         EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
-        EXPECT_EQ(NetLink::HasError(), c.error != nullptr);
-        ASSERT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
-        if (c.error) {
-            EXPECT_NE(Console::Errors()[0].find(c.error), std::string::npos) << Console::Errors()[0];
+        // The host's guest drops out: no link error, and the run goes on.
+        EXPECT_FALSE(NetLink::HasError());
+        EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+        if (std::string(c.said).find("left the link") == std::string::npos) {
+            EXPECT_NE(Console::Text().find(c.said), std::string::npos) << Console::Text();
         }
     }
 }

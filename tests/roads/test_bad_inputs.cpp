@@ -360,6 +360,16 @@ const RefusedCase kRefusedCases[] = {
     // Past the disc's last vector game: refused, not opened to fail on its bank.
     {"VectorGamePastTheLast", {"--scene", "10", "11"}, {}, "", 2,
      "hostcore: scene argument 1: 11 is outside 0 to 10 for scene 10 (GAME STAKE:"},
+    // The network's games alone: no opponent for the ranking's fight, no
+    // member to answer the table's host.
+    {"RankingFightWithoutAPartner", {"--scene", "1010", "4"}, {}, "", 2,
+     "hostcore: scene 1010 4 (the ranking and its fight) is played with a partner: link two runners with --adhoc"},
+    {"RankingFightQueuedWithoutAPartner", {"--scene", "1010", "1", "--then", "1010", "4"}, {}, "", 2,
+     "hostcore: scene 1010 4 (the ranking and its fight)"},
+    {"MahjongNetworkHostWithoutAPartner", {"--scene", "130", "1"}, {}, "", 2,
+     "hostcore: scene 130 1 (a network mahjong host) plays with a partner: link two runners with --adhoc"},
+    {"MahjongNetworkGuestWithoutAPartner", {"--scene", "138", "2"}, {}, "", 2,
+     "hostcore: scene 138 2 (a network mahjong guest) plays with a partner"},
     {"StartFileDeclarationMistyped", {"--scene", "2", "--disc-file", "START"}, {"<?xml", "}?xml"}, "", 1,
      "hostcore: stopped after an error: config/start_info.xml: the file is not well-formed XML"},
     {"StartFileAiTypeHuge", {"--scene", "2", "--disc-file", "START"}, {"<ai_type>0 35", "<ai_type>0 99999"}, "", 1,
