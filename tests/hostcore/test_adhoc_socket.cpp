@@ -225,6 +225,124 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
     if (peerFd >= 0) ::close(peerFd);
 }
 
+// Idle clients each opened again as soon as the listener drops it (a local
+// process keeping every greeting place): the oldest that has said nothing
+// gives its place to a newcomer, so the peer still gets in, well before
+// the idle ones' own greeting time would free a place.
+TEST_F(AdhocSocketTest, IdleConnectionsOpenedAgainAsDroppedCannotKeepThePeerOut) {
+    const int port = FreePort();
+    std::atomic<bool> returned{false};
+    std::thread idle([&] {
+        std::vector<int> fds;
+        while (!returned) {
+            for (int& fd : fds) {
+                pollfd p{fd, POLLIN, 0};
+                char c;
+                if (::poll(&p, 1, 0) > 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0) {
+                    ::close(fd);
+                    fd = DialRaw(port);
+                }
+            }
+            while (fds.size() < 4) fds.push_back(DialRaw(port));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    });
+    int peerFd = -1;
+    AdhocSocketControl::GreetResult peerGot = AdhocSocketControl::GreetResult::kStray;
+    std::thread peer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto until = Clock::now() + std::chrono::seconds(6);
+        while (Clock::now() < until) {
+            peerFd = DialRaw(port);
+            if (peerFd < 0) break;
+            peerGot = GreetAs(peerFd, 1, port);
+            if (peerGot == AdhocSocketControl::GreetResult::kPeer) break;
+            ::close(peerFd);
+            peerFd = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto start = Clock::now();
+    std::string error;
+    const bool connected = AdhocSocketControl::Connect(0, 1, port, kToken, 8.0, &error);
+    const double took = SecondsSince(start);
+    peer.join();
+    returned = true;
+    idle.join();
+    EXPECT_TRUE(connected) << error;
+    EXPECT_EQ(peerGot, AdhocSocketControl::GreetResult::kPeer);
+    EXPECT_LT(took, 4.0);
+    EXPECT_NE(Console::Text().find("it sent nothing while another waited"), std::string::npos) << Console::Text();
+    AdhocSocketControl::Disconnect();
+    if (peerFd >= 0) ::close(peerFd);
+}
+
+// Runners that give up say what they saw: the listener the refusals by
+// their reason, the dialler that nothing listened.
+TEST_F(AdhocSocketTest, RunnersThatGiveUpSayWhy) {
+    const int port = FreePort();
+    std::atomic<bool> returned{false};
+    std::thread noise([&] {
+        const int s = DialRaw(port);
+        if (s >= 0) (void)::send(s, "GET / HTTP/1.0\r\n", 16, MSG_NOSIGNAL);
+        IdleUntil(returned);
+        if (s >= 0) ::close(s);
+    });
+    std::string error;
+    EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, port, kToken, 1.0, &error));
+    returned = true;
+    noise.join();
+    EXPECT_EQ(error, "no peer connected to 127.0.0.1:" + std::to_string(port) +
+                         " (refused: its bytes are not the peer's greeting)");
+    EXPECT_FALSE(AdhocSocketControl::Connect(1, 0, FreePort(), kToken, 0.3, &error));
+    EXPECT_NE(error.find("(nothing listened there)"), std::string::npos) << error;
+}
+
+// A named link without a token proves nothing in its greeting: a process of
+// another user is refused at either end; with the token it meets. The other
+// user is a child that drops root (skipped when the tests do not run as root).
+TEST_F(AdhocSocketTest, ANamedLinkWithoutATokenMeetsOnlyItsOwnUsersProcesses) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    const std::string name = "/tmp/hs_adhoc_owner_" + std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string token;
+        int childId;  // the other user's peer id: 1 dials, 0 listens
+        bool meets;
+    } cases[] = {
+        {"another user dials, no token", "", 1, false},
+        {"another user listens, no token", "", 0, false},
+        {"another user dials, with the token", kToken, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            std::string error;
+            const bool met = AdhocSocketControl::ConnectNamed(c.childId, 1 - c.childId, name, c.token, 1.5, &error);
+            ::_exit(met ? 0 : 1);
+        }
+        std::string error;
+        const bool met = AdhocSocketControl::ConnectNamed(1 - c.childId, c.childId, name, c.token, 1.5, &error);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(met, c.meets) << error;
+        EXPECT_EQ(WEXITSTATUS(status), c.meets ? 0 : 1);
+        if (!c.meets) {
+            EXPECT_NE(error.find("belongs to another user (uid 65534) and the link has no token"), std::string::npos)
+                << error;
+        }
+        AdhocSocketControl::Disconnect();
+    }
+}
+
 TEST_F(AdhocSocketTest, AStrayAloneEndsInTheNoPeerTimeout) {
     const int port = FreePort();
     std::atomic<bool> returned{false};
