@@ -74,6 +74,7 @@ void CounterResource::Release() {
     ReleaseAllCse();
     ReleaseAudio();
     archive.Unload();
+    QwTextureManager::Clear(GetTextureManager());
 }
 
 // --- the menu machine

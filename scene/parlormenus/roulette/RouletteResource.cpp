@@ -143,6 +143,7 @@ void RouletteResource::Release() {
     machine.Release();
     skeletons.Unload();
     motions.Clear();
+    QwTextureManager::Clear(GetTextureManager());
 }
 
 void RouletteResource::SetState(int id) {

@@ -279,4 +279,24 @@ TEST_F(PachinkoCounter, TheParlourIndexPicksCaptionBackdropAndShop) {
         scene.reset();
     }
 }
+
+// Each counter gives the shared texture manager's textures back last, after
+// its archive: a table opened next starts from no counter picture.
+template <class Scene>
+std::vector<std::string> ReleaseCalls() {
+    const SceneRequest request = {0, {1, 0, 0}};
+    SceneManagerControl::OpenScene(&request);
+    Scene scene;
+    scene.Initialize();
+    HostTrace::Reset();
+    scene.Finalize();
+    return parlor_test::CallsAmong({"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"});
+}
+TEST_F(CasinoCounter, EveryCounterClearsTheSharedTexturesAfterItsSoundAndArchive) {
+    const std::vector<std::string> want = {"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"};
+    EXPECT_EQ(want, ReleaseCalls<SceneCasinomenu>());
+    EXPECT_EQ(want, ReleaseCalls<SceneTobamenu>());
+    EXPECT_EQ(want, ReleaseCalls<SceneMahjongmenu>());
+    EXPECT_EQ(want, ReleaseCalls<ScenePachinkomenu>());
+}
 }  // namespace

@@ -401,4 +401,12 @@ TEST_F(RouletteSpin, ButtonsTheEnableWordMasksDoNothing) {
     }
 }
 
+
+TEST_F(RouletteTable, ReleaseClearsTheSharedTexturesAfterTheSoundAndArchive) {
+    HostTrace::Reset();
+    scene->Finalize();
+    scene.reset();
+    const std::vector<std::string> want = {"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"};
+    EXPECT_EQ(want, parlor_test::CallsAmong({"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"}));
+}
 }  // namespace
