@@ -9,6 +9,7 @@
 #include "host/Layout.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
+#include "host/Pad.h"
 #include "host/PlayerMoney.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/Draw2DControl.h"
@@ -271,6 +272,10 @@ TEST_F(PachinkoCounter, TheParlourIndexPicksCaptionBackdropAndShop) {
         Open(c.index);
         EXPECT_EQ(ParlorText(c.caption), GuideOverlayControl::PartText(6)) << c.index;
         EXPECT_EQ(c.row, state->background->GetAnimation());
+        // CIRCLE comes back up whenever the guide is set up, the shop's return included.
+        ASSERT_NE(nullptr, HostTrace::Last("GuideOverlay::SetButtonPressed"));
+        EXPECT_EQ(kPadCircle, HostTrace::Last("GuideOverlay::SetButtonPressed")->args[0].i);
+        EXPECT_EQ(0, HostTrace::Last("GuideOverlay::SetButtonPressed")->args[1].i);
         HostTrace::Reset();
         state->ChangeMenu(PachinkomenuMainState::kShop);
         ASSERT_EQ(1u, HostTrace::Count("ShopWindow::OpenShop"));
