@@ -471,8 +471,11 @@ TEST_F(MassageTest, ConsoleFollowsEventsPressesOutcomeAndHealth) {
         Res()->SetStateId(MassageResource::kPreresult);
         Frames(1);
         EXPECT_NE(Console::Text().find(c.second), std::string::npos) << c.second;
-        for (const auto& other : outcomes)
-            if (other.first != c.first) EXPECT_EQ(Console::Text().find(other.second), std::string::npos) << other.second;
+        for (const auto& other : outcomes) {
+            if (other.first != c.first) {
+                EXPECT_EQ(Console::Text().find(other.second), std::string::npos) << other.second;
+            }
+        }
         Res()->SetStateId(MassageResource::kBonus);
         Frames(1);
     }
