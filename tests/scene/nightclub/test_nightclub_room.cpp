@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/bytes/Bytes.h"
+#include "host/Graphics.h"
 #include "host/Pad.h"
 #include "host/ScreenEffect.h"
 #include "host/SequenceEngine.h"
@@ -240,6 +241,30 @@ TEST_F(ClubFixture, TheOverlayShowsTheCapturedPictureOnlyWhileOn) {
     effects.Terminate();
     EXPECT_EQ(overlay->Target(), 0u);
     EXPECT_FALSE(overlay->IsEnabled()) << "let go at the end";
+}
+
+// Every effect pass turns lighting off before it draws: the screen effect's
+// pass too, or the captured picture comes out lit by the room.
+TEST_F(ClubFixture, EveryEffectPassDrawsWithLightingOff) {
+    Start(Visit(), 1000);
+    NightclubEffects effects(&game);
+    effects.Initialize();
+    struct Case {
+        const char* name;
+        void (NightclubEffects::*pass)();
+    };
+    for (const Case& c : {Case{"world", &NightclubEffects::DrawWorld}, Case{"late", &NightclubEffects::DrawWorldLate},
+                          Case{"layers", &NightclubEffects::DrawScreenLayers},
+                          Case{"front", &NightclubEffects::DrawFrontLayer},
+                          Case{"screen effect", &NightclubEffects::DrawScreenEffect}}) {
+        Graphics::EnableState(Graphics::kLighting);
+        HostTrace::Reset();
+        (effects.*c.pass)();
+        ASSERT_FALSE(HostTrace::Calls().empty()) << c.name;
+        EXPECT_EQ(HostTrace::Calls().front().op, "Graphics::DisableState") << c.name;
+        EXPECT_EQ(HostTrace::Calls().front().args[0].i, Graphics::kLighting) << c.name;
+    }
+    effects.Terminate();
 }
 
 }  // namespace
