@@ -70,6 +70,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -197,6 +198,7 @@ void ArmPad(const SlotScreenOptions& o) {
 // thread of its own ends the run at the next pad read, on the program's own
 // thread, as a used-up script does. A second signal ends the process at once.
 int g_signalPipe[2] = {-1, -1};
+constexpr double kStopGraceSeconds = 10;
 volatile sig_atomic_t g_signalsTaken = 0;
 std::atomic<int> g_stopSignal{0};
 
@@ -224,6 +226,14 @@ void WatchStopSignals() {
                                     " after " + std::to_string(console::DisplayGetVcount()) + " frames";
             StopWith(why.c_str());
         });
+        // A wait that reads no pad (a screen that never ends, a stream fed
+        // for ever) would outlast the signal: past the grace the process ends
+        // at once. Saves are renamed into place whole, so none is lost.
+        std::this_thread::sleep_for(std::chrono::duration<double>(kStopGraceSeconds));
+        std::fprintf(stderr, "reelsim: %s: the run did not end within %d s; it ends at once\n",
+                     g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM", int(kStopGraceSeconds));
+        std::fflush(stdout);
+        _exit(128 + g_stopSignal);
     }).detach();
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
