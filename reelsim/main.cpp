@@ -437,13 +437,20 @@ int main(int argc, char** argv) {
     if (!o.testScreen) ReportMovies();
     // Disc files missing or damaged are errors of the run, whatever it did without them.
     const int faults = osFileFaultCount();
+    // A save the host could not write was answered to the game as a failure,
+    // which goes on; the run itself has failed (its line said why).
+    const int unsaved = console::control::SaveWriteFailures();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()),
-                out.errors + faults);
+                out.errors + faults + unsaved);
     if (faults)
         std::fprintf(stderr, "reelsim: %d disc file%s missing or damaged; the first: %s\n", faults, faults == 1 ? "" : "s",
                      osFileFirstFault().c_str());
+    if (unsaved)
+        std::fprintf(stderr, "reelsim: %d save%s could not be written; the old save data is kept\n", unsaved,
+                     unsaved == 1 ? "" : "s");
     if (const int signal = g_stopSignal.load()) return 128 + signal;
+    if (unsaved) return 1;
     // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
     if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0)
         return status == 0 && out.errors == 0 && faults == 0 ? 0 : 1;

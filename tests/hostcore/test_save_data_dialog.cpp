@@ -1,6 +1,8 @@
 // The save-data dialog: saves every game record to the save directory and
 // loads them back; a damaged save is reported and overwrites nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -257,6 +259,22 @@ TEST_F(SaveDataDialogTest, TheNextStartRemovesTheTemporariesOfAKilledSaveAndNoth
     expected.push_back(".hs-write.GAMEDATA.SAV.dir123.partial");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
+}
+
+// Two runs saving into one folder: the one starting must not take the other's
+// temporary while it is being written (its save then failed, "No such file or
+// directory"). A writer locks its temporary; only an unlocked one is a stray.
+TEST_F(SaveDataDialogTest, TheStartSparesTheTemporaryOfAWriterStillAtWork) {
+    const std::filesystem::path live = dir_ / ".hs-write.GAMEDATA.SAV.Live12.partial";
+    std::ofstream(live) << "half";
+    const int writer = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    SaveDataDialogControl::SetDirectory(dir_.string());
+    EXPECT_TRUE(std::filesystem::exists(live));
+    ::close(writer);  // the writer is gone: its file is a stray
+    SaveDataDialogControl::SetDirectory(dir_.string());
+    EXPECT_FALSE(std::filesystem::exists(live));
 }
 
 }  // namespace
