@@ -286,7 +286,7 @@ TEST_P(RefusedSaveTest, ASaveKeepsTheFileItReplacesAsideAndSaysSo) {
         old.assign(text.begin(), text.end());
     }
     test_files::TempDir elsewhere;
-    const std::filesystem::path file = c.linked ? elsewhere / "notes.txt" : dir_ / "GAMEDATA.SAV";
+    const std::filesystem::path file = c.linked ? std::filesystem::path(elsewhere / "notes.txt") : dir_ / "GAMEDATA.SAV";
     std::filesystem::remove(dir_ / "GAMEDATA.SAV");
     {
         std::ofstream f(file, std::ios::binary);
