@@ -7,6 +7,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Graphics.h"
+#include "host/Layout.h"
 #include "host/Pad.h"
 #include "host/ScreenEffect.h"
 #include "host/SequenceEngine.h"
@@ -14,6 +15,7 @@
 #include "hostcore/control/EffectsControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "nightclub_test_env.h"
 #include "scene/nightclub/NightclubCamera.h"
 #include "scene/nightclub/NightclubEffects.h"
@@ -167,6 +169,27 @@ TEST_F(ClubFixture, LightTypeSetsTheLightsAndAPitchOf90PointsDown) {
     SequenceEngine::InvokeCommand(&table, HashName("light_type"), int(args.size()), args.data());
     EXPECT_NEAR(light.Direction(0).y, -1.0f, 1e-6f);
     EXPECT_NE(Console::Text().find("nightclub_light(216)"), std::string::npos);
+}
+
+// The filter's texture set takes a copy of every picture of the club's
+// texture pack, one named entry each, so the pack need not stay.
+TEST_F(ClubFixture, TheFilterSetCopiesEveryPictureOfTheTexturePack) {
+    Start(Visit(), 1000);
+    const std::vector<uint8_t> image(16, 7);
+    const std::vector<uint8_t> pack =
+        PackWriter::Build({{HashName("caba_filter_white"), image}, {HashName("caba_other"), image}});
+    ResourceControl::Add(HashName("TEXTURE"), pack.data(), uint32_t(pack.size()));
+    NightclubScreenFilter filter(&game);
+    HostTrace::Reset();
+    filter.Initialize();
+    ASSERT_EQ(HostTrace::Count("LayoutTextureManager::AddByName"), 2u);
+    EXPECT_EQ(HostTrace::Count("TextureEntry::LoadImageVariant"), 2u);
+    EXPECT_EQ(HostTrace::Last("LayoutTextureManager::AddByName")->args[2].i, int64_t(HashName("caba_other")));
+    HostTrace::Reset();
+    filter.DrawWhiteFilter();
+    ASSERT_NE(HostTrace::Last("TexturedPrimitive::Draw"), nullptr);
+    EXPECT_EQ(HostTrace::Last("TexturedPrimitive::Draw")->args[0].i, int64_t(HashName("caba_filter_white")));
+    filter.Terminate();
 }
 
 // ---- the gauge
