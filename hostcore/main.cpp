@@ -191,6 +191,7 @@ constexpr uint32_t kMaxFrames = 100000000u;
 constexpr uint32_t kDefaultFrames = 36000u;
 // The slot hand-over scene (the town requests it with the record prepared).
 constexpr int kSlotSceneId = 150;
+constexpr int kTownSceneId = 1;
 // --trace-limit in megabytes, at most 1 TB.
 constexpr int32_t kMaxTraceLimitMb = 1 << 20;
 constexpr int32_t kMaxDebugLevel = 9;
@@ -931,6 +932,20 @@ void BeforeExec() {
     std::fflush(nullptr);
 }
 
+// The town prepares the exec-link record as it requests the slot scene (the
+// game's boot program, the purse). However else the run reaches that scene
+// (a --then request, one a scene queued or a save recorded, the request
+// behind a visit) it stands in for that preparation, or the visit could not
+// come back. As the run's first scene it keeps a record the game prepared.
+int32_t g_lastOpened = -1;  // the scene opened before; -1: none yet
+bool OpenCheck(const SceneRequest& request, std::string* error) {
+    const bool prepared = ExecLinkRecord::BootBlock(ExecLinkPtr)[ExecLinkFormat::Param::kBootBinFilePath] != 0;
+    if (request.sceneId == kSlotSceneId && (g_lastOpened < 0 ? !prepared : g_lastOpened != kTownSceneId))
+        ExecLinkRecord::Prepare(ExecLinkPtr);
+    g_lastOpened = request.sceneId;
+    return !g_running->adhoc || LinkedFightOpenCheck(request, error);
+}
+
 // The return boot: the records from block A, block B into the exec-link
 // record, the boot block's scene request. False (with `error`) when the
 // blocks are not the game's: the game then starts at the title.
@@ -1033,13 +1048,6 @@ int main(int argc, char** argv) {
             if (!RoadControls::WriteRecords(received, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
         }
     }
-    // The town prepares the exec-link record before it requests the slot
-    // scene (the game's boot program, the purse). A run that opens the slot
-    // scene itself stands in for that request: a game whose record was never
-    // prepared gets the same preparation, so that the visit can come back.
-    if (!returnBoot && options.request.sceneId == kSlotSceneId &&
-        ExecLinkRecord::BootBlock(ExecLinkPtr)[ExecLinkFormat::Param::kBootBinFilePath] == 0)
-        ExecLinkRecord::Prepare(ExecLinkPtr);
     g_running = &options;
     ExecLinkControl::AllowExec(&BeforeExec);
     SceneRunControl::SetSceneEnded(&SceneEnded);
@@ -1056,7 +1064,9 @@ int main(int argc, char** argv) {
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
     if (options.adhoc && !LinkedFightCheck(options.request, &error)) return CommandLineError(error);
-    if (options.adhoc) SceneRunControl::SetOpenCheck(&LinkedFightOpenCheck);
+    // A return boot comes back from the slot scene's visit.
+    if (returnBoot) g_lastOpened = kSlotSceneId;
+    SceneRunControl::SetOpenCheck(&OpenCheck);
     // The link's token comes from the environment alone: a command line is
     // seen by every local process.
     const char* token = std::getenv(AdhocSocketControl::kTokenVariable);

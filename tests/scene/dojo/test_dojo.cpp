@@ -112,7 +112,9 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
     Frames(3);
     Press(kPadCircle);
     ASSERT_TRUE(MessageWindowControl::IsOpen());
-    EXPECT_EQ(MessageWindowControl::History().back().text.find("Learn"), 0u);
+    const std::string question = MessageWindowControl::History().back().text;
+    EXPECT_EQ(question.find("Learn"), 0u);
+    EXPECT_NE(question.find(" for 1,000?"), std::string::npos) << "the price grouped by thousands: " << question;
     ASSERT_TRUE(MessageWindowControl::Answer(0));
     ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
     const auto& pending = SceneManagerControl::Pending();
