@@ -70,6 +70,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -213,6 +214,7 @@ void ArmPad(const SlotScreenOptions& o) {
 // thread of its own ends the run at the next pad read, on the program's own
 // thread, as a used-up script does. A second signal ends the process at once.
 int g_signalPipe[2] = {-1, -1};
+constexpr double kStopGraceSeconds = 10;
 volatile sig_atomic_t g_signalsTaken = 0;
 std::atomic<int> g_stopSignal{0};
 
@@ -240,6 +242,14 @@ void WatchStopSignals() {
                                     " after " + std::to_string(console::DisplayGetVcount()) + " frames";
             StopWith(why.c_str());
         });
+        // A wait that reads no pad (a screen that never ends, a stream fed
+        // for ever) would outlast the signal: past the grace the process ends
+        // at once. Saves are renamed into place whole, so none is lost.
+        std::this_thread::sleep_for(std::chrono::duration<double>(kStopGraceSeconds));
+        std::fprintf(stderr, "reelsim: %s: the run did not end within %d s; it ends at once\n",
+                     g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM", int(kStopGraceSeconds));
+        std::fflush(stdout);
+        _exit(128 + g_stopSignal);
     }).detach();
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
@@ -448,13 +458,20 @@ int main(int argc, char** argv) {
     if (!o.testScreen) ReportMovies();
     // Disc files missing or damaged are errors of the run, whatever it did without them.
     const int faults = osFileFaultCount();
+    // A save the host could not write was answered to the game as a failure,
+    // which goes on; the run itself has failed (its line said why).
+    const int unsaved = console::control::SaveWriteFailures();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()),
-                out.errors + faults);
+                out.errors + faults + unsaved);
     if (faults)
         std::fprintf(stderr, "reelsim: %d disc file%s missing or damaged; the first: %s\n", faults, faults == 1 ? "" : "s",
                      osFileFirstFault().c_str());
+    if (unsaved)
+        std::fprintf(stderr, "reelsim: %d save%s could not be written; the old save data is kept\n", unsaved,
+                     unsaved == 1 ? "" : "s");
     if (const int signal = g_stopSignal.load()) return 128 + signal;
+    if (unsaved) return 1;
     // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
     if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0)
         return status == 0 && out.errors == 0 && faults == 0 ? 0 : 1;
