@@ -444,6 +444,28 @@ TEST_F(DojoTest, TechniqueRowsPanelAndLostFightNameTheNumberedTexts) {
     }
 }
 
+// A style upgrade bought for a style other than the current one asks to
+// switch; yes makes it the style and puts its moves on the player.
+TEST_F(DojoTest, AnUpgradedStyleIsSwitchedToAndApplied) {
+    PlayerDataPtr->SetS32(PlayerData::kStyleLevels + 4 * 2, 5);
+    SetMoney(PlayerDataPtr, 1000);
+    Open(DojoMenuId::kStyleUp, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kStyleUp));
+    ASSERT_EQ(Current<DojoMenuStyleUp>()->shop->SelectedId(), 2);
+    Frames(3);
+    Press(kPadCircle);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    ASSERT_TRUE(RunUntil([] {
+        return MessageWindowControl::IsOpen() && MessageWindowControl::History().back().id == 3;
+    })) << "the switch question follows the notice";
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    Frames(2);
+    EXPECT_EQ(GetStyle(PlayerDataPtr), 2);
+    const TraceRecord* applied = HostTrace::Last("ApplyStyle");
+    ASSERT_NE(applied, nullptr) << "the switched style is applied";
+    EXPECT_EQ(applied->args[0].AsInt(), 2);
+}
+
 TEST_F(DojoTest, NotEnoughMoneyShowsTheMessageAndChargesNothing) {
     SetTechniqueAvailable(PlayerDataPtr, 1, 7, 1);
     SetMoney(PlayerDataPtr, 999);
