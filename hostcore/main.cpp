@@ -245,7 +245,8 @@ const cli::Program kProgram = {
         {"then", "ID [A1 [A2 [A3]]]", "queue a scene request behind the first scene (repeatable, in order)"},
         {"stop-at", "ID", "end the run cleanly at the first request for scene ID"},
         {"verbose", nullptr, "echo the scenes' console lines on stderr and say who won each battle"},
-        {"quiet-scenes", nullptr, "with --verbose, leave the scenes' own console lines out (battle lines stay)"},
+        {"quiet-scenes", nullptr,
+         "with --verbose, leave the scenes' own console lines out; the results go to stdout with the scene lines"},
         {"trace", "FILE", "write every host operation and scene event to FILE as JSON lines"},
         {"trace-events", "FILE", "write the scene events alone to FILE (a cheaper trace)"},
         {"trace-calls", "NAME[,NAME...]", "with --trace-events, also keep these host operations' lines"},
@@ -1020,8 +1021,10 @@ int main(int argc, char** argv) {
 
     Console::SetEcho(options.verbose && !options.quietScenes);
     Console::SetKept(false);
-    // Who won a battle and how, beside the scenes' own messages.
-    if (options.verbose) SetResultReport(stderr);
+    // Who won a battle and how, and what each scene won or lost: beside the
+    // scenes' own messages, or without them on stdout with the scene lines,
+    // so that the run's output kept in a file holds its results.
+    if (options.verbose) SetResultReport(options.quietScenes ? stdout : stderr);
     DiskControl::SetRoot(options.disc);
     if (SceneNotBuiltYet(options.request.sceneId))
         return CommandLineError("--scene " + std::to_string(options.request.sceneId) + ": not on the disc yet");
@@ -1091,6 +1094,12 @@ int main(int argc, char** argv) {
                                     : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer,
                                                                        options.adhocName, linkToken, 20.0, &error)))
         return CommandLineError("--adhoc: " + error);
+    // Who this runner plays with, beside the results (--verbose).
+    if (options.adhoc && options.verbose)
+        std::fprintf(options.quietScenes ? stdout : stderr, "link: runner %d linked with runner %d (%s%s) before frame %u\n",
+                     options.adhocOwn, options.adhocPeer, options.adhocName.empty() ? "port " : "@",
+                     options.adhocName.empty() ? std::to_string(options.adhocPort).c_str() : options.adhocName.c_str(),
+                     options.firstFrame);
     // Every scene but the battle sees the other runner frame by frame.
     if (options.adhoc) AdhocSocketControl::SetStepped(true);
     if (options.adhoc && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);

@@ -101,6 +101,20 @@ bool ParseSeed(const char* text) {
     return true;
 }
 
+// The ids --start takes, as the module table has them (a test keeps the two alike).
+constexpr const char* kStartModules = "0-9, 11-26, 29, 32-42";
+
+bool StartModuleExists(int32_t id) {
+    for (int32_t i = 0; i < g_mdlTableRows; ++i)
+        if (g_mdlTable[i].id == id) return true;
+    return false;
+}
+
+std::string ModuleNameOf(int32_t id) {
+    const char* name = mdlGetName(id);
+    return "module " + std::to_string(id) + (name ? " (" + std::string(name) + ")" : std::string());
+}
+
 const cli::Program kProgram = {
     "reelsim",
     "reelsim [OPTION]... [CONNECT ARGS...]",
@@ -114,7 +128,9 @@ const cli::Program kProgram = {
         {"pad", "FILE", "press the buttons the pad script FILE gives; the run ends when it is used up"},
         {"saves", "DIR", "keep the save data under DIR"},
         {"seed", "N", "fix the machine's seed (0 to 4294967295; the clock's otherwise)"},
-        {"start", "ID", "run module ID first (0 to 43; 4: the hall data)"},
+        {"start", "ID",
+         "run module ID first: 0-9, 11-26, 29, 32-42 (1 the visit, 3 the play diary, 4 the hall data, 20 the boot; "
+         "docs/runner.md lists each)"},
         {"keyboard", "TEXT", "answer the next on-screen keyboard with TEXT (repeatable, in order)"},
         {"adhoc", "NODE:PATH", "join the ad hoc table of reelsim processes on the local socket PATH (node 0 holds it)"},
         {"realtime", nullptr,
@@ -332,7 +348,12 @@ int Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest)
             console::control::SetSaveDirectory(value);
         } else if (a == "--start") {
             const long n = std::strtol(value, &end, 10);
-            if (!*value || *end || n < 0 || n > 43) return "--start '" + std::string(value) + "' is not a module id 0..43";
+            if (!*value || *end || value[0] < '0' || value[0] > '9' || n < 0 || n > 43)
+                return "--start '" + std::string(value) + "' is not a module id 0..43";
+            // A name without a module would go back to the root menu at once.
+            if (!StartModuleExists(int32_t(n)))
+                return "--start " + std::string(value) + ": " + ModuleNameOf(int32_t(n)) +
+                       " has no module (those with one: " + kStartModules + ")";
             o.start = int(n);
         } else if (a == "--keyboard") {
             std::u16string text;

@@ -443,6 +443,9 @@ TEST_F(MassageTest, ConsoleFollowsEventsPressesOutcomeAndHealth) {
     ASSERT_NE(voice, std::string::npos) << play;
     ASSERT_NE(blink, std::string::npos) << play;
     EXPECT_LT(voice, blink);
+    Console::Clear();
+    Res()->GetCamera()->PlayMotion(1, 2, true, false);
+    EXPECT_EQ(Console::Text(), "play camera motion: CA_Y2901_SF02\n");
 
     // Ten presses needed: the face changes at the fifth, once.
     Res()->SetScore(100);
