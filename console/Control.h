@@ -88,6 +88,8 @@ void SaveAnswerChoose(int index);
 void SaveForceResult(int result);
 // Free space the store reports, in kilobytes.
 void SetSaveFreeKB(uint32_t kilobytes);
+// How many saves the host could not write (or could not keep the old file of) so far.
+int SaveWriteFailures();
 // Buttons the next dialogs close with (1 yes, 2 no, 3 back); unscripted: 1.
 void DialogAnswer(int button);
 std::string LastDialogText();

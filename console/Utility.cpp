@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,9 @@ std::deque<int> g_saveAnswers;  // -1 cancel, else an index
 bool g_saveForced = false;
 int g_saveForcedResult = 0;
 uint32_t g_saveFreeKB = 32 * 1024;
+// Saves the host could not write (a full disk, a folder that cannot be
+// written): the game is told and goes on, but the run has failed.
+std::atomic<int> g_saveWriteFailures{0};
 std::deque<int> g_dialogAnswers;
 std::string g_lastDialogText;
 int g_lastDialogOptions = 0, g_lastDialogMode = -1;
@@ -229,35 +233,40 @@ bool IsKeptName(const std::string& name) {
 }
 
 bool KeepAside(const fs::path& file) {
+    // A save through a link replaces the file the link names (the writer
+    // follows it): that file is judged and kept, beside the save's own name,
+    // as a regular save file would be (it was overwritten, nothing kept).
+    const fs::path target = OutputFile::Target(file.string());
     struct stat st;
-    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing, or refused by the writer
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing, or refused by the writer
     std::vector<uint8_t> bytes;
     std::string damage;
     bool tagged = true;
     // Far more than any save holds (a sparse file may claim gigabytes): not read.
     if (uint64_t(st.st_size) > kLargestKept) {
         damage = "size " + std::to_string(st.st_size) + " bytes is more than a save holds";
-    } else if (!ReadWhole(file, uint64_t(st.st_size), &bytes)) {
+    } else if (!ReadWhole(target, uint64_t(st.st_size), &bytes)) {
         damage = "cannot be read whole";
     } else {
         size_t size = 0;
         damage = Damage(bytes, &size, &tagged);
     }
     if (damage.empty() && tagged) return true;
+    const fs::path shown = target == file ? file : fs::path(file.string() + " (a link to " + target.string() + ")");
     const std::string suffix = damage.empty() ? kKeptSuffixes[1] : kKeptSuffixes[0];
     for (int n = 1; n < 1000; ++n) {
         const fs::path aside = KeptName(file, suffix, n);
         // A hard link never replaces an existing name; a copy serves where links do not.
-        bool kept = ::link(file.c_str(), aside.c_str()) == 0;
+        bool kept = ::link(target.c_str(), aside.c_str()) == 0;
         if (!kept && errno == EEXIST) continue;
         std::error_code ec;
-        if (!kept && !fs::exists(aside, ec)) kept = fs::copy_file(file, aside, fs::copy_options::none, ec);
+        if (!kept && !fs::exists(aside, ec)) kept = fs::copy_file(target, aside, fs::copy_options::none, ec);
         if (!kept) continue;
-        SaveFault(file, (damage.empty() ? "written without a checksum" : damage) + "; kept as " + aside.string() +
+        SaveFault(shown, (damage.empty() ? "written without a checksum" : damage) + "; kept as " + aside.string() +
                             " before the new save replaces it");
         return true;
     }
-    SaveFault(file, (damage.empty() ? "written without a checksum" : damage) +
+    SaveFault(shown, (damage.empty() ? "written without a checksum" : damage) +
                         " and cannot be kept aside; the new save is not written over it");
     return false;
 }
@@ -329,10 +338,14 @@ int Save(SavedataParams& p, const std::string& name) {
     std::memcpy(bytes.data() + p.dataSize + 8, kTrailerTag, 4);
     const fs::path file = SaveFile(p, name);
     OutputFile::RemoveStrayTemporaries(file.string());
-    if (!KeepAside(file)) return kSavedataErrorParam;
+    if (!KeepAside(file)) {
+        ++g_saveWriteFailures;
+        return kSavedataErrorParam;
+    }
     std::string why;
     if (!OutputFile::Write(file.string(), bytes, &why, true)) {
         SaveFault(file, why + "; the old save is kept");
+        ++g_saveWriteFailures;
         return kSavedataErrorParam;
     }
     SetSaveName(p, name);
@@ -531,6 +544,7 @@ void SetSaveFreeKB(uint32_t kilobytes) {
     std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_saveFreeKB = kilobytes;
 }
+int SaveWriteFailures() { return g_saveWriteFailures.load(); }
 void DialogAnswer(int button) {
     std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_dialogAnswers.push_back(button);
@@ -561,6 +575,7 @@ void ResetUtility() {
     g_saveAnswers.clear();
     g_saveForced = false;
     g_saveFreeKB = 32 * 1024;
+    g_saveWriteFailures = 0;
     g_dialogAnswers.clear();
     g_lastDialogText.clear();
     g_lastDialogOptions = 0;

@@ -78,6 +78,8 @@ void SetHealth(GameRecord* player, int health);
 void SetChapterCondition(GameRecord* player, int percent);
 int GetStyle(GameRecord* player);
 void SetStyle(GameRecord* player, int style);
+// Puts `style`'s moves and values on the player (the stand-in records it).
+void ApplyStyle(GameRecord* player, int style);
 // Level of `style`; -1 asks for the current style. 0 for a style outside the table.
 int GetStyleLevel(GameRecord* player, int style);
 int GetStylePart(GameRecord* player, int index);  // 0..4

@@ -122,6 +122,9 @@ public:
     void SetModeFloatA(float value);
     void SetModeFloatB(float value);
     void DisableMode(uint32_t bits);
+    // The view the enabled mode works in: eye, looked-at point and its depth
+    // range (recorded).
+    void SetView(const Vector3& eye, const Vector3& target, float range);
     // Use a filter of the library (its key is kept for the record; null
     // filter data is the effect's pass-through).
     void SetFilterA(uint32_t key, const void* filter);

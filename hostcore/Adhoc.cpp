@@ -964,6 +964,7 @@ void PeerLeft(int peer) {
 void SetNetModeClosing(bool closing) { g_netModeClosing = closing; }
 void SetDisconnected(bool disconnected) { g_netDisconnected = disconnected; }
 void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
+double Timeout() { return g_timeoutSeconds; }
 void SetSharedOutcome(bool known, uint8_t won, uint8_t lost) { g_sharedOutcome = SharedOutcome{known, won, lost}; }
 int EndNetworkModeCalled() { return g_endNetworkMode; }
 uint8_t* PlayerRecord(int number) { return NetSession::GetPlayerRecord(GetNetSession(), number); }

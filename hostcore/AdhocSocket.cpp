@@ -55,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,7 @@
 #include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "host/NetExchange.h"
 
@@ -103,7 +105,7 @@ constexpr int kFlushAtCloseMs = 2000;
 
 class SocketTransport : public AdhocTransport {
 public:
-    SocketTransport(int fd, int peerId) : fd_(fd), peerId_(peerId) {}
+    SocketTransport(int fd, int ownId, int peerId) : fd_(fd), ownId_(ownId), peerId_(peerId) {}
     // The runner's frame (-1 before its first); a stepped link takes in
     // the peer's items up to its mark of the same frame.
     static int64_t ownFrame;
@@ -324,6 +326,7 @@ private:
                 // Said whether or not the run is verbose: the scenes go on
                 // without the peer, and the user must know why.
                 if (!gone_) std::fprintf(stderr, "AdhocSocket: peer %d left the link\n", peerId_);
+                if (!gone_ && EndsTheLink()) AdhocLobbyControl::SetLinkError(true);
                 buffer_.clear();
                 Left();
                 return false;
@@ -438,15 +441,25 @@ private:
         Close();
     }
 
-    // The peer went without leaving: the link error the scenes handle, and
-    // the run ends with a failure at the end of this frame.
+    // The peer went without leaving (killed, hung, its machine gone): to
+    // the game that is the peer's going as a leave is, and the run goes on
+    // so that the scenes keep what was decided before it. Said whether or
+    // not the run is verbose.
     void Lost(const char* why) {
         failed_ = true;
-        AdhocLobbyControl::SetLinkError(true);
-        HostError("AdhocSocket: the link to peer %d was lost (%s)", peerId_, why);
+        if (EndsTheLink()) AdhocLobbyControl::SetLinkError(true);
+        Console::Notice("AdhocSocket: the link to peer " + std::to_string(peerId_) + " was lost (" + why +
+                        (EndsTheLink() ? "): the link error ends the network play" : "): its seat drops out"));
     }
 
+    // The group is the host's (peer 0): a guest whose host went has no
+    // link left (the link error its scenes handle), while a host whose guest
+    // went keeps its group and sees that member drop out (NetExchange's left
+    // members, the network state's gone word), however either went.
+    bool EndsTheLink() const { return ownId_ != 0; }
+
     int fd_;
+    int ownId_;
     int peerId_;
     bool gone_ = false;
     bool failed_ = false;
@@ -466,9 +479,6 @@ bool SocketTransport::stepped = false;
 
 SocketTransport* g_transport = nullptr;
 int g_ownId = 0;
-// How long a stepped link waits for the peer's next frame before the peer
-// counts as lost: it only ends a run whose peer hangs.
-double g_peerFrameSeconds = 60.0;
 
 // Where the listener waits: its socket address and how messages name it.
 struct Address {
@@ -628,19 +638,48 @@ void Refused(const std::string& who, int peerId, const std::string& why) {
 // Connections greeting at once; more are refused on arrival, so a few idle
 // clients cannot hold the listener while the peer queues behind them.
 constexpr size_t kMaxPending = 4;
+// A dialler greets as it connects: a connection that has sent nothing for
+// this long gives its place up to a newcomer when every place is taken.
+constexpr double kIdleSeconds = 0.2;
 
 // What a wait for the peer saw: a connection that greeted as the peer but
-// with another token says the two runners were given different tokens.
+// with another token says the two runners were given different tokens; the
+// other refusals, counted by their reason, say why no peer was met.
 struct Seen {
     bool otherToken = false;
+    std::vector<std::pair<std::string, int>> refusals;
+    void Refusal(const std::string& why) {
+        for (auto& r : refusals)
+            if (r.first == why) return (void)++r.second;
+        refusals.emplace_back(why, 1);
+    }
 };
 std::string NoPeer(const std::string& what, const Address& address, int peerId, const Seen& seen) {
     std::string error = what + address.text;
     if (seen.otherToken)
-        error += " (peer " + std::to_string(peerId) +
-                 " holds another link token: " + AdhocSocketControl::kTokenVariable +
-                 " differs between the two runners)";
-    return error;
+        return error + " (peer " + std::to_string(peerId) + " holds another link token: " +
+               AdhocSocketControl::kTokenVariable + " differs between the two runners)";
+    std::string said;
+    for (const auto& r : seen.refusals)
+        said += (said.empty() ? "" : "; ") + r.first + (r.second > 1 ? " (" + std::to_string(r.second) + " times)" : "");
+    return said.empty() ? error : error + " (refused: " + said + ")";
+}
+
+// A link of a name without a token proves nothing in its greeting: only a
+// process of this runner's own user may be at its other end (the kernel
+// says whose a local socket's peer is).
+bool OwnersOnly(const Address& address, const std::string& token) {
+    return token.empty() && address.at.ss_family == AF_UNIX;
+}
+bool SameUser(int fd, std::string* why) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return *why = "its user cannot be known", false;
+    if (peer.uid == ::geteuid()) return true;
+    *why = "it belongs to another user (uid " + std::to_string(peer.uid) + ") and the link has no token (" +
+           AdhocSocketControl::kTokenVariable + ")";
+    return false;
 }
 
 // Waits up to `waitSeconds` for peer `peerId`. Pending connections greet side
@@ -658,8 +697,9 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
     }
     struct Pending {
         int fd;
-        std::chrono::steady_clock::time_point until;
+        std::chrono::steady_clock::time_point since, until;
         std::unique_ptr<LinkGreeting> greeting;
+        bool spoke;  // it has sent something
     };
     std::vector<Pending> pending;
     Seen seen;
@@ -683,6 +723,7 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
             } else if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
                 why = std::strerror(errno);
             } else if (n > 0) {
+                c.spoke = true;
                 r = c.greeting->Take(got, size_t(n), &why);
                 // Answers are a few dozen bytes: a fresh socket takes them whole.
                 std::string& out = c.greeting->out;
@@ -699,6 +740,7 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
                 pending.erase(pending.begin() + long(i));
             } else if (!why.empty()) {
                 Refused("a connection", peerId, why);
+                if (r != LinkGreeting::kOtherToken) seen.Refusal(why);
                 ::close(c.fd);
                 pending.erase(pending.begin() + long(i));
             } else {
@@ -709,10 +751,31 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
         for (;;) {
             const int c = ::accept4(s, nullptr, nullptr, SOCK_NONBLOCK);
             if (c < 0) break;
-            if (pending.size() >= kMaxPending) {
-                Refused("a connection", peerId, "too many connections are greeting");
+            std::string why;
+            if (OwnersOnly(address, token) && !SameUser(c, &why)) {
+                Refused("a connection", peerId, why);
+                seen.Refusal(why);
                 ::close(c);
                 continue;
+            }
+            if (pending.size() >= kMaxPending) {
+                // The oldest that has said nothing for a moment makes room:
+                // idle clients, each opened again as it is dropped, cannot
+                // keep the peer out.
+                auto idle = pending.end();
+                for (auto p = pending.begin(); p != pending.end(); ++p)
+                    if (!p->spoke && -SecondsLeft(p->since) >= kIdleSeconds && (idle == pending.end() || p->since < idle->since))
+                        idle = p;
+                if (idle == pending.end()) {
+                    Refused("a connection", peerId, "too many connections are greeting");
+                    seen.Refusal("too many connections were greeting at once");
+                    ::close(c);
+                    continue;
+                }
+                Refused("a connection", peerId, "it sent nothing while another waited");
+                seen.Refusal("connections that sent nothing");
+                ::close(idle->fd);
+                pending.erase(idle);
             }
             std::unique_ptr<LinkGreeting> greeting(new LinkGreeting(ownId, peerId, address.text, token, true));
             if (!greeting->Ready()) {
@@ -720,8 +783,9 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
                 ::close(c);
                 continue;
             }
-            pending.push_back(
-                {c, Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))), std::move(greeting)});
+            pending.push_back({c, std::chrono::steady_clock::now(),
+                               Deadline(std::min(kHelloSeconds, std::max(SecondsLeft(until), 0.0))),
+                               std::move(greeting), false});
         }
     }
     for (const Pending& c : pending) ::close(c.fd);
@@ -738,6 +802,7 @@ int Listen(int ownId, int peerId, const Address& address, const std::string& tok
 int Dial(int ownId, int peerId, const Address& address, const std::string& token, double waitSeconds,
          std::string* error) {
     const auto until = Deadline(waitSeconds);
+    Seen seen;
     while (SecondsLeft(until) > 0) {
         const int s = ::socket(address.at.ss_family, SOCK_STREAM, 0);
         if (s < 0) break;
@@ -745,25 +810,30 @@ int Dial(int ownId, int peerId, const Address& address, const std::string& token
             // The listener may be busy refusing a stray: the greeting is waited for as long as we wait.
             std::string why;
             LinkGreeting greeting(ownId, peerId, address.text, token, false);
-            const LinkGreeting::Result r = greeting.Ready()
-                                               ? DriveGreeting(s, greeting, SecondsLeft(until), &why)
-                                               : (why = "no random bytes for a challenge", LinkGreeting::kRefused);
+            const LinkGreeting::Result r =
+                OwnersOnly(address, token) && !SameUser(s, &why) ? LinkGreeting::kRefused
+                : greeting.Ready() ? DriveGreeting(s, greeting, SecondsLeft(until), &why)
+                                   : (why = "no random bytes for a challenge", LinkGreeting::kRefused);
             if (r == LinkGreeting::kMet) return s;
             ::close(s);
             // The peer said our token is not its own: dialling again cannot change that.
             if (r == LinkGreeting::kOtherToken) {
-                Seen seen;
                 seen.otherToken = true;
                 *error = NoPeer("cannot greet ", address, peerId, seen);
                 return -1;
             }
             Refused(address.text, peerId, why);
+            seen.Refusal(why);
         } else {
+            const int failed = errno;
             ::close(s);
+            // Said once at the end: nothing listens there yet is the usual wait.
+            if (failed != ECONNREFUSED && failed != ENOENT) seen.Refusal(std::strerror(failed));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    *error = "cannot connect to " + address.text;
+    *error = NoPeer("cannot connect to ", address, peerId, seen);
+    if (seen.refusals.empty()) *error += " (nothing listened there)";
     return -1;
 }
 
@@ -771,7 +841,6 @@ void Reset() {
     AdhocSocketControl::Disconnect();
     SocketTransport::ownFrame = -1;
     SocketTransport::stepped = false;
-    g_peerFrameSeconds = 60.0;
 }
 StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
 
@@ -849,7 +918,7 @@ void Attach(int fd, int ownId, int peerId) {
     const int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL, 0) | O_NONBLOCK);
-    g_transport = new SocketTransport(fd, peerId);
+    g_transport = new SocketTransport(fd, ownId, peerId);
 
     AdhocSession* session = GetAdhocSession();
     AdhocControl::JoinExchange(session, ownId);
@@ -923,17 +992,18 @@ void CatchUp() {
     AdhocSession* session = GetAdhocSession();
     g_transport->Receive(session, 0);
     if (!SocketTransport::SteppedNow()) return;
-    const auto until = Deadline(g_peerFrameSeconds);
+    // A peer that runs no frame (hung, stopped) is waited for as long as the
+    // fight's exchange waits for a record, on the same clock.
+    const auto until = Deadline(AdhocControl::Timeout());
     while (!g_transport->Gone() && g_transport->PeerFrame() < SocketTransport::ownFrame) {
         if (SecondsLeft(until) <= 0) {
-            g_transport->GiveUp("the peer ran no frame");
+            g_transport->GiveUp("the peer ran no frame within the exchange's time-out");
             return;
         }
         g_transport->Receive(session, 50);
     }
 }
 
-void SetPeerFrameWait(double seconds) { g_peerFrameSeconds = seconds; }
 
 void Disconnect() {
     if (!g_transport) return;

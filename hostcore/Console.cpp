@@ -285,5 +285,10 @@ void Clear() {
 }
 void SetEcho(bool echo) { ConsoleData().echo = echo; }
 void SetKept(bool kept) { ConsoleData().kept = kept; }
+void Notice(const std::string& line) {
+    const std::string whole = line + "\n";
+    if (ConsoleData().kept) Append(whole.data(), whole.size());
+    std::fputs(whole.c_str(), stderr);
+}
 const std::vector<std::string>& Errors() { return ConsoleData().errors; }
 }  // namespace Console

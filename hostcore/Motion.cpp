@@ -527,7 +527,13 @@ void Figure::ApplyColors(const uint8_t* record, const uint8_t* appearance) {
     // The appearance block is the record's own (its +68): one copy carries both.
     if (record) std::memcpy(editRecord_, record, sizeof editRecord_);
     (void)appearance;
-    HOST_CALL(static_cast<const void*>(this), record ? std::string_view(RecordHex(editRecord_)) : std::string_view());
+    // The hex is built only while recording: the editor recolours every frame.
+    HostTrace::OpSite& site = HOST_OP_SITE();
+    if (HostTrace::g_ring.recording)
+        HostTrace::Record(site.info, static_cast<const void*>(this),
+                          record ? std::string_view(RecordHex(editRecord_)) : std::string_view());
+    else
+        ++site.info->count;
 }
 void Figure::ApplyBodyValues(const uint8_t* record) {
     if (record) std::memcpy(editRecord_ + 60, record + 60, 6);

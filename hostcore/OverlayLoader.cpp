@@ -15,11 +15,13 @@
 #include "host/Console.h"
 #include "host/DiskFile.h"
 #include "host/FrameClock.h"
+#include "host/GameData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
+#include "hostcore/control/RecordFieldsControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
@@ -315,6 +317,26 @@ void ReportResults(size_t* seen) {
     std::fflush(g_resultReport);
 }
 
+// The records a player wins or loses by, as the outcome line names them.
+struct OutcomeField {
+    GameRecordId record;
+    const char* field;
+    const char* label;
+};
+const OutcomeField kOutcomeFields[kOutcomeValues] = {
+    {kPlayerData, "money", "money"},
+    {kPlayerData, "chips", "chips"},
+    {kMiniGameRecords, "mahjong_points", "mahjong points"},
+    {kPlayerData, "experience", "experience"},
+};
+
+// "12,345", "-200": the figures a player reads.
+std::string Grouped(long long value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return (value < 0 ? "-" : "") + digits;
+}
+
 SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std::string& error) {
     r.stop = stop;
     r.failed = true;
@@ -324,6 +346,28 @@ SceneRunResult& Stopped(SceneRunResult& r, SceneRunResult::Stop stop, const std:
 }  // namespace
 
 void SetResultReport(FILE* out) { g_resultReport = out; }
+
+OutcomeValues ReadOutcomeValues() {
+    OutcomeValues values = {};
+    for (size_t i = 0; i < kOutcomeValues; ++i) {
+        const RecordFields::Field* f = RecordFields::FindField(kOutcomeFields[i].record, kOutcomeFields[i].field);
+        const GameRecord* r = GameDataInstance.records[kOutcomeFields[i].record];
+        values.value[i] = f && r ? r->S32(f->offset) : 0;
+    }
+    return values;
+}
+
+std::string SceneOutcomeLine(std::string_view overlay, const OutcomeValues& before, const OutcomeValues& after) {
+    std::string line;
+    for (size_t i = 0; i < kOutcomeValues; ++i) {
+        const long long was = before.value[i], now = after.value[i];
+        if (was == now) continue;
+        line += line.empty() ? std::string(overlay) + ": " : ", ";
+        line += std::string(kOutcomeFields[i].label) + " " + Grouped(was) + " -> " + Grouped(now) + " (" +
+                (now > was ? "+" : "") + Grouped(now - was) + ")";
+    }
+    return line;
+}
 
 std::string BattleResultLine(int result, std::string_view how, std::string_view side, int slot, int fighter) {
     std::string line = "battle: ";
@@ -421,6 +465,7 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
         ++result.scenes;
         result.visited.push_back(request.sceneId);
         g_sceneStarts.push_back({Console::Text().size(), overlay ? overlay : "unknown"});
+        const OutcomeValues outcomeBefore = ReadOutcomeValues();
 
         SceneManagerControl::OpenScene(&request);
         VectorGameStateControl::TakeSceneRequest(request);
@@ -456,6 +501,13 @@ SceneRunResult RunScenes(const SceneRequest& first, uint32_t maxFrames, FILE* ou
             if (GetSceneManager()->IsChanging()) break;
         }
         scene->Finalize();
+        // What the scene won or lost, beside the battle's own line.
+        if (const std::string line = SceneOutcomeLine(overlay ? overlay : "unknown", outcomeBefore,
+                                                      ReadOutcomeValues());
+            g_resultReport && !line.empty()) {
+            std::fprintf(g_resultReport, "%s\n", line.c_str());
+            std::fflush(g_resultReport);
+        }
         if (!OverlayLoader::Unload(&error)) return Stopped(result, SceneRunResult::kSceneNotOpened, error);
         // A failed write or a reported error stops the run once the scene is gone.
         if (traceFailed()) return Stopped(result, SceneRunResult::kTraceNotWritten, "a write to the trace file failed");

@@ -238,31 +238,52 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         const bool isAlternative = second == "or";
         const bool isCue = second == "on" || isAlternative;
         const bool isAgain = second == "again";
-        long long frame, held = 0, x = 0, y = 0;
-        bool ok = ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame);
-        if (isAgain)
-            // A frame of its own, after the branch's start and every state
-            // of it: an empty round would repeat forever in one frame.
-            ok = ok && n == 2 && frame > 0 && (lines.empty() || uint32_t(frame) > lines.back().frame);
-        else if (isCue)
-            ok = ok && n >= 3 && n <= kMaxCueValues + 3 && word[2][1] - word[2][0] <= kMaxCueName &&
-                 (!isAlternative || !cues.empty());
-        else
-            ok = ok && (n == 2 || n == 4) && ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held);
-        if (ok && !isCue && n == 4)
-            ok = ParseNumber(word[2][0], word[2][1], -128, 127, &x) &&
-                 ParseNumber(word[3][0], word[3][1], -128, 127, &y);
-        if (ok && !lines.empty() && uint32_t(frame) < lines.back().frame) ok = false;
+        long long frame = 0, held = 0, x = 0, y = 0;
+        auto text = [&](size_t w) { return std::string(word[w][0], word[w][1]); };
+        const uint32_t previous = lines.empty() ? 0 : lines.back().frame;
+        // What is wrong with the line, said as precisely as the line allows:
+        // a pad is the run's only input, and a fault in it is easiest found
+        // by what it is.
+        std::string wrong;
+        if (!ParseNumber(word[0][0], word[0][1], 0, 0xFFFFFFFFll, &frame))
+            wrong = "'" + text(0) + "' is not a frame (a number from 0 to 4294967295)";
+        else if (isAgain && n != 2)
+            wrong = "'again' takes nothing after it ('" + text(2) + "')";
+        else if (isAgain && frame == 0)
+            wrong = "'again' needs a frame after the branch's start (frame 0 would repeat nothing)";
+        else if (isAgain && !lines.empty() && uint32_t(frame) <= previous)
+            wrong = "'again' needs a frame of its own after frame " + std::to_string(previous) +
+                    " (a round of no frames would repeat for ever)";
+        else if (isCue && n < 3)
+            wrong = "'" + text(1) + "' needs an event after it";
+        else if (isCue && n > kMaxCueValues + 3)
+            wrong = "a cue matches at most " + std::to_string(kMaxCueValues) + " values, the line gives " +
+                    std::to_string(n - 3) + (n == kWords ? " or more" : "");
+        else if (isCue && word[2][1] - word[2][0] > kMaxCueName)
+            wrong = "the event name is longer than " + std::to_string(kMaxCueName) + " characters";
+        else if (isAlternative && cues.empty())
+            wrong = "an 'or' line needs an 'on' line before it";
+        else if (!isCue && !isAgain && n != 2 && n != 4)
+            wrong = std::to_string(n) + (n == kWords ? " or more" : "") +
+                    " words where a state has 2 (FRAME HELD) or 4 (FRAME HELD X Y)";
+        else if (!isCue && !isAgain && !ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held))
+            wrong = "'" + text(1) + "' is not a button mask (decimal or 0x hexadecimal, the bits of the buttons down)";
+        else if (!isCue && !isAgain && n == 4 && !ParseNumber(word[2][0], word[2][1], -128, 127, &x))
+            wrong = "stick X '" + text(2) + "' is not a number from -128 to 127";
+        else if (!isCue && !isAgain && n == 4 && !ParseNumber(word[3][0], word[3][1], -128, 127, &y))
+            wrong = "stick Y '" + text(3) + "' is not a number from -128 to 127";
+        else if (!lines.empty() && uint32_t(frame) < previous)
+            wrong = "frame " + std::to_string(frame) + " comes after frame " + std::to_string(previous) +
+                    ": the lines go in frame order";
         // One cue a frame: two would race for the same jump.
-        if (ok && isCue && !lines.empty() && lines.back().frame == uint32_t(frame) && lines.back().cue >= 0) ok = false;
+        else if (isCue && !lines.empty() && previous == uint32_t(frame) && lines.back().cue >= 0)
+            wrong = "a second cue in frame " + std::to_string(frame) + " (one cue a frame)";
         // Only a cue of a later frame leads on from an "again" line: nothing
         // else is reached.
-        if (ok && !lines.empty() && lines.back().again && (!isCue || uint32_t(frame) == lines.back().frame)) ok = false;
-        if (!ok)
-            return fail("pad script line " + std::to_string(number) +
-                        ": expected FRAME HELD [X Y], FRAME on EVENT [VALUE...], after a cue FRAME or EVENT "
-                        "[VALUE...], or FRAME again (a frame of its own, followed by a cue line or nothing), in "
-                        "frame order");
+        else if (!lines.empty() && lines.back().again && (!isCue || uint32_t(frame) == previous))
+            wrong = "after 'FRAME again' only a cue line of a later frame can be reached";
+        if (!wrong.empty())
+            return fail("pad script line " + std::to_string(number) + ": " + wrong);
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");

@@ -1,5 +1,8 @@
 #include "host/PlayRecords.h"
 
+#include <charconv>
+#include <cstring>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -309,9 +312,17 @@ const char* Text(const char* kind, int list, int entrant) {
     if (!ValidList(list) || entrant < 0 || entrant >= kCounts[list])
         out[0] = '\0';
     else if (entrant == 0)
-        std::snprintf(out, sizeof buffer[0], "%s", kind[0] == 'N' ? "PLAYER" : "");
-    else
-        std::snprintf(out, sizeof buffer[0], "%s%d_%02d", kind, list, entrant);
+        std::strcpy(out, kind[0] == 'N' ? "PLAYER" : "");
+    else {
+        // KIND, the list, '_' and two digits at least; no printf: the board
+        // fills its rows in one frame.
+        char* at = out;
+        for (const char* k = kind; *k && at < out + 8; ++k) *at++ = *k;
+        at = std::to_chars(at, out + 16, list).ptr;
+        *at++ = '_';
+        if (entrant < 10) *at++ = '0';
+        *std::to_chars(at, out + sizeof buffer[0] - 1, entrant).ptr = '\0';
+    }
     return out;
 }
 }  // namespace

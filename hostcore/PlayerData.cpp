@@ -37,6 +37,10 @@ bool IsGrowthLocked(GameRecord*) { return HOST_RETURN(false); }
 
 int GetStyle(GameRecord* player) { return player->S32(PlayerData::kStyle); }
 void SetStyle(GameRecord* player, int style) { player->SetS32(PlayerData::kStyle, style); }
+void ApplyStyle(GameRecord* player, int style) {
+    (void)player;
+    HOST_CALL(style);
+}
 
 int GetStyleLevel(GameRecord* player, int style) {
     if (style == -1) style = GetStyle(player);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "common/bytes/Bytes.h"
 #include "common/bytes/Crc32.h"
@@ -120,6 +122,39 @@ Read ReadFile(const std::string& path, std::vector<uint8_t>* image, std::string*
     return Read::kOk;
 }
 
+// A GAMEDATA.SAV a load would refuse (damaged, or not a save at all) may be
+// the only copy of someone's game: a save never replaces it unkept. It is
+// kept beside the save as "GAMEDATA.SAV.refused" (".refused.2", ... when the
+// name is taken: a kept file is never replaced) and the run says so. Through
+// a link, the file the link names is the one replaced, so it is the one kept.
+// False when it could not be kept: the save is then not written.
+bool KeepRefusedSave(const std::string& path) {
+    const std::string target = OutputFile::Target(path);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;  // nothing, or refused by the writer
+    std::vector<uint8_t> image;
+    std::string why;
+    const Read read = ReadFile(target, &image, &why);
+    if (read == Read::kMissing) return true;
+    if (read == Read::kOk && SaveDataDialogControl::CheckImage(image, &why)) return true;
+    const std::string shown = target == path ? path : path + " (a link to " + target + ")";
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".refused" + (n == 1 ? "" : "." + std::to_string(n));
+        bool kept = ::link(target.c_str(), aside.c_str()) == 0;
+        if (!kept && errno == EEXIST) continue;
+        std::error_code ec;
+        if (!kept && !std::filesystem::exists(aside, ec))
+            kept = std::filesystem::copy_file(target, aside, std::filesystem::copy_options::none, ec);
+        if (!kept) continue;
+        std::fprintf(stderr, "hostcore: save data %s is not a save this game reads (%s); kept as %s before the new save replaces it\n",
+                     shown.c_str(), why.c_str(), aside.c_str());
+        return true;
+    }
+    HostError("save data %s is not a save this game reads (%s) and cannot be kept aside; the new save is not written over it",
+              shown.c_str(), why.c_str());
+    return false;
+}
+
 void Save() {
     DialogState& s = SaveDataDialogData();
     s.saveSucceeded = 0;
@@ -136,6 +171,7 @@ void Save() {
     // A new file renamed over the old save: an interrupted write leaves the
     // old one whole, and an existing path that is not a regular file is kept.
     std::string why;
+    if (!s.dir.empty() && !KeepRefusedSave(SaveDataDialogControl::SavePath())) return;
     if (!s.dir.empty() && !OutputFile::Write(SaveDataDialogControl::SavePath(), s.lastSaved, &why, true))
         HostError("save data %s cannot be written: %s", SaveDataDialogControl::SavePath().c_str(), why.c_str());
 }

@@ -73,6 +73,9 @@ void ScreenEffect::EnableMode(uint32_t bits) {
     modes_ |= bits;
     HOST_CALL(bits);
 }
+void ScreenEffect::SetView(const Vector3& eye, const Vector3& target, float range) {
+    HOST_CALL(eye.x, eye.y, eye.z, target.x, target.y, target.z, range);
+}
 void ScreenEffect::DisableMode(uint32_t bits) {
     modes_ &= ~bits;
     HOST_CALL(bits);

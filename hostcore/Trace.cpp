@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/TextCodes.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -451,13 +452,59 @@ std::string_view NameFromSignature(std::string_view s) {
     return s;
 }
 
+// Continuation bytes of the UTF-8 sequence at s[i], or -1 when none starts there.
+int Utf8Tail(std::string_view s, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const int tail = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    if (tail < 0 || i + size_t(tail) >= s.size()) return -1;
+    for (int k = 1; k <= tail; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return -1;
+    // No overlong forms, surrogates or code points past U+10FFFF.
+    const unsigned char next = static_cast<unsigned char>(s[i + 1]);
+    if ((c == 0xE0 && next < 0xA0) || (c == 0xED && next > 0x9F) || (c == 0xF0 && next < 0x90) ||
+        (c == 0xF4 && next > 0x8F))
+        return -1;
+    return tail;
+}
+
+void AppendUtf8(std::string* out, unsigned u) {
+    if (u < 0x80) {
+        out->push_back(char(u));
+    } else if (u < 0x800) {
+        out->push_back(char(0xC0 | u >> 6));
+        out->push_back(char(0x80 | (u & 0x3F)));
+    } else {
+        out->push_back(char(0xE0 | u >> 12));
+        out->push_back(char(0x80 | (u >> 6 & 0x3F)));
+        out->push_back(char(0x80 | (u & 0x3F)));
+    }
+}
+
 // Records are formatted into one buffer per flush (no stdio per value).
+// Texts are UTF-8 in the file: the scenes' own Shift-JIS texts are
+// converted character by character (a JSON line holds no other bytes).
 void AppendJsonString(std::string* out, std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
     out->push_back('"');
     size_t plain = 0;  // start of the run of characters that need no escape
     for (size_t i = 0; i < s.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const int tail = Utf8Tail(s, i);
+            if (tail > 0) {
+                i += size_t(tail);
+                continue;
+            }
+            out->append(s.data() + plain, i - plain);
+            // Up to two bytes, within the view (which need not end in a NUL).
+            char pair[3] = {s[i], i + 1 < s.size() ? s[i + 1] : '\0', '\0'};
+            const char* at = pair;
+            const unsigned u = SjisDecodeChar(&at);
+            AppendUtf8(out, u < 0x20 || u == '"' || u == '\\' || (u >= 0xD800 && u < 0xE000) ? '?' : u);
+            i += size_t(at - pair) - 1;
+            plain = i + 1;
+            continue;
+        }
         if (c != '"' && c != '\\' && c >= 0x20) continue;
         out->append(s.data() + plain, i - plain);
         plain = i + 1;

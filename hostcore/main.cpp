@@ -191,6 +191,7 @@ constexpr uint32_t kMaxFrames = 100000000u;
 constexpr uint32_t kDefaultFrames = 36000u;
 // The slot hand-over scene (the town requests it with the record prepared).
 constexpr int kSlotSceneId = 150;
+constexpr int kTownSceneId = 1;
 // --trace-limit in megabytes, at most 1 TB.
 constexpr int32_t kMaxTraceLimitMb = 1 << 20;
 constexpr int32_t kMaxDebugLevel = 9;
@@ -244,7 +245,8 @@ const cli::Program kProgram = {
         {"then", "ID [A1 [A2 [A3]]]", "queue a scene request behind the first scene (repeatable, in order)"},
         {"stop-at", "ID", "end the run cleanly at the first request for scene ID"},
         {"verbose", nullptr, "echo the scenes' console lines on stderr and say who won each battle"},
-        {"quiet-scenes", nullptr, "with --verbose, leave the scenes' own console lines out (battle lines stay)"},
+        {"quiet-scenes", nullptr,
+         "with --verbose, leave the scenes' own console lines out; the results go to stdout with the scene lines"},
         {"trace", "FILE", "write every host operation and scene event to FILE as JSON lines"},
         {"trace-events", "FILE", "write the scene events alone to FILE (a cheaper trace)"},
         {"trace-calls", "NAME[,NAME...]", "with --trace-events, also keep these host operations' lines"},
@@ -516,6 +518,23 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     }
     if (!o->townPeers.empty() && (o->adhoc || o->request.sceneId != 1))
         return CommandLineError("--town-peers: only a town (--scene 1) without --adhoc takes scripted peers");
+    // The network's own games are played with the partner on the link:
+    // alone the ranking's fight has no opponent and a mahjong table of the
+    // network deals to a member that never answers.
+    if (!o->adhoc) {
+        std::vector<SceneRequest> requests{o->request};
+        requests.insert(requests.end(), o->road.then.begin(), o->road.then.end());
+        for (const SceneRequest& r : requests) {
+            const int kind = r.arg[0];
+            if (r.sceneId == 1010 && kind == 4)
+                return CommandLineError(
+                    "scene 1010 4 (the ranking and its fight) is played with a partner: link two runners with --adhoc");
+            if ((r.sceneId == 130 || r.sceneId == 138) && (kind == 1 || kind == 2))
+                return CommandLineError("scene " + std::to_string(r.sceneId) + " " + std::to_string(kind) +
+                                        " (a network mahjong " + (kind == 1 ? "host" : "guest") +
+                                        ") plays with a partner: link two runners with --adhoc");
+        }
+    }
     if (!haveDisc) return CommandLineError("--disc is required");
     if (!o->haveScene) return CommandLineError("--scene is required");
     struct stat st;
@@ -930,6 +949,20 @@ void BeforeExec() {
     std::fflush(nullptr);
 }
 
+// The town prepares the exec-link record as it requests the slot scene (the
+// game's boot program, the purse). However else the run reaches that scene
+// (a --then request, one a scene queued or a save recorded, the request
+// behind a visit) it stands in for that preparation, or the visit could not
+// come back. As the run's first scene it keeps a record the game prepared.
+int32_t g_lastOpened = -1;  // the scene opened before; -1: none yet
+bool OpenCheck(const SceneRequest& request, std::string* error) {
+    const bool prepared = ExecLinkRecord::BootBlock(ExecLinkPtr)[ExecLinkFormat::Param::kBootBinFilePath] != 0;
+    if (request.sceneId == kSlotSceneId && (g_lastOpened < 0 ? !prepared : g_lastOpened != kTownSceneId))
+        ExecLinkRecord::Prepare(ExecLinkPtr);
+    g_lastOpened = request.sceneId;
+    return !g_running->adhoc || LinkedFightOpenCheck(request, error);
+}
+
 // The return boot: the records from block A, block B into the exec-link
 // record, the boot block's scene request. False (with `error`) when the
 // blocks are not the game's: the game then starts at the title.
@@ -988,8 +1021,10 @@ int main(int argc, char** argv) {
 
     Console::SetEcho(options.verbose && !options.quietScenes);
     Console::SetKept(false);
-    // Who won a battle and how, beside the scenes' own messages.
-    if (options.verbose) SetResultReport(stderr);
+    // Who won a battle and how, and what each scene won or lost: beside the
+    // scenes' own messages, or without them on stdout with the scene lines,
+    // so that the run's output kept in a file holds its results.
+    if (options.verbose) SetResultReport(options.quietScenes ? stdout : stderr);
     DiskControl::SetRoot(options.disc);
     if (SceneNotBuiltYet(options.request.sceneId))
         return CommandLineError("--scene " + std::to_string(options.request.sceneId) + ": not on the disc yet");
@@ -1030,13 +1065,6 @@ int main(int argc, char** argv) {
             if (!RoadControls::WriteRecords(received, &error)) std::fprintf(stderr, "hostcore: %s\n", error.c_str());
         }
     }
-    // The town prepares the exec-link record before it requests the slot
-    // scene (the game's boot program, the purse). A run that opens the slot
-    // scene itself stands in for that request: a game whose record was never
-    // prepared gets the same preparation, so that the visit can come back.
-    if (!returnBoot && options.request.sceneId == kSlotSceneId &&
-        ExecLinkRecord::BootBlock(ExecLinkPtr)[ExecLinkFormat::Param::kBootBinFilePath] == 0)
-        ExecLinkRecord::Prepare(ExecLinkPtr);
     g_running = &options;
     ExecLinkControl::AllowExec(&BeforeExec);
     SceneRunControl::SetSceneEnded(&SceneEnded);
@@ -1053,7 +1081,9 @@ int main(int argc, char** argv) {
     // The trace's memory keeps its default bound (nothing reads it back in a
     // run); the file keeps every record up to its size limit.
     if (options.adhoc && !LinkedFightCheck(options.request, &error)) return CommandLineError(error);
-    if (options.adhoc) SceneRunControl::SetOpenCheck(&LinkedFightOpenCheck);
+    // A return boot comes back from the slot scene's visit.
+    if (returnBoot) g_lastOpened = kSlotSceneId;
+    SceneRunControl::SetOpenCheck(&OpenCheck);
     // The link's token comes from the environment alone: a command line is
     // seen by every local process.
     const char* token = std::getenv(AdhocSocketControl::kTokenVariable);
@@ -1064,6 +1094,12 @@ int main(int argc, char** argv) {
                                     : AdhocSocketControl::ConnectNamed(options.adhocOwn, options.adhocPeer,
                                                                        options.adhocName, linkToken, 20.0, &error)))
         return CommandLineError("--adhoc: " + error);
+    // Who this runner plays with, beside the results (--verbose).
+    if (options.adhoc && options.verbose)
+        std::fprintf(options.quietScenes ? stdout : stderr, "link: runner %d linked with runner %d (%s%s) before frame %u\n",
+                     options.adhocOwn, options.adhocPeer, options.adhocName.empty() ? "port " : "@",
+                     options.adhocName.empty() ? std::to_string(options.adhocPort).c_str() : options.adhocName.c_str(),
+                     options.firstFrame);
     // Every scene but the battle sees the other runner frame by frame.
     if (options.adhoc) AdhocSocketControl::SetStepped(true);
     if (options.adhoc && !StartMahjongSession(options, &error)) return CommandLineError("--adhoc: " + error);

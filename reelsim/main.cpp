@@ -70,6 +70,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,20 @@ bool ParseSeed(const char* text) {
     return true;
 }
 
+// The ids --start takes, as the module table has them (a test keeps the two alike).
+constexpr const char* kStartModules = "0-9, 11-26, 29, 32-42";
+
+bool StartModuleExists(int32_t id) {
+    for (int32_t i = 0; i < g_mdlTableRows; ++i)
+        if (g_mdlTable[i].id == id) return true;
+    return false;
+}
+
+std::string ModuleNameOf(int32_t id) {
+    const char* name = mdlGetName(id);
+    return "module " + std::to_string(id) + (name ? " (" + std::string(name) + ")" : std::string());
+}
+
 const cli::Program kProgram = {
     "reelsim",
     "reelsim [OPTION]... [CONNECT ARGS...]",
@@ -113,7 +128,9 @@ const cli::Program kProgram = {
         {"pad", "FILE", "press the buttons the pad script FILE gives; the run ends when it is used up"},
         {"saves", "DIR", "keep the save data under DIR"},
         {"seed", "N", "fix the machine's seed (0 to 4294967295; the clock's otherwise)"},
-        {"start", "ID", "run module ID first (0 to 43; 4: the hall data)"},
+        {"start", "ID",
+         "run module ID first: 0-9, 11-26, 29, 32-42 (1 the visit, 3 the play diary, 4 the hall data, 20 the boot; "
+         "docs/runner.md lists each)"},
         {"keyboard", "TEXT", "answer the next on-screen keyboard with TEXT (repeatable, in order)"},
         {"adhoc", "NODE:PATH", "join the ad hoc table of reelsim processes on the local socket PATH (node 0 holds it)"},
         {"realtime", nullptr,
@@ -197,6 +214,7 @@ void ArmPad(const SlotScreenOptions& o) {
 // thread of its own ends the run at the next pad read, on the program's own
 // thread, as a used-up script does. A second signal ends the process at once.
 int g_signalPipe[2] = {-1, -1};
+constexpr double kStopGraceSeconds = 10;
 volatile sig_atomic_t g_signalsTaken = 0;
 std::atomic<int> g_stopSignal{0};
 
@@ -224,6 +242,14 @@ void WatchStopSignals() {
                                     " after " + std::to_string(console::DisplayGetVcount()) + " frames";
             StopWith(why.c_str());
         });
+        // A wait that reads no pad (a screen that never ends, a stream fed
+        // for ever) would outlast the signal: past the grace the process ends
+        // at once. Saves are renamed into place whole, so none is lost.
+        std::this_thread::sleep_for(std::chrono::duration<double>(kStopGraceSeconds));
+        std::fprintf(stderr, "reelsim: %s: the run did not end within %d s; it ends at once\n",
+                     g_stopSignal == SIGINT ? "SIGINT" : "SIGTERM", int(kStopGraceSeconds));
+        std::fflush(stdout);
+        _exit(128 + g_stopSignal);
     }).detach();
     struct sigaction action = {};
     action.sa_handler = OnStopSignal;
@@ -322,7 +348,12 @@ int Parse(int argc, char** argv, SlotScreenOptions& o, std::vector<char*>* rest)
             console::control::SetSaveDirectory(value);
         } else if (a == "--start") {
             const long n = std::strtol(value, &end, 10);
-            if (!*value || *end || n < 0 || n > 43) return "--start '" + std::string(value) + "' is not a module id 0..43";
+            if (!*value || *end || value[0] < '0' || value[0] > '9' || n < 0 || n > 43)
+                return "--start '" + std::string(value) + "' is not a module id 0..43";
+            // A name without a module would go back to the root menu at once.
+            if (!StartModuleExists(int32_t(n)))
+                return "--start " + std::string(value) + ": " + ModuleNameOf(int32_t(n)) +
+                       " has no module (those with one: " + kStartModules + ")";
             o.start = int(n);
         } else if (a == "--keyboard") {
             std::u16string text;
@@ -427,13 +458,20 @@ int main(int argc, char** argv) {
     if (!o.testScreen) ReportMovies();
     // Disc files missing or damaged are errors of the run, whatever it did without them.
     const int faults = osFileFaultCount();
+    // A save the host could not write was answered to the game as a failure,
+    // which goes on; the run itself has failed (its line said why).
+    const int unsaved = console::control::SaveWriteFailures();
     std::printf("reelsim: picture %dx%d, %d frames, dialog button %d, %d draws, %d errors\n", out.pictureWidth,
                 out.pictureHeight, out.framesRun, out.dialogButton, int(console::control::GeDrawCount()),
-                out.errors + faults);
+                out.errors + faults + unsaved);
     if (faults)
         std::fprintf(stderr, "reelsim: %d disc file%s missing or damaged; the first: %s\n", faults, faults == 1 ? "" : "s",
                      osFileFirstFault().c_str());
+    if (unsaved)
+        std::fprintf(stderr, "reelsim: %d save%s could not be written; the old save data is kept\n", unsaved,
+                     unsaved == 1 ? "" : "s");
     if (const int signal = g_stopSignal.load()) return 128 + signal;
+    if (unsaved) return 1;
     // Module 1's test screen judges a run that shows it; a visit or another module only the program's end.
     if ((o.start != kMdlSlot || !o.testScreen) && out.framesRun == 0)
         return status == 0 && out.errors == 0 && faults == 0 ? 0 : 1;

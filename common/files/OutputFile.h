@@ -6,6 +6,7 @@
 // device such as /dev/null would otherwise be swapped for a regular file).
 #pragma once
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,7 +87,10 @@ inline std::string Target(const std::string& path) {
 }
 
 // Removes the temporaries an interrupted Write left beside `path` (beside
-// its target when it is a link); returns how many went.
+// its target when it is a link); returns how many went. A writer holds a lock
+// on its temporary until the rename, which ends with its process: one that
+// is locked belongs to a live writer (another program saving into the same
+// folder) and stays.
 inline int RemoveStrayTemporaries(const std::string& path) {
     const std::filesystem::path p(Target(path));
     const std::string file = p.filename().string();
@@ -96,9 +100,30 @@ inline int RemoveStrayTemporaries(const std::string& path) {
     for (; !ec && it != end; it.increment(ec)) {
         if (!IsStrayTemporary(it->path().filename().string(), file)) continue;
         std::error_code e;
-        if (it->is_regular_file(e) && std::filesystem::remove(it->path(), e)) ++removed;
+        if (!it->is_regular_file(e)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // Removed while the lock is held: a writer that locks after us finds its file gone and starts anew.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0) ++removed;
+        ::close(fd);
     }
     return removed;
+}
+
+// Creates and locks Write's temporary for `path` (the name in *tmp); -1 with
+// errno set when it cannot. A sweep may have taken the file between its
+// creation and the lock: then it is made again.
+inline int CreateLockedTemporary(const std::string& path, std::string* tmp) {
+    for (int tries = 0; tries < 100; ++tries) {
+        *tmp = TemporaryTemplate(path);
+        const int fd = ::mkstemps(tmp->data(), int(sizeof kTemporarySuffix - 1));
+        if (fd < 0) return -1;
+        struct stat st;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 // Writes `size` bytes to `path` through a new file renamed over it (the
@@ -113,9 +138,11 @@ inline bool Write(const std::string& shownPath, const void* data, size_t size, s
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::string tmp = TemporaryTemplate(path);
-    const int fd = ::mkstemps(tmp.data(), int(sizeof kTemporarySuffix - 1));
+    std::string tmp;
+    const int fd = CreateLockedTemporary(path, &tmp);
     if (fd < 0) return *why = "cannot create a file beside " + shownPath + ": " + std::strerror(errno), false;
+    // The lock lives on this second handle up to the rename (closing the first checks the write).
+    const int lock = ::dup(fd);
     const char* p = static_cast<const char*>(data);
     size_t left = size;
     bool ok = true;
@@ -136,13 +163,16 @@ inline bool Write(const std::string& shownPath, const void* data, size_t size, s
     // Checked again just before the rename: the path may have changed meanwhile.
     if (ok && !Allowed(path, {}, why)) {
         ::unlink(tmp.c_str());
+        if (lock >= 0) ::close(lock);
         return false;
     }
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         const int e = ok ? errno : error ? error : syncError ? syncError : errno;
         ::unlink(tmp.c_str());
+        if (lock >= 0) ::close(lock);
         return *why = "cannot write " + shownPath + ": " + std::strerror(e ? e : EIO), false;
     }
+    if (lock >= 0) ::close(lock);
     if (durable) {
         const int dir = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
         if (dir >= 0) ::fsync(dir), ::close(dir);

@@ -77,6 +77,8 @@ void SetNetModeClosing(bool closing);
 void SetDisconnected(bool disconnected);
 // Seconds an exchange frame waits for a transport's peers (10 at start).
 void SetTimeout(double seconds);
+// The time-out in seconds (10 unless set): every wait on a peer ends there.
+double Timeout();
 // The argument of the last EndNetworkMode (-1 none).
 int EndNetworkModeCalled();
 

@@ -22,8 +22,10 @@ constexpr size_t kMaxTokenSize = 1024;
 // False with `error` set when no connection was made; a peer given another
 // token is named there (the dialling side gives up at once). A connection
 // that does not greet as that peer is refused (printed) and the wait goes on.
-// Once connected, a peer that goes without leaving raises the link error
-// (AdhocLobbyControl::SetLinkError) and a HostError.
+// Once connected, a peer that goes without leaving goes as one that leaves:
+// for a guest (peer 1) the host's going is the link error
+// (AdhocLobbyControl::SetLinkError), for the host its guest drops out; the
+// run goes on, and a line says so.
 bool Connect(int ownId, int peerId, int port, const std::string& token, double waitSeconds, std::string* error);
 // The same over a local socket of the link name `name` in place of a port:
 // only runners given the same name meet (the roads name the link by their
@@ -71,11 +73,9 @@ void SetStepped(bool stepped);
 bool Stepped();
 // Takes in what came; on a stepped link, from the runner's first frame on,
 // what the peer sent in the frames before this one, waiting until it has
-// run them (the peer leaving ends the wait; one that runs no frame for the
-// peer-frame wait is lost: the link error).
+// run them (the peer leaving ends the wait; one that runs no frame within
+// the exchange's time-out, AdhocControl::Timeout, is lost).
 void CatchUp();
-// The peer-frame wait in seconds (60 by default; reset with the stand-in).
-void SetPeerFrameWait(double seconds);
 bool PeerGone();
 void Disconnect();
 }  // namespace AdhocSocketControl

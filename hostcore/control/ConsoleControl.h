@@ -17,6 +17,10 @@ void SetEcho(bool echo);
 // Errors, and the lines that tell of a text or resource the disc lacks (the
 // runner's "disc:" lines), are kept either way.
 void SetKept(bool kept);
+// A line the user must see whether or not the run is verbose (what the
+// stand-in did on its own, not an error): written to stderr once, and kept
+// as a printed line is.
+void Notice(const std::string& line);
 // The errors reported with HostError since the last Clear, oldest first.
 const std::vector<std::string>& Errors();
 }  // namespace Console

@@ -169,6 +169,18 @@ bool SceneImageOnDisc(int32_t sceneId);
 //     battle: the player's side won by knockout (slot 0, fighter 101)
 //     battle: the enemy side won by time up (slot 1, fighter 2001)
 //     battle: draw by time up
-// The runner sets it with --verbose, on the console's echo stream. Null: none.
+// The runner sets it with --verbose: on the console's echo stream (stderr),
+// or with --quiet-scenes on stdout beside the scene lines. Null: none.
+// The same stream also takes, when a scene ends, what it won or lost: the
+// money, chips, mahjong points and experience it changed, before and after
+// ("casino: chips 1,000 -> 800 (-200)"); nothing when it changed none.
 void SetResultReport(FILE* out);
 std::string BattleResultLine(int result, std::string_view how, std::string_view side, int slot, int fighter);
+constexpr size_t kOutcomeValues = 4;
+struct OutcomeValues {
+    int32_t value[kOutcomeValues];
+};
+// The values the outcome line compares, as the records hold them now.
+OutcomeValues ReadOutcomeValues();
+// The outcome line of a scene of `overlay`, or "" when no value changed.
+std::string SceneOutcomeLine(std::string_view overlay, const OutcomeValues& before, const OutcomeValues& after);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/bytes/Bytes.h"
+#include "host/Camera.h"
 #include "host/CatLounge.h"
 #include "host/CityState.h"
 #include "host/FrameClock.h"
@@ -152,12 +153,14 @@ void SceneCatlounge::Initialize() {
     PlayRecords_AddCount(PlayRecordsPtr, kVisitCounter, 1);
     GetStreamPlayer()->Play(kAmbience, 60, 0);
 
+    ViewCamera::Set(camera);
     ScreenEffect* effect = GetScreenEffect();
     effect->SetModeInt(0);
     effect->SetModeFloatA(0.0f);
     effect->SetModeFloatB(0.76f);
     effect->SetLevel(0.1f);
     effect->EnableMode(2);
+    effect->SetView(camera->eye, camera->target, 1000.0f);
 }
 
 void SceneCatlounge::PlaceCats() {

@@ -52,6 +52,12 @@ std::string Formatted(const char* format, const char* a, const char* b = nullptr
         WideSnprintf(out, sizeof out, format ? format : "", {a});
     return out;
 }
+// The price as the shop shows it: digits grouped by thousands ("12,000").
+void PriceText(char (&out)[32], int amount) {
+    uint16_t wide[32];
+    const int n = FormatNumberText(wide, 32, amount, 1, 0);
+    for (int c = 0; c <= n; ++c) out[c] = char(wide[c]);  // digits, ',' and '-' only
+}
 }  // namespace
 
 int DojoShop::ChargedAmount(int price, float factor) { return int(float(price) * factor); }
@@ -276,7 +282,7 @@ void DojoShop::Refill(int tab, int money, bool keepCursor) {
             item = items->AddEmptyItem();
             item->SetText(EntryName(id));
         } else if (IsAvailable(id)) {
-            WideSnprintf(priceText, sizeof priceText, "%d", {ChargedAmount(price, priceFactor)});
+            PriceText(priceText, ChargedAmount(price, priceFactor));
             item = items->AddEmptyItem();
             item->SetText(EntryName(id));
             item->SetEnabled(Affordable(money, price, priceFactor) && PrerequisiteMet(id));
@@ -380,7 +386,7 @@ void DojoShop::Charge(int id) {
 
 void DojoShop::OpenQuestion(int id) {
     char priceText[32];
-    WideSnprintf(priceText, sizeof priceText, "%d", {ChargedAmount(PriceOf(id), priceFactor)});
+    PriceText(priceText, ChargedAmount(PriceOf(id), priceFactor));
     const bool technique = mode == kPunch || mode == kKick;
     const std::string text =
         Formatted(MessageTable::GetTextByLabel(technique ? "DR2_30204" : "DR2_30202"), EntryName(id), priceText);
@@ -457,6 +463,7 @@ void DojoShop::Update(float dt) {
             if (window->GetChoice() == 0) {
                 const int id = SelectedId();
                 SetStyle(PlayerDataPtr, id);
+                ApplyStyle(PlayerDataPtr, id);
                 PlayerData::Refresh(PlayerDataPtr);
             }
             break;

@@ -70,7 +70,7 @@ void SceneFloorstaff::Initialize() {
 
     baseTextures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
-    for (const char* name : kBaseTextures) baseTextures_->Request(name);
+    for (const char* name : kBaseTextures) baseTextures_->AddByName(name, HashName(name));
     if (texturePack) LoadCseTexturePack(texturePack, baseTextures_);
 
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));

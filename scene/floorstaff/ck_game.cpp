@@ -62,6 +62,9 @@ void Next(FloorstaffGame* g) { ck_GotoStep(g, ck_Step(g) + 1); }
 // Counts g->wait down from `frames` (armed in the step before); 1 when over.
 bool WaitOver(FloorstaffGame* g) { return --g->wait <= 0; }
 
+// "start cue 4 once, unless `CueSuppressFlag` is set": what that flag is and
+// who sets it is told nowhere, so it counts as never set and the chatter
+// always starts.
 void EnsureChatter(FloorstaffGame* g) {
     if (g->chatterStarted) return;
     g->chatter = ck_PlaySe(CK_SE_GAYA);

@@ -187,6 +187,10 @@ void MoviePlayer::Start(int chunkPackets) {
         currentEntry_ = 0;
         if (queue_.empty() || !decoder_ || !OpenEntry(queue_[0])) {
             isPlaying_ = false;
+            // A movie that cannot be read is a damaged resource, not one to
+            // wait on to the run's limit (nothing would ever end it).
+            if (!queue_.empty() && decoder_)
+                HostError("MoviePlayer: %s %s", queue_[0].path, openProblem_.c_str());
             return;
         }
         openedVersion_ = firstEntryVersion_;
@@ -216,6 +220,7 @@ void MoviePlayer::Start(int chunkPackets) {
 bool MoviePlayer::OpenEntry(const MoviePlayEntry& entry) {
     if (!isOpen_) return false;
     DiscReader* reader = info_.reader;
+    openProblem_ = "cannot be opened";
     reader->Open(entry.path, 1);
     if (!reader->IsOpen()) {
         CloseEntry();
@@ -223,6 +228,7 @@ bool MoviePlayer::OpenEntry(const MoviePlayEntry& entry) {
     }
     uint8_t first[kVideoPacket];
     uint32_t size = 0;
+    openProblem_ = "is not a movie (empty, cut short or a damaged header)";
     if (reader->Read(first, int(kVideoPacket)) < int(kVideoPacket) || PmfHeaderSize(decoder_, first, &size) != 0 ||
         size < kVideoPacket || size > kMaxHeaderSize) {
         CloseEntry();
@@ -235,6 +241,14 @@ bool MoviePlayer::OpenEntry(const MoviePlayEntry& entry) {
         CloseEntry();
         return false;
     }
+    // Data said to run past the file's end would be waited for to the run's limit.
+    const int end = reader->Seek(0, 2);
+    if (end < 0 || reader->Seek(0, 0) != 0 || int64_t(info_.headerSize) + info_.dataSize > int64_t(end)) {
+        openProblem_ = "is not a whole movie: its data runs past the file's end";
+        CloseEntry();
+        return false;
+    }
+    openProblem_.clear();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/VideoDecoder.h"
@@ -153,6 +154,7 @@ private:
     uint32_t firstEntryVersion_ = 0;  // changes whenever entry 0 may have changed
     uint32_t openedVersion_ = 0;      // firstEntryVersion_ when entry 0 was last opened
     bool endedByFailedOpen_ = false;  // kEnded because a queued file did not open
+    std::string openProblem_;  // why the last OpenEntry failed
     std::vector<char> failedPath_;    // a file the control thread could not open, reported by DecodeFrame
 };
 

@@ -261,6 +261,7 @@ void NightclubEffects::DrawFrontLayer() {
 }
 
 void NightclubEffects::DrawScreenEffect() {
+    Graphics::DisableState(kLighting);
     GetScreenOverlay()->Draw();
     GetScreenEffect()->Apply();
 }

@@ -172,10 +172,15 @@ int NightclubScreenFilter::Likability() const {
 }
 
 void NightclubScreenFilter::Initialize() {
+    textures_ = Layout_CreateTextureManager(nullptr);
     ResourceManager* rm = GetResourceManager();
-    const void* data = rm->GetDataByName("TEXTURE");
-    if (data) pack_.Attach(data, rm->GetSizeByName("TEXTURE"));
-    textures_ = Layout_CreateTextureManager(&pack_);
+    PackReader pack;
+    if (const void* data = rm->GetDataByName("TEXTURE")) pack.Attach(data, rm->GetSizeByName("TEXTURE"));
+    // Every picture of the pack is the set's own copy: the pack may go.
+    for (uint32_t i = 0; pack.IsAttached() && i < pack.EntryCount(); ++i)
+        if (TextureEntry* entry = textures_->AddByName("", pack.EntryKeyAt(i)))
+            entry->LoadImageVariant(pack.EntryDataAt(i), pack.EntrySizeAt(i));
+    ResourceFreeTemp();
     displayed_ = Likability();
     timer_ = 0.0f;
 }

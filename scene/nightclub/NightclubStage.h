@@ -82,7 +82,6 @@ public:
 private:
     int Likability() const;
     NightclubGame* owner_;
-    PackReader pack_;
     LayoutTexturesPtr textures_;
     int displayed_ = 0;
     float timer_ = 0.0f;

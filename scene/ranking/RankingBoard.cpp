@@ -1,6 +1,8 @@
 #include "scene/ranking/RankingBoard.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -181,7 +183,9 @@ void RankingBoard::FillRows() {
             continue;
         }
         char text[32];
-        std::snprintf(text, sizeof text, "%d\xE4\xBD\x8D", k);  // rank and U+4F4D
+        // The rank and U+4F4D; no printf, every row is filled in one frame.
+        char* end = std::to_chars(text, text + 16, k).ptr;
+        std::memcpy(end, "\xE4\xBD\x8D", 4);
         row->FindChild(kRankCell)->SetText(text);
         const int entrant = int(Entrant(k));
         row->FindChild(kNameCell)->SetText(DefendRanking::GetName(PlayRecordsPtr, list, entrant));

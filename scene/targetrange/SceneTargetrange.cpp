@@ -58,7 +58,7 @@ void SceneTargetrange::Initialize() {
     stageTextures_ = Layout_CreateTextureManager(nullptr);
 
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
-    for (const char* name : kBaseTextures) baseTextures_->Request(name);
+    for (const char* name : kBaseTextures) baseTextures_->AddByName(name, HashName(name));
     if (texturePack) LoadCseTexturePack(texturePack, baseTextures_);
 
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));

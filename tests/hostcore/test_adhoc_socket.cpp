@@ -1,7 +1,7 @@
 // The ad hoc link over 127.0.0.1: the listener refuses whatever does not
 // greet as its peer and still meets the peer (or times out); once linked, a
-// peer that goes without leaving raises the link error and fails the run,
-// while one that leaves on purpose does not.
+// peer that goes, with or without leaving, is the link error to a guest and
+// a member dropping out to the host, and the run goes on either way.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -225,6 +225,124 @@ TEST_F(AdhocSocketTest, IdleConnectionsBeyondTheFirstFewAreRefusedAndCannotLockT
     if (peerFd >= 0) ::close(peerFd);
 }
 
+// Idle clients each opened again as soon as the listener drops it (a local
+// process keeping every greeting place): the oldest that has said nothing
+// gives its place to a newcomer, so the peer still gets in, well before
+// the idle ones' own greeting time would free a place.
+TEST_F(AdhocSocketTest, IdleConnectionsOpenedAgainAsDroppedCannotKeepThePeerOut) {
+    const int port = FreePort();
+    std::atomic<bool> returned{false};
+    std::thread idle([&] {
+        std::vector<int> fds;
+        while (!returned) {
+            for (int& fd : fds) {
+                pollfd p{fd, POLLIN, 0};
+                char c;
+                if (::poll(&p, 1, 0) > 0 && ::recv(fd, &c, 1, MSG_DONTWAIT) <= 0) {
+                    ::close(fd);
+                    fd = DialRaw(port);
+                }
+            }
+            while (fds.size() < 4) fds.push_back(DialRaw(port));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    });
+    int peerFd = -1;
+    AdhocSocketControl::GreetResult peerGot = AdhocSocketControl::GreetResult::kStray;
+    std::thread peer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto until = Clock::now() + std::chrono::seconds(6);
+        while (Clock::now() < until) {
+            peerFd = DialRaw(port);
+            if (peerFd < 0) break;
+            peerGot = GreetAs(peerFd, 1, port);
+            if (peerGot == AdhocSocketControl::GreetResult::kPeer) break;
+            ::close(peerFd);
+            peerFd = -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto start = Clock::now();
+    std::string error;
+    const bool connected = AdhocSocketControl::Connect(0, 1, port, kToken, 8.0, &error);
+    const double took = SecondsSince(start);
+    peer.join();
+    returned = true;
+    idle.join();
+    EXPECT_TRUE(connected) << error;
+    EXPECT_EQ(peerGot, AdhocSocketControl::GreetResult::kPeer);
+    EXPECT_LT(took, 4.0);
+    EXPECT_NE(Console::Text().find("it sent nothing while another waited"), std::string::npos) << Console::Text();
+    AdhocSocketControl::Disconnect();
+    if (peerFd >= 0) ::close(peerFd);
+}
+
+// Runners that give up say what they saw: the listener the refusals by
+// their reason, the dialler that nothing listened.
+TEST_F(AdhocSocketTest, RunnersThatGiveUpSayWhy) {
+    const int port = FreePort();
+    std::atomic<bool> returned{false};
+    std::thread noise([&] {
+        const int s = DialRaw(port);
+        if (s >= 0) (void)::send(s, "GET / HTTP/1.0\r\n", 16, MSG_NOSIGNAL);
+        IdleUntil(returned);
+        if (s >= 0) ::close(s);
+    });
+    std::string error;
+    EXPECT_FALSE(AdhocSocketControl::Connect(0, 1, port, kToken, 1.0, &error));
+    returned = true;
+    noise.join();
+    EXPECT_EQ(error, "no peer connected to 127.0.0.1:" + std::to_string(port) +
+                         " (refused: its bytes are not the peer's greeting)");
+    EXPECT_FALSE(AdhocSocketControl::Connect(1, 0, FreePort(), kToken, 0.3, &error));
+    EXPECT_NE(error.find("(nothing listened there)"), std::string::npos) << error;
+}
+
+// A named link without a token proves nothing in its greeting: a process of
+// another user is refused at either end; with the token it meets. The other
+// user is a child that drops root (skipped when the tests do not run as root).
+TEST_F(AdhocSocketTest, ANamedLinkWithoutATokenMeetsOnlyItsOwnUsersProcesses) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+    const std::string name = "/tmp/hs_adhoc_owner_" + std::to_string(::getpid());
+    struct Case {
+        const char* name;
+        std::string token;
+        int childId;  // the other user's peer id: 1 dials, 0 listens
+        bool meets;
+    } cases[] = {
+        {"another user dials, no token", "", 1, false},
+        {"another user listens, no token", "", 0, false},
+        {"another user dials, with the token", kToken, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+            std::string error;
+            const bool met = AdhocSocketControl::ConnectNamed(c.childId, 1 - c.childId, name, c.token, 1.5, &error);
+            ::_exit(met ? 0 : 1);
+        }
+        std::string error;
+        const bool met = AdhocSocketControl::ConnectNamed(1 - c.childId, c.childId, name, c.token, 1.5, &error);
+        int status = -1;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(met, c.meets) << error;
+        EXPECT_EQ(WEXITSTATUS(status), c.meets ? 0 : 1);
+        if (!c.meets) {
+            EXPECT_NE(error.find("belongs to another user (uid 65534) and the link has no token"), std::string::npos)
+                << error;
+        }
+        AdhocSocketControl::Disconnect();
+    }
+}
+
 TEST_F(AdhocSocketTest, AStrayAloneEndsInTheNoPeerTimeout) {
     const int port = FreePort();
     std::atomic<bool> returned{false};
@@ -373,13 +491,13 @@ TEST_F(AdhocSocketTest, APortLinkNeedsATokenOfAFairLength) {
     }
 }
 
-// A linked session whose peer's end is `other`.
+// A linked session of peer `ownId` whose peer's end is `other`.
 struct Linked {
     int other = -1;
-    Linked() {
+    explicit Linked(int ownId = 0) {
         int pair[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        AdhocSocketControl::Attach(pair[0], 0, 1);
+        AdhocSocketControl::Attach(pair[0], ownId, 1 - ownId);
         other = pair[1];
     }
     ~Linked() {
@@ -387,34 +505,44 @@ struct Linked {
     }
 };
 
-TEST_F(AdhocSocketTest, APeerLostMidSessionRaisesTheLinkErrorOneThatLeavesDoesNot) {
+// A peer that goes, killed or leaving, is gone either way and the run goes
+// on (no error ends it): to a guest its host's going is the link error its
+// scenes handle, to a host its guest's is a member dropping out.
+TEST_F(AdhocSocketTest, APeerThatGoesIsTheLinkErrorToAGuestAndADroppedMemberToTheHost) {
     struct Case {
         const char* name;
+        int ownId;
         std::string sent;  // what the peer sends before its end closes
-        bool error;
+        bool linkError;
+        const char* said;
     } cases[] = {
-        {"closed without leaving", "", true},
-        {"closed after half a record", std::string("\x02\x01\x00", 3), true},
-        {"left on purpose", std::string("\x03", 1), false},
+        {"host, guest closed without leaving", 0, "", false, "the link to peer 1 was lost (the connection closed): its seat drops out"},
+        {"host, guest closed after half a record", 0, std::string("\x02\x01\x00", 3), false, "the link to peer 1 was lost"},
+        {"host, guest left on purpose", 0, std::string("\x03", 1), false, "peer 1 left the link"},
+        {"guest, host closed without leaving", 1, "", true,
+         "the link to peer 0 was lost (the connection closed): the link error ends the network play"},
+        {"guest, host left on purpose", 1, std::string("\x03", 1), true, "peer 0 left the link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandIn::Reset();
         Console::Clear();
-        Linked link;
-        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 0u);
+        Linked link(c.ownId);
+        const uint32_t peerBit = 1u << (1 - c.ownId);
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, 0u);
         if (!c.sent.empty()) {
             ASSERT_EQ(::send(link.other, c.sent.data(), c.sent.size(), 0), ssize_t(c.sent.size()));
         }
         ::close(link.other);
         link.other = -1;
         GetAdhocSession()->Poll();
-        EXPECT_EQ(NetLink::HasError(), c.error);
-        EXPECT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
-        if (c.error && !Console::Errors().empty()) {
-            EXPECT_NE(Console::Errors()[0].find("link to peer 1 was lost"), std::string::npos);
+        EXPECT_EQ(NetLink::HasError(), c.linkError);
+        EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+        if (std::string(c.said).find("left the link") == std::string::npos) {
+            EXPECT_NE(Console::Text().find(c.said), std::string::npos) << Console::Text();
         }
-        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 2u);  // the peer is gone either way
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, peerBit);  // the peer is gone either way
+        EXPECT_TRUE(AdhocSocketControl::PeerGone());
     }
 }
 
@@ -434,8 +562,8 @@ TEST_F(AdhocSocketTest, AGreetedPeerSendingGarbageFailsTheLinkWithAnError) {
 }
 
 // A peer stopped (SIGSTOP) mid-fight keeps its connection but sends nothing:
-// the fight's exchange waits its time-out and the link is then lost, so the
-// run ends with a failure rather than fighting on alone.
+// the fight's exchange waits its time-out and the peer is then lost (to the
+// host, its member drops out), and the run goes on.
 TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
     Linked link;
     AdhocControl::SetTimeout(0.3);
@@ -449,10 +577,13 @@ TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
         timedOut = session->HasTimedOut();
     }
     EXPECT_TRUE(timedOut);
-    EXPECT_TRUE(NetLink::HasError());
-    ASSERT_EQ(Console::Errors().size(), 1u) << Console::Text();
-    EXPECT_NE(Console::Errors()[0].find("link to peer 1 was lost (the peer sent no frame"), std::string::npos)
-        << Console::Errors()[0];
+    EXPECT_FALSE(NetLink::HasError());
+    EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+    EXPECT_NE(Console::Text().find("link to peer 1 was lost (the peer sent no frame within the exchange's time-out)"),
+              std::string::npos)
+        << Console::Text();
+    EXPECT_TRUE(AdhocSocketControl::PeerGone());
+    EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & 2u, 2u);
 }
 
 TEST_F(AdhocSocketTest, LeavingTellsThePeer) {
@@ -677,25 +808,25 @@ TEST_F(AdhocSocketTest, ALinkedExchangeSeesThePeersFrameBeforeWhateverThePeersPa
 }
 
 // The peer's end is taken in the frame it belongs to: leaving after its
-// frame 0 is seen in frame 1 (not before), and an end without leaving is
-// the link error then; a peer that is still linked but runs no frame is
-// lost after the peer-frame wait.
+// frame 0 is seen in frame 1 (not before), and so is an end without
+// leaving; a peer that is still linked but runs no frame is lost after the
+// exchange's time-out (the same clock the fight's exchange waits on).
 TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost) {
     struct Case {
         const char* name;
         std::string sent;  // after the peer's frame 0
         bool closes;
-        const char* error;  // null: none
+        const char* said;
     } cases[] = {
-        {"left on purpose", std::string("\x03", 1), true, nullptr},
+        {"left on purpose", std::string("\x03", 1), true, "peer 1 left the link"},
         {"closed without leaving", "", true, "link to peer 1 was lost (the connection closed)"},
-        {"linked but stopped", "", false, "link to peer 1 was lost (the peer ran no frame)"},
+        {"linked but stopped", "", false, "link to peer 1 was lost (the peer ran no frame within the exchange's time-out)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandIn::Reset();
         Console::Clear();
-        AdhocSocketControl::SetPeerFrameWait(0.3);
+        AdhocControl::SetTimeout(0.3);
         LinkedExchange link;
         link.Send(PeerFrame(0) + FrameMark(1) + c.sent);
         if (c.closes) {
@@ -715,10 +846,11 @@ TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost)
         NetExchange::HasRecords();
         EXPECT_LT(SecondsSince(start), 5.0);
         EXPECT_EQ(GetNetGameState()->LeftMembers(), 2u);
-        EXPECT_EQ(NetLink::HasError(), c.error != nullptr);
-        ASSERT_EQ(Console::Errors().size(), c.error ? 1u : 0u) << Console::Text();
-        if (c.error) {
-            EXPECT_NE(Console::Errors()[0].find(c.error), std::string::npos) << Console::Errors()[0];
+        // The host's guest drops out: no link error, and the run goes on.
+        EXPECT_FALSE(NetLink::HasError());
+        EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
+        if (std::string(c.said).find("left the link") == std::string::npos) {
+            EXPECT_NE(Console::Text().find(c.said), std::string::npos) << Console::Text();
         }
     }
 }

@@ -101,4 +101,23 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{1, "conditions", "none", -1, 0, "battle: nobody won by conditions"}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return "Case" + std::to_string(info.index); });
 
+// A scene's outcome line names what it changed, before and after, in the
+// figures a player reads, and nothing when it changed none of them.
+TEST(SceneOutcomeLineTest, NamesWhatChangedWithTheDifference) {
+    const OutcomeValues before = {{250000, 5000, 0, 120}};
+    struct Case {
+        OutcomeValues after;
+        const char* line;
+    } cases[] = {
+        {{{250000, 5000, 0, 120}}, ""},
+        {{{250000, 4800, 0, 120}}, "casino: chips 5,000 -> 4,800 (-200)"},
+        {{{253000, 5000, 0, 120}}, "casino: money 250,000 -> 253,000 (+3,000)"},
+        {{{240000, 6000, 0, 120}}, "casino: money 250,000 -> 240,000 (-10,000), chips 5,000 -> 6,000 (+1,000)"},
+        {{{250000, 5000, -1200, 1120}}, "casino: mahjong points 0 -> -1,200 (-1,200), experience 120 -> 1,120 (+1,000)"},
+        {{{INT_MIN, 5000, 0, INT_MAX}},
+         "casino: money 250,000 -> -2,147,483,648 (-2,147,733,648), experience 120 -> 2,147,483,647 (+2,147,483,527)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneOutcomeLine("casino", before, c.after), c.line);
+}
+
 }  // namespace

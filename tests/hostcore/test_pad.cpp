@@ -318,48 +318,53 @@ TEST_F(PadTest, OversizedScriptsAreRefused) {
 struct BadLine {
     const char* name;
     std::string line;
+    const char* said;  // what the error says is wrong with the line
 };
 
 class PadScriptError : public PadTest, public ::testing::WithParamInterface<BadLine> {};
 
-TEST_P(PadScriptError, IsRefusedWithTheLineAndKeepsTheOldScript) {
+// A bad line is refused with its number and what is wrong with it, and the
+// script loaded before stays.
+TEST_P(PadScriptError, IsRefusedWithTheLineAndWhatIsWrong) {
     std::string error;
     ASSERT_TRUE(PadControl::LoadScript("0 0x8000\n", &error));
     EXPECT_FALSE(PadControl::LoadScript(std::string("1 0\n") + GetParam().line + "\n", &error));
-    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("pad script line 2: ", 0), 0u) << error;
+    EXPECT_NE(error.find(GetParam().said), std::string::npos) << error;
     PadControl::ApplyScriptFrame(5);
     EXPECT_EQ(GetPad()->held, uint32_t(kPadSquare));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
-    BadLine{"FrameOnly", "3"},
-    BadLine{"ThreeWords", "3 1 2"},
-    BadLine{"FiveWords", "3 1 2 3 4"},
-    BadLine{"ManyWords", "3 1 2 3 4 5 6 7 8 9 10"},
-    BadLine{"FrameNotANumber", "x 1"},
-    BadLine{"HeldNotANumber", "3 zz"},
-    BadLine{"HeldNegative", "3 -1"},
-    BadLine{"FrameNegative", "-3 1"},
-    BadLine{"HeldTooWide", "3 0x100000000"},
-    BadLine{"FrameTooLarge", "4294967296 1"},
-    BadLine{"HugeNumber", "3 99999999999999999999999999"},
-    BadLine{"StickTooFarRight", "3 1 128 0"},
-    BadLine{"StickTooFarUp", "3 1 0 -129"},
-    BadLine{"FrameGoesBack", "0 1"},
-    BadLine{"Fraction", "3 1.5"},
-    BadLine{"BareHexPrefix", "3 0x"},
-    BadLine{"BareMinus", "3 1 - 0"},
-    BadLine{"PlusSign", "+3 1"},
-    BadLine{"TrailingJunk", "3 1x"},
-    BadLine{"NulByte", std::string("3 1\0", 4)},
-    BadLine{"CueWithoutEvent", "3 on"},
-    BadLine{"CueWithFiveValues", "3 on Test::Cue 1 2 3 4 5"},
-    BadLine{"CueGoesBack", "0 on Test::Cue"},
-    BadLine{"AlternativeWithoutAWait", "3 or Test::Cue"},
-    BadLine{"AlternativeWithoutEvent", "3 or"},
-    BadLine{"AgainWithAValue", "3 again 1"},
-    BadLine{"AgainInTheLastStatesFrame", "1 again"}),
+    BadLine{"FrameOnly", "3", "1 words where a state has 2"},
+    BadLine{"ThreeWords", "3 1 2", "3 words where a state has 2 (FRAME HELD) or 4 (FRAME HELD X Y)"},
+    BadLine{"FiveWords", "3 1 2 3 4", "5 words"},
+    BadLine{"ManyWords", "3 1 2 3 4 5 6 7 8 9 10", "8 or more words"},
+    BadLine{"FrameNotANumber", "x 1", "'x' is not a frame"},
+    BadLine{"HeldNotANumber", "3 zz", "'zz' is not a button mask"},
+    BadLine{"HeldNegative", "3 -1", "'-1' is not a button mask"},
+    BadLine{"FrameNegative", "-3 1", "'-3' is not a frame"},
+    BadLine{"HeldTooWide", "3 0x100000000", "'0x100000000' is not a button mask"},
+    BadLine{"FrameTooLarge", "4294967296 1", "'4294967296' is not a frame"},
+    BadLine{"HugeNumber", "3 99999999999999999999999999", "is not a button mask"},
+    BadLine{"StickTooFarRight", "3 1 128 0", "stick X '128' is not a number from -128 to 127"},
+    BadLine{"StickTooFarUp", "3 1 0 -129", "stick Y '-129' is not a number from -128 to 127"},
+    BadLine{"FrameGoesBack", "0 1", "frame 0 comes after frame 1: the lines go in frame order"},
+    BadLine{"Fraction", "3 1.5", "'1.5' is not a button mask"},
+    BadLine{"BareHexPrefix", "3 0x", "'0x' is not a button mask"},
+    BadLine{"BareMinus", "3 1 - 0", "stick X '-' is not a number"},
+    BadLine{"PlusSign", "+3 1", "'+3' is not a frame"},
+    BadLine{"TrailingJunk", "3 1x", "'1x' is not a button mask"},
+    BadLine{"NulByte", std::string("3 1\0", 4), "is not a button mask"},
+    BadLine{"CueWithoutEvent", "3 on", "'on' needs an event after it"},
+    BadLine{"CueWithFiveValues", "3 on Test::Cue 1 2 3 4 5", "a cue matches at most 4 values, the line gives 5"},
+    BadLine{"CueGoesBack", "0 on Test::Cue", "frame 0 comes after frame 1"},
+    BadLine{"CueNameTooLong", "3 on " + std::string(201, 'E'), "longer than 200 characters"},
+    BadLine{"AlternativeWithoutAWait", "3 or Test::Cue", "an 'or' line needs an 'on' line before it"},
+    BadLine{"AlternativeWithoutEvent", "3 or", "'or' needs an event after it"},
+    BadLine{"AgainWithAValue", "3 again 1", "'again' takes nothing after it ('1')"},
+    BadLine{"AgainInTheLastStatesFrame", "1 again", "'again' needs a frame of its own after frame 1"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -1,6 +1,8 @@
 // The save-data dialog: saves every game record to the save directory and
 // loads them back; a damaged save is reported and overwrites nothing.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -257,6 +259,79 @@ TEST_F(SaveDataDialogTest, TheNextStartRemovesTheTemporariesOfAKilledSaveAndNoth
     expected.push_back(".hs-write.GAMEDATA.SAV.dir123.partial");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
+}
+
+// A GAMEDATA.SAV the game would refuse (damaged, or a file of another kind)
+// was replaced by the next save with nothing kept and nothing said: it is
+// kept as GAMEDATA.SAV.refused (then .2) and the run says so; through a
+// link, the file the link names is kept. A save the game reads is replaced.
+struct RefusedSaveCase {
+    const char* name;
+    bool damaged;  // bits of a real save flipped; a text file otherwise
+    bool linked;   // GAMEDATA.SAV a link to the file
+};
+const RefusedSaveCase kRefusedSaves[] = {
+    {"FlippedBits", true, false}, {"TextFile", false, false}, {"LinkToATextFile", false, true}};
+class RefusedSaveTest : public SaveDataDialogTest, public ::testing::WithParamInterface<RefusedSaveCase> {};
+
+TEST_P(RefusedSaveTest, ASaveKeepsTheFileItReplacesAsideAndSaysSo) {
+    const RefusedSaveCase& c = GetParam();
+    GetSaveDataDialog()->StartSave(1);
+    RunTask();
+    std::vector<uint8_t> old = SavedFile();
+    if (c.damaged) {
+        for (size_t i = 0; i < 20; ++i) old[(i * 131 + 20) % old.size()] ^= uint8_t(1u << (i % 8));
+    } else {
+        const std::string text = "my notes, not a save\n";
+        old.assign(text.begin(), text.end());
+    }
+    test_files::TempDir elsewhere;
+    const std::filesystem::path file = c.linked ? std::filesystem::path(elsewhere / "notes.txt") : dir_ / "GAMEDATA.SAV";
+    std::filesystem::remove(dir_ / "GAMEDATA.SAV");
+    {
+        std::ofstream f(file, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(old.data()), std::streamsize(old.size()));
+    }
+    if (c.linked) std::filesystem::create_symlink(file, dir_ / "GAMEDATA.SAV");
+    for (int round = 1; round <= 2; ++round) {
+        PlayerDataPtr->SetS32(8, 40 + round);
+        testing::internal::CaptureStderr();
+        GetSaveDataDialog()->StartSave(1);
+        RunTask();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GetSaveDataDialog()->Succeeded(), 1);
+        EXPECT_TRUE(Console::Errors().empty());
+        if (round == 2) {
+            EXPECT_EQ(said, "") << "a save the game reads is replaced";
+            break;
+        }
+        const std::filesystem::path kept = dir_ / "GAMEDATA.SAV.refused";
+        EXPECT_NE(said.find("save data " + (dir_ / "GAMEDATA.SAV").string()), std::string::npos) << said;
+        EXPECT_NE(said.find("; kept as " + kept.string() + " before the new save replaces it\n"), std::string::npos)
+            << said;
+        std::ifstream f(kept, std::ios::binary);
+        EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {}), old);
+        EXPECT_EQ(SavedFile(), SaveDataDialogControl::LastSaved());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RefusedSaveTest, ::testing::ValuesIn(kRefusedSaves),
+                         test_names::By<RefusedSaveCase>([](const RefusedSaveCase& c) { return std::string(c.name); }));
+
+// Two runs saving into one folder: the one starting must not take the other's
+// temporary while it is being written (its save then failed, "No such file or
+// directory"). A writer locks its temporary; only an unlocked one is a stray.
+TEST_F(SaveDataDialogTest, TheStartSparesTheTemporaryOfAWriterStillAtWork) {
+    const std::filesystem::path live = dir_ / ".hs-write.GAMEDATA.SAV.Live12.partial";
+    std::ofstream(live) << "half";
+    const int writer = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    SaveDataDialogControl::SetDirectory(dir_.string());
+    EXPECT_TRUE(std::filesystem::exists(live));
+    ::close(writer);  // the writer is gone: its file is a stray
+    SaveDataDialogControl::SetDirectory(dir_.string());
+    EXPECT_FALSE(std::filesystem::exists(live));
 }
 
 }  // namespace

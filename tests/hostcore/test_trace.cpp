@@ -123,6 +123,35 @@ TEST_F(TraceTest, WritesJsonLinesWithEscapedTextAndObjectIds) {
     std::remove(path.c_str());
 }
 
+// The file is UTF-8 whatever the scenes' texts are: Shift-JIS texts (the
+// jobs' and the gallery's built-in captions) are converted, UTF-8 kept, and a
+// byte that is neither leaves a placeholder, never a raw byte.
+TEST_F(TraceTest, TextsAreWrittenAsUtf8) {
+    struct Case {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"\x93\xfa\x96\x7b", "\xe6\x97\xa5\xe6\x9c\xac"},          // Shift-JIS: two full-width characters
+        {"a\xb1z", "a\xef\xbd\xb1z"},                              // a half-width kana between ASCII
+        {"\xe6\x97\xa5 ok", "\xe6\x97\xa5 ok"},                       // UTF-8 as it is
+        {"\x93\"", "?"},                                            // a lead byte before a quote: both consumed
+        {"x\x81", "x?"},                                             // a lead byte at the end
+        {"\x80", "?"},                                               // a byte neither UTF-8 nor Shift-JIS
+    };
+    std::string path = ::testing::TempDir() + "trace_sjis.jsonl";
+    ASSERT_TRUE(HostTrace::OpenFile(path));
+    HostTrace::BeginFrame(1);
+    for (const Case& c : cases) HostTrace::Event("A::Text", c.text);
+    EXPECT_TRUE(HostTrace::CloseFile());
+    std::ifstream in(path);
+    for (const Case& c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(in, line)) << c.text;
+        EXPECT_EQ(line, std::string("{\"frame\":1,\"op\":\"A::Text\",\"args\":[\"") + c.written + "\"]}");
+    }
+    std::remove(path.c_str());
+}
+
 // Off, a host call is counted and answers as before, but nothing of it is
 // kept; the scenes' events still are (the runner reads the battle's result).
 TEST_F(TraceTest, RecordingOffKeepsCountsResultsAndEventsButNoCalls) {

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -360,6 +361,16 @@ const RefusedCase kRefusedCases[] = {
     // Past the disc's last vector game: refused, not opened to fail on its bank.
     {"VectorGamePastTheLast", {"--scene", "10", "11"}, {}, "", 2,
      "hostcore: scene argument 1: 11 is outside 0 to 10 for scene 10 (GAME STAKE:"},
+    // The network's games alone: no opponent for the ranking's fight, no
+    // member to answer the table's host.
+    {"RankingFightWithoutAPartner", {"--scene", "1010", "4"}, {}, "", 2,
+     "hostcore: scene 1010 4 (the ranking and its fight) is played with a partner: link two runners with --adhoc"},
+    {"RankingFightQueuedWithoutAPartner", {"--scene", "1010", "1", "--then", "1010", "4"}, {}, "", 2,
+     "hostcore: scene 1010 4 (the ranking and its fight)"},
+    {"MahjongNetworkHostWithoutAPartner", {"--scene", "130", "1"}, {}, "", 2,
+     "hostcore: scene 130 1 (a network mahjong host) plays with a partner: link two runners with --adhoc"},
+    {"MahjongNetworkGuestWithoutAPartner", {"--scene", "138", "2"}, {}, "", 2,
+     "hostcore: scene 138 2 (a network mahjong guest) plays with a partner"},
     {"StartFileDeclarationMistyped", {"--scene", "2", "--disc-file", "START"}, {"<?xml", "}?xml"}, "", 1,
      "hostcore: stopped after an error: config/start_info.xml: the file is not well-formed XML"},
     {"StartFileAiTypeHuge", {"--scene", "2", "--disc-file", "START"}, {"<ai_type>0 35", "<ai_type>0 99999"}, "", 1,
@@ -375,6 +386,45 @@ const RefusedCase kRefusedCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedRoad, ::testing::ValuesIn(kRefusedCases),
                          test_names::By<RefusedCase>([](const RefusedCase& c) { return std::string(c.name); }));
+
+// A damaged movie file: the movie scene waited for a movie that never
+// started, to the run's limit of 36,000 frames, and exited 0 with no line.
+// It is a damaged resource: the run stops at once, naming the file.
+struct DamagedMovieCase {
+    const char* name;
+    size_t keep;    // bytes kept (SIZE_MAX: all)
+    size_t flipAt;  // a byte flipped (SIZE_MAX: none)
+    const char* said;
+};
+
+class DamagedMovieRoad : public ::testing::TestWithParam<DamagedMovieCase> {};
+
+TEST_P(DamagedMovieRoad, StopsWithAnErrorNamingTheMovie) {
+    const DamagedMovieCase& c = GetParam();
+    overlay_test::TempDir tmp;
+    std::vector<uint8_t> bytes = overlay_test::ReadBytes(DiscDir() + "/psmf/ev_sample01.pmf");
+    ASSERT_GT(bytes.size(), 4096u);
+    if (c.keep < bytes.size()) bytes.resize(c.keep);
+    if (c.flipAt < bytes.size()) bytes[c.flipAt] ^= 0xFF;
+    ASSERT_TRUE(overlay_test::WriteBytes(tmp / "movie.pmf", bytes));
+    const overlay_test::RunOutput r = overlay_test::RunHostcore(
+        {"--disc", DiscDir(), "--scene", "200", "1", "--disc-file", "psmf/ev_sample01.pmf=" + (tmp / "movie.pmf")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(std::string("hostcore: stopped after an error: MoviePlayer: "
+                                     "disc0:/PSP_GAME/USRDIR/psmf/ev_sample01.pmf ") +
+                         c.said),
+              std::string::npos)
+        << r.err;
+}
+
+const DamagedMovieCase kDamagedMovies[] = {
+    {"Empty", 0, SIZE_MAX, "is not a movie (empty, cut short or a damaged header)"},
+    {"CutInItsHeader", 100, SIZE_MAX, "is not a movie (empty, cut short or a damaged header)"},
+    {"MagicFlipped", SIZE_MAX, 0, "is not a movie (empty, cut short or a damaged header)"},
+    {"CutInItsData", 3000, SIZE_MAX, "is not a whole movie: its data runs past the file's end"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedMovieRoad, ::testing::ValuesIn(kDamagedMovies),
+                         test_names::By<DamagedMovieCase>([](const DamagedMovieCase& c) { return std::string(c.name); }));
 
 // Output to a full disk: the runner, the simulator and packtool's listing
 // fail with the reason instead of exiting 0 with their output lost.

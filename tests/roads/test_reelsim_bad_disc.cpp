@@ -41,6 +41,13 @@ void Flip(const fs::path& p, size_t at) {
     ASSERT_TRUE(overlay_test::WriteBytes(p.string(), b));
 }
 
+void Put32(const fs::path& p, size_t at, uint32_t v) {
+    std::vector<uint8_t> b = overlay_test::ReadBytes(p.string());
+    ASSERT_LE(at + 4, b.size());
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+    ASSERT_TRUE(overlay_test::WriteBytes(p.string(), b));
+}
+
 void CutTo(const fs::path& p, double part) { fs::resize_file(p, uintmax_t(double(fs::file_size(p)) * part)); }
 
 std::string Said(const overlay_test::RunOutput& r) {
@@ -108,6 +115,16 @@ const BadDisc kCases[] = {
     {"PackedBodyEmpty", "ptfs.pb", [](const fs::path& p) { CutTo(p, 0); }, 1,
      "osFile: ptfs.pb: packed file mervo_logo.pmf ends at byte 22528, past the body's 0; the packed files are not "
      "read\n"},
+    // A packed movie whose stream runs past its end was fed for ever: the
+    // run hung in the maker logo and outlasted SIGTERM.
+    {"PackedMovieStreamHuge", "ptfs.pb", [](const fs::path& p) { Put32(p, 12, 0x80000000u); }, 1,
+     "osFile: ptfs.pb: packed file movie/mervo_logo.pmf is not a whole movie: a stream of 2147483648 bytes at byte "
+     "2048 runs past its 22528 bytes; it is not played\n",
+     "20"},
+    {"PackedMovieOffsetHuge", "ptfs.pb", [](const fs::path& p) { Put32(p, 8, 0x80000000u); }, 1,
+     "osFile: ptfs.pb: packed file movie/mervo_logo.pmf is not a whole movie", "20"},
+    {"PackedMovieMagicFlipped", "ptfs.pb", [](const fs::path& p) { Flip(p, 0); }, 1,
+     "osFile: ptfs.pb: packed file movie/mervo_logo.pmf is not a movie; it is not played\n", "20"},
     {"PackedIndexCutShort", "ptfs.pt", [](const fs::path& p) { CutTo(p, 0.5); }, 1,
      "osFile: ptfs.pt: no path chunk inside the file; the packed files are not read\n"},
     // The record applications' screen packs, read through their file lists.

@@ -278,7 +278,7 @@ void TopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+        pdJumpFocus();
     }
 }
 
@@ -1292,7 +1292,12 @@ void SumEvent() {
         utlSswGetValues(&w->pack.screens[0]);
         w->view->refresh = 1;
     } else if (Arg(e, "p-inc") || Arg(e, "p-dec")) {
-        if (!w->view->refresh) utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
+        // The pages turn for the jump menu's keys alone: a pop-up or the
+        // menu screen holding the keys turns nothing.
+        if (!w->view->refresh && pdJumpIsSelected())
+            utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
+    } else if (Arg(e, "close")) {
+        utlSswRequest(&w->pack.screens[0], kSswReqContinue);
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         utlSswClearFocus();
         pdJumpFocus();
@@ -1343,6 +1348,7 @@ void SumMove(int16_t dx, int16_t dy) {
 void SumDraw() {
     SumWork* w = g_sum;
     if (!w || !utlSswIsFontOn(&w->pack.screens[0])) return;
+    utlSswRequest(&w->pack.screens[0], kSswReqPlay);
     static const char* const kAnchor[] = {"_root.frame"};
     utlSswPosTrack(&w->pack.screens[0], kAnchor, 1, &w->tracker, SumMove);
     pdSumFaceDraw(&w->face, w->view->groups[3]);
@@ -1352,10 +1358,14 @@ void SumDraw() {
 void SumUpdate() {
     SumWork* w = g_sum;
     if (!w) return;
-    static const char* const kArgs[] = {"renew",       "p-inc",       "p-dec",     "call-base",
-                                        "call-return", "shop-change", "title-off", "call-menu"};
-    Events(SumEvent, kArgs);
-    JumpEvents();
+    static const SswEventRow kRows[] = {
+        {"pd_da_m", "exec", "prof-off", SumEvent},  {"pd_da_m", "exec", "title-off", SumEvent},
+        {"pd_da_m", "exec", "renew", SumEvent},     {"pd_n_j", "exec", "shop-select", JumpShopSelect},
+        {"pd_n_j", "exec", "close", SumEvent},      {"pd_n_j", "exec", "shop-change", SumEvent},
+        {"pd_n_j", "exec", "p-inc", SumEvent},      {"pd_n_j", "exec", "p-dec", SumEvent},
+        {nullptr, "exec", "call-base", SumEvent},   {nullptr, "exec", "call-return", SumEvent},
+        {nullptr, "exec", "call-menu", SumEvent}};
+    utlSswEventDispatch(kRows, int(sizeof kRows / sizeof kRows[0]), 0);
     if (w->view->refresh) {
         w->view->refresh = 0;
         SumBuild(w);

@@ -7,6 +7,7 @@
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/osmem.h"
+#include "zekos/src/ospara.h"
 #include "zekos/src/ossync.h"
 #include "zekutl/src/utlsavedata.h"
 #include "zekutl/src/utlssw.h"
@@ -171,7 +172,9 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
     if (thread < 0) SetDone(&w->done);
     if (shown) utlSswRequest(&screen, 2);
     int step = 1, frames = 0;
-    while (step < 3) {
+    // A program told to end leaves once the job is done, whatever the screen
+    // does (a damaged one may never reach its end).
+    while (step < 3 && !(osParaEnded() && Done(&w->done))) {
         if (step == 1 && Done(&w->done) && (!shown || utlSswIsWaiting(&screen) || !utlSswIsRunning(&screen))) {
             if (shown) utlSswRequest(&screen, 4);
             step = 2;

@@ -15,6 +15,7 @@
 #include "zekos/src/osmem.h"
 #include "zekos/src/osmodule.h"
 #include "zekos/src/osmpgdec.h"
+#include "zekos/src/ospara.h"
 #include "zekos/src/ospad.h"
 #include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
@@ -229,9 +230,20 @@ int osMpgOpen(MoviePlayer* p, const char* path) {
             break;
         osFileSeek(p->file, 0, 0);
     }
+    // A stream that lies past the file's end would be fed for ever (the
+    // reads past it give nothing): a packed movie refused is a damaged body.
+    const int64_t size = osFileSize(p->file);
+    std::string refused;
     if (got != int(sizeof p->header) || console::MpegQueryStreamOffset(p->header, &p->streamOffset) < 0 ||
-        console::MpegQueryStreamSize(p->header, &p->streamSize) < 0) {
-        std::printf("osMpg: %s is not a movie\n", full.c_str());
+        console::MpegQueryStreamSize(p->header, &p->streamSize) < 0)
+        refused = "is not a movie";
+    else if (size < 0 || p->streamOffset > uint64_t(size) || p->streamSize > uint64_t(size) - p->streamOffset)
+        refused = "is not a whole movie: a stream of " + std::to_string(p->streamSize) + " bytes at byte " +
+                  std::to_string(p->streamOffset) + " runs past its " + std::to_string(size < 0 ? 0 : size) +
+                  " bytes";
+    if (!refused.empty()) {
+        std::printf("osMpg: %s %s\n", full.c_str(), refused.c_str());
+        osFileFault("ptfs.pb", "packed file " + std::string(path ? path : "") + " " + refused + "; it is not played");
         osFileClose(p->file);
         p->file = -1;
         return -1;
@@ -351,7 +363,9 @@ int osMpgPlay(const char* path, uint32_t skipButtons) {
         osMpgStart(p);
         osPadUpdate();
         result = 0;
-        for (;;) {
+        // A program told to end (a signal, a used-up script) leaves the movie
+        // as a skip would: no movie holds the run.
+        while (!osParaEnded()) {
             osPadUpdate();
             console::PowerTick(0);
             int state = osMpgPoll(p);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/NameHash.h"
 #include "host/Random.h"
@@ -63,6 +64,7 @@ void MassageCamera::PlayMotion(uint8_t p, int number, bool special, bool medium)
     static const char* const kVariant[2][2] = {{"NF", "NM"}, {"SF", "SM"}};
     char name[32];
     std::snprintf(name, sizeof name, "CA_Y29%02d_%s%02d", int(p), kVariant[special][medium], number);
+    HostPrintf("play camera motion: %s\n", name);
     HostTrace::Event("Massage::Camera", int(p), number, special ? 1 : 0, medium ? 1 : 0);
     SetMotion(name);
 }

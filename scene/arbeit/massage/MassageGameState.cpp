@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/JobRecords.h"
 #include "host/NameHash.h"
@@ -254,6 +255,7 @@ void MassageGameState::UpdatePlay(float dt) {
     if (nextVoice <= eventCount && p->GetEventKind(eventBlock, nextVoice) == MassageParameterFile::kVoice &&
         elapsed >= p->GetEventTime(eventBlock, nextVoice)) {
         const uint8_t voice = uint8_t(int(p->GetEventValue(eventBlock, nextVoice)));
+        HostPrintf("play voice: %d\n", int(voice));
         massage->PlayVoice(voice);
         HostTrace::Event("Massage::Voice", int(voice));
         nextVoice = NextEvent(nextVoice + 1, MassageParameterFile::kVoice);
@@ -262,6 +264,7 @@ void MassageGameState::UpdatePlay(float dt) {
         p->GetEventKind(eventBlock, nextExpression) == MassageParameterFile::kExpression &&
         elapsed >= p->GetEventTime(eventBlock, nextExpression)) {
         const float value = p->GetEventValue(eventBlock, nextExpression);
+        HostPrintf("blink: %f\n", double(value));
         if (value != 0.0f) {
             massage->audio.PlaySe(222, -1, 0.0f);
             Play(sprites[kNeedle], value > 0.0f ? 81 : 80);

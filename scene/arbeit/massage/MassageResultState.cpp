@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/Console.h"
 #include "host/Draw2D.h"
 #include "host/ExpSystem.h"
 #include "host/Graphics.h"
@@ -103,6 +104,7 @@ void MassageResultState::Enter() {
     startHealth = GetHealth(PlayerDataPtr);
     const int maxHealth = GetMaxHealth(PlayerDataPtr);
     targetHealth = std::min(int(float(startHealth) + healthRatio * float(maxHealth)), maxHealth);
+    HostPrintf("curr: %d max: %d ratio: %f target: %d\n", startHealth, maxHealth, double(healthRatio), targetHealth);
     if (board) board->SetPartText(42, massage->GetMessage("MR6_%04d", grade + 11));
     if (grade == 4) PlayRecords_AddValue(PlayRecordsPtr, kAllThresholdsTotal, 1);
     massage->audio.PlaySe(226, -1, 0.0f);

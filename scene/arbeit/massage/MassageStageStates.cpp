@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/Draw2D.h"
+#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/GuideOverlay.h"
 #include "host/Layout.h"
@@ -212,6 +213,7 @@ bool MassageBonusState::IsInputEnabled(const InputState* input, float dt) {
             massage->audio.PlaySe(220, -1, 0.0f);
         }
         if (pressesMade == pressesNeeded / 2) {
+            HostPrintf("PLM Change\n");
             massage->GetHostess()->SetFace(massage->FindFace("FA_Y2932"));
             massage->PlayVoice(29);
         }
@@ -291,6 +293,7 @@ void MassagePreresultState::Enter() {
     MassageCamera* camera = massage->GetCamera();
     ending = massage->GetEnding();
     if (ending == MassageResource::kBonusClear) {
+        HostPrintf("bonus clear\n");
         massage->ApplyPoseLights(51);
         camera->SetMotion("CA_Y2951");
         camera->Play();
@@ -304,11 +307,13 @@ void MassagePreresultState::Enter() {
         camera->Play();
         massage->GetPlayer()->SetLoopMotion(massage->FindMotion("MB_Y2961"), 0.0f);
         if (ending == MassageResource::kGameClear) {
+            HostPrintf("game clear\n");
             massage->audio.PlaySe(224, -1, 0.0f);
             if (caption) caption->ShowPart(50);
             massage->GetEffectFactory()->Create(HashName("ear006_04_a"), false, massage->GetEffect());
         } else {
             ending = MassageResource::kGameOver;
+            HostPrintf("game over\n");
             massage->audio.PlaySe(225, -1, 0.0f);
             if (caption) caption->ShowPart(49);
             massage->GetEffect()->Release();

@@ -162,7 +162,11 @@ void ActionGrappleWaza::Update(float tick) {
     const int id = fighter->GetActionId();
     if (id >= 43) fighter->flags |= kFighterFeetFootprint;
     if ((id == 41 || id == 42) && step <= 1) fighter->flags |= kFighterEvading;
-    if (((id >= 43 && id <= 46) || id == 48) && m && m->stage)
+    // The thrower too, while it swings its victim (47 with the partner in 48): without a stage
+    // contact then, the carry push and the turn took a thrower next to a wall through it, where it
+    // stayed (a fighter lost outside the arena).
+    const bool swinging = id == 47 && step >= 1 && partner && partner->GetActionId() == 48;
+    if (((id >= 43 && id <= 46) || id == 48 || swinging) && m && m->stage)
         m->stage->SetContactWithTarget(fighter, kGrappleWazaProbeBody, nullptr, 0, 1.0f);
     // The pairing ends with either side's next change; the partner is kept
     // from the start of the step.
@@ -659,7 +663,12 @@ void ActionGrappleWaza::UpdateWallAttack() {
         for (int i = 0; i < 3; ++i) wallKeys[i] = motion->GetKey(base + i);
         motion->Play(wallKeys[0], 0, false, nullptr);
         if (lean) {
-            const float along = otherSide ? partner->GetYaw() : AngleAdd(partner->GetYaw(), 180.0f);
+            // The attacker stands on the arena side of the victim, facing it. The lean turns a victim
+            // with its back to the wall (side 0) along the wall's normal, into the arena, and one facing
+            // the wall (side 1) the other way; taking yaw + 180 for side 0 and the yaw for side 1, as
+            // the rows are paired, stood the attacker 9 units beyond the wall (a plainly wrong place),
+            // so the directions go by which way the victim faces.
+            const float along = otherSide ? AngleAdd(partner->GetYaw(), 180.0f) : partner->GetYaw();
             const Vector3 offset{0, 0, 9.0f};
             Vector3 at;
             TransformOffsetXZ(&lean->gripPoint, &offset, &at, along);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/Adhoc.h"
+#include "host/NetState.h"
 #include "host/InputState.h"
 #include "host/NameHash.h"
 #include "host/ScreenEffect.h"
@@ -312,11 +313,11 @@ bool BattleIntro::Update() {
             StageSide(true);
             CutFilter();
             const NetGameState* net = GetNetGameState();
-            // A linked battle outside network mode would also show the prompt
-            // when "a flag byte of the network game state" is set; the state's
-            // layout names no such byte among its flags, so only network mode
-            // is asked.
-            if (!(m && m->adhoc) || (net && net->NetworkMode())) ShowSkipPrompt(true);
+            // A linked battle shows it in network mode or with the network
+            // game state's mode byte set (the fight runs with the latter: the
+            // mode word hands its network bit to the fight's for its length).
+            if (!(m && m->adhoc) || NetState::IsNetworkMode(NetStatePtr) || (net && net->NetworkMode()))
+                ShowSkipPrompt(true);
             step = kStepPlayerSide;
             return true;
         }
@@ -586,10 +587,10 @@ void BattleIntro::End() {
             if (!f->action) continue;
             // A fighter the fight opens with on the ground stays there longer
             // than one knocked down in it (the long down and kneel times).
-            // The kind is not written into a pose word of the motion: the
-            // fighter motion keeps none and nothing reads one; the long down
-            // and kneel times are what the kind changes.
+            // The kind goes into its motion's kind word, which the down
+            // action reads for the lying pose.
             if (e.kind == 9 || e.kind == 10) {
+                if (f->motion) f->motion->attack.kind = e.kind;
                 f->action->ChangeAction(33);
                 if (f->action->down) f->action->down->longDown = 1;
                 f->flags |= kFighterStayDown;

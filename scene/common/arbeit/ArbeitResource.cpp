@@ -102,8 +102,8 @@ StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
     StageObject* stage = nullptr;
     if (model.data)
         stage = GetObjectManager()->CreateBackground(model.data, model.size, textures.data, memory, 0x40000);
-    if (stage) GetScreenEffect()->SetStageFilter(stage->GetScreenFilter());
     GetTempHeap()->Reset();
+    if (stage && stage->GetScreenFilter()) GetScreenEffect()->SetStageFilter(stage->GetScreenFilter());
     return stage;
 }
 

@@ -541,6 +541,7 @@ void gs_Util_UpdateLoadCseEx(GsCseSlot* slots, const char* archive, const char* 
         const void* data = reader.IsAttached() ? reader.EntryData(key) : nullptr;
         const uint32_t size = data ? reader.EntrySize(key) : 0;
         ok = ok && data;
+        HostPrintf("GetData %d GetSize %d \n", data ? 1 : 0, int(size));
         slots[i].cse->Load(data, size, &slots[i].textures);
         if (textures) LoadCseTexturePack(textures, slots[i].textures);
     }

@@ -206,6 +206,8 @@ void NightclubCharacterMain::LoadMain(const void* model, const void* texture, co
 void NightclubCharacterMain::Reload(const void* model, const void* texture, void* buffer, uint32_t size) {
     ObjectManager* om = GetObjectManager();
     if (figure_) om->Release(figure_);
+    // The old figure's memory is given back before the new one takes its place.
+    om->FlushReleased();
     figure_ = nullptr;
     figure_ = om->CreateModel(model, texture);
     if (figure_) {

@@ -74,6 +74,7 @@ void CounterResource::Release() {
     ReleaseAllCse();
     ReleaseAudio();
     archive.Unload();
+    QwTextureManager::Clear(GetTextureManager());
 }
 
 // --- the menu machine
@@ -95,6 +96,7 @@ void ParlorCounterState::SetupGuideOverlay() {
     overlay->SetPartVisible(11, 6);
     overlay->AddButton(kPadCross, 1);
     overlay->AddButton(kPadCircle, 0);
+    overlay->SetButtonPressed(kPadCircle, 0);
     overlay->SetPartVisible(setup.guideParts[0], setup.guideParts[1]);
     overlay->SetPartVisible(2, 3, 10);
 }
@@ -251,7 +253,8 @@ void ParlorCounterState::OnDecide(ListBox* list, ListBoxItem* item) {
         else if (balance + setup.amounts[row] <= kCap)
             ShowMessage(kAskBuy, true, counter->GetMessage(setup.askBuy), true, false);
         else
-            // A purchase the cap would cut is refused before any money goes.
+            // Paying the full price for chips the cap would cut loses money:
+            // such a purchase is refused before any money goes.
             ShowMessage(kNotice, false, counter->GetMessage(setup.atCap), true, false);
     }
 }

@@ -77,8 +77,8 @@ RouletteResource::~RouletteResource() {}
 void RouletteResource::Init() {
     GetTempHeap()->SetActive(1);
     ScreenEffect* effect = GetScreenEffect();
-    effect->SetStageEnabled(1);
-    effect->SetParamA(0.1f);
+    effect->SetSwitch(1);
+    effect->SetAmount(0.1f);
     effect->SetLevel(0.6f);
     effect->EnableMode(6);
     archive.Load();
@@ -143,6 +143,7 @@ void RouletteResource::Release() {
     machine.Release();
     skeletons.Unload();
     motions.Clear();
+    QwTextureManager::Clear(GetTextureManager());
 }
 
 void RouletteResource::SetState(int id) {

@@ -187,7 +187,10 @@ int mahjong_decomp_count() { return g_count; }
 
 int nine_gates_distance(const int32_t* tiles13) {
     static const int kReference[10] = {0, 3, 1, 1, 1, 1, 1, 1, 1, 3};
-    // A red five is still a five of its suit.
+    // Masked before the suit test, unlike the decomposition: the red flag
+    // would read as another suit, and a nine-gates hand holding a red five
+    // would escape the riichi-kan refusal the same hand with a plain five gets
+    // (a kan allowed that the rules refuse).
     const int32_t suit = (tiles13[0] & 0x3F) & 0xF0;
     int count[16] = {};
     for (int i = 0; i < 13; ++i) {

@@ -77,12 +77,21 @@ static bool ValidWallByte(int b) {
     return !(b & MJ_TILE_RED) || (kind < 0x30 && mjNumber(kind) == 5);
 }
 
+// Far more than four players' points in any game, and far from int's ends.
+constexpr int32_t kRecordScoreLimit = 10000000;
+
 static bool ValidRecord(const uint8_t* rec) {
     int32_t act = ReadS32LE(rec + PK_ACT_CNT);
     if (act < 0 || act > PK_ACT_MAX) return false;
     uint32_t w = ReadU32LE(rec + PK_PACKED);
     int d0 = (w >> 26) & 7, d1 = (w >> 29) & 7;
     if (d0 < 1 || d0 > 6 || d1 < 1 || d1 > 6) return false;
+    // Scores far past any a game reaches overflowed the settlement's sums
+    // (a damaged save's score near INT_MIN): such a record is refused.
+    for (int s = 0; s < 4; s++) {
+        const int32_t tensu = ReadS32LE(rec + PK_TENSU + 4 * s);
+        if (tensu < -kRecordScoreLimit || tensu > kRecordScoreLimit) return false;
+    }
     int counts[64] = {};
     for (int i = 0; i < 136; i++) {
         int b = rec[PK_YAMA + i];

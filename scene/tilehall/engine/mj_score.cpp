@@ -654,6 +654,9 @@ void calc_agari(AgariInfo* ap) {
             int64_t base = static_cast<int64_t>(rounded) * 4;
             base = fan >= 30 ? (base > 0 ? kMahjongBaseCap : base) : base << fan;
             if (base > kMahjongBaseCap) base = kMahjongBaseCap;
+            // The thinking minimum judges the raw base, before the limits: a
+            // hand that reaches it keeps its limited value even below it.
+            if (base < g_mahjong._agari_lim2) base = 0;
             ap->fan = fan;
             ap->tensu = static_cast<int32_t>(base);
             if (!no_limit) {
@@ -694,7 +697,4 @@ void calc_agari(AgariInfo* ap) {
         ap->yakuman = 0;
         ap->tensu = 4000;
     }
-
-    // The thinking minimum applies to the final value, after the limits.
-    if (ap->yakuman == 0 && ap->tensu < g_mahjong._agari_lim2) ap->tensu = 0;
 }

@@ -1,9 +1,10 @@
-# Every bench script (bench/, bench/casino/...; not the support files): --help and -h print its
-# usage and header to stdout and exit 0, an unknown option or an operand too
-# many is refused with one line and a pointer to --help and exit 2, all
-# before any build or measurement starts.
+# Every bench script (bench/, bench/casino/...; not the support files) and
+# every script of tools/: --help and -h print its usage and header to stdout
+# and exit 0, an unknown option or an operand too many is refused with one
+# line and a pointer to --help and exit 2, all before any build or
+# measurement starts.
 # Run with -DROOT=<source tree>.
-file(GLOB candidates LIST_DIRECTORIES false ${ROOT}/bench/* ${ROOT}/bench/*/*)
+file(GLOB candidates LIST_DIRECTORIES false ${ROOT}/bench/* ${ROOT}/bench/*/* ${ROOT}/tools/*)
 set(scripts)
 foreach(path IN LISTS candidates)
   file(RELATIVE_PATH name ${ROOT} ${path})
@@ -24,8 +25,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/expect_help.cmake)
 foreach(name IN LISTS scripts)
   expect_help(${name} ${ROOT}/${name})
   # Refused before anything runs: a bench would build and measure for minutes.
-  foreach(case "--no-such-option@unknown option --no-such-option" "-x@unknown option -x"
-               "one two three@unexpected argument '(one|two|three)'")
+  # The tools take up to three operands.
+  set(too_many "one two three@unexpected argument '(one|two|three)'")
+  if(name MATCHES "^tools/")
+    set(too_many "1 2 3 4@at most three arguments, '4' is one too many")
+  endif()
+  foreach(case "--no-such-option@unknown option --no-such-option" "-x@unknown option -x" "${too_many}")
     string(REPLACE "@" ";" parts "${case}")
     list(GET parts 0 args)
     list(GET parts 1 said)
@@ -38,4 +43,4 @@ foreach(name IN LISTS scripts)
     endif()
   endforeach()
 endforeach()
-message(STATUS "${count} bench scripts: help and refusals")
+message(STATUS "${count} bench and tool scripts: help and refusals")

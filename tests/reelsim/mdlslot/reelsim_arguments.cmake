@@ -32,6 +32,14 @@ set(cases
   "--frames|--frames needs a value"
   "--seed~4294967296|--seed '4294967296' is not a seed"
   "--start~44|--start '44' is not a module id 0..43"
+  "--start~ 5|--start ' 5' is not a module id 0..43"
+  # Names without a module: the run would go back to the root menu at once.
+  "--start~10|--start 10: module 10 \\(information test\\) has no module \\(those with one: 0-9, 11-26, 29, 32-42\\)"
+  "--start~27|--start 27: module 27 \\(MainMenu\\) has no module"
+  "--start~28|--start 28: module 28 \\(CaseConfig\\) has no module"
+  "--start~30|--start 30: module 30 \\(LCDViewer\\) has no module"
+  "--start~31|--start 31: module 31 \\(mini game\\) has no module"
+  "--start~43|--start 43: module 43 \\(exit\\) has no module"
   "--adhoc~7:x|--adhoc '7:x' is not NODE:PATH"
   "--fast|unknown option --fast"
   # A stray word is no hand-over: run, it would neither wait for a player nor end on a signal.

@@ -1206,6 +1206,88 @@ TEST_F(WallTest, AFighterStaggeredIntoTheWallLeansAndTheStepButtonInReachStartsT
               player->action->grappleWaza->wallKeys[0]);
 }
 
+// The wall attack against a victim leaning on each of a square's four walls,
+// back to the wall and facing it: the attacker stands 9 units out from the
+// victim's grip point on the arena side, facing the victim.
+struct WallAttackCase {
+    const char* name;
+    float wallYaw;  // the wall's normal turned from -z (the wall at z = 20) about the centre
+    bool backToWall;
+};
+
+class WallAttackPlaceTest : public WallTest, public ::testing::WithParamInterface<WallAttackCase> {};
+
+TEST_P(WallAttackPlaceTest, TheAttackerStandsOnTheArenaSideFacingTheVictim) {
+    const WallAttackCase& c = GetParam();
+    Quad wall{{{30, -10, 20}, {-30, -10, 20}, {-30, 30, 20}, {30, 30, 20}}, 0};
+    for (Vector3& v : wall.v) {
+        Vector3 turned;
+        RotateXZ(&v, &turned, c.wallYaw);
+        v = turned;
+    }
+    LoadStage(Collision({"W001"}, {wall}), GroupTable({{"W001", 0, 0x1, {}, 0}}));
+    const Vector3 n = stage_->collision.FaceAt(0)->normal;
+    Vector3 inward;
+    DirectionFromAngle(&inward, AngleAdd(c.wallYaw, 180.0f), 1.0f);
+    ASSERT_GT(n.x * inward.x + n.z * inward.z, 0.99f) << "the wall turns to the centre";
+
+    Fighter* victim = FighterAt(1);
+    Fighter* player = FighterAt(0);
+    Vector3 at;
+    const Vector3 near{0, 0, 17};
+    RotateXZ(&near, &at, c.wallYaw);
+    PlaceAt(victim, at);
+    const float yaw = AngleAdd(c.wallYaw, c.backToWall ? 180.0f : 0.0f);
+    victim->facing->angles.y = victim->facing->motionAngles.y = yaw;
+    victim->stageResult.face = stage_->collision.FaceAt(0);
+    victim->lastAttacker = player;
+    Enter(victim, 36);
+    ASSERT_GE(TicksUntil([victim] { return victim->action->lean->IsStunned(); }, 120), 0.0f);
+    ASSERT_EQ(victim->action->lean->side, c.backToWall ? 0 : 1);
+
+    player->action->ChangePairedAction(49, victim, 50);
+    Frame();
+    ASSERT_EQ(player->GetActionId(), 49);
+    const Vector3 grip = victim->action->lean->gripPoint;
+    const Vector3& p = player->body->position;
+    EXPECT_NEAR(p.x, grip.x + 9.0f * n.x, 1e-2f);
+    EXPECT_NEAR(p.z, grip.z + 9.0f * n.z, 1e-2f);
+    EXPECT_LT(std::fabs(p.x), 20.0f);
+    EXPECT_LT(std::fabs(p.z), 20.0f);
+    EXPECT_NEAR(AngleDiff(player->GetYaw(), AngleToXZ(&p, &victim->body->position)), 0.0f, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, WallAttackPlaceTest,
+    ::testing::Values(WallAttackCase{"NorthBack", 0.0f, true}, WallAttackCase{"NorthFacing", 0.0f, false},
+                      WallAttackCase{"EastBack", 90.0f, true}, WallAttackCase{"EastFacing", 90.0f, false},
+                      WallAttackCase{"SouthBack", 180.0f, true}, WallAttackCase{"SouthFacing", 180.0f, false},
+                      WallAttackCase{"WestBack", -90.0f, true}, WallAttackCase{"WestFacing", -90.0f, false}),
+    test_names::By<WallAttackCase>([](const WallAttackCase& c) { return std::string(c.name); }));
+
+// A thrower swinging its victim with its back to the wall is pushed toward
+// it every frame (as a teammate's push-out does): the wall stops it.
+TEST_F(WallTest, AThrowNextToAWallStopsTheThrowerAtTheWall) {
+    WallOf(0x1);
+    Fighter* thrower = FighterAt(0);
+    Fighter* victim = FighterAt(1);
+    MotionControl::SetLength(nullptr, 0xBCE80250u, 40);  // the thrown motion: the swing lasts
+    MotionControl::SetLength(nullptr, 0xBCE80253u, 40);
+    PlaceAt(thrower, Vector3{0, 0, 14});
+    PlaceAt(victim, Vector3{0, 0, 7});
+    thrower->facing->angles.y = thrower->facing->motionAngles.y = 180.0f;
+    thrower->action->ChangePairedAction(47, victim, 48);
+    Frame();
+    ASSERT_EQ(thrower->GetActionId(), 47);
+    float deepest = 0.0f;
+    for (int i = 0; i < 20 && victim->GetActionId() == 48; ++i) {
+        thrower->body->Move(Vector3{0, 0, 1.5f});
+        Frame();
+        deepest = std::max(deepest, thrower->body->position.z);
+    }
+    EXPECT_LT(deepest, 20.0f) << "the thrower went through the wall";
+}
+
 TEST_F(WallTest, AGrabOnAKneelingOpponentInReachLiftsItIntoAHold) {
     Fighter* player = FighterAt(0);
     Fighter* victim = FighterAt(1);

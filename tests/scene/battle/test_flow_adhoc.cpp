@@ -16,6 +16,7 @@
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/screen/BattleCseNetBase.h"
 #include "scene/battle/stage/BattleIntro.h"
+#include "scene/battle/stage/BattleScreenOverlay.h"
 #include "test_flow_fixture.h"
 
 namespace {
@@ -467,6 +468,37 @@ TEST_F(AdhocFlowTest, ASkipEndsTheIntroInTheFrameItsRecordIsExchanged) {
     EXPECT_EQ(m->padInput->clearFrames, 3);
     ASSERT_TRUE(RunTo(kStateFight, 20));
 }
+
+// A linked battle's intro shows the skip prompt in network mode or with the
+// network game state's mode byte set, and not otherwise.
+struct SkipPromptCase {
+    const char* name;
+    bool networkMode;  // the network state's mode word bit 0x100
+    uint8_t modeByte;  // the network game state's mode byte
+    bool shown;
+};
+
+class AdhocSkipPromptTest : public AdhocFlowTest, public ::testing::WithParamInterface<SkipPromptCase> {};
+
+TEST_P(AdhocSkipPromptTest, TheIntroShowsThePromptInNetworkModeOrWithTheModeByte) {
+    const SkipPromptCase& c = GetParam();
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, c.modeByte);
+    AdhocBattle(1);
+    Enter();
+    ASSERT_TRUE(RunTo(kStateIntroLoad));
+    NetStatePtr->SetU32(NetState::kModeWord, c.networkMode ? 0x100u : 0u);
+    AdhocSendMessage(&peer, kMsgIntroReady, 0, 0);
+    ASSERT_TRUE(RunTo(kStateIntro));
+    ASSERT_EQ(m->intro->step, BattleIntro::kStepPlayerSide);
+    EXPECT_EQ(m->lowHealthEffect->promptShown != 0, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AdhocSkipPromptTest,
+                         ::testing::Values(SkipPromptCase{"Neither", false, 0, false},
+                                           SkipPromptCase{"NetworkMode", true, 0, true},
+                                           SkipPromptCase{"ModeByte", false, 1, true},
+                                           SkipPromptCase{"Both", true, 1, true}),
+                         [](const ::testing::TestParamInfo<SkipPromptCase>& i) { return std::string(i.param.name); });
 
 // While records are exchanged a message alone, which reaches the machines
 // at different frames, skips nothing; a battle on local input takes it.

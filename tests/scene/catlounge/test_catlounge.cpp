@@ -29,6 +29,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/StandIn.h"
+#include "host/Camera.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
@@ -461,6 +462,26 @@ TEST_F(CatloungeSceneTest, AStayOfTwelveSecondsPaysTwiceTheRateAndEndsOnce) {
     delete scene;
     scene = nullptr;
     EXPECT_EQ(HostTrace::Count("SceneManager::EndLoading"), 1u);
+}
+
+// The room's camera is the current one, and the screen effect's mode looks
+// along it: eye and target of the first place record, a depth of 1000.
+TEST_F(CatloungeSceneTest, TheScreenEffectTakesTheRoomCameraView) {
+    Open();
+    EXPECT_EQ(ViewCamera::Get(), static_cast<Camera*>(scene->camera));
+    const TraceRecord* enable = HostTrace::Last("ScreenEffect::EnableMode");
+    const TraceRecord* view = HostTrace::Last("ScreenEffect::SetView");
+    ASSERT_TRUE(enable && view);
+    const std::vector<double> want = {0.0, 50.0, 80.0, 0.0, 0.0, 0.0, 1000.0};
+    ASSERT_EQ(view->args.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_FLOAT_EQ(view->args[k].AsFloat(), want[k]) << k;
+    const auto& calls = HostTrace::Calls();
+    size_t enableAt = calls.size(), viewAt = calls.size();
+    for (size_t k = 0; k < calls.size(); ++k) {
+        if (calls[k].op == "ScreenEffect::EnableMode") enableAt = k;
+        if (calls[k].op == "ScreenEffect::SetView") viewAt = k;
+    }
+    EXPECT_LT(enableAt, viewAt) << "the view follows the mode it is for";
 }
 
 TEST_F(CatloungeSceneTest, TheFirstPressAfterTheGuideFadedOnlyBringsItBack) {

@@ -70,10 +70,11 @@ struct DojoFiles {
 
     DojoFiles() {
         Bytes lineup;
-        PutU32(&lineup, 9);
+        PutU32(&lineup, 10);
         for (int id : {1, 2}) PutU32(&lineup, 101), PutU32(&lineup, uint32_t(id));
         for (int id : {7, 8}) PutU32(&lineup, 102), PutU32(&lineup, uint32_t(id));
         for (int id : {1004, 3, 1001, 1002, 5}) PutU32(&lineup, 100), PutU32(&lineup, uint32_t(id));
+        PutU32(&lineup, 103), PutU32(&lineup, 2);  // the upgrade of style 2
         Set(DojoShop::kLineup, lineup);
         // Skills: free skill 1004 (the first of its chain) and 3 on tab 0, the
         // chained free skills 1001 and 1002 on tab 1, skill 5 on tab 3.
@@ -87,6 +88,9 @@ struct DojoFiles {
         for (int id : {7, 8}) PutU32(&kick, uint32_t(id)), PutU32(&kick, 1000), PutU16(&kick, 0), PutU16(&kick, 0);
         Set(DojoShop::PriceTable(DojoShop::kPunch), Table(2, 12, punch));
         Set(DojoShop::PriceTable(DojoShop::kKick), Table(2, 12, kick));
+        Bytes upgrades;
+        PutU32(&upgrades, 2), PutU32(&upgrades, 800), PutU16(&upgrades, 0), PutU16(&upgrades, 0);
+        Set(DojoShop::PriceTable(DojoShop::kStyleUp), Table(1, 12, upgrades));
         Bytes lessons;
         Lesson(&lessons, "LESSON_A", 1, 1);
         Lesson(&lessons, "LESSON_HIDDEN", 2, 0);

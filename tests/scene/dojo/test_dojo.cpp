@@ -112,7 +112,9 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
     Frames(3);
     Press(kPadCircle);
     ASSERT_TRUE(MessageWindowControl::IsOpen());
-    EXPECT_EQ(MessageWindowControl::History().back().text.find("Learn"), 0u);
+    const std::string question = MessageWindowControl::History().back().text;
+    EXPECT_EQ(question.find("Learn"), 0u);
+    EXPECT_NE(question.find(" for 1,000?"), std::string::npos) << "the price grouped by thousands: " << question;
     ASSERT_TRUE(MessageWindowControl::Answer(0));
     ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
     const auto& pending = SceneManagerControl::Pending();
@@ -440,6 +442,28 @@ TEST_F(DojoTest, TechniqueRowsPanelAndLostFightNameTheNumberedTexts) {
             EXPECT_EQ(Console::Text().find("no text for key"), std::string::npos) << Console::Text();
         }
     }
+}
+
+// A style upgrade bought for a style other than the current one asks to
+// switch; yes makes it the style and puts its moves on the player.
+TEST_F(DojoTest, AnUpgradedStyleIsSwitchedToAndApplied) {
+    PlayerDataPtr->SetS32(PlayerData::kStyleLevels + 4 * 2, 5);
+    SetMoney(PlayerDataPtr, 1000);
+    Open(DojoMenuId::kStyleUp, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kStyleUp));
+    ASSERT_EQ(Current<DojoMenuStyleUp>()->shop->SelectedId(), 2);
+    Frames(3);
+    Press(kPadCircle);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    ASSERT_TRUE(RunUntil([] {
+        return MessageWindowControl::IsOpen() && MessageWindowControl::History().back().id == 3;
+    })) << "the switch question follows the notice";
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    Frames(2);
+    EXPECT_EQ(GetStyle(PlayerDataPtr), 2);
+    const TraceRecord* applied = HostTrace::Last("ApplyStyle");
+    ASSERT_NE(applied, nullptr) << "the switched style is applied";
+    EXPECT_EQ(applied->args[0].AsInt(), 2);
 }
 
 TEST_F(DojoTest, NotEnoughMoneyShowsTheMessageAndChargesNothing) {

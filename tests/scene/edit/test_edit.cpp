@@ -806,7 +806,7 @@ TEST_F(Editor, TheFirstEditSequenceGreetsTheHeroByHisNames) {
     SetCatalog(PlainParts());
     MessageWindowControl::SetLabelText("EDIT_0153", "Hello %s %s!");
     uint8_t* r = Character();
-    const char16_t first[] = u"Kaz", second[] = u"Kiryu";
+    const char16_t first[] = u"Sora", second[] = u"Mizunaga";
     for (int i = 0; first[i]; ++i) WriteU16LE(r + 2 * i, first[i]);
     for (int i = 0; second[i]; ++i) WriteU16LE(r + 14 + 2 * i, second[i]);
     EditDataPtr->SetS32(EditData::kNeedsEdit, 1);
@@ -818,7 +818,7 @@ TEST_F(Editor, TheFirstEditSequenceGreetsTheHeroByHisNames) {
         Frames(1);
     }
     ASSERT_TRUE(RunUntil([] { return MessageWindowControl::IsOpen(); }));
-    EXPECT_EQ(MessageWindowControl::History().back().text, "Hello Kaz Kiryu!");
+    EXPECT_EQ(MessageWindowControl::History().back().text, "Hello Sora Mizunaga!");
     MessageWindowControl::Answer(0);
     // The guide follows and SELECT closes it; then editing starts.
     ASSERT_TRUE(RunUntil([&] { return Context()->screen->GetGuide()->IsOpen(); }));
@@ -1191,7 +1191,7 @@ TEST_F(Editor, NamesLoseTheirSpacesAndStayInsideTheirFields) {
         {15, u"  A B ", u"AB"},
         {15, u"ABCDEFGHIJ", u"ABCDEF"},
         {16, u"ABCDEFGHIJKLMN", u"ABCDEFGHIJ"},
-        {16, u"\u3000Kiryu", u"Kiryu"},
+        {16, u"\u3000Mizunaga", u"Mizunaga"},
     };
     for (const Case& c : cases) {
         uint8_t* text = Work(Context()) + (c.field == 15 ? EditCharacter::kFirstName : EditCharacter::kSecondName);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/NameHash.h"
+#include "hostcore/control/TraceControl.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
@@ -69,6 +70,8 @@ TEST_F(SceneFloorstaffTest, ArgumentOneSurvivesTheGamesInitAsTheRaisedVariant) {
     EXPECT_EQ(1, scene_->Request().arg[0]);
     EXPECT_EQ(1, scene_->Game()->openRows);  // the new game's rank
     for (int i = 0; i < CK_LAYOUT_SLOTS; ++i) EXPECT_NE(nullptr, scene_->Layouts()[i].cse.get()) << i;
+    // The base set names its 19 pictures before the pack fills it.
+    EXPECT_EQ(19u, HostTrace::Count("LayoutTextureManager::AddByName"));
     TearDown();
     Open(0);
     EXPECT_EQ(0, scene_->Game()->raised);

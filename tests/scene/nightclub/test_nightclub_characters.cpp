@@ -13,6 +13,7 @@
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "nightclub_test_env.h"
 #include "scene/nightclub/NightclubSound.h"
 #include "scene/nightclub/character/NightclubCharacterManager.h"
@@ -283,8 +284,17 @@ TEST_P(ClubSkeletonTest, TheSkeletonsNodesArePlacedWithTheHostess) {
     EXPECT_NEAR(ribbon.y, at.y, 1e-4f);
     EXPECT_NEAR(ribbon.z, at.z, 1e-4f);
     EXPECT_FALSE(game.characters->GetSkeletonNodePosition(0, &knee, HashName("n_knee_l")));
-    // After the change of clothes the new figure carries the skeleton on.
+    // After the change of clothes the new figure carries the skeleton on;
+    // the old one is released and flushed before the new one is made.
+    HostTrace::Reset();
     game.characters->ReloadMain();
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "ObjectManager::Release" || r.op == "ObjectManager::FlushReleased" ||
+            r.op == "ObjectManager::CreateModel")
+            order.emplace_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::Release", "ObjectManager::FlushReleased",
+                                               "ObjectManager::CreateModel"}));
     Hostess()->SetPosition(Vector3{0.0f, 0.0f, 0.0f});
     Hostess()->SetRotation(Vector3{0.0f, 0.0f, 0.0f});
     ASSERT_TRUE(game.characters->GetSkeletonNodePosition(0, &head, HashName("n_head")));

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "common/bytes/Bytes.h"
+#include "host/Graphics.h"
+#include "host/Layout.h"
 #include "host/Pad.h"
 #include "host/ScreenEffect.h"
 #include "host/SequenceEngine.h"
@@ -13,6 +15,7 @@
 #include "hostcore/control/EffectsControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "hostcore/tools/packwriter/PackWriter.h"
 #include "nightclub_test_env.h"
 #include "scene/nightclub/NightclubCamera.h"
 #include "scene/nightclub/NightclubEffects.h"
@@ -168,6 +171,27 @@ TEST_F(ClubFixture, LightTypeSetsTheLightsAndAPitchOf90PointsDown) {
     EXPECT_NE(Console::Text().find("nightclub_light(216)"), std::string::npos);
 }
 
+// The filter's texture set takes a copy of every picture of the club's
+// texture pack, one named entry each, so the pack need not stay.
+TEST_F(ClubFixture, TheFilterSetCopiesEveryPictureOfTheTexturePack) {
+    Start(Visit(), 1000);
+    const std::vector<uint8_t> image(16, 7);
+    const std::vector<uint8_t> pack =
+        PackWriter::Build({{HashName("caba_filter_white"), image}, {HashName("caba_other"), image}});
+    ResourceControl::Add(HashName("TEXTURE"), pack.data(), uint32_t(pack.size()));
+    NightclubScreenFilter filter(&game);
+    HostTrace::Reset();
+    filter.Initialize();
+    ASSERT_EQ(HostTrace::Count("LayoutTextureManager::AddByName"), 2u);
+    EXPECT_EQ(HostTrace::Count("TextureEntry::LoadImageVariant"), 2u);
+    EXPECT_EQ(HostTrace::Last("LayoutTextureManager::AddByName")->args[2].i, int64_t(HashName("caba_other")));
+    HostTrace::Reset();
+    filter.DrawWhiteFilter();
+    ASSERT_NE(HostTrace::Last("TexturedPrimitive::Draw"), nullptr);
+    EXPECT_EQ(HostTrace::Last("TexturedPrimitive::Draw")->args[0].i, int64_t(HashName("caba_filter_white")));
+    filter.Terminate();
+}
+
 // ---- the gauge
 
 TEST_F(ClubFixture, TheGaugeClimbsAPointAnUpdatePlaysItsEffectOnArrivalAndDrawsTheValue) {
@@ -240,6 +264,30 @@ TEST_F(ClubFixture, TheOverlayShowsTheCapturedPictureOnlyWhileOn) {
     effects.Terminate();
     EXPECT_EQ(overlay->Target(), 0u);
     EXPECT_FALSE(overlay->IsEnabled()) << "let go at the end";
+}
+
+// Every effect pass turns lighting off before it draws: the screen effect's
+// pass too, or the captured picture comes out lit by the room.
+TEST_F(ClubFixture, EveryEffectPassDrawsWithLightingOff) {
+    Start(Visit(), 1000);
+    NightclubEffects effects(&game);
+    effects.Initialize();
+    struct Case {
+        const char* name;
+        void (NightclubEffects::*pass)();
+    };
+    for (const Case& c : {Case{"world", &NightclubEffects::DrawWorld}, Case{"late", &NightclubEffects::DrawWorldLate},
+                          Case{"layers", &NightclubEffects::DrawScreenLayers},
+                          Case{"front", &NightclubEffects::DrawFrontLayer},
+                          Case{"screen effect", &NightclubEffects::DrawScreenEffect}}) {
+        Graphics::EnableState(Graphics::kLighting);
+        HostTrace::Reset();
+        (effects.*c.pass)();
+        ASSERT_FALSE(HostTrace::Calls().empty()) << c.name;
+        EXPECT_EQ(HostTrace::Calls().front().op, "Graphics::DisableState") << c.name;
+        EXPECT_EQ(HostTrace::Calls().front().args[0].i, Graphics::kLighting) << c.name;
+    }
+    effects.Terminate();
 }
 
 }  // namespace

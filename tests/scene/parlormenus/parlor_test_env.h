@@ -108,4 +108,13 @@ inline void ParlorFrame(uint32_t held = 0) {
     PadControl::SetHeld(held);
     FrameClockControl::Advance();
 }
+
+// The recorded calls among `ops`, oldest first, by name.
+inline std::vector<std::string> CallsAmong(std::initializer_list<const char*> ops) {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : HostTrace::Calls())
+        for (const char* op : ops)
+            if (r.op == op) out.emplace_back(op);
+    return out;
+}
 }  // namespace parlor_test

@@ -9,6 +9,7 @@
 #include "host/Layout.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
+#include "host/Pad.h"
 #include "host/PlayerMoney.h"
 #include "host/SceneManager.h"
 #include "hostcore/control/Draw2DControl.h"
@@ -271,6 +272,10 @@ TEST_F(PachinkoCounter, TheParlourIndexPicksCaptionBackdropAndShop) {
         Open(c.index);
         EXPECT_EQ(ParlorText(c.caption), GuideOverlayControl::PartText(6)) << c.index;
         EXPECT_EQ(c.row, state->background->GetAnimation());
+        // CIRCLE comes back up whenever the guide is set up, the shop's return included.
+        ASSERT_NE(nullptr, HostTrace::Last("GuideOverlay::SetButtonPressed"));
+        EXPECT_EQ(kPadCircle, HostTrace::Last("GuideOverlay::SetButtonPressed")->args[0].i);
+        EXPECT_EQ(0, HostTrace::Last("GuideOverlay::SetButtonPressed")->args[1].i);
         HostTrace::Reset();
         state->ChangeMenu(PachinkomenuMainState::kShop);
         ASSERT_EQ(1u, HostTrace::Count("ShopWindow::OpenShop"));
@@ -278,5 +283,25 @@ TEST_F(PachinkoCounter, TheParlourIndexPicksCaptionBackdropAndShop) {
         scene->Finalize();
         scene.reset();
     }
+}
+
+// Each counter gives the shared texture manager's textures back last, after
+// its archive: a table opened next starts from no counter picture.
+template <class Scene>
+std::vector<std::string> ReleaseCalls() {
+    const SceneRequest request = {0, {1, 0, 0}};
+    SceneManagerControl::OpenScene(&request);
+    Scene scene;
+    scene.Initialize();
+    HostTrace::Reset();
+    scene.Finalize();
+    return parlor_test::CallsAmong({"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"});
+}
+TEST_F(CasinoCounter, EveryCounterClearsTheSharedTexturesAfterItsSoundAndArchive) {
+    const std::vector<std::string> want = {"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"};
+    EXPECT_EQ(want, ReleaseCalls<SceneCasinomenu>());
+    EXPECT_EQ(want, ReleaseCalls<SceneTobamenu>());
+    EXPECT_EQ(want, ReleaseCalls<SceneMahjongmenu>());
+    EXPECT_EQ(want, ReleaseCalls<ScenePachinkomenu>());
 }
 }  // namespace

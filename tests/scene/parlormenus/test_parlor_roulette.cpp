@@ -401,4 +401,26 @@ TEST_F(RouletteSpin, ButtonsTheEnableWordMasksDoNothing) {
     }
 }
 
+
+TEST_F(RouletteTable, ReleaseClearsTheSharedTexturesAfterTheSoundAndArchive) {
+    HostTrace::Reset();
+    scene->Finalize();
+    scene.reset();
+    const std::vector<std::string> want = {"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"};
+    EXPECT_EQ(want, parlor_test::CallsAmong({"SoundSystem::UnloadBanks", "LayoutTextureManager::Clear"}));
+}
+// The table's room is drawn through the screen effect: switched on, a tenth
+// of its amount, level 0.6, mode 6, before the archive is read.
+TEST_F(RouletteTable, TheScreenEffectIsSetBeforeTheArchiveLoads) {
+    const std::vector<std::string> want = {"ScreenEffect::SetSwitch", "ScreenEffect::SetAmount",
+                                           "ScreenEffect::SetLevel", "ScreenEffect::EnableMode",
+                                           "ParlorArchive::Load"};
+    EXPECT_EQ(want, parlor_test::CallsAmong({"ScreenEffect::SetSwitch", "ScreenEffect::SetAmount",
+                                             "ScreenEffect::SetLevel", "ScreenEffect::EnableMode",
+                                             "ParlorArchive::Load"}));
+    EXPECT_EQ(1, HostTrace::Last("ScreenEffect::SetSwitch")->args[0].i);
+    EXPECT_FLOAT_EQ(0.1f, float(HostTrace::Last("ScreenEffect::SetAmount")->args[0].AsFloat()));
+    EXPECT_FLOAT_EQ(0.6f, float(HostTrace::Last("ScreenEffect::SetLevel")->args[0].AsFloat()));
+    EXPECT_EQ(6, HostTrace::Last("ScreenEffect::EnableMode")->args[0].i);
+}
 }  // namespace

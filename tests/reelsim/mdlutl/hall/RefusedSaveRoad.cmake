@@ -107,3 +107,30 @@ expect_said("${said}" "hd: the save could not be read; the halls are kept\n")
 expect_said("${said}" "save data ${file}: written without a checksum; kept as ${file}.older before the new save replaces it\n")
 expect_same(${file}.older ${OUT}/seed.bin)
 file(REMOVE_RECURSE ${OUT})
+
+# 4. A save the host cannot write (the save's name taken by a folder): the
+# game hears it failed and goes on, and the run exits 1 saying so (it ended
+# "0 errors", exit 0). Nothing in the folder is touched.
+file(MAKE_DIRECTORY ${file})
+execute_process(COMMAND ${REELSIM} --disc ${DISC} --start 4 --saves ${OUT} --pad ${PAD} --keyboard "Lucky Hall"
+                OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE rc TIMEOUT 60)
+expect_said("${o}${e}" "hd: save failed")
+expect_said("${o}${e}" "reelsim: 1 save could not be written; the old save data is kept\n")
+if(NOT rc EQUAL 1 OR NOT IS_DIRECTORY ${file})
+  message(FATAL_ERROR "a failed save: exit ${rc}, expected 1, the folder kept:\n${o}${e}")
+endif()
+file(REMOVE_RECURSE ${OUT})
+
+# 5. DATA.BIN a link to a save elsewhere, one without the trailer: the save
+# replaces the file the link names, so that file is kept first, as a regular
+# DATA.BIN would be (it was overwritten with nothing kept).
+file(MAKE_DIRECTORY ${dir} ${OUT}/elsewhere)
+file(COPY_FILE ${SEED} ${OUT}/elsewhere/DATA.BIN)
+file(CREATE_LINK ${OUT}/elsewhere/DATA.BIN ${file} SYMBOLIC)
+play(said)
+expect_said("${said}" "save data ${file} (a link to ${OUT}/elsewhere/DATA.BIN): written without a checksum; kept as ${file}.older before the new save replaces it\n")
+expect_same(${file}.older ${SEED})
+if(NOT IS_SYMLINK ${file})
+  message(FATAL_ERROR "the link was replaced:\n${said}")
+endif()
+file(REMOVE_RECURSE ${OUT})

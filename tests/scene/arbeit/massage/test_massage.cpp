@@ -14,6 +14,7 @@
 #include "host/GameFlags.h"
 #include "host/JobRecords.h"
 #include "host/PlayerData.h"
+#include "hostcore/control/ConsoleControl.h"
 #include "scene/arbeit/massage/MassageGameState.h"
 #include "scene/arbeit/massage/MassageResource.h"
 #include "scene/arbeit/massage/MassageResultState.h"
@@ -423,6 +424,73 @@ TEST_F(MassageTest, OnePressNeededFillsTheCountWithoutTheFaceChange) {
     for (int f = 0; f < 120 && bonus->step == MassageBonusState::kPressing; ++f) bonus->UpdateMain(1.0f / 30.0f);
     EXPECT_FLOAT_EQ(bonus->progress, 1.0f);
     EXPECT_EQ(Res()->GetEnding(), MassageResource::kBonusClear);
+}
+
+// The console lines a developer follows the job by (echoed under --verbose):
+// the play's voice and cue events, the bonus stage's change of face, the
+// outcome and the result's health.
+TEST_F(MassageTest, ConsoleFollowsEventsPressesOutcomeAndHealth) {
+    Tuning t;
+    t.Ev(0, 2, 0.0f, 1, 12.0f);   // voice 12
+    t.Ev(0, 3, 0.0f, 3, -0.5f);   // a negative cue
+    t.Ev(0, 4, -1.0f, 0, 0.0f);
+    Use(t);
+    MassageGameState* g = Playing();
+    Console::Clear();
+    g->UpdatePlay(0.05f);
+    const std::string play = Console::Text();
+    const size_t voice = play.find("play voice: 12\n"), blink = play.find("blink: -0.500000\n");
+    ASSERT_NE(voice, std::string::npos) << play;
+    ASSERT_NE(blink, std::string::npos) << play;
+    EXPECT_LT(voice, blink);
+    Console::Clear();
+    Res()->GetCamera()->PlayMotion(1, 2, true, false);
+    EXPECT_EQ(Console::Text(), "play camera motion: CA_Y2901_SF02\n");
+
+    // Ten presses needed: the face changes at the fifth, once.
+    Res()->SetScore(100);
+    Res()->SetEnding(MassageResource::kGameClear);
+    Res()->SetStateId(MassageResource::kBonus);
+    Frames(1);
+    MassageBonusState* bonus = dynamic_cast<MassageBonusState*>(scene->State());
+    ASSERT_NE(bonus, nullptr);
+    bonus->step = MassageBonusState::kPressing;
+    Res()->fader.state = 3;
+    const InputState circle = Held(0, kCircle);
+    std::vector<size_t> changes;
+    for (int i = 0; i < 10; ++i) {
+        Console::Clear();
+        bonus->IsInputEnabled(&circle, 0.0f);
+        if (Console::Text().find("PLM Change\n") != std::string::npos) changes.push_back(bonus->pressesMade);
+    }
+    EXPECT_EQ(changes, std::vector<size_t>{5});
+
+    const std::pair<int, const char*> outcomes[] = {{MassageResource::kBonusClear, "bonus clear\n"},
+                                                    {MassageResource::kGameClear, "game clear\n"},
+                                                    {MassageResource::kGameOver, "game over\n"}};
+    for (const auto& c : outcomes) {
+        Res()->SetEnding(c.first);
+        Console::Clear();
+        Res()->SetStateId(MassageResource::kPreresult);
+        Frames(1);
+        EXPECT_NE(Console::Text().find(c.second), std::string::npos) << c.second;
+        for (const auto& other : outcomes) {
+            if (other.first != c.first) {
+                EXPECT_EQ(Console::Text().find(other.second), std::string::npos) << other.second;
+            }
+        }
+        Res()->SetStateId(MassageResource::kBonus);
+        Frames(1);
+    }
+
+    PlayerDataPtr->SetS32(PlayerData::kMaxHealth, 300);
+    SetHealth(PlayerDataPtr, 250);
+    Res()->SetScore(400);
+    Console::Clear();
+    Res()->SetStateId(MassageResource::kResult);
+    Frames(1);
+    EXPECT_NE(Console::Text().find("curr: 250 max: 300 ratio: 1.000000 target: 300\n"), std::string::npos)
+        << Console::Text();
 }
 
 TEST_F(MassageTest, GradeStopsAtTheFirstThresholdAboveTheTotal) {

@@ -1,6 +1,7 @@
 # A peer frozen mid-fight (SIGSTOP: still connected, sending nothing): the
-# survivor gives the link up at the exchange's time-out and ends its run with
-# a message and exit 1, rather than fighting on alone.
+# survivor (the host, peer 0) gives the peer up at the exchange's time-out,
+# says so, and the fight goes on without it to the survivor's win (the
+# exchange's time-out ends the network play and the frame runs on), exit 0.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_frozen.cmake
 #
@@ -40,15 +41,20 @@ list(LENGTH exchanged frames)
 if(frames EQUAL 0)
   message(FATAL_ERROR "the fight never exchanged a frame:\n${out0}")
 endif()
-if(NOT codes STREQUAL "1;0")
-  message(FATAL_ERROR "the survivor exited with ${codes} (want 1):\n${out0}")
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the survivor exited with ${codes} (want 0):\n${out0}")
 endif()
-if(NOT out0 MATCHES "error: AdhocSocket: the link to peer 1 was lost \\(the peer sent no frame within the exchange's time-out\\)")
+if(NOT out0 MATCHES "AdhocSocket: the link to peer 1 was lost \\(the peer sent no frame within the exchange's time-out\\)"
+   OR out0 MATCHES "error:")
   # (A peer that ended before it could be stopped tells why in its own output.)
   file(READ ${OUT}/frozen_1.out out1)
-  message(FATAL_ERROR "the survivor did not end on the lost link:\n${out0}\nthe frozen peer's output:\n${out1}")
+  message(FATAL_ERROR "the survivor did not give the frozen peer up:\n${out0}\nthe frozen peer's output:\n${out1}")
+endif()
+file(STRINGS ${OUT}/frozen_0.jsonl results REGEX "\"op\":\"BattleFlow::Result\"")
+if(NOT results MATCHES "\"args\":\\[\"won\"")
+  message(FATAL_ERROR "the survivor did not play the fight on to its win:\n${results}\n${out0}")
 endif()
 # The exchange's time-out is 10 s; the whole run stays well within a minute.
 if(took GREATER 60)
-  message(FATAL_ERROR "the survivor took ${took} s to give the frozen peer up")
+  message(FATAL_ERROR "the survivor took ${took} s to give the frozen peer up and finish")
 endif()

@@ -1,5 +1,7 @@
-# A peer killed mid-fight: the survivor raises the link error and ends its
-# run with a message and exit 1 (it neither runs on alone nor exits 0).
+# A peer killed mid-fight goes as one that leaves does: the survivor (the
+# host, peer 0) says the link was lost, the killed peer's fighter drops out
+# of the exchange and the fight is played to the survivor's win, and the run
+# leaves the battle with exit 0 as a duel both runners finish would.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_lost.cmake
 #
@@ -34,9 +36,18 @@ list(LENGTH exchanged frames)
 if(frames EQUAL 0)
   message(FATAL_ERROR "the fight never exchanged a frame:\n${out0}")
 endif()
-if(NOT codes STREQUAL "1;0")
-  message(FATAL_ERROR "the survivor exited with ${codes} (want 1):\n${out0}")
+if(NOT codes STREQUAL "0;0")
+  message(FATAL_ERROR "the survivor exited with ${codes} (want 0):\n${out0}")
 endif()
-if(NOT out0 MATCHES "the link to peer 1 was lost" OR out0 MATCHES "draw by time up")
-  message(FATAL_ERROR "the survivor did not end on the lost link:\n${out0}")
+if(NOT out0 MATCHES "AdhocSocket: the link to peer 1 was lost \\([^)]+\\): its seat drops out"
+   OR out0 MATCHES "error:")
+  message(FATAL_ERROR "the survivor did not say the link was lost, or ended on an error:\n${out0}")
+endif()
+file(STRINGS ${OUT}/lost_0.jsonl results REGEX "\"op\":\"BattleFlow::Result\"")
+if(NOT results MATCHES "\"args\":\\[\"won\"")
+  message(FATAL_ERROR "the survivor did not play the fight to its win:\n${results}\n${out0}")
+endif()
+string(REGEX MATCH "end: ([0-9]+) frames, 1 scenes, no scene left" end "${out0}")
+if(NOT end OR CMAKE_MATCH_1 GREATER 3000)
+  message(FATAL_ERROR "the survivor did not leave the battle:\n${out0}")
 endif()

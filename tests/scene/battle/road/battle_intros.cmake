@@ -31,7 +31,7 @@ function(intro_run name element value frames)
   move_forget(${trace})
   road_run(${HOSTCORE} --disc ${DISC} --scene 2 --frames ${frames} --seed 1
            --disc-file config/start_info.xml=${OUT}/intro_${name}.xml --trace-events ${trace}
-           --trace-calls ObjectManager::CreateCharacter,Figure::Draw,SePlayer::PlayCue)
+           --trace-calls ObjectManager::CreateCharacter,Figure::Draw,SePlayer::PlayCue,MotionLibrary::Find)
 endfunction()
 
 # intro_pair_acts(<trace> <what> <begin frame> <end frame>): slot 0 entered
@@ -175,5 +175,21 @@ foreach(id 11010 11011 11030 11031)
       set(ok "down EQUAL -1 AND knee EQUAL -1")
     endif()
     cmake_language(EVAL CODE "if(NOT (${ok}))\n message(FATAL_ERROR \"battle ${id}: slot ${slot} of kind ${kind} did not start as it should as the intro ended (frame ${end_frame}): ${changes}\")\nendif()")
+    # A fighter opening on the ground lies in its kind's pose (9: 0x01644944,
+    # 10: 0x01644945), not the long lying pose of a knockdown.
+    if(kind EQUAL 9 OR kind EQUAL 10)
+      math(EXPR pose "23349572 + ${kind} - 9")
+      file(STRINGS ${trace} poses REGEX "\"op\":\"MotionLibrary::Find\",\"args\":\\[\"[^\"]*\",${pose},")
+      set(posed FALSE)
+      foreach(line ${poses})
+        string(JSON at GET "${line}" frame)
+        if(at GREATER_EQUAL end_frame)
+          set(posed TRUE)
+        endif()
+      endforeach()
+      if(NOT posed)
+        message(FATAL_ERROR "battle ${id}: slot ${slot} of kind ${kind} did not lie in its kind's pose (key ${pose}) after the intro")
+      endif()
+    endif()
   endforeach()
 endforeach()

@@ -6,7 +6,8 @@
 #   hint): the player's step at an enemy stunned against a wall is the wall
 #   attack (49, the enemy taken along in 50, both in one frame); the final
 #   blow starts the slow-down of a knockout (time scale kind 1 or 2), which
-#   ends. Whether an enemy is flung head on into a wall at all is the
+#   ends; every fighter is drawn inside the walls (|x|, |z| < 24) all fight
+#   long, the wall attack's attacker on the arena side of its victim. Whether an enemy is flung head on into a wall at all is the
 #   fight's luck: seed 2 is one where one is (no event of the fight can
 #   bring it about; so are 13 and 41);
 # - play_dash (the same pad, seed 22): an armed enemy's dash ends in its
@@ -20,10 +21,20 @@
 #   about; seed 4 lost its drop once a strike cut short kept the ground its
 #   root had run).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
 set(start --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml)
 
-move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 2 ${start})
+move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 2 CALLS "ObjectManager::CreateCharacter,Figure::Draw" ${start})
 set(trace ${OUT}/play_wall.jsonl)
+fighter_figures(${trace} figures)
+list(LENGTH figures built)
+if(built LESS 4)
+  message(FATAL_ERROR "play_wall: only ${built} fighter figures were built: ${figures}")
+endif()
+foreach(slot 0 1 2 3)
+  list(GET figures ${slot} id)
+  fighter_draws_inside(${trace} ${id} 24 draws)
+endforeach()
 move_frame_changes(${trace} 0 player)
 move_first(player 0 49 0 attack)
 if(attack EQUAL -1)

@@ -87,6 +87,22 @@ TEST_F(ArbeitResourceTest, StageIsBuiltFromItsEntriesAndGivenBack) {
     EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 1u);
 }
 
+// Only a stage that carries a screen-filter setting hands it on.
+TEST_F(ArbeitResourceTest, OnlyAStageWithAFilterSettingHandsItOn) {
+    for (const int filter : {0, 3}) {
+        HostTrace::Reset();
+        HostTrace::SetResult("StageObject::GetScreenFilter", HostTrace::Value(filter));
+        StageObject* stage = res->LoadStage(11, 12);
+        ASSERT_NE(stage, nullptr);
+        ASSERT_EQ(HostTrace::Count("ScreenEffect::SetStageFilter"), filter ? 1u : 0u) << filter;
+        if (filter) {
+            EXPECT_EQ(HostTrace::Last("ScreenEffect::SetStageFilter")->args[0].i, filter);
+        }
+        res->ReleaseStage(stage);
+    }
+    HostTrace::ClearResults();
+}
+
 TEST_F(ArbeitResourceTest, MessageLabelIsFormattedAndCutAt62Characters) {
     const std::string expected = MessageTable::GetText(HashName("MR4_0012"));
     EXPECT_EQ(std::string(res->GetMessage("MR4_%04d", 12)), expected);

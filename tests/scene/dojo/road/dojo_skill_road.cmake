@@ -27,14 +27,14 @@ file(STRINGS ${OUT}/skills.jsonl events
 # (The owned mark of a row in the list's middle is opaque on its four corners.)
 road_expect_in_order(events "the skill shop's"
   "SkillIcon::Draw\",\"args\":.1,0,"
-  "OpenQuestion\",.*\"Learn Iron guard for 3000 yen\\?\""
+  "OpenQuestion\",.*\"Learn Iron guard for 3,000 yen\\?\""
   "Dojo::Charge\",\"args\":\\[1,247000\\]" "SetSkillLearned\",\"args\":\\[0,1\\]"
   "SetVertexColors\",\"args\":.\"#[0-9]+\",4294967295,4294967295,4294967295,4294967295."
   "Dojo::DrawMark\",\"args\":.1,"
   "SelectTab\",\"args\":\\[1,1\\]" "MarkIcon::Draw\""
-  "OpenQuestion\",.*\"Learn Quick step for 2000 yen\\?\""
+  "OpenQuestion\",.*\"Learn Quick step for 2,000 yen\\?\""
   "Dojo::Charge\",\"args\":\\[1001,245000\\]" "SetFreeSkillLearned\",\"args\":\\[0,1\\]"
-  "OpenQuestion\",.*\"Learn Quicker step for 2500 yen\\?\""
+  "OpenQuestion\",.*\"Learn Quicker step for 2,500 yen\\?\""
   "Dojo::Charge\",\"args\":\\[1002,242500\\]" "SetFreeSkillLearned\",\"args\":\\[1,1\\]"
   "SelectTab\",\"args\":\\[3,1\\]" "Dojo::DrawMark\",\"args\":.3,"
   "Dojo::OpenMenu\",\"args\":\\[0,-1,-1\\]")

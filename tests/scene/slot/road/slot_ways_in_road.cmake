@@ -56,6 +56,64 @@ foreach(save evening_in_town by_the_slot_hall after_work)
   endif()
 endforeach()
 
+# 4. The slot scene reached through a queued request: behind another scene
+#    (--then), and behind a visit (the request the boot block carries back).
+#    Each visit starts from a prepared record, the purse brought in the
+#    pocket at that moment (a save's own prepared record is kept only when
+#    the run opens the slot scene first), and each comes back and goes on.
+#    <save>|<run's requests>|<scenes after each visit>
+foreach(c "evening_in_town|--scene 153 0 --then 150 --then 1 0 0 0|1"
+          "after_work|--scene 153 0 --then 150 --then 150|150;0"
+          "slot_rental_visit|--scene 150 --then 150|150;0")
+  string(REPLACE "|" ";" c "${c}")
+  list(GET c 0 save)
+  list(GET c 1 requests)
+  list(SUBLIST c 2 -1 resumes)
+  separate_arguments(requests)
+  set(dir ${OUT}/chain_${save})
+  file(MAKE_DIRECTORY ${dir}/tmp)
+  set(records ${dir}/records.json)
+  road_run(${CMAKE_COMMAND} -E env TMPDIR=${dir}/tmp HS_REELSIM_PAD=${PAD}
+           ${HOSTCORE} --disc ${DISC} --load ${DISC}/prepared/${save}.sav ${requests} --frames 200
+           --records-out ${records})
+  slot_handover_clean("${out}" ${dir}/tmp)
+  set(at ${records})
+  set(rest "${out}")
+  foreach(resume ${resumes})
+    # The record handed over: the game's boot program and, as the purse, the
+    # pocket as the visit began (a save's 5000 kept on a first scene).
+    file(READ ${at} json)
+    string(JSON pocket GET "${json}" PlayerData money)
+    string(JSON boot GET "${json}" ExecLink words 20)
+    string(JSON purse GET "${json}" ExecLink words 308)
+    set(want ${pocket})
+    if(save STREQUAL "slot_rental_visit" AND at STREQUAL records)
+      set(want 5000)
+    endif()
+    if(NOT boot EQUAL 1668508004 OR NOT purse EQUAL want)
+      message(FATAL_ERROR "${save}: ${at}: the hand-over's record: boot word ${boot}, purse ${purse} (want ${want}):\n${out}")
+    endif()
+    # The visit's end, and the pocket back: less what the purse lost.
+    string(FIND "${rest}" "slot simulator: visit of" v)
+    string(SUBSTRING "${rest}" ${v} -1 rest)
+    slot_visit_end("${rest}")
+    string(SUBSTRING "${rest}" 10 -1 rest)
+    file(READ ${at}.received back)
+    string(JSON back_pocket GET "${back}" PlayerData money)
+    math(EXPR expect "${pocket} - (${purse} - ${money})")
+    if(NOT back_pocket EQUAL expect OR NOT money LESS purse)
+      message(FATAL_ERROR "${save}: the pocket came back as ${back_pocket}, not ${expect} (${pocket} before, purse ${purse} -> ${money})")
+    endif()
+    if(NOT rest MATCHES "^[^\n]*\n[^\n]*\nreturn boot: the game resumes at scene ${resume}\n")
+      message(FATAL_ERROR "${save}: the game did not resume at scene ${resume}:\n${out}")
+    endif()
+    set(at ${at}.return)
+  endforeach()
+  if(NOT out MATCHES "\nend: [0-9]+ frames, [0-9]+ scenes, stopped at the frame limit" OR out MATCHES "refused")
+    message(FATAL_ERROR "${save}: the chain did not go on to its end:\n${out}")
+  endif()
+endforeach()
+
 # 2. The loader's table missing or damaged: no visit, the run fails naming it.
 file(MAKE_DIRECTORY ${OUT}/tables)
 file(WRITE ${OUT}/tables/empty.tbl "")

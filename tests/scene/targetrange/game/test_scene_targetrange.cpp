@@ -52,6 +52,8 @@ protected:
 TEST_F(SceneTargetrangeTest, LoadsTheLayoutsAndSoundDataAndStartsAtTheTitle) {
     for (int i = 0; i < GS_CSE_LAYOUTS; ++i) EXPECT_NE(nullptr, scene_->Layouts()[i].cse.get()) << i;
     for (int i = GS_CSE_LAYOUTS; i < GS_CSE_SLOTS; ++i) EXPECT_EQ(nullptr, scene_->Layouts()[i].cse.get()) << i;
+    // The base set names its 20 pictures before the pack fills it.
+    EXPECT_EQ(20u, HostTrace::Count("LayoutTextureManager::AddByName"));
     Updates(3);
     EXPECT_EQ(GS_STATE_TITLE, scene_->Game()->scene.cur[0]);
     EXPECT_TRUE(SoundControl::IsStreamPlaying());  // the title's music

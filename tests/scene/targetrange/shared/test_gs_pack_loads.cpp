@@ -97,6 +97,10 @@ TEST(GsPackLoads, APackClaimingMoreThanWasLoadedFailsTheLoadByName) {
     EXPECT_TRUE(gs_Util_IsCseLoadDone());
     EXPECT_TRUE(gs_Util_LoadFailed());
     EXPECT_TRUE(oversized_pack::Refused());
+    // Each slot says what it got before its layout is built.
+    const size_t got = Console::Text().find("GetData 0 GetSize 0 \n");
+    ASSERT_NE(got, std::string::npos);
+    EXPECT_LT(got, Console::Text().find("gs_Util_UpdateLoadCseEx 3\n"));
     ResourceFree(held);
     slots[0] = GsCseSlot();
     gs_Util_Reset();

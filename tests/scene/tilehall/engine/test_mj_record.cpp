@@ -140,6 +140,8 @@ TEST_F(MjRecord, MalformedHandRecordsAreRefused) {
         {PK_YAMA + 7, 0xFF, "high bits"},
         {PK_PACKED + 3, 0x00, "dice 0"},
         {PK_PACKED + 3, 0xFC, "dice 7"},
+        {PK_TENSU + 3, 0x80, "a score near INT_MIN (the settlement overflowed)"},
+        {PK_TENSU + 15, 0x7F, "a score near INT_MAX"},
     };
     for (const Corrupt& c : cases) {
         uint8_t bad[PIF_KYOKU_SIZE];

@@ -32,6 +32,7 @@ struct ScoreCase {
     int hu;
     std::vector<int> has;
     std::vector<int> lacks;
+    int lim2 = 0;  // the computer's thinking minimum
 };
 
 std::ostream& operator<<(std::ostream& os, const ScoreCase& c) { return os << c.name; }
@@ -55,6 +56,7 @@ const AgariInfo* Evaluate(const ScoreCase& c) {
     for (size_t i = 0; i < ura.size(); ++i) g_mahjong.ura_ind[i] = ura[i];
     g_mahjong.kan_cnt = dora.size() > 1 ? static_cast<int32_t>(dora.size()) - 1 : 0;
     for (const auto& r : c.rules) g_mahjong.rule.word[r.first] = r.second;
+    g_mahjong._agari_lim2 = c.lim2;
     return mahjong_calc(c.seat, mjtest::Tile(c.win));
 }
 
@@ -113,6 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {5}, {4}},
         ScoreCase{"OpenTanyaoRuledOut", 1, kOpenRuns, {Chi("234m")}, "3s", true, 0, "", "", {{MJ_RULE_KUITAN, 1}}, 0,
                   0, kAny, {}, {5}},
+        // The computer's thinking minimum judges the raw base, before the limits.
+        ScoreCase{"MinimumMetByRawBaseKeepsLimit", 0, kPinfu, {}, "8s", true, R, "4p", "", {}, 2000, 5, 30, {}, {},
+                  3000},
+        ScoreCase{"MinimumMissedByRawBase", 0, kPinfu, {}, "8s", true, R, "", "", {}, 0, 4, 30, {}, {}, 2000},
+        ScoreCase{"MinimumMetExactly", 0, kPinfu, {}, "8s", true, R, "", "", {}, 1920, 4, 30, {}, {}, 1920},
+        ScoreCase{"YakumanNeverBelowMinimum", 1, "555z666z777z234m9m", {}, "9m", true, 0, "", "", {}, 8000, 0, kAny,
+                  {42}, {}, 9000},
         ScoreCase{"DoraAloneIsNoWin", 1, kOpenRuns, {Chi("123m")}, "3s", true, 0, "4p", "", {}, 0, 0, kAny, {},
                   {37}},
         // Seven pairs, twin runs.
@@ -266,25 +275,6 @@ TEST(MjScore, HandTileListIsBoundedForAnyResult) {
     int32_t out[MAHJONG_HAND_TILES_MAX + 8] = {};
     EXPECT_EQ(MAHJONG_HAND_TILES_MAX, mahjongListHandTiles(&a, out));
     EXPECT_EQ(0, out[MAHJONG_HAND_TILES_MAX]);
-}
-
-// The thinking minimum of the computer players judges the value the hand is
-// paid at, after the limits: a 5-fan hand worth 3840 before the limit pays 2000.
-TEST(MjScore, ThinkingMinimumAppliesToTheLimitedValue) {
-    ScoreCase c{"", 0, kPinfu, {}, "8s", true, R, "4p", "", {}, 0, 0, 0, {}, {}};
-    const AgariInfo* a = Evaluate(c);
-    ASSERT_NE(nullptr, a);
-    ASSERT_EQ(2000, a->tensu);
-
-    g_mahjong._agari_lim2 = 2500;
-    EXPECT_EQ(0, mahjong_calc(0, Tile("8s"))->tensu);
-    g_mahjong._agari_lim2 = 2000;
-    EXPECT_EQ(2000, mahjong_calc(0, Tile("8s"))->tensu);
-    // Yakuman are never below it.
-    c = ScoreCase{"", 1, "555z666z777z234m9m", {}, "9m", true, 0, "", "", {}, 0, 0, 0, {}, {}};
-    ASSERT_NE(nullptr, Evaluate(c));
-    g_mahjong._agari_lim2 = 8000;
-    EXPECT_EQ(8000, mahjong_calc(1, Tile("9m"))->tensu);
 }
 
 TEST(MjScore, NamesOfYakuAndLimits) {
