@@ -110,6 +110,7 @@ public:
     // the peer's items up to its mark of the same frame.
     static int64_t ownFrame;
     static bool stepped;
+    static bool hostLeaveEndsLink;
     static constexpr int32_t kBattleScene = 2;
     static bool SteppedNow() {
         if (!stepped) return false;
@@ -326,7 +327,9 @@ private:
                 // Said whether or not the run is verbose: the scenes go on
                 // without the peer, and the user must know why.
                 if (!gone_) std::fprintf(stderr, "AdhocSocket: peer %d left the link\n", peerId_);
-                if (!gone_ && EndsTheLink()) AdhocLobbyControl::SetLinkError(true);
+                // A mahjong guest's group is its host's: the host's leaving
+                // ends it as its loss does (a fight's guest plays on alone).
+                if (!gone_ && EndsTheLink() && hostLeaveEndsLink) AdhocLobbyControl::SetLinkError(true);
                 buffer_.clear();
                 Left();
                 return false;
@@ -476,6 +479,7 @@ private:
 
 int64_t SocketTransport::ownFrame = -1;
 bool SocketTransport::stepped = false;
+bool SocketTransport::hostLeaveEndsLink = false;
 
 SocketTransport* g_transport = nullptr;
 int g_ownId = 0;
@@ -841,6 +845,7 @@ void Reset() {
     AdhocSocketControl::Disconnect();
     SocketTransport::ownFrame = -1;
     SocketTransport::stepped = false;
+    SocketTransport::hostLeaveEndsLink = false;
 }
 StandIn::Module g_adhocSocketModule("AdhocSocket", &Reset, nullptr, nullptr);
 
@@ -985,6 +990,7 @@ void BeginFrame() {
 }
 
 void SetStepped(bool stepped) { SocketTransport::stepped = stepped; }
+void SetHostLeaveEndsLink(bool ends) { SocketTransport::hostLeaveEndsLink = ends; }
 bool Stepped() { return g_transport && SocketTransport::SteppedNow(); }
 
 void CatchUp() {

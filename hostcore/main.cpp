@@ -521,10 +521,10 @@ int ParseCommandLine(int argc, char** argv, Options* o) {
     // The network's own games are played with the partner on the link:
     // alone the ranking's fight has no opponent and a mahjong table of the
     // network deals to a member that never answers.
+    // (A queued ranking is the network mode's own page: a run alone may
+    // go there and stop at the fight's request.)
     if (!o->adhoc) {
-        std::vector<SceneRequest> requests{o->request};
-        requests.insert(requests.end(), o->road.then.begin(), o->road.then.end());
-        for (const SceneRequest& r : requests) {
+        for (const SceneRequest& r : {o->request}) {
             const int kind = r.arg[0];
             if (r.sceneId == 1010 && kind == 4)
                 return CommandLineError(
@@ -710,6 +710,7 @@ bool StartMahjongSession(const Options& o, std::string* error) {
         return false;
     }
     NetExchangeControl::OpenOverLink(o.adhocOwn);
+    AdhocSocketControl::SetHostLeaveEndsLink(true);
     NetExchangeControl::SetName(0, u"PEER0");
     NetExchangeControl::SetName(1, u"PEER1");
     return true;

@@ -69,6 +69,9 @@ void BeginFrame();
 // before it is taken in. The battle (scene 2) is never stepped: its lockstep
 // exchanges the input within the frame.
 void SetStepped(bool stepped);
+// The host leaving on purpose is the link error to its guest, as its loss
+// is (the mahjong session); otherwise a guest plays on without it.
+void SetHostLeaveEndsLink(bool ends);
 // The link is stepped in this scene.
 bool Stepped();
 // Takes in what came; on a stepped link, from the runner's first frame on,

@@ -528,6 +528,7 @@ TEST_F(AdhocSocketTest, APeerThatGoesIsTheLinkErrorToAGuestAndADroppedMemberToTh
         StandIn::Reset();
         Console::Clear();
         Linked link(c.ownId);
+        AdhocSocketControl::SetHostLeaveEndsLink(true);
         const uint32_t peerBit = 1u << (1 - c.ownId);
         EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, 0u);
         if (!c.sent.empty()) {

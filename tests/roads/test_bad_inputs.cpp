@@ -365,8 +365,6 @@ const RefusedCase kRefusedCases[] = {
     // member to answer the table's host.
     {"RankingFightWithoutAPartner", {"--scene", "1010", "4"}, {}, "", 2,
      "hostcore: scene 1010 4 (the ranking and its fight) is played with a partner: link two runners with --adhoc"},
-    {"RankingFightQueuedWithoutAPartner", {"--scene", "1010", "1", "--then", "1010", "4"}, {}, "", 2,
-     "hostcore: scene 1010 4 (the ranking and its fight)"},
     {"MahjongNetworkHostWithoutAPartner", {"--scene", "130", "1"}, {}, "", 2,
      "hostcore: scene 130 1 (a network mahjong host) plays with a partner: link two runners with --adhoc"},
     {"MahjongNetworkGuestWithoutAPartner", {"--scene", "138", "2"}, {}, "", 2,
