@@ -37,15 +37,16 @@ if(reaction EQUAL 0)
 endif()
 
 # The struck enemy's reaction record keeps the thrown one's push-out move of
-# its last step, about (-0.120, -0.436) on the ground (the lift into the
+# its last step, about (-0.052, -0.162) on the ground (the lift into the
 # hold plays its whole motion before the throw; the lifter steps up to the
 # lift's own distance, so the throw starts from there, and the kicks before
-# it keep the ground their steps in gained): the shove away from
-# the enemy it was flung into. The blow itself moves nobody.
+# it keep the ground their steps in gained; the thrower keeps its stage
+# contact while it swings its victim, which shortens that last step): the
+# shove away from the enemy it was flung into. The blow itself moves nobody.
 move_knock_push(${trace} 2)
-if(NOT push_from EQUAL 1 OR push_x LESS -132 OR push_x GREATER -108 OR push_z LESS -448 OR push_z GREATER -424)
+if(NOT push_from EQUAL 1 OR push_x LESS -64 OR push_x GREATER -40 OR push_z LESS -174 OR push_z GREATER -150)
   message(FATAL_ERROR "the knock-into push on slot 2 came from slot ${push_from} as (${push_x}, ${push_z}) "
-                      "thousandths, not from slot 1 as about (-120, -436)")
+                      "thousandths, not from slot 1 as about (-52, -162)")
 endif()
 
 # Knockouts: both enemies, in the order the fight gives (the enemies' health
