@@ -1,5 +1,6 @@
-// The ad hoc link's byte stream from a greeted peer, then the peer's end
-// closing: unless a leave item came, the link error is raised.
+// The ad hoc link's byte stream from a greeted host, then the host's end
+// closing: unless a leave item came, its guest sees the link error (a host
+// whose guest goes keeps its group and sees a member drop out instead).
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ HS_FUZZ_TARGET(adhoc_stream) {
     Console::Clear();
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 0;
-    AdhocSocketControl::Attach(pair[0], 0, 1);
+    AdhocSocketControl::Attach(pair[0], 1, 0);
     AdhocSession* session = GetAdhocSession();
     session->BeginExchangeFrame();
     if (size && ::send(pair[1], data, size, MSG_NOSIGNAL) != ssize_t(size)) __builtin_trap();
