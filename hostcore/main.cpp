@@ -1025,7 +1025,8 @@ int main(int argc, char** argv) {
     // Who won a battle and how, and what each scene won or lost: beside the
     // scenes' own messages, or without them on stdout with the scene lines,
     // so that the run's output kept in a file holds its results.
-    if (options.verbose) SetResultReport(options.quietScenes ? stdout : stderr);
+    FILE* const resultReport = options.quietScenes ? stdout : stderr;
+    if (options.verbose) SetResultReport(resultReport);
     DiskControl::SetRoot(options.disc);
     if (SceneNotBuiltYet(options.request.sceneId))
         return CommandLineError("--scene " + std::to_string(options.request.sceneId) + ": not on the disc yet");
@@ -1097,7 +1098,7 @@ int main(int argc, char** argv) {
         return CommandLineError("--adhoc: " + error);
     // Who this runner plays with, beside the results (--verbose).
     if (options.adhoc && options.verbose)
-        std::fprintf(options.quietScenes ? stdout : stderr, "link: runner %d linked with runner %d (%s%s) before frame %u\n",
+        std::fprintf(resultReport, "link: runner %d linked with runner %d (%s%s) before frame %u\n",
                      options.adhocOwn, options.adhocPeer, options.adhocName.empty() ? "port " : "@",
                      options.adhocName.empty() ? std::to_string(options.adhocPort).c_str() : options.adhocName.c_str(),
                      options.firstFrame);
