@@ -193,7 +193,7 @@ void GelatoGameState::UpdateMain(float dt) {
     commentBalloon.Update(t);
     res->cone.Update(t);
     res->gauge.Update(t);
-    if (res->stage) res->stage->Advance(30.0f, t);
+    res->UpdateStage(t);
 
     ArbeitSprite* start = hud[GelatoResource::kStartBanner];
     ArbeitSprite* end = hud[GelatoResource::kEndBanner];
