@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/ClubState.h"
+#include "host/Draw2D.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
@@ -408,7 +409,10 @@ void StelboPresentState::Draw() {
     GetScreenEffect()->Apply();
     GetScreenEffect()->cameraSide.Draw();
     GetLayoutManager()->Draw();
+    TextRenderer* text = GetTextRenderer();
+    text->Begin(480, 272);
     engine.Draw();
+    text->End();
     booth->fader.Draw();
 }
 

@@ -19,6 +19,18 @@ protected:
     }
 };
 
+// In play the camera is handed the frame time; behind the difficulty window
+// it is given 0.
+TEST_F(RamenPlayTest, TheCameraIsHandedTheFrameTimeInPlay) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(LastCameraDt(), 0.0);
+    Serving();
+    Frames(1);
+    EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
 TEST_F(RamenPlayTest, AnAllPerfectBowlRaisesTheSoulLevelButNeverOnTheLastBowl) {
     RamenGameState* game = Serving();
     Res()->ordersLeft = 2;
