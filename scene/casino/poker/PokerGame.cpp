@@ -277,9 +277,10 @@ void PokerGame::FinishDeal() {
 void PokerGame::ApplyHumanAction(int action) {
     int chips = HumanChips();
     betRecord->Apply(action, PokerSeatStake{&human->action[0], &chips, &resource->betInfo.bet});
+    // The action's effect starts before the chips move.
+    human->PlayAction(0);
     resource->betInfo.SetPlayerChips(chips);
     if (action == AllIn) human->allInCap = betRecord->pot;
-    human->PlayAction(0);
     if (action == Bet || action == Raise) roundEnd = 0;
     chipFrame->Refresh();
     potFrame->SetPot(betRecord->pot);

@@ -139,6 +139,24 @@ TEST_F(PokerHandFlow, EqualBestClassesSplitThePot) {
     EXPECT_EQ(CpuChips(2), 900);
 }
 
+// The human's action effect starts before his chips are written.
+TEST_F(PokerHandFlow, TheHumansActionPlaysBeforeHisChipsMove) {
+    Start(kCallers);
+    CollectAnte();
+    Deal();
+    const size_t before = HostTrace::Calls().size();
+    game.ApplyHumanAction(Call);
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    size_t played = calls.size(), written = calls.size();
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (played == calls.size() && calls[i].op == "CSENode::PlayAnimation") played = i;
+        if (written == calls.size() && calls[i].op == "SetCasinoChips") written = i;
+    }
+    ASSERT_LT(played, calls.size());
+    ASSERT_LT(written, calls.size());
+    EXPECT_LT(played, written);
+}
+
 // A lone all-in winner takes only its cap; the rest of the pot is paid to nobody.
 TEST_F(PokerHandFlow, AllInWinnerTakesOnlyItsCap) {
     Start(kCallers);
