@@ -760,6 +760,29 @@ TEST_F(TablePlay, APlayedEffectRunsToItsEndAndIsHiddenEveryFrameAfter) {
     }
 }
 
+// The game waits while the in-game menu or the manual is open: a played
+// effect stands still until it closes.
+TEST_F(TablePlay, EffectsStandStillWhileTheMenuOrTheManualIsOpen) {
+    HideAllEffects(&gm_);
+    FinishAllEffects(&gm_);
+    SettleEffects(&gm_);
+    GoTo(GMP_KYOKU, 0);
+    for (int32_t GameMain::*open : {&GameMain::menuOpen, &GameMain::manualOpen}) {
+        PlayEffect(&gm_, 1, 5, 0, 0, "DefaultAnim");
+        CSENode* part = gm_.layouts[1]->GetNodeById(5);
+        gm_.*open = 1;
+        const float at = part->Frame();
+        Frame();
+        Frame();
+        EXPECT_EQ(at, part->Frame());
+        gm_.*open = 0;
+        Frame();
+        EXPECT_GT(part->Frame(), at);
+        FinishAllEffects(&gm_);
+        SettleEffects(&gm_);
+    }
+}
+
 TEST_F(TablePlay, ADrawnHandWithAllOrNoSeatsTenpaiShowsNoPaymentArrows) {
     E().shukyoku_mode = SHUKYOKU_MODE_RYUKYOKU;
     E().ryukyoku_reason = RYUKYOKU_HOWANPAI;
