@@ -907,6 +907,7 @@ struct OwnHandKey {
     int32_t pending;                          // the tile being declared for riichi, -1 none
     int32_t greyMask;                         // slots a riichi request cannot discard
     int32_t drawnShown;
+    int32_t turnLayout;                       // the seat's turn is open (else the plain layout)
     uint32_t dora[2];
 };
 
@@ -947,8 +948,11 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     k.lift = turn ? gm->handCursor : -1;
     // The tile being declared for riichi stands at its discard place instead.
     k.pending = PendingRiichiSlot(gm, seat);
-    if (gm->table->richi_request)
-        for (int i = 0; i < p.hand_count && i < 16; ++i)
+    // Up to the choice the turn layout: the riichi request dims what it
+    // cannot discard (the drawn tile too). After it the plain layout.
+    k.turnLayout = tp.m_mode == 1 && tp.m_mode2 <= 5;
+    if (k.turnLayout && gm->table->richi_request)
+        for (int i = 0; i <= p.hand_count && i < 16; ++i)
             if (!E.selectable[i]) k.greyMask |= 1 << i;
     k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && !Dropping(gm, seat) && k.pending != p.hand_count;
     // Without marks the hand reads the drawn tile only while it shows: a
@@ -956,6 +960,13 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     if (!k.drawnShown) k.player.drawn = 0;
     k.drawnHere = 0;
     return k;
+}
+
+// A hand tile's tint: grey where the riichi request cannot discard it, unless
+// it is the lifted one; else light red for a dora while the hand is in play.
+uint32_t OwnTint(const GameMain* gm, const OwnHandKey& k, int slot, int tile) {
+    if ((k.greyMask >> slot) & 1 && k.lift != slot) return MJ_TINT_GREY;
+    return TileTint(gm, tile, (k.greyMask >> slot) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE);
 }
 
 void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
@@ -973,7 +984,13 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
             const bool lift = isMarked(i);
             const uint32_t colour = k.callLayout && !lift ? MJ_TINT_GREY : MJ_TINT_WHITE;
             mj_TableDraw_HandTile(x, 222 + k.dy - (lift ? 4 : 0), drawn ? p.drawn : p.hand[i], colour, 0);
-            if (lift) Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
+        }
+        // The arrows over the taken tiles come after the whole hand.
+        for (int m = 0; m < k.markCount; ++m) {
+            const int i = k.marks[m];
+            if (i == p.hand_count && !k.drawnHere) continue;
+            const int x = i == p.hand_count ? mj_TableDraw_OwnDrawnX(i) : mj_TableDraw_OwnTileX(i);
+            Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
         }
         return;
     }
@@ -985,7 +1002,7 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
     int lastX = 0, lastY = 0;
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         if (i == k.pending) continue;
-        const uint32_t colour = TileTint(gm, p.hand[i], (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE);
+        const uint32_t colour = OwnTint(gm, k, i, p.hand[i]);
         const int x = mj_TableDraw_OwnTileX(i), y = 222 + k.dy - (k.lift == i ? 4 : 0);
         const int dx = x - lastX, dy = y - lastY;
         lastX = x;
@@ -999,8 +1016,9 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
     if (k.drawnShown) {
         const int n = p.hand_count;
         const int lift = k.lift == n ? 4 : 0;
+        // The plain layout draws its drawn tile white.
         mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + k.dy - lift, p.drawn,
-                              TileTint(gm, p.drawn, MJ_TINT_WHITE), k.mode);
+                              k.turnLayout ? OwnTint(gm, k, n, p.drawn) : MJ_TINT_WHITE, k.mode);
     }
 }
 
