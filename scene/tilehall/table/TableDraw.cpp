@@ -1845,7 +1845,7 @@ bool AppendDrawnTile(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const Ow
     if (keeping) s_making = &kept.run;
     const int n = key.player.hand_count;
     mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + key.dy - (key.lift == n ? 4 : 0), key.player.drawn,
-                          TileTint(gm, key.player.drawn, MJ_TINT_WHITE), key.mode);
+                          key.turnLayout ? OwnTint(gm, key, n, key.player.drawn) : MJ_TINT_WHITE, key.mode);
     s_making = nullptr;
     if (keeping) Util_EndSpriteRun();
     kept.key = key;
