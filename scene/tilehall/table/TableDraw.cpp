@@ -2580,26 +2580,46 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     Util_DrawText(73, 244, "OK");
 }
 
+void mj_TableDraw_PointPanel(GameMain* gm, int x, int y, int seat, int rank) {
+    Util_DrawSpriteXY(521, x, y);
+    Util_DrawSpriteXY(559 + rank, x + 8, y - 14);
+    Util_DrawTextCentered(x + 107, y + 4, gm->names[seat & 3]);
+    SignedNumber(gm->shownPoints[seat & 3], x + 135, y + 23, false);
+    SignedNumber(E.tensu[seat & 3] - E.start_tensu[seat & 3], x + 135, y + 43, true);
+    int top = E.tensu[0];
+    for (int o = 1; o < 4; ++o) top = E.tensu[o] > top ? E.tensu[o] : top;
+    Util_DrawNumber(kGapDigits, top - E.tensu[seat & 3], x + 135, y + 63, 0, 11);
+}
+
 void mj_TableDraw_PointMove(GameMain* gm) {
     Util_DrawSpriteQuartered(426, 0, 0);
     Util_FillRect(0, 0, 480, 272, 165, 0, 0, 0);
     const int32_t* basis = gm->m_scene2 >= 1000 ? E.tensu : E.start_tensu;
+    // Own, left, right, opposite.
+    static const int kPlaces[4] = {0, 3, 1, 2};
     static const int kX[4] = {163, 322, 163, 4}, kY[4] = {166, 94, 22, 94};
-    for (int s = 0; s < 4; ++s) {
-        const int place = Place(gm, s);
-        const int rank = mj_Tilehall_RankOf(basis, s);
-        const int x = kX[place], y = kY[place];
-        Util_DrawSpriteXY(521, x, y);
-        Util_DrawSpriteXY(559 + rank, x + 8, y - 14);
-        Util_DrawTextCentered(x + 107, y + 4, gm->names[s]);
-        SignedNumber(gm->shownPoints[s], x + 135, y + 23, false);
-        SignedNumber(E.tensu[s] - E.start_tensu[s], x + 135, y + 43, true);
-        int top = E.tensu[0];
-        for (int o = 1; o < 4; ++o) top = E.tensu[o] > top ? E.tensu[o] : top;
-        Util_DrawNumber(kGapDigits, top - E.tensu[s], x + 135, y + 63, 0, 11);
+    for (int place : kPlaces) {
+        const int s = (gm->dispSeat + place) & 3;
+        mj_TableDraw_PointPanel(gm, kX[place], kY[place], s, mj_Tilehall_RankOf(basis, s));
     }
     mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
+    Util_DrawSpriteXY(373, 41, 234);
     Util_DrawText(75, 244, "OK");
+}
+
+void mj_TableDraw_FinalRow(GameMain* gm, int x, int y, int seat, int value, int place) {
+    Util_DrawSpriteXY(376, x, y);
+    // The row's band: the own seat's in its own colour.
+    const int band = (seat & 3) == (gm->ownSeat & 3) ? 380 : 377;
+    Util_DrawSpriteXY(band, x + 70, y);
+    for (int i = 0; i < 7; ++i) Util_DrawSpriteXY(band + 1, x + 104 + 52 * i, y);
+    Util_DrawSpriteXY(band + 2, x + 468, y);
+    Util_DrawSpriteXY(382 + place, x + 10, y + 8);
+    Util_DrawTextCentered(x + 163, y + 19, gm->names[seat & 3]);
+    Util_DrawSpriteXY(398, x + 447, y + 20);
+    static const int kFinal[10] = {387, 388, 389, 390, 391, 392, 393, 394, 395, 396};
+    Util_DrawNumber(kFinal, value, x + 424, y + 12, 0, 21);
+    if (value < 0) Util_DrawSpriteXY(397, x + 424 - 21 * Util_CountDigits(value), y + 12);
 }
 
 void mj_TableDraw_FinalStandings(GameMain* gm) {
@@ -2608,18 +2628,10 @@ void mj_TableDraw_FinalStandings(GameMain* gm) {
     Util_DrawSpriteXY(375, 254, 0);
     int32_t order[4];
     mj_Tilehall_FinalOrder(order);
-    for (int k = 0; k < 4; ++k) {
-        const int s = order[k] & 3, y = 35 + 53 * k;
-        Util_DrawSpriteXY(376, 0, y);
-        Util_DrawSpriteXY(383 + k, 10, y + 8);
-        Util_DrawTextCentered(163, y + 19, gm->names[s]);
-        Util_DrawSpriteXY(398, 447, y + 20);
-        static const int kFinal[10] = {387, 388, 389, 390, 391, 392, 393, 394, 395, 396};
-        Util_DrawNumber(kFinal, gm->settleShown[s], 424, y + 12, 0, 21);
-        if (gm->settleShown[s] < 0) Util_DrawSpriteXY(397, 424 - 21 * Util_CountDigits(gm->settleShown[s]), y + 12);
-    }
+    for (int k = 0; k < 4; ++k) mj_TableDraw_FinalRow(gm, 0, 35 + 53 * k, order[k] & 3, gm->settleShown[order[k] & 3], k + 1);
     if (gm->m_scene1 == GMP_SETTLE || gm->m_scene1 == GMP_TIP) {
         mj_TableDraw_Countdown(gm, gm->waitCounter, 17, 250);
+        Util_DrawSpriteXY(373, 210, 243);
         Util_DrawText(243, 253, "OK");
     }
 }

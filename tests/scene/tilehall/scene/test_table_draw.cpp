@@ -368,6 +368,31 @@ TEST_F(TableDraw, APointPanelShowsALossWithTheMinusSetAndSign) {
     EXPECT_TRUE(Drawn({560, 322 + 8, 94 - 14}));
     // The gap of the own seat to the leader: 16000.
     EXPECT_TRUE(Drawn({548 + 6, 298 - 33, 166 + 63}));
+    // The panels own, left, right, opposite; the confirm button beside "OK".
+    std::vector<Quad> panels;
+    for (const Quad& q : Quads())
+        if (q.sprite == 521) panels.push_back(q);
+    EXPECT_EQ((std::vector<Quad>{{521, 163, 166}, {521, 4, 94}, {521, 322, 94}, {521, 163, 22}}), panels);
+    EXPECT_TRUE(Drawn({373, 41, 234}));
+}
+
+// Each row of the final standings lies on its band, the own seat's in its
+// own colour; the confirm button shows while the settlement counts.
+TEST_F(TableDraw, FinalStandingsRowsLieOnTheirBands) {
+    const int finals[4] = {40000, 30000, 20000, 10000};
+    std::memcpy(g_mahjong.final_tensu, finals, sizeof finals);
+    gm_.ownSeat = gm_.dispSeat = 1;
+    gm_.m_scene1 = GMP_SETTLE;
+    mj_TableDraw_FinalStandings(&gm_);
+    for (int place = 1; place <= 4; ++place) {
+        const int y = 35 + 53 * (place - 1);
+        const int band = place == 2 ? 380 : 377;  // seat 1 finishes second
+        EXPECT_TRUE(Drawn({band, 70, y})) << place;
+        for (int i = 0; i < 7; ++i) EXPECT_TRUE(Drawn({band + 1, 104 + 52 * i, y})) << place << ' ' << i;
+        EXPECT_TRUE(Drawn({band + 2, 468, y})) << place;
+        EXPECT_TRUE(Drawn({382 + place, 10, y + 8})) << place;
+    }
+    EXPECT_TRUE(Drawn({373, 210, 243}));
 }
 
 TEST_F(TableDraw, TheOptionColumnOffersWhatTheEngineAllowsFromTheBottom) {
