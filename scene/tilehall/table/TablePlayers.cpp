@@ -559,16 +559,6 @@ void PrepareThinking(GameMain* gm, int seat) {
 
 // The host counts the frames it waits for a remote seat's move.
 void CountNetWait(GameMain* gm) {
-    // A guest waits without a limit; once its link is gone and nothing it
-    // received is left, the move can never come, and the guest would sit at
-    // the table for ever (a run that never ends; only the host counts a
-    // silent seat, and no leave packet crosses a dead link). It leaves as
-    // from a host that ended the game, keeping what was played.
-    if (gm->mode == GAMEMAIN_NET_GUEST && gm->netError && !mj_MahjongNetGame_RecvPeek()) {
-        CommitStatistics(gm);
-        gm->netDrop = 1;
-        return;
-    }
     if (gm->mode != GAMEMAIN_NET_HOST || !gm->frameTick) return;
     if (++gm->netWait > kNetSilenceLimit) {
         gm->fatalNetError = 1;

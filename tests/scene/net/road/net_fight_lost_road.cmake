@@ -25,14 +25,13 @@ set(common --disc ${DISC} --scene 1010 1 0 0 --load ${DISC}/prepared/network_lad
 road_link_token()
 file(REMOVE ${OUT}/lost_1.jsonl)
 # (No semicolon in the script: it is an item of a CMake list.)
+# The follower's events as it writes them (every frame), followed at once:
+# a polling loop falls behind on a busy machine.
 set(follower sh -c "\"$0\" \"$@\" >/dev/null 2>&1 &
 p=$!
-i=0
-while [ $i -lt 2400 ] && ! grep -q BattleFlow::Result '${OUT}/lost_1.jsonl' 2>/dev/null
-do sleep 0.05
-i=$((i+1))
-done
+tail -n +1 -F -s 0.02 --pid=$p '${OUT}/lost_1.jsonl' 2>/dev/null | { grep -m 1 BattleFlow::Result >'${OUT}/lost_1.hits'
 kill -9 $p
+}
 wait $p
 exit 0" ${HOSTCORE} ${common} --frames 5000 --pad ${OUT}/follower.pad --trace-events ${OUT}/lost_1.jsonl
     --adhoc 1:0:@${OUT}/lost)

@@ -56,14 +56,14 @@ set(goes_run ${HOSTCORE} ${goes_args} ${common} --pad ${goes_pad} --frames ${QUI
 if(KILL)
   file(REMOVE ${OUT}/goes.jsonl)
   # (No semicolon in the script: it is an item of a CMake list.)
+  # The events as the runner writes them (it flushes them every frame),
+  # followed at once (a polling loop falls behind on a busy machine); the
+  # follower ends with the runner if it ends by itself.
   set(goes_run sh -c "\"$0\" \"$@\" >/dev/null 2>&1 &
 p=$!
-i=0
-while [ $i -lt 2400 ] && [ $(cat '${OUT}/goes.jsonl' 2>/dev/null | grep -c GameMain::TakeMove) -lt ${KILL_MOVES} ]
-do sleep 0.05
-i=$((i+1))
-done
+tail -n +1 -F -s 0.02 --pid=$p '${OUT}/goes.jsonl' 2>/dev/null | { grep -m ${KILL_MOVES} GameMain::TakeMove >'${OUT}/goes.hits'
 kill -9 $p
+}
 wait $p
 exit 0" ${HOSTCORE} ${goes_args} ${common} --pad ${goes_pad} --frames 40000 --trace-events ${OUT}/goes.jsonl)
 endif()
