@@ -304,4 +304,13 @@ TEST_F(CasinoCounter, EveryCounterClearsTheSharedTexturesAfterItsSoundAndArchive
     EXPECT_EQ(want, ReleaseCalls<SceneMahjongmenu>());
     EXPECT_EQ(want, ReleaseCalls<ScenePachinkomenu>());
 }
+
+// The test disc's layouts are empty entries: each is loaded all the same
+// (the framework checks no layout size) and no sprite binds to it.
+TEST_F(CasinoCounter, EmptyLayoutEntriesAreLoadedAsTheyAre) {
+    const size_t loads = HostTrace::Count("CSE::Load");
+    Open();
+    EXPECT_GT(HostTrace::Count("CSE::Load"), loads);
+    EXPECT_EQ(std::string::npos, Console::Text().find("missing or empty")) << Console::Text();
+}
 }  // namespace
