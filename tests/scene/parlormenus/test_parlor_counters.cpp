@@ -305,12 +305,23 @@ TEST_F(CasinoCounter, EveryCounterClearsTheSharedTexturesAfterItsSoundAndArchive
     EXPECT_EQ(want, ReleaseCalls<ScenePachinkomenu>());
 }
 
-// The test disc's layouts are empty entries: each is loaded all the same
-// (the framework checks no layout size) and no sprite binds to it.
-TEST_F(CasinoCounter, EmptyLayoutEntriesAreLoadedAsTheyAre) {
-    const size_t loads = HostTrace::Count("CSE::Load");
+// A layout entry is loaded whatever its size (the framework checks none): an
+// empty one gives an empty layout, which no sprite binds to.
+class EmptyLayoutCounter : public CasinoCounter {
+protected:
+    std::vector<PackWriter::Entry> Entries() override {
+        std::vector<PackWriter::Entry> entries = CasinoCounter::Entries();
+        for (PackWriter::Entry& e : entries)
+            if (e.key == 6) e.data.clear();
+        return entries;
+    }
+};
+TEST_F(EmptyLayoutCounter, IsLoadedAsItIs) {
     Open();
-    EXPECT_GT(HostTrace::Count("CSE::Load"), loads);
+    bool emptyLoaded = false;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "CSE::Load" && r.args[1].AsInt() == 0) emptyLoaded = true;
+    EXPECT_TRUE(emptyLoaded);
     EXPECT_EQ(std::string::npos, Console::Text().find("missing or empty")) << Console::Text();
 }
 }  // namespace
