@@ -423,4 +423,23 @@ TEST_F(RouletteTable, TheScreenEffectIsSetBeforeTheArchiveLoads) {
     EXPECT_FLOAT_EQ(0.6f, float(HostTrace::Last("ScreenEffect::SetLevel")->args[0].AsFloat()));
     EXPECT_EQ(6, HostTrace::Last("ScreenEffect::EnableMode")->args[0].i);
 }
+
+// With its room on the disc, the table advances the stage and runs its own
+// update after it, every frame.
+class RouletteRoom : public RouletteTable {
+protected:
+    std::vector<PackWriter::Entry> Entries() override {
+        std::vector<PackWriter::Entry> entries = RouletteTable::Entries();
+        entries.push_back({31, {'S', 'T', 'G', 0}});
+        entries.push_back({32, {'G', 'I', 'M', 0}});
+        return entries;
+    }
+};
+TEST_F(RouletteRoom, TheStageAdvancesThenRunsItsOwnUpdate) {
+    ASSERT_NE(nullptr, res->stage);
+    HostTrace::Reset();
+    res->UpdateStage(1.0f / 30.0f);
+    const std::vector<std::string> want = {"SceneObject::Advance", "StageObject::Update"};
+    EXPECT_EQ(want, parlor_test::CallsAmong({"SceneObject::Advance", "StageObject::Update"}));
+}
 }  // namespace
