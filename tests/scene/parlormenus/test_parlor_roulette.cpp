@@ -313,7 +313,8 @@ TEST_F(RouletteSpin, TheTimeLeftSurvivesTheItemSelection) {
     EXPECT_NEAR(left, res->timeLeft, 0.1f);
 }
 
-TEST_F(RouletteSpin, LeavingBeforeTheSpinGivesTheBoardBack) {
+// The chips left the count when they were placed; leaving forfeits them.
+TEST_F(RouletteSpin, LeavingBeforeTheSpinForfeitsTheBoard) {
     res->cursorSpot = 20;
     res->PlaceBet(100);
     EXPECT_EQ(4900, GetCasinoChips(PlayerDataPtr));
@@ -322,7 +323,7 @@ TEST_F(RouletteSpin, LeavingBeforeTheSpinGivesTheBoardBack) {
     Step();
     MessageWindowControl::Answer(0);  // sure
     for (int k = 0; k < 5; ++k) Step();
-    EXPECT_EQ(5000, GetCasinoChips(PlayerDataPtr));
+    EXPECT_EQ(4900, GetCasinoChips(PlayerDataPtr));
     EXPECT_EQ(1, SceneManagerControl::EndRequests());
 }
 
