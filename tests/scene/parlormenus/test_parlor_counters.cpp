@@ -131,14 +131,17 @@ TEST_F(CasinoCounter, ChoosingATableQueuesItBeforeTheCounter) {
     EXPECT_EQ(CasinomenuMainState::kLeave, state->requested);
 }
 
-TEST_F(CasinoCounter, APurchaseTheCapWouldCutIsRefusedAndCostsNothing) {
+// A purchase is asked for below the cap; what passes the cap is lost and the
+// full price is paid.
+TEST_F(CasinoCounter, APurchaseStopsAtTheCapAndCostsItsFullPrice) {
     struct Case {
         int chips, money;
         const char* message;
         int chipsAfter, moneyAfter;
     };
     const Case cases[] = {
-        {99999000, 500000, "GZ0_0004", 99999000, 500000},  // 1,000 more would pass the cap
+        {99999000, 500000, "GZ0_0005", 99999999, 400000},  // 1,000 more pass the cap: 999 kept
+        {99999999, 500000, "GZ0_0004", 99999999, 500000},  // at the cap: nothing to buy
         {1000, 99999, "GZ0_0003", 1000, 99999},            // not enough money
         {1000, 100000, "GZ0_0005", 2000, 0},               // asked, then bought with the last money
     };
