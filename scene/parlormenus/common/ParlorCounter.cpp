@@ -108,6 +108,7 @@ void ParlorCounterState::Enter() {
     guide.SetFlag(0);
     background = new ParlormenusSprite(counter);
     background->SetAnimation(setup.backgroundRow);
+    MakeRowSprites();
     SetupGuideOverlay();
     ChangeMenu(setup.top);
 }

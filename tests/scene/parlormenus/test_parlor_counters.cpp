@@ -327,4 +327,27 @@ TEST_F(EmptyLayoutCounter, IsLoadedAsItIs) {
     EXPECT_TRUE(emptyLoaded);
     EXPECT_EQ(std::string::npos, Console::Text().find("missing or empty")) << Console::Text();
 }
+
+// On entry the rows' own sprites are made with the background, before the
+// guide overlay is set up and the first menu built.
+template <class Scene>
+size_t SpritesMadeBeforeTheOverlay() {
+    const size_t before = HostTrace::Calls().size();
+    const SceneRequest request = {0, {0, 0, 0}};
+    SceneManagerControl::OpenScene(&request);
+    Scene scene;
+    scene.Initialize();
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    size_t made = 0;
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (calls[i].op == "GuideOverlay::Clear") break;
+        made += calls[i].op == "LayoutSprite::Create";
+    }
+    scene.Finalize();
+    return made;
+}
+TEST_F(CasinoCounter, RowSpritesAreMadeWithTheBackground) {
+    EXPECT_EQ(4u, SpritesMadeBeforeTheOverlay<SceneCasinomenu>());   // backdrop and three table classes
+    EXPECT_EQ(13u, SpritesMadeBeforeTheOverlay<SceneTobamenu>());    // backdrop and twelve rows
+}
 }  // namespace
