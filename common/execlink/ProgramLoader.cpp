@@ -60,7 +60,8 @@ const char* Describe(int error) {
         case kErrorNoTable:
             return "the loader's table loadexec.tbl cannot be read";
         case kErrorBadTable:
-            return "the loader's table loadexec.tbl is damaged";
+            return "the loader's table loadexec.tbl is damaged (empty, comments alone, cut short, or a row that is "
+                   "not two words)";
         default:
             return "an unknown refusal";
     }
@@ -97,6 +98,13 @@ std::string FindProgram(const std::string& discRoot, const char* bootPath, int* 
             return "";
         }
         rows.emplace_back(path, program);
+    }
+    // A table that is not whole is a damaged disc: one without a row (empty,
+    // or comments alone) or whose last row lacks its line end (cut short).
+    // A whole table without the boot path's row is the game's own refusal.
+    if (rows.empty() || text.back() != '\n') {
+        *error = kErrorBadTable;
+        return "";
     }
     for (const auto& row : rows) {
         if (row.first != bootPath) continue;

@@ -22,7 +22,7 @@ enum : int {
     kErrorVideoMemory = -4,  // the video-memory file could not be written
     kErrorExec = -5,         // execv itself failed
     kErrorNoTable = -6,      // the table cannot be read
-    kErrorBadTable = -7,     // the table is damaged: a row that is not two words, or too large
+    kErrorBadTable = -7,     // the table is not whole: no row, a last row cut short, a row not two words, too large
 };
 // The table is a few rows; a larger file is not one.
 constexpr size_t kMaxTableSize = 64 * 1024;
