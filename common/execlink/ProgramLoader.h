@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ProgramLoader {
 
@@ -31,6 +33,10 @@ constexpr size_t kMaxTableSize = 64 * 1024;
 const char* Describe(int error);
 // Whether a refusal is the disc's fault (its table or program), not the caller's.
 bool IsDiscFault(int error);
+
+// The rows of a table's text (path, program), or false when the table is
+// not whole (kErrorBadTable). The text is at most kMaxTableSize bytes.
+bool ParseTable(const std::string& text, std::vector<std::pair<std::string, std::string>>* rows);
 
 // The program a boot path names on the disc at `discRoot`, or "" (with the
 // refusal in `error`). `table` is the table's host path; empty means the
