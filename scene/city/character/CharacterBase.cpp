@@ -52,7 +52,6 @@ CharacterBase::CharacterBase()
       previousPosition{0, 0, 0},
       kindValue(16.0f),
       wallAngle(0.0f),
-      idleMotionKey(0),
       scriptId(0),
       blendDecay(3.0f),
       blendWeight(0.0f),
