@@ -198,6 +198,8 @@ bool CharacterBase::IsNodeTracked() { return true; }
 void CharacterBase::Notify(int, int) {}
 bool CharacterBase::IsFree() { return true; }
 
+bool CharacterBase::IsNotBusy() const { return !(ai && ai->GetState() == 1); }
+
 bool CharacterBase::ChangeMotion(uint32_t key, bool blendIn) {
     if (key == 0 || key == motionKey) return false;
     Vector3 root;

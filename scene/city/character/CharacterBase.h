@@ -61,6 +61,8 @@ public:
     // False for key 0 or the motion playing now; else the position follows
     // the root node and the motion starts.
     bool ChangeMotion(uint32_t key, bool blend);
+    // True unless the character's controller reports state 1 (busy).
+    bool IsNotBusy() const;
     void SetAi(CityCharacterAiBase* newAi);
     // The move script of pack entry `chunkKey`, started at `labelKey` when
     // the chunk has it; nothing without the entry or a controller.

@@ -90,6 +90,7 @@ void CCitySequenceCharManager::ResetCharacters(bool keepFacing) {
         if (!(c->stateFlags & city::CharacterBase::kScriptReturn) || !c->record) continue;
         c->baseMotion = ReadU32LE(c->record + 24);
         c->PlayMotion(c->baseMotion, true);
+        c->baseMotionApplied = 1;
         c->motion.loop = 1;
         if (!keepFacing) c->rotate.Start(Vector3{0.0f, float(ReadS16LE(c->record + 14)), 0.0f}, 10.0f);
     }
