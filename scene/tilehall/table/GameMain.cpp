@@ -280,7 +280,8 @@ void GameMain_Step(GameMain* gm) {
     }
     if (gm->m_scene1 != gm->nextScene1) gm->m_scene1 = gm->nextScene1;
     if (gm->m_scene2 != gm->nextScene2) gm->m_scene2 = gm->nextScene2;
-    SettleEffects(gm);
+    // The game waits while the in-game menu or the manual is open.
+    if (!gm->menuOpen && !gm->manualOpen) SettleEffects(gm);
     if (gm->layouts && gm->layouts[12]) gm->layouts[12]->Update(FrameClockPtr->frameSeconds);
     kTasks[gm->task & 3](gm);
     if (CseRef* const layouts = gm->layouts)

@@ -191,6 +191,33 @@ TEST_F(SceneTest, TheEngineHoldsBothWinTablesFromLoadingToFinalize) {
     EXPECT_EQ(before, MemoryControl::LiveObjects());
 }
 
+TEST_F(SceneTest, TheCommonSetNamesItsTenTexturesBeforeThePackFillsThem) {
+    HostTrace::BeginFrame(0);
+    Open(0);
+    const char* const kNames[] = {"mj_tai_bg.gim",        "mj_4444_obj_01.gim", "mj_yaku_rank.gim",
+                                  "mj_game_mah_pai01.gim", "mj_hanyou_obj_00.gim", "mj_kekka_obj.gim",
+                                  "mj_tenkeisan_obj.gim", "mj_tai_keikoust.gim", "mj_tai_num_00.gim",
+                                  "mj_cmark_nan.gim"};
+    std::vector<std::string> named;
+    int64_t set = -1;
+    size_t firstPack = 0, lastName = 0, at = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        ++at;
+        if (r.op == "LayoutTextureManager::AddByName") {
+            if (set < 0) set = r.args[0].i;
+            EXPECT_EQ(set, r.args[0].i) << "every name goes to the common set";
+            const std::string name(r.args[1].Text());
+            EXPECT_EQ(int64_t(HashName(name.c_str())), r.args[2].i);
+            named.push_back(name);
+            lastName = at;
+        } else if (r.op == "LoadCseTexturePack" && !firstPack) {
+            firstPack = at;
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(std::begin(kNames), std::end(kNames)), named);
+    EXPECT_LT(lastName, firstPack);
+}
+
 TEST_F(SceneTest, WinTablesThatDoNotFitOrAreMissingFailTheLoadCleanly) {
     struct Case {
         const char* name;
