@@ -409,25 +409,14 @@ void PlaceLoader::Apply() {
     if (!owner || !owner->citizens) return;
     const int place = ::CityState::GetPlace(CityStatePtr);
     const float follow = owner->companions ? owner->companions->GetFollowDistance() : 0.0f;
-    CityEventHub* hub = owner->eventHub;
-    // Only the placed people are rebuilt: walkers, a street's encounter enemy
-    // and a running crime's people stay (the crime is kept and restored).
     if (owner->companions) owner->companions->StoreToRecord();
-    if (IsStreet(place)) {
-        owner->citizens->HideAll();
-        if (hub && hub->crimes) hub->crimes->SaveCrime();
-    }
-    owner->citizens->ClearPlaced();
+    owner->citizens->Clear();
     CompactHeaps();
     MemoryCleanupSecond();
     CopyPlaceInfo();
     LoadNpcFiles(place);
     LoadExtraNpcFiles(place);
     if (owner->companions) owner->companions->LoadFromRecord();
-    if (IsStreet(place)) {
-        if (hub && hub->crimes) hub->crimes->RestoreCrime();
-        owner->citizens->ShowAll();
-    }
     owner->citizens->Reset();
     owner->RebuildCollisionList(true);
     ResetRegistry();

@@ -498,16 +498,7 @@ TEST_F(CityPlaces, ThePlaceChangeKeepsTheCompanionsFollowDistance) {
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
     c->placeLoader->Apply();
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
-    // The rebuild of a street's people keeps its encounter enemy.
-    c->placeLoader->Enter(0, true);
-    Record rec(68);
-    rec.S16(0, 803).U32(4, 901);
-    auto* enemy = SceneNew<city::CitizenTypeC>();
-    enemy->Initialize(rec.bytes.data());
-    c->citizens->AddEnemy(enemy);
-    c->placeLoader->Apply();
-    EXPECT_EQ(c->citizens->lists[city::CitizenManager::kEnemies].First() != nullptr, true)
-        << "the encounter enemy stays";
+
     c->companions->Dismiss();
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 0.0f);
 }
