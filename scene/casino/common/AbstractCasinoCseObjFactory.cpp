@@ -15,7 +15,7 @@ void AbstractCasinoCseObjFactory::LoadLayout(CseSlot* slot, CasinoResource* reso
     if (!slot || !resource) return;
     // The layouts' textures go into hostcore's shared texture manager.
     TextureManagerRef textures = GetTextureManager();
-    QwTextureManager::Prepare(textures, "");
+    if (textures) textures->SetPath("");
     JobEntry layout = {nullptr, 0};
     resource->archive.GetEntry(layoutEntry, &layout, 0);
     // The slot owns its entry's bytes: bytes of an earlier load would be

@@ -107,7 +107,7 @@ void CasinoResource::LoadLayout(CseSlot* slot, int layoutEntry, int textureEntry
     if (!slot) return;
     // The layouts' textures go into hostcore's shared texture manager.
     TextureManagerRef textures = GetTextureManager();
-    QwTextureManager::Prepare(textures, "");
+    if (textures) textures->SetPath("");
     CSE* made = new (std::nothrow) CSE();
     slot->cse.reset(made);
     if (!made) return;

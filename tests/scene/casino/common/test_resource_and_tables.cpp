@@ -66,12 +66,12 @@ TEST_F(ResourceTest, InitLoadsTheSharedPartsAndCopiesChipsAndLimits) {
     CasinoSessionPtr->SetS32(CasinoSession::kRaise, 20);
     CasinoSessionPtr->SetS32(CasinoSession::kRaise2, 40);
     CasinoSessionPtr->SetS32(CasinoSession::kTableFlag, 1);
-    const size_t readied = HostTrace::Count("LayoutTextureManager::Prepare");
+    const size_t readied = HostTrace::Count("LayoutTextureManager::SetPath");
     Open(110);
     EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
     EXPECT_TRUE(resource->archive.IsOpen());
-    // Every layout is loaded into the shared texture manager, readied first.
-    EXPECT_GT(HostTrace::Count("LayoutTextureManager::Prepare"), readied);
+    // Every layout is loaded into the shared texture manager, its path cleared first.
+    EXPECT_GT(HostTrace::Count("LayoutTextureManager::SetPath"), readied);
     EXPECT_EQ(99999999, resource->betInfo.GetPlayerChips());
     const CasinoBetInfo& b = resource->betInfo;
     EXPECT_EQ(100, b.minBet);
