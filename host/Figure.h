@@ -37,6 +37,9 @@ public:
     // The matrix applied to the node before its placement; ignored for a
     // node the figure does not have.
     void SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix);
+    // Drops the matrix a scene set for the node (the node goes back to its
+    // own placement); `mode` is passed through.
+    void ClearNodeMatrix(uint32_t nodeKey, int mode);
     // The translation of the node named by `nodeKey` in model space into
     // `out`; false (out untouched) when the figure has no such node.
     bool FindNode(uint32_t nodeKey, Vector3* out);
