@@ -213,6 +213,18 @@ TEST_F(ArbeitCharacterTest, BoneMatrixWithoutAFigureIsIdentityAndFalse) {
 
 // Effects --------------------------------------------------------------------
 
+// The effect factory hands the holder both entries: the effects and their textures.
+TEST_F(ArbeitCharacterTest, TheEffectFactoryLoadsTheEffectsWithTheirTextures) {
+    ArbeitEffectModelFactory factory;
+    HostTrace::Reset();
+    factory.Load(res.get(), 40, 41);
+    const TraceRecord* load = HostTrace::Last("EffectPack::Load");
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(load->args.size(), 4u);
+    EXPECT_GT(load->args[1].AsInt(), 0);
+    EXPECT_GT(load->args[3].AsInt(), 0);
+}
+
 TEST_F(ArbeitTest, EffectAdvancesInWholeThirtiethsAndKeepsTheRest) {
     ArbeitEffectModelFactory factory;
     ArbeitEffectModel model;
