@@ -187,7 +187,8 @@ void StopFootsteps(GS_TARGETRANGE_DATA* g) {
     gs_Util_StopSeByName(GS_SE_TATAMI_WALK);
 }
 
-// A stage whose data cannot be loaded ends the game.
+// A stage whose data cannot be loaded ends the game: waiting in the loading
+// step would leave the player before a black screen for good.
 void FailStageLoad(GS_TARGETRANGE_DATA* g, const char* what) {
     HostPrintf("stage %d: %s could not be loaded\n", g->stage + 1, what);
     gs_TargetrangePlayer_Disable(&g->player);
@@ -233,6 +234,16 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
             // No script buffer means no stage to run.
             if (gs_Util_LoadFailed() || !g->scriptMem) return FailStageLoad(g, kStageScripts[g->stage]);
             HostPrintf("script load finished\n");
+            // A command that cannot be read would end the stage as if it
+            // were cleared: the damaged file is an error of the run.
+            uint32_t badAt = 0;
+            if (!gs_Script_Check(g->scriptMem, g->scriptSize, &badAt)) {
+                const char* origin = GetResourceManager()->GetOriginByName("DATA_BIN");
+                HostError("targetrange: stage file %s in \"DATA_BIN\" of %s is damaged: the command at byte %u cannot "
+                          "be read",
+                          kStageScripts[g->stage], origin ? origin : "the scene's pack", unsigned(badAt));
+                return FailStageLoad(g, kStageScripts[g->stage]);
+            }
             gs_Script_Init(&g->script, g->scriptMem, g->scriptSize);
             TraceStageStart(g);
             GotoStep(g, 10000);
@@ -640,7 +651,8 @@ void gs_TargetrangeGame_Reset(GS_TARGETRANGE_DATA* g) {
     gs_TargetrangeEnemy_SetLifeGauge(&g->life);
     gs_TargetrangeEnemy_SetTable(g->enemies, GS_ENEMY_COUNT);
     for (GsEnemy& e : g->enemies) gs_TargetrangeEnemy_Clear(&e);
-    // Form 6's carried damage belongs to one game.
+    // Form 6's carried damage belongs to one game: kept between games it
+    // would let form 7 start hurt by the damage dealt in an earlier game.
     gs_LastBoss_ResetCarriedDamage();
     for (GsReserveTarget& r : g->reserves) gs_TargetrangeReserve_Init(&r);
     for (GsShelter& s : g->shelters) gs_TargetrangeShelter_Clear(&s);

@@ -14,6 +14,7 @@
 #include "host/NameHash.h"
 #include "host/PlayRecords.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/NetExchangeControl.h"
@@ -550,6 +551,46 @@ TEST_F(NetSeatingTest, AMemberGoneBeforeSeatingPlaysAsAComputerStandIn) {
         }
     }
     EXPECT_EQ((std::vector<std::string>{"代打ちA", "代打ちB"}), standIns);
+}
+
+// A link error in play: the guest, waiting for a move its host can no
+// longer send (nor a leave packet), keeps what was played and drops out of
+// the game; the host, which counts its silent seats itself, plays on.
+TEST_F(NetSeatingTest, ALinkErrorInPlayDropsTheWaitingGuestWithItsStatisticsAndKeepsTheHost) {
+    Open(2);
+    for (Console& c : consoles_)
+        for (CseRef& l : c.layouts) l.reset(new CSE());
+    const auto step = [this](int i, uint32_t held) {
+        FrameClockControl::Advance();
+        PadControl::SetHeld(held);
+        Util_UpdateButtonHold();
+        Util_UpdateFade();
+        Enter(i);
+        GameMain_Step(&consoles_[size_t(i)].gm);
+        Leave(i);
+    };
+    const auto inPlay = [this] {
+        for (const Console& c : consoles_)
+            if (c.gm.task != GAMEMAIN_TASK_PLAY || c.table.mjstate < MJSTATE_PLAY) return false;
+        return true;
+    };
+    for (int f = 0; f < 3000 && !inPlay(); ++f) {
+        for (int i = 0; i < 2; ++i) step(i, f % 2 ? 0u : uint32_t(kPadCircle));
+        NetExchangeControl::Deliver();
+    }
+    ASSERT_TRUE(inPlay());
+    AdhocLobbyControl::SetLinkError(true);
+    const struct {
+        int console, drop;
+    } rows[] = {{0, 0}, {1, 1}};
+    for (const auto& r : rows) {
+        GetNetLink()->inUse = 1;  // one link stands for both consoles: the first to see the error ends it
+        const GameMain& gm = consoles_[size_t(r.console)].gm;
+        for (int f = 0; f < 2000 && !gm.netDrop; ++f) step(r.console, f % 2 ? 0u : uint32_t(kPadCircle));
+        EXPECT_EQ(1, gm.netError) << r.console;
+        EXPECT_EQ(r.drop, gm.netDrop) << r.console;
+        EXPECT_EQ(r.drop, gm.statsCommitted) << r.console;
+    }
 }
 
 TEST_F(NetSeatingTest, AGuestWithoutTheSeedWaitsInStateThree) {
