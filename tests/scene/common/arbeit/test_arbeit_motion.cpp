@@ -61,7 +61,7 @@ TEST_F(ArbeitCharacterTest, EndedOneShotGivesWayToTheBaseMotionWithABlend) {
     c.PlayMotion(once, 0.0f);
     c.Update(1.0f);
     EXPECT_FALSE(c.IsMotionPlaying());
-    EXPECT_EQ(c.GetMotionTime(), 0.0f);
+    EXPECT_EQ(c.GetOneShotFrame(), 0.0f);
     EXPECT_EQ(c.motion.oneShotMotion, once);  // still on the figure until the next update
     // Changing the base motion now changes nothing visible yet.
     const MotionRef next = MotionOf(20, 0x42);
