@@ -46,8 +46,9 @@ public:
     bool HasMotion() const;
     float GetMotionTime() const { return motionTime_; }
 
-    // Poses the motion (when one is set) and recomputes both matrices.
-    void Update(int flags);
+    // Poses the motion (when one is set) and recomputes both matrices;
+    // `dt` is the frame time the caller hands on (recorded, not used).
+    void Update(float dt);
 
     // The camera's values in the order of the console's camera record: eye,
     // target, roll, field of view, aspect, near, far, projection, view.

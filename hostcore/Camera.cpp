@@ -117,7 +117,8 @@ void Camera::SetMotionTime(float time) { motionTime_ = time; }
 
 void Camera::StopMotion() { playing_ = false; }
 
-void Camera::Update(int /*flags*/) {
+void Camera::Update(float dt) {
+    HOST_CALL(static_cast<const void*>(this), dt);
     if (held_->motion) {
         // The stand-in's camera motions hold no keys: the pose circles a
         // quarter turn about a point 8 above the placement over the motion's
