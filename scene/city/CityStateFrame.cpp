@@ -23,6 +23,7 @@
 #include "host/ScreenEffect.h"
 #include "host/MatrixStack.h"
 #include "host/SceneOverlay.h"
+#include "host/ShopWindow.h"
 #include "host/ExpSystem.h"
 #include "host/SkillNotice.h"
 #include "host/Draw2D.h"
