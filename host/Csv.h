@@ -40,3 +40,7 @@ private:
 // The cell's number: 0.0 for a null cell or an empty one; text that is not a
 // number is reported (HostError) and gives 0.0.
 float CsvCell_ToFloat(const CsvCell* cell);
+// The cell's whole number (decimal): 0 for a null cell or an empty one; text
+// that is not a whole number, or one outside the int range, is reported
+// (HostError) and gives 0.
+int CsvCell_ToInt(const CsvCell* cell);

@@ -13,6 +13,7 @@
 #include "host/Memory.h"
 #include "host/SecondHeap.h"
 #include "host/Trace.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ResourceControl.h"
 
 namespace {
@@ -32,24 +33,31 @@ bool ReadDiscPack(const char* path, const char* what, std::vector<uint8_t>* byte
         return false;
     }
     bytes->assign(file.Data(), file.Data() + file.Size());
+    DiskControl::NameHeldBytes(bytes->data(), bytes->size(), path);
     return true;
+}
+
+// Forgets an archive's copy of its disc file.
+void Drop(std::vector<uint8_t>* bytes) {
+    DiskControl::ForgetHeldBytes(bytes->data());
+    bytes->clear();
 }
 }  // namespace
 
 JobArchive::JobArchive() {}
-JobArchive::~JobArchive() {}
+JobArchive::~JobArchive() { Drop(&bytes_); }
 bool JobArchive::Open() {
     HOST_CALL();
     Close();
     if (!ReadDiscPack(kDiscPath, "job package", &bytes_)) return false;
     if (reader_.Attach(bytes_.data(), uint32_t(bytes_.size()))) return true;
-    bytes_.clear();
+    Drop(&bytes_);
     return false;
 }
 void JobArchive::Close() {
     HOST_CALL();
     DetachPack();
-    bytes_.clear();
+    Drop(&bytes_);
 }
 bool JobArchive::Attach(const void* pack, uint32_t size) { return reader_.Attach(pack, size); }
 bool JobArchive::IsAttached() const { return reader_.IsAttached(); }
@@ -70,6 +78,8 @@ bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
     void* copy = heap == 0 ? SecondHeap::Alloc(size) : GetTempHeap()->Alloc(size ? size : 1, 16);
     if (!copy) return false;
     std::memcpy(copy, data, size);
+    // A pack nested in the entry is named by its entry and file.
+    ResourceControl::RecordCopy(copy, size, data);
     out->data = copy;
     out->size = size;
     return true;
@@ -78,14 +88,14 @@ bool JobArchive::GetEntry(int entry, JobEntry* out, int heap) {
 // --- the card-game package
 
 CardArchive::CardArchive() {}
-CardArchive::~CardArchive() {}
+CardArchive::~CardArchive() { Drop(&bytes_); }
 
 bool CardArchive::Open() {
     HOST_CALL();
     Close();
     if (!ReadDiscPack(kDiscPath, "card-game package", &bytes_)) return false;
     if (!archive_.Attach(bytes_.data(), uint32_t(bytes_.size()))) {
-        bytes_.clear();
+        Drop(&bytes_);
         return false;
     }
     return true;
@@ -94,7 +104,7 @@ bool CardArchive::Open() {
 void CardArchive::Close() {
     HOST_CALL();
     archive_.DetachPack();
-    bytes_.clear();
+    Drop(&bytes_);
 }
 
 bool CardArchive::IsOpen() const { return archive_.IsAttached(); }
@@ -111,14 +121,14 @@ bool CardArchive::GetEntry(int entry, JobEntry* out, int flag) {
 // --- the parlour archive
 
 ParlorArchive::ParlorArchive() {}
-ParlorArchive::~ParlorArchive() {}
+ParlorArchive::~ParlorArchive() { Drop(&bytes_); }
 
 bool ParlorArchive::Load() {
     HOST_CALL();
     Unload();
     if (!ReadDiscPack(kDiscPath, "parlour archive", &bytes_)) return false;
     if (!Attach(bytes_.data(), uint32_t(bytes_.size()))) {
-        bytes_.clear();
+        Drop(&bytes_);
         return false;
     }
     return true;
@@ -126,18 +136,18 @@ bool ParlorArchive::Load() {
 
 void ParlorArchive::Unload() {
     DetachPack();
-    bytes_.clear();
+    Drop(&bytes_);
 }
 
 BookArchive::BookArchive() {}
-BookArchive::~BookArchive() {}
+BookArchive::~BookArchive() { Drop(&bytes_); }
 
 bool BookArchive::Open() {
     HOST_CALL();
     Close();
     if (!ReadDiscPack(kDiscPath, "book package", &bytes_)) return false;
     if (!Attach(bytes_.data(), uint32_t(bytes_.size()))) {
-        bytes_.clear();
+        Drop(&bytes_);
         return false;
     }
     return true;
@@ -145,7 +155,7 @@ bool BookArchive::Open() {
 
 void BookArchive::Close() {
     DetachPack();
-    bytes_.clear();
+    Drop(&bytes_);
 }
 
 SfArchive::SfArchive() {}
@@ -159,7 +169,7 @@ SfArchive::~SfArchive() { Reset(); }
 void SfArchive::Reset() {
     if (g_mountedSfArchive == this) g_mountedSfArchive = nullptr;
     reader_.Detach();
-    bytes_.clear();
+    Drop(&bytes_);
     bytes_.shrink_to_fit();
     state_ = kClosed;
 }
@@ -187,6 +197,8 @@ int SfArchive::Open(const char* path, int flags) {
         if (result > 0) result = 0;
     }
     FileClose(fd);
+    // A damaged archive is named in the reader's report.
+    if (result == 0) DiskControl::NameHeldBytes(bytes_.data(), bytes_.size(), path);
     if (result == 0 && !reader_.Attach(bytes_.data(), uint32_t(bytes_.size()))) result = kErrorDamaged;
     if (result != 0) {
         Reset();

@@ -15,6 +15,7 @@
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/NetBattleControl.h"
+#include "hostcore/control/ParamTableControl.h"
 
 namespace {
 bool g_networkModeResumes = false;
@@ -291,7 +292,7 @@ bool FindBattleRow(int battleId, BattleRow* out) {
     const auto* data = static_cast<const uint8_t*>(GameParameters::EntryData(GetGameParameters(), key));
     const uint32_t size = GameParameters::EntrySize(GetGameParameters(), key);
     if (!data || size == 0) {
-        HostError("BattleRequest: the game parameters hold no battle_table");
+        HostError("BattleRequest: the game parameters (%s) hold no battle_table", ParamTableControl::kPackFile);
         return false;
     }
     const char* problem = size % kBattleRowSize != 0 ? "a row is cut short" : nullptr;
@@ -305,10 +306,10 @@ bool FindBattleRow(int battleId, BattleRow* out) {
         }
     }
     if (problem) {
-        HostError("BattleRequest: the battle_table entry is damaged: %s", problem);
+        HostError("BattleRequest: the battle_table entry of %s is damaged: %s", ParamTableControl::kPackFile, problem);
         return false;
     }
-    if (!found) HostError("BattleRequest: the battle table has no battle %d", battleId);
+    if (!found) HostError("BattleRequest: the battle table of %s has no battle %d", ParamTableControl::kPackFile, battleId);
     return found;
 }
 

@@ -1,6 +1,7 @@
 #include "host/Csv.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -132,4 +133,20 @@ float CsvCell_ToFloat(const CsvCell* cell) {
         return 0.0f;
     }
     return v;
+}
+
+int CsvCell_ToInt(const CsvCell* cell) {
+    if (!cell) return 0;
+    const char* s = cell->text.c_str();
+    while (*s == ' ' || *s == '\t') ++s;
+    if (!*s) return 0;
+    char* rest = nullptr;
+    errno = 0;
+    const long v = std::strtol(s, &rest, 10);
+    while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
+    if (rest == s || (rest && *rest) || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+        HostError("csv: cell \"%.40s\" is not a whole number", cell->text.c_str());
+        return 0;
+    }
+    return int(v);
 }

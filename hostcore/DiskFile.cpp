@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "host/Archive.h"
 #include "host/Console.h"
@@ -87,6 +88,11 @@ std::map<const DiskFile*, std::string>& HeldFiles() {
     static std::map<const DiskFile*, std::string> held;
     return held;
 }
+// Copies of disc files other host objects keep, by where they start.
+std::map<const uint8_t*, std::pair<size_t, std::string>>& NamedBytes() {
+    static std::map<const uint8_t*, std::pair<size_t, std::string>> named;
+    return named;
+}
 }  // namespace
 
 DiskFile::DiskFile() {}
@@ -149,7 +155,26 @@ std::string HeldFileAt(const void* data, const uint8_t** base, size_t* size) {
             return f.second;
         }
     }
+    const auto* p = static_cast<const uint8_t*>(data);
+    auto it = NamedBytes().upper_bound(p);
+    if (it != NamedBytes().begin()) {
+        --it;
+        const uint8_t* b = it->first;
+        const size_t n = it->second.first;
+        if (n && std::less<const uint8_t*>()(p, b + n)) {
+            *base = b, *size = n;
+            return it->second.second;
+        }
+    }
     return std::string();
+}
+
+void NameHeldBytes(const void* base, size_t size, const std::string& path) {
+    if (base && size) NamedBytes()[static_cast<const uint8_t*>(base)] = {size, path};
+}
+
+void ForgetHeldBytes(const void* base) {
+    if (base) NamedBytes().erase(static_cast<const uint8_t*>(base));
 }
 }  // namespace DiskControl
 

@@ -268,6 +268,10 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
                     " words where a state has 2 (FRAME HELD) or 4 (FRAME HELD X Y)";
         else if (!isCue && !isAgain && !ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held))
             wrong = "'" + text(1) + "' is not a button mask (decimal or 0x hexadecimal, the bits of the buttons down)";
+        // The pad's buttons are the low 16 bits; a higher one would be held
+        // for a button no scene has, and the line would press nothing.
+        else if (!isCue && !isAgain && (uint64_t(held) & ~uint64_t(0xFFFF)) != 0)
+            wrong = "'" + text(1) + "' holds buttons the pad does not have (the buttons are the bits 0x0001 to 0x8000)";
         else if (!isCue && !isAgain && n == 4 && !ParseNumber(word[2][0], word[2][1], -128, 127, &x))
             wrong = "stick X '" + text(2) + "' is not a number from -128 to 127";
         else if (!isCue && !isAgain && n == 4 && !ParseNumber(word[3][0], word[3][1], -128, 127, &y))

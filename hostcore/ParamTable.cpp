@@ -10,6 +10,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/DiskControl.h"
 #include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/ResourceControl.h"
 
@@ -51,14 +52,23 @@ int32_t ParamTable::GetFloorstaffClearCount(const ParamTable*, uint8_t r) { retu
 // --- the game parameter pack ---
 
 namespace {
-const char* const kParamFile = "res/param.pack";
+const char* const kParamFile = ParamTableControl::kPackFile;
 
 struct ParamPack {
     bool loaded = false;
     std::vector<uint8_t> bytes;
 };
 ParamPack g_pack;
-void ResetParamPack() { g_pack = ParamPack(); }
+// The pack's bytes name the file in the reports of packs nested in it.
+void Keep(const std::vector<uint8_t>& pack) {
+    DiskControl::ForgetHeldBytes(g_pack.bytes.data());
+    g_pack.bytes = pack;
+    DiskControl::NameHeldBytes(g_pack.bytes.data(), g_pack.bytes.size(), kParamFile);
+}
+void ResetParamPack() {
+    DiskControl::ForgetHeldBytes(g_pack.bytes.data());
+    g_pack = ParamPack();
+}
 StandIn::Module g_gameParametersModule("GameParameters", &ResetParamPack);
 
 // Read from the disc on first use, its checksum checked (a damaged pack is
@@ -70,7 +80,7 @@ const ParamPack& ParamPackRef() {
         if (file.ReadAll(kParamFile)) {
             const std::string problem = ResourceControl::CheckPack(file.Data(), uint32_t(file.Size()));
             if (problem.empty())
-                g_pack.bytes.assign(file.Data(), file.Data() + file.Size());
+                Keep(std::vector<uint8_t>(file.Data(), file.Data() + file.Size()));
             else
                 HostError("GameParameters: %s is damaged: %s", kParamFile, problem.c_str());
         }
@@ -125,7 +135,7 @@ GameParameters* GetGameParameters() {
 namespace ParamTableControl {
 void SetPack(const std::vector<uint8_t>& pack) {
     g_pack.loaded = true;
-    g_pack.bytes = pack;
+    Keep(pack);
 }
 bool PackLoaded() { return g_pack.loaded; }
 void ReadDiscPack() { ParamPackRef(); }

@@ -140,7 +140,7 @@ std::map<const uint8_t*, Copy>& Copies() {
     static std::map<const uint8_t*, Copy> copies;
     return copies;
 }
-void RecordCopy(const void* out, uint32_t size, const void* source) {
+void RememberCopy(const void* out, uint32_t size, const void* source) {
     std::map<const uint8_t*, Copy>& copies = Copies();
     const uint8_t* at = static_cast<const uint8_t*>(out);
     // A copy over an older one's memory replaces it.
@@ -279,6 +279,8 @@ std::string Within(std::string label, const uint8_t* base, size_t size, const vo
 }
 }  // namespace
 
+void RecordCopy(const void* copy, uint32_t size, const void* source) { RememberCopy(copy, size, source); }
+
 std::string Describe(const void* data) {
     if (!data) return std::string();
     for (const auto& f : Files()) {
@@ -413,11 +415,11 @@ bool ResourceUnpack(void* out, uint32_t unpackedSize, const void* data, uint32_t
         std::unique_ptr<uint8_t[]> tmp(new uint8_t[unpacked]);
         if (!Inflate("ResourceUnpack", tmp.get(), unpacked, p)) return false;
         std::memcpy(out, tmp.get(), unpacked);
-        RecordCopy(out, unpacked, data);
+        RememberCopy(out, unpacked, data);
         return true;
     }
     std::memcpy(out, p, unpacked);
-    RecordCopy(out, unpacked, data);
+    RememberCopy(out, unpacked, data);
     return true;
 }
 

@@ -87,6 +87,10 @@ const OverlayNameEntry kOverlayNames[] = {
 // lobby (1000) chose, and opened first it has no choice to hand over.
 const int32_t kTitleStates[] = {0, 1, 2, 5, 6, 7, 8, 9, 1000};
 
+// The hideout's menus a request opens: 13 and 16 are the profile book's and
+// the editor's, scenes of their own.
+const int32_t kHideoutMenus[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17, 18};
+
 const SceneTableEntry kScenes[] = {
     {0, kTitle, "SceneTitle", "the title: logos, menus, new game and load",
      "STATE [A B]: the title state to open at (0 the logos, 1 the title, 2 the main menu, 5 the fight mode, 6 the "
@@ -96,12 +100,21 @@ const SceneTableEntry kScenes[] = {
      kTitleStates,
      std::size(kTitleStates)},
     {1, kCity, "SceneCity", "the town", "1: a network town's start (players at the start places)"},
-    {2, kBattle, "SceneBattle", "a street fight", "BATTLE: the battle to begin (0: the disc's start file config/start_info.xml)"},
+    // A battle id is a table's row number: a negative one names no battle.
+    {2, kBattle, "SceneBattle", "a street fight",
+     "BATTLE: the battle to begin (0 or more; 0: the disc's start file config/start_info.xml)", false, {{0, INT32_MAX}}},
     {3, kNightclub, "SceneNightclub", "the hostess club", ""},
     // Ours: the title's movie menu and the last passage ask for scene 4 with
     // the movie number, and the table had no scene for it; it plays as 200.
     {4, kMovie, "SceneMovie", "a story movie (as 200)", "MOVIE: the movie number"},
-    {7, kHideout, "SceneHideout", "the hideout's menus", "MENU FLAG: the first menu; FLAG not 0 for the flagged menus"},
+    // Another first menu would open the top menu in its place.
+    {7, kHideout, "SceneHideout", "the hideout's menus",
+     "MENU FLAG: the first menu (0 to 18 but 13 and 16, the books' and the editor's scenes); FLAG not 0 for the "
+     "flagged menus",
+     false,
+     {{0, 18}},
+     kHideoutMenus,
+     std::size(kHideoutMenus)},
     // The dojo has menus 0 to 6; another would leave it open without one.
     {8, kDojo, "SceneDojo", "the dojo",
      "MENU A B: the menu to open at (0 to 6, 0 the dojo's first); a shop's A B: the technique of the practice fight "
@@ -126,7 +139,8 @@ const SceneTableEntry kScenes[] = {
     {102, kArbeit, "SceneGelato", "job: gelato stand", "FLAG: not 0 for the requested variant"},
     {103, kArbeit, "SceneBurger", "job: burger shop", "FLAG: not 0 for the requested variant"},
     {104, kArbeit, "SceneKaraoke", "job: karaoke", ""},
-    {105, kArbeit, "SceneMassage", "job: massage", "LEVEL: the first level (from 0)"},
+    // The massage has 8 levels; another first level would be taken as the nearest.
+    {105, kArbeit, "SceneMassage", "job: massage", "LEVEL: the first level (0 to 7)", false, {{0, 7}}},
     {106, kArbeit, "ScenePoleDanceViewer", "job: pole-dance viewer", ""},
     {107, kArbeit, "SceneStelbo", "job: photo booth", "HOSTESS COSTUME: 0 to 6, 0 to 3", false, {{0, 6}, {0, 3}}},
     // Card tables.
@@ -160,8 +174,12 @@ const SceneTableEntry kScenes[] = {
     {150, kSlot, "SceneSlot", "the slot hall: hands over to reelsim", ""},
     {151, kStorage, "SceneStorage", "save and load", "KIND FLAG: 0 save, 1 load, 2 save in phase 3; FLAG quick save", false, {{0, 2}}},
     {152, kRanking, "SceneRanking", "the fight-ranking board", "LIST: 0 to 2", false, {{0, 2}}},
-    {153, kDossier, "SceneDossier", "the enemy viewer", "ENEMY: the enemy to show"},
+    // Enemy ids are 16-bit and positive (0: none, and the viewer ends at once).
+    {153, kDossier, "SceneDossier", "the enemy viewer", "ENEMY: the enemy to show (0 to 32767; 0 shows none)", false,
+     {{0, 32767}}},
     {154, kCredits, "SceneCredits", "the credits", ""},
+    // A number the disc's movie list lacks ends the scene at its first frame:
+    // the scene's own rule (no row, no movie loaded, the scene ends).
     {200, kMovie, "SceneMovie", "a movie", "MOVIE: the movie number"},
     {210, kBook, "SceneHitmanBook", "the target book", "VARIANT: the book's variant, 0 or 1", false, {{0, 1}}},
     // The caption is the hideout's mode (0 to 3), whose place the book names;

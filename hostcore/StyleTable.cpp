@@ -12,6 +12,7 @@
 #include "host/ParamTable.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/ParamTableControl.h"
 #include "hostcore/control/StyleTableControl.h"
 
 struct StyleTableAccess {
@@ -93,7 +94,7 @@ void LoadSkillValues(StyleTable* t) {
     bool set[StyleTable::kSkillCount] = {};
     const char* problem = "";
     if (!ParseSkillValues(data, GameParameters::EntrySize(GetGameParameters(), key), values, set, &problem)) {
-        HostError("StyleTable: the skill_values entry is damaged: %s", problem);
+        HostError("StyleTable: the skill_values entry of %s is damaged: %s", ParamTableControl::kPackFile, problem);
         return;
     }
     for (int id = 0; id < StyleTable::kSkillCount; ++id)
@@ -119,7 +120,7 @@ void LoadAbilityBases(StyleTable* t) {
     for (uint32_t at = 0; !problem && at < size; at += kAbilityRowSize)
         if (!InTable(data[at], data[at + 1])) problem = "a row names a style or level outside the table";
     if (problem) {
-        HostError("StyleTable: the ability_base entry is damaged: %s", problem);
+        HostError("StyleTable: the ability_base entry of %s is damaged: %s", ParamTableControl::kPackFile, problem);
         return;
     }
     for (uint32_t at = 0; at < size; at += kAbilityRowSize)

@@ -60,13 +60,32 @@ const char* Describe(int error) {
         case kErrorNoTable:
             return "the loader's table loadexec.tbl cannot be read";
         case kErrorBadTable:
-            return "the loader's table loadexec.tbl is damaged";
+            return "the loader's table loadexec.tbl is damaged (empty, comments alone, cut short, or a row that is "
+                   "not two words)";
         default:
             return "an unknown refusal";
     }
 }
 
 bool IsDiscFault(int error) { return error == kErrorNoProgram || error == kErrorNoTable || error == kErrorBadTable; }
+
+bool ParseTable(const std::string& text, std::vector<std::pair<std::string, std::string>>* rows) {
+    rows->clear();
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string path, program, extra;
+        if (!(words >> path)) continue;  // blank or comment
+        if (!(words >> program) || (words >> extra) || line.find('\0') != std::string::npos) return false;
+        rows->emplace_back(path, program);
+    }
+    // A table that is not whole is a damaged disc: one without a row (empty,
+    // or comments alone) or whose last row lacks its line end (cut short).
+    // A whole table without the boot path's row is the game's own refusal.
+    return !rows->empty() && text.back() == '\n';
+}
 
 std::string FindProgram(const std::string& discRoot, const char* bootPath, int* error, const std::string& table) {
     *error = kErrorUnknownPath;
@@ -85,18 +104,9 @@ std::string FindProgram(const std::string& discRoot, const char* bootPath, int* 
         return "";
     }
     std::vector<std::pair<std::string, std::string>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string path, program, extra;
-        if (!(words >> path)) continue;  // blank or comment
-        if (!(words >> program) || (words >> extra) || line.find('\0') != std::string::npos) {
-            *error = kErrorBadTable;
-            return "";
-        }
-        rows.emplace_back(path, program);
+    if (!ParseTable(text, &rows)) {
+        *error = kErrorBadTable;
+        return "";
     }
     for (const auto& row : rows) {
         if (row.first != bootPath) continue;

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ProgramLoader {
 
@@ -22,7 +24,7 @@ enum : int {
     kErrorVideoMemory = -4,  // the video-memory file could not be written
     kErrorExec = -5,         // execv itself failed
     kErrorNoTable = -6,      // the table cannot be read
-    kErrorBadTable = -7,     // the table is damaged: a row that is not two words, or too large
+    kErrorBadTable = -7,     // the table is not whole: no row, a last row cut short, a row not two words, too large
 };
 // The table is a few rows; a larger file is not one.
 constexpr size_t kMaxTableSize = 64 * 1024;
@@ -31,6 +33,10 @@ constexpr size_t kMaxTableSize = 64 * 1024;
 const char* Describe(int error);
 // Whether a refusal is the disc's fault (its table or program), not the caller's.
 bool IsDiscFault(int error);
+
+// The rows of a table's text (path, program), or false when the table is
+// not whole (kErrorBadTable). The text is at most kMaxTableSize bytes.
+bool ParseTable(const std::string& text, std::vector<std::pair<std::string, std::string>>* rows);
 
 // The program a boot path names on the disc at `discRoot`, or "" (with the
 // refusal in `error`). `table` is the table's host path; empty means the

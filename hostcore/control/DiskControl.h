@@ -21,7 +21,13 @@ bool MapFile(const std::string& name, const std::string& hostPath, std::string* 
 bool IsMapped(const char* path);
 // Forget every mapping.
 void ClearMappings();
-// The disc path of the file read whole by a DiskFile still holding it whose
-// bytes contain `data`, with those bytes; "" when none does.
+// The disc path of the file read whole by a DiskFile still holding it (or
+// named with NameHeldBytes) whose bytes contain `data`, with those bytes; ""
+// when none does.
 std::string HeldFileAt(const void* data, const uint8_t** base, size_t* size);
+// The `size` bytes at `base` are a copy of the disc file `path` that a host
+// object keeps (an archive read whole): faults found in them, or in packs
+// nested in them, name the file. The keeper forgets them before they go.
+void NameHeldBytes(const void* base, size_t size, const std::string& path);
+void ForgetHeldBytes(const void* base);
 }  // namespace DiskControl

@@ -23,6 +23,9 @@ size_t Count();
 // "resource 0x1234ABCD of res/x.pack at +64", "unpacked resource ...";
 // "" for memory hostcore did not hand out.
 std::string Describe(const void* data);
+// `size` bytes at `copy` were copied from `source` (an archive's entry
+// handed to a scene): Describe names the copy by its source.
+void RecordCopy(const void* copy, uint32_t size, const void* source);
 // How PackReader names the resource of a corrupt pack in its report: the
 // resource manager installs Describe; programs without it (the data tools)
 // report the pack unnamed.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
@@ -542,13 +543,21 @@ void ReportBadStartFile(const char* problem) { HostError("%s: %s", BattleStartIn
 
 // Reads the element under the cursor into `values` when it is one of the
 // file's; false (reported) when it holds no value, a value that is not a
-// number, more values than its slots or a value out of its range. Values are
+// number, more values than its slots, a value out of its range, or that
+// came before (the second would silently replace the first). Values are
 // read as they are written: a bad one is not taken as 0.
-bool ReadDebugElement(const XmlReader& xml, BattleDebugValues* values) {
+bool ReadDebugElement(const XmlReader& xml, BattleDebugValues* values, bool* seen) {
     const char* name = xml.GetName();
-    for (const DebugElement& e : kDebugElements) {
+    for (size_t k = 0; k < std::size(kDebugElements); ++k) {
+        const DebugElement& e = kDebugElements[k];
         if (std::strcmp(name, e.name) != 0) continue;
         char problem[160];
+        if (seen[k]) {
+            std::snprintf(problem, sizeof problem, "<%s> is given twice", name);
+            ReportBadStartFile(problem);
+            return false;
+        }
+        seen[k] = true;
         const int given = xml.GetValueCount();
         if (given == 0) {
             std::snprintf(problem, sizeof problem, "<%s> holds no value", name);
@@ -621,7 +630,8 @@ bool BattleStartInfo::ParseDebugText(const uint8_t* text, size_t size, BattleDeb
         ReportBadStartFile("no <start_info> element with values");
         ok = false;
     } else {
-        do ok = ReadDebugElement(xml, values);
+        bool seen[std::size(kDebugElements)] = {};
+        do ok = ReadDebugElement(xml, values, seen);
         while (ok && xml.Next() != 0);
     }
     if (ok) {

@@ -117,6 +117,7 @@ TEST_P(BattleTableDamageTest, SetsUpNoFightAndIsReported) {
     EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kDeathMatch), 0);
     ASSERT_EQ(Console::Errors().size(), 1u);
     EXPECT_NE(Console::Errors()[0].find(GetParam().says), std::string::npos) << Console::Errors()[0];
+    EXPECT_NE(Console::Errors()[0].find("res/param.pack"), std::string::npos) << Console::Errors()[0];
 }
 
 std::vector<uint8_t> With(Row r) { return Table({kSecond, r}); }

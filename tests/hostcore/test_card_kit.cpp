@@ -118,6 +118,25 @@ INSTANTIATE_TEST_SUITE_P(Cells, CsvNumbers,
                              return "case" + std::to_string(i.index);
                          });
 
+struct WholeCase {
+    const char* text;
+    int value;
+    bool reported;
+};
+class CsvWholeNumbers : public CardKitTest, public ::testing::WithParamInterface<WholeCase> {};
+TEST_P(CsvWholeNumbers, ReadAsIntsAndOthersGiveZero) {
+    CsvCell cell{GetParam().text};
+    EXPECT_EQ(GetParam().value, CsvCell_ToInt(&cell));
+    EXPECT_EQ(GetParam().reported, !Console::Errors().empty());
+}
+INSTANTIATE_TEST_SUITE_P(Cells, CsvWholeNumbers,
+                         ::testing::Values(WholeCase{"2", 2, false}, WholeCase{" -7 ", -7, false},
+                                           WholeCase{"", 0, false}, WholeCase{"1.5", 0, true},
+                                           WholeCase{"abc", 0, true}, WholeCase{"99999999999", 0, true}),
+                         [](const ::testing::TestParamInfo<WholeCase>& i) {
+                             return "case" + std::to_string(i.index);
+                         });
+
 TEST_F(CardKitTest, ChipsStayWithinZeroAndTheCap) {
     SetCasinoChips(PlayerDataPtr, 123, 99999999);
     EXPECT_EQ(123, GetCasinoChips(PlayerDataPtr));

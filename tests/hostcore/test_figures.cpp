@@ -462,7 +462,7 @@ TEST_P(SkillPackDamageTest, ADamagedEntryGivesNoValueAndIsReported) {
     SetSkillPack(GetParam().entry);
     for (int id : {1, 152, 153, 255}) EXPECT_FLOAT_EQ(SkillValue(id), 0.0f) << id;
     ASSERT_EQ(Console::Errors().size(), 1u);
-    EXPECT_NE(Console::Errors()[0].find("skill_values"), std::string::npos);
+    EXPECT_NE(Console::Errors()[0].find("the skill_values entry of res/param.pack"), std::string::npos);
 }
 
 std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
@@ -504,7 +504,7 @@ TEST_P(AbilityPackDamageTest, ADamagedEntryGivesNoBaseAndIsReported) {
     SetAbilityPack(GetParam().entry);
     EXPECT_EQ(GetStyleTable()->GetAbilityBase(1, 3, 0), 0);
     ASSERT_EQ(Console::Errors().size(), 1u);
-    EXPECT_NE(Console::Errors()[0].find("ability_base"), std::string::npos);
+    EXPECT_NE(Console::Errors()[0].find("the ability_base entry of res/param.pack"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -183,6 +183,38 @@ TEST(Packtool, ListRefusesWhatIsNotAPackFile) {
     }
 }
 
+// Damage the list once took as a whole pack (exit 0, no word): a byte the
+// checksum no longer matches, a pack nested in an entry with a count that
+// takes its tables past its end (the outer checksum made for the damage).
+TEST(Packtool, ListRefusesADamagedPackAndSaysADamagedNestedOne) {
+    TempDir dir;
+    std::vector<uint8_t> flipped = PackWriter::Build({{0x10, {1, 2, 3}}});
+    flipped.back() ^= 0x40;
+    std::vector<uint8_t> nested = PackWriter::Build({{0x20, {4, 5}}});
+    WriteU32LE(&nested[PackFormat::kOffEntryCount], 0x10000000);
+    ASSERT_TRUE(hostcore_test::WriteBytes(dir / "flipped.pack", flipped));
+    ASSERT_TRUE(hostcore_test::WriteBytes(dir / "nested.pack", PackWriter::Build({{0x10, nested}, {0x30, {6}}})));
+    const struct {
+        std::string path, said;
+        bool listed;
+    } cases[] = {
+        {dir / "flipped.pack", "packtool: " + (dir / "flipped.pack") +
+                                   " is not a valid pack (checksum mismatch: its bytes are damaged)\n",
+         false},
+        {dir / "nested.pack", "packtool: " + (dir / "nested.pack") +
+                                  ": entry 0x00000010 is a damaged pack (entry table outside the pack)\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        std::string out, errors;
+        const int rc = RunList(dir, c.path, &out, &errors);
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << c.path << ": " << rc;
+        EXPECT_EQ(errors, c.said);
+        // The entries of a pack whose own tables are whole are still listed.
+        EXPECT_EQ(out.find("0x00000030") != std::string::npos, c.listed) << out;
+    }
+}
+
 TEST(PackWriter, WritesWhatThePackReaderReadsBackByGroupAndKey) {
     const std::vector<uint8_t> big(5000, 'z');
     const std::vector<uint8_t> pack = PackWriter::Build({

@@ -132,6 +132,41 @@ const DamageCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
 
+// An archive a scene reads whole, damaged: the reader's report named no
+// file. It names the archive now.
+TEST(DamagedArchiveRoad, StopsWithAnErrorNamingTheArchive) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<std::string> scene;
+        size_t cutTo;  // 0: the first byte flipped
+        const char* error;
+    };
+    const Case cases[] = {
+        {"vector movies, not a pack", "scaleform.cpk", {"10", "1"}, 0,
+         "PackReader: corrupt pack (bad magic) in file scaleform.cpk"},
+        {"vector movies, cut short", "scaleform.cpk", {"200", "1"}, 100,
+         "PackReader: corrupt pack (total size outside the data) in file scaleform.cpk"},
+    };
+    for (const Case& c : cases) {
+        overlay_test::TempDir tmp;
+        std::vector<uint8_t> bytes = overlay_test::ReadBytes(DiscDir() + "/" + c.file);
+        ASSERT_GT(bytes.size(), 100u) << c.name;
+        if (c.cutTo)
+            bytes.resize(c.cutTo);
+        else
+            bytes[0] ^= 0xFF;
+        ASSERT_TRUE(overlay_test::WriteBytes(tmp / "damaged", bytes));
+        std::vector<std::string> args{"--disc", DiscDir(), "--frames", "60", "--disc-file",
+                                      std::string(c.file) + "=" + (tmp / "damaged"), "--scene"};
+        args.insert(args.end(), c.scene.begin(), c.scene.end());
+        const overlay_test::RunOutput r = overlay_test::RunHostcore(args);
+        EXPECT_EQ(r.status, 1) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("hostcore: stopped after an error: " + std::string(c.error)), std::string::npos)
+            << c.name << ": " << r.err;
+    }
+}
+
 // A piece a scene needs, taken off the disc: a whole file (from a copy of the
 // disc made of hard links) or one entry of a pack (its key moved aside, the
 // checksum repaired, given with --disc-file). The run stops with an error
@@ -361,6 +396,19 @@ const RefusedCase kRefusedCases[] = {
     // Past the disc's last vector game: refused, not opened to fail on its bank.
     {"VectorGamePastTheLast", {"--scene", "10", "11"}, {}, "", 2,
      "hostcore: scene argument 1: 11 is outside 0 to 10 for scene 10 (GAME STAKE:"},
+    // Values the scenes took without a word: a battle id no table has, a
+    // menu the hideout replaces with its top menu, a level the massage cuts
+    // to its last, an enemy id no enemy has.
+    {"BattleIdNegative", {"--scene", "2", "-1"}, {}, "", 2,
+     "hostcore: scene argument 1: -1 is outside 0 to 2147483647 for scene 2 (BATTLE:"},
+    {"HideoutMenuPastTheLast", {"--scene", "7", "99", "0"}, {}, "", 2,
+     "hostcore: scene argument 1: 99 is outside 0 to 18 for scene 7 (MENU FLAG:"},
+    {"HideoutMenuOfAnotherScene", {"--scene", "7", "13"}, {}, "", 2,
+     "hostcore: scene argument 1: 13 is not one of the values scene 7 takes (MENU FLAG:"},
+    {"MassageLevelPastTheLast", {"--scene", "105", "999999"}, {}, "", 2,
+     "hostcore: scene argument 1: 999999 is outside 0 to 7 for scene 105 (LEVEL: the first level (0 to 7))"},
+    {"DossierEnemyNegative", {"--scene", "153", "-1"}, {}, "", 2,
+     "hostcore: scene argument 1: -1 is outside 0 to 32767 for scene 153 (ENEMY:"},
     // The network's games alone: no opponent for the ranking's fight, no
     // member to answer the table's host.
     {"RankingFightWithoutAPartner", {"--scene", "1010", "4"}, {}, "", 2,
@@ -375,6 +423,12 @@ const RefusedCase kRefusedCases[] = {
      "hostcore: stopped after an error: config/start_info.xml: <ai_type>0 99999 0 0</ai_type> is out of its range"},
     {"StartFileAiTypeNegative", {"--scene", "2", "--disc-file", "START"}, {"<ai_type>0 35", "<ai_type>0 -7"}, "", 1,
      "hostcore: stopped after an error: config/start_info.xml: <ai_type>0 -7 0 0</ai_type> is out of its range"},
+    // A second element replaced the first without a word.
+    {"StartFileTimeGivenTwice", {"--scene", "2", "--disc-file", "START"}, {"<time>90</time>", "<time>90</time><time>30</time>"},
+     "", 1, "hostcore: stopped after an error: config/start_info.xml: <time> is given twice"},
+    // A bit no button has pressed nothing.
+    {"PadButtonThePadLacks", {"--scene", "2", "--pad", "PAD"}, {}, "0 0x80000000\n", 2,
+     "hostcore: --pad: PAD: pad script line 1: '0x80000000' holds buttons the pad does not have"},
     {"PadCueOnAnEventNoSceneRecords", {"--scene", "2", "--pad", "PAD"}, {},
      "0 0\n30 on BattleFlow::Stat\n31 0x4000\n", 2,
      "hostcore: --pad: PAD: pad script line 2: no scene records the event 'BattleFlow::Stat'"},

@@ -125,11 +125,19 @@ const BadDisc kCases[] = {
      "osFile: ptfs.pb: packed file movie/mervo_logo.pmf is not a whole movie", "20"},
     {"PackedMovieMagicFlipped", "ptfs.pb", [](const fs::path& p) { Flip(p, 0); }, 1,
      "osFile: ptfs.pb: packed file movie/mervo_logo.pmf is not a movie; it is not played\n", "20"},
+    // A damaged index entry was blamed on the body.
+    {"PackedIndexEntryOffsetHuge", "ptfs.pt", [](const fs::path& p) { Put32(p, 20 + 3 * 24 + 12, 0x00100000u); }, 1,
+     "osFile: ptfs.pt: packed file mervo_logo.pmf at byte 2147483648 with 22528 bytes lies outside the "},
     {"PackedIndexCutShort", "ptfs.pt", [](const fs::path& p) { CutTo(p, 0.5); }, 1,
      "osFile: ptfs.pt: no path chunk inside the file; the packed files are not read\n"},
     // The record applications' screen packs, read through their file lists.
     {"DiaryTopScreensCutShort", "utl/pdtop.upc", [](const fs::path& p) { CutTo(p, 0.5); }, 1,
      "osFile: utl/pdtop.upc: entry pd_d_t.ssw runs past the file's end\n", "3"},
+    // A damaged screen name: the hall editor's screens never answered.
+    {"HallEditScreenNameCut", "utl/hdedit.upc", [](const fs::path& p) { Put32(p, 20, 0x80000000u); }, 1,
+     "osFile: utl/hdedit.upc: entry hetc is not named as a screen (NAME.ssw)\n", "4"},
+    {"HallViewScreenNameEmptied", "utl/hdview.upc", [](const fs::path& p) { Put32(p, 16, 0x80000000u); }, 1,
+     "osFile: utl/hdview.upc: entry 0 has a damaged name\n", "4"},
     {"HallListScreensCountHuge", "utl/hdlist.upc", [](const fs::path& p) { Flip(p, 15); }, 1,
      "osFile: utl/hdlist.upc: an entry table of ", "4"},
     // A sound bank's fallback: its sounds are not played.

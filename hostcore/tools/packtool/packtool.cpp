@@ -26,6 +26,7 @@
 #include "common/files/OutputFile.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 
@@ -81,6 +82,27 @@ int Build(const std::vector<std::pair<std::string, std::string>>& jobs, const st
     return 0;
 }
 
+// A pack nested in an entry (its first bytes the pack magic) is checked as
+// the outer one, and so on down: each damaged one is said; how many.
+int NestedPackProblems(const std::string& packPath, const std::string& where, const uint8_t* data, uint32_t size,
+                       int depth) {
+    if (size < 4 || ReadU32LE(data) != PackFormat::kMagic || depth >= 8) return 0;
+    if (const std::string problem = ResourceControl::CheckPack(data, size); !problem.empty()) {
+        std::fprintf(stderr, "packtool: %s: %s is a damaged pack (%s)\n", packPath.c_str(), where.c_str(),
+                     problem.c_str());
+        return 1;
+    }
+    PackReader nested(data, size);
+    int damaged = 0;
+    for (uint32_t i = 0; i < nested.EntryCount(); ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "entry 0x%08X of ", nested.EntryKeyAt(i));
+        damaged += NestedPackProblems(packPath, key + where, static_cast<const uint8_t*>(nested.EntryDataAt(i)),
+                                      nested.EntrySizeAt(i), depth + 1);
+    }
+    return damaged;
+}
+
 int List(const std::string& packPath) {
     std::error_code ec;
     if (!fs::is_regular_file(packPath, ec)) {
@@ -98,19 +120,29 @@ int List(const std::string& packPath) {
         std::fprintf(stderr, "packtool: cannot read %s\n", packPath.c_str());
         return 1;
     }
+    // The checksum too: a damaged pack was listed as if whole.
+    if (const std::string problem = ResourceControl::CheckPack(bytes.data(), uint32_t(bytes.size()));
+        !problem.empty()) {
+        std::fprintf(stderr, "packtool: %s is not a valid pack (%s)\n", packPath.c_str(), problem.c_str());
+        return 1;
+    }
     PackReader pack;
     if (!pack.Attach(bytes.data(), uint32_t(bytes.size()))) {
         std::fprintf(stderr, "packtool: %s is not a valid pack\n", packPath.c_str());
         return 1;
     }
+    int damaged = 0;
     for (uint32_t i = 0; i < pack.EntryCount(); ++i) {
         const uint8_t* d = static_cast<const uint8_t*>(pack.EntryDataAt(i));
         uint32_t size = pack.EntrySizeAt(i);
         bool packed = size >= 4 && ReadU32LE(d) == PackedResource::kMagic;
         std::printf("0x%08X 0x%08X %10u%s\n", pack.EntryGroupKeyAt(i), pack.EntryKeyAt(i), size,
                     packed ? " packed" : "");
+        char where[32];
+        std::snprintf(where, sizeof where, "entry 0x%08X", pack.EntryKeyAt(i));
+        damaged += NestedPackProblems(packPath, where, d, size, 0);
     }
-    return 0;
+    return damaged ? 1 : 0;
 }
 
 const cli::Program kProgram = {

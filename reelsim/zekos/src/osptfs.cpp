@@ -338,26 +338,47 @@ uint64_t ptfsEntryOffset(const PtfsIndex& index, int entry) {
 uint64_t ptfsEntrySize(const PtfsIndex& index, int entry) { return ReadU32LE(Entry(index, entry) + 20); }
 
 namespace {
-// "" when every file entry of the index lies inside the body, else which does not.
-std::string EntryOutsideBody(const PtfsIndex& index) {
+// "" when every file entry of the index lies inside the body, else which does
+// not. A body cut short loses the files laid last; so the index itself is the
+// damaged file (*indexAtFault) when the entry that does not fit starts before
+// one that does, starts past every byte the other files take (their sizes in
+// whole sectors), or ends past 2 GB, more than any disc holds.
+std::string EntryOutsideBody(const PtfsIndex& index, bool* indexAtFault) {
+    *indexAtFault = false;
     const int h = OpenBody();
     if (h < 0) return "cannot open it";
     const int64_t body = osFsSeek(h, 0, 2);
     osFsClose(h);
     if (body < 0) return "its size cannot be read";
+    uint64_t room = 0, lastWholeStart = 0;
+    bool anyWhole = false;
     for (uint32_t e = 1; e < index.count; ++e) {
         if (ptfsIsDirectory(index, int(e))) continue;
-        const uint64_t end = ptfsEntryOffset(index, int(e)) + ptfsEntrySize(index, int(e));
-        if (end > uint64_t(body)) {
-            const uint32_t off = ReadU32LE(Entry(index, int(e)));
-            const std::string name = off < index.namesSize
-                                         ? std::string(reinterpret_cast<const char*>(index.names + off),
-                                                       strnlen(reinterpret_cast<const char*>(index.names + off),
-                                                               index.namesSize - off))
-                                         : "#" + std::to_string(e);
-            return "packed file " + name + " ends at byte " + std::to_string(end) + ", past the body's " +
-                   std::to_string(body);
+        const uint64_t start = ptfsEntryOffset(index, int(e)), size = ptfsEntrySize(index, int(e));
+        room += (size + kPtfsSector - 1) / kPtfsSector * kPtfsSector;
+        if (start + size <= uint64_t(body) && (!anyWhole || start > lastWholeStart)) {
+            lastWholeStart = start;
+            anyWhole = true;
         }
+    }
+    for (uint32_t e = 1; e < index.count; ++e) {
+        if (ptfsIsDirectory(index, int(e))) continue;
+        const uint64_t start = ptfsEntryOffset(index, int(e)), size = ptfsEntrySize(index, int(e));
+        const uint64_t end = start + size;
+        if (end <= uint64_t(body)) continue;
+        const uint32_t off = ReadU32LE(Entry(index, int(e)));
+        const std::string name = off < index.namesSize
+                                     ? std::string(reinterpret_cast<const char*>(index.names + off),
+                                                   strnlen(reinterpret_cast<const char*>(index.names + off),
+                                                           index.namesSize - off))
+                                     : "#" + std::to_string(e);
+        const uint64_t others = room - (size + kPtfsSector - 1) / kPtfsSector * kPtfsSector;
+        *indexAtFault = (anyWhole && start < lastWholeStart) || start > others || end > 0x80000000ull;
+        if (*indexAtFault)
+            return "packed file " + name + " at byte " + std::to_string(start) + " with " + std::to_string(size) +
+                   " bytes lies outside the " + std::to_string(body) + " bytes of ptfs.pb: its index entry is damaged";
+        return "packed file " + name + " ends at byte " + std::to_string(end) + ", past the body's " +
+               std::to_string(body);
     }
     return "";
 }
@@ -401,8 +422,9 @@ bool ptfsSetup() {
         return false;
     }
     // Every packed file must lie inside the body: one that runs past it is a body cut short.
-    if (const std::string outside = EntryOutsideBody(g_index); !outside.empty()) {
-        osFileFault("ptfs.pb", outside + "; the packed files are not read");
+    bool indexAtFault = false;
+    if (const std::string outside = EntryOutsideBody(g_index, &indexAtFault); !outside.empty()) {
+        osFileFault(indexAtFault ? "ptfs.pt" : "ptfs.pb", outside + "; the packed files are not read");
         osMemFree(2, g_indexData);
         g_indexData = nullptr;
         g_index = PtfsIndex{};

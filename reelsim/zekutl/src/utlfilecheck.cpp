@@ -31,6 +31,13 @@ std::string PackProblem(const uint8_t* d, uint32_t size) {
         if (length == 24) return "entry " + std::to_string(i) + " has no name";
         const uint64_t start = data + ReadU32LE(row + 24), n = ReadU32LE(row + 28);
         const std::string entry = "entry " + std::string(name, length);
+        // Screens are found by name (their events name them): a damaged name
+        // left a screen that never answered, and the run said nothing. A pack
+        // of several screens names each NAME.ssw; one alone may go bare.
+        bool printable = length > 0;
+        for (size_t k = 0; k < length && printable; ++k) printable = name[k] > 0x20 && name[k] < 0x7F;
+        if (!printable) return "entry " + std::to_string(i) + " has a damaged name";
+        if (count > 1 && !EndsWith(name, length, ".ssw")) return entry + " is not named as a screen (NAME.ssw)";
         if (start + n > size) return entry + " runs past the file's end";
         if (EndsWith(name, length, ".ssw")) {
             const std::string problem = sswMovieProblem(d + start, uint32_t(n));

@@ -41,7 +41,9 @@ void SetNumber(CasinoCSEObj* o, int part, int value) {
 void FreecellFrame::Open() {
     for (int i : kFrameObjects)
         if (CasinoCSEObj* o = Object(i)) o->visible = false;
-    CasinoMenu::Open();
+    // Its own opening: the first step runs with the next update.
+    open = true;
+    step = kFrameShow;
 }
 
 void FreecellFrame::SetScore(int score) { SetNumber(Object(2), kScoreText, score); }
@@ -124,7 +126,9 @@ void FreecellDialog::Open() {
     for (int i : {kWindow, kQuestion})
         if (CasinoCSEObj* o = Object(i)) o->visible = false;
     if (CasinoCSEObj* item = ItemPrompt()) item->visible = false;
-    CasinoMenu::Open();
+    // Its own opening: the first step runs with the next update.
+    open = true;
+    step = kPromptShow;
 }
 
 void FreecellDialog::Hide(int column) {

@@ -62,7 +62,7 @@ void FreecellScore::Update() {
             resource_->commonCse.Play(effect);
             CasinoCSEObj* obj = resource_->commonCse.GetObject(effect);
             if (obj && obj->part) {
-                boost::shared_ptr<CSENode> popup(new CSENode(*obj->part));
+                boost::shared_ptr<CSENode> popup = obj->part->Clone();
                 const float x = positions_ ? positions_->GetFloat(FreecellPosCsv::kPopupX0 + int(i)) : 0.0f;
                 popup->SetPosition(float(int(x)), 0.0f);
                 popups.push_back(popup);

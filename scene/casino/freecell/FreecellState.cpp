@@ -1,9 +1,12 @@
 #include "scene/casino/freecell/FreecellState.h"
 
+#include "host/CasinoSession.h"
+#include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/PlayRecords.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoMenuSet.h"
+#include "scene/casino/common/CasinoSound.h"
 #include "scene/casino/freecell/FreecellCseObjFactory.h"
 #include "scene/casino/freecell/FreecellFrame.h"
 #include "scene/casino/freecell/FreecellGame.h"
@@ -19,9 +22,13 @@ FreecellGameState::~FreecellGameState() {
 }
 
 void FreecellGameState::Enter() {
+    CasinoSound::PlayBgm();
     dialog = new FreecellDialog();
     dialog->Init(resource, table->GetCseFactory());
-    StartGame(game, CasinoSession::kFlagsB, CasinoSession::kFreecellGuideShown);
+    game = new FreecellGame();
+    game->Init(resource);
+    if (CasinoSession::TakeFirstVisit(CasinoSessionPtr, CasinoSession::kFlagsB, CasinoSession::kFreecellGuideShown))
+        resource->guide.Open();
 }
 
 void FreecellGameState::Leave() {

@@ -200,11 +200,9 @@ int CasinoCpuPoker::DecideAction(CpuPokerData& character, TrumpPlayer& hand, int
         if (action == Check) action = Call;
         if (action == Bet) action = Raise;
     }
-    // A seat that cannot pay what the action costs goes all-in rather than
-    // ending below 0 chips; a raise costs the raised level.
-    if (action == Call || action == Bet || action == Raise) {
-        const int cost = bets.betLevel + (action == Raise ? bets.RaiseAmount() : 0);
-        if (character.chips < cost) action = AllIn;
-    }
+    // Measured against the level before a raise: a seat that covers the level
+    // but not the raised one still raises, goes below 0 chips and leaves
+    // after the hand unless it wins.
+    if ((action == Call || action == Bet || action == Raise) && character.chips < bets.betLevel) action = AllIn;
     return action;
 }

@@ -6,6 +6,7 @@
 #include "host/NameHash.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
+#include "host/TextCodes.h"
 #include "scene/casino/common/CasinoMenuSet.h"
 #include "scene/casino/common/CasinoResource.h"
 #include "scene/casino/common/DialogMenu.h"
@@ -232,38 +233,8 @@ void PokerGame::Payout() {
         if (BeatsOthers(*this, s)) winner = s;
     if (winner < 0) return;
     const int amount = Seat(winner).IsAllIn() && Seat(winner).allInCap < pot ? Seat(winner).allInCap : pot;
+    // The rest of a capped pot is paid to nobody.
     pay(winner, amount);
-    // What the all-in winner's cap leaves goes back to the seats that paid
-    // it, in proportion to their stakes this hand (rounding units one each
-    // in seat order), instead of vanishing from the table.
-    int left = pot - amount;
-    if (left <= 0) return;
-    int stake[4];
-    long long staked = 0;
-    for (int s = 0; s < 4; ++s) {
-        stake[s] = s == winner ? 0 : s == 0 ? resource->betInfo.bet : Seat(s).action[1];
-        staked += stake[s];
-    }
-    if (staked <= 0) return;
-    int refund[4];
-    int given = 0;
-    for (int s = 0; s < 4; ++s) {
-        refund[s] = int(left * static_cast<long long>(stake[s]) / staked);
-        given += refund[s];
-    }
-    for (int s = 0; s < 4 && given < left; ++s) {
-        if (stake[s] > 0) {
-            ++refund[s];
-            ++given;
-        }
-    }
-    for (int s = 0; s < 4; ++s) {
-        if (refund[s] <= 0) continue;
-        if (s == 0)
-            PayHuman(refund[s], false);
-        else
-            cpuSeats[s - 1].AddChips(refund[s]);
-    }
 }
 
 bool PokerGame::MarkLeavers() {
@@ -306,12 +277,14 @@ void PokerGame::FinishDeal() {
 void PokerGame::ApplyHumanAction(int action) {
     int chips = HumanChips();
     betRecord->Apply(action, PokerSeatStake{&human->action[0], &chips, &resource->betInfo.bet});
+    // The action's effect starts before the chips move.
+    human->PlayAction(0);
     resource->betInfo.SetPlayerChips(chips);
     if (action == AllIn) human->allInCap = betRecord->pot;
-    human->PlayAction(0);
     if (action == Bet || action == Raise) roundEnd = 0;
     chipFrame->Refresh();
     potFrame->SetPot(betRecord->pot);
+    menu->Close();
     if (action != Check) CasinoSound::PlaySe(action == Fold ? kPokerGameCueFold : kPokerGameCueChips, 0.0f);
 }
 
@@ -353,10 +326,11 @@ int PokerGame::CountCanAct() const {
 }
 
 int PokerGame::BettingTurn() {
-    // Besides the round-end seat answering, a round ends when fewer than two
-    // seats can still act: with everyone else all-in or out, nobody could
-    // take another turn and the round would never end.
-    if ((turn == roundEnd && betRecord->actions > 0) || IsOneLeft() || CountCanAct() < 2) {
+    // Besides the round-end seat answering, a round ends when no seat still
+    // in can act: with everyone all-in, nobody takes a turn, the action count
+    // stays 0 and the round-end test alone would never hold. One seat that
+    // can still act keeps its turn: it may owe the level.
+    if ((turn == roundEnd && betRecord->actions > 0) || IsOneLeft() || CountCanAct() == 0) {
         betRecord->actions = 0;
         betRecord->bets = 0;
         return kRoundOver;
@@ -565,11 +539,14 @@ void PokerGame::Step() {
         case PokerPhase::SeatEnterWait:
             if (!AnyCpuFramePlaying()) phase = PokerPhase::SeatEnter;
             break;
-        case PokerPhase::AnteNotice:
+        case PokerPhase::AnteNotice: {
             betRecord->betLevel = resource->betInfo.ante;
-            Notice(CasinoMenu::FormatText(texts_.ante.c_str(), resource->betInfo.ante, kNoticeChars).c_str());
+            char text[kNoticeChars];
+            WideSnprintf(text, kNoticeChars, texts_.ante.c_str(), {resource->betInfo.ante});
+            Notice(text);
             phase = PokerPhase::AnteNoticeWait;
             break;
+        }
         case PokerPhase::AnteNoticeWait:
             if (DialogOpen()) break;
             resource->menus.GetDialogMenu()->Close();
@@ -612,7 +589,9 @@ void PokerGame::Step() {
                 const char* name = turn == 0 ? texts_.player.c_str()
                                    : cpuSeats[turn - 1].character ? cpuSeats[turn - 1].character->name.c_str()
                                                                   : MessageTable::GetText(0);
-                Notice(CasinoMenu::FormatText(texts_.turn.c_str(), 0, name, kNoticeChars).c_str());
+                char text[kNoticeChars];
+                WideSnprintf(text, kNoticeChars, texts_.turn.c_str(), {name});
+                Notice(text);
                 phase = PokerPhase::BettingStart;
                 break;
             }
@@ -647,7 +626,6 @@ void PokerGame::Step() {
         case PokerPhase::HumanCommand: {
             const int command = menu->GetResult();
             if (command == 0) break;
-            menu->Close();
             ApplyHumanAction(PokerMenu::ActionOf(command));
             phase = PokerPhase::HumanActionWait;
             break;

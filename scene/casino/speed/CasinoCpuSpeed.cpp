@@ -43,7 +43,7 @@ void CasinoCpuSpeed::LoadRows() {
         const CsvCell* levelCell = csv->GetCell(0, i);
         const CsvCell* fastCell = csv->GetCell(1, i);
         const CsvCell* moveCell = csv->GetCell(2, i);
-        const int lv = int(CsvCell_ToFloat(levelCell));
+        const int lv = CsvCell_ToInt(levelCell);
         if (!levelCell || lv < 0 || lv >= kLevels) continue;
         SpeedCpuRow* r = new SpeedCpuRow{kFallbackRow.fast, kFallbackRow.move};
         // A row without one of its times keeps the built-in one for it.

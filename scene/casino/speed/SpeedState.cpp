@@ -19,7 +19,7 @@ void SpeedGameState::Leave() { EndGame(game); }
 void SpeedGameState::OnMessage(MessageWindow*, int messageId, const int* answer) { AnswerMessage(messageId, answer); }
 
 void SpeedGameState::Update(float dt) {
-    if (!UpdateCommon(dt) || GetMessageWindow()->IsBusy()) return;
+    if (!UpdateCommon(dt)) return;
     Step();
 }
 

@@ -108,6 +108,7 @@ void ParlorCounterState::Enter() {
     guide.SetFlag(0);
     background = new ParlormenusSprite(counter);
     background->SetAnimation(setup.backgroundRow);
+    MakeRowSprites();
     SetupGuideOverlay();
     ChangeMenu(setup.top);
 }
@@ -250,11 +251,11 @@ void ParlorCounterState::OnDecide(ListBox* list, ListBoxItem* item) {
         const long long balance = setup.balance.get();
         if (GetMoney(PlayerDataPtr) < setup.prices[row])
             ShowMessage(kNotice, false, counter->GetMessage(setup.noMoney), true, false);
-        else if (balance + setup.amounts[row] <= kCap)
+        else if (balance < kCap)
+            // Asked while below the cap; the part of a purchase above it is
+            // lost, and the full price is paid.
             ShowMessage(kAskBuy, true, counter->GetMessage(setup.askBuy), true, false);
         else
-            // Paying the full price for chips the cap would cut loses money:
-            // such a purchase is refused before any money goes.
             ShowMessage(kNotice, false, counter->GetMessage(setup.atCap), true, false);
     }
 }

@@ -133,6 +133,8 @@ protected:
     virtual void CursorOnGame(int value) { (void)value; }
     virtual void DrawRow(const ListBoxRowDraw* row, int x, int y) { (void)row, (void)x, (void)y; }
     virtual void UpdateRowSprites(float dt) { (void)dt; }
+    // The list rows' own sprites, made on entry with the background.
+    virtual void MakeRowSprites() {}
     virtual const void* ShopGoods() { return nullptr; }
     virtual const void* ShopPrices() { return nullptr; }
     // Whether Draw ends with the operation guide (the casino and the den).

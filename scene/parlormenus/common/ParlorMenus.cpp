@@ -134,18 +134,10 @@ void ParlormenusAudio::Release() {
 ParlormenusResource::ParlormenusResource(SceneParlormenus* scene) : ArbeitResource(scene), owner(scene) {}
 ParlormenusResource::~ParlormenusResource() {}
 
+// A layout entry is used whatever its size: an empty or missing one loads
+// an empty layout, on which no sprite binds.
 void ParlormenusResource::LoadCse(int slot) {
     if (slot < 0 || slot >= kSlotCount) return;
-    // A missing or empty layout is refused before anything is made of it:
-    // the slot stays empty and its sprites stay unbound.
-    JobEntry probe = {nullptr, 0};
-    ParlorArchive* archive = GetArchive();
-    const bool present = archive && archive->GetEntry(kSlotEntries[slot][0], &probe, 1) && probe.size > 0;
-    GetTempHeap()->Reset();
-    if (!present) {
-        HostPrintf("parlour: layout entry %d of slot %d is missing or empty\n", kSlotEntries[slot][0], slot);
-        return;
-    }
     LoadCseEntries(&cse[slot], kSlotEntries[slot][0], kSlotEntries[slot][1]);
 }
 

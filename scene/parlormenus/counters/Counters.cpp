@@ -200,9 +200,12 @@ CasinomenuMainState::~CasinomenuMainState() {
     for (auto& s : tableSprites) delete s;
 }
 
+void CasinomenuMainState::MakeRowSprites() {
+    for (int t = 0; t < 3; ++t) tableSprites[t] = RowSprite(casino, 42 + t);
+}
+
 void CasinomenuMainState::Enter() {
     ParlorCounterState::Enter();
-    for (int t = 0; t < 3; ++t) tableSprites[t] = RowSprite(casino, 42 + t);
     GameRecord* session = CasinoSessionPtr;
     if (!CasinoSession::TestFlag(session, CasinoSession::kFlagsA, CasinoSession::kHighTablesOpen) &&
         HonourRecord::IsHeld(HonourRecordPtr, kHonourHighTables)) {
@@ -319,10 +322,11 @@ TobamenuMainState::~TobamenuMainState() {
     for (auto& s : rowSprites) delete s;
 }
 
-void TobamenuMainState::Enter() {
-    ParlorCounterState::Enter();
+void TobamenuMainState::MakeRowSprites() {
     for (int k = 0; k < 12; ++k) rowSprites[k] = RowSprite(den, k % 2 == 0 ? 42 : 43);
 }
+
+void TobamenuMainState::Enter() { ParlorCounterState::Enter(); }
 
 void TobamenuMainState::Leave() {
     for (auto& s : rowSprites) {

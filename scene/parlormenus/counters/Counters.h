@@ -74,6 +74,7 @@ protected:
     void DecideGame(int value) override;
     void DrawRow(const ListBoxRowDraw* row, int x, int y) override;
     void UpdateRowSprites(float dt) override;
+    void MakeRowSprites() override;
     const void* ShopGoods() override { return casino->shopGoods; }
     const void* ShopPrices() override { return casino->shopPrices; }
     bool DrawsGuide() override { return true; }
@@ -125,6 +126,7 @@ protected:
     void DecideGame(int value) override;
     void DrawRow(const ListBoxRowDraw* row, int x, int y) override;
     void UpdateRowSprites(float dt) override;
+    void MakeRowSprites() override;
     bool DrawsGuide() override { return true; }
 };
 

@@ -152,7 +152,9 @@ void RouletteResource::SetState(int id) {
 }
 
 void RouletteResource::UpdateStage(float dt) {
-    if (stage) stage->Advance(30.0f, dt);
+    if (!stage) return;
+    stage->Advance(30.0f, dt);
+    stage->Update(dt);
 }
 
 void RouletteResource::DrawStage() {

@@ -369,12 +369,7 @@ void RouletteBetState::UpdateMain(float rawDt) {
         ParlormenusSprite* banner = roulette->GetSprite(kBanner);
         if (!banner || !banner->IsPlaying()) roulette->SetState(RouletteStateId::kSpin);
     } else if (phase == kQuitting && !IsBusy()) {
-        // Leaving before the spin gives the chips on the board back.
-        const unsigned onBoard = roulette->GetTotalBet();
-        if (onBoard) {
-            roulette->SetChips(int(roulette->GetChips() + onBoard));
-            roulette->ClearBets();
-        }
+        // The chips on the board are forfeit: they left the count when placed.
         LeaveWhenIdle();
     }
 }

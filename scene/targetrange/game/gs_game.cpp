@@ -233,6 +233,16 @@ void UpdatePlay(GS_TARGETRANGE_DATA* g) {
             // No script buffer means no stage to run.
             if (gs_Util_LoadFailed() || !g->scriptMem) return FailStageLoad(g, kStageScripts[g->stage]);
             HostPrintf("script load finished\n");
+            // A command that cannot be read would end the stage as if it
+            // were cleared: the damaged file is an error of the run.
+            uint32_t badAt = 0;
+            if (!gs_Script_Check(g->scriptMem, g->scriptSize, &badAt)) {
+                const char* origin = GetResourceManager()->GetOriginByName("DATA_BIN");
+                HostError("targetrange: stage file %s in \"DATA_BIN\" of %s is damaged: the command at byte %u cannot "
+                          "be read",
+                          kStageScripts[g->stage], origin ? origin : "the scene's pack", unsigned(badAt));
+                return FailStageLoad(g, kStageScripts[g->stage]);
+            }
             gs_Script_Init(&g->script, g->scriptMem, g->scriptSize);
             TraceStageStart(g);
             GotoStep(g, 10000);

@@ -52,6 +52,20 @@ bool AtEndMark(const GsScriptManager* m) {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
+// The commands whose fields place something on the screen or in depth.
+bool PlacesSomething(int opcode) {
+    switch (opcode) {
+    case GS_OP_ENEMY_SPAWN:
+    case GS_OP_ITEM_SPAWN:
+    case GS_OP_SHELTER_SPAWN:
+    case GS_OP_REGIST_DISP_BG:
+    case GS_OP_MOVE_DISP_BG:
+    case GS_OP_MOVE_SHELTER:
+    case GS_OP_MOVE_ITEM: return true;
+    default: return false;
+    }
+}
+
 // The bytes at `pos` up to the first `sep` found at offset `from` or later
 // (within ten bytes and the text) as a big-endian number, and their count.
 bool ReadUntil(const uint8_t* text, uint32_t size, uint32_t pos, uint32_t from, uint8_t sep, uint32_t* value,
@@ -268,7 +282,25 @@ bool gs_Script_ReadCommand(const uint8_t* text, uint32_t size, uint32_t* pos, Gs
     if (opcode == GS_OP_MOVE_AREA && !InRange(cmd->fields[0], 0, GS_AREA_COUNT - 1)) return false;
     if (opcode == GS_OP_ENEMY_SPAWN && !InRange(cmd->fields[0], 0, 9)) return false;
     if (opcode == GS_OP_REGIST_DISP_BG && !InRange(cmd->fields[1], 0, GS_SPRITE_COUNT - 1)) return false;
+    // Positions, sizes and depths: a value near the integer range's ends
+    // overflowed where the hit rectangles are placed (base plus offset), so
+    // the stage file is refused as damaged instead.
+    if (PlacesSomething(opcode))
+        for (int i = 0; i < count; ++i)
+            if (!InRange(cmd->fields[i], -GS_STAGE_VALUE_LIMIT, GS_STAGE_VALUE_LIMIT)) return false;
     *pos = at;
+    return true;
+}
+
+bool gs_Script_Check(const uint8_t* text, uint32_t size, uint32_t* badAt) {
+    uint32_t pos = 0;
+    while (pos < size && !(size - pos >= 3 && std::memcmp(text + pos, "#/#", 3) == 0)) {
+        GsCommand cmd;
+        if (!gs_Script_ReadCommand(text, size, &pos, &cmd)) {
+            *badAt = pos;
+            return false;
+        }
+    }
     return true;
 }
 

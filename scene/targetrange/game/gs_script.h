@@ -32,6 +32,9 @@ struct GsScriptManager {
     GsDispBg dispBg[GS_DISPBG_COUNT];
 };
 
+// The largest position, size or depth a stage command may give, either way.
+constexpr int32_t GS_STAGE_VALUE_LIMIT = 65535;
+
 // One command as read: its opcode and fields in file order.
 struct GsCommand {
     int32_t opcode;
@@ -46,8 +49,12 @@ bool gs_Script_ReadOpcode(const uint8_t* text, uint32_t size, uint32_t pos, int*
 // Reads one field at `pos`: its value and the bytes it takes, or false.
 bool gs_Script_ReadField(const uint8_t* text, uint32_t size, uint32_t pos, int32_t* value, uint32_t* length);
 // Reads the command at *pos; on success fills `cmd`, moves *pos past it
-// and answers true. Fields out of range (area, enemy kind, sprite) fail.
+// and answers true. Fields out of range (area, enemy kind, sprite, or a
+// position, size or depth beyond GS_STAGE_VALUE_LIMIT either way) fail.
 bool gs_Script_ReadCommand(const uint8_t* text, uint32_t size, uint32_t* pos, GsCommand* cmd);
+// True when every command up to the end mark (or the text's end) reads;
+// otherwise false with the byte offset of the first that does not.
+bool gs_Script_Check(const uint8_t* text, uint32_t size, uint32_t* badAt);
 
 void gs_Script_Init(GsScriptManager* m, const uint8_t* text, uint32_t size);
 void gs_Script_Resume(GsScriptManager* m);

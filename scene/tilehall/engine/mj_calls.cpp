@@ -89,7 +89,8 @@ int pon_check(int pn) {
     int n = CountKind(E.player[pn], E.sutehai & MJ_KIND_MASK);
     if (n < 2) return 0;
     if (n == 2) return CPK_OFFER_PON;
-    // No fifth kan: the dead wall has four replacement tiles and five indicators.
+    // No fifth kan: the dead wall holds four replacement tiles, so a fifth kan
+    // would get no replacement draw and leave its seat stuck without a tile.
     if (E.kan_cnt >= 4) return CPK_OFFER_PON;
     return CPK_OFFER_PON | CPK_OFFER_KAN;
 }
@@ -482,7 +483,9 @@ void mahjongListKan() {
     if (!mjValidSeat(E.teban)) return;
     const MahjongPlayer& p = E.player[E.teban];
     if (!p.drawn || WallExhausted()) return;
-    if (E.kan_cnt >= 4) return;  // no fifth kan
+    // No fifth kan: there is no fifth replacement tile, so the declarer would
+    // be left without a tile to discard.
+    if (E.kan_cnt >= 4) return;
     // Kinds by bit (the 34 kinds are codes below 64), asked only of the
     // kinds held and tried in code order.
     const int n = p.hand_count < 16 ? p.hand_count : 16;

@@ -278,9 +278,21 @@ void GameMain_Step(GameMain* gm) {
             gm->netDrop = 1;
         }
     }
+    // A guest waits for its host's moves without a limit. Once the link is
+    // gone and nothing received is left while a hand is in play, the moves
+    // can never come and the guest would sit at the table for ever (a run
+    // that never ends: only the host counts a silent seat, and no leave
+    // packet crosses a dead link). It leaves as from a host that ended the
+    // game, keeping what was played. Its end screens need no host.
+    if (gm->mode == GAMEMAIN_NET_GUEST && gm->netError && !gm->netDrop && gm->task == GAMEMAIN_TASK_PLAY &&
+        gm->table->mjstate == MJSTATE_PLAY && !mj_MahjongNetGame_RecvPeek()) {
+        CommitStatistics(gm);
+        gm->netDrop = 1;
+    }
     if (gm->m_scene1 != gm->nextScene1) gm->m_scene1 = gm->nextScene1;
     if (gm->m_scene2 != gm->nextScene2) gm->m_scene2 = gm->nextScene2;
-    SettleEffects(gm);
+    // The game waits while the in-game menu or the manual is open.
+    if (!gm->menuOpen && !gm->manualOpen) SettleEffects(gm);
     if (gm->layouts && gm->layouts[12]) gm->layouts[12]->Update(FrameClockPtr->frameSeconds);
     kTasks[gm->task & 3](gm);
     if (CseRef* const layouts = gm->layouts)

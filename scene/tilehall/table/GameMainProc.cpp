@@ -726,7 +726,7 @@ bool SettleCount(GameMain* gm, int from, int node) {
     StepBlink(gm);
     if (gm->animCounter > 0) {
         for (int s = 0; s < 4; ++s)
-            gm->settleShown[s] = Util_Lerp(gm->settle[from][s], gm->settle[from + 1][s], 30, 30 - gm->animCounter);
+            gm->settleShown[s] = Util_Lerp(gm->settle[from][s], gm->settle[from + 1][s], 30, gm->animCounter);
         Util_PlaySeByName(MJ_SE_COUNT);
         return false;
     }

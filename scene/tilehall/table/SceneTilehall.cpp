@@ -132,8 +132,8 @@ void SceneTilehall::Initialize() {
         !PackReader().Attach(texturePack,
                              ResourceUnpackedSize(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"))))
         texturePack = nullptr;
-    // The common set's name list is what LoadCseTexturePack registers.
-    for (const char* const* name = kTextureNames; *name; ++name) SceneTrace("texture %s\n", *name);
+    // The common set names its textures before the pack fills them.
+    for (const char* const* name = kTextureNames; *name; ++name) textures_->AddByName(*name, HashName(*name));
     LoadCseTexturePack(texturePack, textures_);
 
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));

@@ -907,6 +907,7 @@ struct OwnHandKey {
     int32_t pending;                          // the tile being declared for riichi, -1 none
     int32_t greyMask;                         // slots a riichi request cannot discard
     int32_t drawnShown;
+    int32_t turnLayout;                       // the seat's turn is open (else the plain layout)
     uint32_t dora[2];
 };
 
@@ -947,8 +948,11 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     k.lift = turn ? gm->handCursor : -1;
     // The tile being declared for riichi stands at its discard place instead.
     k.pending = PendingRiichiSlot(gm, seat);
-    if (gm->table->richi_request)
-        for (int i = 0; i < p.hand_count && i < 16; ++i)
+    // Up to the choice the turn layout: the riichi request dims what it
+    // cannot discard (the drawn tile too). After it the plain layout.
+    k.turnLayout = tp.m_mode == 1 && tp.m_mode2 <= 5;
+    if (k.turnLayout && gm->table->richi_request)
+        for (int i = 0; i <= p.hand_count && i < 16; ++i)
             if (!E.selectable[i]) k.greyMask |= 1 << i;
     k.drawnShown = k.drawnHere && tp.m_mode2 != 0 && !Dropping(gm, seat) && k.pending != p.hand_count;
     // Without marks the hand reads the drawn tile only while it shows: a
@@ -956,6 +960,13 @@ OwnHandKey OwnHandKeyOf(GameMain* gm, int seat) {
     if (!k.drawnShown) k.player.drawn = 0;
     k.drawnHere = 0;
     return k;
+}
+
+// A hand tile's tint: grey where the riichi request cannot discard it, unless
+// it is the lifted one; else light red for a dora while the hand is in play.
+uint32_t OwnTint(const GameMain* gm, const OwnHandKey& k, int slot, int tile) {
+    if ((k.greyMask >> slot) & 1 && k.lift != slot) return MJ_TINT_GREY;
+    return TileTint(gm, tile, (k.greyMask >> slot) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE);
 }
 
 void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
@@ -973,7 +984,13 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
             const bool lift = isMarked(i);
             const uint32_t colour = k.callLayout && !lift ? MJ_TINT_GREY : MJ_TINT_WHITE;
             mj_TableDraw_HandTile(x, 222 + k.dy - (lift ? 4 : 0), drawn ? p.drawn : p.hand[i], colour, 0);
-            if (lift) Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
+        }
+        // The arrows over the taken tiles come after the whole hand.
+        for (int m = 0; m < k.markCount; ++m) {
+            const int i = k.marks[m];
+            if (i == p.hand_count && !k.drawnHere) continue;
+            const int x = i == p.hand_count ? mj_TableDraw_OwnDrawnX(i) : mj_TableDraw_OwnTileX(i);
+            Util_DrawSprite(80, x, 222 - 4, 0, 255, 255, 255, 255);
         }
         return;
     }
@@ -985,7 +1002,7 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
     int lastX = 0, lastY = 0;
     for (int i = 0; i < p.hand_count && i < 16; ++i) {
         if (i == k.pending) continue;
-        const uint32_t colour = TileTint(gm, p.hand[i], (k.greyMask >> i) & 1 ? MJ_TINT_GREY : MJ_TINT_WHITE);
+        const uint32_t colour = OwnTint(gm, k, i, p.hand[i]);
         const int x = mj_TableDraw_OwnTileX(i), y = 222 + k.dy - (k.lift == i ? 4 : 0);
         const int dx = x - lastX, dy = y - lastY;
         lastX = x;
@@ -999,8 +1016,9 @@ void DrawOwnHand(const GameMain* gm, const OwnHandKey& k) {
     if (k.drawnShown) {
         const int n = p.hand_count;
         const int lift = k.lift == n ? 4 : 0;
+        // The plain layout draws its drawn tile white.
         mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + k.dy - lift, p.drawn,
-                              TileTint(gm, p.drawn, MJ_TINT_WHITE), k.mode);
+                              k.turnLayout ? OwnTint(gm, k, n, p.drawn) : MJ_TINT_WHITE, k.mode);
     }
 }
 
@@ -1827,7 +1845,7 @@ bool AppendDrawnTile(const GameMain* gm, KeptDrawing<OwnHandKey>& kept, const Ow
     if (keeping) s_making = &kept.run;
     const int n = key.player.hand_count;
     mj_TableDraw_HandTile(mj_TableDraw_OwnDrawnX(n), 222 + key.dy - (key.lift == n ? 4 : 0), key.player.drawn,
-                          TileTint(gm, key.player.drawn, MJ_TINT_WHITE), key.mode);
+                          key.turnLayout ? OwnTint(gm, key, n, key.player.drawn) : MJ_TINT_WHITE, key.mode);
     s_making = nullptr;
     if (keeping) Util_EndSpriteRun();
     kept.key = key;
@@ -2562,26 +2580,46 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     Util_DrawText(73, 244, "OK");
 }
 
+void mj_TableDraw_PointPanel(GameMain* gm, int x, int y, int seat, int rank) {
+    Util_DrawSpriteXY(521, x, y);
+    Util_DrawSpriteXY(559 + rank, x + 8, y - 14);
+    Util_DrawTextCentered(x + 107, y + 4, gm->names[seat & 3]);
+    SignedNumber(gm->shownPoints[seat & 3], x + 135, y + 23, false);
+    SignedNumber(E.tensu[seat & 3] - E.start_tensu[seat & 3], x + 135, y + 43, true);
+    int top = E.tensu[0];
+    for (int o = 1; o < 4; ++o) top = E.tensu[o] > top ? E.tensu[o] : top;
+    Util_DrawNumber(kGapDigits, top - E.tensu[seat & 3], x + 135, y + 63, 0, 11);
+}
+
 void mj_TableDraw_PointMove(GameMain* gm) {
     Util_DrawSpriteQuartered(426, 0, 0);
     Util_FillRect(0, 0, 480, 272, 165, 0, 0, 0);
     const int32_t* basis = gm->m_scene2 >= 1000 ? E.tensu : E.start_tensu;
+    // Own, left, right, opposite.
+    static const int kPlaces[4] = {0, 3, 1, 2};
     static const int kX[4] = {163, 322, 163, 4}, kY[4] = {166, 94, 22, 94};
-    for (int s = 0; s < 4; ++s) {
-        const int place = Place(gm, s);
-        const int rank = mj_Tilehall_RankOf(basis, s);
-        const int x = kX[place], y = kY[place];
-        Util_DrawSpriteXY(521, x, y);
-        Util_DrawSpriteXY(559 + rank, x + 8, y - 14);
-        Util_DrawTextCentered(x + 107, y + 4, gm->names[s]);
-        SignedNumber(gm->shownPoints[s], x + 135, y + 23, false);
-        SignedNumber(E.tensu[s] - E.start_tensu[s], x + 135, y + 43, true);
-        int top = E.tensu[0];
-        for (int o = 1; o < 4; ++o) top = E.tensu[o] > top ? E.tensu[o] : top;
-        Util_DrawNumber(kGapDigits, top - E.tensu[s], x + 135, y + 63, 0, 11);
+    for (int place : kPlaces) {
+        const int s = (gm->dispSeat + place) & 3;
+        mj_TableDraw_PointPanel(gm, kX[place], kY[place], s, mj_Tilehall_RankOf(basis, s));
     }
     mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
+    Util_DrawSpriteXY(373, 41, 234);
     Util_DrawText(75, 244, "OK");
+}
+
+void mj_TableDraw_FinalRow(GameMain* gm, int x, int y, int seat, int value, int place) {
+    Util_DrawSpriteXY(376, x, y);
+    // The row's band: the own seat's in its own colour.
+    const int band = (seat & 3) == (gm->ownSeat & 3) ? 380 : 377;
+    Util_DrawSpriteXY(band, x + 70, y);
+    for (int i = 0; i < 7; ++i) Util_DrawSpriteXY(band + 1, x + 104 + 52 * i, y);
+    Util_DrawSpriteXY(band + 2, x + 468, y);
+    Util_DrawSpriteXY(382 + place, x + 10, y + 8);
+    Util_DrawTextCentered(x + 163, y + 19, gm->names[seat & 3]);
+    Util_DrawSpriteXY(398, x + 447, y + 20);
+    static const int kFinal[10] = {387, 388, 389, 390, 391, 392, 393, 394, 395, 396};
+    Util_DrawNumber(kFinal, value, x + 424, y + 12, 0, 21);
+    if (value < 0) Util_DrawSpriteXY(397, x + 424 - 21 * Util_CountDigits(value), y + 12);
 }
 
 void mj_TableDraw_FinalStandings(GameMain* gm) {
@@ -2590,18 +2628,10 @@ void mj_TableDraw_FinalStandings(GameMain* gm) {
     Util_DrawSpriteXY(375, 254, 0);
     int32_t order[4];
     mj_Tilehall_FinalOrder(order);
-    for (int k = 0; k < 4; ++k) {
-        const int s = order[k] & 3, y = 35 + 53 * k;
-        Util_DrawSpriteXY(376, 0, y);
-        Util_DrawSpriteXY(383 + k, 10, y + 8);
-        Util_DrawTextCentered(163, y + 19, gm->names[s]);
-        Util_DrawSpriteXY(398, 447, y + 20);
-        static const int kFinal[10] = {387, 388, 389, 390, 391, 392, 393, 394, 395, 396};
-        Util_DrawNumber(kFinal, gm->settleShown[s], 424, y + 12, 0, 21);
-        if (gm->settleShown[s] < 0) Util_DrawSpriteXY(397, 424 - 21 * Util_CountDigits(gm->settleShown[s]), y + 12);
-    }
+    for (int k = 0; k < 4; ++k) mj_TableDraw_FinalRow(gm, 0, 35 + 53 * k, order[k] & 3, gm->settleShown[order[k] & 3], k + 1);
     if (gm->m_scene1 == GMP_SETTLE || gm->m_scene1 == GMP_TIP) {
         mj_TableDraw_Countdown(gm, gm->waitCounter, 17, 250);
+        Util_DrawSpriteXY(373, 210, 243);
         Util_DrawText(243, 253, "OK");
     }
 }

@@ -83,7 +83,9 @@ void mj_TableDraw_ResultYaku(const AgariInfo* r);
 void mj_TableDraw_ResultDora(GameMain* gm, int seat);
 void mj_TableDraw_ResultHand(GameMain* gm, int seat);
 void mj_TableDraw_PointMove(GameMain* gm);
+void mj_TableDraw_PointPanel(GameMain* gm, int x, int y, int seat, int rank);
 void mj_TableDraw_FinalStandings(GameMain* gm);
+void mj_TableDraw_FinalRow(GameMain* gm, int x, int y, int seat, int value, int place);
 void mj_TableDraw_SpeechPanels(GameMain* gm);
 // One balloon of seven translucent pieces with its tail towards the seat at
 // screen place `place` (0 own, 1 right, 2 opposite, 3 left), and its lines.

@@ -432,7 +432,7 @@ void SyujuEffectStart(GameMain* gm) {
             for (int i = 0; i < E.agari_cnt && i < 4; ++i) Arrow(gm, E.teban, E.agari_list[i]);
             break;
         default: {
-            // Responsibility (yaku 57) turns the arrows to the turn seat.
+            // A thirteen-unconnected win (yaku 57) turns the arrows to the turn seat.
             const int to = ResultHasYaku(gm->table->result0, 57) ? E.teban : E.agari_list[0];
             for (int p = 0; p < 4; ++p)
                 if (p != (to & 3)) Arrow(gm, p, to);

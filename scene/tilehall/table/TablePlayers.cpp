@@ -395,6 +395,8 @@ void ManCpkActProc(GameMain* gm, int seat) {
         return;
     }
     if (!Opt(gm, MJ_OPT_LON)) {
+        // A pon is 2 or 3 (its candidate): either one, like a ron or a kan,
+        // leaves no call of ours that could still be carried out.
         for (int s = 0; s < 4; ++s) {
             const int c = E.cpk_tbl[s];
             if (s != seat && (c == CPK_LON || c == CPK_PON || c == CPK_PON + 1 || c == CPK_KAN)) {

@@ -151,7 +151,12 @@ TEST_F(ProgramLoaderTest, ADamagedOrMissingTableIsRefusedAsSuch) {
         {"a row of one word", "disc0:/GAME/x.prx\n" + good, ProgramLoader::kErrorBadTable},
         {"a NUL byte", good + std::string("disc0:/GAME/y.prx bi\0n/y\n", 24), ProgramLoader::kErrorBadTable},
         {"too large", good + std::string(ProgramLoader::kMaxTableSize, '#'), ProgramLoader::kErrorBadTable},
-        {"empty", "", ProgramLoader::kErrorUnknownPath},
+        // A table that is not whole is damaged; a whole one without the row refuses the path.
+        {"empty", "", ProgramLoader::kErrorBadTable},
+        {"comments alone", "# boot path, program\n\n", ProgramLoader::kErrorBadTable},
+        {"cut short in its last row", good + "disc0:/GAME/x.prx bin/", ProgramLoader::kErrorBadTable},
+        {"cut short in its only row", "disc0:/GAME/prog.prx bin/prog", ProgramLoader::kErrorBadTable},
+        {"whole, without the row", "disc0:/GAME/x.prx bin/prog\n", ProgramLoader::kErrorUnknownPath},
         {"comments and blank rows", "# a\n\n   \n" + good + "  # b\n", 0},
     };
     const std::string table = disc + "/other.tbl";

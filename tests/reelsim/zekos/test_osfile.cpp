@@ -287,6 +287,13 @@ TEST_F(OsTest, APackedFileSystemDamagedOnTheDiscIsAFaultNamingItsFile) {
         {"body empty", [](auto&, auto& b) { b.clear(); }, "ptfs.pb: packed file "},
         {"body cut short", [](auto&, auto& b) { b.resize(b.size() - 1); },
          "ptfs.pb: packed file b.bin ends at byte 2053, past the body's 2052"},
+        // Entries of 24 bytes from byte 20: the root, "a", "c.bin", "b.bin"
+        // (b.bin laid after c.bin). A damaged entry is the index's fault.
+        {"index entry of the first file laid pushed past the body", [](auto& i, auto&) { reeltools::Set32(i, 20 + 2 * 24 + 12, 9); },
+         "ptfs.pt: packed file c.bin at byte 18432 with 6 bytes lies outside the 2053 bytes of ptfs.pb: its index "
+         "entry is damaged"},
+        {"index entry size huge", [](auto& i, auto&) { reeltools::Set32(i, 20 + 3 * 24 + 20, 0x80000000u); },
+         "ptfs.pt: packed file b.bin at byte 2048 with 2147483648 bytes lies outside"},
     };
     // A fresh layer over the disc as it now is; what its set-up said.
     const auto start = [this] {

@@ -740,6 +740,7 @@ const BadFileCase kBadFiles[] = {
      "<hp> gives fighter 2P (id 2001) no health"},
     {"NoHpAtAll", "<start_info><fighter_id>101 2001 0 0</fighter_id></start_info>", "fighter 1P (id 101) no health"},
     {"NoValue", HS_START("<time></time>"), "<time> holds no value"},
+    {"GivenTwice", HS_START("<time>90</time><time>30</time>"), "<time> is given twice"},
     {"TooManyValues", "<start_info><fighter_id>1 2 3 4 5</fighter_id></start_info>", "holds 5 values, at most 4"},
 };
 #undef HS_START

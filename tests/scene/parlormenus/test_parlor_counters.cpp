@@ -131,14 +131,17 @@ TEST_F(CasinoCounter, ChoosingATableQueuesItBeforeTheCounter) {
     EXPECT_EQ(CasinomenuMainState::kLeave, state->requested);
 }
 
-TEST_F(CasinoCounter, APurchaseTheCapWouldCutIsRefusedAndCostsNothing) {
+// A purchase is asked for below the cap; what passes the cap is lost and the
+// full price is paid.
+TEST_F(CasinoCounter, APurchaseStopsAtTheCapAndCostsItsFullPrice) {
     struct Case {
         int chips, money;
         const char* message;
         int chipsAfter, moneyAfter;
     };
     const Case cases[] = {
-        {99999000, 500000, "GZ0_0004", 99999000, 500000},  // 1,000 more would pass the cap
+        {99999000, 500000, "GZ0_0005", 99999999, 400000},  // 1,000 more pass the cap: 999 kept
+        {99999999, 500000, "GZ0_0004", 99999999, 500000},  // at the cap: nothing to buy
         {1000, 99999, "GZ0_0003", 1000, 99999},            // not enough money
         {1000, 100000, "GZ0_0005", 2000, 0},               // asked, then bought with the last money
     };
@@ -303,5 +306,48 @@ TEST_F(CasinoCounter, EveryCounterClearsTheSharedTexturesAfterItsSoundAndArchive
     EXPECT_EQ(want, ReleaseCalls<SceneTobamenu>());
     EXPECT_EQ(want, ReleaseCalls<SceneMahjongmenu>());
     EXPECT_EQ(want, ReleaseCalls<ScenePachinkomenu>());
+}
+
+// A layout entry is loaded whatever its size (the framework checks none): an
+// empty one gives an empty layout, which no sprite binds to.
+class EmptyLayoutCounter : public CasinoCounter {
+protected:
+    std::vector<PackWriter::Entry> Entries() override {
+        std::vector<PackWriter::Entry> entries = CasinoCounter::Entries();
+        for (PackWriter::Entry& e : entries)
+            if (e.key == 6) e.data.clear();
+        return entries;
+    }
+};
+TEST_F(EmptyLayoutCounter, IsLoadedAsItIs) {
+    Open();
+    bool emptyLoaded = false;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "CSE::Load" && r.args[1].AsInt() == 0) emptyLoaded = true;
+    EXPECT_TRUE(emptyLoaded);
+    EXPECT_EQ(std::string::npos, Console::Text().find("missing or empty")) << Console::Text();
+}
+
+// On entry the rows' own sprites are made with the background, before the
+// guide overlay is set up and the first menu built.
+template <class Scene>
+size_t SpritesMadeBeforeTheOverlay() {
+    const size_t before = HostTrace::Calls().size();
+    const SceneRequest request = {0, {0, 0, 0}};
+    SceneManagerControl::OpenScene(&request);
+    Scene scene;
+    scene.Initialize();
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    size_t made = 0;
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (calls[i].op == "GuideOverlay::Clear") break;
+        made += calls[i].op == "LayoutSprite::Create";
+    }
+    scene.Finalize();
+    return made;
+}
+TEST_F(CasinoCounter, RowSpritesAreMadeWithTheBackground) {
+    EXPECT_EQ(4u, SpritesMadeBeforeTheOverlay<SceneCasinomenu>());   // backdrop and three table classes
+    EXPECT_EQ(13u, SpritesMadeBeforeTheOverlay<SceneTobamenu>());    // backdrop and twelve rows
 }
 }  // namespace

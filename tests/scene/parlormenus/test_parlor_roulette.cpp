@@ -313,7 +313,8 @@ TEST_F(RouletteSpin, TheTimeLeftSurvivesTheItemSelection) {
     EXPECT_NEAR(left, res->timeLeft, 0.1f);
 }
 
-TEST_F(RouletteSpin, LeavingBeforeTheSpinGivesTheBoardBack) {
+// The chips left the count when they were placed; leaving forfeits them.
+TEST_F(RouletteSpin, LeavingBeforeTheSpinForfeitsTheBoard) {
     res->cursorSpot = 20;
     res->PlaceBet(100);
     EXPECT_EQ(4900, GetCasinoChips(PlayerDataPtr));
@@ -322,7 +323,7 @@ TEST_F(RouletteSpin, LeavingBeforeTheSpinGivesTheBoardBack) {
     Step();
     MessageWindowControl::Answer(0);  // sure
     for (int k = 0; k < 5; ++k) Step();
-    EXPECT_EQ(5000, GetCasinoChips(PlayerDataPtr));
+    EXPECT_EQ(4900, GetCasinoChips(PlayerDataPtr));
     EXPECT_EQ(1, SceneManagerControl::EndRequests());
 }
 
@@ -422,5 +423,24 @@ TEST_F(RouletteTable, TheScreenEffectIsSetBeforeTheArchiveLoads) {
     EXPECT_FLOAT_EQ(0.1f, float(HostTrace::Last("ScreenEffect::SetAmount")->args[0].AsFloat()));
     EXPECT_FLOAT_EQ(0.6f, float(HostTrace::Last("ScreenEffect::SetLevel")->args[0].AsFloat()));
     EXPECT_EQ(6, HostTrace::Last("ScreenEffect::EnableMode")->args[0].i);
+}
+
+// With its room on the disc, the table advances the stage and runs its own
+// update after it, every frame.
+class RouletteRoom : public RouletteTable {
+protected:
+    std::vector<PackWriter::Entry> Entries() override {
+        std::vector<PackWriter::Entry> entries = RouletteTable::Entries();
+        entries.push_back({31, {'S', 'T', 'G', 0}});
+        entries.push_back({32, {'G', 'I', 'M', 0}});
+        return entries;
+    }
+};
+TEST_F(RouletteRoom, TheStageAdvancesThenRunsItsOwnUpdate) {
+    ASSERT_NE(nullptr, res->stage);
+    HostTrace::Reset();
+    res->UpdateStage(1.0f / 30.0f);
+    const std::vector<std::string> want = {"SceneObject::Advance", "StageObject::Update"};
+    EXPECT_EQ(want, parlor_test::CallsAmong({"SceneObject::Advance", "StageObject::Update"}));
 }
 }  // namespace

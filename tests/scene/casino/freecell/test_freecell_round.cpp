@@ -5,6 +5,7 @@
 #include "host/NameHash.h"
 #include "host/Pad.h"
 #include "hostcore/control/MessageWindowControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoMenuSet.h"
 #include "scene/casino/freecell/FreecellFrame.h"
@@ -149,7 +150,9 @@ TEST_F(FreecellRound, ACardHomeShowsAPopUpOverItsCellAndRaisesTheScore) {
     Begin();
     ASSERT_TRUE(RunToPhase(FreecellGame::kPlay));
     Lay(3, {{H, 0}});  // an ace at a column's end goes home
+    const size_t clones = HostTrace::Count("CSENode::Clone");
     ASSERT_TRUE(RunUntil([&] { return !game->score->popups.empty(); }));
+    EXPECT_EQ(clones + 1, HostTrace::Count("CSENode::Clone")) << "the pop-up is a clone of the effect's node";
     EXPECT_EQ(1, game->homeCells[3]->GetCount());
     EXPECT_FLOAT_EQ(float(int(game->positions->GetFloat(FreecellPosCsv::kPopupX0 + 3))), game->score->popups[0]->X());
     EXPECT_EQ("100", ScoreText());

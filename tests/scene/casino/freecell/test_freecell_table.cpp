@@ -10,6 +10,7 @@
 #include "host/PlayRecords.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoMenuSet.h"
@@ -71,6 +72,42 @@ TEST_F(FreecellTableState, TheRulesOpenByThemselvesOnlyOnTheFirstVisit) {
     resource->guide.Reset();
     state->Enter();
     EXPECT_FALSE(resource->guide.IsOpen());
+}
+
+// Entering starts the ambience before the deal prompt is made.
+TEST_F(FreecellTableState, EnteringPlaysTheAmbienceBeforeMakingThePrompt) {
+    Open(1000);
+    state->Leave();
+    state.reset(new FreecellGameState(resource.get()));
+    const size_t before = HostTrace::Calls().size();
+    state->Enter();
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    size_t ambience = calls.size(), prompt = calls.size();
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (ambience == calls.size() && calls[i].op == "StreamPlayer::Play") ambience = i;
+        if (prompt == calls.size() && calls[i].op == "CSENode::SetFrame") prompt = i;
+    }
+    ASSERT_LT(ambience, calls.size());
+    ASSERT_LT(prompt, calls.size());
+    EXPECT_LT(ambience, prompt);
+}
+
+// The prompt and the frame open on their own: their first step runs with
+// the next update, not within the opening.
+TEST_F(FreecellTableState, ThePromptAndTheFrameShowWithTheirNextUpdate) {
+    Open(1000);
+    ASSERT_TRUE(RunUntil([&] { return state->state == FreecellState::kDealPrompt; }));
+    state->dialog->Open();
+    CasinoCSEObj* window = resource->GetCseFactory()->GetObject(6);
+    EXPECT_FALSE(window->visible);
+    EXPECT_EQ(FreecellDialog::kPromptShow, state->dialog->step);
+    state->dialog->Update(0.0f);
+    EXPECT_TRUE(window->visible);
+    FreecellFrame& frame = *state->game->frame;
+    frame.Open();
+    EXPECT_FALSE(resource->GetCseFactory()->GetObject(0)->visible);
+    frame.Update(0.0f);
+    EXPECT_TRUE(resource->GetCseFactory()->GetObject(0)->visible);
 }
 
 // CROSS at the prompt deals again without a bet or a play counted; TRIANGLE

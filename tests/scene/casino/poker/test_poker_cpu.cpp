@@ -172,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RowCase{"ThreeOrBetter", {{4, 0}, {4, 1}, {4, 2}, {9, 3}, {A, 0}}, 600, 7}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
-// Betting types turn into actions; a seat that cannot pay what the action
-// costs (a raise: the raised level) goes all-in instead of below 0.
+// Betting types turn into actions; a seat whose chips are below the bet level
+// goes all-in; one that covers the level but not the raised one still raises.
 TEST_F(PokerCpu, BettingTypesBecomeActionsWithinTheChips) {
     Cards nothing({{1, 0}, {5, 1}, {8, 2}, {10, 3}, {12, 0}});
     casino_test::IdScene scene(114);
@@ -188,7 +188,7 @@ TEST_F(PokerCpu, BettingTypesBecomeActionsWithinTheChips) {
     };
     const Case cases[] = {
         {0, 0, 0, Check},   {0, 1, 500, Call},  {1, 0, 500, Bet},   {1, 1, 500, Raise},
-        {1, 1, 150, AllIn}, {1, 0, 150, Bet},   {1, 1, 50, AllIn},  {2, 1, 50, Fold},
+        {1, 1, 150, Raise}, {1, 0, 150, Bet},   {1, 1, 99, AllIn},  {1, 1, 50, AllIn},  {2, 1, 50, Fold},
         {0, 1, 50, AllIn},  {4, 0, 500, Check}, {-1, 2, 500, Call}, {0, 6, 500, Call},
     };
     for (const Case& c : cases) {

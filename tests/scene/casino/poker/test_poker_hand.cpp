@@ -139,9 +139,26 @@ TEST_F(PokerHandFlow, EqualBestClassesSplitThePot) {
     EXPECT_EQ(CpuChips(2), 900);
 }
 
-// A lone all-in winner takes its cap; the rest goes back to those who paid
-// it instead of leaving the table.
-TEST_F(PokerHandFlow, AllInWinnersCapLeavesTheRestWithThePayers) {
+// The human's action effect starts before his chips are written.
+TEST_F(PokerHandFlow, TheHumansActionPlaysBeforeHisChipsMove) {
+    Start(kCallers);
+    CollectAnte();
+    Deal();
+    const size_t before = HostTrace::Calls().size();
+    game.ApplyHumanAction(Call);
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    size_t played = calls.size(), written = calls.size();
+    for (size_t i = before; i < calls.size(); ++i) {
+        if (played == calls.size() && calls[i].op == "CSENode::PlayAnimation") played = i;
+        if (written == calls.size() && calls[i].op == "SetCasinoChips") written = i;
+    }
+    ASSERT_LT(played, calls.size());
+    ASSERT_LT(written, calls.size());
+    EXPECT_LT(played, written);
+}
+
+// A lone all-in winner takes only its cap; the rest of the pot is paid to nobody.
+TEST_F(PokerHandFlow, AllInWinnerTakesOnlyItsCap) {
     Start(kCallers);
     CollectAnte();  // pot 400, everyone staked 100
     Deal();
@@ -161,12 +178,12 @@ TEST_F(PokerHandFlow, AllInWinnersCapLeavesTheRestWithThePayers) {
     EXPECT_EQ(record.pot, 550);
     game.Payout();
     EXPECT_EQ(game.cpuSeats[0].winnings[0], 150);
-    // 400 back to the payers by their stakes: the human 200 of 400, seats 2 and 3 100 each.
-    EXPECT_EQ(Chips(), 4800 + 200);
+    for (int s : {0, 2, 3}) EXPECT_EQ(game.Seat(s).winnings[0], 0) << "seat " << s;
+    EXPECT_EQ(Chips(), 4800);
     EXPECT_EQ(CpuChips(1), 150);
-    EXPECT_EQ(CpuChips(2), 1000);
-    EXPECT_EQ(CpuChips(3), 1000);
-    EXPECT_EQ(PlayRecords_GetValue(PlayRecordsPtr, PokerGame::kPlayRecord), 0);  // a refund is no winning
+    EXPECT_EQ(CpuChips(2), 900);
+    EXPECT_EQ(CpuChips(3), 900);
+    EXPECT_EQ(PlayRecords_GetValue(PlayRecordsPtr, PokerGame::kPlayRecord), 0);
 }
 
 TEST_F(PokerHandFlow, TheItemDealsThePlayerTheLowStraightFlush) {
@@ -234,14 +251,21 @@ TEST_F(PokerHandFlow, ShortSeatsAreReplacedBetweenHands) {
     EXPECT_FALSE(game.MarkLeavers());
 }
 
-// With everyone but one seat all-in, nobody can take another turn: the
-// round ends instead of passing the turn round for ever.
-TEST_F(PokerHandFlow, RoundEndsWhenFewerThanTwoCanAct) {
+// With every seat still in all-in, nobody can take a turn: the round ends
+// instead of passing the turn round for ever. One seat that can still act
+// gets its turn first (it may owe the level).
+TEST_F(PokerHandFlow, RoundEndsWhenNoSeatStillInCanAct) {
     Start(kCallers);
     CollectAnte();
     Deal();
     for (int s = 1; s < 4; ++s) game.Seat(s).action[0] = AllIn;
     game.betRecord->actions = 0;
+    game.turn = 1;
+    game.roundEnd = 1;
+    EXPECT_EQ(game.BettingTurn(), PokerGame::kTurnGoesOn);
+    game.turn = 0;
+    EXPECT_EQ(game.BettingTurn(), PokerGame::kHumanTurn);
+    game.Seat(0).action[0] = AllIn;
     EXPECT_EQ(game.BettingTurn(), PokerGame::kRoundOver);
 }
 

@@ -106,4 +106,17 @@ TEST_F(SpeedTableState, ALostRaceBelowTheMinimumEndsTheVisit) {
     EXPECT_EQ(0, PlayRecords_GetValue(PlayRecordsPtr, CasinoPlayRecord::kSpeed));
 }
 
+// Fading out, the table no longer waits for the message window.
+TEST_F(SpeedTableState, AFadeOutToLeaveGoesOnWhileAMessageIsOpen) {
+    Open(1000);
+    Run();
+    state->leave = true;
+    state->state = SpeedState::kFadeOut;
+    resource->fader.state = 0;
+    GetMessageWindow()->OpenMessage(1, 0, 0, MessageTable::GetText(HashName("GM0_0008")), 0);
+    ASSERT_TRUE(GetMessageWindow()->IsBusy());
+    ASSERT_TRUE(RunUntil([&] { return SceneManagerControl::EndRequests() > 0; }, 120));
+    EXPECT_TRUE(MessageWindowControl::IsOpen());
+}
+
 }  // namespace

@@ -125,6 +125,34 @@ TEST_F(GalleryManagerTest, AStageThatCannotLoadEndsTheGame) {
     }
 }
 
+TEST_F(GalleryManagerTest, AStageFileWithACommandThatCannotBeReadIsAnErrorNamingIt) {
+    struct Case {
+        const char* name;
+        const char* stage;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an enemy far off the screen", "WaitFrame 10\nEnemySpawn 1 2147483598 20 110 9 0 0 0 0 0\n",
+         "targetrange: stage file stage1.bin in \"DATA_BIN\" of the scene's pack is damaged: the command at byte 7 "
+         "cannot be read"},
+        {"an area the game lacks", "MoveArea 0\nMoveArea 25\n",
+         "targetrange: stage file stage1.bin in \"DATA_BIN\" of the scene's pack is damaged: the command at byte 7 "
+         "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        GalleryGameFixture game;
+        AddGalleryResources(c.stage);
+        Console::Clear();
+        MiniGameRecordsPtr->SetS32(MiniGameRecords::kShootingShowManual, 0);
+        ASSERT_TRUE(game.RunUntil([&] { return game.StepOf() == 1; }, 10));
+        game.Press(kPadCircle);
+        ASSERT_TRUE(game.RunUntil([&] { return game.TopState() == GS_STATE_GAMEOVER; }, 60)) << c.name;
+        ASSERT_EQ(1u, Console::Errors().size()) << c.name;
+        EXPECT_EQ(c.error, Console::Errors()[0]) << c.name;
+        EXPECT_EQ(0, game.Game()->script.position) << c.name;
+    }
+}
+
 // Sprites drawn through the layer's sprite callback, in order.
 struct GalleryDrawnSprite {
     int sprite, x, y;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ TEST_F(StageScriptTest, WaitsCountFramesAndTheEndMarkWinsOverAWait) {
 TEST_F(StageScriptTest, CommandsReadTheirFieldsInFileOrder) {
     std::vector<uint8_t> bytes;
     bytes.insert(bytes.end(), {12, ' '});
-    for (uint32_t v : {7u, 201u, 0x2C2C2C2Cu, 0xFFFFFFCEu, 3u})
+    for (uint32_t v : {7u, 201u, 0x2C2Cu, 0xFFFFFFCEu, 3u})
         bytes.insert(bytes.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), ','});
     StageWriter::AppendEnd(&bytes);
     GsScriptManager* m = Start(bytes);
@@ -101,7 +102,7 @@ TEST_F(StageScriptTest, CommandsReadTheirFieldsInFileOrder) {
     const GsDispBg& d = m->dispBg[7];
     EXPECT_EQ(1, d.active);
     EXPECT_EQ(201, d.sprite);
-    EXPECT_EQ(0x2C2C2C2C, d.x);
+    EXPECT_EQ(0x2C2C, d.x);
     EXPECT_EQ(-50, d.y);
     EXPECT_EQ(3, d.depth);
     EXPECT_TRUE(gs_Script_IsFinished(m));
@@ -120,13 +121,25 @@ TEST_F(StageScriptTest, ACommandThatCannotBeReadEndsTheScriptWithItsOpcode) {
     StageWriter::AppendCommand(&badArea, 8, {25});
     StageWriter::AppendCommand(&badKind, 4, {10, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     StageWriter::AppendCommand(&badSprite, 12, {0, 238, 0, 0, 0});
+    // Positions near the integer range's ends overflowed placing hit shapes.
+    std::vector<uint8_t> farEnemy, deepShelter, wideShelter, farItem, farTarget;
+    StageWriter::AppendCommand(&farEnemy, 4, {1, 0x7FFFFFCE, 20, 110, 9, 0, 0, 0, 0, 0});
+    StageWriter::AppendCommand(&deepShelter, 10, {0, 0, 0, -65536, 10, 10});
+    StageWriter::AppendCommand(&wideShelter, 10, {0, 0, 0, 0, 65536, 10});
+    StageWriter::AppendCommand(&farItem, 19, {0, 0, INT32_MIN, 0});
+    StageWriter::AppendCommand(&farTarget, 4, {1, 0, 0, 110, 10, 0, 0, 70000, 0, 30});
     const Case cases[] = {{"opcode 11", {11, ' ', '#', '/', '#'}, 11},
                           {"opcode 0", {0, ' ', '#', '/', '#'}, 0},
                           {"opcode 20", {20, ' ', '#', '/', '#'}, 20},
                           {"truncated", truncated, 5},
                           {"area 25", badArea, 8},
                           {"enemy kind 10", badKind, 4},
-                          {"sprite 238", badSprite, 12}};
+                          {"sprite 238", badSprite, 12},
+                          {"enemy x near the largest int", farEnemy, 4},
+                          {"shelter depth -65536", deepShelter, 10},
+                          {"shelter width 65536", wideShelter, 10},
+                          {"item y the smallest int", farItem, 19},
+                          {"enemy target y 70000", farTarget, 4}};
     for (const Case& c : cases) {
         Console::Clear();
         GsScriptManager* m = Start(c.bytes);
@@ -136,6 +149,13 @@ TEST_F(StageScriptTest, ACommandThatCannotBeReadEndsTheScriptWithItsOpcode) {
         EXPECT_NE(std::string::npos, Console::Text().find("func failed = " + std::to_string(c.opcode) + "\n"))
             << c.name << ": " << Console::Text();
     }
+    // The limits themselves are positions a stage may give.
+    std::vector<uint8_t> edge;
+    StageWriter::AppendCommand(&edge, 10, {0, -65535, 65535, -65535, 65535, 1});
+    uint32_t pos = 0;
+    GsCommand cmd;
+    EXPECT_TRUE(gs_Script_ReadCommand(edge.data(), uint32_t(edge.size()), &pos, &cmd));
+    EXPECT_EQ(edge.size(), pos);
 }
 
 TEST_F(StageScriptTest, OpcodesThatOnlyReadTheirFieldsChangeNothing) {

@@ -14,6 +14,7 @@
 #include "host/NameHash.h"
 #include "host/PlayRecords.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/NetExchangeControl.h"
@@ -189,6 +190,33 @@ TEST_F(SceneTest, TheEngineHoldsBothWinTablesFromLoadingToFinalize) {
     EXPECT_EQ(0u, ResourceControl::LiveAllocBlocks());
     scene_.reset();
     EXPECT_EQ(before, MemoryControl::LiveObjects());
+}
+
+TEST_F(SceneTest, TheCommonSetNamesItsTenTexturesBeforeThePackFillsThem) {
+    HostTrace::BeginFrame(0);
+    Open(0);
+    const char* const kNames[] = {"mj_tai_bg.gim",        "mj_4444_obj_01.gim", "mj_yaku_rank.gim",
+                                  "mj_game_mah_pai01.gim", "mj_hanyou_obj_00.gim", "mj_kekka_obj.gim",
+                                  "mj_tenkeisan_obj.gim", "mj_tai_keikoust.gim", "mj_tai_num_00.gim",
+                                  "mj_cmark_nan.gim"};
+    std::vector<std::string> named;
+    int64_t set = -1;
+    size_t firstPack = 0, lastName = 0, at = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        ++at;
+        if (r.op == "LayoutTextureManager::AddByName") {
+            if (set < 0) set = r.args[0].i;
+            EXPECT_EQ(set, r.args[0].i) << "every name goes to the common set";
+            const std::string name(r.args[1].Text());
+            EXPECT_EQ(int64_t(HashName(name.c_str())), r.args[2].i);
+            named.push_back(name);
+            lastName = at;
+        } else if (r.op == "LoadCseTexturePack" && !firstPack) {
+            firstPack = at;
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>(std::begin(kNames), std::end(kNames)), named);
+    EXPECT_LT(lastName, firstPack);
 }
 
 TEST_F(SceneTest, WinTablesThatDoNotFitOrAreMissingFailTheLoadCleanly) {
@@ -523,6 +551,46 @@ TEST_F(NetSeatingTest, AMemberGoneBeforeSeatingPlaysAsAComputerStandIn) {
         }
     }
     EXPECT_EQ((std::vector<std::string>{"代打ちA", "代打ちB"}), standIns);
+}
+
+// A link error in play: the guest, waiting for a move its host can no
+// longer send (nor a leave packet), keeps what was played and drops out of
+// the game; the host, which counts its silent seats itself, plays on.
+TEST_F(NetSeatingTest, ALinkErrorInPlayDropsTheWaitingGuestWithItsStatisticsAndKeepsTheHost) {
+    Open(2);
+    for (Console& c : consoles_)
+        for (CseRef& l : c.layouts) l.reset(new CSE());
+    const auto step = [this](int i, uint32_t held) {
+        FrameClockControl::Advance();
+        PadControl::SetHeld(held);
+        Util_UpdateButtonHold();
+        Util_UpdateFade();
+        Enter(i);
+        GameMain_Step(&consoles_[size_t(i)].gm);
+        Leave(i);
+    };
+    const auto inPlay = [this] {
+        for (const Console& c : consoles_)
+            if (c.gm.task != GAMEMAIN_TASK_PLAY || c.table.mjstate < MJSTATE_PLAY) return false;
+        return true;
+    };
+    for (int f = 0; f < 3000 && !inPlay(); ++f) {
+        for (int i = 0; i < 2; ++i) step(i, f % 2 ? 0u : uint32_t(kPadCircle));
+        NetExchangeControl::Deliver();
+    }
+    ASSERT_TRUE(inPlay());
+    AdhocLobbyControl::SetLinkError(true);
+    const struct {
+        int console, drop;
+    } rows[] = {{0, 0}, {1, 1}};
+    for (const auto& r : rows) {
+        GetNetLink()->inUse = 1;  // one link stands for both consoles: the first to see the error ends it
+        const GameMain& gm = consoles_[size_t(r.console)].gm;
+        for (int f = 0; f < 2000 && !gm.netDrop; ++f) step(r.console, f % 2 ? 0u : uint32_t(kPadCircle));
+        EXPECT_EQ(1, gm.netError) << r.console;
+        EXPECT_EQ(r.drop, gm.netDrop) << r.console;
+        EXPECT_EQ(r.drop, gm.statsCommitted) << r.console;
+    }
 }
 
 TEST_F(NetSeatingTest, AGuestWithoutTheSeedWaitsInStateThree) {

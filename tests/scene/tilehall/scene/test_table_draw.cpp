@@ -368,6 +368,31 @@ TEST_F(TableDraw, APointPanelShowsALossWithTheMinusSetAndSign) {
     EXPECT_TRUE(Drawn({560, 322 + 8, 94 - 14}));
     // The gap of the own seat to the leader: 16000.
     EXPECT_TRUE(Drawn({548 + 6, 298 - 33, 166 + 63}));
+    // The panels own, left, right, opposite; the confirm button beside "OK".
+    std::vector<Quad> panels;
+    for (const Quad& q : Quads())
+        if (q.sprite == 521) panels.push_back(q);
+    EXPECT_EQ((std::vector<Quad>{{521, 163, 166}, {521, 4, 94}, {521, 322, 94}, {521, 163, 22}}), panels);
+    EXPECT_TRUE(Drawn({373, 41, 234}));
+}
+
+// Each row of the final standings lies on its band, the own seat's in its
+// own colour; the confirm button shows while the settlement counts.
+TEST_F(TableDraw, FinalStandingsRowsLieOnTheirBands) {
+    const int finals[4] = {40000, 30000, 20000, 10000};
+    std::memcpy(g_mahjong.final_tensu, finals, sizeof finals);
+    gm_.ownSeat = gm_.dispSeat = 1;
+    gm_.m_scene1 = GMP_SETTLE;
+    mj_TableDraw_FinalStandings(&gm_);
+    for (int place = 1; place <= 4; ++place) {
+        const int y = 35 + 53 * (place - 1);
+        const int band = place == 2 ? 380 : 377;  // seat 1 finishes second
+        EXPECT_TRUE(Drawn({band, 70, y})) << place;
+        for (int i = 0; i < 7; ++i) EXPECT_TRUE(Drawn({band + 1, 104 + 52 * i, y})) << place << ' ' << i;
+        EXPECT_TRUE(Drawn({band + 2, 468, y})) << place;
+        EXPECT_TRUE(Drawn({382 + place, 10, y + 8})) << place;
+    }
+    EXPECT_TRUE(Drawn({373, 210, 243}));
 }
 
 TEST_F(TableDraw, TheOptionColumnOffersWhatTheEngineAllowsFromTheBottom) {
@@ -413,10 +438,58 @@ TEST_F(TableDraw, AChosenCallLiftsAndMarksItsTilesAndDimsTheRest) {
         EXPECT_TRUE(Drawn({350, 54 + 25 * i, 218})) << i;
         EXPECT_TRUE(Drawn({80, 54 + 25 * i, 218})) << i;
     }
+    // The arrows come after the whole hand.
+    const std::vector<Quad> quads = Quads();
+    const auto firstArrow = std::find_if(quads.begin(), quads.end(), [](const Quad& q) { return q.sprite == 80; });
+    EXPECT_TRUE(std::none_of(firstArrow, quads.end(), [](const Quad& q) { return q.sprite == 350; }));
     int grey = 0;
     for (const TraceRecord& r : HostTrace::Calls())
         if (r.op == "TexturedPrimitive::Draw" && uint32_t(r.args[7].AsInt()) == MJ_TINT_GREY) ++grey;
     EXPECT_EQ(2 * 5, grey);  // body and face of the five other tiles
+}
+
+// The own hand's tints with a riichi request while the hand is in play: up
+// to the choice (turn layout) what cannot be discarded is grey, a dora among
+// them only when lifted, the drawn tile too; after it (plain layout) nothing
+// is grey, doras are light red and the drawn tile is white.
+TEST_F(TableDraw, TheOwnHandDimsWhatARiichiCannotDiscardOnlyUpToTheChoice) {
+    mjtest::SetSeat(0, "234m456p789s1234z");
+    g_mahjong.player[0].drawn = 0x02;  // a dora too
+    g_mahjong.dora_ind[0] = 0x01;      // 2m is the dora
+    g_mahjong.teban = 0;
+    for (int i = 0; i < 14; ++i) g_mahjong.selectable[i] = i == 5;
+    gm_.m_scene1 = GMP_KYOKU;
+    gm_.m_scene2 = 1000;
+    table_.richi_request = 1;
+    table_.player[0].m_mode = 1;
+    auto tint = [&](int x, int y) {
+        uint32_t found = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TexturedPrimitive::Draw" && r.args[5].AsInt() == 350 && int(r.args[1].AsFloat()) == x &&
+                int(r.args[2].AsFloat()) == y)
+                found = uint32_t(r.args[7].AsInt());
+        return found;
+    };
+    struct Case {
+        const char* name;
+        int mode2, cursor;
+        uint32_t dora, plain, drawn;  // slot 0 (2m), slot 1 (3m), the drawn 2m
+        int doraY;
+    };
+    const Case cases[] = {
+        {"TurnDimmed", 5, 5, MJ_TINT_GREY, MJ_TINT_GREY, MJ_TINT_GREY, 222},
+        {"TurnLiftedDora", 5, 0, MJ_TINT_DORA, MJ_TINT_GREY, MJ_TINT_GREY, 218},
+        {"Plain", 6, 5, MJ_TINT_DORA, MJ_TINT_WHITE, MJ_TINT_WHITE, 222},
+    };
+    for (const Case& c : cases) {
+        HostTrace::Reset();
+        table_.player[0].m_mode2 = c.mode2;
+        gm_.handCursor = c.cursor;
+        mj_TableDraw_OwnSeat(&gm_, 0);
+        EXPECT_EQ(c.dora, tint(54, c.doraY)) << c.name;
+        EXPECT_EQ(c.plain, tint(79, 222)) << c.name;
+        EXPECT_EQ(c.drawn, tint(383, 222)) << c.name;
+    }
 }
 
 TEST_F(TableDraw, OwnMeldsRunLeftwardsFrom415WithTheirTurnedAndHiddenTiles) {

@@ -760,6 +760,29 @@ TEST_F(TablePlay, APlayedEffectRunsToItsEndAndIsHiddenEveryFrameAfter) {
     }
 }
 
+// The game waits while the in-game menu or the manual is open: a played
+// effect stands still until it closes.
+TEST_F(TablePlay, EffectsStandStillWhileTheMenuOrTheManualIsOpen) {
+    HideAllEffects(&gm_);
+    FinishAllEffects(&gm_);
+    SettleEffects(&gm_);
+    GoTo(GMP_KYOKU, 0);
+    for (int32_t GameMain::*open : {&GameMain::menuOpen, &GameMain::manualOpen}) {
+        PlayEffect(&gm_, 1, 5, 0, 0, "DefaultAnim");
+        CSENode* part = gm_.layouts[1]->GetNodeById(5);
+        gm_.*open = 1;
+        const float at = part->Frame();
+        Frame();
+        Frame();
+        EXPECT_EQ(at, part->Frame());
+        gm_.*open = 0;
+        Frame();
+        EXPECT_GT(part->Frame(), at);
+        FinishAllEffects(&gm_);
+        SettleEffects(&gm_);
+    }
+}
+
 TEST_F(TablePlay, ADrawnHandWithAllOrNoSeatsTenpaiShowsNoPaymentArrows) {
     E().shukyoku_mode = SHUKYOKU_MODE_RYUKYOKU;
     E().ryukyoku_reason = RYUKYOKU_HOWANPAI;
@@ -964,10 +987,12 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
         EXPECT_EQ(32000, gm_.settleShown[1]) << c.name;  // the two sticks go to the first
         std::vector<int> subs;
         int counting = 0;
+        std::vector<int> placing;  // seat 1 while the placement bonus counts (32000 -> 37000)
         for (int i = 0; i < 2000 && gm_.nextScene1 != GMP_STATS; ++i) {
             const int sub = gm_.m_scene2;
             if (subs.empty() || subs.back() != sub) subs.push_back(sub);
             counting += sub == 2;
+            if (sub == 8) placing.push_back(gm_.settleShown[1]);
             const bool confirm = sub == 0 || sub == 3 || sub == 9 || sub == 13;
             Frame(confirm && i % 2 ? uint32_t(kPadCircle) : 0u);
         }
@@ -975,6 +1000,11 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
         EXPECT_EQ(30, counting) << c.name;
         EXPECT_EQ(c.adjusts, std::find(subs.begin(), subs.end(), 11) != subs.end()) << c.name;
         EXPECT_EQ(c.finalOfSeat1, gm_.settleShown[1]) << c.name;
+        // The count runs from the step's first values to its last.
+        ASSERT_GT(placing.size(), 20u) << c.name;
+        EXPECT_LT(placing[1], 33000) << c.name;
+        EXPECT_TRUE(std::is_sorted(placing.begin(), placing.end())) << c.name;
+        EXPECT_EQ(37000, placing.back()) << c.name;
     }
 }
 
