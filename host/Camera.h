@@ -49,8 +49,9 @@ public:
     // (x, y, z). Stands in for the matrix stack's model transform.
     void SetMotionPlacement(const Vector3* at, const Vector3* radians);
 
-    // Poses the motion (when one is set) and recomputes both matrices.
-    void Update(int flags);
+    // Poses the motion (when one is set) and recomputes both matrices;
+    // `dt` is the frame time the caller hands on (recorded, not used).
+    void Update(float dt);
 
     // The camera's values in the order of the console's camera record: eye,
     // target, roll, field of view, aspect, near, far, projection, view.

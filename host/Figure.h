@@ -45,8 +45,9 @@ public:
     void SetOpacity(float opacity);
     // The model's variant (its texture set), as the object it was made from offers.
     void SetVariant(int variant);
-    // Model parts switched on by bit (a figure type's own parts); recorded.
-    void SetPartFlag(uint32_t flag);
+    // Model parts switched on (on non-zero) or off by bit (a figure type's
+    // own parts); recorded.
+    void SetPartFlag(uint32_t flag, int on);
     uint32_t PartFlags() const { return partFlags_; }
     // The model's flag A (1 as made); a scene clears it while the figure
     // plays a paired scene of its own. Recorded; the stand-in draws alike.

@@ -256,6 +256,10 @@ public:
     Figure* CreateFigureFromPackB(const void* model, const void* texture);
     Figure* CreateFigureWithId(const void* model, const void* texture, int id);
     Figure* CreateModel(const void* model, const void* texture);
+    // The club's player and rival customer: the same figure as CreateModel,
+    // each made by its own builder.
+    Figure* CreateHeroModel(const void* model, const void* texture);
+    Figure* CreateRivalModel(const void* model, const void* texture);
 };
 ObjectManager* GetObjectManager();
 

@@ -130,7 +130,8 @@ void Camera::SetMotionPlacement(const Vector3* at, const Vector3* radians) {
     placeTurn_ = radians ? *radians : Vector3{0.0f, 0.0f, 0.0f};
 }
 
-void Camera::Update(int /*flags*/) {
+void Camera::Update(float dt) {
+    HOST_CALL(static_cast<const void*>(this), dt);
     if (held_->motion) {
         // The stand-in's camera motions hold no keys: the pose circles a
         // quarter turn about a point 8 above the placement over the motion's

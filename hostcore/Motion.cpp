@@ -418,9 +418,12 @@ void Figure::SetOpacity(float opacity) {
     HOST_CALL(static_cast<const void*>(this), opacity);
     opacity_ = opacity;
 }
-void Figure::SetPartFlag(uint32_t flag) {
-    HOST_CALL(static_cast<const void*>(this), flag);
-    partFlags_ |= flag;
+void Figure::SetPartFlag(uint32_t flag, int on) {
+    HOST_CALL(static_cast<const void*>(this), flag, on);
+    if (on)
+        partFlags_ |= flag;
+    else
+        partFlags_ &= ~flag;
 }
 void Figure::SetFlagA(int flag) {
     HOST_CALL(static_cast<const void*>(this), flag);

@@ -360,6 +360,18 @@ Figure* ObjectManager::CreateModel(const void* model, const void* texture) {
     return figure;
 }
 
+Figure* ObjectManager::CreateHeroModel(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}
+
+Figure* ObjectManager::CreateRivalModel(const void* model, const void* texture) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(model, texture, static_cast<const void*>(figure));
+    return figure;
+}
+
 // A model pack's model is a figure rooted at the pack's own root node.
 struct ModelPackAccess {
     static void Root(Figure* f, uint32_t key) {

@@ -1077,9 +1077,17 @@ void FloorstaffGame_ServeInput(FloorstaffGame* g) {
     }
 }
 
+int ck_MhList_InitGuard(MhListNode* start, MhListNode* end) {
+    if (!start || !end) {
+        HostPrintf("ck_MhList : InitGuard pStart == 0\n");
+        return start ? 2 : 1;
+    }
+    return InitGuard(start, end);
+}
+
 void ck_MhList_InitList(MhListHead* list) {
     MhAssertExpr(list != nullptr, "ck_MhList_InitList 1");
-    if (InitGuard(&list->start, &list->end) != 0) {
+    if (ck_MhList_InitGuard(&list->start, &list->end) != 0) {
         HostPrintf("ck_MhList_InitList() InitGuard Failed\n");
         return;
     }

@@ -213,6 +213,7 @@ void ck_Result_Update(FloorstaffGame* g);
 void ck_Result_Draw(FloorstaffGame* g);
 void ck_Rank_Update(FloorstaffGame* g);
 void ck_Rank_Draw(FloorstaffGame* g);
+void ck_Rank_DrawRankUp(FloorstaffGame* g);
 void ck_Suspend_Draw(FloorstaffGame* g);
 void ck_HideAllParts(FloorstaffGame* g);
 void ck_ResetButtonPanel(FloorstaffGame* g);

@@ -130,4 +130,7 @@ void ck_InstallSoundTables();
 void FloorstaffSound_PlayBgm();
 enum { CK_CUE_ROWS = 21 };
 
+// The game's own guard linking: says so for a missing guard (1 no start,
+// 2 no end, 0 when linked).
+int ck_MhList_InitGuard(MhListNode* start, MhListNode* end);
 void ck_MhList_InitList(MhListHead* list);

@@ -252,18 +252,19 @@ void ck_RankInfo_Draw(FloorstaffGame* g) {
     gs_Util_DrawText(at(21)->x, at(21)->y, ck_Text(CK_T_CURRENT_RANK));
     gs_Util_DrawText(at(22)->x, at(22)->y, RankName(rank));
     gs_Util_DrawText(at(23)->x, at(23)->y, ck_Text(CK_T_HISTORY));
+    // The two headings stay at the top rank; what is under them goes.
+    gs_Util_DrawText(at(25)->x, at(25)->y, ck_Text(CK_T_PROMOTION));
+    gs_Util_DrawText(at(29)->x, at(29)->y, ck_Text(CK_T_ACHIEVED));
     if (rank < 5) {
         const uint8_t r = uint8_t(rank >= 1 ? rank - 1 : 0);
         const int target = ParamTable::GetFloorstaffComboTarget(table, r);
         char line[96];
         gs_Util_DrawText(at(24)->x, at(24)->y, ck_Text(CK_T_HIGHEST));
-        gs_Util_DrawText(at(25)->x, at(25)->y, ck_Text(CK_T_PROMOTION));
         gs_Util_DrawText(at(26)->x, at(26)->y, ck_Text(CK_T_EITHER));
         Format(line, sizeof line, CK_T_INFO_COND1, {target, ParamTable::GetFloorstaffComboCount(table, r)});
         gs_Util_DrawText(at(27)->x, at(27)->y, line);
         Format(line, sizeof line, CK_T_INFO_COND2, {ParamTable::GetFloorstaffClearCount(table, r)});
         gs_Util_DrawText(at(28)->x, at(28)->y, line);
-        gs_Util_DrawText(at(29)->x, at(29)->y, ck_Text(CK_T_ACHIEVED));
         Format(line, sizeof line, CK_T_INFO_DONE1, {target, MiniGameRecordsPtr->S32(M::kFloorstaffCondition1)});
         gs_Util_DrawText(at(30)->x, at(30)->y, line);
         Format(line, sizeof line, CK_T_INFO_DONE2, {MiniGameRecordsPtr->S32(M::kFloorstaffCondition2)});
@@ -563,7 +564,13 @@ void ck_Rank_Draw(FloorstaffGame* g) {
             gs_Util_DrawText(at(53)->x, at(53)->y, ck_Text(CK_T_ACHIEVED));
         }
     }
-    // The rank-up line, from the OK button until its push has played.
+}
+
+// Over the rank-up layout: the rank-up line, from the OK button until its
+// push has played.
+void ck_Rank_DrawRankUp(FloorstaffGame* g) {
+    auto at = [](int e) { return ck_TextPos(e); };
+    const int step = ck_Step(g);
     if (step >= 7 && step <= 8 && g->promoted) {
         const int now = Rank();
         std::string text = std::string(RankName(now - 1 >= 1 ? now - 1 : 1)) + ck_Text(CK_T_FROM) + RankName(now) +

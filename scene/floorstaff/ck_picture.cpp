@@ -358,7 +358,7 @@ int TalkPicture(const FloorstaffGame* g) {
         case 30:
             return CK_PIC_TALK2;
         case 31:
-            return step >= 37 && step <= 42 ? CK_PIC_TALK1 : step >= 43 ? CK_PIC_TALK0 : CK_PIC_TALK2;
+            return step >= 37 ? CK_PIC_TALK1 : CK_PIC_TALK2;
         case 34:
             return g->staffPicture;
         case 37:
@@ -450,6 +450,7 @@ void FloorstaffGame_Draw(FloorstaffGame* g) {
     if (state == 68) ck_Result_Draw(g);
     if (state == 74) ck_Rank_Draw(g);
     for (int slot : {int(CK_L_RANK_UP), int(CK_L_PEAK)}) Cse(g, slot);
+    if (state == 74) ck_Rank_DrawRankUp(g);
     for (int slot : {int(CK_L_COMMON_MENU), int(CK_L_MANUAL)}) Cse(g, slot);
     const int page = g->info.open ? g->info.page : g->manualPage;
     if (state == 24 || g->info.open) FloorstaffText_DrawTitle(page == 1 ? 3 : 2);

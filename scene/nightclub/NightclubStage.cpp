@@ -213,8 +213,5 @@ void NightclubScreenFilter::DrawWhiteFilter() {
 
 void NightclubScreenFilter::DrawColourFill(ColorArgb colour) {
     if ((colour.argb >> 24) == 0) return;
-    // The 2D layer takes a, b, g, r.
-    const uint32_t c = (colour.argb & 0xFF00FF00u) | (colour.argb & 0xFF) << 16 | (colour.argb >> 16 & 0xFF);
-    const ColoredVertex quad[4] = {{0.0f, 0.0f, c}, {0.0f, 272.0f, c}, {480.0f, 272.0f, c}, {480.0f, 0.0f, c}};
-    ColorPrimitive::Draw(quad, 1);
+    DrawFilledRect(0.0f, 0.0f, 480.0f, 272.0f, colour.argb);
 }

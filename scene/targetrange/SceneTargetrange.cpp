@@ -72,6 +72,8 @@ void SceneTargetrange::Initialize() {
             const uint32_t key = HashName(kLayoutEntries[i]);
             const void* data = cse.IsAttached() ? cse.EntryData(key) : nullptr;
             const uint32_t size = data ? cse.EntrySize(key) : 0;
+            // The entry's address printed with %d is undefined (and differs run to
+            // run): the line gives 1 for a found entry, 0 for a missing one.
             HostPrintf("GetData %d GetSize %d \n", data ? 1 : 0, int(size));
             layouts_[i].cse->Load(data, size, &layouts_[i].textures);
             if (texturePack) LoadCseTexturePack(texturePack, layouts_[i].textures);

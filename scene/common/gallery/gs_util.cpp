@@ -541,6 +541,8 @@ void gs_Util_UpdateLoadCseEx(GsCseSlot* slots, const char* archive, const char* 
         const void* data = reader.IsAttached() ? reader.EntryData(key) : nullptr;
         const uint32_t size = data ? reader.EntrySize(key) : 0;
         ok = ok && data;
+        // The entry's address printed with %d is undefined (and differs run to
+        // run): the line gives 1 for a found entry, 0 for a missing one.
         HostPrintf("GetData %d GetSize %d \n", data ? 1 : 0, int(size));
         slots[i].cse->Load(data, size, &slots[i].textures);
         if (textures) LoadCseTexturePack(textures, slots[i].textures);

@@ -261,7 +261,7 @@ void NightclubCharacterMain::Update(float time, float dt) {
 }
 
 void NightclubCharacterHero::Load(const void* model, const void* texture, void* buffer, uint32_t size) {
-    figure_ = GetObjectManager()->CreateModel(model, texture);
+    figure_ = GetObjectManager()->CreateHeroModel(model, texture);
     if (figure_) figure_->SetWorkBuffer(buffer, size);
     MotionLibrary::Find(owner_ ? owner_->motions : nullptr, &talk_, HashName("MA_Z9000"));
     Reset();
@@ -273,6 +273,12 @@ void NightclubCharacterHero::Update(float time, float dt) {
         figure_->SetTalking(speaking_ ? 1 : 0);
     }
     NightclubCharacter::Update(time, dt);
+}
+
+void NightclubCharacterRival::Load(const void* model, const void* texture, void* buffer, uint32_t size) {
+    figure_ = GetObjectManager()->CreateRivalModel(model, texture);
+    if (figure_) figure_->SetWorkBuffer(buffer, size);
+    Reset();
 }
 
 bool QSEQSequenceWait_OneShotMotion::IsWaiting() {

@@ -128,6 +128,7 @@ public:
 class NightclubCharacterRival : public NightclubCharacter {
 public:
     explicit NightclubCharacterRival(NightclubGame* owner) : NightclubCharacter(owner, 3) {}
+    void Load(const void* model, const void* texture, void* buffer, uint32_t size) override;
 };
 
 // Keeps a script line waiting until the character's one-shot is within

@@ -54,16 +54,14 @@ void NightclubHud::Free(Buffer* buffer) {
 }
 
 namespace {
-// An entry of a layout pack; a missing entry is reported and the widget
-// gets an empty layout.
+// An entry of a layout pack; a missing entry gives the widget an empty
+// layout, without a word.
 struct Entry {
     const void* data;
     uint32_t size;
     Entry(const PackReader& pack, const char* name)
         : data(pack.IsAttached() ? pack.EntryDataByName(name) : nullptr),
-          size(pack.IsAttached() ? pack.EntrySizeByName(name) : 0) {
-        if (!data) HostPrintf("nightclub: no layout %s\n", name);
-    }
+          size(pack.IsAttached() ? pack.EntrySizeByName(name) : 0) {}
 };
 }  // namespace
 
@@ -109,7 +107,7 @@ void NightclubHud::Initialize() {
     {
         PackReader pack;
         if (hostessLayouts_.data) pack.Attach(hostessLayouts_.data, hostessLayouts_.size);
-        char name[48];  // the longest name with any hostess number
+        char name[48];  // room for any int the format could take (warnings clean)
         std::snprintf(name, sizeof name, "20_03_caba_nc11%d", GetClubHostess() + 1);
         const Entry card(pack, name);
         if (nameCard) nameCard->Load(card.data, card.size, textures_);

@@ -125,7 +125,12 @@ void NightclubHudCheck::Update(float dt) {
 
 void NightclubHudCheck::Draw() {
     if (state_ == kClosed || !layout_) return;
+    // The bill's amounts are its own nodes' texts: the shared renderer's
+    // texts stay out of its draw.
+    TextRenderer* text = GetTextRenderer();
+    text->SetEnabled(0);
     layout_->Draw();
+    text->SetEnabled(1);
 }
 
 void NightclubHudCheck::SetTexts(const int ids[4], const char* text) {

@@ -360,10 +360,10 @@ void Form6(GsEnemy* e) {
         }
         case 5:
             if (FormStep(t, e)) {
-                // The damage dealt to this pass, never less than none: on the
-                // harder course the form starts above 600.
-                const int carried = 600 - e->health.value;
-                f.carried = carried > 0 ? carried : 0;
+                // Counted from 600 on both courses: on the harder course (900)
+                // it comes out 300 less than the damage dealt and may be
+                // negative, which gives form 7 more than its full health.
+                f.carried = 600 - e->health.value;
                 s_carriedDamage = f.carried;
                 gs_Counter_Sub(&e->health, 601);
                 e->alive = 0;
@@ -846,7 +846,10 @@ void gs_Boss2_Update(GsEnemy* e) {
             b.state = 9;
             break;
         case 9:
-            if (--c <= 0) b.state = 6;
+            if (c > 0)
+                --c;
+            else
+                b.state = 6;
             break;
         default:
             break;

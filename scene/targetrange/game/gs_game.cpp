@@ -187,7 +187,8 @@ void StopFootsteps(GS_TARGETRANGE_DATA* g) {
     gs_Util_StopSeByName(GS_SE_TATAMI_WALK);
 }
 
-// A stage whose data cannot be loaded ends the game.
+// A stage whose data cannot be loaded ends the game: waiting in the loading
+// step would leave the player before a black screen for good.
 void FailStageLoad(GS_TARGETRANGE_DATA* g, const char* what) {
     HostPrintf("stage %d: %s could not be loaded\n", g->stage + 1, what);
     gs_TargetrangePlayer_Disable(&g->player);
@@ -650,7 +651,8 @@ void gs_TargetrangeGame_Reset(GS_TARGETRANGE_DATA* g) {
     gs_TargetrangeEnemy_SetLifeGauge(&g->life);
     gs_TargetrangeEnemy_SetTable(g->enemies, GS_ENEMY_COUNT);
     for (GsEnemy& e : g->enemies) gs_TargetrangeEnemy_Clear(&e);
-    // Form 6's carried damage belongs to one game.
+    // Form 6's carried damage belongs to one game: kept between games it
+    // would let form 7 start hurt by the damage dealt in an earlier game.
     gs_LastBoss_ResetCarriedDamage();
     for (GsReserveTarget& r : g->reserves) gs_TargetrangeReserve_Init(&r);
     for (GsShelter& s : g->shelters) gs_TargetrangeShelter_Clear(&s);

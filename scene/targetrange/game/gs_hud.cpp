@@ -66,8 +66,10 @@ void SwitchIcon(GS_TARGETRANGE_DATA* g) {
     const CseRef& hud = HudLayout(g, GS_CSE_BATTLE_IF);
     Util_CseSetPartHidden(hud, 68, 1);
     Util_CseSetPartHidden(hud, 67, 1);
-    // The icon turn by the weapon still current; HudLayout always switches forward
-    // through the cycle, so the forward turns on part 67 are the ones played.
+    // The icon turn "by the new current weapon and the player's switch-direction
+    // flag": no such flag is described for the player, whose switch always
+    // goes forward through the cycle (L only), so the flag counts as set and
+    // the turns on part 67 are the ones played, by the weapon still current.
     static const char* const kForward[GS_WEAPON_COUNT] = {"0to1", "3to0", "1to2", "2to3"};
     Util_CsePlay(hud, 67, kForward[g->player.weapons.current]);
 }

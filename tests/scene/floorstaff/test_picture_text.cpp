@@ -163,6 +163,32 @@ TEST(Texts, LiteralsReachTheRendererAsShiftJis) {
     EXPECT_EQ(std::string(ck_Text(CK_T_TITLE0)), all.back().text);
 }
 
+// The rank page at the top rank keeps its headings "promotion conditions"
+// and "achieved" but drops the highest-difficulty and either-condition
+// labels with the condition lines; below it every label shows.
+TEST(Texts, TheRankPageKeepsItsHeadingsAtTheTopRank) {
+    TablesFixture f;
+    const struct {
+        int rank;
+        bool conditions;
+    } rows[] = {{4, true}, {5, false}};
+    for (const auto& row : rows) {
+        FloorstaffFixture::SetRecord(MiniGameRecords::kFloorstaffRank, row.rank);
+        const size_t before = DrawnTexts().size();
+        ck_RankInfo_Draw(f.G());
+        const std::vector<DrawnText> all = DrawnTexts();
+        auto drawn = [&](int id) {
+            for (size_t i = before; i < all.size(); ++i)
+                if (all[i].text == ck_Text(id)) return true;
+            return false;
+        };
+        EXPECT_TRUE(drawn(CK_T_PROMOTION)) << row.rank;
+        EXPECT_TRUE(drawn(CK_T_ACHIEVED)) << row.rank;
+        EXPECT_EQ(row.conditions, drawn(CK_T_HIGHEST)) << row.rank;
+        EXPECT_EQ(row.conditions, drawn(CK_T_EITHER)) << row.rank;
+    }
+}
+
 struct LoadCase {
     const char* name;
     size_t jisBytes;
@@ -195,4 +221,68 @@ INSTANTIATE_TEST_SUITE_P(Entries, TableLoadTest,
                                            LoadCase{"missing", 0, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+}  // namespace
+
+namespace {
+// The game's list guard names itself when its start guard is missing, and
+// links a start and an end guard into an empty list.
+TEST(GameList, TheGuardSaysWhichListLacksItsStart) {
+    MhListNode end{};
+    Console::Clear();
+    EXPECT_NE(0, ck_MhList_InitGuard(nullptr, &end));
+    EXPECT_NE(std::string::npos, Console::Text().find("ck_MhList : InitGuard pStart == 0\n")) << Console::Text();
+    MhListNode start{};
+    EXPECT_EQ(0, ck_MhList_InitGuard(&start, &end));
+    EXPECT_EQ(&end, start.next);
+    EXPECT_EQ(&start, end.prev);
+}
+}  // namespace
+
+namespace {
+std::vector<int> g_sprites;
+void RecordSprite(int sprite, int, int, int, int, int, int, int, float, float, int, int, int, int) {
+    g_sprites.push_back(sprite);
+}
+
+// The presentation's last talk opens, types and closes on one picture: the
+// blinds never switch to another character while they close.
+TEST(Picture, TheLastTalkOfThePresentationClosesOnThePictureItShowed) {
+    FloorstaffFixture f;
+    gs_Util_SetSpriteCallback(RecordSprite);
+    f.G()->blinds.height = 256;
+    f.G()->blinds.band = 10;
+    for (int step : {37, 40, 43, 44, 45}) {
+        g_sprites.clear();
+        f.Enter(31, step);
+        FloorstaffGame_Draw(f.G());
+        int pictures = 0;
+        for (int s : g_sprites)
+            if (s >= CK_PIC_TALK0 && s <= CK_PIC_END) {
+                EXPECT_EQ(CK_PIC_TALK1, s) << "step " << step;
+                ++pictures;
+            }
+        EXPECT_EQ(10, pictures) << "ten bands at step " << step;
+    }
+}
+
+// The rank-up line lies over the rank-up layout: only the window and the
+// manual layouts are drawn after it.
+TEST(Picture, TheRankUpLineIsDrawnOverTheRankUpLayout) {
+    TablesFixture f;
+    FloorstaffFixture::SetRecord(MiniGameRecords::kFloorstaffRank, 3);
+    f.G()->promoted = 1;
+    f.Enter(74, 7);
+    HostTrace::Reset();
+    FloorstaffGame_Draw(f.G());
+    const std::vector<TraceRecord> calls = HostTrace::Calls();
+    size_t line = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].op == "TextRenderer::DrawTextPlain" &&
+            std::string(calls[i].args[0].Text()).find(ck_Text(CK_T_PROMOTED)) != std::string::npos)
+            line = i;
+    ASSERT_LT(line, calls.size()) << "the rank-up line is drawn";
+    size_t layoutsAfter = 0;
+    for (size_t i = line; i < calls.size(); ++i) layoutsAfter += calls[i].op == "CSE::Draw";
+    EXPECT_EQ(2u, layoutsAfter) << "layouts 24 and 23 only";
+}
 }  // namespace

@@ -113,6 +113,18 @@ const HandBackCase kHandBacks[] = {
 INSTANTIATE_TEST_SUITE_P(Character, ClubHandBackTest, ::testing::ValuesIn(kHandBacks),
                          test_names::By<HandBackCase>([](const HandBackCase& c) { return c.name; }));
 
+TEST_F(ClubCharacterTest, EachSlotsFigureComesFromItsOwnBuilder) {
+    HostTrace::Reset();
+    game.characters->Destroy();
+    game.characters->Create();
+    std::vector<std::string> made;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op.rfind("ObjectManager::Create", 0) == 0) made.emplace_back(r.op);
+    EXPECT_EQ(made, (std::vector<std::string>{"ObjectManager::CreateModel", "ObjectManager::CreateHeroModel",
+                                              "ObjectManager::CreateModel", "ObjectManager::CreateRivalModel"}));
+    for (int slot = 0; slot < 4; ++slot) EXPECT_NE(game.characters->GetCharacter(slot)->figure(), nullptr) << slot;
+}
+
 TEST_F(ClubCharacterTest, TheBaseLoopsByWholeLengthsAndAStillBaseHolds) {
     NightclubCharacter* h = Hostess();
     h->SetBaseMotion(kBase, Motion(kBase), nullptr);

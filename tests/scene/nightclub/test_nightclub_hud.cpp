@@ -181,6 +181,26 @@ TEST_F(ClubBillDisplayTest, ItIsShownOnlyOnceFullyInAndCloseGoesOut) {
     EXPECT_EQ(bill->state(), NightclubHudCheck::kClosed);
 }
 
+// The bill draws with the shared text renderer switched off around it, and
+// nothing at all while closed.
+TEST_F(ClubBillDisplayTest, ItDrawsWithTheTextRendererOffAroundIt) {
+    Open(0, 0);
+    HostTrace::Reset();
+    bill->Draw();
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TextRenderer::SetEnabled")
+            order.push_back(std::string(r.op) + "(" + std::to_string(r.args[0].i) + ")");
+        else if (r.op == "CSE::Draw")
+            order.emplace_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"TextRenderer::SetEnabled(0)", "CSE::Draw", "TextRenderer::SetEnabled(1)"}));
+    bill->Close();
+    for (int i = 0; i < 20; ++i) bill->Update(kDt);
+    HostTrace::Reset();
+    bill->Draw();
+    EXPECT_EQ(HostTrace::Calls().size(), 0u);
+}
+
 // ---- the vacillate gauge
 
 TEST_F(ClubFixture, TheVacillatePipsLightAsTheValueRises) {
@@ -220,7 +240,10 @@ protected:
         ResourceControl::Add(HashName("CSE_CMN_DAT"), common.data(), uint32_t(common.size()));
         char card[32];
         std::snprintf(card, sizeof card, "20_03_caba_nc11%d", hostess + 1);
-        const std::vector<uint8_t> own = PackWriter::Build({{HashName(card), {1, 2, 3, 4, 5}}});
+        char banner[48];
+        std::snprintf(banner, sizeof banner, "20_05_caba_battle_info_11%d", hostess + 1);
+        const std::vector<uint8_t> own =
+            PackWriter::Build({{HashName(card), {1, 2, 3, 4, 5}}, {HashName(banner), {1, 2, 3, 4}}});
         ResourceControl::Add(HashName("CSE_CHR_DAT"), own.data(), uint32_t(own.size()));
         Visit v;
         v.hostess = hostess;
@@ -234,7 +257,9 @@ TEST_F(ClubHudGameTest, TheHostessLayoutsFollowTheHostessIndex) {
     Begin(2);
     EXPECT_EQ(game.hud->nameCard->layout()->DataSize(), 5u) << "20_03_caba_nc113";
     EXPECT_EQ(game.hud->check->layout()->DataSize(), 3u);
-    EXPECT_NE(Console::Text().find("no layout 20_05_caba_battle_info_113"), std::string::npos);
+    EXPECT_EQ(game.hud->battleInfo->layout()->DataSize(), 4u) << "20_05_caba_battle_info_113";
+    // The common pack lacks most widgets' entries: they load empty, silently.
+    EXPECT_EQ(Console::Text().find("no layout"), std::string::npos) << Console::Text();
 }
 
 TEST_F(ClubHudGameTest, APauseMenuDrawsNoHudAndAnOpenGuideStopsTheWidgets) {

@@ -192,6 +192,23 @@ TEST_F(ClubFixture, TheFilterSetCopiesEveryPictureOfTheTexturePack) {
     filter.Terminate();
 }
 
+// The praise's white veil is one filled screen rectangle in its own colour;
+// a veil without alpha draws nothing.
+TEST_F(ClubFixture, TheColourFillIsAFilledScreenRectangleOnlyWithAlpha) {
+    Start(Visit(), 1000);
+    HostTrace::Reset();
+    game.filter->DrawColourFill(ColorArgb{0x00FFFFFFu});
+    EXPECT_EQ(HostTrace::Count("DrawFilledRect"), 0u);
+    game.filter->DrawColourFill(ColorArgb{0x80FFFFFFu});
+    ASSERT_EQ(HostTrace::Count("DrawFilledRect"), 1u);
+    const TraceRecord* r = HostTrace::Last("DrawFilledRect");
+    EXPECT_EQ(r->args[0].f, 0.0);
+    EXPECT_EQ(r->args[1].f, 0.0);
+    EXPECT_EQ(r->args[2].f, 480.0);
+    EXPECT_EQ(r->args[3].f, 272.0);
+    EXPECT_EQ(uint32_t(r->args[4].i), 0x80FFFFFFu);
+}
+
 // ---- the gauge
 
 TEST_F(ClubFixture, TheGaugeClimbsAPointAnUpdatePlaysItsEffectOnArrivalAndDrawsTheValue) {

@@ -254,6 +254,8 @@ void NightclubEventBattlePraise::FindTarget(float dt) {
     });
     const CDDataRef previous = target_;
     target_.reset();
+    // Only a point whose node was found can be aimed at: one that was not
+    // keeps the angle 0 and would otherwise be taken as dead centre.
     if (!points_.empty() && points_.front()->visible && points_.front()->angle < 2.0f)
         target_ = points_.front();
     else if (previous && previous->visible && previous->angle < 3.0f)

@@ -11,6 +11,7 @@
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/TraceControl.h"
+#include "tests/support/TraceOrder.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoCSEObj.h"
 #include "scene/casino/common/CasinoMenuSet.h"
@@ -81,14 +82,9 @@ TEST_F(FreecellTableState, EnteringPlaysTheAmbienceBeforeMakingThePrompt) {
     state.reset(new FreecellGameState(resource.get()));
     const size_t before = HostTrace::Calls().size();
     state->Enter();
-    const std::vector<TraceRecord>& calls = HostTrace::Calls();
-    size_t ambience = calls.size(), prompt = calls.size();
-    for (size_t i = before; i < calls.size(); ++i) {
-        if (ambience == calls.size() && calls[i].op == "StreamPlayer::Play") ambience = i;
-        if (prompt == calls.size() && calls[i].op == "CSENode::SetFrame") prompt = i;
-    }
-    ASSERT_LT(ambience, calls.size());
-    ASSERT_LT(prompt, calls.size());
+    const size_t ambience = test_trace::FirstCall("StreamPlayer::Play", before);
+    const size_t prompt = test_trace::FirstCall("CSENode::SetFrame", before);
+    ASSERT_LT(prompt, HostTrace::Calls().size());
     EXPECT_LT(ambience, prompt);
 }
 

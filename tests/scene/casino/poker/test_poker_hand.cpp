@@ -8,6 +8,7 @@
 #include "scene/casino/poker/PokerMenu.h"
 #include "scene/casino/poker/PokerRank.h"
 #include "tests/scene/casino/poker/poker_test_env.h"
+#include "tests/support/TraceOrder.h"
 
 namespace {
 
@@ -146,14 +147,9 @@ TEST_F(PokerHandFlow, TheHumansActionPlaysBeforeHisChipsMove) {
     Deal();
     const size_t before = HostTrace::Calls().size();
     game.ApplyHumanAction(Call);
-    const std::vector<TraceRecord>& calls = HostTrace::Calls();
-    size_t played = calls.size(), written = calls.size();
-    for (size_t i = before; i < calls.size(); ++i) {
-        if (played == calls.size() && calls[i].op == "CSENode::PlayAnimation") played = i;
-        if (written == calls.size() && calls[i].op == "SetCasinoChips") written = i;
-    }
-    ASSERT_LT(played, calls.size());
-    ASSERT_LT(written, calls.size());
+    const size_t played = test_trace::FirstCall("CSENode::PlayAnimation", before);
+    const size_t written = test_trace::FirstCall("SetCasinoChips", before);
+    ASSERT_LT(written, HostTrace::Calls().size());
     EXPECT_LT(played, written);
 }
 
