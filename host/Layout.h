@@ -150,6 +150,9 @@ public:
     // the scene gave it; both recorded.
     static void Prepare(const boost::shared_ptr<LayoutTextureManager>& manager, const char* name);
     static void Clear(const boost::shared_ptr<LayoutTextureManager>& manager);
+    // The folder the names of the textures requested next are taken from
+    // ("" for none); recorded, the stand-in's names stand alone.
+    void SetPath(const char* path);
 
     // A texture given in memory under `key` (a texture pack's entry).
     TextureEntry* AddFromMemory(const void* data, uint32_t size, uint32_t key);

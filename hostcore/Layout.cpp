@@ -479,6 +479,9 @@ LayoutTexturesPtr GetTextureManager() {
 void LayoutTextureManager::Prepare(const LayoutTexturesPtr& manager, const char* name) {
     HOST_CALL(static_cast<const void*>(manager.get()), name ? name : "");
 }
+void LayoutTextureManager::SetPath(const char* path) {
+    HOST_CALL(static_cast<const void*>(this), path ? path : "");
+}
 void LayoutTextureManager::Clear(const LayoutTexturesPtr& manager) {
     HOST_CALL(static_cast<const void*>(manager.get()));
     if (manager) LayoutAccess::Forget(manager.get());

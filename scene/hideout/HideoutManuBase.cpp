@@ -35,7 +35,10 @@ void HideoutManuBase::FormatCount(char* out, int size, int done, int total, int 
 }
 
 // Numbers by hand, cut to the room as snprintf would: a results or
-// completion screen fills dozens of rows in the frame it opens.
+// completion screen fills dozens of rows in the frame it opens, and a
+// printf per row (the pattern "%%0%dd/%%0%dd" made into "%03d/%03d" and then
+// applied) took that frame past a menu frame's instruction budget. The text
+// is the one those two formats give.
 namespace {
 // v as "%0*d" would write it, at p; returns the end.
 char* PutPadded(char* p, int v, int width) {

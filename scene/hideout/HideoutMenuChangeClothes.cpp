@@ -288,6 +288,8 @@ void HideoutMenuChangeClothes::Draw() {
     Graphics::EnableState(Graphics::kLighting);
     Graphics::EnableState(Graphics::kLight0);
     Graphics::EnableState(Graphics::kDepthTest);
+    // The model is cut to the frame's rectangle.
+    Graphics::SetScissor(metrics[0], metrics[1], metrics[2], metrics[3]);
     Graphics::EnableState(Graphics::kScissorTest);
     camera->BeginDraw();
     model->Draw();

@@ -338,11 +338,7 @@ uint64_t ptfsEntryOffset(const PtfsIndex& index, int entry) {
 uint64_t ptfsEntrySize(const PtfsIndex& index, int entry) { return ReadU32LE(Entry(index, entry) + 20); }
 
 namespace {
-// "" when every file entry of the index lies inside the body, else which does
-// not. A body cut short loses the files laid last; so the index itself is the
-// damaged file (*indexAtFault) when the entry that does not fit starts before
-// one that does, starts past every byte the other files take (their sizes in
-// whole sectors), or ends past 2 GB, more than any disc holds.
+// The body's own check (ptfsBodyProblem) against its size on the disc.
 std::string EntryOutsideBody(const PtfsIndex& index, bool* indexAtFault) {
     *indexAtFault = false;
     const int h = OpenBody();
@@ -350,13 +346,19 @@ std::string EntryOutsideBody(const PtfsIndex& index, bool* indexAtFault) {
     const int64_t body = osFsSeek(h, 0, 2);
     osFsClose(h);
     if (body < 0) return "its size cannot be read";
+    return ptfsBodyProblem(index, uint64_t(body), indexAtFault);
+}
+}  // namespace
+
+std::string ptfsBodyProblem(const PtfsIndex& index, uint64_t body, bool* indexAtFault) {
+    *indexAtFault = false;
     uint64_t room = 0, lastWholeStart = 0;
     bool anyWhole = false;
     for (uint32_t e = 1; e < index.count; ++e) {
         if (ptfsIsDirectory(index, int(e))) continue;
         const uint64_t start = ptfsEntryOffset(index, int(e)), size = ptfsEntrySize(index, int(e));
         room += (size + kPtfsSector - 1) / kPtfsSector * kPtfsSector;
-        if (start + size <= uint64_t(body) && (!anyWhole || start > lastWholeStart)) {
+        if (start + size <= body && (!anyWhole || start > lastWholeStart)) {
             lastWholeStart = start;
             anyWhole = true;
         }
@@ -365,7 +367,7 @@ std::string EntryOutsideBody(const PtfsIndex& index, bool* indexAtFault) {
         if (ptfsIsDirectory(index, int(e))) continue;
         const uint64_t start = ptfsEntryOffset(index, int(e)), size = ptfsEntrySize(index, int(e));
         const uint64_t end = start + size;
-        if (end <= uint64_t(body)) continue;
+        if (end <= body) continue;
         const uint32_t off = ReadU32LE(Entry(index, int(e)));
         const std::string name = off < index.namesSize
                                      ? std::string(reinterpret_cast<const char*>(index.names + off),
@@ -382,7 +384,7 @@ std::string EntryOutsideBody(const PtfsIndex& index, bool* indexAtFault) {
     }
     return "";
 }
-}  // namespace
+
 
 bool ptfsSetup() {
     int h = -1;

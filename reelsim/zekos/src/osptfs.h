@@ -2,6 +2,7 @@
 // ("std0:ptfs.pb") read by three devices, "ptfs0", "strm0" and "mov0".
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "zekos/src/osfile.h"
 
@@ -28,6 +29,13 @@ int ptfsLookup(const PtfsIndex& index, const char* path);
 bool ptfsIsDirectory(const PtfsIndex& index, int entry);
 uint64_t ptfsEntryOffset(const PtfsIndex& index, int entry);
 uint64_t ptfsEntrySize(const PtfsIndex& index, int entry);
+// "" when every file entry of the index lies inside a body of `body` bytes,
+// else which does not. A body cut short loses the files laid last; so the
+// index itself is the damaged file (*indexAtFault) when the entry that does
+// not fit starts before one that does, starts past every byte the other
+// files take (their sizes in whole sectors), or ends past 2 GB, more than any
+// disc holds.
+std::string ptfsBodyProblem(const PtfsIndex& index, uint64_t body, bool* indexAtFault);
 
 // Set up by osFileInit when the packed devices are mounted; false when the
 // index or body could not be had.

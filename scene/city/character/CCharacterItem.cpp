@@ -130,6 +130,7 @@ CharacterItemSet* CCharacterItem::Create() {
 bool CCharacterItem::LoadModelFile(CharacterItemSet* set, const void* data, uint32_t size,
                                    LayoutTextureManager* textures) {
     if (!set || !set->models || !data) return false;
+    if (textures) textures->SetPath("");
     return set->models->Load(data, size, textures);
 }
 
@@ -435,7 +436,7 @@ T* CloneKind(const T* prototype, uint32_t model, uint32_t flagPart, bool on) {
 void BeginAdditive() {
     Graphics::EnableState(kAlphaTest);
     Graphics::EnableState(kBlending);
-    Graphics::SetBlendFunc(0, 2, 10);
+    Graphics::SetBlendFuncFixed(0, 2, 10, 0xFFFFFFFFu, 0xFFFFFFFFu);
 }
 }  // namespace
 

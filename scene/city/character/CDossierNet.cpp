@@ -21,6 +21,7 @@
 #include "host/ResourceManager.h"
 #include "host/Screen.h"
 #include "host/Sound.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ui/CCityPostEffect.h"
@@ -440,7 +441,7 @@ void CDossierNet::FillPage() {
     const int count = BattleSetupPtr ? BattleSetupPtr->S32(BattleSetup::kEnemyCount) : 0;
     if (count > 3) {
         char text[16];
-        std::snprintf(text, sizeof text, "%s %d", MessageTable::GetText(kFurtherMessage), count - 3);
+        WideSnprintf(text, sizeof text, MessageTable::GetText(kFurtherMessage), {count - 3});
         SetPartText(843, text);
         ShowPart(kFurtherEnemies, true);
     } else {

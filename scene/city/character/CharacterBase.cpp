@@ -52,7 +52,6 @@ CharacterBase::CharacterBase()
       previousPosition{0, 0, 0},
       kindValue(16.0f),
       wallAngle(0.0f),
-      idleMotionKey(0),
       scriptId(0),
       blendDecay(3.0f),
       blendWeight(0.0f),
@@ -198,6 +197,8 @@ Figure* CharacterBase::GetModel() { return model; }
 bool CharacterBase::IsNodeTracked() { return true; }
 void CharacterBase::Notify(int, int) {}
 bool CharacterBase::IsFree() { return true; }
+
+bool CharacterBase::IsNotBusy() const { return !(ai && ai->GetState() == 1); }
 
 bool CharacterBase::ChangeMotion(uint32_t key, bool blendIn) {
     if (key == 0 || key == motionKey) return false;

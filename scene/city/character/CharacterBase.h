@@ -61,6 +61,8 @@ public:
     // False for key 0 or the motion playing now; else the position follows
     // the root node and the motion starts.
     bool ChangeMotion(uint32_t key, bool blend);
+    // True unless the character's controller reports state 1 (busy).
+    bool IsNotBusy() const;
     void SetAi(CityCharacterAiBase* newAi);
     // The move script of pack entry `chunkKey`, started at `labelKey` when
     // the chunk has it; nothing without the entry or a controller.
@@ -91,9 +93,8 @@ public:
     CRotate rotate;
     float lastStep[2];
     Vector3 previousPosition;
-    float kindValue;  // 16 (type C: 5); nothing in the town reads it
+    float kindValue;  // 16 (type C: 5; the player and companions: 1); nothing in the town reads it
     float wallAngle;
-    uint32_t idleMotionKey;
     int32_t scriptId;
     CharacterMotion motion;
     float blendDecay;
@@ -114,7 +115,9 @@ public:
     uint8_t stateFlags;
     // Seconds before the citizen may chatter again (type-C characters count it down).
     float chatWait = 0.0f;
-    // The motion a script's one-shot motion returns to, and whether it has.
+    // The motion the character returns to (a script's one-shot motion ends in
+    // it; the registry's default pose and the talk check set it too), and
+    // whether it has been played again.
     uint32_t baseMotion = 0;
     int32_t baseMotionApplied = 1;
     // The push the collision gave the last update (zero when nothing was hit): a script's walk

@@ -37,11 +37,9 @@ void CharacterTypeBBase::CreateModel(int kind, int) {
     PlayMotion(kStand, true);
     GetNodeWorld(kRootNode, &Position());
     blend.figure = model;
-    CreateMarker();
 }
 
 void CharacterTypeBBase::ReleaseModel() {
-    DestroyMarker();
     if (model) GetObjectManager()->Release(model);
     model = nullptr;
     blend.figure = nullptr;

@@ -26,9 +26,10 @@ public:
     static bool IsPairKind(int kind) { return kind == 3 || kind == 4; }
     void UpdateKind(float dt) override;
     void DrawModel() override;
-    // The name plate of a network session (none outside one): made with the
-    // model, moved with the character, gone with the model; the town draws
-    // the plates it shows after its 3D passes.
+    // The name plate of a network session (none outside one): made by the
+    // player's and the male companion's creation (not with the figure, so a
+    // new figure keeps it), moved with the character, gone on their release;
+    // the town draws the plates it shows after its 3D passes.
     void CreateMarker();
     void DestroyMarker();
     void UpdateMarker(float dt);

@@ -63,6 +63,7 @@ void CompanionTypeC::Initialize(const uint8_t* r) {
     if (!r) return;
     const int modelId = ReadS16LE(r + kRecModel);
     CreateModel(modelId, ReadS16LE(r + kRecVariant));
+    kindValue = 1.0f;
     CityState* cs = Town();
     if (cs && cs->citizens) cs->citizens->GetScale(modelId, &scale);
     scriptId = ReadS32LE(r + kRecKey);
@@ -89,11 +90,15 @@ bool CompanionTypeC::IsFree() {
     return scripts->TestVariable(scriptId);
 }
 
+// Only the male type-B companion carries a session's name plate.
 void CompanionTypeBMale::InitializeKind(int kind) {
     CreateModel(kind, 0);
-    idleMotionKey = 0;
+    kindValue = 1.0f;
+    baseMotion = 0;
+    CreateMarker();
 }
 void CompanionTypeBMale::Finalize() {
+    DestroyMarker();
     ReleaseModel();
     SceneDelete(ai);
     ai = nullptr;
@@ -120,7 +125,8 @@ void CompanionTypeBFemale::Update(float dt) {
 }
 void CompanionTypeBFemale::InitializeKind(int kind) {
     CreateModel(kind, 0);
-    idleMotionKey = 0;
+    kindValue = 1.0f;
+    baseMotion = 0;
 }
 void CompanionTypeBFemale::Finalize() {
     ReleaseModel();

@@ -22,11 +22,13 @@ PlayerTypeBMale::PlayerTypeBMale() : modelIndex(0) {}
 
 void PlayerTypeBMale::Initialize(const uint8_t*) {
     CreateModel(modelIndex, 0);
+    kindValue = 1.0f;
     PlayerCtrlPc* ctrl = SceneNew<PlayerCtrlPc>();
     SetAi(ctrl);
     ctrl->SetCharacter(this);
     AttachItem(0);
     SetActiveIcon(0);
+    CreateMarker();
 }
 
 void PlayerTypeBMale::AttachItem(int) {
@@ -59,6 +61,7 @@ void PlayerTypeBMale::Finalize() {
     ReleaseModel();
     SceneDelete(ai);
     ai = nullptr;
+    DestroyMarker();
 }
 
 PlayerCtrlPc* PlayerTypeBMale::Controller() const { return static_cast<PlayerCtrlPc*>(ai); }
@@ -107,8 +110,10 @@ void PlayerTypeBMale::OnSequenceEnd(void* self, CitySequenceManager*, bool pendi
     PlayerTypeBMale* p = static_cast<PlayerTypeBMale*>(self);
     if (!pending) {
         p->StopMotion();
-        p->idleMotionKey = HashName(kStandName);
-        p->ChangeMotion(p->idleMotionKey, true);
+        // Standing is the base motion again, and already played.
+        p->baseMotion = HashName(kStandName);
+        p->ChangeMotion(p->baseMotion, true);
+        p->baseMotionApplied = 1;
         return;
     }
     // A network session's controller waits for the peers in state 12.

@@ -32,6 +32,9 @@ int ShadowModel::Load(const void* modelPack) {
     const void* file = modelPack && reader.Attach(modelPack) ? reader.EntryData(kModelEntry) : nullptr;
     if (!lod || !modelData || !textures || !file || !modelData->Load(file, reader.EntrySize(kModelEntry), textures) ||
         !lod->SetModel(0, modelData, kModel)) {
+        // A pack without the model (or a damaged file) leaves no model to draw:
+        // said on the console and the shadow stays undrawn, instead of drawing
+        // from a model that was never read.
         HostPrintf("shadow: no model 0x%08X in the shadow models\n", unsigned(kModel));
         return 1;
     }

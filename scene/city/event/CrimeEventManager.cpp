@@ -244,7 +244,7 @@ void CrimeEventManager::SpawnCrimeCharacters(int place, uint32_t point, uint32_t
     CitizenManager* citizens = cs->citizens;
     citizens->ClearCrimeCharacters();
     char name[64];
-    std::snprintf(name, sizeof name, "NPC_DATA_%s_CRIME_%06u.cif", GetDistrictPrefix(-1), number);
+    std::snprintf(name, sizeof name, "NPC_DATA_%s_CRIME_%06d.cif", GetDistrictPrefix(-1), int(number));
     uint32_t size = 0;
     const void* entry = cs->FindPackEntry(HashName(name), &size);
     CitizenInfo table;
@@ -436,11 +436,12 @@ bool CrimeEventManager::Running(float dt, bool withWindow) {
         block.timeLeft = 0.0f;
         block.state = kFailed;
     }
+    // The second-stage text comes with the window hidden too.
+    if (block.timeLeft <= block.timeLimit * 0.5f && !paused && block.stage == 0 && r) {
+        block.stage = 1;
+        ShowStageMessage(1);
+    }
     if (withWindow) {
-        if (block.timeLeft <= block.timeLimit * 0.5f && !paused && block.stage == 0 && r) {
-            block.stage = 1;
-            ShowStageMessage(1);
-        }
         // The map's marked points blink from the second stage on.
         GetMapPointList()->blink = block.stage != 0 ? 1 : 0;
         if (timer) timer->SetTime(block.timeLeft);
@@ -517,7 +518,6 @@ bool CrimeEventManager::RunState(float dt) {
             if (!r) return false;
             ShowFailure(r);
             HostTrace::Event("CrimeEventManager::Failed", int(block.crimeKey));
-            CrimeEventState::SetCrimeResult(city, block.crimeKey, 0);
             Abort();
             if (timer) timer->Request(2, false);
             block.state = kIdle;

@@ -324,8 +324,9 @@ CharacterBase* EncountManager::SpawnEnemy(int place, uint32_t pointId, int32_t e
     if (!CityState::IsNetworkMode()) {
         const float f = BalanceTable_GetPromotionFactor(BalanceTablePtr);
         const int threshold = f <= 1.0f ? int(f * 5.0f) : BalanceTable_GetPromotionValue(BalanceTablePtr) - 95;
-        if (GameFlagTest(kRareFlag) && ::CityState::GetDistrict(CityStatePtr) == 0) {
-            if (GetRandom()->Next(100) < 20) BuildSpawnDescription(kRareEnemy, description);
+        // The rare enemy's draw failing leaves the spawn to the promotion's own draw.
+        if (GameFlagTest(kRareFlag) && ::CityState::GetDistrict(CityStatePtr) == 0 && GetRandom()->Next(100) < 20) {
+            BuildSpawnDescription(kRareEnemy, description);
         } else if (GetRandom()->Next(100) < uint32_t(threshold)) {
             const int group = BattleRequest::GetGroupOf(BattleSetupPtr, ReadS32LE(description + 8));
             int chapter = GetStoryChapter();

@@ -96,7 +96,8 @@ void MailTriggerManager::Update(float dt, float x, float z) {
     if (GetPlayMode(PlayerDataPtr) == 1) return;
     bool hold = true;
     CityState* cs = CityState::Current();
-    if (!CityState::IsNetworkMode() && !suppress && timers) {
+    // A town without a trigger table still passes queued mails on and takes arrived ones.
+    if (!CityState::IsNetworkMode() && !suppress) {
         CheckImmediate();
         const bool stopped = GetGameMenu()->IsOpen() || !enabled || (cs && cs->player && cs->player->IsMotionEnd());
         if (!stopped) {

@@ -328,6 +328,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     PlaceAtDoor(placeId, prev);
     if (placeId != prev) placeChanged = 1;
     if (owner->companions) owner->companions->LoadFromRecord();
+    SetPlayerPlace(placeId);
     if (owner->ambience && !PartnerArranged()) owner->ambience->OnPlaceEntered(placeId);
     if (withTransition) {
         if (owner->companions) owner->companions->LoadFromRecord();
@@ -360,6 +361,7 @@ void PlaceLoader::EnterQuick(int placeId) {
     LoadPlaceFile(placeId);
     if (IsStreet(prev) && !IsStreet(placeId)) owner->citizens->HideAll();
     ::CityState::SetPlace(city, placeId);
+    SetPlayerPlace(placeId);
     CityEventHub* hub = owner->eventHub;
     if (IsStreet(placeId) && hub && hub->crimes) hub->crimes->SaveCrime();
     owner->citizens->place = placeId;
@@ -381,6 +383,11 @@ void PlaceLoader::EnterCompanions() {
     owner->companions->CopyPlayerScale(owner->player);
 }
 
+// The player's place word: its icons and whether an enemy may engage it go by it.
+void PlaceLoader::SetPlayerPlace(int placeId) {
+    if (owner && owner->player) owner->player->markPlace = placeId;
+}
+
 bool PlaceLoader::PartnerArranged() {
     return CityState::IsNetworkMode() && ReadS32LE(NetMission::Get()->Bytes() + NetMission::kBattleWord) != -1;
 }
@@ -391,8 +398,10 @@ void PlaceLoader::ChangeTo(int placeId) {
         Apply();
     }
     uint32_t size = 0;
-    if (!IsStreet(placeId) && FindPlaceFile(::CityState::GetDistrict(CityStatePtr), placeId, false, &size))
+    if (!IsStreet(placeId) && FindPlaceFile(::CityState::GetDistrict(CityStatePtr), placeId, false, &size)) {
         ::CityState::SetPlace(CityStatePtr, placeId);
+        SetPlayerPlace(placeId);
+    }
     placeChanged = 0;
 }
 
@@ -443,7 +452,7 @@ void PlaceLoader::PlaceCompanion() {
     c->Position() = p->position;
     c->rotate.angles.y = AngleNormalize360(p->yaw);
     // The point's two words are motion keys, kept in float slots.
-    const bool busy = c->ai && c->ai->GetState() == 1;
+    const bool busy = !c->IsNotBusy();
     uint32_t motion;
     std::memcpy(&motion, &p->values[busy ? 1 : 0], sizeof motion);
     c->ChangeMotion(motion, true);

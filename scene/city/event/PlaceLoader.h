@@ -67,5 +67,6 @@ private:
     // A network partner is arranged (the mission's battle word is set): the
     // place's ambience is left alone.
     static bool PartnerArranged();
+    void SetPlayerPlace(int placeId);
 };
 }  // namespace city

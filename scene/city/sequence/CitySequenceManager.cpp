@@ -312,7 +312,8 @@ void CitySequenceManager::StepState() {
         registry->ResetCharacters((flags & kFlagEventKind3) != 0);
         registry->count = 0;
     }
-    // A monologue that ran to its end leaves the next script unskippable too.
+    // The skippable bit goes too: a monologue that ran to its end would
+    // otherwise leave the next script, not a monologue, skipped by any button.
     flags &= ~uint32_t(kFlagEventKind3 | kFlagPoseSwap | kFlagMonologue);
     const bool pending = IsSceneChangePending(true);
     HostTrace::Event("CitySequenceManager::End", uint32_t(currentScriptId), pending);

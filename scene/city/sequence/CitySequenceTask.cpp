@@ -20,14 +20,13 @@ bool Type(int argc, const SequenceArgument* args, int i, uint32_t type, const ch
 }
 
 namespace {
-// The record when it is there and of the wanted type.
+// The record, whatever its type (a wrong one is printed and its value read as
+// it stands); null past the records the script gave, which the engine's
+// array does not hold (reading there would read past it).
 const SequenceArgument* Record(int argc, const SequenceArgument* args, int i, uint32_t type, const char* unit,
                                int line) {
     if (!args || i < 0 || i >= argc) return nullptr;
-    if (args[i].type != type) {
-        HostPrintf("%s(%d)\n", unit, line);
-        return nullptr;
-    }
+    if (args[i].type != type) HostPrintf("%s(%d)\n", unit, line);
     return &args[i];
 }
 }  // namespace
@@ -47,6 +46,8 @@ float Float(int argc, const SequenceArgument* args, int i, const char* unit, int
     return a ? a->Float() : 0.0f;
 }
 
+// A record of another type reads as "": its value taken for a text would be a
+// number taken for an address.
 const char* Text(int argc, const SequenceArgument* args, int i, const char* unit, int line) {
     const SequenceArgument* a = Record(argc, args, i, kSequenceString, unit, line);
     return a ? a->Text() : "";

@@ -53,7 +53,7 @@ bool Count(int argc, int want, const char* unit, int line);
 // Record i's type is `type`, or i is past argc (prints either way it fails).
 bool Type(int argc, const SequenceArgument* args, int i, uint32_t type, const char* unit, int line);
 // Record i's value bits, 0 past argc; a record of another type than `type`
-// reads as 0 after the debug line.
+// is printed and its bits read as they stand.
 int32_t Int(int argc, const SequenceArgument* args, int i, const char* unit, int line);
 uint32_t Key(int argc, const SequenceArgument* args, int i, const char* unit, int line);
 float Float(int argc, const SequenceArgument* args, int i, const char* unit, int line);

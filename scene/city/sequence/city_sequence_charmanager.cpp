@@ -88,8 +88,9 @@ void CCitySequenceCharManager::ResetCharacters(bool keepFacing) {
         if (c->record && ReadS16LE(c->record + 18) == 5) continue;
         if (c->ai && c->ai->moveScript) c->ai->moveScript->SetPaused(false);
         if (!(c->stateFlags & city::CharacterBase::kScriptReturn) || !c->record) continue;
-        c->idleMotionKey = ReadU32LE(c->record + 24);
-        c->PlayMotion(c->idleMotionKey, true);
+        c->baseMotion = ReadU32LE(c->record + 24);
+        c->PlayMotion(c->baseMotion, true);
+        c->baseMotionApplied = 1;
         c->motion.loop = 1;
         if (!keepFacing) c->rotate.Start(Vector3{0.0f, float(ReadS16LE(c->record + 14)), 0.0f}, 10.0f);
     }

@@ -126,7 +126,7 @@ void CCitySequenceCharMove::SwapPose(CharMoveChannel* ch) {
         c->Position() = Vector3{ReadF32LE(e + 24), ReadF32LE(e + 28), ReadF32LE(e + 32)};
         c->rotate.angles.y = AngleNormalize360(ReadF32LE(e + 36));
         c->blendWeight = 1.0f;
-        c->ChangeMotion(ReadU32LE(e + (c->IsFree() ? 40 : 44)), true);
+        c->ChangeMotion(ReadU32LE(e + (c->IsNotBusy() ? 40 : 44)), true);
     }
     if (CitySequenceManager* m = Manager()) m->flags |= CitySequenceManager::kFlagPoseSwap;
 }

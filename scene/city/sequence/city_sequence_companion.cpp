@@ -62,9 +62,8 @@ void CCitySequenceCompanion::Term() {
     fader = nullptr;
 }
 
-// A clear, settled fader draws nothing to see: skipped, so that it records nothing either.
 void CCitySequenceCompanion::DrawFader() {
-    if (fader && (fader->IsFading() || (fader->CurrentColor() >> 24) != 0)) fader->Draw();
+    if (fader) fader->Draw();
 }
 
 void CCitySequenceCompanion::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*,

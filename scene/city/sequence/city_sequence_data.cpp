@@ -63,6 +63,7 @@ void CCitySequenceData::FindEvent(SequenceEventInfo* out, int eventId, uint32_t 
     SequenceEventInfo r;
     std::memset(&r, 0, sizeof r);
     if (script && engine && (label != 0 || force) && engine->Start(uint32_t(eventId), script, label)) {
+        // Bounded: a data section that never ends would hang the town in this call.
         int steps = 0;
         while (!engine->IsFinished() && steps < kMaxLookupSteps) {
             engine->Step();

@@ -171,8 +171,8 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
         if (k.turnPlayer) player->rotate.TurnTowards(citizen->Position(), player->Position(), 20.0f);
         if (k.turnCitizen) citizen->rotate.TurnTowards(player->Position(), citizen->Position(), 20.0f);
         player->StandBy();
-        citizen->idleMotionKey = ReadU32LE(citizen->record + 28);
-        citizen->PlayMotion(citizen->idleMotionKey, true);
+        citizen->baseMotion = ReadU32LE(citizen->record + 28);
+        citizen->PlayMotion(citizen->baseMotion, true);
         if (CCitySequenceCharManager* reg = scripts->Registry()) {
             reg->count = 0;
             reg->Regist(1, player);
@@ -352,7 +352,7 @@ void ActionEventPlane::GotoTrigger(const EventTrigger& t, ActionContext* context
     char name[256];
     std::snprintf(name, sizeof name, "%s_goto_%s", GetDistrictPrefix(-1), t.name ? t.name : "");
     owner->sequenceManager->StartScript(int(HashName(name)), int(HashName("AGE_SYS")));
-    owner->player->idleMotionKey = 0;
+    owner->player->baseMotion = 0;
     RegisterPlayerOnly(owner->sequenceManager, owner->player);
 }
 
@@ -364,7 +364,7 @@ void ActionEventPlane::ExitTrigger(const EventTrigger& t, ActionContext* context
     if (!Pressed(kActionCircle)) return;
     if (ActionWindow* window = WindowA(owner)) window->SetState(CSlideMoveIcon::kSlideOutB);
     GetSceneManager()->EndScene(3);
-    owner->player->idleMotionKey = 0;
+    owner->player->baseMotion = 0;
 }
 
 // --- mail ---------------------------------------------------------------------

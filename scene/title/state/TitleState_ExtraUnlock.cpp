@@ -115,7 +115,7 @@ bool TitleState_ExtraUnlock::CheckFrom(int first) {
 void TitleState_ExtraUnlock::ShowMessage(int s) {
     if (s < 0 || s > kLastStep) return;
     GetMessageWindow()->SetListener(&OnMessageClosed, this);
-    GetMessageWindow()->OpenMessage(s, 0, 0, MessageTable::GetTextByLabel(kAnnouncements[s].label), 1);
+    GetMessageWindow()->OpenMessage(s, 0, 1, MessageTable::GetTextByLabel(kAnnouncements[s].label), 1);
 }
 
 void TitleState_ExtraUnlock::OnMessageClosed(void* context, MessageWindow* window, int id, const int*) {

@@ -421,6 +421,15 @@ TEST_F(CityCitizens, OnlyANetworkGuestDrawsItsCompanionsMarkers) {
         const size_t before = HostTrace::Count("DrawFilledRect");
         town->citizens->DrawCompanionMarkers();
         EXPECT_EQ(HostTrace::Count("DrawFilledRect") > before, k.drawn);
+        // A female type-B companion (kind 3) carries none; a new figure keeps
+        // the male's plate.
+        town->companions->Create(1, 12, 3, 0, false);
+        auto* female = dynamic_cast<city::CharacterTypeBBase*>(town->companions->GetCharacter(1));
+        ASSERT_NE(female, nullptr);
+        EXPECT_EQ(female->marker, nullptr);
+        city::OverheadPlate* plate = companion->marker;
+        companion->CreateModel(5, 0);
+        EXPECT_EQ(companion->marker, plate);
         TearDown();
         SetUp();
     }

@@ -270,8 +270,8 @@ TEST_F(CityCrimes, UntimedCrimeFailsOnEnteringAnotherPlace) {
     crimes.OnPlaceEntered(6);
     crimes.Update(0.1f);
     EXPECT_EQ(crimes.block.state, CrimeEventManager::kIdle);
-    EXPECT_EQ(CityStatePtr->U32(CrimeEventState::kCrimeResultKey), 0x200u);
-    EXPECT_EQ(CityStatePtr->S32(CrimeEventState::kCrimeResult), 0);
+    // A plain failure leaves the last result alone (only the scripts' wait records one).
+    EXPECT_EQ(CityStatePtr->U32(CrimeEventState::kCrimeResultKey), 0u);
     EXPECT_EQ(GetMissionPanel()->text, 0x5656u);
     // With the scripts' flag the crime waits for their result instead.
     crimes.StartCrime(5, 2, 0x200);
@@ -299,6 +299,15 @@ TEST_F(CityCrimes, SecondStageTextOnceAtHalfTimeNotDuringAScript) {
     GetMissionPanel()->Setup();
     crimes.Update(1.0f);
     EXPECT_EQ(GetMissionPanel()->text, 0u);
+    // With the window hidden the second-stage text still comes, once.
+    crimes.StartCrime(5, 1, 0x100);
+    crimes.block.state = CrimeEventManager::kRunningHidden;
+    GetMapPointList()->blink = 0;
+    GetMissionPanel()->Setup();
+    crimes.Update(30.5f);
+    EXPECT_EQ(crimes.block.stage, 1);
+    EXPECT_EQ(GetMissionPanel()->text, 0x4848u);
+    EXPECT_EQ(GetMapPointList()->blink, 0) << "the hidden window leaves the map alone";
     // A script that leaves a scene change pending keeps the crime paused.
     crimes.OnScriptStart(true);
     crimes.OnScriptEnd(true);
@@ -380,7 +389,9 @@ TEST_F(CityCrimeTown, CrimeCharactersStandAtThePointAndTheWindowCounts) {
     people.S16(12, 855).U32(16, 901).S16(12 + 10, 5).S16(12 + 12, -5).S16(12 + 18, 6);
     people.S16(80, 855).U32(84, 902).S16(80 + 18, 6).U32(80 + 44, HashName("never_set"));
     files.areaEntries.push_back({HashName("NPC_DATA_vesmor_CRIME_000007.cif"), people.bytes});
-    files.files["CITY_EVENT_DATA"] = EventPack({{1, 10, 100, 50, {0x100}}}, {{0x100, 7, 60.0f}});
+    files.areaEntries.push_back({HashName("NPC_DATA_vesmor_CRIME_-00001.cif"), people.bytes});
+    files.files["CITY_EVENT_DATA"] =
+        EventPack({{1, 10, 100, 50, {0x100}}}, {{0x100, 7, 60.0f}, {0x200, 0xFFFFFFFFu, 60.0f}});
     city::CityState* c = Enter();
     ASSERT_FALSE(c->LoadFailed());
     Frame(c);
@@ -399,6 +410,10 @@ TEST_F(CityCrimeTown, CrimeCharactersStandAtThePointAndTheWindowCounts) {
     EXPECT_NE(std::string(c->timerWindow->Text()), "");
     crimes->Abort();
     EXPECT_EQ(list->Count(), 0);
+    // The placement number is formatted signed: the top bit gives a minus sign.
+    crimes->StartCrime(10, 1, 0x200);
+    EXPECT_EQ(list->Count(), 1);
+    crimes->Abort();
 }
 
 // An event character with a marked script holds a place: no crime starts

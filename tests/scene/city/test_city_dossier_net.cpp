@@ -18,6 +18,7 @@
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/control/AdhocControl.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ScreenControl.h"
 #include "scene/city/character/CDossierNet.h"
@@ -146,6 +147,17 @@ TEST_F(CityDossierNet, TheOpeningPageShowsTheSlotValuesAverageOverAVeil) {
     HostTrace::Reset();
     page.Draw2D();
     EXPECT_EQ(HostTrace::Count("DrawScreenVeil"), 1u);
+}
+
+// Past three enemies the page says how many more there are: the message is
+// the format, the surplus its number.
+TEST_F(CityDossierNet, FurtherEnemiesAreCountedInTheMessagesFormat) {
+    MessageWindowControl::SetKeyText(0xDA5E6D5Au, "and %d more");
+    BattleSetupPtr->SetS32(BattleSetup::kEnemyCount, 5);
+    for (int i = 0; i < 5; ++i) Enemy(1 + i, 3000 + i, 10);
+    page.StartEncounter(nullptr, true);
+    EXPECT_EQ(Part(843)->Text(), "and 2 more");
+    EXPECT_EQ(Part(842)->IsVisible(), true);
 }
 
 TEST_F(CityDossierNet, AnEnemyWindowNeverReadsPastTheLastRecord) {

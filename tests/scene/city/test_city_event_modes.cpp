@@ -496,13 +496,13 @@ TEST_F(CityEventModes, TheFaderIsDrawnOverTheTownEveryFrame) {
     CityState* city = EnterIdle();
     city->RequestMode(CityState::kModeCompanionChange);
     for (int i = 0; i < 4; ++i) Tick(city);
-    const TraceRecord* draw = nullptr;
+    // Each frame draws the town's fader and the script task's own (clear).
+    int shared = 0;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "ScreenFader::Draw") draw = &r;
-    ASSERT_NE(draw, nullptr);
-    EXPECT_EQ(uint32_t(draw->args[0].AsInt()), GetScreenFader()->CurrentColor());
+        if (r.op == "ScreenFader::Draw" && uint32_t(r.args[0].AsInt()) == GetScreenFader()->CurrentColor()) ++shared;
     EXPECT_NE(GetScreenFader()->CurrentColor(), 0u);
-    EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 5u);
+    EXPECT_GE(shared, 1);
+    EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 10u) << "two faders a frame";
 }
 
 // The network session's menu (state 6) hides the town's 2D parts, only while

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
+#include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/NetMission.h"
 #include "host/NetState.h"
@@ -355,6 +357,33 @@ TEST_F(CityEncounter, TheRareEnemyTakesOverOnlyInDistrictZeroWithItsFlag) {
     EXPECT_LT(rareCount, 70);
     CityStatePtr->SetS32(::CityState::kDistrict, 1);
     EXPECT_EQ(spawnedIds(50), 0);
+    // Where the rare enemy's draw fails, the promotion still has its own:
+    // with a certain promotion every other spawn is promoted.
+    CityStatePtr->SetS32(::CityState::kDistrict, 0);
+    BalanceTablePtr->SetF32(BalanceTable::kPromotionFactor, 2.0f);
+    BalanceTablePtr->SetS32(BalanceTable::kPromotionValue, 195);
+    EnemyTable::Record plain{};
+    plain.enemyId = 855;
+    plain.characterId = 855;
+    plain.valueLow = plain.valueHigh = 300;  // group 3
+    EnemyTableControl::Set(plain);
+    for (int id = 300; id <= 315; ++id) {
+        EnemyTable::Record promoted{};
+        promoted.enemyId = id;
+        promoted.characterId = 902;
+        promoted.valueLow = promoted.valueHigh = 4200;
+        EnemyTableControl::Set(promoted);
+    }
+    int promoted = 0, rareAgain = 0;
+    for (int i = 0; i < 100; ++i) {
+        RandomControl::Seed(300 + i);
+        city::CharacterBase* e = town->eventHub->encounters->SpawnEnemy(10, 7, 855);
+        const int id = static_cast<city::EnemyAiBase*>(e->ai)->spawn.EnemyIdA();
+        promoted += id == 902 && BattleSetupPtr->U8(BattleSetup::kPromoted) == 1;
+        rareAgain += id == 901;
+    }
+    EXPECT_EQ(promoted + rareAgain, 100);
+    EXPECT_GT(promoted, 50);
 }
 
 TEST_F(CityEncounter, TheMarkerStaysOverThreePlacesAndGoesAtTheFourth) {

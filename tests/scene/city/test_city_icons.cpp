@@ -99,6 +99,9 @@ TEST_F(CityIcons, ClonesComeOnlyFromTheTwelvePrototypesAndStartStill) {
 TEST_F(CityIcons, MissingModelFilesAndTexturesArePrintedAndTheirIconsDrawNothing) {
     // Only five of the fourteen files are in the pack: the rest are skipped.
     EXPECT_NE(Console::Text().find("character item: no model file talkicon02.mdj"), std::string::npos);
+    // Each file read is read with the texture manager's path set to "" first.
+    EXPECT_EQ(HostTrace::Count("LayoutTextureManager::SetPath"), 5u);
+    EXPECT_EQ(std::string(HostTrace::Last("LayoutTextureManager::SetPath")->args[1].s), "");
     CCharacterItem::Destroy();
     set = CCharacterItem::Create();
     const auto noTextures = city_test::PackFromManifest("TEXTURE other text:TEX0 zero:60\n");
@@ -221,6 +224,23 @@ TEST_F(CityIcons, IconsDrawWithTheIconCameraAndRestoreTheTownsCamera) {
     EXPECT_EQ(seen, (std::vector<std::string>{"icon", "draw", "town", "icon", "draw", "town"}));
     CCharacterItem::Delete(arrow);
     CCharacterItem::Delete(lamp);
+}
+
+// The event mark and the lucky charm add to what lies behind them: source
+// alpha on a fixed white destination.
+TEST_F(CityIcons, TheAdditiveKindsBlendOntoAFixedWhite) {
+    for (int kind : {CCharacterItem::kMapEvent, CCharacterItem::kBilliken}) {
+        CCharacterItem* icon = CCharacterItem::CreateIcon(set, kind);
+        ASSERT_NE(icon, nullptr);
+        HostTrace::Reset();
+        icon->Draw();
+        const TraceRecord* blend = HostTrace::Last("Graphics::SetBlendFuncFixed");
+        ASSERT_NE(blend, nullptr) << kind;
+        std::vector<int64_t> args;
+        for (const HostTrace::Value& v : blend->args) args.push_back(v.i);
+        EXPECT_EQ(args, (std::vector<int64_t>{0, 2, 10, 0xFFFFFFFF, 0xFFFFFFFF})) << kind;
+        CCharacterItem::Delete(icon);
+    }
 }
 
 TEST_F(CityIcons, HungerLevelsSwitchTheModelAndTheShoulderButtonsStepThem) {

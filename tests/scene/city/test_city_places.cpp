@@ -237,6 +237,7 @@ TEST_F(CityPlaces, WalkingThroughADoorEntersTheOtherPlace) {
     }
     EXPECT_EQ(c->placeLoader->GetState(), 0);
     EXPECT_EQ(::CityState::GetPlace(CityStatePtr), 501);
+    EXPECT_EQ(c->player->markPlace, 501) << "the player's place word follows the place";
     EXPECT_EQ(c->currentMode, city::CityState::kModeMovePlace);
     Frame(c);
     EXPECT_EQ(c->currentMode, city::CityState::kModeFreeRoam);
@@ -394,8 +395,10 @@ TEST_F(CityPlaces, LeavingTheStreetHidesWhatStaysAndForgetsTheTalkTarget) {
     EXPECT_EQ(c->citizenAccess->candidateCount, 0);
     Frame(c);
     EXPECT_TRUE(guard->stateFlags & city::CharacterBase::kVisible);
+    EXPECT_EQ(c->player->markPlace, 501);
     // From a building nothing is hidden; ShowAll shows what HideAll hid.
     c->placeLoader->EnterQuick(0);
+    EXPECT_EQ(c->player->markPlace, 0);
     EXPECT_TRUE(guard->stateFlags & city::CharacterBase::kVisible);
     c->citizens->HideAll();
     EXPECT_FALSE(guard->stateFlags & city::CharacterBase::kVisible);
@@ -495,6 +498,7 @@ TEST_F(CityPlaces, ThePlaceChangeKeepsTheCompanionsFollowDistance) {
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
     c->placeLoader->Apply();
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 35.0f);
+
     c->companions->Dismiss();
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 0.0f);
 }

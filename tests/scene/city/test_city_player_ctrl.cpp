@@ -168,5 +168,13 @@ TEST_F(CityPlayerCtrl, AScriptEndingInASceneChangeKeepsThePlayerOrWaitsForPeers)
         EXPECT_FALSE(c->flags & PlayerCtrlBase::kInputEnabled);
     }
     NetStatePtr->SetU32(NetState::kModeWord, 0);
+    // Without a scene change pending the player stands again, standing being
+    // its base motion (a one-shot motion of the script is not come back to).
+    town->player->baseMotion = HashName("wave");
+    town->player->baseMotionApplied = 0;
+    city::PlayerTypeBMale::OnSequenceEnd(town->player, town->sequenceManager, false);
+    EXPECT_EQ(town->player->baseMotion, HashName("MB_V1001"));
+    EXPECT_EQ(town->player->baseMotionApplied, 1);
+    EXPECT_EQ(c->state, 0);
 }
 }  // namespace

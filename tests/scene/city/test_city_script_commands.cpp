@@ -19,6 +19,7 @@
 #include "host/GameFlags.h"
 #include "hostcore/control/MapMarkersControl.h"
 #include "hostcore/control/NetMissionControl.h"
+#include "scene/city/ai/CityCharacterAiBase.h"
 #include "scene/city/ai/PlayerCtrl.h"
 #include "host/PlayRecords.h"
 #include "host/ScreenFader.h"
@@ -68,6 +69,26 @@ protected:
     }
     city::CityState* city = nullptr;
 };
+
+// A record of the wrong type is printed and read as it stands (a text only
+// from a text record); a record the script did not give reads as 0 or "".
+TEST(CityScriptArguments, AMistypedRecordIsPrintedAndReadAsItStands) {
+    using namespace city::SequenceArgs;
+    StandIn::Reset();
+    const SequenceArgument args[] = {{0, kSequenceFloat, 0x3F800000u, nullptr},
+                                     {0, kSequenceInt, 7u, nullptr},
+                                     {0, kSequenceString, 0u, "bank"}};
+    EXPECT_EQ(Int(3, args, 0, "unit", 1), 0x3F800000);
+    EXPECT_EQ(Key(3, args, 1, "unit", 2), 7u);
+    EXPECT_FLOAT_EQ(Float(3, args, 1, "unit", 3), 9.8090893e-45f);
+    EXPECT_STREQ(Text(3, args, 1, "unit", 4), "");
+    EXPECT_STREQ(Text(3, args, 2, "unit", 5), "bank");
+    EXPECT_EQ(Int(1, args, 1, "unit", 6), 0) << "past the records given";
+    const std::string printed = Console::Text();
+    for (const char* line : {"unit(1)\n", "unit(2)\n", "unit(3)\n", "unit(4)\n"})
+        EXPECT_NE(printed.find(line), std::string::npos) << line;
+    EXPECT_EQ(printed.find("unit(5)"), std::string::npos);
+}
 
 TEST_F(CityScriptCommands, TheCameraFollowsByModeAndIsLetGoAfterNinetyNine) {
     city::SequenceCamera* camera = city->sequenceManager->camera;
@@ -446,6 +467,19 @@ TEST_F(CityMoveCommands, ASwapPosesBothAndTheRestoreGivesBackPlacesAnglesAndMoti
     EXPECT_FLOAT_EQ(extra.Yaw(), 10.0f);
     EXPECT_EQ(extra.motionKey, kMotionB);
     EXPECT_EQ(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
+
+    // A character whose controller is busy (state 1) takes the entry's second motion.
+    struct BusyAi : city::CityCharacterAiBase {
+        void SetCharacter(city::CharacterBase*) override {}
+        void Update(float) override {}
+        int GetState() const override { return 1; }
+    } busy;
+    extra.ai = &busy;
+    EXPECT_FALSE(extra.IsNotBusy());
+    Move(7, 12, 5, 0, 0, 0, 0);
+    task->Update(kDt);
+    extra.ai = nullptr;
+    EXPECT_EQ(extra.motionKey, kMotionB) << "a busy character takes the second motion";
 }
 
 TEST_F(CityMoveCommands, KindsThatStartNothingOrMissTheirCharacterEndTheWait) {

@@ -12,6 +12,7 @@
 #include "host/ClubState.h"
 #include "host/ExecLink.h"
 #include "host/GameFlags.h"
+#include "host/NameHash.h"
 #include "host/NetState.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
@@ -19,6 +20,7 @@
 #include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_bgm.h"
@@ -448,10 +450,12 @@ TEST_F(CitySequence, ASpeakerWithoutItsArgumentIsReportedAndReadsNothingPastTheC
     SequenceEngine::InvokeCommand(table, city::CCitySequenceTalk::kSpeakerKey, 0, speaker);
     EXPECT_EQ(m->GetTalkValue(), 0);
     EXPECT_NE(Console::Text().find("scene/city/sequence/city_sequence_talk("), std::string::npos) << Console::Text();
-    // A record of another type reads as 0 after the line, never its bits.
+    // A record of another type is printed and its value stored as it stands.
+    Console::Clear();
     const SequenceArgument named[1] = {{0, kSequenceName, 0x12345678}};
     SequenceEngine::InvokeCommand(table, city::CCitySequenceTalk::kSpeakerKey, 1, named);
-    EXPECT_EQ(m->GetTalkValue(), 0);
+    EXPECT_EQ(m->GetTalkValue(), 0x12345678);
+    EXPECT_NE(Console::Text().find("scene/city/sequence/city_sequence_talk("), std::string::npos);
 }
 
 // --- the text variables a script's messages quote ---
@@ -534,6 +538,25 @@ TEST(CitySequenceRegistry, HoldsTwentyUniqueNonZeroKeys) {
     EXPECT_EQ(r.Find(300), at(21));
     EXPECT_TRUE(r.ContainsKey(102));
     EXPECT_FALSE(r.ContainsKey(103));
+}
+
+// A script's end gives a registered citizen with a default pose its record's
+// motion back, as played: a one-shot motion of the script does not come back.
+TEST(CitySequenceRegistry, TheEndOfAScriptRestoresTheDefaultPose) {
+    StandIn::Reset();
+    std::vector<uint8_t> record(68, 0);
+    record[24] = 0x34, record[25] = 0x12;  // motion 0x1234
+    city::CitizenTypeC c;
+    c.record = record.data();
+    c.stateFlags |= city::CharacterBase::kScriptReturn;
+    c.baseMotion = HashName("wave");
+    c.baseMotionApplied = 0;
+    CCitySequenceCharManager r;
+    ASSERT_TRUE(r.Init(nullptr, 20));
+    ASSERT_TRUE(r.Regist(50, &c));
+    r.ResetCharacters(true);
+    EXPECT_EQ(c.baseMotion, 0x1234u);
+    EXPECT_EQ(c.baseMotionApplied, 1);
 }
 
 // --- the BGM command and the ambience player ---

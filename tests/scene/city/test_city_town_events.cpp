@@ -195,6 +195,16 @@ TEST_F(CityMailTriggers, ArrivedMailIsTakenWhenKnownAndAnUnknownOneBlocksNoLater
     EXPECT_EQ(MailDataPtr->S32(MailData::kSentCount), 3);
 }
 
+// Without a trigger table the queued mails still go out and the mail is not held.
+TEST_F(CityMailTriggers, ATownWithoutTriggersStillSendsItsQueuedMail) {
+    mail.Load(nullptr, 0);
+    MailRecord::Queue(MailDataPtr, 0x5555, 3);
+    mail.Update(0.1f, 0, 0);
+    EXPECT_EQ(MailDataPtr->S32(MailData::kSentCount), 1);
+    EXPECT_EQ(MailDataPtr->U32(MailData::kLastSent + 4), 0x5555u);
+    EXPECT_EQ(PlayRecordsPtr->U8(kMailHold), 0);
+}
+
 // The town: a sent mail brings up the notice (mode 14), whose handler opens
 // the phone page and lets mails through again.
 class CityMailTown : public city_test::CityFixture {};

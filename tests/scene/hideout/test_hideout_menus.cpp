@@ -230,6 +230,12 @@ TEST_F(HideoutMenusTest, ChoosingOtherClothesWritesTheCostumeAfterTheChangeAnima
     EXPECT_EQ(menu->model->Costume(), 1);
     EXPECT_TRUE(menu->list->GetItems()->At(0)->IsEnabled());
     EXPECT_FALSE(menu->list->GetItems()->At(1)->IsEnabled());
+    // The viewer draws cut to the frame's rectangle (its metrics 0-3).
+    HostTrace::Reset();
+    menu->Draw();
+    const TraceRecord* scissor = HostTrace::Last("Graphics::SetScissor");
+    ASSERT_NE(scissor, nullptr);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(scissor->args[size_t(k)].i, menu->metrics[k]) << k;
 }
 
 TEST_F(HideoutMenusTest, PosesStartAfterFiveIdleSecondsAndSquareCyclesOneToFour) {

@@ -67,6 +67,11 @@ TEST_F(ExtraUnlockTest, ASecondFinishAtDifficulty2ShowsOnlyTheFourthDifficultyAn
     manager->Start(kTitleStateExtraUnlock, 0, 0);
     const std::vector<int> ids = ReadAll(Current<TitleState_ExtraUnlock>());
     EXPECT_EQ(ids, (std::vector<int>{7, 12}));
+    // Each announcement opens with the window's wait argument 1.
+    const TraceRecord* open = HostTrace::Last("MessageWindow::OpenMessage");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->args[0].i, 12);
+    EXPECT_EQ(open->args[2].i, 1);
     EXPECT_EQ(ExtrasDataPtr->U8(TitleExtras::kNewGameByte) & 0x02, 0x02);
     EXPECT_EQ(ExtrasDataPtr->U8(TitleExtras::kProgressByte), 0xA3) << "progress kept";
 }

@@ -66,8 +66,9 @@ road_expect_in_order(timer "the countdown window's"
   "\"op\":\"CrimeEventManager::Failed\""
   "\"op\":\"CSENode::PlayAnimation\",\"args\":.\"#[0-9]+\",2366222709,")
 
-# The records: back in the street, the crime failed (result 0) and nothing
-# kept; the mail sent (key 0x810, value 7, arguments 1 and 2), the firing
+# The records: back in the street, the crime failed on its countdown (a
+# plain failure records no crime result: only the scripts' wait does) and
+# nothing kept; the mail sent (key 0x810, value 7, arguments 1 and 2), the firing
 # flag raised.
 town_road_record(place places_road CityState place)
 town_road_record(result_key places_road CityState crime_result 0)
@@ -77,9 +78,9 @@ town_road_record(last_point places_road CityState crime_last_point)
 town_road_record(sent places_road MailData sent_count)
 town_road_record(sent_key places_road MailData last_sent 1)
 town_road_record(sent_value places_road MailData last_sent 2)
-if(NOT place EQUAL 0 OR NOT result_key EQUAL 786433 OR NOT result EQUAL 0 OR NOT saved EQUAL 0 OR
+if(NOT place EQUAL 0 OR NOT result_key EQUAL 0 OR NOT result EQUAL 0 OR NOT saved EQUAL 0 OR
    NOT last_point EQUAL 1 OR NOT sent EQUAL 1 OR NOT sent_key EQUAL 2064 OR NOT sent_value EQUAL 7)
-  message(FATAL_ERROR "the records read place ${place} (not 0), crime result ${result_key}/${result} (not 786433/0), "
+  message(FATAL_ERROR "the records read place ${place} (not 0), crime result ${result_key}/${result} (not 0/0), "
                       "saved crime ${saved} (not 0), last point ${last_point} (not 1), mails sent ${sent} (not 1), "
                       "last mail ${sent_key}/${sent_value} (not 2064/7): ${OUT}/places_road.json")
 endif()
