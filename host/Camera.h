@@ -45,12 +45,10 @@ public:
     void StopMotion();
     bool HasMotion() const;
     float GetMotionTime() const { return motionTime_; }
-    // Where Update places the motion: moved to `at`, turned by `radians`
-    // (x, y, z). Stands in for the matrix stack's model transform.
-    void SetMotionPlacement(const Vector3* at, const Vector3* radians);
 
-    // Poses the motion (when one is set) and recomputes both matrices.
-    void Update(int flags);
+    // Poses the motion (when one is set) and recomputes both matrices;
+    // `dt` is the frame time the caller hands on (recorded, not used).
+    void Update(float dt);
 
     // The camera's values in the order of the console's camera record: eye,
     // target, roll, field of view, aspect, near, far, projection, view.
@@ -74,8 +72,6 @@ private:
     Held* held_;
     bool playing_ = false;
     float motionTime_ = 0.0f;
-    Vector3 placeAt_{0.0f, 0.0f, 0.0f};
-    Vector3 placeTurn_{0.0f, 0.0f, 0.0f};
 };
 
 // The camera the characters are drawn against (their markers and icons face

@@ -8,7 +8,6 @@
 #include "host/Types.h"
 
 class Figure;
-class LightSet;
 
 namespace CrowdModels {
 // Load one model pair; a missing archive (null) is skipped.
@@ -20,8 +19,4 @@ void Release();
 Figure* CreateFigure(int model, int variation);
 // Accepts null.
 void ReleaseFigure(Figure* figure);
-// A figure's opacity (0..1) and whether it is drawn translucent.
-void SetOpacity(Figure* figure, float opacity, bool translucent);
-// Draw bystander `index` with its model `model` at `position`.
-void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights);
 }  // namespace CrowdModels

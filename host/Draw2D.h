@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "host/SharedPtrFwd.h"
+#include "host/Types.h"
 
 // Colour as the 2D layer takes it: alpha << 24 | b << 16 | g << 8 | r.
 struct Color {
@@ -82,6 +83,13 @@ void DrawScrollBar(int x, int y, int length, int items, int visible, int positio
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb);
 // A veil of colour `argb` (0xAARRGGBB) over the whole screen, centred on (x, y).
 void DrawScreenVeil(uint32_t argb, float x, float y);
+// A panel of colour `argb` centred on `centre` (screen pixels), drawn in
+// `mode` on `layer` at `scale` and `size` (recorded; the stand-in draws
+// nothing else).
+// A panel of colour `argb` (0xAARRGGBB) over the box at (x, y) of width by
+// height screen pixels (recorded).
+void DrawBoxPanel(int x, int y, int width, int height, uint32_t argb);
+void DrawCentredPanel(uint32_t argb, int mode, const Vector3* centre, int layer, float scale, float size);
 // Icon `handle` (a portrait's, a character's) at (x, y) at `scale` (recorded).
 void DrawIconAt(float x, float y, int handle, float scale);
 

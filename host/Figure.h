@@ -37,6 +37,9 @@ public:
     // The matrix applied to the node before its placement; ignored for a
     // node the figure does not have.
     void SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix);
+    // Drops the matrix a scene set for the node (the node goes back to its
+    // own placement); `mode` is passed through.
+    void ClearNodeMatrix(uint32_t nodeKey, int mode);
     // The translation of the node named by `nodeKey` in model space into
     // `out`; false (out untouched) when the figure has no such node.
     bool FindNode(uint32_t nodeKey, Vector3* out);
@@ -45,8 +48,9 @@ public:
     void SetOpacity(float opacity);
     // The model's variant (its texture set), as the object it was made from offers.
     void SetVariant(int variant);
-    // Model parts switched on by bit (a figure type's own parts); recorded.
-    void SetPartFlag(uint32_t flag);
+    // Model parts switched on (on non-zero) or off by bit (a figure type's
+    // own parts); recorded.
+    void SetPartFlag(uint32_t flag, int on);
     uint32_t PartFlags() const { return partFlags_; }
     // The model's flag A (1 as made); a scene clears it while the figure
     // plays a paired scene of its own. Recorded; the stand-in draws alike.

@@ -51,6 +51,8 @@ public:
     float SlotX(int slot) const { return InRange(slot) ? slots_[slot].x : 0.0f; }
     float SlotY(int slot) const { return InRange(slot) ? slots_[slot].y : 0.0f; }
     bool IsFlashing(int slot) const { return InRange(slot) && slots_[slot].flash > 0.0f; }
+    // The slot's icon has come to rest (no flash running); recorded.
+    bool IsSlotSettled(int slot) const;
 
     // Per-slot flag bytes the screens clear directly.
     uint8_t flags[kSlots];

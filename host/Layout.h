@@ -347,6 +347,11 @@ public:
     uint32_t Animation() const { return anim_; }
     bool IsAnimationAtEnd() const;
     bool IsAnimationFinished() const { return IsAnimationAtEnd(); }
+    // The frame the running animation ends on, and its last frame (the
+    // stand-in's animations end on their last frame): SetFrame with either
+    // jumps to the end. Both recorded.
+    float GetEndFrame() const;
+    float GetLastFrame() const;
     void SetPosition(float x, float y);
     float X() const { return x_; }
     float Y() const { return y_; }

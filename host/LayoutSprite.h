@@ -52,6 +52,9 @@ public:
     }
     void ShowPart(int part) { SetPartHidden(part, false); }
     bool IsHidden() const { return hidden_; }
+    // The hidden flag as the frame being drawn sees it (recorded); the
+    // stand-in applies a flag at once, so both queries agree.
+    bool IsHiddenNow() const;
     // The length in seconds of the bound animation, as its layout gives it
     // (the arguments pick a track of it; the stand-in's tracks are all one
     // length).

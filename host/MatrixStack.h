@@ -11,6 +11,11 @@ constexpr int kModel = 2;
 void SetMode(int mode);
 // The mode's current matrix := the identity.
 void LoadIdentity();
+// The mode's current matrix := a move to `t`, or a turn by `radians` (about
+// x, then y, then z), applied before what it already does. A camera playing a
+// motion is placed by the view mode's matrix (Camera::Update).
+void TranslateF(const Vector3* t);
+void RotateXYZF(const Vector3* radians);
 // The mode's current matrix := an orthographic projection of the box
 // left..right x bottom..top x nearZ..farZ onto -1..1, applied before it.
 void Ortho(float left, float right, float bottom, float top, float nearZ, float farZ);

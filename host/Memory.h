@@ -36,6 +36,9 @@ public:
     void Init(void* block, size_t size);
     void* Alloc(size_t size, size_t alignment);
     void Term();
+    // Everything allocated from the arena is given up; the block stays.
+    // `mode` is passed through (the town passes 3). Recorded.
+    void Clear(int mode);
     // A setting of the arena's allocator (the town passes 0); kept only.
     void SetOption(int option);
 

@@ -21,11 +21,11 @@ public:
     void Update(float dt);
     void Draw();
     void Close();
-    // The player has left the shop.
+    // The player has left the shop (true before any shop was opened).
     bool IsFinished() const { return finished_; }
 
 private:
     int shop_ = 0;
     bool open_ = false;
-    bool finished_ = false;
+    bool finished_ = true;
 };

@@ -4,6 +4,7 @@
 // code has no counterpart: JIS-to-UCS indexed by Shift-JIS code (a single
 // byte, or lead << 8 | trail), UCS-to-JIS indexed by UCS-2 code.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -52,3 +53,8 @@ struct WideArg {
 // written as it stands. out gets at most size - 1 characters and a
 // terminator. Returns the characters written.
 int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args);
+// The printf-like formatter of display texts over an argument list (a format
+// of the scene's own): out gets at most `count` characters, and a terminator
+// only when fewer were written (the caller keeps a unit for it). Returns the
+// characters written.
+int WideVsnprintf(char* out, int count, const char* format, va_list args);

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "host/Matrix.h"
+#include "host/MatrixStack.h"
 #include "host/Motion.h"
 #include "host/Trace.h"
+#include "hostcore/control/MatrixStackControl.h"
 
 CameraRig::CameraRig() {
     HostTrace::ObjectCreated(this);
@@ -29,16 +31,6 @@ void CameraRig::Detach() { HOST_CALL(); }
 
 namespace {
 constexpr float kMotionFieldOfView = 0.69813174f;  // 40 degrees
-
-// (x, y, z) turned by x, then y, then z radians.
-Vector3 Turn(const Vector3& v, const Vector3& r) {
-    float cx = std::cos(r.x), sx = std::sin(r.x);
-    float cy = std::cos(r.y), sy = std::sin(r.y);
-    float cz = std::cos(r.z), sz = std::sin(r.z);
-    Vector3 a{v.x, v.y * cx - v.z * sx, v.y * sx + v.z * cx};
-    Vector3 b{a.x * cy + a.z * sy, a.y, -a.x * sy + a.z * cy};
-    return Vector3{b.x * cz - b.y * sz, b.x * sz + b.y * cz, b.z};
-}
 
 // Right-handed view from `eye` at `target` with +y up, turned by `roll`.
 void LookAt(Matrix4* out, const Vector3& eye, const Vector3& target, float roll) {
@@ -125,12 +117,8 @@ void Camera::SetMotionTime(float time) { motionTime_ = time; }
 
 void Camera::StopMotion() { playing_ = false; }
 
-void Camera::SetMotionPlacement(const Vector3* at, const Vector3* radians) {
-    placeAt_ = at ? *at : Vector3{0.0f, 0.0f, 0.0f};
-    placeTurn_ = radians ? *radians : Vector3{0.0f, 0.0f, 0.0f};
-}
-
-void Camera::Update(int /*flags*/) {
+void Camera::Update(float dt) {
+    HOST_CALL(static_cast<const void*>(this), dt);
     if (held_->motion) {
         // The stand-in's camera motions hold no keys: the pose circles a
         // quarter turn about a point 8 above the placement over the motion's
@@ -140,9 +128,10 @@ void Camera::Update(int /*flags*/) {
         const float a = t * 1.5707964f;
         const Vector3 localEye{30.0f * std::sin(a), 6.0f, 30.0f * std::cos(a)};
         const Vector3 localTarget{0.0f, 8.0f, 0.0f};
-        const Vector3 e = Turn(localEye, placeTurn_), g = Turn(localTarget, placeTurn_);
-        eye = Vector3{placeAt_.x + e.x, placeAt_.y + e.y, placeAt_.z + e.z};
-        target = Vector3{placeAt_.x + g.x, placeAt_.y + g.y, placeAt_.z + g.z};
+        // The pose is placed by the matrix stack's view-mode matrix.
+        const Matrix4 place = MatrixStackControl::Current(MatrixStack::kView);
+        eye = Matrix::TransformVector(&place, &localEye);
+        target = Matrix::TransformVector(&place, &localTarget);
         roll = 0.0f;
         fieldOfView = kMotionFieldOfView;
     }
@@ -162,8 +151,6 @@ void Camera::Reset() {
     held_->motion.reset();
     playing_ = false;
     motionTime_ = 0.0f;
-    placeAt_ = Vector3{0.0f, 0.0f, 0.0f};
-    placeTurn_ = Vector3{0.0f, 0.0f, 0.0f};
     eye = Vector3{0.0f, 0.0f, 0.0f};
     target = Vector3{0.0f, 0.0f, 1.0f};
     roll = 0.0f;

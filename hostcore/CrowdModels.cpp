@@ -12,8 +12,6 @@ namespace {
 struct FigureInfo {
     int model;
     int variation;
-    float opacity;
-    bool translucent;
 };
 
 int g_pairs = 0;
@@ -46,7 +44,7 @@ void Release() {
 Figure* CreateFigure(int model, int variation) {
     Figure* f = new Figure();
     HostTrace::ObjectCreated(f);
-    g_figures[f] = FigureInfo{model, variation, 1.0f, false};
+    g_figures[f] = FigureInfo{model, variation};
     HOST_CALL(model, variation, static_cast<const void*>(f));
     return f;
 }
@@ -60,19 +58,6 @@ void ReleaseFigure(Figure* figure) {
     delete figure;
 }
 
-void SetOpacity(Figure* figure, float opacity, bool translucent) {
-    HOST_CALL(static_cast<const void*>(figure), opacity, translucent);
-    auto it = g_figures.find(figure);
-    if (it == g_figures.end()) return;
-    it->second.opacity = opacity;
-    it->second.translucent = translucent;
-}
-
-void Draw(int index, int model, const Vector3* position, float yaw, float alpha, LightSet* lights) {
-    HOST_CALL(index, model, position ? position->x : 0.0f, position ? position->z : 0.0f, yaw, alpha,
-              static_cast<const void*>(lights));
-}
-
 }  // namespace CrowdModels
 
 namespace CrowdModelsControl {
@@ -82,9 +67,5 @@ void FigureModel(const Figure* figure, int* model, int* variation) {
     auto it = g_figures.find(figure);
     *model = it == g_figures.end() ? -1 : it->second.model;
     *variation = it == g_figures.end() ? -1 : it->second.variation;
-}
-float FigureOpacity(const Figure* figure) {
-    auto it = g_figures.find(figure);
-    return it == g_figures.end() ? 1.0f : it->second.opacity;
 }
 }  // namespace CrowdModelsControl

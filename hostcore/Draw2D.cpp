@@ -193,6 +193,12 @@ void DrawScrollBar(int x, int y, int length, int items, int visible, int positio
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb) { HOST_CALL(x, y, width, height, argb); }
 
 void DrawScreenVeil(uint32_t argb, float x, float y) { HOST_CALL(argb, x, y); }
+
+void DrawBoxPanel(int x, int y, int width, int height, uint32_t argb) { HOST_CALL(x, y, width, height, argb); }
+
+void DrawCentredPanel(uint32_t argb, int mode, const Vector3* centre, int layer, float scale, float size) {
+    HOST_CALL(argb, mode, centre ? centre->x : 0.0f, centre ? centre->y : 0.0f, layer, scale, size);
+}
 void DrawIconAt(float x, float y, int handle, float scale) { HOST_CALL(x, y, handle, scale); }
 
 void TextRenderer::Begin(int width, int height) {

@@ -59,6 +59,12 @@ void SlotIcons::HideSlot(int slot) {
     if (InRange(slot)) slots_[slot].shown = false;
 }
 
+bool SlotIcons::IsSlotSettled(int slot) const {
+    const bool settled = !IsFlashing(slot);
+    HOST_CALL(static_cast<const void*>(this), slot, settled);
+    return settled;
+}
+
 void SlotIcons::Flash(int slot) {
     if (!InRange(slot)) return;
     HOST_CALL(static_cast<const void*>(this), slot);

@@ -797,6 +797,14 @@ void CSENode::SetFrame(float frame) {
     Wake();
 }
 bool CSENode::IsAnimationAtEnd() const { return frame_ >= Length(); }
+float CSENode::GetEndFrame() const {
+    HOST_CALL(static_cast<const void*>(this));
+    return Length();
+}
+float CSENode::GetLastFrame() const {
+    HOST_CALL(static_cast<const void*>(this));
+    return Length();
+}
 void CSENode::SetPosition(float x, float y) {
     HOST_CALL(static_cast<const void*>(this), x, y);
     x_ = x;

@@ -69,6 +69,10 @@ void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }
 bool LayoutSprite::IsPlaying() { return playing_; }
 void LayoutSprite::SetHidden(bool hidden) { hidden_ = hidden; }
+bool LayoutSprite::IsHiddenNow() const {
+    HOST_CALL(static_cast<const void*>(this), hidden_);
+    return hidden_;
+}
 namespace {
 // Flags cover at most this many part ids; a part further out goes to the
 // sprite's side list (no layout has parts that far apart).

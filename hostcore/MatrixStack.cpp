@@ -34,6 +34,19 @@ void LoadIdentity() {
     g_current[g_mode] = kIdentity;
 }
 
+void TranslateF(const Vector3* t) {
+    HOST_CALL(g_mode, t ? t->x : 0.0f, t ? t->y : 0.0f, t ? t->z : 0.0f);
+    if (t) Matrix::Translate(&g_current[g_mode], t);
+}
+
+void RotateXYZF(const Vector3* radians) {
+    HOST_CALL(g_mode, radians ? radians->x : 0.0f, radians ? radians->y : 0.0f, radians ? radians->z : 0.0f);
+    if (!radians) return;
+    Matrix4 turn;
+    Matrix::SetRotation(&turn, radians->x, radians->y, radians->z);
+    Matrix::ApplyRotation(&g_current[g_mode], &turn);
+}
+
 void Ortho(float left, float right, float bottom, float top, float nearZ, float farZ) {
     HOST_CALL(g_mode, left, right, bottom, top, nearZ, farZ);
     if (right == left || top == bottom || farZ == nearZ) return;

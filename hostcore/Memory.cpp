@@ -338,6 +338,11 @@ void* MemoryArena::Alloc(size_t size, size_t alignment) {
 }
 
 void MemoryArena::SetOption(int option) { HOST_CALL(static_cast<const void*>(this), option); }
+void MemoryArena::Clear(int mode) {
+    HOST_CALL(static_cast<const void*>(this), mode, uint32_t(used_));
+    used_ = 0;
+}
+
 void MemoryArena::Term() {
     base_ = nullptr;
     size_ = 0;

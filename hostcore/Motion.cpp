@@ -404,6 +404,11 @@ void Figure::SetNodeMatrix(uint32_t nodeKey, const Matrix4* matrix) {
     HOST_CALL(static_cast<const void*>(this), nodeKey, i >= 0);
     if (i >= 0) nodes_[i].local = *matrix;
 }
+void Figure::ClearNodeMatrix(uint32_t nodeKey, int mode) {
+    const int i = FigureAccess::NodeOf(this, nodeKey);
+    HOST_CALL(static_cast<const void*>(this), nodeKey, mode, i >= 0);
+    if (i >= 0) Matrix::SetIdentity(&nodes_[i].local);
+}
 bool Figure::FindNode(uint32_t nodeKey, Vector3* out) {
     Matrix4 m;
     const bool found = GetNodeMatrix(nodeKey, &m);
@@ -418,9 +423,12 @@ void Figure::SetOpacity(float opacity) {
     HOST_CALL(static_cast<const void*>(this), opacity);
     opacity_ = opacity;
 }
-void Figure::SetPartFlag(uint32_t flag) {
-    HOST_CALL(static_cast<const void*>(this), flag);
-    partFlags_ |= flag;
+void Figure::SetPartFlag(uint32_t flag, int on) {
+    HOST_CALL(static_cast<const void*>(this), flag, on);
+    if (on)
+        partFlags_ |= flag;
+    else
+        partFlags_ &= ~flag;
 }
 void Figure::SetFlagA(int flag) {
     HOST_CALL(static_cast<const void*>(this), flag);

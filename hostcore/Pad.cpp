@@ -334,7 +334,9 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
     return true;
 }
 
-void ApplyScriptFrame(uint32_t frame) {
+namespace {
+// Takes in the events since the last look, as the frame `frame` sees them.
+void TakeInCues(uint32_t frame) {
     if (g_pending < g_cueLines.size()) {
         // Each cue of the wait takes in its new events; the first met in
         // script order decides.
@@ -350,6 +352,11 @@ void ApplyScriptFrame(uint32_t frame) {
             Watch(WaitEnd(g_pending));
         }
     }
+}
+}  // namespace
+
+void ApplyScriptFrame(uint32_t frame) {
+    TakeInCues(frame);
     const auto stopLine = g_script.begin() + long(g_stop);
     long long t = (long long)frame - g_shift;
     // A branch that ends "again" plays round after round from its start
@@ -372,6 +379,33 @@ void ApplyScriptFrame(uint32_t frame) {
     }
     const ScriptLine& current = *(after - 1);
     SetHeld(current.held, current.stickX, current.stickY);
+}
+
+std::string CuePlace(uint32_t nextFrame) {
+    TakeInCues(nextFrame);
+    return std::to_string(g_pending) + " " + std::to_string(g_stop) + " " + std::to_string(g_branchStart) + " " +
+           std::to_string(g_shift);
+}
+
+bool ResumeCuePlace(std::string_view place) {
+    long long v[4];
+    const char* p = place.data();
+    const char* const end = p + place.size();
+    const long long limits[4][2] = {{0, (long long)g_cueLines.size()},
+                                    {0, (long long)g_script.size()},
+                                    {0, 0xFFFFFFFFll},
+                                    {-0xFFFFFFFFll, 0xFFFFFFFFll}};
+    for (int i = 0; i < 4; ++i) {
+        const char* q = std::find(p, end, ' ');
+        if (!ParseNumber(p, q, limits[i][0], limits[i][1], &v[i])) return false;
+        p = q == end ? end : q + 1;
+        if ((i < 3) == (q == end)) return false;
+    }
+    g_stop = size_t(v[1]);
+    g_branchStart = uint32_t(v[2]);
+    g_shift = v[3];
+    Watch(size_t(v[0]));
+    return true;
 }
 
 void Reset() {

@@ -4,6 +4,7 @@
 #include "host/Trace.h"
 
 // The stand-in sells nothing: it records what it is handed and closes on CROSS.
+// With no shop opened yet it counts as finished (the player is in no shop).
 ShopWindow::ShopWindow() { HostTrace::ObjectCreated(this); }
 ShopWindow::~ShopWindow() { HostTrace::ObjectReleased(this); }
 void ShopWindow::SetMode(int mode) { HOST_CALL(static_cast<const void*>(this), mode); }
@@ -29,4 +30,5 @@ void ShopWindow::Draw() {
 void ShopWindow::Close() {
     HOST_CALL(static_cast<const void*>(this));
     open_ = false;
+    finished_ = true;
 }

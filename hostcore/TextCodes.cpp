@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <iconv.h>
 
 #include "common/bytes/Bytes.h"
@@ -149,5 +150,17 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
         }
     }
     out[k] = 0;
+    return k;
+}
+
+int WideVsnprintf(char* out, int count, const char* format, va_list args) {
+    if (!out || count <= 0 || !format) return 0;
+    char text[1024];
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    int k = n < 0 ? 0 : n;
+    if (k > int(sizeof text) - 1) k = int(sizeof text) - 1;
+    if (k > count) k = count;
+    std::memcpy(out, text, size_t(k));
+    if (k < count) out[k] = 0;
     return k;
 }

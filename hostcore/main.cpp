@@ -108,6 +108,7 @@
 // of a command line. That return boot reads the game records back from video
 // memory and opens the scene the boot block names. The runner's options go
 // along in the environment: HS_DISC, HS_FRAMES, HS_SEED, HS_PAD, HS_SAVE,
+// HS_PAD_PLACE (where the pad script stands among its cues),
 // HS_TRACE, HS_TRACE_EVENTS, HS_TRACE_CALLS, HS_TRACE_DIGEST, HS_NO_TRACE, HS_STOP_AT, HS_THINK_SHARE,
 // HS_VERBOSE (the simulator prints its dump of the hand-over only then),
 // HS_QUIET_SCENES (...and not with it),
@@ -904,10 +905,15 @@ void OptionsToEnvironment(const Options& o) {
     ::unsetenv("HS_FRAMES_USED_UP");
     // The run's scene count goes on too: those ended and the one handing over.
     ::setenv("HS_SCENES_BEFORE", std::to_string(o.scenesBefore + g_scenesEnded + 1).c_str(), 1);
-    if (!o.pad.empty())
+    // The script's place among its cues goes along: the events that met
+    // them are not in the return boot's trace.
+    if (!o.pad.empty()) {
         ::setenv("HS_PAD", o.pad.c_str(), 1);
-    else
+        ::setenv("HS_PAD_PLACE", PadControl::CuePlace(next).c_str(), 1);
+    } else {
         ::unsetenv("HS_PAD");
+        ::unsetenv("HS_PAD_PLACE");
+    }
     if (!o.save.empty())
         ::setenv("HS_SAVE", o.save.c_str(), 1);
     else
@@ -1050,6 +1056,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!options.pad.empty() && !LoadPadScript(options.pad, &error)) return CommandLineError(error);
+    if (const char* place = std::getenv("HS_PAD_PLACE"); place && returnBoot && !options.pad.empty() &&
+                                                         !PadControl::ResumeCuePlace(place))
+        return CommandLineError("HS_PAD_PLACE '" + std::string(place) + "' is not a place in the pad script " +
+                                options.pad);
     if (returnBoot) {
         // After the prepared game: the records that come back replace it.
         if (!ExecLinkIsConnected(&link)) {

@@ -9,5 +9,4 @@ int LoadedPairs();
 int LiveFigures();
 // The model and variation a figure was made for (-1, -1 for one not made here).
 void FigureModel(const Figure* figure, int* model, int* variation);
-float FigureOpacity(const Figure* figure);
 }  // namespace CrowdModelsControl

@@ -49,5 +49,15 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
 // that sees its event, and holds for the frames after it); each look-up is a
 // binary search.
 void ApplyScriptFrame(uint32_t frame);
+// Where the script stands among its cues ("WAIT STOP START SHIFT": the wait
+// watched, the line its branch stops at, the branch's first script frame and
+// the runner's frame less the script's) once the frame `nextFrame` has taken
+// in the events recorded so far, for a run that goes on in another process
+// from that frame (the return boot after the slot simulator): the events
+// that met the cues are not in the new process's trace.
+std::string CuePlace(uint32_t nextFrame);
+// Take up a place CuePlace gave for the same script; false (nothing
+// changed) when the text is not one or does not fit the loaded script.
+bool ResumeCuePlace(std::string_view place);
 void Reset();
 }  // namespace PadControl

@@ -52,6 +52,8 @@ bool CityArenas::Carve(int factor) {
         if (blocks_[a]) continue;
         const size_t size = SizeOf(a, factor);
         void* block = AllocAligned(size, AlignmentOf(a), kHeap);
+        // The block is checked: an arena without one would hand out null
+        // and its loader write through it.
         if (!block) {
             HostError("city: no memory for arena %d (%zu bytes)", a, size);
             return false;
@@ -83,7 +85,7 @@ void CityArenas::ClearAreaData() {
 }
 
 void CityArenas::Clear(int arena) {
-    if (HasBlock(arena)) arenas_[arena].Init(blocks_[arena], sizes_[arena]);
+    if (HasBlock(arena)) arenas_[arena].Clear(3);
 }
 
 void* CityArenas::Alloc(int arena, uint32_t bytes, uint32_t alignment) {

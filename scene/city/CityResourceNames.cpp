@@ -22,6 +22,8 @@ CityResourceNames::CityResourceNames()
 
 const void* CityResourceNames::Copy(const char* name, int storage, uint32_t alignment, uint32_t* size) {
     if (size) *size = 0;
+    // Every step is checked and said: a file the manager lacks, an empty
+    // one or a full arena would otherwise be copied through a null pointer.
     ResourceManager* rm = GetResourceManager();
     FileReader* reader = rm->GetFileReader();
     const uint32_t key = HashName(name);

@@ -21,7 +21,12 @@
 #include "host/PlayerData.h"
 #include "host/ResourceManager.h"
 #include "host/ScreenEffect.h"
+#include "host/MatrixStack.h"
 #include "host/SceneOverlay.h"
+#include "host/ShopWindow.h"
+#include "host/ExpSystem.h"
+#include "host/SkillNotice.h"
+#include "host/Draw2D.h"
 #include "host/ScreenFader.h"
 #include "host/Sound.h"
 #include "host/Trace.h"
@@ -178,13 +183,14 @@ void CityState::LoadPendingMap(float dt) {
 
 void CityState::UpdateFrame(float dt) {
     placeLoader->Update(dt);
-    chat->ShowNear(player, FrameClockPtr ? FrameClockPtr->frameTicks : 1, dt);
     if (!MessageBusy()) {
+        chat->ShowNear(player, FrameClockPtr ? FrameClockPtr->frameTicks : 1, dt);
         UpdateMap(dt);
         eventHub->Update(dt);
     }
     RefreshArea(dt);
     cameraManager->Update(dt);
+    MatrixStack::SetMode(MatrixStack::kModel);
     cameraAdjust->Update(dt);
     if (GetGameMenu()->IsBusy()) return;
     if (!MessageBusy()) updaters->Update(dt);
@@ -200,13 +206,15 @@ void CityState::UpdateFrame(float dt) {
         missionPanel->Update(dt);
         informationFilter->Update(dt);
         timerWindow->Update(dt);
-        crimeDialog->Update(dt);
     }
     if (IsNetworkMode()) missionClear->Update(dt);
     if (dossier) dossier->Update(dt);
+    crimeDialog->Update(dt);
     callObjects->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
+    GetSkillNotice()->Update(dt);
+    GetExpDisplay()->Update(dt);
 }
 
 void CityState::UpdateWorld(float dt) {
@@ -316,7 +324,7 @@ void CityState::Draw() {
     postEffect->BeginBlurPass();
     drawList->Add(player);
     if (citizens) citizens->Draw();
-    if (!GetGameMenu()->IsOpen()) iconManager->Draw();
+    if (!GetGameMenu()->IsOpen() && !GetSceneOverlay()->IsOpen()) iconManager->Draw();
     eventHub->Draw3D();
     fog->Disable();
     effects->Draw();
@@ -338,28 +346,41 @@ void CityState::Draw() {
     postEffect->followTarget = cameraManager->GetCurrentCameraData();
     postEffect->Update(lastDt);
     GetScreenFader()->Draw();
-    if (dossier) {
-        dossier->Draw3D();
-        dossier->Draw2D();
+    // The 2D layer: nothing under a hostcore overlay view, only the enemy
+    // information's 3D part under the game menu, and the HUD only while no
+    // shop window is up.
+    if (!GetSceneOverlay()->IsOpen()) {
+        if (dossier) dossier->Draw3D();
+        if (!GetGameMenu()->IsOpen()) {
+            const bool shopDone = shopWindow->IsFinished();
+            if (shopDone) {
+                updaters->Draw();
+                mailIcon->Draw();
+                minimap->Draw();
+                banner->Draw();
+                TextRenderer* text = GetTextRenderer();
+                text->Begin(480, 272);
+                sequenceManager->Draw();
+                if (chatVisible) chat->Draw();
+                text->End();
+                if (dossier) dossier->Draw2D();
+                crimeDialog->Draw();
+            }
+            callObjects->Draw();
+            if (shopDone) {
+                missionPanel->Draw();
+                timerWindow->Draw();
+                actionWindowA->Draw();
+                actionWindowB->Draw();
+                eventHub->Draw2D();
+                GetSkillNotice()->Draw();
+                GetExpDisplay()->Draw();
+                informationFilter->Draw();
+                if (stub) stub->Draw();
+            }
+        }
     }
-    if (chatVisible) chat->Draw();
-    if (!GetGameMenu()->IsOpen()) {
-        updaters->Draw();
-        mailIcon->Draw();
-        minimap->Draw();
-        banner->Draw();
-    }
-    sequenceManager->Draw();
-    actionWindowA->Draw();
-    actionWindowB->Draw();
-    eventHub->Draw2D();
-    missionPanel->Draw();
-    timerWindow->Draw();
-    crimeDialog->Draw();
     if (IsNetworkMode()) missionClear->Draw();
-    informationFilter->Draw();
-    callObjects->Draw();
-    if (stub) stub->Draw();
     if (sessionKind == 1) GetNetSession()->Draw();
     effect->EnableMode(2);
 }
@@ -419,11 +440,16 @@ void CityState::UpdateUiVisibility() {
     const bool free = sequenceManager && sequenceManager->IsIdle() &&
                       !(sequenceManager->flags & CitySequenceManager::kFlagEncounter) &&
                       !sequenceManager->IsSkipRequested(false);
-    // A crime's result dialog and its held player keep the map and banner away.
-    const bool crimeFree = !crimeDialog->IsBusy() && !eventHub->crimes->IsHoldingPlayer();
-    minimap->visible = free && crimeFree && ::CityState::GetPlace(CityStatePtr) == 0;
-    banner->visible = free && crimeFree;
-    chatVisible = free;
+    // A crime's result dialog or its held player hides all three; else the
+    // map shows on the street, the banner while the mission panel shows
+    // nothing, the balloons whenever the town is free.
+    if (crimeDialog->IsBusy() || eventHub->crimes->IsHoldingPlayer()) {
+        minimap->visible = banner->visible = chatVisible = 0;
+    } else {
+        minimap->visible = free && ::CityState::GetPlace(CityStatePtr) == 0;
+        banner->visible = free && !missionPanel->IsOpen();
+        chatVisible = free;
+    }
     if (GetNetGameState()->NetworkMode() && GetNetSession()->GetState() == 6)
         minimap->visible = banner->visible = chatVisible = 0;
 }

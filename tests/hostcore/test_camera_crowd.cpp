@@ -9,6 +9,7 @@
 #include "host/CrowdModels.h"
 #include "host/Figure.h"
 #include "host/Lighting.h"
+#include "host/MatrixStack.h"
 #include "host/Motion.h"
 #include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/StandIn.h"
@@ -55,13 +56,18 @@ TEST(ViewCamera, MotionRunsOverItsLengthAtItsPlacementAndClears) {
     camera.SetMotion(MotionRef(new MotionData(0x1234, 40)));
     camera.StartMotion();
     EXPECT_EQ(camera.GetMotionLength(), 40.0f);
+    // Placed by the view matrix: moved to x 100 and turned half round.
     const Vector3 at{100.0f, 0.0f, 0.0f};
-    const Vector3 turn{0.0f, 0.0f, 0.0f};
-    camera.SetMotionPlacement(&at, &turn);
+    const Vector3 turn{0.0f, 3.14159265f, 0.0f};
+    MatrixStack::SetMode(MatrixStack::kView);
+    MatrixStack::LoadIdentity();
+    MatrixStack::TranslateF(&at);
+    MatrixStack::RotateXYZF(&turn);
     camera.SetMotionTime(0.0f);
     camera.Update(0);
     const Vector3 first = camera.eye;
     EXPECT_NEAR(camera.target.x, 100.0f, 1e-4);
+    EXPECT_NEAR(first.z, -30.0f, 1e-3);  // the first pose's eye, 30 ahead, turned behind
     camera.SetMotionTime(40.0f);
     camera.Update(0);
     EXPECT_GT(std::fabs(camera.eye.x - first.x), 1.0f);  // it moved
@@ -115,8 +121,6 @@ TEST(CrowdFigures, MadeForAModelAndVariationAndGoneWithTheOverlay) {
     CrowdModelsControl::FigureModel(a, &model, &variation);
     EXPECT_EQ(model, 901);
     EXPECT_EQ(variation, 3);
-    CrowdModels::SetOpacity(a, 0.4f, true);
-    EXPECT_EQ(CrowdModelsControl::FigureOpacity(a), 0.4f);
     CrowdModels::ReleaseFigure(a);
     CrowdModels::ReleaseFigure(nullptr);
     EXPECT_EQ(CrowdModelsControl::LiveFigures(), 1);

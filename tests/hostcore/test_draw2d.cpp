@@ -3,6 +3,8 @@
 // display text.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -479,6 +481,26 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("7 %s %d", run(64, "%d %s %d", {7}));
     EXPECT_EQ("%s12", run(64, "%s%d", {12, "x"}));
     EXPECT_EQ("1234", run(5, "%d points", {123456}));
+}
+
+// Over an argument list: printf's formats, at most `count` characters, the
+// terminator only when there is room for it.
+int Vformat(char* out, int count, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = WideVsnprintf(out, count, format, args);
+    va_end(args);
+    return n;
+}
+
+TEST(WideVsnprintf, FormatsTheListAndFillsAtMostCount) {
+    char out[8];
+    std::memset(out, 'z', sizeof out);
+    EXPECT_EQ(Vformat(out, 8, "%03d%s", 7, "ab"), 5);
+    EXPECT_STREQ(out, "007ab");
+    std::memset(out, 'z', sizeof out);
+    EXPECT_EQ(Vformat(out, 4, "%lld", 1234567LL), 4);
+    EXPECT_EQ(std::string(out, 5), "1234z");  // full: no terminator written
 }
 
 }  // namespace

@@ -103,6 +103,33 @@ TEST_F(PadCueTest, WaitsAtTheCueUntilItsEventThenPlaysOnFromIt) {
     EXPECT_EQ(Play(0, 10, "Test::Cue", {{6, 0}}), (std::vector<uint32_t>{0x10, 0x10, 0x10, 0, 0, 0, 0, 0, 0x20, 0}));
 }
 
+// A run that goes on in another process (the return boot after the slot
+// simulator) takes up the script where it stood among its cues, whose events
+// its own trace never saw: the same frames hold the same buttons as in one
+// process. A place that does not fit the script is refused.
+TEST_F(PadCueTest, APlaceTakenUpInANewProcessPlaysOnAsOneRunWould) {
+    const std::string script = "0 0x10\n3 on Test::Cue\n4 0x20\n6 0x40\n20 on Test::Cue\n21 0x80\n";
+    const std::vector<std::pair<uint32_t, HostTrace::Value>> events = {{6, 0}, {12, 0}};
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript(script, &error)) << error;
+    const std::vector<uint32_t> whole = Play(0, 16, "Test::Cue", events);
+    for (uint32_t cut : {2u, 7u, 9u, 13u}) {
+        ASSERT_TRUE(PadControl::LoadScript(script, &error)) << error;
+        HostTrace::Reset();
+        std::vector<uint32_t> held = Play(0, cut, "Test::Cue", events);
+        const std::string place = PadControl::CuePlace(cut);
+        PadControl::Reset();
+        HostTrace::Reset();
+        ASSERT_TRUE(PadControl::LoadScript(script, &error)) << error;
+        ASSERT_TRUE(PadControl::ResumeCuePlace(place)) << place;
+        const std::vector<uint32_t> rest = Play(cut, 16, "Test::Cue", events);
+        held.insert(held.end(), rest.begin(), rest.end());
+        EXPECT_EQ(whole, held) << "cut at " << cut << ", place " << place;
+    }
+    for (const char* wrong : {"", "1 2 3", "3 0 0 0", "0 7 0 0", "0 0 -1 0", "0 0 0 x", "0 0 0 0 0", "+0 0 0 0"})
+        EXPECT_FALSE(PadControl::ResumeCuePlace(wrong)) << wrong;
+}
+
 TEST_F(PadCueTest, AnEarlyEventJumpsOverTheLinesBeforeTheCue) {
     std::string error;
     ASSERT_TRUE(PadControl::LoadScript("0 0x10\n2 0x40\n100 on Test::Cue\n101 0x20\n", &error)) << error;

@@ -132,14 +132,15 @@ const DamageCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedPackRoad, ::testing::ValuesIn(kCases),
                          test_names::By<DamageCase>([](const DamageCase& c) { return std::string(c.name); }));
 
-// An archive a scene reads whole, damaged: the reader's report named no
-// file. It names the archive now.
+// An archive a scene reads whole, damaged, or a pack nested in one of its
+// entries: the reader's report named no file. It names the archive now (and
+// the entry a scene's copy came from).
 TEST(DamagedArchiveRoad, StopsWithAnErrorNamingTheArchive) {
     struct Case {
         const char* name;
         const char* file;
         std::vector<std::string> scene;
-        size_t cutTo;  // 0: the first byte flipped
+        size_t cutTo;  // 0: the first byte flipped; 1: every nested pack's version changed
         const char* error;
     };
     const Case cases[] = {
@@ -147,17 +148,31 @@ TEST(DamagedArchiveRoad, StopsWithAnErrorNamingTheArchive) {
          "PackReader: corrupt pack (bad magic) in file scaleform.cpk"},
         {"vector movies, cut short", "scaleform.cpk", {"200", "1"}, 100,
          "PackReader: corrupt pack (total size outside the data) in file scaleform.cpk"},
+        {"a job's nested pack", "res/arbeit.pack", {"101"}, 1,
+         "PackReader: corrupt pack (unknown version) in copy of entry 0x000000CF of file res/arbeit.pack"},
     };
     for (const Case& c : cases) {
         overlay_test::TempDir tmp;
         std::vector<uint8_t> bytes = overlay_test::ReadBytes(DiscDir() + "/" + c.file);
         ASSERT_GT(bytes.size(), 100u) << c.name;
-        if (c.cutTo)
+        if (c.cutTo == 1) {
+            const uint32_t count = ReadU32LE(&bytes[PackFormat::kOffEntryCount]);
+            const uint32_t table = ReadU32LE(&bytes[PackFormat::kOffEntryTable]);
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint32_t at = ReadU32LE(&bytes[table + i * PackFormat::kEntryRecordSize + 8]);
+                if (ReadU32LE(&bytes[at]) == PackFormat::kMagic) WriteU32LE(&bytes[at + PackFormat::kOffVersion], 99);
+            }
+            const uint32_t total = ReadU32LE(&bytes[PackFormat::kOffTotalSize]);
+            WriteU32LE(&bytes[PackFormat::kOffChecksum],
+                       Crc32(&bytes[PackFormat::kHeaderSize], total - PackFormat::kHeaderSize,
+                             Crc32(bytes.data(), PackFormat::kOffChecksum)));
+        } else if (c.cutTo) {
             bytes.resize(c.cutTo);
-        else
+        } else {
             bytes[0] ^= 0xFF;
+        }
         ASSERT_TRUE(overlay_test::WriteBytes(tmp / "damaged", bytes));
-        std::vector<std::string> args{"--disc", DiscDir(), "--frames", "60", "--disc-file",
+        std::vector<std::string> args{"--disc", DiscDir(), "--frames", "120", "--disc-file",
                                       std::string(c.file) + "=" + (tmp / "damaged"), "--scene"};
         args.insert(args.end(), c.scene.begin(), c.scene.end());
         const overlay_test::RunOutput r = overlay_test::RunHostcore(args);

@@ -43,28 +43,125 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 17030: 36 frames of it.
-set(FRAMES 17066)
+# The town entered again after the last hideout visit at 14411: 36 frames of it.
+set(FRAMES 14447)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 17030)
+set(SAVED_FRAMES 14411)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
 set(JOB_AT 5155)
-set(JOB_BACK 6644)
+set(JOB_BACK 6685)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
 endif()
 
-# run_whole(<name> <frames> <runner options>...): the road into OUT/<name>_save.
+# run_whole(<name> <frames> <runner options>...): the road into OUT/<name>_save,
+# on seed SEED (7 when not set).
 function(run_whole name frames)
+  if(NOT DEFINED SEED)
+    set(SEED 7)
+  endif()
   file(REMOVE_RECURSE ${OUT}/${name}_save)
   file(MAKE_DIRECTORY ${OUT}/${name}_save ${OUT}/${name}_tmp)
   road_run(${CMAKE_COMMAND} -E env TMPDIR=${OUT}/${name}_tmp HS_REELSIM_PAD=${VISIT_PAD}
-           ${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed 7 --pad ${PAD} --save ${OUT}/${name}_save
+           ${HOSTCORE} --disc ${DISC} --scene 0 --frames ${frames} --seed ${SEED} --pad ${PAD} --save ${OUT}/${name}_save
            --records-out ${OUT}/${name}.json --think-share 6000 --verbose ${ARGN})  # --verbose: the slot's dump
   set(out "${out}" PARENT_SCOPE)
 endfunction()
+
+
+# The scenes the whole game enters, in order: title, prologue, town, the
+# street fight, town, club, town, massage, town, hideout, town, slot hall,
+# and after the simulator's return boot the town again, the hideout, the
+# town, the casino's counter, its blackjack table, the counter, the town, the
+# gelato stand, the town, the parlour's counter, front menu, rule scene,
+# table, rule scene and counter, the town, the hideout and the town.
+set(want
+  "scene 0 (title) args 0 0 0"
+  "scene 9 (prologue) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 2 (battle) args 4000 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 3 (nightclub) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 105 (arbeit) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 150 (slot) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 119 (parlormenus) args 0 0 0"
+  "scene 110 (casino) args 0 0 0"
+  "scene 119 (parlormenus) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 102 (arbeit) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 136 (parlormenus) args 0 0 0"
+  "scene 132 (tilehall) args 0 0 0"
+  "scene 131 (tilehall) args 0 0 0"
+  "scene 130 (tilehall) args 0 0 0"
+  "scene 131 (tilehall) args 0 0 0"
+  "scene 136 (parlormenus) args 0 0 0"
+  "scene 1 (city) args 0 0 0"
+  "scene 7 (hideout) args 0 0 0"
+  "scene 1 (city) args 0 0 0")
+
+include(${CMAKE_CURRENT_LIST_DIR}/../scene/tilehall/road/TableRoad.cmake)
+
+if(MODE STREQUAL "seeds")
+  # The same pad on other seeds (SEEDS), whose walkers, fight, cards and
+  # tiles differ: it waits on each scene, the fight's end, the blackjack
+  # question and each scoop, and plays the whole game all the same. Each
+  # run: the same scenes in order; the fight won by knockout; the shift paid;
+  # the table's game settled (scores summing to 0); three saves after the
+  # visit; and the records at the end: the crime solved, the purse (1,540
+  # after the visit + 60,000 - 5,000 + the pay - 50,000), one blackjack visit,
+  # one mahjong game and the points it left (the pack less fee and stake plus
+  # a tenth of the final score).
+  string(REPLACE "," ";" SEEDS "${SEEDS}")
+  foreach(SEED ${SEEDS})
+    run_whole(seed${SEED} 20000 --trace-events ${OUT}/seed${SEED}.jsonl)
+    string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
+    if(NOT scenes STREQUAL want OR NOT out MATCHES "\nend: 20000 frames, 30 scenes, stopped at the frame limit")
+      string(REPLACE ";" "\n" got "${scenes}")
+      message(FATAL_ERROR "seed ${SEED}: the road entered other scenes than the whole game's:\n${got}\n${out}")
+    endif()
+    road_trace_lines(before ${OUT}/seed${SEED}.jsonl "\"op\":\"BattleJudge::Result\"")
+    road_trace_lines(after ${OUT}/seed${SEED}.jsonl.return
+      "\"op\":\"(Gelato::Paid|GameMain::(GameEnd|Points)|SaveDataDialog::Saved)\"")
+    road_expect_in_order(before "seed ${SEED}'s" "\"op\":\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\"")
+    road_expect_in_order(after "seed ${SEED}'s return boot's"
+      "\"op\":\"SaveDataDialog::Saved\""
+      "\"op\":\"Gelato::Paid\",\"args\":.[1-9]"
+      "\"op\":\"GameMain::GameEnd\""
+      "\"op\":\"GameMain::Points\""
+      "\"op\":\"SaveDataDialog::Saved\"")
+    table_road_check_settlement("seed ${SEED}'s table" "${after}")
+    string(REGEX MATCH "Gelato::Paid\",\"args\":.([0-9]+)" _ "${after}")
+    set(pay ${CMAKE_MATCH_1})
+    file(READ ${OUT}/seed${SEED}.json.return json)
+    string(JSON purse GET "${json}" PlayerData money)
+    string(JSON solved GET "${json}" CityState crimes_solved)
+    string(JSON visits GET "${json}" PlayRecords counters 17)
+    string(JSON points GET "${json}" MiniGameRecords mahjong_points)
+    string(JSON played GET "${json}" MiniGameRecords words 244)
+    string(JSON score GET "${json}" MiniGameRecords words 296)
+    if(score GREATER 2147483647)
+      math(EXPR score "${score} - 4294967296")
+    endif()
+    math(EXPR want_purse "1540 + 60000 - 5000 + ${pay} - 50000")
+    math(EXPR want_points "50000 - 200 - 3000 + ${score} / 10")
+    if(NOT purse EQUAL want_purse OR NOT solved EQUAL 1 OR NOT visits EQUAL 1 OR NOT played EQUAL 1
+       OR NOT points EQUAL want_points)
+      message(FATAL_ERROR "seed ${SEED}: the records end with purse ${purse} (${want_purse}), ${solved} crimes solved (1), "
+                          "${visits} blackjack visits (1), ${played} mahjong games (1), points ${points} (${want_points})")
+    endif()
+  endforeach()
+  return()
+endif()
 
 if(MODE STREQUAL "twice")
   # After the road's own test (its fixture): the same run again.
@@ -113,8 +210,8 @@ if(MODE STREQUAL "reload")
   # the purse after the crime, the chips, the shift and the parlour's points,
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
-  road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 8135," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1595," "\"mahjong_points\": 48490,")
+  road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 7685," "\"chips\": 50,"
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 48310,")
   return()
 endif()
 
@@ -165,6 +262,9 @@ if(MODE STREQUAL "job")
   list(FILTER perfect INCLUDE REGEX "\"op\":\"Gelato::Hit\",\"args\":\\[4,")
   list(LENGTH perfect perfect)
   string(JSON perfect_total ERROR_VARIABLE none GET "${after}" PlayRecords totals 2)
+  if(none)
+    set(perfect_total 0)  # the records leave 0 out
+  endif()
   if(NOT perfect_total EQUAL perfect)
     message(FATAL_ERROR "play record total 2 reads ${perfect_total} after a shift of ${perfect} perfect scoops")
   endif()
@@ -192,37 +292,6 @@ file(WRITE ${OUT}/first.out "${out}")
 # town, the parlour's counter, front menu, rule scene, table, rule scene and
 # counter, the town, the hideout and the town.
 string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
-set(want
-  "scene 0 (title) args 0 0 0"
-  "scene 9 (prologue) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 2 (battle) args 4000 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 3 (nightclub) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 105 (arbeit) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 7 (hideout) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 150 (slot) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 7 (hideout) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 119 (parlormenus) args 0 0 0"
-  "scene 110 (casino) args 0 0 0"
-  "scene 119 (parlormenus) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 102 (arbeit) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 136 (parlormenus) args 0 0 0"
-  "scene 132 (tilehall) args 0 0 0"
-  "scene 131 (tilehall) args 0 0 0"
-  "scene 130 (tilehall) args 0 0 0"
-  "scene 131 (tilehall) args 0 0 0"
-  "scene 136 (parlormenus) args 0 0 0"
-  "scene 1 (city) args 0 0 0"
-  "scene 7 (hideout) args 0 0 0"
-  "scene 1 (city) args 0 0 0")
 string(REPLACE "\n" ";" lines "${out}")
 road_expect_in_order(lines "the slot hall's"
   "^scene 150 \\(slot\\) args 0 0 0"
@@ -331,10 +400,10 @@ foreach(f first.json first.json.received first.json.return)
   string(JSON purse GET "${json}" PlayerData money)
   list(APPEND purses ${purse})
 endforeach()
-# At the end: 1,540 + the crime's 60,000 - the chips' 5,000 + the shift's 1,595
+# At the end: 1,540 + the crime's 60,000 - the chips' 5,000 + the shift's 1,145
 # - the parlour's 50,000 points.
-if(NOT purses STREQUAL "2540;1540;8135")
-  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2540;1540;8135")
+if(NOT purses STREQUAL "2540;1540;7685")
+  message(FATAL_ERROR "the purse went ${purses} across the slot visit and to the road's end, not 2540;1540;7685")
 endif()
 road_records_apart(before ${OUT}/first.json ExecLink PlayerData.money)
 road_records_apart(after ${OUT}/first.json.received ExecLink PlayerData.money)
@@ -398,7 +467,7 @@ endif()
 # the chips (50 bought, the pushed bet back), one blackjack visit (counter
 # 17) and its total.
 road_expect_records(${OUT}/first.json.return "\"crime_result\": {\"0\": 786435, \"1\": 1}," "\"crimes_solved\": 1,"
-  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 8135," "\"chips\": 50,")
+  "\"crime_saved_valid\": 0," "\"experience\": 250," "\"money\": 7685," "\"chips\": 50,")
 file(READ ${OUT}/first.json.return json)
 string(JSON counter GET "${json}" PlayRecords counters 17)
 string(JSON total GET "${json}" PlayRecords totals 17)
@@ -443,13 +512,12 @@ road_expect_records(${OUT}/first.json.return "\"gelato_wage\": ${pay},")
 # which is cancelled to the counter (136), and the counter is left to the
 # town. The final scores sum to 0 and the seats' points with the sticks make
 # four starting hands (table_road_check_settlement).
-include(${CMAKE_CURRENT_LIST_DIR}/../scene/tilehall/road/TableRoad.cmake)
 set(mj "${returned}")
 list(FILTER mj INCLUDE REGEX "\"op\":\"(${mj_ops})\"")
 set(parlour)
 foreach(e ${mj})
   if(e MATCHES "^{\"frame\":([0-9]+),")
-    if(CMAKE_MATCH_1 GREATER_EQUAL 6644)
+    if(CMAKE_MATCH_1 GREATER_EQUAL JOB_BACK)
       list(APPEND parlour "${e}")
     endif()
   endif()
@@ -460,7 +528,7 @@ road_expect_in_order(parlour "the parlour visit's"
   "\"op\":\"SceneManager::AppendScene\",\"args\":.1,0,0,0."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongmenu\""
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongMenu\""
-  "\"op\":\"SetMoney\",\"args\":.8135."
+  "\"op\":\"SetMoney\",\"args\":.7685."
   "\"op\":\"SceneManager::PushScene\",\"args\":.131,0,0,0."
   "\"op\":\"OverlayLoader::ConstructScene\",\"args\":.\"SceneMahjongRule\""
   "\"op\":\"SceneManager::PushScene\",\"args\":.130,0,0,0."
@@ -479,7 +547,7 @@ if(NOT games EQUAL 1)
   message(FATAL_ERROR "the parlour's table played ${games} games, not 1")
 endif()
 # The records at the road's end (no venue after the parlour touches them):
-# the purse less the 50,000 the points cost (58,135 -> 8,135); the
+# the purse less the 50,000 the points cost (57,685 -> 7,685); the
 # statistics count one game (mini-game word 244, statistics word 59) and
 # hold its final score (word 296, statistics word 72, the own seat's
 # final_tensu); the parlour points are the pack less the fee and the stake
@@ -498,7 +566,7 @@ if(score GREATER 2147483647)
   math(EXPR score "${score} - 4294967296")
 endif()
 math(EXPR want "50000 - 200 - 3000 + ${score} / 10")
-if(NOT purse EQUAL 8135 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
-  message(FATAL_ERROR "the parlour left purse ${purse} (8135), ${played} games (1), pattern ${pattern} (0), "
+if(NOT purse EQUAL 7685 OR NOT played EQUAL 1 OR NOT pattern EQUAL 0 OR NOT points EQUAL want)
+  message(FATAL_ERROR "the parlour left purse ${purse} (7685), ${played} games (1), pattern ${pattern} (0), "
                       "points ${points} (${want} for the final score ${score})")
 endif()

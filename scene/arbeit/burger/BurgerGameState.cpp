@@ -124,7 +124,7 @@ int BurgerGameState::PlayerLane() { return int(res->player.GetLanePosition() + 0
 
 void BurgerGameState::UpdateMain(float dt) {
     const float t = GetDeltaTime(dt);
-    res->camera.Update(0);
+    res->camera.Update(t);
     for (ArbeitSprite* s : res->hud)
         if (s) s->Update(t);
     for (int lane = 0; lane < kLanes; ++lane) {

@@ -102,7 +102,7 @@ void BurgerResource::DrawStage() {
 }
 
 void BurgerResource::UpdateBackdrop(float dt) {
-    camera.Update(0);
+    camera.Update(dt);
     UpdateStage(dt);
 }
 

@@ -34,7 +34,7 @@ void GelatoCamera::Update(float dt) {
         eye = Vector3{kEye.x, kEye.y + offset, kEye.z};
         target = Vector3{kTarget.x, kTarget.y + offset, kTarget.z};
     }
-    Camera::Update(0);
+    Camera::Update(dt);
 }
 
 void GelatoCamera::Shake() { shakeTimer = kShakeSeconds; }

@@ -193,7 +193,7 @@ void GelatoGameState::UpdateMain(float dt) {
     commentBalloon.Update(t);
     res->cone.Update(t);
     res->gauge.Update(t);
-    if (res->stage) res->stage->Advance(30.0f, t);
+    res->UpdateStage(t);
 
     ArbeitSprite* start = hud[GelatoResource::kStartBanner];
     ArbeitSprite* end = hud[GelatoResource::kEndBanner];
@@ -350,6 +350,8 @@ void GelatoGameState::HandleResult() {
     const bool special = res->special != 0;
     if (result.grade < 2 || result.grade > 4) {
         gradeMarks[mark].Show(0);
+        // A miss exactly on a marker's centre would divide 0 by 0 (a NaN
+        // offset that the scoop would carry); it falls straight instead.
         const float side = result.distance == 0.0f ? 0.0f : float(double(result.distance) / std::abs(double(result.distance)));
         res->cone.Enqueue(ScoopRecord{1, 100.0f * side, result.big, result.screenX});
         const int livesBefore = res->lives;

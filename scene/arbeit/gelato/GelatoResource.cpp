@@ -122,9 +122,15 @@ void GelatoResource::EndModelLighting() {
     Graphics::DisableState(Graphics::kLighting);
 }
 
+void GelatoResource::UpdateStage(float dt) {
+    if (!stage) return;
+    stage->Advance(30.0f, dt);
+    stage->Update(dt);
+}
+
 void GelatoResource::UpdateBackdrop(float dt) {
     camera.Update(dt);
-    if (stage) stage->Advance(30.0f, dt);
+    UpdateStage(dt);
 }
 
 void GelatoResource::DrawBackdrop() {

@@ -43,6 +43,8 @@ public:
     void BeginModelLighting(const Vector3* pos);
     void EndModelLighting();
     // The camera and the stage: what every state keeps on screen.
+    // The stage advances, then runs its own update.
+    void UpdateStage(float dt);
     void UpdateBackdrop(float dt);
     void DrawBackdrop();
     void SetServedCount(int n, bool isSpecial);

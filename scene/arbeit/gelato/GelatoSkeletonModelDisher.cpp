@@ -68,7 +68,7 @@ void GelatoSkeletonModelDisher::Update(float dt) {
     // The timer is added to itself: it passes 1.0 within a few frames.
     attachTimer = attachTimer + std::min(attachTimer + kToolSpeed * dt, 1.0f);
     if (disher.IsMotionPlaying()) {
-        const float frame = disher.GetMotionTime();
+        const float frame = disher.GetMotionFrame();
         const float remaining = disher.GetRemainingFrames();
         if (frame <= 4.0f)
             alpha = std::min(1.0f, frame * 0.25f);

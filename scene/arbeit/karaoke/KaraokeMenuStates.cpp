@@ -237,7 +237,7 @@ void KaraokeRankingState::Enter() {
     list->Setup(&layout);
     list->SetDrawCallback(&KaraokeRankingState::DrawRow, this);
     list->SetCursorCallback(&KaraokeRankingState::OnCursorMove, this);
-    ListBoxColumn* column = list->GetColumns()->AddColumn(0, 1);
+    ListBoxColumn* column = list->GetColumns()->AddColumn(1, 0);  // kind 1, width 0
     if (column) column->SetAlign(0), column->SetOption(0);
     for (int r = 0; r < rowCount; ++r)
         if (ListBoxItem* item = list->GetItems()->AddEmptyItem()) item->SetValue(r);

@@ -91,7 +91,7 @@ void MassageCamera::Update(float dt) {
             SetMotionTime(motionTime * 1000.0f / 30.0f);
         }
     }
-    Camera::Update(0);
+    Camera::Update(dt);
 }
 
 void MassageCamera::Start(uint8_t p) {

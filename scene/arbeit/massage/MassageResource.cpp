@@ -55,6 +55,9 @@ MassageResource::~MassageResource() {}
 void MassageResource::ReadRequest() {
     const SceneRequest* request = GetSceneManager()->GetSceneParameter();
     const int first = request ? request->arg[0] : 0;
+    // The request is outside input: a first argument past 0..7 would pick a
+    // level record beyond the eight the tuning block holds and read past it,
+    // so it is kept to the nearest record.
     level = uint8_t(std::min(std::max(first, 0), MassageParameterFile::kLevels - 1) + 1);
     hostessA = !request || request->arg[1] == 0;
 }

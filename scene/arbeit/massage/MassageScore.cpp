@@ -101,14 +101,7 @@ void MassageScoreDisplay::Update(float dt) {
             sparkleIndex = (sparkleIndex + 1) % kSparkles;
         }
     }
-    // A sparkle plays once: an ended one shows nothing and goes at once, so
-    // that leaving the play state has few to release.
-    for (ArbeitEffectModel& s : sparkles) {
-        if (s.IsPlaying())
-            s.Update(dt);
-        else if (s.effect)
-            s.Release();
-    }
+    for (ArbeitEffectModel& s : sparkles) s.Update(dt);
 }
 
 void MassageScoreDisplay::Draw() {
@@ -117,10 +110,8 @@ void MassageScoreDisplay::Draw() {
     Graphics::SetProjectionMatrix(&resource->fixedProjection);
     Graphics::SetViewMatrix(&resource->fixedView);
     scoreEffect.Draw();
-    for (int k = 0; k < kSparkles; ++k) {
-        ArbeitEffectModel& s = sparkles[(sparkleIndex + k) % kSparkles];
-        if (s.IsPlaying()) s.Draw();
-    }
+    // Oldest first.
+    for (int k = 0; k < kSparkles; ++k) sparkles[(sparkleIndex + k) % kSparkles].Draw();
 }
 
 void MassageScorePopup::Init(MassageResource* res, MassageScoreDisplay* d) {

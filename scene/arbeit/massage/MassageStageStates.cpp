@@ -251,7 +251,7 @@ void MassageBonusState::ShowTime(float seconds) {
 
 void MassageBonusState::Draw() {
     DrawHostessRoom();
-    if (frame && !frame->IsHidden()) {
+    if (frame && !frame->IsHiddenNow()) {
         ApplyFixedView();
         gauge.Update(0.0f);
         gauge.Draw();

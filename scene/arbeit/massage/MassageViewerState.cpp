@@ -75,7 +75,10 @@ bool MassageViewerState::IsInputEnabled(const InputState* input, float dt) {
         uint8_t counts[4];
         massage->GetParameters()->GetCameraGroup(set.cameraGroup, counts);
         const int n = counts[special * 2 + medium];
-        cameraIndex = pressed & kMassageViewerStateRight ? (cameraIndex + 1) % n : (cameraIndex + n - 1) % n;
+        // A variant of no motions in the tuning data would divide by zero
+        // (a crash); the index then stays on the first motion.
+        if (n > 0)
+            cameraIndex = pressed & kMassageViewerStateRight ? (cameraIndex + 1) % n : (cameraIndex + n - 1) % n;
         PlayCamera();
     }
     ScreenEffect* screen = GetScreenEffect();

@@ -9,6 +9,7 @@
 #include "host/ObjectManager.h"
 #include "host/PlayRecords.h"
 #include "host/Random.h"
+#include "host/SecondHeap.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/ScreenEffect.h"
@@ -70,10 +71,11 @@ void PoleDanceResource::Load() {
     screen->SetLevel(0.7f);
     screen->EnableMode(6);
     archive.Open();
+    // The motion pack is read into the second heap and freed once loaded.
     JobEntry motions = {nullptr, 0};
-    archive.GetEntry(kMotionEntry, &motions, 1);
+    archive.GetEntry(kMotionEntry, &motions, 0);
     motionLibrary.LoadPack(motions.data, motions.size, 0, -1);
-    GetTempHeap()->Reset();
+    SecondHeap::Free(motions.data);
     params.Load(this);
     for (int slot : {25, 27, 0, 1, 26, 2, 3, 6}) LoadCse(slot);
     camera.Create(&motionLibrary);
@@ -190,7 +192,10 @@ void PoleDanceResource::SetPoleVisible(bool visible) {
 
 void PoleDanceResource::UpdateStage(float dt) {
     for (StageObject* s : stages)
-        if (s) s->Advance(30.0f, dt);
+        if (s) {
+            s->Advance(30.0f, dt);
+            s->Update(dt);
+        }
 }
 
 void PoleDanceResource::DrawStage(bool front) {

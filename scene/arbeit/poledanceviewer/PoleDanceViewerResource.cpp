@@ -62,7 +62,7 @@ void PoleDanceViewerCamera::Update(float dt) {
             for (Camera& c : cameras) c.SetMotionTime(motionTime * 1000.0f / 30.0f);
         }
     }
-    for (Camera& c : cameras) c.Update(0);
+    for (Camera& c : cameras) c.Update(dt);
     ViewCamera::Set(&cameras[current]);
 }
 
@@ -177,7 +177,10 @@ void PoleDanceViewerResource::Release() {
 
 void PoleDanceViewerResource::UpdateStages(float dt) {
     for (StageObject* s : stages)
-        if (s) s->Advance(30.0f, dt);
+        if (s) {
+            s->Advance(30.0f, dt);
+            s->Update(dt);
+        }
 }
 
 void PoleDanceViewerResource::DrawStage(bool first) {

@@ -137,7 +137,7 @@ void RamenPlayerCharacter::Update(float dt) {
     timer += dt;
     for (ArbeitSkeletonModel& h : hands) h.Update(dt * speed);
     for (ArbeitEffectModel& a : aura) a.Update(dt);
-    const float f = figure.GetMotionTime();
+    const float f = figure.GetOneShotFrame();
     if (motionState == kBusy) {
         if (firstMotion) {
             if (f >= 36.0f && !hands[2].visible) {
@@ -375,7 +375,7 @@ void RamenCamera::Update(float dt) {
             SetMotionTime(time * 1000.0f / 30.0f);
         }
     }
-    Camera::Update(0);
+    Camera::Update(dt);
 }
 
 void RamenCamera::Apply() {

@@ -191,11 +191,11 @@ void RamenGameState::UpdateMain(float dt) {
     res->player.Update(t);
     res->customer.Update(t);
     res->master.figure.Update(t);
-    if (res->stage) res->stage->Advance(30.0f, t);
+    res->UpdateStage(t);
     UpdateSparks(t);
     res->effects[0].model.Update(t);
     res->effects[7].model.Update(t * std::max(1.0f, res->params.GetEffectSpeed(res->level)));
-    UpdateAura();
+    UpdateAura(t);
     res->effects[kAura].model.Update(t);
 
     ArbeitSprite* start = res->hud[RamenResource::kStartBanner];
@@ -606,7 +606,7 @@ void RamenGameState::EndShift() {
     }
 }
 
-void RamenGameState::UpdateAura() {
+void RamenGameState::UpdateAura(float dt) {
     ArbeitEffectModel& aura = res->effects[kAura].model;
     if (res->specialActive) {
         if (auraStep == 0) {
@@ -619,7 +619,7 @@ void RamenGameState::UpdateAura() {
     }
     ArbeitEffectModel& glow = res->effects[kGlow].model;
     glow.visible = res->special.state == RamenSpecialControl::kPressing ? 1 : 0;
-    glow.Update(0.0f);
+    glow.Update(dt);
     if (auraStep == 1 && !aura.IsPlaying()) {
         auraStep = 2;
         res->effects[kAura].Create("ear002_06_a", false);

@@ -76,7 +76,7 @@ private:
     void PlayStep(float dt);
     void ServeStepUpdate();
     void SpecialStepUpdate();
-    void UpdateAura();
+    void UpdateAura(float dt);
     void UpdateSparks(float dt);
     void Sparks();
     void PlayCue(int cue, int slot = -1);

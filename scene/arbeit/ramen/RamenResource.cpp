@@ -166,9 +166,15 @@ void RamenResource::EndLight() {
     Graphics::DisableState(Graphics::kLighting);
 }
 
+void RamenResource::UpdateStage(float dt) {
+    if (!stage) return;
+    stage->Advance(30.0f, dt);
+    stage->Update(dt);
+}
+
 void RamenResource::UpdateBackdrop(float dt) {
     camera.Update(dt);
-    if (stage) stage->Advance(30.0f, dt);
+    UpdateStage(dt);
 }
 
 void RamenResource::DrawBackdrop() {

@@ -46,6 +46,8 @@ public:
     void SetBowls(int pairs);
     void BeginLight(const Vector3* pos);
     void EndLight();
+    // The stage advances, then runs its own update.
+    void UpdateStage(float dt);
     void UpdateBackdrop(float dt);
     void DrawBackdrop();
     uint8_t GetRecordRank();

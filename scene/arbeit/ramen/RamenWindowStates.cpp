@@ -55,9 +55,11 @@ template <> const uint16_t* RamenSelect::GetDifficultyName(uint8_t index) {
 }
 
 template <> void RamenSelect::OnFadedOut() { job->SetStateId(RamenResource::kPlay); }
+// Behind the difficulty window the camera is posed without moving on.
 template <> void RamenSelect::UpdateBackground(float dt) {
     GetDeltaTime(dt);
-    job->UpdateBackdrop(dt);
+    job->camera.Update(0.0f);
+    job->UpdateStage(dt);
 }
 template <> void RamenSelect::DrawBackground() { job->DrawBackdrop(); }
 template <> void RamenSelect::OnDecided(uint8_t difficulty, uint8_t rankAttempt) {

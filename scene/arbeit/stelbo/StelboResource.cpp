@@ -109,8 +109,9 @@ void StelboPlayerCharacter::SetPose(int p) {
     SetVisible(!(resource && resource->IsHostessAlone()));
 }
 
+// Hidden (the hostess alone), the figure's own draw shows nothing; the
+// light and mask bracket runs all the same.
 void StelboPlayerCharacter::DrawLit(int lighting) {
-    if (!IsVisible()) return;
     Vector3 at;
     GetPosition(&at);
     resource->BeginLight(&at, lighting);
@@ -239,7 +240,9 @@ void StelboResource::Release() {
 }
 
 void StelboResource::UpdateStage(float dt) {
-    if (stage) stage->Advance(30.0f, dt);
+    if (!stage) return;
+    stage->Advance(30.0f, dt);
+    stage->Update(dt);
 }
 
 void StelboResource::DrawStage() {

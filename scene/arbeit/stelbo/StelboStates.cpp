@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/ClubState.h"
+#include "host/Draw2D.h"
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
@@ -299,7 +300,9 @@ void StelboEditState::UpdateMain(float dtIn) {
             if (booth->IsFirstVisit()) ShowMessage(kHelp, false, booth->GetMessage("MR7_0002"));
             break;
         case kChoosing:
-            // An open message keeps the pad (a DOWN while she asks moves no frame).
+            // An open message keeps the pad: a DOWN under the yes/no question
+            // would change the frame after it was asked about, and "yes"
+            // would confirm a frame the player did not choose.
             if (list && !IsBusy()) list->Update(dt);
             break;
         case kFadeOut:
@@ -408,7 +411,10 @@ void StelboPresentState::Draw() {
     GetScreenEffect()->Apply();
     GetScreenEffect()->cameraSide.Draw();
     GetLayoutManager()->Draw();
+    TextRenderer* text = GetTextRenderer();
+    text->Begin(480, 272);
     engine.Draw();
+    text->End();
     booth->fader.Draw();
 }
 

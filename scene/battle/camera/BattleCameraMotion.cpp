@@ -61,7 +61,9 @@ bool BattleCameraMotion::StartMotion(int mode, uint32_t key, const Vector3* at, 
     if (m && m->motionAppend) {
         AttackData record;
         m->motionAppend->DecodeAttackData(key, &record, kRecordFrame);
-        // A motion without a record of its own plays at normal speed.
+        // A motion the append table lacks decodes a rate of 0, which would
+        // hold the shot on its first pose for ever (a mode-2 shot would never
+        // hand back): it plays at normal speed.
         if (record.rate > 0.0f) speed = record.rate;
     }
     anchor = at ? *at : Vector3{0.0f, 0.0f, 0.0f};
@@ -83,7 +85,9 @@ void BattleCameraMotion::Update(float dt) {
     camera->SetMotionTime(shown);
     const Vector3 turn = CameraMath::Scale(rotation, CameraMath::kDegToRad);
     MatrixStack::SetMode(1);
-    camera->SetMotionPlacement(&anchor, &turn);
+    MatrixStack::LoadIdentity();
+    MatrixStack::TranslateF(&anchor);
+    MatrixStack::RotateXYZF(&turn);
     camera->Update(0);
     MatrixStack::SetMode(2);
     Graphics::SetProjectionMatrix(&camera->projection);

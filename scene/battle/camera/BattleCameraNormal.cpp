@@ -292,16 +292,15 @@ void BattleCameraNormal::ChooseFocus() {
         return;
     }
     if (CameraDecided() && m && m->judge && m->judge->eventCount > 0) {
-        if (!decidedFocus) {
-            const BattleJudge::Event& last = m->judge->events[m->judge->eventCount - 1];
-            Fighter* f = CameraSlotFighter(last.attackerSlot);
-            if (f && f != player && (!player || f != player->opponent)) {
+        // The judge's last entry names the fighter to look at, frame by frame.
+        const BattleJudge::Event& last = m->judge->events[m->judge->eventCount - 1];
+        Fighter* f = CameraSlotFighter(last.attackerSlot);
+        if (f && f != player && (!player || f != player->opponent)) {
+            if (!decidedFocus) {
                 decidedFocus = f;
                 SharedCameraState().requestFlags |= kCameraSnap;
             }
-        }
-        if (decidedFocus) {
-            focus = decidedFocus;
+            focus = f;
             return;
         }
     }
@@ -387,6 +386,7 @@ void BattleCameraNormal::UpdateDistance(float dt, bool snap, int type) {
     const float range = ParamInt(kFarRange);
     if (h > maximum) {
         far = true;
+        // A far range of 0 would divide by zero: the far mode is then whole.
         farRatio = range > 0.0f ? std::min(std::max(h - maximum, 0.0f), range) / range : 1.0f;
         h = maximum - farRatio * 5.0f;
     } else {

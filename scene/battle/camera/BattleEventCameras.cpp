@@ -212,9 +212,11 @@ void BattleCameraNaguriaiFinish::Update(float dt) {
     }
     s.yaw = AngleToXZ(&s.target, &s.eye);
     Finish(fighterA, fighterB, nullptr);
+    if (InAnyAction(fighterB, {27, 30, 89, 90})) return;
+    ReturnToFollow(side);
+    // The exchange's filter stays on until the camera hands back.
     if (BattleManager* m = BattleManager::Current())
         if (m->background) m->background->ResetScreenFilter();
-    if (!InAnyAction(fighterB, {27, 30, 89, 90})) ReturnToFollow(side);
 }
 
 // Vanish.

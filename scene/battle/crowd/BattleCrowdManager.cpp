@@ -6,6 +6,7 @@
 #include "host/BattleRecords.h"
 #include "host/CrowdModels.h"
 #include "host/Figure.h"
+#include "host/Lighting.h"
 #include "host/Matrix.h"
 #include "host/Motion.h"
 #include "host/NetState.h"
@@ -256,7 +257,6 @@ Vector3 CrowdMember::NodePosition(uint32_t nodeKey) const {
 void CrowdMember::Look() {
     if (WorldHoldsCrowdStill() || !IsActive()) return;
     const float step = Frames();
-    const float before = headPitch;
     if (mayLook && lookTarget && lookTarget->body) {
         const Vector3 h = NodePosition(kLookNode);
         const Vector3& t = lookTarget->body->points[1];
@@ -268,9 +268,13 @@ void CrowdMember::Look() {
     } else {
         headPitch -= headPitch * FrameBlend(0.1f, step);
     }
-    if (std::fabs(headPitch) < 1.0f) headPitch = 0.0f;
-    if (!figure || headPitch == before) return;
-    // Pitch about x on the look node; identity clears the override.
+    if (!figure) return;
+    if (std::fabs(headPitch) < 1.0f) {
+        headPitch = 0.0f;
+        figure->ClearNodeMatrix(kLookNode, 1);
+        return;
+    }
+    // Pitch about x on the look node.
     Matrix4 turn;
     Matrix::SetIdentity(&turn);
     const float c = std::cos(headPitch * kRadians), s = std::sin(headPitch * kRadians);
@@ -283,6 +287,7 @@ void CrowdMember::Update(float dt) {
     mayLook = false;
     actions.Update(dt);
     motion.Advance();
+    if (figure && motion.blendRemaining <= 0.0f) figure->EndBlend();
     BattleManager* m = BattleManager::Current();
     if (m && m->startInfo && m->startInfo->stage == BattleCrowdManager::kCarrierStage && spot && m->crowd)
         position = Vector3{m->crowd->Centre().x + spot->position.x, m->crowd->Centre().y + spot->position.y,
@@ -315,10 +320,9 @@ void CrowdMember::UpdateFade() {
     }
     if (opacity < 0.0f) opacity = 0.0f;
     if (opacity > 1.0f) opacity = 1.0f;
-    // Told to the figure only when it changes.
-    if (opacity == alpha) return;
     alpha = opacity;
-    CrowdModels::SetOpacity(figure, opacity, opacity < 1.0f);
+    figure->SetOpacity(opacity);
+    figure->SetTranslucent(opacity < 1.0f ? 1 : 0);
 }
 
 void CrowdMember::Draw(LightSet* lights) {
@@ -330,9 +334,11 @@ void CrowdMember::Draw(LightSet* lights) {
         figure->SetPosition(&position);
         figure->SetFrame(0, motion.frame * 0.5f);
         figure->SetBlendWeight(motion.blendWeight);
+        figure->Update();
+        if (lights) lights->Begin(&position);
+        figure->Draw();
+        if (lights) lights->End();
     }
-    // The cache's draw stands in for the figure's own update and draw.
-    CrowdModels::Draw(index, modelId, &position, angles[1], alpha, lights);
 }
 
 // The manager.
@@ -496,6 +502,8 @@ void BattleCrowdManager::ResetForRetry() {
         CrowdMember& mb = members_[i];
         if (!mb.IsActive()) continue;
         mb.flags = CrowdMember::kActive | CrowdMember::kRandomStart;
+        // A retry that cuts a hold or a retreat short would leave the
+        // bystander where that motion took it for the rest of the battle.
         mb.ReturnToSpot();
         mb.RestartBaseAction();
     }

@@ -2,6 +2,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "host/Figure.h"
 #include "host/Motion.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
@@ -21,6 +22,7 @@ bool CrowdMotion::Play(uint32_t key, uint32_t flags, CrowdMember* member) {
     if (missing) return false;
     if ((flags & kMovesRoot) && member) member->position = member->NodePosition(kRootNode);
     BattleMotionBase::Play(key, flags & kBlend, library);
+    if (member && member->figure) member->figure->SetMotion(found, (flags & kBlend) ? 1 : 0);
     return true;
 }
 

@@ -182,14 +182,17 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
     layout.SetWords(8, {6, 1});
     layout.SetFlags({1, 0, 0});
     listBox->Init();
+    listBox->SetActive(0);
+    listBox->SetFlag(1);
+    listBox->SetX(kListX);
+    listBox->SetY(kPreviewListY);
+    listBox->SetWidth(kListWidth);
     listBox->SetOptionF20(0);
     listBox->SetTextInsets(0, -2, 0, 6);
     listBox->Setup(&layout);
     // The full list's rows are drawn by the list box (so they scroll with its
     // cursor); the cell callback adds each row's marks.
     listBox->SetDrawCallback(&BattleBonusList::DrawCell, this);
-    listBox->SetX(kFullListX);
-    listBox->SetY(kFullListY);
     listBox->GetColumns()->AddColumn(0, kTextColumnWidth);
     listBox->GetColumns()->AddColumn(1, 20);
     std::fill(levels, levels + kCategories, 0);
@@ -307,7 +310,7 @@ void BattleBonusList::OpenFull() {
         ListBoxLayout layout = *listBox->GetLayout();
         layout.SetWord(1, kFullRows);
         listBox->Setup(&layout);
-        listBox->SetWidth(32);
+        listBox->SetY(kFullListY);
     }
     state = 5;
 }
@@ -458,9 +461,7 @@ void BattleBonusList::DrawFull() {
         fullLayout->Draw();
     }
     listColour = (listColour & 0x00FFFFFFu) | (alpha << 24);
-    const ColoredVertex panel[4] = {
-        {10, 28, listColour}, {10, 173, listColour}, {470, 173, listColour}, {470, 28, listColour}};
-    ColorPrimitive::Draw(panel, 1);
+    DrawBoxPanel(10, 28, 460, 145, listColour);
     if (listBox) {
         listBox->SetAlpha(int(alpha));
         listBox->Draw();

@@ -47,7 +47,10 @@ public:
     static constexpr float kRowHeight = 24.0f;
     static constexpr int kFullRows = 6;
     static constexpr int kTextColumnWidth = 240;
-    static constexpr int kFullListX = 20;  // the full list's rows, inside its panel
+    // The list box's place and width; the full list moves it up into its panel.
+    static constexpr int kListX = 20;
+    static constexpr int kPreviewListY = 56;
+    static constexpr int kListWidth = 434;
     static constexpr int kFullListY = 32;
 
     // Byte offsets of a bonus record.

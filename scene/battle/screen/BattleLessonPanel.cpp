@@ -2,6 +2,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/BackdropBox.h"
+#include "host/InputState.h"
 #include "host/Layout.h"
 #include "host/MessageWindow.h"
 #include "host/Pad.h"
@@ -395,7 +396,10 @@ void BattleLessonPanel::Update(float dt) {
     if (active) {
         if (backdrop) backdrop->Step();
         if (textPanel) textPanel->Step();
-        const bool circle = Pad::IsPressed(kPadCircle);
+        // CIRCLE as the menus test it: newly pressed and let through by the
+        // input state's enable word.
+        const InputState* input = GetInputState();
+        const bool circle = input && (input->pressed & input->enabled & uint32_t(kPadCircle)) != 0;
         switch (partStates[0]) {
         case kOpening:
             if (panelNode->IsAnimationAtEnd()) {

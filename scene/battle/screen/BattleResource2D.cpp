@@ -6,6 +6,7 @@
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -86,9 +87,13 @@ void BattleResource2D::LoadPendingTextures() {
 
 const TextureEntry* BattleResource2D::GetTexture(const char* name) {
     if (!textures_ || !name) return nullptr;
-    TextureEntry* entry = textures_->Request(name);
-    if (!entry->HasImage()) LoadImageFrom(readers_[1], entry);
-    return entry;
+    const uint32_t key = HashName(name);
+    if (!textures_->FindEntry(key)) {
+        // The stand-in's AddByName hands the new entry back itself (it is
+        // not queued as pending): it gets its image from the HUD textures.
+        if (TextureEntry* entry = textures_->AddByName(name, key)) LoadImageFrom(readers_[1], entry);
+    }
+    return textures_->FindEntry(key);
 }
 
 const void* BattleResource2D::FindLayoutEntry(uint32_t key) const {
@@ -135,8 +140,8 @@ void SetLayoutTextFormatted(CSE* layout, int id, const char* format, ...) {
     char text[128];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    WideVsnprintf(text, 127, format, args);
     va_end(args);
-    text[sizeof text - 1] = '\0';
+    text[127] = '\0';
     SetLayoutText(layout, id, text);
 }

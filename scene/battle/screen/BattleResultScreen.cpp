@@ -214,6 +214,8 @@ void BattleResultScreen::Open() {
     const bool noGrowth = deathMatch || GetPlayMode(player) == 1;
     HostPrintf("IsDeathMatch: %d\n", deathMatch ? 1 : 0);
     if (!deathMatch) {
+        // The fighter's health, not the record's own value: written back
+        // with itself, the damage taken in the fight would be lost.
         SetHealth(player, BattleJudge::PlayerHealth());
         for (int part = 0; part < 4; ++part)
             PlayerData_SetRegionDamage(player, part, PlayerData_GetRegionDamage(player, part));
@@ -393,7 +395,7 @@ bool BattleResultScreen::Update() {
             break;
         case 12: {
             CSENode* panel = Node(683);
-            if (skip) panel->SetFrame(panel->Frame() + 1000.0f);
+            if (skip) panel->SetFrame(panel->GetLastFrame());
             panel->Update(dt);
             if (panel->IsAnimationAtEnd() || skip) {
                 phase = 13;
@@ -546,6 +548,8 @@ bool BattleResultScreen::StepRestoreCount(float dt) {
         return false;
     }
     if (damagePercent > 0) return false;
+    for (int part = 0; part < 4; ++part)
+        if (!damageIcons->IsSlotSettled(part)) return false;
     timer = 0.2f;
     for (int part = 0; part < 4; ++part)
         PlayerData_SetRegionDamage(PlayerDataPtr, part, int(FighterPartDamage(part)));
@@ -639,7 +643,7 @@ void BattleResultScreen::StepReward(float dt) {
         return;
     }
     CSENode* panel = Node(656);
-    if (skip) panel->SetFrame(panel->Frame() + 1000.0f);
+    if (skip) panel->SetFrame(panel->GetEndFrame());
     panel->Update(dt);
     if (panel->IsAnimationAtEnd()) {
         GetRewardSystem()->Grant(rewardItem, 1, 0, 1);
@@ -653,14 +657,17 @@ void BattleResultScreen::StepMoney(float dt) {
         CSENode* panel = Node(658);
         moneyCounter->Start();
         if (skip) {
-            panel->SetFrame(panel->Frame() + 1000.0f);
+            panel->SetFrame(panel->GetEndFrame());
             moneyCounter->Finish();
         } else {
             moneyCounter->Update();
         }
         panel->Update(dt);
+        uint16_t wide[32];
+        const int n = FormatNumberText(wide, 32, moneyCounter->shown, 1, 0);
         char text[32];
-        std::snprintf(text, sizeof text, "%d", moneyCounter->shown);
+        for (int i = 0; i < n && i < 31; ++i) text[i] = char(wide[i]);
+        text[n < 31 ? n : 31] = 0;
         SetLayoutText(layout, 659, text);
         if (panel->IsAnimationAtEnd() && !moneyCounter->counting) {
             timer = 0.3f;
@@ -883,8 +890,8 @@ void BattleResultScreen::ShowRewardItem() {
 void BattleResultScreen::Draw() {
     if (!open) return;
     const float dt = FrameSeconds();
-    const ColoredVertex veil[4] = {{0, 0, 0xF0121212}, {0, 272, 0xF0121212}, {480, 272, 0xF0121212}, {480, 0, 0xF0121212}};
-    ColorPrimitive::Draw(veil, 1);
+    const Vector3 centre{240.0f, 136.0f, 0.0f};
+    DrawCentredPanel(0xF0121212u, 0, &centre, 1, 1.0f, 180.0f);
     GuideOverlay* guide = GetGuideOverlay();
     if (rosterWindow && step > 27) {
         rosterWindow->Update(dt);

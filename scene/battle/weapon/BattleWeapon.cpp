@@ -797,8 +797,11 @@ void BattleWeapon::UpdatePlacement() {
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
     const bool inHand = IsHeld() && !IsHeldByBystander() && holder && holder->body;
     if (inHand) {
-        const float* hand = holder->body->nodes[kHandNode].m;
-        at = rooted ? Vector3{hand[12], hand[13], hand[14]} : holder->body->position;
+        // The body's node matrices are the model's, about the holder's feet;
+        // its points are where those nodes stand in the arena. Taken from the
+        // matrix, a held weapon hung at the arena's centre, wherever its
+        // holder stood, and its swings met nobody.
+        at = rooted ? holder->body->points[kHandNode] : holder->body->position;
         if (!rooted) at.y += RowOf(type).grip;
         yaw = holder->GetYaw();
     } else if (IsHeldByBystander() && bystander) {

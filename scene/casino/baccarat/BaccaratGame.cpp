@@ -1,5 +1,7 @@
 #include "scene/casino/baccarat/BaccaratGame.h"
 
+#include <climits>
+
 #include "host/CasinoSession.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
@@ -96,8 +98,8 @@ void BaccaratGame::NewRound() {
     PlayRecords_AddCount(PlayRecordsPtr, CasinoPlayRecord::kBaccarat, 1);
     for (int i = 0; i < 2; ++i) hands[i].Reset();
     valueFrame->Close();
-    deck->Shuffle();
-    deck->ClearFlags();
+    deck->StartShuffle();
+    ContinueShuffle(kShuffleShare);
     result = 0;
     winningValue = 0;
     SetPhase(BaccaratPhase::Prepare);
@@ -192,7 +194,12 @@ void BaccaratGame::Settle(int result, const int32_t bets[3], CasinoBetInfo* bet)
     }
 }
 
+void BaccaratGame::ContinueShuffle(int swaps) {
+    if (deck && deck->IsShuffling() && deck->ShuffleSome(swaps)) deck->ClearFlags();
+}
+
 void BaccaratGame::Update() {
+    ContinueShuffle(INT_MAX);
     const float dt = FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f;
     valueFrame->Update(dt);
     inOut.Update(dt);

@@ -52,6 +52,13 @@ public:
     void Setup() override;
     void Shutdown() override;
     void NewRound() override;
+    // The eight-deck shoe's shuffle costs more than a table frame may: a
+    // new round starts it and each frame goes on with a share of its swaps
+    // until it is done (the shoe's flags cleared then); the first frame of
+    // dealing finishes whatever is left, so every card dealt or stacked comes
+    // from the whole shuffle.
+    static constexpr int kShuffleShare = 139;
+    void ContinueShuffle(int swaps);
     int GetDeckCount() override;
     int GetDeckOption() override;
     int GetBigCardCount() override;

@@ -40,6 +40,7 @@ void BaccaratGameState::OnMessage(MessageWindow*, int messageId, const int* answ
 }
 
 void BaccaratGameState::Update(float dt) {
+    if (game) game->ContinueShuffle(BaccaratGame::kShuffleShare);
     if (!UpdateCommon(dt) || GetMessageWindow()->IsBusy()) return;
     Step();
 }

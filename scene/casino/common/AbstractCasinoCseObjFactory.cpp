@@ -13,9 +13,13 @@ AbstractCasinoCseObjFactory::~AbstractCasinoCseObjFactory() {}
 void AbstractCasinoCseObjFactory::LoadLayout(CseSlot* slot, CasinoResource* resource, int layoutEntry,
                                              int textureEntry) {
     if (!slot || !resource) return;
-    TextureManagerRef textures = Layout_CreateTextureManager(nullptr);
+    // The layouts' textures go into hostcore's shared texture manager.
+    TextureManagerRef textures = GetTextureManager();
+    QwTextureManager::Prepare(textures, "");
     JobEntry layout = {nullptr, 0};
     resource->archive.GetEntry(layoutEntry, &layout, 0);
+    // The slot owns its entry's bytes: bytes of an earlier load would be
+    // lost (never freed) if overwritten.
     SecondHeap::Free(slot->data);
     slot->data = layout.data;
     CSE* made = new (std::nothrow) CSE();

@@ -68,10 +68,10 @@ void CasinoResource::Init() {
         LoadLayout(&operateLayout, table->guideLayout, table->guideTextures);
     }
     guide.Reset();
-    guide.SetLayout(operateLayout.cse, 1);
     guide.SetUserData(this);
     guide.SetPageCallback(&CasinoResource::OnGuidePage);
     guide.SetTextCallback(&CasinoResource::OnGuideText);
+    guide.SetLayout(operateLayout.cse, 1);
     itemWindow.Init(this);
     CasinoSound::LoadBanks();
     betInfo.SetPlayerChips(betInfo.GetPlayerChips());
@@ -98,19 +98,24 @@ void CasinoResource::Release() {
     if (TrumpCseSet::Current() == &cardSprites) TrumpCseSet::SetCurrent(nullptr);
     configFile.Release();
     archive.Close();
+    QwTextureManager::Clear(GetTextureManager());
 }
 
 void CasinoResource::Update() { cardSprites.RewindCards(); }
 
 void CasinoResource::LoadLayout(CseSlot* slot, int layoutEntry, int textureEntry) {
     if (!slot) return;
-    TextureManagerRef textures = Layout_CreateTextureManager(nullptr);
+    // The layouts' textures go into hostcore's shared texture manager.
+    TextureManagerRef textures = GetTextureManager();
+    QwTextureManager::Prepare(textures, "");
     CSE* made = new (std::nothrow) CSE();
     slot->cse.reset(made);
     if (!made) return;
     JobEntry layout = {nullptr, 0};
     archive.GetEntry(layoutEntry, &layout, 0);
     made->Load(layout.data, layout.size, &textures);
+    // The slot owns its entry's bytes: bytes of an earlier load would be
+    // lost (never freed) if overwritten.
     SecondHeap::Free(slot->data);
     slot->data = layout.data;
     JobEntry pack = {nullptr, 0};

@@ -1,5 +1,6 @@
 #include "scene/casino/common/TrumpDeck.h"
 
+#include <climits>
 #include <cstddef>
 
 #include "host/Random.h"
@@ -26,14 +27,26 @@ void TrumpDeck::AddDecks(int n, int) {
 }
 
 void TrumpDeck::Shuffle() {
+    StartShuffle();
+    ShuffleSome(INT_MAX);
+}
+
+void TrumpDeck::StartShuffle() {
+    shufflePass_ = 0;
+    shuffleNext_ = 0;
+}
+
+bool TrumpDeck::ShuffleSome(int swaps) {
     const int count = int(cards_.size());
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int j = 0; j < count; ++j) {
+    for (; shufflePass_ < kShufflePasses && swaps > 0; ++shufflePass_, shuffleNext_ = 0) {
+        for (; shuffleNext_ < count && swaps > 0; ++shuffleNext_, --swaps) {
             const int r = RandomInt(count);
             // The host draw is outside the deck: a value past the end swaps nothing.
-            if (r >= 0 && r < count) TrumpCard::Swap(cards_[size_t(j)], cards_[size_t(r)]);
+            if (r >= 0 && r < count) TrumpCard::Swap(cards_[size_t(shuffleNext_)], cards_[size_t(r)]);
         }
+        if (shuffleNext_ < count) break;
     }
+    return !IsShuffling();
 }
 
 void TrumpDeck::ClearFlags() {

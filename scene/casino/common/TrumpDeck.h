@@ -21,6 +21,13 @@ public:
     // Two passes; in each, position j = 0..count-1 swaps contents with
     // position RandomInt(count).
     void Shuffle();
+    // The same shuffle a share at a time, for a shoe too large to shuffle in
+    // one frame: StartShuffle sets it going, ShuffleSome makes up to `swaps`
+    // more of its swaps (the same draws in the same order) and answers
+    // whether it is done.
+    void StartShuffle();
+    bool ShuffleSome(int swaps);
+    bool IsShuffling() const { return shufflePass_ < kShufflePasses; }
     void ClearFlags();
     void Clear();
     void Term();
@@ -33,5 +40,8 @@ public:
     void SwapCards(int i, int j);
 
 private:
+    static constexpr int kShufflePasses = 2;
     std::vector<TrumpCard*> cards_;
+    int shufflePass_ = kShufflePasses;  // none under way
+    int shuffleNext_ = 0;
 };

@@ -110,6 +110,8 @@ void CityCharacterAiBase::UpdateProximityFade(float dt) {
     const float hx = cam ? cam->target.x - cam->eye.x : 0.0f, hz = cam ? cam->target.z - cam->eye.z : 1.0f;
     const float camAngle = std::atan2(hx, hz);
     auto consider = [&](const CharacterBase* c) {
+        // The character itself is passed over: at distance 0 it would fade
+        // itself out for good (a target of 0).
         if (!c || c == character) return;
         const float dx = c->Position().x - p[0], dz = c->Position().z - p[1];
         const float dist = std::sqrt(dx * dx + dz * dz);

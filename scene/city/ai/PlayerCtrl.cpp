@@ -22,6 +22,7 @@
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
 #include "host/Sound.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/city/CDossierBase.h"
 #include "scene/city/CityHelpers.h"
@@ -264,10 +265,15 @@ void PlayerCtrlBase::UpdateFall(float) {
             SetMoney(PlayerDataPtr, money - loss);
             shownLoss = int16_t(loss);
             GetSePlayer()->PlayByKey(kLossSound);
-            const char* format = MessageTable::GetText(kLossMessage);
-            char text[128];
-            std::snprintf(text, sizeof text, format && *format ? format : "%d", loss);
-            GetMessageWindow()->OpenMessage(kLossMessageId, 0, 0, text, 0);
+            // The amount in groups of three, filled into the message's text
+            // by the window (the text is disc data, never a printf format).
+            uint16_t wide[32];
+            const int n = FormatNumberText(wide, 32, loss, 1, 0);
+            char amount[32];
+            for (int i = 0; i < n && i < 31; ++i) amount[i] = char(wide[i]);
+            amount[n < 31 ? n : 31] = 0;
+            GetMessageWindow()->OpenMessageFormatted(kLossMessageId, 0, 0, MessageTable::GetText(kLossMessage), amount,
+                                                     "");
         }
     }
     ChangeState(8);

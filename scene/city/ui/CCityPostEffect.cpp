@@ -148,7 +148,10 @@ void CityEffects::Unload() {
     EffectPack::Unload();
 }
 void CityEffects::Update(float dt) { GetEffectManager()->Update(60.0f, dt); }
-void CityEffects::Draw() { GetEffectManager()->Draw(); }
+void CityEffects::Draw() {
+    GetEffectManager()->Draw();
+    GetEffectManager()->DrawLayer(0);
+}
 void CityEffects::DrawLate() { GetEffectManager()->DrawLate(); }
 EffectInstance* CityEffects::Play(uint32_t key, const Vector3* position) {
     EffectInstance* instance = GetEffectManager()->Play(key, 0);

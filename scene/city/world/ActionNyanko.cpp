@@ -294,7 +294,9 @@ void ActionNyanko::CatFound(int cat, bool viaGame) {
     for (int r = 0; r < rewardCount; ++r) {
         const uint8_t* row = rewards + r * kRewardSize;
         if (ReadS32LE(row) != n) continue;
-        // Only the latest reached row's flags stay set.
+        // Only the latest reached row's flags stay set. An earlier row that
+        // names the same flag is not cleared: that would clear the flag just
+        // set and leave the reached reward unset.
         const int a = ReadS32LE(row + 4), b = ReadS32LE(row + 8);
         if (a != kNoFlag) {
             GameFlagSet(uint32_t(a));

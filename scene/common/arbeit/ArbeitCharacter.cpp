@@ -62,11 +62,11 @@ void ArbeitCharacter::Create(ArbeitResource* res, int type) {
             figure = om->CreateFigureWithId(model.data, texture.data, id);
         else
             figure = om->CreateFigureFromPack(model.data, texture.data);
+        // Type 12 is the pair of type 1 with parts 1, 2 and 4 switched on.
+        if (figure && type == 12)
+            for (uint32_t flag : {1u, 2u, 4u}) figure->SetPartFlag(flag, 1);
         GetTempHeap()->Reset();
     }
-    // Type 12 is the pair of type 1 with parts 1, 2 and 4 switched on.
-    if (figure && type == 12)
-        for (uint32_t flag : {1u, 2u, 4u}) figure->SetPartFlag(flag);
     position_ = Vector3{0, 0, 0};
     rotation_ = Vector3{0, 0, 0};
     if (figure) {

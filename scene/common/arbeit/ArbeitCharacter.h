@@ -31,7 +31,7 @@ public:
     void PlayMotion(const MotionRef& motion, float blendSeconds);
     void PlayMotionUntil(const MotionRef& motion, float blendSeconds, float endFrame);
     bool IsMotionPlaying() const { return motion.IsPlaying(); }
-    float GetMotionTime() const { return IsMotionPlaying() ? motion.time : 0.0f; }
+    float GetOneShotFrame() const { return IsMotionPlaying() ? motion.time : 0.0f; }
     void Update(float dt);
     void Draw();
     bool GetBoneMatrix(Matrix4* out, uint32_t boneKey);

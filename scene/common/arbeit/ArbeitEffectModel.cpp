@@ -75,7 +75,7 @@ void ArbeitEffectModelFactory::Load(ArbeitResource* res, int dataEntry, int text
     Unload();
     JobEntry data = {nullptr, 0}, textures = {nullptr, 0};
     if (res) res->TakeEntryPair(dataEntry, textureEntry, &data, &textures);
-    EffectPack::Load(data.data, data.size);
+    EffectPack::Load(data.data, data.size, textures.data, textures.size);
     GetTempHeap()->Reset();
 }
 

@@ -31,7 +31,7 @@ public:
     void PlayMotion(const MotionRef& motion, float blend);
     void PlayMotionUntil(const MotionRef& motion, float blend, float endFrame);
     bool IsMotionPlaying() const { return motion.IsPlaying(); }
-    float GetMotionTime() const { return IsMotionPlaying() ? motion.time : 0.0f; }
+    float GetMotionFrame() const { return IsMotionPlaying() ? motion.time : 0.0f; }
     float GetRemainingFrames() const;
     void SetReturnToBase(bool on) { returnToBase = on ? 1 : 0; }
 

@@ -12,8 +12,7 @@ void KaraokeCamera::Setup() {
     Camera::Update(0);
 }
 void KaraokeCamera::Update(float dt) {
-    (void)dt;
-    Camera::Update(0);
+    Camera::Update(dt);
 }
 void KaraokeCamera::ApplyProjection() { Graphics::SetProjectionMatrix(&projection); }
 void KaraokeCamera::ApplyView() { Graphics::SetViewMatrix(&view); }

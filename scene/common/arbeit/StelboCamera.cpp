@@ -34,7 +34,7 @@ void StelboCamera::Update(float dt) {
             camera.SetMotionTime(float(int(time * 1000.0f / 30.0f)));
         }
     }
-    camera.Update(0);
+    camera.Update(dt);
 }
 
 void StelboCamera::ApplyView() { Graphics::SetViewMatrix(&camera.view); }

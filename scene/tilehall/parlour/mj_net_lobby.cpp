@@ -61,6 +61,8 @@ void mj_NetLobbySystem_GetActStatus(int received[16]) {
     MahjongPacket p;
     while (TakeIf(MJ_PACKET_PROFILE, &p)) {
         mahjong_log("mj_NetLobbySystem_GetActStatus() aid = %d type = %d value = %d\n", p.aid, p.type, p.data);
+        // A peer's packet: a member or slot outside the table is dropped and
+        // a value outside 0..100 clamped (the style bars draw it).
         if (p.aid >= 4 || p.pos >= 4) continue;
         const int value = p.data < 0 ? 0 : (p.data > 100 ? 100 : p.data);
         mj_MahjongNetGame_SetProfile(p.aid, p.pos, value);

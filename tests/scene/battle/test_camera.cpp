@@ -12,6 +12,7 @@
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleEntryQueue.h"
+#include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -412,8 +413,14 @@ TEST_P(MotionCameraTest, MotionOfLengthLEndsAfter2LFrames) {
     ASSERT_EQ(cameras_->Current(), cameras_->motion);
     EXPECT_EQ(cameras_->motion->end, 2.0f * float(length));
     EXPECT_EQ(cameras_->motion->speed, 1.0f);
+    HostTrace::Reset();
     cameras_->Update(1.0f);  // the first pose, time held
     EXPECT_EQ(cameras_->motion->time, 0.0f);
+    // Placed through the view matrix: moved to the anchor, turned by the heading.
+    EXPECT_EQ(HostTrace::Count("MatrixStack::TranslateF"), 1u);
+    EXPECT_EQ(HostTrace::Count("MatrixStack::RotateXYZF"), 1u);
+    EXPECT_NEAR(State().target.x, 5.0f, 1e-4);
+    EXPECT_NEAR(State().eye.x, 5.0f + 30.0f, 1e-3);
     for (int i = 0; i < 2 * length; ++i) cameras_->Update(1.0f);
     EXPECT_EQ(cameras_->Current(), cameras_->motion);
     EXPECT_FALSE(cameras_->motion->ended);
@@ -544,6 +551,42 @@ TEST_F(CameraTest, VanishHoldsSixtyFramesThenWaitsForTheFighter) {
     enemy_->action->ChangeAction(0);
     cameras_->Update(1.0f);
     EXPECT_EQ(cameras_->Current(), cameras_->normal);
+}
+
+// The finish camera leaves the exchange's screen filter on while it holds and
+// turns it off once, as it hands back to the follow camera.
+TEST_F(CameraTest, FistFightFinishTurnsTheFilterOffOnlyAsItHandsBack) {
+    enemy_->action->ChangeAction(30);
+    cameras_->Start(0, 10, true, enemy_);
+    HostTrace::Reset();
+    for (int i = 0; i < 5; ++i) cameras_->Update(1.0f);
+    EXPECT_EQ(cameras_->Current(), cameras_->naguriaiFinish);
+    EXPECT_EQ(HostTrace::Count("ScreenEffect::SetFilterEnabled"), 0u);
+    enemy_->action->ChangeAction(0);
+    cameras_->Update(1.0f);
+    cameras_->Update(1.0f);
+    EXPECT_EQ(cameras_->Current(), cameras_->normal);
+    EXPECT_EQ(HostTrace::Count("ScreenEffect::SetFilterEnabled"), 1u);
+}
+
+// Once the fight is decided the judge's last entry picks the fighter to look
+// at: a fighter other than the player and its target is looked at (the first
+// one with a snap); a later entry by the player brings the player back.
+TEST_F(CameraTest, DecidedFightLooksAtTheJudgesLastEntryFrameByFrame) {
+    BattleJudge* judge = manager_->judge;
+    ASSERT_NE(judge, nullptr);
+    player_->opponent = nullptr;  // the enemy is no longer the player's target
+    manager_->flags |= 0x2000;
+    judge->eventCount = 1;
+    judge->events[0].attackerSlot = enemy_->slot;
+    cameras_->Update(1.0f);
+    EXPECT_EQ(cameras_->normal->focus, enemy_);
+    EXPECT_EQ(cameras_->normal->decidedFocus, enemy_);
+    judge->eventCount = 2;
+    judge->events[1].attackerSlot = player_->slot;
+    cameras_->Update(1.0f);
+    EXPECT_EQ(cameras_->normal->focus, player_);
+    player_->opponent = enemy_;
 }
 
 TEST_F(CameraTest, DashCrashEyeNeverDropsBelowTheMinimumEyeHeight) {

@@ -10,10 +10,12 @@
 #include "crowd_placement_builder.h"
 #include "host/BattleRecords.h"
 #include "host/BattleSupport.h"
+#include "host/Lighting.h"
 #include "host/NetState.h"
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/CrowdModelsControl.h"
+#include "hostcore/control/FigureControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattleManager.h"
@@ -320,6 +322,24 @@ TEST_F(CrowdTest, HeavyHitMakesEveryWaitingBystanderCheer) {
     EXPECT_EQ(crowd.GetMember(1)->ActionType(), kCrowdWait);
 }
 
+// The bystander's figure plays the motions its actions choose, drops the
+// pose it blended from once the blend is over, and, its head pitch at rest,
+// keeps no head turn of its own.
+TEST_F(CrowdTest, TheFigurePlaysTheMotionEndsTheBlendAndClearsTheHeadTurn) {
+    uint8_t entry[8];
+    WriteU32LE(entry, 0);
+    WriteU32LE(entry + 4, 40);
+    for (uint32_t key : {0x24EE9B5Eu, 0xA3D1FD93u}) manager_->motionLibrary->AddEntry(key, entry, sizeof entry);
+    BattleCrowdManager crowd;
+    Build(&crowd, Plain(1), &placementA_);
+    HostTrace::Reset();
+    for (int f = 0; f < 30; ++f) crowd.Update(1.0f);
+    EXPECT_EQ(HostTrace::Count("Figure::SetMotion"), 1u);
+    EXPECT_GE(HostTrace::Count("Figure::EndBlend"), 1u);
+    EXPECT_EQ(HostTrace::Count("Figure::ClearNodeMatrix"), 30u);
+    EXPECT_EQ(HostTrace::Count("Figure::SetNodeMatrix"), 0u);
+}
+
 TEST_F(CrowdTest, NoReactionSendsTheBystanderBackToANewShortWait) {
     BattleCrowdManager crowd;
     Build(&crowd, Plain(1), &placementA_);
@@ -435,18 +455,23 @@ TEST_F(CrowdTest, HidesFreezesAndDrawsOnlyActiveBystanders) {
     EXPECT_EQ(crowd.GetMember(1)->ChooseReaction(), -1);
     crowd.SetVisible(true);
     crowd.SetFrozen(false);
-    const size_t draws = HostTrace::Count("CrowdModels::Draw");
-    crowd.DrawMember(1, nullptr);
+    HostTrace::Reset();
+    const size_t draws = 0;
+    LightSet lights;
+    crowd.DrawMember(1, &lights);  // updated, then drawn inside the member's light
+    EXPECT_EQ(HostTrace::Count("Figure::Update"), 1u);
+    EXPECT_EQ(HostTrace::Count("LightSet::Begin"), 1u);
+    EXPECT_EQ(HostTrace::Count("LightSet::End"), 1u);
     crowd.DrawMember(9, nullptr);   // unused slot
     crowd.DrawMember(40, nullptr);  // outside the ring
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
+    EXPECT_EQ(HostTrace::Count("Figure::Draw"), draws + 1);
     manager_->switches->word |= 0x100000;
     crowd.DrawMember(1, nullptr);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
+    EXPECT_EQ(HostTrace::Count("Figure::Draw"), draws + 1);
     manager_->switches->word &= ~uint32_t(0x100000);
     crowd.SetVisible(false);
     crowd.DrawMember(1, nullptr);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Draw"), draws + 1);
+    EXPECT_EQ(HostTrace::Count("Figure::Draw"), draws + 1);
 }
 
 // On the stage that carries its crowd the bystanders stand around the
@@ -484,10 +509,11 @@ TEST_F(CrowdTest, BystandersNearTheEyeFadeToTheMinimum) {
     SharedCameraState().eye = Vector3{0.0f, 5.0f, -10.0f};
     crowd.FadeNearCamera();
     // Distances 10, 10.2, 10.8 from the eye: between near and far.
-    EXPECT_NEAR(CrowdModelsControl::FigureOpacity(crowd.GetMember(1)->figure), 0.3f + 0.5f * 0.7f, 1e-4);
+    EXPECT_NEAR(FigureControl::Opacity(crowd.GetMember(1)->figure), 0.3f + 0.5f * 0.7f, 1e-4);
     SharedCameraState().eye = Vector3{0.0f, 5.0f, -1.0f};
     crowd.FadeNearCamera();
-    EXPECT_NEAR(CrowdModelsControl::FigureOpacity(crowd.GetMember(1)->figure), 0.3f, 1e-5);
+    EXPECT_NEAR(FigureControl::Opacity(crowd.GetMember(1)->figure), 0.3f, 1e-5);
+    EXPECT_TRUE(FigureControl::Translucent(crowd.GetMember(1)->figure));
     EXPECT_NEAR(crowd.GetMember(1)->alpha, 0.3f, 1e-5);
 }
 

@@ -91,7 +91,8 @@ TEST_F(FightScreenTest, LayoutsComeFromTheHudPackFirstAndTexturesLoadOnce) {
     const std::vector<uint8_t> hudLayouts =
         FsPack({{inBoth, FsLayoutEntry({"shared.tex", "hud.tex"}, 100)}, {second, FsLayoutEntry({"shared.tex"}, 60)}});
     const std::vector<uint8_t> hudTextures =
-        FsPack({{HashName("shared.tex"), std::vector<uint8_t>(16, 1)}, {HashName("hud.tex"), std::vector<uint8_t>(8, 2)}});
+        FsPack({{HashName("shared.tex"), std::vector<uint8_t>(16, 1)}, {HashName("hud.tex"), std::vector<uint8_t>(8, 2)},
+                {HashName("bonus.tex"), std::vector<uint8_t>(12, 4)}});
     const std::vector<uint8_t> lessonLayouts =
         FsPack({{onlyLesson, FsLayoutEntry({"lesson.tex", "nowhere.tex"}, 200)}, {inBoth, FsLayoutEntry({}, 300)}});
     const std::vector<uint8_t> lessonTextures = FsPack({{HashName("lesson.tex"), std::vector<uint8_t>(4, 3)}});
@@ -127,6 +128,11 @@ TEST_F(FightScreenTest, LayoutsComeFromTheHudPackFirstAndTexturesLoadOnce) {
     // A known name is given back without touching the packs.
     EXPECT_EQ(resources.GetTexture("hud.tex"), textures->FindEntry(HashName("hud.tex")));
     EXPECT_EQ(HostTrace::Count("TextureEntry::LoadImage"), 3u);
+    // A new name is added by name and key and loaded from the HUD textures.
+    const TextureEntry* bonus = resources.GetTexture("bonus.tex");
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(bonus->ImageSize(), 12u);
+    EXPECT_EQ(HostTrace::Count("LayoutTextureManager::AddByName"), 1u);
 }
 
 TEST_F(FightScreenTest, FormattedLayoutTextIsCutAt127Characters) {

@@ -96,6 +96,11 @@ TEST_F(LessonPanelTest, MessageWaitsForCircleThenClosesAndPauses) {
     EXPECT_TRUE(panel.textPanel->IsOpen());
     for (int i = 0; i < 5; ++i) Step();
     EXPECT_EQ(panel.MainState(), BattleLessonPanel::kWaitCircle);  // only CIRCLE goes on
+    PadControl::SetEnabled(~uint32_t(kPadCircle));  // a CIRCLE the input state lets not through
+    Step(kPadCircle);
+    EXPECT_EQ(panel.MainState(), BattleLessonPanel::kWaitCircle);
+    PadControl::SetEnabled(0xFFFFFFFFu);
+    Step();
 
     Step(kPadCircle);
     EXPECT_EQ(panel.MainState(), BattleLessonPanel::kClosingText);

@@ -414,6 +414,10 @@ TEST_F(ResultScreenTest, TheFullListScrollsToItsLastBonusWithEachRowsMarksInItsC
     screen.Create(resources);
     screen.Open();
     ASSERT_EQ(screen.bonusList->bonusCount, kBonuses);
+    // Set up at (20, 56), 434 wide; the full list moves it up to 32.
+    EXPECT_EQ(screen.bonusList->listBox->X(), 20);
+    EXPECT_EQ(screen.bonusList->listBox->Y(), 56);
+    EXPECT_EQ(screen.bonusList->listBox->GetWidth(), 434);
     ASSERT_TRUE(RunTo(screen, 3));
     Frame(screen, kPadCircle);  // the preview closes
     ASSERT_TRUE(RunTo(screen, 22));
@@ -444,9 +448,11 @@ TEST_F(ResultScreenTest, TheFullListScrollsToItsLastBonusWithEachRowsMarksInItsC
         if (r.op == "TexturedPrimitive::Draw" && r.args[1].AsInt() >= 300 && r.args[2].AsInt() < 180)
             marks.emplace_back(int(r.args[1].AsInt()), int(r.args[2].AsInt()));
     }
+    EXPECT_EQ(list->listBox->Y(), BattleBonusList::kFullListY);
+    EXPECT_EQ(HostTrace::Count("DrawBoxPanel"), 1u);  // the list's panel
     EXPECT_EQ(drawn, (std::vector<int>{3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(texted, drawn);
-    const int rowStep = 16 + 8, x = BattleBonusList::kFullListX + BattleBonusList::kTextColumnWidth;
+    const int rowStep = 16 + 8, x = BattleBonusList::kListX + BattleBonusList::kTextColumnWidth;
     ASSERT_EQ(recordMarks.size(), 6u);
     ASSERT_EQ(marks.size(), 7u);  // one small mark a row, two for the last
     for (int i = 0; i < 6; ++i) {
@@ -506,6 +512,10 @@ TEST_F(ResultScreenTest, HoldingCircleLatchesSkip) {
     EXPECT_TRUE(screen.skip);
     Frame(screen);
     EXPECT_TRUE(screen.skip);
+    // Skipping jumps the money and multiplier panels to their ends.
+    ASSERT_TRUE(RunTo(screen, 13));
+    EXPECT_GE(HostTrace::Count("CSENode::GetEndFrame"), 1u);
+    EXPECT_EQ(HostTrace::Count("CSENode::GetLastFrame"), 1u);
 }
 
 TEST_F(ResultScreenTest, GainsCountIntoThePlayerRecordAndBonusesMultiplyThem) {
@@ -534,6 +544,7 @@ TEST_F(ResultScreenTest, GainsCountIntoThePlayerRecordAndBonusesMultiplyThem) {
     EXPECT_EQ(GetTrackExp(player, PlayerData::kLevelTrack), 43);
     EXPECT_EQ(GetStyleExp(player), 40);
     EXPECT_EQ(GetMoney(player), 1250);
+    EXPECT_EQ(screen.layout->GetNodeById(659)->Text(), "1,250");  // grouped in threes
 }
 
 TEST_F(ResultScreenTest, TheEndWaitsForLoadProgress) {
@@ -541,6 +552,8 @@ TEST_F(ResultScreenTest, TheEndWaitsForLoadProgress) {
     BattleResultScreen screen;
     screen.Create(resources);
     screen.Open();
+    screen.Draw();  // the dark veil is a centred panel
+    EXPECT_EQ(HostTrace::Count("DrawCentredPanel"), 1u);
     ResourceControl::SetLoadProgress(0.2f);
     ASSERT_TRUE(RunTo(screen, 22));
     for (int i = 0; i < 10; ++i) Frame(screen, i % 2 ? uint32_t(kPadCircle) : 0u);
@@ -571,6 +584,8 @@ TEST_F(ResultScreenTest, AFirstLevelUpExplainsTwiceAroundTheGrowthMenu) {
     ASSERT_TRUE(screen.levelUpPending);
     for (int i = 0; i < 600 && screen.step != 6; ++i) Frame(screen);
     ASSERT_EQ(screen.step, 6);
+    // The restore count ended once the four damage icons had come to rest.
+    EXPECT_GE(HostTrace::Count("SlotIcons::IsSlotSettled"), 4u);
     EXPECT_EQ(window.windowVariant, 3);
     EXPECT_EQ(window.layout->GetNodeAt(0)->FindChild(642)->Text(), MessageTable::GetText(0xD5E24DBC));
     EXPECT_TRUE(GameMenuControl::Pages().empty());

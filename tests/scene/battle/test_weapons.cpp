@@ -611,6 +611,43 @@ TEST_F(WeaponTest, AWeaponStrikePlaysTheHeldWeaponsSwingAndTheWalkItsHold) {
     EXPECT_EQ(bat->motionKey, hold);
 }
 
+// A held weapon hangs from its holder's hand wherever the holder stands and
+// whichever way it faces: its model stands at the hand's point in the arena
+// and its box lies along the holder's facing (type 1: 4.05 ahead of the
+// grip, 5.15 behind).
+TEST_F(WeaponTest, AHeldWeaponHangsFromItsHoldersHandWhereverTheHolderStands) {
+    const std::vector<uint8_t> pack = MakePack({{BattleWeapon::ModelKey(1), {1, 0, 0, 0}}});
+    ASSERT_TRUE(ModelPack::Load(pack.data(), uint32_t(pack.size())));
+    Types({1});
+    struct Place {
+        Vector3 at;
+        float yaw;
+    };
+    const Place places[] = {{{0, 0, 0}, 0.0f}, {{20, 0, -10}, 90.0f}, {{-15, 0, 12}, 180.0f}, {{5, 0, -18}, -45.0f}};
+    BattleWeapon* bat = HeldBy(player_, 1);
+    ASSERT_NE(bat, nullptr);
+    if (!bat->model) bat->SetModel(ModelPack::Create(BattleWeapon::ModelKey(1)));
+    ASSERT_NE(bat->model, nullptr);
+    for (const Place& p : places) {
+        player_->body->position = p.at;
+        player_->facing->angles.y = player_->facing->motionAngles.y = p.yaw;
+        player_->body->Update();
+        bat->Animate(0.0f);
+        const Vector3 hand = player_->body->points[BattleWeapon::kHandNode];
+        const float rad = p.yaw * 3.14159265f / 180.0f;
+        const Vector3 ahead{std::sin(rad), 0.0f, std::cos(rad)};
+        // The box's centre lies 0.55 behind the grip, along the facing.
+        EXPECT_NEAR(bat->position.x, hand.x - 0.55f * ahead.x, 1e-3f) << p.at.x << "," << p.at.z;
+        EXPECT_NEAR(bat->position.z, hand.z - 0.55f * ahead.z, 1e-3f) << p.at.x << "," << p.at.z;
+        const Vector3 drawn = FigureControl::Position(bat->model);
+        EXPECT_NEAR(drawn.x, hand.x, 1e-4f);
+        EXPECT_NEAR(drawn.y, hand.y, 1e-4f);
+        EXPECT_NEAR(drawn.z, hand.z, 1e-4f);
+    }
+    bat->ReleaseModel();
+    ModelPack::Unload();
+}
+
 TEST_F(WeaponTest, AClaimedWeaponComesOnlyFromItsGroupsRelease) {
     const std::vector<int32_t> props = {8};
     weapons_->AssignTypes(nullptr, 0, nullptr, 0, props.data(), 1, 3, 0);

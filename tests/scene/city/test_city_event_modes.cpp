@@ -503,6 +503,9 @@ TEST_F(CityEventModes, TheFaderIsDrawnOverTheTownEveryFrame) {
     EXPECT_NE(GetScreenFader()->CurrentColor(), 0u);
     EXPECT_GE(shared, 1);
     EXPECT_EQ(HostTrace::Count("ScreenFader::Draw"), 10u) << "two faders a frame";
+    // The characters' effects are drawn with their second pass (layer 0) each frame.
+    EXPECT_EQ(HostTrace::Count("EffectManager::DrawLayer"), HostTrace::Count("EffectManager::Draw"));
+    EXPECT_GE(HostTrace::Count("EffectManager::DrawLayer"), 5u);
 }
 
 // The network session's menu (state 6) hides the town's 2D parts, only while

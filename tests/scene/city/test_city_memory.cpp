@@ -5,6 +5,7 @@
 
 #include "host/Memory.h"
 #include "hostcore/control/MemoryControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/CityArenas.h"
 #include "scene/city/CityResourceNames.h"
 #include "tests/scene/city/city_test_env.h"
@@ -43,7 +44,10 @@ TEST_F(CityArenaTest, AnAreaReloadClearsOnlyTheAreaDataAndTheMinimap) {
     CityArenas arenas;
     ASSERT_TRUE(arenas.Carve(1));
     for (int a = 0; a < 6; ++a) ASSERT_NE(arenas.Alloc(a, 1000, 16), nullptr);
+    const size_t clears = HostTrace::Count("MemoryArena::Clear");
     arenas.ClearAreaData();
+    EXPECT_EQ(HostTrace::Count("MemoryArena::Clear") - clears, 2u);  // hostcore's clear, mode 3
+    EXPECT_EQ(HostTrace::Last("MemoryArena::Clear")->args[1].AsInt(), 3);
     for (int a = 0; a < 6; ++a) {
         const bool cleared = a == CityArenas::kAreaData || a == CityArenas::kMinimap;
         EXPECT_EQ(arenas.Arena(a).Used() == 0, cleared) << a;

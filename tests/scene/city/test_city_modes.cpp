@@ -2,6 +2,10 @@
 // the hand-over to the battle and the leaving of the scene.
 #include <gtest/gtest.h>
 
+#include "host/LayoutDialog.h"
+#include "host/ShopWindow.h"
+#include "host/MissionPanel.h"
+#include "scene/city/ui/CrimeWindows.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/BattleSetup.h"
@@ -207,10 +211,41 @@ TEST_F(CityModes, ARunningScriptHidesTheTownsTwoDPartsAndItsEndShowsThemAgain) {
     Frame(city);
     EXPECT_TRUE(city->sequenceManager->IsIdle());
     EXPECT_TRUE(city->minimap->visible && city->banner->visible && city->chatVisible);
+    // A mission panel showing something hides the banner only.
+    city->missionPanel->open = true;
+    city->UpdateUiVisibility();
+    EXPECT_FALSE(city->banner->visible);
+    EXPECT_TRUE(city->minimap->visible && city->chatVisible);
+    city->missionPanel->open = false;
+    // The crime dialog open hides all three, the balloons too.
+    LayoutDialog::SetPlacement(city->crimeDialog, 0, 0, 0.0f, 0.0f);
+    city->UpdateUiVisibility();
+    EXPECT_FALSE(city->minimap->visible || city->banner->visible || city->chatVisible);
+    city->crimeDialog->Close();
     CityStatePtr->SetS32(::CityState::kPlace, 501);
     city->UpdateUiVisibility();
     EXPECT_FALSE(city->minimap->visible);
     EXPECT_TRUE(city->banner->visible && city->chatVisible);
+}
+
+// The HUD (its text block, the skill notice and the experience display
+// among it) is drawn each frame, and held back while a shop window is up.
+TEST_F(CityModes, TheHudIsDrawnEachFrameUnlessAShopWindowIsUp) {
+    CityState* city = Enter();
+    Frame(city);
+    HostTrace::Reset();
+    Frame(city);
+    const size_t begins = HostTrace::Count("TextRenderer::Begin");
+    EXPECT_GE(begins, 1u);
+    EXPECT_EQ(HostTrace::Count("ExpDisplay::Draw"), 1u);
+    EXPECT_EQ(HostTrace::Count("SkillNotice::Draw"), 1u);
+    city->shopWindow->Open(0, 0);
+    HostTrace::Reset();
+    Frame(city);
+    EXPECT_EQ(HostTrace::Count("TextRenderer::Begin"), begins - 1);
+    EXPECT_EQ(HostTrace::Count("ExpDisplay::Draw"), 0u);
+    EXPECT_EQ(HostTrace::Count("SkillNotice::Draw"), 0u);
+    city->shopWindow->Close();
 }
 
 TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefreshes) {

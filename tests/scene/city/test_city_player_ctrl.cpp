@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "host/CityState.h"
 #include "host/GameData.h"
@@ -11,6 +12,8 @@
 #include "host/PlayerData.h"
 #include "host/PlayerMoney.h"
 #include "host/Random.h"
+#include "host/MessageWindow.h"
+#include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/PlayerCtrl.h"
@@ -101,6 +104,8 @@ TEST_F(CityPlayerCtrl, AFallCostsTenToThreeThousandAboutOneTimeInSix) {
     city::CityState* town = EnterFree();
     PlayerCtrlPc* c = town->player->Controller();
     GetRandom()->Seed(11);
+    // The loss message is disc text: its "%s" takes the amount grouped in threes.
+    MessageWindowControl::SetKeyText(PlayerCtrlBase::kLossMessage, "Dropped %s!");
     const struct {
         int money;
         bool canLose;
@@ -120,6 +125,13 @@ TEST_F(CityPlayerCtrl, AFallCostsTenToThreeThousandAboutOneTimeInSix) {
             EXPECT_GE(loss, 10);
             EXPECT_LE(loss, 3000);
             EXPECT_EQ(loss % 10, 0);
+            ASSERT_FALSE(MessageWindowControl::History().empty());
+            const std::string shown = MessageWindowControl::History().back().text;
+            const std::string digits = std::to_string(loss);
+            const std::string grouped =
+                loss >= 1000 ? digits.substr(0, digits.size() - 3) + "," + digits.substr(digits.size() - 3) : digits;
+            EXPECT_EQ(shown, "Dropped " + grouped + "!");
+            GetMessageWindow()->Close();
         }
         if (k.canLose) {
             EXPECT_GT(losses, 300 * 8 / 100) << "17 in 100";

@@ -33,6 +33,18 @@ protected:
     }
 };
 
+// The camera is handed the game time of the frame, in play and behind the
+// difficulty window alike.
+TEST_F(BurgerPlayTest, TheCameraIsHandedTheFrameTime) {
+    Enter();
+    Frames(1);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+    Serving();
+    Frames(1);
+    EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
 TEST_F(BurgerPlayTest, TwoMissesInOneFrameCostTwoLivesAndTheLastOneEndsTheShiftThere) {
     BurgerGameState* game = Serving(2);
     Res()->SetLives(2);

@@ -27,6 +27,14 @@ protected:
     }
 };
 
+// The camera's own update (after the shake) is handed the frame time.
+TEST_F(GelatoPlayTest, TheCameraIsHandedTheFrameTime) {
+    Playing();
+    Frames(1);
+    EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
 TEST_F(GelatoPlayTest, WithNoNormalConesNeededEveryCustomerIsSpecial) {
     Tuning t = Tuning::Standard();
     t.bytes[8] = 0;

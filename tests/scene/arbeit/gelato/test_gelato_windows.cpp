@@ -39,6 +39,20 @@ TEST_F(GelatoWindowTest, ChoosingADifficultySetsTheShiftUpAndGoesToPlay) {
     EXPECT_EQ(Res()->previousStateId, GelatoResource::kSelect);
 }
 
+// The stage behind the windows and under the play advances and runs its
+// own update every frame.
+TEST_F(GelatoWindowTest, TheStageRunsItsOwnUpdateEveryFrame) {
+    Enter();
+    size_t before = HostTrace::Count("StageObject::Update");
+    Run(10);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 10u);
+    Res()->SetStateId(GelatoResource::kPlay);
+    Frames(1);
+    before = HostTrace::Count("StageObject::Update");
+    Run(5);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 5u);
+}
+
 struct PayCase {
     int tips;
     int cue;  // 0: none

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/JobRecords.h"
+#include "host/ListBox.h"
 #include "host/NameHash.h"
 #include "host/PlayerData.h"
 #include "hostcore/control/ConsoleControl.h"
@@ -110,6 +111,13 @@ protected:
     }
     int marks_[4] = {0, 0, 0, 0};
 };
+
+// The play hands the camera the game time of the frame.
+TEST_F(KaraokeTest, TheCameraIsHandedTheFrameTime) {
+    KaraokeGameState game(Res());
+    game.UpdateMain(0.25f);
+    EXPECT_NEAR(LastCameraDt(), 0.25, 1e-6);
+}
 
 TEST_F(KaraokeTest, TapGradesByDistanceFromTheNoteTime) {
     Res()->SelectSong(1);
@@ -350,6 +358,11 @@ TEST_F(KaraokeRankingTest, MergeIsTheStoredAndBuiltInListsHighestFirst) {
     EXPECT_EQ(2, ranking->highlighted);
     EXPECT_TRUE(ranking->rows[2].highlight);
     EXPECT_EQ(20, ranking->rowCount);
+    // The list's one column is of kind 1 and width 0.
+    const ListBoxColumn* column = ranking->list->GetColumns()->At(0);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->kind, 1);
+    EXPECT_EQ(column->width, 0);
 }
 
 TEST_F(KaraokeRankingTest, ATopScoreOnAnEmptyStorePlaysTheFirstPlaceBanner) {

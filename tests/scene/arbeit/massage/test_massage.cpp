@@ -385,6 +385,10 @@ TEST_F(MassageTest, BonusPressesCountToTheNeedAndPayPerPercent) {
     MassageBonusState* bonus = dynamic_cast<MassageBonusState*>(scene->State());
     ASSERT_NE(bonus, nullptr);
     EXPECT_EQ(bonus->pressesNeeded, 10);
+    // The gauge's draw asks whether the frame is hidden in the frame drawn.
+    const size_t asked = HostTrace::Count("LayoutSprite::IsHiddenNow");
+    bonus->Draw();
+    EXPECT_EQ(HostTrace::Count("LayoutSprite::IsHiddenNow"), asked + 1);
     bonus->step = MassageBonusState::kPressing;
     Res()->fader.state = 3;
     InputState circle = Held(0, kCircle);
@@ -582,6 +586,26 @@ TEST_F(MassageTest, CameraPicksRunThroughEachVariantBeforeRepeating) {
     EXPECT_LT(special, 770);
 }
 
+// The camera is handed the game time of the frame, and every one of the 32
+// sparkles is updated each frame, an ended one too (it stays set until the
+// display is released).
+TEST_F(MassageTest, TheCameraIsHandedTheFrameTimeAndEverySparkleIsUpdated) {
+    Tuning t;
+    Use(t);
+    MassageGameState* g = Playing();
+    g->UpdateMain(0.25f);
+    EXPECT_NEAR(LastCameraDt(), 0.25, 1e-6);
+
+    MassageScoreDisplay& d = g->display;
+    d.SetTrend(0.5f);
+    d.Update(0.3f);  // past half the trend: one sparkle
+    ASSERT_NE(d.sparkles[0].effect, nullptr);
+    d.SetTrend(-1.0f);
+    for (int i = 0; i < 200 && d.sparkles[0].IsPlaying(); ++i) d.Update(0.1f);
+    EXPECT_FALSE(d.sparkles[0].IsPlaying());
+    EXPECT_NE(d.sparkles[0].effect, nullptr);
+}
+
 TEST_F(MassageTest, PopupRestartsWithItsNewScoreAndTheGaugeStopsAtTheTarget) {
     Tuning t;
     Use(t);
@@ -630,6 +654,24 @@ TEST_F(MassageTest, ViewerWrapsPosesAndCameraMotionsAndKeepsTheLevelInRange) {
     EXPECT_FLOAT_EQ(screen->GetLevel(), 0.0f);
     press(0x8);  // START: fades out to the outcome scene
     EXPECT_EQ(viewer->step, MassageViewerState::kFadeOut);
+}
+
+// A camera variant of no motions in the data leaves the viewer on the
+// first motion instead of dividing by zero.
+TEST_F(MassageTest, ViewerStaysOnTheFirstMotionOfAnEmptyVariant) {
+    Tuning t;
+    t.SetGroup(0, 0, 1, 1, 1);
+    Use(t);
+    Res()->SetStateId(MassageResource::kViewer);
+    Frames(1);
+    auto* viewer = dynamic_cast<MassageViewerState*>(scene->State());
+    ASSERT_NE(viewer, nullptr);
+    viewer->step = MassageViewerState::kBrowsing;
+    for (uint32_t button : {0x20u, 0x80u}) {
+        const InputState input = Held(0, button);
+        viewer->IsInputEnabled(&input, 0.0f);
+        EXPECT_EQ(viewer->cameraIndex, 0);
+    }
 }
 
 }  // namespace

@@ -120,6 +120,26 @@ struct Reports {
     }
 };
 
+// The motion pack is read into the second heap and that copy is freed
+// before the next entry is read; the stages run their own update.
+TEST_F(PoleDanceTest, TheMotionPackIsFreedAndTheStagesRunTheirUpdate) {
+    HostTrace::Reset();
+    Enter();
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    size_t at = 0;
+    while (at < calls.size() && !(calls[at].op == "JobArchive::GetEntry" && calls[at].args[0].i == 206)) ++at;
+    ASSERT_LT(at, calls.size());
+    EXPECT_EQ(calls[at].args[1].i, 0);  // the second heap
+    bool freed = false;
+    for (size_t k = at + 1; k < calls.size() && calls[k].op != "JobArchive::GetEntry"; ++k)
+        freed = freed || calls[k].op == "SecondHeap::Free";
+    EXPECT_TRUE(freed);
+    // Each frame both stage models advance and run their own update.
+    const size_t updates = HostTrace::Count("StageObject::Update");
+    Frames(2);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - updates, 4u);
+}
+
 TEST_F(PoleDanceTest, LookUpsFallBackToTheFirstRecordAndAWrongSizeIsAllZero) {
     Enter();
     const PoleDanceParameterFile& p = *Res()->GetParameters();

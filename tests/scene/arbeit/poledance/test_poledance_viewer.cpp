@@ -61,6 +61,16 @@ TEST_F(PoleDanceViewerTest, LeftAndRightWrapAroundTheFourCameras) {
     }
 }
 
+// Each frame both stages advance and run their own update, and the four
+// cameras are handed the frame's game time.
+TEST_F(PoleDanceViewerTest, StagesRunTheirUpdateAndTheCamerasGetTheFrameTime) {
+    const size_t before = HostTrace::Count("StageObject::Update");
+    Frames(3);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 6u);
+    EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
 TEST_F(PoleDanceViewerTest, TheGuideBarIsDrawnUnlessThePlayerHidIt) {
     for (const bool hidden : {false, true}) {
         DisplayControlControl::SetGuideHidden(hidden);

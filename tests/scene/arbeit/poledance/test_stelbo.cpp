@@ -118,6 +118,28 @@ TEST_F(StelboTest, TheCountdownBeepsThreeTimesThenTheLastBeepAndTheShot) {
     EXPECT_EQ(CuesPlayed({257, 258, 259}), (std::vector<int>{257, 257, 257, 258, 259}));
 }
 
+// The booth's stage advances and runs its own update each frame, and its
+// camera is handed the frame time.
+TEST_F(StelboTest, TheStageRunsItsUpdateAndTheCameraGetsTheFrameTime) {
+    Visit(2, 1);
+    const size_t before = HostTrace::Count("StageObject::Update");
+    Frames(3);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 3u);
+    EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
+// A hidden player (the hostess alone) draws nothing, but both figures'
+// draws run their light and mask bracket.
+TEST_F(StelboTest, TheHiddenPlayerStillRunsItsLightAndMaskBracket) {
+    Visit(2, 1, 1);
+    ASSERT_FALSE(Res()->player.IsVisible());
+    const size_t masks = HostTrace::Count("ScreenEffect::BeginMask");
+    Res()->player.DrawLit(1);
+    Res()->hostessFigure.DrawLit(1);
+    EXPECT_EQ(HostTrace::Count("ScreenEffect::BeginMask") - masks, 2u);
+}
+
 TEST_F(StelboTest, AMessagePausesTheCountdown) {
     Visit(2, 1);
     StelboCheeseState* cheese = StateAs<StelboCheeseState>();
@@ -154,6 +176,18 @@ TEST_P(StelboPresent, TheFavouriteFramePleasesHer) {
 }
 INSTANTIATE_TEST_SUITE_P(Frames, StelboPresent,
                          ::testing::Values(PresentCase{0, 1, 1, 1}, PresentCase{2, 2, 0, 0}, PresentCase{6, 2, 0, 0}));
+
+// The present draws her script's text inside one text-renderer block.
+TEST_F(StelboTest, ThePresentDrawsTheScriptInsideATextBlock) {
+    Visit(2, 1);
+    Res()->SetNextState(StelboResource::kPresent);
+    Frames(1);
+    ASSERT_NE(StateAs<StelboPresentState>(), nullptr);
+    const size_t begins = HostTrace::Count("TextRenderer::Begin"), ends = HostTrace::Count("TextRenderer::End");
+    Frames(2);
+    EXPECT_EQ(HostTrace::Count("TextRenderer::Begin") - begins, 2u);
+    EXPECT_EQ(HostTrace::Count("TextRenderer::End") - ends, 2u);
+}
 
 // She smiles (expression 2) while her script runs and looks plain (0)
 // before it starts and once it has ended.

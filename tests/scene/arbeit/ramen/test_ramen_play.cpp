@@ -19,6 +19,18 @@ protected:
     }
 };
 
+// In play the camera is handed the frame time; behind the difficulty window
+// it is given 0.
+TEST_F(RamenPlayTest, TheCameraIsHandedTheFrameTimeInPlay) {
+    Enter();
+    Frames(1);
+    EXPECT_EQ(LastCameraDt(), 0.0);
+    Serving();
+    Frames(1);
+    EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
+    EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
 TEST_F(RamenPlayTest, AnAllPerfectBowlRaisesTheSoulLevelButNeverOnTheLastBowl) {
     RamenGameState* game = Serving();
     Res()->ordersLeft = 2;
@@ -153,6 +165,34 @@ TEST_F(RamenPlayTest, SoulLevelThreeStartsTheSpecialMoveAndItsPressesPay) {
         Leave();
         HostTrace::Reset();
     }
+}
+
+// Every frame of a shift the stage runs its own update after advancing, and
+// while the special presses run their glow plays on with the frame time.
+TEST_F(RamenPlayTest, TheStageUpdatesEveryFrameAndTheSpecialGlowPlaysOn) {
+    RamenGameState* game = Serving();
+    size_t before = HostTrace::Count("StageObject::Update");
+    Frames(5);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 5u);
+    ASSERT_TRUE(UntilRunning());
+    Res()->player.SetSoulLevel(3);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(PressAt(game, 0.0f), 3);
+    for (int i = 0; i < 300 && Res()->special.state != RamenSpecialControl::kPressing; ++i) Frames(1);
+    ASSERT_EQ(Res()->special.state, RamenSpecialControl::kPressing);
+    Frames(1);  // the glow shows from the next frame
+    ArbeitEffectModel& glow = Res()->effects[8].model;
+    ASSERT_NE(glow.effect, nullptr);
+    ASSERT_EQ(glow.visible, 1);
+    HostTrace::Reset();
+    Frames(3);
+    // The glow's effect is the only one a frame of 0 seconds would reach.
+    size_t still = 0, moving = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "Effect::Update") continue;
+        (r.args[1].f == 0.0 ? still : moving) += 1;
+    }
+    EXPECT_EQ(still, 0u);
+    EXPECT_GE(moving, 3u);
 }
 
 struct BowlCase {

@@ -37,6 +37,17 @@ TEST_F(RamenWindowTest, ChoosingADifficultySetsTheStartLevelAndGoesToPlay) {
     EXPECT_EQ(Res()->GetStateId(), RamenResource::kPlay);
 }
 
+// Behind the difficulty window the stage runs (advance and its own update)
+// while the camera keeps its motion's first pose.
+TEST_F(RamenWindowTest, BehindTheDifficultyWindowTheStageRunsAndTheCameraHolds) {
+    Enter();
+    const size_t before = HostTrace::Count("StageObject::Update");
+    Run(10);
+    EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 10u);
+    EXPECT_TRUE(Res()->camera.playing);
+    EXPECT_EQ(Res()->camera.time, 0.0f);
+}
+
 struct PayCase {
     int earned;
     int cue;  // 0: none

@@ -8,13 +8,13 @@
 #   blow starts the slow-down of a knockout (time scale kind 1 or 2), which
 #   ends; every fighter is drawn inside the walls (|x|, |z| < 24) all fight
 #   long, the wall attack's attacker on the arena side of its victim. Whether an enemy is flung head on into a wall at all is the
-#   fight's luck: seed 2 is one where one is (no event of the fight can
-#   bring it about; so are 13 and 41);
+#   fight's luck: seed 7 is one where one is (no event of the fight can
+#   bring it about; so are 8, 38 and 39);
 # - play_dash (the same pad, seed 22): an armed enemy's dash ends in its
 #   weapon's dash strike (2 -> 66), the computer's own choice, pinned by
 #   the seed;
-# - play_drop (the street-fight pad PADS/two_on_two.pad, seed 55, the one
-#   of seeds 1 to 80 with a drop): a computer fighter, armed, lets its
+# - play_drop (the street-fight pad PADS/two_on_two.pad, seed 10, one of
+#   the 14 of seeds 1 to 150 with a drop): a computer fighter, armed, lets its
 #   weapon drop (0 -> 60) after it picked one up (61); armed, the computer
 #   fighters mostly swing or throw their weapons, and a drop is their own
 #   rare choice, pinned by the seed (no event of the player's can bring it
@@ -24,7 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/FighterDraws.cmake)
 set(start --disc-file config/start_info.xml=${DISC}/config/start_info_2v2.xml)
 
-move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 2 CALLS "ObjectManager::CreateCharacter,Figure::Draw" ${start})
+move_run(play_wall ${SRC}/wall_attack_fight.pad 7000 SEED 7 CALLS "ObjectManager::CreateCharacter,Figure::Draw" ${start})
 set(trace ${OUT}/play_wall.jsonl)
 fighter_figures(${trace} figures)
 list(LENGTH figures built)
@@ -89,7 +89,7 @@ if(dash_strike EQUAL -1)
   message(FATAL_ERROR "play_dash: no armed enemy dash-struck with its weapon (2 -> 66)")
 endif()
 
-move_run(play_drop ${PADS}/two_on_two.pad 7000 SEED 55 ${start})
+move_run(play_drop ${PADS}/two_on_two.pad 7000 SEED 10 ${start})
 set(dropper -1)
 foreach(slot 1 2 3)
   move_frame_changes(${OUT}/play_drop.jsonl ${slot} fighter)

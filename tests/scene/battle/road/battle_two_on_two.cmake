@@ -4,11 +4,11 @@
 # result screen only once it is up; the others computer fighters; the
 # battle's luck from -DSEED=, seed 4 unless given, though the pad wins on
 # most seeds, bench/battle-outcomes) is decided by knockouts before time up,
-# in the walled sample stage. On seed 2 the grappler grabs the partner just
-# as the partner's own thrown weapon flies at the grappler: the grab-in keeps
-# the pair out of its way and the hold plays out: the grappler throws the
-# partner (41 -> 47, the partner 42 -> 48 and then reels, 25), so that the
-# fight is decided.
+# in the walled sample stage. With -DHOLD_THROW=1 (seed 3) the grappler grabs
+# the partner just as the partner's own thrown weapon flies at the grappler:
+# the grab-in keeps the pair out of its way and the hold plays out: the
+# grappler throws the partner (41 -> 47, the partner 42 -> 48 and then reels,
+# 25), so that the fight is decided.
 # - after the intro (played whole: the pad script's skip comes while this
 #   fight still loads) the four fighters start at the side mode's start
 #   points (row 4: the player's side at (-5, -10) and (5, -10), the enemies
@@ -44,8 +44,8 @@ if(NOT console MATCHES "vs_mode=2_vs_2" OR NOT console MATCHES "P3: id= 2002 [^\
   message(FATAL_ERROR "the start file did not set up two against two with the enemies in 3P and 4P:\n${console}")
 endif()
 
-# Seed 2: the grappler's hold on the partner ends in its throw.
-if(SEED EQUAL 2)
+# The grappler's hold on the partner ends in its throw.
+if(HOLD_THROW)
   file(STRINGS ${trace} changes REGEX "\"op\":\"FighterAction::Change\"")
   road_expect_in_order(changes "the grappler's throw from a hold"
     "\"args\":.3,6,41," "\"args\":.3,41,47," "\"args\":.1,42,48," "\"args\":.1,48,25,")

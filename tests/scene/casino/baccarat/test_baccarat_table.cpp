@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +56,10 @@ protected:
         resource.reset();
         CleanHost::TearDown();
     }
-    // The shoe's first cards: the Player's at 0 and 2, the Banker's at 1 and 3.
+    // The shoe's first cards: the Player's at 0 and 2, the Banker's at 1 and 3
+    // (stacked on the round's whole shuffle, which the opening frames spread).
     void Stack(const std::vector<int>& numbers) {
+        state->game->ContinueShuffle(INT_MAX);
         for (size_t i = 0; i < numbers.size(); ++i) state->game->deck->GetCard(unsigned(i))->SetNumber(numbers[i]);
     }
     void Run(uint32_t held = 0) {
@@ -145,6 +149,48 @@ TEST_F(BaccaratTable, ALostBetBelowTheMinimumEndsTheVisit) {
     EXPECT_EQ(std::string(MessageTable::GetText(HashName("GM0_0008"))), MessageWindowControl::History().back().text);
     EXPECT_EQ(3, SceneManagerControl::Transition());
     EXPECT_EQ(0, PlayRecords_GetValue(PlayRecordsPtr, CasinoPlayRecord::kBaccarat));
+}
+
+// The eight-deck shoe's shuffle is spread over the round's first frames, a
+// share of its 832 swaps a frame, with the same draws in the same order as
+// the whole shuffle; its flags are cleared once it is done, and dealing
+// finishes whatever is left before the first card.
+TEST_F(BaccaratTable, TheShoesShuffleIsSpreadOverFramesAndWholeBeforeTheDeal) {
+    GetRandomGenerator()->Seed(7);
+    const size_t before = HostTrace::Count("RandomInt");
+    Open(1000);
+    TrumpDeck* shoe = state->game->deck;
+    ASSERT_EQ(416u, shoe->GetCount());
+    shoe->GetCard(5)->SetFlags(1);  // a flag the shuffle must not leave behind
+    size_t drawn = HostTrace::Count("RandomInt") - before;
+    EXPECT_EQ(size_t(BaccaratGame::kShuffleShare), drawn);
+    int frames = 0;
+    while (shoe->IsShuffling() && frames < 10) {
+        Run();
+        ++frames;
+        const size_t now = HostTrace::Count("RandomInt") - before;
+        EXPECT_LE(now - drawn, size_t(BaccaratGame::kShuffleShare)) << "frame " << frames;
+        drawn = now;
+    }
+    EXPECT_EQ((832 + BaccaratGame::kShuffleShare - 1) / BaccaratGame::kShuffleShare - 1, frames);
+    EXPECT_EQ(832u, drawn);
+    // The same draws shuffled whole give the same shoe.
+    GetRandomGenerator()->Seed(7);
+    TrumpDeck whole;
+    whole.AddDecks(8, 0);
+    whole.Shuffle();
+    for (unsigned i = 0; i < 416; ++i) {
+        ASSERT_EQ(whole.GetSuitAt(int(i)), shoe->GetSuitAt(int(i))) << i;
+        ASSERT_EQ(whole.GetNumberAt(int(i)), shoe->GetNumberAt(int(i))) << i;
+        ASSERT_EQ(0, shoe->GetCard(i)->GetFlags()) << i;
+    }
+
+    // A deal that comes while the shuffle is under way finishes it first.
+    state->game->StartRound();
+    ASSERT_TRUE(shoe->IsShuffling());
+    state->game->Update();
+    EXPECT_FALSE(shoe->IsShuffling());
+    EXPECT_EQ(3u * 832u, HostTrace::Count("RandomInt") - before);
 }
 
 // The items stack the freshly shuffled shoe: one side's first two cards

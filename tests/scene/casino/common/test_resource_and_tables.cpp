@@ -66,9 +66,12 @@ TEST_F(ResourceTest, InitLoadsTheSharedPartsAndCopiesChipsAndLimits) {
     CasinoSessionPtr->SetS32(CasinoSession::kRaise, 20);
     CasinoSessionPtr->SetS32(CasinoSession::kRaise2, 40);
     CasinoSessionPtr->SetS32(CasinoSession::kTableFlag, 1);
+    const size_t readied = HostTrace::Count("LayoutTextureManager::Prepare");
     Open(110);
     EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
     EXPECT_TRUE(resource->archive.IsOpen());
+    // Every layout is loaded into the shared texture manager, readied first.
+    EXPECT_GT(HostTrace::Count("LayoutTextureManager::Prepare"), readied);
     EXPECT_EQ(99999999, resource->betInfo.GetPlayerChips());
     const CasinoBetInfo& b = resource->betInfo;
     EXPECT_EQ(100, b.minBet);
@@ -85,9 +88,11 @@ TEST_F(ResourceTest, InitLoadsTheSharedPartsAndCopiesChipsAndLimits) {
     EXPECT_NE(nullptr, resource->menus.GetBetMenu());
     EXPECT_NE(nullptr, resource->commonCse.GetObject(47));
     EXPECT_EQ(&resource->cardSprites, TrumpCseSet::Current());
+    const size_t cleared = HostTrace::Count("LayoutTextureManager::Clear");
     resource->Release();
     EXPECT_EQ(0u, SecondHeapControl::Blocks());
     EXPECT_FALSE(resource->archive.IsOpen());
+    EXPECT_EQ(HostTrace::Count("LayoutTextureManager::Clear"), cleared + 1);  // the shared manager emptied
     resource.reset();
 }
 

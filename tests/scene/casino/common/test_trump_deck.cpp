@@ -5,6 +5,7 @@
 #include <set>
 
 #include "casino_test_env.h"
+#include "hostcore/control/RandomControl.h"
 #include "scene/casino/common/TrumpDeck.h"
 
 namespace {
@@ -92,6 +93,42 @@ TEST_F(TrumpDeckTest, ShuffleSwapsEachPositionWithTheDrawInTwoPasses) {
     EXPECT_EQ(model[0] / 13, deck.GetSuitAt(0));
     EXPECT_EQ(model[0] % 13, deck.GetNumberAt(0));
     HostTrace::ClearResults();
+}
+
+// A shuffle made a share at a time draws the same numbers in the same order
+// as the whole one, so it leaves the same order, however the shares fall
+// (inside a pass, at its end, across both passes).
+TEST_F(TrumpDeckTest, AShuffleInSharesLeavesTheOrderOfTheWholeShuffle) {
+    const int shares[] = {1, 207, 208, 416, 417, 831, 832, 5000};
+    auto order = [](const TrumpDeck& deck) {
+        std::vector<int> cards;
+        for (unsigned i = 0; i < deck.GetCount(); ++i) cards.push_back(deck.GetSuitAt(int(i)) * 13 + deck.GetNumberAt(int(i)));
+        return cards;
+    };
+    for (int share : shares) {
+        RandomControl::Seed(uint32_t(share));
+        TrumpDeck whole;
+        whole.AddDecks(8, 0);
+        whole.Shuffle();
+        EXPECT_FALSE(whole.IsShuffling());
+
+        RandomControl::Seed(uint32_t(share));
+        TrumpDeck spread;
+        spread.AddDecks(8, 0);
+        spread.StartShuffle();
+        int calls = 0;
+        bool done = false;
+        while (!done && calls < 10000) {
+            EXPECT_TRUE(spread.IsShuffling()) << share;
+            done = spread.ShuffleSome(share);
+            ++calls;
+        }
+        EXPECT_EQ((832 + share - 1) / share, calls) << share;
+        EXPECT_FALSE(spread.IsShuffling()) << share;
+        EXPECT_TRUE(spread.ShuffleSome(share)) << share;  // done: nothing more is drawn
+        EXPECT_EQ(order(whole), order(spread)) << share;
+    }
+    EXPECT_EQ(2u * 8u * 2u * 416u, HostTrace::Count("RandomInt"));
 }
 
 TEST_F(TrumpDeckTest, ClearFlagsAndSwapCardsMoveContentsOnly) {

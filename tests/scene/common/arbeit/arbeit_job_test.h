@@ -108,6 +108,12 @@ protected:
         return n;
     }
 
+    // The frame time the last camera update was handed (-1: none).
+    static double LastCameraDt() {
+        const TraceRecord* r = HostTrace::Last("Camera::Update");
+        return r && r->args.size() > 1 ? r->args[1].f : -1.0;
+    }
+
     // Line `line` of the open result window, as 8-bit text.
     static std::string ResultLine(int line) {
         uint16_t text[64];

@@ -2,6 +2,8 @@
 // the effects' 1/30-second steps.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "host/Figure.h"
 #include "host/Motion.h"
 #include "host/NameHash.h"
@@ -59,7 +61,7 @@ TEST_F(ArbeitCharacterTest, EndedOneShotGivesWayToTheBaseMotionWithABlend) {
     c.PlayMotion(once, 0.0f);
     c.Update(1.0f);
     EXPECT_FALSE(c.IsMotionPlaying());
-    EXPECT_EQ(c.GetMotionTime(), 0.0f);
+    EXPECT_EQ(c.GetOneShotFrame(), 0.0f);
     EXPECT_EQ(c.motion.oneShotMotion, once);  // still on the figure until the next update
     // Changing the base motion now changes nothing visible yet.
     const MotionRef next = MotionOf(20, 0x42);
@@ -147,6 +149,23 @@ INSTANTIATE_TEST_SUITE_P(Types, ArbeitCharacterTypeTest,
                                            TypeCase{31, nullptr, 0, 0, 0}, TypeCase{-1, nullptr, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<TypeCase>& i) { return TypeName(i.param); });
 
+// Type 12 switches parts 1, 2 and 4 on as it is built.
+TEST_F(ArbeitCharacterTest, TypeTwelveSwitchesItsPartsOn) {
+    ArbeitCharacter c;
+    HostTrace::Reset();
+    c.Create(res.get(), 12);
+    ASSERT_NE(c.figure, nullptr);
+    EXPECT_EQ(c.figure->PartFlags(), 7u);
+    std::vector<int64_t> flags;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "Figure::SetPartFlag") continue;
+        ASSERT_EQ(r.args.size(), 3u);
+        EXPECT_EQ(r.args[2].AsInt(), 1);  // on
+        flags.push_back(r.args[1].AsInt());
+    }
+    EXPECT_EQ(flags, (std::vector<int64_t>{1, 2, 4}));
+}
+
 TEST_F(ArbeitCharacterTest, TheFigureOptionGoesToTheFigureItWasGivenFor) {
     ArbeitCharacter c;
     c.SetFigureOption(2);  // no figure yet: nothing to set
@@ -193,6 +212,18 @@ TEST_F(ArbeitCharacterTest, BoneMatrixWithoutAFigureIsIdentityAndFalse) {
 }
 
 // Effects --------------------------------------------------------------------
+
+// The effect factory hands the holder both entries: the effects and their textures.
+TEST_F(ArbeitCharacterTest, TheEffectFactoryLoadsTheEffectsWithTheirTextures) {
+    ArbeitEffectModelFactory factory;
+    HostTrace::Reset();
+    factory.Load(res.get(), 40, 41);
+    const TraceRecord* load = HostTrace::Last("EffectPack::Load");
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(load->args.size(), 4u);
+    EXPECT_GT(load->args[1].AsInt(), 0);
+    EXPECT_GT(load->args[3].AsInt(), 0);
+}
 
 TEST_F(ArbeitTest, EffectAdvancesInWholeThirtiethsAndKeepsTheRest) {
     ArbeitEffectModelFactory factory;
