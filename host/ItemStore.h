@@ -59,6 +59,8 @@ public:
     void SetSlot(int slot, int item, int count);
     int SlotItem(int slot) const;
     int SlotCount(int slot) const;
+    // The first slot holding `item` (count above 0), -1 when the bag has none.
+    int Find(int item) const;
 
 private:
     size_t Offset(int slot) const;

@@ -40,7 +40,9 @@ void Unload();
 ItemModel* Create(int id);
 }  // namespace ModelPackHolder
 
-// A small animated model of the skeleton pack; its bones are numbered.
+// A small animated model of the skeleton pack. Its eight bones are named
+// "root", "bone", "arm", "hand", "head", "spine", "leg" and "foot"; a bone
+// is asked for by the name-hash key of its name (or by its number, 0..7).
 class SkeletonModel : public JobObject {
 public:
     static constexpr int kBoneCount = 8;
@@ -52,7 +54,7 @@ public:
     void Draw() override;
     // The bone's world matrix, or null for a bone the model lacks.
     const Matrix4* FindBone(int bone);
-    // Poses a bone (a bone the model lacks is ignored).
+    // Poses a bone (a bone the model lacks is ignored; recorded).
     void SetBoneMatrix(int bone, const Matrix4* m);
     Vector3 scale = {1.0f, 1.0f, 1.0f};
     Matrix4 world;

@@ -52,6 +52,13 @@ void ItemBag::SetSlot(int slot, int item, int count) {
 }
 int ItemBag::SlotItem(int slot) const { return store_->U16(Offset(slot)); }
 int ItemBag::SlotCount(int slot) const { return store_->U16(Offset(slot) + 2); }
+int ItemBag::Find(int item) const {
+    int found = -1;
+    for (int slot = 0; slot < ItemStore::kBagSlots && found < 0; ++slot)
+        if (SlotCount(slot) > 0 && SlotItem(slot) == item) found = slot;
+    HOST_CALL(bag_, item, found);
+    return found;
+}
 ItemBag GetItemBag(GameRecord* store, int bag) {
     return ItemBag(store, bag >= 0 && bag < ItemStore::kBagCount ? bag : 0);
 }

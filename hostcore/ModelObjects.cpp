@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/Motion.h"
+#include "host/NameHash.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 
@@ -78,10 +79,32 @@ void SkeletonModel::SetFrame(float frame) { HOST_CALL(static_cast<const void*>(t
 void SkeletonModel::SetBlendWeight(float weight) { HOST_CALL(static_cast<const void*>(this), weight); }
 void SkeletonModel::Update() { HOST_CALL(static_cast<const void*>(this)); }
 void SkeletonModel::Draw() { HOST_CALL(static_cast<const void*>(this), id_); }
-const Matrix4* SkeletonModel::FindBone(int bone) { return bone >= 0 && bone < kBoneCount ? &bones_[bone] : nullptr; }
+namespace {
+// The stand-in's bones by name: a key is the name hash of one of these.
+int BoneIndex(int bone) {
+    if (bone >= 0 && bone < SkeletonModel::kBoneCount) return bone;
+    static const struct Keys {
+        uint32_t of[SkeletonModel::kBoneCount];
+        Keys() {
+            static const char* const kNames[SkeletonModel::kBoneCount] = {"root", "bone",  "arm", "hand",
+                                                                          "head", "spine", "leg", "foot"};
+            for (int i = 0; i < SkeletonModel::kBoneCount; ++i) of[i] = HashName(kNames[i]);
+        }
+    } kKeys;
+    for (int i = 0; i < SkeletonModel::kBoneCount; ++i)
+        if (uint32_t(bone) == kKeys.of[i]) return i;
+    return -1;
+}
+}  // namespace
+
+const Matrix4* SkeletonModel::FindBone(int bone) {
+    const int i = BoneIndex(bone);
+    return i >= 0 ? &bones_[i] : nullptr;
+}
 void SkeletonModel::SetBoneMatrix(int bone, const Matrix4* m) {
     HOST_CALL(static_cast<const void*>(this), bone);
-    if (m && bone >= 0 && bone < kBoneCount) bones_[bone] = *m;
+    const int i = BoneIndex(bone);
+    if (m && i >= 0) bones_[i] = *m;
 }
 void PackHolder32::Load(const void* data, const void* textures) {
     ModelObjectsData().skeletonPack = data != nullptr;

@@ -220,11 +220,8 @@ bool NightclubTables::IsPresent(int item) const {
 bool NightclubTables::HasPresentInBag() const {
     if (!ItemStorePtr) return false;
     const ItemBag bag = GetItemBag(ItemStorePtr, 0);
-    for (uint32_t i = 0; i < present_.count; ++i) {
-        const int id = ReadS32LE(present_.Record(i));
-        for (int slot = 0; slot < ItemStore::kBagSlots; ++slot)
-            if (bag.SlotCount(slot) > 0 && bag.SlotItem(slot) == id) return true;
-    }
+    for (uint32_t i = 0; i < present_.count; ++i)
+        if (bag.Find(ReadS32LE(present_.Record(i))) != -1) return true;
     return false;
 }
 

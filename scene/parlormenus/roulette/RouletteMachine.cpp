@@ -30,10 +30,9 @@ const float kHitTimes[3][6] = {
     {4.5f, 5.0f, 5.7f, kLastHit, kLastHit, kLastHit},
 };
 constexpr int kRollCue = 19, kHitCue = 20, kLastHitCue = 21, kIdleCue = 18;
-// The ball's bone "bone" of "sar006_01", which the ball rides and the
-// camera follows: skeleton models number their bones, and it is the ball
-// model's second.
-constexpr int kBallBone = 1;
+// The ball model's bone "bone" ("sar006_01"), which the ball rides and the
+// camera follows, by the name-hash key of its name.
+int BallBone() { return int(HashName("bone")); }
 
 MotionRef FindMotion(RouletteResource* res, uint32_t key) {
     MotionRef m;
@@ -122,7 +121,7 @@ void RouletteMachineModel::Spin(unsigned number, unsigned v) {
     Matrix::SetRotation(&pocket, 0.0f, -slotAngle, 0.0f);
     Matrix4 bone;
     Matrix::SetRotation(&bone, 0.0f, slotAngle + float(g) * kDegree, 0.0f);
-    ballModel.SetBoneMatrix(kBallBone, &bone);
+    ballModel.SetBoneMatrix(BallBone(), &bone);
 }
 
 void RouletteMachineModel::KeepRolling() {
@@ -181,7 +180,7 @@ void RouletteMachineModel::Update(float dt) {
 
 void RouletteMachineModel::UpdateCamera(float t) {
     Matrix4 bone;
-    ballModel.GetBoneMatrix(&bone, kBallBone);
+    ballModel.GetBoneMatrix(&bone, BallBone());
     const Vector3 target = Transform(&pocket, Transform(&bone, Vector3{0.0f, 0.0f, 3.0f}));
     const float len = std::sqrt(3.0f * 3.0f + 2.5f * 2.5f);
     const Vector3 d = Turn(&pocket, Turn(&bone, Vector3{0.0f, 3.0f / len, 2.5f / len}));

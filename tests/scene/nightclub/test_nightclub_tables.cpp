@@ -1,8 +1,10 @@
 // The club's tuning tables: lookups by hostess and venue, and damaged data.
 #include <gtest/gtest.h>
 
+#include "host/ItemStore.h"
 #include "host/PackReader.h"
 #include "host/Random.h"
+#include "hostcore/control/TraceControl.h"
 #include "nightclub_test_env.h"
 
 using namespace club_test;
@@ -32,6 +34,27 @@ TEST_F(ClubTablesTest, AnItemInBothFoodsAndDrinkTakesItsFoodsPreference) {
     EXPECT_EQ(t->GetPresentPreference(300), 0);
     EXPECT_TRUE(t->IsPresent(300));
     EXPECT_FALSE(t->IsPresent(100));
+}
+
+// A present is in the bag when the bag finds one of the PRESENT ids, asked
+// in table order until one is there.
+TEST_F(ClubTablesTest, APresentInTheBagIsFoundByItsId) {
+    ClubFiles files;
+    files.present.records.push_back(Item(301, {0, 0, 0, 0, 0, 0, 0}));
+    NightclubTables* t = Load(files);
+    ItemBag bag = GetItemBag(ItemStorePtr, 0);
+    const struct {
+        int item;
+        bool present;
+        size_t asked;
+    } rows[] = {{0, false, 2}, {300, true, 1}, {301, true, 2}, {100, false, 2}};
+    for (const auto& r : rows) {
+        bag.ClearSlot(3);
+        if (r.item) bag.SetSlot(3, r.item, 1);
+        HostTrace::Reset();
+        EXPECT_EQ(r.present, t->HasPresentInBag()) << r.item;
+        EXPECT_EQ(r.asked, HostTrace::Count("ItemBag::Find")) << r.item;
+    }
 }
 
 TEST_F(ClubTablesTest, ChargesByVenueAndNoneForAnUnknownVenue) {

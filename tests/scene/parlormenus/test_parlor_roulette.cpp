@@ -7,6 +7,7 @@
 #include "host/CasinoSession.h"
 #include "host/Graphics.h"
 #include "host/Matrix.h"
+#include "host/NameHash.h"
 #include "host/PlayRecords.h"
 #include "host/PlayerMoney.h"
 #include "hostcore/control/MessageWindowControl.h"
@@ -204,6 +205,10 @@ TEST_F(RouletteTable, TheCameraClosesInFromSixToThreeUnits) {
 TEST_F(RouletteTable, TheCameraFollowsTheBallOnItsBone) {
     for (unsigned number : {2u, 17u, 38u}) {
         res->machine.Spin(number, 0);
+        // The ball's bone is named by the key of "bone".
+        const TraceRecord* posed = HostTrace::Last("SkeletonModel::SetBoneMatrix");
+        ASSERT_NE(nullptr, posed);
+        EXPECT_EQ(HashName("bone"), uint32_t(posed->args[1].AsInt()));
         res->machine.UpdateCamera(1.0f);
         Matrix4 wheel;
         Matrix::SetRotation(&wheel, 0.0f, res->machine.wheelRotation.y, 0.0f);
