@@ -701,7 +701,7 @@ const BadFileCase kBadFiles[] = {
     {"LetterInANumber", HS_START("<time>9O</time>"), "<time>9O</time> is not a number"},
     {"WordForANumber", HS_START("<battle_id>five</battle_id>"), "<battle_id>five</battle_id>"},
     {"FractionForAnInt", HS_START("<stage_id>1.5</stage_id>"), "<stage_id>1.5</stage_id>"},
-    {"BadSecondValue", HS_START("<hp>1000 6OO 0 0</hp>"), "<hp>1000 6OO 0 0</hp>"},
+    {"BadSecondValue", HS_START("<ai_type>0 6O 0 0</ai_type>"), "<ai_type>0 6O 0 0</ai_type>"},
     {"BadFighterId", "<start_info><fighter_id>101 x 0 0</fighter_id></start_info>", "<fighter_id>101 x 0 0"},
     {"PastTheInt", HS_START("<battle_id>99999999999999</battle_id>"),
      "<battle_id>99999999999999</battle_id> is not a number"},
