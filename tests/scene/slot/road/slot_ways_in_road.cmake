@@ -119,7 +119,9 @@ file(MAKE_DIRECTORY ${OUT}/tables)
 file(WRITE ${OUT}/tables/empty.tbl "")
 file(WRITE ${OUT}/tables/three_words.tbl "disc0:/PSP_GAME/USRDIR/slot/reelsim.prx PSP_GAME/USRDIR/slot/reelsim.prx x\n")
 file(WRITE ${OUT}/tables/no_program.tbl "disc0:/PSP_GAME/USRDIR/slot/reelsim.prx PSP_GAME/none.prx\n")
-foreach(c "empty.tbl|has no row for the boot path|0"
+file(WRITE ${OUT}/tables/no_row.tbl "disc0:/PSP_GAME/SYSDIR/BOOT.BIN PSP_GAME/SYSDIR/BOOT.BIN\n")
+foreach(c "empty.tbl|loadexec.tbl is damaged|1"
+          "no_row.tbl|has no row for the boot path|0"
           "three_words.tbl|loadexec.tbl is damaged|1"
           "no_program.tbl|not an executable file below the disc root|1")
   string(REPLACE "|" ";" c "${c}")
