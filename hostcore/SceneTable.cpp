@@ -109,8 +109,8 @@ const SceneTableEntry kScenes[] = {
     {4, kMovie, "SceneMovie", "a story movie (as 200)", "MOVIE: the movie number"},
     // Another first menu would open the top menu in its place.
     {7, kHideout, "SceneHideout", "the hideout's menus",
-     "MENU FLAG: the first menu (0 to 18 but 13 and 16, the books' and the editor's scenes); FLAG not 0 for the "
-     "flagged menus",
+     "MENU FLAG: the first menu (0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17 or 18: 13 and 16 are the "
+     "books' and the editor's scenes); FLAG not 0 for the flagged menus",
      false,
      {{0, 18}},
      kHideoutMenus,

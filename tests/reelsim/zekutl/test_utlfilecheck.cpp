@@ -103,7 +103,8 @@ TEST_F(FileCheckTest, AMovieCutShortEmptiedOrFlippedIsRefused) {
 TEST_F(FileCheckTest, AScreenPackAndTheMoviesInItAreCheckedWhole) {
     Buf pack;
     std::string error;
-    ASSERT_TRUE(reeltools::WriteScreenPack({{"top.ssw", Movie()}, {"notes.txt", {'h', 'i'}}}, &pack, &error)) << error;
+    // Every entry of a pack of several screens is a screen (NAME.ssw).
+    ASSERT_TRUE(reeltools::WriteScreenPack({{"top.ssw", Movie()}, {"end.ssw", Movie()}}, &pack, &error)) << error;
     const uint32_t data = 16 + 2 * 32;
     Expect("utl/pdtop.upc", pack,
            {{"empty", [](Buf& b) { b.clear(); }, "empty"},
