@@ -119,16 +119,31 @@ const CsvCell* CCsv::GetCell(int column, int row) const {
     return &r[size_t(column)];
 }
 
-float CsvCell_ToFloat(const CsvCell* cell) {
-    if (!cell) return 0.0f;
+namespace {
+// Where a cell's number starts past its leading blanks; null for a missing
+// or blank cell, which reads as 0 without a report.
+const char* NumberStart(const CsvCell* cell) {
+    if (!cell) return nullptr;
     const char* s = cell->text.c_str();
     while (*s == ' ' || *s == '\t') ++s;
-    if (!*s) return 0.0f;
+    return *s ? s : nullptr;
+}
+
+// Whether a strtof/strtol read from `s` that stopped at `rest` took the
+// whole cell (trailing blanks aside) and stayed in range.
+bool ReadWhole(const char* s, const char* rest) {
+    while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
+    return rest != s && !(rest && *rest) && errno != ERANGE;
+}
+}  // namespace
+
+float CsvCell_ToFloat(const CsvCell* cell) {
+    const char* s = NumberStart(cell);
+    if (!s) return 0.0f;
     char* rest = nullptr;
     errno = 0;
     const float v = std::strtof(s, &rest);
-    while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
-    if (rest == s || (rest && *rest) || errno == ERANGE || !std::isfinite(v)) {
+    if (!ReadWhole(s, rest) || !std::isfinite(v)) {
         HostError("csv: cell \"%.40s\" is not a number", cell->text.c_str());
         return 0.0f;
     }
@@ -136,15 +151,12 @@ float CsvCell_ToFloat(const CsvCell* cell) {
 }
 
 int CsvCell_ToInt(const CsvCell* cell) {
-    if (!cell) return 0;
-    const char* s = cell->text.c_str();
-    while (*s == ' ' || *s == '\t') ++s;
-    if (!*s) return 0;
+    const char* s = NumberStart(cell);
+    if (!s) return 0;
     char* rest = nullptr;
     errno = 0;
     const long v = std::strtol(s, &rest, 10);
-    while (rest && (*rest == ' ' || *rest == '\t')) ++rest;
-    if (rest == s || (rest && *rest) || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
+    if (!ReadWhole(s, rest) || v < INT32_MIN || v > INT32_MAX) {
         HostError("csv: cell \"%.40s\" is not a whole number", cell->text.c_str());
         return 0;
     }

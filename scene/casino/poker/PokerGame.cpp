@@ -206,9 +206,9 @@ void PokerGame::StackStraightFlush() {
 
 int PokerGame::HumanChips() const { return resource->betInfo.GetPlayerChips(); }
 
-void PokerGame::PayHuman(int amount, bool winnings) {
+void PokerGame::PayHuman(int amount) {
     resource->betInfo.SetPlayerChips(HumanChips() + amount);
-    if (winnings) PlayRecords_AddValue(PlayRecordsPtr, kPlayRecord, amount);
+    PlayRecords_AddValue(PlayRecordsPtr, kPlayRecord, amount);
 }
 
 void PokerGame::Payout() {
@@ -218,7 +218,7 @@ void PokerGame::Payout() {
     const auto pay = [&](int seat, int amount) {
         Seat(seat).winnings[0] = amount;
         if (seat == 0)
-            PayHuman(amount, true);
+            PayHuman(amount);
         else
             cpuSeats[seat - 1].AddChips(amount);
     };

@@ -160,7 +160,7 @@ private:
         std::string ok, ante, turn, draw, player;
     } texts_;
     int HumanChips() const;
-    void PayHuman(int amount, bool winnings);
+    void PayHuman(int amount);
     bool AnyHandMoving();
     bool AnyCpuFramePlaying();
     bool AnyActionPlaying();
