@@ -484,6 +484,9 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("ab[xy", run(6, "ab[%s]", {"xyz"})) << "a text cut where the room ends";
     EXPECT_EQ("abc", run(4, "%s", {"abcdef"}));
     EXPECT_EQ("x", run(2, "x%s", {"yz"}));
+    EXPECT_EQ("KickB", run(64, "%s%c", {"Kick", 'B'}));
+    EXPECT_EQ("ab", run(64, "a%cb", {0}));
+    EXPECT_EQ("%cx", run(64, "%c%s", {"x"}));
 }
 
 // Without a font: 6 pixels a half-width character, 12 a full-width one, the
