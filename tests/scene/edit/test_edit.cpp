@@ -1166,6 +1166,8 @@ TEST_F(EditTest, TheVoiceFollowsTheCursorAndCancelRestoresIt) {
     int16_t voice = 2;
     EditSubMenuVoice menu(nullptr);
     menu.Setup(&voice);
+    ASSERT_NE(menu.List(), nullptr);
+    EXPECT_EQ(menu.List()->GetFlag(), 1) << "configured as the tab lists: the list option";
     Hold(menu, 0);
     EXPECT_EQ(voice, 2);
     Hold(menu, kPadDown);
