@@ -361,8 +361,13 @@ TEST(CatloungeCameraTest, ZoomReachesTwoInHalfASecondAndStopsThere) {
     camera.Update(0.4f);
     EXPECT_EQ(camera.zoom, 2.0f);
     camera.desiredEye = camera.eye = Vector3{1, 2, 3};
+    HostTrace::Reset();
     camera.Update(0.5f);
     EXPECT_EQ(camera.eye.x, 1.0f) << "no move without a difference";
+    ASSERT_NE(HostTrace::Last("Camera::Update"), nullptr);
+    EXPECT_FLOAT_EQ(HostTrace::Last("Camera::Update")->args[1].AsFloat(), 0.5f) << "the frame time goes on";
+    camera.ResetViewport();
+    EXPECT_NE(HostTrace::Last("Graphics::ResetViewport"), nullptr);
 }
 
 // A visit: the cafe's files made in code, the scene run frame by frame.
