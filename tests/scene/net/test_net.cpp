@@ -1005,6 +1005,10 @@ TEST_F(Team, RowsShowNameLevelAndStyleInTheirColumns) {
     Members(1);
     SetTrackExp(PlayerDataPtr, PlayerData::kLevelTrack, GetTrackLevelExp(PlayerDataPtr, PlayerData::kLevelTrack, 7));
     Open(1);
+    const TraceRecord* window = HostTrace::Last("FriendWindow::Setup");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->args[1].i, 1);
+    EXPECT_GT(window->args[2].i, 0) << "the friend window takes the page's motion library";
     PastIntro();
     char16_t wide[17] = {};
     NetTeam::GetMemberName(NetTeamPtr, 0, wide, 17);
