@@ -127,7 +127,7 @@ void EntryBoot() {
     if (!cell) return;
     const uint32_t date = DateOf(cell->record);
     std::snprintf(c->entryText[0], sizeof c->entryText[0], "%04d", Number(cell->record) % 10000);
-    std::snprintf(c->entryText[1], sizeof c->entryText[1], "%04d/%02d/%02d ", int(date & 15) + 2005,
+    std::snprintf(c->entryText[1], sizeof c->entryText[1], "%02d/%02d/%02d ", int(date & 15) + 2005,
                   int(date >> 4 & 15), int(date >> 8 & 31));
     std::printf("hd: entry %s %s\n", c->entryText[0], c->entryText[1]);
     if (!c->panelsLaid) return;

@@ -222,6 +222,7 @@ SswBinding hdBinding(const char* name, int32_t* value) {
 }
 
 HdModule* hdModuleStart(const HdStateRow* states) {
+    osMemProfileBegin();
     utlSetColourMode(true);
     osAdhocInit();
     osAdhocPrepare();
@@ -334,6 +335,7 @@ void hdModuleEnd(HdModule* m) {
     osAdhocRelease();
     osAdhocTerm();
     utlSetColourMode(false);
+    osMemProfileEnd();
 }
 
 int32_t mdlUtlHallMainWith(const HdStateRow* states) {

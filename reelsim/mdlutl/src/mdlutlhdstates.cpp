@@ -264,6 +264,8 @@ void ListClose() { utlSswRequest(&g_list->screens[0], kSswReqContinue); }
 void ListAskClear() { HdstatesOpen(&g_list->screens[3]); }
 void ListClear() {
     utlHdataClearLists(g_list->store);
+    // Marked unsaved: the save still holds the halls, and an exit that did
+    // not ask would have them back at the next start as if never cleared.
     hdSetUnsaved();
     g_list->reload = true;
 }
@@ -787,13 +789,15 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
         return 1;
     }
     const uint32_t repeat = osPadGetRepeat(), trigger = osPadGetTrigger();
-    bool done = false;
+    bool done = false, changed = false;
     if (repeat & (kPadUp | kPadRight)) {
         w->count = step(w->count, 1);
         utlSoundCue(1);
+        changed = true;
     } else if (repeat & (kPadDown | kPadLeft)) {
         w->count = step(w->count, -1);
         utlSoundCue(1);
+        changed = true;
     } else if (trigger & kPadCircle) {
         *target = uint8_t(w->count);
         utlSoundCue(0);
@@ -803,10 +807,16 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
         utlSoundCue(2);
         done = true;
     }
-    w->isleMax = w->settings.islands;
+    // The base screen follows the island count as it is being chosen.
+    if (changed && target == &w->settings.islands) {
+        w->isleMax = w->count;
+        utlSswPutValues(&w->screens[w->base]);
+        utlSswRequest(&w->screens[w->base], kSswReqKey8);
+    }
     if (!done) return 1;
+    w->isleMax = w->settings.islands;
     w->counting = false;
-    utlSswPutValues(&w->screens[0]);
+    utlSswPutValues(&w->screens[w->base]);
     EditBase();
     return 0;
 }
@@ -1142,6 +1152,7 @@ void hdListShow(int list, bool select, bool cursorToLast) {
 }
 
 const HdListRow* hdListRows() { return g_list ? g_list->rows : nullptr; }
+const SswScreen* hdEditBaseScreen() { return g_edit ? &g_edit->screens[g_edit->base] : nullptr; }
 
 // A trial merge, closed again at once; when it fits the list leaves for the
 // merged view.
