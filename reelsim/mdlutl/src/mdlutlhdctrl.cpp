@@ -407,7 +407,8 @@ constexpr bool kFaceRatio[kHdFaceValues] = {false, false, false, false, false, f
 constexpr bool kFaceZeros[kHdFaceValues] = {false, false, true, true, true, false, true};
 
 void FaceDelete(HdCtrl* c) {
-    c->faceNameNode = pdFaceName(nullptr, c->faceNameNode, nullptr, 0, 0, 0, 0, 0);
+    pdOwnTextFree(&c->faceNameText);
+    c->faceNameNode = nullptr;
     if (c->faceDrawable)
         for (auto& d : c->faceDisplays) utlValueDrawDelete(&d.display);
     c->faceDrawable = false;
@@ -448,7 +449,9 @@ void FaceCreate(HdCtrl* c) {
     static uint16_t placeholder[kNameMaxChars + 1];
     if (!placeholder[0]) osUtf8ToWstr(placeholder, "ホール名", kNameMaxChars);
     os2dInitPrim(&c->faceName, 2);
-    c->faceNameNode = pdFaceName(&c->faceName, nullptr, name ? utlNameTblName(name) : placeholder, 12, 12,
+    // Rendered with the system font into a texture of its own: the
+    // demonstration has no text cache.
+    c->faceNameNode = pdOwnText(&c->faceName, &c->faceNameText, name ? utlNameTblName(name) : placeholder, 12, 12,
                                  out[0].positions[0][0], out[0].positions[0][1], 0x2000);
     for (uint8_t& v : c->faceName.colour.rgba) v = 255;
     c->faceDrawable = true;

@@ -266,6 +266,35 @@ TEST_F(HallModuleTest, TheIslandCountIsPushedAsItIsChosen) {
     EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbIslands], 5);
 }
 
+// The list and the view each make their text cache and free it as they end;
+// the module and the editor keep none.
+TEST_F(HallModuleTest, EachScreenKeepsItsOwnTextCache) {
+    Start(hdStateTable());
+    AddHall(2);
+    Frames(40);
+    EXPECT_EQ(utlStrCapacity(), 46) << "the list";
+    Post("hatcom", "exec", "set-view");
+    Post("hatcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(m->state, 3);
+    EXPECT_EQ(utlStrCapacity(), 39) << "the view";
+    End();
+    EXPECT_EQ(utlStrCapacity(), 0) << "the view cut short";
+
+    Start(hdStateTable());
+    Frames(40);
+    Post("hatcom", "exec", "set-edit");
+    Post("hatcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(m->state, 1);
+    EXPECT_EQ(utlStrCapacity(), 0) << "the editor";
+    // (Without the disc's screens the name list ends as it starts.)
+    Post("hetcom", "exec", "call-edit-name");
+    Frames(2);
+    EXPECT_EQ(utlStrCapacity(), 0) << "after the name list";
+    End();
+}
+
 // A load ends while the player's choice is on its way (in the same frame)
 // or already made (a frame before): the choice is taken from the halls
 // loaded, never from the rows of the halls the load let go.
