@@ -475,6 +475,12 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     Open(5);
     PastIntro();
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+    // The stage list: 220 wide in one left-aligned column, rows inset 8.
+    EXPECT_EQ(stage->List()->GetWidth(), 220);
+    ASSERT_NE(stage->List()->GetColumn(0), nullptr);
+    EXPECT_EQ(stage->List()->GetColumn(0)->width, 220);
+    EXPECT_EQ(stage->List()->GetColumn(0)->Align(), 0);
+    EXPECT_EQ(stage->List()->GetLayout()->Word(4), 8);
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
     EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().data(), "YG0_0015");
@@ -1005,6 +1011,10 @@ TEST_F(Team, RowsShowNameLevelAndStyleInTheirColumns) {
     Members(1);
     SetTrackExp(PlayerDataPtr, PlayerData::kLevelTrack, GetTrackLevelExp(PlayerDataPtr, PlayerData::kLevelTrack, 7));
     Open(1);
+    const TraceRecord* window = HostTrace::Last("FriendWindow::Setup");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->args[1].i, 1);
+    EXPECT_GT(window->args[2].i, 0) << "the friend window takes the page's motion library";
     PastIntro();
     char16_t wide[17] = {};
     NetTeam::GetMemberName(NetTeamPtr, 0, wide, 17);
