@@ -905,6 +905,8 @@ TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
         // clamp(players - 2 x pairs, 1, 2) with the players two by two
         EXPECT_EQ(setup->args[4].i, players == 3 ? 1 : 1) << players;
         EXPECT_EQ(HostTrace::Last("NetPlayerData::SetOrder")->args[0].i, players);
+        ASSERT_NE(HostTrace::Last("ShuffleBytes"), nullptr) << "hostcore shuffles the order";
+        EXPECT_EQ(HostTrace::Last("ShuffleBytes")->args[0].i, 4) << "over the capacity";
         EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
         TearDown();
     }
