@@ -159,10 +159,6 @@ void KaraokeNote::Update(float dt) {
         if (timer >= kFadeSeconds) {
             phase = kIdle;
             comboCounter.Hide();
-            // An idle note neither draws nor advances its hit effects: let them
-            // go now, so that a long song does not leave the whole ring's
-            // effects to the frame the play ends on.
-            for (ArbeitEffectModel& e : effects) e.Release();
         }
     }
 }

@@ -153,6 +153,36 @@ TEST_F(KaraokeTest, TapGradesByDistanceFromTheNoteTime) {
     }
 }
 
+// A hit leaves its effect in the note's ring; the note fading to idle keeps
+// it (the next hit effect in that place, or the release, lets it go), and a
+// respawned note draws it again.
+TEST_F(KaraokeTest, ANoteGoingIdleKeepsItsHitEffects) {
+    Res()->SelectSong(1);
+    KaraokeNote note;
+    note.Setup(Res());
+    note.Spawn(Style(2), Path(), 0.0f);
+    note.songTime = 0.5f;
+    const InputState circle = Press(kCircle);
+    EXPECT_FALSE(note.Judge(&circle, 0.0f));
+    ASSERT_EQ(KaraokeNote::kFading, note.phase);
+    const Effect* hit = nullptr;
+    for (const ArbeitEffectModel& e : note.effects)
+        if (e.effect) hit = e.effect;
+    ASSERT_NE(hit, nullptr);
+    HostTrace::Reset();
+    for (int i = 0; i < 60 && note.phase != KaraokeNote::kIdle; ++i) ClockAt(&note, 0.5f, 0.1f);
+    ASSERT_EQ(KaraokeNote::kIdle, note.phase);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 0u) << "nothing let go on going idle";
+    bool kept = false;
+    for (const ArbeitEffectModel& e : note.effects) kept = kept || e.effect == hit;
+    EXPECT_TRUE(kept);
+    note.Spawn(Style(2), Path(), 0.0f);
+    HostTrace::Reset();
+    note.Draw();
+    EXPECT_GE(HostTrace::Count("Effect::Draw"), 1u);
+    note.Release();
+}
+
 TEST_F(KaraokeTest, LeadTimeSetsTheSpawnAndTheMissByLevel) {
     struct Case {
         int level;
@@ -426,10 +456,19 @@ TEST_F(KaraokeTest, ResultRaisesHealthToAtMostTheMaximumAndShowsDigits) {
     PlayerDataPtr->SetS32(PlayerData::kMaxHealth, 300);
     Res()->SelectSong(1);
     Res()->score = 450;  // rank 5: health +50 %
+    JobRecords::AddKaraokeRanking(JobRecordsPtr, JobRecords::KaraokeRankingEntry{400, 1});  // an earlier play
     Res()->SetNextState(KaraokeResource::kResult);
     Frames(1);
     KaraokeResultState* result = static_cast<KaraokeResultState*>(scene->State());
     EXPECT_EQ(300, result->targetHealth);
+    // The score alone goes to the job records; the song's value shown is the
+    // best the ranking holds for it.
+    const TraceRecord* submit = HostTrace::Last("JobRecords::SubmitKaraokeScore");
+    ASSERT_NE(submit, nullptr);
+    ASSERT_EQ(1u, submit->args.size());
+    EXPECT_EQ(450, submit->args[0].AsInt());
+    EXPECT_EQ(400, JobRecords::GetKaraokeSongValue(JobRecordsPtr, 1));
+    EXPECT_EQ(0, JobRecords::GetKaraokeSongValue(JobRecordsPtr, 2));
     result->ShowDigits(45);
     const LayoutSpriteControl::SpriteView digits = LayoutSpriteControl::View(result->scorePanel);
     EXPECT_EQ((std::vector<int>{305, 316}), digits.shownParts);
