@@ -196,7 +196,6 @@ const Tables& GetTables() {
 
 struct Loader {
     int step;   // 0 idle, 1 armed, 2 loading, 3 unpacking
-    int named;  // texture loader: names of the list registered so far
 };
 
 struct State {
@@ -213,13 +212,12 @@ struct State {
     GsRectFn rect;
     GsTextFn text;
 };
-State s_state = {TextureManagerRef(), TextureManagerRef(), {0, 0}, {0, 0}, {0, 0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
+State s_state = {TextureManagerRef(), TextureManagerRef(), {0}, {0}, {0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
                  nullptr, nullptr, nullptr};
 
 void Arm(Loader* l) {
     if (l->step != 0) return;
     l->step = 1;
-    l->named = 0;
     s_state.loadFailed = 0;
 }
 
@@ -444,28 +442,7 @@ const TextureManagerRef& gs_Util_GetStageTextures() { return s_state.stage; }
 void gs_Util_StartTextureLoad() { Arm(&s_state.texture); }
 int gs_Util_IsTextureLoadDone() { return s_state.texture.step == 0; }
 
-namespace {
-// Registers the list's names with the set up to `upTo` (all for -1).
-void RegisterTextureNames(const GsTextureName* names, const TextureManagerRef& set, int upTo) {
-    Loader* l = &s_state.texture;
-    if (!names) return;
-    for (const GsTextureName* n = names + l->named; n->name && (upTo < 0 || l->named < upTo); ++n, ++l->named)
-        if (set) set->Request(n->name, n->length, n->key);
-}
-}  // namespace
-
 void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, const TextureManagerRef& set) {
-    // A stage registers ~50 names: half in each frame the load waits in
-    // (steps 1 and 2), so that the frame that loads the pack pays for the
-    // pack alone. The names need nothing of the pack.
-    const int step = s_state.texture.step;
-    if (step == 1) {
-        int count = 0;
-        for (const GsTextureName* n = names; n && n->name; ++n) ++count;
-        RegisterTextureNames(names, set, count / 2);
-    } else if (step == 2) {
-        RegisterTextureNames(names, set, -1);
-    }
     const char* const entries[] = {entry};
     if (!StepQueue(&s_state.texture, "targetrange.cpk", entries, 1, "gs_Util_UpdateLoadTexture")) return;
     ResourceManager* rm = GetResourceManager();
@@ -473,7 +450,9 @@ void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, co
     temp->SetActive(1);
     const void* pack = ResourceUnpackTemp(rm->GetDataByName(entry), rm->GetSizeByName(entry));
     if (!pack) HostPrintf("gs_Util_UpdateLoadTexture \"%s\" missing\n", entry);
-    RegisterTextureNames(names, set, -1);
+    if (set) {
+        for (const GsTextureName* n = names; n && n->name; ++n) set->AddByName(n->name, n->key);
+    }
     if (pack && set) LoadCseTexturePack(pack, set);
     ResourceFreeTemp();
     temp->SetActive(0);
@@ -621,6 +600,6 @@ void gs_Fade_Draw() { Util_DrawFade(); }
 
 void gs_Util_Reset() {
     GetTables();  // built while the scene loads, not in its first frame that draws
-    s_state = State{TextureManagerRef(), TextureManagerRef(), {0, 0}, {0, 0}, {0, 0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
+    s_state = State{TextureManagerRef(), TextureManagerRef(), {0}, {0}, {0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
                     nullptr, nullptr, nullptr};
 }
