@@ -120,6 +120,13 @@ TEST_F(Draw2DTest, AKeyMissedIsFoundOnceItIsGivenATexture) {
              EXPECT_FALSE(m->FindByKey(HashName("late.gim"))) << "no image yet";
              e->LoadImageVariant(img.data(), uint32_t(img.size()));
          }},
+        {"by name, image from a pack loaded",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
+             TextureEntry* e = m->AddByName("late.gim", HashName("late.gim"));
+             const std::vector<uint8_t> pack = PackWriter::Build({{HashName("late.gim"), img}});
+             LoadCseTexturePack(pack.data(), TextureManagerRef(m, [](LayoutTextureManager*) {}));
+             EXPECT_TRUE(e->HasImage()) << "the named entry takes the pack's image";
+         }},
         {"requested by a layout",
          [](LayoutTextureManager* m, const std::vector<uint8_t>&, const std::vector<uint8_t>& text,
             const PackReader& textures) {

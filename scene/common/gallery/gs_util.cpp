@@ -196,6 +196,7 @@ const Tables& GetTables() {
 
 struct Loader {
     int step;   // 0 idle, 1 armed, 2 loading, 3 unpacking
+    int named;  // texture loader: names of the list registered so far
 };
 
 struct State {
@@ -212,12 +213,13 @@ struct State {
     GsRectFn rect;
     GsTextFn text;
 };
-State s_state = {TextureManagerRef(), TextureManagerRef(), {0}, {0}, {0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
+State s_state = {TextureManagerRef(), TextureManagerRef(), {0, 0}, {0, 0}, {0, 0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
                  nullptr, nullptr, nullptr};
 
 void Arm(Loader* l) {
     if (l->step != 0) return;
     l->step = 1;
+    l->named = 0;
     s_state.loadFailed = 0;
 }
 
@@ -442,7 +444,31 @@ const TextureManagerRef& gs_Util_GetStageTextures() { return s_state.stage; }
 void gs_Util_StartTextureLoad() { Arm(&s_state.texture); }
 int gs_Util_IsTextureLoadDone() { return s_state.texture.step == 0; }
 
+namespace {
+// Registers the list's names with the set (AddByName, name and key), up to
+// `upTo` of them (all for -1), each once.
+void AddTextureNames(const GsTextureName* names, const TextureManagerRef& set, int upTo) {
+    Loader* l = &s_state.texture;
+    if (!names || !set) return;
+    for (const GsTextureName* n = names + l->named; n->name && (upTo < 0 || l->named < upTo); ++n, ++l->named)
+        set->AddByName(n->name, n->key);
+}
+}  // namespace
+
 void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, const TextureManagerRef& set) {
+    // Kept for the frame budget: the names go to the set in the two frames
+    // the load waits in (steps 1 and 2, half in each), not with the pack in
+    // step 3; ~50 names there put a stage's loading frame at about 52,000
+    // instructions (budget 20,000). The names need nothing of the pack, and
+    // every one is in the set before step 3 loads it.
+    const int step = s_state.texture.step;
+    if (step == 1) {
+        int count = 0;
+        for (const GsTextureName* n = names; n && n->name; ++n) ++count;
+        AddTextureNames(names, set, count / 2);
+    } else if (step == 2) {
+        AddTextureNames(names, set, -1);
+    }
     const char* const entries[] = {entry};
     if (!StepQueue(&s_state.texture, "targetrange.cpk", entries, 1, "gs_Util_UpdateLoadTexture")) return;
     ResourceManager* rm = GetResourceManager();
@@ -450,9 +476,7 @@ void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, co
     temp->SetActive(1);
     const void* pack = ResourceUnpackTemp(rm->GetDataByName(entry), rm->GetSizeByName(entry));
     if (!pack) HostPrintf("gs_Util_UpdateLoadTexture \"%s\" missing\n", entry);
-    if (set) {
-        for (const GsTextureName* n = names; n && n->name; ++n) set->AddByName(n->name, n->key);
-    }
+    AddTextureNames(names, set, -1);
     if (pack && set) LoadCseTexturePack(pack, set);
     ResourceFreeTemp();
     temp->SetActive(0);
@@ -600,6 +624,6 @@ void gs_Fade_Draw() { Util_DrawFade(); }
 
 void gs_Util_Reset() {
     GetTables();  // built while the scene loads, not in its first frame that draws
-    s_state = State{TextureManagerRef(), TextureManagerRef(), {0}, {0}, {0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
+    s_state = State{TextureManagerRef(), TextureManagerRef(), {0, 0}, {0, 0}, {0, 0}, 0, nullptr, nullptr, -1, nullptr, nullptr,
                     nullptr, nullptr, nullptr};
 }

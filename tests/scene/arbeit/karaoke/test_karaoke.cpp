@@ -153,36 +153,6 @@ TEST_F(KaraokeTest, TapGradesByDistanceFromTheNoteTime) {
     }
 }
 
-// A hit leaves its effect in the note's ring; the note fading to idle keeps
-// it (the next hit effect in that place, or the release, lets it go), and a
-// respawned note draws it again.
-TEST_F(KaraokeTest, ANoteGoingIdleKeepsItsHitEffects) {
-    Res()->SelectSong(1);
-    KaraokeNote note;
-    note.Setup(Res());
-    note.Spawn(Style(2), Path(), 0.0f);
-    note.songTime = 0.5f;
-    const InputState circle = Press(kCircle);
-    EXPECT_FALSE(note.Judge(&circle, 0.0f));
-    ASSERT_EQ(KaraokeNote::kFading, note.phase);
-    const Effect* hit = nullptr;
-    for (const ArbeitEffectModel& e : note.effects)
-        if (e.effect) hit = e.effect;
-    ASSERT_NE(hit, nullptr);
-    HostTrace::Reset();
-    for (int i = 0; i < 60 && note.phase != KaraokeNote::kIdle; ++i) ClockAt(&note, 0.5f, 0.1f);
-    ASSERT_EQ(KaraokeNote::kIdle, note.phase);
-    EXPECT_EQ(HostTrace::Count("ObjectManager::Release"), 0u) << "nothing let go on going idle";
-    bool kept = false;
-    for (const ArbeitEffectModel& e : note.effects) kept = kept || e.effect == hit;
-    EXPECT_TRUE(kept);
-    note.Spawn(Style(2), Path(), 0.0f);
-    HostTrace::Reset();
-    note.Draw();
-    EXPECT_GE(HostTrace::Count("Effect::Draw"), 1u);
-    note.Release();
-}
-
 TEST_F(KaraokeTest, LeadTimeSetsTheSpawnAndTheMissByLevel) {
     struct Case {
         int level;

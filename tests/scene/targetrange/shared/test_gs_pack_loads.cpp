@@ -1,5 +1,5 @@
-// The gallery's stage and layout loads: a stage's textures load in the
-// loader's third step; a pack whose header claims more than was unpacked is
+// The gallery's stage and layout loads: a stage's textures load over the
+// loader's frames; a pack whose header claims more than was unpacked is
 // refused by name, never read past, and the load fails.
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 namespace {
 
 // Three polls with their three lines in order; the names are registered by
-// name (AddByName, in the list's order) in the last poll and get the pack's
-// textures there.
-TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesAndLoadsThePackInItsLastStep) {
+// name (AddByName, each once, in the list's order) while the load waits (half,
+// then the rest) and get the pack's textures in the last poll alone.
+TEST(GsPackLoads, AStageTextureLoadAddsItsNamesWhileItWaitsAndLoadsThePackLast) {
     StandIn::Reset();
     gs_Util_Reset();
     Console::Clear();
@@ -48,7 +48,7 @@ TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesAndLoadsThePackInItsLastStep
             EXPECT_FALSE(set->FindByKey(HashName("b.gim"))) << "poll " << i + 1;
         }
     }
-    EXPECT_EQ(seen, (std::vector<int>{0, 0, 4}));
+    EXPECT_EQ(seen, (std::vector<int>{2, 4, 4}));
     std::vector<std::string> added;
     for (const TraceRecord& r : HostTrace::Calls()) {
         if (r.op != "LayoutTextureManager::AddByName") continue;
