@@ -3,10 +3,12 @@
 // pad, the utilities' answers and the clock, driving vertical blanks, and
 // reading back what the graphics library recorded.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/Clock.h"
@@ -21,6 +23,8 @@ void Reset();
 // "start <name>" and "end <name>" of every thread, in order (kept across Reset).
 std::vector<std::string> ThreadLog();
 void ClearThreadLog();
+// The priority the last thread of that name was created with (-1: none).
+int ThreadPriority(const std::string& name);
 
 // The user quits through the system's menu: runs the registered exit
 // callback (as the console's waiting start thread would); false when none is
@@ -95,6 +99,8 @@ void DialogAnswer(int button);
 std::string LastDialogText();
 int LastDialogOptions();
 int LastDialogMode();
+// The last language and button mode set for the system's overlays ({-1, -1} while none).
+std::pair<int, int> ImposeLanguageMode();
 // The next keyboard closes with this text in every field (result 2) or cancelled (1);
 // answers given in turn serve the keyboards in turn.
 void KeyboardAnswer(const std::u16string& text);
@@ -143,6 +149,8 @@ struct KeyOnRecord {
     int voice;
 };
 std::vector<KeyOnRecord> VoiceKeyOns();
+// The words of each sequence-player set-up, in order.
+std::vector<std::array<int, 8>> SeqPlayerInits();
 int VoiceBankCount();
 int SoundingVoices();
 
@@ -162,5 +170,7 @@ uint32_t PowerTicks();
 
 // User memory: the free chunks from now on (pools and blocks are dropped).
 void SetUserMemoryChunks(const std::vector<uint32_t>& sizes);
+// The names of the user partition's live fixed-size pools, in creation order.
+std::vector<std::string> UserPoolNames();
 
 }  // namespace console::control

@@ -242,6 +242,9 @@ void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
     InBlock("DrawTextStyled");
 }
 int TextRenderer::TextWidth(const char* text) { return HOST_RETURN(StandInWidth(text), text ? text : ""); }
+float TextRenderer::TextWidthF(const char* text) {
+    return HOST_RETURN(float(StandInWidth(text)), text ? text : "");
+}
 TextRenderer::Extent TextRenderer::MeasureText(const char* text) {
     HOST_CALL(text ? text : "");
     Extent e = {0.0f, 0.0f, 0.0f, 0.0f};
