@@ -182,6 +182,12 @@ int WideSnprintf(uint16_t* out, int size, const uint16_t* format, std::initializ
             for (const char* t = next->text; *t; ++t) put(uint16_t(static_cast<unsigned char>(*t)));
             ++next;
             ++c;
+        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text) {
+            // One unit; 0 (which would end the text) or a code past 16 bits
+            // is left out.
+            if (next->value > 0 && next->value < 0x10000) put(uint16_t(next->value));
+            ++next;
+            ++c;
         } else {
             put(*c);
         }
