@@ -584,7 +584,7 @@ void SceneNetModeRanking::StartBattle() {
             }
     } else {
         uint8_t order[kPlayers] = {0, 1, 2, 3};
-        for (int i = capacity - 1; i > 0; --i) std::swap(order[i], order[Random::Next(uint32_t(i + 1))]);
+        ShuffleBytes(order, capacity);
         for (int i = 0; i < 3 && i < capacity; ++i)
             if (!present[order[i]]) std::swap(order[i], order[capacity - 1]);
         data->SetOrder(order, players);

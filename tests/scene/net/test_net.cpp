@@ -475,6 +475,12 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     Open(5);
     PastIntro();
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+    // The stage list: 220 wide in one left-aligned column, rows inset 8.
+    EXPECT_EQ(stage->List()->GetWidth(), 220);
+    ASSERT_NE(stage->List()->GetColumn(0), nullptr);
+    EXPECT_EQ(stage->List()->GetColumn(0)->width, 220);
+    EXPECT_EQ(stage->List()->GetColumn(0)->Align(), 0);
+    EXPECT_EQ(stage->List()->GetLayout()->Word(4), 8);
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
     EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().data(), "YG0_0015");
@@ -899,6 +905,8 @@ TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
         // clamp(players - 2 x pairs, 1, 2) with the players two by two
         EXPECT_EQ(setup->args[4].i, players == 3 ? 1 : 1) << players;
         EXPECT_EQ(HostTrace::Last("NetPlayerData::SetOrder")->args[0].i, players);
+        ASSERT_NE(HostTrace::Last("ShuffleBytes"), nullptr) << "hostcore shuffles the order";
+        EXPECT_EQ(HostTrace::Last("ShuffleBytes")->args[0].i, 4) << "over the capacity";
         EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
         TearDown();
     }
