@@ -272,6 +272,7 @@ namespace {
 struct CityModels {
     unsigned playerModels = 0;
     int npcSets = 0;
+    int modelBlocks = 0;  // model data blocks registered
 };
 CityModels& Models() {
     static CityModels models;
@@ -286,10 +287,20 @@ void ObjectManager::CreatePlayerModel(const void* model, const void* texture, in
     HOST_CALL(model, texture, costume, index);
 }
 
+void ObjectManager::RegisterModelData(const void* data, uint32_t size) {
+    HOST_CALL(data, size);
+    if (data && size > 0) ++Models().modelBlocks;
+}
+
 void ObjectManager::ReleaseModelData() {
     Models().playerModels = 0;
+    Models().modelBlocks = 0;
     HOST_CALL();
 }
+
+// The stand-in's figures keep nothing of the model sets they were made
+// from, and Release frees at once: only the call is recorded.
+void ObjectManager::ReleaseFigures() { HOST_CALL(); }
 
 Figure* ObjectManager::CreateTypeBFigure(int variant) {
     Figure* figure = nullptr;
@@ -327,6 +338,7 @@ ObjectManager* GetObjectManager() {
 namespace ObjectManagerControl {
 size_t LiveObjects() { return Live().Size(); }
 int NpcSetsLoaded() { return Models().npcSets; }
+int ModelBlocks() { return Models().modelBlocks; }
 std::vector<Figure*> LiveFigures() {
     std::vector<Figure*> figures;
     for (SceneObject* object : Live().Items())

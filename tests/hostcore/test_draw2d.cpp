@@ -481,6 +481,9 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("7 %s %d", run(64, "%d %s %d", {7}));
     EXPECT_EQ("%s12", run(64, "%s%d", {12, "x"}));
     EXPECT_EQ("1234", run(5, "%d points", {123456}));
+    EXPECT_EQ("x1.5 x0.250000", run(64, "x%.1f x%f", {WideArg::Real(1.5), WideArg::Real(0.25)}));
+    EXPECT_EQ("%.1f 7", run(64, "%.1f %d", {7, WideArg::Real(2.0)})) << "a number is no fraction";
+    EXPECT_EQ("x%.f", run(64, "x%.f", {WideArg::Real(1.0)})) << "a precision is one digit";
 }
 
 // Over an argument list: printf's formats, at most `count` characters, the

@@ -226,7 +226,7 @@ const ResetCase kResetCases[] = {
      [] {
          AdhocLobbyControl::SetRooms({"ROOM"});
          AdhocLobbyControl::SetLinkError(true);
-         GetNetLink()->Open(0, "N1abcdef", 4, 0, "PLAYER");
+         GetNetLink()->Open(0, "N1abcdef", 4, 0, nullptr, nullptr, 0);
          GetAdhocLobby()->Command(5, 0);
          GetAdhocLobby()->Finish();
      },
