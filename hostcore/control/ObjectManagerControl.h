@@ -15,6 +15,8 @@ std::vector<Figure*> LiveFigures();
 int NpcSetsLoaded();
 // Model data blocks registered and not yet released.
 int ModelBlocks();
+// The model id a CreateObject figure was made of (-1: not such a figure).
+int ObjectModel(const Figure* figure);
 // The loaded model pack: whether one is, and how many models it holds.
 bool ModelPackLoaded();
 size_t ModelPackKeys();
