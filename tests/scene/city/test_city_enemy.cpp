@@ -172,6 +172,7 @@ TEST_F(CityRoamingEnemy, AnEnemyCharacterBuildsItsControllerFromItsSpawnRecord) 
     const auto* ai = dynamic_cast<const EnemyAiBase*>(enemy->ai);
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->state, EnemyAiBase::kWander);
+    EXPECT_EQ(enemy->motion.playing, 1);
     EXPECT_EQ(ai->spawn.EnemyIdA(), kRoamerId);
     EXPECT_EQ(ai->spawn.BehaviourKind(), 2);
     EXPECT_GE(ai->speed, 0.6f);
