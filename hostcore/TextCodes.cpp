@@ -152,7 +152,16 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
             ++next;
             c += c[1] == 'f' ? 1 : 3;
         } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
-            for (const char* t = next->text; *t; ++t) put(*t);
+            // As much of the text as fits, in one copy (names are formatted for every row drawn).
+            const size_t length = strnlen(next->text, size_t(size - 1 - k));
+            std::memcpy(out + k, next->text, length);
+            k += int(length);
+            ++next;
+            ++c;
+        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text && !next->isReal) {
+            // One character; the stand-in's texts are 8-bit, so a code
+            // outside 1..255 (which would end or cut the text) is left out.
+            if (next->value > 0 && next->value < 256) put(char(next->value));
             ++next;
             ++c;
         } else {

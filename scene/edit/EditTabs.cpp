@@ -1,5 +1,7 @@
 #include "scene/edit/EditTabs.h"
 
+#include <cstring>
+
 #include "common/bytes/Bytes.h"
 #include "host/Draw2D.h"
 #include "host/EditData.h"
@@ -49,7 +51,7 @@ void EditMenuTabAbstract::CreateList() {
     if (!list_) return;
     list_->Init();
     list_->SetActive(1);
-    list_->SetOptionF20(1);
+    list_->SetFlag(1);
     list_->SetX(0);
     list_->SetY(0);
     list_->SetWidth(80);
@@ -92,7 +94,11 @@ void EditMenuTabAbstract::SetRow(ListBoxItem* item, bool enabled, int kind) {
 bool EditMenuTabAbstract::IsBusy() const { return subMenu_ != nullptr || (list_ && list_->IsBusy()); }
 
 void EditMenuTabAbstract::OnListDecide(ListBoxItem* item) {
-    if (OpenSubMenu(item)) state_ = 1;
+    // The stand-in's NotifyDecided is ShowDecided.
+    if (OpenSubMenu(item)) {
+        list_->ShowDecided();
+        state_ = 1;
+    }
 }
 
 bool EditMenuTabAbstract::OpenSubMenu(ListBoxItem* item) {
@@ -192,8 +198,9 @@ void EditMenuTabAbstract::Draw(int x, int y) {
     EditScreen* screen = context_->screen;
     const ListBoxLayout* l = list_->GetLayout();
     const int a = l->Word(3), b = l->Word(5);
-    const int rowHeight = l->RowHeight();
-    const int rowY = y + 4 + list_->cursorRow * (rowHeight + l->RowGap());
+    // The selected row's place as the list drew it last (at y + 4, step 3).
+    const int rowHeight = list_->GetRowHeight();
+    const int rowY = list_->GetRowY(list_->cursorRow);
     const bool window = subMenu_ && subMenu_->HasWindow();
     if (window) {
         Graphics::EnableState(Graphics::kStencilTest);
@@ -214,6 +221,20 @@ void EditMenuTabAbstract::Draw(int x, int y) {
     Graphics::DisableState(Graphics::kStencilTest);
 }
 
+const char* EditMenuTabAbstract::DesignRowName(int type, int design, int colorType) {
+    const bool variants = EditData::VariantsUnlocked(EditDataPtr) != 0;
+    for (const RowName& r : rowNames_)
+        if (r.type == type && r.design == design && r.colorType == colorType && r.variants == variants) return r.text;
+    RowName& r = rowNames_[nextRowName_];
+    nextRowName_ = (nextRowName_ + 1) % int(sizeof rowNames_ / sizeof rowNames_[0]);
+    r.type = type;
+    r.design = design;
+    r.colorType = colorType;
+    r.variants = variants;
+    EditParts::FormatName(r.text, int(sizeof r.text), type, design, colorType);
+    return r.text;
+}
+
 void EditMenuTabAbstract::DrawRow(int x, int y, int w, int h, ListBoxItem* item) {
     EditScreen* screen = context_->screen;
     const int kind = item->GetValue2();
@@ -223,8 +244,8 @@ void EditMenuTabAbstract::DrawRow(int x, int y, int w, int h, ListBoxItem* item)
     switch (kind) {
         case kItemDesign:
             if (slot)
-                EditParts::FormatName(text, int(sizeof text), type, PartChoice::Design(slot->choice),
-                                      PartChoice::ColorType(slot->choice));
+                std::memcpy(text, DesignRowName(type, PartChoice::Design(slot->choice), PartChoice::ColorType(slot->choice)),
+                            sizeof text);
             break;
         case kItemText:
             if (item->GetData()) {
