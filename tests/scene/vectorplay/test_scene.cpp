@@ -28,7 +28,12 @@ class SceneTest : public VectorplayTest {};
 
 TEST_F(SceneTest, AShownGuideStartsThePlayElseTheGuideComesFirst) {
     WriteGame(1, kAcknowledging);
+    // A bank that takes three updates: the wait goes a display frame at a time.
+    SoundControl::SetBankLoadFrames(3);
+    HostTrace::Reset();
     Start(1, 0, 0, true);
+    EXPECT_EQ(HostTrace::Count("WaitVblank"), 3u);
+    SoundControl::SetBankLoadFrames(0);
     Frame();
     EXPECT_EQ(scene->state, 1);
     End();
@@ -56,6 +61,7 @@ TEST_F(SceneTest, TheQuitQuestionsFirstAnswerAsksTheMovieForItsResult) {
     EXPECT_EQ(scene->state, 3);
     EXPECT_EQ(SoundControl::AllEffectsVolume(), 0);
     Frame();
+    EXPECT_EQ(HostTrace::Count("MessageWindow::Prepare"), 1u) << "the window is readied before the question";
     ASSERT_TRUE(MessageWindowControl::Answer(1));
     Frames(2);
     EXPECT_EQ(scene->state, 1);
