@@ -698,6 +698,16 @@ TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
         EXPECT_EQ(NetStatePtr->S32(NetLadder::kLadderOffset), 1) << int(c.index);
         TearDown();
     }
+    // A long prize line: the message is cut at its 128 characters.
+    SetUp();
+    MessageWindowControl::SetLabelText("BR0_0007", std::string(150, 'P').c_str());
+    Board(kLadder, 2, 2);
+    NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
+    NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+    Open(4);
+    for (int i = 0; i < 200 && !MessageWindowControl::IsOpen(); ++i) Frame();
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    EXPECT_EQ(MessageWindowControl::History().back().text, std::string(128, 'P'));
 }
 
 // Beating the last opponent above: the skill notice while the player lacks
