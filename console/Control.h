@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/Clock.h"
@@ -95,6 +96,8 @@ void DialogAnswer(int button);
 std::string LastDialogText();
 int LastDialogOptions();
 int LastDialogMode();
+// The last language and button mode set for the system's overlays ({-1, -1} while none).
+std::pair<int, int> ImposeLanguageMode();
 // The next keyboard closes with this text in every field (result 2) or cancelled (1);
 // answers given in turn serve the keyboards in turn.
 void KeyboardAnswer(const std::u16string& text);

@@ -68,6 +68,7 @@ std::atomic<int> g_saveWriteFailures{0};
 std::deque<int> g_dialogAnswers;
 std::string g_lastDialogText;
 int g_lastDialogOptions = 0, g_lastDialogMode = -1;
+int g_imposeLanguage = -1, g_imposeButton = -1;
 // Scripted answers, one a keyboard, in order: {cancelled, text}.
 std::deque<std::pair<bool, std::u16string>> g_keyboardAnswers;
 
@@ -513,6 +514,13 @@ int OskShutdownStart() {
     return g_osk.Shutdown();
 }
 
+int ImposeSetLanguageMode(int language, int button) {
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
+    g_imposeLanguage = language;
+    g_imposeButton = button;
+    return 0;
+}
+
 namespace detail {
 void UtilitiesVblank() {
     std::lock_guard<std::mutex> lock(g_utility_mutex);
@@ -561,6 +569,10 @@ int LastDialogMode() {
     std::lock_guard<std::mutex> lock(g_utility_mutex);
     return g_lastDialogMode;
 }
+std::pair<int, int> ImposeLanguageMode() {
+    std::lock_guard<std::mutex> lock(g_utility_mutex);
+    return {g_imposeLanguage, g_imposeButton};
+}
 void KeyboardAnswer(const std::u16string& text) {
     std::lock_guard<std::mutex> lock(g_utility_mutex);
     g_keyboardAnswers.emplace_back(false, text);
@@ -571,6 +583,7 @@ void KeyboardAnswerCancel() {
 }
 void ResetUtility() {
     std::lock_guard<std::mutex> lock(g_utility_mutex);
+    g_imposeLanguage = g_imposeButton = -1;
     g_saveDir.clear();
     g_saveAnswers.clear();
     g_saveForced = false;

@@ -109,4 +109,8 @@ int OskGetStatus();
 int OskUpdate(int speed);
 int OskShutdownStart();
 
+// The language and button layout the system's own overlays (volume, the home
+// menu) use; kept for a test to read.
+int ImposeSetLanguageMode(int language, int button);
+
 }  // namespace console

@@ -195,7 +195,10 @@ public:
     virtual void Update(float dt);
     virtual void Draw();
     virtual void SetActive(int active);
+    // hostcore's list option word (ListBox::SetOption); the stand-in keeps
+    // it for GetFlag and reads nothing from it.
     virtual void SetFlag(int flag);
+    int GetFlag() const { return flag_; }
     virtual void SetX(int x);
     virtual void SetY(int y);
     virtual void SetWidth(int width);

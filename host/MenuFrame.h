@@ -9,9 +9,12 @@
 
 class ListBox;
 
-// The frame's body: where the list sits, in screen pixels.
+// The frame's body: where the list sits, in screen pixels, and how many
+// columns its rows show (a name only, or a name and a price).
 struct MenuFrameBody {
     int x, y, width, height;
+    int columns = 1;
+    int Query() const { return columns; }
 };
 
 class MenuFrame {
@@ -33,6 +36,9 @@ public:
     // A frame made from a definition, for drawing only (delete it after).
     static MenuFrame* CreateFromDefinition(const void* data, uint32_t size);
     const MenuFrameBody* GetBody() const { return &body_; }
+    // The number of columns the body shows (MenuFrameBody::Query); placing
+    // or loading the frame keeps it.
+    void SetBodyColumns(int columns) { body_.columns = columns; }
     const int16_t* GetMetrics() const { return metrics_; }
     uint32_t GetTextColor() const { return 0xFFFFFFFFu; }
 

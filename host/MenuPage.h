@@ -141,6 +141,8 @@ public:
     bool IsWaiting() const { return state_ == kWaiting; }
     void Close();
     bool IsClosed() const { return state_ == kClosed; }
+    // Releases the list and its rows before the menu is deleted (recorded).
+    void Term();
     // The menu's frame (its draw call): opening and closing go on, the list
     // takes the pad, the window frame is drawn once shown.
     void Update();
@@ -166,3 +168,39 @@ private:
     MenuFrame frame_;
 };
 
+
+// hostcore's group table: the lists (tabs) of ids a category's screen shows.
+// Little-endian: u32 group count, then per group s32 category, u32 list
+// count and its lists, each u16 (unused), u16 length and `length` s32 ids.
+// Find takes a group only when every list of it lies within the table's
+// size; another is not there.
+class GroupList {
+public:
+    GroupList() = default;
+    GroupList(const uint8_t* ids, int count) : ids_(ids), count_(count) {}
+    int Count() const { return count_; }
+    // Id `index` of the list; -1 outside it.
+    int At(int index) const;
+
+private:
+    const uint8_t* ids_ = nullptr;
+    int count_ = 0;
+};
+
+class GroupRecord {
+public:
+    GroupRecord() = default;
+    GroupRecord(const uint8_t* lists, int count) : lists_(lists), count_(count) {}
+    bool IsValid() const { return lists_ != nullptr; }
+    int ListCount() const { return count_; }
+    // List `index` of the group; empty outside the group.
+    GroupList List(int index) const;
+
+private:
+    const uint8_t* lists_ = nullptr;
+    int count_ = 0;
+};
+
+namespace GroupTable {
+GroupRecord Find(const void* table, uint32_t size, int category);
+}  // namespace GroupTable

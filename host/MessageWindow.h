@@ -44,6 +44,10 @@ public:
     // A message whose text is a format (disc data: read as WideSnprintf
     // reads it) filled with two texts.
     void OpenMessageFormatted(int id, int style, int wait, const char* format, const char* first, const char* second);
+    // A two-way question whose text is a format filled with one or two texts
+    // (`second` may be null), as OpenMessageFormatted fills it.
+    void OpenQuestionFormatted(int id, int style, int wait, int initialChoice, const char* format, const char* first,
+                               const char* second);
     // A two-way question with the cursor on `initialChoice`.
     void OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound);
     // A question with its own choice texts.

@@ -99,6 +99,9 @@ void SetStyleValue(GameRecord* player, int index, int value);
 const char* GetStyleName(GameRecord* player);
 // The name label of style `style`, "STY_%04d" (styles outside 0..63 have the name of 0).
 const char* GetStyleNameOf(int style);
+// The message key of the name of style `style`'s upgrade (label "SUP_%04d";
+// styles outside 0..63 have the key of 0).
+uint32_t GetStyleUpgradeNameKey(int style);
 // The player has learnt style `style` (its level is above 0).
 bool HasStyle(GameRecord* player, int style);
 

@@ -48,8 +48,9 @@ struct WideArg {
 };
 // hostcore's formatter of display texts (the stand-in's texts are 8-bit).
 // The format is often a message text (disc data), so it is read here, never
-// handed to printf: "%d" takes the next number, "%s" the next text, "%%" a
-// '%'; a conversion without an argument left, or of another kind, is
+// handed to printf: "%d" takes the next number, "%s" the next text, "%c" the
+// next number as one character, "%%" a '%'; a conversion without an
+// argument left, or of another kind, is
 // written as it stands. out gets at most size - 1 characters and a
 // terminator. Returns the characters written.
 int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args);

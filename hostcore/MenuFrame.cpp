@@ -18,17 +18,18 @@ MenuFrame::~MenuFrame() { HostTrace::ObjectReleased(this); }
 bool MenuFrame::Load(const void* data, uint32_t size) {
     HOST_CALL(static_cast<const void*>(this), size);
     std::memset(metrics_, 0, sizeof metrics_);
-    body_ = MenuFrameBody{0, 0, 0, 0};
+    const int columns = body_.columns;
+    body_ = MenuFrameBody{0, 0, 0, 0, columns};
     if (!data || size < 8) return false;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     const uint32_t count = ReadU32LE(p);
     if (count > (size - 8) / 2) return false;
     for (uint32_t i = 0; i < count && i < uint32_t(kMetricCount); ++i) metrics_[i] = ReadS16LE(p + 8 + 2 * i);
-    body_ = MenuFrameBody{metrics_[0], metrics_[1], metrics_[2], metrics_[3]};
+    body_ = MenuFrameBody{metrics_[0], metrics_[1], metrics_[2], metrics_[3], columns};
     return true;
 }
 
-void MenuFrame::Place(int x, int y, int width, int height) { body_ = MenuFrameBody{x, y, width, height}; }
+void MenuFrame::Place(int x, int y, int width, int height) { body_ = MenuFrameBody{x, y, width, height, body_.columns}; }
 
 MenuFrame* MenuFrame::CreateFromDefinition(const void* data, uint32_t size) {
     MenuFrame* frame = new MenuFrame;

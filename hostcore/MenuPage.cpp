@@ -126,6 +126,8 @@ constexpr MenuFrameBody kCategoryWindow = {40, 56, 240, 160};
 
 CategoryMenu::CategoryMenu() {
     HostTrace::ObjectCreated(this);
+    // hostcore's own category window shows a row's name and its price.
+    frame_.SetBodyColumns(2);
     uint8_t definition[8 + sizeof kCategoryRowMetrics] = {};
     WriteU32LE(definition, 4);
     WriteU32LE(definition + 4, sizeof definition);
@@ -258,6 +260,7 @@ void CategoryMenu::Open() {
         list_.Setup(&rows);
         frame_.Place(ReadS32LE(layout_), ReadS32LE(layout_ + 4), ReadS32LE(layout_ + 8),
                      rows.VisibleRows() * (rows.RowHeight() + rows.RowGap()));
+        frame_.SetBodyColumns(int(columnCount_));
         // A menu opened again keeps the columns it was given.
         if (list_.GetColumns()->Count() == 0)
             for (uint32_t c = 0; c < columnCount_; ++c) {
@@ -273,6 +276,15 @@ void CategoryMenu::Open() {
     // an animation that its holder's MenuFrame::Update plays.
     frame_.Open(0, 1);
     state_ = kOpening;
+}
+
+void CategoryMenu::Term() {
+    HOST_CALL(static_cast<const void*>(this));
+    list_.SetActive(0);
+    list_.Term();
+    list_.GetItems()->Clear();
+    count_ = 0;
+    state_ = kClosed;
 }
 
 void CategoryMenu::Close() {
@@ -296,3 +308,37 @@ void CategoryMenu::Update() {
     }
 }
 
+
+int GroupList::At(int index) const { return index >= 0 && index < count_ ? ReadS32LE(ids_ + 4 * size_t(index)) : -1; }
+
+GroupList GroupRecord::List(int index) const {
+    if (!lists_ || index < 0 || index >= count_) return GroupList();
+    // Find has checked that every list lies within the table.
+    const uint8_t* at = lists_;
+    for (int i = 0; i < index; ++i) at += 4 + 4 * size_t(ReadU16LE(at + 2));
+    return GroupList(at + 4, ReadU16LE(at + 2));
+}
+
+namespace GroupTable {
+GroupRecord Find(const void* table, uint32_t size, int category) {
+    const uint8_t* p = static_cast<const uint8_t*>(table);
+    if (!p || size < 4) return GroupRecord();
+    const uint32_t groups = ReadU32LE(p);
+    uint32_t at = 4;
+    for (uint32_t g = 0; g < groups; ++g) {
+        if (size - at < 8) return GroupRecord();
+        const int32_t id = ReadS32LE(p + at);
+        const uint32_t lists = ReadU32LE(p + at + 4);
+        const uint32_t first = at + 8;
+        at = first;
+        for (uint32_t l = 0; l < lists; ++l) {
+            if (size - at < 4) return GroupRecord();
+            const uint32_t length = ReadU16LE(p + at + 2);
+            if ((size - at - 4) / 4 < length) return GroupRecord();
+            at += 4 + 4 * length;
+        }
+        if (id == category) return GroupRecord(p + first, int(lists));
+    }
+    return GroupRecord();
+}
+}  // namespace GroupTable

@@ -201,6 +201,16 @@ void MessageWindow::OpenMessageFormatted(int id, int style, int wait, const char
     HOST_CALL(id, style, wait, static_cast<const char*>(text));
     Open(id, 0, 0, text);
 }
+void MessageWindow::OpenQuestionFormatted(int id, int style, int wait, int initialChoice, const char* format,
+                                          const char* first, const char* second) {
+    char text[512];
+    if (second)
+        WideSnprintf(text, int(sizeof text), format ? format : "", {first, second});
+    else
+        WideSnprintf(text, int(sizeof text), format ? format : "", {first});
+    HOST_CALL(id, style, wait, initialChoice, static_cast<const char*>(text));
+    Open(id, 2, initialChoice, text);
+}
 void MessageWindow::OpenQuestion(int id, int style, int wait, int initialChoice, const char* text, int sound) {
     HOST_CALL(id, style, wait, initialChoice, text, sound);
     Open(id, 2, initialChoice, text);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/NameHash.h"
 #include "host/Stream.h"
 #include "host/StyleTable.h"
 #include "host/Trace.h"
@@ -117,6 +118,12 @@ const char* GetStyleNameOf(int style) {
     if (style < 0 || style >= kStyleNameCount) style = 0;
     if (!names[style][0]) std::snprintf(names[style], sizeof names[style], "STY_%04d", style);
     return names[style];
+}
+uint32_t GetStyleUpgradeNameKey(int style) {
+    if (style < 0 || style >= kStyleNameCount) style = 0;
+    char label[16];
+    std::snprintf(label, sizeof label, "SUP_%04d", style);
+    return HashName(label);
 }
 const char* GetStyleName(GameRecord* player) { return GetStyleNameOf(GetStyle(player)); }
 bool HasStyle(GameRecord* player, int style) {

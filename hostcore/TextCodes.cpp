@@ -145,6 +145,12 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
             for (const char* t = next->text; *t; ++t) put(*t);
             ++next;
             ++c;
+        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text) {
+            // One character; the stand-in's texts are 8-bit, so a code
+            // outside 1..255 (which would end or cut the text) is left out.
+            if (next->value > 0 && next->value < 256) put(char(next->value));
+            ++next;
+            ++c;
         } else {
             put(*c);
         }

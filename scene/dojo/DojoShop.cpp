@@ -43,15 +43,6 @@ constexpr uint32_t kSkillPrefix = 0xBDA27388u;
 constexpr uint32_t kFreeSkillPrefix = 0x40F84D79u;
 constexpr uint32_t kPunchPrefix = 0x6C7E2CB9u;
 constexpr uint32_t kKickPrefix = 0x2C4AE25Cu;
-constexpr uint32_t kStyleUpgradePrefix = 0x5C8C0000u;
-std::string Formatted(const char* format, const char* a, const char* b = nullptr) {
-    char out[512];
-    if (b)
-        WideSnprintf(out, sizeof out, format ? format : "", {a, b});
-    else
-        WideSnprintf(out, sizeof out, format ? format : "", {a});
-    return out;
-}
 // The price as the shop shows it: digits grouped by thousands ("12,000").
 void PriceText(char (&out)[32], int amount) {
     uint16_t wide[32];
@@ -80,6 +71,15 @@ uint32_t DojoShop::PriceTable(int mode) {
         case kPunch: return 0xA0717BBFu;
         case kKick: return 0x79F98975u;
         case kStyleUp: return 0x5C8C9480u;
+        default: return 0;
+    }
+}
+uint32_t DojoShop::GroupTableKey(int mode) {
+    switch (mode) {
+        case kSkills: return 0xA3D27458u;
+        case kPunch: return 0xB9BDE587u;
+        case kKick: return 0x30D3814Du;
+        case kStyleUp: return 0x52D7ADCAu;
         default: return 0;
     }
 }
@@ -118,14 +118,19 @@ int DojoShop::PriceOf(int id) {
     return rec ? ReadS32LE(rec + 4) : -1;
 }
 
+GroupList DojoShop::TabList(int tab) {
+    DojoResources* r = DojoResources::Current();
+    if (!r) return GroupList();
+    const uint32_t key = GroupTableKey(mode);
+    return GroupTable::Find(r->GetSetting(key), r->GetSettingSize(key), mode).List(tab);
+}
+
 int DojoShop::TabCount() {
-    int tabs = 1;
-    for (int i = 0; menu && i < menu->EntryCount(); ++i)
-        if (const uint8_t* rec = PriceRecord(menu->EntryAt(i)[0])) {
-            const int tab = ReadU16LE(rec + 8);
-            if (tab + 1 > tabs) tabs = tab + 1;
-        }
-    return tabs;
+    DojoResources* r = DojoResources::Current();
+    if (!r) return 1;
+    const uint32_t key = GroupTableKey(mode);
+    const int lists = GroupTable::Find(r->GetSetting(key), r->GetSettingSize(key), mode).ListCount();
+    return lists > 1 ? lists : 1;
 }
 
 void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
@@ -150,8 +155,11 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
 
     menu = new CategoryMenu;
     const void* lineup = r ? r->GetSetting(kLineup) : nullptr;
+    // The stand-in's menu takes a layout in its fourth place; the mode's group
+    // table goes there without a size, so the menu does not read it (the
+    // shop reads its tab lists through GroupTable).
     menu->SetTables(lineup, r ? r->GetSetting(kSortTable) : nullptr, r ? r->GetSetting(PriceTable(mode)) : nullptr,
-                    nullptr, r ? r->GetSettingSize(kLineup) : 0);
+                    r ? r->GetSetting(GroupTableKey(mode)) : nullptr, r ? r->GetSettingSize(kLineup) : 0);
     // The practice fight's technique comes back through the scene request;
     // one this shop does not sell (a request it did not make) opens it afresh
     // rather than show, teach or name a technique of no list.
@@ -178,7 +186,7 @@ void DojoShop::Start(int mode_, DojoController* owner_, int p1, int p2) {
         int32_t* e = menu->EntryAt(i);
         const int id = e[0];
         if (mode == kStyleUp)
-            e[1] = int32_t(NameHashAppendNumber(kStyleUpgradePrefix, uint32_t(id), 4));
+            e[1] = int32_t(GetStyleUpgradeNameKey(id));
         else if (id < kFreeSkillBase)
             e[1] = int32_t(NameHashAppendNumber(mode == kSkills  ? kSkillPrefix
                                                 : mode == kPunch ? kPunchPrefix
@@ -270,21 +278,22 @@ void DojoShop::Refill(int tab, int money, bool keepCursor) {
     const int top = list->TopRow();
     ListBoxItems* items = list->GetItems();
     items->Clear();
-    for (int i = 0; i < menu->EntryCount(); ++i) {
-        const int32_t* e = menu->EntryAt(i);
-        const int id = e[0];
-        const uint8_t* rec = PriceRecord(id);
+    const GroupList ids = TabList(tab);
+    const bool twoColumns = menu->GetFrame()->GetBody()->Query() >= 2;
+    for (int i = 0; i < ids.Count(); ++i) {
+        const int id = ids.At(i);
+        const int32_t* e = menu->FindEntry(id);
+        if (!e || e[2] < 0) continue;
         const int price = e[2];
-        if (!rec || price < 0 || ReadU16LE(rec + 8) != tab) continue;
         char priceText[32] = "";
         ListBoxItem* item = nullptr;
         if (IsOwned(id)) {
             item = items->AddEmptyItem();
-            item->SetText(EntryName(id));
+            item->SetText(MessageTable::GetText(uint32_t(e[1])));
         } else if (IsAvailable(id)) {
             PriceText(priceText, ChargedAmount(price, priceFactor));
             item = items->AddEmptyItem();
-            item->SetText(EntryName(id));
+            item->SetText(MessageTable::GetText(uint32_t(e[1])));
             item->SetEnabled(Affordable(money, price, priceFactor) && PrerequisiteMet(id));
         } else {
             if (mode == kSkills && tab != 3) continue;
@@ -294,8 +303,12 @@ void DojoShop::Refill(int tab, int money, bool keepCursor) {
             item->SetEnabled(0);
         }
         item->SetValue(id);
-        item->GetCells()->At(1)->SetText(priceText);
-        item->GetCells()->At(2)->SetValue(id);
+        if (twoColumns && price > 0) {
+            item->GetCells()->At(1)->SetText(priceText);
+            item->GetCells()->At(2)->SetValue(id);
+        } else {
+            item->GetCells()->At(1)->SetValue(id);
+        }
     }
     list->SetActive(items->Count() != 0);
     if (keepCursor) {
@@ -307,7 +320,7 @@ void DojoShop::Refill(int tab, int money, bool keepCursor) {
 }
 
 const char* DojoShop::EntryName(int id) {
-    if (mode == kStyleUp) return MessageTable::GetTextByLabel(GetStyleNameOf(id));
+    if (mode == kStyleUp) return MessageTable::GetTextByLabel(GetStyleNameOf(id));  // GetStyleName (id)
     if (mode == kSkills && id >= kFreeSkillBase)
         return GetMessageTextNumbered(kFreeSkillPrefix, id - kFreeSkillBase, 4);
     return GetMessageTextNumbered(mode == kSkills ? kSkillPrefix : mode == kPunch ? kPunchPrefix : kKickPrefix, id, 4);
@@ -388,9 +401,8 @@ void DojoShop::OpenQuestion(int id) {
     char priceText[32];
     PriceText(priceText, ChargedAmount(PriceOf(id), priceFactor));
     const bool technique = mode == kPunch || mode == kKick;
-    const std::string text =
-        Formatted(MessageTable::GetTextByLabel(technique ? "DR2_30204" : "DR2_30202"), EntryName(id), priceText);
-    GetMessageWindow()->OpenQuestion(0, 0, 0, 0, text.c_str(), 1);
+    const char* format = MessageTable::GetTextByLabel(technique ? "DR2_30204" : "DR2_30202");
+    GetMessageWindow()->OpenQuestionFormatted(0, 0, 0, 0, format, EntryName(id), priceText);
 }
 
 void DojoShop::Update(float dt) {
@@ -408,10 +420,9 @@ void DojoShop::Update(float dt) {
                 LearnTechnique(PlayerDataPtr, set, rememberedId, 1);
                 Refill(tab_, GetMoney(PlayerDataPtr), true);
             } else {
-                const std::string text =
-                    Formatted(MessageTable::GetTextByLabel("DR2_30205"),
-                              GetMessageTextNumbered(mode == kPunch ? kPunchPrefix : kKickPrefix, rememberedId, 4));
-                GetMessageWindow()->OpenMessage(2, 0, 0, text.c_str(), 1);
+                GetMessageWindow()->OpenMessageFormatted(
+                    2, 0, 0, MessageTable::GetTextByLabel("DR2_30205"),
+                    GetMessageTextNumbered(mode == kPunch ? kPunchPrefix : kKickPrefix, rememberedId, 4), nullptr);
             }
             list->SetActive(list->GetItems()->Count() != 0);
         }
@@ -534,9 +545,8 @@ void DojoShop::Update(float dt) {
             break;
         case 3:
             if (GetStyle(PlayerDataPtr) != id) {
-                const std::string text = Formatted(MessageTable::GetTextByLabel("BF1_0022"),
-                                                   MessageTable::GetTextByLabel(GetStyleNameOf(id)));
-                window->OpenQuestion(3, 0, 0, 0, text.c_str(), 1);
+                window->OpenQuestionFormatted(3, 0, 0, 0, MessageTable::GetTextByLabel("BF1_0022"),
+                                              MessageTable::GetTextByLabel(GetStyleNameOf(id)), nullptr);
             }
             state = 0;
             break;
@@ -641,6 +651,7 @@ void DojoShop::End() {
         ReleaseSkillNotice();
         notice = nullptr;
     }
+    menu->Term();
     delete menu;
     menu = nullptr;
     GetTabWindow()->Reset();

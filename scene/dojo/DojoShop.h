@@ -7,7 +7,8 @@
 #pragma once
 #include <cstdint>
 
-class CategoryMenu;
+#include "host/MenuPage.h"
+
 class CSE;
 class DojoController;
 class DojoMoveDemo;
@@ -30,7 +31,9 @@ public:
     // The amount shown and charged: the integer part of the single-precision
     // product.
     static int ChargedAmount(int price, float factor);
-    // Money covers the amount charged (never the unrounded product).
+    // Money covers the amount charged. Mends a plainly wrong result: against
+    // the unrounded product a player holding exactly the price shown (316
+    // for 333 at 0.95) was refused with "not enough money".
     static bool Affordable(int money, int price, float factor);
     // The factor after the dojo's discount flags ("ns25", "ns50", "ns75",
     // "ns101": the last one set wins), which network mode ignores.
@@ -38,6 +41,8 @@ public:
     // The first setting table of a mode (prices), the practice fight's base
     // and the menu it returns to (0 none).
     static uint32_t PriceTable(int mode);
+    // The second setting table of a mode: its group of tab lists.
+    static uint32_t GroupTableKey(int mode);
     static int FightBase(int mode);
     static int ReturnMenu(int mode);
 
@@ -77,6 +82,8 @@ public:
 
 private:
     const uint8_t* PriceRecord(int id);
+    // The ids of tab `tab` (the mode's group list of that number).
+    GroupList TabList(int tab);
     void ClearNewMark();
     bool IsNew(int id);
     void DrawRowMarks();

@@ -81,9 +81,7 @@ char* FormatName(char* buffer, int size, int type, int index, int colorType) {
     WideToText(name, int(sizeof name), Name(type, index));
     const uint8_t* d = DesignInfo(type, index);
     if (EditData::VariantsUnlocked(EditDataPtr) && d && ReadS32LE(d + DesignBlock::kColorTypes) > 1) {
-        // The letter as a text: WideSnprintf takes numbers and texts only.
-        const char letter[2] = {char('A' + colorType), 0};
-        WideSnprintf(buffer, size, "%s%s", {name, letter});
+        WideSnprintf(buffer, size, "%s%c", {static_cast<const char*>(name), 'A' + colorType});
     } else {
         WideSnprintf(buffer, size, "%s", {name});
     }

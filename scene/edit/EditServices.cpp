@@ -50,6 +50,8 @@ void EditDialog::Open(int kind) {
         {"EDIT_0060", 1, 1}, {"EDIT_0061", 1, 0}, {"EDIT_0069", 1, 0}, {"EDIT_0076", 1, 1}, {"EDIT_0074", 0, 0},
         {"EDIT_0075", 1, 0}, {"EDIT_0148", 1, 0}, {"EDIT_0149", 0, 0}, {"EDIT_0150", 0, 0}, {"EDIT_0153", 0, 0},
     };
+    // Kind 10 is refused too: the table has no row for it, and opening it
+    // would read a text and a kind from past the table's end.
     if (holder_.state == 1 || kind < 0 || kind >= kKindCount) return;
     MessageWindow* w = GetMessageWindow();
     const Kind& k = kKinds[kind];

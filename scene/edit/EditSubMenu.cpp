@@ -97,6 +97,7 @@ ListBox* CreateSubMenuList(const int32_t (&words)[7], bool firstFlag) {
     if (!list) return nullptr;
     list->Init();
     list->SetActive(1);
+    list->SetFlag(1);
     list->SetX(0);
     list->SetY(0);
     list->SetWidth(160);

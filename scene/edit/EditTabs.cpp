@@ -49,7 +49,7 @@ void EditMenuTabAbstract::CreateList() {
     if (!list_) return;
     list_->Init();
     list_->SetActive(1);
-    list_->SetOptionF20(1);
+    list_->SetFlag(1);
     list_->SetX(0);
     list_->SetY(0);
     list_->SetWidth(80);
@@ -92,7 +92,11 @@ void EditMenuTabAbstract::SetRow(ListBoxItem* item, bool enabled, int kind) {
 bool EditMenuTabAbstract::IsBusy() const { return subMenu_ != nullptr || (list_ && list_->IsBusy()); }
 
 void EditMenuTabAbstract::OnListDecide(ListBoxItem* item) {
-    if (OpenSubMenu(item)) state_ = 1;
+    // The stand-in's NotifyDecided is ShowDecided.
+    if (OpenSubMenu(item)) {
+        list_->ShowDecided();
+        state_ = 1;
+    }
 }
 
 bool EditMenuTabAbstract::OpenSubMenu(ListBoxItem* item) {
@@ -192,8 +196,9 @@ void EditMenuTabAbstract::Draw(int x, int y) {
     EditScreen* screen = context_->screen;
     const ListBoxLayout* l = list_->GetLayout();
     const int a = l->Word(3), b = l->Word(5);
-    const int rowHeight = l->RowHeight();
-    const int rowY = y + 4 + list_->cursorRow * (rowHeight + l->RowGap());
+    // The selected row's place as the list drew it last (at y + 4, step 3).
+    const int rowHeight = list_->GetRowHeight();
+    const int rowY = list_->GetRowY(list_->cursorRow);
     const bool window = subMenu_ && subMenu_->HasWindow();
     if (window) {
         Graphics::EnableState(Graphics::kStencilTest);

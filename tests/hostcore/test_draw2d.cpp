@@ -481,6 +481,9 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("7 %s %d", run(64, "%d %s %d", {7}));
     EXPECT_EQ("%s12", run(64, "%s%d", {12, "x"}));
     EXPECT_EQ("1234", run(5, "%d points", {123456}));
+    EXPECT_EQ("KickB", run(64, "%s%c", {"Kick", 'B'}));
+    EXPECT_EQ("ab", run(64, "a%cb", {0}));
+    EXPECT_EQ("%cx", run(64, "%c%s", {"x"}));
 }
 
 // Over an argument list: printf's formats, at most `count` characters, the

@@ -635,6 +635,50 @@ TEST_F(MenuServicesTest, ACategoryMenuReadsItsGroupsItemsAndLayoutWithinTheirSiz
     EXPECT_EQ(HostTrace::Count("ListBox::Draw"), 0u) << "without a layout the caller draws";
 }
 
+// A group table's lists (a shop's tabs) are read within the table's size: a
+// group one of whose lists runs past it is not there, nor are the groups
+// after it. A category window reports the columns its body shows: a name and
+// a price in hostcore's own window, the layout's count when one is given.
+TEST_F(MenuServicesTest, AGroupTableGivesACategorysListsWithinItsSize) {
+    Words table;
+    // Group 100: lists {3, 1} and {}; group 101: list {7}; group 102: one
+    // list claiming 5 ids with 1 left.
+    table.Add({3, 100, 2, 2 << 16, 3, 1, 0, 101, 1, 1 << 16, 7, 102, 1, 5 << 16, 9});
+    GroupRecord g = GroupTable::Find(table.bytes.data(), table.Size(), 100);
+    ASSERT_TRUE(g.IsValid());
+    ASSERT_EQ(g.ListCount(), 2);
+    EXPECT_EQ(g.List(0).Count(), 2);
+    EXPECT_EQ(g.List(0).At(0), 3);
+    EXPECT_EQ(g.List(0).At(1), 1);
+    EXPECT_EQ(g.List(0).At(2), -1);
+    EXPECT_EQ(g.List(1).Count(), 0);
+    EXPECT_EQ(g.List(2).Count(), 0) << "a list past the group";
+    EXPECT_EQ(GroupTable::Find(table.bytes.data(), table.Size(), 101).List(0).At(0), 7);
+    EXPECT_FALSE(GroupTable::Find(table.bytes.data(), table.Size(), 102).IsValid()) << "a list past the table";
+    EXPECT_FALSE(GroupTable::Find(table.bytes.data(), table.Size(), 103).IsValid());
+    EXPECT_FALSE(GroupTable::Find(table.bytes.data(), 40, 101).IsValid()) << "cut inside group 101";
+    EXPECT_TRUE(GroupTable::Find(table.bytes.data(), 40, 100).IsValid());
+    EXPECT_FALSE(GroupTable::Find(nullptr, 0, 100).IsValid());
+
+    CategoryMenu own;
+    EXPECT_EQ(own.GetFrame()->GetBody()->Query(), 2) << "hostcore's window: name and price";
+    own.GetFrame()->Place(1, 2, 3, 4);
+    EXPECT_EQ(own.GetFrame()->GetBody()->Query(), 2) << "placing keeps the columns";
+    Words lineup, layout;
+    lineup.Add({1, 5, 11});
+    layout.Add({10, 20, 300, 5, 16, 4, 1, 0, -1});
+    CategoryMenu laid;
+    laid.SetTables(lineup.bytes.data(), nullptr, nullptr, layout.bytes.data(), lineup.Size(), 0, 0, layout.Size());
+    laid.SetCategory(5);
+    laid.Open();
+    EXPECT_EQ(laid.GetFrame()->GetBody()->Query(), 1);
+    HostTrace::Reset();
+    laid.Term();
+    EXPECT_EQ(HostTrace::Count("CategoryMenu::Term"), 1u);
+    EXPECT_TRUE(laid.IsClosed());
+    EXPECT_EQ(laid.GetList()->GetItems()->Count(), 0);
+}
+
 // The budget enables the category's rows by their prices when it is given;
 // opening leaves the rows as they stand, so a caller's own enabling (a shop
 // pricing against money and prerequisites) survives it.

@@ -289,10 +289,15 @@ void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t, c
         ToScreen(view, x, 0, &colX[c][0], &unused);
         ToScreen(view, x + cell * 0.8f, 0, &colX[c][1], &unused);
     }
+    // The matrix's rows are scaled by 270/560 in the whole-cabinet view (the
+    // sprites by 272/560).
+    auto rowOnScreen = [view](float y) {
+        return view == 0 ? int16_t(std::lround(y * 270.0f / 560.0f)) : int16_t(std::lround(y - 206));
+    };
     for (int r = 0; r < 16; ++r) {
         const float y = d.y + cell * float(r);
-        ToScreen(view, 0, y, &unused, &rowY[r][0]);
-        ToScreen(view, 0, y + cell * 0.8f, &unused, &rowY[r][1]);
+        rowY[r][0] = rowOnScreen(y);
+        rowY[r][1] = rowOnScreen(y + cell * 0.8f);
     }
     const uint16_t w = uint16_t(t.bufferWidth), h = uint16_t(t.height);
     const uint16_t us[6] = {0, 0, w, 0, w, w}, vs[6] = {0, 0, 0, h, h, h};

@@ -88,6 +88,8 @@ static_assert(sizeof g_mdlTable / sizeof g_mdlTable[0] == 38, "the module table 
 
 int32_t mdlInitState(const ModuleState* saved) {
     g_current = &g_state;
+    // A saved state is taken only with its magic: copied unchecked, a damaged
+    // one would run whatever ids its words held.
     if (saved && std::memcmp(saved->magic, "PMMG", 4) == 0) {
         std::memcpy(&g_state, saved, sizeof g_state);
         return 1;

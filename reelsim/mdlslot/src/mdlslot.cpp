@@ -128,6 +128,8 @@ void mdlSlotTerm(uint8_t* param) {
         WriteU32LE(param + kFlags, app->endFlag ? 0x10000u : 0u);
         WriteU32LE(param + kMoney2, uint32_t(g_shell->money));
         // Medals taken for a bet that no game committed are still the player's.
+        // Medals taken for a bet whose game never started still count as held:
+        // less the pending ones, a visit ended mid-bet lost them.
         WriteU32LE(param + kMedal2, uint32_t(g_shell->medals + app->GetCredit()));
         WriteU32LE(param + kGameCount2, uint32_t(Cap(int64_t(app->normalGames) + app->bonusGames)));
         WriteU32LE(param + kBBCount2, uint32_t(app->GetBBCount()));

@@ -6,6 +6,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "console/Kernel.h"
+#include "console/Utility.h"
 #include "mdlslot/src/execlink.h"
 #include "mdlslot/src/mdlmanager.h"
 #include "zekos/src/gimpicture.h"
@@ -90,6 +91,7 @@ void AppReceiveFromGame(int argc, char** argv) {
     const bool quiet = !DumpHandOver();
     if (!quiet) std::printf("-------- FROM --------\n");
     ExecLinkBeforeExec(state);
+    if (!quiet) std::printf("----------------------\n");
     AppLinkState.connected = ExecLinkIsConnected(state) != 0;
     AppLinkState.blockA = ExecLinkGetBlockA(state);
     AppLinkState.sizeA = ExecLinkGetSizeA(state);
@@ -100,13 +102,9 @@ void AppReceiveFromGame(int argc, char** argv) {
         std::memcpy(g_payload, AppLinkState.blockA, AppLinkState.sizeA);
         std::memcpy(g_param, AppLinkState.blockB, AppLinkState.sizeB);
         ExecLinkClear(state);
-        if (!quiet) {
-            PrintParam();
-            std::printf("----------------------\n");
-        }
+        if (!quiet) PrintParam();
         return;
     }
-    if (!quiet) std::printf("----------------------\n");
     using namespace ExecLinkFormat::Param;
     const uint32_t defaults[][2] = {{kParlor, 1},         {kSetting, 4},       {kNumber, 101},  {kFlags, 0},
                                     {kMoney1, 1000},      {kMoney2, 1000},     {kMedal1, 3},    {kMedal2, 3},
@@ -131,6 +129,7 @@ void AppRegisterExitCallback() {
 
 int AppMain(int argc, char** argv) {
     AppReceiveFromGame(argc, argv);
+    console::ImposeSetLanguageMode(0, 0);
     AppRegisterExitCallback();
     osUmdInit(true);
     osUmdRegisterCallback();
@@ -231,10 +230,7 @@ void AppReturnToGame() {
     const bool quiet = !DumpHandOver();
     if (!quiet) std::printf("-------- TO --------\n");
     ExecLinkBeforeExec(state);
-    if (!quiet) {
-        PrintParam();
-        std::printf("----------------------\n");
-    }
+    if (!quiet) std::printf("----------------------\n");
     // A path that does not end within its field is no path.
     if (ExecLinkFormat::BootPathTerminated(g_param)) {
         const int r = ExecLinkBoot(state, reinterpret_cast<const char*>(g_param + kBootBinFilePath));

@@ -20,22 +20,44 @@ void BookState::Leave() {
     ArbeitState::Leave();
 }
 
-ListBox* BookState::NewList(int visibleRows, uint8_t secondFlag) {
+void BookState::ShowMessage(int id, bool question, const char* text) {
+    MessageWindow* window = GetMessageWindow();
+    if (question)
+        window->OpenQuestion(id, 0, 0, 0, text, 1);
+    else
+        window->OpenMessage(id, 0, 0, text, 1);
+}
+
+void BookState::CloseMessage() { GetMessageWindow()->Close(); }
+
+void BookState::OnMessage(int id, const int* answer, MessageWindow* window) {
+    (void)id;
+    (void)answer;
+    (void)window;
+    CloseMessage();
+}
+
+ListBox* BookState::NewList() {
     ListBox* list = new (std::nothrow) ListBox();
-    if (!list) return nullptr;
-    list->Init();
+    if (list) list->Init();
+    return list;
+}
+
+void BookState::SetupList(ListBox* list, int visibleRows, uint8_t secondFlag) {
     ListBoxLayout layout;
     layout.SetWords(0, {3, visibleRows, 16, 8, 8, 0, 0});
     layout.SetWord(8, 0);
     layout.SetByte(ListBoxLayout::kFlagsAt + 1, secondFlag);
     list->Setup(&layout);
+}
+
+void BookState::AddColumns(ListBox* list) {
     ListBoxColumn* name = list->GetColumns()->AddColumn(0, 84);
     name->SetAlign(0);
     name->SetOption(1);
     ListBoxColumn* rest = list->GetColumns()->AddColumn(1, -1);
     rest->SetAlign(0);
     rest->SetOption(0);
-    return list;
 }
 
 bool BookState::CloseOnCross(const InputState* input, int* phase) {

@@ -16,9 +16,17 @@ public:
     void Enter() override;
     void Leave() override;
     BookResource* GetBookResource() { return static_cast<BookResource*>(resource); }
-    // A book list: `visibleRows` rows, the layout's second flag, a name
-    // column 84 wide and a column for the rest of the row.
-    static ListBox* NewList(int visibleRows, uint8_t secondFlag);
+    // The book's messages: the window only opens or closes; the listener
+    // installed by Enter stays for every message of the state.
+    void ShowMessage(int id, bool question, const char* text);
+    void CloseMessage();
+    void OnMessage(int id, const int* answer, MessageWindow* window) override;
+    // A book list made and initialised; SetupList gives it `visibleRows`
+    // rows and the layout's second flag, AddColumns a name column 84 wide
+    // and a column for the rest of the row.
+    static ListBox* NewList();
+    static void SetupList(ListBox* list, int visibleRows, uint8_t secondFlag);
+    static void AddColumns(ListBox* list);
     // CROSS pressed and enabled while reading closes the book: the closing
     // cue and phase. True when it did.
     static bool CloseOnCross(const InputState* input, int* phase);

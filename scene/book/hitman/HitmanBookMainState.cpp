@@ -131,7 +131,11 @@ void HitmanBookMainState::ShowPage(int id) {
         }
         char style[32], number[32];
         BookFormatText(style, sizeof(style), ArbeitResource::GetMessage("JG1_0012"), GetStyleNameOf(p.requiredStyle));
-        std::snprintf(number, sizeof(number), "%d", int(p.shownNumber));
+        // The number in 32 characters, grouped by thousands as the game's
+        // other shown amounts are.
+        uint16_t wide[32];
+        const int digits = FormatNumberText(wide, 32, int(p.shownNumber), 1, 0);
+        for (int c = 0; c <= digits; ++c) number[c] = char(wide[c]);  // digits, ',' and '-' only
         pageSprite->SetPartText(467, ArbeitResource::GetMessage("JG1_%04d", p.textBase * 100 + 2));
         pageSprite->SetPartText(424, ArbeitResource::GetMessage("JG1_%04d", p.textBase * 100 + 5));
         pageSprite->SetPartText(466, GetStyleNameOf(p.style));
@@ -209,12 +213,14 @@ void HitmanBookMainState::Enter() {
     overlay->AddButton(kCross, 1, 0);
     overlay->SetButtonPressed(0x2000, 0);
 
-    list = NewList(5, 1);
+    list = NewList();
     if (list) {
         list->SetWidth(128);
+        SetupList(list, 5, 1);
         list->SetDecideCallback(&Decide, this);
         list->SetDrawCallback(&DrawRowFn, this);
         list->SetCursorCallback(&CursorMoved, this);
+        AddColumns(list);
         for (int i = 0; i < pageCount; ++i) {
             book()->FindPage(pageList[i], &p);
             ListBoxItem* item = list->GetItems()->AddEmptyItem();
@@ -222,6 +228,7 @@ void HitmanBookMainState::Enter() {
             item->SetValue(i);
             item->GetCells()->At(1)->SetValue(i);
         }
+        list->SetFlag(1);
         // No input until the panel has opened.
         list->SetActive(0);
     }

@@ -13,6 +13,7 @@
 #include "host/NameHash.h"
 #include "host/SceneManager.h"
 #include "host/TabWindow.h"
+#include "host/TextCodes.h"
 #include "scene/book/common/BookText.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/SceneArbeit.h"
@@ -146,10 +147,10 @@ void ProfileBookMainState::Enter() {
     const int rows[4] = {8 + (title >= 0 && title <= 5 ? title : 0), 13, 0, 1};
     for (int i = 0; i < 4; ++i) {
         sprites[i] = new BookSprite(book());
-        if (sprites[i]) sprites[i]->Create(rows[i]);
+        if (!sprites[i]) continue;
+        sprites[i]->Create(rows[i]);
+        if (i == kFrame || i == kProfile) sprites[i]->Play();
     }
-    if (sprites[kFrame]) sprites[kFrame]->Play();
-    if (sprites[kProfile]) sprites[kProfile]->Play();
 
     GuideOverlay* overlay = GetGuideOverlay();
     overlay->Clear();
@@ -159,7 +160,7 @@ void ProfileBookMainState::Enter() {
     char text[64];
     char place[64];
     BookFormatText(place, sizeof(place), ArbeitResource::GetMessage("AHI_%04d", caption + 6), nullptr);
-    BookFormatText(text, sizeof(text), ArbeitResource::GetMessage("AHI_0033"), place);
+    WideSnprintf(text, int(sizeof(text)), ArbeitResource::GetMessage("AHI_0033"), {static_cast<const char*>(place)});
     overlay->SetPartText(6, text);
     overlay->AddButton(kProfileBookMainStateCross, 1, 0);
 
@@ -178,21 +179,24 @@ void ProfileBookMainState::Enter() {
     TabWindow* tabs = GetTabWindow();
     tabs->Reset();
     for (int t = 0; t < kTabs; ++t) {
-        ListBox* list = NewList(8, 0);
+        ListBox* list = NewList();
         listBoxes[t] = list;
         if (!list) continue;
         list->SetOptionF20(1);
         list->SetTextInsets(0, -2, 0, 0);
         list->SetWidth(int(listWidth));
         list->SetHeight(int(listHeight));
+        SetupList(list, 8, 0);
         list->SetDrawCallback(&DrawRowFn, this);
         list->SetCursorCallback(&CursorMoved, this);
+        AddColumns(list);
         for (int row = 0; row < counts[t]; ++row) {
             ListBoxItem* item = list->GetItems()->AddEmptyItem();
             item->SetText(GetName(lists[t][row]));
             item->SetValue(row);
             item->GetCells()->At(1)->SetValue(row);
         }
+        list->SetFlag(1);
         list->SetActive(1);
         tabs->AddTab(ArbeitResource::GetMessage("FON_%05d", kTabCaptions[t]), list);
     }

@@ -129,6 +129,10 @@ TEST_F(TargetBook, PagesOpenAtTheBookLevelAndOpeningMarksThemNew) {
         ASSERT_NE(text, page.partText.end()) << part;
         EXPECT_EQ(text->second, locked) << part;
     }
+    // An open page shows its number grouped by thousands.
+    state->ShowPage(2);
+    EXPECT_EQ(LayoutSpriteControl::View(state->pageSprite).partText.at(507), "2,000");
+    EXPECT_EQ(state->list->GetFlag(), 1) << "the list's option";
     // Moving off a new page marks it seen.
     state->OnCursorMove(0, 1);
     EXPECT_EQ(PageState(2), 2);
@@ -147,11 +151,14 @@ TEST_F(TargetBook, ChoosingATargetClearsTheOthers) {
     for (int n = 5; n <= 14; ++n) EXPECT_EQ(GameFlagTest(Flag("hit_vsm_%02d", n)), n == 5) << n;
     EXPECT_TRUE(GameFlagTest(Flag("hit_vsm_%02d", 15)));
     EXPECT_EQ(PageState(1), 2);
-    // Asked again on the current target, yes gives it up.
+    // Asked again on the current target, yes gives it up: the listener
+    // installed on entering hears every answer.
     state->OnConfirm(0);
     ASSERT_TRUE(MessageWindowControl::Answer(0));
     EXPECT_EQ(state->GetCurrentTarget(), 0);
     EXPECT_FALSE(GameFlagTest(Flag("hit_vsm_%02d", 15)));
+    EXPECT_EQ(HostTrace::Count("MessageWindow::SetListener"), 1u);
+    EXPECT_EQ(HostTrace::Count("MessageWindow::ClearListener"), 0u);
 }
 
 TEST_F(TargetBook, WithoutTheStyleOrOnALockedPageOnlyAMessage) {
@@ -373,6 +380,19 @@ TEST_F(ProfileBook, LeavingAnUnlockedProfileClearsItsMark) {
     EXPECT_FALSE(state->IsNew(1));
     state->OnCursorMove(0, 1);
     EXPECT_TRUE(state->IsNew(2));
+}
+
+// The caption is the window's formatter's: "%%" in the message is one '%'.
+// Each list carries the book's option.
+TEST_F(ProfileBook, TheCaptionIsFormattedAsTheWindowFormatsAndTheListsTakeTheOption) {
+    MessageWindowControl::SetLabelText("AHI_0033", "%s (100%%)");
+    MessageWindowControl::SetLabelText("AHI_0006", "Hideout");
+    Open({{1, 0, {11}}}, kConditions, 1);
+    EXPECT_EQ(GuideOverlayControl::PartText(6), "Hideout (100%)");
+    for (ListBox* list : state->listBoxes) {
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetFlag(), 1);
+    }
 }
 
 TEST_F(ProfileBook, TabsWrapAround) {

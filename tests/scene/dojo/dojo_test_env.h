@@ -91,6 +91,10 @@ struct DojoFiles {
         Bytes upgrades;
         PutU32(&upgrades, 2), PutU32(&upgrades, 800), PutU16(&upgrades, 0), PutU16(&upgrades, 0);
         Set(DojoShop::PriceTable(DojoShop::kStyleUp), Table(1, 12, upgrades));
+        Groups(DojoShop::kSkills, {{1004, 3}, {1001, 1002}, {}, {5}});
+        Groups(DojoShop::kPunch, {{1, 2}});
+        Groups(DojoShop::kKick, {{7, 8}});
+        Groups(DojoShop::kStyleUp, {{2}});
         Bytes lessons;
         Lesson(&lessons, "LESSON_A", 1, 1);
         Lesson(&lessons, "LESSON_HIDDEN", 2, 0);
@@ -107,6 +111,16 @@ struct DojoFiles {
         Bytes demo;
         DemoRecord(&demo, 45, 11, 0, 1.0f, 0, 1.0f);
         Set(HashName("punch_01.bin"), Table(1, 0, demo));
+    }
+    // A shop's group table: one group of the mode, one id list per tab.
+    void Groups(int mode, const std::vector<std::vector<int>>& tabs) {
+        Bytes b;
+        PutU32(&b, 1), PutU32(&b, uint32_t(mode)), PutU32(&b, uint32_t(tabs.size()));
+        for (const auto& ids : tabs) {
+            PutU16(&b, 0), PutU16(&b, uint16_t(ids.size()));
+            for (int id : ids) PutU32(&b, uint32_t(id));
+        }
+        Set(DojoShop::GroupTableKey(mode), b);
     }
     void Set(uint32_t key, const Bytes& data) {
         for (auto& e : settings)

@@ -46,8 +46,10 @@ TEST_F(DojoTest, AReturnFromAPunchFightReopensThatShopAndBackingOutRestoresTopIn
     EXPECT_EQ(OpenCues(), 0u) << "only {8, 0, 0, 0} opens with the cue";
     // The won fight is recorded after the delay; then CROSS backs out.
     ASSERT_TRUE(RunUntil([&] { return HasTechnique(PlayerDataPtr, 0, 2) && !GetSkillNotice()->IsBusy(1); }));
+    HostTrace::Reset();
     Press(kPadCross);
     ASSERT_TRUE(WaitForMenu(DojoMenuId::kTop));
+    EXPECT_EQ(HostTrace::Count("CategoryMenu::Term"), 1u) << "the shop's menu is released before its delete";
     auto* top = Current<DojoMenuTop>();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->menu->GetCursorIndex(), 1);
@@ -115,6 +117,9 @@ TEST_F(DojoTest, BuyingKickSevenQueuesItsFightAndTheReturnAndCharges) {
     const std::string question = MessageWindowControl::History().back().text;
     EXPECT_EQ(question.find("Learn"), 0u);
     EXPECT_NE(question.find(" for 1,000?"), std::string::npos) << "the price grouped by thousands: " << question;
+    const TraceRecord* asked = HostTrace::Last("MessageWindow::OpenQuestionFormatted");
+    ASSERT_NE(asked, nullptr) << "the window formats the question";
+    EXPECT_EQ(asked->args[0].AsInt(), 0);
     ASSERT_TRUE(MessageWindowControl::Answer(0));
     ASSERT_TRUE(RunUntil([] { return !SceneManagerControl::Pending().empty(); }));
     const auto& pending = SceneManagerControl::Pending();
@@ -193,6 +198,7 @@ TEST_F(DojoTest, TheOpenedShopKeepsItsRowsPricedAgainstTheMoney) {
     SetTechniqueAvailable(PlayerDataPtr, 1, 2, 1);
     files.Set(DojoShop::kLineup, lineup);
     files.Set(DojoShop::PriceTable(DojoShop::kKick), Table(3, 12, kicks));
+    files.Groups(DojoShop::kKick, {{1, 2, 3}});
     SetMoney(PlayerDataPtr, 5000);
     Open(DojoMenuId::kKick, -1, 0);
     ASSERT_TRUE(WaitForMenu(DojoMenuId::kKick));
@@ -354,6 +360,7 @@ TEST_F(DojoTest, AReopenedShopKeepsTheTopRowItWasLeftWith) {
     }
     files.Set(DojoShop::kLineup, lineup);
     files.Set(DojoShop::PriceTable(DojoShop::kKick), Table(10, 12, kicks));
+    files.Groups(DojoShop::kKick, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
     Open(DojoMenuId::kKick, 9, 2);  // eight rows on screen, from row 2
     ASSERT_TRUE(RunUntil([] { return HasTechnique(PlayerDataPtr, 1, 9); }));
     DojoShop* shop = Current<DojoMenuKick>()->shop;
@@ -458,12 +465,46 @@ TEST_F(DojoTest, AnUpgradedStyleIsSwitchedToAndApplied) {
     ASSERT_TRUE(RunUntil([] {
         return MessageWindowControl::IsOpen() && MessageWindowControl::History().back().id == 3;
     })) << "the switch question follows the notice";
+    ASSERT_NE(HostTrace::Last("MessageWindow::OpenQuestionFormatted"), nullptr);
+    EXPECT_EQ(HostTrace::Last("MessageWindow::OpenQuestionFormatted")->args[0].AsInt(), 3);
     ASSERT_TRUE(MessageWindowControl::Answer(0));
     Frames(2);
     EXPECT_EQ(GetStyle(PlayerDataPtr), 2);
     const TraceRecord* applied = HostTrace::Last("ApplyStyle");
     ASSERT_NE(applied, nullptr) << "the switched style is applied";
     EXPECT_EQ(applied->args[0].AsInt(), 2);
+}
+
+// A tab lists the ids of its group list in the list's order; the style
+// upgrades are named by their own name keys. In a window of one column a
+// row carries its id in column 1 and no price.
+TEST_F(DojoTest, TabsFollowTheGroupListsAndAOneColumnWindowShowsNoPrice) {
+    files.Groups(DojoShop::kPunch, {{2, 1}});
+    files.messages += "SUP_0002 Upgraded style two\n";
+    for (int id : {1, 2}) SetTechniqueAvailable(PlayerDataPtr, 0, id, 1);
+    SetMoney(PlayerDataPtr, 5000);
+    Open(DojoMenuId::kPunch, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kPunch));
+    DojoShop* shop = Current<DojoMenuPunch>()->shop;
+    ListBoxItems* items = shop->menu->GetList()->GetItems();
+    ASSERT_EQ(items->Count(), 2);
+    EXPECT_EQ(items->At(0)->GetValue(), 2) << "the group's order, not the line-up's";
+    EXPECT_EQ(items->At(1)->GetValue(), 1);
+    EXPECT_EQ(items->At(0)->GetCells()->At(1)->Text(), "1,000");
+    EXPECT_EQ(items->At(0)->GetCells()->At(2)->GetValue(), 2);
+    shop->menu->GetFrame()->SetBodyColumns(1);
+    shop->Refill(0, 5000, true);
+    EXPECT_EQ(items->At(0)->GetCells()->At(1)->Text(), "");
+    EXPECT_EQ(items->At(0)->GetCells()->At(1)->GetValue(), 2);
+
+    TearDown();
+    SetUp();
+    PlayerDataPtr->SetS32(PlayerData::kStyleLevels + 4 * 2, 5);
+    Open(DojoMenuId::kStyleUp, -1, 0);
+    ASSERT_TRUE(WaitForMenu(DojoMenuId::kStyleUp));
+    ListBoxItems* upgrades = Current<DojoMenuStyleUp>()->shop->menu->GetList()->GetItems();
+    ASSERT_EQ(upgrades->Count(), 1);
+    EXPECT_EQ(upgrades->At(0)->Text(), "Upgraded style two");
 }
 
 TEST_F(DojoTest, NotEnoughMoneyShowsTheMessageAndChargesNothing) {
@@ -493,6 +534,8 @@ TEST_F(DojoTest, AfterTheFightTheKickShopRecordsAWinAndReportsALoss) {
         if (outcome != 0) {
             ASSERT_FALSE(MessageWindowControl::History().empty());
             EXPECT_EQ(MessageWindowControl::History().back().text.find("Lost: "), 0u);
+            ASSERT_NE(HostTrace::Last("MessageWindow::OpenMessageFormatted"), nullptr);
+            EXPECT_EQ(HostTrace::Last("MessageWindow::OpenMessageFormatted")->args[0].AsInt(), 2);
         }
     }
 }

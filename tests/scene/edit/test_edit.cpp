@@ -784,8 +784,10 @@ TEST_F(Editor, LeavingWithAColourMenuOpenGivesBackItsCursorsAndKnob) {
         }
     }
     ASSERT_NE(colour, nullptr) << "no colour or value row on the sample parts";
+    HostTrace::Reset();
     tab->OnListDecide(colour);
     ASSERT_NE(tab->SubMenu(), nullptr);
+    EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u) << "the list is told of the decided row";
     scene->Finalize();
     scene.reset();
     EXPECT_EQ(MemoryControl::LiveObjects(), before);
@@ -831,6 +833,7 @@ TEST_F(Editor, TabsGoRoundBothWaysWithOneCueAndOneLeave) {
     EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
     Enter();
     ASSERT_EQ(Menu()->TabCount(), 5);
+    for (int t = 0; t < 5; ++t) EXPECT_EQ(Menu()->Tab(t)->List()->GetFlag(), 1) << "tab " << t << "'s list option";
     const size_t cues = SoundControl::MenuCues().size();
     Press(kPadL);
     EXPECT_EQ(Menu()->CurrentTab(), 4);
@@ -1163,6 +1166,8 @@ TEST_F(EditTest, TheVoiceFollowsTheCursorAndCancelRestoresIt) {
     int16_t voice = 2;
     EditSubMenuVoice menu(nullptr);
     menu.Setup(&voice);
+    ASSERT_NE(menu.List(), nullptr);
+    EXPECT_EQ(menu.List()->GetFlag(), 1) << "configured as the tab lists: the list option";
     Hold(menu, 0);
     EXPECT_EQ(voice, 2);
     Hold(menu, kPadDown);

@@ -9,8 +9,10 @@
 #include "common/execlink/ExecLinkFormat.h"
 #include "console/Control.h"
 #include "console/Graphics.h"
+#include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslot.h"
 #include "mdlslot/src/slot_main.h"
+#include "zekos/src/ospara.h"
 
 namespace {
 using namespace ExecLinkFormat::Param;
@@ -71,15 +73,31 @@ TEST_F(StartUp, TheExitCallbackEndsTheProgramFromTheSystemMenu) {
     EXPECT_EQ(console::control::ExitGameCount(), 1);
 }
 
+// The start sets the system overlays' language mode and registers the exit
+// callback (the run here: an empty module, then the root menu until the pad
+// script is used up).
+TEST_F(StartUp, TheStartSetsTheLanguageModeAndRegistersTheExitCallback) {
+    EXPECT_EQ(console::control::ImposeLanguageMode(), std::make_pair(-1, -1));
+    AppSetStartModule(9);
+    console::control::SetPadScript({0, 0});
+    console::control::SetPadScriptUsedUp([] { osParaSetActive(false); });
+    testing::internal::CaptureStdout();
+    AppMain(0, nullptr);
+    testing::internal::GetCapturedStdout();
+    AppSetStartModule(kMdlSlot);
+    EXPECT_EQ(console::control::ImposeLanguageMode(), std::make_pair(0, 0));
+    EXPECT_EQ(console::control::ExitCallbackName(), "exit callback");
+}
+
 TEST_F(StartUp, SizesLargerThanTheBlocksAreADirectBoot) {
     EXPECT_NE(Receive({"CONNECT", "0x51A7C0DE", "0x00010409", "0x00000164"}).find("Direct Boot"), std::string::npos);
     EXPECT_FALSE(AppIsConnected());
     EXPECT_EQ(ReadU32LE(AppParam() + kMoney1), 1000u);
 }
 
-// The parameters are printed for a runner's --verbose alone, and not with
-// its --quiet-scenes: those taken inside the FROM block, those handed back
-// inside the TO block.
+// The hand-over is printed for a runner's --verbose alone, and not with its
+// --quiet-scenes: the FROM block, then the parameters taken; the TO block
+// alone on the way back.
 TEST_F(StartUp, TheHandOverIsDumpedForAVerboseRunnerAlone) {
     struct Case {
         bool verbose, quiet, dumped;
@@ -98,8 +116,8 @@ TEST_F(StartUp, TheHandOverIsDumpedForAVerboseRunnerAlone) {
         EXPECT_EQ(end.find("-------- TO --------\n") != std::string::npos, c.dumped) << end;
         if (c.dumped) {
             const std::string rule = "----------------------\n";
-            EXPECT_LT(printed.find("Money1: 25000\n"), printed.find(rule)) << printed;
-            EXPECT_LT(end.find("Money1: 25000\n"), end.find(rule)) << end;
+            EXPECT_EQ(printed.rfind("-------- FROM --------\n" + rule + "Size: ", 0), 0u) << printed;
+            EXPECT_EQ(end.rfind("-------- TO --------\n" + rule + "reelsim: the boot", 0), 0u) << end;
         }
         SetUp();
     }

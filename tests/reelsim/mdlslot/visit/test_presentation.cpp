@@ -240,6 +240,8 @@ TEST_F(Presentation, KeptQuadsAndDotsFollowEveryChange) {
                     ASSERT_EQ(dots[(q * 6 + i) * 14 + 3], App().DotAlpha(q)) << c.change << ", dot " << q << "." << i;
             const int dotX = c.view == 0 ? int(std::lround(184 * 272.0 / 560 + 104)) : 184 - 40;
             EXPECT_EQ(ReadS16LE(dots + 4), dotX) << c.change;
+            const int dotY = c.view == 0 ? int(std::lround(440 * 270.0 / 560)) : 440 - 206;
+            EXPECT_EQ(ReadS16LE(dots + 6), dotY) << c.change;
         }
     }
     EXPECT_EQ(App().DotAlpha(0), SlotApp::DotAlphaFor(0));

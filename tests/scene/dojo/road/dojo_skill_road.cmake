@@ -21,20 +21,20 @@ set(training ${DISC}/prepared/training_at_the_dojo.sav)
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 1 -1 0 --frames 760 --pad ${SKILL_PAD} --load ${training}
          --trace-events ${OUT}/skills.jsonl
-         --trace-calls CSENode::SetText,CSENode::SetVertexColors,GuideOverlay::SetPartText,MarkIcon::Draw,MessageWindow::OpenQuestion,SetFreeSkillLearned,SetSkillLearned,SkillIcon::Draw,TabWindow::SelectTab --records-out ${OUT}/skills.json)
+         --trace-calls CSENode::SetText,CSENode::SetVertexColors,GuideOverlay::SetPartText,MarkIcon::Draw,MessageWindow::OpenQuestionFormatted,SetFreeSkillLearned,SetSkillLearned,SkillIcon::Draw,TabWindow::SelectTab --records-out ${OUT}/skills.json)
 file(STRINGS ${OUT}/skills.jsonl events
-     REGEX "\"op\":\"(SkillIcon::Draw|MarkIcon::Draw|Dojo::DrawMark|CSENode::SetVertexColors|Dojo::Charge|Dojo::OpenMenu|TabWindow::SelectTab|MessageWindow::OpenQuestion|SetSkillLearned|SetFreeSkillLearned)\"")
+     REGEX "\"op\":\"(SkillIcon::Draw|MarkIcon::Draw|Dojo::DrawMark|CSENode::SetVertexColors|Dojo::Charge|Dojo::OpenMenu|TabWindow::SelectTab|MessageWindow::OpenQuestionFormatted|SetSkillLearned|SetFreeSkillLearned)\"")
 # (The owned mark of a row in the list's middle is opaque on its four corners.)
 road_expect_in_order(events "the skill shop's"
   "SkillIcon::Draw\",\"args\":.1,0,"
-  "OpenQuestion\",.*\"Learn Iron guard for 3,000 yen\\?\""
+  "OpenQuestionFormatted\",.*\"Learn Iron guard for 3,000 yen\\?\""
   "Dojo::Charge\",\"args\":\\[1,247000\\]" "SetSkillLearned\",\"args\":\\[0,1\\]"
   "SetVertexColors\",\"args\":.\"#[0-9]+\",4294967295,4294967295,4294967295,4294967295."
   "Dojo::DrawMark\",\"args\":.1,"
   "SelectTab\",\"args\":\\[1,1\\]" "MarkIcon::Draw\""
-  "OpenQuestion\",.*\"Learn Quick step for 2,000 yen\\?\""
+  "OpenQuestionFormatted\",.*\"Learn Quick step for 2,000 yen\\?\""
   "Dojo::Charge\",\"args\":\\[1001,245000\\]" "SetFreeSkillLearned\",\"args\":\\[0,1\\]"
-  "OpenQuestion\",.*\"Learn Quicker step for 2,500 yen\\?\""
+  "OpenQuestionFormatted\",.*\"Learn Quicker step for 2,500 yen\\?\""
   "Dojo::Charge\",\"args\":\\[1002,242500\\]" "SetFreeSkillLearned\",\"args\":\\[1,1\\]"
   "SelectTab\",\"args\":\\[3,1\\]" "Dojo::DrawMark\",\"args\":.3,"
   "Dojo::OpenMenu\",\"args\":\\[0,-1,-1\\]")
@@ -62,7 +62,7 @@ endforeach()
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 8 6 -1 0 --frames 120 --pad ${STYLE_PAD} --load ${training}
          --trace-events ${OUT}/styles.jsonl
-         --trace-calls CSENode::SetText,GuideOverlay::SetPartText,MarkIcon::Draw,MessageWindow::OpenQuestion,SetFreeSkillLearned,SetSkillLearned,SkillIcon::Draw,TabWindow::SelectTab)
+         --trace-calls CSENode::SetText,GuideOverlay::SetPartText,MarkIcon::Draw,MessageWindow::OpenQuestionFormatted,SetFreeSkillLearned,SetSkillLearned,SkillIcon::Draw,TabWindow::SelectTab)
 file(STRINGS ${OUT}/styles.jsonl texts REGEX "\"op\":\"CSENode::SetText\"")
 road_expect_in_order(texts "the style window's"
   "\"Fights with whatever comes to hand\\.\"" "\"Boxer\"" "\"Learnt after Brawler: fights with the fists alone\\.\"")
