@@ -1,5 +1,6 @@
 #include "console/Audio.h"
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -44,6 +45,7 @@ int g_nextBank = 1;
 std::vector<Voice> g_voices;
 int g_grain = 512;
 std::vector<control::KeyOnRecord> g_keyOns;
+std::vector<std::array<int, 8>> g_seqInits;
 std::map<int, AudioStream> g_audio_streams;
 int g_nextStream = 1;
 
@@ -102,6 +104,12 @@ int VoiceInit(int voices, int grain) {
     if (voices <= 0 || grain <= 0) return kVoiceErrorNoVoice;
     g_voices.assign(size_t(voices), Voice{});
     g_grain = grain;
+    return 0;
+}
+
+int SeqPlayerInit(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7) {
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    g_seqInits.push_back({p0, p1, p2, p3, p4, p5, p6, p7});
     return 0;
 }
 
@@ -287,6 +295,11 @@ AudioRecord AudioOutputs(int channel) {
     return ValidChannel(channel) ? g_channels[channel].record : AudioRecord{};
 }
 
+std::vector<std::array<int, 8>> SeqPlayerInits() {
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    return g_seqInits;
+}
+
 std::vector<KeyOnRecord> VoiceKeyOns() {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     return g_keyOns;
@@ -310,6 +323,7 @@ void ResetAudio() {
     g_banks.clear();
     g_voices.clear();
     g_keyOns.clear();
+    g_seqInits.clear();
     g_audio_streams.clear();
 }
 

@@ -32,6 +32,9 @@ int AudioGetChannelRestLength(int channel);
 // per program: sample rate, length in sample frames, offset in the sample
 // file (u32 each). Voices sound for their program's length, grain by grain.
 int VoiceInit(int voices, int grain);
+// The sound sequence player over the voice library: eight set-up words (the
+// stand-in plays no sequences; it keeps the words).
+int SeqPlayerInit(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7);
 int VoiceBankRegister(const void* header, uint32_t headerSize, const void* samples, uint32_t sampleSize);
 int VoiceBankUnregister(int bank);
 int VoiceProgramRate(int bank, int program);

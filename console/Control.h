@@ -3,6 +3,7 @@
 // pad, the utilities' answers and the clock, driving vertical blanks, and
 // reading back what the graphics library recorded.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@ void Reset();
 // "start <name>" and "end <name>" of every thread, in order (kept across Reset).
 std::vector<std::string> ThreadLog();
 void ClearThreadLog();
+// The priority the last thread of that name was created with (-1: none).
+int ThreadPriority(const std::string& name);
 
 // The user quits through the system's menu: runs the registered exit
 // callback (as the console's waiting start thread would); false when none is
@@ -146,6 +149,8 @@ struct KeyOnRecord {
     int voice;
 };
 std::vector<KeyOnRecord> VoiceKeyOns();
+// The words of each sequence-player set-up, in order.
+std::vector<std::array<int, 8>> SeqPlayerInits();
 int VoiceBankCount();
 int SoundingVoices();
 
@@ -165,5 +170,7 @@ uint32_t PowerTicks();
 
 // User memory: the free chunks from now on (pools and blocks are dropped).
 void SetUserMemoryChunks(const std::vector<uint32_t>& sizes);
+// The names of the user partition's live fixed-size pools, in creation order.
+std::vector<std::string> UserPoolNames();
 
 }  // namespace console::control

@@ -28,6 +28,7 @@ namespace {
 
 struct Thread {
     std::string name;
+    int priority = 0;
     ThreadEntry entry = nullptr;
     std::thread thread;
     std::vector<uint8_t> arg;
@@ -61,6 +62,8 @@ std::vector<std::string> g_threadLog;
 // Under g_sched: the console threads started and not yet ended.
 std::vector<Thread*> g_live;
 thread_local Thread* t_self = nullptr;
+// Under g_tableMutex: the priority each thread name was last created with.
+std::map<std::string, int> g_lastPriority;
 
 void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -158,16 +161,20 @@ ParkedOutside::~ParkedOutside() {
 }
 }  // namespace detail
 
-int ThreadCreate(const char* name, ThreadEntry entry, int, int) {
+int ThreadCreate(const char* name, ThreadEntry entry, int priority, int) {
     if (!entry) return kErrorBadArgument;
     auto t = std::make_shared<Thread>();
     t->name = name ? name : "";
+    t->priority = priority;
     t->entry = entry;
     std::lock_guard<std::mutex> lock(g_tableMutex);
     int id = ++g_nextId;
     g_threads[id] = t;
+    g_lastPriority[t->name] = priority;
     return id;
 }
+
+int ThreadGetCurrentPriority() { return t_self ? t_self->priority : kStartThreadPriority; }
 
 int ThreadStart(int id, unsigned argSize, const void* arg) {
     auto t = Find(g_threads, id);
@@ -454,6 +461,12 @@ void ResetCallbacks() {
     g_exitGameCalls = 0;
 }
 
+int ThreadPriority(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    auto it = g_lastPriority.find(name);
+    return it == g_lastPriority.end() ? -1 : it->second;
+}
+
 std::vector<std::string> ThreadLog() {
     std::lock_guard<std::mutex> lock(g_logMutex);
     return g_threadLog;
@@ -483,6 +496,7 @@ struct UserBlock {
 struct Pool {
     void* block;
     bool taken;
+    std::string name;
 };
 std::mutex g_userMutex;
 std::vector<uint32_t> g_chunkFree{kUserMemorySize};
@@ -568,12 +582,12 @@ uint32_t UserMemoryMaxFreeBlock() {
     return n;
 }
 
-int UserPoolCreate(const char*, int, uint32_t blockSize) {
+int UserPoolCreate(const char* name, int, uint32_t blockSize) {
     std::lock_guard<std::mutex> lock(g_userMutex);
     void* p = AllocLocked(blockSize);
     if (!p) return kErrorNoMemory;
     int id = g_nextPool++;
-    g_pools[id] = Pool{p, false};
+    g_pools[id] = Pool{p, false, name ? name : ""};
     return id;
 }
 
@@ -606,6 +620,13 @@ int UserPoolDelete(int pool) {
 }
 
 namespace control {
+std::vector<std::string> UserPoolNames() {
+    std::lock_guard<std::mutex> lock(g_userMutex);
+    std::vector<std::string> names;
+    for (const auto& p : g_pools) names.push_back(p.second.name);
+    return names;
+}
+
 void SetUserMemoryChunks(const std::vector<uint32_t>& sizes) {
     std::lock_guard<std::mutex> lock(g_userMutex);
     for (auto& p : g_pools) FreeLocked(p.second.block);

@@ -22,6 +22,10 @@ using ThreadEntry = int (*)(unsigned argSize, void* arg);
 
 // A thread is made stopped; ThreadStart copies argSize bytes of arg for it.
 int ThreadCreate(const char* name, ThreadEntry entry, int priority, int stackSize);
+// The calling console thread's priority (lower is more urgent); the program's
+// start thread, which is not made by ThreadCreate, has kStartThreadPriority.
+constexpr int kStartThreadPriority = 0x20;
+int ThreadGetCurrentPriority();
 int ThreadStart(int id, unsigned argSize, const void* arg);
 // Waits for the thread's end; its exit status is the entry's return value.
 int ThreadWaitEnd(int id, int* exitStatus);

@@ -111,6 +111,8 @@ public:
     // bottom-right).
     void DrawTextStyled(const char* text, const uint32_t* colours);
     int TextWidth(const char* text);
+    // The same width as a float (the stand-in's widths are whole pixels).
+    float TextWidthF(const char* text);
     // The box a text takes: left, top, width, height (the stand-in's font:
     // its fixed widths, 12 pixels a line, lines split at '\n').
     struct Extent {

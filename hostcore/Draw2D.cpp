@@ -242,20 +242,26 @@ void TextRenderer::DrawTextStyled(const char* text, const uint32_t* colours) {
     InBlock("DrawTextStyled");
 }
 int TextRenderer::TextWidth(const char* text) { return HOST_RETURN(StandInWidth(text), text ? text : ""); }
+float TextRenderer::TextWidthF(const char* text) {
+    return HOST_RETURN(float(StandInWidth(text)), text ? text : "");
+}
 TextRenderer::Extent TextRenderer::MeasureText(const char* text) {
     HOST_CALL(text ? text : "");
     Extent e = {0.0f, 0.0f, 0.0f, 0.0f};
     if (!text || !*text) return e;
+    // Line by line in place: scenes measure a text for every row they draw.
     std::string line;
-    for (const char* p = text;; ++p) {
-        if (*p && *p != '\n') {
-            line += *p;
-            continue;
+    for (const char* start = text;;) {
+        const char* end = std::strchr(start, '\n');
+        if (!end) {
+            e.width = std::max(e.width, float(StandInWidth(start)));
+            e.height += 12.0f;
+            break;
         }
+        line.assign(start, end);
         e.width = std::max(e.width, float(StandInWidth(line.c_str())));
         e.height += 12.0f;
-        line.clear();
-        if (!*p) break;
+        start = end + 1;
     }
     return e;
 }

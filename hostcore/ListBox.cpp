@@ -64,6 +64,8 @@ void ListBoxItems::Clear() {
 }
 
 ListBoxColumn* ListBoxColumns::AddColumn(int kind, int width) {
+    // A list has a few columns, made as it is set up (a menu sets up several lists in a frame).
+    if (columns_.empty()) columns_.reserve(4);
     columns_.emplace_back(new ListBoxColumn);
     columns_.back()->kind = kind;
     columns_.back()->width = width;

@@ -293,6 +293,25 @@ struct FigureAccess {
     }
 };
 
+namespace {
+// The nodes' rest placements, worked out as the program starts: the editor
+// builds and rebuilds its preview figure within a menu frame.
+struct SkeletonPlacements {
+    Matrix4 placement[Figure::kNodeCount];
+    SkeletonPlacements() {
+        for (int i = 0; i < Figure::kNodeCount; ++i) {
+            const FigureNodeRest& n = kSkeleton[i];
+            const Vector3 at{n.x, n.y, n.z};
+            constexpr float kRadians = 3.14159265f / 180.0f;
+            const Vector3 turn{n.pitch * kRadians, n.yaw * kRadians, n.roll * kRadians};
+            Matrix::SetRotationTranslation(&placement[i], &turn, &at);
+        }
+    }
+};
+const SkeletonPlacements g_restPlacements;
+const SkeletonPlacements& RestPlacements() { return g_restPlacements; }
+}  // namespace
+
 Figure::Figure()
     : position_{0, 0, 0},
       rotation_{0, 0, 0},
@@ -302,13 +321,10 @@ Figure::Figure()
       bodyScale_(1),
       draws_(0),
       description_{} {
+    const SkeletonPlacements& rest = RestPlacements();
     for (int i = 0; i < kNodeCount; ++i) {
-        const FigureNodeRest& n = kSkeleton[i];
-        const Vector3 at{n.x, n.y, n.z};
-        constexpr float kRadians = 3.14159265f / 180.0f;
-        const Vector3 turn{n.pitch * kRadians, n.yaw * kRadians, n.roll * kRadians};
         nodes_[i].key = kSkeletonKeys.key[i];
-        Matrix::SetRotationTranslation(&nodes_[i].placement, &turn, &at);
+        nodes_[i].placement = rest.placement[i];
         Matrix::SetIdentity(&nodes_[i].local);
     }
 }
@@ -324,11 +340,12 @@ void Figure::Build(const FigureDescription* description, bool edit) {
         const int percent = d.editParts[0][1];
         bodyScale_ = percent >= 50 && percent <= 200 ? float(percent) / 100.0f : 1.0f;
         // The edit model's skeleton names its head and hands as the editor asks for them.
-        for (Node& n : nodes_) {
-            if (n.key == HashName("n_head")) n.key = HashName("head");
-            if (n.key == HashName("n_hand_r")) n.key = HashName("R_hand");
-            if (n.key == HashName("n_hand_l")) n.key = HashName("L_hand");
-        }
+        constexpr uint32_t kRenames[3][2] = {{HashNameConst("n_head"), HashNameConst("head")},
+                                             {HashNameConst("n_hand_r"), HashNameConst("R_hand")},
+                                             {HashNameConst("n_hand_l"), HashNameConst("L_hand")}};
+        for (Node& n : nodes_)
+            for (const auto& rename : kRenames)
+                if (n.key == rename[0]) n.key = rename[1];
         if (d.editKind == 2) std::memcpy(editRecord_, d.editRecord, sizeof editRecord_);
     }
     // The figure's motion sets go into its library. The stand-in's models

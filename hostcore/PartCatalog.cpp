@@ -28,9 +28,13 @@ CatalogState& Catalog() {
 void ResetCatalog() { Catalog() = CatalogState(); }
 StandIn::Module g_partCatalogModule("PartCatalog", &ResetCatalog);
 
+CatalogState& LoadCatalog(CatalogState& c);
+// Asked many times a frame by the editor's lists: the reading stays out of line.
 CatalogState& Loaded() {
     CatalogState& c = Catalog();
-    if (c.loaded) return c;
+    return c.loaded ? c : LoadCatalog(c);
+}
+__attribute__((noinline)) CatalogState& LoadCatalog(CatalogState& c) {
     c.loaded = true;
     DiskFile file;
     if (!file.ReadAll(kCatalogFile)) return c;
@@ -63,7 +67,11 @@ uint32_t PartCatalog::RecordSize(int slot) { return ValidSlot(slot) ? kRecordSiz
 int PartCatalog::Count(int slot) {
     return ValidSlot(slot) ? int(Loaded().tables[slot].size() / kRecordSizes[slot]) : 0;
 }
-const uint8_t* PartCatalog::Table(int slot) { return Count(slot) > 0 ? Loaded().tables[slot].data() : nullptr; }
+const uint8_t* PartCatalog::Table(int slot) {
+    if (!ValidSlot(slot)) return nullptr;
+    const std::vector<uint8_t>& table = Loaded().tables[slot];
+    return table.size() >= kRecordSizes[slot] ? table.data() : nullptr;
+}
 int PartCatalog::ColorCount() { return int(Loaded().colors.size() / kColorEntrySize); }
 const uint8_t* PartCatalog::ColorTable() { return ColorCount() > 0 ? Loaded().colors.data() : nullptr; }
 uint32_t PartCatalog::TextUnits() { return uint32_t(Loaded().names.size()); }

@@ -142,7 +142,10 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
             ++next;
             ++c;
         } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
-            for (const char* t = next->text; *t; ++t) put(*t);
+            // As much of the text as fits, in one copy (names are formatted for every row drawn).
+            const size_t length = strnlen(next->text, size_t(size - 1 - k));
+            std::memcpy(out + k, next->text, length);
+            k += int(length);
             ++next;
             ++c;
         } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text) {

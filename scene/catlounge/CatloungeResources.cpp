@@ -178,7 +178,7 @@ void Ease(Vector3* current, const Vector3& desired, float dt) {
 void CatloungeCamera::Update(float dt) {
     Ease(&eye, desiredEye, dt);
     Ease(&target, desiredTarget, dt);
-    Camera::Update(0);
+    Camera::Update(dt);
     if (zoom > zoomGoal) {
         zoom -= kZoomRate * dt;
         if (zoom < zoomGoal) zoom = zoomGoal;
@@ -195,7 +195,7 @@ void CatloungeCamera::Apply() {
     Graphics::SetViewMatrix(&view);
 }
 
-void CatloungeCamera::ResetViewport() { Graphics::SetViewport(2048, 2048, 480, 272); }
+void CatloungeCamera::ResetViewport() { Graphics::ResetViewport(); }
 
 // ---- shadow
 

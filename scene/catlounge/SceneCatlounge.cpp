@@ -70,6 +70,9 @@ int SceneCatlounge::PayoutFor(const uint8_t* rows, int count, float stay, int ca
     for (int i = count - 2; i >= 0; --i) {
         if (ReadS32LE(rows + 8 * i) > cats) continue;
         const int64_t amount = int64_t(ReadS32LE(rows + 8 * i + 4)) * int64_t(stay / kPayUnit);
+        // Mends a wrong payment from damaged rate rows: the 32-bit product
+        // could wrap, and a negative rate would take money; the sum stays
+        // within 0 and the cap.
         return int(amount < 0 ? 0 : amount > cap ? cap : amount);
     }
     // Fewer cats than every rate row: no rate applies.
@@ -229,6 +232,8 @@ void SceneCatlounge::UpdateCafe(float dt) {
         window->Close();
         if (choice == 0) SetState(5);
     }
+    // Mends a question opened over another message: in the frame the payout
+    // message opens (or with any other message up) the buttons wait.
     if (state != 3 || window->GetId() != -1) return;
     // Buttons count only while the guide shows: the first press after it
     // faded brings it back.
@@ -263,11 +268,11 @@ void SceneCatlounge::Pay() {
         return;
     }
     const int amount = PayoutFor(paymentRows, paymentCount, stay, cats);
+    uint16_t wide[32];
     char number[32];
-    WideSnprintf(number, sizeof number, "%d", {amount});
-    char text[256];
-    WideSnprintf(text, sizeof text, MessageTable::GetTextByLabel("SHP_0055"), {static_cast<const char*>(number)});
-    GetMessageWindow()->OpenMessage(0, 0, 0, text, 1);
+    const int digits = FormatNumberText(wide, 32, amount, 1, 0);
+    for (int c = 0; c <= digits; ++c) number[c] = char(wide[c]);  // digits, ',' and '-' only
+    GetMessageWindow()->OpenMessageFormatted(0, 0, 0, MessageTable::GetTextByLabel("SHP_0055"), number, nullptr);
     AddMoney(PlayerDataPtr, amount);
     HostTrace::Event("Catlounge::Pay", amount, GetMoney(PlayerDataPtr));
     CatLounge::ResetStayTime(CatLoungePtr);

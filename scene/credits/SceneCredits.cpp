@@ -11,6 +11,7 @@
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
 #include "host/Sound.h"
+#include "host/SecondHeap.h"
 #include "host/SystemData.h"
 #include "host/Types.h"
 #include "host/OverlayModule.h"
@@ -24,15 +25,22 @@ constexpr int kMainHeap = 0;
 constexpr int kSecondHeap = 1;
 constexpr int32_t kRequested = 99;
 
+void FreeBuffer(void* buffer, int heap) {
+    if (heap == kSecondHeap)
+        SecondHeap::Free(buffer);
+    else
+        FreeAligned(buffer);
+}
+
 void* Unpack(const char* name, int heap, uint32_t* unpackedSize = nullptr) {
     const ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName(name);
     const uint32_t size = rm->GetSizeByName(name);
     const uint32_t unpacked = ResourceUnpackedSize(data, size);
     if (!data || unpacked == 0) return nullptr;
-    void* buffer = AllocAligned(unpacked, 64, heap);
+    void* buffer = heap == kSecondHeap ? SecondHeap::Alloc(unpacked) : AllocAligned(unpacked, 64, heap);
     if (buffer && !ResourceUnpack(buffer, unpacked, data, size)) {
-        FreeAligned(buffer);
+        FreeBuffer(buffer, heap);
         buffer = nullptr;
     }
     if (buffer && unpackedSize) *unpackedSize = unpacked;
@@ -60,8 +68,8 @@ void CreditsResource::Load() {
 }
 
 void CreditsResource::Free() {
-    FreeAligned(cseData);
-    FreeAligned(cseTexture);
+    FreeBuffer(cseData, kMainHeap);
+    FreeBuffer(cseTexture, kSecondHeap);
     cseData = cseTexture = nullptr;
 }
 
@@ -85,7 +93,7 @@ void SceneCredits::Initialize() {
     CreditsResource::Get()->Load();
     TitleStateManager* manager = TitleStateManager::Get();
     manager->SetFactory(&CreateCreditsState);
-    manager->Start(0, 0, 0);
+    manager->Init(0);
     SystemData::SetGamePhase(SystemDataPtr, 3);
     SystemData::SetSecondTitleMusic(SystemDataPtr, 1);
     SystemData::SetContinueDefault(SystemDataPtr, 1);

@@ -18,7 +18,11 @@ public:
         SceneResourceManager::Init();
         if (!panels) panels = new DojoPanels;
     }
+    // The message file is detached first, then the panels go, then the
+    // common manager's arenas and motions.
     void Term() {
+        if (messageFile) MessageTable::DetachFile(kMessageSlot);
+        messageFile = nullptr;
         if (panels) {
             panels->Term();
             delete panels;

@@ -10,6 +10,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "host/SecondHeap.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/edit/EditMenu.h"
 #include "scene/edit/EditScreen.h"
@@ -19,7 +20,7 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least) {
+uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least, bool secondHeap) {
     const ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName(name);
     const uint32_t packed = rm->GetSizeByName(name);
@@ -36,7 +37,18 @@ uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least) {
                   least);
         return nullptr;
     }
-    auto* out = unpacked ? static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed)) : nullptr;
+    // Main-heap buffers are the unpacker's own blocks; a second-heap one is
+    // allocated there and unpacked into.
+    uint8_t* out = nullptr;
+    if (unpacked && secondHeap) {
+        out = static_cast<uint8_t*>(SecondHeap::Alloc(unpacked));
+        if (out && !ResourceUnpack(out, unpacked, data, packed)) {
+            SecondHeap::Free(out);
+            out = nullptr;
+        }
+    } else if (unpacked) {
+        out = static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed));
+    }
     if (out) *size = unpacked;
     return out;
 }

@@ -22,7 +22,7 @@ class EditContext;
 // ResourceFree), its size in *size; null and 0 when the disc lacks it, or
 // when it is empty, shorter than `least` bytes (its header) or damaged (an
 // error naming it).
-uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least = 1);
+uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least = 1, bool secondHeap = false);
 
 // The editor's texture set: every texture of the overlay's "TEXTURE" pack by name.
 class EditTextures {

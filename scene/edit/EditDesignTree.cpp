@@ -106,13 +106,18 @@ EditDesignTreeNode* EditDesignTreeNode_Design::Find(int design, int colorType) {
     return nullptr;
 }
 
-EditDesignTreeNode_ColorType* EditDesignTreeNode_ColorType::Create(int colorType) {
+EditDesignTreeNode_ColorType* EditDesignTreeNode_ColorType::Create(int colorType, const char* format) {
     EditDesignTreeNode_ColorType* n = new EditDesignTreeNode_ColorType;
     n->kind_ = kColorType;
     n->index_ = colorType;
-    const char letter[2] = {char('A' + colorType), 0};
-    WideSnprintf(n->name_, int(sizeof n->name_), Text("EDIT_0057"), {letter});
+    n->nameFormat_ = format ? format : Text("EDIT_0057");
     return n;
+}
+
+void EditDesignTreeNode::FormatName() const {
+    const char letter[2] = {char('A' + index_), 0};
+    WideSnprintf(name_, int(sizeof name_), nameFormat_, {letter});
+    nameFormat_ = nullptr;
 }
 
 EditDesignTreeNode* EditDesignTreeNode_ColorType::Prev() {
@@ -164,6 +169,10 @@ void EditDesignTree::Setup(int type, PartSlot* slot) {
     std::memcpy(backupColor_, slot->color, sizeof backupColor_);
     hadCustomColor_ = EditParts::HasCustomColor(slot);
     root_ = EditDesignTreeNode_Root::Create();
+    // The list opens in the frame its row is decided: the rows' label is
+    // looked up once and the designs' room made at once.
+    root_->ReserveChildren(EditParts::Count(type));
+    colorTypeFormat_ = Text("EDIT_0057");
     list_ = CreateSubMenuList({3, 7, 16, 2, 0, 0, 0}, true);
     if (!list_) return;
     list_->SetDecideCallback(&TreeDecide, this);
@@ -180,7 +189,8 @@ void EditDesignTree::AddDesign(int design, int colorTypes) {
     EditDesignTreeNode* d = EditDesignTreeNode_Design::Create(name, design);
     // A catalogue count outside 1..26 (one letter each) is taken as one.
     const int n = colorTypes >= 1 && colorTypes <= 26 ? colorTypes : 1;
-    for (int c = 0; c < n; ++c) d->AddChild(EditDesignTreeNode_ColorType::Create(c));
+    if (n > 1) d->ReserveChildren(n);
+    for (int c = 0; c < n; ++c) d->AddChild(EditDesignTreeNode_ColorType::Create(c, colorTypeFormat_));
     root_->AddChild(d);
 }
 

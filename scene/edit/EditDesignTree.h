@@ -23,6 +23,7 @@ public:
     virtual void Expand() {}
 
     void AddChild(EditDesignTreeNode* node);
+    void ReserveChildren(int count) { children_.reserve(size_t(count)); }
     void DeleteChildren();
     static EditDesignTreeNode* PrevSibling(EditDesignTreeNode* parent, EditDesignTreeNode* node);
     static EditDesignTreeNode* NextSibling(EditDesignTreeNode* parent, EditDesignTreeNode* node);
@@ -31,7 +32,10 @@ public:
     int ChildCount() const { return int(children_.size()); }
     EditDesignTreeNode* Parent() const { return parent_; }
     int GetKind() const { return kind_; }
-    const char* Name() const { return name_; }
+    const char* Name() const {
+        if (nameFormat_) FormatName();
+        return name_;
+    }
     bool IsExpanded() const { return expanded_ != 0; }
     bool IsSelectable() const { return selectable_ != 0; }
     void SetSelectable(bool on) { selectable_ = on ? 1 : 0; }
@@ -41,7 +45,11 @@ protected:
     int kind_ = kNone;
     EditDesignTreeNode* parent_ = nullptr;
     std::vector<EditDesignTreeNode*> children_;
-    char name_[32 * 3] = {};  // 32 units as the renderer's text
+    // A colour type's row text is formatted when first asked for: a design
+    // list opens in the frame its row is decided, most of its folders shut.
+    void FormatName() const;
+    mutable const char* nameFormat_ = nullptr;  // the text with a %s for the letter, until formatted
+    mutable char name_[32 * 3] = {};            // 32 units as the renderer's text
     uint8_t expanded_ = 0;
     uint8_t selectable_ = 1;
     int index_ = 0;
@@ -71,7 +79,8 @@ public:
 
 class EditDesignTreeNode_ColorType : public EditDesignTreeNode {
 public:
-    static EditDesignTreeNode_ColorType* Create(int colorType);
+    // `format` is the row's text with a %s for the letter (the label's text when null).
+    static EditDesignTreeNode_ColorType* Create(int colorType, const char* format = nullptr);
     EditDesignTreeNode* Prev() override;
     EditDesignTreeNode* Next() override;
     EditDesignTreeNode* LastVisible() override { return this; }
@@ -115,6 +124,7 @@ private:
     uint8_t backupColor_[PartColor::kSize] = {};
     bool hadCustomColor_ = false;
     EditDesignTreeNode* root_ = nullptr;
+    const char* colorTypeFormat_ = nullptr;  // a colour type row's text, %s for its letter
     EditDesignTreeNode* currentDesign_ = nullptr;
     EditDesignTreeNode* currentColorType_ = nullptr;
     ListBox* list_ = nullptr;

@@ -89,6 +89,7 @@ void EditMenuManager::Release() {
 
 void EditMenuBoot::Enter(const EditMenuRequest*) { context_->header->SetVisible(true); }
 void EditMenuBoot::Update(float) {
+    if (auto* c = static_cast<EditMenuCoordinate*>(context_->menus->Find(1))) c->PrepareTabs(c->PlannedTabCount() - 1);
     const EditMenuRequest coordinate = {1, 0, 0};
     context_->menus->PushRequest(&coordinate);
     context_->menus->RequestChange();
@@ -96,40 +97,55 @@ void EditMenuBoot::Update(float) {
 
 // ---- coordinate
 
+int EditMenuCoordinate::PlannedTabCount() const { return EditData::HasColorTab(EditDataPtr) != 0 ? 5 : 4; }
+
+void EditMenuCoordinate::PrepareTabs(int upTo) {
+    if (!tabsMade_) {
+        tabsMade_ = true;
+        preparedTabs_ = 0;
+        const bool colourTab = EditData::HasColorTab(EditDataPtr) != 0;
+        tabCount_ = colourTab ? 5 : 4;
+        int n = 0;
+        for (int i = 0; i < 5; ++i) {
+            if (i == 3 && !colourTab) continue;
+            switch (i) {
+                case 0:
+                    tabs_[n++] = SceneNew<EditCoordinateFace>(context_);
+                    break;
+                case 1:
+                    tabs_[n++] = SceneNew<EditCoordinateBody>(context_);
+                    break;
+                case 2:
+                    tabs_[n++] = SceneNew<EditCoordinateCloth>(context_);
+                    break;
+                case 3:
+                    tabs_[n++] = SceneNew<EditCoordinateColor>(context_);
+                    break;
+                default:
+                    tabs_[n++] = SceneNew<EditCoordinateStatus>(context_);
+                    break;
+            }
+        }
+    }
+    for (; preparedTabs_ < tabCount_ && preparedTabs_ < upTo; ++preparedTabs_)
+        if (tabs_[preparedTabs_]) tabs_[preparedTabs_]->Initialize();
+}
+
 void EditMenuCoordinate::Enter(const EditMenuRequest*) {
-    const bool colourTab = EditData::HasColorTab(EditDataPtr) != 0;
-    tabCount_ = colourTab ? 5 : 4;
+    PrepareTabs(0);
+    const bool colourTab = tabCount_ == 5;
     TabWindow* w = GetTabWindow();
     w->Reset();
     w->SetTabCount(tabCount_);
     w->SetTabSize(56, 24);
     w->SetColor(0x80A57828u);
     const char* captions[5] = {"EDIT_0020", "EDIT_0022", "EDIT_0018", "EDIT_0019", "EDIT_0021"};
-    int n = 0;
     for (int i = 0; i < 5; ++i) {
         if (i == 3 && !colourTab) continue;
         w->AddTab(MessageTable::GetTextByLabel(captions[i]), nullptr);
-        switch (i) {
-            case 0:
-                tabs_[n++] = SceneNew<EditCoordinateFace>(context_);
-                break;
-            case 1:
-                tabs_[n++] = SceneNew<EditCoordinateBody>(context_);
-                break;
-            case 2:
-                tabs_[n++] = SceneNew<EditCoordinateCloth>(context_);
-                break;
-            case 3:
-                tabs_[n++] = SceneNew<EditCoordinateColor>(context_);
-                break;
-            default:
-                tabs_[n++] = SceneNew<EditCoordinateStatus>(context_);
-                break;
-        }
     }
     w->SetFrame(8, 20, 35, 284, 154, 0, 3);
-    for (int i = 0; i < tabCount_; ++i)
-        if (tabs_[i]) tabs_[i]->Initialize();
+    PrepareTabs(tabCount_);
     currentTab_ = 0;
     textEntry_ = nullptr;
     state_ = context_->workData->IsFirstEdit() ? kFirstEdit : kEditing;
@@ -146,6 +162,8 @@ void EditMenuCoordinate::Leave() {
         tab->Finalize();
         SceneDelete(tab);
     }
+    tabsMade_ = false;
+    preparedTabs_ = 0;
 }
 
 void EditMenuCoordinate::Update(float dt) {

@@ -98,11 +98,21 @@ public:
     int CurrentTab() const { return currentTab_; }
     int TabCount() const { return tabCount_; }
     EditMenuTabAbstract* Tab(int i) const { return i >= 0 && i < 5 ? tabs_[i] : nullptr; }
+    // Makes the tabs and the lists of those before `upTo` that are not made
+    // yet. The boot menu's frame makes all but the last, the entry the rest:
+    // one frame cannot hold the five lists, and no press is read before the
+    // entry, so every list is whole before the menu reads one.
+    void PrepareTabs(int upTo);
+    // The tabs the menu will show (the colour tab only when the game has it).
+    int PlannedTabCount() const;
+    int PreparedTabs() const { return preparedTabs_; }
 
 private:
     void RunFirstEdit(float dt);
     void RunExit();
     EditMenuTabAbstract* tabs_[5] = {};
+    bool tabsMade_ = false;
+    int preparedTabs_ = 0;
     int currentTab_ = 0;
     int tabCount_ = 0;
     int state_ = kEditing;

@@ -112,9 +112,22 @@ bool IsNew(int type, int index) {
 void ClearNew(int type, int index) {
     if (const uint8_t* r = Record(type, index)) EditData::ClearPartNew(EditDataPtr, ReadS32LE(r + PartRecord::kId));
 }
+// Asked for every part row of the shown tab each frame: the type's table is
+// looked up once and its records read in place.
 bool TypeHasNew(int type) {
-    for (int i = 0; i < Count(type); ++i)
-        if (!IsUnavailable(type, i) && IsNew(type, i)) return true;
+    const int slot = PartSlotIndex(type);
+    if (slot < 0) return false;
+    PartCatalog* c = GetPartCatalog();
+    const int count = c->Count(slot);
+    const uint8_t* r = c->Table(slot);
+    const uint32_t size = PartCatalog::RecordSize(slot);
+    for (int i = 0; i < count; ++i, r += size) {
+        const uint32_t flags = ReadU32LE(r + PartRecord::kFlags);
+        if (flags & PartRecord::kFlagHidden) continue;
+        const int32_t id = ReadS32LE(r + PartRecord::kId);
+        if ((flags & PartRecord::kFlagToObtain) && EditData::TestPartFlag(EditDataPtr, id, 0x80000000u) != 0) continue;
+        if (EditData::IsPartNew(EditDataPtr, id)) return true;
+    }
     return false;
 }
 

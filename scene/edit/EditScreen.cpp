@@ -7,6 +7,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "host/SecondHeap.h"
 #include "host/TextCodes.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/edit/EditContext.h"
@@ -97,10 +98,10 @@ void EditColorCursor::Release() {
 void EditScreen::Load() {
     uint32_t texSize = 0;
     layoutData_ = EditUnpack("CSE_DAT", &layoutSize_);
-    layoutTextures_ = EditUnpack("CSE_TEX", &texSize);
+    layoutTextures_ = EditUnpack("CSE_TEX", &texSize, 1, true);
     // The layouts' textures are a pack (refused by the reader, naming it, when not).
     if (layoutTextures_ && !PackReader().Attach(layoutTextures_, texSize)) {
-        ResourceFree(layoutTextures_);
+        SecondHeap::Free(layoutTextures_);
         layoutTextures_ = nullptr;
     }
     PackReader pack(layoutData_, layoutSize_);
@@ -115,7 +116,7 @@ void EditScreen::Load() {
 
 void EditScreen::Release() {
     if (layoutData_) ResourceFree(layoutData_);
-    if (layoutTextures_) ResourceFree(layoutTextures_);
+    if (layoutTextures_) SecondHeap::Free(layoutTextures_);
     layoutData_ = layoutTextures_ = nullptr;
     layoutSize_ = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Draw2D.h"
+#include "host/EditData.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
@@ -15,6 +16,7 @@
 #include "host/TextCodes.h"
 #include "scene/edit/EditContext.h"
 #include "scene/edit/EditParts.h"
+#include "scene/edit/EditRecords.h"
 #include "scene/edit/EditWorkData.h"
 #include "common/text/NgWordHash.h"
 #include "scene/common/StaticInit.h"
@@ -299,6 +301,31 @@ bool EditNgWords::IsAllowed(const char16_t* text) const {
 void EditRandomSets::Load() {
     buffer_ = EditUnpack("RANDOM_SET", &size_, 8);
     table_ = buffer_;
+    LearnOutfits();
+}
+
+void EditRandomSets::LearnOutfits() const {
+    outfitsLearnt_ = true;
+    size_t choice8, color8, choice2, color2;
+    outfitsPlaced_ = PartLocation(8, &choice8, &color8) && PartLocation(2, &choice2, &color2);
+    if (!outfitsPlaced_) return;
+    for (int r = 0; r < kNoChoice; ++r) {
+        // What hostcore dresses for catalogue outfit r.
+        AppearanceSet outfit;
+        outfit.BuildFromMask(1u << r, 1);
+        uint8_t record[EditData::kCharacterSize] = {};
+        outfit.ApplyOutfit(record, nullptr);
+        outfit8_[r] = PartChoice::Design(record + choice8);
+        outfit2_[r] = PartChoice::Design(record + choice2);
+    }
+}
+
+bool EditRandomSets::OutfitDesigns(int r, int* design8, int* design2) const {
+    if (!outfitsLearnt_) LearnOutfits();
+    if (!outfitsPlaced_ || r < 0 || r >= kNoChoice) return false;
+    *design8 = outfit8_[r];
+    *design2 = outfit2_[r];
+    return true;
 }
 void EditRandomSets::Release() {
     if (buffer_) ResourceFree(buffer_);

@@ -121,9 +121,18 @@ public:
     int Pick(int category) const;
     // The weight of choice j (0..31) in category c's row; 0 outside the table.
     int Weight(int category, int choice) const;
+    // The type-8 and type-2 designs hostcore dresses for catalogue outfit r
+    // (0..31); false when the record has no place for them. Learnt once, as
+    // the sets load: building the 32 outfits costs more than a frame may.
+    bool OutfitDesigns(int r, int* design8, int* design2) const;
 
 private:
+    void LearnOutfits() const;
     [[maybe_unused]] EditContext* context_;  // the context the services were made for
+    mutable bool outfitsLearnt_ = false;
+    mutable bool outfitsPlaced_ = false;
+    mutable int outfit8_[kNoChoice] = {};
+    mutable int outfit2_[kNoChoice] = {};
     uint8_t* buffer_ = nullptr;
     const uint8_t* table_ = nullptr;
     uint32_t size_ = 0;

@@ -75,11 +75,17 @@ int EditSubMenu::StepAccel(int value, int lo, int hi) {
 
 void EditSubMenu::DrawPartHeader(int x, int y, int w, int h, int type, const PartSlot* slot) {
     if (!slot || !context_ || !context_->screen) return;
-    char name[64 * 3];
-    EditParts::FormatName(name, int(sizeof name), type, PartChoice::Design(slot->choice),
-                          PartChoice::ColorType(slot->choice));
+    const int design = PartChoice::Design(slot->choice), colorType = PartChoice::ColorType(slot->choice);
+    const bool variants = EditData::VariantsUnlocked(EditDataPtr) != 0;
+    if (type != headerType_ || design != headerDesign_ || colorType != headerColorType_ || variants != headerVariants_) {
+        headerType_ = type;
+        headerDesign_ = design;
+        headerColorType_ = colorType;
+        headerVariants_ = variants;
+        EditParts::FormatName(headerName_, int(sizeof headerName_), type, design, colorType);
+    }
     context_->screen->DrawSeparator(x - 8, y, w + 16, h);
-    context_->screen->DrawTextCentered(x - 14, y, w, h, kEditSubMenuWhite, name);
+    context_->screen->DrawTextCentered(x - 14, y, w, h, kEditSubMenuWhite, headerName_);
     if (EditParts::HasCustomColor(slot)) DrawSmallMark(3, ColorFromArgb(kEditSubMenuWhite), x + 140, y, 1.0f, 1.0f);
 }
 

@@ -54,6 +54,13 @@ protected:
     EditContext* context_;
     int state_ = 0;
     int holdLeft_ = 0, holdRight_ = 0;
+
+private:
+    // The header's part name as last formatted and what it was formatted
+    // from: it is drawn every frame and changes only with the choice.
+    int headerType_ = -1, headerDesign_ = -1, headerColorType_ = -1;
+    bool headerVariants_ = false;
+    char headerName_[64 * 3] = {};
 };
 
 // A body value: the height 170..190 (field 12) or a build value 0..100 (13, 14).

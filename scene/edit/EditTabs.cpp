@@ -1,5 +1,7 @@
 #include "scene/edit/EditTabs.h"
 
+#include <cstring>
+
 #include "common/bytes/Bytes.h"
 #include "host/Draw2D.h"
 #include "host/EditData.h"
@@ -219,6 +221,20 @@ void EditMenuTabAbstract::Draw(int x, int y) {
     Graphics::DisableState(Graphics::kStencilTest);
 }
 
+const char* EditMenuTabAbstract::DesignRowName(int type, int design, int colorType) {
+    const bool variants = EditData::VariantsUnlocked(EditDataPtr) != 0;
+    for (const RowName& r : rowNames_)
+        if (r.type == type && r.design == design && r.colorType == colorType && r.variants == variants) return r.text;
+    RowName& r = rowNames_[nextRowName_];
+    nextRowName_ = (nextRowName_ + 1) % int(sizeof rowNames_ / sizeof rowNames_[0]);
+    r.type = type;
+    r.design = design;
+    r.colorType = colorType;
+    r.variants = variants;
+    EditParts::FormatName(r.text, int(sizeof r.text), type, design, colorType);
+    return r.text;
+}
+
 void EditMenuTabAbstract::DrawRow(int x, int y, int w, int h, ListBoxItem* item) {
     EditScreen* screen = context_->screen;
     const int kind = item->GetValue2();
@@ -228,8 +244,8 @@ void EditMenuTabAbstract::DrawRow(int x, int y, int w, int h, ListBoxItem* item)
     switch (kind) {
         case kItemDesign:
             if (slot)
-                EditParts::FormatName(text, int(sizeof text), type, PartChoice::Design(slot->choice),
-                                      PartChoice::ColorType(slot->choice));
+                std::memcpy(text, DesignRowName(type, PartChoice::Design(slot->choice), PartChoice::ColorType(slot->choice)),
+                            sizeof text);
             break;
         case kItemText:
             if (item->GetData()) {

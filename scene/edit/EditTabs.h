@@ -60,6 +60,18 @@ protected:
     ListBox* list_ = nullptr;
     int state_ = 0;
     EditSubMenu* subMenu_ = nullptr;
+
+private:
+    // A design row's name as last formatted, by what it is formatted from:
+    // the rows are drawn every frame and change only with the choice.
+    struct RowName {
+        int type = -1, design = -1, colorType = -1;
+        bool variants = false;
+        char text[128] = {};
+    };
+    const char* DesignRowName(int type, int design, int colorType);
+    RowName rowNames_[8];
+    int nextRowName_ = 0;
 };
 
 class EditCoordinateFace : public EditMenuTabAbstract {

@@ -118,15 +118,11 @@ void EditWorkData::ClearType5() {
 }
 
 int OutfitBadgeOf(const EditRandomSets* sets, int design8, int design2) {
-    size_t choice8, color8, choice2, color2;
-    if (!sets || !PartLocation(8, &choice8, &color8) || !PartLocation(2, &choice2, &color2)) return 0;
+    if (!sets) return 0;
     for (int r = 0; r < EditRandomSets::kNoChoice; ++r) {
-        // What hostcore dresses for catalogue outfit r.
-        AppearanceSet outfit;
-        outfit.BuildFromMask(1u << r, 1);
-        uint8_t record[EditData::kCharacterSize] = {};
-        outfit.ApplyOutfit(record, nullptr);
-        if (PartChoice::Design(record + choice8) != design8 || PartChoice::Design(record + choice2) != design2) continue;
+        int d8 = 0, d2 = 0;
+        if (!sets->OutfitDesigns(r, &d8, &d2)) return 0;
+        if (d8 != design8 || d2 != design2) continue;
         for (int v = 0; v < 7; ++v)
             if (sets->Weight(v, r) > 0) return v + 1;
     }

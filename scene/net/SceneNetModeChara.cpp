@@ -12,8 +12,10 @@
 #include "host/GuideOverlay.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
+#include "host/Motion.h"
 #include "host/NetMode.h"
 #include "host/NetState.h"
+#include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/PlayerData.h"
 #include "host/Random.h"
@@ -141,7 +143,11 @@ void SceneNetModeChara::Open(const void* layoutData, const void* layoutTextures,
     iconX_ = origin->X();
     iconY_ = origin->Y();
     iconsShown_ = false;
-    friend_.Setup(1, nullptr);
+    // The motions buffer is a pack the scene unpacked: its header gives its size.
+    motions_ = new MotionLibrary;
+    if (motions && PackReader(motions).IsAttached())
+        motions_->LoadPack(motions, ReadU32LE(static_cast<const uint8_t*>(motions) + PackFormat::kOffTotalSize), 0, -1);
+    friend_.Setup(1, motions_);
     recordKind_ = 16;
     NetRecord::Init(own_, NetRecord::kSize, 16, 0);
     NetRecord::Init(leader_, NetRecord::kSize, 0, 0);
@@ -160,6 +166,11 @@ void SceneNetModeChara::Close() {
     entries_.clear();
     icons_.Release();
     friend_.Release();
+    if (motions_) {
+        motions_->Clear();
+        delete motions_;
+        motions_ = nullptr;
+    }
     list_.Term();
     CloseLayouts();
     SceneDelete(wait_);

@@ -27,6 +27,8 @@ struct CharaEntry {
     char16_t name[17];
 };
 
+class MotionLibrary;
+
 class SceneNetModeChara : public SceneNetModeSub {
 public:
     static constexpr int kTeamSlots = 5;
@@ -79,6 +81,8 @@ private:
     uint8_t teamMode_ = 0;
     uint8_t handedOver_ = 0;
     FriendWindow friend_;
+    // The friend window's motions, from the scene's motion buffer.
+    MotionLibrary* motions_ = nullptr;
     SlotIcons icons_;
     bool iconsShown_ = false;
     float iconX_ = 0.0f, iconY_ = 0.0f;

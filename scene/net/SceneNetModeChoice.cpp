@@ -57,13 +57,14 @@ void NetChoiceScreen::Open(const void* layoutData, const void* layoutTextures, c
     list_.SetVisible(1);
     list_.SetX(x_);
     list_.SetY(y_);
-    list_.SetWidth(240);
+    list_.SetWidth(ListWidth());
     ListBoxLayout layout;
-    layout.SetWords(0, {3, rows_, 16, 8});
-    layout.SetWord(5, 8);
+    layout.SetWords(0, {3, rows_, 16, 8, RowWord4(), 8});
+    layout.SetWord(8, 0);
     if (InNetworkMode()) layout.SetByte(46, 0);
     list_.Setup(&layout);
-    list_.GetColumns()->AddColumn(0, 240)->SetAlign(1);
+    ListBoxColumn* column = list_.GetColumns()->AddColumn(0, ListWidth());
+    if (CentredColumn()) column->SetAlign(1);
     BuildRows();
     AttachListHandlers(&list_, this);
     NetRecord::Init(own_, NetRecord::kSize, recordKind_, NetRecord::kPhaseChoosing);

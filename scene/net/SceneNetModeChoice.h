@@ -52,6 +52,11 @@ protected:
     virtual int OutroDelay() const { return 15; }
     // The intro has played (a page with a frame waits for its animation).
     virtual bool IntroDone() { return true; }
+    // The list's width (its one column's too), the set-up record's word 4
+    // and whether the column is centred.
+    virtual int ListWidth() const { return 240; }
+    virtual int RowWord4() const { return 0; }
+    virtual bool CentredColumn() const { return true; }
     static bool IsFollower();
 
     ListBox list_;
@@ -118,6 +123,9 @@ protected:
     const char* LeaderHelp(int) const override { return "YB0_0010"; }
     const char* FollowerHelp() const override { return "YB0_0011"; }
     const char* LayoutEntry() const override { return "60_05_stage"; }
+    int ListWidth() const override { return 220; }
+    int RowWord4() const override { return 8; }
+    bool CentredColumn() const override { return false; }
     const char* Caption() const override;
     void OnCursor(int row) override;
     void HandOver() override;

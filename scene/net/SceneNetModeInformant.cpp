@@ -7,6 +7,7 @@
 #include "host/AdhocLobby.h"
 #include "host/GuideOverlay.h"
 #include "host/MessageWindow.h"
+#include "host/TextCodes.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
 #include "host/NetState.h"
@@ -196,17 +197,26 @@ int SceneNetModeInformant::AskQuestion() {
         if (status < 0 || status >= 3) return 0;
         static const char* const kTexts[3] = {"YD0_0071", "YD0_0073", "YD0_0075"};
         questionId_ = 2 + status;
-        std::string subject = Narrow(name, 128);
+        const std::string subject = Narrow(name, 128);
+        char formatted[512];
         if (status == 2) {
+            // The mission in hand first, then the new one.
             char16_t current[128] = {0};
             if (const uint8_t* c = GetNetMissions()->GetCurrent()) FormatMissionName(current, 128, c[14], c[12], c[13]);
-            subject = Narrow(current, 128) + " " + subject;
+            const std::string inHand = Narrow(current, 128);
+            WideSnprintf(formatted, int(sizeof formatted), MessageTable::GetTextByLabel(kTexts[status]),
+                         {inHand.c_str(), subject.c_str()});
+        } else {
+            WideSnprintf(formatted, int(sizeof formatted), MessageTable::GetTextByLabel(kTexts[status]),
+                         {subject.c_str()});
         }
-        text = std::string(MessageTable::GetTextByLabel(kTexts[status])) + " " + subject;
+        text = formatted;
     } else {
         questionId_ = 5;
-        text = std::string(MessageTable::GetTextByLabel("YD0_0053")) + " " +
-               MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str());
+        char formatted[512];
+        WideSnprintf(formatted, int(sizeof formatted), MessageTable::GetTextByLabel("YD0_0053"),
+                     {MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str())});
+        text = formatted;
     }
     GetMessageWindow()->OpenChoice(questionId_, 0, text.c_str(), MessageTable::GetText(kFirstChoice),
                                    MessageTable::GetText(kSecondChoice), 1, 1, 1);

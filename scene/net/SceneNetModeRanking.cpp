@@ -17,6 +17,7 @@
 #include "host/ItemStore.h"
 #include "host/MenuPage.h"
 #include "host/MessageWindow.h"
+#include "host/TextCodes.h"
 #include "host/NameHash.h"
 #include "host/NetBoard.h"
 #include "host/NetMissions.h"
@@ -447,8 +448,8 @@ void SceneNetModeRanking::AskQuestion() {
     if (rowChosen_ && e) {
         questionId_ = 2;
         char buffer[256];
-        std::snprintf(buffer, sizeof buffer, "%s %s", MessageTable::GetTextByLabel("YD0_0077"),
-                      MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str()));
+        WideSnprintf(buffer, int(sizeof buffer), MessageTable::GetTextByLabel("YD0_0077"),
+                     {MessageTable::GetTextByLabel(NumberedLabel("YM0", e[4]).c_str())});
         text = buffer;
     } else {
         questionId_ = 3;

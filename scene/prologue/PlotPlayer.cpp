@@ -147,7 +147,8 @@ void PlotPlayer::Update(float seconds) {
                 ++fades_;
                 step_ = 1;
             } else if (!fader_->IsFading()) {
-                pending_ = kText;
+                // A plot without pages finishes once its first fade is over.
+                pending_ = page_ < pageCount_ ? kText : kFinished;
             }
             break;
         case kText: {
@@ -155,7 +156,7 @@ void PlotPlayer::Update(float seconds) {
                 reveal_ = 0.0f;
                 for (Line& l : lines_)
                     l.length = l.text.empty() ? kEmptyLineReveal
-                                              : float(GetTextRenderer()->TextWidth(l.text.c_str())) * kRevealPerWidth;
+                                              : GetTextRenderer()->TextWidthF(l.text.c_str()) * kRevealPerWidth;
                 step_ = 1;
             }
             reveal_ = std::min(reveal_ + seconds, kLineStagger * float(lines_.size()));
@@ -179,7 +180,6 @@ void PlotPlayer::Update(float seconds) {
                     GetGuideOverlay()->ClearButtons();
                     GetGuideOverlay()->AddButton(kCircle, 12);
                     nextGuide_ = true;
-                    break;  // the press that finished the lines does not turn the page
                 }
                 wait_ += seconds;
                 if (circle || wait_ >= kPageWait) pending_ = kNext;

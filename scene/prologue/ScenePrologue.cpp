@@ -175,8 +175,10 @@ void ScenePrologue::Update() {
             if (step_ == 0) {
                 plot_->Start();
                 step_ = 1;
-            } else if (!plot_->IsBusy() || (GetPad()->pressed & kStart)) {
-                if (plot_->IsBusy()) plot_->Abort();
+            } else if (!plot_->IsBusy()) {
+                pending_ = kEnd;
+            } else if (Pad::IsPressed(kStart)) {
+                plot_->Abort();
                 pending_ = kEnd;
             }
             plot_->Update(seconds);

@@ -111,6 +111,7 @@ void RankingBoard::Setup() {
     layout->GetNodeAt(3)->FindChild(kOtherDistrictNodes[1])->SetVisible(second ? 1 : 0);
     layout->GetNodeAt(3)->FindChild(kOtherDistrictNodes[2])->SetVisible(second ? 1 : 0);
 
+    for (int i = 0; i < kRows; ++i) rowY_[i] = {rows[i].text->Y(), rows[i].frame->Y()};
     rowStep = rows[1].frame->Y() - rows[0].frame->Y();
     timer = 0.0f;
     state = 1;
@@ -149,7 +150,7 @@ void RankingBoard::Setup() {
     guide->AddButton(kPadCircle, 12);
 
     GetStreamPlayer()->Play("sound/amb_rankbtl_LR.sgd", 60, 0);
-    GetSoundSystem()->LoadBank(kBank);
+    GetSoundSystem()->LoadBank(HashName(kBank), kBank);
 }
 
 void RankingBoard::LoadLayout() {
@@ -250,8 +251,13 @@ void RankingBoard::SlideRows(float before) {
         const int i = VisibleRow(hi - 1 - j);
         if (i < 0) continue;
         const float share = std::clamp((timer - start) / kSlideStep, 0.0f, 1.0f);
-        slide_[i] = share * (rowStep + 0.5f);
+        PlaceRow(i, share * (rowStep + 0.5f));
     }
+}
+
+void RankingBoard::PlaceRow(int i, float down) {
+    rows[i].text->SetPosition(rows[i].text->X(), rowY_[i].text + down);
+    rows[i].frame->SetPosition(rows[i].frame->X(), rowY_[i].frame + down);
 }
 
 // The places change: the entrants between the two ranks shift by one and
@@ -302,7 +308,7 @@ void RankingBoard::StepState(float t) {
             const int d = std::abs(Rank() - Challenged());
             SlideRows(before);
             if (timer < kSlideStep * float(d)) return;
-            std::fill(slide_, slide_ + kRows, 0.0f);
+            for (int i = 0; i < kRows; ++i) PlaceRow(i, 0.0f);
             SetAlpha(fading_, std::max(Rank(), Challenged()), 255);
             MovePlaces();
             SetAlpha(fading_, std::min(Rank(), Challenged()), 0);
@@ -406,7 +412,7 @@ void RankingBoard::Draw() {
     for (int i = 0; i < kRows; ++i) {
         const int k = firstRow + i + 1;
         CSENode* frame = k == rank ? frames[1] : k == challenged ? frames[2] : frames[0];
-        frame->SetPosition(std::round(rows[i].frame->X()), std::round(rows[i].frame->Y() + slide_[i]));
+        frame->SetPosition(std::round(rows[i].frame->X()), std::round(rows[i].frame->Y()));
         frame->Draw();
     }
     for (int g = 3; g <= 6; ++g) layout->GetNodeAt(g)->Draw();

@@ -53,11 +53,16 @@ private:
     void SetAlpha(CSENode* frame, int rank, uint32_t alpha);
     void AddPrize(int rank, int sign);
     void SlideRows(float before);
+    void PlaceRow(int i, float down);
     void MovePlaces();
     uint32_t Entrant(int rank) const;
     void SetEntrant(int rank, uint32_t entrant);
 
     const char* caption_ = nullptr;
-    float slide_[kRows] = {};
+    // Each row's place in the layout; a sliding row is moved down from it.
+    struct RowY {
+        float text, frame;
+    };
+    RowY rowY_[kRows] = {};
     CSENode* fading_ = nullptr;
 };

@@ -481,9 +481,28 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("7 %s %d", run(64, "%d %s %d", {7}));
     EXPECT_EQ("%s12", run(64, "%s%d", {12, "x"}));
     EXPECT_EQ("1234", run(5, "%d points", {123456}));
+    EXPECT_EQ("ab[xy", run(6, "ab[%s]", {"xyz"})) << "a text cut where the room ends";
+    EXPECT_EQ("abc", run(4, "%s", {"abcdef"}));
+    EXPECT_EQ("x", run(2, "x%s", {"yz"}));
     EXPECT_EQ("KickB", run(64, "%s%c", {"Kick", 'B'}));
     EXPECT_EQ("ab", run(64, "a%cb", {0}));
     EXPECT_EQ("%cx", run(64, "%c%s", {"x"}));
+}
+
+// Without a font: 6 pixels a half-width character, 12 a full-width one, the
+// widest line's width and 12 pixels a line, a line ended or not.
+TEST(MeasureText, TheWidestLineAndTwelvePixelsALine) {
+    struct Case {
+        const char* text;
+        float width, height;
+    } cases[] = {{"", 0, 0},           {"Shirt", 30, 12},       {"Two\nlines", 30, 24},
+                 {"a\n", 6, 24},       {"\n\n", 0, 36},         {"ab\nabcd\nc", 24, 36},
+                 {"\xE8\x89\xB2" "A", 18, 12}, {"x\n\xE8\x89\xB2\xE8\x89\xB2", 24, 24}};
+    for (const Case& c : cases) {
+        const TextRenderer::Extent e = GetTextRenderer()->MeasureText(c.text);
+        EXPECT_EQ(e.width, c.width) << c.text;
+        EXPECT_EQ(e.height, c.height) << c.text;
+    }
 }
 
 // Over an argument list: printf's formats, at most `count` characters, the

@@ -127,7 +127,7 @@ void EntryBoot() {
     if (!cell) return;
     const uint32_t date = DateOf(cell->record);
     std::snprintf(c->entryText[0], sizeof c->entryText[0], "%04d", Number(cell->record) % 10000);
-    std::snprintf(c->entryText[1], sizeof c->entryText[1], "%04d/%02d/%02d ", int(date & 15) + 2005,
+    std::snprintf(c->entryText[1], sizeof c->entryText[1], "%02d/%02d/%02d ", int(date & 15) + 2005,
                   int(date >> 4 & 15), int(date >> 8 & 31));
     std::printf("hd: entry %s %s\n", c->entryText[0], c->entryText[1]);
     if (!c->panelsLaid) return;
@@ -407,7 +407,8 @@ constexpr bool kFaceRatio[kHdFaceValues] = {false, false, false, false, false, f
 constexpr bool kFaceZeros[kHdFaceValues] = {false, false, true, true, true, false, true};
 
 void FaceDelete(HdCtrl* c) {
-    c->faceNameNode = pdFaceName(nullptr, c->faceNameNode, nullptr, 0, 0, 0, 0, 0);
+    pdOwnTextFree(&c->faceNameText);
+    c->faceNameNode = nullptr;
     if (c->faceDrawable)
         for (auto& d : c->faceDisplays) utlValueDrawDelete(&d.display);
     c->faceDrawable = false;
@@ -448,7 +449,9 @@ void FaceCreate(HdCtrl* c) {
     static uint16_t placeholder[kNameMaxChars + 1];
     if (!placeholder[0]) osUtf8ToWstr(placeholder, "ホール名", kNameMaxChars);
     os2dInitPrim(&c->faceName, 2);
-    c->faceNameNode = pdFaceName(&c->faceName, nullptr, name ? utlNameTblName(name) : placeholder, 12, 12,
+    // Rendered with the system font into a texture of its own: the
+    // demonstration has no text cache.
+    c->faceNameNode = pdOwnText(&c->faceName, &c->faceNameText, name ? utlNameTblName(name) : placeholder, 12, 12,
                                  out[0].positions[0][0], out[0].positions[0][1], 0x2000);
     for (uint8_t& v : c->faceName.colour.rgba) v = 255;
     c->faceDrawable = true;

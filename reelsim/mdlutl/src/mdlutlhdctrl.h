@@ -72,7 +72,8 @@ struct HdCtrl {
     int16_t (*facePositions)[2];
     bool faceDrawable;
     Os2dSprite faceName;  // the hall's name in the name box
-    TextCacheNode* faceNameNode;
+    TextCacheNode* faceNameNode;  // &faceNameText while a name is shown
+    TextCacheNode faceNameText;   // the name's own text (not the cache)
     char faceShown[160];  // the glyphs last drawn, to report a change once
     // The panels' numbers along "utl/hdview.upc": the data entry's three
     // (entry 17), the machine number (26), one per island (19) and per

@@ -222,6 +222,7 @@ SswBinding hdBinding(const char* name, int32_t* value) {
 }
 
 HdModule* hdModuleStart(const HdStateRow* states) {
+    osMemProfileBegin();
     utlSetColourMode(true);
     osAdhocInit();
     osAdhocPrepare();
@@ -273,7 +274,6 @@ HdModule* hdModuleStart(const HdStateRow* states) {
     if (File(kHdFileTime).data)
         m->timeShown =
             utlValueDrawTimeCreate(&m->time, 0, File(kHdFileTime).data, File(kHdFileTime).size, m->groups[3], 8192);
-    utlStrInit(46, 12, 256, 32);
     m->select = hdSelectCreate(&m->store);
     const DataLinkHost link{&m->store, &m->unsaved, File(8).data, File(8).size, m->groups, false};
     popDataLinkSetHost(&link);
@@ -305,7 +305,6 @@ void hdModuleEnd(HdModule* m) {
         if (const HdStateRow* r = Row(m, m->state); r && r->leave) r->leave();
     m->running = 0;
     utlSoundStopAll();
-    utlStrTerm();
     utlSswCloseGroup(2);
     utlSswTerm();
     hdSelectDestroy(m->select);
@@ -334,6 +333,7 @@ void hdModuleEnd(HdModule* m) {
     osAdhocRelease();
     osAdhocTerm();
     utlSetColourMode(false);
+    osMemProfileEnd();
 }
 
 int32_t mdlUtlHallMainWith(const HdStateRow* states) {

@@ -52,6 +52,7 @@ void Closed(SswScreen*) {
 
 void HdselectStart(HdSelect* s, FileEntry* files, NameEntry* current) {
     utlSswClearFocus();
+    utlStrInit(10, 12, 256, 32);
     NameTable* t = &s->store->names;
     utlNameTblSortByName(t);
     s->count = utlNameTblCount(t);
@@ -104,6 +105,7 @@ HdSelect* hdSelectCreate(HallStore* store) {
 
 void hdSelectDestroy(HdSelect* s) {
     if (!s) return;
+    if (s->started) utlStrTerm();  // a run cut short while the list was up
     if (s->names) osMemFree(0, s->names);
     if (g_select == s) g_select = nullptr;
     osMemFree(0, s);
@@ -122,6 +124,7 @@ int hdSelectRun(HdSelect* s, FileEntry* files, NameEntry** name, int* changed) {
         *name = s->chosen;
         *changed = 1;
     }
+    utlStrTerm();
     if (s->opened) utlSswCloseGroup(kGroupSelect);
     if (s->names) osMemFree(0, s->names);
     s->names = nullptr;

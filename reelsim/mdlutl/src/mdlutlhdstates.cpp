@@ -264,6 +264,8 @@ void ListClose() { utlSswRequest(&g_list->screens[0], kSswReqContinue); }
 void ListAskClear() { HdstatesOpen(&g_list->screens[3]); }
 void ListClear() {
     utlHdataClearLists(g_list->store);
+    // Marked unsaved: the save still holds the halls, and an exit that did
+    // not ask would have them back at the next start as if never cleared.
     hdSetUnsaved();
     g_list->reload = true;
 }
@@ -347,6 +349,8 @@ void ListEnter(HallStore* store, FileEntry* files) {
     w->bindings[4] = hdBinding("ascend", &w->ascend);
     w->bindings[5] = hdBinding("fSort", &w->fSort);
     w->bindings[6] = hdBinding("fSelect", &w->fSelect);
+    // The rows' names (and the pop-ups' texts) come from the list's own cache.
+    utlStrInit(46, 12, 256, 32);
     ListCreateDisplays(w, files[kHdFileList]);
     ListFillRows(w);
     OpenScreens(files[kHdFileList], w->screens, w->screenRows, 5, 4, kSswReqFocus, 0x1000, w->bindings, 7);
@@ -358,6 +362,7 @@ void ListLeave() {
     if (!g_list) return;
     utlSswCloseGroup(4);
     ListDeleteDisplays(g_list);
+    utlStrTerm();
     osMemFree(0, g_list);
     g_list = nullptr;
 }
@@ -489,7 +494,8 @@ struct EditWork {
     ValueDraw islandCount;
     ValueDraw islandTable[kHallMaxIslands];
     Os2dSprite nameSprite;
-    TextCacheNode* nameNode;
+    TextCacheNode* nameNode;  // &nameText while a name is shown
+    TextCacheNode nameText;   // system-font text of its own (the editor has no text cache)
     char drawnText[320];
 };
 EditWork* g_edit = nullptr;
@@ -620,7 +626,7 @@ void EditShowName(EditWork* w) {
         while (i < sizeof w->nameNode->text / 2 && w->nameNode->text[i] == text[i] && text[i]) ++i;
         if (i < sizeof w->nameNode->text / 2 && w->nameNode->text[i] == text[i]) return;
     }
-    w->nameNode = pdFaceName(&w->nameSprite, w->nameNode, text, 12, 12, w->nameSprite.x, w->nameSprite.y, 0x2000);
+    w->nameNode = pdOwnText(&w->nameSprite, &w->nameText, text, 12, 12, w->nameSprite.x, w->nameSprite.y, 0x2000);
     const uint8_t shade = name ? 255 : 192;
     w->nameSprite.colour.rgba[0] = w->nameSprite.colour.rgba[1] = w->nameSprite.colour.rgba[2] = shade;
     w->nameSprite.colour.rgba[3] = 255;
@@ -671,7 +677,8 @@ void EditDeleteDisplays(EditWork* w) {
     if (!w->drawable) return;
     utlValueDrawDelete(&w->islandCount);
     for (ValueDraw& d : w->islandTable) utlValueDrawDelete(&d);
-    w->nameNode = pdFaceName(nullptr, w->nameNode, nullptr, 0, 0, 0, 0, 0);
+    pdOwnTextFree(&w->nameText);
+    w->nameNode = nullptr;
     w->drawable = false;
 }
 
@@ -787,13 +794,15 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
         return 1;
     }
     const uint32_t repeat = osPadGetRepeat(), trigger = osPadGetTrigger();
-    bool done = false;
+    bool done = false, changed = false;
     if (repeat & (kPadUp | kPadRight)) {
         w->count = step(w->count, 1);
         utlSoundCue(1);
+        changed = true;
     } else if (repeat & (kPadDown | kPadLeft)) {
         w->count = step(w->count, -1);
         utlSoundCue(1);
+        changed = true;
     } else if (trigger & kPadCircle) {
         *target = uint8_t(w->count);
         utlSoundCue(0);
@@ -803,10 +812,16 @@ int EditCount(uint8_t* target, int (*step)(int, int)) {
         utlSoundCue(2);
         done = true;
     }
-    w->isleMax = w->settings.islands;
+    // The base screen follows the island count as it is being chosen.
+    if (changed && target == &w->settings.islands) {
+        w->isleMax = w->count;
+        utlSswPutValues(&w->screens[w->base]);
+        utlSswRequest(&w->screens[w->base], kSswReqKey8);
+    }
     if (!done) return 1;
+    w->isleMax = w->settings.islands;
     w->counting = false;
-    utlSswPutValues(&w->screens[0]);
+    utlSswPutValues(&w->screens[w->base]);
     EditBase();
     return 0;
 }
@@ -821,6 +836,7 @@ struct ViewWork {
     int phase;
     int choice;  // the demonstration's way out: 0 new, 1 retry
     int previousMode, mode;
+    bool textCache;  // the view's own text cache (the demonstration has none)
 };
 ViewWork* g_view = nullptr;
 enum ViewMode { kModeTop = 0, kModeMap = 1, kModeEnd = 4, kModeSave = 5 };
@@ -887,6 +903,8 @@ void ViewEnter(HallStore* store, FileEntry* files) {
             if (store->openEntry) utlHdataOpen(store, store->openEntry->block, store->openEntry->size);
     }
     if (!ViewOpen(store, files, 0)) return;
+    // The data panel's texts and the data link's come from the view's cache.
+    g_view->textCache = utlStrInit(39, 12, 256, 32) != 0;
     PrintCells(g_view->map);
     g_view->previousMode = 6;
     g_view->mode = kModeMap;
@@ -902,6 +920,7 @@ void ViewLeave() {
     }
     hdMapDestroy(w->map);
     if (HdModule* m = hdModuleGet()) utlHdataClose(&m->store);
+    if (w->textCache) utlStrTerm();
     osMemFree(0, w);
     g_view = nullptr;
 }
@@ -1142,6 +1161,7 @@ void hdListShow(int list, bool select, bool cursorToLast) {
 }
 
 const HdListRow* hdListRows() { return g_list ? g_list->rows : nullptr; }
+const SswScreen* hdEditBaseScreen() { return g_edit ? &g_edit->screens[g_edit->base] : nullptr; }
 
 // A trial merge, closed again at once; when it fits the list leaves for the
 // merged view.

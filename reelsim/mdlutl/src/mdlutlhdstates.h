@@ -23,6 +23,8 @@ const HdListRow* hdListRows();
 // The editor's pop-ups 11 (island count) and 12 (machines of island "sel2").
 int hdEditPopIslands(uint32_t, uint32_t);
 int hdEditPopMachines(uint32_t, uint32_t);
+// The editor's base screen (null while the editor is not open).
+const SswScreen* hdEditBaseScreen();
 // The editor's pop-ups 10 (rate, first number, excluded digits), 13 (name
 // keyboard) and 14 (name selection).
 int hdEditPopValue(uint32_t, uint32_t);

@@ -4,6 +4,7 @@
 
 #include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osfont.h"
 #include "zekos/src/oswstr.h"
 #include "zekutl/src/utlsswpos.h"
 #include "zekutl/src/utlvaluedraw.h"
@@ -72,6 +73,39 @@ TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_
     if (!node) node = utlStrCreate(sprite, text, width, height);
     sprite->x = int16_t(x), sprite->y = int16_t(y), sprite->z = uint16_t(z);
     return node;
+}
+
+TextCacheNode* pdOwnText(Os2dSprite* sprite, TextCacheNode* own, const uint16_t* text, int width, int height, int x,
+                         int y, int z) {
+    if (!own) return nullptr;
+    if (!text || !text[0]) {
+        pdOwnTextFree(own);
+        return nullptr;
+    }
+    int length = 0;
+    while (length < 13 && text[length] == own->text[length] && text[length]) ++length;
+    const bool same = own->texture && own->text[length] == (length < 13 ? text[length] : 0);
+    if (!same) {
+        pdOwnTextFree(own);
+        for (length = 0; text[length] && length < 13; ++length) own->text[length] = text[length];
+        own->text[length] = 0;
+        own->texture = osFontCreateText(own->text, length, 256, 32, 256, 32, -1, -1);
+    }
+    if (sprite && own->texture) {
+        osFontSetSprite(own->texture, sprite);
+        sprite->width = int16_t(sprite->width * width / 18);
+        sprite->height = int16_t(sprite->height * height / 18);
+        sprite->colour.rgba[3] = 255;
+        sprite->x = int16_t(x), sprite->y = int16_t(y), sprite->z = uint16_t(z);
+    }
+    return own->texture ? own : nullptr;
+}
+
+void pdOwnTextFree(TextCacheNode* own) {
+    if (!own) return;
+    osFontDeleteText(own->texture);
+    own->texture = nullptr;
+    own->text[0] = 0;
 }
 
 namespace {

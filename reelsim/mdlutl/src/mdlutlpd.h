@@ -68,6 +68,12 @@ void pdFaceRatio(ValueDraw* display, uint32_t count, uint32_t games, int x, int 
 // the sprite at (x, y, z); the node now held, null for none.
 TextCacheNode* pdFaceName(Os2dSprite* sprite, TextCacheNode* node, const uint16_t* text, int width, int height, int x,
                           int y, int z);
+// The same with a text of the caller's own, outside the cache: `own` keeps
+// the text and its 256 x 32 texture (made again only for another text);
+// returns `own`, or null (texture freed) for an empty text.
+TextCacheNode* pdOwnText(Os2dSprite* sprite, TextCacheNode* own, const uint16_t* text, int width, int height, int x,
+                         int y, int z);
+void pdOwnTextFree(TextCacheNode* own);
 
 // ASCII of a wide text for the report lines (others as '?'), at most `max` units.
 std::string pdAscii(const uint16_t* text, int max = 128);

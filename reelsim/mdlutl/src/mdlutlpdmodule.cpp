@@ -253,6 +253,7 @@ void mdlUtlPdSetModePopup(int id, PopupFn fn) {
 PdModule* pdModuleGet() { return g_pd; }
 
 PdModule* pdModuleStart(const PdModeRow* modes) {
+    osMemProfileBegin();
     utlSetColourMode(true);
     osSndLoadBank(4);
     osFontInit();

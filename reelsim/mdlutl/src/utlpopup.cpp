@@ -144,6 +144,8 @@ int utlStrInit(int count, uint16_t defaultSize, uint16_t renderWidth, uint16_t r
     return 1;
 }
 
+int utlStrCapacity() { return g_cache ? g_cache->count : 0; }
+
 void utlStrTerm() {
     if (!g_cache) return;
     for (List* l : {&g_cache->active, &g_cache->idle})

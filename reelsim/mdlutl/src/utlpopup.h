@@ -35,6 +35,8 @@ struct TextCacheNode {
 };
 int utlStrInit(int count, uint16_t defaultSize, uint16_t renderWidth, uint16_t renderHeight);
 void utlStrTerm();
+// The nodes of the cache there is (0 when none).
+int utlStrCapacity();
 TextCacheNode* utlStrFind(Os2dSprite* sprite, const uint16_t* text, int width, int height);
 TextCacheNode* utlStrCreate(Os2dSprite* sprite, const uint16_t* text, int width, int height);
 int utlStrRelease(TextCacheNode* node);

@@ -383,9 +383,9 @@ bool LoadBmp(GimPicture* p, const uint8_t* d, uint32_t size) {
     if (width < 1 || h < 1 || width > kMaxSize || h > kMaxSize) return Report("BMP size refused");
     if (dataOffset < 54 || dataOffset > size) return Report("BMP pixel data outside the file");
     if (bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return Report("BMP bit count refused");
-    if (compression && ((bits == 4 && compression != 2) || (bits == 8 && compression != 1) ||
-                        (bits == 16 && compression != 3) || bits > 16))
-        return Report("BMP compression refused");
+    // Any compression word runs 4- and 8-bit pixels through the run-length
+    // reader and makes 16-bit pixels R5G6B5; 24- and 32-bit pixels ignore it.
+    if (bits > 16) compression = 0;
     gimPictureClear(p);
     uint32_t entries = (dataOffset - 54) / 4;
     if (entries > 0 && bits < 16) {

@@ -16,6 +16,8 @@ using console::ge::kAmbientColour;
 using console::ge::kBase;
 using console::ge::kDiffuseColour;
 using console::ge::kPrim;
+using console::ge::kSpecularColour;
+using console::ge::kSpecularPower;
 using console::ge::kTextureEnable;
 using console::ge::kTriangleStrip;
 using console::ge::kVertexAddress;
@@ -37,7 +39,8 @@ struct Context {
     uint32_t* at;
     uint32_t* end;
     bool full = false;
-    uint32_t ambient = 0xFFFFFFFF, diffuse = 0xFFFFFFFF, alpha = 0xFFFFFFFF, vertexType = 0xFFFFFFFF;
+    uint32_t ambient = 0xFFFFFFFF, diffuse = 0xFFFFFFFF, alpha = 0xFFFFFFFF, specular = 0xFFFFFFFF,
+             power = 0xFFFFFFFF, vertexType = 0xFFFFFFFF;
     bool Put(uint32_t cmd, uint32_t arg) {
         if (at >= end) return !(full = true);
         *at++ = Word(cmd, arg);
@@ -74,6 +77,7 @@ void WorldMatrix(Context& c, const float m[16]) {
 // vertices without one) and its alpha, specular and its power.
 bool Material(Context& c, const GmoMaterial* m) {
     static const float kWhite[4] = {1, 1, 1, 1};
+    static const float kBlack[4] = {0, 0, 0, 0};
     uint32_t white[3];
     const uint32_t* packed = white;
     if (!m) {
@@ -95,6 +99,9 @@ bool Material(Context& c, const GmoMaterial* m) {
     c.PutCached(kDiffuseColour, packed[0], c.diffuse);
     c.PutCached(kAmbientColour, packed[1], c.ambient);
     c.PutCached(kAmbientAlpha, packed[2], c.alpha);
+    // The third colour of the base pass is the specular one (colour 131), its power beside it.
+    c.PutCached(kSpecularColour, Packed(m ? m->colours[1] : kBlack, 0), c.specular);
+    c.PutCached(kSpecularPower, Float24Word(m ? m->power : 0.0f), c.power);
     return true;
 }
 

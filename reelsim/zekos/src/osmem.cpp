@@ -40,6 +40,7 @@ int g_heapCount = 0;
 int g_mem_sema = -1;
 bool g_tableMade = false;
 void* g_userBlock = nullptr;
+int g_userPool = -1;
 uint32_t g_heapSizes[3] = {0, 0, 0};
 MemErrorHook g_errorHook = nullptr;
 
@@ -238,8 +239,13 @@ void osMemInitHeaps() {
         }
     }
     uint32_t total = g_heapSizes[0] + g_heapSizes[1] + g_heapSizes[2];
-    g_userBlock = console::UserMemoryAlloc(total);
-    if (!g_userBlock) return;
+    g_userPool = console::UserPoolCreate("user heap", 0x4000, total);
+    if (g_userPool < 0 || console::UserPoolAllocate(g_userPool, &g_userBlock) < 0) {
+        if (g_userPool >= 0) console::UserPoolDelete(g_userPool);
+        g_userPool = -1;
+        g_userBlock = nullptr;
+        return;
+    }
     std::memset(g_userBlock, 0, total);
     uint8_t* base = static_cast<uint8_t*>(g_userBlock);
     for (int i = 0; i < 3; ++i) {
@@ -622,7 +628,8 @@ void osMemResetForTests() {
     g_tableMade = false;
     for (auto& h : g_heaps) h = MemHeap{};
     g_heapCount = 0;
-    if (g_userBlock) console::UserMemoryFree(g_userBlock);
+    if (g_userPool >= 0) console::UserPoolDelete(g_userPool);
+    g_userPool = -1;
     g_userBlock = nullptr;
     for (auto& h : g_heapSizes) h = 0;
     g_errorHook = nullptr;

@@ -137,6 +137,8 @@ void mpgStampQueueFree(MpgStampQueue* q) {
 }
 
 int mpgStampPush(MpgStampQueue* q, uint32_t stamp) {
+    // A push onto a full queue would run the count past the capacity and hand
+    // later pictures the wrong stamps: it is refused.
     if (q->count >= q->capacity) return -1;
     if (stamp == kMpgNoStamp) stamp = q->last + mpgFramePeriod();
     q->stamps[q->write] = stamp;
@@ -147,6 +149,7 @@ int mpgStampPush(MpgStampQueue* q, uint32_t stamp) {
 }
 
 uint32_t mpgStampPop(MpgStampQueue* q) {
+    // A pop from an empty queue would wrap the unsigned count: it gives no stamp.
     if (q->count == 0) return kMpgNoStamp;
     uint32_t s = q->stamps[q->read];
     q->read = (q->read + 1) % q->capacity;

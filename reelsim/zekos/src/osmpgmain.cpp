@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kModules[3] = {"module/videocodec.prx", "module/mpegbase.prx", "module/mpeg.prx"};
-constexpr int kCallerPriority = 32;
 
 void* DefaultAlloc(uint32_t size) { return osMemAllocAlign(0, size, 64, "mpg player", __LINE__); }
 void DefaultFree(void* p) { osMemFree(0, p); }
@@ -201,8 +200,10 @@ MoviePlayer* osMpgCreate(void* frame, bool sound) {
         osMpgDestroy(p);
         return nullptr;
     }
-    p->soundThread = console::ThreadCreate("soundThread", SoundThread, kCallerPriority - 1, 0x800);
-    p->decodeThread = console::ThreadCreate("decodeThread", DecodeThread, kCallerPriority + 1, 0x800);
+    // Sound one step more urgent than the caller, decoding one step less.
+    const int caller = console::ThreadGetCurrentPriority();
+    p->soundThread = console::ThreadCreate("soundThread", SoundThread, caller - 1, 0x800);
+    p->decodeThread = console::ThreadCreate("decodeThread", DecodeThread, caller + 1, 0x800);
     p->state = kMpgSetUp;
     return p;
 }

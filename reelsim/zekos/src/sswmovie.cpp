@@ -578,6 +578,9 @@ int sswStepObject(SswMovie* m, SswObject* o) {
     return 0;
 }
 
+// The block is sized from this build's records, not from the console's fixed
+// figures (a 2,388-byte movie record, 188-byte objects): with 64-bit pointers
+// the records are larger, and a block of the fixed size would not hold them.
 int32_t sswMovieSize(const void* data, uint32_t dataSize) {
     Header h;
     if (!ReadHeader(static_cast<const uint8_t*>(data), dataSize, &h)) return -1;

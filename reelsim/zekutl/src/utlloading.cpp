@@ -23,8 +23,6 @@ SswPlayer* g_player = nullptr;
 void* g_movie = nullptr;
 Os2dGroup* g_group = nullptr;
 
-// The caller's thread is "main app" at 32: the loading thread runs one step more urgent.
-constexpr int kPriority = 31;
 
 void DrawFrame(uint32_t* list) {
     sswPlayerUpdate(g_player, 1, -1);
@@ -40,7 +38,7 @@ void DrawFrame(uint32_t* list) {
 }
 
 int Thread(unsigned, void*) {
-    auto* list = static_cast<uint32_t*>(osMemAllocAlign(0, 4096, 64, "loading list", __LINE__));
+    auto* list = static_cast<uint32_t*>(osMemAllocTmpAlign(0, 4096, 64, "loading list", __LINE__));
     // The first frame is drawn before the caller may stop the thread: every
     // loading screen shows at least that one.
     DrawFrame(list);
@@ -79,7 +77,7 @@ void utlLoadingStart() {
     if (!g_player) {
         int size = 0;
         g_movie = sswLoadFile("sys/loading.ssw", &size);
-        g_player = static_cast<SswPlayer*>(osMemAllocAlign(0, sizeof(SswPlayer), 64, "loading", __LINE__));
+        g_player = static_cast<SswPlayer*>(osMemAllocTmpAlign(0, sizeof(SswPlayer), 64, "loading", __LINE__));
         if (g_player) std::memset(static_cast<void*>(g_player), 0, sizeof *g_player);
         g_group = os2dCreateGroup(0x7FFFFFFF, 0);
         if (!g_movie || !g_player || !g_group ||
@@ -91,7 +89,8 @@ void utlLoadingStart() {
         os2dAddGroup(g_group);
     }
     g_frames = 0;
-    g_thread = console::ThreadCreate("NowLoading", Thread, kPriority, 4096);
+    // One step more urgent than the caller.
+    g_thread = console::ThreadCreate("NowLoading", Thread, console::ThreadGetCurrentPriority() - 1, 4096);
     if (g_thread < 0) return;
     g_state = kLoadingStarted;
     console::ThreadStart(g_thread, 0, nullptr);
@@ -116,3 +115,4 @@ void utlLoadingEnd() {
 
 int utlLoadingState() { return g_state; }
 int utlLoadingFrames() { return g_frames; }
+const SswPlayer* utlLoadingPlayer() { return g_player; }

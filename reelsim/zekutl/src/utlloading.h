@@ -8,3 +8,6 @@ void utlLoadingEnd();
 int utlLoadingState();
 // Frames the thread has shown since the last start.
 int utlLoadingFrames();
+// The movie's player while the screen is set up (null otherwise).
+struct SswPlayer;
+const SswPlayer* utlLoadingPlayer();

@@ -51,7 +51,7 @@ void Take(Collection* c, const char* name, SswPosEntry* out) {
     for (ListNode* n = osListFirst(&c->list); osListIsData(n); n = n->next) {
         Collected* e = reinterpret_cast<Collected*>(n);
         if (std::strcmp(e->name, name) != 0) continue;
-        *out = SswPosEntry{e->name, e->object, e->x, e->y};
+        *out = SswPosEntry{name, e->object, e->x, e->y};
         osListRemove(n);
         return;
     }

@@ -307,6 +307,28 @@ void utlValueInputCreate(ValueInput* in, ValueInputCell* cells, int count, int f
     ShowInput(in);
 }
 
+void utlValueInputCreateAt(ValueInput* in, ValueInputCell* cells, int count, int font, int x, int y, int z,
+                           const int16_t (*positions)[2], int32_t flags) {
+    utlValueInputCreate(in, cells, count, font, x, y, z, 0, flags);
+    utlValueDrawSetPosList(&in->display, x, y, z, positions);
+}
+
+void utlValueInputEntry(ValueInput* in, Os2dGroup* group) { utlValueDrawEntry(&in->display, group); }
+void utlValueInputDelete(ValueInput* in) { utlValueDrawDelete(&in->display); }
+void utlValueInputSetColor(ValueInput* in, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    utlValueDrawSetColor(&in->display, r, g, b, a);
+}
+
+void utlValueInputSetZeroFill(ValueInput* in, int32_t bits) {
+    if (bits & 1) in->zeros = 1;
+}
+void utlValueInputClearZeroFill(ValueInput* in, int32_t bits) {
+    if (bits & 1) in->zeros = 0;
+}
+
+int16_t utlValueInputGetCursorX(const ValueInput* in) { return utlValueDrawGetCellX(&in->display, in->cursor); }
+int16_t utlValueInputGetCursorY(const ValueInput* in) { return utlValueDrawGetCellY(&in->display, in->cursor); }
+
 void utlValueInputSetValue(ValueInput* in, int64_t value) {
     uint64_t m = value < 0 ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
     int8_t digits[16];

@@ -77,6 +77,18 @@ struct ValueInput {
 using ValueInputKeyFn = int (*)();
 void utlValueInputCreate(ValueInput* input, ValueInputCell* cells, int count, int font, int x, int y, int z,
                          int spacing, int32_t flags);
+// As utlValueInputCreate, with the cells at a list of positions (the first at x, y).
+void utlValueInputCreateAt(ValueInput* input, ValueInputCell* cells, int count, int font, int x, int y, int z,
+                           const int16_t (*positions)[2], int32_t flags);
+void utlValueInputEntry(ValueInput* input, Os2dGroup* group);
+void utlValueInputDelete(ValueInput* input);
+void utlValueInputSetColor(ValueInput* input, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+// Bit 0 of `bits` turns leading zeros on (Set) or off (Clear); shown at the next redraw.
+void utlValueInputSetZeroFill(ValueInput* input, int32_t bits);
+void utlValueInputClearZeroFill(ValueInput* input, int32_t bits);
+// Screen position of the cursor cell.
+int16_t utlValueInputGetCursorX(const ValueInput* input);
+int16_t utlValueInputGetCursorY(const ValueInput* input);
 void utlValueInputSetValue(ValueInput* input, int64_t value);
 int64_t utlValueInputGetValue(const ValueInput* input);
 void utlValueInputSetChars(ValueInput* input, const int8_t* chars);

@@ -30,6 +30,9 @@ void ActionAppeal::Update(float dt) {
             if (fighter->motion)
                 fighter->motion->Play(fighter->motion->GetKey(kMotionIndex), kPlayFlags, false, nullptr);
             // The buttons that started the taunt must not start anything after it.
+            // Only the player's own taunt masks them: the local pad carries no
+            // computer fighter's buttons, and masking those would swallow the
+            // player's own presses.
             if (m && m->padInput && fighter->pad && fighter->IsPlayer()) m->padInput->MaskButtons(fighter->pad->held);
             if (input) input->Reset();
             step = 1;

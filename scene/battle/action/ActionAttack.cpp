@@ -890,11 +890,15 @@ bool ActionAttack::StrikeHit(Fighter* victim) {
     int feedback = 1;
     ActionOuch* ouch = ReactionRecord(victim);
     const int reaction = ouch ? ouch->ChooseReaction(&feedback) : -1;
-    PlayHitFeedback(victim, feedback);
     if (reaction < 0 || !victim->action) return false;
     BattleBossControl* control = m ? m->bossScript : nullptr;
     if ((kindFlags & kAttackFinishing) && control) control->StartTimedFlag(0.25f);
-    if (KeepsAction(victim)) return false;
+    // Only a blow the victim shrugs off sounds and sparks here: a reaction
+    // plays its own from its motion's events.
+    if (KeepsAction(victim)) {
+        PlayHitFeedback(victim, feedback);
+        return false;
+    }
     if (control && control->IsBoss(victim) && control->IsPowered() && victim->motion &&
         (victim->motion->attack.flags & kDataTiresBoss))
         control->StartExhausted();

@@ -146,8 +146,14 @@ void ActionDown::Update(float tick) {
                 if (IsAdhocActive()) fighter->fade->Set(1.0f);
                 fighter->fade->FadeTo(0.001f, 1.0f);
             }
-            if (fighter->IsPlayer() && fighter->lastAttacker && m && m->cameras && m->cameras->Follow())
-                m->cameras->Follow()->SetFocus(fighter->lastAttacker, 0);
+            // The knocked-out player's camera goes on watching the one who
+            // felled it, or in an ad hoc team battle its partner.
+            if (fighter->IsPlayer() && m && m->cameras && m->cameras->Follow()) {
+                const int mode = m->startInfo ? m->startInfo->adhocMode : 0;
+                const bool partner = m->adhoc && !m->IsAdhocMode2() && (mode == 1 || mode == 3);
+                const Fighter* watched = partner ? fighter->teammateA : fighter->lastAttacker;
+                if (watched) m->cameras->Follow()->watchedSlot = watched->slot;
+            }
             step = 4;
             return;
         }

@@ -13,6 +13,7 @@
 #include "scene/battle/fighter/Fighter.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPad.h"
 #include "scene/common/StaticInit.h"
 
@@ -170,12 +171,13 @@ void FighterAi::UpdateTimers(float t) {
     // player's fighter are involved outside an ad hoc battle.
     float limit = 1200.0f;
     const Fighter* o = fighter->opponent;
-    if (o && m && m->fighters) {
-        const float own = DistanceXZ(&fighter->GetPosition(), &o->GetPosition());
+    if (o && m && m->fighters && fighter->opponentValues) {
+        // The distances the opponent values measured this frame (footprint to footprint).
+        const float own = fighter->opponentValues->GetOpponentDistance();
         for (int slot = 0; slot < 4; ++slot) {
             const Fighter* mate = m->fighters->AliveFighterGet(slot);
             if (!mate || mate == fighter || !fighter->IsTeammate(mate) || mate->opponent != o) continue;
-            if (DistanceXZ(&mate->GetPosition(), &o->GetPosition()) >= own) continue;
+            if (!mate->opponentValues || mate->opponentValues->GetOpponentDistance() >= own) continue;
             if (!m->adhoc && (mate->IsPlayer() || fighter->IsPlayer())) limit = 300.0f;
             break;
         }

@@ -18,6 +18,7 @@
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterDamageLog.h"
@@ -243,7 +244,9 @@ void FighterAi::Survey() {
     FindUnspentFace();
 }
 
-// Distances are from the body position: the body keeps no previous position.
+// Described as "ground distance from the fighter's previous body position
+// to the teammate's body position": the body record keeps no previous
+// position, so the current one serves.
 void FighterAi::FindFreeTeammate() {
     teammateNear = NearTarget{};
     if (!fighter || !fighter->lastAttacker) return;
@@ -318,9 +321,12 @@ bool FighterAi::ChooseAimHigh() {
     return AiChooseAimHigh(settings[1], settings[2], ratio);
 }
 
+// By the opponent values' distance of this frame (footprint to footprint).
 int FighterAi::GetDistanceClass() const {
     const Fighter* o = fighter ? fighter->opponent : nullptr;
-    return o ? AiDistanceClass(DecisionDistance(fighter, o)) : 2;
+    if (!o) return 2;
+    const float d = fighter->opponentValues ? fighter->opponentValues->GetOpponentDistance() : DecisionDistance(fighter, o);
+    return AiDistanceClass(d);
 }
 
 void FighterAi::SteerTo(float yaw) { AiStickFor(yaw, ActionWalk::CameraYaw(fighter), &pad.stickX, &pad.stickY); }

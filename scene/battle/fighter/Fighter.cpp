@@ -284,8 +284,10 @@ Fighter* Fighter::SlotFighter(int s) const {
 }
 
 // A vs-mode outside the table leaves the fighter alone on its side with no
-// opponent. Ad hoc team battles take the ad hoc table by the set-up's team
-// arrangement once the set-up record carries it; until then the vs-mode's.
+// opponent. Ad hoc team battles are described only as far as "In an ad hoc
+// battle whose battle setup's team mode is 1, the ad hoc link table is used
+// instead, indexed by slot and the battle setup's team arrangement 0..2":
+// the set-up record's layout names neither byte, so the vs-mode table serves.
 void Fighter::SetUpLinks() {
     BattleManager* m = BattleManager::Current();
     if (!m || !m->startInfo) return;

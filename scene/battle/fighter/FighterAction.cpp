@@ -244,6 +244,9 @@ void FighterAction::ReleasePair() {
 
 void FighterAction::ChangeAction(int id) {
     ReleasePair();
+    // The action left is told so, though a switch otherwise leaves it as it
+    // is: a strike cut short would drop the ground its motion's root had run
+    // and the fighter would jump back to where the strike began.
     if (current) current->Leave();
     previousId = currentId;
     currentId = id;

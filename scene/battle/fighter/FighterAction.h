@@ -39,7 +39,8 @@ public:
     static constexpr int kActionCount = 27;
     static constexpr int kLastId = 93;
     // Updates of one fighter step: a chain of locked changes longer than
-    // this is cut (as the AI's own limit of 10 changes) and reported.
+    // this is cut (as the AI's own limit of 10 changes) and reported, since
+    // two actions that change to each other locked would hang the frame.
     static constexpr int kRerunLimit = 10;
 
     FighterAction();

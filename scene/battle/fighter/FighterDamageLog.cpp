@@ -166,15 +166,14 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
         const bool byOpponent = IsOpponentAttacker(fighter);
         if (amount * f > 0.0f && byOpponent) hitMark = 1;
         float gain = amount * f;
-        if (m && m->bossScript) {
-            gain *= m->bossScript->GetWeakPointScale(fighter, region);
-            m->bossScript->AddWeakPointGain(fighter, region, gain);
-        }
+        if (m && m->bossScript) gain *= m->bossScript->GetWeakPointScale(fighter, region);
         // The fighter's own protection, and the active items' on the item fighter.
         if (m && m->items) {
             gain *= m->items->GetFighterRegionFactor(fighter, region);
             if (m->items->GetFighter() == fighter) gain *= m->items->GetRegionDamageFactor(region);
         }
+        // The boss hears of the gain as it lands, after every protection.
+        if (m && m->bossScript) m->bossScript->AddWeakPointGain(fighter, region, gain);
         float v = g.value + gain;
         if (v >= 25.0f && skills && skills->HasRegionGuard(fighter, region)) v = g.value > 25.0f ? g.value : 25.0f;
         if (v >= 100.0f) {

@@ -77,8 +77,7 @@ float FighterHealth::Add(bool silent, float delta) {
             current = 0.0f;
             fighter->flags |= kFighterKoNow;
         }
-        if (fighter->lastAttacker && ((fighter->lastAttacker->flags ^ fighter->flags) & kFighterEnemy))
-            hitByOpponent = 1;
+        if (fighter->lastAttacker && fighter->IsOpponent(fighter->lastAttacker)) hitByOpponent = 1;
         if (!silent && m && m->bossScript) m->bossScript->AddDamage(fighter, delta);
     } else {
         current = current + delta > maximum ? maximum : current + delta;

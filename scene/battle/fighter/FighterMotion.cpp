@@ -59,8 +59,9 @@ bool FighterMotion::Change(uint32_t key, uint32_t newPlayFlags, bool common, Fig
     }
     if (!IsNewMotion()) return false;
 
-    // Play-flag bit 1 restores nothing: the body keeps no previous position
-    // to go back to (nothing records where it stood before a move).
+    // Play-flag bit 1 restores nothing. Its description stops at "the body's
+    // position is set back to its previous position": the body record keeps
+    // no previous position, and nothing says when one would be taken.
     if ((playFlags & kPlayBodyYaw) && fighter && fighter->facing)
         fighter->facing->angles.y = fighter->facing->motionAngles.y;
     // The figure plays the motion itself: its root movement carries the

@@ -137,6 +137,10 @@ void FighterStamina::Refill(float frameStep) {
     if (fighter && fighter->action && BlocksRefill(fighter->action->currentId)) return;
     const float ability = (fighter && fighter->abilities) ? fighter->abilities->StaminaRefill() : 1.0f;
     float refill = baseMaximum * ability / 60.0f * frameStep;
+    // The enemy side refills by the difficulty's stamina row that no loss
+    // reads (6 scales the losses).
+    const BattleManager* m = BattleManager::Current();
+    if (m && m->difficulty) refill *= m->difficulty->GetEnemyLevelFactor7(fighter);
     if (slowRefill) refill *= 0.25f;
     Change(refill);
 }

@@ -126,8 +126,9 @@ void MotionEffectEvents::Fire(int code, int eventFrame) {
         // Held per fighter: it follows body point 2 and the yaw.
         if (BattleEffectManager* e = Effects()) e->StartBodyEffect(fighter);
     } else if (n == 84) {
-        // The body keeps no previous position: the dust sits 0.1 above its
-        // current height.
+        // Described only as "its height replaced by the body's previous
+        // height + 0.1": the body record keeps no previous height, so the
+        // dust sits 0.1 above the current one.
         Vector3 at = EffectBodyPoint(fighter, 5);
         at.y = fighter->GetPosition().y + 0.1f;
         Spawn(19, at, nullptr);

@@ -43,6 +43,15 @@ void TitleStateManager::Start(int id, int p1, int p2) {
     if (!GetScreenFader()->IsFading()) FadeIn();
 }
 
+void TitleStateManager::Init(int id) {
+    if (current) {
+        current->Leave();
+        delete current;
+    }
+    Reset();
+    ChangeState(id, 0, 0);
+}
+
 void TitleStateManager::RequestState(int id, uint32_t flags, int p1, int p2) {
     if (requestPending) return;
     pendingId = id;

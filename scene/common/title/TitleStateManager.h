@@ -25,6 +25,8 @@ public:
 
     void SetFactory(TitleStateFactory create) { factory = create; }
     void Start(int id, int p1, int p2);
+    // Start without the fade-in: clears the manager and enters `id`.
+    void Init(int id);
     // Ignored while another change is pending (the first request wins).
     void RequestState(int id, uint32_t flags, int p1, int p2);
     bool IsRequestPending() const { return requestPending != 0; }

@@ -35,6 +35,9 @@ void Passageway04State::PlaceMan(int i) {
 }
 
 // The requests come with the prompt's outcome; only the loading ends here.
+// Mends a loading left open: the game's prompt passages never end the
+// loading the scene began, so hostcore would count the scene as loading for
+// its whole life (and the count would pass on to the scenes after it).
 void Passageway04State::OnLoaded() { EndLoading(); }
 
 void Passageway04State::Script(float dt, float t0, float t1, float* d) {

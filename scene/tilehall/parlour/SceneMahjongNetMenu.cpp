@@ -129,16 +129,27 @@ void SceneMahjongNetMenu::SceneUpdate() {
                 hostLeft_ = 1;
                 m_netLeaveWait = kLeavePause;
             }
-            if (hostLeft_) {
-                if (m_netLeaveWait < 1)
-                    RequestNextScene();
-                else
-                    --m_netLeaveWait;
-            }
         } else {
             for (int i = 0; i < 3; ++i) mj_NetLobbySystem_RecvGuestEnter();
             mj_NetLobbySystem_DrainLeaveAndEnter();
         }
+    }
+    // Mended fault, a run that never ends: a guest whose network mode is
+    // over (a link error, here or on the screen before: its host is gone)
+    // was offered network play without a network for ever, the table and
+    // the record leading back here and "やめる" being the host's alone. It
+    // leaves as from a host that left: 30 frames, then out of the network
+    // mode without a push.
+    if (!IsHost() && !hostLeft_ && !NetState::IsNetworkMode(NetStatePtr)) {
+        MhTrace("SceneMahjongNetMenu: no network, the host is gone\n");
+        hostLeft_ = 1;
+        m_netLeaveWait = kLeavePause;
+    }
+    if (!IsHost() && hostLeft_) {
+        if (m_netLeaveWait < 1)
+            RequestNextScene();
+        else
+            --m_netLeaveWait;
     }
     steps_.CommitAll();
     switch (steps_.scene1) {

@@ -22,6 +22,7 @@
 #include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
+#include "zekutl/src/utlssw.h"
 
 namespace {
 
@@ -235,6 +236,63 @@ TEST_F(HallModuleTest, TheRateInputKeepsTheRateWithinFiftyToNinetyNine) {
         EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbRate], c.rate) << c.presses.size();
         End();
     }
+}
+
+// The island-count pop-up: each step pushes the count to the base screen
+// ("isleMax", request 6) in the frame it is taken; CIRCLE keeps the count.
+TEST_F(HallModuleTest, TheIslandCountIsPushedAsItIsChosen) {
+    osPadSetRepeat(0, 0xF0, 15, 3);
+    Start(hdStateTable());
+    Frames(40);
+    Post("hatcom", "exec", "set-edit");
+    Post("hatcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(m->state, 1);
+    const SswScreen* base = hdEditBaseScreen();
+    ASSERT_NE(base, nullptr);
+    Post("hetcom", "exec", "call-edit-max");
+    Frames(1);
+    // (The fixture's screens do not run: a request stays pending.)
+    Frames(3);
+    EXPECT_FALSE(base->requests & (1u << kSswReqKey8)) << "no step, no push";
+    Tap(kPadUp);
+    EXPECT_TRUE(base->requests & (1u << kSswReqKey8)) << "the step is pushed";
+    Tap(kPadUp);
+    Tap(kPadCircle);
+    Post("hetcom", "exec", "h-entry");
+    Post("hetcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(utlHdataCountHalls(&m->store, 0), 1);
+    EXPECT_EQ(utlHdataEntryAt(&m->store, 0, 0)->block[kHbIslands], 5);
+}
+
+// The list and the view each make their text cache and free it as they end;
+// the module and the editor keep none.
+TEST_F(HallModuleTest, EachScreenKeepsItsOwnTextCache) {
+    Start(hdStateTable());
+    AddHall(2);
+    Frames(40);
+    EXPECT_EQ(utlStrCapacity(), 46) << "the list";
+    Post("hatcom", "exec", "set-view");
+    Post("hatcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(m->state, 3);
+    EXPECT_EQ(utlStrCapacity(), 39) << "the view";
+    End();
+    EXPECT_EQ(utlStrCapacity(), 0) << "the view cut short";
+
+    Start(hdStateTable());
+    Frames(40);
+    Post("hatcom", "exec", "set-edit");
+    Post("hatcom", "exec", "call-end");
+    Frames(80);
+    ASSERT_EQ(m->state, 1);
+    EXPECT_EQ(utlStrCapacity(), 0) << "the editor";
+    // (Without the disc's screens the name list ends as it starts.)
+    Post("hetcom", "exec", "call-edit-name");
+    Frames(2);
+    EXPECT_EQ(utlStrCapacity(), 0) << "after the name list";
+    End();
 }
 
 // A load ends while the player's choice is on its way (in the same frame)

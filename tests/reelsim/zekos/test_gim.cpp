@@ -398,6 +398,26 @@ TEST(GimPictureTest, ABmpPaletteHasSixteenOr256Colours) {
     EXPECT_EQ(Rgb(pic.p), Expected(small));
 }
 
+// The compression word: 24-bit pixels read the same with any value (a
+// 32-bit-style bit-field word 3 included), 8-bit pixels with any non-zero
+// value are run-length coded.
+TEST(GimPictureTest, ABmpsCompressionWordChoosesOnlyTheRunLengthReaderAndTheSixteenBitLayout) {
+    Picture colour = reeltools::Pattern(6, 5, 0, true, 4);
+    for (uint8_t word : {1, 3, 7}) {
+        auto f = reeltools::WriteBmp(colour, 24, false);
+        f[30] = word;
+        PictureHolder pic;
+        ASSERT_TRUE(gimPictureLoad(pic.p, f.data(), uint32_t(f.size()), 0)) << int(word);
+        EXPECT_EQ(Rgb(pic.p), Expected(colour)) << int(word);
+    }
+    Picture small = reeltools::Pattern(8, 8, 200, false, 3);
+    auto rle = reeltools::WriteBmp(small, 8, true);
+    rle[30] = 2;  // not the 8-bit code, still run-length coded
+    PictureHolder pic;
+    ASSERT_TRUE(gimPictureLoad(pic.p, rle.data(), uint32_t(rle.size()), 0));
+    EXPECT_EQ(Rgb(pic.p), Expected(small));
+}
+
 // An 8-bit run-length BMP of 4 x 3 pixels from hand-written codes.
 std::vector<uint8_t> Rle8Bmp(const std::vector<uint8_t>& codes) {
     Picture blank;

@@ -207,6 +207,31 @@ TEST(GmoModelDraw, EachDrawTakesTheMaterialsColourOfTheMoment) {
     EXPECT_EQ(firstDraw([&] { first->colours[3][0] = 1.0f; }), 0xFF0000FFu);
 }
 
+// The base pass writes the material's specular colour (131) and its power
+// to the engine's specular registers beside diffuse and ambient.
+TEST(GmoModelDraw, TheBasePassWritesTheSpecularColourAndItsPower) {
+    const GmoBytes file = GmoFile({GmoBlock(
+        3, {GmoBlock(4, {GmoCommand(78, {0})}),
+            [] {
+                GmoBytes array = GmoCommand(7, {(6u << 24) | (2u << 7), 0, 0, 0});
+                array.resize(array.size() + 18, 0);
+                const uint32_t size = uint32_t(array.size());
+                for (int i = 0; i < 4; ++i) array[4 + i] = uint8_t(size >> (8 * i));
+                return GmoBlock(5, {GmoBlock(6, {GmoCommand(97, {0}), GmoCommand(102, {0, 0x104, 3, 1, 0})}), array});
+            }(),
+            GmoBlock(8, {GmoCommand(130, {0xFF102030u}), GmoCommand(131, {0xFF405060u, 0x41000000u /* 8.0 */})})})});
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    GuList list(4096);
+    gmoModelUpdate(model.m);
+    ASSERT_TRUE(gmoModelDraw(model.m));
+    const console::GeRegisters& r = console::GeRegisterState();
+    ASSERT_TRUE(r.written[console::ge::kSpecularColour]);
+    EXPECT_EQ(r.value[console::ge::kSpecularColour], 0x405060u);
+    ASSERT_TRUE(r.written[console::ge::kSpecularPower]);
+    EXPECT_EQ(r.value[console::ge::kSpecularPower], console::ge::Float24Word(8.0f));
+}
+
 TEST(GmoModelDraw, AFullListStopsTheModelAtItsRoom) {
     const GmoBytes file = DrawFile();
     Model model;

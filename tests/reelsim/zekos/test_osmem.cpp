@@ -190,6 +190,9 @@ TEST_P(HeapProbeTest, LeavesChunksToTheSystemAndSizesTheMainHeap) {
         return s;
     }()) << "the probe gives every pool back";
     osMemInitHeaps();
+    // The heaps live in one pool of the user partition.
+    EXPECT_EQ(console::control::UserPoolNames(),
+              c.mainHeap ? std::vector<std::string>{"user heap"} : std::vector<std::string>{});
     EXPECT_EQ(osMemHeapSize(0), c.mainHeap);
     EXPECT_EQ(osMemHeapSize(2), c.mainHeap ? 0x50000u : 0u);
     EXPECT_EQ(osMemAlloc(0, 16, "t", 1) != nullptr, c.mainHeap != 0);

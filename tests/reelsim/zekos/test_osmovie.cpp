@@ -92,6 +92,24 @@ TEST_F(MovieTest, AMoviePlaysToItsEndThroughAPulledDisc) {
     EXPECT_GE(SndGroup(1).thread, 0);
 }
 
+// Played from the program's "main app" thread: the sound thread runs one step
+// more urgent than it, the decode thread one step less.
+TEST_F(MovieTest, TheMoviesThreadsTakeTheirPrioritiesFromTheCaller) {
+    static int s_result;
+    s_result = -2;
+    const int caller = console::ThreadCreate("main app", [](unsigned, void*) {
+        s_result = osMpgPlay("movie/test.mov", kPadCross);
+        return 0;
+    }, 0x21, 0x20000);
+    ASSERT_GE(caller, 0);
+    console::ThreadStart(caller, 0, nullptr);
+    console::ThreadWaitEnd(caller, nullptr);
+    console::ThreadDelete(caller);
+    EXPECT_EQ(s_result, 0);
+    EXPECT_EQ(console::control::ThreadPriority("soundThread"), 0x20);
+    EXPECT_EQ(console::control::ThreadPriority("decodeThread"), 0x22);
+}
+
 TEST_F(MovieTest, AMissingDecoderModuleEndsTheMovieWithItsMessage) {
     std::filesystem::remove(Slot() / "module/mpeg.prx");
     ::testing::internal::CaptureStdout();

@@ -45,6 +45,9 @@ TEST_F(SoundTest, IdTableFollowsTheRowList) {
 
 TEST_F(SoundTest, EffectHandlesWrapFrom0x1FFFFTo0x10000) {
     osSndInit();
+    // The set-up also readies the sequence player once, with its eight words.
+    EXPECT_EQ(console::control::SeqPlayerInits(),
+              (std::vector<std::array<int, 8>>{{-1, -1, 0, 0, 4096, 4096, 1, 1}}));
     EXPECT_EQ(SndNextHandle(), 0x10000u);
     for (uint32_t h = 0x10001; h < 0x1FFFF; ++h) SndNextHandle();
     EXPECT_EQ(SndNextHandle(), 0x1FFFFu);

@@ -1,7 +1,9 @@
 // The loading screen's thread.
 #include "SswFixture.h"
 #include "console/Control.h"
+#include "console/Kernel.h"
 #include "zekos/src/osfile.h"
+#include "zekos/src/osmem.h"
 #include "zekos/src/ossync.h"
 #include "zekutl/src/utlloading.h"
 
@@ -35,6 +37,32 @@ TEST_F(LoadingTest, EndReturnsAfterTheThreadLeftItsLoopAndAStartLoadsTheMovieAga
               (std::vector<std::string>{"start NowLoading", "end NowLoading", "start NowLoading", "end NowLoading"}));
     EXPECT_GT(opens[0], 0);
     EXPECT_EQ(opens[1], 2 * opens[0]);
+}
+
+// The loading thread runs one step more urgent than the thread that starts
+// it, and its player sits at the top end of the main heap.
+TEST_F(LoadingTest, TheThreadIsOneStepMoreUrgentThanItsCallerAndThePlayerSitsAtTheTop) {
+    static void* s_after;
+    static const void* s_player;
+    s_after = nullptr;
+    s_player = nullptr;
+    const int caller = console::ThreadCreate("caller", [](unsigned, void*) {
+        utlLoadingStart();
+        // A block taken bottom-up afterwards lies below the player.
+        s_after = osMemAlloc(0, 16, "after", 2);
+        osMemFree(0, s_after);
+        s_player = utlLoadingPlayer();
+        utlLoadingEnd();
+        return 0;
+    }, 0x21, 0x4000);
+    ASSERT_GE(caller, 0);
+    console::ThreadStart(caller, 0, nullptr);
+    console::ThreadWaitEnd(caller, nullptr);
+    console::ThreadDelete(caller);
+    EXPECT_EQ(console::control::ThreadPriority("NowLoading"), 0x20);
+    ASSERT_NE(s_after, nullptr);
+    ASSERT_NE(s_player, nullptr);
+    EXPECT_GT(static_cast<const uint8_t*>(s_player), static_cast<const uint8_t*>(s_after));
 }
 
 TEST_F(LoadingTest, AMissingMovieStartsNoThread) {

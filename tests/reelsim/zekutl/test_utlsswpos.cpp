@@ -40,6 +40,9 @@ TEST_F(MoviePositionTest, NamesAreTakenInTreeOrderAndMissingOnesAreOffScreen) {
     EXPECT_EQ(utlSswPosGetX(t, 3), 100);
     EXPECT_FALSE(utlSswPosHasObject(t, 4));
     EXPECT_FALSE(utlSswPosHasObject(t, 9));
+    // An entry found names the requested text (the caller's, not the movie's copy); a missing one none.
+    EXPECT_EQ(t->entries[1].name, names[1]);
+    EXPECT_EQ(t->entries[2].name, nullptr);
     utlSswPosDelete(t);
     EXPECT_EQ(utlSswPosCreate(movie.data(), uint32_t(movie.size()), names, 0), nullptr);
 }

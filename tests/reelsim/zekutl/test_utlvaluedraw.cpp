@@ -136,6 +136,48 @@ TEST_F(NumberDisplayTest, EditableNumbersStepWrapAndSkipFixedCells) {
     EXPECT_EQ(in.active, 0);
 }
 
+// An editable number laid out at a list of positions: the cursor picture
+// follows the cursor cell, leading zeros switch at the next redraw, and the
+// number is entered, coloured and deleted as its display.
+TEST_F(NumberDisplayTest, AnEditableNumberAtPositionsReportsItsCursorCell) {
+    static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ValueInputCell cells[3] = {{kDigits, 10, 1, 0, 0}, {kDigits, 10, 1, 0, 0}, {kDigits, 10, 1, 0, 0}};
+    const int16_t at[kValueDrawCells][2] = {{100, 50}, {112, 50}, {130, 54}};
+    ValueInput in;
+    utlValueInputCreateAt(&in, cells, 3, 13, 20, 10, 7, at, 0);
+    utlValueInputSetValue(&in, 5);
+    EXPECT_EQ(Shown(&in.display), "5");
+    utlValueInputSetCursor(&in, 1, 0);
+    EXPECT_EQ(utlValueInputGetCursorX(&in), 120);
+    EXPECT_EQ(utlValueInputGetCursorY(&in), 60);
+    utlValueInputSetCursor(&in, 0, 0);
+    EXPECT_EQ(utlValueInputGetCursorX(&in), 150);
+    EXPECT_EQ(utlValueInputGetCursorY(&in), 64);
+    EXPECT_EQ(X(&in.display, 1), 132);
+
+    utlValueInputSetZeroFill(&in, 2);  // bit 0 clear: nothing changes
+    EXPECT_EQ(in.zeros, 0);
+    utlValueInputSetZeroFill(&in, 1);
+    EXPECT_EQ(Shown(&in.display), "5") << "no redraw";
+    utlValueInputRedraw(&in);
+    EXPECT_EQ(Shown(&in.display), "005");
+    utlValueInputClearZeroFill(&in, 1);
+    utlValueInputRedraw(&in);
+    EXPECT_EQ(Shown(&in.display), "5");
+
+    utlValueInputSetColor(&in, 1, 2, 3, 4);
+    EXPECT_EQ(in.display.prim.colour.rgba[0], 1);
+    EXPECT_EQ(in.display.prim.colour.rgba[3], 4);
+    Os2dGroup* group = os2dCreateGroup(1, 0);
+    os2dAddGroup(group);
+    utlValueInputEntry(&in, group);
+    EXPECT_EQ(in.display.prim.flags & 1u, 0u) << "entered";
+    os2dDraw();
+    utlValueInputDelete(&in);
+    os2dRemoveGroup(group);
+    os2dDeleteGroup(group);
+}
+
 TEST_F(NumberDisplayTest, FontPicturesLoadOnceAndAFailedLoadIsTriedAgain) {
     osFsInit(1);
     ASSERT_NE(osFileInit(nullptr), nullptr);

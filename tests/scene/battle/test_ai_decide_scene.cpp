@@ -20,6 +20,7 @@
 #include "scene/battle/fighter/FighterHealth.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/weapon/BattleWeapon.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
@@ -63,7 +64,20 @@ protected:
         FighterSceneTest::TearDown();
     }
 
+    // What the fighter loop's opponent values would measure of fighters
+    // standing where the test put them.
+    void Measure() {
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) {
+                const Vector3& from = FighterAt(a)->GetPosition();
+                const Vector3& to = FighterAt(b)->GetPosition();
+                FighterAt(a)->opponentValues->distance[b] = DistanceXZ(&from, &to);
+                FighterAt(a)->opponentValues->yaw[b] = AngleToXZ(&from, &to);
+            }
+    }
+
     int Decide() {
+        Measure();
         const std::vector<uint8_t> file = rows_.File();
         self_->ai->Load(file.data(), uint32_t(file.size()));
         return self_->ai->Decide();
@@ -247,6 +261,49 @@ TEST_F(AiDecideFighterTest, AnUntargetedFighterWaitsForItsTurnAndTheWaitEndsWhen
     EXPECT_EQ(Decide(), 13);
     EXPECT_EQ(self_->ai->waiting, 0);
     EXPECT_FLOAT_EQ(self_->ai->waitTime, 0.0f);
+}
+
+// The distance class reads the distance the opponent values measured this
+// frame (footprint to footprint), not where the bodies stand.
+TEST_F(AiDecideFighterTest, TheDistanceClassReadsTheMeasuredDistance) {
+    PlaceAhead(self_, player_, 10.0f);  // standing close
+    const struct {
+        float measured;
+        int distanceClass;
+    } cases[] = {{10.0f, 0}, {20.0f, 1}, {50.0f, 2}};
+    for (const auto& c : cases) {
+        self_->opponentValues->distance[player_->slot] = c.measured;
+        EXPECT_EQ(self_->ai->GetDistanceClass(), c.distanceClass) << c.measured;
+    }
+}
+
+// The wait is short (300 ticks) when the nearer teammate on the same
+// opponent, by the distances the opponent values measured, is the player's
+// fighter; where the fighters stand does not decide it.
+TEST_F(AiDecideFighterTest, AWaitBesideTheNearerPlayerEndsAfter300TicksByTheMeasuredDistances) {
+    Fighter* target = FighterAt(2);
+    self_->opponent = player_->opponent = target;
+    self_->teammateA = player_;  // the player's partner against fighter 2
+    const struct {
+        const char* name;
+        float playerMeasured, ownMeasured;  // the opponent values' distances to fighter 2
+        bool ended;                         // after 310 ticks of waiting
+    } cases[] = {
+        {"the player measured nearer, standing farther", 5.0f, 50.0f, true},
+        {"the player measured farther, standing nearer", 50.0f, 5.0f, false},
+    };
+    for (const auto& c : cases) {
+        PlaceAhead(player_, target, c.playerMeasured < c.ownMeasured ? 100.0f : 10.0f);
+        PlaceAhead(self_, target, c.playerMeasured < c.ownMeasured ? 10.0f : 100.0f);
+        player_->opponentValues->distance[2] = c.playerMeasured;
+        self_->opponentValues->distance[2] = c.ownMeasured;
+        FighterAi* ai = self_->ai;
+        ai->runs = 10;
+        ai->waiting = 1;
+        ai->waitTime = 310.0f;
+        ai->Step();
+        EXPECT_EQ(ai->waiting == 0, c.ended) << c.name;
+    }
 }
 
 TEST_F(AiDecideFighterTest, ANearerTeammateOnTheSameOpponentLeavesOnlyTheApproach) {

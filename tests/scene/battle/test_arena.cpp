@@ -36,6 +36,8 @@
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionPinion.h"
 #include "scene/battle/camera/BattleCameraBase.h"
+#include "scene/battle/camera/BattleCameraManager.h"
+#include "scene/battle/camera/BattleCameraNormal.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
 #include "scene/battle/crowd/CrowdActions.h"
@@ -760,6 +762,31 @@ TEST_F(DownTest, AKnockedOutFighterLiesNinetyTicksFadesOverSixtyAndLeavesTheStag
     const float fading = TicksUntil([f] { return (f->flags & kFighterOffStage) != 0; });
     EXPECT_NEAR(fading, 60.0f, manager_->frameTicks);
     EXPECT_EQ(f->action->down->step, 5);
+}
+
+// As the knocked-out player fades, its camera's watched slot becomes the
+// fighter that felled it, or its partner in an ad hoc team battle.
+TEST_F(DownTest, TheFadingPlayerWatchesItsAttackerOrItsAdhocPartner) {
+    const struct {
+        int adhocMode;  // -1: not ad hoc
+        int watched;
+    } cases[] = {{-1, 1}, {1, 2}, {3, 2}, {0, 1}};
+    for (const auto& c : cases) {
+        Fighter* f = Down(0);
+        f->lastAttacker = FighterAt(1);
+        f->teammateA = FighterAt(2);
+        f->flags |= kFighterOut;
+        manager_->adhoc = c.adhocMode >= 0 ? 1 : 0;
+        manager_->startInfo->adhocMode = c.adhocMode >= 0 ? c.adhocMode : 0;
+        manager_->cameras->Follow()->watchedSlot = 3;
+        f->action->down->step = 3;
+        f->action->down->fadeTimer = 200.0f;
+        f->action->down->Update(1.0f);
+        manager_->adhoc = 0;
+        EXPECT_EQ(f->action->down->step, 4) << c.adhocMode;
+        EXPECT_EQ(manager_->cameras->Follow()->watchedSlot, c.watched) << c.adhocMode;
+        f->flags &= ~uint32_t(kFighterOut | kFighterOutSeen | kFighterFadingOut);
+    }
 }
 
 TEST_F(DownTest, TheLastLoggedKnockoutOfADecidedFightKeepsLying) {

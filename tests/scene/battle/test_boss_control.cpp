@@ -121,6 +121,17 @@ TEST_F(BossControlTest, DamageBookedOnTheWeakPointCountsMoreAndTiresTheBoss) {
     EXPECT_FLOAT_EQ(control_->weakPoints[2].accumulated, 0.0f);
 }
 
+// The weak point counts the gain that lands, after the fighter's own
+// protection of the region (a boss played by hand, with a region-2 bonus).
+TEST_F(BossControlTest, TheWeakPointCountsTheGainAfterTheRegionProtection) {
+    StartBoss(12);  // weak point: region 2
+    boss_->flags &= ~uint32_t(kFighterCpu);
+    manager_->startInfo->fighters[1].bonuses[7] = 50;  // region 2 protection: half
+    boss_->damage->Book(2, true, 20.0f);
+    EXPECT_FLOAT_EQ(boss_->damage->regions[2].value, 15.0f);  // 20 x 1.5 x 0.5
+    EXPECT_FLOAT_EQ(control_->weakPoints[2].accumulated, 15.0f);
+}
+
 // The boss's heat moves only with its power levels; the stamina the appeal
 // locked comes free when the power ends.
 TEST_F(BossControlTest, TheBossHeatIsLockedAndItsStaminaFreedWhenThePowerEnds) {

@@ -54,6 +54,32 @@ TEST_F(GaugeTest, ALossToExactlyZeroKnocksOutAtOnce) {
     EXPECT_FLOAT_EQ(health_->current, 0.0f);  // never below 0
 }
 
+// Opponents are told by the team links, not by the enemy side: in a free-for-all
+// two enemies fight each other, and a side-switched teammate is no opponent.
+TEST_F(GaugeTest, ALossMarksTheHitByAnOpponentByTheTeamLinks) {
+    struct Case {
+        const char* name;
+        int attacker;
+        bool linkAsTeammate;
+        uint8_t marked;
+    };
+    const Case cases[] = {
+        {"enemy alone on its side", 2, false, 1},
+        {"enemy on the same team", 2, true, 0},
+        {"player linked as teammate", 0, true, 0},
+        {"player on the other team", 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        Fighter* f = FighterAt(1);
+        f->teammateA = f->teammateB = c.linkAsTeammate ? FighterAt(c.attacker) : f;
+        f->lastAttacker = FighterAt(c.attacker);
+        health_->hitByOpponent = 0;
+        health_->current = 100.0f;
+        health_->Add(true, -1.0f);
+        EXPECT_EQ(health_->hitByOpponent, c.marked) << c.name;
+    }
+}
+
 TEST_F(GaugeTest, HalfAndLowHealthAreAnnouncedOnceEachAndNotForSilentChanges) {
     BattleAnnouncer* a = manager_->announcer;
     health_->Add(true, -60.0f);  // silent: no event though it crossed half
@@ -224,6 +250,28 @@ TEST_F(GaugeTest, EveryLossTakesTheBodysDamageTheItemGuardAndTheEnemyDifficulty)
         c.fighter->damage->regions[2].ratio = 0.0f;
     }
     manager_->items->buffs[BattleItemUse::kStaminaGuard] = 0;
+}
+
+// The refill of an enemy-side fighter runs at the difficulty's refill factor
+// (row index 7); the player's side refills plainly.
+TEST_F(GaugeTest, TheEnemySideRefillsByTheDifficultysRefillFactor) {
+    const size_t row0 = BattleParameterTable::kDifficultyRows;
+    SetTableFloat(row0 + 4 * 7, 0.5f);
+    ASSERT_EQ(manager_->difficulty->GetLevel(), 0);
+    const struct {
+        int slot;
+        float gained;  // of a refill of 10 (a gauge of 100 at one gauge a second, 6 ticks)
+    } cases[] = {{0, 10.0f}, {1, 5.0f}};
+    for (const auto& c : cases) {
+        Fighter* f = FighterAt(c.slot);
+        f->action->currentId = 0;
+        FighterStamina* s = f->stamina;
+        s->baseMaximum = s->currentMaximum = 100.0f;
+        s->current = 50.0f;
+        s->slowRefill = 0;
+        s->Refill(6.0f);
+        EXPECT_NEAR(s->current - 50.0f, c.gained, 1e-4f) << c.slot;
+    }
 }
 
 // A limit battle that freezes a side's stamina freezes its maximum too: a

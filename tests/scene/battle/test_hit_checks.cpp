@@ -91,6 +91,8 @@ protected:
     }
 
     bool Hit() const { return (attack_->hitFlags & kHitConnected) != 0; }
+    // Hit sparks of the three feedback strengths (kinds 0-2, 12 heavy).
+    static size_t Sparks() { return OneShotsOf(0) + OneShotsOf(1) + OneShotsOf(2) + OneShotsOf(12); }
     bool Hurt() const { return victim_->health->current < health_; }
 
     Fighter* attacker_ = nullptr;
@@ -186,9 +188,12 @@ TEST_F(HitCheckTest, APoweredBossKeepsItsActionOnlyWhereItsMotionIsArmoured) {
         attack_->Begin();
         attack_->kindFlags = c.kinds | kAttackAimHigh;
         SetPart(Vector3{0, 10, -2}, Vector3{0, 10, 3});
+        const size_t sparks = Sparks();
         attack_->Update();
         ASSERT_TRUE(Hit());
         EXPECT_EQ(victim_->GetActionId() == 0, c.keeps);
+        // The hit check's own spark only for a blow shrugged off.
+        EXPECT_EQ(Sparks() - sparks, c.keeps ? 1u : 0u);
         EXPECT_EQ(control->IsExhausted(), c.tires);
         EXPECT_EQ(control->timedFlag != 0, c.timed);
     }

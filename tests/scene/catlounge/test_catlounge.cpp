@@ -361,8 +361,13 @@ TEST(CatloungeCameraTest, ZoomReachesTwoInHalfASecondAndStopsThere) {
     camera.Update(0.4f);
     EXPECT_EQ(camera.zoom, 2.0f);
     camera.desiredEye = camera.eye = Vector3{1, 2, 3};
+    HostTrace::Reset();
     camera.Update(0.5f);
     EXPECT_EQ(camera.eye.x, 1.0f) << "no move without a difference";
+    ASSERT_NE(HostTrace::Last("Camera::Update"), nullptr);
+    EXPECT_FLOAT_EQ(HostTrace::Last("Camera::Update")->args[1].AsFloat(), 0.5f) << "the frame time goes on";
+    camera.ResetViewport();
+    EXPECT_NE(HostTrace::Last("Graphics::ResetViewport"), nullptr);
 }
 
 // A visit: the cafe's files made in code, the scene run frame by frame.
@@ -392,7 +397,7 @@ protected:
         Add("place", PackWriter::Build({{HashName("Place_KA_842"), place}}));
         Bytes human;
         for (float f : {0.0f, 0.0f, 0.0f, 0.0f}) PutF32(&human, f);
-        Add("csv", PackWriter::Build({{HashName("nyanko_payment.bin"), Table(2, 0, Payment({{1, 100}, {0, 1000}}))},
+        Add("csv", PackWriter::Build({{HashName("nyanko_payment.bin"), Table(2, 0, Payment({{1, 1000}, {0, 10000}}))},
                                       {HashName("display_neko.bin"), Table(1, 0, Display({{20, 0}}))},
                                       {HashName("pos_human.bin"), Table(1, 0, human)}}));
         const char* messages = "SHP_0054 Leave?\nSHP_0055 You earned %s\n";
@@ -447,9 +452,10 @@ TEST_F(CatloungeSceneTest, AStayOfTwelveSecondsPaysTwiceTheRateAndEndsOnce) {
     EXPECT_EQ(MessageWindowControl::History().back().text, "Leave?");
     MessageWindowControl::Answer(0);
     Frame();
-    EXPECT_EQ(GetMoney(PlayerDataPtr), 500 + 200);
+    EXPECT_EQ(GetMoney(PlayerDataPtr), 500 + 2000);
     ASSERT_TRUE(MessageWindowControl::IsOpen());
-    EXPECT_EQ(MessageWindowControl::History().back().text, "You earned 200");
+    EXPECT_EQ(MessageWindowControl::History().back().text, "You earned 2,000") << "grouped by thousands";
+    ASSERT_NE(HostTrace::Last("MessageWindow::OpenMessageFormatted"), nullptr) << "the window fills the format";
     MessageWindowControl::Answer(0);
     Frame();
     EXPECT_EQ(scene->state, 5);

@@ -6,6 +6,7 @@
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/common/title/TitleStateManager.h"
@@ -35,9 +36,14 @@ protected:
 
 TEST_F(Credits, AsksForTheTitleOnceAndEnds) {
     SystemData::SetGamePhase(SystemDataPtr, 1);
+    const uint8_t textures[32] = {1};
+    ResourceControl::Add(HashName("CSE_TEX"), textures, sizeof textures);
     scene.Initialize();
     EXPECT_EQ(SystemData::GetGamePhase(SystemDataPtr), 3);
     EXPECT_EQ(HostTrace::Count("StreamPlayer::Play"), 1u);
+    // The credits enter their state without a fade; the textures sit in the second heap.
+    EXPECT_EQ(HostTrace::Count("ScreenFader::FadeFromTo"), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
     for (int i = 0; i < 4; ++i) Frame();
     const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
     ASSERT_EQ(pending.size(), 1u) << "a second update requests nothing more";
@@ -46,6 +52,7 @@ TEST_F(Credits, AsksForTheTitleOnceAndEnds) {
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
     EXPECT_EQ(SceneManagerControl::Transition(), 3);
     scene.Finalize();
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
 }
 
 TEST_F(Credits, FinalizeLeavesNoStateHolderOrManager) {

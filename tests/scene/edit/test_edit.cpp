@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -842,6 +843,124 @@ TEST_F(Editor, TabsGoRoundBothWaysWithOneCueAndOneLeave) {
     EXPECT_EQ(Menu()->CurrentTab(), 0);
     EXPECT_EQ(SoundControl::MenuCues().size(), cues + 2);
     EXPECT_EQ(SoundControl::MenuCues().back(), EditMenuCoordinate::kTabCue);
+}
+
+// A tab's list as its rows say it: text, value, kind, data and whether enabled.
+std::vector<std::string> ListRows(EditMenuTabAbstract* tab) {
+    std::vector<std::string> rows;
+    ListBox* list = tab ? tab->List() : nullptr;
+    for (int r = 0; list && r < list->GetItems()->Count(); ++r) {
+        ListBoxItem* item = list->GetItems()->At(r);
+        std::ostringstream row;
+        row << item->Text() << " " << item->GetValue() << " " << item->GetValue2() << " " << item->GetData() << " "
+            << item->IsEnabled();
+        rows.push_back(row.str());
+    }
+    return rows;
+}
+
+// The menu's five lists do not fit one frame: the boot menu's frame makes all
+// but the last, the entry the last. A press in the menu's first frame meets
+// every list whole, each as one made in a go from the record as entered.
+TEST_F(Editor, EveryTabsListIsWholeWhenTheMenuReadsItsFirstPress) {
+    std::vector<Part> parts = PlainParts();
+    parts.push_back({4, 90, 1, {}, 1, -1});  // a part that locks face rows: the face tab's rules
+    SetCatalog(parts);
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagColorTab);
+    Start();
+    PartChoice::Set(Context()->workData->Slot(4)->choice, 2, 0);
+    Frame();
+    ASSERT_EQ(Context()->menus->Current()->Id(), 0) << "the boot menu's frame";
+    auto* menu = static_cast<EditMenuCoordinate*>(Context()->menus->Find(1));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->PreparedTabs(), 4);
+    for (int t = 0; t < 4; ++t) EXPECT_FALSE(ListRows(menu->Tab(t)).empty()) << t;
+    EXPECT_TRUE(ListRows(menu->Tab(4)).empty()) << "the last list is the entry's";
+
+    Frame(kPadR);  // the menu's first frame, with a press
+    ASSERT_EQ(Context()->menus->Current(), menu);
+    EXPECT_EQ(menu->CurrentTab(), 1);
+    EXPECT_EQ(menu->PreparedTabs(), 5);
+    EditCoordinateFace face(Context());
+    EditCoordinateBody body(Context());
+    EditCoordinateCloth cloth(Context());
+    EditCoordinateColor colour(Context());
+    EditCoordinateStatus status(Context());
+    EditMenuTabAbstract* whole[5] = {&face, &body, &cloth, &colour, &status};
+    for (int t = 0; t < 5; ++t) {
+        whole[t]->Initialize();
+        EXPECT_EQ(ListRows(menu->Tab(t)), ListRows(whole[t])) << "tab " << t;
+        whole[t]->Finalize();
+    }
+    EXPECT_EQ(Row(0, 5)->GetValue2(), kItemDesignLocked);
+
+    // Without the colour tab the boot frame makes three and the entry the status list.
+    scene->Finalize();
+    StandIn::Reset();
+    SetCatalog(PlainParts());
+    Start();
+    Frame();
+    menu = static_cast<EditMenuCoordinate*>(Context()->menus->Find(1));
+    EXPECT_EQ(menu->PreparedTabs(), 3);
+    Frame(kPadL);
+    EXPECT_EQ(Menu()->CurrentTab(), 3);
+    EXPECT_EQ(Menu()->PreparedTabs(), 4);
+    EXPECT_FALSE(ListRows(Menu()->Tab(3)).empty());
+}
+
+void SetShirts(uint32_t editFlags);
+
+// A design row's name and the design menu's header are formatted again only
+// when what they are formatted from changes: the choice, its colour type, the
+// variants' unlock.
+TEST_F(Editor, DesignNamesFollowTheChoiceTheColourTypeAndTheVariants) {
+    SetShirts(0);
+    Enter();
+    Press(kPadR);
+    Press(kPadR);
+    ASSERT_EQ(Menu()->CurrentTab(), 2);
+    PartSlot* shirt = Context()->workData->Slot(2);
+    auto drawn = [&](auto draw) {
+        HostTrace::Reset();
+        draw();
+        std::vector<std::string> texts;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "TextRenderer::DrawTextPlain") texts.emplace_back(r.args[0].s, r.args[0].len);
+        return texts;
+    };
+    auto has = [](const std::vector<std::string>& texts, const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    auto tab = [&] { Tab()->Draw(20, 59); };
+    PartChoice::Set(shirt->choice, 0, 0);
+    EXPECT_TRUE(has(drawn(tab), "P20"));
+    PartChoice::Set(shirt->choice, 1, 2);
+    EXPECT_TRUE(has(drawn(tab), "P21"));
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagVariants);
+    EXPECT_TRUE(has(drawn(tab), "P21C"));
+    PartChoice::Set(shirt->choice, 1, 1);
+    EXPECT_TRUE(has(drawn(tab), "P21B"));
+
+    // The design menu's header names the part it opened with; a colour
+    // menu's the part as it is now.
+    EditSubMenuDesign design(Context());
+    design.Setup(2, shirt);
+    auto opened = [&] { design.Draw(20, 59, 200, 144); };
+    EXPECT_TRUE(has(drawn(opened), "P21B"));
+    EditDataPtr->SetU32(EditData::kFlags, 0);
+    EXPECT_TRUE(has(drawn(opened), "P21"));
+    EditDataPtr->SetU32(EditData::kFlags, EditData::kFlagVariants);
+    EXPECT_TRUE(has(drawn(opened), "P21B"));
+    design.Finalize();
+    EditSubMenuColor colour(Context());
+    colour.Setup(2, shirt);
+    auto now = [&] { colour.Draw(20, 59, 200, 0); };
+    EXPECT_TRUE(has(drawn(now), "P21B"));
+    PartChoice::Set(shirt->choice, 1, 2);
+    EXPECT_TRUE(has(drawn(now), "P21C"));
+    PartChoice::Set(shirt->choice, 2, 0);
+    EXPECT_TRUE(has(drawn(now), "P22"));
+    colour.Finalize();
 }
 
 // The tab's list is drawn under the stencil test, switched by its own render

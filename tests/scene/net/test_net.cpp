@@ -475,6 +475,12 @@ TEST_F(NetTest, StagePreviewUsesTheStageNumbers) {
     Open(5);
     PastIntro();
     auto* stage = static_cast<SceneNetModeStage*>(scene->Current());
+    // The stage list: 220 wide in one left-aligned column, rows inset 8.
+    EXPECT_EQ(stage->List()->GetWidth(), 220);
+    ASSERT_NE(stage->List()->GetColumn(0), nullptr);
+    EXPECT_EQ(stage->List()->GetColumn(0)->width, 220);
+    EXPECT_EQ(stage->List()->GetColumn(0)->Align(), 0);
+    EXPECT_EQ(stage->List()->GetLayout()->Word(4), 8);
     for (int i = 0; i < 13; ++i) Press(kPadDown);
     EXPECT_EQ(stage->ChosenStage(), 13);
     EXPECT_STREQ(stage->List()->GetSelectedItem()->GetCells()->At(0)->Text().data(), "YG0_0015");
@@ -598,6 +604,7 @@ TEST_F(Ranking, DecliningPushesTheTown) {
 
 TEST_F(Ranking, AcceptingQueuesTheFightThenTheRanking) {
     Board(kLadder, 2, 1);  // rows from 0 may be challenged
+    MessageWindowControl::SetLabelText("YD0_0077", "Fight %s now?");
     Open(4);
     Frames(2);
     Press(kPadUp);
@@ -605,6 +612,10 @@ TEST_F(Ranking, AcceptingQueuesTheFightThenTheRanking) {
     ASSERT_EQ(Page()->CursorIndex(), 0);
     Press(kPadCircle);
     Answer(1);  // "no": back to the list
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    const std::string asked = MessageWindowControl::History().back().text;
+    EXPECT_EQ(asked.rfind("Fight ", 0), 0u) << "the format takes the opponent in its place: " << asked;
+    EXPECT_EQ(asked.substr(asked.size() - 5), " now?") << asked;
     EXPECT_EQ(Page()->pageState, 7);
     Press(kPadCircle);
     Answer(0);
@@ -1000,6 +1011,10 @@ TEST_F(Team, RowsShowNameLevelAndStyleInTheirColumns) {
     Members(1);
     SetTrackExp(PlayerDataPtr, PlayerData::kLevelTrack, GetTrackLevelExp(PlayerDataPtr, PlayerData::kLevelTrack, 7));
     Open(1);
+    const TraceRecord* window = HostTrace::Last("FriendWindow::Setup");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->args[1].i, 1);
+    EXPECT_GT(window->args[2].i, 0) << "the friend window takes the page's motion library";
     PastIntro();
     char16_t wide[17] = {};
     NetTeam::GetMemberName(NetTeamPtr, 0, wide, 17);
@@ -1330,11 +1345,16 @@ TEST_F(Informant, CategoryMarkAndAcceptButtonFollowTheCursor) {
 
 TEST_F(Informant, NoReturnsToTheListYesAccepts) {
     Missions({{2, 0}, {2, 1}}, 2);
+    MessageWindowControl::SetLabelText("YD0_0073", "Again: %s?");
     Open(2);
     PastIntro();
     Press(kPadDown);
     Press(kPadCircle);
     Answer(1);  // no
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    const std::string asked = MessageWindowControl::History().back().text;
+    EXPECT_EQ(asked.rfind("Again: ", 0), 0u) << "the question's text is its format, filled: " << asked;
+    EXPECT_EQ(asked.back(), '?') << asked;
     EXPECT_EQ(Page()->pageState, 2);
     EXPECT_EQ(Page()->ListIntros(), 1);  // the list's intro is not played again
     EXPECT_EQ(Page()->List()->cursorRow, 1);

@@ -169,6 +169,8 @@ TEST_F(Prologue, PlotLinesStandBelowTheMeasuredHeightsOfTheLinesAbove) {
     ASSERT_EQ(scene->Plot()->Lines().size(), 3u);
     Frame(0x2000);
     Frame();
+    // Each line's reveal time is its text width.
+    EXPECT_EQ(HostTrace::Count("TextRenderer::TextWidthF"), 3u);
     const struct {
         const char* text;
         double y;
@@ -192,7 +194,10 @@ TEST_F(Prologue, APlotPackClaimingMoreThanWasLoadedIsRefusedAndThePlotEnds) {
     ASSERT_NE(scene->Plot(), nullptr);
     EXPECT_EQ(scene->Plot()->PageCount(), 0u);
     EXPECT_TRUE(oversized_pack::Refused());
-    EXPECT_LT(RunToEnd(2000), 2000);
+    // No pages: the plot finishes as soon as its first fade (one second) is over.
+    const int frames = RunToEnd(2000);
+    EXPECT_GE(frames, 30);
+    EXPECT_LT(frames, 40);
 }
 
 TEST_F(Prologue, StartEndsThePlotAtOnce) {

@@ -136,6 +136,35 @@ TEST_F(Ranking, TheFightsOutcomeMovesThePlacesAndPays) {
     }
 }
 
+// The rows between the two places slide down together with their texts and
+// come back to their places once the entrants have moved.
+TEST_F(Ranking, TheRowsBetweenThePlacesSlideDownAndReturn) {
+    Place(0, 5, 3);
+    Open(0, true);
+    const RankingBoard& b = *scene.board;
+    ASSERT_EQ(b.firstRow, 1);
+    float textY[RankingBoard::kRows], frameY[RankingBoard::kRows];
+    for (int i = 0; i < RankingBoard::kRows; ++i) textY[i] = b.rows[i].text->Y(), frameY[i] = b.rows[i].frame->Y();
+    RunTo(4);
+    for (int i = 0; i < 30 && b.timer < 0.35f; ++i) Frame();
+    ASSERT_EQ(b.state, 4);
+    // Rank 4 (row 2) started first and has slid its whole way; rank 3 (row 1) is under way.
+    EXPECT_FLOAT_EQ(b.rows[2].frame->Y(), frameY[2] + b.rowStep + 0.5f);
+    EXPECT_FLOAT_EQ(b.rows[2].text->Y(), textY[2] + b.rowStep + 0.5f);
+    EXPECT_GT(b.rows[1].frame->Y(), frameY[1]);
+    EXPECT_LT(b.rows[1].frame->Y(), frameY[1] + b.rowStep + 0.5f);
+    for (int i : {0, 3, 4, 5, 6}) EXPECT_EQ(b.rows[i].frame->Y(), frameY[i]) << "row " << i << " stays";
+    RunTo(5);
+    for (int i = 0; i < RankingBoard::kRows; ++i) {
+        EXPECT_EQ(b.rows[i].text->Y(), textY[i]);
+        EXPECT_EQ(b.rows[i].frame->Y(), frameY[i]);
+    }
+    // The board's bank is loaded under the key of its name.
+    const TraceRecord* bank = HostTrace::Last("SoundSystem::LoadBank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(uint32_t(bank->args[0].AsInt()), HashName("sound/se_nightclub.sgd"));
+}
+
 TEST_F(Ranking, ADefenceWithAPrizeRowPaysItOnce) {
     Place(0, 3, 5);
     Open(0, true);

@@ -17,15 +17,15 @@ file(MAKE_DIRECTORY ${OUT})
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 220 --frames 900 --pad ${PAD}
          --load ${DISC}/prepared/evening_at_the_cafe.sav --trace-events ${OUT}/catlounge_road.jsonl
-         --trace-calls Figure::SetMotion,MessageWindow::OpenQuestion,QwLod::Draw,SceneManager::EndScene
+         --trace-calls Figure::SetMotion,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,QwLod::Draw,SceneManager::EndScene
          --records-out ${OUT}/catlounge_road.json)
 if(NOT out MATCHES "end: [0-9]+ frames, 1 scenes, no scene left\npending: none")
   message(FATAL_ERROR "the cafe did not end into an empty queue:\n${out}")
 endif()
 file(STRINGS ${OUT}/catlounge_road.jsonl events
-     REGEX "\"op\":\"(Catlounge::Pay|MessageWindow::OpenQuestion|SceneManager::EndScene|SceneManager::PushScene|SceneManager::AppendScene)\"")
+     REGEX "\"op\":\"(Catlounge::Pay|MessageWindow::OpenMessageFormatted|MessageWindow::OpenQuestion|SceneManager::EndScene|SceneManager::PushScene|SceneManager::AppendScene)\"")
 road_expect_in_order(events "the cafe's"
-  "OpenQuestion\",\"args\":.1,0,0,0,\"Leave" "Catlounge::Pay\",\"args\":\\[800,250800\\]" "EndScene\",\"args\":\\[3\\]")
+  "OpenQuestion\",\"args\":.1,0,0,0,\"Leave" "OpenMessageFormatted\",\"args\":.0,0,0,\"[^\"]*800" "Catlounge::Pay\",\"args\":\\[800,250800\\]" "EndScene\",\"args\":\\[3\\]")
 road_expect_one_end(events "cafe")
 
 file(READ ${OUT}/catlounge_road.json records)

@@ -124,7 +124,12 @@ endif()
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/leave_unchanged.pad --frames 40
          --load ${OUT}/save/GAMEDATA.SAV --trace-events ${OUT}/again.jsonl
-         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/again.json)
+         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,SecondHeap::Free,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/again.json)
+# The layouts' textures were unpacked on the second heap and go back there.
+file(STRINGS ${OUT}/again.jsonl freed REGEX "\"op\":\"SecondHeap::Free\"")
+if(NOT freed)
+  message(FATAL_ERROR "the editor gave no block back to the second heap")
+endif()
 file(STRINGS ${OUT}/again.jsonl again REGEX "\"op\":\"(SceneManager::EndScene|SaveDataDialog::(StartSave|Saved)|MessageWindow::Open[A-Za-z]*)\"")
 if(NOT again MATCHES "EndScene\",\"args\":\\[3\\]" OR again MATCHES "SaveDataDialog|MessageWindow")
   message(FATAL_ERROR "the second visit did not leave at once without a question or a save: ${again}")

@@ -14,9 +14,11 @@
 #include "host/AdhocLobby.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
+#include "host/NetState.h"
 #include "host/Pad.h"
 #include "host/PlayRecords.h"
 #include "host/TextCodes.h"
+#include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/ResourceControl.h"
@@ -477,6 +479,7 @@ protected:
         own_ = side == 1 ? 0 : 1;
         peer_ = 1 - own_;
         NetExchangeControl::Open(2);  // members 2 and 3 are computer seats
+        NetState::SetActive(NetStatePtr, 1);  // as the network mode starts
         for (auto& b : blocks_) b = std::make_unique<GameRecord>(16 * 1024);
         Use(peer_);
         MahjongNetGame::Initialize();
@@ -589,6 +592,46 @@ TEST_F(NetMenuTest, AHostMissingAMemberRaisesTheNetworkError) {
     EXPECT_EQ(0u, HostTrace::Count("NetManager::SetError"));
     for (int i = 0; i < 400; ++i) NetFrame();
     EXPECT_GE(HostTrace::Count("NetManager::SetError"), 1u);
+}
+
+// A guest whose network mode is over without its host's word (the link
+// error, seen here or on the screen before) leaves as from a host that left:
+// 30 frames, then out of the network mode without a push. A host keeps its
+// menu and its own way out.
+TEST_F(NetMenuTest, AGuestWhoseLinkIsLostLeavesWithoutAPushAndAHostStays) {
+    const struct {
+        int side;
+        bool before;  // the screen before saw the link error
+        bool leaves;
+    } rows[] = {{2, false, true}, {2, true, true}, {1, false, false}};
+    for (const auto& r : rows) {
+        SceneMahjongNetMenu* n = OpenNet(r.side);
+        RunToMenu(n);
+        if (r.before) {
+            Close();
+            EndNetworkMode(1);
+            NetState::SetActive(NetStatePtr, 0);
+            ResetMahjongNetData(MiniGameRecordsPtr);
+            n = Open<SceneMahjongNetMenu>(138, r.side);
+        } else {
+            AdhocLobbyControl::SetLinkError(true);
+            GetNetLink()->inUse = 1;
+        }
+        const size_t ends = HostTrace::Count("EndNetworkMode");
+        int frames = 0;
+        while (frames < 400 && !GetSceneManager()->IsChanging()) {
+            NetFrame();
+            ++frames;
+        }
+        EXPECT_EQ(r.leaves, GetSceneManager()->IsChanging()) << r.side << r.before;
+        if (r.leaves) {
+            EXPECT_LE(frames, 40) << r.before;
+            EXPECT_TRUE(SceneManagerControl::Pending().empty()) << r.before;
+            EXPECT_GE(HostTrace::Count("EndNetworkMode") - ends, 1u) << r.before;
+        }
+        AdhocLobbyControl::SetLinkError(false);
+        Close();
+    }
 }
 
 TEST_F(NetMenuTest, LaterVisitsSkipTheDelayAndTheEnterPacket) {
