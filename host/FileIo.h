@@ -20,3 +20,8 @@ int FileRead(int fd, void* buffer, uint32_t bytes);
 // Answers the new position or a negative error.
 int64_t FileSeek(int fd, int64_t offset, int whence);
 int FileClose(int fd);
+
+// The data device ("disc0:") and the data directory on it
+// ("/PSP_GAME/USRDIR/"): "%s%s" of the two is the root of the disc's files.
+const char* GetDataDevice();
+const char* GetDataDirectory();

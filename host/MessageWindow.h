@@ -44,6 +44,9 @@ public:
     // A message whose text is a format (disc data: read as WideSnprintf
     // reads it) filled with two texts.
     void OpenMessageFormatted(int id, int style, int wait, const char* format, const char* first, const char* second);
+    // Readies the window for the next Open (recorded; the stand-in's window
+    // needs nothing more).
+    void Prepare();
     // A two-way question whose text is a format filled with one or two texts
     // (`second` may be null), as OpenMessageFormatted fills it.
     void OpenQuestionFormatted(int id, int style, int wait, int initialChoice, const char* format, const char* first,

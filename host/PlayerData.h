@@ -99,6 +99,10 @@ void SetStyleValue(GameRecord* player, int index, int value);
 const char* GetStyleName(GameRecord* player);
 // The name label of style `style`, "STY_%04d" (styles outside 0..63 have the name of 0).
 const char* GetStyleNameOf(int style);
+// The name and the description of technique `number` of the punches
+// (kick false) or the kicks (messages of the technique's numbered labels).
+const char* GetTechniqueName(bool kick, int number);
+const char* GetTechniqueDescription(bool kick, int number);
 // The message key of the name of style `style`'s upgrade (label "SUP_%04d";
 // styles outside 0..63 have the key of 0).
 uint32_t GetStyleUpgradeNameKey(int style);

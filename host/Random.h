@@ -37,6 +37,9 @@ uint32_t Next(uint32_t n);
 uint32_t Raw();
 uint32_t RawMax();
 }  // namespace Random
+// Shuffles `count` bytes in place with the general generator (recorded):
+// from the last down, each byte changes place with one at or below it.
+void ShuffleBytes(uint8_t* bytes, int count);
 // The general generator under the name the mini-games use.
 RandomGenerator* GetRandom();
 

@@ -174,3 +174,6 @@ void ResetFileIo() {
 }
 StandIn::Module g_fileIoModule("FileIo", &ResetFileIo);
 }  // namespace
+
+const char* GetDataDevice() { return "disc0:"; }
+const char* GetDataDirectory() { return "/PSP_GAME/USRDIR/"; }

@@ -201,6 +201,7 @@ void MessageWindow::OpenMessageFormatted(int id, int style, int wait, const char
     HOST_CALL(id, style, wait, static_cast<const char*>(text));
     Open(id, 0, 0, text);
 }
+void MessageWindow::Prepare() { HOST_CALL(); }
 void MessageWindow::OpenQuestionFormatted(int id, int style, int wait, int initialChoice, const char* format,
                                           const char* first, const char* second) {
     char text[512];

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Stream.h"
 #include "host/StyleTable.h"
@@ -118,6 +119,16 @@ const char* GetStyleNameOf(int style) {
     if (style < 0 || style >= kStyleNameCount) style = 0;
     if (!names[style][0]) std::snprintf(names[style], sizeof names[style], "STY_%04d", style);
     return names[style];
+}
+// The techniques' texts: the numbered labels of the kick and punch names,
+// the description 100 further on.
+const char* GetTechniqueName(bool kick, int number) {
+    HOST_CALL(kick, number);
+    return GetMessageTextNumbered(kick ? 0x2C4AE25Cu : 0x6C7E2CB9u, number, 4);
+}
+const char* GetTechniqueDescription(bool kick, int number) {
+    HOST_CALL(kick, number);
+    return GetMessageTextNumbered(kick ? 0x2C4AE25Cu : 0x6C7E2CB9u, number + 100, 4);
 }
 uint32_t GetStyleUpgradeNameKey(int style) {
     if (style < 0 || style >= kStyleNameCount) style = 0;

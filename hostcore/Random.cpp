@@ -48,6 +48,16 @@ uint32_t Raw() { return GetRandomGenerator()->Raw(); }
 uint32_t RawMax() { return 0xFFFFFFFFu; }
 }  // namespace Random
 
+void ShuffleBytes(uint8_t* bytes, int count) {
+    HOST_CALL(count);
+    for (int i = count - 1; bytes && i > 0; --i) {
+        const int j = int(Random::Next(uint32_t(i + 1)));
+        const uint8_t t = bytes[i];
+        bytes[i] = bytes[j];
+        bytes[j] = t;
+    }
+}
+
 namespace {
 RandomGenerator g_generator;  // constant-initialised: no guard on each draw
 }  // namespace

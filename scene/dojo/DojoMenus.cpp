@@ -561,9 +561,8 @@ void DojoPanels::SetTechniqueState(int n) {
         } else {
             const bool kick = techniqueValue < 23;
             const int number = kick ? techniqueValue : techniqueValue - 22;
-            const uint32_t prefix = kick ? 0x2C4AE25Cu : 0x6C7E2CB9u;
-            text->FindChild(56)->SetText(GetMessageTextNumbered(prefix, number, 4));
-            text->FindChild(57)->SetText(GetMessageTextNumbered(prefix, number + 100, 4));
+            text->FindChild(56)->SetText(GetTechniqueName(kick, number));
+            text->FindChild(57)->SetText(GetTechniqueDescription(kick, number));
         }
     }
     if (text) text->PlayAnimation(WindowAnimation(n));

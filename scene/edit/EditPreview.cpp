@@ -165,10 +165,10 @@ void EditPreview::Update(float dt) {
         Matrix::SetIdentity(&m);
         m.m[0] = m.m[5] = m.m[10] = inv;
         if (k < 1.0f) {
-            figure_->SetNodeMatrix(HashName("head"), &m);
+            figure_->SetNodeMatrix(HashNameConst("head"), &m);
         } else {
-            figure_->SetNodeMatrix(HashName("R_hand"), &m);
-            figure_->SetNodeMatrix(HashName("L_hand"), &m);
+            figure_->SetNodeMatrix(HashNameConst("R_hand"), &m);
+            figure_->SetNodeMatrix(HashNameConst("L_hand"), &m);
         }
         const Vector3 scale{k, k, k};
         figure_->SetScale(&scale);

@@ -83,6 +83,7 @@ void EditHeader::Init() {
     title_ = subtitle_ = nullptr;
     // The rate of the moment of entry: parts obtained while editing do not move it.
     rate_ = EditParts::CollectionPercent();
+    rateLabel_ = nullptr;
 }
 void EditHeader::Release() { NightclubEnterFinalize(); }
 void EditHeader::Update(float dt) { GetGuideOverlay()->Update(dt); }
@@ -94,11 +95,13 @@ void EditHeader::Draw() {
     t->SetMode(3);
     t->SetColor(0xFFFFFFFFu);
     t->Begin(480, 272);
-    char rate[32];
-    WideSnprintf(rate, 32, EditServicesLabelText("EDIT_0013"), {rate_});
-    rate[31] = 0;
-    t->DrawTextPlain(EditServicesLabelText("EDIT_0017"), 320.0f, 10.0f, 0.0f);
-    t->DrawTextPlain(rate, 445.0f, 10.0f, 0.0f);
+    if (!rateLabel_) {
+        WideSnprintf(rateText_, 32, EditServicesLabelText("EDIT_0013"), {rate_});
+        rateText_[31] = 0;
+        rateLabel_ = EditServicesLabelText("EDIT_0017");
+    }
+    t->DrawTextPlain(rateLabel_, 320.0f, 10.0f, 0.0f);
+    t->DrawTextPlain(rateText_, 445.0f, 10.0f, 0.0f);
     t->End();
 }
 

@@ -45,6 +45,10 @@ private:
     const char* title_ = nullptr;
     const char* subtitle_ = nullptr;
     int rate_ = 0;
+    // The rate's text and the label beside it, made at the first draw: the
+    // rate is that of the moment of entry, and the header is drawn every frame.
+    const char* rateLabel_ = nullptr;
+    char rateText_[32] = {};
 };
 
 class EditOperationGuid {

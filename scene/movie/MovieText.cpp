@@ -1,5 +1,7 @@
 #include "scene/movie/MovieText.h"
 
+#include <cstdio>
+
 #include "host/Console.h"
 #include "host/Csv.h"
 #include "scene/common/StaticInit.h"
@@ -9,7 +11,6 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace movie {
 
 namespace {
-constexpr char kSegmentDirectory[] = "disc0:/PSP_GAME/USRDIR/psmf/";
 
 // The rows a list may use; a longer list is reported once and cut.
 int UsableRows(const CCsv& list, const char* what) {
@@ -67,7 +68,10 @@ int BuildSegments(const CCsv& list, int fromSegment, SegmentTable* table) {
         for (int row = 0; row < rows; ++row) {
             const char* name = RowText(list, row);
             if (!name) continue;
-            std::string path = std::string(kSegmentDirectory) + name;
+            char segment[512];
+            // A video segment's file on the disc.
+            std::snprintf(segment, sizeof segment, "disc0:/PSP_GAME/USRDIR/psmf/%s", name);
+            std::string path = segment;
             if (path.find("pmf") != std::string::npos) {
                 if (j >= fromSegment && videoSegment < 0) videoSegment = j;
                 table->segmentToVector[j] = -1;

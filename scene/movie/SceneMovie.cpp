@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/shared_ptr.hpp>
+#include <cstdarg>
 #include <cstring>
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "host/DiscDrive.h"
 #include "host/DiskFile.h"
 #include "host/Draw2D.h"
+#include "host/FileIo.h"
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/HostServices.h"
@@ -32,7 +34,16 @@ OVERLAY_STATIC_INIT_PLAIN()
 std::atomic<bool> MovieSuspended{false};
 
 namespace {
-constexpr char kDataRoot[] = "disc0:/PSP_GAME/USRDIR/";
+// A path from its format (the movie list names the directory: disc data,
+// passed as an argument only).
+__attribute__((format(printf, 1, 2))) std::string PathOf(const char* format, ...) {
+    char path[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(path, sizeof path, format, args);
+    va_end(args);
+    return path;
+}
 constexpr int kSubtitleVram = 0x110000;
 constexpr int kPictureVram = 0x154000;
 constexpr int kRingPackets = 1024;
@@ -203,19 +214,19 @@ int SceneMovie::LoadMovie(bool blackFrames) {
             HostPrintf("movie: movie %d is not in movie_list.csv\n", movieNumber);
             return 0;
         }
-        const std::string base = std::string(kDataRoot) + "scaleform/" + directory;
+        const std::string base = PathOf("%s%sscaleform/%s", GetDataDevice(), GetDataDirectory(), directory);
         const std::string rel = base.substr(base.find("scaleform"));
         const std::string name = base.substr(base.rfind('/') + 1);
 
         subtitles.Clear();
         subtitleText.clear();
-        if (ReadArchiveFile(rel + "/" + name + ".csv", &subtitleText))
+        if (ReadArchiveFile(PathOf("%s/%s.csv", rel.c_str(), name.c_str()), &subtitleText))
             subtitles.Parse(subtitleText.data(), uint32_t(subtitleText.size() - 1));
 
         std::vector<char> text;
         segments = movie::SegmentTable();
         CCsv list;
-        if (ReadArchiveFile("psmf/" + name + ".txt", &text)) {
+        if (ReadArchiveFile(PathOf("psmf/%s.txt", name.c_str()), &text)) {
             list.Parse(text.data(), uint32_t(text.size() - 1));
             const int found = movie::BuildSegments(list, curSegment, &segments);
             if (videoSegment < 0) videoSegment = found;
@@ -234,7 +245,7 @@ int SceneMovie::LoadMovie(bool blackFrames) {
         list.Clear();
         vectorNames.clear();
         vectorFiles.clear();
-        if (ReadArchiveFile(rel + "/_cpklist.txt", &text)) {
+        if (ReadArchiveFile(PathOf("%s/_cpklist.txt", rel.c_str()), &text)) {
             list.Parse(text.data(), uint32_t(text.size() - 1));
             movie::BuildVectorFiles(list, rel, &vectorNames, &vectorFiles);
         }
@@ -243,8 +254,8 @@ int SceneMovie::LoadMovie(bool blackFrames) {
         GetSoundSystem()->SetMovieState(1);
 
         if (!MovieSuspended.load()) {
-            if (!ReadArchiveFile(rel + "/" + name + ".sgh", &soundHeader)) soundHeader.clear();
-            const std::string body = std::string(kDataRoot) + "stream/" + name + ".sgb";
+            if (!ReadArchiveFile(PathOf("%s/%s.sgh", rel.c_str(), name.c_str()), &soundHeader)) soundHeader.clear();
+            const std::string body = PathOf("%s%sstream/%s.sgb", GetDataDevice(), GetDataDirectory(), name.c_str());
             sound.Open(soundHeader.empty() ? nullptr : soundHeader.data(), body.c_str());
         }
 

@@ -323,7 +323,8 @@ void SceneNetModeRanking::ShowPrize(int row, int index) {
         if (d >= 1 && d <= 999) name = MessageTable::GetTextByLabel(NumberedLabel("IA1", d).c_str());
         if (d >= 1000 && d <= 19999) name = ItemTable::GetName(d);
     }
-    char text[512];
+    // At most 128 characters, as the message holds.
+    char text[129];
     if (!name.empty())
         std::snprintf(text, sizeof text, "%s %s\n%s %d\n%s %s", MessageTable::GetTextByLabel("BR0_0007"), number,
                       MessageTable::GetTextByLabel("BR0_0003"), ReadU16LE(e + 18),
@@ -584,7 +585,7 @@ void SceneNetModeRanking::StartBattle() {
             }
     } else {
         uint8_t order[kPlayers] = {0, 1, 2, 3};
-        for (int i = capacity - 1; i > 0; --i) std::swap(order[i], order[Random::Next(uint32_t(i + 1))]);
+        ShuffleBytes(order, capacity);
         for (int i = 0; i < 3 && i < capacity; ++i)
             if (!present[order[i]]) std::swap(order[i], order[capacity - 1]);
         data->SetOrder(order, players);

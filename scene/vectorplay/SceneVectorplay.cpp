@@ -8,6 +8,7 @@
 #include "host/Csv.h"
 #include "host/DiskFile.h"
 #include "host/Draw2D.h"
+#include "host/FileIo.h"
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/InputState.h"
@@ -33,7 +34,6 @@
 OVERLAY_STATIC_INIT_PLAIN()
 
 namespace {
-constexpr char kDataRoot[] = "disc0:/PSP_GAME/USRDIR/";
 // The disc is read whole; a failing open is retried a bounded number of times.
 constexpr int kArchiveAttempts = 50;
 // Sound updates a bank may take to load before the scene gives up.
@@ -134,11 +134,14 @@ void SceneVectorplay::Initialize() {
 
     ReleaseMovie();
     char gameDir[128];
-    std::snprintf(gameDir, sizeof gameDir, "%sscaleform/game%02d", kDataRoot, int(gameNumber));
+    std::snprintf(gameDir, sizeof gameDir, "%s%sscaleform/game%02d", GetDataDevice(), GetDataDirectory(),
+                  int(gameNumber));
     const std::string dir = gameDir;
     const size_t rel = dir.find("scaleform");
     const std::string relDir = rel == std::string::npos ? dir : dir.substr(rel);
-    const std::string bankPath = relDir + "/" + dir.substr(dir.rfind('/') + 1) + ".sgd";
+    char bank[256];
+    std::snprintf(bank, sizeof bank, "%s/%s.sgd", relDir.c_str(), dir.substr(dir.rfind('/') + 1).c_str());
+    const std::string bankPath = bank;
 
     SoundSystem* sound = GetSoundSystem();
     sound->LoadBank(kVectorplayBankKey, bankPath.c_str());
@@ -237,7 +240,9 @@ uint8_t* SceneVectorplay::LoadLayoutPack(uint32_t fileKey, CseRef* layout) {
 void SceneVectorplay::ListMovies(const std::string& relDir) {
     CCsv* table = new (OperatorNew(sizeof(CCsv))) CCsv;
     DiskFile file;
-    const std::string listPath = relDir + "/_cpklist.txt";
+    char list[256];
+    std::snprintf(list, sizeof list, "%s/_cpklist.txt", relDir.c_str());
+    const std::string listPath = list;
     file.Reset(0);
     file.SetArchive(archiveRef);
     const bool read = file.Exists(listPath.c_str()) && file.ReadAll(listPath.c_str(), 1);
@@ -251,7 +256,9 @@ void SceneVectorplay::ListMovies(const std::string& relDir) {
                     HostPrintf("vectorplay: the movie list names \"%s\" outside the game; skipped\n", cell->text.c_str());
                     continue;
                 }
-                const std::string path = relDir + "/" + cell->text;
+                char joined[512];
+                std::snprintf(joined, sizeof joined, "%s/%s", relDir.c_str(), cell->text.c_str());
+                const std::string path = joined;
                 std::string name = path.substr(path.rfind('/') + 1);
                 const size_t dot = name.rfind('.');
                 name = (dot == std::string::npos ? name : name.substr(0, dot)) + ".gfx";
@@ -490,6 +497,7 @@ void SceneVectorplay::QuitQuestion() {
     MessageWindow* window = GetMessageWindow();
     SePlayer* se = GetSePlayer();
     if (messageStep == 0) {
+        window->Prepare();
         window->OpenQuestion(0, 0, 0, 0, MessageTable::GetTextByLabel("MR0_0007"), 1);
         messageStep = 1;
     } else if (messageStep == 1 && !window->IsBusy()) {

@@ -223,7 +223,7 @@ void pdTextInit(PdTextSprite* t, int x, int y) {
     t->sprite.colour.rgba[0] = 59, t->sprite.colour.rgba[1] = 79, t->sprite.colour.rgba[2] = 149;
 }
 
-void pdTextRender(PdTextSprite* t, const uint16_t* value, int wrap, int scale) {
+void pdTextRender(PdTextSprite* t, const uint16_t* value, int wrap, int columns, int scale) {
     pdTextFree(t);
     const int length = value ? osWstrLen(value) : 0;
     if (length == 0) return;
@@ -231,7 +231,7 @@ void pdTextRender(PdTextSprite* t, const uint16_t* value, int wrap, int scale) {
     osFontSetBaseY(0);
     osFontSetStartX(0);
     osFontSetLineSpace(128);
-    t->texture = osFontCreateText(value, length, 512, 64, wrap, 64, -1, 3);
+    t->texture = osFontCreateText(value, length, 512, 64, wrap, 64, columns, 3);
     if (!t->texture) return;
     const int16_t x = t->sprite.x, y = t->sprite.y;
     osFontSetSprite(t->texture, &t->sprite);
@@ -242,7 +242,7 @@ void pdTextRender(PdTextSprite* t, const uint16_t* value, int wrap, int scale) {
     t->shown = 1;
 }
 
-void pdTextSet(PdTextSprite* t, const uint16_t* value) { pdTextRender(t, value, 328, 14); }
+void pdTextSet(PdTextSprite* t, const uint16_t* value) { pdTextRender(t, value, 328, 18, 14); }
 
 void pdTextFree(PdTextSprite* t) {
     osFontDeleteText(t->texture);

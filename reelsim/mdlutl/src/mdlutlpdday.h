@@ -85,7 +85,7 @@ void pdTextInit(PdTextSprite* text, int x, int y);
 // The day memo's form: wrap 328, at most 3 lines, drawn at 14/18.
 void pdTextSet(PdTextSprite* text, const uint16_t* value);
 // Any form: wrap width, drawn at scale/18.
-void pdTextRender(PdTextSprite* text, const uint16_t* value, int wrap, int scale);
+void pdTextRender(PdTextSprite* text, const uint16_t* value, int wrap, int columns, int scale);
 void pdTextFree(PdTextSprite* text);
 void pdTextDraw(PdTextSprite* text, Os2dGroup* group);
 

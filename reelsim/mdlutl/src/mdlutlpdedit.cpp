@@ -91,7 +91,7 @@ void pdEditRefresh() {
     if (!g_active || !g_active->parlour) return;
     PdEdit& e = *g_active;
     e.nameNode = pdFaceName(&e.nameSprite, e.nameNode, e.work.name, 14, 14, g_x + kNameX, g_y + kNameY, kPdeditDepth);
-    pdTextRender(&e.memo, e.work.memo, 504, 11);
+    pdTextRender(&e.memo, e.work.memo, 504, 28, 11);
     pdEditSetCursor(e.cursor);
 }
 

@@ -27,6 +27,8 @@ int pdLoadFinish(PdataStore* store, PdView* view, int32_t result, uint8_t* image
     return kPdLoadDone;
 }
 
+// At most kPdLoadAttempts tries: a save utility that kept answering "try
+// again" would hold the start on its checking screen for ever.
 bool pdLoadRetry(int answer, int attempt) { return answer == kPdLoadAgain && attempt < kPdLoadAttempts; }
 
 void pdSaveFinish(PdView* view, int32_t result) {

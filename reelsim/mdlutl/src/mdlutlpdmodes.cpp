@@ -1081,6 +1081,10 @@ void YearEvent() {
         ShowNamed(&w->pack, "pdp_nd1");
     } else if (Arg(e, "shop-change")) {
         mdlUtlPdSetMode(kPdModeYear);
+    } else if (Arg(e, "close") && From(e, "pd_n_j") && !w->simple) {
+        const int n = w->pack.count < 5 ? w->pack.count : 5;
+        for (int i = 0; i < n; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+        std::printf("pd: year: the jump menu closes %d screens\n", n);
     }
 }
 
@@ -1225,8 +1229,9 @@ void YearDraw() {
 void YearUpdate() {
     YearWork* w = g_year;
     if (!w) return;
-    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc", "p-dec", "y-change",  "call-base",   "call-return",
-                                        "up",    "down",  "sort",  "renew", "call-menu", "shop-change", "boot"};
+    static const char* const kArgs[] = {"y-inc", "y-dec", "p-inc",     "p-dec",       "y-change", "call-base",
+                                        "call-return", "up", "down", "sort", "renew", "call-menu", "shop-change",
+                                        "boot", "close"};
     Events(YearEvent, kArgs);
     if (!w->simple) JumpEvents();
     static const SswEventRow kOpen[2] = {{nullptr, "module", "n-month", YearModuleEvent},
@@ -1298,6 +1303,7 @@ void SumEvent() {
             utlSswRequest(&w->pack.screens[0], Arg(e, "p-inc") ? kSswReqKey9 : kSswReqKey8);
     } else if (Arg(e, "close")) {
         utlSswRequest(&w->pack.screens[0], kSswReqContinue);
+        std::printf("pd: sum: the jump menu closes the totals screen\n");
     } else if (Arg(e, "call-base") || Arg(e, "call-return")) {
         utlSswClearFocus();
         pdJumpFocus();

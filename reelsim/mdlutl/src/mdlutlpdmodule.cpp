@@ -252,6 +252,22 @@ void mdlUtlPdSetModePopup(int id, PopupFn fn) {
 
 PdModule* pdModuleGet() { return g_pd; }
 
+// The common screens' table as its three words a row: group mask; entry,
+// start request, input flag and divisor a byte each; draw group and depth.
+// Frame 0 plays, frame 1 and the notices wait for their request 2.
+SswScreenRowBind pdCommonRow(int i) {
+    static const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
+    uint32_t words[3] = {kPdCommonMask, 0x11000u + uint32_t(i), 0x40000007};
+    if (i == 0) words[1] = 0x200, words[2] = 0x8000000;
+    if (i == 1) words[1] = 0x1001, words[2] = 0x8000000;
+    if (i == 7) words[1] = 0x1007;
+    SswScreenRowBind r{};
+    r.row = {words[0],          uint8_t(words[1]),          uint8_t(words[1] >> 8), uint8_t(words[1] >> 16),
+             uint8_t(words[1] >> 24), uint8_t(words[2]), uint16_t(words[2] >> 16)};
+    r.sound = &kSound;
+    return r;
+}
+
 PdModule* pdModuleStart(const PdModeRow* modes) {
     osMemProfileBegin();
     utlSetColourMode(true);
@@ -304,17 +320,8 @@ PdModule* pdModuleStart(const PdModeRow* modes) {
     utlGfontInit();
     if (Resource(6).data) utlGfontLoad(0, Resource(6).data, Resource(6).size);
     if (Resource(7).data) utlGfontLoad(2, Resource(7).data, Resource(7).size);
-    // Frames 0 and 1 play; the others wait for their request 2.
-    static const SswSoundHandlers kSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
     static SswScreenRowBind rows[kPdCommonScreens];
-    for (int i = 0; i < kPdCommonScreens; ++i) {
-        const bool frame = i < 2;
-        rows[i] = {{kPdCommonMask, uint8_t(i), uint8_t(frame ? kSswReqPlay : kSswStartRegister), uint8_t(frame ? 0 : 1),
-                    0, uint8_t(frame ? 0 : 7), uint16_t(frame ? 0x1000 : 0x3000)},
-                   nullptr,
-                   0,
-                   &kSound};
-    }
+    for (int i = 0; i < kPdCommonScreens; ++i) rows[i] = pdCommonRow(i);
     if (Resource(8).data)
         utlSswOpenScreensBind(Resource(8).data, Resource(8).size, m->screens, kPdCommonScreens, rows, kPdCommonScreens,
                               m->groups, 1);

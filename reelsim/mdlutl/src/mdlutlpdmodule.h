@@ -49,6 +49,8 @@ struct PdModule {
 };
 
 // The module's steps, apart so that tests can drive them frame by frame.
+// Row i of the twelve common screens' table.
+SswScreenRowBind pdCommonRow(int i);
 PdModule* pdModuleStart(const PdModeRow* modes);
 // One frame of the main loop (update step when `update`, draw, switch step).
 void pdModuleFrame(PdModule* m, bool update);

@@ -1,5 +1,7 @@
 #include "mdlutl/src/utlfile.h"
 
+#include "mdlutl/src/mdlutlpdmodule.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -117,16 +119,25 @@ int utlFileReadAll(FileEntry* entries, int count, int* frames) {
                  utlSswOpen(&screen, movie, uint32_t(movieSize), "loading.ssw", 2, 0, 0, group, 0) == 1;
     int thread = StartThread("mdlutl file read", ReadThread, w, 2048);
     if (thread < 0) SetDone(&w->done);
-    // The fade in, the wait for the reads, the fade out, 30 frames each; the
-    // fader itself is the play diary's and is not drawn here.
-    int step = 0, fadeFrames = 0, n = 0;
+    // The fade in, the wait for the reads, the fade out (30 frames each) by
+    // the diary's full-screen fader over the loading screen.
+    PdFader fader;
+    pdFadeInit(&fader, 0x5000);
+    pdFadeSet(&fader, 255);
+    pdFadeStart(&fader, 0, kFadeFrames);
+    int step = 0, n = 0;
     while (step < 3) {
         if (step == 1) {
-            if (Done(&w->done)) step = 2, fadeFrames = 0;
-        } else if (++fadeFrames >= kFadeFrames) {
+            if (Done(&w->done)) {
+                step = 2;
+                pdFadeStart(&fader, 255, kFadeFrames);
+            }
+        } else if (!pdFadeIsBusy(&fader)) {
             step = step == 0 ? 1 : 3;
         }
         utlSswUpdate();
+        pdFadeUpdate(&fader);
+        pdFadeDraw(&fader, group);
         Frame(false);
         ++n;
     }

@@ -302,6 +302,8 @@ uint32_t HallCount(HallStore* store) {
 }
 }  // namespace
 
+// Reckoned from the stores' own limits, not a fixed 458,638 bytes: a fixed
+// figure below what full stores write made such a save fail to load.
 uint32_t utlSavePackMaxSize() {
     const uint32_t head = kHeader, tail = kHeader;
     const uint32_t detail = Chunk(12);

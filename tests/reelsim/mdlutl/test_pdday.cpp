@@ -205,6 +205,10 @@ TEST_F(DayTextTest, TheMemoShowsOnlyWithTextAndReplacesItsTexture) {
     EXPECT_EQ(memo.sprite.colour.rgba[2], 149);
     pdTextSet(&memo, P(W("again")));
     EXPECT_EQ(osFontTextCount(), before + 1);  // the old texture went
+    // Three lines of at most 18 characters each, however narrow they are.
+    pdTextSet(&memo, P(W("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii")));
+    ASSERT_NE(memo.texture, nullptr);
+    EXPECT_EQ(memo.texture->glyphs, 54u);
     pdTextSet(&memo, nullptr);
     EXPECT_EQ(osFontTextCount(), before);
     EXPECT_EQ(memo.shown, 0);

@@ -178,6 +178,29 @@ TEST_F(DiaryModuleTest, TheNextStartLoadsTheSaveByItself) {
     EXPECT_EQ(m->view.modified, 0);
 }
 
+// The common screens: frame 0 plays at once, frame 1 and the notices wait
+// for their request 2; the notices take the pad (but notice 7) in draw
+// group 7 at depth 0x4000, the frames sit in group 0 at 0x800.
+TEST(DiaryCommonScreens, RowsAsTheTableGivesThem) {
+    struct Case {
+        int row, entry, start, input, group, depth;
+    } const cases[] = {
+        {0, 0, 2, 0, 0, 0x800},  {1, 1, 16, 0, 0, 0x800},   {2, 2, 16, 1, 7, 0x4000},
+        {7, 7, 16, 0, 7, 0x4000}, {11, 11, 16, 1, 7, 0x4000},
+    };
+    for (const Case& c : cases) {
+        const SswScreenRow r = pdCommonRow(c.row).row;
+        EXPECT_EQ(r.groups, 2u) << c.row;
+        EXPECT_EQ(r.entry, c.entry) << c.row;
+        EXPECT_EQ(r.start, c.start) << c.row;
+        EXPECT_EQ(r.input, c.input) << c.row;
+        EXPECT_EQ(r.rateDivisor, 0) << c.row;
+        EXPECT_EQ(r.drawGroup, c.group) << c.row;
+        EXPECT_EQ(r.depth, c.depth) << c.row;
+        EXPECT_NE(pdCommonRow(c.row).sound, nullptr) << c.row;
+    }
+}
+
 TEST(DiaryFader, FadesEaseToTheirTargetAndGoIdleAtZero) {
     struct Case {
         int from, to, frames;

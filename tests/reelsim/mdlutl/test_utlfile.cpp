@@ -29,8 +29,9 @@ protected:
 TEST_F(StartupReadTest, NoFilesShowTheTwoFadesOnly) {
     int frames = 0;
     EXPECT_EQ(utlFileReadAll(nullptr, 0, &frames), 0);
-    // 30 + the frame that finds the thread done + 30.
-    EXPECT_EQ(frames, 61);
+    // The fader's way in (30 frames, the one that ends it, the one that sees
+    // it idle), the frame that finds the thread done, and its way out.
+    EXPECT_EQ(frames, 64);
 }
 
 TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
@@ -49,7 +50,7 @@ TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
     // frame that finds it done, however long the host takes.
     int frames = 0;
     EXPECT_EQ(utlFileReadAll(entries, 2, &frames), 1);
-    EXPECT_EQ(frames, 61);
+    EXPECT_EQ(frames, 64);
     ASSERT_NE(entries[0].data, nullptr);
     EXPECT_EQ(entries[0].size, 7u);
     EXPECT_EQ(entries[1].data, nullptr);

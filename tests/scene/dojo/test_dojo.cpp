@@ -445,6 +445,8 @@ TEST_F(DojoTest, TechniqueRowsPanelAndLostFightNameTheNumberedTexts) {
             ASSERT_TRUE(RunUntil([&] { return panel->FindChild(56)->Text() == c.rows[0]; }))
                 << panel->FindChild(56)->Text();
             EXPECT_EQ(panel->FindChild(57)->Text(), c.description);
+            ASSERT_NE(HostTrace::Last("GetTechniqueDescription"), nullptr) << "hostcore names the technique";
+            EXPECT_EQ(HostTrace::Last("GetTechniqueName")->args[1].i, c.first);
             // The category menu's first rows come from the entries' name keys.
             EXPECT_EQ(Console::Text().find("no text for key"), std::string::npos) << Console::Text();
         }

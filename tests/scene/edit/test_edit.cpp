@@ -906,6 +906,19 @@ TEST_F(Editor, EveryTabsListIsWholeWhenTheMenuReadsItsFirstPress) {
     EXPECT_EQ(Menu()->CurrentTab(), 3);
     EXPECT_EQ(Menu()->PreparedTabs(), 4);
     EXPECT_FALSE(ListRows(Menu()->Tab(3)).empty());
+
+    // Closed after the boot frame alone, the editor gives back every tab and list.
+    scene->Finalize();
+    scene.reset();
+    StandIn::Reset();
+    SetCatalog(PlainParts());
+    const size_t live = MemoryControl::LiveObjects();
+    Start();
+    Frame();
+    ASSERT_EQ(Context()->menus->Current()->Id(), 0);
+    scene->Finalize();
+    scene.reset();
+    EXPECT_EQ(MemoryControl::LiveObjects(), live);
 }
 
 void SetShirts(uint32_t editFlags);

@@ -698,6 +698,16 @@ TEST_F(Ranking, WonFightHandsThePrizeOfItsOwnEntry) {
         EXPECT_EQ(NetStatePtr->S32(NetLadder::kLadderOffset), 1) << int(c.index);
         TearDown();
     }
+    // A long prize line: the message is cut at its 128 characters.
+    SetUp();
+    MessageWindowControl::SetLabelText("BR0_0007", std::string(150, 'P').c_str());
+    Board(kLadder, 2, 2);
+    NetStatePtr->SetS32(NetState::kChallengeRowWord, 0);
+    NetStatePtr->SetS32(NetState::kChallengeResultWord, 1);
+    Open(4);
+    for (int i = 0; i < 200 && !MessageWindowControl::IsOpen(); ++i) Frame();
+    ASSERT_FALSE(MessageWindowControl::History().empty());
+    EXPECT_EQ(MessageWindowControl::History().back().text, std::string(128, 'P'));
 }
 
 // Beating the last opponent above: the skill notice while the player lacks
@@ -905,6 +915,8 @@ TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
         // clamp(players - 2 x pairs, 1, 2) with the players two by two
         EXPECT_EQ(setup->args[4].i, players == 3 ? 1 : 1) << players;
         EXPECT_EQ(HostTrace::Last("NetPlayerData::SetOrder")->args[0].i, players);
+        ASSERT_NE(HostTrace::Last("ShuffleBytes"), nullptr) << "hostcore shuffles the order";
+        EXPECT_EQ(HostTrace::Last("ShuffleBytes")->args[0].i, 4) << "over the capacity";
         EXPECT_EQ(NetStatePtr->S32(NetState::kPlayerCountWord), players);
         TearDown();
     }

@@ -56,6 +56,7 @@ TEST_F(SceneTest, TheQuitQuestionsFirstAnswerAsksTheMovieForItsResult) {
     EXPECT_EQ(scene->state, 3);
     EXPECT_EQ(SoundControl::AllEffectsVolume(), 0);
     Frame();
+    EXPECT_EQ(HostTrace::Count("MessageWindow::Prepare"), 1u) << "the window is readied before the question";
     ASSERT_TRUE(MessageWindowControl::Answer(1));
     Frames(2);
     EXPECT_EQ(scene->state, 1);
