@@ -112,16 +112,17 @@ struct KaraokeRankingEntry {
     uint8_t songId;
 };
 // Enters a result into the stored ranking: after every entry with a score
-// at least as high; the lowest entry drops off a full list.
+// at least as high; the lowest entry drops off a full list. The result is
+// also the best of its song (GetKaraokeSongValue) when higher.
 void AddKaraokeRanking(GameRecord* records, KaraokeRankingEntry entry);
 // Stored entry i (0..19; other i: an empty entry), highest first; places not
 // yet filled are empty entries (score 0, song 0).
 KaraokeRankingEntry GetKaraokeRanking(GameRecord* records, int i);
-// The best score of song `songId` (0 for an id outside 0..7).
+// The best score of song `songId` entered into the ranking (0 for an id
+// outside 0..7).
 int GetKaraokeSongValue(GameRecord* records, int songId);
-// The song's score: kept as the last score and as the song's best when
-// higher.
-void SubmitKaraokeScore(GameRecord* records, int songId, int score);
+// A played score (karaoke or massage), kept as the last score.
+void SubmitKaraokeScore(GameRecord* records, int score);
 // The massage's best total score (0 until one is set).
 uint32_t GetMassageBest(GameRecord* records);
 void SetMassageBest(GameRecord* records, uint32_t total);

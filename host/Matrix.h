@@ -23,6 +23,13 @@ bool Invert(Matrix4* out, const Matrix4* m);
 // The point (v, 1) through `m`, divided by w.
 Vector3 TransformVector(const Matrix4* m, const Vector3* v);
 
+// A character's bone placement is built from these three; unlike the maths
+// above they are recorded. A move to `at`; the turn of three angles (x, then
+// y, then z); out := m.
+void Translation(Matrix4* out, const Vector3* at);
+void Rotation(Matrix4* out, const Vector3* radians);
+void Copy(Matrix4* out, const Matrix4* m);
+
 // The 2D layer's builders. Each step acts before what `m` already does, so
 // Identity, Translate, ApplyRotation, Scale place a scaled, then turned
 // shape at the translation.

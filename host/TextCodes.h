@@ -54,6 +54,9 @@ struct WideArg {
 // written as it stands. out gets at most size - 1 characters and a
 // terminator. Returns the characters written.
 int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args);
+// The same over 16-bit text (the job windows' fields): a "%s" text's bytes
+// become one unit each, "%c" is one unit.
+int WideSnprintf(uint16_t* out, int size, const uint16_t* format, std::initializer_list<WideArg> args);
 // The printf-like formatter of display texts over an argument list (a format
 // of the scene's own): out gets at most `count` characters, and a terminator
 // only when fewer were written (the caller keeps a unit for it). Returns the

@@ -115,6 +115,8 @@ KaraokeRankingEntry GetKaraokeRanking(GameRecord* records, int i) {
 void AddKaraokeRanking(GameRecord* records, KaraokeRankingEntry entry) {
     HOST_CALL(int(entry.score), int(entry.songId));
     if (!records) return;
+    if (entry.songId < kKaraokeSongCount && int(entry.score) > GetKaraokeSongValue(records, entry.songId))
+        records->SetS32(kKaraokeSongBest + 4 * size_t(entry.songId), entry.score);
     // One checked window over the table (the ranking writes it in the frame
     // it opens); each entry's fourth byte stays as it was.
     uint8_t* table = records->Bytes(kKaraokeRanking, 4 * size_t(kKaraokeRankingCount));
@@ -134,12 +136,9 @@ int GetKaraokeSongValue(GameRecord* records, int songId) {
     if (!records || songId < 0 || songId >= kKaraokeSongCount) return 0;
     return records->S32(kKaraokeSongBest + 4 * size_t(songId));
 }
-void SubmitKaraokeScore(GameRecord* records, int songId, int score) {
-    HOST_CALL(songId, score);
-    if (!records) return;
-    records->SetS32(kKaraokeLastScore, score);
-    if (songId >= 0 && songId < kKaraokeSongCount && score > GetKaraokeSongValue(records, songId))
-        records->SetS32(kKaraokeSongBest + 4 * size_t(songId), score);
+void SubmitKaraokeScore(GameRecord* records, int score) {
+    HOST_CALL(score);
+    if (records) records->SetS32(kKaraokeLastScore, score);
 }
 uint32_t GetMassageBest(GameRecord* records) { return records ? records->U32(kMassageBest) : 0; }
 void SetMassageBest(GameRecord* records, uint32_t total) {

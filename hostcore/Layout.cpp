@@ -393,8 +393,24 @@ TextureEntry* LayoutTextureManager::AddByName(const char* name, uint32_t key) {
     const char* text = name ? name : "";
     HOST_CALL(static_cast<const void*>(this), text, key);
     ++changes_;
-    TextureEntry* entry = NewEntry(text, std::strlen(text), key);
-    IndexName(HashName(text), entry);
+    // A stage adds ~50 names over two frames: room made once, each name read
+    // once. The entry is found by its name and by its key (a pack loaded
+    // into the manager gives it its image).
+    index_.Reserve(kRequestBatch);
+    const size_t length = std::strlen(text);
+    const uint32_t hash = HashNameBytes(text, length);
+    TextureEntry* entry = NewEntry(text, length, key);
+    size_t slot;
+    bool keyTaken;
+    if (hash != key) {
+        IndexName(hash, entry);
+        index_.AddKey(key, entry);
+    } else if (!index_.FindName(hash, entry->Name(), &slot, &keyTaken)) {
+        // The usual name key: one search files the entry both ways.
+        index_.Put(slot, key, keyTaken ? Index::kByName : Index::kByName | Index::kByKey, entry);
+    } else {
+        index_.AddKey(key, entry);
+    }
     return entry;
 }
 

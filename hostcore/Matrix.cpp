@@ -1,4 +1,5 @@
 #include "host/Matrix.h"
+#include "host/Trace.h"
 
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,22 @@ void Multiply(Matrix4* out, const Matrix4* a, const Matrix4* b) {
             r.m[row * 4 + col] = sum;
         }
     *out = r;
+}
+
+void Translation(Matrix4* out, const Vector3* at) {
+    HOST_CALL(at->x, at->y, at->z);
+    SetIdentity(out);
+    out->m[12] = at->x;
+    out->m[13] = at->y;
+    out->m[14] = at->z;
+}
+void Rotation(Matrix4* out, const Vector3* radians) {
+    HOST_CALL(radians->x, radians->y, radians->z);
+    SetRotation(out, radians->x, radians->y, radians->z);
+}
+void Copy(Matrix4* out, const Matrix4* m) {
+    HOST_CALL();
+    if (out != m) *out = *m;
 }
 
 void SetRotationTranslation(Matrix4* out, const Vector3* radians, const Vector3* at) {

@@ -98,6 +98,7 @@ int BoneIndex(int bone) {
 }  // namespace
 
 const Matrix4* SkeletonModel::FindBone(int bone) {
+    HOST_CALL(static_cast<const void*>(this), bone);
     const int i = BoneIndex(bone);
     return i >= 0 ? &bones_[i] : nullptr;
 }

@@ -162,6 +162,43 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
     return k;
 }
 
+int WideSnprintf(uint16_t* out, int size, const uint16_t* format, std::initializer_list<WideArg> args) {
+    if (!out || size <= 0) return 0;
+    int k = 0;
+    auto put = [&](uint16_t c) {
+        if (k + 1 < size) out[k++] = c;
+    };
+    const WideArg* next = args.begin();
+    static const uint16_t kEmpty = 0;
+    for (const uint16_t* c = format ? format : &kEmpty; *c; ++c) {
+        if (c[0] == '%' && c[1] == '%') {
+            put('%');
+            ++c;
+        } else if (c[0] == '%' && c[1] == 'd' && next != args.end() && !next->text) {
+            // Screens format their numbers every frame: no printf for them.
+            char digits[16];
+            const char* end = std::to_chars(digits, digits + sizeof digits, next->value).ptr;
+            for (const char* d = digits; d < end; ++d) put(uint16_t(*d));
+            ++next;
+            ++c;
+        } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
+            for (const char* t = next->text; *t; ++t) put(uint16_t(static_cast<unsigned char>(*t)));
+            ++next;
+            ++c;
+        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text) {
+            // One unit; 0 (which would end the text) or a code past 16 bits
+            // is left out.
+            if (next->value > 0 && next->value < 0x10000) put(uint16_t(next->value));
+            ++next;
+            ++c;
+        } else {
+            put(*c);
+        }
+    }
+    out[k] = 0;
+    return k;
+}
+
 int WideVsnprintf(char* out, int count, const char* format, va_list args) {
     if (!out || count <= 0 || !format) return 0;
     char text[1024];

@@ -101,6 +101,9 @@ int DiscReader::Read(void* buffer, int bytes) {
     if (abort_.load() || fd_ < 0) return 0;
     if (!isDisc_) return FileRead(fd_, buffer, uint32_t(bytes));
     int result = 0;
+    // Mends a reader spinning for ever: the game retries these codes with no
+    // count and no pause, so a drive that keeps failing would hold the
+    // thread at full speed; the attempts are counted and paused.
     for (int attempt = 0; attempt < kMaxRetries; ++attempt) {
         if (abort_.load()) return attempt == 0 ? 0 : result;
         if (!(DriveGetStatus() & kDriveReadable)) return result;

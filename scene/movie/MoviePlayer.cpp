@@ -16,6 +16,11 @@ OVERLAY_STATIC_INIT_PLAIN()
 namespace movie {
 
 namespace {
+// The blend factor that takes the fixed colour.
+constexpr int kBlendFixed = 10;
+}  // namespace
+
+namespace {
 constexpr int kFrameWidth = 512;
 constexpr int kThreadPriority = 64;
 constexpr int kThreadStack = 4096;
@@ -466,6 +471,9 @@ void MoviePlayer::DrawPicture() {
     Graphics::DisableState(Graphics::kDepthTest);
     Graphics::DisableState(Graphics::kAlphaTest);
     Graphics::EnableState(Graphics::kTexturing);
+    // Added with the fixed weights white and none: the picture replaces what is below.
+    Graphics::EnableState(Graphics::kBlending);
+    Graphics::SetBlendFuncFixed(0, kBlendFixed, kBlendFixed, 0xFFFFFFFFu, 0u);
     Graphics::SetTextureImage(Graphics::kTexture32, pictureAddress_, kFrameWidth, kFrameWidth, kFrameWidth);
     Graphics::SetTextureFilter(1, 1);
     Graphics::SetTextureWrap(1, 1);

@@ -92,7 +92,7 @@ void SubtitleLayer::Composite() {
         const Graphics::SpriteRect pass = {0, oy, 480, height - 2, d[0], top_ + oy + d[1]};
         Graphics::DrawSprite(&pass);
     }
-    Graphics::SetBlendFunc(0, kFixed, kFixed);
+    Graphics::SetBlendFuncFixed(0, kFixed, kFixed, 0xFFFFFFFFu, 0xFFFFFFFFu);
     const Graphics::SpriteRect text = {0, oy, 480, height - 2, 0, top_ + oy};
     Graphics::DrawSprite(&text);
     Graphics::DisableState(Graphics::kBlending);

@@ -146,8 +146,12 @@ void SceneVectorplay::Initialize() {
     SoundSystem* sound = GetSoundSystem();
     sound->LoadBank(kVectorplayBankKey, bankPath.c_str());
     int bankWait = 0;
-    while (sound->GetBankState(kVectorplayBankKey) == SoundSystem::kBankLoading && bankWait++ < kBankWaitLimit)
+    while (sound->GetBankState(kVectorplayBankKey) == SoundSystem::kBankLoading && bankWait++ < kBankWaitLimit) {
         sound->Update(float(FrameClockPtr->frameTicks), FrameClockPtr->frameSeconds);
+        // The stand-in has no file or load servers to run here; the wait
+        // goes on a display frame at a time.
+        WaitVblank();
+    }
     if (sound->GetBankState(kVectorplayBankKey) < 0) {
         HostPrintf("vectorplay: the sound bank %s cannot be loaded\n", bankPath.c_str());
         failed = true;

@@ -120,6 +120,13 @@ TEST_F(Draw2DTest, AKeyMissedIsFoundOnceItIsGivenATexture) {
              EXPECT_FALSE(m->FindByKey(HashName("late.gim"))) << "no image yet";
              e->LoadImageVariant(img.data(), uint32_t(img.size()));
          }},
+        {"by name, image from a pack loaded",
+         [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
+             TextureEntry* e = m->AddByName("late.gim", HashName("late.gim"));
+             const std::vector<uint8_t> pack = PackWriter::Build({{HashName("late.gim"), img}});
+             LoadCseTexturePack(pack.data(), TextureManagerRef(m, [](LayoutTextureManager*) {}));
+             EXPECT_TRUE(e->HasImage()) << "the named entry takes the pack's image";
+         }},
         {"requested by a layout",
          [](LayoutTextureManager* m, const std::vector<uint8_t>&, const std::vector<uint8_t>& text,
             const PackReader& textures) {
@@ -487,6 +494,28 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("KickB", run(64, "%s%c", {"Kick", 'B'}));
     EXPECT_EQ("ab", run(64, "a%cb", {0}));
     EXPECT_EQ("%cx", run(64, "%c%s", {"x"}));
+}
+
+// The 16-bit form keeps the same rules over 16-bit units: a text's bytes
+// become a unit each, "%c" a unit, and a unit past 8 bits stands as it is.
+TEST(WideSnprintf, SixteenBitFormatsKeepTheSameRules) {
+    const auto run = [](int size, const std::u16string& format, std::initializer_list<WideArg> args) {
+        uint16_t in[64] = {};
+        for (size_t i = 0; i < format.size(); ++i) in[i] = uint16_t(format[i]);
+        uint16_t out[64];
+        for (uint16_t& u : out) u = 'z';
+        const int n = WideSnprintf(out, size, in, args);
+        std::u16string got;
+        for (int i = 0; out[i]; ++i) got += char16_t(out[i]);
+        EXPECT_EQ(int(got.size()), n);
+        return got;
+    };
+    EXPECT_EQ(u"AYA \u3042 0%", run(64, u"%s \u3042 %d%%", {"AYA", 0}));
+    EXPECT_EQ(u"7 %s %d", run(64, u"%d %s %d", {7}));
+    EXPECT_EQ(u"\u30A2b", run(64, u"%cb", {0x30A2}));
+    EXPECT_EQ(u"ab", run(64, u"a%cb", {0}));
+    EXPECT_EQ(u"1234", run(5, u"%d points", {123456}));
+    EXPECT_EQ(u"", run(1, u"x", {}));
 }
 
 // Without a font: 6 pixels a half-width character, 12 a full-width one, the

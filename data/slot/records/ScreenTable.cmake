@@ -8,7 +8,7 @@
 # several actions joined by ","; an action is "COMMAND:ARGUMENT" (sent to
 # the program), "inc:VAR"/"dec:VAR" (steps the movie's variable) or
 # "set:VAR=N". "open=..." lists the commands sent each time the screen
-# starts; "@name=x,y" places an empty clip of that name (a layout point the
+# starts (a "set:VAR=N" there gives the variable its first value); "@name=x,y" places an empty clip of that name (a layout point the
 # program reads); "PACK +N" pads the pack with keyless screens to N entries.
 #
 #   cmake -DSSWTOOL=<exe> -DTABLE=<screens.txt> -DOUT=<dir> [-DWORK=<work>] -P ScreenTable.cmake
@@ -75,6 +75,12 @@ foreach(line IN LISTS lines)
       string(REPLACE "," ";" actions "${actions}")
       string(APPEND points "actions\n")
       foreach(a IN LISTS actions)
+        # "set:NAME=N" as on a key: read first (the first use takes the
+        # program's value), then set.
+        if(a MATCHES "^set:([A-Za-z0-9]+)=(-?[0-9]+)$")
+          string(APPEND points "  push \"_global\"\n  getvariable\n  push \"${CMAKE_MATCH_1}\" \"_global\"\n  getvariable\n  push \"${CMAKE_MATCH_1}\"\n  getmember\n  pop\n  push ${CMAKE_MATCH_2}\n  setmember\n")
+          continue()
+        endif()
         string(REGEX MATCH "^([a-z-]+):(.*)$" _ "${a}")
         string(APPEND points "  fscommand \"${CMAKE_MATCH_1}\" \"${CMAKE_MATCH_2}\"\n")
       endforeach()

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "mdlutl/src/mdlutlhdmodule.h"
+#include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/osmem.h"
+#include "zekutl/src/utlsswpos.h"
 
 namespace {
 
@@ -14,9 +17,12 @@ constexpr uint32_t kGroupSelect = 0x200;
 const SswSoundHandlers kHdselectSound = {utlSoundCue1, utlSoundCue0, utlSoundCue2, utlSoundCue3};
 HdSelect* g_select = nullptr;
 
-// The rows from "pageidx" on; the row under the cursor is the white one. The
-// names' text sprites need the system font, which the sample disc lacks: the
-// rows keep their names for the drawing.
+void ReleaseRows(HdSelect* s) {
+    for (TextCacheNode*& n : s->rowNodes) n = pdFaceName(nullptr, n, nullptr, 0, 0, 0, 0, 0);
+}
+
+// The rows from "pageidx" on, their names drawn from the cache; the row under
+// the cursor is white, the others grey.
 void FillRows(HdSelect* s) {
     s->rowCount = 0;
     const int rows = s->drawmax < 0 ? 0 : s->drawmax > 16 ? 16 : s->drawmax;
@@ -24,6 +30,49 @@ void FillRows(HdSelect* s) {
         if (s->pageidx + i >= 0) s->rows[s->rowCount++] = s->names[s->pageidx + i];
     const int white = s->idx - s->menumax - s->pageidx;
     s->highlighted = white >= 0 && white < s->rowCount ? white : -1;
+    ReleaseRows(s);
+    if (!s->laid) return;
+    std::string said;
+    for (int i = 0; i < s->rowCount; ++i) {
+        Os2dSprite& sprite = s->rowSprites[i];
+        os2dInitPrim(&sprite, 2);
+        s->rowNodes[i] = pdFaceName(&sprite, nullptr, utlNameTblName(s->rows[i]), s->size[0], s->size[1],
+                                    s->origin[0] + i * s->offset[0], s->origin[1] + i * s->offset[1], 0x3000);
+        const uint8_t shade = i == s->highlighted ? 255 : 51;
+        sprite.colour.rgba[0] = sprite.colour.rgba[1] = sprite.colour.rgba[2] = shade;
+        said += (i ? " " : "") + std::string("\"") + pdAscii(utlNameTblName(s->rows[i]), 11) + '"' +
+                (i == s->highlighted ? "*" : "");
+    }
+    std::printf("hd: name list rows: %s, first at %d,%d\n", said.c_str(), s->origin[0], s->origin[1]);
+}
+
+// The rows' places: points "origin", "offset" and "size" of the pack's entry 1.
+void LayRows(HdSelect* s, const FileEntry& f) {
+    static const char* const kOrigin[] = {"origin"};
+    static const char* const kOffset[] = {"offset"};
+    static const char* const kSize[] = {"size"};
+    const SswPosGroup groups[3] = {{kOrigin, 1, 0}, {kOffset, 1, 1}, {kSize, 1, 2}};
+    SswPosGroupOut out[3] = {};
+    int16_t(*positions)[2] = hdLoadPositionGroups(f, 1, groups, 3, out);
+    s->laid = positions != nullptr;
+    if (!s->laid) {
+        std::printf("hd: the name list's row points are not on the disc; its names are not drawn\n");
+        return;
+    }
+    for (int k = 0; k < 2; ++k) {
+        s->origin[k] = out[0].positions[0][k];
+        s->offset[k] = out[1].positions[0][k];
+        s->size[k] = out[2].positions[0][k];
+    }
+    utlSswPosFreeGroups(positions);
+}
+
+// The names are drawn while the list shows with its font on.
+void DrawRows(HdSelect* s) {
+    HdModule* m = hdModuleGet();
+    if (!m || !s->opened || !utlSswIsOpen(&s->screen) || !utlSswIsFontOn(&s->screen) || s->count < 1) return;
+    for (int i = 0; i < s->rowCount; ++i)
+        if (s->rowNodes[i]) os2dEntryPrim(m->groups[7], &s->rowSprites[i]);
 }
 
 void Boot() {
@@ -76,6 +125,7 @@ void HdselectStart(HdSelect* s, FileEntry* files, NameEntry* current) {
     s->done = false;
     s->opened = false;
     const FileEntry& f = files[kFileSelect];
+    if (f.data) LayRows(s, f);
     if (f.data) {
         s->row = {{kGroupSelect, 0, kSswReqFocus, 1, 0, 7, 0x3000}, s->bindings, 10, &kHdselectSound};
         HdModule* m = hdModuleGet();
@@ -105,7 +155,10 @@ HdSelect* hdSelectCreate(HallStore* store) {
 
 void hdSelectDestroy(HdSelect* s) {
     if (!s) return;
-    if (s->started) utlStrTerm();  // a run cut short while the list was up
+    if (s->started) {  // a run cut short while the list was up
+        ReleaseRows(s);
+        utlStrTerm();
+    }
     if (s->names) osMemFree(0, s->names);
     if (g_select == s) g_select = nullptr;
     osMemFree(0, s);
@@ -116,7 +169,10 @@ int hdSelectRun(HdSelect* s, FileEntry* files, NameEntry** name, int* changed) {
     if (!s) return 0;
     if (!s->started) HdselectStart(s, files, *name);
     utlSswEventDispatch(kHdselectEvents, int(sizeof kHdselectEvents / sizeof kHdselectEvents[0]), 0);
-    if (!s->done) return 1;
+    if (!s->done) {
+        DrawRows(s);
+        return 1;
+    }
     if (s->result == kHdSelectMenu) {
         *name = nullptr;
         *changed = 1;
@@ -124,6 +180,7 @@ int hdSelectRun(HdSelect* s, FileEntry* files, NameEntry** name, int* changed) {
         *name = s->chosen;
         *changed = 1;
     }
+    ReleaseRows(s);
     utlStrTerm();
     if (s->opened) utlSswCloseGroup(kGroupSelect);
     if (s->names) osMemFree(0, s->names);

@@ -6,6 +6,8 @@
 
 #include "mdlutl/src/utlfile.h"
 #include "mdlutl/src/utlhdata.h"
+#include "mdlutl/src/utlpopup.h"
+#include "zekos/src/os2d.h"
 #include "zekutl/src/utlssw.h"
 
 enum HdSelectResult { kHdSelectName = 0, kHdSelectMenu = 1, kHdSelectCancel = 2 };
@@ -24,6 +26,12 @@ struct HdSelect {
     NameEntry* rows[16];  // the names the drawn rows show, top first
     int32_t rowCount;
     int32_t highlighted;  // the row drawn white, -1 none
+    // The rows' name sprites (texts of the list's own cache), placed at
+    // "origin" + i x "offset" at the text size "size" of the pack's entry 1.
+    bool laid;
+    int16_t origin[2], offset[2], size[2];
+    Os2dSprite rowSprites[16];
+    TextCacheNode* rowNodes[16];
 };
 
 HdSelect* hdSelectCreate(HallStore* store);

@@ -16,6 +16,9 @@ using console::ge::kAmbientColour;
 using console::ge::kBase;
 using console::ge::kDiffuseColour;
 using console::ge::kPrim;
+using console::ge::kBlendFixDest;
+using console::ge::kBlendFixSource;
+using console::ge::kBlendFunc;
 using console::ge::kSpecularColour;
 using console::ge::kSpecularPower;
 using console::ge::kTextureEnable;
@@ -40,7 +43,9 @@ struct Context {
     uint32_t* end;
     bool full = false;
     uint32_t ambient = 0xFFFFFFFF, diffuse = 0xFFFFFFFF, alpha = 0xFFFFFFFF, specular = 0xFFFFFFFF,
-             power = 0xFFFFFFFF, vertexType = 0xFFFFFFFF;
+             power = 0xFFFFFFFF, blend = 0xFFFFFFFF, fixSource = 0xFFFFFFFF, fixDest = 0xFFFFFFFF,
+             texturing = 0xFFFFFFFF, vertexType = 0xFFFFFFFF;
+    const void* texture = nullptr;  // the picture last bound (texturing on)
     bool Put(uint32_t cmd, uint32_t arg) {
         if (at >= end) return !(full = true);
         *at++ = Word(cmd, arg);
@@ -73,35 +78,113 @@ void WorldMatrix(Context& c, const float m[16]) {
     c.PutWords(w, 13);
 }
 
-// The base pass of a material: diffuse, ambient (the drawing colour of
-// vertices without one) and its alpha, specular and its power.
-bool Material(Context& c, const GmoMaterial* m) {
+// A pass of a material: its preset's colour slots (0 opaque black, 1..5 the
+// colours 130..134) for the diffuse, ambient (with its alpha) and specular
+// registers, and its blending (operation, source, destination).
+struct Pass {
+    int slots[3];
+    uint32_t blend[3];
+    const GmoLayer* layer;
+};
+
+Pass Preset(const GmoMaterial& m, uint32_t kind, const GmoLayer* layer) {
+    Pass p{{0, 0, 0}, {0, 6, 1}, layer};
+    switch (kind) {
+        case 130:
+            p.slots[0] = 1;
+            p.slots[1] = (m.layerKinds & 0x08) ? 0 : 4;
+            p.slots[2] = (m.layerKinds & 0x02) ? 0 : 2;
+            p.blend[2] = 7;
+            break;
+        case 131: p.slots[2] = 2; break;
+        case 132: p.slots[1] = 3; break;
+        case 133: p.slots[1] = 4; break;
+        case 134: p.slots[1] = 5, p.blend[2] = 7; break;
+        default: p.blend[1] = 0; break;  // 135, 136 and others: zero, one
+    }
+    if (layer && layer->blendSet) std::memcpy(p.blend, layer->blend, sizeof p.blend);
+    return p;
+}
+
+// The passes of a material in drawing order: base, its layers, emission, reflection.
+int Passes(const GmoMaterial& m, Pass* out, int room) {
+    int n = 0;
+    if (m.basePass && n < room) out[n++] = Preset(m, 130, nullptr);
+    for (const GmoLayer& l : m.layerList)
+        if (n < room) out[n++] = Preset(m, l.kind, &l);
+    if (m.emissionPass && n < room) out[n++] = Preset(m, 132, nullptr);
+    if (m.reflectionPass && n < room) out[n++] = Preset(m, 134, nullptr);
+    return n;
+}
+
+// The material's colours packed (red, green, blue; alpha), re-packed only when they changed.
+void Repack(const GmoMaterial& m) {
+    if (m.packedValid && !std::memcmp(m.packedFrom, m.colours, sizeof m.packedFrom)) return;
+    for (int i = 0; i < 5; ++i) m.packed[i][0] = Packed(m.colours[i], 0), m.packed[i][1] = Packed(m.colours[i], 3);
+    std::memcpy(m.packedFrom, m.colours, sizeof m.packedFrom);
+    m.packedValid = true;
+}
+
+// Slot s's packed colour (part 0) or alpha (part 1): 0 opaque black, 1..5 the colours 130..134.
+uint32_t SlotWord(const GmoMaterial& m, int slot, int part) {
+    return slot >= 1 && slot <= 5 ? m.packed[slot - 1][part] : part ? 0xFF : 0;
+}
+
+// A blend factor of the file (0 zero, 1 one, 2/3 source colour, 4/5
+// destination colour, 6/7 source alpha, 8/9 destination alpha, the odd ones
+// "one minus") as the engine's code; zero and one are its fixed colours.
+uint32_t Factor(uint32_t code, uint32_t* fix) {
+    switch (code) {
+        case 0: *fix = 0x000000; return 10;
+        case 1: *fix = 0xFFFFFF; return 10;
+        case 2: case 4: return 0;
+        case 3: case 5: return 1;
+        case 6: return 2;
+        case 7: return 3;
+        case 8: return 4;
+        case 9: return 5;
+        default: *fix = 0xFFFFFF; return 10;
+    }
+}
+
+// Writes a pass's colours, blending and texture; false when the pass is
+// skipped (its second colour has alpha 0).
+bool PassState(Context& c, const GmoModel* model, const GmoMaterial& m, const Pass& p) {
+    if (SlotWord(m, p.slots[1], 1) == 0) return false;
+    c.PutCached(kDiffuseColour, SlotWord(m, p.slots[0], 0), c.diffuse);
+    c.PutCached(kAmbientColour, SlotWord(m, p.slots[1], 0), c.ambient);
+    c.PutCached(kAmbientAlpha, SlotWord(m, p.slots[1], 1), c.alpha);
+    c.PutCached(kSpecularColour, SlotWord(m, p.slots[2], 0), c.specular);
+    c.PutCached(kSpecularPower, Float24Word(m.power), c.power);
+    uint32_t fixSource = 0, fixDest = 0;
+    const uint32_t source = Factor(p.blend[1], &fixSource), dest = Factor(p.blend[2], &fixDest);
+    c.PutCached(kBlendFunc, source | dest << 4 | (p.blend[0] & 7) << 8, c.blend);
+    if (source == 10) c.PutCached(kBlendFixSource, fixSource, c.fixSource);
+    if (dest == 10) c.PutCached(kBlendFixDest, fixDest, c.fixDest);
+    // A layer's texture picture is bound; passes without one draw untextured.
+    const GimPicture* picture = nullptr;
+    if (p.layer && p.layer->texture >= 0 && size_t(p.layer->texture) < model->textures.size())
+        picture = model->textures[size_t(p.layer->texture)].picture;
+    c.PutCached(kTextureEnable, picture ? 1 : 0, c.texturing);
+    if (picture && picture != c.texture && !c.full) {
+        uint32_t room = uint32_t(c.end - c.at) * 4;
+        if (gimPictureWriteState(const_cast<GimPicture*>(picture), &c.at, &room, 1))
+            c.texture = picture;
+        else
+            c.full = true;
+    }
+    return true;
+}
+
+// A mesh without a material draws once in white, blended by source alpha.
+bool WhiteState(Context& c) {
     static const float kWhite[4] = {1, 1, 1, 1};
     static const float kBlack[4] = {0, 0, 0, 0};
-    uint32_t white[3];
-    const uint32_t* packed = white;
-    if (!m) {
-        white[0] = white[1] = Packed(kWhite, 0), white[2] = Packed(kWhite, 3);
-    } else {
-        if (!m->packedValid || std::memcmp(m->packedFrom[0], m->colours[0], sizeof m->packedFrom[0]) ||
-            std::memcmp(m->packedFrom[1], m->colours[3], sizeof m->packedFrom[1])) {
-            m->packed[0] = Packed(m->colours[0], 0);
-            m->packed[1] = Packed(m->colours[3], 0);
-            m->packed[2] = Packed(m->colours[3], 3);
-            std::memcpy(m->packedFrom[0], m->colours[0], sizeof m->packedFrom[0]);
-            std::memcpy(m->packedFrom[1], m->colours[3], sizeof m->packedFrom[1]);
-            m->packedValid = true;
-        }
-        packed = m->packed;
-    }
-    // A pass whose second colour has alpha 0 is skipped.
-    if (packed[2] == 0) return false;
-    c.PutCached(kDiffuseColour, packed[0], c.diffuse);
-    c.PutCached(kAmbientColour, packed[1], c.ambient);
-    c.PutCached(kAmbientAlpha, packed[2], c.alpha);
-    // The third colour of the base pass is the specular one (colour 131), its power beside it.
-    c.PutCached(kSpecularColour, Packed(m ? m->colours[1] : kBlack, 0), c.specular);
-    c.PutCached(kSpecularPower, Float24Word(m ? m->power : 0.0f), c.power);
+    c.PutCached(kDiffuseColour, Packed(kWhite, 0), c.diffuse);
+    c.PutCached(kAmbientColour, Packed(kWhite, 0), c.ambient);
+    c.PutCached(kAmbientAlpha, Packed(kWhite, 3), c.alpha);
+    c.PutCached(kSpecularColour, Packed(kBlack, 0), c.specular);
+    c.PutCached(kTextureEnable, 0, c.texturing);
     return true;
 }
 
@@ -198,8 +281,23 @@ void DrawBone(Context& c, const GmoModel* m, const GmoBone& b) {
             const GmoMaterial* mat = mesh.material >= 0 && size_t(mesh.material) < m->materials.size()
                                          ? &m->materials[size_t(mesh.material)]
                                          : nullptr;
-            if (!Material(c, mat)) continue;
-            for (const GmoDrawCommand& d : mesh.commands) DrawCommand(c, part, mesh, d);
+            if (!mat) {
+                WhiteState(c);
+                for (const GmoDrawCommand& d : mesh.commands) DrawCommand(c, part, mesh, d);
+                continue;
+            }
+            // Each pass of the material draws the mesh once; most materials have
+            // only their base pass (no layers, no emission or reflection colour).
+            Pass passes[16];
+            static const Pass kBase{{1, 4, 2}, {0, 6, 7}, nullptr};
+            const bool baseOnly = mat->layerList.empty() && !mat->emissionPass && !mat->reflectionPass;
+            const int n = baseOnly ? (mat->basePass ? 1 : 0) : Passes(*mat, passes, 16);
+            if (baseOnly) passes[0] = kBase;
+            Repack(*mat);
+            for (int k = 0; k < n; ++k) {
+                if (!PassState(c, m, *mat, passes[k])) continue;
+                for (const GmoDrawCommand& d : mesh.commands) DrawCommand(c, part, mesh, d);
+            }
         }
     }
 }
@@ -218,8 +316,6 @@ bool gmoModelDraw(GmoModel* model) {
     uint32_t* start = console::GuListCursor();
     if (!start) return false;
     Context c{start, start + console::GuListRoom() / 4};
-    // Layered textures are not bound: every mesh draws its base pass untextured.
-    c.Put(kTextureEnable, 0);
     for (int late = 0; late < 2; ++late)
         for (const GmoBone& b : model->bones)
             if ((b.late != 0) == (late == 1)) DrawBone(c, model, b);

@@ -247,6 +247,28 @@ void UnpackColour(uint32_t c, float out[4]) {
     for (int i = 0; i < 4; ++i) out[i] = float((c >> (8 * i)) & 0xFF) / 255.0f;
 }
 
+bool LoadLayer(const File& f, const Block& blk, GmoLayer& layer) {
+    return GmomodelEachChild(f, blk, [&](const Block& c) {
+        const uint32_t n = f.Words(c);
+        switch (c.type) {
+            case 145: if (n >= 1) layer.texture = int32_t(f.U32(c, 0)); break;
+            case 146: if (n >= 1) layer.kind = f.U32(c, 0); break;
+            case 148:
+                if (n >= 3) {
+                    for (int i = 0; i < 3; ++i) layer.blend[i] = f.U32(c, uint32_t(i));
+                    layer.blendSet = true;
+                }
+                break;
+            case 152: f.Floats(c, 0, layer.texOffsetScale, 4); break;
+            case 153: if (n >= 1) layer.mapping = f.U32(c, 0); break;
+            case 154: if (n >= 16) f.Floats(c, 0, layer.matrix, 16), layer.hasMatrix = true; break;
+            default: break;  // 147 and 149..151 are skipped
+        }
+        std::memcpy(layer.restTexOffsetScale, layer.texOffsetScale, sizeof layer.texOffsetScale);
+        return true;
+    });
+}
+
 bool LoadMaterial(const File& f, const Block& blk, GmoMaterial& m) {
     const bool ok = GmomodelEachChild(f, blk, [&](const Block& c) {
         const uint32_t n = f.Words(c);
@@ -260,6 +282,10 @@ bool LoadMaterial(const File& f, const Block& blk, GmoMaterial& m) {
             if (n >= 1) m.values[c.type - 135] = f.F32(c, 0);
         } else if (c.type == 9) {
             ++m.layers;
+            m.layerList.emplace_back();
+            GmoLayer& layer = m.layerList.back();
+            if (!LoadLayer(f, c, layer)) return false;
+            if (layer.kind >= 130 && layer.kind <= 134) m.layerKinds |= 1u << (layer.kind - 130);
         } else if (c.type == 129 && n >= 2) {
             const uint32_t bit = f.U32(c, 0) & 31;
             m.flags |= 1u << bit;
@@ -270,6 +296,10 @@ bool LoadMaterial(const File& f, const Block& blk, GmoMaterial& m) {
     });
     // Without colour 133 the fourth colour is a copy of the first.
     if (!m.hasColour133) std::memcpy(m.colours[3], m.colours[0], sizeof m.colours[0]);
+    // The implicit passes: base, emission and reflection, unless a layer of that kind stands in.
+    m.basePass = m.colours[0][3] != 0 && !(m.layerKinds & 0x01);
+    m.emissionPass = (m.colours[2][0] != 0 || m.colours[2][1] != 0 || m.colours[2][2] != 0) && !(m.layerKinds & 0x04);
+    m.reflectionPass = m.colours[4][3] != 0 && !(m.layerKinds & 0x10);
     std::memcpy(m.rest, m.colours, sizeof m.rest);
     return ok;
 }
@@ -550,10 +580,13 @@ void gmoMaterialSetChannel(GmoMaterial* m, int channel, int index, const float* 
         if (channel == 130 && !m->hasColour133) Blend(m->colours[3], v, std::min(count, 4), f);
     } else if (channel == 135 || channel == 136) {
         m->values[channel - 135] += (v[0] - m->values[channel - 135]) * f;
+    } else if (channel == 152 && index >= 0 && size_t(index) < m->layerList.size()) {
+        Blend(m->layerList[size_t(index)].texOffsetScale, v, std::min(count, 4), f);
     }
-    (void)index;
+    // A diffuse colour set turns the base pass on unless a layer of kind 130 draws instead.
+    if (channel == 130 && !(m->layerKinds & 0x01)) m->basePass = true;
     m->accum = t;
-    const uint32_t bit = channel >= 130 && channel <= 136 ? 1u << (channel - 130) : 0;
+    const uint32_t bit = channel >= 130 && channel <= 136 ? 1u << (channel - 130) : channel == 152 ? 0x80u : 0;
     m->channels |= bit;
     if (t > 0.99f) m->channels |= bit << 16;
 }
@@ -598,9 +631,10 @@ void FinishBone(GmoBone& b) {
 }
 
 void FinishMaterial(GmoMaterial& m) {
-    const uint32_t set = m.channels & 0x7F, full = (m.channels >> 16) & 0x7F;
+    const uint32_t set = m.channels & 0xFF, full = (m.channels >> 16) & 0xFF;
     if (set && !full) {
         for (int c = 0; c < 5; ++c) Blend(m.colours[c], m.rest[c], 4, 1 - m.accum);
+        for (GmoLayer& l : m.layerList) Blend(l.texOffsetScale, l.restTexOffsetScale, 4, 1 - m.accum);
         m.channels &= ~set;
     }
     m.accum = 0;

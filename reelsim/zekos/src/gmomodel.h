@@ -45,21 +45,37 @@ struct GmoBone {
     bool worldMoved = false;  // in the last rebuild
 };
 
+// A layer of a material (block 9): one drawing pass with its kind's preset.
+struct GmoLayer {
+    int32_t texture = -1;  // 145: a texture of the model
+    uint32_t kind = 130;   // 146: the preset row
+    bool blendSet = false;  // 148 overrides the preset's blending
+    uint32_t blend[3] = {0, 6, 7};  // operation, source, destination
+    float texOffsetScale[4] = {0, 0, 1, 1};  // 152
+    float restTexOffsetScale[4] = {0, 0, 1, 1};  // the file's, for the channel's rest
+    uint32_t mapping = 0;  // 153
+    float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // 154
+    bool hasMatrix = false;
+};
+
 struct GmoMaterial {
     float colours[5][4] = {};  // 130..134
     bool hasColour133 = false;
     float power = 0;
     float values[2] = {};  // 135, 136
     int layers = 0;
+    std::vector<GmoLayer> layerList;
+    uint32_t layerKinds = 0;  // 0x01 a layer of kind 130 ... 0x10 of kind 134
+    // The implicit passes the material's colours call for.
+    bool basePass = false, emissionPass = false, reflectionPass = false;
     uint32_t flags = 0, flagValues = 0;
     float rest[5][4] = {};
     uint32_t channels = 0;
     float accum = 0;
-    // The drawing's packed diffuse, ambient and ambient alpha, and the
-    // diffuse and ambient colours they were packed from: most materials keep
-    // their colours from frame to frame.
-    mutable float packedFrom[2][4] = {};
-    mutable uint32_t packed[3] = {};
+    // The drawing's packed colours (red, green, blue; alpha) and the colours
+    // they were packed from: most materials keep their colours from frame to frame.
+    mutable float packedFrom[5][4] = {};
+    mutable uint32_t packed[5][2] = {};
     mutable bool packedValid = false;
 };
 

@@ -181,8 +181,10 @@ void GelatoConeiceManager::Update(float dt) {
                             conePosition.z + stackOffset.z};
     cone.model.SetPosition(&coneAt);
     cone.model.Update(dt);
-    // Only the scoops on the cone move; the others wait unseen.
-    for (int i = 0; i < count && i < kStack; ++i) (stack[i].isBig ? stack[i].big : stack[i].normal).model.Update(dt);
+    for (Entry& e : stack) {
+        e.normal.model.Update(dt);
+        e.big.model.Update(dt);
+    }
     effectA.Update(dt);
     effectB.Update(dt);
     effectC.Update(dt);

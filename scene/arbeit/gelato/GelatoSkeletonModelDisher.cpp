@@ -19,9 +19,6 @@ const Vector3 kTubs[GelatoSkeletonModelDisher::kFlavours] = {
 constexpr int kScoopCue = 125;
 // The scooping motion runs at two and a half times normal speed.
 constexpr float kToolSpeed = 2.5f;
-// The disher's bone "bone", the head of the scoop that carries the ball:
-// skeleton models number their bones, and it is the disher's second.
-constexpr int kScoopBone = 1;
 
 MotionRef FindMotion(GelatoResource* res, const char* name) {
     MotionRef motion;
@@ -83,7 +80,13 @@ void GelatoSkeletonModelDisher::Update(float dt) {
     disher.SetOpacity(alpha);
     const Vector3 s = {scale, scale, scale};
     disher.SetScale(&s);
+    // Mends a stall: the disher is made hidden (never drawn) and a skeleton
+    // model steps only while shown, so its scoop would never end and the cone,
+    // waiting for the tool, would never take another scoop. It is shown for
+    // its step alone.
+    disher.SetVisibleFlag(1);
     disher.Update(kToolSpeed * dt);
+    disher.SetVisibleFlag(0);
     for (ArbeitSkeletonModel& b : balls) {
         b.SetTranslucent(true);
         b.SetOpacity(alpha);
@@ -97,11 +100,13 @@ void GelatoSkeletonModelDisher::Draw() {
     if (resource) resource->BeginModelLighting(&at);
     disher.Draw();
     if (attachTimer >= 1.0f) {
-        Matrix4 bone, scaling, m;
-        disher.GetBoneMatrix(&bone, kScoopBone);
+        // The bone "bone" is the head of the scoop that carries the ball.
+        Matrix4 bone, scaling, scaled, m;
+        disher.GetBoneMatrix(&bone, int(HashName("bone")));
         const Vector3 s = {scale, scale, scale};
         Matrix::SetScaling(&scaling, &s);
-        Matrix::Multiply(&m, &scaling, &bone);
+        Matrix::Multiply(&scaled, &scaling, &bone);
+        Matrix::Copy(&m, &scaled);
         m.m[12] += at.x;
         m.m[13] += at.y;
         m.m[14] += at.z;

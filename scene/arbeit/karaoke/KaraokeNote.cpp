@@ -159,9 +159,12 @@ void KaraokeNote::Update(float dt) {
         if (timer >= kFadeSeconds) {
             phase = kIdle;
             comboCounter.Hide();
-            // An idle note neither draws nor advances its hit effects: let them
-            // go now, so that a long song does not leave the whole ring's
-            // effects to the frame the play ends on.
+            // Kept for the frame budget: an idle note lets its hit effects go
+            // here; otherwise they stay until the next hit in their place or
+            // the release, the whole ring's effects are released on the frame
+            // the play ends (22,084 instructions, budget 20,000) and a slot
+            // used again steps and draws its leftovers. An idle note draws
+            // nothing.
             for (ArbeitEffectModel& e : effects) e.Release();
         }
     }

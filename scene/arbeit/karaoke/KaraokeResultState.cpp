@@ -93,7 +93,7 @@ void KaraokeResultState::Enter() {
     KaraokeState::Enter();
     const uint16_t score = karaoke->GetScore();
     rank = karaoke->GetParameters()->FindRank(score);
-    JobRecords::SubmitKaraokeScore(JobRecordsPtr, karaoke->GetSongId(), score);
+    JobRecords::SubmitKaraokeScore(JobRecordsPtr, score);
     HonourRecord::CheckKaraokeScore(HonourRecordPtr, score);
     karaoke->fader.speed = 1.0f;
     karaoke->fader.StartFadeIn();

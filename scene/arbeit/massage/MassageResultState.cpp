@@ -61,9 +61,8 @@ const char* MassageResultState::HealthLabel(float ratio) {
 
 void MassageResultState::Enter() {
     MassageState::Enter();
-    // The job records keep the play score in the karaoke's score entry (no
-    // song: only the last score is written).
-    JobRecords::SubmitKaraokeScore(JobRecordsPtr, -1, int(massage->GetScore()));
+    // The job records keep the play score in the karaoke's score entry.
+    JobRecords::SubmitKaraokeScore(JobRecordsPtr, int(massage->GetScore()));
     massage->fader.speed = 1.0f;
     massage->fader.StartFadeIn();
     guide.SetFlag(0);

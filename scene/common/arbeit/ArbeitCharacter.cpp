@@ -130,8 +130,13 @@ bool ArbeitCharacter::GetBoneMatrix(Matrix4* out, uint32_t boneKey) {
         Matrix::SetIdentity(out);
         return false;
     }
-    Matrix4 world;
-    Matrix::SetRotationTranslation(&world, &rotation_, &position_);
-    Matrix::Multiply(out, &node, &world);
+    // The host multiplies row vectors ("a then b"): the node, turned, then
+    // moved to the character's place.
+    Matrix4 t, r, m, s;
+    Matrix::Translation(&t, &position_);
+    Matrix::Rotation(&r, &rotation_);
+    Matrix::Multiply(&m, &r, &t);
+    Matrix::Multiply(&s, &node, &m);
+    Matrix::Copy(out, &s);
     return true;
 }

@@ -78,8 +78,7 @@ float ArbeitSkeletonModel::GetRemainingFrames() const {
 }
 
 void ArbeitSkeletonModel::Update(float dt) {
-    // The shown flag only gates drawing: a hidden tool still runs its motion.
-    if (!model) return;
+    if (!model || !visible) return;
     if (motion.ended) {
         // Without return to base the model keeps the one-shot's last pose.
         motion.oneShotMotion.reset();

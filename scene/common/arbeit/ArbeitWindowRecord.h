@@ -6,16 +6,20 @@
 #include "common/bytes/Bytes.h"
 #include "host/FadeQuad.h"
 #include "host/JobWindow.h"
+#include "host/TextCodes.h"
 
 class ArbeitResource;
 class ArbeitState;
 
 // A text field of 32 16-bit characters: zero-filled, then the job's text
-// copied as it is (never used as a format), at most 31 characters.
+// formatted into it with no arguments (WideSnprintf, size 31: at most 30
+// characters; "%%" gives '%', other conversions stand as they are).
 inline void ArbeitCopyText(uint8_t* field, const uint16_t* text) {
     for (int i = 0; i < 64; ++i) field[i] = 0;
     if (!text) return;
-    for (int i = 0; i < 31 && text[i]; ++i) WriteU16LE(field + 2 * i, text[i]);
+    uint16_t formatted[31];
+    const int n = WideSnprintf(formatted, 31, text, {});
+    for (int i = 0; i < n; ++i) WriteU16LE(field + 2 * i, formatted[i]);
 }
 
 // Sub-state 0: once the screen is clear the window runs (sub-state 1; its

@@ -445,26 +445,29 @@ void gs_Util_StartTextureLoad() { Arm(&s_state.texture); }
 int gs_Util_IsTextureLoadDone() { return s_state.texture.step == 0; }
 
 namespace {
-// Registers the list's names with the set up to `upTo` (all for -1).
-void RegisterTextureNames(const GsTextureName* names, const TextureManagerRef& set, int upTo) {
+// Registers the list's names with the set (AddByName, name and key), up to
+// `upTo` of them (all for -1), each once.
+void AddTextureNames(const GsTextureName* names, const TextureManagerRef& set, int upTo) {
     Loader* l = &s_state.texture;
-    if (!names) return;
+    if (!names || !set) return;
     for (const GsTextureName* n = names + l->named; n->name && (upTo < 0 || l->named < upTo); ++n, ++l->named)
-        if (set) set->Request(n->name, n->length, n->key);
+        set->AddByName(n->name, n->key);
 }
 }  // namespace
 
 void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, const TextureManagerRef& set) {
-    // A stage registers ~50 names: half in each frame the load waits in
-    // (steps 1 and 2), so that the frame that loads the pack pays for the
-    // pack alone. The names need nothing of the pack.
+    // Kept for the frame budget: the names go to the set in the two frames
+    // the load waits in (steps 1 and 2, half in each), not with the pack in
+    // step 3; ~50 names there put a stage's loading frame at about 52,000
+    // instructions (budget 20,000). The names need nothing of the pack, and
+    // every one is in the set before step 3 loads it.
     const int step = s_state.texture.step;
     if (step == 1) {
         int count = 0;
         for (const GsTextureName* n = names; n && n->name; ++n) ++count;
-        RegisterTextureNames(names, set, count / 2);
+        AddTextureNames(names, set, count / 2);
     } else if (step == 2) {
-        RegisterTextureNames(names, set, -1);
+        AddTextureNames(names, set, -1);
     }
     const char* const entries[] = {entry};
     if (!StepQueue(&s_state.texture, "targetrange.cpk", entries, 1, "gs_Util_UpdateLoadTexture")) return;
@@ -473,7 +476,7 @@ void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, co
     temp->SetActive(1);
     const void* pack = ResourceUnpackTemp(rm->GetDataByName(entry), rm->GetSizeByName(entry));
     if (!pack) HostPrintf("gs_Util_UpdateLoadTexture \"%s\" missing\n", entry);
-    RegisterTextureNames(names, set, -1);
+    AddTextureNames(names, set, -1);
     if (pack && set) LoadCseTexturePack(pack, set);
     ResourceFreeTemp();
     temp->SetActive(0);

@@ -19,6 +19,16 @@ uint8_t* mahjongPifKyoku(int index) {
     return E.pif + PIF_KYOKU + index * PIF_KYOKU_SIZE;
 }
 
+namespace {
+const uint8_t* s_pif_names = nullptr;
+const uint8_t* s_pif_word = nullptr;
+}  // namespace
+
+void mahjongSetPifSource(const uint8_t* names, const uint8_t* word) {
+    s_pif_names = names;
+    s_pif_word = word;
+}
+
 void mahjongInitPif() {
     // Cleared a kilobyte at a time: one string store over the whole 16 KB is
     // counted byte by byte against the budget of the game's first frame,
@@ -27,6 +37,12 @@ void mahjongInitPif() {
         std::memset(E.pif + at, 0, sizeof(E.pif) - at < 1024 ? sizeof(E.pif) - at : 1024);
     WriteS32LE(E.pif + 0, 0);
     for (int i = 0; i < MJ_RULE_WORDS; i++) WriteS32LE(E.pif + PIF_RULES + 4 * i, E.rule.word[i]);
+    // Each name area as 16 sixteen-bit units.
+    if (s_pif_names) {
+        for (int i = 0; i < 4 * 16; i++)
+            WriteU16LE(E.pif + PIF_NAMES + 2 * i, ReadU16LE(s_pif_names + 2 * i));
+    }
+    if (s_pif_word) WriteS32LE(E.pif + PIF_HOST_WORD, ReadS32LE(s_pif_word));
     WriteS32LE(E.pif + PIF_COUNT, 0);
 }
 

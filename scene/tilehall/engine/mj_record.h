@@ -15,6 +15,9 @@ enum {
 };
 
 uint8_t* mahjongPifKyoku(int index);  // null outside 0..63
+// The shared record the game start copies into the record's name areas
+// (4 x 32 bytes) and its word at 260 (4 bytes); null: none, the areas stay 0.
+void mahjongSetPifSource(const uint8_t* names, const uint8_t* word);
 void mahjongInitPif();
 void mahjongStartPifKyoku();
 void mahjongPutPif(int te);

@@ -168,11 +168,10 @@ void SeatNetwork(GameMain* gm) {
     StoreDisplaySeat(gm);
 }
 
-// The seated table: names to the table layer, and each seat's player for
-// a reader of the trace (seat, roster id, seat kind, class row).
+// The seated table: each seat's player for a reader of the trace (seat,
+// roster id, seat kind, class row).
 void FinishSeating(const GameMain* gm) {
     for (int s = 0; s < 4; ++s) {
-        mj_Tilehall_SetPlayerName(s, gm->names[s]);
         HostTrace::Event("GameMain::Seat", s, gm->opponentId[s], gm->table->player[s].m_kind, gm->classRow[s]);
     }
 }

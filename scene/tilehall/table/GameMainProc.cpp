@@ -147,7 +147,6 @@ void UpdateNetworkSeats(GameMain* gm) {
         mj_TilehallPlayer& p = gm->table->player[j];
         if (status == MJ_MEMBER_GONE) {
             if (p.m_kind == MJ_SEAT_REMOTE) {
-                mj_Tilehall_SetPlayerName(j, "代打ち");
                 std::strncpy(gm->names[j], "代打ち", sizeof gm->names[j] - 1);
                 p.m_mode2 = 0;
             }

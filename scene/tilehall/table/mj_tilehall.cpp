@@ -8,6 +8,7 @@
 #include "scene/tilehall/engine/mj_engine_ref.h"
 #include "scene/tilehall/engine/mj_game.h"
 #include "scene/tilehall/engine/mj_random.h"
+#include "scene/tilehall/engine/mj_record.h"
 #include "scene/tilehall/engine/mj_settle.h"
 #include "scene/tilehall/engine/mj_wall.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 uint8_t s_own_names[4 * 32];
 uint8_t* s_name_slots = s_own_names;
-// The seats' names for the next game (empty: "PN<seat>").
-char s_given_names[4][32];
 // The little-endian word holding the seat drawn at the bottom (null: seat 0).
 const uint8_t* s_display_seat = nullptr;
 
@@ -109,18 +108,6 @@ void mj_Tilehall_SetRules(mj_Tilehall*, const int32_t rules[32]) {
 
 void mj_Tilehall_SetNameSlots(uint8_t* slots) { s_name_slots = slots ? slots : s_own_names; }
 
-void mj_Tilehall_SetPlayerName(int seat, const char* name) {
-    char* out = s_given_names[seat & 3];
-    std::memset(out, 0, sizeof s_given_names[0]);
-    if (!name) return;
-    size_t n = std::strlen(name);
-    if (n > sizeof s_given_names[0] - 1) {
-        n = sizeof s_given_names[0] - 1;
-        while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;  // whole characters
-    }
-    std::memcpy(out, name, n);
-}
-
 void mj_Tilehall_SetDisplaySeatSlot(const uint8_t* word) { s_display_seat = word; }
 
 int mj_Tilehall_DisplaySeat() {
@@ -135,14 +122,14 @@ const char* mj_Tilehall_PlayerName(int seat) { return reinterpret_cast<const cha
 void mj_Tilehall_InitGame(mj_Tilehall* obj) {
     mahjongResetMode();
     const MahjongRules rules = E.rule;
+    // The game record takes the slots and the display seat word as they are
+    // before this game's names are written.
+    mahjongSetPifSource(s_name_slots, s_display_seat);
     mahjongInitGame(&rules);
     for (int i = 0; i < 4; ++i) {
         uint8_t* slot = s_name_slots + 32 * i;
         std::memset(slot, 0, 32);
-        if (s_given_names[i][0])
-            std::memcpy(slot, s_given_names[i], sizeof s_given_names[i]);
-        else
-            std::snprintf(reinterpret_cast<char*>(slot), 32, "PN%d", i);
+        std::snprintf(reinterpret_cast<char*>(slot), 32, "PN%d", i);
     }
     for (int i = 0; i < 4; ++i) {
         if (!obj->kinds_given) obj->player[i].m_kind = MJ_SEAT_CPU;

@@ -82,14 +82,12 @@ void mj_Tilehall_Init(mj_Tilehall* obj);
 void mj_Tilehall_SetKinds(mj_Tilehall* obj, int kind0, int kind1, int kind2, int kind3);
 void mj_Tilehall_SetSeed(mj_Tilehall* obj, int seed);
 void mj_Tilehall_SetRules(mj_Tilehall* obj, const int32_t rules[32]);
-// The four 32-byte player-name slots (128 bytes) the game writes the seats'
-// names into and the table dump reads them from; the owner points them into
-// the mini-game record block. Without slots the names stay in the layer.
+// The four 32-byte player-name slots (128 bytes): a new game writes "PN0" ..
+// "PN3" into them, the table dump reads them and the game record copies them
+// at the game's start; the owner points them into the mini-game record block.
+// Without slots the names stay in the layer.
 void mj_Tilehall_SetNameSlots(uint8_t* slots);
 const char* mj_Tilehall_PlayerName(int seat);
-// The seats' names for the next mj_Tilehall_InitGame (null clears one; a
-// longer name is cut on a character boundary to fit 31 bytes).
-void mj_Tilehall_SetPlayerName(int seat, const char* name);
 // Where seating keeps the display seat (a little-endian word); the table
 // dump starts from that seat. Null: seat 0.
 void mj_Tilehall_SetDisplaySeatSlot(const uint8_t* word);

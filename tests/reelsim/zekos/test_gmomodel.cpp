@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "GmoWriter.h"
+#include "PictureWriter.h"
 #include "console/Control.h"
 #include "console/Graphics.h"
 #include "zekos/src/gmomodel.h"
@@ -230,6 +231,66 @@ TEST(GmoModelDraw, TheBasePassWritesTheSpecularColourAndItsPower) {
     EXPECT_EQ(r.value[console::ge::kSpecularColour], 0x405060u);
     ASSERT_TRUE(r.written[console::ge::kSpecularPower]);
     EXPECT_EQ(r.value[console::ge::kSpecularPower], console::ge::Float24Word(8.0f));
+}
+
+// A material draws a pass for its base colour, one for each layer (with the
+// layer's texture and blending) and one for its emission colour, each with
+// its preset's colours; a layer's texture offset and scale is a channel.
+TEST(GmoModelDraw, AMaterialDrawsItsBaseItsLayersAndItsEmissionInTurn) {
+    Picture texel;
+    texel.width = texel.height = 4;
+    texel.pixels.assign(16, Rgba{255, 255, 255, 255});
+    const std::vector<uint8_t> gim = WriteGim({texel});
+    std::vector<uint32_t> words = {uint32_t(gim.size())};
+    for (size_t i = 0; i < gim.size(); i += 4) {
+        uint32_t w = 0;
+        for (size_t k = 0; k < 4 && i + k < gim.size(); ++k) w |= uint32_t(gim[i + k]) << (8 * k);
+        words.push_back(w);
+    }
+    GmoBytes array = GmoCommand(7, {(6u << 24) | (2u << 7), 0, 0, 0});
+    array.resize(array.size() + 18, 0);
+    const uint32_t size = uint32_t(array.size());
+    for (int i = 0; i < 4; ++i) array[4 + i] = uint8_t(size >> (8 * i));
+    const GmoBytes layer = GmoBlock(9, {GmoCommand(145, {0}), GmoCommand(146, {131}), GmoCommand(148, {0, 1, 1})});
+    const GmoBytes file = GmoFile({GmoBlock(
+        3, {GmoBlock(4, {GmoCommand(78, {0})}),
+            GmoBlock(5, {GmoBlock(6, {GmoCommand(97, {0}), GmoCommand(102, {0, 0x104, 3, 1, 0})}), array}),
+            GmoBlock(8, {GmoCommand(130, {0xFF102030u}), GmoCommand(132, {0xFF400000u}), layer}),
+            GmoBlock(10, {GmoCommand(19, words)})})});
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    GmoMaterial* m = gmoModelGetMaterial(model.m, 0);
+    ASSERT_EQ(m->layerList.size(), 1u);
+    EXPECT_TRUE(m->basePass);
+    EXPECT_TRUE(m->emissionPass);
+    EXPECT_FALSE(m->reflectionPass);
+    GuList list(4096);
+    gmoModelUpdate(model.m);
+    ASSERT_TRUE(gmoModelDraw(model.m));
+    const auto& draws = console::control::GeDraws();
+    ASSERT_EQ(draws.size(), 3u);
+    const struct {
+        uint32_t colour;  // the ambient register: the preset's second colour
+        bool texturing;
+        uint32_t blend;
+    } passes[3] = {
+        {0xFF102030u, false, 2 | 3 << 4},     // base: colour 133 (the diffuse one), src alpha, 1 - src alpha
+        {0xFF000000u, true, 10 | 10 << 4},    // layer of kind 131: opaque black; blending one, one
+        {0xFF400000u, false, 2 | 10 << 4},    // emission: colour 132; src alpha, one
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(draws[size_t(i)].colour, passes[i].colour) << i;
+        EXPECT_EQ(draws[size_t(i)].texturing, passes[i].texturing) << i;
+        EXPECT_EQ(draws[size_t(i)].blend & 0xFFF, passes[i].blend) << i;
+    }
+    EXPECT_EQ(draws[1].blendFixDest, 0xFFFFFFu);
+
+    const float moved[4] = {0.5f, 0.25f, 2, 2};
+    gmoMaterialSetChannel(m, 152, 0, moved, 4, 1.0f);
+    EXPECT_FLOAT_EQ(m->layerList[0].texOffsetScale[0], 0.5f);
+    gmoModelUpdate(model.m);
+    gmoModelUpdate(model.m);
+    EXPECT_FLOAT_EQ(m->layerList[0].texOffsetScale[0], 0.0f) << "not set again: back to the file's";
 }
 
 TEST(GmoModelDraw, AFullListStopsTheModelAtItsRoom) {

@@ -77,7 +77,13 @@ TEST_F(PlayerTest, MissingOrDamagedFileLeavesPlayerStoppedAndBlack) {
 
 TEST_F(PlayerTest, HoldFrameRedrawsWithoutFetching) {
     Play({WriteMovie("a.pmf", "pictures 4\nperiod 3003\nstart 90000\n")});
+    HostTrace::Reset();
     EXPECT_EQ(player_.DecodeFrame(1), 0);
+    // The picture is added over the frame with the fixed weights white and none.
+    const TraceRecord* blend = HostTrace::Last("Graphics::SetBlendFuncFixed");
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(uint32_t(blend->args[3].i), 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(blend->args[4].i), 0u);
     EXPECT_EQ(player_.DecodeFrame(1), 0);
     EXPECT_EQ(player_.GetElapsed(), 3003u);
     EXPECT_EQ(player_.DecodeFrame(0), 0);

@@ -134,6 +134,11 @@ TEST(SubtitleTable, TheLayerBlendsItsPassesAndLeavesBlendingAndTheStencilTestOff
     }
     ASSERT_TRUE(sawPass);
     EXPECT_TRUE(blendingAtFirstPass);
+    // The text pass adds with both fixed factors white.
+    const TraceRecord* fixed = HostTrace::Last("Graphics::SetBlendFuncFixed");
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(uint32_t(fixed->args[3].i), 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(fixed->args[4].i), 0xFFFFFFFFu);
     EXPECT_FALSE(GraphicsControl::IsStateEnabled(Graphics::kBlending));
     EXPECT_FALSE(GraphicsControl::IsStateEnabled(Graphics::kStencilTest));
     EXPECT_TRUE(GraphicsControl::IsStateEnabled(Graphics::kDepthTest));

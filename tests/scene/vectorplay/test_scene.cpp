@@ -28,7 +28,12 @@ class SceneTest : public VectorplayTest {};
 
 TEST_F(SceneTest, AShownGuideStartsThePlayElseTheGuideComesFirst) {
     WriteGame(1, kAcknowledging);
+    // A bank that takes three updates: the wait goes a display frame at a time.
+    SoundControl::SetBankLoadFrames(3);
+    HostTrace::Reset();
     Start(1, 0, 0, true);
+    EXPECT_EQ(HostTrace::Count("WaitVblank"), 3u);
+    SoundControl::SetBankLoadFrames(0);
     Frame();
     EXPECT_EQ(scene->state, 1);
     End();

@@ -71,6 +71,35 @@ TEST_F(GelatoConeTest, AMissedScoopMovesTowardsTheCursorAndFallsAway) {
     EXPECT_TRUE(Cone().IsIdle());
 }
 
+// Every frame steps the cone and all forty scoop models, the two of each
+// place whether a scoop stands there or not; the ball on the disher sits on
+// the disher's bone asked for by its name key.
+TEST_F(GelatoConeTest, EveryScoopModelStepsAndTheBallRidesTheBoneByItsName) {
+    Standing();
+    std::vector<const void*> scoops;
+    for (const auto& e : Cone().stack) {
+        scoops.push_back(e.normal.model.model);
+        scoops.push_back(e.big.model.model);
+    }
+    HostTrace::Reset();
+    Cone().Update(1.0f / 30.0f);
+    for (size_t i = 0; i < scoops.size(); ++i) {
+        ASSERT_NE(scoops[i], nullptr) << i;
+        const int64_t id = HostTrace::Value(scoops[i]).AsInt();
+        size_t steps = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            steps += r.op == "ItemModel::Update" && r.args[0].AsInt() == id;
+        EXPECT_EQ(steps, 1u) << "scoop model " << i;
+    }
+    Cone().Enqueue(ScoopRecord{4, 0.0f, 0, 240.0f});
+    Step([&] { return Res()->disher.attachTimer >= 1.0f; });
+    HostTrace::Reset();
+    Res()->disher.Draw();
+    const TraceRecord* bone = HostTrace::Last("SkeletonModel::FindBone");
+    ASSERT_NE(bone, nullptr);
+    EXPECT_EQ(uint32_t(bone->args[1].AsInt()), HashName("bone"));
+}
+
 struct ShakeCase {
     uint8_t big;
     float shake;

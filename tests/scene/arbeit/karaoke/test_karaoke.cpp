@@ -426,10 +426,19 @@ TEST_F(KaraokeTest, ResultRaisesHealthToAtMostTheMaximumAndShowsDigits) {
     PlayerDataPtr->SetS32(PlayerData::kMaxHealth, 300);
     Res()->SelectSong(1);
     Res()->score = 450;  // rank 5: health +50 %
+    JobRecords::AddKaraokeRanking(JobRecordsPtr, JobRecords::KaraokeRankingEntry{400, 1});  // an earlier play
     Res()->SetNextState(KaraokeResource::kResult);
     Frames(1);
     KaraokeResultState* result = static_cast<KaraokeResultState*>(scene->State());
     EXPECT_EQ(300, result->targetHealth);
+    // The score alone goes to the job records; the song's value shown is the
+    // best the ranking holds for it.
+    const TraceRecord* submit = HostTrace::Last("JobRecords::SubmitKaraokeScore");
+    ASSERT_NE(submit, nullptr);
+    ASSERT_EQ(1u, submit->args.size());
+    EXPECT_EQ(450, submit->args[0].AsInt());
+    EXPECT_EQ(400, JobRecords::GetKaraokeSongValue(JobRecordsPtr, 1));
+    EXPECT_EQ(0, JobRecords::GetKaraokeSongValue(JobRecordsPtr, 2));
     result->ShowDigits(45);
     const LayoutSpriteControl::SpriteView digits = LayoutSpriteControl::View(result->scorePanel);
     EXPECT_EQ((std::vector<int>{305, 316}), digits.shownParts);

@@ -112,9 +112,18 @@ TEST_F(ArbeitModelsTest, SkeletonReturnsToItsBaseMotionByDefault) {
     tool.Update(0.01f);
     EXPECT_EQ(HostTrace::Last("SkeletonModel::SetMotion")->args[1].AsInt(), 0x30);
     EXPECT_FLOAT_EQ(tool.motion.blendTotal, 0.3f);
+    // Hidden, it neither draws nor steps: its time stands until it is shown.
     tool.SetVisibleFlag(0);
     tool.Draw();
     EXPECT_EQ(HostTrace::Count("SkeletonModel::Draw"), 0u);
+    tool.PlayMotion(Motion(10, 0x31), 0.0f);
+    const size_t updates = HostTrace::Count("SkeletonModel::Update");
+    tool.Update(0.2f);
+    EXPECT_EQ(HostTrace::Count("SkeletonModel::Update"), updates);
+    EXPECT_EQ(tool.GetMotionFrame(), 0.0f);
+    tool.SetVisibleFlag(1);
+    tool.Update(0.2f);
+    EXPECT_NEAR(tool.GetMotionFrame(), 6.667f, 1e-3f);
 }
 
 TEST_F(ArbeitModelsTest, PropIsMadeFromTheLoadedPackAndReplacedOnCreate) {

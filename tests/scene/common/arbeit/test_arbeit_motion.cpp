@@ -2,6 +2,7 @@
 // the effects' 1/30-second steps.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/Figure.h"
@@ -181,6 +182,8 @@ TEST_F(ArbeitCharacterTest, TheFigureOptionGoesToTheFigureItWasGivenFor) {
 
 // The character's turn about every axis carries its bones: the spine
 // (11 above the figure's origin) turned a quarter about x lies 11 ahead.
+// The placement is the character's translation and rotation matrices, the
+// node through them, copied out.
 TEST_F(ArbeitCharacterTest, BoneMatrixTurnsWithAllThreeAngles) {
     ArbeitCharacter c;
     c.Create(res.get(), 17);
@@ -190,10 +193,20 @@ TEST_F(ArbeitCharacterTest, BoneMatrixTurnsWithAllThreeAngles) {
     c.SetPosition(&at);
     c.SetRotation(&turn);
     Matrix4 m;
+    HostTrace::Reset();
     ASSERT_TRUE(c.GetBoneMatrix(&m, HashName("n_spine")));
     EXPECT_NEAR(m.m[12], 1.0f, 1e-4f);
     EXPECT_NEAR(m.m[13], 2.0f, 1e-4f);
     EXPECT_NEAR(m.m[14], 14.0f, 1e-4f);
+    std::vector<std::string> calls;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op.rfind("Matrix::", 0) != 0) continue;
+        std::string line(r.op);
+        for (const TraceValue& v : r.args) line += " " + std::to_string(int(v.AsFloat() * 100.0));
+        calls.push_back(line);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"Matrix::Translation 100 200 300", "Matrix::Rotation 157 0 0",
+                                               "Matrix::Copy"}));
 }
 
 TEST_F(ArbeitCharacterTest, BoneMatrixWithoutAFigureIsIdentityAndFalse) {

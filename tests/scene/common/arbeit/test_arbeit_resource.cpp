@@ -155,19 +155,22 @@ INSTANTIATE_TEST_SUITE_P(Rows, SpriteRowTest,
                                     (i.param.row < 0 ? "Minus" : "");
                          });
 
-// The job's texts go into the records as they are: a per-cent sign is a
-// character, never a format.
-TEST(ArbeitWindowRecordTest, TextIsCopiedPlainlyAndCutAt31Characters) {
+// The job's texts are formats without arguments: "%%" is one per-cent sign,
+// a conversion with nothing to take stands as it is, and the field keeps 30
+// characters and its terminator.
+TEST(ArbeitWindowRecordTest, TextIsFormattedWithoutArgumentsAndCutAt30Characters) {
     uint8_t field[64];
-    const uint16_t percent[] = {'%', 's', '%', 'n', '%', 'd', 0};
+    const uint16_t percent[] = {'1', '0', '0', '%', '%', ' ', '%', 's', '%', 'd', 0x3042, 0};
+    const uint16_t shown[] = {'1', '0', '0', '%', ' ', '%', 's', '%', 'd', 0x3042, 0};
     ArbeitCopyText(field, percent);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(ReadU16LE(field + 2 * i), percent[i]);
-    EXPECT_EQ(ReadU16LE(field + 12), 0);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(ReadU16LE(field + 2 * i), shown[i]) << i;
+    for (int i = 11; i < 32; ++i) EXPECT_EQ(ReadU16LE(field + 2 * i), 0) << i;
     uint16_t longText[40];
     for (int i = 0; i < 39; ++i) longText[i] = uint16_t('a' + i % 26);
     longText[39] = 0;
     ArbeitCopyText(field, longText);
-    EXPECT_EQ(ReadU16LE(field + 2 * 30), longText[30]);
+    EXPECT_EQ(ReadU16LE(field + 2 * 29), longText[29]);
+    EXPECT_EQ(ReadU16LE(field + 2 * 30), 0);
     EXPECT_EQ(ReadU16LE(field + 2 * 31), 0);
     ArbeitCopyText(field, nullptr);
     for (uint8_t b : field) EXPECT_EQ(b, 0);

@@ -12,16 +12,17 @@
 #include "host/ResourceManager.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/common/gallery/gs_util.h"
 #include "tests/support/OversizedPack.h"
 
 namespace {
 
-// Three polls with their three lines in order; the names are registered
-// while the load waits (half, then the rest) and get the pack's textures in
-// the last poll alone.
-TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesWhileItWaitsAndLoadsThePackLast) {
+// Three polls with their three lines in order; the names are registered by
+// name (AddByName, each once, in the list's order) while the load waits (half,
+// then the rest) and get the pack's textures in the last poll alone.
+TEST(GsPackLoads, AStageTextureLoadAddsItsNamesWhileItWaitsAndLoadsThePackLast) {
     StandIn::Reset();
     gs_Util_Reset();
     Console::Clear();
@@ -37,6 +38,7 @@ TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesWhileItWaitsAndLoadsThePackL
         return n;
     };
     std::vector<int> seen;
+    HostTrace::Reset();
     gs_Util_StartTextureLoad();
     for (int i = 0; i < 5 && !gs_Util_IsTextureLoadDone(); ++i) {
         gs_Util_UpdateLoadTexture(kNames, "DATA_ST1", set);
@@ -47,6 +49,13 @@ TEST(GsPackLoads, AStageTextureLoadRegistersItsNamesWhileItWaitsAndLoadsThePackL
         }
     }
     EXPECT_EQ(seen, (std::vector<int>{2, 4, 4}));
+    std::vector<std::string> added;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "LayoutTextureManager::AddByName") continue;
+        EXPECT_EQ(uint32_t(r.args[2].AsInt()), HashName(std::string(r.args[1].Text()).c_str()));
+        added.push_back(std::string(r.args[1].Text()));
+    }
+    EXPECT_EQ(added, (std::vector<std::string>{"a.gim", "b.gim", "c.gim", "d.gim"}));
     EXPECT_FALSE(gs_Util_LoadFailed());
     EXPECT_TRUE(set->FindByKey(HashName("b.gim")));
     EXPECT_TRUE(set->FindByKey(HashName("d.gim")));

@@ -53,8 +53,14 @@ protected:
         NetExchangeControl::Select(i);
         GameDataInstance.records[kMiniGameRecords] = stations_[i].block.get();
         std::memcpy(&g_mahjong, stations_[i].engine.get(), sizeof g_mahjong);
+        // Each console's table names the seats in its own block (the game
+        // record copies them).
+        mj_Tilehall_SetNameSlots(stations_[i].block->Bytes(MiniGameRecords::kMahjongNameSlots, 128));
     }
-    void Leave(int i) { std::memcpy(stations_[i].engine.get(), &g_mahjong, sizeof g_mahjong); }
+    void Leave(int i) {
+        std::memcpy(stations_[i].engine.get(), &g_mahjong, sizeof g_mahjong);
+        mj_Tilehall_SetNameSlots(nullptr);
+    }
 
     // Seats 0..n-1 are the members' own; the others are computer seats every
     // console plays alike.

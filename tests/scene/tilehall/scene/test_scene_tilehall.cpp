@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
@@ -406,17 +407,28 @@ TEST_F(SeatingTest, SpeechTypeOfANetworkSeat) {
     for (const Case& c : cases) EXPECT_EQ(c.type, GameMain_SpeechType(c.kind, c.p)) << c.p[0] << "," << c.p[1];
 }
 
-TEST_F(SeatingTest, TheSeatsNamesReachTheBlockAndTheDumpStartsAtTheDisplaySeat) {
+// A new game writes "PN0" .. "PN3" into the block's name slots whatever the
+// seats are called (the seats' own names stay with the game main task); the
+// game record takes the slots and the display seat word as they stood when
+// the game started, and the dump starts at the display seat.
+TEST_F(SeatingTest, ANewGameNamesTheSlotsPnAndTheRecordKeepsWhatTheyHeld) {
     mj_ReleSetting_SetPatternRule(0, 0);
     GameMain_Create(&gm_, GAMEMAIN_FREE, &table_, layouts_);
     ASSERT_TRUE(Seat(&gm_));
     uint8_t* slots = MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongNameSlots, 128);
+    for (int i = 0; i < 128; ++i) slots[i] = uint8_t(0x40 + i % 61);  // what an earlier game left
+    const std::vector<uint8_t> held(slots, slots + 128);
     mj_Tilehall_SetNameSlots(slots);
     mj_Tilehall_SetDisplaySeatSlot(MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongDisplaySeat, 4));
     mj_Tilehall_InitGame(&table_);
-    for (int s = 0; s < 4; ++s)
-        EXPECT_STREQ(gm_.names[s], reinterpret_cast<const char*>(slots + 32 * s)) << s;
-    EXPECT_STREQ("プレイヤー", reinterpret_cast<const char*>(slots + 32 * gm_.ownSeat));
+    for (int s = 0; s < 4; ++s) {
+        const std::string pn = "PN" + std::to_string(s);
+        EXPECT_STREQ(pn.c_str(), reinterpret_cast<const char*>(slots + 32 * s)) << s;
+        for (int i = 4; i < 32; ++i) ASSERT_EQ(0, slots[32 * s + i]) << s << " byte " << i;
+    }
+    EXPECT_STREQ("プレイヤー", gm_.names[gm_.ownSeat]);
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(held[size_t(i)], g_mahjong.pif[PIF_NAMES + i]) << "name byte " << i;
+    EXPECT_EQ(gm_.ownSeat, ReadS32LE(g_mahjong.pif + PIF_HOST_WORD));
     EXPECT_EQ(gm_.ownSeat, mj_Tilehall_DisplaySeat());
     static std::string log;
     log.clear();
@@ -426,7 +438,7 @@ TEST_F(SeatingTest, TheSeatsNamesReachTheBlockAndTheDumpStartsAtTheDisplaySeat) 
     // The first seat line of the dump is the display seat's.
     const size_t firstSeat = log.find('\n') + 1;
     const std::string line = log.substr(firstSeat, log.find('\n', firstSeat) - firstSeat);
-    EXPECT_NE(std::string::npos, line.find("プレイヤー")) << line;
+    EXPECT_NE(std::string::npos, line.find("PN" + std::to_string(gm_.ownSeat))) << line;
     mj_Tilehall_SetNameSlots(nullptr);
     mj_Tilehall_SetDisplaySeatSlot(nullptr);
 }
@@ -631,10 +643,8 @@ TEST(MiniGameBlock, EachMahjongRecordLeavesItsNeighboursAlone) {
          [] {
              static mj_Tilehall table;
              mj_Tilehall_SetNameSlots(MiniGameRecordsPtr->Bytes(MiniGameRecords::kMahjongNameSlots, 128));
-             for (int s = 0; s < 4; ++s) mj_Tilehall_SetPlayerName(s, "0123456789012345678901234567890123");
              mj_Tilehall_InitGame(&table);
              mj_Tilehall_SetNameSlots(nullptr);
-             for (int s = 0; s < 4; ++s) mj_Tilehall_SetPlayerName(s, nullptr);
          },
          MiniGameRecords::kMahjongNameSlots, 4 * MiniGameRecords::kMahjongNameSlotSize},
         {"display seat",

@@ -37,15 +37,22 @@ INSTANTIATE_TEST_SUITE_P(CpuGames, SeededGames, ::testing::Range(0, 4), [](const
     return "Seeds" + std::to_string(info.param * 50 + 1) + "To" + std::to_string(info.param * 50 + 50);
 });
 
+// From the same seed and the same name slots (the record copies what they
+// hold when the game starts).
 TEST(CpuGames, AGameIsReproducibleFromItsSeed) {
+    uint8_t slots[128];
+    mj_Tilehall_SetNameSlots(slots);
     for (int seed : {3, 41, 977}) {
+        std::memset(slots, 0, sizeof slots);
         const GameResult a = PlayCpuGame(seed, mjtable::EastOnly());
         std::vector<uint8_t> first(g_mahjong.pif, g_mahjong.pif + PIF_ALL_SIZE);
+        std::memset(slots, 0, sizeof slots);
         const GameResult b = PlayCpuGame(seed, mjtable::EastOnly());
         EXPECT_EQ(0, std::memcmp(a.tensu, b.tensu, sizeof a.tensu)) << "seed " << seed;
         EXPECT_EQ(a.frames, b.frames) << "seed " << seed;
         EXPECT_EQ(0, std::memcmp(first.data(), g_mahjong.pif, PIF_ALL_SIZE)) << "seed " << seed;
     }
+    mj_Tilehall_SetNameSlots(nullptr);
 }
 
 }  // namespace
