@@ -367,12 +367,13 @@ void EditSubMenuDesign::Setup(int type, PartSlot* slot) {
     const bool variants = EditData::VariantsUnlocked(EditDataPtr) != 0;
     const int count = EditParts::Count(type);
     for (int i = 0; i < count; ++i) {
-        if (EditParts::IsUnavailable(type, i)) continue;
-        if (lock && (EditParts::Flags(type, i) & 1)) {
+        // Each record read once: the list opens in the frame its row is decided.
+        const uint8_t* r = EditParts::Record(type, i);
+        if (EditParts::IsUnavailableRecord(r)) continue;
+        if (lock && (ReadU32LE(r + PartRecord::kFlags) & 1)) {
             tree_->AddLockedDesign(i);
         } else {
-            const uint8_t* d = EditParts::DesignInfo(type, i);
-            tree_->AddDesign(i, variants && d ? int(ReadS32LE(d + DesignBlock::kColorTypes)) : 1);
+            tree_->AddDesign(i, variants ? int(ReadS32LE(r + PartRecord::kDesign + DesignBlock::kColorTypes)) : 1);
         }
     }
     tree_->Build();

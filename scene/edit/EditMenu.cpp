@@ -18,7 +18,10 @@
 
 OVERLAY_STATIC_INIT_PLAIN()
 
-const char* EditMenu::GetTitle() const { return MessageTable::GetTextByLabel("EDIT_0001"); }
+const char* EditMenu::GetTitle() const {
+    if (!title_) title_ = MessageTable::GetTextByLabel("EDIT_0001");
+    return title_;
+}
 
 // ---- manager
 

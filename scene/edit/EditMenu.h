@@ -34,6 +34,9 @@ public:
 protected:
     EditContext* context_;
     int id_;
+
+private:
+    mutable const char* title_ = nullptr;  // the title's text, looked up once (it is set every frame)
 };
 
 class EditMenuManager {

@@ -96,8 +96,8 @@ const char* VoiceName(int voice) {
     return MessageTable::GetTextByLabel(kLabels[voice]);
 }
 
-bool IsUnavailable(int type, int index) {
-    const uint8_t* r = Record(type, index);
+bool IsUnavailable(int type, int index) { return IsUnavailableRecord(Record(type, index)); }
+bool IsUnavailableRecord(const uint8_t* r) {
     if (!r) return true;
     const uint32_t flags = ReadU32LE(r + PartRecord::kFlags);
     if (flags & PartRecord::kFlagHidden) return true;

@@ -43,6 +43,8 @@ const char16_t* Name(int type, int index);
 char* FormatName(char* buffer, int size, int type, int index, int colorType);
 const char* VoiceName(int voice);
 bool IsUnavailable(int type, int index);
+// The same for a record in hand (null: unavailable).
+bool IsUnavailableRecord(const uint8_t* record);
 bool IsNew(int type, int index);
 void ClearNew(int type, int index);
 bool TypeHasNew(int type);

@@ -315,7 +315,12 @@ const char* EditMenuTabAbstract::HelpOfSelected(const char* const* helps, int co
         if (const char* t = subMenu_->GetHelpText()) return t;
     if (!list_ || !list_->GetSelectedItem()) return nullptr;
     const int row = list_->cursorRow;
-    return row >= 0 && row < count && helps[row] ? EditTabsLabelText(helps[row]) : nullptr;
+    if (row < 0 || row >= count || !helps[row]) return nullptr;
+    if (helps[row] != helpLabel_) {
+        helpLabel_ = helps[row];
+        helpText_ = EditTabsLabelText(helpLabel_);
+    }
+    return helpText_;
 }
 const char* EditMenuTabAbstract::GetHelpText() const { return subMenu_ ? subMenu_->GetHelpText() : nullptr; }
 int EditMenuTabAbstract::GetGuideKind() const { return subMenu_ ? subMenu_->GetGuideKind() : 0; }

@@ -72,6 +72,9 @@ private:
     const char* DesignRowName(int type, int design, int colorType);
     RowName rowNames_[8];
     int nextRowName_ = 0;
+    // The selected row's help label and its text, asked for every frame.
+    mutable const char* helpLabel_ = nullptr;
+    mutable const char* helpText_ = nullptr;
 };
 
 class EditCoordinateFace : public EditMenuTabAbstract {

@@ -114,7 +114,7 @@ const DamageCase kCases[] = {
     {"EditRandomSetsShort", "edit.pack", 13, 0xE9FDB2FD, Damage::kShort,
      "edit: \"RANDOM_SET\" of res/edit.pack is 3 bytes, shorter than its 8-byte header"},
     {"EditLayoutTexturesShort", "edit.pack", 13, 0x3A5FA0F4, Damage::kShort,
-     "PackReader: corrupt pack (shorter than its header) in unpacked resource 0x3A5FA0F4 of res/edit.pack"},
+     "PackReader: corrupt pack (shorter than its header) in copy of resource 0x3A5FA0F4 of res/edit.pack"},
     // The mahjong table's resources.
     {"TilehallTablesEmpty", "tilehall.pack", 130, 0x933084DB, Damage::kEmpty,
      "SceneTilehall: \"DATA_BIN\" of res/tilehall.pack is empty"},

@@ -717,6 +717,10 @@ void MonthEvent() {
         ShowNamed(&w->pack, "pdp_nd1");
     } else if (Arg(e, "shop-change") && !w->simple) {
         mdlUtlPdSetMode(kPdModeMonth);
+    } else if (Arg(e, "close") && From(e, "pd_n_j") && !w->simple) {
+        for (SswScreen* s : {Calendar(), DayView(), Editor()})
+            if (s) utlSswRequest(s, kSswReqContinue);
+        std::printf("pd: month: the jump menu closes the calendar and the two panels\n");
     }
 }
 
@@ -905,7 +909,7 @@ void MonthUpdate() {
     static const char* const kArgs[] = {
         "c-in-top",    "c-in-btm",  "m-inc",       "m-dec",     "p-inc",    "p-dec",      "tab-change", "d-inc",
         "d-dec",       "journal",   "call-edit",   "edit-open", "p-remove", "p-entry",    "call-view",  "call-base",
-        "call-return", "call-menu", "shop-change", "up",        "down",     "edit-focus", "boot"};
+        "call-return", "call-menu", "shop-change", "up",        "down",     "edit-focus", "boot",       "close"};
     Events(MonthEvent, kArgs);
     if (!w->simple) JumpEvents();
     CalendarInput(w);

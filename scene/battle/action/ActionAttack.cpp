@@ -172,12 +172,20 @@ void TraceStanceBroken(Fighter* attacker, const Fighter* victim, int stance, uin
 }
 }  // namespace
 
-const int* GetAttackPointList(int part) { return (part >= 1 && part <= 12) ? kPartPoints[part - 1] : nullptr; }
+// Parts 17 to 28 are the parts 1 to 12 again.
+const int* GetAttackPointList(int part) {
+    part = NormalizeHitPart(part);
+    return (part >= 1 && part <= 12) ? kPartPoints[part - 1] : nullptr;
+}
 
-int GetAttackMainPoint(int part) { return (part >= 1 && part <= 12) ? kMainPoint[part - 1] : 3; }
+int GetAttackMainPoint(int part) {
+    part = NormalizeHitPart(part);
+    return (part >= 1 && part <= 12) ? kMainPoint[part - 1] : 3;
+}
 
 void GetAttackPointPosition(Vector3* out, Fighter* f, int part) {
     if (!out) return;
+    part = NormalizeHitPart(part);
     if (!f || !f->body) {
         *out = Vector3{0, 0, 0};
         return;

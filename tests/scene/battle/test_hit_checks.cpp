@@ -101,6 +101,24 @@ protected:
     float health_ = 0.0f;
 };
 
+// The shared part operations read the parts 17 to 28 as the parts 1 to 12
+// (the sparks on a lying victim and the exchange's hit point take raw parts).
+TEST_F(HitCheckTest, ThePartOperationsReadParts17To28AsParts1To12) {
+    for (int part = 1; part <= 12; ++part) {
+        EXPECT_EQ(GetAttackMainPoint(part + 16), GetAttackMainPoint(part)) << part;
+        EXPECT_EQ(GetAttackPointList(part + 16), GetAttackPointList(part)) << part;
+        Vector3 plain, high;
+        GetAttackPointPosition(&plain, attacker_, part);
+        GetAttackPointPosition(&high, attacker_, part + 16);
+        EXPECT_EQ(high.x, plain.x) << part;
+        EXPECT_EQ(high.y, plain.y) << part;
+        EXPECT_EQ(high.z, plain.z) << part;
+    }
+    EXPECT_EQ(GetAttackMainPoint(17), 9);
+    EXPECT_EQ(GetAttackMainPoint(13), 3);  // no part: the chest-high point
+    EXPECT_EQ(GetAttackPointList(29), nullptr);
+}
+
 TEST_F(HitCheckTest, ASweepThatReachesTheVictimHitsItOncePerEntry) {
     EXPECT_FALSE(attack_->Update());
     EXPECT_TRUE(Hit());
