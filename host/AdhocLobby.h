@@ -43,7 +43,11 @@ AdhocLobby* GetAdhocLobby();
 class NetLink {
 public:
     // Open the link as host or guest of group `name` for `players` players.
-    void Open(int host, const char* name, int players, int flags, const char* playerName);
+    // The player is announced by the profile record the link carries
+    // (EditData::GetProfile): `playerName` its first-name text (16-bit
+    // little-endian units, 0-ended), `profileValue` its look word.
+    void Open(int host, const char* name, int players, int flags, const uint8_t* playerName, const uint8_t* profile,
+              uint16_t profileValue);
     // One link: these act on GetNetLink().
     static void Close();
     static bool HasError();

@@ -13,3 +13,12 @@ public:
     static LayoutTexturesPtr GetTextureManager(CommonResources* resources);
 };
 CommonResources* GetCommonResources();
+
+// The shared texture library (the common resources' textures by key): Get
+// gives the texture handle a TexturePlane draws (0 when hostcore holds no
+// such texture). Recorded.
+class TextureLibrary {
+public:
+    uint32_t Get(uint32_t key);
+};
+TextureLibrary* GetTextureLibrary();

@@ -31,6 +31,10 @@ constexpr uint8_t kMarkNew = 0x01;
 constexpr uint32_t kSerialSize = uint32_t(kPartMarks) + kPartMarkCount;
 constexpr size_t kCharacter = 256;
 constexpr uint32_t kCharacterSize = 336;
+// In the character record (the profile): the first-name text (7 16-bit
+// units, 0-ended) and the 16-bit look word the network link announces.
+constexpr size_t kProfileName = 0;
+constexpr size_t kProfileLook = 28;
 
 int NeedsEdit(GameRecord* edit);
 int IsFirstEdit(GameRecord* edit);

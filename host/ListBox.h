@@ -194,6 +194,9 @@ public:
     // CIRCLE decides an enabled row, CROSS cancels (when a cancel callback is set).
     virtual void Update(float dt);
     virtual void Draw();
+    // Draws at most `rows` rows from the top row (a list revealed row by
+    // row); recorded with the count.
+    void DrawRows(int rows);
     virtual void SetActive(int active);
     // hostcore's list option word (ListBox::SetOption); the stand-in keeps
     // it for GetFlag and reads nothing from it.
@@ -270,6 +273,7 @@ public:
 
 private:
     void MoveTo(int row);
+    void DrawUpTo(int shown);
     // The row a step of `step` (+1 or -1) from `row` lands on.
     int StepFrom(int row, int step);
     void DrawCursorBar(const ListBoxCursorBar& bar);

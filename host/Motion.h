@@ -133,6 +133,7 @@ private:
 // speed and loop; Update advances it by seconds at 30 frames a second and
 // sets `ended` when a non-looping motion has played out.
 struct CharacterMotion {
+    uint8_t playing = 0;  // a character's creation sets it (hostcore's flag)
     float position = 0.0f;
     float length = 0.0f;
     float speed = 1.0f;

@@ -237,7 +237,14 @@ public:
     // The town's player model `index` (0..3) from its model and texture data
     // with the costume's number; released with ReleaseModelData.
     void CreatePlayerModel(const void* model, const void* texture, int costume, int index);
+    // A block of model data (hostcore's format) whose models CreateObject
+    // then makes (a battle's bystanders); null or empty is skipped.
+    void RegisterModelData(const void* data, uint32_t size);
+    // Gives back the player models and the registered model data.
     void ReleaseModelData();
+    // Releases every figure the manager made and still holds (a scene's
+    // reload drops its characters at once); they go with FlushReleased.
+    void ReleaseFigures();
     // The town's figures: a type-B figure of player model `variant` (0..3;
     // null when that model was not made) and an object of model `modelId`
     // from the non-player sets (null for an id below 1).

@@ -42,6 +42,9 @@ public:
     uint32_t GetSharedWord2();
 };
 ResourceManager* GetResourceManager();
+// Drops the names queued on the archive and not yet loaded (a scene that
+// loads again starts from an empty queue).
+void ResetArchiveQueue();
 
 // Copies a loaded file into the caller's memory, unpacking a packed one.
 class FileReader {

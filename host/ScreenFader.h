@@ -15,8 +15,9 @@ public:
     ScreenFader& operator=(const ScreenFader&) = delete;
     // Clear: transparent, no fade.
     void Init();
-    // The stand-in's fade follows the frame clock: nothing to advance.
-    void Update() {}
+    // The per-frame step (recorded); the stand-in's fade follows the frame
+    // clock, so it advances nothing.
+    void Update();
     void Release() {}
     // Fade from the current colour to `colour` over `seconds` after `delay`.
     void FadeTo(ColorArgb colour, float seconds, float delay = 0.0f);

@@ -39,18 +39,27 @@ unsigned SjisDecodeChar(const char** text);
 // Returns the units written.
 int FormatNumberText(uint16_t* out, int count, int value, int grouped, int minDigits);
 
-// One argument of WideSnprintf: a number or a text.
+// One argument of WideSnprintf: a number, a text or (Real) a fraction.
 struct WideArg {
     WideArg(int v) : value(v), text(nullptr) {}
     WideArg(const char* t) : value(0), text(t ? t : "") {}
+    static WideArg Real(double v) {
+        WideArg a(0);
+        a.real = v;
+        a.isReal = true;
+        return a;
+    }
     int value;
     const char* text;
+    double real = 0.0;
+    bool isReal = false;
 };
 // hostcore's formatter of display texts (the stand-in's texts are 8-bit).
 // The format is often a message text (disc data), so it is read here, never
 // handed to printf: "%d" takes the next number, "%s" the next text, "%c" the
-// next number as one character, "%%" a '%'; a conversion without an
-// argument left, or of another kind, is
+// next number as one character, "%f" or "%.Nf" (N one digit) the next
+// fraction, "%%" a '%'; a conversion without an argument left, or of another
+// kind, is
 // written as it stands. out gets at most size - 1 characters and a
 // terminator. Returns the characters written.
 int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args);

@@ -35,6 +35,8 @@ struct LobbyState {
     bool remote = false;
     bool peerRoom = false;
     char peerRoomName[32] = {};
+    // The name the opening player's profile gave (empty: none).
+    char ownName[32] = {};
     uint32_t hostSteps = 0;
     int awaitStep = 0;
     uint32_t lastFrame = ~0u;
@@ -93,7 +95,12 @@ void ShowMembers(int count) {
     for (int i = 0; i < count; ++i) {
         char name[32];
         if (s.remote) NetState::MemberName(NetStatePtr, i, name, sizeof name);
-        if (!s.remote || !name[0]) std::snprintf(name, sizeof name, i == 0 ? "PLAYER" : "GUEST%d", i);
+        if (!s.remote || !name[0]) {
+            if (i == 0 && s.ownName[0])
+                std::snprintf(name, sizeof name, "%s", s.ownName);
+            else
+                std::snprintf(name, sizeof name, i == 0 ? "PLAYER" : "GUEST%d", i);
+        }
         SetEntry(i, name, 0);
     }
     Lobby().entryCount = count;
@@ -336,9 +343,20 @@ AdhocLobby* GetAdhocLobby() {
     return &Lobby();
 }
 
-void NetLink::Open(int host, const char* name, int players, int flags, const char* playerName) {
-    HOST_CALL(host, name, players, flags, playerName);
+void NetLink::Open(int host, const char* name, int players, int flags, const uint8_t* playerName,
+                   const uint8_t* profile, uint16_t profileValue) {
     LobbyState& s = AdhocLobbyData();
+    // The profile's first name: 7 units, the last always the terminator; a
+    // unit outside printable ASCII shows as '?' in the stand-in's lists.
+    int n = 0;
+    for (; playerName && n < 6; ++n) {
+        const uint16_t c = ReadU16LE(playerName + 2 * n);
+        if (!c) break;
+        s.ownName[n] = c >= 0x20 && c < 0x7F ? char(c) : '?';
+    }
+    s.ownName[n] = 0;
+    HOST_CALL(host, name, players, flags, static_cast<const char*>(s.ownName),
+              static_cast<const void*>(profile), profileValue);
     inUse = 1;
     g_idle.flag = 0;
     s.members = std::max(2, std::min(s.members, std::max(2, players)));

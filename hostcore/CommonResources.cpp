@@ -19,6 +19,14 @@ CommonResources* GetCommonResources() {
     return &resources;
 }
 
+// The stand-in's library holds every texture asked for; a texture's handle
+// is its key.
+uint32_t TextureLibrary::Get(uint32_t key) { return HOST_RETURN(key, key); }
+TextureLibrary* GetTextureLibrary() {
+    static TextureLibrary library;
+    return &library;
+}
+
 // The dish-category table is one of the common library's resources.
 namespace {
 // The category table's records and entries the header claims, when they fit in the table.

@@ -238,16 +238,25 @@ void ListBox::DrawCursorBar(const ListBoxCursorBar& bar) {
 
 void ListBox::Draw() {
     HOST_CALL(static_cast<const void*>(this));
+    DrawUpTo(VisibleRows());
+}
+
+void ListBox::DrawRows(int rows) {
+    HOST_CALL(static_cast<const void*>(this), rows);
+    DrawUpTo(std::max(0, std::min(rows, VisibleRows())));
+}
+
+void ListBox::DrawUpTo(int shown) {
     const int rowHeight = layout_.RowHeight() + layout_.RowGap();
     if (ListBoxItem* selected = GetSelectedItem()) {
         if (focus_) focus_(focusContext_, this, selected);
-        if (cursorRow >= top_ && cursorRow < top_ + VisibleRows()) {
+        if (cursorRow >= top_ && cursorRow < top_ + shown) {
             ListBoxCursorBar bar = {x_, y_ + (cursorRow - top_) * rowHeight, width_, layout_.RowHeight()};
             if (cursorDraw_) cursorDraw_(cursorDrawContext_, this, selected, &bar);
             DrawCursorBar(bar);
         }
     }
-    for (int r = top_; r < std::min(items_.Count(), top_ + VisibleRows()); ++r) {
+    for (int r = top_; r < std::min(items_.Count(), top_ + shown); ++r) {
         const ListBoxRowDraw row = {this, items_.At(r), r, x_, y_ + (r - top_) * rowHeight};
         if (draw_)
             draw_(drawContext_, &row, row.x, row.y);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -32,14 +33,24 @@ T* Made(T* object) {
     return object;
 }
 
+// The model each CreateObject figure was made of (tests ask).
+std::map<const SceneObject*, int>& ObjectModels() {
+    static std::map<const SceneObject*, int> models;
+    return models;
+}
+
 // Forget the objects without releasing them: whoever holds one may still
 // give it back (Release deletes what it is given).
-void ResetObjects() { Live().Clear(); }
+void ResetObjects() {
+    Live().Clear();
+    ObjectModels().clear();
+}
 
 // The scene that made the objects is gone and can no longer give them back.
 void ReleaseLeftovers() {
     const std::vector<SceneObject*> left = Live().Items();
     Live().Clear();
+    ObjectModels().clear();
     if (!left.empty()) HostPrintf("ObjectManager: %zu objects left by the overlay released\n", left.size());
     for (SceneObject* object : left) {
         HostTrace::ObjectReleased(object);
@@ -262,6 +273,7 @@ Figure* ObjectManager::CreateFigure(const FigureDescription* description) {
 void ObjectManager::Release(SceneObject* object) {
     HOST_CALL(static_cast<const void*>(object));
     if (!object) return;
+    ObjectModels().erase(object);
     Live().Remove(object);
     HostTrace::ObjectReleased(object);
     delete object;
@@ -272,6 +284,7 @@ namespace {
 struct CityModels {
     unsigned playerModels = 0;
     int npcSets = 0;
+    int modelBlocks = 0;  // model data blocks registered
 };
 CityModels& Models() {
     static CityModels models;
@@ -286,10 +299,20 @@ void ObjectManager::CreatePlayerModel(const void* model, const void* texture, in
     HOST_CALL(model, texture, costume, index);
 }
 
+void ObjectManager::RegisterModelData(const void* data, uint32_t size) {
+    HOST_CALL(data, size);
+    if (data && size > 0) ++Models().modelBlocks;
+}
+
 void ObjectManager::ReleaseModelData() {
     Models().playerModels = 0;
+    Models().modelBlocks = 0;
     HOST_CALL();
 }
+
+// The stand-in's figures keep nothing of the model sets they were made
+// from, and Release frees at once: only the call is recorded.
+void ObjectManager::ReleaseFigures() { HOST_CALL(); }
 
 Figure* ObjectManager::CreateTypeBFigure(int variant) {
     Figure* figure = nullptr;
@@ -299,6 +322,7 @@ Figure* ObjectManager::CreateTypeBFigure(int variant) {
 }
 Figure* ObjectManager::CreateObject(int modelId) {
     Figure* figure = modelId >= 1 ? Made(new Figure) : nullptr;
+    if (figure) ObjectModels()[figure] = modelId;
     HOST_CALL(modelId, static_cast<const void*>(figure));
     return figure;
 }
@@ -327,6 +351,11 @@ ObjectManager* GetObjectManager() {
 namespace ObjectManagerControl {
 size_t LiveObjects() { return Live().Size(); }
 int NpcSetsLoaded() { return Models().npcSets; }
+int ModelBlocks() { return Models().modelBlocks; }
+int ObjectModel(const Figure* figure) {
+    auto it = ObjectModels().find(figure);
+    return it == ObjectModels().end() ? -1 : it->second;
+}
 std::vector<Figure*> LiveFigures() {
     std::vector<Figure*> figures;
     for (SceneObject* object : Live().Items())

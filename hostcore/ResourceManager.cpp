@@ -466,6 +466,12 @@ void FrameUpdate() {
 }
 }  // namespace ResourceControl
 
+void ResetArchiveQueue() {
+    HOST_CALL(uint32_t(LoadQueue().size()));
+    LoadQueue().clear();
+    LoadStarted() = false;
+}
+
 int ResourceManager::PendingCount() const { return int(LoadQueue().size()); }
 bool ResourceManager::IsLoaded() const { return HOST_RETURN(LoadQueue().empty()); }
 

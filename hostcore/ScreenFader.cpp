@@ -70,6 +70,7 @@ uint32_t ScreenFader::CurrentColor() {
            uint32_t(Mix(from_, to_, 8, k)) << 8 | Mix(from_, to_, 0, k);
 }
 
+void ScreenFader::Update() { HOST_CALL(static_cast<const void*>(this)); }
 void ScreenFader::Draw() { HOST_CALL(CurrentColor()); }
 
 ScreenFader* GetScreenFader() { return &Shared(); }

@@ -134,13 +134,23 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
         if (c[0] == '%' && c[1] == '%') {
             put('%');
             ++c;
-        } else if (c[0] == '%' && c[1] == 'd' && next != args.end() && !next->text) {
+        } else if (c[0] == '%' && c[1] == 'd' && next != args.end() && !next->text && !next->isReal) {
             // Screens format their numbers every frame: no printf for them.
             char digits[16];
             const char* end = std::to_chars(digits, digits + sizeof digits, next->value).ptr;
             for (const char* d = digits; d < end; ++d) put(*d);
             ++next;
             ++c;
+        } else if (c[0] == '%' && next != args.end() && next->isReal &&
+                   (c[1] == 'f' || (c[1] == '.' && c[2] >= '0' && c[2] <= '9' && c[3] == 'f'))) {
+            // The precision is one digit read here; the format handed to
+            // snprintf is built, never the caller's text.
+            const char spec[5] = {'%', '.', c[1] == 'f' ? '6' : c[2], 'f', 0};
+            char digits[64];
+            const int n = std::snprintf(digits, sizeof digits, spec, next->real);
+            for (int i = 0; i < n && i < int(sizeof digits) - 1; ++i) put(digits[i]);
+            ++next;
+            c += c[1] == 'f' ? 1 : 3;
         } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
             // As much of the text as fits, in one copy (names are formatted for every row drawn).
             const size_t length = strnlen(next->text, size_t(size - 1 - k));
@@ -148,7 +158,7 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
             k += int(length);
             ++next;
             ++c;
-        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text) {
+        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text && !next->isReal) {
             // One character; the stand-in's texts are 8-bit, so a code
             // outside 1..255 (which would end or cut the text) is left out.
             if (next->value > 0 && next->value < 256) put(char(next->value));

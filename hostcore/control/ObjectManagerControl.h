@@ -13,6 +13,10 @@ size_t LiveObjects();
 std::vector<Figure*> LiveFigures();
 // The town's non-player sets loaded: bit 0 W, 1 S, 2 E.
 int NpcSetsLoaded();
+// Model data blocks registered and not yet released.
+int ModelBlocks();
+// The model id a CreateObject figure was made of (-1: not such a figure).
+int ObjectModel(const Figure* figure);
 // The loaded model pack: whether one is, and how many models it holds.
 bool ModelPackLoaded();
 size_t ModelPackKeys();

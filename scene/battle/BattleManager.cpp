@@ -390,8 +390,10 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     loader->LoadCrowdA();
     loader->LoadCrowdB();
     if (crowd) {
-        crowd->LoadModels(loader->crowdA[0].data, loader->crowdA[1].data);
-        crowd->LoadModels(loader->crowdB[0].data, loader->crowdB[1].data);
+        crowd->LoadModels(loader->crowdA[0].data, loader->crowdA[0].size, loader->crowdA[1].data,
+                          loader->crowdA[1].size);
+        crowd->LoadModels(loader->crowdB[0].data, loader->crowdB[0].size, loader->crowdB[1].data,
+                          loader->crowdB[1].size);
         crowd->Place(crowdPlacement);
     }
 

@@ -636,6 +636,12 @@ bool CityState::LoadNpcSets() {
     return true;
 }
 
+// The place's ambience and door sounds; the banks stay until the town is left.
+void CityState::ReleasePlaceAndSounds() {
+    if (ambience) ambience->Term();
+    if (doorSounds) doorSounds->Reset();
+}
+
 void CityState::LoadPlaceAndSounds() {
     char name[64];
     uint32_t size = 0;

@@ -278,6 +278,7 @@ private:
     // Anything still plays under the town's three sound-bank keys.
     static bool TownSoundsPlaying();
     void LoadPlaceAndSounds();
+    void ReleasePlaceAndSounds();
     bool Failed();
 
     PackReader* layoutReader_;

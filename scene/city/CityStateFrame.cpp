@@ -113,7 +113,7 @@ void CityState::Update(float dt) {
         RefreshArea(0.0f);
     }
     sequenceManager->Update(dt);
-    // The screen fader runs on the frame clock: it needs no update.
+    GetScreenFader()->Update();
     CompanionData::Update(CompanionDataPtr, dt);
     switch (currentMode) {
         case kModeNetworkExit:
@@ -389,20 +389,26 @@ void CityState::ReloadArea() {
     StreamPlayer* stream = GetStreamPlayer();
     stream->Stop(60);
     if (stream->IsPlaying() || TownSoundsPlaying()) return;
-    eventHub->crimes->Abort();
-    eventHub->repayments->Abort();
     eventHub->nightclub->OnDistrictReload();
     if (companions && companions->GetCurrent() && !CompanionData::TestFlag(CompanionDataPtr, 2)) {
         CompanionData::SetMode(CompanionDataPtr, 0, -1);
         companions->Dismiss();
     }
+    eventHub->crimes->Abort();
+    eventHub->repayments->Abort();
     arenas->ClearAreaData();
-    GetObjectManager()->ReleaseCityModels();
+    citizens->Clear();
+    ObjectManager* objects = GetObjectManager();
+    objects->ReleaseCityModels();
+    objects->ReleaseFigures();
+    objects->FlushReleased();
     CompactHeaps();
     ::CityState::SetAreaState(CityStatePtr, 0);
+    ReleasePlaceAndSounds();
     GetTempHeap()->SetActive(1);
     ResourceManager* rm = GetResourceManager();
     rm->SetArchive("city.cpk");
+    ResetArchiveQueue();
     QueueCityFiles();
     rm->StartLoad();
     rm->WaitLoad();

@@ -4,7 +4,6 @@
 // graphics memory, a window shared with the layout manager) and leaves its
 // shadow caster for hostcore to release.
 // Runs `frames` frames (at least one) and ends.
-#include "host/CrowdModels.h"
 
 #include <boost/shared_ptr.hpp>
 #include "host/Graphics.h"
@@ -42,7 +41,7 @@ public:
         textures_ = Layout_CreateTextureManager(&g_gammaPack);
         layout_ = Layout_Create(HashName("gamma.cse"), nullptr, 0);
         GetSoundSystem()->LoadBank("sound/se_gamma.sgd");
-        CrowdModels::LoadPair(kGammaFilter, nullptr);
+        GetObjectManager()->RegisterModelData(kGammaFilter, sizeof kGammaFilter);
         Graphics::Allocate(0x1000, 16);
         GetObjectManager()->CreateShadowCaster(nullptr, nullptr);
         window_.reset(new NullWindow);

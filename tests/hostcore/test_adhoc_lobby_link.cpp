@@ -95,7 +95,7 @@ protected:
 };
 
 TEST_F(LobbyLinkTest, AGuestJoinsThePeersRoomWithItsProfileAndFinishesOnTheHostsSteps) {
-    GetNetLink()->Open(0, "ULabcdef", 2, 0, "PLAYER");
+    GetNetLink()->Open(0, "ULabcdef", 2, 0, nullptr, nullptr, 0);
     EXPECT_EQ(Frame()->roomCount, 0);
     Send(Message(kRoom, 0, RoomName("AKIRA")));
     AdhocLobby* l = Frame();
@@ -138,7 +138,7 @@ TEST_F(LobbyLinkTest, AGuestJoinsThePeersRoomWithItsProfileAndFinishesOnTheHosts
 
 TEST_F(LobbyLinkTest, AHostAnnouncesItsRoomTakesTheJoinerAndTellsItsSteps) {
     SetOwnName("AKIRA");
-    GetNetLink()->Open(1, "ULabcdef", 2, 0, "PLAYER");
+    GetNetLink()->Open(1, "ULabcdef", 2, 0, nullptr, nullptr, 0);
     EXPECT_EQ(Read(), std::string(1, kRoom) + '\0' + RoomName("AKIRA"));
     AdhocLobby* l = Frame();
     EXPECT_EQ(l->entryCount, 1);  // a room of the fake would fill by itself
@@ -185,7 +185,7 @@ TEST_F(LobbyLinkTest, AJoinRefusedOrLeftUnansweredEndsInAnErrorAndTheSearchGoesO
     } cases[] = {{"refused", true, 1}, {"the peer left", false, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GetNetLink()->Open(0, "ULabcdef", 2, 0, "PLAYER");
+        GetNetLink()->Open(0, "ULabcdef", 2, 0, nullptr, nullptr, 0);
         Send(Message(kRoom, 0, RoomName("AKIRA")));
         AdhocLobby* l = Frame();
         ASSERT_TRUE(l->Command(5, 0));
@@ -229,7 +229,7 @@ TEST_F(LobbyLinkTest, MessagesThatCannotBeThePeersAreDroppedAndChangeNothing) {
         AdhocSocketControl::Attach(pair[0], 0, 1);
         ::close(peer_);
         peer_ = pair[1];
-        GetNetLink()->Open(1, "ULabcdef", 2, 0, "PLAYER");
+        GetNetLink()->Open(1, "ULabcdef", 2, 0, nullptr, nullptr, 0);
         Read();
         Send(c.item);
         AdhocLobby* l = Frame();

@@ -6,12 +6,13 @@
 #include <cmath>
 
 #include "host/Camera.h"
-#include "host/CrowdModels.h"
+#include "host/ObjectManager.h"
 #include "host/Figure.h"
 #include "host/Lighting.h"
 #include "host/MatrixStack.h"
 #include "host/Motion.h"
-#include "hostcore/control/CrowdModelsControl.h"
+#include "hostcore/control/FigureControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/TraceControl.h"
 
@@ -112,22 +113,25 @@ TEST(LightSet, SharesItsLightsAndACopyKeepsSlotsOfItsOwn) {
     EXPECT_EQ(other.GetLight(1)->number(), 2);
 }
 
-TEST(CrowdFigures, MadeForAModelAndVariationAndGoneWithTheOverlay) {
+TEST(CrowdFigures, MadeForAModelFromRegisteredDataAndGoneWithTheOverlay) {
     StandIn::Reset();
-    Figure* a = CrowdModels::CreateFigure(901, 3);
-    Figure* b = CrowdModels::CreateFigure(902, 0);
-    EXPECT_EQ(CrowdModelsControl::LiveFigures(), 2);
-    int model = 0, variation = 0;
-    CrowdModelsControl::FigureModel(a, &model, &variation);
-    EXPECT_EQ(model, 901);
-    EXPECT_EQ(variation, 3);
-    CrowdModels::ReleaseFigure(a);
-    CrowdModels::ReleaseFigure(nullptr);
-    EXPECT_EQ(CrowdModelsControl::LiveFigures(), 1);
+    static const uint8_t block[8] = {1, 2, 3, 4};
+    GetObjectManager()->RegisterModelData(block, sizeof block);
+    GetObjectManager()->RegisterModelData(nullptr, 8);
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), 1) << "a missing block is skipped";
+    Figure* a = GetObjectManager()->CreateObject(901);
+    Figure* b = GetObjectManager()->CreateObject(902);
+    a->SetVariant(3);
+    EXPECT_EQ(ObjectManagerControl::ObjectModel(a), 901);
+    EXPECT_EQ(FigureControl::Variant(a), 3);
+    GetObjectManager()->Release(a);
+    EXPECT_EQ(ObjectManagerControl::LiveFigures(), std::vector<Figure*>{b});
+    GetObjectManager()->ReleaseModelData();
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), 0);
+    GetObjectManager()->RegisterModelData(block, sizeof block);
     StandIn::OverlayUnloaded();
-    EXPECT_EQ(CrowdModelsControl::LiveFigures(), 0);
-    CrowdModels::ReleaseFigure(b);  // a late release of a figure already gone is ignored
-    EXPECT_EQ(CrowdModelsControl::LiveFigures(), 0);
+    EXPECT_TRUE(ObjectManagerControl::LiveFigures().empty());
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), 0);
 }
 
 }  // namespace

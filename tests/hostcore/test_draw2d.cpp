@@ -488,12 +488,16 @@ TEST(WideSnprintf, FillsNumbersAndTextsInOrder) {
     EXPECT_EQ("7 %s %d", run(64, "%d %s %d", {7}));
     EXPECT_EQ("%s12", run(64, "%s%d", {12, "x"}));
     EXPECT_EQ("1234", run(5, "%d points", {123456}));
+    EXPECT_EQ("x1.5 x0.250000", run(64, "x%.1f x%f", {WideArg::Real(1.5), WideArg::Real(0.25)}));
+    EXPECT_EQ("%.1f 7", run(64, "%.1f %d", {7, WideArg::Real(2.0)})) << "a number is no fraction";
+    EXPECT_EQ("x%.f", run(64, "x%.f", {WideArg::Real(1.0)})) << "a precision is one digit";
     EXPECT_EQ("ab[xy", run(6, "ab[%s]", {"xyz"})) << "a text cut where the room ends";
     EXPECT_EQ("abc", run(4, "%s", {"abcdef"}));
     EXPECT_EQ("x", run(2, "x%s", {"yz"}));
     EXPECT_EQ("KickB", run(64, "%s%c", {"Kick", 'B'}));
     EXPECT_EQ("ab", run(64, "a%cb", {0}));
     EXPECT_EQ("%cx", run(64, "%c%s", {"x"}));
+    EXPECT_EQ("%c", run(64, "%c", {WideArg::Real(66.0)})) << "a fraction is no character";
 }
 
 // The 16-bit form keeps the same rules over 16-bit units: a text's bytes

@@ -19,7 +19,6 @@
 #include "host/BattleSetup.h"
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
-#include "host/CrowdModels.h"
 #include "host/Draw2D.h"
 #include "host/Effects.h"
 #include "host/ExecLink.h"
@@ -81,7 +80,6 @@
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
 #include "hostcore/control/ClubStateControl.h"
-#include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/SFSceneControl.h"
 #include "hostcore/control/SoundStreamControl.h"
@@ -226,7 +224,7 @@ const ResetCase kResetCases[] = {
      [] {
          AdhocLobbyControl::SetRooms({"ROOM"});
          AdhocLobbyControl::SetLinkError(true);
-         GetNetLink()->Open(0, "N1abcdef", 4, 0, "PLAYER");
+         GetNetLink()->Open(0, "N1abcdef", 4, 0, nullptr, nullptr, 0);
          GetAdhocLobby()->Command(5, 0);
          GetAdhocLobby()->Finish();
      },
@@ -254,12 +252,12 @@ const ResetCase kResetCases[] = {
          return ItemShop::GetRecord(ItemShop::GetTable(5, -1), 5)->price == 600 &&
                 TextVariables::Get(GetTextVariables(), 0)->Text()[0] == 0 && GetTextVariables()->clubFlag == 0;
      }},
-    {"CrowdModels",
+    {"ModelData",
      [] {
-         CrowdModels::LoadPair(&g_sceneClock, nullptr);
-         CrowdModels::CreateFigure(901, 1);
+         GetObjectManager()->RegisterModelData(&g_sceneClock, 4);
+         GetObjectManager()->CreateObject(901);
      },
-     [] { return CrowdModelsControl::LoadedPairs() == 0 && CrowdModelsControl::LiveFigures() == 0; }},
+     [] { return ObjectManagerControl::ModelBlocks() == 0 && ObjectManagerControl::LiveFigures().empty(); }},
     // A network fight's end left pending: after the reset, an overlay unloaded
     // hands nothing back to the network mode.
     {"NetworkFight",
@@ -858,10 +856,10 @@ TEST_F(OverlayUnloadTest, BanksModelsAndGraphicsMemoryGoWithTheSceneTheBudgetSta
     PutBank("sound/se_battle.sgd");
     GetSoundSystem()->LoadBank("sound/se_battle.sgd");
     ASSERT_EQ(SoundControl::LoadedBanks().size(), 1u);
-    CrowdModels::LoadPair(this, nullptr);
+    GetObjectManager()->RegisterModelData(this, 4);
     StandIn::OverlayUnloaded();
     EXPECT_TRUE(SoundControl::LoadedBanks().empty());
-    EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 0);
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), 0);
     EXPECT_EQ(GraphicsControl::MemoryUsed(), 0u);
     EXPECT_EQ(GraphicsControl::MemorySize(), 0x10000u);
     EXPECT_NE(Graphics::Allocate(0x10000, 16), nullptr);

@@ -532,7 +532,7 @@ TEST_F(MenuServicesTest, ACopiedNodeIsItsHoldersAndAnAssignedNodeStaysTheLayouts
 TEST_F(MenuServicesTest, TheLobbyRefusesCommandsOutOfTurnAndBoundsItsRooms) {
     AdhocLobbyControl::SetRooms({"A", "B", "C", "D", "E"});
     NetLink* link = GetNetLink();
-    link->Open(0, "N1abcdef", 4, 0, "PLAYER");
+    link->Open(0, "N1abcdef", 4, 0, nullptr, nullptr, 0);
     AdhocLobby* lobby = GetAdhocLobby();
     EXPECT_EQ(lobby->entryCount, 4) << "four rooms at most";
     EXPECT_EQ(lobby->GetEntry(4), nullptr);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "host/BattleRecords.h"
-#include "host/CrowdModels.h"
 #include "host/Figure.h"
 #include "host/Lighting.h"
 #include "host/Matrix.h"
@@ -110,7 +109,7 @@ CrowdMember::CrowdMember()
 CrowdMember::~CrowdMember() { ReleaseFigure(); }
 
 void CrowdMember::ReleaseFigure() {
-    CrowdModels::ReleaseFigure(figure);
+    if (figure) GetObjectManager()->Release(figure);
     figure = nullptr;
 }
 
@@ -358,13 +357,13 @@ BattleCrowdManager::BattleCrowdManager()
 BattleCrowdManager::~BattleCrowdManager() { Destroy(); }
 
 void BattleCrowdManager::RegisterModelData(const void* data, uint32_t size) {
-    CrowdModels::RegisterModelData(data, size);
+    GetObjectManager()->RegisterModelData(data, size);
     ++modelBlocks_;
 }
 
-void BattleCrowdManager::LoadModels(const void* a, const void* b) {
-    CrowdModels::LoadPair(a, b);
-    ++modelBlocks_;
+void BattleCrowdManager::LoadModels(const void* a, uint32_t aSize, const void* b, uint32_t bSize) {
+    RegisterModelData(a, aSize);
+    RegisterModelData(b, bSize);
 }
 
 bool BattleCrowdManager::Chance(float p) {
@@ -413,7 +412,8 @@ void BattleCrowdManager::PlaceMember(int i, const CrowdPlacementSet* p, const Cr
     mb.excited = excited ? 1 : 0;
     mb.flags = CrowdMember::kActive | CrowdMember::kRandomStart;
     mb.reactionRow = 0;
-    mb.figure = CrowdModels::CreateFigure(model, variation);
+    mb.figure = GetObjectManager()->CreateObject(model);
+    if (mb.figure) mb.figure->SetVariant(variation);
     mb.ChooseIdleMotion();
     mb.position = spot->position;
     mb.angles[0] = mb.angles[2] = 0.0f;
@@ -517,7 +517,7 @@ void BattleCrowdManager::RestartMembers() {
 void BattleCrowdManager::Destroy() {
     if (members_) SceneDeleteArray(members_, kMemberCount);
     FreeLists();
-    if (modelBlocks_ > 0) CrowdModels::Release();
+    if (modelBlocks_ > 0) GetObjectManager()->ReleaseModelData();
     modelBlocks_ = 0;
     active_ = false;
 }

@@ -105,9 +105,10 @@ public:
     // as the default guest).
     static bool IsGuestId(int32_t id);
 
+    // Hands a block of crowd model data to the object manager.
     void RegisterModelData(const void* data, uint32_t size);
-    // One crowd model pair of the resource loader.
-    void LoadModels(const void* a, const void* b);
+    // One crowd model pair of the resource loader: both blocks registered.
+    void LoadModels(const void* a, uint32_t aSize, const void* b, uint32_t bSize);
     void Build(const CrowdPlacementSet* placement);
     void Place(const CrowdPlacementSet* placement) { Build(placement); }
     void ResetForRetry();

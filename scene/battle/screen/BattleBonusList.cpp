@@ -129,7 +129,7 @@ void BattleBonusList::Release() {
     previewLayout = nullptr;
     delete fullLayout;
     fullLayout = nullptr;
-    for (CSENode*& n : rowNodes) n = nullptr;
+    for (boost::shared_ptr<CSENode>& n : rowNodes) n.reset();
     SceneDeleteBytes(bonusTable);
     SceneDeleteBytes(multiplierTable);
     edgeFade.Release();
@@ -242,9 +242,8 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
     listBox->SetCursor(0);
     for (int k = 0; k < kCategories; ++k) {
         char text[64];
-        char number[16];
-        std::snprintf(number, sizeof number, "%.1f", double(GetMultiplier(k)));
-        WideSnprintf(text, sizeof text, MessageTable::GetText(kMultiplierFormat), {number});
+        WideSnprintf(text, sizeof text, MessageTable::GetText(kMultiplierFormat),
+                     {WideArg::Real(double(GetMultiplier(k)))});
         if (fullLayout) SetLayoutText(fullLayout, kMultiplierParts[k], text);
     }
 }
@@ -291,9 +290,12 @@ void BattleBonusList::StartPreview() {
     if (!previewLayout) return;
     for (int i = 0; i < 3; ++i) previewLayout->PlayAnimation(i, ScreenKeys::kAnimIn);
     rowsShown = 0;
-    // One row node per visible row and one for the row scrolling in.
-    for (int i = 0; i <= kPreviewRows; ++i) rowNodes[i] = previewLayout->GetNodeById(1000 + i);
+    // The row template is shown while it is copied, so the copies show.
+    CSENode* row = previewLayout->GetNodeAt(1);
+    row->SetVisible(0);
+    for (int i = 0; i <= kPreviewRows; ++i) rowNodes[i] = row->Clone();
     PlaceRows(0.0f);
+    row->SetVisible(1);
     rowNodes[kPreviewRows]->PlayAnimation(ScreenKeys::kAnimLoop, 0.0f);
     state = 1;
     GetSePlayer()->PlayByKey(kSoundReveal);
@@ -431,6 +433,7 @@ void BattleBonusList::DrawCell(void* context, const ListBoxRowDraw* row, int x, 
 
 void BattleBonusList::DrawPreview() {
     previewLayout->Draw();
+    if (listBox) listBox->DrawRows(rowsShown);
     const float originX = 24.0f, originY = 44.0f;
     edgeFade.Set(int(originX), int(originY), 432, 184, 16);
     edgeFade.Grab();

@@ -98,7 +98,9 @@ public:
     BonusListFade edgeFade;
     CSE* previewLayout;
     CSE* fullLayout;
-    CSENode* rowNodes[kPreviewRows + 1];
+    // Copies of the preview layout's top node 1: one per visible row and
+    // one for the row scrolling in (stepped here; they belong to no layout).
+    boost::shared_ptr<CSENode> rowNodes[kPreviewRows + 1];
     QwTextureRef markTextures[kCategories];
     int32_t levels[kCategories];
     ListBox* listBox;

@@ -91,16 +91,33 @@ void ResultLevelCounter::Init(int lv, CSENode* digitTemplate, CSE* owner) {
     phase = 0;
     level = target = int8_t(lv);
     layout = owner;
-    template_ = digitTemplate;
-    ones.reset(new CSENode);
-    tens.reset(new CSENode);
+    ones.reset();
+    tens.reset();
+    if (!digitTemplate) return;
+    ones = digitTemplate->Clone();
+    tens = digitTemplate->Clone();
     RefreshDigits();
 }
 
+void ResultLevelCounter::ShowDigit(CSENode* node, int digit) {
+    for (int d = 0; d < 10; ++d)
+        if (CSENode* g = node->FindChild(ResultCountMeter::kFirstGlyph + d)) g->SetVisible(d == digit ? 0 : 1);
+}
+
+int ResultLevelCounter::ShownDigit(CSENode* node) {
+    int shown = -1;
+    for (int d = 0; d < 10; ++d) {
+        CSENode* g = node ? node->FindChild(ResultCountMeter::kFirstGlyph + d) : nullptr;
+        if (g && g->IsVisible()) shown = d;
+    }
+    return shown;
+}
+
 void ResultLevelCounter::RefreshDigits() {
-    onesDigit = int8_t(level % 10);
-    // Levels of 100 and more have no tens glyph.
-    tensDigit = level / 10 < 10 ? int8_t(level / 10) : int8_t(-1);
+    if (!ones) return;
+    ShowDigit(ones.get(), level % 10);
+    // Levels of 100 and more have no tens glyph: all ten are hidden.
+    ShowDigit(tens.get(), level / 10);
 }
 
 void ResultLevelCounter::SetPlace(int x, int y, int spacing) {
@@ -140,18 +157,8 @@ void ResultLevelCounter::Update(float dt) {
     }
 }
 
-void ResultLevelCounter::DrawCopy(CSENode* copy, int digit) {
-    copy->Draw();
-    if (!template_ || digit < 0) return;
-    CSENode* g = template_->FindChild(ResultCountMeter::kFirstGlyph + digit);
-    g->SetPosition(copy->X(), copy->Y());
-    g->SetColor(copy->Color());
-    g->SetVisible(0);
-    g->Draw();
-}
-
 void ResultLevelCounter::Draw() {
     if (!ones) return;
-    DrawCopy(ones.get(), onesDigit);
-    if (level >= 10) DrawCopy(tens.get(), tensDigit);
+    ones->Draw();
+    if (level >= 10) tens->Draw();
 }

@@ -60,20 +60,18 @@ public:
     void Draw();
     void RefreshDigits();
 
-    // Own copies of the template: they carry the animation and the place;
-    // the digit glyphs are the template's children, drawn at the copy's place.
+    // The glyph copy `node` shows: the child whose glyph is shown (-1 none).
+    static int ShownDigit(CSENode* node);
+
+    // Copies of the template, glyph children and all: each carries the
+    // animation, the place and the one glyph child it shows.
     boost::shared_ptr<CSENode> ones;
     boost::shared_ptr<CSENode> tens;
     int8_t level = 0;
     int8_t target = 0;
     CSE* layout = nullptr;
     int32_t phase = 0;  // 0 idle, 1 leaving, 2 entering
-    // The glyph each copy shows (-1 none): the copies are drawn from the
-    // template's glyph children at their own place.
-    int8_t onesDigit = -1;
-    int8_t tensDigit = -1;
 
 private:
-    void DrawCopy(CSENode* copy, int digit);
-    CSENode* template_ = nullptr;
+    static void ShowDigit(CSENode* node, int digit);
 };

@@ -188,7 +188,7 @@ void PlayerCtrlBase::ChangeState(int s) {
     stateTime = 0.0f;
     timers[0] = timers[1] = 0.0f;
     if (state == 3) ClearMoveFields();
-    if (state == 8) GetSePlayer()->StopKey(kLossSound, 0);
+    if (state == 8) GetSePlayer()->StopByKey(kLossSound, 0.2f);
     if (character) character->blendDecay = 3.0f;
     if (s != 0 && s != 1 && s != 10) lockTime = 1.0f;
     state = s;
@@ -285,7 +285,7 @@ void PlayerCtrlBase::UpdateLoss(float dt) {
         int v = int(shownLoss) - int(rate * dt);
         if (v <= 0) {
             v = 0;
-            GetSePlayer()->StopKey(kLossSound, 0);
+            GetSePlayer()->StopByKey(kLossSound, 0.2f);
         }
         shownLoss = int16_t(v);
     }
@@ -295,7 +295,7 @@ void PlayerCtrlBase::UpdateLoss(float dt) {
         return;
     }
     if (stateTime <= 1.0f) return;
-    GetSePlayer()->StopKey(kLossSound, 0);
+    GetSePlayer()->StopByKey(kLossSound, 0.2f);
     GetSePlayer()->PlayByKey(GetPlayMode(PlayerDataPtr) == 0 ? kRiseVoice : kRiseVoiceOther);
     ChangeState(9);
 }

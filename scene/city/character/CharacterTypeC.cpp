@@ -3,6 +3,8 @@
 #include "common/bytes/Bytes.h"
 #include "host/ObjectManager.h"
 #include "host/Random.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/world/CityTables.h"
 #include "scene/common/StaticInit.h"
 
@@ -40,8 +42,10 @@ void CharacterTypeC::CreateModel(int modelId, int variant) {
     model = GetObjectManager()->CreateObject(modelId);
     if (model) model->SetVariant(ResolveVariant(variant));
     blend.figure = model;
-    // Scale 1 until the owner sets its own (citizens take the manager's).
+    // The town's scale for the model (its area's, else the model kind's).
     scale = Vector3{1, 1, 1};
+    CityState* cs = CityState::Current();
+    if (cs && cs->citizens) cs->citizens->GetScale(modelId, &scale);
     UpdateModel(0.0001f);
 }
 

@@ -28,6 +28,7 @@ void CitizenTypeC::Initialize(const uint8_t* r) {
     SetAi(ctrl);
     ctrl->SetCharacter(this);
     SetRecord(r);
+    motion.playing = 1;
     LoadMoveScript(ReadU32LE(r + 52), ReadU32LE(r + 56));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/CommonResources.h"
 #include "host/Layout.h"
 #include "host/Random.h"
 #include "host/UiWindow.h"
@@ -40,10 +41,14 @@ void CitizenChat::Create() {
     text_->Setup(2);
     text_->SetStyle(3);
     if (windowA_) return;
+    // The balloon's frame, fetched once for each plane.
+    TextureLibrary* library = GetTextureLibrary();
+    const uint32_t textureA = library->Get(kTexture);
+    const uint32_t textureB = library->Get(kTexture);
     windowA_.reset(new NullWindow);
     windowB_.reset(new NullWindow);
-    planeA_.reset(new TexturePlane(kTexture));
-    planeB_.reset(new TexturePlane(kTexture));
+    planeA_.reset(new TexturePlane(textureA));
+    planeB_.reset(new TexturePlane(textureB));
     for (TexturePlane* p : {planeA_.get(), planeB_.get()}) p->SetRect(0, 0, kWidth, kHeight);
     for (NullWindow* w : {windowA_.get(), windowB_.get()}) {
         w->SetX(0), w->SetY(0);

@@ -25,8 +25,8 @@ void CityEnemyBase::Initialize(const uint8_t* record) {
     ctrl->SetNavigationGraph();
     ctrl->ChangeState(EnemyAiBase::kWander);
     SetAi(ctrl);
-    // One step of animation so that it stands in pose from its first frame
-    // (hostcore's motion controller always plays: no playing flag to set).
+    motion.playing = 1;
+    // One step of animation so that it stands in pose from its first frame.
     UpdateModel(0.01f);
     // The patrolling officers carry the lamp, but not in a session, where
     // every enemy is marked alike.
@@ -45,6 +45,7 @@ void CityNetworkEnemy::Initialize(const uint8_t* record) {
         ctrl->SetCharacter(this);
         SetAi(ctrl);
     }
+    motion.playing = 1;
     UpdateModel(0.01f);
     AttachItem(kArrow);
 }

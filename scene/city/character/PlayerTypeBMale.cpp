@@ -76,11 +76,11 @@ void PlayerTypeBMale::Update(float dt) {
     }
     if (!(stateFlags & kActive)) return;
     if (ai) ai->Update(dt);
-    UpdateKind(dt);
-    if (stateFlags & kVisible) UpdateModel(dt);
+    UpdateModel(dt);
     translate.Update(dt);
     rotate.Update(dt);
-    alpha = blend.alpha;
+    // The overhead plate last: it stands where the movers put the player.
+    UpdateKind(dt);
 }
 
 void PlayerTypeBMale::StandBy() {

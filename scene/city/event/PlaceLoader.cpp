@@ -309,11 +309,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     HostTrace::Event("PlaceLoader::Enter", placeId);
     const float follow = owner->companions ? owner->companions->GetFollowDistance() : 0.0f;
     CityEventHub* hub = owner->eventHub;
-    if (withTransition && owner->companions) owner->companions->StoreToRecord();
-    if (withTransition && IsStreet(prev)) {
-        owner->citizens->HideAll();
-        if (hub && hub->crimes) hub->crimes->SaveCrime();
-    }
+    if (withTransition) HideForChange(prev);
     LoadPlaceFile(placeId);
     owner->citizens->place = placeId;
     owner->citizens->Clear();
@@ -330,13 +326,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     if (owner->companions) owner->companions->LoadFromRecord();
     SetPlayerPlace(placeId);
     if (owner->ambience && !PartnerArranged()) owner->ambience->OnPlaceEntered(placeId);
-    if (withTransition) {
-        if (owner->companions) owner->companions->LoadFromRecord();
-        if (IsStreet(prev)) {
-            if (hub && hub->crimes) hub->crimes->RestoreCrime();
-            owner->citizens->ShowAll();
-        }
-    }
+    if (withTransition) ShowAfterChange(prev);
     // Shops, clubs and the like take no companion along.
     if (IsSpecialPlace(placeId) && owner->companions) owner->companions->Dismiss();
     owner->citizens->Reset();
@@ -405,18 +395,34 @@ void PlaceLoader::ChangeTo(int placeId) {
     placeChanged = 0;
 }
 
+void PlaceLoader::HideForChange(int prev) {
+    if (owner->companions) owner->companions->StoreToRecord();
+    if (!IsStreet(prev)) return;
+    owner->citizens->HideAll();
+    CityEventHub* hub = owner->eventHub;
+    if (hub && hub->crimes) hub->crimes->SaveCrime();
+}
+
+void PlaceLoader::ShowAfterChange(int prev) {
+    if (owner->companions) owner->companions->LoadFromRecord();
+    if (!IsStreet(prev)) return;
+    CityEventHub* hub = owner->eventHub;
+    if (hub && hub->crimes) hub->crimes->RestoreCrime();
+    owner->citizens->ShowAll();
+}
+
 void PlaceLoader::Apply() {
     if (!owner || !owner->citizens) return;
     const int place = ::CityState::GetPlace(CityStatePtr);
     const float follow = owner->companions ? owner->companions->GetFollowDistance() : 0.0f;
-    if (owner->companions) owner->companions->StoreToRecord();
+    HideForChange(place);
     owner->citizens->Clear();
     CompactHeaps();
     MemoryCleanupSecond();
     CopyPlaceInfo();
     LoadNpcFiles(place);
     LoadExtraNpcFiles(place);
-    if (owner->companions) owner->companions->LoadFromRecord();
+    ShowAfterChange(place);
     owner->citizens->Reset();
     owner->RebuildCollisionList(true);
     ResetRegistry();

@@ -61,6 +61,10 @@ private:
     void LoadExtraNpcFiles(int placeId);
     void LoadWalkers(int placeId);
     void ResetRegistry();
+    // Around a rebuild of the people: the companions kept, and when `prev` is
+    // a street its citizens hidden and its crime saved (then given back).
+    void HideForChange(int prev);
+    void ShowAfterChange(int prev);
     // The companions meet the player once per visit (a network session's
     // take the player's scale).
     void EnterCompanions();

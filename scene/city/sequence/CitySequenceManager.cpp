@@ -17,6 +17,7 @@
 #include "host/PlayerMoney.h"
 #include "host/SeqModule.h"
 #include "host/Sound.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
@@ -335,8 +336,12 @@ void CitySequenceManager::SetTextVariables(int scriptId) {
     const auto setNumber = [table](int slot, int number) {
         if (TextVariable* v = TextVariables::Get(table, slot)) v->SetNumber(number);
     };
+    // The money as the scripts show numbers: grouped in threes.
+    uint16_t wide[32];
+    const int n = FormatNumberText(wide, 32, GetMoney(PlayerDataPtr), 1, 0);
     char text[32];
-    std::snprintf(text, sizeof text, "%d", GetMoney(PlayerDataPtr));
+    for (int i = 0; i < n && i < 31; ++i) text[i] = char(wide[i]);
+    text[n < 31 ? n : 31] = 0;
     if (TextVariable* v = TextVariables::Get(table, 7)) v->SetText(text);
     ::CityState::PrepareCounters(CityStatePtr);
     // The scripts quote this value as 16 bits.

@@ -1,6 +1,5 @@
 #include "scene/city/ui/FogSettings.h"
 
-#include "host/Console.h"
 #include "host/Graphics.h"
 #include "host/Pad.h"
 #include "scene/common/StaticInit.h"
@@ -67,8 +66,8 @@ FogSettings* FogSettings::Instance() {
 
 void FogSettings::ResetDefaults() {
     enabled = 0;
-    // Only a developer's debug switch lets the pad tune the fog.
-    editing = EditorDebugLevel > 0 ? 1 : 0;
+    // The town never sets the editing flag: only whoever tunes the fog does.
+    editing = 0;
     fogNear = 64.0f, fogFar = 980.0f;
     colour[0] = 50, colour[1] = 50, colour[2] = 60, colour[3] = 255;
     selected = 0;
@@ -77,14 +76,11 @@ void FogSettings::ResetDefaults() {
 void FogSettings::SetEnabled(bool on) { enabled = on ? 1 : 0; }
 
 void FogSettings::HandlePad() {
-    const PadState* pad = GetPad();
-    if (!pad) return;
-    if (pad->pressed & kPadLeft) selected = selected == 0 ? 4 : selected - 1;
-    if (pad->pressed & kPadRight) selected = (selected + 1) % 5;
-    if (pad->held & kPadUp) kUp[selected]();
-    if (pad->held & kPadDown) kDown[selected]();
-    // The stick's vertical value as a fraction of its full deflection.
-    const float v = float(pad->stickY) / 128.0f;
+    if (Pad::IsPressed(kPadLeft)) selected = selected == 0 ? 4 : selected - 1;
+    if (Pad::IsPressed(kPadRight)) selected = (selected + 1) % 5;
+    if (Pad::IsHeld(kPadUp)) kUp[selected]();
+    if (Pad::IsHeld(kPadDown)) kDown[selected]();
+    const float v = Pad::StickY();
     if (v != 0.0f) kStick[selected](v);
 }
 

@@ -31,6 +31,7 @@
 #include "scene/city/event/AreaTriggerTable.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/EncountManager.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/PlaceLoader.h"
@@ -189,6 +190,9 @@ void ActionCitizenAccess::TryAccess(const Slot& slot, ActionContext* context) {
             if ((citizen->roleFlags & 0x400u) && !hub->repayments->IsAccepted()) hub->repayments->Accept();
         }
         if (link) {
+            // The talk with script 0x91B9D734's citizen "notifies the player
+            // controller's network data": that data names no such notice (its
+            // trigger list refuses this very script), so there is none to make.
             NetCityLink::ClaimAccess(link, key);
             NetSession* session = GetNetSession();
             NetSession::ClaimOwner(session, GetNetGameState()->S32(NetGameState::kOwnPlayerWord));
@@ -408,6 +412,10 @@ void ActionReadMail::Update(ActionContext* context, float dt) {
 
 // --- the lucky-charm statue ------------------------------------------------------
 
+EventPointMarker* ActionBilliken::Spot() const {
+    return owner && owner->eventHub ? owner->eventHub->marker : nullptr;
+}
+
 void ActionBilliken::Reset() {
     ActionWindow* window = WindowA(owner);
     if (window && window->CurrentIndex() == 3) window->SetIndex(-1);
@@ -446,20 +454,25 @@ void ActionBilliken::Talk(int flag) {
 void ActionBilliken::Update(ActionContext* context, float dt) {
     if (!owner || !owner->player || ::CityState::GetDistrict(CityStatePtr) != 1 || GetPlayMode(PlayerDataPtr) != 0)
         return;
-    if (!spot.active || context->pendingPlace > 0 || !owner->sequenceManager->IsIdle()) {
+    EventPointMarker* spot = Spot();
+    if (!spot || !spot->IsActive() || context->pendingPlace > 0 || !owner->sequenceManager->IsIdle()) {
         state = 0;
         return;
     }
-    const float d = std::sqrt(GroundDistanceSq(owner->player->Position(), spot.position));
+    Vector3 at;
+    spot->GetPosition(&at);
+    const float d = std::sqrt(GroundDistanceSq(owner->player->Position(), at));
     const float limit = BalanceTable::BillikenRange(BalanceTablePtr) * 10.0f;
     if (state == 0) {
         if (d < limit) {
             state = 1;
             timer = 0.0f;
             GetSePlayer()->PlayCueHandle(HashName(kCityActionsSeCity), kNearCue, 0);
+            spot->Hide(true);
         }
         return;
     }
+    spot->Hide(false);
     if (d > limit) {
         Reset();
         return;
@@ -475,8 +488,9 @@ void ActionBilliken::Update(ActionContext* context, float dt) {
         context->claimed = true;
     }
     if (window && window->CurrentIndex() == 3 && Pressed(kActionCircle)) {
-        Talk(spot.flag);
-        spot.active = false;
+        // The marker's kind is the spot's flag; examined, the spot is used up.
+        Talk(spot->kind);
+        spot->Clear();
         Reset();
     }
 }

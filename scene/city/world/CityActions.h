@@ -12,6 +12,7 @@ class CSlideMoveIcon;
 
 namespace city {
 class CharacterBase;
+class EventPointMarker;
 
 // Buttons of the actions.
 constexpr uint32_t kActionCircle = 0x2000u, kActionTriangle = 0x1000u;
@@ -118,18 +119,13 @@ public:
     explicit ActionBilliken(CityState* city) : owner(city) {}
     void Update(ActionContext* context, float dt) override;
 
-    // The event hub's statue spot, as far as this action reads it.
-    struct Spot {
-        bool active = false;
-        Vector3 position{0.0f, 0.0f, 0.0f};
-        int flag = 0;  // the spot record's seventh word
-    };
     CityState* owner;
-    Spot spot;
     int state = 0;
     float timer = 0.0f;
 
 private:
+    // The event hub's statue spot (its event-point marker); null without a hub.
+    EventPointMarker* Spot() const;
     void Reset();
     void Talk(int flag);
 };

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
+#include "host/EditData.h"
 #include "host/Console.h"
 #include "host/GuideOverlay.h"
 #include "host/HostTask.h"
@@ -367,7 +369,10 @@ void TitleState_NetLobby::OpenLink(bool host) {
     char group[9];
     std::memcpy(group, name, 8);
     group[8] = 0;
-    link->Open(host ? 1 : 0, group, NetState::GetPlayerCount(NetStatePtr, 0), 0, "PLAYER");
+    // The link announces the player by the profile record.
+    const uint8_t* profile = EditData::GetProfile(EditDataPtr);
+    link->Open(host ? 1 : 0, group, NetState::GetPlayerCount(NetStatePtr, 0), 0, profile + EditData::kProfileName,
+               profile, ReadU16LE(profile + EditData::kProfileLook));
 }
 
 void TitleState_NetLobby::ShowRoomList() {

@@ -12,7 +12,6 @@
 
 #include "hostcore/control/DiskControl.h"
 #include "host/DiskFile.h"
-#include "hostcore/control/CrowdModelsControl.h"
 #include "hostcore/control/GraphicsControl.h"
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
@@ -103,7 +102,7 @@ TEST_F(OverlayUnloadTest, NothingTheSceneLentTheHostOutlivesItsImage) {
     EXPECT_EQ(GetLayoutManager()->WindowCount(), 1);
     EXPECT_EQ(ObjectManagerControl::LiveObjects(), 1u);
     EXPECT_EQ(SoundControl::LoadedBanks().size(), 1u);
-    EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 1);
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), 1);
     EXPECT_GT(GraphicsControl::MemoryUsed(), 0u);
 
     scene->Finalize();
@@ -118,7 +117,7 @@ TEST_F(OverlayUnloadTest, NothingTheSceneLentTheHostOutlivesItsImage) {
     EXPECT_EQ(LayoutControl::LiveCount(), 0u);
     EXPECT_EQ(ObjectManagerControl::LiveObjects(), 0u);
     EXPECT_TRUE(SoundControl::LoadedBanks().empty());
-    EXPECT_EQ(CrowdModelsControl::LoadedPairs(), 0);
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), 0);
     EXPECT_EQ(GraphicsControl::MemoryUsed(), 0u);
     // The window the scene shared goes with the image (its release is the
     // image's code): none is left to be released at exit.

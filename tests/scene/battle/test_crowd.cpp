@@ -14,7 +14,7 @@
 #include "host/NetState.h"
 #include "common/bytes/Bytes.h"
 #include "hostcore/control/ConsoleControl.h"
-#include "hostcore/control/CrowdModelsControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -125,9 +125,7 @@ protected:
     }
 
     static std::pair<int, int> ModelOf(const CrowdMember* m) {
-        int model = 0, variation = 0;
-        CrowdModelsControl::FigureModel(m->figure, &model, &variation);
-        return {model, variation};
+        return {ObjectManagerControl::ObjectModel(m->figure), FigureControl::Variant(m->figure)};
     }
 
     CrowdPlacementSet placementA_, placementB_;
@@ -519,10 +517,18 @@ TEST_F(CrowdTest, BystandersNearTheEyeFadeToTheMinimum) {
 
 TEST_F(CrowdTest, RetryRestartsEveryMemberAndDestroyReleasesFiguresAndModels) {
     BattleCrowdManager crowd;
-    const int before = CrowdModelsControl::LiveFigures();
-    crowd.LoadModels(&placementA_, &placementB_);
+    const size_t before = ObjectManagerControl::LiveFigures().size();
+    const int blocks = ObjectManagerControl::ModelBlocks();
+    const size_t variants = HostTrace::Count("Figure::SetVariant");
+    const size_t releases = HostTrace::Count("ObjectManager::ReleaseModelData");
+    crowd.LoadModels(&placementA_, 8, &placementB_, 12);
+    EXPECT_EQ(ObjectManagerControl::ModelBlocks(), blocks + 2) << "both blocks of the pair go to the object manager";
+    const TraceRecord* registered = HostTrace::Last("ObjectManager::RegisterModelData");
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(registered->args[1].AsInt(), 12);
     Build(&crowd, Plain(3), &placementA_);
-    EXPECT_EQ(CrowdModelsControl::LiveFigures(), before + 3);
+    EXPECT_EQ(ObjectManagerControl::LiveFigures().size(), before + 3);
+    EXPECT_EQ(HostTrace::Count("Figure::SetVariant") - variants, 3u) << "each figure wears its picked variation";
     crowd.Update(1.0f);
     crowd.GetMember(2)->actions.ChangeAction(kCrowdRetreat);
     crowd.GetMember(2)->position.x = 99.0f;
@@ -532,8 +538,8 @@ TEST_F(CrowdTest, RetryRestartsEveryMemberAndDestroyReleasesFiguresAndModels) {
     EXPECT_EQ(crowd.GetMember(2)->position.x, 2.0f);
     crowd.Destroy();
     EXPECT_FALSE(crowd.IsActive());
-    EXPECT_EQ(CrowdModelsControl::LiveFigures(), before);
-    EXPECT_EQ(HostTrace::Count("CrowdModels::Release"), 1u);
+    EXPECT_EQ(ObjectManagerControl::LiveFigures().size(), before);
+    EXPECT_EQ(HostTrace::Count("ObjectManager::ReleaseModelData") - releases, 1u);
     EXPECT_EQ(crowd.GetMember(1), nullptr);
 }
 

@@ -239,19 +239,28 @@ TEST(ResultLevelCounter, StepsUpOneLevelPerCycleAndDrawsTensFromTen) {
     }
     EXPECT_EQ(cycles, 2);
     EXPECT_EQ(counter.level, 11);
-    EXPECT_EQ(counter.onesDigit, 1);
-    EXPECT_EQ(counter.tensDigit, 1);
-    // Level 9 draws one copy and its glyph; from 10 on both copies.
+    EXPECT_EQ(ResultLevelCounter::ShownDigit(counter.ones.get()), 1);
+    EXPECT_EQ(ResultLevelCounter::ShownDigit(counter.tens.get()), 1);
+    // Two copies of the template, each showing one glyph child of its own;
+    // level 9 draws the ones copy, from 10 on both, and from 100 the tens
+    // copy shows no glyph.
     struct Case {
         int level;
         size_t draws;
-    } cases[] = {{9, 2}, {10, 4}, {100, 3}};
+        int ones, tens;
+    } cases[] = {{9, 1, 9, 0}, {10, 2, 0, 1}, {100, 2, 0, -1}};
     for (const Case& c : cases) {
+        const size_t clones = HostTrace::Count("CSENode::Clone");
         counter.Init(c.level, &digits, &layout);
+        EXPECT_GE(HostTrace::Count("CSENode::Clone") - clones, 2u) << c.level;
+        EXPECT_NE(counter.ones.get(), &digits);
+        EXPECT_EQ(ResultLevelCounter::ShownDigit(counter.ones.get()), c.ones) << c.level;
+        EXPECT_EQ(ResultLevelCounter::ShownDigit(counter.tens.get()), c.tens) << c.level;
         const size_t before = HostTrace::Count("CSENode::Draw");
         counter.Draw();
         EXPECT_EQ(HostTrace::Count("CSENode::Draw") - before, c.draws) << c.level;
     }
+    EXPECT_TRUE(digits.FindChild(ResultCountMeter::kFirstGlyph + 9)->IsVisible()) << "the template is left as it was";
 }
 
 // --- bonus list ---
@@ -344,7 +353,12 @@ TEST_F(ResultScreenTest, PreviewRowsAreGrabbedAndDrawnBackWithTransparentEdgesWh
         stats[2] = 1;
         list.Fill(true, stats);
         ASSERT_EQ(list.bonusCount, c.bonuses);
+        HostTrace::Reset();
+        const int64_t template1 = HostTrace::Value(static_cast<const void*>(list.previewLayout->GetNodeAt(1))).AsInt();
         list.StartPreview();
+        size_t clones = 0;
+        for (const TraceRecord& r : HostTrace::Calls()) clones += r.op == "CSENode::Clone" && r.args[0].AsInt() == template1;
+        EXPECT_EQ(clones, size_t(BattleBonusList::kPreviewRows + 1));
         list.rowsShown = BattleBonusList::kPreviewRows;
         list.topRow = c.topRow;
         list.state = 3;
@@ -360,7 +374,24 @@ TEST_F(ResultScreenTest, PreviewRowsAreGrabbedAndDrawnBackWithTransparentEdgesWh
                                                    "ScreenGrab::End", "ScreenGrab::Bind",
                                                    "TexturedPrimitive::DrawStrip"}))
             << c.bonuses << " bonuses, top row " << c.topRow;
-        EXPECT_EQ(HostTrace::Count("TextRenderer::DrawTextPlain"), size_t(BattleBonusList::kPreviewRows));
+        size_t grabbedTexts = 0;
+        bool grabbing = false;
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            if (r.op == "ScreenGrab::Begin" || r.op == "ScreenGrab::End") grabbing = r.op == "ScreenGrab::Begin";
+            grabbedTexts += grabbing && r.op == "TextRenderer::DrawTextPlain";
+        }
+        EXPECT_EQ(grabbedTexts, size_t(BattleBonusList::kPreviewRows));
+        // The list box draws the rows shown, before the grab; the row
+        // copies are nine clones of the preview's top node 1, shown while
+        // copied and hidden again.
+        const TraceRecord* rows = HostTrace::Last("ListBox::DrawRows");
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->args[1].AsInt(), BattleBonusList::kPreviewRows);
+        EXPECT_FALSE(list.previewLayout->GetNodeAt(1)->IsVisible());
+        for (const auto& row : list.rowNodes) {
+            ASSERT_TRUE(row);
+            EXPECT_TRUE(row->IsVisible());
+        }
         EXPECT_FALSE(list.edgeFade.grab.IsOpen());
         int count = 0, surface = 0;
         const TexturedVertex* v = Draw2DControl::LastStrip(&count, &surface);
@@ -525,6 +556,7 @@ TEST_F(ResultScreenTest, GainsCountIntoThePlayerRecordAndBonusesMultiplyThem) {
            {{{0, 5}, 1.5f}, {{2, 5}, 1.25f}});
     statistics.slots[2] = 1;
     Gains(1000, 15, 40);
+    MessageWindowControl::SetKeyText(0x8C12235A, "x%.1f");  // the multiplier text, as on the disc
     GameRecord* player = PlayerDataPtr;
     SetTrackExp(player, PlayerData::kLevelTrack, 20);
     BattleResultScreen screen;
@@ -532,6 +564,9 @@ TEST_F(ResultScreenTest, GainsCountIntoThePlayerRecordAndBonusesMultiplyThem) {
     screen.Open();
     EXPECT_EQ(GetMoney(player), 1000);
     EXPECT_EQ(screen.bonusList->bonusCount, 2);
+    // The multipliers as the text's own "%.1f" formats them.
+    const char* shown[3] = {"x1.5", "x1.0", "x1.2"};
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(screen.bonusList->fullLayout->GetNodeById(573 + k)->Text(), shown[k]) << k;
     ASSERT_TRUE(RunTo(screen, 3));
     Frame(screen, kPadCircle);  // the preview closes
     ASSERT_TRUE(RunTo(screen, 13));

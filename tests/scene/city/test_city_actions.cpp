@@ -29,6 +29,8 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/EncountManager.h"
+#include "scene/city/character/CCharacterItem.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/character/CitizenManager.h"
@@ -332,8 +334,12 @@ TEST_F(CityActions, TheStatuePromptComesAfterTwoSecondsInReachAndLeavingResetsIt
     Frame(town);
     CityStatePtr->SetS32(::CityState::kDistrict, 1);
     city::ActionBilliken* b = town->billiken;
-    b->spot.active = true;
-    b->spot.position = Vector3{0.0f, 0.0f, 0.0f};
+    // The statue spot is the event hub's marker, out on a point.
+    city::EventPointMarker* spot = town->eventHub->marker;
+    ASSERT_NE(spot->icon, nullptr);
+    spot->pointIndex = 0;
+    spot->position = Vector3{0.0f, 0.0f, 0.0f};
+    spot->icon->SetMotionTime(1000.0f);
     town->player->Position() = Vector3{10.0f, 0.0f, 0.0f};  // reach 30 (3 x 10)
     ActionContext ctx;
     auto step = [&](float dt) {
@@ -342,6 +348,7 @@ TEST_F(CityActions, TheStatuePromptComesAfterTwoSecondsInReachAndLeavingResetsIt
     };
     step(0.0f);
     EXPECT_EQ(b->state, 1);
+    EXPECT_EQ(spot->icon->motionTime, 0.0f) << "coming near restarts the spot's icon";
     for (int i = 0; i < 8; ++i) step(0.25f);  // 2.0 s: not beyond
     EXPECT_EQ(town->actionWindowA->CurrentIndex(), -1);
     step(0.25f);
@@ -356,6 +363,18 @@ TEST_F(CityActions, TheStatuePromptComesAfterTwoSecondsInReachAndLeavingResetsIt
     step(0.0f);
     step(1.0f);
     EXPECT_EQ(town->actionWindowA->CurrentIndex(), -1);
+    // Examined: a kind-1 spot tells the second counter and is used up.
+    spot->kind = 1;
+    step(1.5f);
+    ASSERT_EQ(town->actionWindowA->CurrentIndex(), 3);
+    PadControl::SetHeld(kPadCircle);
+    step(0.0f);
+    PadControl::SetHeld(0);
+    const TraceRecord* flag = HostTrace::Last("ItemStore::SetFlag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(flag->args[0].AsInt(), 841);
+    EXPECT_FALSE(spot->IsActive());
+    EXPECT_EQ(b->state, 0);
 }
 
 TEST_F(CityActions, TheMailIconStaysThreeAndAHalfSecondsThenTheNoticeIsDone) {

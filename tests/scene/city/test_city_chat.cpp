@@ -222,10 +222,17 @@ TEST_F(ChatBalloon, TheLayoutManagerDrawsTheWindowAndTheBalloonItsText) {
     const int held = layouts->WindowCount();
     {
         CitizenChat other;
+        const size_t fetched = HostTrace::Count("TextureLibrary::Get");
         other.Create();
         EXPECT_EQ(layouts->WindowCount(), held + 2);
+        // The frame texture comes from the texture library, once per plane.
+        EXPECT_EQ(HostTrace::Count("TextureLibrary::Get") - fetched, 2u);
+        const TraceRecord* get = HostTrace::Last("TextureLibrary::Get");
+        ASSERT_NE(get, nullptr);
+        EXPECT_EQ(uint32_t(get->args[0].AsInt()), CitizenChat::kTexture);
         other.Create();
         EXPECT_EQ(layouts->WindowCount(), held + 2) << "windows are made the first time only";
+        EXPECT_EQ(HostTrace::Count("TextureLibrary::Get") - fetched, 2u);
     }
     HostTrace::Reset();
     layouts->Draw();

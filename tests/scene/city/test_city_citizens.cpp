@@ -152,6 +152,7 @@ TEST_F(CityCitizens, ScriptsFindCitizensByIdWhetherRegisteredOrNot) {
     city::CharacterBase* a = town->citizens->FindById(501);
     city::CharacterBase* b = town->citizens->FindById(502);
     ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->motion.playing, 1) << "a placed citizen's motion controller is set playing";
     EXPECT_EQ(reg->Find(501), a);
     EXPECT_EQ(reg->Find(999), nullptr);
     ASSERT_TRUE(reg->Regist(501, b));

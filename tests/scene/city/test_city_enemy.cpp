@@ -167,11 +167,14 @@ TEST_F(CityRoamingEnemy, AnEnemyCharacterBuildsItsControllerFromItsSpawnRecord) 
     EnterFree();
     city::EncounterSpawnRecord rec;
     rec.Set(int32_t(kRoamerScript), 5003, kRoamerId, 2, 160);
+    town->citizens->defaultScale = Vector3{1.2f, 1.2f, 1.2f};
     city::CityEnemyBase* enemy = SceneNew<city::CityEnemyBase>();
     enemy->Initialize(rec.bytes);
+    EXPECT_FLOAT_EQ(enemy->scale.y, 1.2f) << "the town's scale for the enemy's model";
     const auto* ai = dynamic_cast<const EnemyAiBase*>(enemy->ai);
     ASSERT_NE(ai, nullptr);
     EXPECT_EQ(ai->state, EnemyAiBase::kWander);
+    EXPECT_EQ(enemy->motion.playing, 1);
     EXPECT_EQ(ai->spawn.EnemyIdA(), kRoamerId);
     EXPECT_EQ(ai->spawn.BehaviourKind(), 2);
     EXPECT_GE(ai->speed, 0.6f);

@@ -313,18 +313,21 @@ TEST(CityFog, DefaultsApplyWithoutEditingAndTheAdjusterKeepsItsBounds) {
     city::FogSettings::ResetDefaults();
 }
 
-TEST(CityFog, OnlyHostcoresDebugSwitchLetsThePadTuneTheFog) {
-    StandIn::Reset();
-    city::FogSettings::ResetDefaults();
-    EXPECT_EQ(city::FogSettings::editing, 0);
-    PadControl::SetHeld(kPadDown);
+// The town never sets the editing flag, not even under a developer's debug
+// level: the pad tunes the fog only for whoever sets the flag.
+TEST(CityFog, TheTownNeverLetsThePadTuneTheFog) {
+    for (int level : {0, 1}) {
+        StandIn::Reset();
+        EditorDebugLevel = level;
+        city::FogSettings::ResetDefaults();
+        EXPECT_EQ(city::FogSettings::editing, 0) << level;
+        PadControl::SetHeld(kPadDown);
+        city::FogSettings::Instance()->Apply();
+        EXPECT_FLOAT_EQ(city::FogSettings::fogNear, 64.0f) << "in play the pad is never read";
+    }
+    city::FogSettings::editing = 1;
     city::FogSettings::Instance()->Apply();
-    EXPECT_FLOAT_EQ(city::FogSettings::fogNear, 64.0f) << "in play the pad is never read";
-    EditorDebugLevel = 1;
-    city::FogSettings::ResetDefaults();
-    EXPECT_EQ(city::FogSettings::editing, 1);
-    city::FogSettings::Instance()->Apply();
-    EXPECT_FLOAT_EQ(city::FogSettings::fogNear, 63.0f);
+    EXPECT_FLOAT_EQ(city::FogSettings::fogNear, 63.0f) << "the flag set, DOWN lowers the near distance";
     StandIn::Reset();
     city::FogSettings::ResetDefaults();
 }

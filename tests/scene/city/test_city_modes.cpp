@@ -20,7 +20,10 @@
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "common/bytes/Bytes.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
+#include "scene/city/character/CitizenCharacters.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/character/CompanionManager.h"
+#include "scene/common/SceneMemory.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/ui/AreaNameBanner.h"
@@ -252,6 +255,11 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
     CityState* city = Enter();
     Frame(city);
     ASSERT_EQ(city->areaRefresh, 0);
+    // A character with a figure among the place's people.
+    city::CitizenTypeC* extra = SceneNew<city::CitizenTypeC>();
+    extra->CreateModel(803, 0);
+    ASSERT_NE(extra->GetModel(), nullptr);
+    city->citizens->AddExtra(extra);
     ::CityState::SetAreaState(CityStatePtr, 1);
     HostTrace::SetResult("SePlayer::IsPlayingKey", true);
     const size_t drawn = HostTrace::Count("ScreenEffect::DisableMode");
@@ -261,14 +269,30 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
     EXPECT_EQ(HostTrace::Count("ScreenEffect::DisableMode"), drawn);
     EXPECT_EQ(::CityState::GetAreaState(CityStatePtr), 1);
     HostTrace::ClearResults();
+    HostTrace::Reset();
     Frame(city);
     EXPECT_EQ(::CityState::GetAreaState(CityStatePtr), 3);
+    // The old area's people and figures go before its models, then the
+    // archive queue starts empty for the town's files.
+    std::vector<std::string> order;
+    size_t figuresBefore = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op == "ObjectManager::Release" && order.empty()) ++figuresBefore;
+        if (r.op == "ObjectManager::ReleaseCityModels" || r.op == "ObjectManager::ReleaseFigures" ||
+            r.op == "ObjectManager::FlushReleased" || r.op == "ResetArchiveQueue" || r.op == "QueueCityFiles")
+            order.emplace_back(r.op);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
+                                               "ObjectManager::FlushReleased", "ResetArchiveQueue", "QueueCityFiles"}));
+    EXPECT_GT(figuresBefore, 0u) << "the citizens are cleared before the models go";
+    EXPECT_EQ(HostTrace::Count("ScreenFader::Update"), 0u) << "a reload frame ends before the fader's step";
     EXPECT_EQ(city->areaRefresh, 1);
     EXPECT_FALSE(city->LoadFailed());
     Frame(city);
     EXPECT_EQ(city->drawSuppressed, 0);
     EXPECT_EQ(city->areaRefresh, 0);
-    EXPECT_GT(HostTrace::Count("ScreenEffect::DisableMode"), drawn);
+    EXPECT_GE(HostTrace::Count("ScreenFader::Update"), 1u) << "the town's frame steps the fader";
+    EXPECT_GT(HostTrace::Count("ScreenEffect::DisableMode"), 0u);
 }
 
 // --- the network exit (mode 1) on the companion slots' agreement flags ---

@@ -503,6 +503,20 @@ TEST_F(CityPlaces, ThePlaceChangeKeepsTheCompanionsFollowDistance) {
     EXPECT_FLOAT_EQ(c->companions->GetFollowDistance(), 0.0f);
 }
 
+// Rebuilding a street's people keeps a running crime: it is saved before the
+// people go and taken back once the new ones are in.
+TEST_F(CityPlaces, RebuildingAStreetsPeopleSavesAndRestoresTheRunningCrime) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    ASSERT_EQ(::CityState::GetPlace(CityStatePtr), 0);
+    c->eventHub->crimes->block.state = city::CrimeEventManager::kRunning;
+    HostTrace::Reset();
+    c->placeLoader->Apply();
+    EXPECT_EQ(HostTrace::Count("CrimeEventState::SaveCrime"), 1u);
+    EXPECT_EQ(c->eventHub->crimes->block.state, city::CrimeEventManager::kRunning);
+    c->eventHub->crimes->block.state = 0;
+}
+
 // A network town's people files are named by the mission: the place's table
 // and the extra file; the story's own extra files stay away.
 TEST_F(CityPlaces, ANetworkTownTakesItsPeopleFilesFromTheMission) {

@@ -17,6 +17,7 @@
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/PlayerCtrl.h"
+#include "scene/city/character/OverheadPlate.h"
 #include "scene/city/character/PlayerTypeBMale.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "tests/scene/city/city_test_env.h"
@@ -132,6 +133,15 @@ TEST_F(CityPlayerCtrl, AFallCostsTenToThreeThousandAboutOneTimeInSix) {
                 loss >= 1000 ? digits.substr(0, digits.size() - 3) + "," + digits.substr(digits.size() - 3) : digits;
             EXPECT_EQ(shown, "Dropped " + grouped + "!");
             GetMessageWindow()->Close();
+            if (losses == 1) {
+                // The counting sound is the cue PlayByKey started: it stops by
+                // its key, fading, once the shown amount has run down.
+                c->UpdateLoss(1.0f);
+                const TraceRecord* stop = HostTrace::Last("SePlayer::StopByKey");
+                ASSERT_NE(stop, nullptr);
+                EXPECT_EQ(uint32_t(stop->args[0].AsInt()), PlayerCtrlBase::kLossSound);
+                EXPECT_FLOAT_EQ(float(stop->args[1].AsFloat()), 0.2f);
+            }
         }
         if (k.canLose) {
             EXPECT_GT(losses, 300 * 8 / 100) << "17 in 100";
@@ -140,6 +150,24 @@ TEST_F(CityPlayerCtrl, AFallCostsTenToThreeThousandAboutOneTimeInSix) {
             EXPECT_EQ(losses, 0) << "5 money: nothing to lose";
         }
     }
+}
+
+// The player animates whether shown or not, and its overhead plate follows
+// the position the movers reached this frame.
+TEST_F(CityPlayerCtrl, ThePlayerAnimatesWhileHiddenAndItsPlateStandsWhereTheMoversPutIt) {
+    city::CityState* town = EnterFree();
+    city::PlayerTypeBMale* p = town->player;
+    p->stateFlags &= uint8_t(~city::CharacterBase::kVisible);
+    city::OverheadPlate plate;
+    p->marker = &plate;
+    p->Position() = Vector3{0.0f, 0.0f, 0.0f};
+    p->translate.Start(Vector3{100.0f, 0.0f, 0.0f}, 2.0f);
+    const size_t poses = HostTrace::Count("Figure::Update");
+    p->Update(1.0f / 30.0f);
+    p->marker = nullptr;
+    EXPECT_EQ(HostTrace::Count("Figure::Update") - poses, 1u) << "hidden, yet animated";
+    EXPECT_GT(p->Position().x, 0.0f);
+    EXPECT_EQ(plate.world.x, p->Position().x) << "not a frame behind";
 }
 
 TEST(CityPlayerFootsteps, TheVolumeFallsFromOneHundredToOneHundredSeventyUnits) {

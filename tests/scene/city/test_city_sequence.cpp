@@ -495,7 +495,7 @@ TEST_P(CityTextVariables, AStartFillsTheVariablesOfTheTown) {
 
     ASSERT_EQ(m->StartScriptById(int(HashName(c.script)), 0), 1);
     auto text = [&](int slot) { return std::string(TextVariables::Get(table, slot)->Text()); };
-    EXPECT_EQ(text(7), "12345");
+    EXPECT_EQ(text(7), "12,345") << "the money grouped in threes";
     EXPECT_EQ(text(6), c.v6);
     EXPECT_EQ(text(5), c.v5);
     EXPECT_EQ(text(3), c.v3);

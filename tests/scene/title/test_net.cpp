@@ -4,14 +4,17 @@
 #include "host/Adhoc.h"
 #include "host/AdhocLobby.h"
 #include "host/Console.h"
+#include "host/EditData.h"
 #include "host/NetState.h"
 #include "host/Pad.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/title/TitleCommon.h"
 #include "scene/title/state/TitleState_Net.h"
 #include "tests/scene/title/title_test_env.h"
 #include "tests/support/ParamName.h"
+#include "common/bytes/Bytes.h"
 
 namespace {
 
@@ -70,6 +73,25 @@ TEST_P(NetJoinTest, AGuestJoinsARoomAndTheLobbyHandsOverToTheSetup) {
 const JoinCase kJoins[] = {{"two members", 2}, {"four members", 4}};
 INSTANTIATE_TEST_SUITE_P(Rooms, NetJoinTest, ::testing::ValuesIn(kJoins),
                          test_names::By<JoinCase>([](const JoinCase& c) { return std::string(c.name); }));
+
+TEST_F(NetLobbyTest, TheLinkAnnouncesThePlayerByTheProfilesNameAndLook) {
+    uint8_t* profile = EditData::GetCharacter(EditDataPtr);
+    const char name[] = "Ryo";
+    for (int i = 0; i < 7; ++i) WriteU16LE(profile + EditData::kProfileName + 2 * i, uint16_t(i < 3 ? name[i] : 0));
+    WriteU16LE(profile + EditData::kProfileLook, 0x1234);
+    AdhocLobbyControl::SetMembers(2);
+    TitleState_NetLobby* n = Open();
+    Press(kPadUp);  // row 0: open a room
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return n->pageState == 2 && GetAdhocLobby()->entryCount == 2; }));
+    EXPECT_STREQ(GetAdhocLobby()->GetEntry(0)->name, "Ryo") << "the host's own slot";
+    const TraceRecord* open = HostTrace::Last("NetLink::Open");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->args[4].Text(), "Ryo");
+    EXPECT_EQ(open->args[6].AsInt(), 0x1234);
+    for (int i = 0; i < 8; ++i) WriteU16LE(profile + 2 * i, 0);
+    WriteU16LE(profile + EditData::kProfileLook, 0);
+}
 
 TEST_F(NetLobbyTest, AHostWaitsForMembersAndConfirmIsRefusedFor5FramesAfterAChange) {
     AdhocLobbyControl::SetMembers(3);
