@@ -793,6 +793,9 @@ void CitizenManager::TurnAvenger(int list, CharacterBase* c, int requestByte) {
     c->AttachItem(0);
     if (c->item) c->item->colour = ColorFromArgb(kBlue);
     c->blend.alpha = 1.0f;
+    // Only a walker that was out counts off: a standing citizen turning
+    // avenger would otherwise lower the count of walkers out (below zero,
+    // and then no walker would ever go out again).
     if (list == kActiveWalkers && walkersOut > 0) --walkersOut;
 }
 
