@@ -98,6 +98,15 @@ constexpr int kTexturePalette16 = 5;  // 16-bit, the palette entry in the low bi
 void SetTextureImage(int format, const void* pixels, int width, int height, int rowPixels);
 // The palette of a palette texture (recorded: its size and last entry).
 void SetPalette(const uint32_t* entries, int count);
+// The palette's entry format (kPalette32: 32-bit colours) and the mask
+// applied to a pixel's index bits before the lookup (recorded).
+constexpr int kPalette32 = 3;
+void SetPaletteMode(int entryFormat, int mask);
+// Makes the caller's texture memory visible to the renderer after the CPU or
+// the decoder wrote it (recorded).
+void TextureFlush();
+// The colour the next textured draws are modulated with (recorded).
+void SetColor(ColorArgb colour);
 // A screen-aligned copy of the texture: `height` rows of `width` pixels from
 // (u, v) in the texture to (x, y) on the screen.
 struct SpriteRect {
@@ -132,7 +141,29 @@ void EndDraw();
 // skeleton-posed props commits them before the next pass (both recorded).
 void SetOption(int option);
 void Commit();
+// Offset in video memory of the display's frame buffer (the draw target the
+// renderer draws the frame into).
+uint32_t GetFrameBufferOffset();
+// The renderer's device record keeps a word at `offset` that a caller which
+// drew around the renderer resets (recorded; the stand-in keeps no record).
+void SetDeviceWord(uint32_t offset, uint32_t value);
 }  // namespace Graphics
+
+// Drawing straight to a draw target, around the renderer: the target (pixel
+// format kDrawBuffer16 or kDrawBuffer32, offset in video memory, row length
+// in pixels), its raw clear colour and the clear itself (flags as ClearScreen:
+// 1 colour). The stand-in clears the pixels of a target set here, except the
+// display's frame buffer, which it does not hold; every call is recorded.
+constexpr int kDrawBuffer16 = 0;  // 5:6:5
+constexpr int kDrawBuffer32 = 3;
+void SetDrawBuffer(int format, uint32_t offset, int rowPixels);
+void ClearColorRaw(uint32_t colour);
+void ClearRaw(int flags);
+// Back to the renderer's texture combination (recorded with its four words).
+void TextureFunctionReset(int a, int b, int c, int d);
+// Hands the draw list built so far to the renderer before the renderer's own
+// drawing resumes (recorded).
+void DrawListSync(int what, int arg);
 
 // Waits until the renderer has finished what it was given (`what` 4: the
 // frame's drawing) before the caller frees what it drew with (recorded).

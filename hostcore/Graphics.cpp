@@ -25,6 +25,10 @@ struct GraphicsState {
     int skipDrawing = 0;
     float fogNear = 0.0f, fogFar = 0.0f;
     float drawOpacity = 1.0f;
+    // The draw target set around the renderer (none: the display's).
+    bool drawBufferSet = false;
+    int drawFormat = 0, drawRowPixels = 0;
+    uint32_t drawOffset = 0, rawClearColor = 0;
     static Matrix4 Identity4() {
         Matrix4 m{};
         m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -223,6 +227,9 @@ void ResetGraphics() {
     s.fogColor = 0, s.fogNear = s.fogFar = 0.0f;
     s.skipDrawing = 0;
     s.drawOpacity = 1.0f;
+    s.drawBufferSet = false;
+    s.drawFormat = s.drawRowPixels = 0;
+    s.drawOffset = s.rawClearColor = 0;
 }
 // Every block belonged to the scene: the budget stays, the blocks go.
 void ReleaseBlocks() {
@@ -236,6 +243,47 @@ StandIn::Module g_graphicsModule("Graphics", &ResetGraphics, &ReleaseBlocks);
 void Graphics::SetDepthWrite(int on) { HOST_CALL(on); }
 void Graphics::SetFlag(int flag) { HOST_CALL(flag); }
 void GraphicsSync(int what, int arg) { HOST_CALL(what, arg); }
+
+namespace {
+// The display's frame buffer lies outside the stand-in's video memory; its
+// offset is the start, which the stand-in never clears.
+constexpr uint32_t kFrameBufferOffset = 0;
+constexpr int kScreenRows = 272;
+}  // namespace
+
+uint32_t Graphics::GetFrameBufferOffset() { return HOST_RETURN(kFrameBufferOffset); }
+void Graphics::SetDeviceWord(uint32_t offset, uint32_t value) { HOST_CALL(offset, value); }
+void Graphics::SetPaletteMode(int entryFormat, int mask) { HOST_CALL(entryFormat, mask); }
+void Graphics::TextureFlush() { HOST_CALL(); }
+void Graphics::SetColor(ColorArgb colour) { HOST_CALL(colour.argb); }
+
+void SetDrawBuffer(int format, uint32_t offset, int rowPixels) {
+    GraphicsState& s = GraphicsData();
+    s.drawBufferSet = offset != kFrameBufferOffset;
+    s.drawFormat = format, s.drawOffset = offset, s.drawRowPixels = rowPixels;
+    HOST_CALL(format, offset, rowPixels);
+}
+void ClearColorRaw(uint32_t colour) {
+    GraphicsData().rawClearColor = colour;
+    HOST_CALL(colour);
+}
+void ClearRaw(int flags) {
+    GraphicsState& s = GraphicsData();
+    HOST_CALL(flags, s.rawClearColor, s.drawOffset);
+    if (!(flags & 1) || !s.drawBufferSet || s.drawRowPixels <= 0 || !s.vram) return;
+    const uint32_t pixelBytes = s.drawFormat == kDrawBuffer32 ? 4u : 2u;
+    // The screen's rows of the target, cut at the end of video memory.
+    const uint64_t bytes = uint64_t(s.drawRowPixels) * kScreenRows * pixelBytes;
+    if (s.drawOffset >= s.size) return;
+    const uint64_t room = s.size - s.drawOffset;
+    const uint64_t n = (bytes < room ? bytes : room) / pixelBytes;
+    uint8_t* at = s.vram.get() + s.drawOffset;
+    for (uint64_t i = 0; i < n; ++i) {
+        for (uint32_t b = 0; b < pixelBytes; ++b) at[i * pixelBytes + b] = uint8_t(s.rawClearColor >> (8 * b));
+    }
+}
+void TextureFunctionReset(int a, int b, int c, int d) { HOST_CALL(a, b, c, d); }
+void DrawListSync(int what, int arg) { HOST_CALL(what, arg); }
 void WaitVblank() {
     HOST_CALL();
     KernelControl::SettleThreads();

@@ -8,6 +8,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "common/execlink/ExecLinkFormat.h"
+#include "console/Graphics.h"
 #include "mdlinfo/src/mdlinfo.h"
 #include "mdlslot/src/Application.h"
 #include "mdlslot/src/mdlmanager.h"
@@ -40,6 +41,21 @@ void EmptyFrame() {
 }  // namespace
 
 SlotShell* mdlSlotShell() { return g_shell; }
+
+// The visit's 3D state, as the library's calls name it (recorded by the
+// stand-in): the reels set their own camera each frame when they are drawn.
+// The perspective's field of view and aspect go as ten-millionths.
+void mdlSlotSetup3d() {
+    console::GuCall("sceGuOffset", {1808, 1912});
+    console::GuCall("sceGuViewport", {2048, 2048, 480, 272});
+    console::GuCall("sceGuDepthRange", {65535, 0});
+    console::GuCall("sceGuScissor", {0, 0, 480, 272});
+    console::GuCall("sceGumMatrixMode", {2});  // view
+    console::GuCall("sceGumLookAt", {0, 0, 50, 0, 0, 0, 0, 1, 0});
+    console::GuCall("sceGumMatrixMode", {0});  // projection
+    console::GuCall("sceGumPerspective", {5233334, 17647059, 10, 1000000});
+    console::GuCall("sceGuBlendFunc", {0 /* add */, 2 /* source alpha */, 3 /* one minus source alpha */, 0, 0});
+}
 
 int32_t mdlSlotTakeMedals(int32_t n) {
     if (!g_shell) return 0;
@@ -252,6 +268,10 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     EmptyFrame();
     utlLoadingStart();
     osVramInit(512, 272, 16);
+    // The 3D library's two display lists; the stand-in draws through
+    // osGraph's one list, so the set-up's calls are recorded only.
+    void* lists[2] = {osMemAllocAlign(0, 49152, 64, "slot 3d", __LINE__), osMemAllocAlign(0, 49152, 64, "slot 3d", __LINE__)};
+    mdlSlotSetup3d();
     mdlSlotGlueCreate();
     mdlSlotInit(AppParam());
     mdlInfoInit(group);
@@ -310,6 +330,8 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     }
     mdlSlotTerm(AppParam());
     mdlSlotGlueFree();
+    for (void* l : lists)
+        if (l) osMemFree(0, l);
     os2dRemoveGroup(group);
     os2dDeleteGroup(group);
     osGraphTerm();

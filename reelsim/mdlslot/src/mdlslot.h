@@ -57,6 +57,8 @@ int32_t mdlSlotStep();
 // windows and the 2D layer, between the frame's begin and end; returns the
 // step's end. Its own function so that its cost can be counted per frame.
 int32_t mdlSlotFrame();
+// The visit's 3D set-up: offset, viewport, depth range, scissor, camera, projection, blending.
+void mdlSlotSetup3d();
 void mdlSlotTerm(uint8_t* param);
 void mdlSlotCheckWindows();
 void mdlSlotReadStick();

@@ -244,6 +244,8 @@ void ActionGrappleWaza::UpdateHold(float tick) {
         }
         input = 0;
         letGoRunning = cameraFollow = false;
+        // A grab that holds ends the blows taken in a row.
+        if (ActionOuch* own = fighter->action ? fighter->action->ouch : nullptr) own->hitsTaken = 0;
         step = 1;
     }
     if (step == 1) {
@@ -407,6 +409,7 @@ void ActionGrappleWaza::UpdateHeld(float tick) {
         const bool behind = holder && (holder->grabFlags & kGrabBehind);
         if (holder && !(holder->grabFlags & kGrabNoAlign) && fighter->pairAlign)
             fighter->pairAlign->Start(partner, behind ? 3 : 1, tick);
+        if (ActionOuch* own = fighter->action ? fighter->action->ouch : nullptr) own->hitsTaken = 0;
         escapeMeter = kEscapeTicks;
         input = 0;
         step = 1;

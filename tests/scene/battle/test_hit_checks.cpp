@@ -119,6 +119,17 @@ TEST_F(HitCheckTest, ThePartOperationsReadParts17To28AsParts1To12) {
     EXPECT_EQ(GetAttackPointList(29), nullptr);
 }
 
+// A hold that begins starts the blows-in-a-row count afresh on both sides.
+TEST_F(HitCheckTest, AHoldStartsBothFightersBlowsInARowAfresh) {
+    attacker_->action->ouch->hitsTaken = 3;
+    victim_->action->ouch->hitsTaken = 2;
+    attacker_->action->ChangePairedAction(41, victim_, 42);
+    attacker_->action->Step(1.0f);
+    victim_->action->Step(1.0f);
+    EXPECT_EQ(attacker_->action->ouch->hitsTaken, 0);
+    EXPECT_EQ(victim_->action->ouch->hitsTaken, 0);
+}
+
 TEST_F(HitCheckTest, ASweepThatReachesTheVictimHitsItOncePerEntry) {
     EXPECT_FALSE(attack_->Update());
     EXPECT_TRUE(Hit());

@@ -1,5 +1,9 @@
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "VisitFixture.h"
 #include "common/bytes/Bytes.h"
@@ -141,6 +145,24 @@ TEST_F(Shell, FlagsBitOnePlaysByItselfUntilTheMedalsRunOutThenRents) {
     EXPECT_GT(App().normalGames + App().bonusGames, 3000) << "it played without the pad";
     EXPECT_EQ(S().medals - S().pending + App().GetCredit(), 0);
     EXPECT_FALSE(App().runFlags & SlotApp::kRunAuto);
+}
+
+// The 3D set-up's calls with the visit's camera and projection.
+TEST_F(Shell, TheThreeDSetUpGivesTheVisitsCameraAndProjection) {
+    console::control::ClearGuCalls();
+    mdlSlotSetup3d();
+    std::map<std::string, std::vector<int64_t>> calls;
+    for (const auto& c : console::control::GuCalls()) calls[c.name] = c.args;
+    const std::pair<const char*, std::vector<int64_t>> expected[] = {
+        {"sceGuOffset", {1808, 1912}},
+        {"sceGuViewport", {2048, 2048, 480, 272}},
+        {"sceGuDepthRange", {65535, 0}},
+        {"sceGuScissor", {0, 0, 480, 272}},
+        {"sceGumLookAt", {0, 0, 50, 0, 0, 0, 0, 1, 0}},
+        {"sceGumPerspective", {5233334, 17647059, 10, 1000000}},
+        {"sceGuBlendFunc", {0, 2, 3, 0, 0}},
+    };
+    for (const auto& e : expected) EXPECT_EQ(calls[e.first], e.second) << e.first;
 }
 
 TEST_F(Shell, TheWriteBackReportsTheMachinesCounts) {
