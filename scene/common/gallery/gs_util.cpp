@@ -458,7 +458,7 @@ void AddTextureNames(const GsTextureName* names, const TextureManagerRef& set, i
 void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, const TextureManagerRef& set) {
     // Kept for the frame budget: the names go to the set in the two frames
     // the load waits in (steps 1 and 2, half in each), not with the pack in
-    // step 3; ~50 names there put a stage's loading frame at about 52,000
+    // step 3; ~50 names there put a stage's loading frame at about 34,500
     // instructions (budget 20,000). The names need nothing of the pack, and
     // every one is in the set before step 3 loads it.
     const int step = s_state.texture.step;
