@@ -21,3 +21,9 @@ uint64_t GetSystemTick();
 // from a fixed start (moved by the runner's --seed), so runs that seed from it
 // repeat.
 int64_t GetCalendarTime(int64_t* out);
+
+// The two service pumps hostcore's frame loop runs once a frame; a scene that
+// blocks inside one frame (waiting for a stream to start) runs them itself
+// on each pass (recorded; the stand-in has nothing to pump).
+void HostPumpA();
+void HostPumpB();

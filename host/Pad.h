@@ -62,4 +62,7 @@ bool AnyInput();
 // The stick's tilt, -1..1 (right and down positive).
 float StickX();
 float StickY();
+// The frame's button words whole: the buttons down, and those newly pressed.
+uint32_t HeldBits();
+uint32_t PressedBits();
 }  // namespace Pad

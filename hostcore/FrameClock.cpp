@@ -1,5 +1,6 @@
 #include "host/FrameClock.h"
 
+#include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/FrameClockControl.h"
 
@@ -15,6 +16,9 @@ int64_t g_calendarAtTickZero = FrameClockControl::kDefaultCalendarTime;
 FrameClock* FrameClockPtr = &g_clock;
 
 uint64_t GetSystemTick() { return g_systemTick; }
+
+void HostPumpA() { HOST_CALL(); }
+void HostPumpB() { HOST_CALL(); }
 
 int64_t GetCalendarTime(int64_t* out) {
     const int64_t now = g_calendarAtTickZero + int64_t(g_systemTick / 1000000u);

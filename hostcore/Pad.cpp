@@ -181,6 +181,8 @@ float Tilt(int32_t v) { return v >= 128 ? 1.0f : v <= -128 ? -1.0f : float(v) / 
 }  // namespace
 float StickX() { return Tilt(g_pad.stickX); }
 float StickY() { return Tilt(g_pad.stickY); }
+uint32_t HeldBits() { return g_plain.held; }
+uint32_t PressedBits() { return g_plain.pressed; }
 }  // namespace Pad
 
 namespace PadControl {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/action/ActionBoss.h"
@@ -310,7 +311,7 @@ void BattleBossControl::Update(float dt) {
             exhausted = 0;
             BattleManager* m = BattleManager::Current();
             if (m && m->effects) m->effects->ClearFighterEffects(boss);
-            if (m && m->sound) m->sound->PlayCue(kRestedCue);
+            GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kRestedCue, 0);
         }
     }
     if (timedFlag) {

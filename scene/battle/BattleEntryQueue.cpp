@@ -18,6 +18,7 @@
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/fighter/BattleFighterManager.h"
 #include "scene/battle/fighter/Fighter.h"
+#include "scene/battle/action/ActionAppeal.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
@@ -145,6 +146,9 @@ void BattleEntryQueue::BringIn() {
     const int slot = slots[pos];
     Fighter* f = SlotFighter(m, slot);
     if (!f || !m->startInfo) return;
+    // The fighter's record index is the record copied in: with a result
+    // exchange that is the exchange's number, not entered + pos + nextRecord
+    // (which would pay the rewards of another request record).
     const int record = m->startInfo->EntrantRecord(entered + pos);
     // A record number outside the 32 set-up records brings nobody in.
     if (!m->startInfo->LoadEntrant(slot, entered + pos)) {
@@ -338,6 +342,7 @@ void BattleEntryQueue::EndPresentation() {
         if (EnemySide(f)) AssignTargets(f);
         f->flags &= ~uint32_t(kFighterHidden);
         if (f->motion) f->motion->SetPaused(false);
+        if (f->action && f->action->appeal) f->action->appeal->Start();
     }
     for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
         Fighter* f = SlotFighter(m, slot);
@@ -353,6 +358,16 @@ void BattleEntryQueue::EndPresentation() {
         f->ResetAction(false);
         f->flags &= ~uint32_t(kFighterWithdrawn);
         f->flags |= kFighterPlaced;
+    }
+    // Whoever walks toward a newcomer turns to it where it now stands.
+    for (int slot = 0; slot < BattleFighterManager::kCount; ++slot) {
+        Fighter* f = SlotFighter(m, slot);
+        if (!Present(f) || f->GetActionId() != 0 || !f->opponent) continue;
+        for (int i = 0; i < size; ++i)
+            if (f->opponent == SlotFighter(m, slots[i])) {
+                f->FaceOpponent();
+                break;
+            }
     }
     if (m->effects) m->effects->markersEnabled = 1;
     if (m->cameras) m->cameras->Start(0, 0, true, nullptr);

@@ -7,6 +7,7 @@
 #include "host/GameData.h"
 #include "host/MessageWindow.h"
 #include "host/SceneManager.h"
+#include "host/Sound.h"
 #include "host/Trace.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -408,7 +409,7 @@ void BattleLessons::RunStep(const Row& row, float seconds) {
         while (successes < int(holdTime) && successes < row.count) {
             ++successes;
             if (panel) panel->ShowStep(row.count - successes, true);
-            if (holdTime < float(row.count) && m && m->sound) m->sound->PlayCue(kCountingCue);
+            if (holdTime < float(row.count)) GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kCountingCue, 0);
         }
         if (holdTime >= float(row.count)) {
             if (panel) panel->ShowPoints(row.reward, true);

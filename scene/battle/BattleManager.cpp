@@ -302,8 +302,9 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     if (buttonPrompt) buttonPrompt->Create(layoutResources);
     timeDisplay = SceneNew<BattleTimeDisplay>();
     if (timeDisplay) timeDisplay->Create(layoutResources);
+    resultScreen = SceneNew<BattleResultScreen>();
+    if (resultScreen && layoutResources) resultScreen->Create(*layoutResources);
     netRecord = SceneNew<BattleNetRecordDisplay>();
-    if (netRecord && layoutResources) netRecord->Create(*layoutResources);
     netResult = SceneNew<BattleCseNetResult>(netRecord);
     netTeamProgress = SceneNew<BattleCseNetTeamProgress>(netRecord);
     menu = SceneNew<BattleMenu>();
@@ -314,9 +315,8 @@ void BattleManager::CreateMembers(SceneBattle* owner) {
     if (conditionDisplay) conditionDisplay->Create(layoutResources);
     qte = SceneNew<BattleQte>();
     if (qte) qte->Create(layoutResources);
-    resultScreen = SceneNew<BattleResultScreen>();
-    if (resultScreen && layoutResources) resultScreen->Create(*layoutResources);
     if (adhoc) {
+        if (netRecord && layoutResources) netRecord->Create(*layoutResources);
         if (netResult) netResult->Create(layoutResources);
         if (netTeamProgress) netTeamProgress->Create(layoutResources);
     }
@@ -467,11 +467,20 @@ void BattleManager::ResetForStart(bool retry) {
         effects->Reset();
         effects->StartStageEffect();
     }
-    // The intro's loading builds the fighters' models and brings them into
-    // play; its end places them.
-    if (fighters && fighters->fighters)
+    // Every fighter with a slot stands at its entry point facing its
+    // opponent, held there (placed) until the intro brings it into play.
+    if (fighters && fighters->fighters) {
+        Fighter* list = fighters->fighters;
         for (int i = 0; i < BattleFighterManager::kCount; ++i)
-            if (fighters->fighters[i].ai) fighters->fighters[i].ai->Reset();
+            if (list[i].slot != -1) list[i].PlaceForEntry(false);
+        for (int i = 0; i < BattleFighterManager::kCount; ++i) {
+            if (list[i].slot == -1) continue;
+            list[i].FaceOpponent();
+            list[i].flags |= kFighterPlaced;
+        }
+        for (int i = 0; i < BattleFighterManager::kCount; ++i)
+            if (list[i].ai) list[i].ai->Reset();
+    }
     if (intro) intro->Prepare(retry);
     if (stage && stage->GetStageObject()) stage->GetStageObject()->SetActive(0);
 }

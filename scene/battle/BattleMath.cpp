@@ -69,10 +69,7 @@ bool Vec3NormalizeSafe(Vector3* v) {
         v->x = v->y = v->z = 0.0f;
         return false;
     }
-    float len = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
-    v->x /= len;
-    v->y /= len;
-    v->z /= len;
+    Vector3Normalize(v);
     return true;
 }
 

@@ -132,13 +132,11 @@ void BattlePadInput::StopWaiting() {
 }
 
 float BattlePadInput::Update(float ticks) {
-    const PadState* pad = GetPad();
-    const uint32_t nowHeld = pad ? pad->held : 0;
-    mask &= nowHeld;
-    held = nowHeld & ~mask;
-    pressed = (pad ? pad->pressed : 0) & ~mask;
-    stickX = pad ? float(pad->stickX) / 127.0f : 0.0f;
-    stickY = pad ? float(pad->stickY) / 127.0f : 0.0f;
+    mask &= Pad::HeldBits();
+    held = Pad::HeldBits() & ~mask;
+    pressed = Pad::PressedBits() & ~mask;
+    stickX = Pad::StickX();
+    stickY = Pad::StickY();
     exchanged = 0;
     if (!adhoc) return ticks;
 

@@ -32,11 +32,7 @@ void SetDuck(float factor) {
 
 // Buttons held while the menu was open must not reach the fighters as presses.
 void ResyncPad(BattleManager* m) {
-    if (!m || !m->padInput) return;
-    uint32_t held = 0;
-    for (uint32_t bit = 1; bit <= 0x8000; bit <<= 1)
-        if (Pad::IsHeld(bit)) held |= bit;
-    m->padInput->MaskButtons(held);
+    if (m && m->padInput) m->padInput->MaskButtons(Pad::HeldBits());
 }
 
 bool MenuShown(const BattleManager* m) { return m && m->menu && m->menu->open; }

@@ -247,8 +247,8 @@ void SceneBattle::DrawList(const DrawListEntry list[kDrawListSize]) {
             if (m->adhoc || (m->SwitchWord() & kSwitchNoShadows) || !stage) continue;
             stage->probe.Query(&f->GetPosition());
             if (!stage->probe.Found()) continue;
-            float s = stage->probe.Intensity();
-            f->SetShadeStrength(s < 0.0f ? 0.0f : s > 0.95f ? 0.95f : s);
+            const float s = ClampFloat(stage->probe.Intensity(), 0.0f, 0.95f);
+            f->SetShadeStrength(s);
             if (s > 0.0f) {
                 Vector3 up = {0.0f, 1.0f, 0.0f};
                 Vector3 offset = {0.0f, -0.1f, 0.0f};

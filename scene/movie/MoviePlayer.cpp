@@ -458,8 +458,8 @@ int MoviePlayer::DecodeFrame(int count) {
 }
 
 void MoviePlayer::ClearToBlack() {
-    Graphics::SetClearColor(ColorFromArgb(0xFF000000u));
-    Graphics::ClearScreen(7);
+    ClearColorRaw(0);
+    ClearRaw(7);
 }
 
 // The newest picture over the whole screen, replacing what is below.
@@ -474,7 +474,10 @@ void MoviePlayer::DrawPicture() {
     // Added with the fixed weights white and none: the picture replaces what is below.
     Graphics::EnableState(Graphics::kBlending);
     Graphics::SetBlendFuncFixed(0, kBlendFixed, kBlendFixed, 0xFFFFFFFFu, 0u);
+    Graphics::SetColor(ColorFromArgb(0xFFFFFFFFu));
     Graphics::SetTextureImage(Graphics::kTexture32, pictureAddress_, kFrameWidth, kFrameWidth, kFrameWidth);
+    // The decoder wrote the picture behind the renderer's back.
+    Graphics::TextureFlush();
     Graphics::SetTextureFilter(1, 1);
     Graphics::SetTextureWrap(1, 1);
     Graphics::DrawSprite(nullptr);

@@ -24,6 +24,8 @@ constexpr float kLineStep = 24.0f;
 constexpr size_t kMaxLineChars = 63;
 // Blend factors of the composite.
 constexpr int kSourceAlpha = 2, kOneMinusSourceAlpha = 3, kFixed = 10;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kDeviceWordAfterDirectDraw = 0x6E4;
 
 bool CellTime(const CCsv* table, int column, int row, uint32_t* out) {
     return ParseUnsigned(table->GetCell(column, row), out);
@@ -66,8 +68,9 @@ void SubtitleLayer::Setup(int vramOffset, int top, int16_t outlineX, int16_t out
 
 void SubtitleLayer::BeginDraw() {
     if (vramOffset_ == 0) return;
-    std::memset(reinterpret_cast<void*>(Graphics::GetVramAddress() + uintptr_t(vramOffset_)), 0,
-                size_t(512) * 272 * 2);
+    SetDrawBuffer(kDrawBuffer16, uint32_t(vramOffset_), 512);
+    ClearColorRaw(0);
+    ClearRaw(1);
 }
 
 // The layer over the frame: four passes through the dark palette at the
@@ -76,15 +79,19 @@ void SubtitleLayer::Composite() {
     if (vramOffset_ == 0) return;
     const int height = 272 - top_;
     Graphics::SetScissor(0, 0, 480, 272);
+    SetDrawBuffer(kDrawBuffer32, Graphics::GetFrameBufferOffset(), 512);
     Graphics::DisableState(Graphics::kDepthTest);
     Graphics::DisableState(Graphics::kAlphaTest);
     Graphics::EnableState(Graphics::kTexturing);
     Graphics::EnableState(Graphics::kBlending);
     Graphics::SetBlendFunc(0, kSourceAlpha, kOneMinusSourceAlpha);
+    Graphics::SetColor(ColorFromArgb(kWhite));
     const void* layer = reinterpret_cast<const void*>(Graphics::GetVramAddress() + uintptr_t(vramOffset_));
     Graphics::SetTextureImage(Graphics::kTexturePalette16, layer, 512, height <= 256 ? 256 : 512, 512);
     Graphics::SetTextureFilter(1, 1);
     Graphics::SetTextureWrap(1, 1);
+    // The text's red bits (the low five) pick the entry.
+    Graphics::SetPaletteMode(Graphics::kPalette32, kPaletteSize - 1);
     Graphics::SetPalette(palette_, kPaletteSize);
     const int ox = outlineX_, oy = outlineY_;
     const int offsets[4][2] = {{ox, oy}, {-ox, oy}, {ox, -oy}, {-ox, -oy}};
@@ -93,11 +100,18 @@ void SubtitleLayer::Composite() {
         Graphics::DrawSprite(&pass);
     }
     Graphics::SetBlendFuncFixed(0, kFixed, kFixed, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    TextureFunctionReset(0, 0, 0, 0);
+    Graphics::SetColor(ColorFromArgb(kWhite));
     const Graphics::SpriteRect text = {0, oy, 480, height - 2, 0, top_ + oy};
     Graphics::DrawSprite(&text);
+    Graphics::SetColor(ColorFromArgb(kWhite));
     Graphics::DisableState(Graphics::kBlending);
     Graphics::EnableState(Graphics::kDepthTest);
     Graphics::DisableState(Graphics::kStencilTest);
+    // Hand over what was drawn here before the renderer draws on; the device
+    // word is reset as the renderer expects after drawing around it.
+    DrawListSync(0, 0);
+    Graphics::SetDeviceWord(kDeviceWordAfterDirectDraw, 0);
 }
 
 int FindSubtitleRow(const CCsv* table, uint32_t time, uint32_t* nextStart, int32_t* prevStart) {

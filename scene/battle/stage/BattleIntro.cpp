@@ -48,9 +48,6 @@ BattleBackground* Background() {
 
 void ClearOffsets(BattleBackground* b) { b->SetOffsets(kNoOffset, kNoOffset, kNoOffset); }
 
-// The cuts' ease: any smooth curve from 0 to 1.
-float Ease(float t) { return t * t * (3.0f - 2.0f * t); }
-
 constexpr int kLoadName = 0;
 constexpr int kLoadWaitModel = 1;
 constexpr int kLoadNext = 2;
@@ -381,7 +378,7 @@ void BattleIntro::AnimateFilter(float frames) {
         ClearOffsets(b);
         return;
     }
-    const float e = Ease(filterTimer);
+    const float e = EaseCurve(0.0f, 1.0f, filterTimer);
     const float c = 8.0f * (1.0f - e);
     const float offset[2] = {-c, -c}, scale[2] = {c, c};
     b->SetOffsets(offset, nullptr, scale);

@@ -5,6 +5,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/BattleSetup.h"
+#include "host/FrameClock.h"
 #include "host/Graphics.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
@@ -274,6 +275,8 @@ void BattleSound::StartMusic(bool wait) {
             return;
         }
         GetSoundSystem()->Update(1.0f, 1.0f / 60.0f);
+        HostPumpA();
+        HostPumpB();
         WaitVblank();
     }
 }

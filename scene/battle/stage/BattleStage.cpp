@@ -190,6 +190,8 @@ void BattleStage::Update(float frames) {
 void BattleStage::ApplyColour(const StageGroupSettings* g, uint32_t offset, bool unhide) {
     if (!background) return;
     const uint32_t key = HashName(reinterpret_cast<const char*>(g->row + StageGroupSettings::kMaterial));
+    // A component outside 0..1 (a damaged table) is held to 0..255 rather
+    // than wrapped into another colour by the byte's truncation.
     auto channel = [g, offset](int i) {
         const float v = ReadF32LE(g->row + offset + uint32_t(i) * 4) * 255.0f;
         return uint32_t(v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v)) & 0xFFu;

@@ -2,6 +2,8 @@
 
 
 #include "common/bytes/Bytes.h"
+#include "host/Graphics.h"
+#include "host/Lighting.h"
 #include "host/ObjectManager.h"
 #include "scene/battle/BattleManager.h"
 #include "scene/battle/BattleMath.h"
@@ -161,12 +163,16 @@ void BattleWeaponManager::Update(float dt) {
 }
 
 void BattleWeaponManager::Draw(int i, LightSet* lights) {
-    (void)lights;
     BattleManager* m = BattleManager::Current();
     BattleWeapon* w = GetWeapon(i);
     if (!w || !w->IsInUse() || (m && (m->SwitchWord() & kSwitchWeaponsOff))) return;
     if (!active && !w->IsPausedRunA() && !w->IsPausedRunB()) return;
+    // Lit by the stage's lights around its centre, as the fighters are.
+    Graphics::EnableState(Graphics::kLighting);
+    if (lights) lights->Begin(&w->position);
     w->Draw();
+    if (lights) lights->End();
+    Graphics::DisableState(Graphics::kLighting);
 }
 
 // Equal distances give the near alpha (no division by zero).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/NameHash.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/fighter/FighterAction.h"
@@ -91,6 +92,11 @@ TEST_F(BossControlTest, APoweredBossHitFor160IsExhaustedFor332Frames) {
     EXPECT_TRUE(control_->IsExhausted());
     control_->Update(1.0f);
     EXPECT_FALSE(control_->IsExhausted());
+    // Rested: the battle bank's own cue 32.
+    const TraceRecord* cue = HostTrace::Last("SePlayer::PlayCue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_EQ(uint32_t(cue->args[0].AsInt()), HashName("sound/se_battle.sgd"));
+    EXPECT_EQ(cue->args[1].AsInt(), 32);
 }
 
 TEST_F(BossControlTest, WeakPointsByBoss) {

@@ -11,7 +11,10 @@
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/camera/BattleCameraMotion.h"
+#include "scene/battle/action/ActionAppeal.h"
+#include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
+#include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/stage/BattleStageLayout.h"
@@ -128,10 +131,17 @@ TEST_F(EntryQueueTest, AWaveStandsOnEntryPointZeroAndThePushOutPartsIt) {
     manager_->startInfo->endlessRemaining = 2;
     manager_->startInfo->endlessMax = 3;  // the first enemy's fall does not end it
     FighterAt(1)->flags |= kFighterOut;   // a clear field: the timed wave enters now
+    // The player walks toward the first newcomer, turned away, mid-taunt.
+    Fighter* player = FighterAt(0);
     // The fixture has no entry camera to play: it ends as soon as it starts.
     ASSERT_TRUE(RunUntil(
-        [this] {
-            if (queue_->state == 8 && manager_->cameras->motion) manager_->cameras->motion->ended = 1;
+        [&] {
+            if (queue_->state == 8 && manager_->cameras->motion) {
+                manager_->cameras->motion->ended = 1;
+                player->opponent = FighterAt(queue_->slots[0]);
+                player->facing->angles.y = 123.0f;
+                player->action->appeal->step = 3;
+            }
             return queue_->entered == 2;
         },
         1000))
@@ -139,6 +149,9 @@ TEST_F(EntryQueueTest, AWaveStandsOnEntryPointZeroAndThePushOutPartsIt) {
     ASSERT_EQ(queue_->size, 2);
     Fighter* a = FighterAt(queue_->slots[0]);
     Fighter* b = FighterAt(queue_->slots[1]);
+    ASSERT_EQ(player->GetActionId(), 0);
+    EXPECT_NEAR(player->facing->angles.y, AngleToXZ(&player->body->position, &a->body->position), 1e-3f);
+    EXPECT_EQ(player->action->appeal->step, 0);
     const float radius = a->push->BodyRadius();
     ASSERT_GT(radius, 0.0f);
     for (const Fighter* f : {a, b}) {

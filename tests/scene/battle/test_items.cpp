@@ -14,6 +14,7 @@
 #include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/BattleStartInfo.h"
@@ -137,9 +138,12 @@ TEST_F(ItemTest, HealthShowsAtOnceHeatAfterTheMenuCloses) {
     Frame();
     EXPECT_FLOAT_EQ(player_->heat->value, 0.0f);  // still in the menu
 
-    PadControl::SetHeld(kPadCross);  // the menu closes (the host's frame before the scene's)
+    const uint32_t kHeldHigh = 0x100000;  // a pad bit above the sixteen buttons
+    PadControl::SetHeld(kPadCross | kHeldHigh);  // the menu closes (the host's frame before the scene's)
     GameMenuControl::FrameUpdate();
     Frame();
+    // Every button still held is masked until let go.
+    EXPECT_EQ(manager_->padInput->mask, uint32_t(kPadCross) | kHeldHigh);
     PadControl::SetHeld(0);
     EXPECT_FALSE(GetGameMenu()->IsOpen());
     EXPECT_EQ(manager_->pauseInput->menuOpen, 0);

@@ -9,6 +9,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/BattleSetup.h"
+#include "host/NameHash.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SoundControl.h"
@@ -276,6 +277,11 @@ TEST_F(LessonTest, HoldingThreeSecondsCountsEachSecondWithTheCueInTheFirstTwo) {
         Step({14}, 0.5f);
         counts.push_back(lessons_->successes);
         cues.push_back(int(SoundControl::PlayedCues().size() - before));
+        // The counting cue is the battle bank's own cue 34.
+        if (SoundControl::PlayedCues().size() > before) {
+            EXPECT_EQ(SoundControl::PlayedCues().back().bankKey, HashName("sound/se_battle.sgd"));
+            EXPECT_EQ(SoundControl::PlayedCues().back().cue, 34);
+        }
     }
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 1, 2, 2, 3}));
     EXPECT_EQ(cues, (std::vector<int>{0, 1, 0, 1, 0, 0}));

@@ -115,8 +115,8 @@ TEST_F(ManagerSwitchTest, MaskedButtonStaysOutUntilLetGo) {
     PadControl::SetHeld(kPadCircle | kPadCross, 127, -127);
     EXPECT_FLOAT_EQ(pad->Update(2.0f), 2.0f);
     EXPECT_EQ(pad->held, uint32_t(kPadCircle | kPadCross));
-    EXPECT_FLOAT_EQ(pad->stickX, 1.0f);
-    EXPECT_FLOAT_EQ(pad->stickY, -1.0f);
+    EXPECT_FLOAT_EQ(pad->stickX, 127.0f / 128.0f);  // the host's tilt
+    EXPECT_FLOAT_EQ(pad->stickY, -127.0f / 128.0f);
     pad->MaskButtons(kPadCircle);
     EXPECT_EQ(pad->held, uint32_t(kPadCross));
     pad->Update(2.0f);

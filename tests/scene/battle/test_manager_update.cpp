@@ -6,6 +6,7 @@
 #include "scene/battle/BattlePauseInput.h"
 #include "scene/battle/crowd/BattleCrowdManager.h"
 #include "scene/battle/crowd/BattleCrowdPlacement.h"
+#include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "test_scene_fixture.h"
@@ -124,8 +125,16 @@ TEST_P(ManagerRetryTest, RetryKeepsTheChoiceBitUntilTheResetEnds) {
     manager_->result = 1;
     manager_->finished = 1;
     manager_->flags |= c.choiceBit | kBattleDecided;
+    enemy->body->position = Vector3{30, 0, 30};  // where the fight left it
+    enemy->flags &= ~uint32_t(kFighterPlaced);
 
     manager_->ResetForRetry();
+
+    // The reset stands the fighter back at its entry point, held there.
+    const Vector3 entry = Fighter::GetStartPoint(Fighter::StartPointRow() * 4 + enemy->slot);
+    EXPECT_FLOAT_EQ(enemy->body->position.x, entry.x);
+    EXPECT_FLOAT_EQ(enemy->body->position.z, entry.z);
+    EXPECT_EQ(enemy->flags & kFighterPlaced, kFighterPlaced);
 
     EXPECT_FLOAT_EQ(enemy->bodyScale->whole.x, c.fullSetUp ? 1.0f : 2.0f);
     EXPECT_EQ(manager_->flags, 3u);
@@ -188,9 +197,11 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
         if (next > at) at = next;
     }
     // The 2D screens come after the sound and before the motions, in their own order:
-    // caption, choice prompt, button prompt, time display, condition display, timed prompt, then
-    // the result screen.
-    const uint32_t screens[] = {0x212EA7C5, 0xA125F433, 0x883E1685, 0xB53EC166, 0xE325E357, 0x98412EE0, 0xA09F71E2};
+    // caption, choice prompt, button prompt, time display, the result screen, condition display,
+    // timed prompt; the ad hoc win counter only in an ad hoc battle.
+    const uint32_t screens[] = {0x212EA7C5, 0xA125F433, 0x883E1685, 0xB53EC166, 0xA09F71E2, 0xE325E357, 0x98412EE0};
+    const uint32_t adhocCounter = 0x1D498BE5;
+    bool counterLoaded = false;
     std::vector<uint32_t> created2D;
     long first2D = -1;
     const std::vector<TraceRecord>& calls = HostTrace::Calls();
@@ -198,11 +209,13 @@ TEST_F(ManagerOrderTest, MembersAreCreatedAndReleasedInTheirFixedOrder) {
         if (calls[i].op != "Layout_Create" && calls[i].op != "BattleResource2D::LoadLayout") continue;
         if (first2D < 0) first2D = long(i);
         uint32_t key = uint32_t(calls[i].args[0].AsInt());
+        counterLoaded |= key == adhocCounter;
         if (std::find(std::begin(screens), std::end(screens), key) != std::end(screens) &&
             std::find(created2D.begin(), created2D.end(), key) == created2D.end())
             created2D.push_back(key);
     }
     EXPECT_EQ(created2D, std::vector<uint32_t>(std::begin(screens), std::end(screens)));
+    EXPECT_FALSE(counterLoaded);
     EXPECT_GT(first2D, FirstCall("StreamPlayer::AllocSlot"));
     EXPECT_LT(first2D, FirstCall("MotionLibrary::LoadPack"));
 

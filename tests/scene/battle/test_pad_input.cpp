@@ -158,7 +158,7 @@ TEST_F(PadExchangeTest, EachSlotGetsItsPeersRecordOfTheFrameBeforeInLockstep) {
     EXPECT_EQ(pad_->Update(2.0f), 2.0f);
     EXPECT_EQ(pad_->sharedTicks, 2.0f);  // the frame's shared step, for the timed window close
     EXPECT_EQ(pad_->records[0].held, uint32_t(kPadCircle));
-    EXPECT_FLOAT_EQ(pad_->records[0].stickX, 64.0f / 127.0f);
+    EXPECT_FLOAT_EQ(pad_->records[0].stickX, 63.0f / 127.0f);  // the pad's 64 is a tilt of 0.5
     EXPECT_EQ(pad_->records[1].held, uint32_t(kPadSquare));
     EXPECT_FLOAT_EQ(pad_->records[1].stickX, 63.0f / 127.0f);
     EXPECT_EQ(pad_->records[2].held, 0u);

@@ -117,8 +117,15 @@ TEST_F(BattleSoundTest, WaitingMusicIsPlayingOnceTheSceneStartsAndAStalledStream
 
     SoundControl::SetStreamStalled(true);
     Console::Clear();
+    const size_t vblanks = HostTrace::Count("WaitVblank"), pumpsA = HostTrace::Count("HostPumpA"),
+                 pumpsB = HostTrace::Count("HostPumpB");
     sound_->StartMusic(true);
     EXPECT_FALSE(SoundControl::IsSlotPlaying(0));
+    // Each pass of the wait keeps the host's pumps running.
+    const size_t passes = HostTrace::Count("WaitVblank") - vblanks;
+    EXPECT_GT(passes, 0u);
+    EXPECT_EQ(HostTrace::Count("HostPumpA") - pumpsA, passes);
+    EXPECT_EQ(HostTrace::Count("HostPumpB") - pumpsB, passes);
     EXPECT_NE(Console::Text().find("bgm_btl_003.sgd did not start"), std::string::npos) << Console::Text();
 }
 

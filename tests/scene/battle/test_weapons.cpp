@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/Lighting.h"
 #include "host/ObjectManager.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/MotionControl.h"
@@ -464,6 +465,20 @@ TEST_F(WeaponTest, AWeaponInAFightersHandIsDrawnToTheFightersSize) {
     w->Release(0, 1.0f);  // dropped: its own size again
     w->Animate(1.0f);
     EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).y, 1.0f);
+    // The scene's draw lights it at its centre, lighting on around it.
+    LightSet lights;
+    HostTrace::Reset();
+    weapons_->Draw(int(w - weapons_->GetWeapon(0)), &lights);
+    const char* order[] = {"Graphics::EnableState", "LightSet::Begin", "Figure::Draw", "LightSet::End",
+                           "Graphics::DisableState"};
+    size_t at = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (at < 5 && r.op == order[at]) ++at;
+    EXPECT_EQ(at, 5u);
+    const TraceRecord* begin = HostTrace::Last("LightSet::Begin");
+    ASSERT_NE(begin, nullptr);
+    EXPECT_FLOAT_EQ(float(begin->args[0].AsFloat()), w->position.x);
+    EXPECT_EQ(HostTrace::Last("Graphics::EnableState")->args[0].AsInt(), 10);
     w->ReleaseModel();
     ModelPack::Unload();
 }

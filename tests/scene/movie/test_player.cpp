@@ -69,9 +69,18 @@ TEST_F(PlayerTest, MissingOrDamagedFileLeavesPlayerStoppedAndBlack) {
         player_.Enqueue(path, 0, -1, -1);
         player_.Start(kChunk);
         EXPECT_FALSE(player_.IsPlaying());
+        HostTrace::Reset();
         EXPECT_EQ(player_.DecodeFrame(1), 0);
         EXPECT_FALSE(player_.IsFinished());
         EXPECT_EQ(VideoDecoderControl::PicturesDecoded(), 0);
+        // Black straight into the draw target, around the renderer.
+        const TraceRecord* colour = HostTrace::Last("ClearColorRaw");
+        const TraceRecord* clear = HostTrace::Last("ClearRaw");
+        ASSERT_NE(colour, nullptr);
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(colour->args[0].AsInt(), 0);
+        EXPECT_EQ(clear->args[0].AsInt(), 7);
+        EXPECT_EQ(HostTrace::Last("Graphics::ClearScreen"), nullptr);
     }
 }
 
@@ -84,6 +93,18 @@ TEST_F(PlayerTest, HoldFrameRedrawsWithoutFetching) {
     ASSERT_NE(blend, nullptr);
     EXPECT_EQ(uint32_t(blend->args[3].i), 0xFFFFFFFFu);
     EXPECT_EQ(uint32_t(blend->args[4].i), 0u);
+    // Drawn in white from the picture the decoder wrote, flushed before the draw.
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "Graphics::SetColor" || r.op == "Graphics::SetTextureImage" || r.op == "Graphics::TextureFlush" ||
+            r.op == "Graphics::DrawSprite")
+            order.push_back(std::string(r.op));
+    const std::vector<std::string> want = {"Graphics::SetColor", "Graphics::SetTextureImage", "Graphics::TextureFlush",
+                                           "Graphics::DrawSprite"};
+    EXPECT_EQ(order, want);
+    const TraceRecord* colour = HostTrace::Last("Graphics::SetColor");
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(uint32_t(colour->args[0].i), 0xFFFFFFFFu);
     EXPECT_EQ(player_.DecodeFrame(1), 0);
     EXPECT_EQ(player_.GetElapsed(), 3003u);
     EXPECT_EQ(player_.DecodeFrame(0), 0);

@@ -219,3 +219,55 @@ TEST(VectorFileList, PathsAndGfxNames) {
     EXPECT_EQ(paths, wantPaths);
     EXPECT_EQ(files, wantFiles);
 }
+
+// The text goes into the 16-bit layer, cleared first; the frame buffer is the
+// target again before the passes, which read the layer through a 32-bit
+// palette masked to 31 entries, and the draw list is handed back at the end.
+TEST(SubtitleTable, TheLayerIsItsOwnDrawTargetAndTheFrameIsGivenBack) {
+    StandIn::Reset();
+    SubtitleLayer::GetInstance().Setup(0x110000, 0, 1, 1);
+    uint8_t* layer = reinterpret_cast<uint8_t*>(Graphics::GetVramAddress() + 0x110000);
+    layer[0] = 0x1F;  // last frame's text
+    layer[512 * 271 * 2 + 1] = 0xFF;
+    HostTrace::Reset();
+    CCsv table;
+    Parse(&table, "0,10,one line,\n");
+    DrawSubtitle(&table, 5, 1, nullptr, nullptr, true);
+    EXPECT_EQ(layer[0], 0);
+    EXPECT_EQ(layer[512 * 271 * 2 + 1], 0);
+
+    std::vector<std::string> seen;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        std::string op(r.op);
+        if (op == "SetDrawBuffer" || op == "ClearColorRaw" || op == "ClearRaw" || op == "Graphics::SetPaletteMode" ||
+            op == "TextureFunctionReset" || op == "DrawListSync" || op == "Graphics::SetDeviceWord") {
+            for (const auto& a : r.args) op += " " + std::to_string(a.AsInt());
+            seen.push_back(op);
+        } else if (op == "Graphics::DrawSprite" || op == "Graphics::SetPalette" || op == "TextRenderer::DrawTextPlain") {
+            seen.push_back(op);
+        }
+    }
+    const std::vector<std::string> want = {
+        "SetDrawBuffer 0 1114112 512",
+        "ClearColorRaw 0",
+        "ClearRaw 1 0 1114112",
+        "TextRenderer::DrawTextPlain",
+        "SetDrawBuffer 3 0 512",
+        "Graphics::SetPaletteMode 3 31",
+        "Graphics::SetPalette",
+        "Graphics::DrawSprite",
+        "Graphics::DrawSprite",
+        "Graphics::DrawSprite",
+        "Graphics::DrawSprite",
+        "TextureFunctionReset 0 0 0 0",
+        "Graphics::DrawSprite",
+        "DrawListSync 0 0",
+        "Graphics::SetDeviceWord 1764 0",
+    };
+    EXPECT_EQ(seen, want);
+    // White for the outline, for the text pass and after it.
+    int white = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "Graphics::SetColor" && uint32_t(r.args[0].i) == 0xFFFFFFFFu) ++white;
+    EXPECT_EQ(white, 3);
+}

@@ -46,8 +46,9 @@ if(frames LESS 600)
   message(FATAL_ERROR "only ${frames} frames were exchanged")
 endif()
 # Square (0x8000) held by peer 0 arrives in slot 0, cross (0x4000) with the
-# stick left by peer 1 in slot 1, on both sides.
-if(NOT input_0 MATCHES "\"args\":\\[32768,0,0,0,0,0\\]" OR NOT input_0 MATCHES "\"args\":\\[0,16384,0,0,0,-127\\]")
+# stick left by peer 1 in slot 1, on both sides (the pad's full tilt of
+# -127/128 goes over the wire as -126).
+if(NOT input_0 MATCHES "\"args\":\\[32768,0,0,0,0,0\\]" OR NOT input_0 MATCHES "\"args\":\\[0,16384,0,0,0,-126\\]")
   message(FATAL_ERROR "each side's buttons did not reach both runners")
 endif()
 foreach(want "\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]" "\"BattleFlow::State\",\"args\":\\[999\\]"
