@@ -393,7 +393,10 @@ void MachineDisplay::LayerStep(int i) {
 void MachineDisplay::ShowScrollWindow(int i) {
     Layer& l = layers_[i];
     Stream16 s = Animation(l.anim);
-    for (int k = 0; k < 32; ++k) l.cols[k] = s.words[l.stripPos + (l.window + k) % l.stripLen];
+    // The 32 columns from the window start: the stream holds the strip's L
+    // columns and 32 more after them, so a window near the strip's end shows
+    // those (blank ones let a banner scroll out) and never reads past them.
+    for (int k = 0; k < 32; ++k) l.cols[k] = s.words[l.stripPos + l.window + k];
 }
 
 void MachineDisplay::ScrollStep(int i) {

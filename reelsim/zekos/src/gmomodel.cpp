@@ -219,6 +219,17 @@ bool LoadBone(const File& f, const Block& blk, GmoBone& b) {
                 for (uint32_t i = 0; i < count && i < 64; ++i) b.blendBones.push_back(f.U32(c, 1 + i));
                 break;
             }
+            case 69: {
+                // A count, then that many 4 x 4 matrices.
+                if (n < 1) break;
+                const uint32_t count = std::min<uint32_t>(f.U32(c, 0), (n - 1) / 16);
+                b.blendOffsets.clear();
+                for (uint32_t i = 0; i < count && i < 64; ++i) {
+                    b.blendOffsets.emplace_back();
+                    f.Floats(c, 1 + 16 * i, b.blendOffsets.back().data(), 16);
+                }
+                break;
+            }
             case 70: f.Floats(c, 0, b.pivot, 3), b.hasPivot = true; break;
             case 71: if (n >= 16) f.Floats(c, 0, b.local, 16), b.ownLocal = true; break;
             case 72: f.Floats(c, 0, b.translate, 3); break;
@@ -239,6 +250,8 @@ bool LoadBone(const File& f, const Block& blk, GmoBone& b) {
     });
     // Without command 66 a bone is visible exactly when it draws parts.
     if (!b.visibilitySet) b.visibility = b.drawParts.empty() ? 0 : -1;
+    static constexpr std::array<float, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    b.blendOffsets.resize(b.blendBones.size(), kIdentity);
     KeepRest(b);
     return ok;
 }
@@ -384,6 +397,33 @@ bool LoadMesh(const File& f, const Block& blk, GmoMesh& mesh) {
     });
 }
 
+bool LoadMotion(const File& f, const Block& blk, GmoMotion& mo) {
+    return GmomodelEachChild(f, blk, [&](const Block& c) {
+        const uint32_t n = f.Words(c);
+        switch (c.type) {
+            case 12:
+                // Format, dimensions, key count, then the keys (bounded by the block).
+                if (n >= 3 && mo.fcurves.size() < 4096) {
+                    GmoFCurve fc;
+                    fc.format = f.U32(c, 0), fc.dims = f.U32(c, 1), fc.keys = f.U32(c, 2);
+                    fc.data.resize(n - 3);
+                    f.Floats(c, 3, fc.data.data(), n - 3);
+                    mo.fcurves.push_back(std::move(fc));
+                }
+                break;
+            case 177: if (n >= 2) mo.loopStart = f.F32(c, 0), mo.loopEnd = f.F32(c, 1); break;
+            case 178: if (n >= 1) mo.rate = f.F32(c, 0); break;
+            case 179:
+                if (n >= 5 && mo.targets.size() < 4096)
+                    mo.targets.push_back({f.U32(c, 0), f.U32(c, 1), f.U32(c, 2), f.U32(c, 3), f.U32(c, 4)});
+                break;
+            case 180: if (n >= 1) mo.loopMode = f.U32(c, 0); break;
+            default: break;
+        }
+        return true;
+    });
+}
+
 bool LoadPart(const File& f, const Block& blk, GmoPart& part) {
     return GmomodelEachChild(f, blk, [&](const Block& c) {
         if (c.type == 6) {
@@ -426,8 +466,9 @@ bool LoadModel(const File& f, const Block& blk, GmoModel* m) {
             case 10:
                 m->textures.emplace_back();
                 return LoadTexture(f, c, m->textures.back());
-            // Motions are counted, not read: nothing in the program plays them.
-            case 11: ++m->motions; return true;
+            case 11:
+                m->motions.emplace_back();
+                return LoadMotion(f, c, m->motions.back());
             case 20:
                 if (n >= 6) f.Floats(c, 0, m->box, 6), m->contents |= 0x01;
                 return true;

@@ -2,6 +2,7 @@
 // GIM): a model of bones, parts, materials, textures and motions, and the
 // weighted channels that pose it.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct GmoBone {
     int morphCount = 0;
     float morphIndex = -1;
     std::vector<uint32_t> blendBones;
+    // Command 69: one offset matrix per blend bone (identity for those the file leaves out).
+    std::vector<std::array<float, 16>> blendOffsets;
     std::vector<uint32_t> drawParts;
     int32_t late = 0;  // command 226: drawn after the other bones
     // The file's values (the rest pose) and the channels' state.
@@ -124,11 +127,29 @@ struct GmoTexture {
     GimPicture* picture = nullptr;
 };
 
+// A motion (block 11): function curves and the channels they drive. Read and
+// kept; the program poses its models itself and plays none.
+struct GmoFCurve {
+    uint32_t format = 0;  // interpolation and extrapolation
+    uint32_t dims = 0, keys = 0;
+    std::vector<float> data;  // the keys' frames and values, as the file gives them
+};
+struct GmoAnimateTarget {
+    uint32_t block = 0, index = 0, channel = 0, channelIndex = 0, fcurve = 0;
+};
+struct GmoMotion {
+    float loopStart = -1000000, loopEnd = 1000000;  // 177
+    float rate = 60;                                 // 178
+    uint32_t loopMode = 1;                           // 180
+    std::vector<GmoFCurve> fcurves;                  // 12
+    std::vector<GmoAnimateTarget> targets;           // 179
+};
+
 struct GmoModel {
     int32_t refs = 1;
     std::vector<GmoBone> bones;
     std::vector<GmoPart> parts;
-    uint32_t motions = 0;
+    std::vector<GmoMotion> motions;
     std::vector<GmoMaterial> materials;
     std::vector<GmoTexture> textures;
     std::vector<uint8_t> userData;

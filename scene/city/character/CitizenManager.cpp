@@ -793,6 +793,9 @@ void CitizenManager::TurnAvenger(int list, CharacterBase* c, int requestByte) {
     c->AttachItem(0);
     if (c->item) c->item->colour = ColorFromArgb(kBlue);
     c->blend.alpha = 1.0f;
+    // Only a walker that was out counts off: a standing citizen turning
+    // avenger would otherwise lower the count of walkers out (below zero,
+    // and then no walker would ever go out again).
     if (list == kActiveWalkers && walkersOut > 0) --walkersOut;
 }
 
@@ -1050,7 +1053,20 @@ void CitizenManager::UpdateMinimapPoints(bool forced) {
         else
             AddCharacterPoint(n->Character());
     }
+    CityState* cs = Town();
+    // A network town marks the players' characters (kind 11, the player id
+    // choosing the colour): the host its fourth slot only, a guest every
+    // active one.
+    if (cs && cs->companions && CityState::IsNetworkMode()) {
+        const bool host = CityState::IsNetworkHost();
+        for (int i = host ? CompanionManager::kSlots - 1 : 0; i < CompanionManager::kSlots; ++i) {
+            const CompanionManager::Slot& s = cs->companions->slots[i];
+            CharacterBase* c = s.character;
+            if (!c || (!host && !(c->stateFlags & CharacterBase::kActive))) continue;
+            MapPointList::Add(list, 11, s.id, c, kCitizenManagerWhite, c->Position().x, c->Position().z, 0);
+        }
+    }
     // The stray cats put their points back on the emptied list.
-    if (CityState* cs = Town(); cs && cs->minimap) cs->minimap->RefreshCatMarkers();
+    if (cs && cs->minimap && cs->currentMode != CityState::kModeEvent) cs->minimap->RefreshCatMarkers();
 }
 }  // namespace city

@@ -191,6 +191,26 @@ TEST(Scenes, FrameOfTimerOneShowsForOneLayerStep) {
     EXPECT_EQ(d.LayerAt(0).anim, 0);
 }
 
+TEST(Scenes, AScrollShowsTheColumnsAfterItsWindowStartNotTheStripAgain) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    d.Init();
+    d.PlayScene(1);  // attract: layer 1 scrolls a 40-column banner followed by 32 blank columns
+    for (int ms = 0; ms < 5000 && !(d.LayerAt(1).scrolling && d.LayerAt(1).window >= 10); ++ms) d.Update(0.001f);
+    const auto& l = d.LayerAt(1);
+    ASSERT_TRUE(l.scrolling);
+    ASSERT_GE(l.window, 10);
+    ASSERT_LT(l.window, 40);
+    int shown = 0;
+    for (int k = 0; k < 32; ++k) {
+        if (l.window + k >= 40)
+            EXPECT_EQ(m.driver->GetInfo(138 + k), 0) << "column " << k << " past the banner's end";
+        else
+            shown += m.driver->GetInfo(138 + k) != 0;
+    }
+    EXPECT_GT(shown, 0);
+}
+
 TEST(LampHistory, BitOnInHalfTheSamplesHasHalfBrightness) {
     LampHistory h;
     ASSERT_TRUE(h.Create(2, 24));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "GmoWriter.h"
@@ -271,16 +272,17 @@ TEST(GmoModelDraw, AMaterialDrawsItsBaseItsLayersAndItsEmissionInTurn) {
     ASSERT_EQ(draws.size(), 3u);
     const struct {
         uint32_t colour;  // the ambient register: the preset's second colour
-        bool texturing;
+        bool white;       // no picture: the 1 x 1 white texture (buffer width 8, size 0)
         uint32_t blend;
     } passes[3] = {
-        {0xFF102030u, false, 2 | 3 << 4},     // base: colour 133 (the diffuse one), src alpha, 1 - src alpha
-        {0xFF000000u, true, 10 | 10 << 4},    // layer of kind 131: opaque black; blending one, one
-        {0xFF400000u, false, 2 | 10 << 4},    // emission: colour 132; src alpha, one
+        {0xFF102030u, true, 2 | 3 << 4},     // base: colour 133 (the diffuse one), src alpha, 1 - src alpha
+        {0xFF000000u, false, 10 | 10 << 4},  // layer of kind 131: opaque black; blending one, one
+        {0xFF400000u, true, 2 | 10 << 4},    // emission: colour 132; src alpha, one
     };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(draws[size_t(i)].colour, passes[i].colour) << i;
-        EXPECT_EQ(draws[size_t(i)].texturing, passes[i].texturing) << i;
+        EXPECT_TRUE(draws[size_t(i)].texturing) << i;
+        EXPECT_EQ(draws[size_t(i)].texBufferWidth == 8 && draws[size_t(i)].texSize == 0, passes[i].white) << i;
         EXPECT_EQ(draws[size_t(i)].blend & 0xFFF, passes[i].blend) << i;
     }
     EXPECT_EQ(draws[1].blendFixDest, 0xFFFFFFu);
@@ -398,7 +400,7 @@ TEST(GmoModelDraw, CommandsCheckedAtLoadDrawOnlyWithinTheirArrays) {
     GuList list(8192);
     const uint32_t* start = console::GuListCursor();
     EXPECT_TRUE(gmoModelDraw(model.m));
-    EXPECT_LE(console::GuListCursor() - start, 4096 + 32);
+    EXPECT_LE(console::GuListCursor() - start, 4096 + 64) << "the strips and the pass's state";
     EXPECT_GE(console::GuListCursor() - start, 4096);
 }
 
@@ -445,4 +447,192 @@ TEST(GmoModel, KeptBoneMatricesEqualAFullRebuildAfterEveryChange) {
                 ASSERT_EQ(m->bones[i].local[k], fresh.bones[i].local[k]) << c.change << ", bone " << i << " [" << k << "]";
             }
     }
+}
+
+namespace {
+
+// The engine's registers as the list written by one draw of the model left
+// them at each of its draws, and at the end.
+struct ListStates {
+    std::vector<std::vector<uint32_t>> atDraw;
+    std::vector<uint32_t> atEnd = std::vector<uint32_t>(256, 0xFFFFFFFFu);
+    std::vector<std::vector<uint32_t>> bones;  // the 0x2B matrices, 12 words each
+};
+
+ListStates DrawStates(GmoModel* m) {
+    GuList list(4096);
+    gmoModelUpdate(m);
+    const uint32_t* start = console::GuListCursor();
+    EXPECT_TRUE(gmoModelDraw(m));
+    ListStates s;
+    for (const uint32_t* w = start; w < console::GuListCursor(); ++w) {
+        const uint32_t cmd = *w >> 24, arg = *w & 0xFFFFFF;
+        if (cmd == console::ge::kPrim) s.atDraw.push_back(s.atEnd);
+        if (cmd == 0x2A) s.bones.emplace_back();
+        if (cmd == 0x2B && !s.bones.empty()) s.bones.back().push_back(arg);
+        s.atEnd[cmd] = arg;
+    }
+    return s;
+}
+
+float F24(uint32_t arg) {
+    const uint32_t u = arg << 8;
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+GmoBytes ThreeVertexArray() {
+    GmoBytes array = GmoCommand(7, {(6u << 24) | (2u << 7), 0, 0, 0});
+    array.resize(array.size() + 18, 0);
+    const uint32_t size = uint32_t(array.size());
+    for (int i = 0; i < 4; ++i) array[4 + i] = uint8_t(size >> (8 * i));
+    return array;
+}
+
+}  // namespace
+
+// The render-state word: the model's base bits, a pass's preset bits, then
+// the mesh's own bits, each where the model has not locked them; written
+// back to the default after the model when model flag bit 1 is set.
+TEST(GmoModelDraw, PassesAndMeshesSetTheRenderStateOverTheModels) {
+    // A material of base and emission (lighting off); the mesh turns face culling off.
+    const GmoBytes file = GmoFile({GmoBlock(
+        3, {GmoBlock(4, {GmoCommand(78, {0})}),
+            GmoBlock(5, {GmoBlock(6, {GmoCommand(97, {0}), GmoCommand(129, {3, 0}), GmoCommand(102, {0, 0x104, 3, 1, 0})}),
+                         ThreeVertexArray()}),
+            GmoBlock(8, {GmoCommand(130, {0xFF102030u}), GmoCommand(132, {0xFF400000u})})})});
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    gmoModelSetStateBits(model.m, 0x12, 0);  // as the reels: engine enable 0x1F and depth test off
+    ListStates s = DrawStates(model.m);
+    ASSERT_EQ(s.atDraw.size(), 2u);
+    const struct {
+        uint32_t reg, base, emission;
+    } rows[] = {
+        {0x17, 1, 0},  // lighting: off for the emission pass
+        {0x1F, 0, 0},
+        {0x1E, 1, 1},  // texture mapping
+        {0x1D, 0, 0},  // face culling: the mesh's bit over the model's
+        {0x23, 0, 0},  // depth test
+        {0xE7, 0, 0},  // depth writes on
+        {0x22, 1, 1},  // alpha test
+        {0xE9, 0, 0},
+        {0x9B, 0, 0},  // culling direction (0x100 is clear in the default)
+        {0x51, 0, 0},
+        {0x5E, 0, 0},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(s.atDraw[0][r.reg], r.base) << std::hex << r.reg;
+        EXPECT_EQ(s.atDraw[1][r.reg], r.emission) << std::hex << r.reg;
+    }
+    // Written back to the default (0xFCFF) after the model.
+    EXPECT_EQ(s.atEnd[0x17], 1u);
+    EXPECT_EQ(s.atEnd[0x1D], 1u);
+    EXPECT_EQ(s.atEnd[0x23], 1u);
+    EXPECT_EQ(s.atEnd[0x1F], 1u);
+    // Without flag bit 1 the model's last state stays; a locked bit keeps the model's.
+    gmoModelSetFlags(model.m, 2, 0);
+    model.m->lockedBits = 0x001;
+    s = DrawStates(model.m);
+    ASSERT_EQ(s.atDraw.size(), 2u);
+    EXPECT_EQ(s.atDraw[1][0x17], 1u) << "lighting locked on";
+    EXPECT_EQ(s.atEnd[0x1D], 0u);
+    EXPECT_EQ(s.atEnd[0x23], 0u);
+}
+
+// The texture offset and scale the engine draws with: the model's, then the
+// layer's, then the picture's; a layer with a texture matrix maps through it
+// and a reflection pass maps the environment by lights 2 and 3.
+TEST(GmoModelDraw, TextureTransformsCombineAndChooseTheMapping) {
+    const float m[4] = {0.5f, 0.25f, 2, 2}, l[4] = {0.1f, 0.2f, 3, 4};
+    std::vector<uint32_t> model21 = {3};
+    for (float v : m) model21.push_back(0), std::memcpy(&model21.back(), &v, 4);
+    std::vector<float> matrix(16, 0.0f);
+    matrix[0] = matrix[5] = matrix[10] = matrix[15] = 1, matrix[3] = 7;  // u moved by 7
+    const GmoBytes layer = GmoBlock(9, {GmoCommand(146, {130}), GmoFloats(152, {l[0], l[1], l[2], l[3]}),
+                                        GmoCommand(153, {1}), GmoFloats(154, matrix)});
+    const GmoBytes file = GmoFile({GmoBlock(
+        3, {GmoCommand(21, model21), GmoBlock(4, {GmoCommand(78, {0})}),
+            GmoBlock(5, {GmoBlock(6, {GmoCommand(97, {0}), GmoCommand(102, {0, 0x104, 3, 1, 0})}), ThreeVertexArray()}),
+            GmoBlock(8, {GmoCommand(130, {0xFF102030u}), GmoFloats(134, {0.5f, 0.5f, 0.5f, 1}), layer})})});
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    ASSERT_TRUE(gmoModelGetMaterial(model.m, 0)->reflectionPass);
+    const ListStates s = DrawStates(model.m);
+    ASSERT_EQ(s.atDraw.size(), 2u) << "the layer (kind 130, no base pass) and the reflection";
+    const auto& a = s.atDraw[0];
+    EXPECT_FLOAT_EQ(F24(a[0x48]), 6.0f);
+    EXPECT_FLOAT_EQ(F24(a[0x49]), 8.0f);
+    EXPECT_NEAR(F24(a[0x4A]), 0.5f * 3 + 0.1f, 1e-3);
+    EXPECT_NEAR(F24(a[0x4B]), 0.25f * 4 + 0.2f, 1e-3);
+    EXPECT_EQ(a[0xC0], 1u | 2u << 8) << "texture matrix from normalised normals";
+    EXPECT_FLOAT_EQ(F24(a[0x41]), 0.0f) << "the matrix's last word: row 2 of its translation";
+    const auto& r = s.atDraw[1];
+    EXPECT_FLOAT_EQ(F24(r[0x48]), 2.0f) << "the model's only";
+    EXPECT_FLOAT_EQ(F24(r[0x4A]), 0.5f);
+    EXPECT_EQ(r[0xC0], 2u) << "environment mapping";
+    EXPECT_EQ(r[0xC1], 2u | 3u << 8);
+    EXPECT_EQ(r[0x17], 0u) << "lighting off";
+}
+
+// A skinned bone loads one matrix per blend bone: its offset (command 69,
+// identity where the file gives none) followed by that bone's world matrix.
+TEST(GmoModelDraw, ASkinnedBoneLoadsItsBlendMatrices) {
+    std::vector<float> offset69 = {1};
+    const float offset[16] = {1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    offset69.insert(offset69.end(), offset, offset + 16);
+    std::vector<uint32_t> words69;
+    for (float v : offset69) words69.push_back(0), std::memcpy(&words69.back(), &v, 4);
+    words69[0] = 1;  // the count
+    const GmoBytes file = GmoFile({GmoBlock(
+        3, {GmoBlock(4, {GmoFloats(72, {1, 2, 3})}),
+            GmoBlock(4, {GmoCommand(65, {0}), GmoFloats(72, {0, 0, 5})}),
+            GmoBlock(4, {GmoCommand(68, {2, 0, 1}), GmoCommand(69, words69), GmoCommand(78, {0})}),
+            GmoBlock(5, {GmoBlock(6, {GmoCommand(97, {0}), GmoCommand(102, {0, 0x104, 3, 1, 0})}), ThreeVertexArray()}),
+            GmoBlock(8, {GmoCommand(130, {0xFF102030u})})})});
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    const GmoBone* skinned = gmoModelGetBone(model.m, 2);
+    ASSERT_EQ(skinned->blendOffsets.size(), 2u);
+    EXPECT_FLOAT_EQ(skinned->blendOffsets[1][3], 0.0f) << "missing: identity";
+    const ListStates s = DrawStates(model.m);
+    ASSERT_EQ(s.bones.size(), 2u);
+    ASSERT_EQ(s.bones[0].size(), 12u);
+    ASSERT_EQ(s.bones[1].size(), 12u);
+    // The translation column (words 9..11).
+    const float want[2][3] = {{11, 2, 3}, {1, 2, 8}};
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(F24(s.bones[size_t(j)][size_t(9 + k)]), want[j][k]) << j << k;
+    EXPECT_EQ(s.atDraw.size(), 1u);
+}
+
+// Motions are read: curves, targets, loop, rate and mode, with the defaults
+// where a motion gives none.
+TEST(GmoModel, MotionsAreReadWithTheirDefaults) {
+    std::vector<uint32_t> curve = {1, 1, 2};
+    for (float v : {0.0f, 1.0f, 30.0f, 2.0f}) curve.push_back(0), std::memcpy(&curve.back(), &v, 4);
+    const GmoBytes file = GmoFile({GmoBlock(
+        3, {GmoBlock(4, {}),
+            GmoBlock(11, {GmoCommand(12, curve), GmoFloats(177, {0, 30}), GmoFloats(178, {30}),
+                          GmoCommand(179, {4, 0, 72, 0, 0}), GmoCommand(180, {2})}),
+            GmoBlock(11, {})})});
+    Model model;
+    ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
+    ASSERT_EQ(model.m->motions.size(), 2u);
+    const GmoMotion& a = model.m->motions[0];
+    ASSERT_EQ(a.fcurves.size(), 1u);
+    EXPECT_EQ(a.fcurves[0].keys, 2u);
+    EXPECT_EQ(a.fcurves[0].data, (std::vector<float>{0, 1, 30, 2}));
+    EXPECT_FLOAT_EQ(a.loopStart, 0);
+    EXPECT_FLOAT_EQ(a.loopEnd, 30);
+    EXPECT_FLOAT_EQ(a.rate, 30);
+    EXPECT_EQ(a.loopMode, 2u);
+    ASSERT_EQ(a.targets.size(), 1u);
+    EXPECT_EQ(a.targets[0].channel, 72u);
+    const GmoMotion& b = model.m->motions[1];
+    EXPECT_FLOAT_EQ(b.loopStart, -1000000);
+    EXPECT_FLOAT_EQ(b.loopEnd, 1000000);
+    EXPECT_FLOAT_EQ(b.rate, 60);
+    EXPECT_EQ(b.loopMode, 1u);
 }

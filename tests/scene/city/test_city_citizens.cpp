@@ -12,6 +12,7 @@
 #include "host/DrawList.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
+#include "host/MapPointList.h"
 #include "host/NetState.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetMissionControl.h"
@@ -431,6 +432,36 @@ TEST_F(CityCitizens, OnlyANetworkGuestDrawsItsCompanionsMarkers) {
         city::OverheadPlate* plate = companion->marker;
         companion->CreateModel(5, 0);
         EXPECT_EQ(companion->marker, plate);
+        TearDown();
+        SetUp();
+    }
+    NetStatePtr->SetU32(NetState::kModeWord, 0);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
+}
+
+// A network town marks the players' characters on the minimap (kind 11, the
+// player id as the selector): a guest every active slot's, the host only
+// the fourth slot's.
+TEST_F(CityCitizens, ANetworkTownMarksThePlayersCharactersOnTheMinimap) {
+    const struct {
+        int ownPlayer;
+        std::vector<int> ids;
+    } cases[] = {{2, {11, 12}}, {0, {}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.ownPlayer);
+        NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+        NetStatePtr->SetS32(NetState::kOwnPlayerWord, k.ownPlayer);
+        city::CityState* town = Enter();
+        town->companions->Create(0, 11, 1, 0, false);
+        town->companions->Create(1, 12, 2, 0, false);
+        town->companions->Create(2, 13, 2, 0, false);
+        town->companions->GetCharacter(2)->stateFlags &= uint8_t(~city::CharacterBase::kActive);
+        town->citizens->UpdateMinimapPoints(true);
+        std::vector<int> ids;
+        const MapPointList* list = GetMapPointList();
+        for (int i = 0; i < list->count; ++i)
+            if (list->points[i].kind == 11) ids.push_back(list->points[i].id);
+        EXPECT_EQ(ids, k.ids);
         TearDown();
         SetUp();
     }

@@ -16,6 +16,8 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
+#include "scene/city/CityState.h"
+#include "scene/city/character/CitizenManager.h"
 #include "scene/city/ui/NyankoGame.h"
 #include "scene/city/world/ActionNyanko.h"
 #include "tests/scene/city/city_test_env.h"
@@ -173,6 +175,13 @@ TEST_F(StrayCatsInTown, AFoundCatsPointLeavesTheMinimap) {
     EXPECT_EQ(catPoints(), 1) << "only the cat still hiding";
     town->strayCats->RefreshMinimap();
     EXPECT_EQ(catPoints(), 1) << "refreshing again adds no second point";
+    // In mode 9 the rebuilt points leave the cats out.
+    town->currentMode = city::CityState::kModeEvent;
+    town->citizens->UpdateMinimapPoints(true);
+    EXPECT_EQ(catPoints(), 0);
+    town->currentMode = 0;
+    town->citizens->UpdateMinimapPoints(true);
+    EXPECT_EQ(catPoints(), 1);
 }
 
 TEST_F(StrayCats, TablesAreCutToTheirEntryAndTenRuns) {

@@ -72,6 +72,9 @@ protected:
         os2dDraw();
     }
     static SlotApp& App() { return *SlotAppCurrent(); }
+    // Drawn without a picture: texturing off, or the model's 1 x 1 white
+    // texture (buffer width 8, size 0) that its passes without one bind.
+    static bool Plain(const console::GeDraw& d) { return !d.texturing || (d.texBufferWidth == 8 && d.texSize == 0); }
     static int DrawsOf(const Os2dTexture* t) {
         int n = 0;
         for (const auto& d : console::control::GeDraws())
@@ -82,7 +85,7 @@ protected:
     static int LitFaces() {
         int n = 0;
         for (const auto& d : console::control::GeDraws())
-            n += !d.texturing && d.kind == kStripDraw && d.count == 4 && d.colour == 0xFFFFFFFFu;
+            n += Plain(d) && d.kind == kStripDraw && d.count == 4 && d.colour == 0xFFFFFFFFu;
         return n;
     }
 
@@ -133,8 +136,8 @@ TEST_F(Presentation, TheReelsTurnToTheMachinesStepsAndTheirBacklightLightsTheWin
     // 63 symbol faces and three drums; no backlight: no face at full white.
     int faces = 0, drums = 0;
     for (const auto& d : console::control::GeDraws()) {
-        faces += !d.texturing && d.kind == kStripDraw && d.count == 4;
-        drums += !d.texturing && d.kind == kStripDraw && d.count == 44;
+        faces += Plain(d) && d.kind == kStripDraw && d.count == 4;
+        drums += Plain(d) && d.kind == kStripDraw && d.count == 44;
     }
     EXPECT_EQ(faces, 63);
     EXPECT_EQ(drums, 3);
@@ -290,7 +293,7 @@ TEST_F(Presentation, TheKeptReelModelDrawsWhatAFreshOneDraws) {
     auto drawn = [] {
         std::vector<uint64_t> out;
         for (const auto& d : console::control::GeDraws())
-            if (!d.texturing) out.push_back(uint64_t(d.count) << 32 | d.colour);
+            if (Plain(d)) out.push_back(uint64_t(d.count) << 32 | d.colour);
         for (int r = 0; r < 3; ++r) out.push_back(uint64_t(App().drawnSymbols[r]));
         return out;
     };
