@@ -57,6 +57,11 @@ public:
     // `lookAhead`; straight to `to` past the last way point, without a plan,
     // or when `to` is nearer than that way point.
     static float NextHeading(PathFinder* finder, const Vector3& from, const Vector3& to, float lookAhead);
+    // True when nothing is planned, or the walker's place (where the plan or
+    // the last heading was asked from) lies within kArrival of the planned
+    // goal (recorded).
+    static constexpr float kArrival = 1.0f;
+    static bool IsArrived(const PathFinder* finder);
 
     const RouteGraph* graph = nullptr;
     float points[kMaxPath][2] = {};
@@ -64,4 +69,5 @@ public:
     int next = 0;
     float goal[2] = {0, 0};
     bool planned = false;
+    float at[2] = {0, 0};
 };

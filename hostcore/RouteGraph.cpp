@@ -91,6 +91,8 @@ bool PathFinder::Plan(PathFinder* f, const Vector3& from, const Vector3& to) {
     f->length = f->next = 0;
     f->goal[0] = to.x;
     f->goal[1] = to.z;
+    f->at[0] = from.x;
+    f->at[1] = from.z;
     const RouteGraph* g = f->graph;
     if (!g || g->Count() == 0) return false;
     const RouteGraph::Node* start = g->Nearest(from.x, from.z);
@@ -131,7 +133,14 @@ bool PathFinder::NeedsReplan(const PathFinder* f, float distance, const Vector3&
     return dx * dx + dz * dz > distance * distance;
 }
 
+bool PathFinder::IsArrived(const PathFinder* f) {
+    const float dx = f->goal[0] - f->at[0], dz = f->goal[1] - f->at[1];
+    return HOST_RETURN(!f->planned || dx * dx + dz * dz < kArrival * kArrival);
+}
+
 float PathFinder::NextHeading(PathFinder* f, const Vector3& from, const Vector3& to, float lookAhead) {
+    f->at[0] = from.x;
+    f->at[1] = from.z;
     while (f->next < f->length) {
         const float dx = f->points[f->next][0] - from.x, dz = f->points[f->next][1] - from.z;
         if (dx * dx + dz * dz > lookAhead * lookAhead) break;

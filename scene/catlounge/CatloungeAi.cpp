@@ -18,7 +18,6 @@ namespace {
 constexpr float kPi = 3.14159265f;
 int Next(int n) { return n > 0 ? int(GetRandom()->Next(uint32_t(n))) : 0; }
 // A route goal this near counts as reached.
-constexpr float kArrival = 1.0f;
 }  // namespace
 
 CatloungeAiNeko::~CatloungeAiNeko() { Detach(); }
@@ -164,12 +163,10 @@ void CatloungeAiNeko::FollowRoute(float dt) {
     // Without a walker on a graph with nodes the cat stays where it is.
     if (!owner || !walker || !walker->graph || walker->graph->Count() == 0) return;
     Vector3 p = owner->position;
-    const float gx = goal.x - p.x, gz = goal.z - p.z;
-    if (arrived_ || gx * gx + gz * gz < kArrival * kArrival) {
+    if (PathFinder::IsArrived(walker)) {
         const RouteGraph::Node* node = walker->graph->NodeAt(Next(walker->graph->Count()));
         goal = Vector3{node->x, 0.0f, node->z};
         PathFinder::Plan(walker, p, goal);
-        arrived_ = false;
     }
     const float target = PathFinder::NextHeading(walker, p, goal, 3.0f);
     heading = city::AngleApproach(heading, target, dt, speed);

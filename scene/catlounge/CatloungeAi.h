@@ -64,5 +64,4 @@ private:
     void Move(int motion, int baseSpeed, int speedRange, float rateDivisor, float dt);
     void VoiceRoll();
     void FollowRoute(float dt);
-    bool arrived_ = true;
 };

@@ -77,6 +77,30 @@ TEST(HostPathFinder, HeadsForTheNextWayPointBeyondTheLookAheadAndThenTheGoal) {
     EXPECT_NEAR(std::fabs(PathFinder::NextHeading(&f, Vector3{98, 0, 0}, Vector3{90, 0, 0}, 1)), 180.0f, 1e-3f);
 }
 
+// A walker has arrived before any plan and once its last place asked from
+// lies within the arrival distance of the planned goal.
+TEST(HostPathFinder, ArrivesWhereTheLastHeadingWasAskedNearTheGoal) {
+    RouteGraph g;
+    const auto points = NavPoints({{1, 1, 0, 0}, {2, 1, 100, 0}});
+    const auto links = NavLinks({{1, 2}});
+    ASSERT_TRUE(g.Load(points.data(), uint32_t(points.size()), links.data(), uint32_t(links.size())));
+    PathFinder f;
+    PathFinder::SetGraph(&f, &g);
+    EXPECT_TRUE(PathFinder::IsArrived(&f));
+    const Vector3 goal{100, 0, 0};
+    ASSERT_TRUE(PathFinder::Plan(&f, Vector3{0, 0, 0}, goal));
+    EXPECT_FALSE(PathFinder::IsArrived(&f));
+    const struct {
+        float x;
+        bool arrived;
+    } cases[] = {{50, false}, {98.9f, false}, {99.1f, true}, {100, true}, {100.99f, true}, {101.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        PathFinder::NextHeading(&f, Vector3{c.x, 0, 0}, goal, 3);
+        EXPECT_EQ(PathFinder::IsArrived(&f), c.arrived);
+    }
+}
+
 TEST(HostCityRecord, ScriptStatesAreFoundByCharacterAndChunkAndReplacedNotDoubled) {
     StandIn::Reset();
     GameRecord* city = CityStatePtr;

@@ -3,8 +3,6 @@
 // zoom, and a visit from entering to the payout on leaving.
 #include <gtest/gtest.h>
 
-#include "host/Stage.h"
-
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -22,6 +20,7 @@
 #include "host/PlayerMoney.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
+#include "host/Stage.h"
 #include "hostcore/MessageFile.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -124,6 +123,41 @@ TEST_F(CatAiTest, AfterARunOnlyWalkOrRestAndWithoutWalkingNeitherMove) {
     }
     EXPECT_EQ(afterRun, (std::set<int>{CatloungeAiNeko::kRest, CatloungeAiNeko::kWalk}));
     EXPECT_EQ(still, (std::set<int>{0, 1, 2, 3}));
+}
+
+// A walking cat asks its walker every frame whether it has arrived and
+// picks a new goal only then; the walker knows its place from the last
+// heading it gave.
+TEST_F(CatAiTest, AWalkingCatTakesANewGoalOnlyOnceItsWalkerHasArrived) {
+    // Two nodes 50 either side of the cat: no goal is where it stands.
+    std::vector<uint8_t> points(4 + 32), links(4 + 8);
+    WriteU32LE(points.data(), 2);
+    const float xs[2] = {0.0f, 100.0f};
+    for (int i = 0; i < 2; ++i) {
+        WriteS32LE(&points[4 + 16 * i], i + 1);
+        WriteS32LE(&points[8 + 16 * i], 1);
+        WriteF32LE(&points[12 + 16 * i], xs[i]);
+        WriteF32LE(&points[16 + 16 * i], 0.0f);
+    }
+    WriteU32LE(links.data(), 1);
+    WriteS32LE(&links[4], 1);
+    WriteS32LE(&links[8], 2);
+    RouteGraph graph;
+    ASSERT_TRUE(graph.Load(points.data(), uint32_t(points.size()), links.data(), uint32_t(links.size())));
+    cat.position = Vector3{50.0f, 0.0f, 0.0f};
+    ai.SetRoute(&graph);
+    Enter(CatloungeAiNeko::kWalk);
+    HostTrace::Reset();
+    for (int i = 0; i < 10; ++i) ai.Update(1.0f / 30.0f);
+    EXPECT_EQ(HostTrace::Count("PathFinder::IsArrived"), 10u);
+    EXPECT_EQ(HostTrace::Count("PathFinder::Plan"), 1u);
+    // At the goal: the next frame's heading places the walker there, the one
+    // after takes a new goal.
+    cat.position = ai.goal;
+    ai.Update(1.0f / 30.0f);
+    EXPECT_EQ(HostTrace::Count("PathFinder::Plan"), 1u);
+    ai.Update(1.0f / 30.0f);
+    EXPECT_EQ(HostTrace::Count("PathFinder::Plan"), 2u);
 }
 
 TEST_F(CatAiTest, DurationsSpeedsAndMotionRatesStayInTheirRanges) {
