@@ -234,6 +234,10 @@ public:
     void SetOptionF20(int option) { optionF20_ = option; }
     void SetTextInsets(int left, int top, int right, int bottom);
     void SetDecideCallback(ListBoxItemFn fn, void* context);
+    // Off: circle decides nothing (the row is shown but may not be taken);
+    // recorded. On after construction.
+    void SetDecideEnabled(bool enabled);
+    bool IsDecideEnabled() const { return decideEnabled_; }
     void SetCancelCallback(ListBoxItemFn fn, void* context);
     void SetCursorCallback(ListBoxItemFn fn, void* context);
     void SetDrawCallback(ListBoxDrawFn fn, void* context);
@@ -286,6 +290,7 @@ private:
     int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
     int alpha_ = 255;
     int optionF20_ = 0;
+    bool decideEnabled_ = true;
     int insets_[4] = {0, 0, 0, 0};
     int top_ = 0;  // first row on screen
     ListBoxLayout layout_;

@@ -35,6 +35,10 @@ public:
     DrawObject* ObjectAt(int kind, int index) const;
     // The screen's focus and zoom (the pre-rendered views follow them).
     void SetView(const Vector3* focus, float zoom);
+    // The 3D viewport the stage draws the next frame in: its corner from the
+    // screen's (centre less 2048) and its size, held as floats (recorded).
+    void SetViewport(float x, float y, float width, float height);
+    const float* GetViewport() const { return viewport_; }
     // The angle built (-1 none).
     int GetAngle() const { return angle_; }
 
@@ -42,4 +46,5 @@ private:
     class Object;
     std::vector<Object*> objects_;
     int angle_ = -1;
+    float viewport_[4] = {0.0f, 0.0f, 480.0f, 272.0f};
 };

@@ -176,6 +176,10 @@ int ListBox::GetRowWidth(int margin) const { return width_ + 2 * margin; }
 void ListBoxItem::DrawCell(const ListBoxColumn* column, int x, int y, int w, int h) {
     HOST_CALL(Text(), column ? column->kind : -1, x, y, w, h);
 }
+void ListBox::SetDecideEnabled(bool enabled) {
+    decideEnabled_ = enabled;
+    HOST_CALL(static_cast<const void*>(this), enabled);
+}
 void ListBox::ShowDecided() { HOST_CALL(static_cast<const void*>(this), cursorRow); }
 
 int ListBox::StepFrom(int row, int step) {
@@ -203,7 +207,7 @@ void ListBox::Update(float) {
         MoveTo(StepFrom(cursorRow, 1));
     } else if (pad->pressed & kPadCircle) {
         ListBoxItem* item = GetSelectedItem();
-        if (item && item->IsEnabled() && decide_) {
+        if (item && item->IsEnabled() && decide_ && decideEnabled_) {
             HostTrace::Event("ListBox::Decide", static_cast<const void*>(this), cursorRow);
             decide_(decideContext_, this, item);
         }

@@ -59,6 +59,10 @@ void Stage::Unload() {
 }
 
 void Stage::Update(const Vector3* eye, float dt) { HOST_CALL(static_cast<const void*>(this), eye->x, eye->y, eye->z, dt); }
+void Stage::SetViewport(float x, float y, float width, float height) {
+    viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
+    HOST_CALL(static_cast<const void*>(this), x, y, width, height);
+}
 void Stage::ApplyParams() { HOST_CALL(static_cast<const void*>(this)); }
 void Stage::Draw() {
     HOST_CALL(static_cast<const void*>(this), angle_);

@@ -297,6 +297,8 @@ void SceneCatlounge::Draw() {
     Graphics::ClearScreen(23);
     camera->Apply();
     if (characters->player) stage->SetView(&characters->player->position, camera->zoom);
+    stage->SetViewport(float(camera->viewportX), float(camera->viewportY), float(camera->viewportWidth),
+                       float(camera->viewportHeight));
     stage->ApplyParams();
     stage->Draw();
     characters->Draw();

@@ -160,12 +160,6 @@ void SceneNetModeInformant::ShowEntry(int row) {
     SetPartText(425, text.c_str());
 }
 
-// Mode 0's entries say themselves whether they may be chosen (byte 15).
-bool SceneNetModeInformant::Choosable(int row) const {
-    const uint8_t* e = Entry(row);
-    return mode_ != 0 || (e && e[15] != 0);
-}
-
 void SceneNetModeInformant::SetCursor(int row, bool force) {
     if (row == cursorRow && !force) return;
     cursorRow = row;
@@ -180,6 +174,7 @@ void SceneNetModeInformant::ShowAcceptButton(int row) {
     GuideOverlay* guide = GetGuideOverlay();
     guide->RemoveButtonByLabel(0);
     if (e && e[15]) guide->AddButton(kPadCircle, 0);
+    list_.SetDecideEnabled(e && e[15]);
 }
 
 int SceneNetModeInformant::AskQuestion() {
@@ -301,7 +296,7 @@ void SceneNetModeInformant::Step() {
             if (IsPartStopped(Layout(), 499)) ChangeState(kList, 0, 0);
             break;
         case kList:
-            if (ListDecided() && Choosable(cursorRow) && count_ > 0) {
+            if (ListDecided() && count_ > 0) {
                 chose_ = 1;
                 ChangeState(kQuestion, 20, 0);
                 list_.locked = 1;

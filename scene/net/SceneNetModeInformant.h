@@ -37,7 +37,6 @@ private:
     void ShowEntry(int row);
     void ShowAcceptButton(int row);
     void SetPartByteLabel(int part, const char* prefix, int8_t number);
-    bool Choosable(int row) const;
     int AskQuestion();
     void AnswerQuestion();
     void Step();

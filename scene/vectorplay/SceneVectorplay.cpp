@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "host/BackgroundServers.h"
 #include "host/Console.h"
 #include "host/Csv.h"
 #include "host/DiskFile.h"
@@ -148,8 +149,10 @@ void SceneVectorplay::Initialize() {
     int bankWait = 0;
     while (sound->GetBankState(kVectorplayBankKey) == SoundSystem::kBankLoading && bankWait++ < kBankWaitLimit) {
         sound->Update(float(FrameClockPtr->frameTicks), FrameClockPtr->frameSeconds);
-        // The stand-in has no file or load servers to run here; the wait
+        // The bank's reads and loads finish through the servers; the wait
         // goes on a display frame at a time.
+        FileServer::Get()->Execute();
+        LoadServer::Get()->Execute();
         WaitVblank();
     }
     if (sound->GetBankState(kVectorplayBankKey) < 0) {

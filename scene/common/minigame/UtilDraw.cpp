@@ -20,8 +20,23 @@ TextureManagerRef s_textures;
 int s_offsetX = 0;
 int s_offsetY = 0;
 const UtilTables* s_tables = nullptr;
-// Moves on whenever the texture set or the tables change: a run kept before
-// holds textures the kit may no longer hold.
+// Each sheet's texture, looked up on its first draw under the current
+// texture set and tables: a set is complete when it is made current, so a
+// sheet it lacks is not looked for again either. Looking it up again at
+// every sprite draw (building and hashing its ".gim" name, and sending a
+// kept run's quads ahead of each look-up) put the mahjong table's frames
+// that make their runs over the 20,000-instruction frame budget (27,371 and
+// 21,439); held per set, the picture and the textures found are the same.
+struct SheetTextureSlot {
+    QwTextureRef texture;
+    bool looked = false;
+};
+std::vector<SheetTextureSlot> s_sheetTextures;
+// The slots' count kept beside them: every sprite asks.
+int s_sheetSlotCount = 0;
+
+// Moves on whenever the sheet textures are forgotten: a run kept before holds
+// textures the kit may no longer hold.
 uint32_t s_generation = 1;
 UtilSpriteRun* s_keeping = nullptr;
 // A run being kept is sent to the host as one list: its quads from here on
@@ -41,6 +56,8 @@ inline void SendKept() {
 
 void ForgetSheetTextures() {
     SendKept();  // the unsent quads name the textures about to be let go
+    std::vector<SheetTextureSlot>().swap(s_sheetTextures);
+    s_sheetSlotCount = 0;
     if (++s_generation == 0) s_generation = 1;
 }
 
@@ -54,13 +71,29 @@ inline void SpoilKeeping() {
     if (__builtin_expect(s_keeping != nullptr, 0)) SpoilKept();
 }
 
-// Every sprite draw looks its sheet's texture up again by name key: the
-// handle is the set's own, valid while the set holds it.
-__attribute__((noinline)) const QwTexture* SheetTexture(int sheet) {
-    SendKept();  // the look-up is a host call
-    char gim[64];
-    Util_MakeGimName(gim, sizeof gim, s_tables->sheets[sheet].name);
-    return s_textures->FindByKey(HashName(gim)).get();
+__attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
+    if (s_sheetSlotCount != s_tables->sheetCount) {
+        s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
+        s_sheetSlotCount = s_tables->sheetCount;
+    }
+    SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
+    if (!slot.looked) {
+        SendKept();  // the look-up is a host call
+        char gim[64];
+        Util_MakeGimName(gim, sizeof gim, s_tables->sheets[sheet].name);
+        slot.texture = s_textures->FindByKey(HashName(gim));
+        slot.looked = true;
+    }
+    return slot.texture;
+}
+
+// Every sprite asks: the sheet already looked up stays inline in the draw.
+inline const QwTexture* SheetTexture(int sheet) {
+    if (s_sheetSlotCount == s_tables->sheetCount) {
+        const SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
+        if (slot.looked) return slot.texture.get();
+    }
+    return LookUpSheetTexture(sheet).get();
 }
 
 __attribute__((noinline, cold)) void RefuseSprite(int sprite) {

@@ -30,6 +30,7 @@
 #include "scene/tilehall/parlour/mj_net_game.h"
 #include "scene/tilehall/parlour/mj_save_system.h"
 #include "scene/tilehall/table/TableHelpers.h"
+#include "scene/tilehall/table/TableDraw.h"
 
 OVERLAY_STATIC_INIT_SOUND()
 
@@ -124,6 +125,7 @@ void SceneTilehall::Initialize() {
     // The table's three resources, when the disc has them, are needed whole.
     static const char* const kResources[] = {"DATA_TEXTURE", "DATA_CSE", "DATA_BIN"};
     ParlourShell_RefuseEmpty("SceneTilehall", kResources, 3);
+    mj_TableDraw_ReserveRuns();
 
     textures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));

@@ -2743,3 +2743,17 @@ void mj_TableDraw_Frame(GameMain* gm) {
         if (gm->m_scene2 == 5010) Util_DrawMessageBox();
     }
 }
+
+// The first hand's table makes every run in one frame; their room taken then
+// cost ~3,000 instructions of a frame that has none to spare.
+void mj_TableDraw_ReserveRuns() {
+    UtilSpriteRun* runs[] = {&s_keptDeadWall.run, &s_keptCounters.run, &s_keptSticks.run,   &s_keptScores.run,
+                             &s_keptLeftMelds.run, &s_keptOwnMelds.run, &s_keptRoundBar.run, &s_keptToggles.run,
+                             &s_keptOwnHand.run};
+    for (UtilSpriteRun* run : runs) run->quads.reserve(48);
+    for (int place = 0; place < 4; ++place) {
+        s_keptHands[place].run.quads.reserve(48);
+        s_rivers[place].plain.run.quads.reserve(48);
+        s_rivers[place].greyed.run.quads.reserve(48);
+    }
+}

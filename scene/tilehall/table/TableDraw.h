@@ -96,3 +96,5 @@ void mj_TableDraw_StyleBarSeat(GameMain* gm, int seat, int x, int y);
 
 // The game's draw step: the picture of the play task's state.
 void mj_TableDraw_Frame(GameMain* gm);
+// Room for the table's kept sprite runs, taken while the scene loads.
+void mj_TableDraw_ReserveRuns();

@@ -129,7 +129,9 @@ void mj_Tilehall_InitGame(mj_Tilehall* obj) {
     for (int i = 0; i < 4; ++i) {
         uint8_t* slot = s_name_slots + 32 * i;
         std::memset(slot, 0, 32);
-        std::snprintf(reinterpret_cast<char*>(slot), 32, "PN%d", i);
+        // Written by hand: the formatter cost ~650 instructions a name in
+        // the game's first frame, which has no room for it.
+        slot[0] = 'P', slot[1] = 'N', slot[2] = uint8_t('0' + i);
     }
     for (int i = 0; i < 4; ++i) {
         if (!obj->kinds_given) obj->player[i].m_kind = MJ_SEAT_CPU;

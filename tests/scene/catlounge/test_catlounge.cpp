@@ -3,6 +3,8 @@
 // zoom, and a visit from entering to the payout on leaving.
 #include <gtest/gtest.h>
 
+#include "host/Stage.h"
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -545,5 +547,23 @@ TEST_F(CatloungeSceneTest, APackClaimingMoreThanWasLoadedIsRefusedAndTheVisitRun
         EXPECT_TRUE(named) << "the refusal names the fault";
         Frames(30);
     }
+}
+// The stage draws the next frame in the camera's viewport, its corner taken
+// from the screen's centre, set before the stage's parameters are applied.
+TEST_F(CatloungeSceneTest, TheStageHoldsTheCamerasViewportForTheNextFrame) {
+    Open();
+    scene->camera->SetViewport(12, -8, 300, 200);
+    Frame();
+    const float* held = scene->stage->GetViewport();
+    const float want[4] = {12.0f, -8.0f, 300.0f, 200.0f};
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(held[k], want[k]) << k;
+    const auto& calls = HostTrace::Calls();
+    size_t setAt = calls.size(), applyAt = calls.size();
+    for (size_t k = 0; k < calls.size(); ++k) {
+        if (calls[k].op == "Stage::SetViewport") setAt = k;
+        if (calls[k].op == "Stage::ApplyParams") applyAt = k;
+    }
+    ASSERT_LT(setAt, calls.size());
+    EXPECT_LT(setAt, applyAt);
 }
 }  // namespace

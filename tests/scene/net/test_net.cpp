@@ -1350,6 +1350,13 @@ TEST_F(Informant, CategoryMarkAndAcceptButtonFollowTheCursor) {
         EXPECT_EQ(PartText(414), Text(c.mark));
         // Mode 0 takes circle away from a topic that cannot be chosen.
         EXPECT_EQ(GuideOverlayControl::HasButton(kPadCircle), c.boardKind != 0);
+        // ... and the list itself refuses circle there.
+        EXPECT_EQ(Page()->List()->IsDecideEnabled(), c.boardKind != 0);
+        if (c.boardKind == 0) {
+            Press(kPadCircle);
+            EXPECT_EQ(Page()->pageState, 2);
+            EXPECT_TRUE(MessageWindowControl::History().empty());
+        }
         Press(kPadUp);
         EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));
     }

@@ -33,6 +33,15 @@ TEST_F(SceneTest, AShownGuideStartsThePlayElseTheGuideComesFirst) {
     HostTrace::Reset();
     Start(1, 0, 0, true);
     EXPECT_EQ(HostTrace::Count("WaitVblank"), 3u);
+    // Each turn runs the file and then the load server before the frame ends.
+    std::vector<std::string> turn;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "FileServer::Execute" || r.op == "LoadServer::Execute" || r.op == "WaitVblank")
+            turn.push_back(std::string(r.op));
+    std::vector<std::string> want;
+    for (int k = 0; k < 3; ++k)
+        for (const char* op : {"FileServer::Execute", "LoadServer::Execute", "WaitVblank"}) want.push_back(op);
+    EXPECT_EQ(turn, want);
     SoundControl::SetBankLoadFrames(0);
     Frame();
     EXPECT_EQ(scene->state, 1);

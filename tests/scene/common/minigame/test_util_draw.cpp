@@ -178,18 +178,14 @@ TEST_F(UtilDrawTest, QuarteredSpriteIsFourHalfSizedPiecesOfItsSheet) {
     }
 }
 
-// Every sprite draw (each quarter of a quartered one) looks its sheet's
-// texture up again by name key in the current set: a set made current later
-// (another pack, the same sheet names) and new tables are looked in at once.
-TEST_F(UtilDrawTest, EverySpriteDrawLooksItsTextureUpInTheCurrentSet) {
+// A sheet's texture is looked up once per texture set: a set made current
+// later (another pack, the same sheet names) is looked in afresh, and so are
+// new tables.
+TEST_F(UtilDrawTest, ASheetIsLookedUpOncePerTextureSetAndTables) {
     Util_DrawSpriteXY(0, 0, 0);
     Util_DrawSpriteXY(0, 5, 5);
     Util_DrawSpriteQuartered(1, 0, 0);
-    EXPECT_EQ(6u, HostTrace::Count("LayoutTextureManager::FindByKey"));
-    for (const TraceRecord& r : HostTrace::Calls()) {
-        if (r.op != "LayoutTextureManager::FindByKey") continue;
-        EXPECT_TRUE(r.args[1].AsInt() == Key("mj_menu_00.gim") || r.args[1].AsInt() == Key("mj_tai_bg.gim"));
-    }
+    EXPECT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
 
     std::vector<PackWriter::Entry> entries(1);
     entries[0].key = Key("mj_tai_bg.gim");
@@ -441,13 +437,13 @@ TEST_F(UtilDrawTest, APieceOfARunDrawnElsewhereIsItsSpritesDrawnThere) {
 }
 
 // A run being kept reaches the host in lists; every other host call made
-// while keeping (each sprite's texture look-up, a text width, text) still comes
+// while keeping (a sheet's first look-up, a text width, text) still comes
 // after the quads drawn before it, so the host sees what drawing without
 // keeping shows. A run kept on sends only what joins it.
 TEST_F(UtilDrawTest, KeepingARunLeavesTheHostCallsInTheirOrder) {
     const auto draw = [] {
         Util_DrawSpriteXY(0, 1, 2);
-        Util_DrawSpriteXY(1, 3, 4);
+        Util_DrawSpriteXY(1, 3, 4);  // the second sheet's first look-up
         EXPECT_EQ(12, Util_TextWidth("ab"));
         Util_DrawSpriteXY(0, 5, 6);
         Util_DrawText(0, 0, "c");  // spoils the run
@@ -468,7 +464,7 @@ TEST_F(UtilDrawTest, KeepingARunLeavesTheHostCallsInTheirOrder) {
     HostTrace::Reset();
     draw();
     const std::vector<std::string> plain = calls();
-    ASSERT_EQ(5u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+    ASSERT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
     Util_SetTables(nullptr);
     Util_SetTables(&tables_);
     HostTrace::Reset();
