@@ -122,6 +122,14 @@ void Draw(uint32_t arg) {
     const uint32_t count = arg & 0xFFFF, type = Reg(kVertexType);
     const uint32_t address = High(Reg(kBase)) | Reg(kVertexAddress);
     if (type != g_sizedType) g_sizedType = type, g_typeSize = VertexSize(type);
+    if (const uint32_t indexKind = type >> 11 & 3) {
+        // An indexed draw: the next one takes the indices that follow; the
+        // vertices stay where they are.
+        const uint32_t indexSize = indexKind == 3 ? 4 : indexKind;
+        g_last.of[kIndexAddress] = kIndexAddress << 24 | ((Reg(kIndexAddress) + count * indexSize) & 0xFFFFFF);
+        if (g_recording) RecordDraw(arg, count, type, address);
+        return;
+    }
     // The next draw takes the vertices that follow.
     const uint32_t next = (address + count * g_typeSize) & 0x0FFFFFFF;
     g_last.of[kBase] = kBase << 24 | (next >> 24) << 16;

@@ -55,6 +55,7 @@ void GuCall(const char* name, std::vector<int64_t> args = {});
 namespace ge {
 enum : uint32_t {
     kVertexAddress = 0x01,  // low 24 bits; the address advances past each draw's vertices
+    kIndexAddress = 0x02,   // low 24 bits; with index bits in the vertex type it advances instead
     kPrim = 0x04,           // count | kind << 16: draws
     kBase = 0x10,           // address bits 24..27 << 16
     kVertexType = 0x12,     // kVtx* bits
@@ -128,7 +129,7 @@ enum : uint32_t {
     kTriangleFan = 5,
     kSprites = 6
 };
-enum : uint32_t { kVtxTex16 = 2, kVtxColour8888 = 7 << 2, kVtxPos16 = 2 << 7, kVtxThrough = 1 << 23 };
+enum : uint32_t { kVtxIndex16 = 2 << 11, kVtxTex16 = 2, kVtxColour8888 = 7 << 2, kVtxPos16 = 2 << 7, kVtxThrough = 1 << 23 };
 enum : uint32_t { kFilterNearest = 0, kFilterLinear = 1, kFilterLinearMipNearest = 5, kFilterLinearMipLinear = 7 };
 inline uint32_t Word(uint32_t command, uint32_t argument) { return command << 24 | (argument & 0xFFFFFF); }
 // A float as the engine's 24-bit argument (the top 24 bits of its encoding).

@@ -1,5 +1,6 @@
 // Drawing a model into the graphics library's current list: engine words
 // written at the list cursor, so the stand-in engine decodes the draws.
+#include <algorithm>
 #include <cstring>
 
 #include "console/Graphics.h"
@@ -27,7 +28,7 @@ using console::ge::kVertexType;
 using console::ge::kWorldData;
 using console::ge::kWorldSelect;
 
-constexpr uint32_t kIndexAddress = 0x02;  // the engine's index-list address
+using console::ge::kIndexAddress;
 constexpr uint32_t kBoneSelect = 0x2A, kBoneData = 0x2B;
 constexpr uint32_t kMorphWeight0 = 0x2C;
 constexpr uint32_t kTexMatrixSelect = 0x40, kTexMatrixData = 0x41;
@@ -302,13 +303,28 @@ void Prepare(const GmoPart& part, GmoDrawCommand& d) {
     const bool indexed = !(d.typeWord & 0x100);
     d.vertexType = a.format & 0xFFFFFF;
     if (!indexed) d.vertexType &= ~0x1800u;  // the index bits
+    if (d.kind == 105) {
+        // A rectangular mesh: a triangle strip for each pair of rows, through
+        // an index list of the grid (16-bit indices).
+        d.indices.clear();
+        const uint64_t width = d.perPrim, rows = d.prims ? d.prims - 1 : 0;
+        if (width * 2 * rows <= 0x100000)
+            for (uint64_t r = 0; r < rows; ++r)
+                for (uint64_t x = 0; x < width; ++x)
+                    d.indices.push_back(uint16_t(r * width + x)), d.indices.push_back(uint16_t((r + 1) * width + x));
+        d.maxIndex = 0;
+        for (uint16_t i : d.indices) d.maxIndex = std::max<uint32_t>(d.maxIndex, i);
+        d.vertexType = (a.format & 0xFFFFFF & ~0x1800u) | console::ge::kVtxIndex16;
+    }
     // The engine would read every vertex the command names: all inside the array.
     const uint64_t used = uint64_t(d.perPrim) * (d.kind == 105 ? 2 * (d.prims ? d.prims - 1 : 0) : d.prims);
     const uint64_t vertices = vertexSize ? a.vertices.size() / vertexSize : 0;
-    if (indexed ? (d.indices.size() < used || (used && d.maxIndex >= vertices)) : d.start + used > vertices) return;
+    if (d.kind == 105 ? (d.indices.size() < used || uint64_t(d.perPrim) * d.prims > 0x10000 ||
+                         (used && d.maxIndex >= vertices))
+                      : indexed ? (d.indices.size() < used || (used && d.maxIndex >= vertices)) : d.start + used > vertices) return;
     d.drawable = true;
-    const uint64_t first = indexed ? 0 : uint64_t(d.start) * vertexSize;
-    if (indexed && !d.indices.empty()) {
+    const uint64_t first = indexed || d.kind == 105 ? 0 : uint64_t(d.start) * vertexSize;
+    if ((indexed || d.kind == 105) && !d.indices.empty()) {
         const uint32_t ia = Address(d.indices.data());
         d.words.push_back(Word(kBase, (ia >> 24) << 16));
         d.words.push_back(Word(kIndexAddress, ia));
@@ -317,8 +333,6 @@ void Prepare(const GmoPart& part, GmoDrawCommand& d) {
     d.words.push_back(Word(kBase, (va >> 24) << 16));
     d.words.push_back(Word(kVertexAddress, va));
     if (d.kind == 105) {
-        // A rectangular mesh: a strip for each pair of rows, taking the vertices
-        // in order (the grid's index list is not built in the list).
         for (uint32_t row = 0; row + 1 < d.prims && row < 4096; ++row)
             d.words.push_back(Word(kPrim, kTriangleStrip << 16 | ((2 * d.perPrim) & 0xFFFF)));
         return;

@@ -369,13 +369,18 @@ TEST(GmoModelDraw, CommandsCheckedAtLoadDrawOnlyWithinTheirArrays) {
         IndexedStrip({0, 1, 2, 3}, 5),    // fewer indices than the strip takes
         Strip(102, 1, 3, 1, 0),           // no array 1
         Strip(105, 0, 2, 3, 0),           // a 2 x 3 mesh: two strips of four
-        Strip(105, 0, 2, 4, 0),           // a 2 x 4 mesh needs 12
+        Strip(105, 0, 2, 5, 0),           // a 2 x 5 mesh needs 10
     });
     Model model;
     ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0));
     const uint32_t at = console::ge::Address(model.m->parts[0].arrays[0].vertices.data());
-    const std::vector<Drawn> want = {{8, at}, {3, at + 5 * 6}, {4, at}, {4, at}, {4, at + 4 * 6}};
+    // The 2 x 3 mesh's two strips both draw from the array's start through
+    // the grid's index list, two rows a strip.
+    const std::vector<Drawn> want = {{8, at}, {3, at + 5 * 6}, {4, at}, {4, at}, {4, at}};
     EXPECT_EQ(DrawOnce(model.m), want);
+    const GmoDrawCommand& grid = model.m->parts[0].meshes[0].commands[7];
+    EXPECT_EQ(grid.indices, (std::vector<uint16_t>{0, 2, 1, 3, 2, 4, 3, 5}));
+
     EXPECT_EQ(DrawOnce(model.m), want) << "drawn again the same";
 
     // Another file into the same model: its own array and commands.
