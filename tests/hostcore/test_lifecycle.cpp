@@ -255,7 +255,7 @@ const ResetCase kResetCases[] = {
     {"ModelData",
      [] {
          GetObjectManager()->RegisterModelData(&g_sceneClock, 4);
-         GetObjectManager()->CreateObject(901);
+         g_leftObject = GetObjectManager()->CreateObject(901);  // given back after the case
      },
      [] { return ObjectManagerControl::ModelBlocks() == 0 && ObjectManagerControl::LiveFigures().empty(); }},
     // A network fight's end left pending: after the reset, an overlay unloaded
