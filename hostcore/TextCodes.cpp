@@ -123,14 +123,20 @@ void HeldTables(std::vector<const void*>* out) {
 StandIn::Module g_textCodesModule("TextCodes", &ForgetTables, &ForgetTables, &HeldTables);
 }  // namespace
 
-int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args) {
+namespace {
+// One formatter for 8- and 16-bit text (see WideSnprintf).
+template <typename Unit>
+int FormatUnits(Unit* out, int size, const Unit* format, std::initializer_list<WideArg> args) {
     if (!out || size <= 0) return 0;
     int k = 0;
-    auto put = [&](char c) {
+    auto put = [&](Unit c) {
         if (k + 1 < size) out[k++] = c;
     };
+    // A "%c" code that would end or cut the text (0, or past the unit) is left out.
+    constexpr int kUnitEnd = sizeof(Unit) == 1 ? 0x100 : 0x10000;
     const WideArg* next = args.begin();
-    for (const char* c = format ? format : ""; *c; ++c) {
+    static const Unit kEmpty = 0;
+    for (const Unit* c = format ? format : &kEmpty; *c; ++c) {
         if (c[0] == '%' && c[1] == '%') {
             put('%');
             ++c;
@@ -138,30 +144,32 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
             // Screens format their numbers every frame: no printf for them.
             char digits[16];
             const char* end = std::to_chars(digits, digits + sizeof digits, next->value).ptr;
-            for (const char* d = digits; d < end; ++d) put(*d);
+            for (const char* d = digits; d < end; ++d) put(Unit(*d));
             ++next;
             ++c;
         } else if (c[0] == '%' && next != args.end() && next->isReal &&
                    (c[1] == 'f' || (c[1] == '.' && c[2] >= '0' && c[2] <= '9' && c[3] == 'f'))) {
             // The precision is one digit read here; the format handed to
             // snprintf is built, never the caller's text.
-            const char spec[5] = {'%', '.', c[1] == 'f' ? '6' : c[2], 'f', 0};
+            const char spec[5] = {'%', '.', c[1] == 'f' ? '6' : char(c[2]), 'f', 0};
             char digits[64];
             const int n = std::snprintf(digits, sizeof digits, spec, next->real);
-            for (int i = 0; i < n && i < int(sizeof digits) - 1; ++i) put(digits[i]);
+            for (int i = 0; i < n && i < int(sizeof digits) - 1; ++i) put(Unit(digits[i]));
             ++next;
             c += c[1] == 'f' ? 1 : 3;
         } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
-            // As much of the text as fits, in one copy (names are formatted for every row drawn).
-            const size_t length = strnlen(next->text, size_t(size - 1 - k));
-            std::memcpy(out + k, next->text, length);
-            k += int(length);
+            if constexpr (sizeof(Unit) == 1) {
+                // As much of the text as fits, in one copy (names are formatted for every row drawn).
+                const size_t length = strnlen(next->text, size_t(size - 1 - k));
+                std::memcpy(out + k, next->text, length);
+                k += int(length);
+            } else {
+                for (const char* t = next->text; *t; ++t) put(Unit(static_cast<unsigned char>(*t)));
+            }
             ++next;
             ++c;
         } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text && !next->isReal) {
-            // One character; the stand-in's texts are 8-bit, so a code
-            // outside 1..255 (which would end or cut the text) is left out.
-            if (next->value > 0 && next->value < 256) put(char(next->value));
+            if (next->value > 0 && next->value < kUnitEnd) put(Unit(next->value));
             ++next;
             ++c;
         } else {
@@ -171,42 +179,14 @@ int WideSnprintf(char* out, int size, const char* format, std::initializer_list<
     out[k] = 0;
     return k;
 }
+}  // namespace
+
+int WideSnprintf(char* out, int size, const char* format, std::initializer_list<WideArg> args) {
+    return FormatUnits(out, size, format, args);
+}
 
 int WideSnprintf(uint16_t* out, int size, const uint16_t* format, std::initializer_list<WideArg> args) {
-    if (!out || size <= 0) return 0;
-    int k = 0;
-    auto put = [&](uint16_t c) {
-        if (k + 1 < size) out[k++] = c;
-    };
-    const WideArg* next = args.begin();
-    static const uint16_t kEmpty = 0;
-    for (const uint16_t* c = format ? format : &kEmpty; *c; ++c) {
-        if (c[0] == '%' && c[1] == '%') {
-            put('%');
-            ++c;
-        } else if (c[0] == '%' && c[1] == 'd' && next != args.end() && !next->text) {
-            // Screens format their numbers every frame: no printf for them.
-            char digits[16];
-            const char* end = std::to_chars(digits, digits + sizeof digits, next->value).ptr;
-            for (const char* d = digits; d < end; ++d) put(uint16_t(*d));
-            ++next;
-            ++c;
-        } else if (c[0] == '%' && c[1] == 's' && next != args.end() && next->text) {
-            for (const char* t = next->text; *t; ++t) put(uint16_t(static_cast<unsigned char>(*t)));
-            ++next;
-            ++c;
-        } else if (c[0] == '%' && c[1] == 'c' && next != args.end() && !next->text) {
-            // One unit; 0 (which would end the text) or a code past 16 bits
-            // is left out.
-            if (next->value > 0 && next->value < 0x10000) put(uint16_t(next->value));
-            ++next;
-            ++c;
-        } else {
-            put(*c);
-        }
-    }
-    out[k] = 0;
-    return k;
+    return FormatUnits(out, size, format, args);
 }
 
 int WideVsnprintf(char* out, int count, const char* format, va_list args) {

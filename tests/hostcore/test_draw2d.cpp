@@ -520,6 +520,9 @@ TEST(WideSnprintf, SixteenBitFormatsKeepTheSameRules) {
     EXPECT_EQ(u"ab", run(64, u"a%cb", {0}));
     EXPECT_EQ(u"1234", run(5, u"%d points", {123456}));
     EXPECT_EQ(u"", run(1, u"x", {}));
+    // Fractions as in 8-bit text; a fraction is never taken for a number or a code.
+    EXPECT_EQ(u"x1.5 2.250000", run(64, u"x%.1f %f", {WideArg::Real(1.5), WideArg::Real(2.25)}));
+    EXPECT_EQ(u"%d %c", run(64, u"%d %c", {WideArg::Real(3.0), WideArg::Real(65.0)}));
 }
 
 // Without a font: 6 pixels a half-width character, 12 a full-width one, the
