@@ -151,9 +151,9 @@ int FormatUnits(Unit* out, int size, const Unit* format, std::initializer_list<W
                    (c[1] == 'f' || (c[1] == '.' && c[2] >= '0' && c[2] <= '9' && c[3] == 'f'))) {
             // The precision is one digit read here; the format handed to
             // snprintf is built, never the caller's text.
-            const char spec[5] = {'%', '.', c[1] == 'f' ? '6' : char(c[2]), 'f', 0};
+            const char conversion[5] = {'%', '.', c[1] == 'f' ? '6' : char(c[2]), 'f', 0};
             char digits[64];
-            const int n = std::snprintf(digits, sizeof digits, spec, next->real);
+            const int n = std::snprintf(digits, sizeof digits, conversion, next->real);
             for (int i = 0; i < n && i < int(sizeof digits) - 1; ++i) put(Unit(digits[i]));
             ++next;
             c += c[1] == 'f' ? 1 : 3;
