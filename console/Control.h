@@ -25,6 +25,8 @@ std::vector<std::string> ThreadLog();
 void ClearThreadLog();
 // The priority the last thread of that name was created with (-1: none).
 int ThreadPriority(const std::string& name);
+// The attribute the last thread of that name was created with (-1: none).
+int ThreadAttribute(const std::string& name);
 
 // The user quits through the system's menu: runs the registered exit
 // callback (as the console's waiting start thread would); false when none is
