@@ -1454,6 +1454,7 @@ struct ShopWork {
     PdShopTable table;
     PdEdit* edit;
     int32_t index, pageIdx, sortKey, ascend, editFocus;
+    int32_t focus;  // 0 the jump menu, 1 the list, 2 the sort header over the details
     // the editor's keyboard (name or memo) and rate input, each a pop-up
     KeyboardField keyboard;
     uint16_t keyboardOut[kDetailMaxChars + 1];
@@ -1469,6 +1470,19 @@ ShopWork* g_shop = nullptr;
 
 SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
 SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
+SswScreen* ShopHeader() { return Find(&g_shop->pack, "pd_h_mt"); }
+
+// The focus among the jump menu, the list and the sort header.
+void ShopFocus(ShopWork* w, int focus) {
+    w->focus = focus;
+    if (focus == 0) {
+        utlSswClearFocus();
+        pdJumpFocus();
+    } else {
+        Show(focus == 1 ? ShopList() : ShopHeader());
+    }
+    std::printf("pd: shop: the %s takes the focus\n", focus == 0 ? "jump menu" : focus == 1 ? "list" : "sort header");
+}
 
 void ShopReport(ShopWork* w) {
     for (int i = 0; i < w->table.orderCount; ++i) {
@@ -1623,10 +1637,21 @@ void ShopEvent() {
         w->view->refresh = 1;
     } else if (Arg(e, "call-base")) {
         ShopCloseEditor();
+        w->focus = 1;
     } else if (Arg(e, "call-return")) {
         Show(ShopList());
+        w->focus = 1;
     } else if (Arg(e, "call-menu")) {
         ShowNamed(&w->pack, "pdp_sd1");
+    } else if (Arg(e, "up") || Arg(e, "down")) {
+        ShopFocus(w, (w->focus + (Arg(e, "up") ? 2 : 1)) % 3);
+    } else if (Arg(e, "close") && From(e, "pd_n_j")) {
+        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+        std::printf("pd: shop: the jump menu closes %d screens\n", w->pack.count);
+    } else if (Arg(e, "edit-focus")) {
+        utlSswGetValues(ShopEditor());
+        pdEditSetCursor(w->editFocus);
+        std::printf("pd: editor: row %d lit\n", int(w->editFocus));
     } else if (Arg(e, "prof-off")) {
         w->face.showDetail = 0;
         std::printf("pd: shop: detail hidden\n");
@@ -1646,6 +1671,7 @@ void ShopEnter(PdataStore* store, PdView* view) {
     pdShopFaceCreate(&w->face);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
+    w->focus = 1;  // the list starts with the focus
     OpenPack(view, 16, kPackRoom, &w->pack, 0x10, 1, [&](int i, Bind* b) {
         switch (i) {
             case 0:
@@ -1679,15 +1705,12 @@ void ShopLeave() {
 }
 
 // The list's rows and the detail panel, while the list screen shows.
-// The editor panel's texts while it shows, lit on the movie's cursor row.
+// The editor panel's texts while it shows, lit on the row its "edit-focus"
+// last named.
 void ShopDraw() {
     ShopWork* w = g_shop;
     if (w && Shows(ShopList())) pdShopFaceDraw(&w->face, w->view->groups[3]);
-    if (w && w->edit && w->edit->parlour && Shows(ShopEditor())) {
-        utlSswGetValues(ShopEditor());
-        if (w->editFocus != w->edit->cursor) pdEditSetCursor(w->editFocus);
-        pdEditDraw(w->view->groups[3]);
-    }
+    if (w && w->edit && w->edit->parlour && Shows(ShopEditor())) pdEditDraw(w->view->groups[3]);
 }
 
 void ShopUpdate() {
@@ -1695,7 +1718,8 @@ void ShopUpdate() {
     if (!w) return;
     static const char* const kArgs[] = {"sort",           "renew",         "call-edit", "edit-open", "s-entry-check",
                                         "s-cancel-check", "s-clear-check", "s-entry",   "s-cancel",  "s-clear",
-                                        "call-base",      "call-return",   "prof-off",  "title-off", "call-menu"};
+                                        "call-base",      "call-return",   "prof-off",  "title-off", "call-menu",
+                                        "up",             "down",          "close",     "edit-focus"};
     Events(ShopEvent, kArgs);
     if (w->view->refresh) {
         w->view->refresh = 0;
