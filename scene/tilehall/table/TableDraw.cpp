@@ -2536,6 +2536,10 @@ struct WinTilesKey {
     int32_t meldType[4], meld[4][4], meldCount;
 };
 KeptDrawing<WinTilesKey> s_keptWinTiles;
+struct WinRoundKey {
+    int32_t bakaze, kyoku;
+};
+KeptDrawing<WinRoundKey> s_keptWinRound;
 
 WinTilesKey WinTilesKeyOf(int seat) {
     WinTilesKey k{};
@@ -2563,15 +2567,17 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     const int w = E.agari_list[which & 1] & 3;
     const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
     WinResultBackground();
-    // The dora tint of the hand follows the indicators, which the key holds.
-    DrawKept(s_keptWinTiles, WinTilesKeyOf(w), [gm, w] {
+    DrawKept(s_keptWinRound, WinRoundKey{E.bakaze, E.kyoku}, [] {
         Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
         Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
         Util_DrawSpriteXY(575, 67, 2);
+    });
+    Util_DrawTextCentered(152, 14, gm->names[w]);
+    // The dora tint of the hand follows the indicators, which the key holds.
+    DrawKept(s_keptWinTiles, WinTilesKeyOf(w), [gm, w] {
         mj_TableDraw_ResultDora(gm, w);
         mj_TableDraw_ResultHand(gm, w);
     });
-    Util_DrawTextCentered(152, 14, gm->names[w]);
     mj_TableDraw_ResultYaku(r);
     mj_TableDraw_ResultScore(gm, r, w);
     char count[16];
@@ -2672,15 +2678,14 @@ void BalloonPieces(int place, int x, int y) {
 
 void BalloonLines(int x, int y, const char* line1, const char* line2, const char* line3) {
     const char* lines[3] = {line1, line2, line3};
-    for (int l = 0; l < 3; ++l)
-        if (lines[l] && lines[l][0]) Util_DrawText(x + 49, y + 41 + 16 * l, lines[l]);
+    for (int l = 0; l < 3; ++l) Util_DrawText(x + 49, y + 41 + 16 * l, lines[l]);
 }
 
-// The four balloons' pieces stand still while the greetings show.
+// Each balloon's pieces stand still while the greetings show.
 struct BalloonsKey {
-    int32_t dispSeat;
+    int32_t place;
 };
-KeptDrawing<BalloonsKey> s_keptBalloons;
+KeptDrawing<BalloonsKey> s_keptBalloons[4];
 
 }  // namespace
 
@@ -2700,20 +2705,25 @@ void mj_TableDraw_StyleBarSeat(GameMain* gm, int seat, int x, int y) {
 
 void mj_TableDraw_StyleBars(GameMain* gm) {
     static const int kBarX[4] = {240, 367, 137, 12}, kBarY[4] = {235, 75, 4, 168};
-    for (int s = 0; s < 4; ++s) {
-        const int place = Place(gm, s);
-        mj_TableDraw_StyleBarSeat(gm, s, kBarX[place], kBarY[place]);
+    for (int place = 0; place < 4; ++place)
+        mj_TableDraw_StyleBarSeat(gm, (gm->dispSeat + place) & 3, kBarX[place], kBarY[place]);
+}
+
+void mj_TableDraw_SetSpeech(GameMain* gm, int seat, const char* line1, const char* line2, const char* line3) {
+    const char* lines[3] = {line1, line2, line3};
+    char(&panel)[3][32] = gm->speech[Place(gm, seat)];
+    for (int l = 0; l < 3; ++l) {
+        std::memset(panel[l], 0, sizeof panel[l]);
+        if (lines[l]) std::memcpy(panel[l], lines[l], strnlen(lines[l], sizeof panel[l] - 1));
     }
 }
 
 void mj_TableDraw_SpeechPanels(GameMain* gm) {
     static const int kX[4] = {113, 222, 113, 6}, kY[4] = {141, 73, 2, 73};
-    DrawKept(s_keptBalloons, BalloonsKey{gm->dispSeat & 3}, [] {
-        for (int place = 0; place < 4; ++place) BalloonPieces(place, kX[place], kY[place]);
-    });
-    for (int s = 0; s < 4; ++s) {
-        const int place = Place(gm, s);
-        BalloonLines(kX[place], kY[place], gm->speech[s][0], gm->speech[s][1], gm->speech[s][2]);
+    for (int place = 0; place < 4; ++place) {
+        const int x = kX[place], y = kY[place];
+        DrawKept(s_keptBalloons[place], BalloonsKey{place}, [place, x, y] { BalloonPieces(place, x, y); });
+        BalloonLines(x, y, gm->speech[place][0], gm->speech[place][1], gm->speech[place][2]);
     }
     mj_TableDraw_StyleBars(gm);
 }
