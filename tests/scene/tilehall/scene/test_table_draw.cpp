@@ -168,6 +168,16 @@ TEST_F(TableDraw, HiddenHandsShowEveryTileAtItsPlace) {
                 EXPECT_TRUE(Drawn({r.sprite, r.x + r.dx * i, r.y + r.dy * i}))
                     << "kind " << kind << " seat " << r.seat << " tile " << i;
             EXPECT_FALSE(Drawn({r.sprite, r.x + r.dx * 13, r.y + r.dy * 13})) << "kind " << kind << " seat " << r.seat;
+            // Drawn from tile 0 on, but the right seat's from its top tile down.
+            std::vector<Quad> row;
+            for (const Quad& q : Quads())
+                if (q.sprite == r.sprite && (r.dx ? q.y == r.y : q.x == r.x)) row.push_back(q);
+            ASSERT_EQ(13u, row.size()) << "kind " << kind << " seat " << r.seat;
+            for (int k = 0; k < 13; ++k) {
+                const int i = r.seat == 1 ? 12 - k : k;
+                EXPECT_EQ((Quad{r.sprite, r.x + r.dx * i, r.y + r.dy * i}), row[size_t(k)])
+                    << "kind " << kind << " seat " << r.seat << " drawn " << k;
+            }
         }
         TearDown();
     }
@@ -328,7 +338,9 @@ TEST_F(TableDraw, TheAnsweredDiscardStandsOutAndTheRiverTurnsItsRiichiTile) {
 }
 
 // A whole river from every side, its riichi tile inside a row and at a row's
-// start: each tile's body lies where the river's place rule puts it.
+// start: each tile's body lies where the river's place rule puts it, drawn
+// from the first tile by the own and the left seat and from the last by the
+// right and the opposite seat.
 TEST_F(TableDraw, EveryRiverTileLiesAtItsPlaceFromEverySide) {
     for (int ri : {4, 10, 17, 30}) {
         for (int seat = 0; seat < 4; ++seat) {
@@ -343,11 +355,13 @@ TEST_F(TableDraw, EveryRiverTileLiesAtItsPlaceFromEverySide) {
             mj_TableDraw_Discards(&gm_, seat);
             const std::vector<Quad> quads = Quads();
             ASSERT_EQ(48u, quads.size());
+            const bool backwards = seat == 1 || seat == 2;
             for (int i = 0; i < 24; ++i) {
                 int x, y, turned;
                 mj_TableDraw_RiverPlace(seat, i, ri, &x, &y, &turned);
-                EXPECT_EQ(x, quads[size_t(2 * i)].x) << "tile " << i;
-                EXPECT_EQ(y, quads[size_t(2 * i)].y) << "tile " << i;
+                const size_t at = size_t(2 * (backwards ? 23 - i : i));
+                EXPECT_EQ(x, quads[at].x) << "tile " << i;
+                EXPECT_EQ(y, quads[at].y) << "tile " << i;
             }
         }
     }
