@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "console/Clock.h"
 
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlpd.h"
@@ -42,14 +41,10 @@ bool hdCtrlDateStep(uint32_t* date, int kind, int step) {
         const int days = DaysIn(ny, nm);
         to = utlDateToDay(uint16_t(ny), uint8_t(nm), uint8_t(d > days ? days : d));
     } else {
-        // Days are added through the clock's ticks.
-        const console::DateTime at{y, m, d, 0, 0, 0, 0};
-        console::DateTime moved{};
-        uint64_t tick = 0;
-        if (console::RtcGetTick(&at, &tick) < 0 || console::RtcTickAddDays(&tick, &tick, step) < 0 ||
-            console::RtcSetTick(&moved, &tick) < 0 || !utlDateIsValidYear(moved.year))
-            return false;
-        to = utlDateToDay(moved.year, uint8_t(moved.month), uint8_t(moved.day));
+        uint32_t moved = *date;
+        if (!utlHdataAddDays(&moved, step)) return false;
+        to = utlHdataDayNumber(moved);
+        if (to == kDateInvalid) return false;
     }
     if (to < first || to > last) return false;
     utlDateFromDay(uint16_t(to), &y, &m, &d);
