@@ -170,7 +170,9 @@ TEST_F(HallViewTest, KindChangesKeepTheIslandAndTheWeekShowsFromSunday) {
     hdMapOpen(map, nullptr);
     EXPECT_EQ(map->columns, 7);
     EXPECT_EQ(map->rows, 5);
-    EXPECT_EQ(map->columnFocus, 3);  // a Wednesday
+    EXPECT_EQ(map->columnFocus, 3);  // a Wednesday, as the clock's weekday call gives it
+    const console::DateTime asked = console::control::LastDayOfWeekDate();
+    EXPECT_EQ(std::vector<int>({asked.year, asked.month, asked.day}), std::vector<int>({2007, 6, 13}));
     EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridCellAt(&map->grid, 0, 0)->record.word0), Date(2007, 6, 10));
     EXPECT_EQ(CellDate(), Date(2007, 6, 13));
     EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
