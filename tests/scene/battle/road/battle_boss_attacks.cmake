@@ -36,9 +36,9 @@ endfunction()
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 
 # --- rush: boss 10 ---
-# Seed 17: the brawler's strikes step in, so where the fight goes and
+# Seed 1: the brawler's strikes step in, so where the fight goes and
 # whether the boss rushes at all is the fight's luck (no pad plays it).
-move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 17 CALLS Figure::SetMotion,Figure::SetPosition
+move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 1 CALLS Figure::SetMotion,Figure::SetPosition
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_rush.xml)
 move_frame_changes(${OUT}/boss_rush.jsonl 1 boss)
 boss_require(boss 0 75 0 rush "the rush road")
@@ -230,12 +230,12 @@ function(boss_expect_half_health_line trace road)
 endfunction()
 
 # --- catch: boss 11 ---
-# Seed 1: both fighters are the computer's (the watching player's pad only
+# Seed 3: both fighters are the computer's (the watching player's pad only
 # skips the intro), so which carry ends how is the fight's luck: here the
-# first ends without heat, a later one, powered, at a wall. (11 of the seeds
-# 1-24 go so and end in the brawler's win, now that the heat action's victim
-# is put down at its end place.)
-move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 1
+# first ends without heat, a later one, powered, at a wall. (9 of the seeds
+# 1-24 go so, the brawler below half after the wall, and end in the
+# brawler's win.)
+move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 3
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_catch.xml)
 move_frame_changes(${OUT}/boss_catch.jsonl 1 boss)
 move_frame_changes(${OUT}/boss_catch.jsonl 0 brawler)

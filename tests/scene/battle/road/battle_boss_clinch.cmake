@@ -9,8 +9,8 @@
 # ends is the mashing of the two, and the boss's mashing is its AI's draw:
 # no event decides it, so each fight keeps a seed: 57 (mash; the road passes
 # on 17 of seeds 1-21: on two the boss does not lose wide, on two it has
-# taken its pose first, and its grab is then the finishing one) and 66
-# (still; with 36 the only ones of seeds 1-80 whose draws give both
+# taken its pose first, and its grab is then the finishing one) and 36
+# (still; with 42 the only ones of seeds 1-80 whose draws give both
 # struggles the result below).
 # - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
 #   wide margin. The boss takes the winner's blow and is exhausted as its
@@ -179,7 +179,7 @@ endforeach()
 
 # --- still: the boss wins ---
 set(run boss_clinch_still)
-move_run(${run} ${SRC}/boss_clinch_still.pad 6000 SEED 66
+move_run(${run} ${SRC}/boss_clinch_still.pad 6000 SEED 36
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")
