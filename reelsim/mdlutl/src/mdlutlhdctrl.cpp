@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/mdlutlhdscale.h"
@@ -40,7 +41,10 @@ bool hdCtrlDateStep(uint32_t* date, int kind, int step) {
         const int days = DaysIn(ny, nm);
         to = utlDateToDay(uint16_t(ny), uint8_t(nm), uint8_t(d > days ? days : d));
     } else {
-        to = now + step;
+        uint32_t moved = *date;
+        if (!utlHdataAddDays(&moved, step)) return false;
+        to = utlHdataDayNumber(moved);
+        if (to == kDateInvalid) return false;
     }
     if (to < first || to > last) return false;
     utlDateFromDay(uint16_t(to), &y, &m, &d);

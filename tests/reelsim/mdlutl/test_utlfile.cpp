@@ -1,6 +1,7 @@
 // Start-up reads of the record applications.
 #include "RecordFixture.h"
 #include "console/Control.h"
+#include "console/Kernel.h"
 #include "mdlutl/src/utlfile.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -71,6 +72,7 @@ TEST_F(StartupReadTest, TheAutomaticLoadRunsItsJobOnAThreadOfItsOwn) {
     EXPECT_TRUE(g_autoLoadJobRan);
     EXPECT_EQ(console::control::ThreadLog(),
               (std::vector<std::string>{"start mdlutl ms auto load", "end mdlutl ms auto load"}));
+    EXPECT_EQ(console::control::ThreadAttribute("mdlutl ms auto load"), console::kThreadVectorUnit);
 }
 
 }  // namespace
