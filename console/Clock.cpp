@@ -63,7 +63,15 @@ int RtcGetDaysInMonth(int year, int month) {
     return kDays[month - 1] + (month == 2 && RtcIsLeapYear(year));
 }
 
+namespace {
+DateTime g_day_of_week_asked{};
+}  // namespace
+
 int RtcGetDayOfWeek(int year, int month, int day) {
+    {
+        std::lock_guard<std::mutex> lock(g_clock_mutex);
+        g_day_of_week_asked = DateTime{uint16_t(year), uint16_t(month), uint16_t(day), 0, 0, 0, 0};
+    }
     // 1970-01-01 was a Thursday.
     int64_t w = (DaysFromCivil(year, unsigned(month), unsigned(day)) + 4) % 7;
     return int(w < 0 ? w + 7 : w);
@@ -122,6 +130,11 @@ int LastTickDays() {
     return g_last_tick_days;
 }
 
+DateTime LastDayOfWeekDate() {
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
+    return g_day_of_week_asked;
+}
+
 void SetClock(const DateTime& time) {
     std::lock_guard<std::mutex> lock(g_clock_mutex);
     g_fixed = true;
@@ -145,6 +158,7 @@ void ResetClock() {
     g_fixed = false;
     g_tick_additions = 0;
     g_last_tick_days = 0;
+    g_day_of_week_asked = DateTime{};
 }
 }  // namespace control
 }  // namespace console

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/bytes/Bytes.h"
+#include "console/Clock.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utldata.h"
@@ -379,7 +380,7 @@ void hdMapOpen(HdMap* m, const uint32_t* key) {
     int cf = 0;
     const int step = kHallGridKind[k].pageStep;
     if (step == 2) cf = d - 1;
-    if (step == 1 && day != kDateInvalid) cf = HdmapWeekday(day);
+    if (step == 1 && day != kDateInvalid) cf = console::RtcGetDayOfWeek(y, mo, d);
     int rf = 0;
     if ((change & 1) && (mask & 1)) island = utlHdataGridKeyIsland(m->cursorKey);
     if (change & 4) {
