@@ -111,6 +111,11 @@ void KeyboardAnswerCancel();
 // Clock: a fixed date from now on; AdvanceClock moves it.
 void SetClock(const DateTime& time);
 void AdvanceClock(uint32_t seconds);
+// RtcTickAddDays calls since the last Reset, with the days of the last one.
+uint32_t TickDayAdditions();
+int LastTickDays();
+// The date the last RtcGetDayOfWeek was asked for ({0, 0, 0} since Reset).
+DateTime LastDayOfWeekDate();
 
 // Graphics: the calls recorded since the last Reset or ClearGuCalls; a swap
 // (GuSwapBuffers) keeps only those since the swap before it (the frame it

@@ -16,7 +16,6 @@
 #include "zekutl/src/utlfilecheck.h"
 
 namespace {
-constexpr int kThreadPriority = 31;  // the stand-in cannot give the caller's priority
 constexpr int kFadeFrames = 30;
 
 struct FileRead {
@@ -75,7 +74,8 @@ void Frame(bool savedata) {
 
 template <typename Work>
 int StartThread(const char* name, console::ThreadEntry entry, Work* w, int stack, int attribute = 0) {
-    int id = console::ThreadCreate(name, entry, kThreadPriority, stack, attribute);
+    // One step less urgent than the caller (its priority number plus 1).
+    int id = console::ThreadCreate(name, entry, console::ThreadGetCurrentPriority() + 1, stack, attribute);
     if (id >= 0 && console::ThreadStart(id, sizeof w, &w) < 0) {
         console::ThreadDelete(id);
         return -1;

@@ -1862,6 +1862,11 @@ __attribute__((noinline)) bool RearrangeOwnHand(const GameMain* gm, KeptDrawing<
     same.player = key.player;
     same.lift = key.lift;
     same.drawnShown = key.drawnShown;
+    // Without grey the layouts differ only in the drawn tile's tint (the turn
+    // layout's is a hand tile's, the plain layout's white): while neither
+    // hand shows a drawn tile in white, every tile's tint is its own and the
+    // turn ending with a discard is a rearrangement too.
+    if ((was.turnLayout || !was.drawnShown) && (key.turnLayout || !key.drawnShown)) same.turnLayout = key.turnLayout;
     if (std::memcmp(&same, &key, sizeof key) != 0) return false;
     struct Slot {
         int tile, x, y;
@@ -2359,7 +2364,8 @@ void mj_TableDraw_Table(GameMain* gm) {
         EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
     if (s_keptOwnHand.key.dy != hand.dy)
         MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
-    if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn) &&
+    if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn ||
+           s_keptOwnHand.key.turnLayout != hand.turnLayout) &&
           RearrangeOwnHand(gm, s_keptOwnHand, hand)))
         DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     // The dropping tile moves every frame: drawn apart from the kept hands.

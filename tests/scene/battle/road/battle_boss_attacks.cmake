@@ -36,9 +36,9 @@ endfunction()
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 
 # --- rush: boss 10 ---
-# Seed 17: the brawler's strikes step in, so where the fight goes and
+# Seed 1: the brawler's strikes step in, so where the fight goes and
 # whether the boss rushes at all is the fight's luck (no pad plays it).
-move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 17 CALLS Figure::SetMotion,Figure::SetPosition
+move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 1 CALLS Figure::SetMotion,Figure::SetPosition
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_rush.xml)
 move_frame_changes(${OUT}/boss_rush.jsonl 1 boss)
 boss_require(boss 0 75 0 rush "the rush road")

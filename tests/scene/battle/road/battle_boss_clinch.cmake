@@ -10,7 +10,7 @@
 # no event decides it, so each fight keeps a seed: 1 (mash; the road passes
 # on 16 of seeds 1-21: on two the boss does not lose wide, on three it has
 # taken its pose first, and its grab is then the finishing one) and 5
-# (still; with 35 the only ones of seeds 1-40 whose draws give both
+# (still; the only one of seeds 1-40 whose draws give both
 # struggles the result below).
 # - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
 #   wide margin. The boss takes the winner's blow and is exhausted as its

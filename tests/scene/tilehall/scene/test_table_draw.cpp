@@ -773,6 +773,21 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
          [] { OwnDiscard(3, 8); }},
         {"a tile drawn under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; },
          [] { g_mahjong.player[0].drawn = 0x21; }},
+        {"the turn ended by a discard, the drawn dora sorted in",
+         [this] {
+             g_mahjong.player[0].drawn = 0x12;
+             gm_.handCursor = 1;
+         },
+         [this] {
+             OwnDiscard(1, 2);
+             table_.player[0].m_mode2 = 6;
+         }},
+        {"a drawn dora shown white after the choice joins the hand as a turn opens",
+         [] { g_mahjong.player[0].drawn = 0x12; },
+         [this] {
+             OwnDiscard(0, 3);
+             table_.player[0].m_mode2 = 5;
+         }},
         {"the cursor off the turn", [this] { table_.player[0].m_mode2 = 0; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
