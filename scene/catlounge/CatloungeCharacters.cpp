@@ -31,8 +31,8 @@ Figure* CreateFigure(const std::string& model, const std::string& texture, bool 
     std::memset(&d, 0, sizeof d);
     std::snprintf(d.model, sizeof d.model, "%s", model.c_str());
     std::snprintf(d.texture, sizeof d.texture, "%s", texture.c_str());
-    CatloungeResourceManager* r = CatloungeResourceManager::Current();
-    d.library = r ? r->Motions() : nullptr;
+    // No motion library in the record: the cafe's motions are the pack's
+    // alone, so a key the pack lacks leaves a character's motion as it is.
     return character ? GetObjectManager()->CreateCharacter(&d) : GetObjectManager()->CreateFigure(&d);
 }
 }  // namespace

@@ -274,7 +274,13 @@ TEST_F(CatloungeCharacterTest, ACatsFigureTakesItsModelKeyTheBlendAndTurnsItsNod
 TEST_F(CatloungeCharacterTest, PlayerModelNamesFollowTheCostume) {
     CatloungeCharacterList list;
     list.Init(1, 1, 2, 0);
-    EXPECT_EQ(list.AddPlayer(1, 5)->modelName, "QZIM001_05_MDL");
+    CatloungeCharacterB* player = list.AddPlayer(1, 5);
+    EXPECT_EQ(player->modelName, "QZIM001_05_MDL");
+    // The player's figure brings no motions of its own: a key the cafe's
+    // motions lack leaves the playing one.
+    player->PlayMotion(HashName("WALK"), false, true);
+    player->PlayMotion(HashName("MISSING"), false, true);
+    EXPECT_EQ(player->motionKey, HashName("WALK"));
     EXPECT_EQ(list.AddPlayer(1, 20)->modelName, "QZIM020_01_MDL");
     EXPECT_EQ(list.AddPlayer(1, 3), nullptr) << "the player array is full";
     EXPECT_EQ(CatloungeNames::CatFigure(3, 2), "QZIN003_Z02_NH");
