@@ -522,6 +522,7 @@ int RecvAskRule(MahjongRuleTask* t) {
     static const char* const kLog[4] = {"RecvAskRule() aid = %d rule ok\n", "RecvAskRule() aid = %d rule ng\n",
                                         "RecvAskRule() aid = %d rule noans\n",
                                         "RecvAskRule() aid = %d rule diff scene\n"};
+    // A peer's aid outside the four members would write past the answers.
     if (p.type < MJ_PACKET_RULE_OK || p.type > MJ_PACKET_OTHER_SCENE || p.aid >= 4) return 0;
     const int k = p.type - MJ_PACKET_RULE_OK;
     mahjong_log(kLog[k], p.aid);
