@@ -1588,7 +1588,9 @@ void ShopEvent() {
         utlSswGetValues(ShopList());
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
-        pdEditOpen(w->table.order[row]->parlour);
+        int x = 0, y = 0;
+        pdShopFaceRowAt(w->index, &x, &y);
+        pdEditOpen(w->table.order[row]->parlour, x, y);
         EditReport(w->edit);
         w->editFocus = 0;
         Show(ShopEditor());
@@ -1605,7 +1607,9 @@ void ShopEvent() {
             static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
             w->rateCells[0] = {kRate, 5, 1, 0, 0};
             w->rateCells[1] = {kDigits, 10, 1, 0, 0};
-            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, 200, 120, 10752, 10, 0);
+            int x = 0, y = 0;
+            pdEditRateAt(&x, &y);
+            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, x, y, 10752, 10, 0);
             utlValueInputSetValue(&w->rate, w->edit->rateInput);
             utlValueInputSetCursor(&w->rate, 1, 0);
             utlPopupQueue(11, 0, 0);
