@@ -409,7 +409,9 @@ void ListStep(DataLinkWork* w) {
         n.listed = 1;
         n.param = osAdhocPeerGetParam();
     }
-    // Nodes that left (or stopped receiving) go, except the first.
+    // Nodes that stopped receiving go, except the first; so do nodes that
+    // left the link: kept, a receiver that has gone stays listed and choosing
+    // it can only fail.
     for (int i = w->nodeCount - 1; i >= 1; --i)
         if (!w->nodes[i].listed || w->nodes[i].param == 0) RemoveNode(w, i);
     if (w->nodeCount > 0 && w->nodes[0].param == 0) w->nodes[0].listed = 0;
