@@ -34,10 +34,8 @@ Library& Lib() {
     return library;
 }
 void ResetLibrary() { Lib() = Library(); }
-void LibraryHeld(std::vector<const void*>* out) {
-    for (const Library::Packs& p : Lib().packs) out->push_back(p.models), out->push_back(p.textures);
-}
-StandIn::Module g_modelLibraryModule("ModelLibrary", &ResetLibrary, &ResetLibrary, &LibraryHeld);
+// The packs are the scene's: an overlay that goes takes them with it.
+StandIn::Module g_modelLibraryModule("ModelLibrary", &ResetLibrary, &ResetLibrary);
 
 // The entry `key` of the added packs (the last added first), or null.
 const void* Entry(uint32_t key, uint32_t* size) {
