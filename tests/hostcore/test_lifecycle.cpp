@@ -373,8 +373,8 @@ const ResetCase kResetCases[] = {
          GetItemWindow()->Open(new Checker);
          GetItemWindow()->Update(0);
          ItemWindowControl::SetItemRecord(5, 1, nullptr, nullptr);
-         ItemSystem_SetUsabilityCallback([](int) { return 0; });
-         ItemSystem_SetUseCallback([](int) { return 1; });
+         ItemSystem_SetUsabilityCallback(ItemSystem_Instance(), [](int) { return 0; });
+         ItemSystem_SetUseCallback(ItemSystem_Instance(), [](int) { return 1; });
          PlayerData_SetGaugeCallbacks(nullptr, [] { return 1; }, [] { return 1; }, [](int) { return 1; });
      },
      [] {

@@ -1955,17 +1955,16 @@ void GraphUpdate() {
     }
 }
 
-// Bars of the pinned slots first, the current period's last; the lines in
-// the same order.
+// Bars of the pinned slots first, the current period's last; then the lines
+// in the same order.
 void GraphDraw() {
     GraphWork* w = g_graph;
     if (!w || !w->view->groups) return;
     pdGraphFaceDraw(&w->face, w->view->groups[3]);
-    for (int slot = 0; w->set.showLine && slot < 4; ++slot)
-        if (w->lines[slot].strips) os2dEntryPrim(w->view->groups[2], &w->lines[slot]);
-    if (!w->set.showBars) return;
-    const int order[4] = {0, 1, 2, 3};
-    for (int slot : order) {
+    int32_t order[4];
+    const int slots = pdGraphSetDrawOrder(&w->set, w->current, order);
+    for (int k = 0; w->set.showBars && k < slots; ++k) {
+        const int slot = order[k];
         const PdGraph& g = w->graphs[slot];
         if (g.period < 0) continue;
         for (int i = 0; i < g.count; ++i) {
@@ -1979,6 +1978,8 @@ void GraphDraw() {
             os2dEntryPrim(w->view->groups[2], &bar);
         }
     }
+    for (int k = 0; w->set.showLine && k < slots; ++k)
+        if (w->lines[order[k]].strips) os2dEntryPrim(w->view->groups[2], &w->lines[order[k]]);
 }
 
 }  // namespace
