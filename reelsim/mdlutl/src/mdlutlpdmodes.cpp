@@ -1588,7 +1588,9 @@ void ShopEvent() {
         utlSswGetValues(ShopList());
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
-        pdEditOpen(w->table.order[row]->parlour);
+        int x = 0, y = 0;
+        pdShopFaceRowAt(w->index, &x, &y);
+        pdEditOpen(w->table.order[row]->parlour, x, y);
         EditReport(w->edit);
         w->editFocus = 0;
         Show(ShopEditor());
@@ -1605,7 +1607,9 @@ void ShopEvent() {
             static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
             w->rateCells[0] = {kRate, 5, 1, 0, 0};
             w->rateCells[1] = {kDigits, 10, 1, 0, 0};
-            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, 200, 120, 10752, 10, 0);
+            int x = 0, y = 0;
+            pdEditRateAt(&x, &y);
+            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, x, y, 10752, 10, 0);
             utlValueInputSetValue(&w->rate, w->edit->rateInput);
             utlValueInputSetCursor(&w->rate, 1, 0);
             utlPopupQueue(11, 0, 0);
@@ -1951,17 +1955,16 @@ void GraphUpdate() {
     }
 }
 
-// Bars of the pinned slots first, the current period's last; the lines in
-// the same order.
+// Bars of the pinned slots first, the current period's last; then the lines
+// in the same order.
 void GraphDraw() {
     GraphWork* w = g_graph;
     if (!w || !w->view->groups) return;
     pdGraphFaceDraw(&w->face, w->view->groups[3]);
-    for (int slot = 0; w->set.showLine && slot < 4; ++slot)
-        if (w->lines[slot].strips) os2dEntryPrim(w->view->groups[2], &w->lines[slot]);
-    if (!w->set.showBars) return;
-    const int order[4] = {0, 1, 2, 3};
-    for (int slot : order) {
+    int32_t order[4];
+    const int slots = pdGraphSetDrawOrder(&w->set, w->current, order);
+    for (int k = 0; w->set.showBars && k < slots; ++k) {
+        const int slot = order[k];
         const PdGraph& g = w->graphs[slot];
         if (g.period < 0) continue;
         for (int i = 0; i < g.count; ++i) {
@@ -1975,6 +1978,8 @@ void GraphDraw() {
             os2dEntryPrim(w->view->groups[2], &bar);
         }
     }
+    for (int k = 0; w->set.showLine && k < slots; ++k)
+        if (w->lines[order[k]].strips) os2dEntryPrim(w->view->groups[2], &w->lines[order[k]]);
 }
 
 }  // namespace

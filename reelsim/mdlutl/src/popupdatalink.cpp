@@ -142,7 +142,8 @@ void CancelRequest(DataLinkWork* w) {
 }
 
 // Drains the event queue: errors end in the message screen; a request is
-// held only when none is, from a listed peer, with an offer within bounds.
+// held only when none is, from a listed peer, with an offer within bounds
+// (a peer's packet is outside input).
 void Pump(DataLinkWork* w) {
     osAdhocEventLock();
     for (AdhocEvent* e = osAdhocEventPeek(); e; e = osAdhocEventPeek()) {
@@ -156,8 +157,11 @@ void Pump(DataLinkWork* w) {
             uint8_t data[kAdhocEventData] = {};
             const int length = osAdhocEventGetData(e, data, sizeof data);
             DataLinkOffer offer;
-            if (w->mode == 1 || (w->request.flags & 3) || !osAdhocPeerFind(mac) ||
-                !popDataLinkOfferRead(data, uint32_t(length < 0 ? 0 : length), &offer)) {
+            if (w->mode == 1 || (w->request.flags & 3)) {
+                // Cancelled at once; its bit is still set (and refused later).
+                osAdhocMatchingCancel(mac);
+            } else if (!osAdhocPeerFind(mac) ||
+                       !popDataLinkOfferRead(data, uint32_t(length < 0 ? 0 : length), &offer)) {
                 osAdhocMatchingCancel(mac);
                 mark = false;
             } else {
@@ -349,6 +353,32 @@ void TextsRead(DataLinkWork* w) {
     w->textsLaid = p != nullptr;
     if (p) std::memcpy(w->nickAt, p[0], sizeof w->nickAt);
     utlSswPosFreeGroups(p);
+    // The requester's nickname on the receiver's offer dialog, where it has a place.
+    static const char* const kSender[] = {"sender"};
+    const SswPosGroup gs = {kSender, 1, 0};
+    p = w->textsLaid ? hdLoadPositionGroups(pack, kRowOfferIn, &gs, 1, out) : nullptr;
+    w->senderLaid = p != nullptr;
+    if (p) std::memcpy(w->senderAt, p[0], sizeof w->senderAt);
+    utlSswPosFreeGroups(p);
+}
+
+void TextSet(DataLinkWork* w, int i, const uint16_t* text, const int16_t* at);
+
+// The receiver's display list holds the requester alone; its nickname is
+// drawn at the offer dialog's "sender".
+void ShowRequester(DataLinkWork* w) {
+    DataLinkPeer& n = w->nodes[0];
+    std::memset(&n, 0, sizeof n);
+    std::memcpy(n.mac, w->request.mac, 6);
+    std::memcpy(n.macText, w->request.macText, sizeof n.macText);
+    std::memcpy(n.nickname, w->request.nickname, sizeof n.nickname);
+    n.listed = 1;
+    w->nodeCount = 1;
+    std::printf("hd: data link requester \"%s\"\n", n.nickname);
+    if (!w->senderLaid) return;
+    uint16_t nick[16] = {};
+    osUtf8ToWstr(nick, n.nickname, 13);
+    TextSet(w, 2, nick, w->senderAt);
 }
 
 void TextSet(DataLinkWork* w, int i, const uint16_t* text, const int16_t* at) {
@@ -380,9 +410,10 @@ void OfferTexts(DataLinkWork* w, int side) {
 }
 
 void TextsDraw(DataLinkWork* w) {
-    Os2dGroup* group = g_host.groups ? g_host.groups[4] : nullptr;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        Os2dGroup* group = w->groups[i < 2 ? 1 : 0];
         if (group && w->textNodes[i]) os2dEntryPrim(group, &w->texts[i]);
+    }
 }
 
 void ListStep(DataLinkWork* w) {
@@ -404,7 +435,9 @@ void ListStep(DataLinkWork* w) {
         n.listed = 1;
         n.param = osAdhocPeerGetParam();
     }
-    // Nodes that left (or stopped receiving) go, except the first.
+    // Nodes that stopped receiving go, except the first; so do nodes that
+    // left the link: kept, a receiver that has gone stays listed and choosing
+    // it can only fail.
     for (int i = w->nodeCount - 1; i >= 1; --i)
         if (!w->nodes[i].listed || w->nodes[i].param == 0) RemoveNode(w, i);
     if (w->nodeCount > 0 && w->nodes[0].param == 0) w->nodes[0].listed = 0;
@@ -568,6 +601,7 @@ void ReceiverStep(DataLinkWork* w) {
                 EndScreen(kRowWaitOffers);
                 OpenScreen(w, kRowOfferIn);
                 OfferTexts(w, 1);
+                ShowRequester(w);
                 w->state = 11;
             } else if (!IsOpen(kRowWaitOffers)) {
                 OpenScreen(w, kRowQuit);
@@ -714,6 +748,10 @@ DataLinkWork* Start(int mode, bool temp) {
         }
     }
     g_screens = sc;
+    for (int i = 0; i < 2; ++i) {
+        w->groups[i] = os2dCreateGroup(uint32_t(i - 2), 0);
+        os2dAddGroup(w->groups[i]);
+    }
     if (sc && sc->real) TextsRead(w);
     if (!sc || (!sc->real && !g_host.answeredHere)) {
         // Without its dialogs the link could never be answered.
@@ -744,7 +782,7 @@ int Run(int mode, bool temp) {
     // The offer's texts live in the offer dialogs' states; the nickname in the list's.
     const bool offer = w->mode == 1 ? w->state == 1 : w->state == 11;
     if (!offer) TextFree(w, 0), TextFree(w, 1);
-    if (w->mode == 1 && w->state != 7) TextFree(w, 2);
+    if (w->mode == 1 ? w->state != 7 : w->state != 11) TextFree(w, 2);
     TextsDraw(w);
     if (w->state >= 6) {
         osAdhocMatchingGetMembers();
@@ -762,6 +800,10 @@ int Run(int mode, bool temp) {
     HallStore* s = g_host.store;
     if (w->received) hdListShow(popDataLinkTargetList(&w->offer), true, true);
     TextsFree(w);
+    for (Os2dGroup*& g : w->groups) {
+        os2dDeleteGroup(g);
+        g = nullptr;
+    }
     if (w->image) osMemFree(0, w->image);
     if (w->freeEntryBlock && s->popupHall && s->popupHall->block) {
         osMemFree(0, s->popupHall->block);

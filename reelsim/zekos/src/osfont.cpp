@@ -109,6 +109,8 @@ int osFontInit() {
 
 int osFontTerm() {
     if (!g_font) return 0;
+    // A font still open is closed first: its texts would otherwise be lost
+    // with the state (memory never given back).
     osFontClose();
     if (console::FontDoneLib(g_font->lib) < 0) return 0;
     osModuleStopUnload(g_font->module);

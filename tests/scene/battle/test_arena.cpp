@@ -2061,8 +2061,8 @@ TEST_P(KickCheckTest, FeetPushALooseWeaponAwayOrKickItInTheKickWindow) {
     EXPECT_EQ(moved, c.moved);
     EXPECT_EQ(w_->kicker == f, c.kicked);
     if (c.kicked) {
-        EXPECT_TRUE(w_->state & BattleWeapon::kKicked);
-        EXPECT_TRUE(w_->state & BattleWeapon::kLying);
+        // The kicked motion runs from the kick's own step: no started-this-step bit.
+        EXPECT_EQ(w_->state, BattleWeapon::kInUse | BattleWeapon::kLying | BattleWeapon::kKicked);
         // The same fighter does not kick it again while it flies.
         const uint32_t key = w_->motionKey;
         w_->motionKey = 0;
