@@ -187,6 +187,8 @@ void CatloungeCharacterB::ReleaseModel() {
 
 void CatloungeCharacterB::Update(float dt) {
     CatloungeCharacter::Update(dt);
+    // A player whose figure could not be made counts as done: the scene waits
+    // for the player before it fades in, and would stay black for ever.
     if (readyCount != 2 && (!figure || figure->IsDone())) ++readyCount;
 }
 

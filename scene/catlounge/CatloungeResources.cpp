@@ -30,6 +30,7 @@ void CatloungeResourceManager::Init() {
     const uint32_t sizes[2] = {0x100000, 0x400000};
     const uint32_t aligns[2] = {64, 16};
     arenas.InitArenas(sizes, aligns, 1);
+    textureManager.reset(new LayoutTextureManager(static_cast<const PackReader*>(nullptr)));
     if (!motionLibrary) motionLibrary = new MotionLibrary;
 }
 
@@ -43,6 +44,7 @@ void CatloungeResourceManager::Term() {
         motionLibrary = nullptr;
     }
     arenas.TermArenas();
+    textureManager.reset();
     catModelPack = catTexturePack = shadowModelPack = shadowTexturePack = catMotionPack = nullptr;
     for (void*& p : stagePacks) p = nullptr;
     placePack = csvPack = nullptr;
@@ -67,8 +69,12 @@ void CatloungeResourceManager::LoadAll() {
         ModelLibrary::AddPacks(catModelPack, catModelPackSize, catTexturePack, catTexturePackSize);
     if (!catMotionPack) {
         uint32_t size = 0;
-        if (LoadResourceBuffer(large, Key("NEKO_MOT"), &catMotionPack, &size) && motionLibrary)
-            motionLibrary->LoadPack(catMotionPack, size, 0, -1);
+        PackReader motions;
+        // Every motion of the pack goes to the library by its entry's key.
+        if (LoadResourceBuffer(large, Key("NEKO_MOT"), &catMotionPack, &size) && motionLibrary &&
+            motions.Attach(catMotionPack, size))
+            for (uint32_t i = 0; i < motions.EntryCount(); ++i)
+                motionLibrary->AddEntry(motions.EntryKeyAt(i), motions.EntryDataAt(i), motions.EntrySizeAt(i));
     }
     LoadResourceCopy(large, Key("shadow_mdl"), &shadowModelPack, &shadowModelPackSize);
     LoadResourceCopy(small, Key("shadow_tex"), &shadowTexturePack);

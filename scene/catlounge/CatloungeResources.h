@@ -59,6 +59,7 @@ public:
     uint32_t stagePackSizes[kStagePacks] = {};
     uint32_t placePackSize = 0;
     uint32_t csvPackSize = 0;
+    TextureManagerRef textureManager;  // shared by what the cafe loads with textures
     MotionLibrary* motionLibrary = nullptr;
 
 private:

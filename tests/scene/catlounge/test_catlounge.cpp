@@ -308,13 +308,18 @@ protected:
         StandIn::Reset();
         RandomControl::Seed(3);
     }
-    void Install(const std::vector<PackWriter::Entry>& csv, const std::vector<PackWriter::Entry>& models = {}) {
+    void Install(const std::vector<PackWriter::Entry>& csv, const std::vector<PackWriter::Entry>& models = {},
+                 const std::vector<PackWriter::Entry>& motions = {}) {
         ResourceControl::Clear();
         const Bytes pack = PackWriter::Build(csv);
         ResourceControl::Add(HashName("csv"), pack.data(), uint32_t(pack.size()));
         if (!models.empty()) {
             const Bytes modelPack = PackWriter::Build(models);
             ResourceControl::Add(HashName("NEKO_MDL"), modelPack.data(), uint32_t(modelPack.size()));
+        }
+        if (!motions.empty()) {
+            const Bytes motionPack = PackWriter::Build(motions);
+            ResourceControl::Add(HashName("NEKO_MOT"), motionPack.data(), uint32_t(motionPack.size()));
         }
         resources = CatloungeResourceManager::GetInstance();
         resources->Init();
@@ -378,6 +383,21 @@ TEST_F(CatloungeListTest, FiguresStandAtTheirPlacesAndDrawFarthestFirst) {
     for (const TraceRecord& r : HostTrace::Calls())
         if (r.op == "MatrixStack::Load") drawnAt.push_back(r.args[0].AsFloat());
     EXPECT_EQ(drawnAt, (std::vector<double>{1.0, 2.0, 0.0})) << "figures drawn by x, farthest first";
+}
+
+// Every cat motion goes to the motion library by its entry's key, and the
+// manager holds the texture manager its loads share.
+TEST_F(CatloungeListTest, EachCatMotionIsAddedByItsEntryKey) {
+    const Bytes motion = {0x31, 0x4D, 0x4F, 0x54, 60, 0, 0, 0};
+    HostTrace::Reset();
+    Install({}, {}, {{HashName("NN_WALK"), motion}, {HashName("NN_REST"), motion}});
+    EXPECT_NE(resources->textureManager, nullptr);
+    std::vector<uint32_t> added;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MotionLibrary::AddEntry") added.push_back(uint32_t(r.args[0].AsInt()));
+    EXPECT_EQ(added, (std::vector<uint32_t>{HashName("NN_WALK"), HashName("NN_REST")}));
+    MotionRef found;
+    EXPECT_TRUE(MotionLibrary::Find(resources->Motions(), &found, HashName("NN_REST")));
 }
 
 // The cat model pack goes to the model library, which counts its kinds and
