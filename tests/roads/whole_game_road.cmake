@@ -43,14 +43,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 14411: 36 frames of it.
-set(FRAMES 14447)
+# The town entered again after the last hideout visit at 13273: 36 frames of it.
+set(FRAMES 13309)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 14411)
+set(SAVED_FRAMES 13273)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
-set(JOB_AT 5155)
-set(JOB_BACK 6685)
+set(JOB_AT 4867)
+set(JOB_BACK 6397)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -211,7 +211,7 @@ if(MODE STREQUAL "reload")
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
   road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 7685," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 48310,")
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 48040,")
   return()
 endif()
 
