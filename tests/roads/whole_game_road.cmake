@@ -115,7 +115,8 @@ if(MODE STREQUAL "seeds")
   # The same pad on other seeds (SEEDS), whose walkers, fight, cards and
   # tiles differ: it waits on each scene, the fight's end, the blackjack
   # question and each scoop, and plays the whole game all the same. Each
-  # run: the same scenes in order; the fight won by knockout; the shift paid;
+  # run: the same scenes in order; the fight, entered at the new game's full
+  # health (300), won by knockout; the shift paid;
   # the table's game settled (scores summing to 0); three saves after the
   # visit; and the records at the end: the crime solved, the purse (what the
   # visit handed back + 60,000 - 5,000 + the pay - 50,000), one blackjack visit,
@@ -130,10 +131,12 @@ if(MODE STREQUAL "seeds")
       string(REPLACE ";" "\n" got "${scenes}")
       message(FATAL_ERROR "seed ${SEED}: the road entered other scenes than the whole game's:\n${got}\n${out}")
     endif()
-    road_trace_lines(before ${OUT}/seed${SEED}.jsonl "\"op\":\"BattleJudge::Result\"")
+    road_trace_lines(before ${OUT}/seed${SEED}.jsonl "\"op\":\"(BattleJudge::Result|FighterAction::Change)\"")
     road_trace_lines(after ${OUT}/seed${SEED}.jsonl.return
       "\"op\":\"(Gelato::Paid|GameMain::(GameEnd|Points)|SaveDataDialog::Saved)\"")
-    road_expect_in_order(before "seed ${SEED}'s" "\"op\":\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\"")
+    road_expect_in_order(before "seed ${SEED}'s"
+      "^{\"frame\":[0-9]+,\"op\":\"FighterAction::Change\",\"args\":.0,0,0,300,"
+      "\"op\":\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\"")
     road_expect_in_order(after "seed ${SEED}'s return boot's"
       "\"op\":\"SaveDataDialog::Saved\""
       "\"op\":\"Gelato::Paid\",\"args\":.[1-9]"
