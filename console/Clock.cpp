@@ -63,13 +63,78 @@ int RtcGetDaysInMonth(int year, int month) {
     return kDays[month - 1] + (month == 2 && RtcIsLeapYear(year));
 }
 
+namespace {
+DateTime g_day_of_week_asked{};
+}  // namespace
+
 int RtcGetDayOfWeek(int year, int month, int day) {
+    {
+        std::lock_guard<std::mutex> lock(g_clock_mutex);
+        g_day_of_week_asked = DateTime{uint16_t(year), uint16_t(month), uint16_t(day), 0, 0, 0, 0};
+    }
     // 1970-01-01 was a Thursday.
     int64_t w = (DaysFromCivil(year, unsigned(month), unsigned(day)) + 4) % 7;
     return int(w < 0 ? w + 7 : w);
 }
 
+namespace {
+constexpr uint64_t kDayMicros = 86400ull * 1000000ull;
+uint32_t g_tick_additions = 0;
+int g_last_tick_days = 0;
+}  // namespace
+
+int RtcGetTick(const DateTime* time, uint64_t* tick) {
+    if (!time || !tick || time->year < 1 || time->year > 9999 || time->month < 1 || time->month > 12 ||
+        time->day < 1 || int(time->day) > RtcGetDaysInMonth(time->year, time->month))
+        return -1;
+    const int64_t days = DaysFromCivil(time->year, time->month, time->day) - DaysFromCivil(1, 1, 1);
+    *tick = uint64_t(days) * kDayMicros +
+            (uint64_t(time->hour) * 3600 + uint64_t(time->minute) * 60 + time->second) * 1000000ull +
+            time->microsecond;
+    return 0;
+}
+
+int RtcSetTick(DateTime* time, const uint64_t* tick) {
+    if (!time || !tick) return -1;
+    int y;
+    unsigned m, d;
+    CivilFromDays(int64_t(*tick / kDayMicros) + DaysFromCivil(1, 1, 1), y, m, d);
+    if (y < 1 || y > 9999) return -1;
+    const uint64_t rest = *tick % kDayMicros, s = rest / 1000000ull;
+    *time = DateTime{uint16_t(y),           uint16_t(m),      uint16_t(d), uint16_t(s / 3600),
+                     uint16_t(s / 60 % 60), uint16_t(s % 60), uint32_t(rest % 1000000ull)};
+    return 0;
+}
+
+int RtcTickAddDays(uint64_t* out, const uint64_t* in, int days) {
+    if (!out || !in) return -1;
+    {
+        std::lock_guard<std::mutex> lock(g_clock_mutex);
+        ++g_tick_additions;
+        g_last_tick_days = days;
+    }
+    const int64_t moved = int64_t(*in) + int64_t(days) * int64_t(kDayMicros);
+    if (moved < 0) return -1;
+    *out = uint64_t(moved);
+    return 0;
+}
+
 namespace control {
+uint32_t TickDayAdditions() {
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
+    return g_tick_additions;
+}
+
+int LastTickDays() {
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
+    return g_last_tick_days;
+}
+
+DateTime LastDayOfWeekDate() {
+    std::lock_guard<std::mutex> lock(g_clock_mutex);
+    return g_day_of_week_asked;
+}
+
 void SetClock(const DateTime& time) {
     std::lock_guard<std::mutex> lock(g_clock_mutex);
     g_fixed = true;
@@ -91,6 +156,9 @@ void AdvanceClock(uint32_t seconds) {
 void ResetClock() {
     std::lock_guard<std::mutex> lock(g_clock_mutex);
     g_fixed = false;
+    g_tick_additions = 0;
+    g_last_tick_days = 0;
+    g_day_of_week_asked = DateTime{};
 }
 }  // namespace control
 }  // namespace console

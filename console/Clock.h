@@ -16,4 +16,10 @@ int RtcIsLeapYear(int year);
 int RtcGetDaysInMonth(int year, int month);         // negative for a month outside 1..12
 int RtcGetDayOfWeek(int year, int month, int day);  // 0 Sunday .. 6 Saturday
 
+// Ticks: microseconds from 0001-01-01 00:00:00. Each returns 0, or negative
+// for a null pointer or a date outside 1..9999.
+int RtcGetTick(const DateTime* time, uint64_t* tick);
+int RtcSetTick(DateTime* time, const uint64_t* tick);
+int RtcTickAddDays(uint64_t* out, const uint64_t* in, int days);
+
 }  // namespace console

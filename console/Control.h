@@ -25,6 +25,8 @@ std::vector<std::string> ThreadLog();
 void ClearThreadLog();
 // The priority the last thread of that name was created with (-1: none).
 int ThreadPriority(const std::string& name);
+// The attribute the last thread of that name was created with (-1: none).
+int ThreadAttribute(const std::string& name);
 
 // The user quits through the system's menu: runs the registered exit
 // callback (as the console's waiting start thread would); false when none is
@@ -109,6 +111,11 @@ void KeyboardAnswerCancel();
 // Clock: a fixed date from now on; AdvanceClock moves it.
 void SetClock(const DateTime& time);
 void AdvanceClock(uint32_t seconds);
+// RtcTickAddDays calls since the last Reset, with the days of the last one.
+uint32_t TickDayAdditions();
+int LastTickDays();
+// The date the last RtcGetDayOfWeek was asked for ({0, 0, 0} since Reset).
+DateTime LastDayOfWeekDate();
 
 // Graphics: the calls recorded since the last Reset or ClearGuCalls; a swap
 // (GuSwapBuffers) keeps only those since the swap before it (the frame it

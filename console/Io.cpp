@@ -10,6 +10,7 @@
 
 #include "console/Control.h"
 #include "console/Display.h"
+#include "console/Font.h"
 #include "console/Kernel.h"
 
 namespace console::detail {
@@ -64,6 +65,12 @@ bool HostPath(const char* path, std::string& out, bool& onDisc) {
 
 bool DiscReady() { return (g_driveState & kUmdReady) != 0; }
 
+// The console's flash: read-only files built into the console ("flash0:").
+const std::vector<uint8_t>* FlashFile(const std::string& path) {
+    if (path == kSystemFontPath) return &detail::SystemFontImage();
+    return nullptr;
+}
+
 OpenFile* File(int fd) {
     if (fd < 0 || fd >= kMaxFiles || !g_files[fd].file) return nullptr;
     return &g_files[fd];
@@ -81,9 +88,11 @@ int IoOpen(const char* path, int flags, int) {
             return rule.error;
         }
     }
+    const std::vector<uint8_t>* flash = FlashFile(p);
+    if (p.rfind("flash0:", 0) == 0 && (!flash || (flags & kIoWrite))) return flash ? kIoErrorInvalid : kIoErrorNotFound;
     std::string host;
     bool onDisc = false;
-    if (!HostPath(path, host, onDisc)) return kIoErrorNoDevice;
+    if (!flash && !HostPath(path, host, onDisc)) return kIoErrorNoDevice;
     if (onDisc && !DiscReady()) return kIoErrorNotReady;
     if (onDisc && (flags & kIoWrite)) return kIoErrorInvalid;
     const char* mode = "rb";
@@ -105,7 +114,8 @@ int IoOpen(const char* path, int flags, int) {
             break;
         }
     if (fd < 0) return kIoErrorTooMany;
-    std::FILE* f = std::fopen(host.c_str(), mode);
+    std::FILE* f = flash ? ::fmemopen(const_cast<uint8_t*>(flash->data()), flash->size(), "rb")
+                         : std::fopen(host.c_str(), mode);
     if (!f) return kIoErrorNotFound;
     if (flags & kIoAppend) std::fseek(f, 0, SEEK_END);
     g_files[fd] = OpenFile{f, onDisc, false, 0};

@@ -64,6 +64,7 @@ std::vector<Thread*> g_live;
 thread_local Thread* t_self = nullptr;
 // Under g_tableMutex: the priority each thread name was last created with.
 std::map<std::string, int> g_lastPriority;
+std::map<std::string, int> g_lastAttribute;
 
 void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -161,7 +162,7 @@ ParkedOutside::~ParkedOutside() {
 }
 }  // namespace detail
 
-int ThreadCreate(const char* name, ThreadEntry entry, int priority, int) {
+int ThreadCreate(const char* name, ThreadEntry entry, int priority, int, int attribute) {
     if (!entry) return kErrorBadArgument;
     auto t = std::make_shared<Thread>();
     t->name = name ? name : "";
@@ -171,6 +172,7 @@ int ThreadCreate(const char* name, ThreadEntry entry, int priority, int) {
     int id = ++g_nextId;
     g_threads[id] = t;
     g_lastPriority[t->name] = priority;
+    g_lastAttribute[t->name] = attribute;
     return id;
 }
 
@@ -465,6 +467,12 @@ int ThreadPriority(const std::string& name) {
     std::lock_guard<std::mutex> lock(g_tableMutex);
     auto it = g_lastPriority.find(name);
     return it == g_lastPriority.end() ? -1 : it->second;
+}
+
+int ThreadAttribute(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    auto it = g_lastAttribute.find(name);
+    return it == g_lastAttribute.end() ? -1 : it->second;
 }
 
 std::vector<std::string> ThreadLog() {

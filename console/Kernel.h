@@ -21,7 +21,9 @@ enum : int {
 using ThreadEntry = int (*)(unsigned argSize, void* arg);
 
 // A thread is made stopped; ThreadStart copies argSize bytes of arg for it.
-int ThreadCreate(const char* name, ThreadEntry entry, int priority, int stackSize);
+// The attribute (0x4000: the thread uses the vector unit) is recorded only.
+enum : int { kThreadVectorUnit = 0x4000 };
+int ThreadCreate(const char* name, ThreadEntry entry, int priority, int stackSize, int attribute = 0);
 // The calling console thread's priority (lower is more urgent); the program's
 // start thread, which is not made by ThreadCreate, has kStartThreadPriority.
 constexpr int kStartThreadPriority = 0x20;

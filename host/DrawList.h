@@ -40,6 +40,11 @@ public:
     void DrawPassA();
     void DrawPassB();
     void DrawPassC();
+    // Orders the collected objects by their camera distance, the farthest
+    // first (recorded with the count), so Draw paints near over far.
+    void Sort();
+    // Draws every collected object in the list's order (recorded).
+    void Draw();
     void Clear();
     int Count() const { return int(objects_.size()); }
     DrawObject* At(int i) const { return i >= 0 && i < Count() ? objects_[size_t(i)] : nullptr; }

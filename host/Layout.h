@@ -409,6 +409,7 @@ private:
 class CSE {
 public:
     CSE();
+    // Recorded (a scene's release order of its layouts).
     ~CSE();
     CSE(const CSE&) = delete;
     CSE& operator=(const CSE&) = delete;

@@ -29,11 +29,9 @@ public:
     // (no layout).
     int Create(const CseRef& cse, uint16_t node, uint32_t animKey);
     void FinishCreate();
-    // Playing shows a sprite that was hidden (banners and balloons wait hidden).
-    void Play() {
-        playing_ = bound_;
-        if (bound_) hidden_ = false;
-    }
+    // Playing shows a sprite that was hidden (banners and balloons wait
+    // hidden). Recorded.
+    void Play();
     void Pause();
     void Rewind();
     void SetAnimTime(float seconds);

@@ -199,7 +199,9 @@ public:
     void DrawRows(int rows);
     virtual void SetActive(int active);
     // hostcore's list option word (ListBox::SetOption); the stand-in keeps
-    // it for GetFlag and reads nothing from it.
+    // it for GetFlag and reads nothing from it. The set-up calls (this one,
+    // the width and height, the F20 option, the callbacks and AddColumn) are
+    // recorded, so a trace shows the order a list was set up in.
     virtual void SetFlag(int flag);
     int GetFlag() const { return flag_; }
     virtual void SetX(int x);
@@ -231,7 +233,7 @@ public:
     // Column `index`, or null.
     const ListBoxColumn* GetColumn(int index) const { return columns_.At(index); }
     ListBoxItem* GetSelectedItem();
-    void SetOptionF20(int option) { optionF20_ = option; }
+    void SetOptionF20(int option);
     void SetTextInsets(int left, int top, int right, int bottom);
     void SetDecideCallback(ListBoxItemFn fn, void* context);
     // Off: circle decides nothing (the row is shown but may not be taken);
@@ -257,7 +259,7 @@ public:
     bool IsBusy() const { return false; }
     // Opacity of the rows, 0..255 (the frame the list sits in fades it).
     // The list's height in pixels (kept; the rows shown come from the set-up record).
-    void SetHeight(int height) { height_ = height; }
+    void SetHeight(int height);
     int GetHeight() const { return height_; }
     void SetAlpha(int alpha) { alpha_ = alpha < 0 ? 0 : alpha > 255 ? 255 : alpha; }
     int Alpha() const { return alpha_; }

@@ -223,6 +223,9 @@ public:
     Figure* CreateCharacter(const uint8_t* record, uint32_t size);
     // An edit figure assembled from the description's edit block.
     Figure* CreateFigure(const FigureDescription* description);
+    // An animated figure of the model whose name key is `key` (a model of
+    // the sets the scene's model library holds); recorded with the key.
+    Figure* CreateFigureByKey(uint32_t key);
     ShadowCaster* CreateShadowCaster(const void* shadowA, const void* shadowB);
     // The stage background from its model and textures, built in the
     // graphics block the battle reserved for it.

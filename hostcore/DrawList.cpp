@@ -1,5 +1,7 @@
 #include "host/DrawList.h"
 
+#include <algorithm>
+
 #include "host/Trace.h"
 
 DrawObject::~DrawObject() {}
@@ -41,6 +43,15 @@ void DrawList::DrawPassB() {
         if (o->alpha < 1.0f && o->alpha > 0.0f) o->Draw();
 }
 void DrawList::DrawPassC() { HOST_CALL(static_cast<const void*>(this)); }
+void DrawList::Sort() {
+    HOST_CALL(static_cast<const void*>(this), Count());
+    std::stable_sort(objects_.begin(), objects_.end(),
+                     [](const DrawObject* a, const DrawObject* b) { return a->cameraDistance > b->cameraDistance; });
+}
+void DrawList::Draw() {
+    HOST_CALL(static_cast<const void*>(this), Count());
+    for (DrawObject* o : objects_) o->Draw();
+}
 void DrawList::Clear() {
     objects_.clear();
     HOST_CALL(static_cast<const void*>(this));

@@ -919,6 +919,8 @@ CSE::CSE() : lengthsSeen_(g_cseLengthsVersion) {
     HostTrace::ObjectCreated(this);
 }
 CSE::~CSE() {
+    // Recorded: a scene's release order of its layouts shows in the trace.
+    HOST_CALL(static_cast<const void*>(this));
     for (NodeTable* table : {byIndex_.get(), byId_.get()})
         if (table) table->ForEach([this](CSENode* node) { node->PassChildren(this, nullptr); });
     auto& cses = Registry().cses;

@@ -64,6 +64,11 @@ int LayoutSprite::Create(const CseRef& cse, uint16_t node, uint32_t animKey) {
     return HOST_RETURN(bound_ ? 1 : 0, static_cast<const void*>(this), node, animKey);
 }
 void LayoutSprite::FinishCreate() { HOST_CALL(static_cast<const void*>(this)); }
+void LayoutSprite::Play() {
+    HOST_CALL(static_cast<const void*>(this), bound_);
+    playing_ = bound_;
+    if (bound_) hidden_ = false;
+}
 void LayoutSprite::Pause() { playing_ = false; }
 void LayoutSprite::Rewind() { time_ = 0.0f; }
 void LayoutSprite::SetAnimTime(float seconds) { time_ = seconds; }

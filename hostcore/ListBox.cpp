@@ -69,6 +69,7 @@ ListBoxColumn* ListBoxColumns::AddColumn(int kind, int width) {
     columns_.emplace_back(new ListBoxColumn);
     columns_.back()->kind = kind;
     columns_.back()->width = width;
+    HOST_CALL(static_cast<const void*>(this), kind, width);
     return columns_.back().get();
 }
 
@@ -113,10 +114,24 @@ void ListBox::SetActive(int active) {
     if (active && !active_) activeFrom_ = FrameClockPtr->frameCount + 1;
     active_ = active != 0;
 }
-void ListBox::SetFlag(int flag) { flag_ = flag; }
+void ListBox::SetFlag(int flag) {
+    HOST_CALL(static_cast<const void*>(this), flag);
+    flag_ = flag;
+}
 void ListBox::SetX(int x) { x_ = x; }
 void ListBox::SetY(int y) { y_ = y; }
-void ListBox::SetWidth(int width) { width_ = width; }
+void ListBox::SetWidth(int width) {
+    HOST_CALL(static_cast<const void*>(this), width);
+    width_ = width;
+}
+void ListBox::SetHeight(int height) {
+    HOST_CALL(static_cast<const void*>(this), height);
+    height_ = height;
+}
+void ListBox::SetOptionF20(int option) {
+    HOST_CALL(static_cast<const void*>(this), option);
+    optionF20_ = option;
+}
 int ListBox::GetWidth() { return width_; }
 void ListBox::Setup(const ListBoxLayout* layout) {
     HOST_CALL(static_cast<const void*>(this), layout ? layout->VisibleRows() : 0);
@@ -131,18 +146,22 @@ void ListBox::SetTextInsets(int left, int top, int right, int bottom) {
     insets_[3] = bottom;
 }
 void ListBox::SetDecideCallback(ListBoxItemFn fn, void* context) {
+    HOST_CALL(static_cast<const void*>(this));
     decide_ = fn;
     decideContext_ = context;
 }
 void ListBox::SetCancelCallback(ListBoxItemFn fn, void* context) {
+    HOST_CALL(static_cast<const void*>(this));
     cancel_ = fn;
     cancelContext_ = context;
 }
 void ListBox::SetCursorCallback(ListBoxItemFn fn, void* context) {
+    HOST_CALL(static_cast<const void*>(this));
     moved_ = fn;
     movedContext_ = context;
 }
 void ListBox::SetDrawCallback(ListBoxDrawFn fn, void* context) {
+    HOST_CALL(static_cast<const void*>(this));
     draw_ = fn;
     drawContext_ = context;
 }

@@ -270,6 +270,11 @@ Figure* ObjectManager::CreateFigure(const FigureDescription* description) {
     figure->Build(description, true);
     return figure;
 }
+Figure* ObjectManager::CreateFigureByKey(uint32_t key) {
+    Figure* figure = Made(new Figure);
+    HOST_CALL(key, static_cast<const void*>(figure));
+    return figure;
+}
 void ObjectManager::Release(SceneObject* object) {
     HOST_CALL(static_cast<const void*>(object));
     if (!object) return;

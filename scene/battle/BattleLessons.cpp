@@ -580,7 +580,10 @@ void BattleLessons::RunScript(float seconds) {
             state = 1013;
             return;
         case 1013:
-            if (window && row) window->OpenQuestion(0, 0, 0, 0, MessageTable::GetText(row->titleKey), 0);
+            // The retry question names the step by its title.
+            if (window && row)
+                window->OpenQuestionFormatted(0, 0, 0, 0, MessageTable::GetTextByLabel("BTL_LESSON_RETRY"),
+                                              MessageTable::GetText(row->titleKey), nullptr);
             state = 1014;
             return;
         case 1014:

@@ -143,7 +143,7 @@ void CatloungeAiNeko::Move(int motion, int baseSpeed, int speedRange, float rate
         Play(motion, true);
         duration = float(5 + Next(5));
         speed = float(baseSpeed + Next(speedRange));
-        if (owner) owner->rate = speed / rateDivisor;
+        if (owner) owner->motion.speed = speed / rateDivisor;
         step = 1;
         VoiceRoll();
         return;

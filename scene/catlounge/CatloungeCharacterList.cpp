@@ -114,11 +114,10 @@ void CatloungeCharacterList::Update(float dt) {
 void CatloungeCharacterList::Draw() {
     if (!drawList) return;
     drawList->Clear();
-    drawList->Begin();
     for (auto* list : {&cats, &figures, &players})
         for (CatloungeCharacter* c : *list) drawList->Add(c);
-    drawList->DrawPassA();
-    drawList->DrawPassB();
+    drawList->Sort();
+    drawList->Draw();
 }
 
 CatloungeCharacterB* CatloungeCharacterList::AddPlayer(int a, int b) {
@@ -176,6 +175,7 @@ CatloungeFigure* CatloungeCharacterList::AddFigureCat(int pose, int kind) {
     figure->CreateModel(pose < poseCount ? pose : poseCount, kind);
     figure->position = at.position;
     figure->rotation = Vector3{0.0f, Facing(at.angle), 0.0f};
+    figure->PlaceFigure();
     figures.push_back(figure);
     return figure;
 }

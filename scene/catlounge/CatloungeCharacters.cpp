@@ -31,8 +31,8 @@ Figure* CreateFigure(const std::string& model, const std::string& texture, bool 
     std::memset(&d, 0, sizeof d);
     std::snprintf(d.model, sizeof d.model, "%s", model.c_str());
     std::snprintf(d.texture, sizeof d.texture, "%s", texture.c_str());
-    CatloungeResourceManager* r = CatloungeResourceManager::Current();
-    d.library = r ? r->Motions() : nullptr;
+    // No motion library in the record: the cafe's motions are the pack's
+    // alone, so a key the pack lacks leaves a character's motion as it is.
     return character ? GetObjectManager()->CreateCharacter(&d) : GetObjectManager()->CreateFigure(&d);
 }
 }  // namespace
@@ -60,63 +60,57 @@ void CatloungeCharacter::SetAttachment(CatloungeCharacter* p, const GatheredCatR
     attachment = record;
 }
 
+namespace {
+// The figure's world matrix from its scale, turn and place.
+void WorldMatrix(const Vector3& scale, const Vector3& rotation, const Vector3& position, Matrix4* out) {
+    Matrix4 scaling, placement;
+    Matrix::SetScaling(&scaling, &scale);
+    Matrix::SetRotationTranslation(&placement, &rotation, &position);
+    Matrix::Multiply(out, &scaling, &placement);
+}
+}  // namespace
+
 bool CatloungeCharacter::GetNodePosition(uint32_t key, Vector3* out) {
     *out = Vector3{0, 0, 0};
     if (!figure) return false;
     Vector3 node;
     if (!figure->FindNode(key, &node)) return false;
-    // The node in model space, placed by the figure's yaw and position.
-    const float c = std::cos(rotation.y), s = std::sin(rotation.y);
-    *out = Vector3{position.x + (node.x * c + node.z * s) * scale.x, position.y + node.y * scale.y,
-                   position.z + (-node.x * s + node.z * c) * scale.z};
+    Matrix4 world;
+    WorldMatrix(scale, rotation, position, &world);
+    *out = Matrix::TransformVector(&world, &node);
     return true;
 }
 
 void CatloungeCharacter::PlayMotion(uint32_t key, bool withBlend, bool looping) {
     if (key == motionKey) return;
     CatloungeResourceManager* r = CatloungeResourceManager::Current();
-    MotionRef motion;
-    if (!MotionLibrary::Find(r ? r->Motions() : nullptr, &motion, key)) return;
+    MotionRef found;
+    if (!MotionLibrary::Find(r ? r->Motions() : nullptr, &found, key)) return;
     if (withBlend) blend = 1.0f;
     Vector3 direction;
     if (motionKey != 0 && IsReady() && GetNodePosition(HashName("Direction"), &direction)) position = direction;
     if (figure) {
-        figure->SetMotion(motion, looping ? 1 : 0);
+        figure->SetMotion(found, withBlend ? 1 : 0);
         figure->SetBlendWeight(blend);
         figure->SetFrame(0, 0.0f);
         figure->Update();
     }
-    playing = 1;
-    frame = 0.0f;
-    endFrame = float(motion->GetFrameCount());
-    rate = 1.0f;
-    finished = 0;
-    loop = looping ? 1 : 0;
+    motion.playing = 1;
+    motion.position = 0.0f;
+    motion.length = float(found->GetFrameCount());
+    motion.speed = 1.0f;
+    motion.ended = 0;
+    motion.loop = looping ? 1 : 0;
     motionKey = key;
-}
-
-void CatloungeCharacter::AdvanceMotion(float dt) {
-    if (!playing) return;
-    frame += rate * 30.0f * dt;
-    if (frame < endFrame) return;
-    if (loop && endFrame > 0.0f) {
-        while (frame >= endFrame) frame -= endFrame;
-    } else {
-        frame = endFrame;
-        playing = 0;
-        finished = 1;
-    }
 }
 
 void CatloungeCharacter::Update(float dt) {
     if (controller) controller->Update(dt);
-    AdvanceMotion(dt);
+    motion.Update(dt);
     if (figure) {
         figure->SetBlendWeight(blend);
-        figure->SetFrame(0, frame);
-        figure->SetPosition(&position);
-        figure->SetRotation(&rotation);
-        figure->SetScale(&scale);
+        figure->SetFrame(0, motion.position);
+        PlaceFigure();
         figure->Update();
     }
     if (CatloungeCamera* camera = g_catloungeContext.camera) cameraDistance = Distance(position, camera->eye);
@@ -125,6 +119,13 @@ void CatloungeCharacter::Update(float dt) {
         if (blend < 0.0f) blend = 0.0f;
     }
     if (CatloungeCollision* collision = g_catloungeContext.collision) ground = collision->GroundHeight(&position, 5.0f);
+}
+
+void CatloungeCharacter::PlaceFigure() {
+    if (!figure) return;
+    figure->SetPosition(&position);
+    figure->SetRotation(&rotation);
+    figure->SetScale(&scale);
 }
 
 void CatloungeCharacter::DrawShadow() {
@@ -137,15 +138,13 @@ void CatloungeCharacter::DrawShadow() {
 void CatloungeCharacter::GetAttachMatrix(Matrix4* out) {
     Matrix::SetIdentity(out);
     if (!parent || !attachment || !parent->IsReady() || !parent->figure) return;
-    Matrix4 scaling, turn, offset, node, world, parentScale;
+    Matrix4 scaling, turn, offset, node, world;
     Matrix::SetScaling(&scaling, &scale);
     Matrix::SetRotation(&turn, attachment->rotation.x, attachment->rotation.y, attachment->rotation.z);
     Matrix::SetIdentity(&offset);
     Matrix::Translate(&offset, &attachment->offset);
     if (!parent->figure->GetNodeMatrix(attachment->nodeKey, &node)) Matrix::SetIdentity(&node);
-    Matrix::SetScaling(&parentScale, &parent->scale);
-    Matrix::SetRotationTranslation(&world, &parent->rotation, &parent->position);
-    Matrix::Multiply(&world, &parentScale, &world);
+    WorldMatrix(parent->scale, parent->rotation, parent->position, &world);
     Matrix::Multiply(out, &scaling, &turn);
     Matrix::Multiply(out, out, &offset);
     Matrix::Multiply(out, out, &node);
@@ -192,9 +191,11 @@ void CatloungeCharacterB::Update(float dt) {
 // ---- animated cats
 
 void CatloungeNeko::CreateModel(int kind) {
-    // The animated model of a kind is pose 1 of its figure naming.
+    // The animated model of a kind is pose 1 of its figure naming: the
+    // prefix's key continued with the kind and the pose.
     modelName = CatloungeNames::CatFigure(kind, 1);
-    figure = CreateFigure(modelName, "", false);
+    const uint32_t key = NameHashAppend(NameHashAppendNumber(HashName("QZIN"), uint32_t(kind), 3), "_Z01_NH");
+    figure = GetObjectManager()->CreateFigureByKey(key);
     scale = Vector3{kScale, kScale, kScale};
     blend = 0.0f;
     blendOutRate = kBlendOutRate;

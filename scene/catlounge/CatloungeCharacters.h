@@ -54,25 +54,23 @@ public:
     virtual bool IsReady() const { return true; }
 
     void PlayMotion(uint32_t key, bool blend, bool loop);
-    bool IsMotionFinished() const { return finished != 0; }
+    bool IsMotionFinished() const { return motion.ended != 0; }
     void SetAi(CatloungeAiBase* controller);
     bool GetNodePosition(uint32_t key, Vector3* out);
     void SetAttachment(CatloungeCharacter* parent, const GatheredCatRecord* record);
     // Where an attached figure is drawn; the identity while it has no ready parent.
     void GetAttachMatrix(Matrix4* out);
+    // Gives the figure the character's place, turn and scale (a posed
+    // figure takes them once, where it is put).
+    void PlaceFigure();
 
     Figure* figure = nullptr;
     CatloungeAiBase* controller = nullptr;
     CatloungeCharacter* parent = nullptr;
     const GatheredCatRecord* attachment = nullptr;
     float ground = 0.0f;
-    // The motion state.
-    uint8_t playing = 0;
-    float frame = 0.0f;
-    float endFrame = 0.0f;
-    float rate = 1.0f;
-    uint8_t finished = 0;
-    int loop = 0;
+    // The motion state, advanced by hostcore (frames, length, rate, loop).
+    CharacterMotion motion;
     float blend = 0.0f;
     float blendOutRate = kBlendOutRate;
     uint32_t motionKey = 0;
@@ -83,7 +81,6 @@ public:
     Vector3 scale = {1, 1, 1};
 
 protected:
-    void AdvanceMotion(float dt);
     // With the attachment matrix when attached, else by its own placement.
     void DrawFigure();
 };

@@ -418,6 +418,35 @@ TEST_F(ConsoleTest, TheClockKeepsASetDateAndMovesAcrossAYear) {
     EXPECT_EQ(t.day, 29) << "2008 is a leap year";
 }
 
+TEST_F(ConsoleTest, TicksAddDaysAcrossMonthsAndYearsAndKeepTheTime) {
+    struct Case {
+        console::DateTime from;
+        int days;
+        console::DateTime to;
+    } const cases[] = {
+        {{2008, 2, 28, 10, 20, 30, 123456}, 2, {2008, 3, 1, 10, 20, 30, 123456}},
+        {{2007, 12, 31, 0, 0, 0, 0}, 1, {2008, 1, 1, 0, 0, 0, 0}},
+        {{2006, 1, 1, 23, 59, 59, 999999}, -1, {2005, 12, 31, 23, 59, 59, 999999}},
+        {{1, 1, 1, 0, 0, 0, 0}, 365, {2, 1, 1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        uint64_t tick = 0;
+        ASSERT_EQ(console::RtcGetTick(&c.from, &tick), 0);
+        ASSERT_EQ(console::RtcTickAddDays(&tick, &tick, c.days), 0);
+        console::DateTime t{};
+        ASSERT_EQ(console::RtcSetTick(&t, &tick), 0);
+        EXPECT_EQ(std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second, int(t.microsecond)}),
+                  std::vector<int>({c.to.year, c.to.month, c.to.day, c.to.hour, c.to.minute, c.to.second,
+                                    int(c.to.microsecond)}));
+    }
+    EXPECT_EQ(console::control::TickDayAdditions(), 4u);
+    EXPECT_EQ(console::control::LastTickDays(), 365);
+    uint64_t tick = 0;
+    const console::DateTime bad{2007, 2, 29, 0, 0, 0, 0};
+    EXPECT_LT(console::RtcGetTick(&bad, &tick), 0);
+    EXPECT_LT(console::RtcTickAddDays(&tick, &tick, -1), 0) << "before 0001-01-01";
+}
+
 TEST_F(ConsoleTest, APadScriptIsUsedUpOrRepeatsAndReset) {
     auto reads = [](int n) {
         std::vector<uint32_t> got;

@@ -31,6 +31,10 @@ SlotApp::~SlotApp() {
 }
 
 int SlotApp::Setup() {
+    // The presentation first: a machine that cannot be made still leaves it
+    // loaded. Without the archive the visit still plays; nothing of the
+    // cabinet is drawn.
+    LoadPresentation();
     driver.reset(CreateMachineDriver(0));
     if (!driver || !driver->Core() || !driver->Display()) {
         driver.reset();
@@ -45,17 +49,18 @@ int SlotApp::Setup() {
     driver->SetParam(0, setting);
     driver->Reset(mdlSlotSeed());
     driver->ReelLightScene();
-    // Without the archive the visit still plays; nothing of the cabinet is drawn.
-    LoadPresentation();
+    // The cabinet placed for the machine as it now stands, here rather than
+    // in the visit's first frames.
+    PlacePresentation();
     runFlags |= kRunSetUp | kRun8;
     return 0;
 }
 
 void SlotApp::Teardown() {
     runFlags &= ~uint32_t(kRunSetUp);
-    FreePresentation();
     if (driver) SetMachineMessageSink(nullptr);
     driver.reset();
+    FreePresentation();
 }
 
 void SlotApp::Destroy() {

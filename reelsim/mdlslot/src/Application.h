@@ -75,6 +75,8 @@ public:
     // when the archive is missing or incomplete (nothing is drawn then).
     bool LoadPresentation();
     void FreePresentation();
+    // Places the cabinet's sprite sets and poses the reels for the machine.
+    void PlacePresentation();
     bool PresentationLoaded() const { return presentation != nullptr; }
     // Cabinet texture i's descriptor (null when not loaded).
     const Os2dTexture* CabinetTexture(int i) const;
@@ -144,6 +146,9 @@ public:
     // Public state, as the shell, glue and presentation read it.
     int setting = 4;
     int gamePhase = 0;
+    // The reels' projection: vertical field of view (radians), 0, near and
+    // far depth.
+    float presentationConstants[4] = {1.0466667f, 0.0f, 0.1f, 10000.0f};
     uint8_t gameRecord[148] = {};
     uint8_t perGameRecord[168] = {};
     int reelSymbols[3] = {};

@@ -11,7 +11,17 @@
 MachineDriver::MachineDriver() = default;
 MachineDriver::~MachineDriver() = default;
 
+namespace {
+int g_failCreations = 0;
+}
+
+void MachineDriverFailCreations(int count) { g_failCreations = count; }
+
 MachineDriver* CreateMachineDriver(int argument) {
+    if (g_failCreations > 0) {
+        --g_failCreations;
+        return nullptr;
+    }
     MachineDriver* driver = new (std::nothrow) MachineDriver();
     if (!driver) return nullptr;
     driver->Create(argument);

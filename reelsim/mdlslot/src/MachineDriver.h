@@ -84,3 +84,5 @@ private:
 // Allocates a driver and creates its boards (null when the allocation failed;
 // a failed Create still returns the object).
 MachineDriver* CreateMachineDriver(int argument);
+// Tests: the next `count` creations find no memory (null).
+void MachineDriverFailCreations(int count);

@@ -215,6 +215,19 @@ bool SlotApp::LoadPresentation() {
         std::memset(set.dotAlpha, 0xFF, sizeof set.dotAlpha);
         set.dotLightKnown = false;
     }
+    PlacePresentation();
+    os2dInitPrim(&p->endPicture, 5);
+    p->endPicture.flags |= kPrimOsTexture;
+    p->endPicture.perStrip = 4;
+    p->endPicture.strips = 1;
+    p->endPicture.vertices = p->endVertices;
+    p->endPicture.texture = &p->textures[76];
+    return true;
+}
+
+void SlotApp::PlacePresentation() {
+    if (!presentation) return;
+    Presentation* p = presentation;
     // Both sets placed now, not in the visit's first two frames.
     SpriteState rules[kSpriteRows];
     SpriteRules(rules);
@@ -224,13 +237,6 @@ bool SlotApp::LoadPresentation() {
     }
     // The reels posed now as well (the first frame finds them unchanged).
     if (driver) PoseReels();
-    os2dInitPrim(&p->endPicture, 5);
-    p->endPicture.flags |= kPrimOsTexture;
-    p->endPicture.perStrip = 4;
-    p->endPicture.strips = 1;
-    p->endPicture.vertices = p->endVertices;
-    p->endPicture.texture = &p->textures[76];
-    return true;
 }
 
 const Os2dTexture* SlotApp::CabinetTexture(int i) const {
@@ -315,7 +321,7 @@ void BuildDots(uint8_t* o, int view, const SpriteDef& d, const Os2dTexture& t, c
 
 // The view and projection of the reels and the engine's viewport: 480 x 272
 // around (2048, 2048), the camera on the z axis looking at the origin.
-void Camera(int view) {
+void Camera(int view, const float constants[4]) {
     using namespace console::ge;
     // The words of each view, made once.
     static uint32_t words[2][40];
@@ -327,8 +333,10 @@ void Camera(int view) {
         const float viewM[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -eye};
         *w++ = Word(kViewSelect, 0);
         for (float v : viewM) *w++ = Word(kViewData, Float24Word(v));
-        // Perspective: 45 degrees vertically, 480:272, depth 1..1000.
-        const float f = 1.0f / std::tan(kPi / 8), aspect = 480.0f / 272.0f, n = 1, fa = 1000;
+        // Perspective: the presentation's field of view and depth range; the
+        // aspect is the viewport's 480:272 (the second constant, 0, gives none).
+        const float f = 1.0f / std::tan(constants[0] / 2), aspect = 480.0f / 272.0f, n = constants[2],
+                    fa = constants[3];
         const float proj[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa),
                                 0};
         *w++ = Word(kProjectionSelect, 0);
@@ -442,7 +450,7 @@ void SlotApp::PoseReels() {
 
 void SlotApp::DrawReels() {
     PoseReels();
-    Camera(view);
+    Camera(view, presentationConstants);
     gmoModelDraw(presentation->model);
 }
 

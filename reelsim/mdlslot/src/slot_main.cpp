@@ -133,7 +133,7 @@ int AppMain(int argc, char** argv) {
     AppRegisterExitCallback();
     osUmdInit(true);
     osUmdRegisterCallback();
-    const int id = console::ThreadCreate("main app", AppMainThread, 0x21, 0x20000);
+    const int id = console::ThreadCreate("main app", AppMainThread, 0x21, 0x20000, console::kThreadVectorUnit);
     if (id < 0 || console::ThreadStart(id, 0, nullptr) < 0) return 1;
     // The console's start thread waits for vertical blanks for good, running
     // the callbacks; the stand-in's program ends with "main app".

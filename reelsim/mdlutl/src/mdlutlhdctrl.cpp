@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/Clock.h"
 #include "mdlutl/src/mdlutlhdmodule.h"
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/mdlutlhdscale.h"
@@ -40,7 +41,10 @@ bool hdCtrlDateStep(uint32_t* date, int kind, int step) {
         const int days = DaysIn(ny, nm);
         to = utlDateToDay(uint16_t(ny), uint8_t(nm), uint8_t(d > days ? days : d));
     } else {
-        to = now + step;
+        uint32_t moved = *date;
+        if (!utlHdataAddDays(&moved, step)) return false;
+        to = utlHdataDayNumber(moved);
+        if (to == kDateInvalid) return false;
     }
     if (to < first || to > last) return false;
     utlDateFromDay(uint16_t(to), &y, &m, &d);
@@ -75,9 +79,10 @@ int MapSizeIndex(int kind) { return kind == 0 ? 0 : kind == 2 ? 1 : kind == 1 ? 
 
 // The calendar's month: first weekday, length, and today's day when shown.
 void CalendarMonth(HdCtrl* c) {
-    const uint16_t first = utlDateToDay(uint16_t(c->year), uint8_t(c->month), 1);
-    c->offsetd = first == kDateInvalid ? 0 : Weekday(first);
-    c->daysofm = DaysIn(c->year, c->month);
+    c->offsetd = console::RtcGetDayOfWeek(c->year, c->month, 1);
+    c->daysofm = console::RtcGetDaysInMonth(c->year, c->month);
+    if (c->offsetd < 0) c->offsetd = 0;
+    if (c->daysofm < 1) c->daysofm = 31;
     if (c->day > c->daysofm) c->day = c->daysofm;
     c->today = osClockGetYear() == c->year && osClockGetMonth() == c->month ? osClockGetDay() : -1;
 }
@@ -572,7 +577,7 @@ void hdCtrlClose(HdCtrl* c) {
 }
 
 void hdCtrlPushValues(HdCtrl* c) {
-    c->isle = hdMapIslandUnderCursor(c->map) + 1;
+    c->isle = hdMapIslandUnderCursor(c->map);
     c->mode = MapSizeIndex(c->map->shown);
     c->colType = c->map->colourType;
     for (int k = 0; k < 6; ++k) c->val[k] = hdMapEntryEnabled(c->map, k) ? 1 : 0;
@@ -589,7 +594,7 @@ bool hdCtrlRefresh(HdCtrl* c) {
 }
 
 void hdCtrlIslandChanged(HdCtrl* c) {
-    if (c->isle != hdMapIslandUnderCursor(c->map) + 1) hdCtrlPushValues(c);
+    if (c->isle != hdMapIslandUnderCursor(c->map)) hdCtrlPushValues(c);
 }
 
 void hdCtrlUpdateFlags(HdCtrl* c) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/bytes/Bytes.h"
+#include "console/Clock.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/utldata.h"
@@ -104,12 +105,6 @@ bool ReadLayout(const FileEntry& file, int entry, HdMapLayout* l) {
     return true;
 }
 
-uint32_t HdmapPackDay(uint16_t day) {
-    uint16_t y = 0;
-    uint8_t m = 0, d = 0;
-    utlDateFromDay(day, &y, &m, &d);
-    return uint32_t(y - 2005) | uint32_t(m) << 4 | uint32_t(d) << 8;
-}
 int HdmapWeekday(uint16_t day) { return (day + 6) % 7; }  // day 0 (2005-01-01) was a Saturday
 int Presentation(int kind) { return kind >= 0 && kind < 4 ? kind : 0; }
 // The demonstration shares the island map's cursor.
@@ -385,7 +380,7 @@ void hdMapOpen(HdMap* m, const uint32_t* key) {
     int cf = 0;
     const int step = kHallGridKind[k].pageStep;
     if (step == 2) cf = d - 1;
-    if (step == 1 && day != kDateInvalid) cf = HdmapWeekday(day);
+    if (step == 1 && day != kDateInvalid) cf = console::RtcGetDayOfWeek(y, mo, d);
     int rf = 0;
     if ((change & 1) && (mask & 1)) island = utlHdataGridKeyIsland(m->cursorKey);
     if (change & 4) {
@@ -468,9 +463,7 @@ void hdMapSetDate(HdMap* m, int yearOffset, int month, int day) {
     // Days across: the window starts so that the cursor's column holds the date.
     uint32_t at = date;
     if (!utlHdataGridColumnsAreIslands(m->shown)) {
-        const int back = m->columnFocus;
-        const uint16_t n = utlHdataDayNumber(date);
-        at = HdmapPackDay(uint16_t(n >= back ? n - back : n));
+        utlHdataAddDays(&at, -m->columnFocus);
     }
     m->key = utlHdataGridKey(at, utlHdataGridKeyIsland(m->key), utlHdataGridKeyMachine(m->key));
     m->dirty |= 1;

@@ -77,7 +77,8 @@ void pdCalSet(PdCal* c, const PdMonth* m) {
         c->balanced[d] = c->shown[d] && cell.count > 0;
         if (!c->shown[d]) continue;
         const int x = CellX(c, cell.weekday), y = CellY(c, cell.week);
-        // One digit sits in the middle of the two cells.
+        // One digit sits in the middle of the two cells: the face's one- and
+        // two-digit position sets are not named anywhere.
         utlValueDrawSetPos(&c->days[d], d < 10 ? x - c->pitch / 2 : x, y, kDepth);
         utlValueDrawSetValue(&c->days[d], d, 0);
         Colour(&c->days[d], cell.mark);

@@ -17,9 +17,10 @@ void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
 
 constexpr uint16_t kPdeditDepth = 10752;
 constexpr int kRateFont = 3;
-// The panel's points (name, rate, memo) from its origin: the panel movie's
-// position groups are not in the sample pack.
-constexpr int kNameX = 140, kNameY = 80, kRateX = 200, kRateY = 120, kMemoX = 140, kMemoY = 150;
+// The panel's points (name, rate, memo) from the list row it opens at: the
+// panel movie's four position groups are not named anywhere, so the points
+// are the panel's own.
+constexpr int kNameX = 100, kNameY = 20, kRateX = 160, kRateY = 60, kMemoX = 100, kMemoY = 90;
 int16_t g_x, g_y;
 
 void Rgb(Os2dPrim* p, uint8_t r, uint8_t g, uint8_t b) {
@@ -79,6 +80,11 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
     pdTextInit(&e.memo, g_x + kMemoX, g_y + kMemoY);
     pdEditRefresh();
     pdEditSetCursor(0);
+}
+
+void pdEditRateAt(int* x, int* y) {
+    *x = g_x + kRateX;
+    *y = g_y + kRateY;
 }
 
 void pdEditClose() {

@@ -38,6 +38,8 @@ PdEdit* pdEditCreate(PdataStore* store, PdView* view);
 void pdEditDelete();
 // Opens the parlour with its texts at the panel's origin (x, y).
 void pdEditOpen(NameEntry* parlour, int x = 0, int y = 0);
+// Where the rate's first cell stands (the rate input's place).
+void pdEditRateAt(int* x, int* y);
 void pdEditClose();
 // The name sprite and memo text again from the edit copy.
 void pdEditRefresh();

@@ -205,3 +205,12 @@ int32_t pdGraphSetSlotOf(const PdGraphSet* s, int32_t period, int32_t current) {
         if (s->pinned[i] == period) return s->pinSlot[i];
     return period == current ? 3 : -1;
 }
+
+int pdGraphSetDrawOrder(const PdGraphSet* s, int32_t current, int32_t* slots) {
+    int n = 0;
+    for (int i = 0; i < s->pinnedCount; ++i)
+        if (s->pinned[i] != current) slots[n++] = s->pinSlot[i];
+    const int32_t own = pdGraphSetSlotOf(s, current, current);
+    if (current >= 0 && own >= 0) slots[n++] = own;
+    return n;
+}

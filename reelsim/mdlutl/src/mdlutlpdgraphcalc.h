@@ -80,3 +80,6 @@ void pdGraphSetInit(PdGraphSet* set);
 int32_t pdGraphSetToggle(PdGraphSet* set, int32_t period);
 // The slot of a period: its pinned slot, else 3 when current, else -1.
 int32_t pdGraphSetSlotOf(const PdGraphSet* set, int32_t period, int32_t current);
+// The slots in drawing order: the pinned ones not showing the current period
+// (oldest first), then the current period's slot; the count.
+int pdGraphSetDrawOrder(const PdGraphSet* set, int32_t current, int32_t* slots);

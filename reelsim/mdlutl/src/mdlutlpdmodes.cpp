@@ -59,11 +59,16 @@ struct Bind {
 // only the first `screens` entries are screens. Packs whose faces take no
 // movie of their own pass kPackRoom.
 constexpr int kTopScreens = 1, kMonthScreens = 18, kMonthScreensSimple = 15;
+// The full month's lower panel in its pack (it plays under the calendar).
+constexpr int kMonthLowerPanel = 11;
 constexpr int kYearScreens = 6, kYearScreensSimple = 2, kSumScreens = 1;
 
-// `bindings(i, out)` fills the bindings of screen i; the count.
+// `bindings(i, out)` fills the bindings of screen i; the count. Screen 0
+// starts with the focus, a screen of `playing` plays from the start, the
+// rest wait for a request.
 template <class BindFn>
-int OpenPack(PdView* view, int resource, int screens, PdPack* pack, uint32_t mask, int drawGroup, BindFn bindings) {
+int OpenPack(PdView* view, int resource, int screens, PdPack* pack, uint32_t mask, int drawGroup, BindFn bindings,
+             uint32_t playing = 0) {
     pack->mask = mask;
     pack->count = 0;
     const FileEntry& r = view->resources[resource];
@@ -88,7 +93,8 @@ int OpenPack(PdView* view, int resource, int screens, PdPack* pack, uint32_t mas
             table[k].flags = 1;
             table[k].value = b[k].value;
         }
-        rows[i] = {{mask, uint8_t(i), uint8_t(i == 0 ? kSswReqFocus : kSswStartRegister), 1, 0, uint8_t(drawGroup),
+        const int start = i == 0 ? kSswReqFocus : (playing >> i & 1) ? kSswReqPlay : kSswStartRegister;
+        rows[i] = {{mask, uint8_t(i), uint8_t(start), 1, 0, uint8_t(drawGroup),
                     uint16_t(0x2000 + i)},
                    n ? table : nullptr,
                    uint16_t(n),
@@ -298,7 +304,7 @@ struct MonthWork {
     // editor
     int32_t editYoko, editPage, new1, editWeek, editFocus, editRest;
     uint16_t prevDay, nextDay;
-    int32_t focus;
+    int32_t focus, fFocus;
     JournalEntry* memo;
     // the field edit and the memo keyboard (one at a time, each a pop-up)
     ValueInput input;
@@ -324,10 +330,13 @@ struct MonthWork {
 MonthWork* g_month = nullptr;
 
 const char* MonthName(const char* full, const char* simple) { return g_month->simple ? simple : full; }
-void MonthFocus(MonthWork* w, int focus);
+void MonthFocus(MonthWork* w, int focus, bool fromTop = true);
+void MonthBack(MonthWork* w);
 SswScreen* Calendar() { return Find(&g_month->pack, MonthName("pd_n_m", "pd_s_m")); }
 SswScreen* DayView() { return Find(&g_month->pack, MonthName("pd_n_p1", "pd_s_p1")); }
 SswScreen* Editor() { return Find(&g_month->pack, MonthName("pd_n_p2", "pd_s_p2")); }
+// The full month's lower panel, which takes the focus below the calendar.
+SswScreen* LowerPanel() { return g_month->simple ? nullptr : Find(&g_month->pack, "pd_n_mw"); }
 
 // The month's sums, then what the totals and summary faces draw from them.
 void MonthReport(MonthWork* w) {
@@ -348,6 +357,7 @@ void MonthCalendarValues(MonthWork* w) {
     w->day = pdMonthGetDay(&w->month);
     w->fShop = w->view->shop != nullptr;
     w->fProf = w->focus == kFocusCalendar;
+    w->fFocus = w->focus == kFocusPanel;
     w->mark = w->focus == kFocusCalendar ? pdMonthDayResult(&w->month)
               : w->focus == kFocusPanel  ? pdMonthResult(&w->month)
                                          : 2;
@@ -422,7 +432,8 @@ void OpenDay(MonthWork* w) {
     Put(view);
 }
 
-void MonthStep(MonthWork* w, bool next) {
+// The month-step screen's move also sends request 5 to the calendar.
+void MonthStep(MonthWork* w, bool next, bool stepScreen = false) {
     if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) {
         utlSoundCue(3);
         return;
@@ -431,6 +442,23 @@ void MonthStep(MonthWork* w, bool next) {
     w->move = next ? 1 : -1;
     MonthBuild(w);
     Put(Calendar());
+    if (stepScreen && Calendar()) utlSswRequest(Calendar(), kSswReqKey9);
+}
+
+// The cursor enters the calendar from the top (the first row of its column
+// holding a day) or from the bottom (the last, from row 5).
+void EnterCalendar(MonthWork* w, bool fromTop) {
+    const int col = pdMonthGetWeekday(&w->month);
+    for (int i = 0; i < 6; ++i) {
+        const int row = fromTop ? i : 5 - i;
+        if (!pdMonthHasCell(&w->month, col, row)) continue;
+        pdMonthSelectCell(&w->month, col, row);
+        break;
+    }
+    w->focus = kFocusCalendar;
+    w->view->refresh = 1;
+    std::printf("pd: month: the calendar is entered from the %s at day %d\n", fromTop ? "top" : "bottom",
+                pdMonthGetDay(&w->month));
 }
 
 // The cells of a field's number input: money keeps a comma cell, rate starts at 5.
@@ -619,13 +647,12 @@ void MonthEvent() {
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
     const bool dayView = From(e, MonthName("pd_n_p1", "pd_s_p1"));
-    if (Arg(e, "c-in-top") || Arg(e, "c-in-btm")) {
-        w->focus = kFocusCalendar;
-        w->view->refresh = 1;
+    if ((Arg(e, "c-in-top") || Arg(e, "c-in-btm")) && From(e, MonthName("pd_n_m", "pd_s_m"))) {
+        EnterCalendar(w, Arg(e, "c-in-top"));
     } else if (Arg(e, "m-inc") || Arg(e, "p-inc")) {
-        MonthStep(w, true);
+        MonthStep(w, true, From(e, "pd_n_ms"));
     } else if (Arg(e, "m-dec") || Arg(e, "p-dec")) {
-        MonthStep(w, false);
+        MonthStep(w, false, From(e, "pd_n_ms"));
     } else if (Arg(e, "tab-change")) {
         utlSswGetValues(DayView());
         pdDayLoadSlot(w->store, &w->page, w->yoko);
@@ -696,23 +723,18 @@ void MonthEvent() {
             utlSswRequest(view, kSswReqFontOff);
             w->view->refresh = 1;
         }
-        w->focus = kFocusCalendar;
-        Show(Calendar());
+        MonthBack(w);
     } else if (Arg(e, "call-return")) {
-        // Back to the day view when it is open, else to the jump menu when
-        // it held the focus (a menu opened from it returns there), else to
-        // the calendar.
+        // Back to the day view when it is open, else to what held the focus.
         SswScreen* view = DayView();
         if (view && utlSswIsOpen(view)) {
             Show(view);
-        } else if (!w->simple && w->focus == kFocusJump) {
-            MonthFocus(w, kFocusJump);
         } else {
-            w->focus = kFocusCalendar;
-            Show(Calendar());
+            MonthBack(w);
         }
     } else if ((Arg(e, "up") || Arg(e, "down")) && !w->simple) {
-        MonthFocus(w, (w->focus + (Arg(e, "up") ? 2 : 1)) % 3);
+        const bool back = Arg(e, "up");
+        MonthFocus(w, (w->focus + (back ? 2 : 1)) % 3, !back);
     } else if (Arg(e, "call-menu") && !w->simple) {
         ShowNamed(&w->pack, "pdp_nd1");
     } else if (Arg(e, "shop-change") && !w->simple) {
@@ -724,22 +746,45 @@ void MonthEvent() {
     }
 }
 
-// The full month's three focuses: the jump menu, the calendar, the lower panel.
-void MonthFocus(MonthWork* w, int focus) {
+// The full month's three focuses: the jump menu, the calendar (entered from
+// the top or the bottom), the lower panel.
+void MonthFocus(MonthWork* w, int focus, bool fromTop) {
     w->focus = focus;
     if (focus == kFocusJump) {
         utlSswClearFocus();
         pdJumpFocus();
+        std::printf("pd: month: the jump menu takes the focus\n");
     } else if (focus == kFocusCalendar) {
         Show(Calendar());
-        w->view->refresh = 1;
+        EnterCalendar(w, fromTop);
+    } else if (SswScreen* panel = LowerPanel()) {
+        utlSswClearFocus();
+        utlSswRequest(panel, kSswReqFocus);
+        utlSswRequest(panel, kSswReqKey9);
+        w->view->refresh = 1;  // the calendar's "mark" follows the panel
+        std::printf("pd: month: the lower panel takes the focus\n");
+    }
+    if (SswScreen* panel = LowerPanel()) {
+        MonthCalendarValues(w);
+        utlSswPutValues(panel);
+    }
+}
+
+// After the day view or a menu: the jump menu shown, or the lower panel's
+// focus, by what held the focus. The calendar (focus 1, or the simple
+// variant) takes it back itself: the controller gives a closed screen's
+// focus to none, and the calendar would stop taking the pad.
+void MonthBack(MonthWork* w) {
+    if (!w->simple && w->focus == kFocusJump) {
+        utlSswClearFocus();
+        pdJumpFocus();
+        std::printf("pd: month: back to the jump menu\n");
+    } else if (!w->simple && w->focus == kFocusPanel && LowerPanel()) {
+        utlSswRequest(LowerPanel(), kSswReqFocus);
+        std::printf("pd: month: back to the lower panel\n");
     } else {
-        SswScreen* view = DayView();
-        if (view && utlSswIsOpen(view)) {
-            utlSswClearFocus();
-            utlSswRequest(view, kSswReqFocus);
-            utlSswRequest(view, kSswReqKey9);
-        }
+        w->focus = kFocusCalendar;
+        Show(Calendar());
     }
 }
 
@@ -759,7 +804,7 @@ void CalendarInput(MonthWork* w) {
             pdMonthSelectCell(&w->month, col, row);
             moved = true;
         } else if (!w->simple) {
-            MonthFocus(w, repeat & kPadUp ? kFocusJump : kFocusPanel);
+            MonthFocus(w, repeat & kPadUp ? kFocusJump : kFocusPanel, false);
             utlSoundCue(1);
         }
     } else if ((repeat & kPadR) && !w->simple) {
@@ -796,7 +841,15 @@ void MonthEnter(PdataStore* store, PdView* view) {
     w->month.year = view->selDate.year, w->month.month = view->selDate.month, w->month.day = view->selDate.day;
     pdMonthBuild(store, &w->month, view);
     pdTotalsCreate(&w->totals, kPdTotalsFont);
-    pdMonthFaceCreate(&w->face, Simple);
+    // The full summary's cells from its two movies (pack entries 18 and 19).
+    uint32_t sizeA = 0, sizeB = 0;
+    const void* movieA = Simple ? nullptr : PackMovie(view, 14, 18, &sizeA);
+    const void* movieB = Simple ? nullptr : PackMovie(view, 14, 19, &sizeB);
+    pdMonthFaceCreate(&w->face, Simple, movieA, sizeA, movieB, sizeB);
+    if (w->face.fromMovies)
+        std::printf("pd: month face from its movies: balance at %d,%d, yen at %d,%d, day at %d,%d\n",
+                    w->face.cells[0][0][0], w->face.cells[0][0][1], w->face.cells[1][0][0], w->face.cells[1][0][1],
+                    w->face.cells[3][0][0], w->face.cells[3][0][1]);
     // The entry faces' movies (pack entries 21/22, 17/18) are not in the
     // sample packs: the displays and texts take fixed points on their panels.
     pdEntryFaceCreate(&w->viewFace, Simple ? kPdFaceA : kPdFaceC, 300, 60);
@@ -833,10 +886,14 @@ void MonthEnter(PdataStore* store, PdView* view) {
                 b[0] = {"yoko1", &w->editYoko}, b[1] = {"page1", &w->editPage}, b[2] = {"new1", &w->new1};
                 b[3] = {"week", &w->editWeek}, b[4] = {"focus", &w->editFocus}, b[5] = {"rest", &w->editRest};
                 return 6;
+            case kMonthLowerPanel:
+                if (Simple) return 0;
+                b[0] = {"fFocus", &w->fFocus};
+                return 1;
             default:
                 return 0;
         }
-    });
+    }, Simple ? 0u : 1u << kMonthLowerPanel);
     mdlUtlPdSetModePopup(Simple ? 3 : 2, PopFieldEdit);
     mdlUtlPdSetModePopup(Simple ? 5 : 4, PopMemo);
     if (!Simple) {
@@ -1397,6 +1454,7 @@ struct ShopWork {
     PdShopTable table;
     PdEdit* edit;
     int32_t index, pageIdx, sortKey, ascend, editFocus;
+    int32_t focus;  // 0 the jump menu, 1 the list, 2 the sort header over the details
     // the editor's keyboard (name or memo) and rate input, each a pop-up
     KeyboardField keyboard;
     uint16_t keyboardOut[kDetailMaxChars + 1];
@@ -1412,6 +1470,19 @@ ShopWork* g_shop = nullptr;
 
 SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
 SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
+SswScreen* ShopHeader() { return Find(&g_shop->pack, "pd_h_mt"); }
+
+// The focus among the jump menu, the list and the sort header.
+void ShopFocus(ShopWork* w, int focus) {
+    w->focus = focus;
+    if (focus == 0) {
+        utlSswClearFocus();
+        pdJumpFocus();
+    } else {
+        Show(focus == 1 ? ShopList() : ShopHeader());
+    }
+    std::printf("pd: shop: the %s takes the focus\n", focus == 0 ? "jump menu" : focus == 1 ? "list" : "sort header");
+}
 
 void ShopReport(ShopWork* w) {
     for (int i = 0; i < w->table.orderCount; ++i) {
@@ -1517,7 +1588,9 @@ void ShopEvent() {
         utlSswGetValues(ShopList());
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
-        pdEditOpen(w->table.order[row]->parlour);
+        int x = 0, y = 0;
+        pdShopFaceRowAt(w->index, &x, &y);
+        pdEditOpen(w->table.order[row]->parlour, x, y);
         EditReport(w->edit);
         w->editFocus = 0;
         Show(ShopEditor());
@@ -1534,7 +1607,9 @@ void ShopEvent() {
             static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
             w->rateCells[0] = {kRate, 5, 1, 0, 0};
             w->rateCells[1] = {kDigits, 10, 1, 0, 0};
-            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, 200, 120, 10752, 10, 0);
+            int x = 0, y = 0;
+            pdEditRateAt(&x, &y);
+            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, x, y, 10752, 10, 0);
             utlValueInputSetValue(&w->rate, w->edit->rateInput);
             utlValueInputSetCursor(&w->rate, 1, 0);
             utlPopupQueue(11, 0, 0);
@@ -1566,10 +1641,21 @@ void ShopEvent() {
         w->view->refresh = 1;
     } else if (Arg(e, "call-base")) {
         ShopCloseEditor();
+        w->focus = 1;
     } else if (Arg(e, "call-return")) {
         Show(ShopList());
+        w->focus = 1;
     } else if (Arg(e, "call-menu")) {
         ShowNamed(&w->pack, "pdp_sd1");
+    } else if (Arg(e, "up") || Arg(e, "down")) {
+        ShopFocus(w, (w->focus + (Arg(e, "up") ? 2 : 1)) % 3);
+    } else if (Arg(e, "close") && From(e, "pd_n_j")) {
+        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+        std::printf("pd: shop: the jump menu closes %d screens\n", w->pack.count);
+    } else if (Arg(e, "edit-focus")) {
+        utlSswGetValues(ShopEditor());
+        pdEditSetCursor(w->editFocus);
+        std::printf("pd: editor: row %d lit\n", int(w->editFocus));
     } else if (Arg(e, "prof-off")) {
         w->face.showDetail = 0;
         std::printf("pd: shop: detail hidden\n");
@@ -1589,6 +1675,7 @@ void ShopEnter(PdataStore* store, PdView* view) {
     pdShopFaceCreate(&w->face);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
+    w->focus = 1;  // the list starts with the focus
     OpenPack(view, 16, kPackRoom, &w->pack, 0x10, 1, [&](int i, Bind* b) {
         switch (i) {
             case 0:
@@ -1622,15 +1709,12 @@ void ShopLeave() {
 }
 
 // The list's rows and the detail panel, while the list screen shows.
-// The editor panel's texts while it shows, lit on the movie's cursor row.
+// The editor panel's texts while it shows, lit on the row its "edit-focus"
+// last named.
 void ShopDraw() {
     ShopWork* w = g_shop;
     if (w && Shows(ShopList())) pdShopFaceDraw(&w->face, w->view->groups[3]);
-    if (w && w->edit && w->edit->parlour && Shows(ShopEditor())) {
-        utlSswGetValues(ShopEditor());
-        if (w->editFocus != w->edit->cursor) pdEditSetCursor(w->editFocus);
-        pdEditDraw(w->view->groups[3]);
-    }
+    if (w && w->edit && w->edit->parlour && Shows(ShopEditor())) pdEditDraw(w->view->groups[3]);
 }
 
 void ShopUpdate() {
@@ -1638,7 +1722,8 @@ void ShopUpdate() {
     if (!w) return;
     static const char* const kArgs[] = {"sort",           "renew",         "call-edit", "edit-open", "s-entry-check",
                                         "s-cancel-check", "s-clear-check", "s-entry",   "s-cancel",  "s-clear",
-                                        "call-base",      "call-return",   "prof-off",  "title-off", "call-menu"};
+                                        "call-base",      "call-return",   "prof-off",  "title-off", "call-menu",
+                                        "up",             "down",          "close",     "edit-focus"};
     Events(ShopEvent, kArgs);
     if (w->view->refresh) {
         w->view->refresh = 0;
@@ -1870,17 +1955,16 @@ void GraphUpdate() {
     }
 }
 
-// Bars of the pinned slots first, the current period's last; the lines in
-// the same order.
+// Bars of the pinned slots first, the current period's last; then the lines
+// in the same order.
 void GraphDraw() {
     GraphWork* w = g_graph;
     if (!w || !w->view->groups) return;
     pdGraphFaceDraw(&w->face, w->view->groups[3]);
-    for (int slot = 0; w->set.showLine && slot < 4; ++slot)
-        if (w->lines[slot].strips) os2dEntryPrim(w->view->groups[2], &w->lines[slot]);
-    if (!w->set.showBars) return;
-    const int order[4] = {0, 1, 2, 3};
-    for (int slot : order) {
+    int32_t order[4];
+    const int slots = pdGraphSetDrawOrder(&w->set, w->current, order);
+    for (int k = 0; w->set.showBars && k < slots; ++k) {
+        const int slot = order[k];
         const PdGraph& g = w->graphs[slot];
         if (g.period < 0) continue;
         for (int i = 0; i < g.count; ++i) {
@@ -1894,6 +1978,8 @@ void GraphDraw() {
             os2dEntryPrim(w->view->groups[2], &bar);
         }
     }
+    for (int k = 0; w->set.showLine && k < slots; ++k)
+        if (w->lines[order[k]].strips) os2dEntryPrim(w->view->groups[2], &w->lines[order[k]]);
 }
 
 }  // namespace

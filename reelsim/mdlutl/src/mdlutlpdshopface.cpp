@@ -30,6 +30,11 @@ void DrawName(PdShopName* n, Os2dGroup* group) {
 
 }  // namespace
 
+void pdShopFaceRowAt(int row, int* x, int* y) {
+    *x = kRowX;
+    *y = kRowY + row * kPdshopfaceRowStep;
+}
+
 int pdShopShownNumber(const NameEntry* p) {
     return (p->flags & kNameFlagDefault ? kNameDefaultNumber : p->number) + 1;
 }

@@ -40,5 +40,7 @@ void pdShopFaceFree(PdShopFace* face);
 // What the face draws (`pdFaceText`): rows apart by " / ", then " = " and the
 // detail; the names are sprites.
 std::string pdShopFaceText(const PdShopFace* face);
+// Where visible list row `row` stands.
+void pdShopFaceRowAt(int row, int* x, int* y);
 // The number a parlour is listed with: its registration number + 1.
 int pdShopShownNumber(const NameEntry* parlour);

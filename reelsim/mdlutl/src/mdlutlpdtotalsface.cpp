@@ -9,8 +9,9 @@ namespace {
 constexpr int kPdtotalsfaceCells[kPdTotalsDisplays] = {4, 14, 13, 13, 1, 2, 2, 2, 2, 2, 2, 14, 1};
 constexpr int kPdtotalsfaceDash = 10, kPdtotalsfaceYen = 14;
 constexpr int kPdtotalsfaceSigned = kVdGroup | kVdMinus | kVdPlus;
-// The cell pitch and row step of the number font: the pack's totals movie
-// places the displays where the screen carries them (the sample has none).
+// The cell pitch and row step of the number font: the totals movie (pack
+// entry 23 or 19) has groups, but which display stands at which is not
+// named anywhere, so the displays keep rows.
 constexpr int kPdtotalsfacePitch = 10, kPdtotalsfaceRowStep = 16;
 
 void Glyph(ValueDraw* d, int code) {

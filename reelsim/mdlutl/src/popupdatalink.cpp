@@ -142,7 +142,8 @@ void CancelRequest(DataLinkWork* w) {
 }
 
 // Drains the event queue: errors end in the message screen; a request is
-// held only when none is, from a listed peer, with an offer within bounds.
+// held only when none is, from a listed peer, with an offer within bounds
+// (a peer's packet is outside input).
 void Pump(DataLinkWork* w) {
     osAdhocEventLock();
     for (AdhocEvent* e = osAdhocEventPeek(); e; e = osAdhocEventPeek()) {
@@ -156,8 +157,11 @@ void Pump(DataLinkWork* w) {
             uint8_t data[kAdhocEventData] = {};
             const int length = osAdhocEventGetData(e, data, sizeof data);
             DataLinkOffer offer;
-            if (w->mode == 1 || (w->request.flags & 3) || !osAdhocPeerFind(mac) ||
-                !popDataLinkOfferRead(data, uint32_t(length < 0 ? 0 : length), &offer)) {
+            if (w->mode == 1 || (w->request.flags & 3)) {
+                // Cancelled at once; its bit is still set (and refused later).
+                osAdhocMatchingCancel(mac);
+            } else if (!osAdhocPeerFind(mac) ||
+                       !popDataLinkOfferRead(data, uint32_t(length < 0 ? 0 : length), &offer)) {
                 osAdhocMatchingCancel(mac);
                 mark = false;
             } else {
@@ -380,9 +384,10 @@ void OfferTexts(DataLinkWork* w, int side) {
 }
 
 void TextsDraw(DataLinkWork* w) {
-    Os2dGroup* group = g_host.groups ? g_host.groups[4] : nullptr;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
+        Os2dGroup* group = w->groups[i < 2 ? 1 : 0];
         if (group && w->textNodes[i]) os2dEntryPrim(group, &w->texts[i]);
+    }
 }
 
 void ListStep(DataLinkWork* w) {
@@ -404,7 +409,9 @@ void ListStep(DataLinkWork* w) {
         n.listed = 1;
         n.param = osAdhocPeerGetParam();
     }
-    // Nodes that left (or stopped receiving) go, except the first.
+    // Nodes that stopped receiving go, except the first; so do nodes that
+    // left the link: kept, a receiver that has gone stays listed and choosing
+    // it can only fail.
     for (int i = w->nodeCount - 1; i >= 1; --i)
         if (!w->nodes[i].listed || w->nodes[i].param == 0) RemoveNode(w, i);
     if (w->nodeCount > 0 && w->nodes[0].param == 0) w->nodes[0].listed = 0;
@@ -714,6 +721,10 @@ DataLinkWork* Start(int mode, bool temp) {
         }
     }
     g_screens = sc;
+    for (int i = 0; i < 2; ++i) {
+        w->groups[i] = os2dCreateGroup(uint32_t(i - 2), 0);
+        os2dAddGroup(w->groups[i]);
+    }
     if (sc && sc->real) TextsRead(w);
     if (!sc || (!sc->real && !g_host.answeredHere)) {
         // Without its dialogs the link could never be answered.
@@ -762,6 +773,10 @@ int Run(int mode, bool temp) {
     HallStore* s = g_host.store;
     if (w->received) hdListShow(popDataLinkTargetList(&w->offer), true, true);
     TextsFree(w);
+    for (Os2dGroup*& g : w->groups) {
+        os2dDeleteGroup(g);
+        g = nullptr;
+    }
     if (w->image) osMemFree(0, w->image);
     if (w->freeEntryBlock && s->popupHall && s->popupHall->block) {
         osMemFree(0, s->popupHall->block);

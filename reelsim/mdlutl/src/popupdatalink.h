@@ -100,6 +100,9 @@ struct DataLinkWork {
     int16_t offerAt[2][2][2];  // sender's, receiver's offer dialog
     int16_t nickAt[2];
     bool textsLaid;
+    // The pop-up's own draw groups, priorities -2 (the list's nickname) and
+    // -1 (the offer's texts), from its start to its end.
+    Os2dGroup* groups[2];
 };
 
 // The host the pop-ups use; the hall module sets it at start.

@@ -16,7 +16,6 @@
 #include "zekutl/src/utlfilecheck.h"
 
 namespace {
-constexpr int kThreadPriority = 31;  // the stand-in cannot give the caller's priority
 constexpr int kFadeFrames = 30;
 
 struct FileRead {
@@ -74,8 +73,9 @@ void Frame(bool savedata) {
 }
 
 template <typename Work>
-int StartThread(const char* name, console::ThreadEntry entry, Work* w, int stack) {
-    int id = console::ThreadCreate(name, entry, kThreadPriority, stack);
+int StartThread(const char* name, console::ThreadEntry entry, Work* w, int stack, int attribute = 0) {
+    // One step less urgent than the caller (its priority number plus 1).
+    int id = console::ThreadCreate(name, entry, console::ThreadGetCurrentPriority() + 1, stack, attribute);
     if (id >= 0 && console::ThreadStart(id, sizeof w, &w) < 0) {
         console::ThreadDelete(id);
         return -1;
@@ -179,7 +179,7 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
     const SswScreenRow row{1, 0, 0, 0, 1, 0, 0};
     Os2dGroup* groups[1] = {group};
     bool shown = screenData && utlSswOpenScreens(screenData, screenSize, &screen, 1, &row, 1, groups, 0) > 0;
-    int thread = StartThread("mdlutl ms auto load", AutoLoadThread, w, 4096);
+    int thread = StartThread("mdlutl ms auto load", AutoLoadThread, w, 4096, console::kThreadVectorUnit);
     if (thread < 0) SetDone(&w->done);
     if (shown) utlSswRequest(&screen, 2);
     int step = 1, frames = 0;

@@ -294,6 +294,17 @@ int utlHdataCompareDates(uint32_t a, uint32_t b) {
     return 0;
 }
 
+bool utlHdataAddDays(uint32_t* date, int days) {
+    const console::DateTime at{uint16_t(DateYear(*date)), uint16_t(DateMonth(*date)), uint16_t(DateDay(*date)), 0, 0, 0, 0};
+    console::DateTime moved{};
+    uint64_t tick = 0;
+    if (console::RtcGetTick(&at, &tick) < 0 || console::RtcTickAddDays(&tick, &tick, days) < 0 ||
+        console::RtcSetTick(&moved, &tick) < 0 || moved.year < 2005 || moved.year > 2020)
+        return false;
+    *date = uint32_t(moved.year - 2005) | uint32_t(moved.month) << 4 | uint32_t(moved.day) << 8;
+    return true;
+}
+
 int utlHdataInit(HallStore* s, int32_t budget) {
     std::memset(s, 0, sizeof *s);
     for (auto& l : s->lists) osListInit(&l, kHdhl);

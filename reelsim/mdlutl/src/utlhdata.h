@@ -109,6 +109,9 @@ constexpr int kHdataSlotDiaryRecords = 1;
 uint32_t utlHdataToday();
 uint16_t utlHdataDayNumber(uint32_t packedDate);
 int utlHdataCompareDates(uint32_t a, uint32_t b);
+// Adds `days` to a packed date through the clock's ticks; false (date kept)
+// when the result cannot be packed (outside 2005..2020).
+bool utlHdataAddDays(uint32_t* packedDate, int days);
 
 int utlHdataInit(HallStore* store, int32_t budget);
 void utlHdataTerm(HallStore* store);

@@ -139,6 +139,8 @@ void utlHdataGridReset(HallGrid* g) {
 int utlHdataGridSetupAxis(GridAxis* a, int lowest, int highest, int visible, int span, int position, int focus) {
     a->lowest = lowest;
     a->visible = visible;
+    // Nothing visible (an island without machines): the step span / visible
+    // would divide by zero.
     if (visible < 1) {
         a->start = a->highest = lowest;
         return 0;
@@ -181,9 +183,9 @@ uint32_t utlHdataGridShiftKey(uint32_t key, const GridAxis* a, int delta) {
         case kGridAxisIslands:
             return utlHdataGridKey(key, utlHdataGridKeyIsland(key) + delta, utlHdataGridKeyMachine(key));
         default: {
-            const int days = a->kind == kGridAxisWeeks ? delta * 7 : delta;
-            const uint16_t day = uint16_t(utlHdataDayNumber(utlHdataGridKeyDate(key)) + days);
-            return utlHdataGridKey(PackDay(day), utlHdataGridKeyIsland(key), utlHdataGridKeyMachine(key));
+            uint32_t date = utlHdataGridKeyDate(key);
+            if (!utlHdataAddDays(&date, a->kind == kGridAxisWeeks ? delta * 7 : delta)) return key;
+            return utlHdataGridKey(date, utlHdataGridKeyIsland(key), utlHdataGridKeyMachine(key));
         }
     }
 }

@@ -129,7 +129,8 @@ NameEntry* utlNameTblFind(NameTable* table, const uint16_t* name) {
 
 NameEntry* utlNameTblAdd(NameTable* table, const uint16_t* name, const char* id, uint16_t flags) {
     if (!table->pool || !name || !name[0]) return nullptr;
-    // Compare the name as it would be stored (cut at 11 characters).
+    // Compare the name as it would be stored (cut at 11 characters): a longer
+    // name compared whole would add a second entry of the same stored name.
     uint16_t cut[kNameMaxChars + 1];
     NametblCopyCut(cut, name, kNameMaxChars);
     if (NameEntry* e = utlNameTblFind(table, cut)) {
@@ -171,6 +172,8 @@ void utlNameTblAddRef(NameTable*, NameEntry* entry) {
 void utlNameTblAddRefDefault(NameTable* table) { utlNameTblAddRef(table, table->defaultEntry); }
 
 void utlNameTblRelease(NameTable* table, NameEntry* entry) {
+    // A release past 0 (a kept name's, or one too many) would wrap the count
+    // and hold the entry for ever.
     if (!entry || entry->refs == 0) return;
     if (--entry->refs > 0) return;
     if (entry->flags & (kNameFlagDefault | kNameFlagOther)) return;

@@ -63,12 +63,8 @@ void SortFirst(PdataStore* s, int count, int (*compare)(const void*, const void*
         osListRemove(&items[n++]->node);
     }
     std::qsort(items, size_t(n), sizeof(PdataEntry*), compare);
-    // Sorted entries go back ahead of those not sorted.
-    ListNode* after = &list->head;
-    for (int i = 0; i < n; ++i) {
-        osListInsert(after, &items[i]->node);
-        after = &items[i]->node;
-    }
+    // Sorted entries are appended after those not sorted.
+    for (int i = 0; i < n; ++i) osListInsert(list->tail.prev, &items[i]->node);
     osMemFree(0, items);
 }
 

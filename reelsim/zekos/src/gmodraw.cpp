@@ -354,10 +354,16 @@ void DrawCommand(Context& c, const GmoPart& part, const GmoMesh& mesh, const Gmo
     if (d.array >= part.arrays.size()) return;
     if (d.kind == 104 || d.kind == 106) {
         // Curved surfaces: the stand-in engine has no patch primitive; the
-        // divisions and control points are recorded.
+        // control points, a spline's edge types (type word bits 12..13 and
+        // 14..15) and the divisions are recorded.
         auto div = [](float v) { return int64_t(v < 1 ? 1 : v > 64 ? 64 : v); };
-        console::GuCall(d.kind == 104 ? "sceGuDrawSpline" : "sceGuDrawBezier",
-                        {int64_t(d.perPrim), int64_t(d.prims), div(mesh.divisions[0]), div(mesh.divisions[1])});
+        if (d.kind == 104)
+            console::GuCall("sceGuDrawSpline", {int64_t(d.perPrim), int64_t(d.prims), int64_t(d.typeWord >> 12 & 3),
+                                                int64_t(d.typeWord >> 14 & 3), div(mesh.divisions[0]),
+                                                div(mesh.divisions[1])});
+        else
+            console::GuCall("sceGuDrawBezier",
+                            {int64_t(d.perPrim), int64_t(d.prims), div(mesh.divisions[0]), div(mesh.divisions[1])});
         return;
     }
     if (!d.prepared) return DrawUnprepared(c, part, d);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/Font.h"
+#include "console/Io.h"
 #include "console/Kernel.h"
 #include "zekos/src/osmem.h"
 #include "zekos/src/osmodule.h"
@@ -22,6 +23,32 @@ FontState* g_font = nullptr;
 
 void* LibAlloc(void*, uint32_t size) { return osMemAlloc(0, size, "sceFont internal", __LINE__); }
 void LibFree(void*, void* p) { osMemFree(0, p); }
+
+// The library reads its fonts through the console's file calls; each step
+// answers its own error code.
+constexpr uint32_t kFontErrorOpen = 0x80460005, kFontErrorClose = 0x80460006, kFontErrorRead = 0x80460007,
+                   kFontErrorSeek = 0x80460008;
+
+uint32_t LibOpen(void*, const char* path, uint32_t* error) {
+    const int fd = console::IoOpen(path, console::kIoRead, 0);
+    *error = fd < 0 ? kFontErrorOpen : 0;
+    return fd < 0 ? 0 : uint32_t(fd);
+}
+uint32_t LibClose(void*, uint32_t file) { return console::IoClose(int(file)) < 0 ? kFontErrorClose : 0; }
+uint32_t LibRead(void*, uint32_t file, void* buffer, uint32_t size, uint32_t count, uint32_t* error) {
+    const uint64_t want = uint64_t(size) * count;
+    // A request past what one read can answer is a short read.
+    const int got = want > 0x7FFFFFFF ? -1 : console::IoRead(int(file), buffer, uint32_t(want));
+    if (got < 0 || uint64_t(got) < want) {
+        *error = kFontErrorRead;
+        return got > 0 && size ? uint32_t(got) / size : 0;
+    }
+    *error = 0;
+    return count;
+}
+uint32_t LibSeek(void*, uint32_t file, uint32_t offset) {
+    return console::IoLseek(int(file), offset, 0) < 0 ? kFontErrorSeek : 0;
+}
 
 // Steps over a text by lines: a line feed ends its line after it, the column
 // limit before the character that would pass it.
@@ -58,7 +85,7 @@ int osFontInit() {
     if (g_font) return 0;
     int module = 0;
     if (osModuleLoadStart(&module, "module/libfont.prx", nullptr, 0, nullptr) < 0) return 0;
-    console::FontLibParams params{nullptr, 2, LibAlloc, LibFree};
+    console::FontLibParams params{nullptr, 2, LibAlloc, LibFree, LibOpen, LibClose, LibRead, LibSeek};
     int error = 0;
     int lib = console::FontNewLib(&params, &error);
     if (!lib) {
@@ -82,6 +109,8 @@ int osFontInit() {
 
 int osFontTerm() {
     if (!g_font) return 0;
+    // A font still open is closed first: its texts would otherwise be lost
+    // with the state (memory never given back).
     osFontClose();
     if (console::FontDoneLib(g_font->lib) < 0) return 0;
     osModuleStopUnload(g_font->module);

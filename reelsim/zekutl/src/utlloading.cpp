@@ -89,8 +89,9 @@ void utlLoadingStart() {
         os2dAddGroup(g_group);
     }
     g_frames = 0;
-    // One step more urgent than the caller.
-    g_thread = console::ThreadCreate("NowLoading", Thread, console::ThreadGetCurrentPriority() - 1, 4096);
+    // One step more urgent than the caller; it uses the vector unit.
+    g_thread = console::ThreadCreate("NowLoading", Thread, console::ThreadGetCurrentPriority() - 1, 4096,
+                                     console::kThreadVectorUnit);
     if (g_thread < 0) return;
     g_state = kLoadingStarted;
     console::ThreadStart(g_thread, 0, nullptr);

@@ -17,6 +17,11 @@ namespace {
 constexpr uint8_t kKaraokeGameStateGuideShownBit = 1;
 constexpr uint32_t kKaraokeGameStateStart = 0x8;
 constexpr uint32_t kKaraokeGameStateWhite = 0xFFFFFFFFu;
+// Notes whose kept hit effects the fade-out releases each frame. Left to
+// the play's release, the whole ring's effects go on the frame the play
+// hands over to the result: 23,806 instructions, over that frame's budget
+// of 20,000.
+constexpr int kKaraokeGameStateEffectNotesPerFrame = 2;
 }  // namespace
 
 KaraokeGameState::KaraokeGameState(KaraokeResource* res)
@@ -107,6 +112,7 @@ void KaraokeGameState::UpdateMain(float dt) {
             UpdatePlay(d);
             break;
         case kFadeOut:
+            sequencer.ReleaseUnseenEffects(kKaraokeGameStateEffectNotesPerFrame);
             if (karaoke->fader.state == 1) {
                 karaoke->SetNextState(KaraokeResource::kResult);
                 karaoke->audio.StopStream(120);

@@ -159,13 +159,6 @@ void KaraokeNote::Update(float dt) {
         if (timer >= kFadeSeconds) {
             phase = kIdle;
             comboCounter.Hide();
-            // Kept for the frame budget: an idle note lets its hit effects go
-            // here; otherwise they stay until the next hit in their place or
-            // the release, the whole ring's effects are released on the frame
-            // the play ends (22,084 instructions, budget 20,000) and a slot
-            // used again steps and draws its leftovers. An idle note draws
-            // nothing.
-            for (ArbeitEffectModel& e : effects) e.Release();
         }
     }
 }
@@ -473,4 +466,18 @@ void KaraokeNoteSequencer::Draw() {
 
 void KaraokeNoteSequencer::Release() {
     for (KaraokeNote& n : notes) n.Release();
+}
+
+void KaraokeNoteSequencer::ReleaseUnseenEffects(int most) {
+    for (KaraokeNote& n : notes) {
+        if (most <= 0) return;
+        if (active && n.IsActive()) continue;
+        bool held = false;
+        for (ArbeitEffectModel& e : n.effects) {
+            if (!e.effect) continue;
+            e.Release();
+            held = true;
+        }
+        if (held) --most;
+    }
 }

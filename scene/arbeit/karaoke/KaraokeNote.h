@@ -98,6 +98,10 @@ public:
     void Draw();
     bool IsActive() const { return active != 0; }
     void Release();
+    // Releases the hit effects of at most `most` notes that will not draw
+    // them again: every note once the song has stopped, else the idle ones
+    // (the caller spawns no more notes).
+    void ReleaseUnseenEffects(int most);
 
     KaraokeResource* resource;
     KaraokeNote notes[kRing];

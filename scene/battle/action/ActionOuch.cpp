@@ -64,6 +64,7 @@ constexpr size_t kSlideDistance = 352;  // by window mode 3, other, 5
 
 constexpr uint32_t kKindDownAttack = 0x200500;
 constexpr uint32_t kKindBossStrikes = 0x7800000;
+constexpr uint32_t kSwitchNoHealthChange = 0x20;  // battle switch word
 constexpr uint32_t kKindHeldKnockDown = 0x581A30;
 constexpr uint32_t kKindHeavyStagger = 0x3800000;
 constexpr uint32_t kKindCountsDown = 0x8000;  // a knock-down knockout counts for the attacker
@@ -837,7 +838,10 @@ void ActionOuch::UpdateWallThrough(float tick) {
         } else {
             ApplyGrappleHit(fighter->lastAttacker, fighter, &fighter->motion->attack.hits[0]);
         }
-        EndHandOver();
+        // With health changes switched off the crash empties nothing: the
+        // fighter walks away from it and loses its mark.
+        if (EndHandOver() && m && (m->SwitchWord() & kSwitchNoHealthChange))
+            fighter->flags &= ~uint32_t(kFighterReactionMark);
         return;
     }
     if (fighter->body) fighter->body->position.y -= fallSpeed;

@@ -950,17 +950,33 @@ void FighterAi::ModeBossCombo() {
     }
 }
 
+namespace {
+bool HasBossMove(int bossId) {
+    switch (bossId) {
+        case 3: case 4: case 5: case 7: case 8: case 10: case 11: case 23:
+        case 25: case 27: case 28: case 29: case 30: case 32:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void FighterAi::ModeBossMove() {
     const int own = ModeActionOf(fighter);
     BattleBossControl* control = BossControlOf(fighter);
     const BattleManager* m = BattleManager::Current();
-    if (own == kBossPose) return;
-    if (!control || !m) {
+    if (own == kBossPose || !m) return;
+    const int bossId = m->GetBossId();
+    // A boss without a move of its own leaves the mode as it is: the mode
+    // stays until an interrupt replaces it.
+    if (!HasBossMove(bossId)) return;
+    if (!control) {
         SetMode(kModeDecide);
         return;
     }
     const ActionBoss* boss = fighter->action ? fighter->action->boss : nullptr;
-    switch (m->GetBossId()) {
+    switch (bossId) {
         case 3:
         case 8:
             BossRush(control);
@@ -1002,7 +1018,6 @@ void FighterAi::ModeBossMove() {
             BossOrderThenWait(control, 0x80000, [] { return false; });
             return;
         default:
-            SetMode(kModeDecide);
             return;
     }
 }
@@ -1052,10 +1067,13 @@ void FighterAi::BossRush(BattleBossControl* control) {
     if (own != kBossRush || !k1 || k1->IsRushDone()) SetMode(kModeDecide);
 }
 
+// Modes 54 and 55 are boss 10's own: for any other boss they leave the
+// mode as it is until an interrupt replaces it.
 void FighterAi::ModeBossDash() {
     const BattleManager* m = BattleManager::Current();
     BattleBossControl* control = BossControlOf(fighter);
-    if (!m || m->GetBossId() != 10 || !control) {
+    if (!m || m->GetBossId() != 10) return;
+    if (!control) {
         SetMode(kModeDecide);
         return;
     }
@@ -1068,7 +1086,8 @@ void FighterAi::ModeBossDash() {
 void FighterAi::ModeBossRush() {
     const BattleManager* m = BattleManager::Current();
     BattleBossControl* control = BossControlOf(fighter);
-    if (!m || m->GetBossId() != 10 || !control) {
+    if (!m || m->GetBossId() != 10) return;
+    if (!control) {
         SetMode(kModeDecide);
         return;
     }

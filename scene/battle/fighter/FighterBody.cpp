@@ -19,13 +19,15 @@ void NodeMatrix::SetIdentity() {
 }
 
 namespace {
-// The figure's nodes of the 20 body points, by name: the root, the upper
-// body (scaled by the node-1 scale), the chest point (5) and the two thighs
-// (9 and 13, scaled by the node-9/13 scale).
+// The figure's nodes of the 20 body points, by name: the root, the trunk
+// and head (1 is scaled by the node-1 scale, 5 is chest height), each arm
+// from the collarbone to the hand (6-9 left, 10-13 right: the hands 9 and 13
+// strike, hold weapons and take the node-9/13 scale), each leg from the
+// knee to the toes (14-16 left, 17-19 right: the feet 16 and 19 kick).
 const char* const kNodeNames[FighterBody::kPointCount] = {
-    "n_center",  "n_spine",   "n_neck",    "n_head",       "n_waist",   "n_chest",  "n_shoulder_l",
-    "n_elbow_l", "n_hand_l",  "n_thigh_l", "n_knee_l",     "n_ankle_l", "n_toe_l",  "n_thigh_r",
-    "n_knee_r",  "n_ankle_r", "n_toe_r",   "n_shoulder_r", "n_elbow_r", "n_hand_r",
+    "n_center",     "n_spine",   "n_neck",   "n_head",     "n_waist",      "n_chest",   "n_collar_l",
+    "n_shoulder_l", "n_elbow_l", "n_hand_l", "n_collar_r", "n_shoulder_r", "n_elbow_r", "n_hand_r",
+    "n_knee_l",     "n_ankle_l", "n_toe_l",  "n_knee_r",   "n_ankle_r",    "n_toe_r",
 };
 
 // A node the fighter's figure lacks (or a fighter without a figure) is not

@@ -31,7 +31,7 @@ namespace {
 constexpr float kModelDegToRad = 3.14159265f / 180.0f;
 // Body points whose figure nodes take the body scales.
 constexpr int kUpperNode = 1;
-constexpr int kLowerNodes[] = {9, 13};
+constexpr int kHandNodes[] = {9, 13};
 
 StartFighter* StartRecordOf(int slot) {
     BattleManager* m = BattleManager::Current();
@@ -146,9 +146,9 @@ void Fighter::UpdateModel() {
     const Vector3 upper = Ratio(bodyScale->node1, whole);
     Matrix::SetScaling(&scaling, &upper);
     model->SetNodeMatrix(FighterBody::NodeKey(kUpperNode), &scaling);
-    const Vector3 lower = Ratio(bodyScale->node9And13, whole);
-    Matrix::SetScaling(&scaling, &lower);
-    for (int node : kLowerNodes) model->SetNodeMatrix(FighterBody::NodeKey(node), &scaling);
+    const Vector3 hands = Ratio(bodyScale->node9And13, whole);
+    Matrix::SetScaling(&scaling, &hands);
+    for (int node : kHandNodes) model->SetNodeMatrix(FighterBody::NodeKey(node), &scaling);
 
     const Vector3 rotation{facing->angles.x * kModelDegToRad, facing->angles.y * kModelDegToRad,
                            facing->angles.z * kModelDegToRad};

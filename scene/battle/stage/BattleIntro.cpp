@@ -326,7 +326,7 @@ bool BattleIntro::Update() {
             step = kStepPlayerWait;
             return true;
         case kStepPlayerWait:
-            if (SideDone(false)) step = kStepEnd;
+            if (SideDone(false) && !GetScreenEffect()->IsBusy()) step = kStepEnd;
             return true;
         case kStepVersus:
             StageVersus();
@@ -542,6 +542,10 @@ void BattleIntro::End() {
     if (m && m->padInput) m->padInput->MaskButtons(m->padInput->held);
     if (m && m->sound)
         for (uint8_t& q : m->sound->quiet) q = 0;
+    if (m && m->effects) {
+        m->effects->StopTrailingImages();
+        m->effects->StopSpawnEffect();
+    }
     if (m && m->weapons) m->weapons->active = 1;
     if (m && m->announcer) m->announcer->SayIntro30();
     GiveStartWeapons(m);

@@ -706,11 +706,14 @@ void BattleWeapon::KickCheck() {
         }
         if (!(state & kLying) || kicker == f) continue;
         kicker = f;
+        // The base keeps its ground height: taken from the centre, which
+        // already stands at the rest height, the kicked weapon would lie
+        // that much above the ground ever after.
         base = Vector3{position.x, base.y, position.z};
         height = RowOf(type).restHeight;
         rotation = Vector3{0, AngleToXZ(&own, &position) * 180.0f / 3.14159265f, 0};
         StartMotion(KindOf(GetKind()).kicked);
-        state = kInUse | kLying | kKicked | (state & kMotionStarted);
+        state = kInUse | kLying | kKicked;  // the kick runs from this step on
         return;
     }
 }
@@ -848,6 +851,9 @@ void BattleWeapon::Animate(float dt) {
     UpdateRadius();
 }
 
-void BattleWeapon::Draw() {
-    if (model && !(state & kHidden)) model->Draw();
+// The model's own clock runs in every draw, shown or not.
+void BattleWeapon::Draw(float dt) {
+    if (!model) return;
+    model->AdvanceTime(dt / 60.0f);
+    if (!(state & kHidden)) model->Draw();
 }

@@ -111,7 +111,7 @@ public:
     void CollideStage(float dt);
     void UpdateAnchor(float dt);
     void Animate(float dt);
-    void Draw();
+    void Draw(float dt);
 
     // One throw sweep against a fighter (hit point out); no sub-steps when
     // dt is below 0.5.

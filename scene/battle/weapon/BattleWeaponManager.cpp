@@ -170,7 +170,7 @@ void BattleWeaponManager::Draw(int i, LightSet* lights) {
     // Lit by the stage's lights around its centre, as the fighters are.
     Graphics::EnableState(Graphics::kLighting);
     if (lights) lights->Begin(&w->position);
-    w->Draw();
+    w->Draw(m ? m->frameTicks : 0.0f);
     if (lights) lights->End();
     Graphics::DisableState(Graphics::kLighting);
 }

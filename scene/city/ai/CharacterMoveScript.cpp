@@ -205,10 +205,8 @@ void CharacterMoveScript::Evaluate(int i, float* a, float* b) const {
     *b = sb == 0 ? ArgF(i, 1) : SourceValue(sb);
 }
 
-bool CharacterMoveScript::ConditionHolds(int i) const {
-    float a, b;
-    Evaluate(i, &a, &b);
-    switch (Op(i)) {
+bool CharacterMoveScript::ConditionHolds(int op, float a, float b) {
+    switch (op) {
         case 19:
             return std::fabs(a - b) <= kEqual;
         case 20:
@@ -452,7 +450,7 @@ bool CharacterMoveScript::Execute(int i) {
         case 22:
         case 23:
             // A false condition skips the jump right behind it.
-            if (!ConditionHolds(i) && i + 1 < count && Op(i + 1) == 24) ++pc;
+            if (!ConditionHolds(Op(i), a, b) && i + 1 < count && Op(i + 1) == 24) ++pc;
             return false;
         case 24: {
             const int l = LabelIndex(ArgU(i, 0));
@@ -486,8 +484,12 @@ void CharacterMoveScript::ScanWhileWalking() {
     for (int i = pc; i < count;) {
         const int op = Op(i);
         if (op == 26) return;
+        // Every instruction scanned is evaluated, executed or not (a random
+        // value source draws).
+        float a, b;
+        Evaluate(i, &a, &b);
         if (IsCondition(op)) {
-            if (!ConditionHolds(i) && i + 1 < count && Op(i + 1) == 24) {
+            if (!ConditionHolds(op, a, b) && i + 1 < count && Op(i + 1) == 24) {
                 i += 2;
                 continue;
             }
@@ -497,8 +499,9 @@ void CharacterMoveScript::ScanWhileWalking() {
         if (op == 24) {
             character->translate.target = character->Position();
             character->translate.speed = 0.0f;
+            // A missing label leaves pc behind the walk, as a jump does.
             const int l = LabelIndex(ArgU(i, 0));
-            pc = l >= 0 ? l : i + 1;
+            if (l >= 0) pc = l;
             state = kRunning;
             return;
         }

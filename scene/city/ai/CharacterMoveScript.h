@@ -80,7 +80,7 @@ private:
     void Run();
     // Executes instruction `index`; true when it blocks.
     bool Execute(int index);
-    bool ConditionHolds(int index) const;
+    static bool ConditionHolds(int op, float a, float b);
     int LabelIndex(uint32_t key) const;
     void StartWalkMotion(bool setLoop);
     void SetWalkMotionSpeed() const;

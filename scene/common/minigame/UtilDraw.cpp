@@ -24,9 +24,13 @@ const UtilTables* s_tables = nullptr;
 // texture set and tables: a set is complete when it is made current, so a
 // sheet it lacks is not looked for again either. Looking it up again at
 // every sprite draw (building and hashing its ".gim" name, and sending a
-// kept run's quads ahead of each look-up) put the mahjong table's frames
-// that make their runs over the 20,000-instruction frame budget (27,371 and
-// 21,439); held per set, the picture and the textures found are the same.
+// kept run's quads ahead of each look-up) puts the mahjong table's frames
+// over the 20,000-instruction frame budget: 255 frames of a whole east
+// round, up to 33,743 (the final standings, a hundred sprites a frame); with
+// each name's key worked out once still 20, up to 21,915 (the win result
+// making its runs, 1,456 of it the kept quads sent ahead of the look-ups)
+// and 20,565 (the standings). Held per set, the picture and the textures
+// found are the same.
 struct SheetTextureSlot {
     QwTextureRef texture;
     bool looked = false;

@@ -45,6 +45,9 @@ void PassagewayWalkerCharacter::Update(float dt) {
 }
 
 void PassagewayWalkerCharacter::Draw() {
+    // The lighting is placed at the figure's position: a character drawn
+    // before its Load or after its release has none to read (a null read),
+    // and would draw nothing under the light anyway.
     if (!figure) return;
     if (resource) resource->BeginLighting(figure->GetPositionRef());
     PassagewayCharacter::Draw();

@@ -866,9 +866,15 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
     }
     SetAka(mahjongStripRed(&c));
     mahjongSetValueTables(pn, 1);
+    const uint64_t may = MayCompleteKinds(counts, c.hand_count, c.flags);
+    // No marked kind the counts let through: nothing is evaluated, so the
+    // memo's key is not made (a discard asks this of a seat that may win).
+    if (!(marked & may)) {
+        SetCandCount(0);
+        return 0;
+    }
     EvalKey key_space;
     EvalKey* key = KeyOf(c, EvalContextNow(), &key_space);
-    const uint64_t may = MayCompleteKinds(counts, c.hand_count, c.flags);
     for (uint64_t b = marked & may; b; b &= b - 1) {
         c.drawn = __builtin_ctzll(b);
         if (EvaluateRemembered(c, key)) return 1;
@@ -1330,8 +1336,9 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables) {
     const uint64_t may = counted ? SeatMayComplete(pn, c, counts, c.flags) & open : 0;
     // With the tables made here the evaluations go through the memo (and
     // count as work when worked out ahead).
+    // The memo's key only for a hand with a kind to evaluate.
     EvalKey key_space;
-    EvalKey* key = set_tables ? KeyOf(c, EvalContextNow(), &key_space) : nullptr;
+    EvalKey* key = set_tables && may ? KeyOf(c, EvalContextNow(), &key_space) : nullptr;
     int result = 0;
     for (uint64_t b = may; b; b &= b - 1) {
         c.drawn = __builtin_ctzll(b);
@@ -1962,7 +1969,9 @@ bool mahjongRichiTrials(int pn, uint32_t* ready_slots) {
 
 int mahjongTenpaiCheck(int pn) {
     AheadKey k;
-    if (WaitsKey(pn, 0, &k, kAheadTenpai)) {
+    // A seat with no test worked out ahead needs no key (every own discard
+    // asks).
+    if (mjValidSeat(pn) && g_ahead.tenpai[pn].used && WaitsKey(pn, 0, &k, kAheadTenpai)) {
         if (const AheadRecord* r = Recorded(g_ahead.tenpai[pn], k)) {
             PutWrites(r->writes, r->marks);
             return r->result;

@@ -252,6 +252,9 @@ void GameMain_Create(GameMain* gm, int mode, mj_Tilehall* table, CseRef* layouts
     gm->callSource = -1;
     gm->thinkSeat = -1;
     gm->turnMarkSeat = -1;
+    // Placeholders until the hand loop gives each panel its lines.
+    for (auto& panel : gm->speech)
+        for (int l = 0; l < 3; ++l) std::snprintf(panel[l], sizeof panel[l], "テスト%d", l);
 }
 
 void GameMain_GoTo(GameMain* gm, int scene1, int scene2) {

@@ -57,7 +57,8 @@ struct GameMain {
     // The hand loop and the end of the game.
     int32_t waitCounter, animCounter, blinkCounter;
     int32_t greetingShown;
-    const char* speech[4][3];
+    // The speech panels' lines by screen place (own, right, opposite, left).
+    char speech[4][3][32];
     int32_t handStartPoints[4], handEndPoints[4], shownPoints[4];
     int32_t countLength, countCounter;
     int32_t endKyotaku, endHonba;

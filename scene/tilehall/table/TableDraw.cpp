@@ -644,15 +644,31 @@ void mj_TableDraw_DiscardShadow(GameMain* gm, int seat) {
     DrawShadowPieces(pieces, 0, RiverShadowPieces(Place(gm, seat), p.river_count, p.richi_index, pieces));
 }
 
-void mj_TableDraw_Discards(GameMain* gm, int seat) {
+namespace {
+
+// The right and the opposite seat draw their discards from the last to the
+// first (where tiles overlap, the earlier lies on the later), the own and
+// the left seat from the first. Each tile's place runs on from the one
+// before (mj_TableDraw_RiverPlace's sum); `drawn` is told before each tile
+// with its index.
+template <typename Drawn>
+void DrawDiscardsInOrder(const GameMain* gm, int seat, int place, Drawn drawn) {
     const MahjongPlayer& p = E.player[seat & 3];
-    const int place = Place(gm, seat);
-    // Each tile's place runs on from the one before (mj_TableDraw_RiverPlace's sum).
-    int along = 0;
-    for (int i = 0; i < p.river_count && i < 40; ++i) {
-        along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
-        DrawDiscard(gm, seat, place, i, along);
+    const int count = p.river_count < 40 ? (p.river_count > 0 ? p.river_count : 0) : 40;
+    int along[40];
+    for (int i = 0; i < count; ++i) along[i] = i % 10 == 0 ? 0 : along[i - 1] + RiverStep(place, i, p.richi_index);
+    const bool backwards = place == 1 || place == 2;
+    for (int k = 0; k < count; ++k) {
+        const int i = backwards ? count - 1 - k : k;
+        drawn(i);
+        DrawDiscard(gm, seat, place, i, along[i]);
     }
+}
+
+}  // namespace
+
+void mj_TableDraw_Discards(GameMain* gm, int seat) {
+    DrawDiscardsInOrder(gm, seat, Place(gm, seat), [](int) {});
 }
 
 namespace {
@@ -1147,19 +1163,22 @@ void OtherHand(GameMain* gm, int seat, int place) {
     };
     if (mode == 0 && count > 0)
         StandingBackBand(place, count, place == 3 ? xs[0] : xs[count - 1], place == 3 ? ys[0] : ys[count - 1]);
-    int i = 0;
+    // The right seat's tiles from its top tile down to tile 0, the others'
+    // from tile 0.
+    const auto nth = [place, count](int k) { return place == 1 ? count - 1 - k : k; };
+    int k = 0;
     // A hidden hand (backs, or laid face down) shows every tile alike: into a
     // run being made, the tiles after the first are its quads moved to their
     // places (a hand's first drawing makes three such runs at once).
     if (mode != 1 && s_making && count > 1) {
         const size_t before = s_making->quads.size();
-        drawTile(0);
-        i = 1;
+        drawTile(nth(0));
+        k = 1;
         const size_t per = s_making && s_making->quads.size() > before ? s_making->quads.size() - before : 0;
-        // Evenly spaced: each tile one step of (xs[1] - xs[0], ys[1] - ys[0]) on.
-        if (per == 1 && RepeatLastQuadAlong(xs[1] - xs[0], ys[1] - ys[0], count - 1)) i = count;
+        // Evenly spaced: each tile one step of the first two's distance on.
+        if (per == 1 && RepeatLastQuadAlong(xs[nth(1)] - xs[nth(0)], ys[nth(1)] - ys[nth(0)], count - 1)) k = count;
     }
-    for (; i < count; ++i) drawTile(i);
+    for (; k < count; ++k) drawTile(nth(k));
     if (!drawnShown) return;
     int x, y;
     mj_TableDraw_DrawnPlace(place, n, &x, &y);
@@ -1862,6 +1881,11 @@ __attribute__((noinline)) bool RearrangeOwnHand(const GameMain* gm, KeptDrawing<
     same.player = key.player;
     same.lift = key.lift;
     same.drawnShown = key.drawnShown;
+    // Without grey the layouts differ only in the drawn tile's tint (the turn
+    // layout's is a hand tile's, the plain layout's white): while neither
+    // hand shows a drawn tile in white, every tile's tint is its own and the
+    // turn ending with a discard is a rearrangement too.
+    if ((was.turnLayout || !was.drawnShown) && (key.turnLayout || !key.drawnShown)) same.turnLayout = key.turnLayout;
     if (std::memcmp(&same, &key, sizeof key) != 0) return false;
     struct Slot {
         int tile, x, y;
@@ -1952,7 +1976,7 @@ void EndDoraTint(KeptDrawing<Key>& kept, const Key& key, InPlay inPlay) {
 // last tile starts.
 struct KeptRiver {
     KeptDrawing<RiverKey> plain, greyed;
-    size_t lastTileAt = 0;
+    size_t lastTileAt = 0, lastTileEnd = 0;  // the last discard's quads in the plain run
 };
 KeptRiver s_rivers[4];  // by place
 
@@ -2103,14 +2127,41 @@ void DrawRiverShadow(GameMain*, int place, int seat) {
 
 void MakeRiver(GameMain* gm, KeptRiver& r, int place, int seat) {
     const MahjongPlayer& p = E.player[seat & 3];
-    r.lastTileAt = size_t(-1);  // no last tile drawn: a call greys them all
-    int along = 0;
-    for (int i = 0; i < p.river_count && i < 40; ++i) {
-        along = i % 10 == 0 ? 0 : along + RiverStep(place, i, p.richi_index);
-        if (i == p.river_count - 1 && s_making) r.lastTileAt = s_making->quads.size();
-        DrawDiscard(gm, seat, place, i, along);
-    }
+    r.lastTileAt = r.lastTileEnd = 0;  // no last tile drawn: a call greys them all
+    bool lastNext = false;
+    DrawDiscardsInOrder(gm, seat, place, [&r, &lastNext, &p](int i) {
+        if (!s_making) return;
+        if (lastNext) r.lastTileEnd = s_making->quads.size();
+        lastNext = i == p.river_count - 1;
+        if (lastNext) r.lastTileAt = s_making->quads.size();
+    });
+    if (lastNext && s_making) r.lastTileEnd = s_making->quads.size();
     mj_TableDraw_PendingRiichiTile(gm, seat);
+}
+
+// A river drawn from its last discard: the new discard drawn alone into a
+// run of its own, then the kept run after it, the two joined. True when the
+// river has been drawn.
+UtilSpriteRun s_riverHead;
+bool PutDiscardFirst(GameMain* gm, KeptRiver& r, int place, int seat, const RiverKey& key) {
+    KeptDrawing<RiverKey>& kept = r.plain;
+    if (!Util_SpriteRunDrawable(kept.run)) return false;
+    const int i = key.riverCount - 1;
+    int along = 0;
+    for (int k = i / 10 * 10 + 1; k <= i; ++k) along += RiverStep(place, k, key.richiIndex);
+    MakeRun(&s_riverHead, [gm, seat, place, i, along] { DrawDiscard(gm, seat, place, i, along); });
+    Util_DrawSpriteRunMoved(kept.run);
+    if (s_riverHead.generation == 0 || s_riverHead.generation != kept.run.generation ||
+        s_riverHead.offsetX != kept.run.offsetX || s_riverHead.offsetY != kept.run.offsetY) {
+        kept.made = false;  // made again next frame
+        return true;
+    }
+    kept.run.quads.insert(kept.run.quads.begin(), s_riverHead.quads.begin(), s_riverHead.quads.end());
+    kept.run.fixedPlaces = kept.run.fixedPlaces || s_riverHead.fixedPlaces;
+    r.lastTileAt = 0;
+    r.lastTileEnd = s_riverHead.quads.size();
+    kept.key = key;
+    return true;
 }
 
 void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
@@ -2126,10 +2177,12 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
         if (key.pendingSlot < 0 && r.plain.made && std::memcmp(&r.plain.key, &plainKey, sizeof key) == 0 &&
             !(g.made && std::memcmp(&g.key, &key, sizeof key) == 0)) {
             Util_CopySpriteRunTail(r.plain.run, 0, &g.run);
-            const size_t greyed = seat == key.frame.callSource ? r.lastTileAt : g.run.quads.size();
-            for (size_t i = 0; i < greyed && i < g.run.quads.size(); ++i)
+            const bool called = seat == key.frame.callSource;
+            for (size_t i = 0; i < g.run.quads.size(); ++i) {
+                if (called && i >= r.lastTileAt && i < r.lastTileEnd) continue;  // the discard called stays white
                 for (TexturedVertex& v : g.run.quads[i].v)
                     if (v.colour == MJ_TINT_WHITE) v.colour = MJ_TINT_GREY;
+            }
             g.key = key;
             g.made = true;
         }
@@ -2139,7 +2192,11 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
     KeptDrawing<RiverKey>& kept = r.plain;
     if (kept.made && kept.key.frame.inPlay && !key.frame.inPlay)
         EndDoraTint(kept, key, [](RiverKey& k) -> int32_t& { return k.frame.inPlay; });
-    if (kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
+    const bool backwards = place == 1 || place == 2;
+    if (backwards && kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
+        PutDiscardFirst(gm, r, place, seat, key))
+        return;
+    if (!backwards && kept.made && kept.key.riverCount + 1 == key.riverCount && OnlyATileAdded(kept.key, key) &&
         Util_DrawSpriteRunMoved(kept.run)) {
         const int i = key.riverCount - 1;
         int along = 0;
@@ -2152,6 +2209,7 @@ void DrawRiver(GameMain* gm, const SeatFrame& frame, int place, int seat) {
             r.lastTileAt = kept.run.quads.size();
         }
         DrawDiscard(gm, seat, place, i, along);
+        if (keeping) r.lastTileEnd = kept.run.quads.size();
         s_making = nullptr;
         if (keeping) Util_EndSpriteRun();
         kept.key = key;
@@ -2359,7 +2417,8 @@ void mj_TableDraw_Table(GameMain* gm) {
         EndDoraTint(s_keptOwnHand, hand, [](OwnHandKey& k) -> int32_t& { return k.inPlay; });
     if (s_keptOwnHand.key.dy != hand.dy)
         MoveWithSlide(s_keptOwnHand, hand, &OwnHandKey::dy, !hand.markCount && !hand.callLayout, 0, 1);
-    if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn) &&
+    if (!((s_keptOwnHand.key.lift != hand.lift || s_keptOwnHand.key.player.drawn != hand.player.drawn ||
+           s_keptOwnHand.key.turnLayout != hand.turnLayout) &&
           RearrangeOwnHand(gm, s_keptOwnHand, hand)))
         DrawKept(s_keptOwnHand, hand, [gm, &hand] { DrawOwnHand(gm, hand); });
     // The dropping tile moves every frame: drawn apart from the kept hands.
@@ -2530,6 +2589,10 @@ struct WinTilesKey {
     int32_t meldType[4], meld[4][4], meldCount;
 };
 KeptDrawing<WinTilesKey> s_keptWinTiles;
+struct WinRoundKey {
+    int32_t bakaze, kyoku;
+};
+KeptDrawing<WinRoundKey> s_keptWinRound;
 
 WinTilesKey WinTilesKeyOf(int seat) {
     WinTilesKey k{};
@@ -2557,15 +2620,17 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     const int w = E.agari_list[which & 1] & 3;
     const AgariInfo* r = which ? &gm->table->result1 : &gm->table->result0;
     WinResultBackground();
-    // The dora tint of the hand follows the indicators, which the key holds.
-    DrawKept(s_keptWinTiles, WinTilesKeyOf(w), [gm, w] {
+    DrawKept(s_keptWinRound, WinRoundKey{E.bakaze, E.kyoku}, [] {
         Util_DrawSpriteXY(E.bakaze == 0 ? 569 : 570, 5, 2);
         Util_DrawSpriteXY(571 + (E.kyoku & 3), 36, 2);
         Util_DrawSpriteXY(575, 67, 2);
+    });
+    Util_DrawTextCentered(152, 14, gm->names[w]);
+    // The dora tint of the hand follows the indicators, which the key holds.
+    DrawKept(s_keptWinTiles, WinTilesKeyOf(w), [gm, w] {
         mj_TableDraw_ResultDora(gm, w);
         mj_TableDraw_ResultHand(gm, w);
     });
-    Util_DrawTextCentered(152, 14, gm->names[w]);
     mj_TableDraw_ResultYaku(r);
     mj_TableDraw_ResultScore(gm, r, w);
     char count[16];
@@ -2666,15 +2731,14 @@ void BalloonPieces(int place, int x, int y) {
 
 void BalloonLines(int x, int y, const char* line1, const char* line2, const char* line3) {
     const char* lines[3] = {line1, line2, line3};
-    for (int l = 0; l < 3; ++l)
-        if (lines[l] && lines[l][0]) Util_DrawText(x + 49, y + 41 + 16 * l, lines[l]);
+    for (int l = 0; l < 3; ++l) Util_DrawText(x + 49, y + 41 + 16 * l, lines[l]);
 }
 
-// The four balloons' pieces stand still while the greetings show.
+// Each balloon's pieces stand still while the greetings show.
 struct BalloonsKey {
-    int32_t dispSeat;
+    int32_t place;
 };
-KeptDrawing<BalloonsKey> s_keptBalloons;
+KeptDrawing<BalloonsKey> s_keptBalloons[4];
 
 }  // namespace
 
@@ -2694,20 +2758,25 @@ void mj_TableDraw_StyleBarSeat(GameMain* gm, int seat, int x, int y) {
 
 void mj_TableDraw_StyleBars(GameMain* gm) {
     static const int kBarX[4] = {240, 367, 137, 12}, kBarY[4] = {235, 75, 4, 168};
-    for (int s = 0; s < 4; ++s) {
-        const int place = Place(gm, s);
-        mj_TableDraw_StyleBarSeat(gm, s, kBarX[place], kBarY[place]);
+    for (int place = 0; place < 4; ++place)
+        mj_TableDraw_StyleBarSeat(gm, (gm->dispSeat + place) & 3, kBarX[place], kBarY[place]);
+}
+
+void mj_TableDraw_SetSpeech(GameMain* gm, int seat, const char* line1, const char* line2, const char* line3) {
+    const char* lines[3] = {line1, line2, line3};
+    char(&panel)[3][32] = gm->speech[Place(gm, seat)];
+    for (int l = 0; l < 3; ++l) {
+        std::memset(panel[l], 0, sizeof panel[l]);
+        if (lines[l]) std::memcpy(panel[l], lines[l], strnlen(lines[l], sizeof panel[l] - 1));
     }
 }
 
 void mj_TableDraw_SpeechPanels(GameMain* gm) {
     static const int kX[4] = {113, 222, 113, 6}, kY[4] = {141, 73, 2, 73};
-    DrawKept(s_keptBalloons, BalloonsKey{gm->dispSeat & 3}, [] {
-        for (int place = 0; place < 4; ++place) BalloonPieces(place, kX[place], kY[place]);
-    });
-    for (int s = 0; s < 4; ++s) {
-        const int place = Place(gm, s);
-        BalloonLines(kX[place], kY[place], gm->speech[s][0], gm->speech[s][1], gm->speech[s][2]);
+    for (int place = 0; place < 4; ++place) {
+        const int x = kX[place], y = kY[place];
+        DrawKept(s_keptBalloons[place], BalloonsKey{place}, [place, x, y] { BalloonPieces(place, x, y); });
+        BalloonLines(x, y, gm->speech[place][0], gm->speech[place][1], gm->speech[place][2]);
     }
     mj_TableDraw_StyleBars(gm);
 }

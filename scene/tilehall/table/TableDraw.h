@@ -87,6 +87,9 @@ void mj_TableDraw_PointPanel(GameMain* gm, int x, int y, int seat, int rank);
 void mj_TableDraw_FinalStandings(GameMain* gm);
 void mj_TableDraw_FinalRow(GameMain* gm, int x, int y, int seat, int value, int place);
 void mj_TableDraw_SpeechPanels(GameMain* gm);
+// The three lines (a null one empty, each cut to 31 bytes) of the panel at
+// seat `seat`'s screen place.
+void mj_TableDraw_SetSpeech(GameMain* gm, int seat, const char* line1, const char* line2, const char* line3);
 // One balloon of seven translucent pieces with its tail towards the seat at
 // screen place `place` (0 own, 1 right, 2 opposite, 3 left), and its lines.
 void mj_TableDraw_SpeechBalloon(GameMain* gm, int place, int x, int y, const char* line1, const char* line2,

@@ -453,7 +453,8 @@ void BelowZeroMarks(GameMain* gm) {
 
 void FillGreetingLines(GameMain* gm) {
     for (int s = 0; s < 4; ++s)
-        for (int l = 0; l < 3; ++l) gm->speech[s][l] = GameMain_Greeting(gm, s, l);
+        mj_TableDraw_SetSpeech(gm, s, GameMain_Greeting(gm, s, 0), GameMain_Greeting(gm, s, 1),
+                               GameMain_Greeting(gm, s, 2));
 }
 
 void FillEndLines(GameMain* gm) {
@@ -462,15 +463,15 @@ void FillEndLines(GameMain* gm) {
     for (int k = 0; k < 4; ++k) {
         const int s = order[k] & 3;
         const int first = k == 0 ? 3 : 6;  // winning lines 4-6, losing 7-9
+        const char* lines[3] = {"", "", ""};
         for (int l = 0; l < 3; ++l) {
-            const char* line = "";
             if (GameMain_IsNetwork(gm)) {
                 const int type = GameMain_SpeechType(gm->table->player[s].m_kind, gm->style[s]);
-                line = mj_NetSpeech[type].lines[first + l];
+                lines[l] = mj_NetSpeech[type].lines[first + l];
             } else if (const MjRosterRecord* m = mj_M1League_GetMember(gm->opponentId[s])) {
-                line = m->lines[first + l];
+                lines[l] = m->lines[first + l];
             }
-            gm->speech[s][l] = line;
         }
+        mj_TableDraw_SetSpeech(gm, s, lines[0], lines[1], lines[2]);
     }
 }

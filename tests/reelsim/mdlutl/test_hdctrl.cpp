@@ -1,5 +1,6 @@
 // The hall view's calendar steps and the info panel's ratios.
 #include "HallFixture.h"
+#include "console/Control.h"
 #include "mdlutl/src/mdlutlhdctrl.h"
 
 namespace {
@@ -24,8 +25,14 @@ TEST_F(HallCtrlTest, CalendarStepsStayWithinTheDiaryYears) {
     };
     for (const Case& c : cases) {
         uint32_t d = c.from;
+        const uint32_t additions = console::control::TickDayAdditions();
         EXPECT_EQ(hdCtrlDateStep(&d, c.kind, c.step), c.moved) << std::hex << c.from << " " << c.step;
         EXPECT_EQ(d, c.to) << std::hex << c.from << " " << c.step;
+        // A day or week step adds its days to the clock's tick.
+        if (c.kind == kHdStepDays) {
+            EXPECT_EQ(console::control::TickDayAdditions(), additions + 1) << std::hex << c.from;
+            EXPECT_EQ(console::control::LastTickDays(), c.step);
+        }
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
     Host();
     std::atomic<bool> secondAnswered{false};
     uint32_t first = 0, second = 0;
-    int heldState = -1;
+    int heldState = -1, heldBit = -1;
     std::u16string heldName;
     // A sender on this thread's node: offers `name` to node 0 once the
     // receiver is at `state` or later, then waits for the cancellation.
@@ -286,6 +286,7 @@ TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
             Drive(popDataLinkReceive, [&](DataLinkWork* w) {
                 if (secondAnswered && heldState < 0 && popDataLinkIsOpen(15)) {
                     heldState = w->state;
+                    heldBit = int(w->eventBits >> kAdhocRequest & 1);
                     heldName = reinterpret_cast<const char16_t*>(w->offer.name);
                     popDataLinkAnswer(15, 1);  // decline the first
                 }
@@ -302,6 +303,7 @@ TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
     third.join();
     EXPECT_EQ(second, uint32_t(kAdhocCancelled));
     EXPECT_EQ(heldState, 11);
+    EXPECT_EQ(heldBit, 1) << "the cancelled second request still marks its event";
     EXPECT_EQ(heldName, u"First");
     EXPECT_EQ(first, uint32_t(kAdhocCancelled));
     EXPECT_TRUE(messages.empty());
@@ -361,7 +363,10 @@ TEST_F(HallDataLinkTest, ASenderWhoseReceiverLeftGivesUpWithTheMessage) {
     // The list still shows a receiver that has left the group: selecting it
     // is refused by the library every frame.
     int tries = 0;
+    std::vector<uint32_t> priorities;
     Drive(popDataLinkSend, [&](DataLinkWork* w) {
+        if (priorities.empty())
+            for (const Os2dGroup* g : w->groups) priorities.push_back(g ? g->priority : 0u);
         if (popDataLinkIsOpen(0)) popDataLinkAnswer(0, 0);
         if (w->state == 7 && w->nodeCount == 0) {
             DataLinkPeer gone{};
@@ -373,6 +378,8 @@ TEST_F(HallDataLinkTest, ASenderWhoseReceiverLeftGivesUpWithTheMessage) {
         if (w->state == 8) tries = w->selectTries;
     });
     EXPECT_EQ(tries, kDataLinkSelectTries - 1);
+    // The pop-up's own two draw groups, priorities -2 and -1.
+    EXPECT_EQ(priorities, (std::vector<uint32_t>{0xFFFFFFFEu, 0xFFFFFFFFu}));
     EXPECT_EQ(messages, std::vector<int>{11});
     EXPECT_EQ(store.popupHall, nullptr);
 }

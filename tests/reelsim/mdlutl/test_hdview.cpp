@@ -158,6 +158,8 @@ TEST_F(HallViewTest, KindChangesKeepTheIslandAndTheWeekShowsFromSunday) {
     Open(0, Date(2007, 6, 13));
     ASSERT_TRUE(hdMapStep(map, 2, 4));  // island 3, machine 5
     hdMapCursorMoved(map);
+    hdCtrlPushValues(ctrl);
+    EXPECT_EQ(ctrl->isle, 2);  // the top bar's island under the cursor, as the island panel's "focus"
     hdMapSetKind(map, 1);
     hdMapOpen(map, nullptr);
     EXPECT_EQ(map->columns, 31);
@@ -170,7 +172,9 @@ TEST_F(HallViewTest, KindChangesKeepTheIslandAndTheWeekShowsFromSunday) {
     hdMapOpen(map, nullptr);
     EXPECT_EQ(map->columns, 7);
     EXPECT_EQ(map->rows, 5);
-    EXPECT_EQ(map->columnFocus, 3);  // a Wednesday
+    EXPECT_EQ(map->columnFocus, 3);  // a Wednesday, as the clock's weekday call gives it
+    const console::DateTime asked = console::control::LastDayOfWeekDate();
+    EXPECT_EQ(std::vector<int>({asked.year, asked.month, asked.day}), std::vector<int>({2007, 6, 13}));
     EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridCellAt(&map->grid, 0, 0)->record.word0), Date(2007, 6, 10));
     EXPECT_EQ(CellDate(), Date(2007, 6, 13));
     EXPECT_EQ(hdMapIslandUnderCursor(map), 2);
@@ -322,9 +326,12 @@ TEST_F(HallViewTest, TheCalendarRefusesStepsOutsideTheHallYears) {
         Event("hdical", "exec", c.step);
         EXPECT_EQ(Date(ctrl->year, ctrl->month, ctrl->day), c.after) << c.step;
     }
-    // February 2007 starts on a Thursday and has 28 days.
+    // February 2007 starts on a Thursday and has 28 days, as the clock's
+    // weekday call for its first gives.
     EXPECT_EQ(ctrl->offsetd, 4);
     EXPECT_EQ(ctrl->daysofm, 28);
+    const console::DateTime asked = console::control::LastDayOfWeekDate();
+    EXPECT_EQ(std::vector<int>({asked.year, asked.month, asked.day}), std::vector<int>({2007, 2, 1}));
     Event("hdical", "exec", "setup");
     hdMapRebuild(map);
     EXPECT_EQ(CellDate(), Date(2007, 2, 28));

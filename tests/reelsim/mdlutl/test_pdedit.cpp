@@ -136,6 +136,26 @@ TEST_F(ParlourEditTextTest, NameRateAndMemoFollowTheEditAndTheCursor) {
     EXPECT_EQ(edit->nameNode, nullptr);
 }
 
+// The panel opens at the list row's place: its texts and the rate (with the
+// rate input's place) move with the row.
+TEST_F(ParlourEditTextTest, ThePanelStandsAtTheRowItOpensAt) {
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    struct Place {
+        int x, y;
+    };
+    for (const Place& row : {Place{40, 60}, Place{40, 132}}) {
+        pdEditOpen(north, row.x, row.y);
+        int x = 0, y = 0;
+        pdEditRateAt(&x, &y);
+        EXPECT_EQ(x, row.x + 160);
+        EXPECT_EQ(y, row.y + 60);
+        EXPECT_EQ(edit->rateDisplay.x, x);
+        EXPECT_EQ(edit->rateDisplay.y, y);
+        EXPECT_EQ(edit->nameSprite.y, row.y + 20);
+        pdEditClose();
+    }
+}
+
 TEST_F(ParlourEditTextTest, TheDefaultParlourShowsGreyDashesForItsRate) {
     pdEditOpen(store.names.defaultEntry);
     EXPECT_EQ(Rate(), "--");

@@ -1,4 +1,6 @@
 // Graph periods, points, scale, bars and pins of the play diary.
+#include <vector>
+
 #include "DiaryFixture.h"
 #include "common/bytes/Bytes.h"
 #include "mdlutl/src/mdlutlpdgraphcalc.h"
@@ -123,6 +125,24 @@ TEST(PdGraphSet, FourthPinReplacesTheOldestAndPinningAgainUnpins) {
     EXPECT_EQ(pdGraphSetToggle(&s, 12), -1);
     EXPECT_EQ(pdGraphSetSlotOf(&s, 12, 12), 3);
     EXPECT_EQ(pdGraphSetToggle(&s, 14), 2);  // the freed slot
+}
+
+// Pinned periods draw first (oldest first), the current one last, in its
+// pinned slot or in slot 3.
+TEST(PdGraphSet, TheCurrentPeriodDrawsLast) {
+    PdGraphSet s;
+    pdGraphSetInit(&s);
+    pdGraphSetToggle(&s, 10);  // slot 0
+    pdGraphSetToggle(&s, 11);  // slot 1
+    struct Case {
+        int32_t current;
+        std::vector<int32_t> order;
+    } const cases[] = {{10, {1, 0}}, {11, {0, 1}}, {12, {0, 1, 3}}, {-1, {0, 1}}};
+    for (const Case& c : cases) {
+        int32_t slots[4] = {};
+        const int n = pdGraphSetDrawOrder(&s, c.current, slots);
+        EXPECT_EQ(std::vector<int32_t>(slots, slots + n), c.order) << c.current;
+    }
 }
 
 }  // namespace

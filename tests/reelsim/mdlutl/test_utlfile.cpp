@@ -1,6 +1,7 @@
 // Start-up reads of the record applications.
 #include "RecordFixture.h"
 #include "console/Control.h"
+#include "console/Kernel.h"
 #include "mdlutl/src/utlfile.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -57,6 +58,7 @@ TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
     EXPECT_EQ(console::control::OpenCount("missing.bin"), kFileReadAttempts * opensPerRead);
     EXPECT_EQ(console::control::ThreadLog(),
               (std::vector<std::string>{"start mdlutl file read", "end mdlutl file read"}));
+    EXPECT_EQ(console::control::ThreadPriority("mdlutl file read"), console::kStartThreadPriority + 1);
     utlFileListFree(entries, 2);
     EXPECT_EQ(entries[0].data, nullptr);
 }
@@ -71,6 +73,8 @@ TEST_F(StartupReadTest, TheAutomaticLoadRunsItsJobOnAThreadOfItsOwn) {
     EXPECT_TRUE(g_autoLoadJobRan);
     EXPECT_EQ(console::control::ThreadLog(),
               (std::vector<std::string>{"start mdlutl ms auto load", "end mdlutl ms auto load"}));
+    EXPECT_EQ(console::control::ThreadAttribute("mdlutl ms auto load"), console::kThreadVectorUnit);
+    EXPECT_EQ(console::control::ThreadPriority("mdlutl ms auto load"), console::kStartThreadPriority + 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The hall grid: rows down to the largest island, day windows clamped to the
 // calendar, scrolling at the ends, island changes within the hall.
 #include "HallFixture.h"
+#include "console/Control.h"
 #include "mdlutl/src/utldate.h"
 #include "mdlutl/src/utlhdatagrid.h"
 
@@ -123,7 +124,11 @@ TEST_F(GridTest, KeysShiftByTheirAxis) {
     const uint32_t key = utlHdataGridKey(Date(2008, 2, 28), 4, 2);
     EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridShiftKey(key, &days, 1)), Date(2008, 2, 29));
     EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridShiftKey(key, &days, 2)), Date(2008, 3, 1));
+    const uint32_t additions = console::control::TickDayAdditions();
     EXPECT_EQ(utlHdataGridKeyDate(utlHdataGridShiftKey(key, &weeks, -1)), Date(2008, 2, 21));
+    // Days and weeks are added through the clock's ticks.
+    EXPECT_EQ(console::control::TickDayAdditions(), additions + 1);
+    EXPECT_EQ(console::control::LastTickDays(), -7);
     EXPECT_EQ(utlHdataGridKeyIsland(utlHdataGridShiftKey(key, &islands, 1)), 5);
     EXPECT_EQ(utlHdataGridKeyMachine(utlHdataGridShiftKey(key, &islands, 1)), 2);
 }

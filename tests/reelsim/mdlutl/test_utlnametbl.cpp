@@ -140,7 +140,12 @@ TEST_F(DiaryStoreTest, FiltersStackThreeDeepAndPopsRestore) {
     EXPECT_EQ(utlPdataCountAll(&store), 3);
     EXPECT_EQ(utlPdataSumBalance(&store.levels[0]), -1000 + 1500 - 1000);
 
+    // A sort of the first two takes them out and appends them after the rest.
+    utlPdataSortByDate(&store, 2);
+    EXPECT_EQ(utlPdataFirst(&store)->record.date, utlPdataPackDate(2008, 1, 5));
+    EXPECT_EQ(utlPdataLast(&store)->record.date, utlPdataPackDate(2008, 1, 1));
     utlPdataSortByDate(&store, 3);
+    EXPECT_EQ(utlPdataFirst(&store)->record.date, utlPdataPackDate(2007, 12, 31));
     utlPdataFilterMonth(&store, 2008, 1);
     utlPdataPop(&store);
     // 2007-12-31 to 2008-01-05: six days; the first two: two.

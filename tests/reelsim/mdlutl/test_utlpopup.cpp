@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "RecordFixture.h"
+#include "console/Control.h"
 #include "console/Font.h"
+#include "console/Io.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -84,6 +86,51 @@ TEST_F(SystemTextTest, LinesEndAtLineFeedsAndTheAreaWidth) {
     osFontClose();
     EXPECT_EQ(osFontTextCount(), 0);
     EXPECT_EQ(console::control::FontOpenCount(), 0);
+}
+
+// The font library reads its font through the console's file calls the
+// system gives it; each call that fails answers its own error, and a font
+// that could not be read leaves its file closed.
+TEST_F(SystemTextTest, TheFontIsReadThroughTheSystemsFileCalls) {
+    using Call = console::control::FontFileCall;
+    const std::string open = std::string("open ") + console::kSystemFontPath;
+    auto same = [](const std::vector<Call>& a, const std::vector<Call>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].call != b[i].call || a[i].error != b[i].error) return false;
+        return true;
+    };
+    // The fixture's open.
+    EXPECT_TRUE(same(console::control::FontFileCalls(), {{open, 0}, {"seek 0", 0}, {"read 16x1", 0}}));
+    osFontClose();
+    const struct {
+        const char* what;
+        void (*arrange)();
+        int opened;
+        std::vector<Call> calls;
+    } cases[] = {
+        {"the file does not open", [] { console::control::FailOpens("sysfont0", 1, console::kIoErrorNotFound); }, 0,
+         {{open, 0x80460005}}},
+        {"the header reads short", [] { console::control::ShortReads(1, 4); }, 0,
+         {{open, 0}, {"seek 0", 0}, {"read 16x1", 0x80460007}, {"close", 0}}},
+        {"the file reads", [] {}, 1, {{open, 0}, {"seek 0", 0}, {"read 16x1", 0}}},
+    };
+    for (const auto& c : cases) {
+        const size_t before = console::control::FontFileCalls().size();
+        c.arrange();
+        EXPECT_EQ(osFontOpen(), c.opened) << c.what;
+        const auto all = console::control::FontFileCalls();
+        EXPECT_TRUE(same(std::vector<Call>(all.begin() + long(before), all.end()), c.calls)) << c.what;
+        EXPECT_EQ(console::control::OpenFileCount(), c.opened) << c.what;
+    }
+    // The glyphs are the font file's: 8 x 10 boxes on a 10-pixel advance.
+    std::u16string two = W("ab");
+    FontText* t = osFontCreateText(P(two), 2, 64, 16, 64, 16, -1, -1);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(LitRows(t), 10);
+    osFontClose();
+    EXPECT_EQ(console::control::FontFileCalls().back().call, "close");
+    EXPECT_EQ(console::control::OpenFileCount(), 0);
 }
 
 TEST_F(SystemTextTest, TheCacheKeepsReleasedTexturesAndReusesTheOldestIdle) {

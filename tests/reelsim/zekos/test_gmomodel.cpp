@@ -409,6 +409,45 @@ TEST(GmoModelDraw, CommandsCheckedAtLoadDrawOnlyWithinTheirArrays) {
     EXPECT_GE(console::GuListCursor() - start, 4096);
 }
 
+// Curved surfaces go to the engine with their control points, a spline's edge
+// types from its type word, and the mesh's divisions (16 x 16 unless command 99
+// gives others), truncated and clamped to 1..64.
+TEST(GmoModelDraw, CurvedSurfacesTakeTheirEdgesAndTheMeshsDivisions) {
+    auto word = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    const struct {
+        const char* what;
+        std::vector<GmoBytes> commands;
+        const char* call;
+        std::vector<int64_t> args;
+    } cases[] = {
+        {"a spline, default divisions", {GmoCommand(104, {0, 0x104 | 2u << 12 | 1u << 14, 4, 5, 0})}, "sceGuDrawSpline",
+         {4, 5, 2, 1, 16, 16}},
+        {"a spline, divisions 0.5 x 100.7",
+         {GmoCommand(99, {word(0.5f), word(100.7f)}), GmoCommand(104, {0, 0x104 | 3u << 12, 4, 4, 0})},
+         "sceGuDrawSpline",
+         {4, 4, 3, 0, 1, 64}},
+        {"a Bezier surface, divisions 7.9 x 3", {GmoCommand(99, {word(7.9f), word(3)}), GmoCommand(106, {0, 0x104, 4, 4, 0})},
+         "sceGuDrawBezier",
+         {4, 4, 7, 3}},
+    };
+    for (const auto& c : cases) {
+        const GmoBytes file = CommandFile(16, c.commands);
+        Model model;
+        ASSERT_TRUE(gmoModelLoad(model.m, file.data(), uint32_t(file.size()), 0)) << c.what;
+        GuList list(4096);
+        gmoModelUpdate(model.m);
+        EXPECT_TRUE(gmoModelDraw(model.m)) << c.what;
+        std::vector<int64_t> got;
+        for (const auto& r : console::control::GuCalls())
+            if (r.name == c.call) got = r.args;
+        EXPECT_EQ(got, c.args) << c.what;
+    }
+}
+
 // The bone matrices are rebuilt only for what moved: after every change the
 // kept matrices equal those of a copy rebuilt from nothing.
 TEST(GmoModel, KeptBoneMatricesEqualAFullRebuildAfterEveryChange) {

@@ -60,6 +60,7 @@ TEST_F(LoadingTest, TheThreadIsOneStepMoreUrgentThanItsCallerAndThePlayerSitsAtT
     console::ThreadWaitEnd(caller, nullptr);
     console::ThreadDelete(caller);
     EXPECT_EQ(console::control::ThreadPriority("NowLoading"), 0x20);
+    EXPECT_EQ(console::control::ThreadAttribute("NowLoading"), console::kThreadVectorUnit);
     ASSERT_NE(s_after, nullptr);
     ASSERT_NE(s_player, nullptr);
     EXPECT_GT(static_cast<const uint8_t*>(s_player), static_cast<const uint8_t*>(s_after));

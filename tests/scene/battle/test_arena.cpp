@@ -10,6 +10,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "fighter_test_support.h"
+#include "host/BattleSupport.h"
 #include "host/BattleRecords.h"
 #include "host/GameData.h"
 #include "host/NameHash.h"
@@ -1186,6 +1187,27 @@ INSTANTIATE_TEST_SUITE_P(
                       WallCase{"SpentPaneAtHighHealth", 0x109, 180.0f, 0.8f, ActionOuch::kStagger}),
     test_names::By<WallCase>([](const WallCase& c) { return std::string(c.name); }));
 
+// A crash through a spent pane keeps the victim's reaction mark past the
+// crash; with health changes switched off (battle switch 0x20) nothing is
+// emptied, and the mark goes as the crash hands over.
+TEST_F(WallTest, TheCrashKeepsItsMarkUnlessHealthIsSwitchedOff) {
+    WriteF32LE(manager_->parameterTable + 24 * 4, 0.5f);
+    WallOf(0x109);
+    for (bool healthOff : {true, false}) {  // the first fight leaves the victim standing
+        Fighter* victim = FighterAt(1);
+        SetHealthRatio(victim, 0.2f);
+        manager_->switches->word = healthOff ? 0x20u : 0u;
+        Stagger(victim, FighterAt(0), 180.0f);
+        ASSERT_EQ(AfterStagger(victim), ActionOuch::kWallThrough) << healthOff;
+        ASSERT_TRUE(victim->flags & kFighterReactionMark);
+        for (int i = 0; i < 400 && victim->GetActionId() == ActionOuch::kWallThrough; ++i) Frame();
+        ASSERT_NE(victim->GetActionId(), ActionOuch::kWallThrough) << healthOff;
+        EXPECT_EQ((victim->flags & kFighterReactionMark) != 0, !healthOff) << healthOff;
+        EXPECT_EQ((victim->flags & kFighterOut) != 0, !healthOff) << healthOff;
+    }
+    manager_->switches->word = 0;
+}
+
 TEST_F(WallTest, ASlamMovesTheBodyToFourBeforeTheWallTurnedByItsFacing) {
     WallOf(0x809);
     Fighter* victim = FighterAt(1);
@@ -2039,8 +2061,8 @@ TEST_P(KickCheckTest, FeetPushALooseWeaponAwayOrKickItInTheKickWindow) {
     EXPECT_EQ(moved, c.moved);
     EXPECT_EQ(w_->kicker == f, c.kicked);
     if (c.kicked) {
-        EXPECT_TRUE(w_->state & BattleWeapon::kKicked);
-        EXPECT_TRUE(w_->state & BattleWeapon::kLying);
+        // The kicked motion runs from the kick's own step: no started-this-step bit.
+        EXPECT_EQ(w_->state, BattleWeapon::kInUse | BattleWeapon::kLying | BattleWeapon::kKicked);
         // The same fighter does not kick it again while it flies.
         const uint32_t key = w_->motionKey;
         w_->motionKey = 0;

@@ -512,6 +512,35 @@ TEST_F(BossActionTest, TheAisComboModeLeavesAtTheComboFrameUnlessThePowerIsKept)
     }
 }
 
+// The boss-move modes act only for a boss with such a move (54 and 55 only
+// for boss 10); any other boss leaves the mode as it is, ordering nothing,
+// until an interrupt replaces it.
+TEST_F(BossActionTest, TheBossMoveModesWaitForABossWithoutTheMove) {
+    FighterAi* ai = boss_->ai;
+    ASSERT_NE(ai, nullptr);
+    const struct {
+        int mode;
+        int bossId;
+        uint32_t orders;  // what the walking boss is asked for
+    } cases[] = {{53, 12, 0}, {53, 31, 0}, {54, 11, 0}, {54, 27, 0}, {55, 30, 0}, {55, 32, 0},
+                 {53, 10, 0x200}, {54, 10, 0x2000}, {55, 10, 0xC00}};
+    for (const auto& c : cases) {
+        boss_->action->ChangeActionLocked(0);
+        manager_->startInfo->specialId = c.bossId;
+        control_->orders = 0;
+        control_->counter = 0;
+        ai->SetMode(c.mode);
+        for (int i = 0; i < 2; ++i) {
+            if (c.mode == 53) ai->ModeBossMove();
+            else if (c.mode == 54) ai->ModeBossDash();
+            else ai->ModeBossRush();
+        }
+        EXPECT_EQ(ai->mode, c.mode) << c.mode << " for boss " << c.bossId;
+        EXPECT_EQ(control_->orders & 0xFFFFFu, c.orders) << c.mode << " for boss " << c.bossId;
+    }
+    control_->orders = 0;
+}
+
 TEST_F(BossActionTest, TheRushRepeatsUntilItEndsNearTheOpponent) {
     boss_->motion->keys[218] = 0xB0550000u + 218u;
     MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[218], 20);

@@ -14,11 +14,13 @@
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePendingModel.h"
 #include "scene/battle/BattleTimeScale.h"
+#include "scene/battle/action/ActionAttack.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterBodyScale.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/weapon/BattleWeapon.h"
 #include "tests/support/ParamName.h"
 
 namespace {
@@ -363,6 +365,38 @@ TEST_F(FighterModelTest, EveryBodyPointHasItsNodeInTheFigure) {
     EXPECT_EQ(FighterBody::NodeKey(FighterBody::kPointCount), 0u);
 }
 
+// The striking parts' points sit on the limbs that strike: a punch's main
+// point is the hand, a kick's the foot; the hands hold weapons.
+TEST_F(FighterModelTest, TheStrikingPartsPointsAreTheirLimbs) {
+    Fighter* f = FighterAt(1);
+    f->ReloadModel(12003, -1);
+    f->body->position = Vector3{0, 0, 0};
+    f->facing->angles = Vector3{0, 0, 0};
+    f->UpdateModel();
+    f->flags &= ~uint32_t(kFighterSnapBody | kFighterPlaced);
+    f->body->Update();
+    struct Case {
+        int point;
+        float x, y;  // the stand-in figure's rest place of the limb
+    };
+    const Case cases[] = {
+        {GetAttackMainPoint(1), 2.5f, 9.5f},   // left hand
+        {GetAttackMainPoint(2), -2.5f, 9.5f},  // right hand
+        {GetAttackMainPoint(3), 1.2f, 0.0f},   // left foot
+        {GetAttackMainPoint(4), -1.2f, 0.0f},  // right foot
+        {BattleWeapon::kHandNode, 2.5f, 9.5f},  // a held weapon's node
+        {8, 2.5f, 12.0f},                       // the elbows follow the hands in the punches' lists
+        {12, -2.5f, 12.0f},
+        {14, 1.0f, 4.5f},  // the knees end the kicks' lists
+        {17, -1.0f, 4.5f},
+        {3, 0.0f, 16.5f},  // the head
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(f->body->points[c.point].x, c.x, 1e-4f) << c.point;
+        EXPECT_NEAR(f->body->points[c.point].y, c.y, 1e-4f) << c.point;
+    }
+}
+
 TEST_F(FighterModelTest, TheScaledNodesTakeTheirRatioToTheWholeScale) {
     Fighter* f = FighterAt(1);
     f->ReloadModel(12003, -1);
@@ -374,9 +408,10 @@ TEST_F(FighterModelTest, TheScaledNodesTakeTheirRatioToTheWholeScale) {
     ASSERT_TRUE(f->model->GetNodeMatrix(FighterBody::NodeKey(1), &m));
     EXPECT_FLOAT_EQ(m.m[0], 2.0f);
     EXPECT_FLOAT_EQ(m.m[13], 11.0f);  // the node stays where it is
+    // Ratio 1 leaves the hands as they hang at rest, turned 10 degrees out.
     for (int node : {9, 13}) {
         ASSERT_TRUE(f->model->GetNodeMatrix(FighterBody::NodeKey(node), &m));
-        EXPECT_FLOAT_EQ(m.m[5], 1.0f) << node;
+        EXPECT_FLOAT_EQ(m.m[5], std::cos(10.0f * kPi / 180.0f)) << node;
     }
     ASSERT_TRUE(f->model->GetNodeMatrix(FighterBody::NodeKey(2), &m));
     EXPECT_FLOAT_EQ(m.m[0], 1.0f);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Pad.h"
+#include "hostcore/control/EffectsControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/battle/BattleFlow.h"
 #include "scene/battle/BattleMath.h"
@@ -15,6 +16,7 @@
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
 #include "scene/battle/fighter/FighterMotion.h"
+#include "scene/battle/stage/BattleEffectManager.h"
 #include "scene/battle/stage/BattleIntro.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "test_scene_fixture.h"
@@ -70,11 +72,35 @@ TEST_F(IntroTest, TheEnemySideThenThePlayerSideThenTheEnd) {
     EXPECT_EQ(FighterAt(0)->GetActionId(), 0);
 }
 
+// The player side's wait also lasts while the screen effect is busy.
+TEST_F(IntroTest, ThePlayerSidesWaitHoldsWhileTheScreenEffectIsBusy) {
+    EnterStarted();
+    HostTrace::SetResult("ScreenEffect::IsBusy", 1);
+    for (int i = 0; i < 2000 && manager_->intro->step != BattleIntro::kStepPlayerWait; ++i) Frame();
+    ASSERT_EQ(manager_->intro->step, BattleIntro::kStepPlayerWait);
+    for (int i = 0; i < 600; ++i) Frame();  // the player side's intro actions end meanwhile
+    EXPECT_EQ(manager_->intro->step, BattleIntro::kStepPlayerWait);
+    HostTrace::ClearResults();
+    EXPECT_EQ(StepsToEnd(), (std::vector<int>{2, 300}));
+}
+
+// The end also releases the trailing images and the spawn effect the intro
+// may have left running.
 TEST_F(IntroTest, ASkipAfterTheFirstFrameEndsItAndThePressDoesNotReachTheFight) {
     EnterStarted();
+    std::vector<uint32_t> keys;
+    for (int k = 0; k < BattleEffectManager::kKindCount; ++k) keys.push_back(BattleEffectManager::KindKey(k));
+    EffectsControl::SetKeys(keys);
+    EffectsControl::SetLife(0.0f);  // played until released
+    manager_->effects->SpawnAtFighter(FighterAt(1));
+    manager_->effects->StartTrailingImages(FighterAt(1));
+    ASSERT_NE(manager_->effects->spawnEffect, nullptr);
+    ASSERT_NE(manager_->effects->trailingImages[0], nullptr);
     EXPECT_EQ(StepsToEnd(0), (std::vector<int>{1, 300}));
     EXPECT_TRUE(manager_->intro->skipped);
     EXPECT_EQ(manager_->padInput->mask & kPadCircle, uint32_t(kPadCircle));
+    EXPECT_EQ(manager_->effects->spawnEffect, nullptr);
+    EXPECT_EQ(manager_->effects->trailingImages[0], nullptr);
 }
 
 TEST_F(IntroTest, APressInItsFirstFrameIsIgnored) {

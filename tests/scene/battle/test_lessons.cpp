@@ -229,6 +229,42 @@ TEST_F(LessonTest, StepDoneWithoutRetryPaysDoubleAndWithRetrySingle) {
     }
 }
 
+// A step whose time runs out asks whether to try it again, naming it by its
+// title: yes runs the same step again, no goes on to the next.
+TEST_F(LessonTest, AStepOutOfTimeAsksToRetryItByItsTitle) {
+    MessageWindowControl::SetLabelText("BTL_LESSON_RETRY", "Try %s again?");
+    MessageWindowControl::SetKeyText(0x100, "Strikes");
+    EnterLesson(10100, 0, {{1, 1, 1, 2, 10, 2}, {1, 2, 0, 1, 50, 0}});
+    struct Case {
+        int answer;
+        int current, retries;
+        int32_t state;
+    };
+    for (const Case& c : {Case{0, 0, 1, 1}, Case{1, 1, 0, 550}}) {
+        SCOPED_TRACE(c.answer);
+        lessons_->retries = 0;
+        lessons_->current = 0;
+        lessons_->state = 10;  // the instruction sets the time limit
+        Step({});
+        Step({});
+        ASSERT_EQ(lessons_->state, 110);
+        Step({4});  // one strike of the two
+        for (int i = 0; i < 20 && lessons_->state != 1014; ++i) Step({}, 0.5f);
+        ASSERT_EQ(lessons_->state, 1014);
+        EXPECT_EQ(lessons_->successes, 1);
+        EXPECT_EQ(Options(0) & 0x40u, 0x40u);  // tired while asked
+        ASSERT_FALSE(MessageWindowControl::History().empty());
+        EXPECT_TRUE(MessageWindowControl::History().back().question);
+        EXPECT_EQ(MessageWindowControl::History().back().text, "Try Strikes again?");
+        ASSERT_TRUE(MessageWindowControl::Answer(c.answer));
+        Step({});
+        EXPECT_EQ(lessons_->current, c.current);
+        EXPECT_EQ(lessons_->retries, c.retries);
+        EXPECT_EQ(lessons_->state, c.state);
+        EXPECT_EQ(Options(0) & 0x40u, 0u);
+    }
+}
+
 // Each wait of the script lasts its delay of the screen's timing record:
 // it ends in the first update after the delay has run out.
 TEST_F(LessonTest, TheWaitsTakeTheScreensTimingRecordsDelays) {

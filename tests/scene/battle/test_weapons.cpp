@@ -466,15 +466,19 @@ TEST_F(WeaponTest, AWeaponInAFightersHandIsDrawnToTheFightersSize) {
     w->Animate(1.0f);
     EXPECT_FLOAT_EQ(FigureControl::Scale(w->model).y, 1.0f);
     // The scene's draw lights it at its centre, lighting on around it.
+    // The model's clock runs by the frame's ticks before it is drawn.
     LightSet lights;
     HostTrace::Reset();
+    manager_->frameTicks = 2.0f;
     weapons_->Draw(int(w - weapons_->GetWeapon(0)), &lights);
-    const char* order[] = {"Graphics::EnableState", "LightSet::Begin", "Figure::Draw", "LightSet::End",
-                           "Graphics::DisableState"};
+    const char* order[] = {"Graphics::EnableState", "LightSet::Begin", "Figure::AdvanceTime", "Figure::Draw",
+                           "LightSet::End", "Graphics::DisableState"};
     size_t at = 0;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (at < 5 && r.op == order[at]) ++at;
-    EXPECT_EQ(at, 5u);
+        if (at < 6 && r.op == order[at]) ++at;
+    EXPECT_EQ(at, 6u);
+    ASSERT_NE(HostTrace::Last("Figure::AdvanceTime"), nullptr);
+    EXPECT_FLOAT_EQ(float(HostTrace::Last("Figure::AdvanceTime")->args[1].AsFloat()), 2.0f / 60.0f);
     const TraceRecord* begin = HostTrace::Last("LightSet::Begin");
     ASSERT_NE(begin, nullptr);
     EXPECT_FLOAT_EQ(float(begin->args[0].AsFloat()), w->position.x);

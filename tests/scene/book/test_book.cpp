@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,6 +60,22 @@ uint32_t Flag(const char* format, int n) {
     std::snprintf(name, sizeof(name), format, n);
     return HashName(name);
 }
+
+// The recorded calls among `ops`, in the order made.
+std::vector<std::string> CallsAmong(std::initializer_list<const char*> ops) {
+    std::vector<std::string> out;
+    for (const TraceRecord& r : HostTrace::Calls())
+        for (const char* op : ops)
+            if (r.op == op) out.emplace_back(op);
+    return out;
+}
+
+// The list set-up calls a book makes.
+const std::initializer_list<const char*> kListSetup = {
+    "ListBox::SetOptionF20",     "ListBox::SetTextInsets",     "ListBox::SetWidth",
+    "ListBox::SetHeight",        "ListBox::Setup",             "ListBox::SetDecideCallback",
+    "ListBox::SetDrawCallback",  "ListBox::SetCursorCallback", "ListBoxColumns::AddColumn",
+    "ListBox::SetFlag",          "ListBox::SetActive"};
 
 class BookTest : public ::testing::Test {
 protected:
@@ -136,6 +153,31 @@ TEST_F(TargetBook, PagesOpenAtTheBookLevelAndOpeningMarksThemNew) {
     // Moving off a new page marks it seen.
     state->OnCursorMove(0, 1);
     EXPECT_EQ(PageState(2), 2);
+}
+
+// The list is set up width first, then its record, its hooks, its columns,
+// and takes its option before its input is switched off; the mark and each
+// row sprite are played as each is made.
+TEST_F(TargetBook, TheListAndTheSpritesAreSetUpInTheirOrder) {
+    Open(kPages, 2);
+    const std::vector<std::string> want = {"ListBox::SetWidth",         "ListBox::Setup",
+                                           "ListBox::SetDecideCallback", "ListBox::SetDrawCallback",
+                                           "ListBox::SetCursorCallback", "ListBoxColumns::AddColumn",
+                                           "ListBoxColumns::AddColumn",  "ListBox::SetFlag",
+                                           "ListBox::SetActive"};
+    EXPECT_EQ(CallsAmong(kListSetup), want);
+    const TraceRecord* active = HostTrace::Last("ListBox::SetActive");
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->args[1].AsInt(), 0);
+    // Frame, page, then the mark and 32 rows, each played at once.
+    std::vector<std::string> sprites = CallsAmong({"LayoutSprite::FinishCreate", "LayoutSprite::Create", "LayoutSprite::Play"});
+    std::vector<std::string> expected = {"LayoutSprite::FinishCreate", "LayoutSprite::FinishCreate"};
+    for (int i = 0; i < 33; ++i) {
+        expected.push_back("LayoutSprite::FinishCreate");
+        expected.push_back("LayoutSprite::Play");
+    }
+    sprites.resize(std::min(sprites.size(), expected.size()));
+    EXPECT_EQ(sprites, expected);
 }
 
 TEST_F(TargetBook, ChoosingATargetClearsTheOthers) {
@@ -393,6 +435,30 @@ TEST_F(ProfileBook, TheCaptionIsFormattedAsTheWindowFormatsAndTheListsTakeTheOpt
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetFlag(), 1);
     }
+}
+
+// Each tab's list is set up as the book gives it (F20 option, insets, size,
+// record, hooks, columns, option, input), and of the four sprites the frame
+// and the profile are played each as it is made.
+TEST_F(ProfileBook, TheListsAndTheSpritesAreSetUpInTheirOrder) {
+    Open({{1, 0, {11}}}, kConditions, 1);
+    const std::vector<std::string> one = {"ListBox::SetOptionF20",      "ListBox::SetTextInsets",
+                                          "ListBox::SetWidth",          "ListBox::SetHeight",
+                                          "ListBox::Setup",             "ListBox::SetDrawCallback",
+                                          "ListBox::SetCursorCallback", "ListBoxColumns::AddColumn",
+                                          "ListBoxColumns::AddColumn",  "ListBox::SetFlag",
+                                          "ListBox::SetActive"};
+    std::vector<std::string> want;
+    for (int t = 0; t < 3; ++t) want.insert(want.end(), one.begin(), one.end());
+    std::vector<std::string> got = CallsAmong(kListSetup);
+    got.resize(std::min(got.size(), want.size()));
+    EXPECT_EQ(got, want);
+    std::vector<std::string> sprites = CallsAmong({"LayoutSprite::FinishCreate", "LayoutSprite::Create", "LayoutSprite::Play"});
+    const std::vector<std::string> expected = {"LayoutSprite::FinishCreate", "LayoutSprite::FinishCreate",
+                                               "LayoutSprite::FinishCreate", "LayoutSprite::Play",
+                                               "LayoutSprite::FinishCreate", "LayoutSprite::Play"};
+    sprites.resize(std::min(sprites.size(), expected.size()));
+    EXPECT_EQ(sprites, expected);
 }
 
 TEST_F(ProfileBook, TabsWrapAround) {

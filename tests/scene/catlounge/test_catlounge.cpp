@@ -180,11 +180,11 @@ TEST_F(CatAiTest, DurationsSpeedsAndMotionRatesStayInTheirRanges) {
         Enter(CatloungeAiNeko::kWalk);
         ASSERT_GE(ai.speed, 1.0f);
         ASSERT_LE(ai.speed, 5.0f);
-        EXPECT_FLOAT_EQ(cat.rate, ai.speed / 3.0f);
+        EXPECT_FLOAT_EQ(cat.motion.speed, ai.speed / 3.0f);
         Enter(CatloungeAiNeko::kRun);
         ASSERT_GE(ai.speed, 18.0f);
         ASSERT_LE(ai.speed, 25.0f);
-        EXPECT_FLOAT_EQ(cat.rate, ai.speed / 20.0f);
+        EXPECT_FLOAT_EQ(cat.motion.speed, ai.speed / 20.0f);
     }
 }
 
@@ -226,20 +226,61 @@ TEST_F(CatloungeCharacterTest, ABlendedSwitchFallsFromOneToZeroInAThirdOfASecond
     EXPECT_FLOAT_EQ(cat.blend, 1.0f);
     cat.Update(0.2f);
     EXPECT_NEAR(cat.blend, 0.4f, 1e-5f);
-    const float frame = cat.frame;
+    const float frame = cat.motion.position;
     cat.PlayMotion(HashName("WALK"), true, true);
     EXPECT_NEAR(cat.blend, 0.4f, 1e-5f) << "the playing motion again changes nothing";
-    EXPECT_EQ(cat.frame, frame);
+    EXPECT_EQ(cat.motion.position, frame);
     cat.Update(0.1334f);
     EXPECT_EQ(cat.blend, 0.0f);
     cat.PlayMotion(HashName("MISSING"), true, false);
     EXPECT_EQ(cat.motionKey, HashName("WALK")) << "an unknown motion leaves the current one";
 }
 
+// An animated cat's figure is made by the key of its kind's model; a motion
+// switch hands the figure the blend (the loop stays with the motion state);
+// a node's place turns with every angle of the figure, not only its yaw.
+TEST_F(CatloungeCharacterTest, ACatsFigureTakesItsModelKeyTheBlendAndTurnsItsNodes) {
+    HostTrace::Reset();
+    CatloungeNeko cat;
+    cat.CreateModel(3);
+    const TraceRecord* made = HostTrace::Last("ObjectManager::CreateFigureByKey");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(uint32_t(made->args[0].AsInt()), HashName("QZIN003_Z01_NH"));
+    const struct {
+        const char* motion;
+        bool blend, loop;
+    } cases[] = {{"WALK", true, false}, {"REST", false, true}};
+    for (const auto& c : cases) {
+        cat.PlayMotion(HashName(c.motion), c.blend, c.loop);
+        const TraceRecord* set = HostTrace::Last("Figure::SetMotion");
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->args[2].AsInt(), c.blend ? 1 : 0) << c.motion;
+        EXPECT_EQ(cat.motion.loop, c.loop ? 1 : 0) << c.motion;
+    }
+    Vector3 node;
+    ASSERT_TRUE(cat.figure->FindNode(HashName("n_head"), &node));
+    cat.position = Vector3{1.0f, 2.0f, 3.0f};
+    cat.rotation = Vector3{3.14159265f / 2.0f, 0.0f, 0.0f};
+    Vector3 at;
+    ASSERT_TRUE(cat.GetNodePosition(HashName("n_head"), &at));
+    // Tipped forward a quarter turn: the head's height lies along z.
+    const float k = CatloungeNeko::kScale;
+    EXPECT_NEAR(at.x, 1.0f + node.x * k, 1e-4f);
+    EXPECT_NEAR(at.y, 2.0f - node.z * k, 1e-4f);
+    EXPECT_NEAR(at.z, 3.0f + node.y * k, 1e-4f);
+    cat.ReleaseModel();
+}
+
 TEST_F(CatloungeCharacterTest, PlayerModelNamesFollowTheCostume) {
     CatloungeCharacterList list;
     list.Init(1, 1, 2, 0);
-    EXPECT_EQ(list.AddPlayer(1, 5)->modelName, "QZIM001_05_MDL");
+    CatloungeCharacterB* player = list.AddPlayer(1, 5);
+    EXPECT_EQ(player->modelName, "QZIM001_05_MDL");
+    // The player's figure brings no motions of its own: a key the cafe's
+    // motions lack leaves the playing one.
+    player->PlayMotion(HashName("WALK"), false, true);
+    player->PlayMotion(HashName("MISSING"), false, true);
+    EXPECT_EQ(player->motionKey, HashName("WALK"));
     EXPECT_EQ(list.AddPlayer(1, 20)->modelName, "QZIM020_01_MDL");
     EXPECT_EQ(list.AddPlayer(1, 3), nullptr) << "the player array is full";
     EXPECT_EQ(CatloungeNames::CatFigure(3, 2), "QZIN003_Z02_NH");
@@ -312,6 +353,26 @@ TEST_F(CatloungeListTest, FiguresNeverShareAPositionAndWalkingCatsNeedRouteNodes
     EXPECT_EQ(list.AddFigureCat(2, 1), nullptr) << "no position left";
     EXPECT_EQ(list.AddWalkingCat(1, true), nullptr) << "no route graph to walk";
     EXPECT_TRUE(list.cats.empty());
+}
+
+// A posed figure stands at its position from the start, and the list draws
+// its characters sorted by their distance, the farthest first.
+TEST_F(CatloungeListTest, FiguresStandAtTheirPlacesAndDrawFarthestFirst) {
+    Install({{HashName("pos_neko_01.bin"), Positions(3)}});
+    list.Init(20, 100, 1, 0);
+    const float distances[3] = {1.0f, 3.0f, 2.0f};
+    for (int i = 0; i < 3; ++i) {
+        CatloungeFigure* f = list.AddFigureCat(2, 1);
+        ASSERT_NE(f, nullptr);
+        f->cameraDistance = distances[int(f->position.x)];
+    }
+    HostTrace::Reset();
+    list.Draw();
+    ASSERT_NE(HostTrace::Last("DrawList::Sort"), nullptr);
+    std::vector<double> drawnAt;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "Figure::Draw") drawnAt.push_back(r.args[1].AsFloat());
+    EXPECT_EQ(drawnAt, (std::vector<double>{1.0, 2.0, 0.0})) << "figures drawn by x, farthest first";
 }
 
 TEST_F(CatloungeListTest, GatheredRecordsAreReadOnlyWhenTheirSizeFitsTheEntry) {

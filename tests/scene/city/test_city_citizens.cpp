@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "common/bytes/Bytes.h"
@@ -18,6 +19,7 @@
 #include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CitizenAi.h"
 #include "scene/city/ai/CompanionAi.h"
 #include "scene/city/ai/EnemyAi.h"
@@ -142,6 +144,57 @@ TEST_F(CityCitizens, AStandingCitizenStaysActiveUpToFiftyOutsideItsArea) {
     EXPECT_TRUE(InList(m, CitizenManager::kDormantPoints, m->FindById(502)));
     EXPECT_TRUE(InList(m, CitizenManager::kActivePoints, m->FindById(503)));
     EXPECT_EQ(m->placedCount, 3);
+}
+
+// Leaving the town stores the move scripts of the placed citizens (lists 0,
+// 2 and 9, record kinds 0, 6 and 8) in place of whatever was stored; entering
+// gives each back the state stored under its id and script chunk.
+TEST_F(CityCitizens, TheStandingCitizensScriptsAreStoredAndGivenBackByIdAndChunk) {
+    const uint32_t chunkKey = HashName("citizen_wait.ccmv");
+    Record chunk(8 + 3 * 12);
+    chunk.U32(0, 0x564D4343u).U32(4, 3);          // "CCMV", 3 instructions
+    chunk.S16(8, 7).U32(12, 0xA198C219u).F32(16, 90.0f);  // motion and wait 1.5 s
+    chunk.S16(20, 16).U32(24, 1);                  // hide
+    chunk.S16(32, 25);                             // end
+    files.areaEntries.push_back({chunkKey, chunk.bytes});
+    auto row = [chunkKey](int kind, int x, int key) {
+        std::vector<uint8_t> r = CitizenRow(803, kind, x, 0, key);
+        WriteU32LE(&r[52], chunkKey);
+        return r;
+    };
+    Citizens({row(0, 0, 501), row(8, 1060, 502), row(3, 30, 503)});
+    city::CityState* town = Enter();
+    Frame(town);
+    CitizenManager* m = town->citizens;
+    uint8_t stale[city::CharacterMoveScript::kStateSize] = {};
+    WriteS32LE(stale, 999);
+    WriteU32LE(stale + 4, chunkKey);
+    ASSERT_TRUE(CityRecord::StoreScriptState(CityStatePtr, stale));
+    city::CharacterMoveScript* standing = m->FindById(501)->ai->moveScript;
+    ASSERT_TRUE(standing);
+    ASSERT_EQ(standing->state, city::CharacterMoveScript::kMotionWait);
+    m->SaveScriptStates();
+    EXPECT_EQ(CityRecord::FindScriptState(CityStatePtr, 999, chunkKey), nullptr) << "emptied first";
+    EXPECT_NE(CityRecord::FindScriptState(CityStatePtr, 501, chunkKey), nullptr) << "kind 0, active";
+    EXPECT_NE(CityRecord::FindScriptState(CityStatePtr, 502, chunkKey), nullptr) << "kind 8, dormant";
+    EXPECT_EQ(CityRecord::FindScriptState(CityStatePtr, 503, chunkKey), nullptr) << "a tailer's script";
+
+    // The dormant citizen's state now stands under another chunk: not its own.
+    uint8_t moved[city::CharacterMoveScript::kStateSize];
+    std::memcpy(moved, CityRecord::FindScriptState(CityStatePtr, 502, chunkKey), sizeof moved);
+    WriteS32LE(moved + 24, 2);
+    WriteU32LE(moved + 4, chunkKey + 1);
+    CityRecord::ClearScriptStates(CityStatePtr, 502);
+    ASSERT_TRUE(CityRecord::StoreScriptState(CityStatePtr, moved));
+    city::CharacterMoveScript* dormant = m->FindById(502)->ai->moveScript;
+    ASSERT_TRUE(dormant);
+    const int dormantPc = dormant->pc;
+    standing->pc = 0;
+    standing->state = city::CharacterMoveScript::kRunning;
+    m->RestoreScriptStates();
+    EXPECT_EQ(standing->pc, 1);
+    EXPECT_EQ(standing->state, city::CharacterMoveScript::kMotionWait);
+    EXPECT_EQ(dormant->pc, dormantPc);
 }
 
 // A script's command finds a citizen by its id before any script registered

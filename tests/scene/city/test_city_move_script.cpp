@@ -9,6 +9,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/GameData.h"
+#include "host/Trace.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/city/CityState.h"
 #include "scene/city/ai/CharacterMoveScript.h"
@@ -106,6 +107,60 @@ TEST(CityMoveScript, FlagTestsCompareTheFlagWithTheTruthOfB) {
         {{17, 0, 0, 3, 1}, {23, 10, 0, 3, 0}, {24, 0, 0, kMsLabel}, {25}, {18, 0, 0, kMsLabel}, {16, 0, 0, 1}, {25}});
     set.script.Step(0.0f);
     EXPECT_TRUE(set.Visible());
+}
+
+// A random value source draws once for each evaluation: once when a
+// condition runs, and on every walking step for each instruction the scan
+// behind the walk passes over (not for a jump that a false condition skips).
+TEST(CityMoveScript, ARandomSourceDrawsOncePerEvaluation) {
+    const struct {
+        const char* what;
+        std::vector<MsInstr> code;
+        int walkingSteps;
+        size_t draws;
+    } cases[] = {
+        {"a condition run", {{21, 9, 0, 0, MsF(200.0f)}, {25}}, 0, 1},
+        {"the scan behind a walk",
+         {{2, 0, 0, MsPoint(0, 1000), 0},
+          {21, 0, 0, MsF(1.0f), MsF(0.0f)},
+          {24, 9, 0, kMsLabel},
+          {13, 9, 0, 0x1u},
+          {26},
+          {25},
+          {18, 0, 0, kMsLabel},
+          {25}},
+         3,
+         3},
+    };
+    for (const auto& c : cases) {
+        MsRunning r(c.code);
+        HostTrace::Reset();
+        r.script.Step(0.0f);
+        for (int i = 0; i < c.walkingSteps; ++i) r.script.Step(1.0f / 30);
+        EXPECT_EQ(HostTrace::Count("RandomInt"), c.draws) << c.what;
+    }
+}
+
+// The scan reaching a jump to a missing label stops the walk and leaves pc
+// behind it: the next step runs what follows the walk, as a jump to a missing
+// label does.
+TEST(CityMoveScript, AScannedJumpToAMissingLabelStopsTheWalkAndGoesOnBehindIt) {
+    MsRunning r({{2, 0, 0, MsPoint(0, 1000), 0},
+                 {21, 0, 0, MsF(0.0f), MsF(1.0f)},
+                 {17, 0, 0, 5, 1},
+                 {24, 0, 0, kMsLabel},
+                 {16, 0, 0, 1},
+                 {25}});
+    r.script.Step(0.0f);
+    ASSERT_EQ(r.script.state, CharacterMoveScript::kWalkPoint);
+    r.script.Step(1.0f / 30);
+    EXPECT_EQ(r.who.translate.speed, 0.0f);
+    EXPECT_EQ(r.script.state, CharacterMoveScript::kRunning);
+    EXPECT_EQ(r.script.pc, 1);
+    EXPECT_EQ(r.script.flags, 0u) << "the scan executes nothing";
+    r.script.Step(1.0f / 30);
+    EXPECT_EQ(r.script.flags, 1u << 5) << "the instructions behind the walk ran";
+    EXPECT_FALSE(r.Visible());
 }
 
 TEST(CityMoveScript, AMotionWaitOfNinetySixtiethsLastsOneAndAHalfSeconds) {

@@ -69,6 +69,32 @@ TEST_F(DojoTest, LeavingTwiceFadesAndEndsLoadingOnceAndStopsTheMenus) {
     EXPECT_EQ(SceneManagerControl::Transition(), 3);
 }
 
+// Leaving, the resources detach the message file (it lives in their second
+// arena) before the information panels' layouts go.
+TEST_F(DojoTest, LeavingDetachesTheMessagesBeforeThePanelsGo) {
+    Open(0, 0, 0);
+    DojoPanels* panels = DojoResources::GetInstance()->GetPanels();
+    ASSERT_TRUE(panels && panels->layoutA && panels->layoutB);
+    const int64_t layouts[2] = {HostTrace::Value(static_cast<const void*>(panels->layoutA)).AsInt(),
+                                HostTrace::Value(static_cast<const void*>(panels->layoutB)).AsInt()};
+    scene->Finalize();
+    delete scene;
+    scene = nullptr;
+    const auto& calls = HostTrace::Calls();
+    size_t detached = calls.size(), released[2] = {calls.size(), calls.size()};
+    for (size_t k = 0; k < calls.size(); ++k) {
+        if (calls[k].op == "MessageTable::DetachFile" && calls[k].args[0].AsInt() == 1 && detached == calls.size())
+            detached = k;
+        for (int l = 0; l < 2; ++l)
+            if (calls[k].op == "CSE::~CSE" && calls[k].args[0].AsInt() == layouts[l]) released[l] = k;
+    }
+    ASSERT_LT(detached, calls.size());
+    for (int l = 0; l < 2; ++l) {
+        ASSERT_LT(released[l], calls.size()) << l;
+        EXPECT_LT(detached, released[l]) << "panel layout " << l;
+    }
+}
+
 TEST_F(DojoTest, AnUnknownMenuIdAndAPopWithoutCursorAreIgnored) {
     Open(0, 0, 0);
     DojoManuBase* before = Controller()->currentMenu;

@@ -789,6 +789,19 @@ TEST_F(Editor, LeavingWithAColourMenuOpenGivesBackItsCursorsAndKnob) {
     tab->OnListDecide(colour);
     ASSERT_NE(tab->SubMenu(), nullptr);
     EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u) << "the list is told of the decided row";
+    // The sub-menu's window joins the decided row's label where the list
+    // shows that row (its own place, not one worked out from the tab's).
+    ListBox* list = tab->List();
+    const ListBoxLayout* layout = list->GetLayout();
+    list->SetY(150);
+    HostTrace::Reset();
+    tab->Draw(20, 59);
+    const size_t lines = HostTrace::Count("ColorPrimitive::DrawLine");
+    ASSERT_GT(lines, 0u);
+    const TraceRecord* outline = HostTrace::Last("ColorPrimitive::DrawLine", lines - 1);
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->args[1].AsInt(), 150 + list->cursorRow * (layout->RowHeight() + layout->RowGap()) -
+                                            layout->Word(3) - layout->Word(5));
     scene->Finalize();
     scene.reset();
     EXPECT_EQ(MemoryControl::LiveObjects(), before);

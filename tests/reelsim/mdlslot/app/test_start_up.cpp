@@ -8,6 +8,7 @@
 #include "common/bytes/Bytes.h"
 #include "common/execlink/ExecLinkFormat.h"
 #include "console/Control.h"
+#include "console/Kernel.h"
 #include "console/Graphics.h"
 #include "mdlslot/src/mdlmanager.h"
 #include "mdlslot/src/mdlslot.h"
@@ -87,6 +88,8 @@ TEST_F(StartUp, TheStartSetsTheLanguageModeAndRegistersTheExitCallback) {
     AppSetStartModule(kMdlSlot);
     EXPECT_EQ(console::control::ImposeLanguageMode(), std::make_pair(0, 0));
     EXPECT_EQ(console::control::ExitCallbackName(), "exit callback");
+    EXPECT_EQ(console::control::ThreadPriority("main app"), 0x21);
+    EXPECT_EQ(console::control::ThreadAttribute("main app"), console::kThreadVectorUnit);
 }
 
 TEST_F(StartUp, SizesLargerThanTheBlocksAreADirectBoot) {

@@ -374,6 +374,36 @@ TEST_F(Presentation, KeptRowsEqualTheRulesAfterEveryChange) {
     }
 }
 
+// The cabinet is loaded before the machine is made: a machine that cannot be
+// made leaves it loaded, and the visit runs without a machine.
+TEST_F(Presentation, AMachineThatCannotBeMadeLeavesTheCabinetLoaded) {
+    MachineDriverFailCreations(1);
+    Start(CabinetArchive());
+    ASSERT_NE(SlotAppCurrent(), nullptr);
+    EXPECT_TRUE(App().PresentationLoaded());
+    EXPECT_EQ(App().Driver(), nullptr);
+    EXPECT_EQ(App().GetCredit(), 0);
+    EXPECT_EQ(App().runFlags & SlotApp::kRunSetUp, 0u);
+    App().Update(3.0f);
+    DrawFrame();
+    EXPECT_EQ(App().runFlags & SlotApp::kRunStarted, 0u);
+    mdlSlotTerm(param);
+    EXPECT_EQ(SlotAppCurrent(), nullptr);
+}
+
+// The reels are seen through the presentation's projection: a 1.0466667
+// radian field of view, the viewport's aspect, depth 0.1 to 10000.
+TEST_F(Presentation, TheReelsAreProjectedWithThePresentationsConstants) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    DrawFrame();
+    const float* m = console::GeRegisterState().projection;
+    const float f = 1.0f / std::tan(1.0466667f / 2), n = 0.1f, fa = 10000.0f;
+    const float want[4][2] = {{m[0], f * 272 / 480}, {m[5], f}, {m[10], (fa + n) / (n - fa)}, {m[14], 2 * fa * n / (n - fa)}};
+    for (const auto& w : want) EXPECT_NEAR(w[0], w[1], std::fabs(w[1]) * 1e-3f);
+    EXPECT_EQ(m[11], -1.0f);
+}
+
 TEST_F(Presentation, WithoutACompleteArchiveTheVisitPlaysAndNothingOfTheCabinetIsDrawn) {
     std::vector<uint8_t> pac = CabinetArchive();
     const struct {

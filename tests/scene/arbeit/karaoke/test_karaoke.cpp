@@ -11,10 +11,12 @@
 
 #include "host/JobRecords.h"
 #include "host/ListBox.h"
+#include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/PlayerData.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
+#include "hostcore/control/ObjectManagerControl.h"
 #include "hostcore/tools/jobchart/KaraokeChart.h"
 #include "scene/arbeit/karaoke/KaraokeGameState.h"
 #include "scene/arbeit/karaoke/KaraokeMenuStates.h"
@@ -327,6 +329,76 @@ TEST_F(KaraokeTest, LevelFollowsTheShownScore) {
         game.UpdateMain(0.0f);
         EXPECT_EQ(c.level, Res()->GetLevel());
         game.sequencer.Release();
+    }
+}
+
+// A note judged keeps its hit effects when it goes idle; once the play fades
+// out, those no note will draw again are let go, two notes a frame (all of
+// them once the song has stopped, only the idle ones when the player quit),
+// and the rest go with the play.
+TEST_F(KaraokeTest, AnIdleNoteKeepsItsHitEffectsUntilTheFadeOutLetsThemGo) {
+    struct Case {
+        const char* ending;
+        bool quit;  // START and "yes" at 6.5 s, while the long note is held
+        bool heldAfterOneFrame[3], heldAfterTwoFrames[3];
+    };
+    const Case cases[] = {{"song over", false, {false, false, true}, {false, false, false}},
+                          {"quit", true, {false, false, true}, {false, false, true}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        Res()->SelectSong(1);
+        Res()->SetLevel(0);
+        Mark();
+        const size_t liveBefore = ObjectManagerControl::LiveObjects();
+        {
+            KaraokeGameState game(Res());
+            game.step = KaraokeGameState::kPlaying;
+            game.sequencer.Setup(Res());
+            game.sequencer.Start(1);
+            auto holds = [&game](int slot) {
+                int n = 0;
+                for (const ArbeitEffectModel& e : game.sequencer.notes[slot].effects) n += e.effect != nullptr;
+                return n;
+            };
+            // The chart's CIRCLE at 2 s, chord at 4 s and long SQUARE at 6 s,
+            // each pressed on time, in tenths of a second.
+            const struct {
+                int tenth;
+                uint32_t buttons;
+            } presses[] = {{20, kCircle}, {40, kTriangle | kCircle}, {60, kSquare}};
+            const int last = c.quit ? 65 : 90;
+            for (int tenth = 0; tenth <= last; ++tenth) {
+                Res()->audio.position = float(tenth) / 10.0f;
+                game.UpdateMain(0.1f);
+                for (const auto& p : presses) {
+                    if (p.tenth != tenth) continue;
+                    const InputState input = Press(p.buttons, p.buttons);
+                    game.sequencer.HandleInput(&input, 0.1f);
+                }
+                if (tenth == 38) {
+                    // The first note has faded out: idle, its effect kept.
+                    EXPECT_EQ(KaraokeNote::kIdle, game.sequencer.notes[0].phase);
+                    EXPECT_EQ(1, holds(0));
+                }
+            }
+            EXPECT_EQ(3, Judged(3));
+            if (c.quit) {
+                const int yes = 0;
+                game.OnMessage(0, &yes, GetMessageWindow());
+            } else {
+                Res()->audio.position = 30.0f;
+                game.UpdateMain(0.1f);
+            }
+            ASSERT_EQ(KaraokeGameState::kFadeOut, game.step);
+            for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(1, holds(slot)) << slot;
+            game.UpdateMain(0.0f);
+            for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(c.heldAfterOneFrame[slot], holds(slot) > 0) << slot;
+            game.UpdateMain(0.0f);
+            for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(c.heldAfterTwoFrames[slot], holds(slot) > 0) << slot;
+            game.Leave();
+            for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(0, holds(slot)) << slot;
+        }
+        EXPECT_EQ(liveBefore, ObjectManagerControl::LiveObjects());
     }
 }
 

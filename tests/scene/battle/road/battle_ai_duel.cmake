@@ -1,6 +1,6 @@
 # Two computer fighters (the set-up scripts/demo shows too, SETUP:
 # data/roads/ai_duel.setup: the sample disc's config/start_info_ai_duel.xml,
-# read as the start file through --disc-file, seed 103, one where the boxer
+# read as the start file through --disc-file, seed 121, one where the boxer
 # wins and a fighter slides down a wall; the watching player skips the intro)
 # fight a street fight in
 # the walled sample stage: the run ends with one result, a knockout won by the

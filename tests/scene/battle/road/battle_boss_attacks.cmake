@@ -36,9 +36,9 @@ endfunction()
 set(c "\"op\":\"FighterAction::Change\",\"args\":.")
 
 # --- rush: boss 10 ---
-# Seed 17: the brawler's strikes step in, so where the fight goes and
+# Seed 1: the brawler's strikes step in, so where the fight goes and
 # whether the boss rushes at all is the fight's luck (no pad plays it).
-move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 17 CALLS Figure::SetMotion,Figure::SetPosition
+move_run(boss_rush ${SRC}/intro_skip.pad 5500 SEED 1 CALLS Figure::SetMotion,Figure::SetPosition
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_rush.xml)
 move_frame_changes(${OUT}/boss_rush.jsonl 1 boss)
 boss_require(boss 0 75 0 rush "the rush road")
@@ -117,7 +117,10 @@ if(NOT channel STREQUAL "\"boss\"" OR NOT cue EQUAL 0 OR said_at GREATER fight O
 endif()
 
 # --- swing: boss 30 ---
-move_run(boss_swing ${SRC}/intro_skip.pad 5500 SEED 9
+# Seed 24 (29 and 51 of the seeds 1-110 go so too): the boss is the
+# computer's, so whether its dash strike finds the brawler still dizzy is
+# the fight's luck.
+move_run(boss_swing ${SRC}/intro_skip.pad 5500 SEED 24
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_swing.xml)
 file(STRINGS ${OUT}/boss_swing.jsonl events REGEX "\"op\":\"FighterAction::Change\"")
 road_expect_in_order(events "the swing road's" "${c}1,0,74," "${c}0,[0-9]+,91," "${c}1,74,0,")
@@ -151,7 +154,7 @@ if(NOT marker EQUAL dz_frame OR NOT timed EQUAL st_frame)
 endif()
 
 # --- wide swing: boss 32 ---
-# Seed 9 (seeds 1-4 go so too): the boss is the computer's, so when it
+# Seed 9 (seeds 2-7 and 10-20 go so too): the boss is the computer's, so when it
 # swings is the fight's luck; every swing of the fight is traced with its
 # phase (71: extension 6) and whether it struck.
 file(READ ${DISC}/config/start_info_boss_swing.xml swing_start)
@@ -230,12 +233,11 @@ function(boss_expect_half_health_line trace road)
 endfunction()
 
 # --- catch: boss 11 ---
-# Seed 1: both fighters are the computer's (the watching player's pad only
+# Seed 3: both fighters are the computer's (the watching player's pad only
 # skips the intro), so which carry ends how is the fight's luck: here the
-# first ends without heat, a later one, powered, at a wall. (11 of the seeds
-# 1-24 go so and end in the brawler's win, now that the heat action's victim
-# is put down at its end place.)
-move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 1
+# first ends without heat, a later one, powered, at a wall. (12 of the seeds
+# 1-24 go so and end in the brawler's win.)
+move_run(boss_catch ${SRC}/intro_skip.pad 5500 SEED 3
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_catch.xml)
 move_frame_changes(${OUT}/boss_catch.jsonl 1 boss)
 move_frame_changes(${OUT}/boss_catch.jsonl 0 brawler)
@@ -272,7 +274,9 @@ endif()
 boss_expect_half_health_line(${OUT}/boss_catch.jsonl "the catch road")
 
 # --- katana: boss 31 ---
-move_run(boss_katana ${SRC}/intro_skip.pad 5500 SEED 16 CALLS Camera::SetMotion,MotionLibrary::Find
+# Seed 1 (15 of the seeds 1-20 go so): both fighters are the computer's,
+# so whether the brawler wins after the finish is the fight's luck.
+move_run(boss_katana ${SRC}/intro_skip.pad 5500 SEED 1 CALLS Camera::SetMotion,MotionLibrary::Find
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_katana.xml)
 # heat_00001_59, _57 and _58: the first motion of the finish, its camera
 # motion (two entries before it) and the target's side (one before it).

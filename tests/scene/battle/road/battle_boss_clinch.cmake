@@ -7,10 +7,10 @@
 # one frame): the player leads the struggle (79), the boss is its partner
 # (80). Both fights go on to the player's knockout win. How the struggle
 # ends is the mashing of the two, and the boss's mashing is its AI's draw:
-# no event decides it, so each fight keeps a seed: 57 (mash; the road passes
-# on 17 of seeds 1-21: on two the boss does not lose wide, on two it has
-# taken its pose first, and its grab is then the finishing one) and 66
-# (still; with 36 the only ones of seeds 1-80 whose draws give both
+# no event decides it, so each fight keeps a seed: 1 (mash; the road passes
+# on 16 of seeds 1-21: on two the boss does not lose wide, on three it has
+# taken its pose first, and its grab is then the finishing one) and 5
+# (still; the only one of seeds 1-40 whose draws give both
 # struggles the result below).
 # - mash (SRC/boss_clinch_mash.pad): the player out-mashes the boss by a
 #   wide margin. The boss takes the winner's blow and is exhausted as its
@@ -100,7 +100,7 @@ macro(clinch_struggle)
 endmacro()
 
 set(run boss_clinch_mash)
-move_run(${run} ${SRC}/boss_clinch_mash.pad 6000 SEED 57
+move_run(${run} ${SRC}/boss_clinch_mash.pad 6000 SEED 1
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")
@@ -179,7 +179,7 @@ endforeach()
 
 # --- still: the boss wins ---
 set(run boss_clinch_still)
-move_run(${run} ${SRC}/boss_clinch_still.pad 6000 SEED 66
+move_run(${run} ${SRC}/boss_clinch_still.pad 6000 SEED 5
          --disc-file config/start_info.xml=${DISC}/config/start_info_boss_clinch.xml)
 clinch_struggle()
 math(EXPR i "${held} + 1")

@@ -1,10 +1,10 @@
 # Boss 28's extension attack (config/start_info_boss_extension.xml: boss 28
-# with AI_007 against the player). The pad, written here, skips the intro and
+# with AI_011 against the player). The pad, written here, skips the intro and
 # kicks every 8 frames to the knockout, then taps CIRCLE through the result
 # screen once it is up. The boss's own move orders its swinging extension
 # (74), whose second variant ends, half the time, in the boss's extension
 # attack (74 -> 78, its fourth finisher variant), played to its end; on seeds
-# 16, 17 and 33 it does, and each fight is won by knockout (the kicks step in
+# 1, 11 and 16 it does, and each fight is won by knockout (the kicks step in
 # and carry the player, so on most seeds the boss falls before its extension
 # comes; the pad does not wait for it).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
@@ -23,7 +23,7 @@ foreach(k RANGE 0 29)
 endforeach()
 file(WRITE ${pad} "${text}")
 
-foreach(seed 16 17 33)
+foreach(seed 1 11 16)
   set(name boss_extension_${seed})
   move_run(${name} ${pad} 4500 SEED ${seed}
            --disc-file config/start_info.xml=${DISC}/config/start_info_boss_extension.xml)

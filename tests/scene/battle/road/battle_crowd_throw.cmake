@@ -13,8 +13,8 @@
 # (BattleWeapon::ThrowHit: struck, 1, by a bystander, -1) for health, which
 # sends it into a reaction in that frame. Nothing is thrown before a weapon
 # has broken. The fight goes on to the player's knockout win. Seeds 1 to 3:
-# the target may step out of the flight's path, and under 4 of seeds 1 to
-# 20 the first throw struck nobody.
+# the target may step out of the flight's path (under none of seeds 1 to
+# 20 did the first throw strike nobody).
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 road_require(crowd_throw RUN_SEED)
 
@@ -96,7 +96,15 @@ if(flight GREATER 40)
   message(FATAL_ERROR "the weapon thrown at frame ${throw_frame} struck at ${hit_frame}, after its flight")
 endif()
 move_frame_changes(${trace} ${struck} victim)
-move_change_at(victim ${hit_frame} "*" "*" reacted)
+# What the struck one is doing as the hit's frame ends: a swing may end in
+# that frame before the reaction starts (64 -> 0 -> 23).
+move_last(victim ${hit_frame} reacted)
+if(NOT reacted EQUAL -1)
+  move_get(victim ${reacted} last)
+  if(NOT last_frame EQUAL hit_frame)
+    set(reacted -1)
+  endif()
+endif()
 if(reacted EQUAL -1)
   message(FATAL_ERROR "slot ${struck}, struck by the weapon at frame ${hit_frame}, did not react in that frame: "
                       "${victim}")

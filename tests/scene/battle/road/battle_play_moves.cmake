@@ -13,8 +13,8 @@
 # - play_dash (the same pad, seed 22): an armed enemy's dash ends in its
 #   weapon's dash strike (2 -> 66), the computer's own choice, pinned by
 #   the seed;
-# - play_drop (the street-fight pad PADS/two_on_two.pad, seed 10, one of
-#   the 14 of seeds 1 to 150 with a drop): a computer fighter, armed, lets its
+# - play_drop (the street-fight pad PADS/two_on_two.pad, seed 33, one of
+#   the 10 of seeds 1 to 150 with a drop): a computer fighter, armed, lets its
 #   weapon drop (0 -> 60) after it picked one up (61); armed, the computer
 #   fighters mostly swing or throw their weapons, and a drop is their own
 #   rare choice, pinned by the seed (no event of the player's can bring it
@@ -89,7 +89,7 @@ if(dash_strike EQUAL -1)
   message(FATAL_ERROR "play_dash: no armed enemy dash-struck with its weapon (2 -> 66)")
 endif()
 
-move_run(play_drop ${PADS}/two_on_two.pad 7000 SEED 10 ${start})
+move_run(play_drop ${PADS}/two_on_two.pad 7000 SEED 33 ${start})
 set(dropper -1)
 foreach(slot 1 2 3)
   move_frame_changes(${OUT}/play_drop.jsonl ${slot} fighter)

@@ -9,7 +9,7 @@
 # swing; whether the scrapper keeps its weapon and lands a blow with it is
 # its AI's draw (it throws the weapon, swings from out of reach, or takes a
 # bystander's throw), which no pad cue can bring about: the road passes under
-# 9 of seeds 1 to 12 (not 1, 8, 12) and runs under seed 2.
+# 10 of seeds 1 to 12 (not 8, 12) and runs under seed 2.
 include(${CMAKE_CURRENT_LIST_DIR}/MoveRun.cmake)
 move_run(weapon ${SRC}/weapon_fight.pad 6000 SEED 2 --disc-file config/start_info.xml=${DISC}/config/start_info_weapons.xml)
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,15 @@ protected:
                                int(r.args[3].AsFloat()), int(uint32_t(r.args[4].AsInt()) >> 24)});
         return out;
     }
+    // The sprites and texts in the order drawn ("sprite 80", "text OK").
+    std::vector<std::string> DrawOrder() const {
+        std::vector<std::string> out;
+        for (const TraceRecord& r : HostTrace::Calls()) {
+            if (r.op == "TexturedPrimitive::Draw") out.push_back("sprite " + std::to_string(r.args[5].AsInt()));
+            if (r.op == "TextRenderer::DrawTextPlain") out.push_back("text " + std::string(r.args[0].Text()));
+        }
+        return out;
+    }
     bool AnySprite(int first, int last) const {
         for (const Quad& q : Quads())
             if (q.sprite >= first && q.sprite <= last) return true;
@@ -158,6 +168,16 @@ TEST_F(TableDraw, HiddenHandsShowEveryTileAtItsPlace) {
                 EXPECT_TRUE(Drawn({r.sprite, r.x + r.dx * i, r.y + r.dy * i}))
                     << "kind " << kind << " seat " << r.seat << " tile " << i;
             EXPECT_FALSE(Drawn({r.sprite, r.x + r.dx * 13, r.y + r.dy * 13})) << "kind " << kind << " seat " << r.seat;
+            // Drawn from tile 0 on, but the right seat's from its top tile down.
+            std::vector<Quad> row;
+            for (const Quad& q : Quads())
+                if (q.sprite == r.sprite && (r.dx ? q.y == r.y : q.x == r.x)) row.push_back(q);
+            ASSERT_EQ(13u, row.size()) << "kind " << kind << " seat " << r.seat;
+            for (int k = 0; k < 13; ++k) {
+                const int i = r.seat == 1 ? 12 - k : k;
+                EXPECT_EQ((Quad{r.sprite, r.x + r.dx * i, r.y + r.dy * i}), row[size_t(k)])
+                    << "kind " << kind << " seat " << r.seat << " drawn " << k;
+            }
         }
         TearDown();
     }
@@ -318,7 +338,9 @@ TEST_F(TableDraw, TheAnsweredDiscardStandsOutAndTheRiverTurnsItsRiichiTile) {
 }
 
 // A whole river from every side, its riichi tile inside a row and at a row's
-// start: each tile's body lies where the river's place rule puts it.
+// start: each tile's body lies where the river's place rule puts it, drawn
+// from the first tile by the own and the left seat and from the last by the
+// right and the opposite seat.
 TEST_F(TableDraw, EveryRiverTileLiesAtItsPlaceFromEverySide) {
     for (int ri : {4, 10, 17, 30}) {
         for (int seat = 0; seat < 4; ++seat) {
@@ -333,11 +355,13 @@ TEST_F(TableDraw, EveryRiverTileLiesAtItsPlaceFromEverySide) {
             mj_TableDraw_Discards(&gm_, seat);
             const std::vector<Quad> quads = Quads();
             ASSERT_EQ(48u, quads.size());
+            const bool backwards = seat == 1 || seat == 2;
             for (int i = 0; i < 24; ++i) {
                 int x, y, turned;
                 mj_TableDraw_RiverPlace(seat, i, ri, &x, &y, &turned);
-                EXPECT_EQ(x, quads[size_t(2 * i)].x) << "tile " << i;
-                EXPECT_EQ(y, quads[size_t(2 * i)].y) << "tile " << i;
+                const size_t at = size_t(2 * (backwards ? 23 - i : i));
+                EXPECT_EQ(x, quads[at].x) << "tile " << i;
+                EXPECT_EQ(y, quads[at].y) << "tile " << i;
             }
         }
     }
@@ -773,6 +797,21 @@ TEST_F(TableDraw, AKeptTableDrawsWhatAFreshTableDrawsAfterEveryChange) {
          [] { OwnDiscard(3, 8); }},
         {"a tile drawn under the cursor", [this] { gm_.handCursor = g_mahjong.player[0].hand_count; },
          [] { g_mahjong.player[0].drawn = 0x21; }},
+        {"the turn ended by a discard, the drawn dora sorted in",
+         [this] {
+             g_mahjong.player[0].drawn = 0x12;
+             gm_.handCursor = 1;
+         },
+         [this] {
+             OwnDiscard(1, 2);
+             table_.player[0].m_mode2 = 6;
+         }},
+        {"a drawn dora shown white after the choice joins the hand as a turn opens",
+         [] { g_mahjong.player[0].drawn = 0x12; },
+         [this] {
+             OwnDiscard(0, 3);
+             table_.player[0].m_mode2 = 5;
+         }},
         {"the cursor off the turn", [this] { table_.player[0].m_mode2 = 0; }},
         {"the seat shown below", [this] { gm_.dispSeat = 1; }},
     };
@@ -878,7 +917,13 @@ TEST_F(TableDraw, TheWinScreenShowsTheUraDoraOfARiichiWinnerAndItsMelds) {
         g_mahjong.ura_ind[0] = mjtest::Tile("3s");
         g_mahjong.ura_ind[1] = mjtest::Tile("7z");
         g_mahjong.rule.word[MJ_RULE_URA] = c.uraOff;
+        std::strcpy(gm_.names[1], "Winner");
         mj_TableDraw_WinResult(&gm_, 0);
+        // The winner's name comes after the round's sprites, before the dora.
+        const std::vector<std::string> order = DrawOrder();
+        const auto at = [&](const std::string& what) { return std::find(order.begin(), order.end(), what) - order.begin(); };
+        EXPECT_LT(at("sprite 575"), at("text Winner")) << c.name;
+        EXPECT_LT(at("text Winner"), at("sprite 576")) << c.name;
         EXPECT_TRUE(Drawn({576, 208, 2})) << c.name;
         EXPECT_TRUE(Drawn({577, 348, 2})) << c.name;
         EXPECT_TRUE(Drawn({575, 67, 2})) << c.name;
@@ -1215,6 +1260,51 @@ TEST_F(TableDraw, SpeechBalloonsPointTheirTailsAtTheirSeats) {
         const int apart = int(std::count(sprites.begin() + 1, sprites.begin() + 5, c.middle));
         EXPECT_EQ(c.middle == 83 ? 4 : 1, apart) << "place " << c.place;
     }
+}
+
+// The speech panels hold placeholders until a seat's lines are given; the
+// lines go to the seat's screen place (a null one empty, a long one cut to
+// 31 bytes), and each balloon is drawn whole, its pieces and then its three
+// lines 16 pixels apart, before the next: own, right, opposite, left. The
+// style bars follow in the same order.
+TEST_F(TableDraw, EachSpeechBalloonShowsItsSeatsLinesBeforeTheNextBalloon) {
+    GameMain_Create(&gm_, GAMEMAIN_FREE, &table_, nullptr);
+    gm_.task = GAMEMAIN_TASK_PLAY;
+    gm_.dispSeat = 1;
+    gm_.style[0][0] = 50;
+    for (int place = 0; place < 4; ++place)
+        for (int l = 0; l < 3; ++l) EXPECT_EQ("テスト" + std::to_string(l), gm_.speech[place][l]);
+    const std::string longLine(40, 'x');
+    mj_TableDraw_SetSpeech(&gm_, 1, "own", "", "end");
+    mj_TableDraw_SetSpeech(&gm_, 2, "right", nullptr, longLine.c_str());
+    HostTrace::Reset();
+    mj_TableDraw_SpeechPanels(&gm_);
+    std::vector<std::string> want;
+    const auto balloon = [&](std::vector<int> pieces, std::vector<std::string> lines) {
+        for (int p : pieces) want.push_back("sprite " + std::to_string(p));
+        for (const std::string& l : lines) want.push_back("text " + l);
+    };
+    balloon({81, 83, 83, 85, 83, 86, 88}, {"own", "", "end"});
+    balloon({81, 83, 83, 83, 83, 87, 90}, {"right", "", std::string(31, 'x')});
+    balloon({81, 83, 84, 83, 83, 86, 89}, {"テスト0", "テスト1", "テスト2"});
+    balloon({82, 83, 83, 83, 83, 86, 91}, {"テスト0", "テスト1", "テスト2"});
+    for (int i = 0; i < 4; ++i) want.push_back("sprite 558");
+    EXPECT_EQ(want, DrawOrder());
+    // The right place's lines from (222 + 49, 73 + 41), 16 pixels apart.
+    int rightLines = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TextRenderer::DrawTextPlain" && int(r.args[1].AsFloat()) == 271) {
+            EXPECT_EQ(114 + 16 * rightLines++, int(r.args[2].AsFloat()));
+        }
+    EXPECT_EQ(3, rightLines);
+    // The bars: own seat 1 at (240, 235), then right, opposite, left (seat 0,
+    // whose first bar stands 8 high).
+    const std::vector<Quad> quads = Quads();
+    std::vector<Quad> bars;
+    for (const Quad& q : quads)
+        if (q.sprite == 558) bars.push_back(q);
+    EXPECT_EQ((std::vector<Quad>{{558, 240, 235}, {558, 367, 75}, {558, 137, 4}, {558, 12, 168}}), bars);
+    EXPECT_TRUE(std::find(Rects().begin(), Rects().end(), Rect{12 + 16, 168 + 10, 8, 8, 178}) != Rects().end());
 }
 
 // The retire menu's selection bar fades in over 13 pixels, holds for 140
