@@ -84,8 +84,11 @@ typedef int (*ItemUsabilityCallback)(int itemId);
 typedef int (*ItemUseCallback)(int itemId);
 constexpr int kItemDataSize = 14;
 constexpr int kItemRecordSize = 24;
-void ItemSystem_SetUsabilityCallback(ItemUsabilityCallback callback);
-void ItemSystem_SetUseCallback(ItemUseCallback callback);
+// The game's one item system; a scene sets its hooks through it.
+struct ItemSystem;
+ItemSystem* ItemSystem_Instance();
+void ItemSystem_SetUsabilityCallback(ItemSystem* system, ItemUsabilityCallback callback);
+void ItemSystem_SetUseCallback(ItemSystem* system, ItemUseCallback callback);
 void ItemSystem_ClearCallbacks();
 // The item's record and data block, or null for an item the system does not know.
 const uint8_t* ItemSystem_GetItemRecord(int itemId);

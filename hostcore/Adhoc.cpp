@@ -271,7 +271,11 @@ void AdhocSession::BeginExchangeFrame() {
     target_ = connection_.frameWord_ + 1;
     stalledPolls_ = 0;
     g_exchangeStart = NowSeconds();
-    if (this == GetAdhocSession()) GetNetGameState()->SetU8(NetGameState::kFrameReceivedByte, 0);
+    // A frame taken in whose exchange was left before it advanced (the link
+    // error came in the same wait) is in the blocks already: waiting for it
+    // again would wait for ever, as nothing more of it can arrive.
+    const bool alreadyIn = target_ != 0 && takenIn_ >= target_;
+    if (this == GetAdhocSession()) GetNetGameState()->SetU8(NetGameState::kFrameReceivedByte, alreadyIn ? 1 : 0);
 }
 
 void AdhocSession::FlushSend() {

@@ -94,10 +94,12 @@ const QwTextureRef kNoTexture;
 
 const boost::shared_ptr<QwTexture>& LayoutTextureManager::FindByKey(uint32_t key) const {
     HOST_CALL(static_cast<const void*>(this), key);
-    // The remembered miss first: scenes draw many untextured sprites a frame,
-    // and a key found since would have changed the count.
+    // The texture found last first (a sprite kit looks its sheet up at every
+    // draw, mostly the sheet of the draw before), then the remembered miss
+    // (scenes draw many untextured sprites a frame; a key found since would
+    // have changed the count).
+    if (lastKey_ == key && lastFound_) return *lastFound_;
     if (miss_.at == changes_ && miss_.key == key && miss_.manager == this) return kNoTexture;
-    if (lastFound_ && lastKey_ == key) return *lastFound_;
     return Lookup(key);
 }
 

@@ -185,13 +185,20 @@ ItemWindow* GetItemWindow() {
     return &window;
 }
 
-void ItemSystem_SetUsabilityCallback(ItemUsabilityCallback callback) {
-    HOST_CALL(callback != nullptr);
-    Window().usability = callback;
+// The hooks live in the window's state: the instance is the handle they are set through.
+struct ItemSystem {};
+ItemSystem* ItemSystem_Instance() {
+    static ItemSystem system;
+    HOST_CALL();
+    return &system;
 }
-void ItemSystem_SetUseCallback(ItemUseCallback callback) {
-    HOST_CALL(callback != nullptr);
-    Window().use = callback;
+void ItemSystem_SetUsabilityCallback(ItemSystem* system, ItemUsabilityCallback callback) {
+    HOST_CALL(static_cast<const void*>(system), callback != nullptr);
+    if (system) Window().usability = callback;
+}
+void ItemSystem_SetUseCallback(ItemSystem* system, ItemUseCallback callback) {
+    HOST_CALL(static_cast<const void*>(system), callback != nullptr);
+    if (system) Window().use = callback;
 }
 void ItemSystem_ClearCallbacks() {
     HOST_CALL();

@@ -61,8 +61,11 @@ void Ortho(float left, float right, float bottom, float top, float nearZ, float 
     Matrix::Multiply(&g_current[g_mode], &o, &g_current[g_mode]);
 }
 
+// Recorded with the matrix's translation and then its first row (what a
+// carried model is placed and turned by).
 void Load(const Matrix4* m) {
-    HOST_CALL(m ? m->m[12] : 0.0f, m ? m->m[13] : 0.0f);
+    HOST_CALL(m ? m->m[12] : 0.0f, m ? m->m[13] : 0.0f, m ? m->m[14] : 0.0f, m ? m->m[0] : 1.0f, m ? m->m[1] : 0.0f,
+              m ? m->m[2] : 0.0f);
     if (m) {
         g_stack.push_back(*m);
         return;

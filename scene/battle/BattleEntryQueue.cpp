@@ -172,7 +172,9 @@ void BattleEntryQueue::BringIn() {
     // The AI takes the entrant's settings and thinks afresh (a slot empty at
     // the start had none).
     if (f->ai) f->ai->Reset();
+    // Hidden with its motion: a paused motion fires none of its events.
     f->flags |= kFighterAway;
+    if (f->motion) f->motion->SetPaused(true);
     f->ReloadModel(0, -1);
 }
 

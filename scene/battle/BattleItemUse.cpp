@@ -66,8 +66,9 @@ bool Full(int value) { return value >= BattleItemUse::kBuffFull; }
 
 void BattleItemUse::Register() {
     Clear();
-    ItemSystem_SetUsabilityCallback(&AskUsable);
-    ItemSystem_SetUseCallback(&UseItem);
+    ItemSystem* system = ItemSystem_Instance();
+    ItemSystem_SetUsabilityCallback(system, &AskUsable);
+    ItemSystem_SetUseCallback(system, &UseItem);
     PlayerData_SetGaugeCallbacks(PlayerDataPtr, &GaugeHealth, &GaugeMaxHealth, &GaugeRegionPercent);
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/ModelLibrary.h"
 #include "host/NameHash.h"
 #include "host/Random.h"
 #include "scene/catlounge/CatloungeAi.h"
@@ -66,8 +67,8 @@ void CatloungeCharacterList::Init(int a, int b, int c, int layout) {
     drawList = new DrawList;
     drawList->Reserve(a + b + c);
     CatloungeResourceManager* r = Resources();
-    poseCount = r ? r->poseCount : 0;
-    kindCount = r ? r->kindCount : 0;
+    poseCount = ModelLibrary::PoseCount();
+    kindCount = ModelLibrary::KindCount();
     catCapacity = a, figureCapacity = b, playerCapacity = c;
     char name[32];
     std::snprintf(name, sizeof name, "pos_neko_%02d.bin", layout + 1);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/MatrixStack.h"
+#include "host/ModelLibrary.h"
 #include "host/NameHash.h"
 #include "host/ObjectManager.h"
 #include "scene/catlounge/CatloungeAi.h"
@@ -26,14 +28,14 @@ float Distance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
-Figure* CreateFigure(const std::string& model, const std::string& texture, bool character) {
+Figure* CreateCharacterFigure(const std::string& model, const std::string& texture) {
     FigureDescription d;
     std::memset(&d, 0, sizeof d);
     std::snprintf(d.model, sizeof d.model, "%s", model.c_str());
     std::snprintf(d.texture, sizeof d.texture, "%s", texture.c_str());
     // No motion library in the record: the cafe's motions are the pack's
     // alone, so a key the pack lacks leaves a character's motion as it is.
-    return character ? GetObjectManager()->CreateCharacter(&d) : GetObjectManager()->CreateFigure(&d);
+    return GetObjectManager()->CreateCharacter(&d);
 }
 }  // namespace
 
@@ -173,7 +175,7 @@ void CatloungeCharacter::Draw() {
 
 void CatloungeCharacterB::CreateModel(int a, int b) {
     modelName = CatloungeNames::PlayerModel(a, b);
-    figure = CreateFigure(modelName, CatloungeNames::PlayerTexture(a, b), true);
+    figure = CreateCharacterFigure(modelName, CatloungeNames::PlayerTexture(a, b));
     blend = 0.0f;
     blendOutRate = kBlendOutRate;
 }
@@ -185,6 +187,8 @@ void CatloungeCharacterB::ReleaseModel() {
 
 void CatloungeCharacterB::Update(float dt) {
     CatloungeCharacter::Update(dt);
+    // A player whose figure could not be made counts as done: the scene waits
+    // for the player before it fades in, and would stay black for ever.
     if (readyCount != 2 && (!figure || figure->IsDone())) ++readyCount;
 }
 
@@ -216,15 +220,44 @@ void CatloungeNeko::DrawShadow() {
 
 // ---- posed figures
 
+void CharacterFigure::LoadModel(uint32_t key) { model = ModelLibrary::FindLod(key); }
+
+void CharacterFigure::GetWorldMatrix(Matrix4* out) {
+    WorldMatrix(scale, GetRotation(), *GetPositionRef(), out);
+}
+
+// The stand-in's MatrixStack::Load pushes the matrix it loads: one call for
+// the push and the load.
+void CharacterFigure::DrawModel(const Matrix4* m) {
+    MatrixStack::SetMode(MatrixStack::kModel);
+    MatrixStack::Load(m);
+    if (model) {
+        model->Prepare(0);
+        model->Draw(0);
+    }
+    MatrixStack::Pop();
+}
+
+void CharacterFigure::Draw() {
+    Matrix4 world;
+    GetWorldMatrix(&world);
+    DrawModel(&world);
+}
+
+void CharacterFigure::DrawWithMatrix(const Matrix4* m) { DrawModel(m); }
+
 void CatloungeFigure::CreateModel(int pose, int kind) {
     modelName = CatloungeNames::CatFigure(kind, pose);
-    figure = CreateFigure(modelName, "", false);
-    scale = Vector3{CatloungeNeko::kScale, CatloungeNeko::kScale, CatloungeNeko::kScale};
+    model = new CharacterFigure;
+    model->LoadModel(HashName(modelName.c_str()));
+    figure = model;
+    scale = model->scale = Vector3{CatloungeNeko::kScale, CatloungeNeko::kScale, CatloungeNeko::kScale};
 }
 
 void CatloungeFigure::ReleaseModel() {
     if (figure) GetObjectManager()->Release(figure);
     figure = nullptr;
+    model = nullptr;
 }
 
 void CatloungeFigure::Update(float) {
@@ -233,6 +266,12 @@ void CatloungeFigure::Update(float) {
 
 void CatloungeFigure::Draw() {
     city::CharacterLight::Begin(&position);
-    DrawFigure();
+    if (model && parent && attachment) {
+        Matrix4 m;
+        GetAttachMatrix(&m);
+        model->DrawWithMatrix(&m);
+    } else if (model) {
+        model->Draw();
+    }
     city::CharacterLight::End();
 }

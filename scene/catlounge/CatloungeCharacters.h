@@ -8,6 +8,7 @@
 
 #include "host/DrawList.h"
 #include "host/Figure.h"
+#include "host/ModelData.h"
 #include "host/Motion.h"
 #include "host/Types.h"
 
@@ -105,6 +106,22 @@ public:
     std::string modelName;
 };
 
+// A posed cat's figure: hostcore's figure base drawing a shared model of the
+// model library under its own world matrix (or one it is given).
+class CharacterFigure : public Figure {
+public:
+    // The shared model of the entry `key` (none: the figure draws nothing).
+    void LoadModel(uint32_t key);
+    void GetWorldMatrix(Matrix4* out);
+    void Draw() override;
+    void DrawWithMatrix(const Matrix4* m);
+    LodRef model;
+    Vector3 scale = {1, 1, 1};
+
+private:
+    void DrawModel(const Matrix4* m);
+};
+
 class CatloungeFigure : public CatloungeCharacter {
 public:
     void CreateModel(int pose, int kind);
@@ -113,4 +130,5 @@ public:
     void Draw() override;
     void DrawShadow() override {}
     std::string modelName;
+    CharacterFigure* model = nullptr;  // the figure, as its own type
 };

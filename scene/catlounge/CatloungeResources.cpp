@@ -8,6 +8,7 @@
 #include "host/Graphics.h"
 #include "host/Matrix.h"
 #include "host/MatrixStack.h"
+#include "host/ModelLibrary.h"
 #include "host/NameHash.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
@@ -29,21 +30,26 @@ void CatloungeResourceManager::Init() {
     const uint32_t sizes[2] = {0x100000, 0x400000};
     const uint32_t aligns[2] = {64, 16};
     arenas.InitArenas(sizes, aligns, 1);
+    textureManager.reset(new LayoutTextureManager(static_cast<const PackReader*>(nullptr)));
     if (!motionLibrary) motionLibrary = new MotionLibrary;
 }
 
+// The model library lets go of the cat packs, the motions go, then the
+// arenas that held every pack.
 void CatloungeResourceManager::Term() {
-    arenas.TermArenas();
-    catModelPack = catTexturePack = shadowModelPack = shadowTexturePack = catMotionPack = nullptr;
-    for (void*& p : stagePacks) p = nullptr;
-    placePack = csvPack = nullptr;
-    catModelPackSize = shadowModelPackSize = placePackSize = csvPackSize = 0;
-    for (uint32_t& size : stagePackSizes) size = 0;
+    ModelLibrary::Clear();
     if (motionLibrary) {
         motionLibrary->Clear();
         delete motionLibrary;
         motionLibrary = nullptr;
     }
+    arenas.TermArenas();
+    textureManager.reset();
+    catModelPack = catTexturePack = shadowModelPack = shadowTexturePack = catMotionPack = nullptr;
+    for (void*& p : stagePacks) p = nullptr;
+    placePack = csvPack = nullptr;
+    catModelPackSize = catTexturePackSize = shadowModelPackSize = placePackSize = csvPackSize = 0;
+    for (uint32_t& size : stagePackSizes) size = 0;
 }
 
 void CatloungeResourceManager::LoadAll() {
@@ -56,31 +62,22 @@ void CatloungeResourceManager::LoadAll() {
     }
     LoadResourceCopy(large, Key("place"), &placePack, &placePackSize);
     LoadResourceCopy(large, Key("csv"), &csvPack, &csvPackSize);
+    const bool catModelsHeld = catModelPack != nullptr;
     LoadResourceBuffer(large, Key("NEKO_MDL"), &catModelPack, &catModelPackSize);
-    LoadResourceBuffer(small, Key("NEKO_TEX"), &catTexturePack);
+    LoadResourceBuffer(small, Key("NEKO_TEX"), &catTexturePack, &catTexturePackSize);
+    if (catModelPack && !catModelsHeld)
+        ModelLibrary::AddPacks(catModelPack, catModelPackSize, catTexturePack, catTexturePackSize);
     if (!catMotionPack) {
         uint32_t size = 0;
-        if (LoadResourceBuffer(large, Key("NEKO_MOT"), &catMotionPack, &size) && motionLibrary)
-            motionLibrary->LoadPack(catMotionPack, size, 0, -1);
+        PackReader motions;
+        // Every motion of the pack goes to the library by its entry's key.
+        if (LoadResourceBuffer(large, Key("NEKO_MOT"), &catMotionPack, &size) && motionLibrary &&
+            motions.Attach(catMotionPack, size))
+            for (uint32_t i = 0; i < motions.EntryCount(); ++i)
+                motionLibrary->AddEntry(motions.EntryKeyAt(i), motions.EntryDataAt(i), motions.EntrySizeAt(i));
     }
     LoadResourceCopy(large, Key("shadow_mdl"), &shadowModelPack, &shadowModelPackSize);
     LoadResourceCopy(small, Key("shadow_tex"), &shadowTexturePack);
-    CountModels();
-}
-
-void CatloungeResourceManager::CountModels() {
-    char name[32];
-    kindCount = poseCount = 0;
-    for (;;) {
-        std::snprintf(name, sizeof name, "QZIN%03d_Z01_NH", kindCount + 1);
-        if (!Find(catModelPack, catModelPackSize, Key(name), nullptr)) break;
-        ++kindCount;
-    }
-    for (;;) {
-        std::snprintf(name, sizeof name, "QZIN001_Z%02d_NH", poseCount + 1);
-        if (!Find(catModelPack, catModelPackSize, Key(name), nullptr)) break;
-        ++poseCount;
-    }
 }
 
 const uint8_t* CatloungeResourceManager::Find(void* pack, uint32_t packSize, uint32_t key, uint32_t* size) {

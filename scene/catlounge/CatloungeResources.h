@@ -54,21 +54,19 @@ public:
     // The sizes the packs were loaded with: a pack is read within them, never
     // within the total size its own header claims.
     uint32_t catModelPackSize = 0;
+    uint32_t catTexturePackSize = 0;
     uint32_t shadowModelPackSize = 0;
     uint32_t stagePackSizes[kStagePacks] = {};
     uint32_t placePackSize = 0;
     uint32_t csvPackSize = 0;
+    TextureManagerRef textureManager;  // shared by what the cafe loads with textures
     MotionLibrary* motionLibrary = nullptr;
-    // The cat kinds and poses the model pack holds ("QZIN%03d_Z%02d_NH").
-    int kindCount = 0;
-    int poseCount = 0;
 
 private:
     friend struct ::SceneMemoryAccess;
     CatloungeResourceManager() = default;
     ~CatloungeResourceManager() { Term(); }
     static const uint8_t* Find(void* pack, uint32_t packSize, uint32_t key, uint32_t* size);
-    void CountModels();
 };
 
 class CatloungeCollision {

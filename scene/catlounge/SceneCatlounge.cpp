@@ -173,6 +173,8 @@ void SceneCatlounge::PlaceCats() {
     if (k > records) k = records;
     if (n < k) n = k;
     const int f = n - k;
+    // Kinds and poses come from the model packs: with no kind (or a single
+    // pose) the kind and pose steps below would divide by zero, so one is used.
     const int kinds = characters->kindCount > 0 ? characters->kindCount : 1;
     for (int i = 0; i < k; ++i) characters->AddGatheredCat(i % kinds + 1);
     const int c = int(characters->cats.size());

@@ -234,6 +234,36 @@ TEST_F(AdhocExchangeTest, APeerThatLeftNoLongerHoldsTheFrameAndIsReported) {
     EXPECT_EQ(NetState::PeerEvents(NetStatePtr), 0u);
 }
 
+// The battle leaves its wait on a link error even when the frame was taken
+// in within the same wait (the partner lost as its last record came): the
+// frame word has not moved on, so the next exchange asks for that frame
+// again. It is in the blocks already and nothing more of it will arrive:
+// it counts as received at once instead of being waited for without end.
+TEST_F(AdhocExchangeTest, AFrameTakenInButLeftUnadvancedIsReceivedWhenAskedForAgain) {
+    AdhocControl::Unlink(&a, &b);
+    AdhocSession* game = GetAdhocSession();
+    AdhocControl::SetConnection(game, true);
+    NetGameState* net = GetNetGameState();
+    game->BeginExchangeFrame();
+    game->FlushSend();
+    game->Poll();
+    ASSERT_EQ(net->U8(NetGameState::kFrameReceivedByte), 1);
+    // No Advance: the scene went away on the link error.
+    game->BeginExchangeFrame();
+    EXPECT_EQ(net->U8(NetGameState::kFrameReceivedByte), 1);
+    game->Poll();
+    EXPECT_EQ(net->U8(NetGameState::kFrameReceivedByte), 1);
+    EXPECT_FALSE(game->HasTimedOut());
+    // Once it advances, the next frame is waited for as usual.
+    game->Advance(1.0f);
+    game->BeginExchangeFrame();
+    EXPECT_EQ(net->U8(NetGameState::kFrameReceivedByte), 0);
+    game->FlushSend();
+    game->Poll();
+    EXPECT_EQ(net->U8(NetGameState::kFrameReceivedByte), 1);
+    EXPECT_EQ(game->GetConnection()->FrameWord(), 1u);
+}
+
 TEST_F(AdhocExchangeTest, EndingTheNetworkModeTakesTheSessionOffline) {
     NetStatePtr->SetU32(NetState::kModeWord, 0x300);
     EndNetworkMode(1);

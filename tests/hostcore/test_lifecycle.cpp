@@ -51,6 +51,7 @@
 #include "host/ModelObjects.h"
 #include "host/Figure.h"
 #include "host/Motion.h"
+#include "host/ModelLibrary.h"
 #include "host/NameHash.h"
 #include "host/NetExchange.h"
 #include "host/NetMissions.h"
@@ -373,8 +374,8 @@ const ResetCase kResetCases[] = {
          GetItemWindow()->Open(new Checker);
          GetItemWindow()->Update(0);
          ItemWindowControl::SetItemRecord(5, 1, nullptr, nullptr);
-         ItemSystem_SetUsabilityCallback([](int) { return 0; });
-         ItemSystem_SetUseCallback([](int) { return 1; });
+         ItemSystem_SetUsabilityCallback(ItemSystem_Instance(), [](int) { return 0; });
+         ItemSystem_SetUseCallback(ItemSystem_Instance(), [](int) { return 1; });
          PlayerData_SetGaugeCallbacks(nullptr, [] { return 1; }, [] { return 1; }, [](int) { return 1; });
      },
      [] {
@@ -702,6 +703,14 @@ const ResetCase kResetCases[] = {
          ModelPack::Load(pack.data(), uint32_t(pack.size()));
      },
      [] { return !ObjectManagerControl::ModelPackLoaded() && ModelPack::Create(0x1234u) == nullptr; }},
+    {"ModelLibrary",
+     [] {
+         const std::vector<uint8_t> pack = PackWriter::Build({{HashName("QZIN001_Z01_NH"), {1, 2, 3, 4}}});
+         static std::vector<uint8_t> held;
+         held = pack;
+         ModelLibrary::AddPacks(held.data(), uint32_t(held.size()), nullptr, 0);
+     },
+     [] { return ModelLibrary::KindCount() == 0 && !ModelLibrary::FindLod(HashName("QZIN001_Z01_NH")); }},
     {"LayoutTrail", [] { g_leftTrail = new LayoutTrail; }, [] { return LayoutTrailControl::Live().empty(); }},
     {"LayoutManager", [] { GetLayoutManager()->Register(boost::shared_ptr<NullWindow>(new NullWindow)); },
      [] { return GetLayoutManager()->WindowCount() == 0; }},

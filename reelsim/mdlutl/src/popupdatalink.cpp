@@ -353,6 +353,32 @@ void TextsRead(DataLinkWork* w) {
     w->textsLaid = p != nullptr;
     if (p) std::memcpy(w->nickAt, p[0], sizeof w->nickAt);
     utlSswPosFreeGroups(p);
+    // The requester's nickname on the receiver's offer dialog, where it has a place.
+    static const char* const kSender[] = {"sender"};
+    const SswPosGroup gs = {kSender, 1, 0};
+    p = w->textsLaid ? hdLoadPositionGroups(pack, kRowOfferIn, &gs, 1, out) : nullptr;
+    w->senderLaid = p != nullptr;
+    if (p) std::memcpy(w->senderAt, p[0], sizeof w->senderAt);
+    utlSswPosFreeGroups(p);
+}
+
+void TextSet(DataLinkWork* w, int i, const uint16_t* text, const int16_t* at);
+
+// The receiver's display list holds the requester alone; its nickname is
+// drawn at the offer dialog's "sender".
+void ShowRequester(DataLinkWork* w) {
+    DataLinkPeer& n = w->nodes[0];
+    std::memset(&n, 0, sizeof n);
+    std::memcpy(n.mac, w->request.mac, 6);
+    std::memcpy(n.macText, w->request.macText, sizeof n.macText);
+    std::memcpy(n.nickname, w->request.nickname, sizeof n.nickname);
+    n.listed = 1;
+    w->nodeCount = 1;
+    std::printf("hd: data link requester \"%s\"\n", n.nickname);
+    if (!w->senderLaid) return;
+    uint16_t nick[16] = {};
+    osUtf8ToWstr(nick, n.nickname, 13);
+    TextSet(w, 2, nick, w->senderAt);
 }
 
 void TextSet(DataLinkWork* w, int i, const uint16_t* text, const int16_t* at) {
@@ -575,6 +601,7 @@ void ReceiverStep(DataLinkWork* w) {
                 EndScreen(kRowWaitOffers);
                 OpenScreen(w, kRowOfferIn);
                 OfferTexts(w, 1);
+                ShowRequester(w);
                 w->state = 11;
             } else if (!IsOpen(kRowWaitOffers)) {
                 OpenScreen(w, kRowQuit);
@@ -755,7 +782,7 @@ int Run(int mode, bool temp) {
     // The offer's texts live in the offer dialogs' states; the nickname in the list's.
     const bool offer = w->mode == 1 ? w->state == 1 : w->state == 11;
     if (!offer) TextFree(w, 0), TextFree(w, 1);
-    if (w->mode == 1 && w->state != 7) TextFree(w, 2);
+    if (w->mode == 1 ? w->state != 7 : w->state != 11) TextFree(w, 2);
     TextsDraw(w);
     if (w->state >= 6) {
         osAdhocMatchingGetMembers();

@@ -99,7 +99,8 @@ struct DataLinkWork {
     TextCacheNode* textNodes[3];
     int16_t offerAt[2][2][2];  // sender's, receiver's offer dialog
     int16_t nickAt[2];
-    bool textsLaid;
+    int16_t senderAt[2];  // the receiver's offer dialog's "sender" (the requester)
+    bool textsLaid, senderLaid;
     // The pop-up's own draw groups, priorities -2 (the list's nickname) and
     // -1 (the offer's texts), from its start to its end.
     Os2dGroup* groups[2];

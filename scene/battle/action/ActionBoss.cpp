@@ -583,6 +583,9 @@ void ActionBoss::DashCatch(float dt) {
             step = 2;
             return;
         }
+        // The miss time runs while the target touches no wall, not only
+        // while it touches nothing: held against a border or a prop (a
+        // contact that is no wall) the carry would otherwise never end.
         secondTimer += dt;
         if (secondTimer > kDashMissTicks) {
             options |= 1u;

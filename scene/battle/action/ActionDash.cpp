@@ -4,6 +4,7 @@
 
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleManager.h"
+#include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionHeat.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionTukamiai.h"
@@ -80,7 +81,10 @@ void ActionDash::Update(float dt) {
             TurnToward(GetDashYaw(false), 5.0f * dt);
             dashYaw = fighter->GetYaw();
             if (TryClash() || TryGrab() || TryAttack()) return;
-            if (Advance(dt) != 0 || ShouldStop()) {
+            if (BossFinisherNear()) return;
+            if (const int result = Advance(dt); result == 1 && DizzyTargetCaught()) {
+                return;
+            } else if (result != 0 || ShouldStop()) {
                 dashBits = kStopping;
                 if (fighter->motion) {
                     bool common = true;
@@ -251,17 +255,9 @@ void ActionDash::BossRun(float dt) {
     const bool catching = (control->orders & kBossCatchOrder) != 0;
     TurnToward(AngleToTarget(), (catching ? 4.0f : 1.0f) * dt);
     dashYaw = fighter->GetYaw();
-    Fighter* target = fighter->opponent;
-    if (fighter->IsBossId(23) && target) {
-        const Vector3& a = fighter->GetPosition();
-        const Vector3& b = target->GetPosition();
-        if (DistanceXZ(&a, &b) < 15.0f) {
-            if (fighter->action->k1) fighter->action->k1->finisherVariant = bossVariant + 1;
-            fighter->action->ChangeActionLocked(78);
-            return;
-        }
-    }
+    if (BossFinisherNear()) return;
     const int result = Advance(dt);
+    if (result == 1 && DizzyTargetCaught()) return;
     Fighter* contact = fighter->push ? fighter->push->contactFighter : nullptr;
     if (result == 1 && contact && !fighter->IsBossId(23)) {
         if (contact->flags & (kFighterLying1 | kFighterLying2)) {
@@ -284,6 +280,30 @@ void ActionDash::BossRun(float dt) {
     }
     PlayOwn(kBossStopMotion);
     step = 3;
+}
+
+// Boss 23 near its target turns its run into its finisher.
+bool ActionDash::BossFinisherNear() {
+    const Fighter* target = fighter->opponent;
+    if (!fighter->IsBossId(23) || !target) return false;
+    const Vector3& a = fighter->GetPosition();
+    const Vector3& b = target->GetPosition();
+    if (DistanceXZ(&a, &b) >= 15.0f) return false;
+    if (fighter->action->k1) fighter->action->k1->finisherVariant = bossVariant + 1;
+    fighter->action->ChangeActionLocked(78);
+    return true;
+}
+
+// Boss 32 running into a target in its timerless dizziness goes for its heat
+// action. The run ends there only when the heat action starts: without the
+// heat for it, ending the step every update would press the boss into the
+// dizzy target for good; the run then ends as any run into a fighter.
+bool ActionDash::DizzyTargetCaught() {
+    const Fighter* contact = fighter->push ? fighter->push->contactFighter : nullptr;
+    if (!fighter->IsBossId(32) || !contact || !contact->action || !contact->action->dizzy ||
+        !contact->action->dizzy->IsTimerless())
+        return false;
+    return fighter->action->heat && fighter->action->heat->TryStart();
 }
 
 void ActionDash::BossRunEnds() {

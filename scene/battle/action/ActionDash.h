@@ -54,5 +54,7 @@ private:
     void BossRunStarts();
     void BossRun(float dt);
     void BossRunEnds();
+    bool BossFinisherNear();
+    bool DizzyTargetCaught();
     void PlayOwn(int n);
 };

@@ -391,6 +391,7 @@ void ActionHeat::PlatoonVictim() {
             if (a) m->SetPlayerFlag(m->eventFlags, a, 27);
         }
         if (fighter->flags & kFighterOut) {
+            if (a) ++a->killCount;  // the opener shares the knockout
             ++lead->twoPlatoonKnockOuts;
             if (ActionHeat* opener = HeatOf(a)) ++opener->twoPlatoonKnockOuts;
         }

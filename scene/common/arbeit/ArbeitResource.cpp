@@ -54,12 +54,17 @@ void ArbeitResource::LoadCse(int index) {
 // for the scene's own textures; the layout load takes no flags word.
 void ArbeitResource::LoadCseEntries(CseSlot* slot, int layoutEntry, int textureEntry) {
     if (!slot) return;
-    // A slot loaded again gives back its old layout and data first.
-    ReleaseCse(slot);
     TextureManagerRef textures = GetTextureManager();
     QwTextureManager::Prepare(textures, "");
     CSE* made = new (std::nothrow) CSE();
-    slot->cse.reset(made);
+    slot->cse.reset(made);  // drops a layout already in the slot
+    // The data that layout was built from would be lost for good (a second
+    // heap block never freed) when a slot is loaded again without ReleaseCse:
+    // it goes back here, once its layout is dropped.
+    if (slot->data) {
+        SecondHeap::Free(slot->data);
+        slot->data = nullptr;
+    }
     if (!made) return;
     JobArchive* archive = GetArchive();
     JobEntry layout = {nullptr, 0}, pack = {nullptr, 0};
@@ -100,6 +105,8 @@ StageObject* ArbeitResource::LoadStage(int modelEntry, int textureEntry) {
     TakeEntryPair(modelEntry, textureEntry, &model, &textures);
     void* memory = Graphics::Allocate(0x40000, 64);
     StageObject* stage = nullptr;
+    // A missing model entry would have the builder read from no data: the
+    // stage is not built (null, as for a stage that cannot be created).
     if (model.data)
         stage = GetObjectManager()->CreateBackground(model.data, model.size, textures.data, memory, 0x40000);
     GetTempHeap()->Reset();

@@ -230,6 +230,7 @@ const SpriteTable* g_spriteTable = nullptr;
 }  // namespace
 
 const ArbeitSpriteRow* ArbeitResource::GetSpriteRow(int row) {
+    // A row outside the table would be read past its ends: none.
     if (row < 0 || row >= kSpriteRowCount) return nullptr;
     const SpriteTable* table = g_spriteTable;
     if (__builtin_expect(!table, 0)) table = g_spriteTable = MakeSpriteTable();

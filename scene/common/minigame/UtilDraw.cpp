@@ -20,32 +20,19 @@ TextureManagerRef s_textures;
 int s_offsetX = 0;
 int s_offsetY = 0;
 const UtilTables* s_tables = nullptr;
-// Each sheet's texture, looked up on its first draw under the current
-// texture set and tables: a set is complete when it is made current, so a
-// sheet it lacks is not looked for again either. Looking it up again at
-// every sprite draw (building and hashing its ".gim" name, and sending a
-// kept run's quads ahead of each look-up) puts the mahjong table's frames
-// over the 20,000-instruction frame budget: 255 frames of a whole east
-// round, up to 33,743 (the final standings, a hundred sprites a frame); with
-// each name's key worked out once still 20, up to 21,915 (the win result
-// making its runs, 1,456 of it the kept quads sent ahead of the look-ups)
-// and 20,565 (the standings). Held per set, the picture and the textures
-// found are the same.
-struct SheetTextureSlot {
-    QwTextureRef texture;
-    bool looked = false;
-};
-std::vector<SheetTextureSlot> s_sheetTextures;
-// The slots' count kept beside them: every sprite asks.
-int s_sheetSlotCount = 0;
+// Each sheet's texture name key (its ".gim" name hashed), worked out once
+// for the tables: a sprite draw finds its texture by it in the current set.
+std::vector<uint32_t> s_sheetKeys;
+const UtilTables* s_sheetKeysFor = nullptr;
 
-// Moves on whenever the sheet textures are forgotten: a run kept before holds
-// textures the kit may no longer hold.
+// Moves on whenever the texture set or the tables change: a run kept before
+// holds textures the kit may no longer hold.
 uint32_t s_generation = 1;
 UtilSpriteRun* s_keeping = nullptr;
 // A run being kept is sent to the host as one list: its quads from here on
 // are kept but not drawn yet. Every other host call the kit makes while
-// keeping sends them first, so the host sees the calls in the same order.
+// keeping (but a sprite's texture look-up) sends them first, so the host
+// sees the calls in the same order.
 size_t s_unsentFrom = 0;
 
 __attribute__((noinline)) void SendKeptQuads() {
@@ -60,8 +47,7 @@ inline void SendKept() {
 
 void ForgetSheetTextures() {
     SendKept();  // the unsent quads name the textures about to be let go
-    std::vector<SheetTextureSlot>().swap(s_sheetTextures);
-    s_sheetSlotCount = 0;
+    s_sheetKeysFor = nullptr;  // new tables may stand where the old ones stood
     if (++s_generation == 0) s_generation = 1;
 }
 
@@ -75,29 +61,24 @@ inline void SpoilKeeping() {
     if (__builtin_expect(s_keeping != nullptr, 0)) SpoilKept();
 }
 
-__attribute__((noinline)) const QwTextureRef& LookUpSheetTexture(int sheet) {
-    if (s_sheetSlotCount != s_tables->sheetCount) {
-        s_sheetTextures.assign(size_t(s_tables->sheetCount), {});
-        s_sheetSlotCount = s_tables->sheetCount;
-    }
-    SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
-    if (!slot.looked) {
-        SendKept();  // the look-up is a host call
+__attribute__((noinline)) void MakeSheetKeys() {
+    s_sheetKeys.resize(size_t(s_tables->sheetCount));
+    for (int i = 0; i < s_tables->sheetCount; ++i) {
         char gim[64];
-        Util_MakeGimName(gim, sizeof gim, s_tables->sheets[sheet].name);
-        slot.texture = s_textures->FindByKey(HashName(gim));
-        slot.looked = true;
+        Util_MakeGimName(gim, sizeof gim, s_tables->sheets[i].name);
+        s_sheetKeys[size_t(i)] = HashName(gim);
     }
-    return slot.texture;
+    s_sheetKeysFor = s_tables;
 }
 
-// Every sprite asks: the sheet already looked up stays inline in the draw.
+// Every sprite draw looks its sheet's texture up in the current set (the
+// handle is the set's own, valid while the set holds it). A run being kept
+// is not sent ahead of the look-up: the look-up reads the set, not the
+// screen, and a run goes to the host as one list after its sprites were
+// looked up, as sprites batched into one vertex array are.
 inline const QwTexture* SheetTexture(int sheet) {
-    if (s_sheetSlotCount == s_tables->sheetCount) {
-        const SheetTextureSlot& slot = s_sheetTextures[size_t(sheet)];
-        if (slot.looked) return slot.texture.get();
-    }
-    return LookUpSheetTexture(sheet).get();
+    if (__builtin_expect(s_sheetKeysFor != s_tables, 0)) MakeSheetKeys();
+    return s_textures->FindByKey(s_sheetKeys[size_t(sheet)]).get();
 }
 
 __attribute__((noinline, cold)) void RefuseSprite(int sprite) {

@@ -2352,6 +2352,7 @@ void mahjongCpuBeginDiscard(int pn, const int32_t* unseen, int wall_left, int sh
     const int saved_flag = s_shikou_flag;
     s_shikou_flag = shikou_flag;
     if (shikou_flag & SHIKOU_AGARI_LIM2) E._agari_lim2 = agari_lim2;
+    mahjong_log("shikou1:teban=%d, _agari_lim2 = %d\n", E.teban, E._agari_lim2);
     StartDiscard(j, pn, unseen, wall_left);
     E._agari_lim2 = 0;
     s_shikou_flag = saved_flag;

@@ -351,7 +351,7 @@ void FeeStep(MahjongRuleTask* t) {
 
 void RuleSettingMainProc(MahjongRuleTask* t) {
     if (t->layout) Util_CseUpdate(t->layout);
-    if (t->helpOpen && t->manual) Util_CseUpdate(t->manual);
+    if (t->manual) Util_CseUpdate(t->manual);
     if (t->selectWait > 0) {
         --t->selectWait;
         mahjong_log("pScene->m_ruleSelectWait %d\n", t->selectWait);
@@ -522,6 +522,7 @@ int RecvAskRule(MahjongRuleTask* t) {
     static const char* const kLog[4] = {"RecvAskRule() aid = %d rule ok\n", "RecvAskRule() aid = %d rule ng\n",
                                         "RecvAskRule() aid = %d rule noans\n",
                                         "RecvAskRule() aid = %d rule diff scene\n"};
+    // A peer's aid outside the four members would write past the answers.
     if (p.type < MJ_PACKET_RULE_OK || p.type > MJ_PACKET_OTHER_SCENE || p.aid >= 4) return 0;
     const int k = p.type - MJ_PACKET_RULE_OK;
     mahjong_log(kLog[k], p.aid);
@@ -581,8 +582,9 @@ void mj_ReleSetting_Update(MahjongRuleTask* t) {
 
 void mj_ReleSetting_Draw(MahjongRuleTask* t) {
     if (t->taskState != 2) return;
+    // Both layouts, the help open or not: its pages are hidden while it is closed.
     if (t->layout) Util_CseDraw(t->layout);
-    if (t->helpOpen && t->manual) Util_CseDraw(t->manual);
+    if (t->manual) Util_CseDraw(t->manual);
     if (!t->helpOpen) {
         const UtilLayoutRow* names = Util_GetLayoutRow(166);
         const UtilLayoutRow* step = Util_GetLayoutRow(167);

@@ -123,6 +123,30 @@ const int kPlusDigits[10] = {526, 527, 528, 529, 530, 531, 532, 533, 534, 535};
 const int kMinusDigits[10] = {537, 538, 539, 540, 541, 542, 543, 544, 545, 546};
 const int kGapDigits[10] = {548, 549, 550, 551, 552, 553, 554, 555, 556, 557};
 
+// The text "%d" followed by `suffix` makes, written by hand: the win result
+// and the rate panel format their numbers every frame, the first of which
+// (making the screen's kept runs, its sprites' textures looked up one by
+// one) has no room for the library's formatter, some 650 instructions a
+// number.
+struct NumberText {
+    char text[32];
+};
+const char* Decimal(NumberText& t, int value, const char* suffix = "") {
+    char digits[12];
+    int n = 0;
+    unsigned v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    size_t at = 0;
+    if (value < 0) t.text[at++] = '-';
+    while (n) t.text[at++] = digits[--n];
+    for (; *suffix && at + 1 < sizeof t.text; ++suffix) t.text[at++] = *suffix;
+    t.text[at] = '\0';
+    return t.text;
+}
+
 // A point-move number: the plus set for 0 and above, the minus set with its
 // sign below 0; a change (signed) shows the plus sign for a gain, none for 0.
 void SignedNumber(int value, int x, int y, bool change) {
@@ -1584,7 +1608,8 @@ void mj_TableDraw_RatePanel(GameMain* gm) {
                                            "0.5", "2",   "5",   "0.1", "0.5", "2",   "5", "2", "5",
                                            "2",   "5",   "0.1", "0.5", "2",   "5",   "10"};
     static const char* const kLabels[4] = {"点棒", "最終点", "レート", "獲得点棒"};
-    char text[32];
+    NumberText texts[4];
+    const char* text = nullptr;
     const int t = gm->animCounter;
     PanelBox();
     for (int k = 0; k < 4; ++k) {
@@ -1592,18 +1617,19 @@ void mj_TableDraw_RatePanel(GameMain* gm) {
         Util_DrawText(136, 93 + 24 * k, kLabels[k]);
         switch (k) {
             case 0:
-                std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipBefore, gm->tipAfter, 30, t));
+                text = Decimal(texts[0], Util_Lerp(gm->tipBefore, gm->tipAfter, 30, t));
                 break;
             case 1:
-                std::snprintf(text, sizeof text, "%d", E.final_tensu[gm->ownSeat & 3]);
+                text = Decimal(texts[1], E.final_tensu[gm->ownSeat & 3]);
                 break;
             case 2: {
                 const int pattern = mj_ReleSetting_GetPatternIndex();
-                std::snprintf(text, sizeof text, "×%s", kRates[pattern >= 0 && pattern < 25 ? pattern : 0]);
+                std::snprintf(texts[2].text, sizeof texts[2].text, "×%s", kRates[pattern >= 0 && pattern < 25 ? pattern : 0]);
+                text = texts[2].text;
                 break;
             }
             default:
-                std::snprintf(text, sizeof text, "%d", Util_Lerp(gm->tipChange, 0, 30, t));
+                text = Decimal(texts[3], Util_Lerp(gm->tipChange, 0, 30, t));
                 break;
         }
         Util_DrawTextRight(339, 93 + 24 * k, text);
@@ -2483,20 +2509,16 @@ void mj_TableDraw_ResultScore(GameMain* gm, const AgariInfo* r, int seat) {
 
 void mj_TableDraw_ResultYaku(const AgariInfo* r) {
     const int n = r->yaku_count < AGARI_YAKU_MAX ? r->yaku_count : AGARI_YAKU_MAX;
-    char value[16];
+    NumberText fan;
     for (int i = 0; i < n; ++i) {
         const YakuEntry& y = r->yaku[i];
         const int dx = i < 6 ? 0 : 213, ry = 86 + 17 * (i % 6);
         const char* name = mahjongYakuName(y.id);
         Util_DrawTextCentered(88 + dx, ry, name ? name : "");
-        if (y.yakuman >= 2)
-            std::snprintf(value, sizeof value, "W役満");
-        else if (y.yakuman == 1)
-            std::snprintf(value, sizeof value, "役満");
-        else if (y.id == 38)
-            std::snprintf(value, sizeof value, "満貫");
-        else
-            std::snprintf(value, sizeof value, "%d飜", y.fan);
+        const char* value = y.yakuman >= 2 ? "W役満"
+                            : y.yakuman == 1 ? "役満"
+                            : y.id == 38     ? "満貫"
+                                             : Decimal(fan, y.fan, "飜");
         Util_DrawTextCentered(195 + dx, ry, value);
         Util_DrawSpriteXY(102, 35 + dx, ry + 15);
     }
@@ -2633,12 +2655,10 @@ void mj_TableDraw_WinResult(GameMain* gm, int which) {
     });
     mj_TableDraw_ResultYaku(r);
     mj_TableDraw_ResultScore(gm, r, w);
-    char count[16];
-    std::snprintf(count, sizeof count, "%d", gm->endHonba);
-    Util_DrawTextCentered(89, 194, count);
+    NumberText counts[2];
+    Util_DrawTextCentered(89, 194, Decimal(counts[0], gm->endHonba));
     Util_DrawSpriteXY(589, 9, 198);
-    std::snprintf(count, sizeof count, "%d", gm->endKyotaku);
-    Util_DrawTextCentered(89, 210, count);
+    Util_DrawTextCentered(89, 210, Decimal(counts[1], gm->endKyotaku));
     Util_DrawSpriteXY(590, 9, 213);
     mj_TableDraw_Countdown(gm, gm->waitCounter, 21, 240);
     Util_DrawSpriteXY(373, 41, 234);

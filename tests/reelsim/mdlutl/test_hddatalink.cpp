@@ -6,6 +6,7 @@
 // while an offer is held; unsaved data asks first; a sender whose receiver
 // is gone gives up.
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -261,6 +262,7 @@ TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
     std::atomic<bool> secondAnswered{false};
     uint32_t first = 0, second = 0;
     int heldState = -1, heldBit = -1;
+    bool requesterListed = false;
     std::u16string heldName;
     // A sender on this thread's node: offers `name` to node 0 once the
     // receiver is at `state` or later, then waits for the cancellation.
@@ -287,6 +289,8 @@ TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
                 if (secondAnswered && heldState < 0 && popDataLinkIsOpen(15)) {
                     heldState = w->state;
                     heldBit = int(w->eventBits >> kAdhocRequest & 1);
+                    requesterListed = w->nodeCount == 1 && w->nodes[0].listed &&
+                                      std::memcmp(w->nodes[0].mac, w->request.mac, 6) == 0;
                     heldName = reinterpret_cast<const char16_t*>(w->offer.name);
                     popDataLinkAnswer(15, 1);  // decline the first
                 }
@@ -304,6 +308,7 @@ TEST_F(HallDataLinkTest, ASecondRequestIsCancelledWhileAnOfferIsHeld) {
     EXPECT_EQ(second, uint32_t(kAdhocCancelled));
     EXPECT_EQ(heldState, 11);
     EXPECT_EQ(heldBit, 1) << "the cancelled second request still marks its event";
+    EXPECT_TRUE(requesterListed) << "the held requester stands in the display list";
     EXPECT_EQ(heldName, u"First");
     EXPECT_EQ(first, uint32_t(kAdhocCancelled));
     EXPECT_TRUE(messages.empty());

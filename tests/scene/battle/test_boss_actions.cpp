@@ -13,17 +13,20 @@
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/action/ActionBoss.h"
 #include "scene/battle/action/ActionDash.h"
+#include "scene/battle/action/ActionDizzy.h"
 #include "scene/battle/action/ActionGrapple.h"
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionTukamiai.h"
 #include "scene/battle/action/ActionWalk.h"
 #include "scene/battle/ai/FighterAi.h"
+#include "scene/battle/fighter/FighterAbilities.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterHeat.h"
 #include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPairAlign.h"
+#include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "test_scene_fixture.h"
@@ -429,6 +432,47 @@ TEST_P(BossRunTest, TheOrderedRunRepeatsToItsLimitThenTheBossRests) {
 INSTANTIATE_TEST_SUITE_P(Orders, BossRunTest,
                          ::testing::Values(BossRunCase{"Plain", false, 3}, BossRunCase{"Catching", true, 5}),
                          [](const ::testing::TestParamInfo<BossRunCase>& info) { return std::string(info.param.name); });
+
+// Boss 32's catching run into a target in its timerless dizziness goes for
+// its heat action; into any other target (or without the heat) it catches.
+TEST_F(BossActionTest, Boss32sRunIntoATimerlessDizzyTargetGoesForTheHeatAction) {
+    for (int n : {ActionDash::kBossRunMotion, ActionDash::kBossStopMotion, 173}) {
+        boss_->motion->keys[n] = 0xB0550000u + uint32_t(n);
+        MotionControl::SetLength(&boss_->motion->library, boss_->motion->keys[n], 200);
+    }
+    WriteS32LE(manager_->parameterTable + 140, 300);
+    WriteS32LE(manager_->parameterTable + 144, 600);
+    WriteF32LE(manager_->parameterTable + 188, 1.0f);  // the dash speed
+    boss_->abilities->bonus[kAbilityHeat] = 1;
+    const struct {
+        int bossId;
+        bool timerless;
+        float heat;
+        int expected;
+    } cases[] = {{32, true, 700.0f, 51}, {32, false, 700.0f, 76}, {30, true, 700.0f, 76}, {32, true, 0.0f, 76}};
+    for (const auto& c : cases) {
+        manager_->startInfo->specialId = c.bossId;
+        control_->bossId = c.bossId;
+        boss_->action->ChangeActionLocked(0);
+        player_->action->ChangeActionLocked(0);
+        Frame();
+        PlaceTarget(30.0f);
+        player_->action->ChangeActionLocked(35);
+        player_->action->dizzy->timerless = c.timerless ? 1 : 0;
+        boss_->heat->value = c.heat;
+        control_->orders = 0;
+        control_->SetOrder4000();
+        int reached = -1;
+        for (int i = 0; i < 200 && reached < 0; ++i) {
+            boss_->motion->speed = 1.0f;
+            Frame();
+            const int id = boss_->GetActionId();
+            if (id == 51 || id == 76) reached = id;
+        }
+        EXPECT_EQ(reached, c.expected) << "boss " << c.bossId << (c.timerless ? " timerless" : "") << " heat " << c.heat;
+    }
+    control_->orders = 0;
+}
 
 // The combo chains a strike only when the AI asks again (0x1C0) in time;
 // the style of each strike follows the bit asked for.

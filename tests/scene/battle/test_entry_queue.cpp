@@ -2,6 +2,8 @@
 // centre for a wave of one, a timed wave entering at once on a clear field,
 // no wave while the battle is decided, and the ad hoc peers' agreement on
 // every wave (643 per fighter, 644 once loaded, 645 once presented).
+#include <vector>
+
 #include "host/Adhoc.h"
 #include "host/BattleSetup.h"
 #include "hostcore/control/AdhocControl.h"
@@ -15,6 +17,7 @@
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
+#include "scene/battle/fighter/FighterMotion.h"
 #include "scene/battle/fighter/FighterPush.h"
 #include "scene/battle/screen/BattleButtonPrompt.h"
 #include "scene/battle/stage/BattleStageLayout.h"
@@ -133,9 +136,16 @@ TEST_F(EntryQueueTest, AWaveStandsOnEntryPointZeroAndThePushOutPartsIt) {
     FighterAt(1)->flags |= kFighterOut;   // a clear field: the timed wave enters now
     // The player walks toward the first newcomer, turned away, mid-taunt.
     Fighter* player = FighterAt(0);
+    // Each entrant is hidden with its motion while its model loads.
+    std::vector<int> pausedWhileLoading;
     // The fixture has no entry camera to play: it ends as soon as it starts.
     ASSERT_TRUE(RunUntil(
         [&] {
+            if (queue_->state == 3 && pausedWhileLoading.size() == size_t(queue_->pos)) {
+                const Fighter* entrant = FighterAt(queue_->slots[queue_->pos]);
+                pausedWhileLoading.push_back((entrant->flags & kFighterAway) == kFighterAway &&
+                                             (entrant->motion->flags & kMotionPaused) != 0);
+            }
             if (queue_->state == 8 && manager_->cameras->motion) {
                 manager_->cameras->motion->ended = 1;
                 player->opponent = FighterAt(queue_->slots[0]);
@@ -147,6 +157,7 @@ TEST_F(EntryQueueTest, AWaveStandsOnEntryPointZeroAndThePushOutPartsIt) {
         1000))
         << "state " << queue_->state;
     ASSERT_EQ(queue_->size, 2);
+    EXPECT_EQ(pausedWhileLoading, (std::vector<int>{1, 1}));
     Fighter* a = FighterAt(queue_->slots[0]);
     Fighter* b = FighterAt(queue_->slots[1]);
     ASSERT_EQ(player->GetActionId(), 0);

@@ -228,6 +228,41 @@ TEST_F(HeatActionTest, TheTwoPlatoonVictimIsPutDownAtItsOwnEndAfterTheJoinersEnd
     EXPECT_FLOAT_EQ(victim.yaw, 60.0f);
 }
 
+// A two platoon that knocks its victim out counts the knockout for the
+// opener too: its kill count and both attackers' two-platoon knockouts.
+TEST_F(HeatActionTest, ATwoPlatoonKnockoutCountsForTheOpenerToo) {
+    constexpr uint32_t kOpener = 0x23C0EAA7, kJoiner = 0x23C0EAA5, kVictim = 0x23C0EAA4;
+    Fighter* a = attacker_;
+    Fighter* h = victim_;
+    Fighter* j = FighterAt(2);
+    a->teammateA = a->teammateB = j;
+    j->teammateA = j->teammateB = a;
+    h->teammateA = h->teammateB = h;
+    h->lastAttacker = a;
+    h->body->position = Vector3{0, 0, 0};
+    h->facing->angles.y = 0.0f;
+    j->body->position = Vector3{0, 0, 3};
+    j->facing->angles.y = 180.0f;
+    h->motion->attack.frameSetB[0] = h->motion->attack.frameSetB[1] = 0;
+    h->motion->attack.frameSetB[2] = 1000;
+    const std::vector<uint8_t> table = SetupTable({kOpener}, 1);
+    manager_->heatSetup->Load(table.data(), uint32_t(table.size()));
+    for (uint32_t key : {kOpener, kJoiner, kVictim}) MotionControl::SetLength(manager_->motionLibrary, key, 20);
+    ASSERT_TRUE(Heat(h)->TryTwoPlatoon());
+    Frame();
+    ActionHeat* lead = Heat(j);
+    lead->hit.start = 4;
+    lead->hit.hitDamage = 100000;
+    for (size_t off = 0; off < 96; off += 4) WriteF32LE(manager_->parameterTable + off, 1.0f);
+    j->motion->speed = h->motion->speed = a->motion->speed = 1.0f;
+    const int killsA = a->killCount;
+    for (int i = 0; i < 100 && !(h->flags & kFighterOut); ++i) Frame();
+    ASSERT_TRUE(h->flags & kFighterOut);
+    EXPECT_EQ(a->killCount - killsA, 1);
+    EXPECT_EQ(lead->twoPlatoonKnockOuts, 1);
+    EXPECT_EQ(Heat(a)->twoPlatoonKnockOuts, 1);
+}
+
 TEST_F(HeatActionTest, OnlyThePlayersHeatActionsOutsideADeathMatchAreRecorded) {
     ASSERT_TRUE(attacker_->IsPlayer());
     const size_t count = BattleRecords::kBattleBlock + BattleRecords::kHeatActions;

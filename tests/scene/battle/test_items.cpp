@@ -14,6 +14,7 @@
 #include "hostcore/control/ItemWindowControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/battle/BattlePadInput.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattlePauseInput.h"
@@ -89,6 +90,19 @@ TEST_F(ItemTest, TheMenusGaugesReadTheItemFighterUntilTheBattleEnds) {
     EXPECT_FALSE(PlayerData_ReadGauges(PlayerDataPtr, &health, &maximum, percents));
     EXPECT_EQ(health, GetHealth(PlayerDataPtr));
     EXPECT_FALSE(ItemWindowControl::HasItemHooks());
+
+    // A new battle sets both hooks through the item system's instance.
+    const size_t asked = HostTrace::Count("ItemSystem_Instance");
+    items_->Register();
+    EXPECT_EQ(HostTrace::Count("ItemSystem_Instance"), asked + 1);
+    const HostTrace::Value system(static_cast<const void*>(ItemSystem_Instance()));
+    ASSERT_NE(system.i, 0);
+    for (const char* op : {"ItemSystem_SetUsabilityCallback", "ItemSystem_SetUseCallback"}) {
+        const TraceRecord* set = HostTrace::Last(op);
+        ASSERT_NE(set, nullptr) << op;
+        EXPECT_EQ(set->args[0].i, system.i) << op;
+    }
+    EXPECT_TRUE(ItemWindowControl::HasItemHooks());
 }
 
 TEST_F(ItemTest, RefusalsFollowTheGaugesAndTheItemType) {

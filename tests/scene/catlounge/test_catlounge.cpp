@@ -14,6 +14,7 @@
 #include "host/CityState.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/ModelLibrary.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/PlayRecords.h"
@@ -307,10 +308,19 @@ protected:
         StandIn::Reset();
         RandomControl::Seed(3);
     }
-    void Install(const std::vector<PackWriter::Entry>& csv) {
+    void Install(const std::vector<PackWriter::Entry>& csv, const std::vector<PackWriter::Entry>& models = {},
+                 const std::vector<PackWriter::Entry>& motions = {}) {
         ResourceControl::Clear();
         const Bytes pack = PackWriter::Build(csv);
         ResourceControl::Add(HashName("csv"), pack.data(), uint32_t(pack.size()));
+        if (!models.empty()) {
+            const Bytes modelPack = PackWriter::Build(models);
+            ResourceControl::Add(HashName("NEKO_MDL"), modelPack.data(), uint32_t(modelPack.size()));
+        }
+        if (!motions.empty()) {
+            const Bytes motionPack = PackWriter::Build(motions);
+            ResourceControl::Add(HashName("NEKO_MOT"), motionPack.data(), uint32_t(motionPack.size()));
+        }
         resources = CatloungeResourceManager::GetInstance();
         resources->Init();
         resources->LoadAll();
@@ -371,8 +381,72 @@ TEST_F(CatloungeListTest, FiguresStandAtTheirPlacesAndDrawFarthestFirst) {
     ASSERT_NE(HostTrace::Last("DrawList::Sort"), nullptr);
     std::vector<double> drawnAt;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "Figure::Draw") drawnAt.push_back(r.args[1].AsFloat());
+        if (r.op == "MatrixStack::Load") drawnAt.push_back(r.args[0].AsFloat());
     EXPECT_EQ(drawnAt, (std::vector<double>{1.0, 2.0, 0.0})) << "figures drawn by x, farthest first";
+}
+
+// Every cat motion goes to the motion library by its entry's key, and the
+// manager holds the texture manager its loads share.
+TEST_F(CatloungeListTest, EachCatMotionIsAddedByItsEntryKey) {
+    const Bytes motion = {0x31, 0x4D, 0x4F, 0x54, 60, 0, 0, 0};
+    HostTrace::Reset();
+    Install({}, {}, {{HashName("NN_WALK"), motion}, {HashName("NN_REST"), motion}});
+    EXPECT_NE(resources->textureManager, nullptr);
+    std::vector<uint32_t> added;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MotionLibrary::AddEntry") added.push_back(uint32_t(r.args[0].AsInt()));
+    EXPECT_EQ(added, (std::vector<uint32_t>{HashName("NN_WALK"), HashName("NN_REST")}));
+    MotionRef found;
+    EXPECT_TRUE(MotionLibrary::Find(resources->Motions(), &found, HashName("NN_REST")));
+}
+
+// The cat model pack goes to the model library, which counts its kinds and
+// poses; a posed figure draws the library's model of its name under its own
+// world matrix; leaving, the library lets the packs go before the motions.
+TEST_F(CatloungeListTest, PosedFiguresDrawTheLibrarysModelsAndLeavingLetsThemGo) {
+    auto model = [](const char* name) {
+        Bytes b;
+        for (uint32_t word : {0x4C444D51u, 1u, HashName(name)}) PutU32(&b, word);
+        PutF32(&b, 0.0f);
+        PutU32(&b, 0);
+        PutU32(&b, 0);
+        return PackWriter::Entry{HashName(name), b};
+    };
+    Install({{HashName("pos_neko_01.bin"), Positions(1)}},
+            {model("QZIN001_Z01_NH"), model("QZIN001_Z02_NH"), model("QZIN002_Z01_NH")});
+    list.Init(20, 100, 1, 0);
+    EXPECT_EQ(list.kindCount, 2);
+    EXPECT_EQ(list.poseCount, 2);
+    HostTrace::Reset();
+    CatloungeFigure* f = list.AddFigureCat(5, 1);
+    ASSERT_NE(f, nullptr);
+    const TraceRecord* found = HostTrace::Last("ModelLibrary::FindLod");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(uint32_t(found->args[0].AsInt()), HashName("QZIN001_Z02_NH")) << "the pose held to the poses there are";
+    EXPECT_EQ(found->args[1].AsInt(), 1);
+    HostTrace::Reset();
+    list.Draw();
+    std::vector<std::string> ops;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MatrixStack::SetMode" || r.op == "MatrixStack::Load" || r.op == "QwLod::Draw" ||
+            r.op == "MatrixStack::Pop" || r.op == "Figure::Draw")
+            ops.emplace_back(r.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"MatrixStack::SetMode", "MatrixStack::Load", "QwLod::Draw",
+                                              "MatrixStack::Pop"}));
+    ASSERT_NE(HostTrace::Last("QwLod::Draw"), nullptr);
+    EXPECT_EQ(uint32_t(HostTrace::Last("QwLod::Draw")->args[1].AsInt()), HashName("QZIN001_Z02_NH"));
+    list.Release();
+    HostTrace::Reset();
+    CatloungeResourceManager::DestroyInstance();
+    const auto& calls = HostTrace::Calls();
+    size_t models = calls.size(), motions = calls.size();
+    for (size_t k = 0; k < calls.size(); ++k) {
+        if (calls[k].op == "ModelLibrary::Clear" && models == calls.size()) models = k;
+        if (calls[k].op == "MotionLibrary::Clear" && motions == calls.size()) motions = k;
+    }
+    EXPECT_LT(models, motions);
+    EXPECT_LT(motions, calls.size());
+    EXPECT_EQ(ModelLibrary::KindCount(), 0);
 }
 
 TEST_F(CatloungeListTest, GatheredRecordsAreReadOnlyWhenTheirSizeFitsTheEntry) {

@@ -52,9 +52,10 @@ if(NOT received MATCHES "hd: data link ended, a hall received\nhd: list 1: 1 hal
   message(FATAL_ERROR "the receiver did not take and save the hall:\n${received}")
 endif()
 # The offer dialogs draw the hall's name and (a list-0 hall) the fixed
-# date text on both sides; the sender's list the receiver's nickname.
+# date text on both sides; the sender's list the receiver's nickname, the
+# receiver's offer dialog the requester's.
 set(texts "hd: data link offer texts: \"Lucky Hall\" \"--/--/-- data\"\n")
-if(NOT received MATCHES "${texts}hd: data link ended" OR NOT sent MATCHES "${texts}(hd: data link receiver \"\"\n)*hd: data link receiver \"node0\"\n")
+if(NOT received MATCHES "${texts}hd: data link requester \"node1\"\nhd: data link ended" OR NOT sent MATCHES "${texts}(hd: data link receiver \"\"\n)*hd: data link receiver \"node0\"\n")
   message(FATAL_ERROR "the offer's texts or the receiver's nickname were not drawn:\n${received}\n${sent}")
 endif()
 if(NOT sent MATCHES "hd: data link ended\n")

@@ -58,12 +58,13 @@ if(nshadows LESS 400)
 endif()
 
 # Two of three cats gather at a player of rank 2: the cat figure on the left
-# hand is drawn with the hand's matrix, its record's quarter turn and its own
-# scale 0.65 (first row about (0, 0, -0.65)), one unit above the hand (at
-# 0, 1, 24); on the first frame, before the player is ready, with the identity.
+# hand is drawn (its model loaded on the matrix stack: translation, then first
+# row) with the hand's matrix, its record's quarter turn and its own scale
+# 0.65 (first row about (0, 0, -0.65)), one unit above the hand (at 0, 1,
+# 24); on the first frame, before the player is ready, with the identity.
 road_run(${HOSTCORE} --disc ${DISC} --scene 220 --frames 30 --load ${DISC}/prepared/cats_gathered.sav
-         --trace-events ${OUT}/gathered.jsonl --trace-calls Figure::DrawWithMatrix)
-file(STRINGS ${OUT}/gathered.jsonl carried REGEX "\"op\":\"Figure::DrawWithMatrix\"")
+         --trace-events ${OUT}/gathered.jsonl --trace-calls MatrixStack::Load)
+file(STRINGS ${OUT}/gathered.jsonl carried REGEX "\"op\":\"MatrixStack::Load\"")
 road_expect_in_order(carried "the carried figure's"
-  "\"frame\":0,.*\"args\":.\"#[0-9]+\",1,0,0,0,0,0.}$"
-  "\"args\":.\"#[0-9]+\",-?[0-9.e-]+,0,-0.649999[0-9]*,0,1,24.}$")
+  "\"frame\":0,.*\"args\":.0,0,0,1,0,0.}$"
+  "\"args\":.0,1,24,-?[0-9.e-]+,0,-0.649999[0-9]*.}$")

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 #include "common/bytes/Bytes.h"
 #include "host/Archive.h"
@@ -35,11 +36,25 @@ TEST_F(ArbeitResourceTest, LoadsTheLayoutOfTheSlotsPairAndKeepsItsData) {
     EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
 }
 
+// A slot loaded again: the texture manager is readied and the new layout
+// made before the old layout is dropped, then the old layout's data goes back.
 TEST_F(ArbeitResourceTest, ReloadingASlotFreesItsOldData) {
     res->LoadCse(3);
+    const int64_t old = HostTrace::Last("CSE::Load")->args[0].AsInt();
+    const size_t before = HostTrace::Calls().size();
     res->LoadCse(3);
     EXPECT_EQ(SecondHeapControl::Blocks(), 1u);  // the first load's data went back
     EXPECT_EQ(HostTrace::Count("SecondHeap::Free"), 1u);
+    std::vector<std::string> order;
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    for (size_t k = before; k < calls.size(); ++k) {
+        const TraceRecord& r = calls[k];
+        if (r.op == "LayoutTextureManager::Prepare" || r.op == "SecondHeap::Free" || r.op == "CSE::Load" ||
+            (r.op == "CSE::~CSE" && r.args[0].AsInt() == old))
+            order.emplace_back(r.op);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"LayoutTextureManager::Prepare", "CSE::~CSE", "SecondHeap::Free",
+                                               "CSE::Load"}));
     res->Release();
     EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
     EXPECT_EQ(res->cse[3].cse, nullptr);

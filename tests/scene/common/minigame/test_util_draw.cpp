@@ -178,14 +178,18 @@ TEST_F(UtilDrawTest, QuarteredSpriteIsFourHalfSizedPiecesOfItsSheet) {
     }
 }
 
-// A sheet's texture is looked up once per texture set: a set made current
-// later (another pack, the same sheet names) is looked in afresh, and so are
-// new tables.
-TEST_F(UtilDrawTest, ASheetIsLookedUpOncePerTextureSetAndTables) {
+// Every sprite draw (each quarter of a quartered one) looks its sheet's
+// texture up again by name key in the current set: a set made current later
+// (another pack, the same sheet names) and new tables are looked in at once.
+TEST_F(UtilDrawTest, EverySpriteDrawLooksItsTextureUpInTheCurrentSet) {
     Util_DrawSpriteXY(0, 0, 0);
     Util_DrawSpriteXY(0, 5, 5);
     Util_DrawSpriteQuartered(1, 0, 0);
-    EXPECT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+    EXPECT_EQ(6u, HostTrace::Count("LayoutTextureManager::FindByKey"));
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "LayoutTextureManager::FindByKey") continue;
+        EXPECT_TRUE(r.args[1].AsInt() == Key("mj_menu_00.gim") || r.args[1].AsInt() == Key("mj_tai_bg.gim"));
+    }
 
     std::vector<PackWriter::Entry> entries(1);
     entries[0].key = Key("mj_tai_bg.gim");
@@ -437,43 +441,51 @@ TEST_F(UtilDrawTest, APieceOfARunDrawnElsewhereIsItsSpritesDrawnThere) {
 }
 
 // A run being kept reaches the host in lists; every other host call made
-// while keeping (a sheet's first look-up, a text width, text) still comes
-// after the quads drawn before it, so the host sees what drawing without
-// keeping shows. A run kept on sends only what joins it.
+// while keeping (a text width, text) still comes after the quads drawn
+// before it, so the host sees what drawing without keeping shows. Only the
+// sprites' texture look-ups, which read the set and not the screen, come
+// ahead of the list their sprites join, each sprite's in its order. A run
+// kept on sends only what joins it.
 TEST_F(UtilDrawTest, KeepingARunLeavesTheHostCallsInTheirOrder) {
     const auto draw = [] {
         Util_DrawSpriteXY(0, 1, 2);
-        Util_DrawSpriteXY(1, 3, 4);  // the second sheet's first look-up
+        Util_DrawSpriteXY(1, 3, 4);
         EXPECT_EQ(12, Util_TextWidth("ab"));
         Util_DrawSpriteXY(0, 5, 6);
         Util_DrawText(0, 0, "c");  // spoils the run
         Util_DrawSpriteXY(0, 7, 8);
         Util_DrawSpriteXY(1, 9, 10);
     };
-    const auto calls = [] {
+    // The calls but the look-ups, and the look-ups alone.
+    const auto calls = [](bool lookUps) {
         std::vector<std::string> out;
         for (const TraceRecord& r : HostTrace::Calls()) {
+            if ((r.op == "LayoutTextureManager::FindByKey") != lookUps) continue;
             std::string line(r.op);
             for (const TraceValue& v : r.args) line += " " + std::to_string(v.AsFloat());
             out.push_back(line);
         }
         return out;
     };
-    Util_SetTables(nullptr);  // the sheets looked up afresh
-    Util_SetTables(&tables_);
     HostTrace::Reset();
     draw();
-    const std::vector<std::string> plain = calls();
-    ASSERT_EQ(2u, HostTrace::Count("LayoutTextureManager::FindByKey"));
-    Util_SetTables(nullptr);
-    Util_SetTables(&tables_);
+    const std::vector<std::string> plain = calls(false), plainLookUps = calls(true);
+    ASSERT_EQ(5u, plainLookUps.size());
     HostTrace::Reset();
     UtilSpriteRun run;
     Util_BeginSpriteRun(&run);
     draw();
     Util_EndSpriteRun();
-    EXPECT_EQ(plain, calls());
+    EXPECT_EQ(plain, calls(false));
+    EXPECT_EQ(plainLookUps, calls(true));
     EXPECT_EQ(5u, run.quads.size());
+    // The first two sprites' look-ups come before their list.
+    std::vector<std::string> firstOps;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (firstOps.size() < 3) firstOps.push_back(std::string(r.op));
+    EXPECT_EQ((std::vector<std::string>{"LayoutTextureManager::FindByKey", "LayoutTextureManager::FindByKey",
+                                        "TexturedPrimitive::Draw"}),
+              firstOps);
 
     UtilSpriteRun clean;
     Util_BeginSpriteRun(&clean);

@@ -813,6 +813,60 @@ TEST_F(CpuTest, AnswerStoppedAtEveryStepAnswersAsTheOneCall) {
     EXPECT_LE(piece, MJ_CPU_STEP_MOST);
 }
 
+std::vector<std::string> g_thinkLines;
+void CollectThinking(const char* text) {
+    if (*text) g_thinkLines.push_back(text);
+}
+
+// A decision worked over frames writes the engine log the one-call routine
+// writes (its lines as the log hands them over, without their ends), the
+// thinking limit's line first: the discard, the pon answer and the chi answer.
+TEST_F(CpuTest, SteppedThinkingLogsAsTheOneCallRoutine) {
+    struct Case {
+        const char* name;
+        int kind;  // 0 discard, 1 pon answer, 2 chi answer
+        const char* first;
+    };
+    const Case cases[] = {
+        {"discard", 0, "shikou1:teban=0, _agari_lim2 = 1000"},
+        {"pon answer", 1, "shikou2:teban=0, _agari_lim2 = 1000"},
+        {"chi answer", 2, "shikou3:teban=0, _agari_lim2 = 1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint32_t seed : {0u, 4u}) {
+            SCOPED_TRACE(seed);
+            const int pn = c.kind == 0 ? 0 : 1;
+            const int flag = c.kind == 0 ? DealDecision(seed) : DealOffer(seed);
+            const std::vector<int32_t> unseen = Unseen(pn);
+            set_shikou_flag(flag);
+            g_thinkLines.clear();
+            mahjong_set_log_callback(CollectThinking);
+            const int whole = c.kind == 0 ? shikou1(pn, unseen.data(), 60) : OneCallAnswer(c.kind == 2, pn, unseen.data());
+            const std::vector<std::string> one_call = g_thinkLines;
+
+            g_thinkLines.clear();
+            int stepped;
+            if (c.kind == 0) {
+                mahjongCpuBeginDiscard(pn, unseen.data(), 60, flag, 1000);
+                while (!mahjongCpuStepDiscard(500)) {
+                }
+                stepped = mahjongCpuDiscard(pn, unseen.data(), 60);
+            } else {
+                mahjongCpuBeginCall(pn, unseen.data(), 60, c.kind == 2, flag, 1000);
+                while (!mahjongCpuStepCall(500)) {
+                }
+                stepped = mahjongCpuCall(pn, unseen.data(), 60, c.kind == 2);
+            }
+            mahjong_set_log_callback(nullptr);
+            EXPECT_EQ(whole, stepped);
+            ASSERT_FALSE(one_call.empty());
+            EXPECT_EQ(c.first, one_call.front());
+            EXPECT_EQ(one_call, g_thinkLines);
+        }
+    }
+}
+
 // An answer given up midway (another seat's, or the same asked again) leaves
 // nothing behind: begun anew it answers as one never interrupted; and one
 // begun for another discard or record is not taken for this one.

@@ -164,8 +164,10 @@ TEST_F(RuleTest, PagingLeftKeepsASpecialRowOnlyWhereThePageHasIt) {
     EXPECT_EQ(0, t.cursor);
 }
 
-// SELECT at the selection opens the help: the manual's pages are drawn over
-// the rule screen until CROSS closes them.
+// SELECT at the selection opens the help: the manual's pages show over the
+// rule screen until CROSS hides them. Both layouts are stepped and drawn
+// every frame, the rule screen first, the help open or not: a page's
+// animation runs on once the help is closed.
 TEST_F(RuleTest, TheHelpShowsTheManualOverTheRuleScreen) {
     const CseRef rule(new CSE()), manual(new CSE());
     MahjongRuleTask t;
@@ -181,16 +183,23 @@ TEST_F(RuleTest, TheHelpShowsTheManualOverTheRuleScreen) {
         return out;
     };
     const std::vector<int64_t> closed = drawn();
-    ASSERT_EQ(1u, closed.size());
+    ASSERT_EQ(2u, closed.size());
+    EXPECT_NE(closed[0], closed[1]);
+    CSENode* frame = manual->GetNodeById(176);
+    ASSERT_NE(nullptr, frame);
+    EXPECT_FALSE(frame->IsVisible());
     Press(&t, kPadSelect);
     ASSERT_EQ(1, t.helpOpen);
-    const std::vector<int64_t> open = drawn();
-    ASSERT_EQ(2u, open.size());
-    EXPECT_EQ(closed[0], open[0]);
-    EXPECT_NE(open[0], open[1]);
-    Press(&t, kPadCross);
-    EXPECT_EQ(0, t.helpOpen);
+    EXPECT_TRUE(frame->IsVisible());
     EXPECT_EQ(closed, drawn());
+    Frame(&t, kPadCross);
+    EXPECT_EQ(0, t.helpOpen);
+    EXPECT_FALSE(frame->IsVisible());
+    EXPECT_EQ(closed, drawn());
+    const float at_close = frame->Frame();
+    ASSERT_FALSE(frame->IsAnimationAtEnd());
+    Frame(&t);
+    EXPECT_GT(frame->Frame(), at_close);
 }
 
 TEST_F(RuleTest, ALocalTableIsPaidForThenAppliedAndTheCursorKept) {

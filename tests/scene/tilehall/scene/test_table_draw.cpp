@@ -378,6 +378,40 @@ TEST_F(TableDraw, SevenYakuPutTheSeventhInTheSecondColumnsFirstRow) {
     EXPECT_FALSE(Drawn({102, 35 + 213, 86 + 17 + 15}));
 }
 
+// The numbers the rate panel and the yaku list write: as "%d" writes them
+// (a sign below 0), the fan with its "飜".
+TEST_F(TableDraw, TheRatePanelAndTheYakuValuesWriteTheirNumbers) {
+    std::vector<std::string> texts;
+    const auto read = [&] {
+        texts.clear();
+        for (const std::string& d : DrawOrder())
+            if (d.rfind("text ", 0) == 0) texts.push_back(d.substr(5));
+    };
+    gm_.tipBefore = -250;
+    gm_.tipAfter = 4000;
+    gm_.tipChange = -1200;
+    gm_.animCounter = 30;  // the counts' start
+    g_mahjong.final_tensu[gm_.ownSeat & 3] = 31500;
+    mj_TableDraw_RatePanel(&gm_);
+    read();
+    ASSERT_EQ(8u, texts.size());
+    EXPECT_EQ("-250", texts[1]);
+    EXPECT_EQ("31500", texts[3]);
+    EXPECT_EQ(0u, texts[5].rfind("×", 0));
+    EXPECT_EQ("-1200", texts[7]);
+    HostTrace::Reset();
+    AgariInfo r{};
+    r.yaku_count = 3;
+    r.yaku[0] = YakuEntry{1, 12, 0, 0};
+    r.yaku[1] = YakuEntry{2, 0, 1, 0};
+    r.yaku[2] = YakuEntry{3, 0, 0, 0};
+    mj_TableDraw_ResultYaku(&r);
+    read();
+    ASSERT_EQ(6u, texts.size());
+    EXPECT_EQ("12飜", texts[1]);
+    EXPECT_EQ("0飜", texts[5]);
+}
+
 TEST_F(TableDraw, APointPanelShowsALossWithTheMinusSetAndSign) {
     for (int s = 0; s < 4; ++s) g_mahjong.start_tensu[s] = g_mahjong.tensu[s] = 25000;
     g_mahjong.tensu[0] = 17000;
