@@ -9,7 +9,10 @@
 # `whole_game_road_twice` (MODE twice: a second run must write the first
 # one's files byte for byte); `whole_game_road_reload` (MODE reload: the
 # save and its load at the title) and `whole_game_road_job` (MODE job: the
-# records across the job's shift) read the road's files.
+# records across the job's shift) read the road's files. The seeds mode
+# plays the whole game on other seeds; `whole_game_road_busy_west` (MODE
+# busy_west) plays seed 15 up to the gang boss's pay, where the town's own
+# crime holds the west area when the player first crosses into it.
 #
 # hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
 # give every step and frame): the title starts a new game, the prologue hands
@@ -171,6 +174,29 @@ if(MODE STREQUAL "seeds")
                           "${visits} blackjack visits (1), ${played} mahjong games (1), points ${points} (${want_points})")
     endif()
   endforeach()
+  return()
+endif()
+
+if(MODE STREQUAL "busy_west")
+  # Seed 15: after the club the town starts its own crime (0x000C0001, 15
+  # seconds) as the player comes out, and it still runs when the player
+  # crosses into the west area with L held, so that crossing forces none.
+  # The pad walks back east and west again until the gang boss's crime
+  # starts: the town's crime fails first, then the boss's starts, he gives
+  # in and pays 60,000, all after the slot visit's return boot.
+  set(SEED 15)
+  run_whole(busy_west 4900 --trace-events ${OUT}/busy_west.jsonl)
+  road_trace_lines(crimes ${OUT}/busy_west.jsonl.return
+    "\"op\":\"(CrimeEventManager::(Start|Failed)|CityEventHub::GrantReward)\"")
+  road_expect_in_order(crimes "seed 15's return boot's"
+    "\"op\":\"CrimeEventManager::Failed\",\"args\":.786433.}"
+    "\"op\":\"CrimeEventManager::Start\",\"args\":.786435.}"
+    "\"op\":\"CityEventHub::GrantReward\",\"args\":.60000.}")
+  file(READ ${OUT}/busy_west.json.return json)
+  string(JSON solved GET "${json}" CityState crimes_solved)
+  if(NOT solved EQUAL 1)
+    message(FATAL_ERROR "seed 15: ${solved} crimes solved at frame 4900 (1: the gang boss's)")
+  endif()
   return()
 endif()
 
