@@ -8,6 +8,8 @@
 #include "host/ExecLink.h"
 #include "host/HonourRecord.h"
 #include "host/PlayRecords.h"
+#include "host/PlayerData.h"
+#include "host/StyleTable.h"
 #include "host/Stream.h"
 #include "host/SystemData.h"
 #include "host/Trace.h"
@@ -150,6 +152,16 @@ StandIn::Module g_gameDataModule("GameData", &GameDataControl::Reset, &RestoreOw
 void GameData::SetStartMode(const int* mode) {
     HOST_CALL(mode ? *mode : 0);
     if (mode) records[kSystemData]->SetS32(SystemData::kStartMode, *mode);
+    // Mends a fault: the title's new game left the player without health (0
+    // of 0), so the first blow of its first street fight knocked the player
+    // out. A player with no maximum yet starts at the starting style's full
+    // health (300 times its factor, as RecalcPlayerStats works it out); a
+    // load then replaces the record whole.
+    if (mode && *mode == 1 && GetMaxHealth(PlayerDataPtr) <= 0) {
+        const int full = int(300.0f * GetStyleTable()->GetHealthFactor(GetStyle(PlayerDataPtr), 0, nullptr, 0));
+        PlayerDataPtr->SetS32(PlayerData::kMaxHealth, full);
+        PlayerDataPtr->SetS32(PlayerData::kHealth, full);
+    }
 }
 
 // The compact image of a part: per record its id (8 bits) and size (32),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,20 @@ struct CueValue {
     long long number = 0;
     std::string text;
 };
+// A "gap" cue: two fighters standing nearer than, or farther apart than, a
+// distance on the ground, as the battle's fighter states give them.
+struct GapCondition {
+    int first = 0, second = 0;  // fighter slots
+    bool nearer = true;         // '<': nearer than `distance`; '>': farther
+    double distance = 0.0;
+};
 struct ScriptCue {
     std::string op;
     std::vector<CueValue> values;  // the event's first arguments, in order
     bool alternative = false;      // an "or" line: one more way out of the wait before it
-    size_t seen = 0;               // the event's count when the wait began
+    bool isGap = false;            // a gap cue: `gap` holds the condition, `op` the fighter states
+    GapCondition gap;
+    size_t seen = 0;  // the event's count when the wait began
 };
 
 struct ScriptLine {
@@ -100,6 +110,37 @@ bool ParseNumber(const char* p, const char* end, long long min, long long max, l
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// The battle records every fighter's state after each frame: slot, action,
+// health, stamina, x, y, z, yaw. A gap cue reads where two of them stand.
+constexpr std::string_view kFighterStates = "BattleFighterManager::FighterState";
+constexpr size_t kStateX = 4, kStateZ = 6;
+// A battle's fighter slots, and the farthest a gap cue measures (a stage is
+// a few hundred units across at most).
+constexpr long long kMaxFighterSlot = 3;
+constexpr double kMaxGap = 10000.0;
+
+// A gap's distance: decimal digits, with at most three after a point, from
+// 0 to kMaxGap (no sign, no hexadecimal).
+bool ParseDistance(const char* p, const char* end, double* out) {
+    long long whole = 0, fraction = 0, scale = 1;
+    const char* q = p;
+    for (; q < end && *q >= '0' && *q <= '9'; ++q) {
+        whole = whole * 10 + (*q - '0');
+        if (whole > (long long)kMaxGap) return false;
+    }
+    if (q == p) return false;
+    if (q < end) {
+        if (*q != '.' || end - ++q > 3 || q == end) return false;
+        for (; q < end; ++q) {
+            if (*q < '0' || *q > '9') return false;
+            fraction = fraction * 10 + (*q - '0');
+            scale *= 10;
+        }
+    }
+    *out = double(whole) + double(fraction) / double(scale);
+    return *out <= kMaxGap;
+}
+
 // Longest event name a cue takes (the scenes' names are far shorter), and
 // the most arguments it matches.
 constexpr long kMaxCueName = 200;
@@ -142,6 +183,26 @@ bool ValueMatches(const CueValue& want, const HostTrace::Value& v) {
     return v.Text() == want.text;
 }
 
+// Whether the latest of the `fresh` fighter states recorded since the last
+// look put the gap's two fighters on its side of the distance (both must
+// be among them: a fighter out of the fight stands nowhere).
+bool GapMet(const GapCondition& gap, size_t fresh) {
+    const TraceRecord* at[2] = {nullptr, nullptr};
+    for (size_t k = 0; k < fresh && !(at[0] && at[1]); ++k) {
+        const TraceRecord* r = HostTrace::Last(kFighterStates, k);
+        if (!r) break;
+        if (r->args.size() <= kStateZ) continue;
+        const int64_t slot = r->args[0].AsInt();
+        if (slot == gap.first && !at[0]) at[0] = r;
+        if (slot == gap.second && !at[1]) at[1] = r;
+    }
+    if (!at[0] || !at[1]) return false;
+    const double dx = at[0]->args[kStateX].AsFloat() - at[1]->args[kStateX].AsFloat();
+    const double dz = at[0]->args[kStateZ].AsFloat() - at[1]->args[kStateZ].AsFloat();
+    const double d = std::sqrt(dx * dx + dz * dz);
+    return gap.nearer ? d < gap.distance : d > gap.distance;
+}
+
 // Takes in the cue's events recorded since the last look: any of them whose
 // first arguments equal the cue's values meets it.
 bool CueMet(ScriptCue& cue) {
@@ -150,6 +211,7 @@ bool CueMet(ScriptCue& cue) {
     const size_t fresh = count - cue.seen;
     cue.seen = count;
     if (fresh == 0) return false;
+    if (cue.isGap) return GapMet(cue.gap, fresh);
     if (cue.values.empty()) return true;
     for (size_t k = 0; k < fresh; ++k) {
         const TraceRecord* r = HostTrace::Last(cue.op, k);
@@ -240,7 +302,9 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         const bool isAlternative = second == "or";
         const bool isCue = second == "on" || isAlternative;
         const bool isAgain = second == "again";
-        long long frame = 0, held = 0, x = 0, y = 0;
+        const bool isGap = isCue && n >= 3 && std::string_view(word[2][0], size_t(word[2][1] - word[2][0])) == "gap";
+        long long frame = 0, held = 0, x = 0, y = 0, gapFirst = 0, gapSecond = 0;
+        double gapDistance = 0.0;
         auto text = [&](size_t w) { return std::string(word[w][0], word[w][1]); };
         const uint32_t previous = lines.empty() ? 0 : lines.back().frame;
         // What is wrong with the line, said as precisely as the line allows:
@@ -258,6 +322,21 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
                     " (a round of no frames would repeat for ever)";
         else if (isCue && n < 3)
             wrong = "'" + text(1) + "' needs an event after it";
+        else if (isGap && n != 7)
+            wrong = "'gap' takes two fighter slots, '<' or '>' and a distance (FRAME " + text(1) +
+                    " gap A B < D), the line gives " + std::to_string(n - 3) + (n == kWords ? " or more" : "") +
+                    " words after it";
+        else if (isGap && !ParseNumber(word[3][0], word[3][1], 0, kMaxFighterSlot, &gapFirst))
+            wrong = "fighter slot '" + text(3) + "' is not a number from 0 to " + std::to_string(kMaxFighterSlot);
+        else if (isGap && !ParseNumber(word[4][0], word[4][1], 0, kMaxFighterSlot, &gapSecond))
+            wrong = "fighter slot '" + text(4) + "' is not a number from 0 to " + std::to_string(kMaxFighterSlot);
+        else if (isGap && gapFirst == gapSecond)
+            wrong = "'gap' needs two fighters, the line names slot " + text(3) + " twice";
+        else if (isGap && text(5) != "<" && text(5) != ">")
+            wrong = "'" + text(5) + "' is neither '<' (nearer than) nor '>' (farther apart than)";
+        else if (isGap && !ParseDistance(word[6][0], word[6][1], &gapDistance))
+            wrong = "distance '" + text(6) + "' is not a number from 0 to " + std::to_string(int(kMaxGap)) +
+                    " (at most three decimals)";
         else if (isCue && n > kMaxCueValues + 3)
             wrong = "a cue matches at most " + std::to_string(kMaxCueValues) + " values, the line gives " +
                     std::to_string(n - 3) + (n == kWords ? " or more" : "");
@@ -297,11 +376,17 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         if (isCue) {
             ScriptCue cue;
             cue.alternative = isAlternative;
-            cue.op.assign(word[2][0], word[2][1]);
+            cue.isGap = isGap;
+            if (isGap) {
+                cue.op = kFighterStates;
+                cue.gap = {int(gapFirst), int(gapSecond), text(5) == "<", gapDistance};
+            } else {
+                cue.op.assign(word[2][0], word[2][1]);
+            }
             if (recorded && !recorded(cue.op))
                 return fail("pad script line " + std::to_string(number) + ": no scene records the event '" + cue.op +
                             "' (the cue would wait for ever)");
-            for (size_t w = 3; w < n; ++w) {
+            for (size_t w = 3; w < n && !isGap; ++w) {
                 CueValue v;
                 v.isNumber = ParseIntegerIn(word[w][0], word[w][1], LLONG_MIN, LLONG_MAX, &v.number);
                 if (!v.isNumber) v.text.assign(word[w][0], word[w][1]);

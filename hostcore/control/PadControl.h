@@ -31,7 +31,10 @@ void SetEnabled(uint32_t mask);
 // events in one frame meets the cue. Cue lines "FRAME or EVENT [VALUE...]"
 // after a cue line are other ways out of its wait: the first met (the first
 // in the script among those of one frame) plays from its FRAME up to the
-// next cue line, and the script then waits at the next "on" line. A line
+// next cue line, and the script then waits at the next "on" line. A cue
+// "gap A B < D" (or "> D") in place of EVENT is met once the battle's
+// fighter states of a frame put the fighters of slots A and B nearer than
+// (farther apart than) D on the ground. A line
 // "FRAME again" ends a branch (the script's start up to the first cue, or
 // a cue's) that starts over from its first frame until the next wait is
 // met: a fighter's approach and strike repeated until it lands. It takes a

@@ -45,20 +45,21 @@ bool IconPackHolder::Load(const char* resourceName, const char* textureName, boo
     Release();
     const bool haveResource = GetResource(resourceName, copy, &resourceData_);
     const bool haveTexture = GetResource(textureName, copy, &textureData_);
-    if (!haveResource || !haveTexture || !copy) return false;
-    hasPack_ = reader_.Attach(resourceData_.data(), uint32_t(resourceData_.size()));
-    if (!hasPack_) return false;
-    textures_ = Layout_CreateTextureManager(nullptr);
-    LoadCseTexturePack(textureData_.data(), textures_);
-    return true;
+    pack_ = new LayoutPack;
+    if (haveResource && haveTexture && copy &&
+        pack_->Attach(resourceData_.data(), uint32_t(resourceData_.size()), textureData_.data(),
+                      uint32_t(textureData_.size())))
+        return true;
+    delete pack_;
+    pack_ = nullptr;
+    return false;
 }
 
 void IconPackHolder::Release() {
-    textures_.reset();
-    reader_.Detach();
+    delete pack_;
+    pack_ = nullptr;
     resourceData_.clear();
     textureData_.clear();
-    hasPack_ = false;
 }
 
 }  // namespace movie
@@ -68,10 +69,10 @@ void SceneMovie::LoadLayouts() {
     icons->Load("ICON_RES", "ICON_TEX", true);
     for (int i = 0; i < 2; ++i) {
         layouts[i].reset(new CSE);
-        if (icons->HasPack()) {
+        if (const LayoutPack* pack = icons->Pack()) {
             const uint32_t key = HashName(kLayoutNames[i]);
-            TextureManagerRef textures = icons->Textures();
-            layouts[i]->Load(icons->Pack().EntryData(key), icons->Pack().EntrySize(key), &textures);
+            TextureManagerRef textures = pack->Textures();
+            layouts[i]->Load(pack->EntryData(key), pack->EntrySize(key), &textures);
         } else {
             layouts[i].reset();
         }

@@ -14,6 +14,7 @@
 #include "host/Archive.h"
 #include "host/Csv.h"
 #include "host/Layout.h"
+#include "host/LayoutPack.h"
 #include "host/PackReader.h"
 #include "host/SFScene.h"
 #include "host/SoundStream.h"
@@ -44,18 +45,20 @@ enum MovieControlMode {
 // resources.
 class IconPackHolder {
 public:
+    IconPackHolder() = default;
+    ~IconPackHolder() { Release(); }
+    IconPackHolder(const IconPackHolder&) = delete;
+    IconPackHolder& operator=(const IconPackHolder&) = delete;
+
     bool Load(const char* resourceName, const char* textureName, bool copy);
     void Release();
-    bool HasPack() const { return hasPack_; }
-    const PackReader& Pack() const { return reader_; }
-    const TextureManagerRef& Textures() const { return textures_; }
+    // The bound layout pack; null when either resource is missing.
+    const LayoutPack* Pack() const { return pack_; }
 
 private:
     static bool GetResource(const char* name, bool copy, std::vector<uint8_t>* out);
+    LayoutPack* pack_ = nullptr;
     std::vector<uint8_t> resourceData_, textureData_;
-    PackReader reader_;
-    TextureManagerRef textures_;
-    bool hasPack_ = false;
 };
 
 }  // namespace movie

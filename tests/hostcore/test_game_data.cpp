@@ -82,6 +82,26 @@ TEST(GameData, MoneyKeepsOffThePlayersOtherFields) {
     EXPECT_EQ(player->S32(PlayerData::kFreeSkillIds), 9);
 }
 
+// The title's new game sets the game data up with start mode 1: a player
+// without health yet starts at full health; a player who has health (a game
+// already set up) and the other start modes keep theirs.
+TEST(GameData, ANewGamesPlayerStartsAtFullHealth) {
+    struct Case {
+        int mode, health, maximum;  // before
+        int wantHealth, wantMaximum;
+    };
+    const Case cases[] = {{1, 0, 0, 300, 300}, {1, 120, 300, 120, 300}, {2, 0, 0, 0, 0}, {3, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        StandIn::Reset();
+        PlayerDataPtr->SetS32(PlayerData::kHealth, c.health);
+        PlayerDataPtr->SetS32(PlayerData::kMaxHealth, c.maximum);
+        GameDataInstance.SetStartMode(&c.mode);
+        EXPECT_EQ(GetHealth(PlayerDataPtr), c.wantHealth) << "mode " << c.mode << ", health " << c.health;
+        EXPECT_EQ(GetMaxHealth(PlayerDataPtr), c.wantMaximum) << "mode " << c.mode << ", health " << c.health;
+    }
+    StandIn::Reset();
+}
+
 }  // namespace
 
 namespace {

@@ -275,6 +275,77 @@ INSTANTIATE_TEST_SUITE_P(Rounds, PadAgainTest, ::testing::Values(
     [](const ::testing::TestParamInfo<Round>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// "gap": a cue met once the battle's fighter states of a frame put two
+// fighters nearer than (or farther apart than) a distance on the ground.
+struct Stance {
+    uint32_t frame;
+    int slot;
+    float x, y, z;
+};
+struct GapCase {
+    const char* name;
+    std::string script;
+    std::vector<Stance> states;  // recorded as the battle records them
+    std::vector<uint32_t> held;  // frames 0..N
+};
+
+class PadGapTest : public PadCueTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(PadGapTest, MeetsTheCueWhereTheFightersStand) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript(GetParam().script, &error)) << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < GetParam().held.size(); ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        for (const Stance& s : GetParam().states)
+            if (s.frame == f)
+                HostTrace::Event("BattleFighterManager::FighterState", s.slot, 0, 100.0f, 100.0f, s.x, s.y, s.z, 0.0f);
+    }
+    EXPECT_EQ(held, GetParam().held);
+}
+
+// The fighters' approach: 0 and 1 stand 10 apart at frame 0, 8 at 1, 5 at
+// 2 (not nearer than 5), 3 at 3.
+const std::vector<Stance> kApproach = {{0, 0, 0, 0, 0},  {0, 1, 6, 0, 8},  {1, 0, 0, 0, 0}, {1, 1, 0, 0, 8},
+                                       {2, 0, 0, 0, 0},  {2, 1, 3, 0, 4},  {3, 0, 0, 0, 1}, {3, 1, 0, 0, 4},
+                                       {4, 0, 0, 0, 1},  {4, 1, 0, 0, 4}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Gaps, PadGapTest, ::testing::Values(
+    // Nearer than 5 first at frame 3: the branch plays from frame 4.
+    GapCase{"Nearer", "0 0x10\n2 on gap 0 1 < 5\n2 0x1\n", kApproach, {0x10, 0x10, 0, 0, 0x1, 0x1}},
+    // The slots in either order; a distance with decimals.
+    GapCase{"EitherOrder", "2 on gap 1 0 < 5.001\n2 0x1\n", kApproach, {0, 0, 0, 0x1, 0x1, 0x1}},
+    // Farther apart than 8 only at frame 0 (8 is not farther): met at once;
+    // the next wait, nearer than 9, then at frame 1.
+    GapCase{"FartherThenNearer", "2 on gap 0 1 > 8\n2 0x1\n3 on gap 0 1 < 9\n3 0x2\n", kApproach,
+            {0, 0x1, 0x2, 0x2, 0x2, 0x2}},
+    // On the ground: a fighter 20 up, 1 away, is nearer than 2.
+    GapCase{"OnTheGround", "2 on gap 0 2 < 2\n2 0x1\n", {{1, 0, 5, 0, 5}, {1, 2, 5, 20, 6}}, {0, 0, 0x1, 0x1}},
+    // Both fighters' states of the same frame: a fighter no longer recorded
+    // (out of the fight) stands nowhere, and another slot near is nothing.
+    GapCase{"BothMustBeRecorded", "2 on gap 0 1 < 5\n2 0x1\n",
+            {{0, 0, 0, 0, 0}, {0, 1, 9, 0, 0}, {1, 0, 9, 0, 0}, {2, 0, 9, 0, 0}, {2, 2, 9, 0, 1}, {3, 0, 9, 0, 0},
+             {3, 1, 9, 0, 1}},
+            {0, 0, 0, 0, 0x1}},
+    // An "or" cue of another kind's wait: whichever is met first.
+    GapCase{"AsAnAlternative", "2 on Test::End\n2 0x4\n3 or gap 0 1 < 7\n3 0x2\n", kApproach,
+            {0, 0, 0, 0x2, 0x2, 0x2}}),
+    [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A gap cue asks the runner whether anything records the fighters' states.
+TEST_F(PadTest, AGapCueWaitsOnTheFightersStates) {
+    std::string error;
+    auto onlyStates = [](std::string_view event) { return event == "BattleFighterManager::FighterState"; };
+    EXPECT_TRUE(PadControl::LoadScript("1 on gap 0 1 < 3\n", &error, onlyStates)) << error;
+    EXPECT_FALSE(PadControl::LoadScript("1 on gap 0 1 < 3\n", &error, [](std::string_view) { return false; }));
+    EXPECT_NE(error.find("no scene records the event 'BattleFighterManager::FighterState'"), std::string::npos)
+        << error;
+}
+
 // A round that could not play, or lines after it that are never reached,
 // are refused with the line.
 TEST_F(PadTest, AgainLinesThatCannotPlayAreRefused) {
@@ -393,6 +464,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"CueNameTooLong", "3 on " + std::string(201, 'E'), "longer than 200 characters"},
     BadLine{"AlternativeWithoutAWait", "3 or Test::Cue", "an 'or' line needs an 'on' line before it"},
     BadLine{"AlternativeWithoutEvent", "3 or", "'or' needs an event after it"},
+    BadLine{"GapWithoutDistance", "3 on gap 0 1 <", "'gap' takes two fighter slots, '<' or '>' and a distance (FRAME on gap A B < D), the line gives 3 words"},
+    BadLine{"GapWithMore", "3 or gap 0 1 < 5 6", "(FRAME or gap A B < D), the line gives 5 or more words"},
+    BadLine{"GapSlotPastTheFighters", "3 on gap 0 4 < 5", "fighter slot '4' is not a number from 0 to 3"},
+    BadLine{"GapSlotNegative", "3 on gap -1 1 < 5", "fighter slot '-1' is not a number from 0 to 3"},
+    BadLine{"GapOneFighter", "3 on gap 2 2 < 5", "'gap' needs two fighters, the line names slot 2 twice"},
+    BadLine{"GapNoComparison", "3 on gap 0 1 = 5", "'=' is neither '<' (nearer than) nor '>' (farther apart than)"},
+    BadLine{"GapTooFar", "3 on gap 0 1 < 10000.5", "distance '10000.5' is not a number from 0 to 10000"},
+    BadLine{"GapHugeDistance", "3 on gap 0 1 < 99999999999999999999", "distance '99999999999999999999' is not a number"},
+    BadLine{"GapFourDecimals", "3 on gap 0 1 < 1.2345", "(at most three decimals)"},
+    BadLine{"GapBarePoint", "3 on gap 0 1 < 5.", "distance '5.' is not a number"},
+    BadLine{"GapSignedDistance", "3 on gap 0 1 > -2", "distance '-2' is not a number"},
+    BadLine{"GapHexDistance", "3 on gap 0 1 > 0x10", "distance '0x10' is not a number"},
     BadLine{"AgainWithAValue", "3 again 1", "'again' takes nothing after it ('1')"},
     BadLine{"AgainInTheLastStatesFrame", "1 again", "'again' needs a frame of its own after frame 1"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });

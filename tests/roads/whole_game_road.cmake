@@ -9,7 +9,10 @@
 # `whole_game_road_twice` (MODE twice: a second run must write the first
 # one's files byte for byte); `whole_game_road_reload` (MODE reload: the
 # save and its load at the title) and `whole_game_road_job` (MODE job: the
-# records across the job's shift) read the road's files.
+# records across the job's shift) read the road's files. The seeds mode
+# plays the whole game on other seeds; `whole_game_road_busy_west` (MODE
+# busy_west) plays seed 15 up to the gang boss's pay, where the town's own
+# crime holds the west area when the player first crosses into it.
 #
 # hostcore --scene 0 --seed 7 with data/roads/whole_game.pad (its comments
 # give every step and frame): the title starts a new game, the prologue hands
@@ -43,14 +46,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 14411: 36 frames of it.
-set(FRAMES 14447)
+# The town entered again after the last hideout visit at 14688: 36 frames of it.
+set(FRAMES 14724)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 14411)
+set(SAVED_FRAMES 14688)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
-set(JOB_AT 5155)
-set(JOB_BACK 6685)
+set(JOB_AT 4822)
+set(JOB_BACK 6352)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -115,24 +118,28 @@ if(MODE STREQUAL "seeds")
   # The same pad on other seeds (SEEDS), whose walkers, fight, cards and
   # tiles differ: it waits on each scene, the fight's end, the blackjack
   # question and each scoop, and plays the whole game all the same. Each
-  # run: the same scenes in order; the fight won by knockout; the shift paid;
+  # run: the same scenes in order; the fight, entered at the new game's full
+  # health (300), won by knockout; the shift paid;
   # the table's game settled (scores summing to 0); three saves after the
-  # visit; and the records at the end: the crime solved, the purse (1,540
-  # after the visit + 60,000 - 5,000 + the pay - 50,000), one blackjack visit,
+  # visit; and the records at the end: the crime solved, the purse (what the
+  # visit handed back + 60,000 - 5,000 + the pay - 50,000), one blackjack visit,
   # one mahjong game and the points it left (the pack less fee and stake plus
   # a tenth of the final score).
   string(REPLACE "," ";" SEEDS "${SEEDS}")
   foreach(SEED ${SEEDS})
-    run_whole(seed${SEED} 20000 --trace-events ${OUT}/seed${SEED}.jsonl)
+    # A long east round at the table takes up to 11,000 frames.
+    run_whole(seed${SEED} 26000 --trace-events ${OUT}/seed${SEED}.jsonl)
     string(REGEX MATCHALL "scene [0-9]+ \\([a-z]+\\) args [-0-9]+ [-0-9]+ [-0-9]+" scenes "${out}")
-    if(NOT scenes STREQUAL want OR NOT out MATCHES "\nend: 20000 frames, 30 scenes, stopped at the frame limit")
+    if(NOT scenes STREQUAL want OR NOT out MATCHES "\nend: 26000 frames, 30 scenes, stopped at the frame limit")
       string(REPLACE ";" "\n" got "${scenes}")
       message(FATAL_ERROR "seed ${SEED}: the road entered other scenes than the whole game's:\n${got}\n${out}")
     endif()
-    road_trace_lines(before ${OUT}/seed${SEED}.jsonl "\"op\":\"BattleJudge::Result\"")
+    road_trace_lines(before ${OUT}/seed${SEED}.jsonl "\"op\":\"(BattleJudge::Result|FighterAction::Change)\"")
     road_trace_lines(after ${OUT}/seed${SEED}.jsonl.return
       "\"op\":\"(Gelato::Paid|GameMain::(GameEnd|Points)|SaveDataDialog::Saved)\"")
-    road_expect_in_order(before "seed ${SEED}'s" "\"op\":\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\"")
+    road_expect_in_order(before "seed ${SEED}'s"
+      "^{\"frame\":[0-9]+,\"op\":\"FighterAction::Change\",\"args\":.0,0,0,300,"
+      "\"op\":\"BattleJudge::Result\",\"args\":.0,\"knockout\",\"player\"")
     road_expect_in_order(after "seed ${SEED}'s return boot's"
       "\"op\":\"SaveDataDialog::Saved\""
       "\"op\":\"Gelato::Paid\",\"args\":.[1-9]"
@@ -152,7 +159,14 @@ if(MODE STREQUAL "seeds")
     if(score GREATER 2147483647)
       math(EXPR score "${score} - 4294967296")
     endif()
-    math(EXPR want_purse "1540 + 60000 - 5000 + ${pay} - 50000")
+    # The purse the slot visit handed back: the fight's 12,000 less the club's
+    # bill (its orders differ by seed) less the rental's 1,000.
+    file(READ ${OUT}/seed${SEED}.json.received json)
+    string(JSON visit_purse GET "${json}" PlayerData money)
+    if(NOT visit_purse GREATER 0 OR NOT visit_purse LESS 11000)
+      message(FATAL_ERROR "seed ${SEED}: the slot visit handed back a purse of ${visit_purse}")
+    endif()
+    math(EXPR want_purse "${visit_purse} + 60000 - 5000 + ${pay} - 50000")
     math(EXPR want_points "50000 - 200 - 3000 + ${score} / 10")
     if(NOT purse EQUAL want_purse OR NOT solved EQUAL 1 OR NOT visits EQUAL 1 OR NOT played EQUAL 1
        OR NOT points EQUAL want_points)
@@ -160,6 +174,29 @@ if(MODE STREQUAL "seeds")
                           "${visits} blackjack visits (1), ${played} mahjong games (1), points ${points} (${want_points})")
     endif()
   endforeach()
+  return()
+endif()
+
+if(MODE STREQUAL "busy_west")
+  # Seed 15: after the club the town starts its own crime (0x000C0001, 15
+  # seconds) as the player comes out, and it still runs when the player
+  # crosses into the west area with L held, so that crossing forces none.
+  # The pad walks back east and west again until the gang boss's crime
+  # starts: the town's crime fails first, then the boss's starts, he gives
+  # in and pays 60,000, all after the slot visit's return boot.
+  set(SEED 15)
+  run_whole(busy_west 4900 --trace-events ${OUT}/busy_west.jsonl)
+  road_trace_lines(crimes ${OUT}/busy_west.jsonl.return
+    "\"op\":\"(CrimeEventManager::(Start|Failed)|CityEventHub::GrantReward)\"")
+  road_expect_in_order(crimes "seed 15's return boot's"
+    "\"op\":\"CrimeEventManager::Failed\",\"args\":.786433.}"
+    "\"op\":\"CrimeEventManager::Start\",\"args\":.786435.}"
+    "\"op\":\"CityEventHub::GrantReward\",\"args\":.60000.}")
+  file(READ ${OUT}/busy_west.json.return json)
+  string(JSON solved GET "${json}" CityState crimes_solved)
+  if(NOT solved EQUAL 1)
+    message(FATAL_ERROR "seed 15: ${solved} crimes solved at frame 4900 (1: the gang boss's)")
+  endif()
   return()
 endif()
 
@@ -211,7 +248,7 @@ if(MODE STREQUAL "reload")
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
   road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 7685," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 48310,")
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 48400,")
   return()
 endif()
 

@@ -453,6 +453,8 @@ void MachineCore::EffectLottery() {
     QueueCommand(21);
     if (role != kBig && B(0x7E1B)) {
         int count = W(0x7E9E);
+        // A count already at 0 (a loaded state) stays there instead of
+        // wrapping to 65,535 games.
         if (count > 0) --count;
         SetW(0x7E9E, count);
         QueueCommand(22, (count / 128) & 0xFF);
@@ -804,10 +806,10 @@ void MachineCore::ApplyResult(int lastBet) {
         SetB(0x7E99, 0x30);
         SetB(0x7E9A, 3);
         QueueCommand(4);
-    } else if (role == mtab::kReg && !(state & 0x06)) {
+    } else if (role == mtab::kReg) {
         state |= 0x08;
         SetB(0x7E1B, 0);
-    } else if (role == kBig && !(state & 0x06)) {
+    } else if (role == kBig) {
         state |= 0x10;
         SetB(0x7E1B, 0);
     }

@@ -247,17 +247,16 @@ void BattleFighterManager::Update(float frameStep) {
         f->flags &= ~uint32_t(kFighterPlaced);
     }
 
-    // Lockstep machines must agree on every fighter after every frame: the
-    // trace says where each stands, facing where, doing what, with what left.
-    if (AdhocConnectionOf(m)) {
-        for (int i = 0; i < kCount; ++i) {
-            const Fighter* f = AliveFighterGet(i);
-            if (!f || (f->flags & kFighterInactive)) continue;
-            const Vector3 at = f->body ? f->body->position : Vector3{0, 0, 0};
-            HostTrace::Event("BattleFighterManager::FighterState", f->slot, f->action ? f->action->currentId : -1,
-                             f->health ? f->health->current : 0.0f, f->stamina ? f->stamina->current : 0.0f, at.x,
-                             at.y, at.z, f->facing ? f->facing->angles.y : 0.0f);
-        }
+    // The trace says, after every frame, where each fighter stands, facing
+    // where, doing what, with what left: lockstep machines must agree on it,
+    // and a road's pad reads from it where the fighters stand.
+    for (int i = 0; i < kCount; ++i) {
+        const Fighter* f = AliveFighterGet(i);
+        if (!f || (f->flags & kFighterInactive)) continue;
+        const Vector3 at = f->body ? f->body->position : Vector3{0, 0, 0};
+        HostTrace::Event("BattleFighterManager::FighterState", f->slot, f->action ? f->action->currentId : -1,
+                         f->health ? f->health->current : 0.0f, f->stamina ? f->stamina->current : 0.0f, at.x, at.y,
+                         at.z, f->facing ? f->facing->angles.y : 0.0f);
     }
 }
 

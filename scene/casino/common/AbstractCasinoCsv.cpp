@@ -11,7 +11,7 @@ int AbstractCasinoCsv::GetColumnCount() { return table ? table->GetColumnCount()
 int AbstractCasinoCsv::GetRowCount() { return table ? table->GetRowCount() : 0; }
 
 void AbstractCasinoCsv::Load(CasinoConfigFile* file) {
-    Release();
+    Release();  // a second Load would leak the table it replaces
     table = new CCsv;
     const char* name = GetFileName();
     const void* data = file ? file->GetData(name) : nullptr;

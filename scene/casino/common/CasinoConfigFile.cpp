@@ -7,10 +7,12 @@
 
 CasinoConfigFile::CasinoConfigFile() {}
 
+// Release again (a no-op after the resource's own Release): a resource torn
+// down without it would otherwise leak the pack.
 CasinoConfigFile::~CasinoConfigFile() { Release(); }
 
 void CasinoConfigFile::Init(CasinoResource* resource) {
-    Release();
+    Release();  // a second Init would leak the pack it replaces
     if (!resource) return;
     JobEntry entry = {nullptr, 0};
     if (!resource->archive.GetEntry(kPackageEntry, &entry, 0)) return;

@@ -47,7 +47,6 @@ inline void SendKept() {
 
 void ForgetSheetTextures() {
     SendKept();  // the unsent quads name the textures about to be let go
-    s_sheetKeysFor = nullptr;  // new tables may stand where the old ones stood
     if (++s_generation == 0) s_generation = 1;
 }
 
@@ -142,6 +141,10 @@ int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 void Util_SetTables(const UtilTables* tables) {
     if (tables != s_tables) ForgetSheetTextures();
     s_tables = tables;
+    // The names' keys while the scene loads (new tables may stand where the
+    // old ones stood): the first frame that draws has no room for them.
+    s_sheetKeysFor = nullptr;
+    if (tables) MakeSheetKeys();
 }
 
 const UtilLayoutRow* Util_GetLayoutRow(int row) {

@@ -264,7 +264,8 @@ void Shadow(int piece, int x, int y) {
 // a tint: a look not yet kept (a new hand's tiles) moves it instead of
 // drawing it afresh, and draws only its face.
 constexpr int kFirstBody = 350, kBodies = 10;
-ShadowQuad s_bodyQuads[kBodies];
+// White apart from the other tints: a hand's doras lie among white tiles.
+ShadowQuad s_bodyQuads[kBodies][2];
 
 void Body(int sprite, int x, int y, uint32_t colour) {
     UtilSpriteRun* run = s_making;
@@ -273,7 +274,7 @@ void Body(int sprite, int x, int y, uint32_t colour) {
         Sprite(sprite, x, y, colour);
         return;
     }
-    KeptQuadSprite(s_bodyQuads[k], sprite, x, y, colour);
+    KeptQuadSprite(s_bodyQuads[k][colour == MJ_TINT_WHITE ? 0 : 1], sprite, x, y, colour);
 }
 
 // The score digits' quads as last drawn into a run (sprites 443 to 482),

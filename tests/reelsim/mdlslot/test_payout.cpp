@@ -98,6 +98,37 @@ TEST(Bonus, BigSmallGamesCountDownInBcd) {
     EXPECT_EQ(Count(m, {0x04, 0x01, 3, 0, 0, 0, 0}), 1);
 }
 
+// The game preparation applies the last game's result and role to the
+// machine state: a drawn bonus role not lined up holds its flag, in any state.
+TEST(Preparation, LastResultAndRoleSetTheMachineState) {
+    const struct {
+        const char* what;
+        int state, result, role, want;
+    } cases[] = {
+        {"loss", 0x20, 0, 0, 0x20},
+        {"replay", 0x20, 0x01, 0, 0x21},
+        {"REG line-up starts the JAC game", 0x08, 0x02, 0, 0x02},
+        {"BIG line-up starts the small games", 0x10, 0x04, 0, 0x04},
+        {"REG role holds its flag", 0x20, 0, mtab::kReg, 0x08},
+        {"BIG role holds its flag", 0x20, 0, mtab::kBig, 0x10},
+        {"REG role in a BIG small game", 0x04, 0, mtab::kReg, 0x0C},
+        {"BIG role in a JAC game", 0x02, 0, mtab::kBig, 0x12},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Machine m;
+        MachineCore& c = m.core();
+        c.SetB(0x7E19, k.state);
+        c.SetB(0x7E1A, k.result);
+        c.SetB(0x7E7B, k.role);
+        c.SetB(0x7E6C, 1);
+        c.Regs().step = 0x41E;
+        m.driver->StepOnce();
+        EXPECT_EQ(c.B(0x7E19), k.want);
+        EXPECT_EQ(c.B(0x7E1A), 0);
+    }
+}
+
 // Paying medal by medal from step 0x47F.
 struct PayCase {
     int credit;  // BCD

@@ -43,7 +43,8 @@ protected:
             layouts.push_back({HashName(name), Bytes(name)});
         const std::vector<uint8_t> icons = PackWriter::Build(layouts);
         ResourceControl::Add(HashName("ICON_RES"), icons.data(), uint32_t(icons.size()));
-        const std::vector<uint8_t> textures = Bytes("GIM texture placeholder");
+        // The layouts name no texture: an empty texture pack.
+        const std::vector<uint8_t> textures = PackWriter::Build({});
         ResourceControl::Add(HashName("ICON_TEX"), textures.data(), uint32_t(textures.size()));
     }
     void TearDown() override {

@@ -13,6 +13,20 @@ protected:
     uint32_t ItemAnimation(int item) const { return scene->panelNodes[item]->Animation(); }
 };
 
+TEST_F(MoviePanelTest, LayoutsAreLoadedFromTheBoundIconLayoutPack) {
+    WriteClip({"a"}, 600);
+    Start();
+    ASSERT_TRUE(Playing());
+    EXPECT_EQ(HostTrace::Count("LayoutPack::Attach"), 1u);
+    const TraceRecord* control = HostTrace::Last("LayoutPack::EntryData");
+    const TraceRecord* hint = HostTrace::Last("LayoutPack::EntryData", 1);
+    ASSERT_TRUE(control && hint);
+    EXPECT_EQ(uint32_t(control->args[0].AsInt()), HashName("100_movie_control.cse"));
+    EXPECT_EQ(uint32_t(hint->args[0].AsInt()), HashName("105_flash_noaction.cse"));
+    ASSERT_NE(scene->hintNode, nullptr);
+    ASSERT_NE(scene->panelNodes[4], nullptr);
+}
+
 TEST_F(MoviePanelTest, FirstCrossShowsThePanelSecondConfirmsWithBlinkThenHidesIt) {
     WriteClip({"a"}, 600);
     Start();
