@@ -50,6 +50,10 @@ public:
     // The mission's players are set for what it arranged (the stand-in:
     // false unless a test or the runner says so).
     bool IsReady();
+    // The town's result banner tells hostcore that a mission was cleared and
+    // that a banner has played out (the stand-in records both).
+    void NotifyCleared();
+    void NotifyBannerFinished();
 };
 
 // hostcore's name of a network town's people file in `name` (`size` bytes):

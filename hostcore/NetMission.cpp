@@ -70,6 +70,8 @@ bool NetMission::IsFixedBattle(int battleId) { return battleId >= 40000 && battl
 const uint8_t* NetMission::CurrentRecord() { return nullptr; }
 const uint8_t* NetMission::Bytes() { return g_netMissionState.bytes; }
 bool NetMission::IsReady() { return HOST_RETURN(g_netMissionState.ready, this); }
+void NetMission::NotifyCleared() { HOST_CALL(this); }
+void NetMission::NotifyBannerFinished() { HOST_CALL(this); }
 
 void BattleCodeText(int code, char* out, int size) {
     if (out && size > 0) std::snprintf(out, size_t(size), "CODE %c", char(code));

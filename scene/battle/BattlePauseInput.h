@@ -22,6 +22,9 @@ public:
     void Reset();
     void Update();
     // The host's game menu is modal: the fight stands still while it is open.
+    // menuOpen is kept here beside the pause bits because the stand-in's game
+    // menu does not stop the scene: without it the fighters would go on
+    // hitting a player who cannot act behind the open menu.
     bool IsPausing() const {
         return menuOpen != 0 || ((state & kPauseBits) != 0 && (state & kPauseOverride) == 0);
     }

@@ -39,7 +39,6 @@ void ShopEntrance::Draw() {
 
 namespace city {
 void COBilliken::Update(float) {
-    if (!running) return;
     int charms = ItemStore::GetCount(ItemStorePtr, kCharm);
     int pieces = ItemStore::GetCount(ItemStorePtr, kCharmPiece);
     bool granted = false;

@@ -3,6 +3,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "host/Adhoc.h"
+#include "host/AdhocLobby.h"
 #include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/NetMission.h"
@@ -123,7 +124,7 @@ int CitySequenceEvent::TestNetwork(uint32_t test, uint32_t flagName, int label, 
             return 0;
         }
         case kTestLinkHost:
-            return CityState::IsNetworkHost() ? label : 0;
+            return GetNetLink()->IsHost() ? label : 0;
         case kTestBattleArranged:
             return network && ReadS32LE(NetMission::Get()->Bytes() + NetMission::kBattleWord) != -1 ? label : 0;
         case kTestMissionReady:

@@ -1,8 +1,8 @@
 #include "scene/city/ui/CityMissionClear.h"
 
 #include "host/NameHash.h"
+#include "host/NetMission.h"
 #include "host/Sound.h"
-#include "host/Trace.h"
 #include "scene/city/CityState.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/common/StaticInit.h"
@@ -50,9 +50,7 @@ void CityMissionClear::Show(int kind) {
         case 3:
             banner = 409;
             se->PlayCue(HashName(kBank), 37, 0);
-            // hostcore's mission-cleared notification takes no arguments and
-            // changes only hostcore's state: recorded.
-            HostTrace::Event("CityMissionClear::MissionCleared");
+            NetMission::Get()->NotifyCleared();
             break;
         case 4:
             banner = 402;
@@ -80,7 +78,7 @@ void CityMissionClear::Update(float dt) {
     layout->Update(dt);
     if (!banner || !IsPartStopped(layout.get(), banner)) return;
     if (sound >= 0) GetSePlayer()->StopHandle(sound, 1.0f);
-    HostTrace::Event("CityMissionClear::BannerFinished");
+    NetMission::Get()->NotifyBannerFinished();
     ChangeState(5, 0, 0);
     if (followUpKey != 0 && followUpArgument != 0) {
         CityState* cs = CityState::Current();

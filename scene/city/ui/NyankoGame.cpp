@@ -58,7 +58,7 @@ void NyankoGame::Unload() {
 bool NyankoGame::Build() {
     if (built) return true;
     ResourceManager* rm = GetResourceManager();
-    if (rm->PendingCount() > 0) rm->WaitLoad();
+    rm->WaitLoad();
     if (!rm->IsLoaded()) return false;
     const void* cse = rm->GetDataByName(kLayoutPack);
     const void* tex = rm->GetDataByName(kTexturePack);

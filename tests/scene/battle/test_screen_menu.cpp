@@ -162,6 +162,10 @@ TEST_F(MenuTest, PageListsItsSectionAndBackStandsOnItsCategory) {
     EXPECT_EQ(menu.page, 0);
     EXPECT_EQ(menu.menu->GetCursorIndex(), 2);
     EXPECT_EQ(GuideOverlayControl::PartText(0), KeyText(303));
+    // The guide's reset clears its parts, not its buttons: back on the menu
+    // CROSS (which closes it there) stays beside CIRCLE.
+    EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCircle));
+    EXPECT_TRUE(GuideOverlayControl::HasButton(kPadCross));
 }
 
 TEST_F(MenuTest, EmptySectionGivesAnEmptyListAndTheSixthShowsThePicture) {

@@ -55,6 +55,15 @@ TEST(CallObjectBilliken, CharmsAndEveryFourPiecesEachGiveARewardOnce) {
         EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 841), r.piecesLeft);
         EXPECT_EQ(GameFlagTest(city::COBilliken::kGrantedFlag), r.flag);
     }
+    // Each update exchanges what is stored at that moment.
+    StandIn::Reset();
+    city::COBilliken charm;
+    charm.Start();
+    charm.Update(kDt);
+    ItemStore::SetCount(ItemStorePtr, 841, 4);
+    charm.Update(kDt);
+    EXPECT_EQ(RewardsGranted(), 1);
+    EXPECT_EQ(ItemStore::GetCount(ItemStorePtr, 841), 0);
     StandIn::Reset();
 }
 

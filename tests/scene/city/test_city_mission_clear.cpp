@@ -1,5 +1,6 @@
 // The network town's result banner: shown after its delay, its kept sound
-// stopped when a kind-2 banner ends (a kind-1 banner's plays out), the
+// stopped when a kind-2 banner ends (a kind-1 or kind-3 banner's plays out),
+// hostcore told of a cleared mission (kind 3) and of each banner's end, the
 // follow-up script started once, then the closing pause.
 #include <gtest/gtest.h>
 
@@ -28,23 +29,24 @@ TEST_F(CityMissionClearTest, ABannerEndsItsKeptSoundAndStartsTheFollowUpOnce) {
     Frame(town);
     city::CityMissionClear* banner = town->missionClear;
     ASSERT_NE(banner->Layout(), nullptr) << "loaded in a network town";
-    for (int kind : {1, 2}) {
+    const int parts[3] = {349, 403, 409};
+    for (int kind : {1, 2, 3}) {
         SCOPED_TRACE(kind);
         banner->SetFollowUp(int32_t(HashName("after")), int32_t(HashName("go")));
         banner->Start(kind);
         EXPECT_TRUE(banner->IsBusy());
         for (int i = 0; i < city::CityMissionClear::kStartDelayFrames; ++i) Frame(town);
         ASSERT_EQ(banner->pageState, kind);
-        const int part = kind == 1 ? 349 : 403;
-        EXPECT_TRUE(banner->Layout()->GetNodeById(part)->IsVisible());
-        EXPECT_FALSE(banner->Layout()->GetNodeById(kind == 1 ? 403 : 349)->IsVisible());
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_EQ(banner->Layout()->GetNodeById(parts[k - 1])->IsVisible(), k == kind) << parts[k - 1];
+        EXPECT_EQ(HostTrace::Count("NetMission::NotifyCleared"), size_t(kind == 3));
         const int handle = banner->sound;
         EXPECT_EQ(handle >= 0, kind == 2);
         for (int i = 0; i < 40 && banner->pageState == kind; ++i) Frame(town);
         EXPECT_EQ(banner->pageState, 5);
         const auto& stopped = SoundControl::StoppedHandles();
         EXPECT_EQ(std::count(stopped.begin(), stopped.end(), handle) > 0, kind == 2);
-        EXPECT_EQ(HostTrace::EventCount("CityMissionClear::BannerFinished"), size_t(kind));
+        EXPECT_EQ(HostTrace::Count("NetMission::NotifyBannerFinished"), size_t(kind));
         EXPECT_FALSE(town->sequenceManager->IsIdle()) << "the follow-up runs";
         EXPECT_EQ(banner->followUpKey, 0);
         for (int i = 0; i < city::CityMissionClear::kClosingFrames; ++i) Frame(town);

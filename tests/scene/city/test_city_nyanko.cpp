@@ -16,6 +16,8 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/StandIn.h"
+#include "hostcore/control/TraceControl.h"
+#include "host/ResourceManager.h"
 #include "scene/city/CityState.h"
 #include "scene/city/character/CitizenManager.h"
 #include "scene/city/ui/NyankoGame.h"
@@ -266,6 +268,17 @@ TEST_F(StrayCats, ZoneLiesInsideTheGauge) {
         EXPECT_NEAR(g.zoneCentre, k.centre, 1e-3f);
         EXPECT_NEAR(g.zoneWidth, k.width, 1e-3f);
     }
+}
+
+// Building waits for the loading in progress on every frame it polls, even
+// when the files came in before its first frame.
+TEST_F(StrayCats, GameBuildWaitsForTheLoadEachPoll) {
+    NyankoGame g;
+    g.Load();
+    GetResourceManager()->WaitLoad();
+    const size_t before = HostTrace::Count("ResourceManager::WaitLoad");
+    g.Update(kFrame);
+    EXPECT_EQ(HostTrace::Count("ResourceManager::WaitLoad"), before + 1);
 }
 
 TEST_F(StrayCats, GameRunsToItsEndAndReportsTheResult) {

@@ -17,6 +17,7 @@
 #include "host/PlayRecords.h"
 #include "host/SequenceEngine.h"
 #include "hostcore/control/RandomControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/MailTriggerManager.h"
@@ -311,6 +312,9 @@ TEST(CityEventCommands, CrimeRequestMahjongAndNetworkTests) {
     EXPECT_EQ(CityStatePtr->U8(CrimeEventState::kPendingStartNow), 1);
     EXPECT_EQ(city::CitySequenceEvent::TestNetwork(city::CitySequenceEvent::kTestProceed, 0, 0x55, nullptr), 0x55);
     EXPECT_EQ(city::CitySequenceEvent::TestNetwork(city::CitySequenceEvent::kTestLinkHost, 0, 0x55, nullptr), 0);
+    // The link's own host test decides, not the session record.
+    HostTrace::SetResult("NetLink::IsHost", true);
+    EXPECT_EQ(city::CitySequenceEvent::TestNetwork(city::CitySequenceEvent::kTestLinkHost, 0, 0x55, nullptr), 0x55);
     EXPECT_EQ(city::CitySequenceEvent::SyncFlagIndex(0x41D83828u), 7);
     EXPECT_EQ(city::CitySequenceEvent::SyncFlagIndex(0x12345678u), -1);
     // A name not in the table waits for nothing.
