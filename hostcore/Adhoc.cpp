@@ -291,7 +291,11 @@ bool AdhocSession::HasTimedOut() const {
     if (!transport_) return true;
     if (NowSeconds() - g_exchangeStart <= g_timeoutSeconds) return false;
     transport_->TimedOut();
-    return true;
+    // The silent peer is given up as a lost one is: when the members left
+    // have all sent the frame, the wait goes on without it, as it does for
+    // a peer whose stream closed (ending the network play here would lose
+    // what the fight goes on to decide: the ladder's win, the prize).
+    return !FrameComplete();
 }
 
 bool AdhocSession::IsStalled() {

@@ -564,7 +564,8 @@ TEST_F(AdhocSocketTest, AGreetedPeerSendingGarbageFailsTheLinkWithAnError) {
 
 // A peer stopped (SIGSTOP) mid-fight keeps its connection but sends nothing:
 // the fight's exchange waits its time-out and the peer is then lost (to the
-// host, its member drops out), and the run goes on.
+// host, its member drops out) as one whose stream closed is: the frame is
+// taken in without it, nothing timed out, and the fight goes on.
 TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
     Linked link;
     AdhocControl::SetTimeout(0.3);
@@ -572,12 +573,15 @@ TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
     session->BeginExchangeFrame();
     session->FlushSend();
     const auto start = Clock::now();
-    bool timedOut = false;
-    while (!timedOut && SecondsSince(start) < 5.0) {
+    bool timedOut = false, received = false;
+    while (!timedOut && !received && SecondsSince(start) < 5.0) {
         session->IsStalled();
         timedOut = session->HasTimedOut();
+        received = GetNetGameState()->U8(NetGameState::kFrameReceivedByte) != 0;
     }
-    EXPECT_TRUE(timedOut);
+    EXPECT_GE(SecondsSince(start), 0.3);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(received);
     EXPECT_FALSE(NetLink::HasError());
     EXPECT_TRUE(Console::Errors().empty()) << Console::Text();
     EXPECT_NE(Console::Text().find("link to peer 1 was lost (the peer sent no frame within the exchange's time-out)"),

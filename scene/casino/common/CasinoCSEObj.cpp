@@ -85,6 +85,8 @@ void CasinoCSEObj::SetChildHidden(int childId, bool hidden) {
 void CasinoCSEObj::SetPartText(int childId, const char* text) {
     if (!text) text = "";
     CSENode* child = FindChild(childId);
+    // Written only when it changes: the windows set their texts every frame,
+    // and rewriting them all put the table scenes over their frame budget.
     // strcmp stops at the first difference and takes no length first (a
     // node's text never holds a NUL).
     if (child && std::strcmp(child->Text().data(), text) != 0) child->SetText(text);

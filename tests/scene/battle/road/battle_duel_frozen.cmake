@@ -1,7 +1,7 @@
 # A peer frozen mid-fight (SIGSTOP: still connected, sending nothing): the
 # survivor (the host, peer 0) gives the peer up at the exchange's time-out,
 # says so, and the fight goes on without it to the survivor's win (the
-# exchange's time-out ends the network play and the frame runs on), exit 0.
+# frame is taken in without it, as for a peer whose stream closed), exit 0.
 #
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DSRC=<dir> -P battle_duel_frozen.cmake
 #
