@@ -67,6 +67,8 @@ void SetTextVariable(int slot, const char* text) {
 bool CheckClubCommand(const char* unit, int count, const SequenceArgument* args, const uint32_t* types, int need,
                       int countLine, int firstTypeLine) {
     if (count != need) HostPrintf("%s(%d)\n", unit, countLine);
+    // Too few arguments: going on would read past the script line's argument
+    // block, so the command does nothing after its debug line.
     if (count < need || (need > 0 && !args)) return false;
     for (int i = 0; i < need; ++i)
         if (args[i].type != types[i]) HostPrintf("%s(%d)\n", unit, firstTypeLine + i);
