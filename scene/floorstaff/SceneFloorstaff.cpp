@@ -106,6 +106,7 @@ void SceneFloorstaff::Initialize() {
     gs_Fade_Init();
     ck_SetBaseTextures(baseTextures_);
     FloorstaffDraw_InstallCallbacks();
+    Util_SetFadeFill(FloorstaffDraw_FillRect);
     ck_InstallSoundTables();
 
     temp->SetActive(0);
@@ -143,6 +144,7 @@ void SceneFloorstaff::Update() {
 }
 
 void SceneFloorstaff::Finalize() {
+    Util_SetFadeFill(nullptr);
     Util_StopBgm();
     ResourceFree(binBuffer_);
     binBuffer_ = nullptr;

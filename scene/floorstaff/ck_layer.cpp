@@ -311,6 +311,8 @@ void FloorstaffText_DrawTitle(int kind) {
 namespace {
 bool CopyTable(const PackReader* pack, const char* name, uint8_t* block) {
     const int64_t size = Util_CopyConvSjisUtfEntry(pack, name, block);
+    // A missing or oversized entry (damaged disc data) installs no tables:
+    // copied, it would leave a table empty or overrun its block.
     if (size < 0) {
         HostPrintf("ck_Util_InitConvSjisUtf: %s is missing\n", name);
         return false;

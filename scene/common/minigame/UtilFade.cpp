@@ -5,6 +5,11 @@
 namespace {
 
 UtilFadeState s_fade = {};
+UtilFadeFill s_fill = nullptr;
+
+void Fill(int x, int y, int w, int h, int alpha, int r, int g, int b) {
+    (s_fill ? s_fill : Util_FillRect)(x, y, w, h, alpha, r, g, b);
+}
 
 int UtilFadeClamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 int EndAlpha() { return s_fade.direction ? 0 : 255; }
@@ -80,25 +85,27 @@ void Util_DrawFade() {
     const int w = s_fade.width, h = s_fade.height;
     switch (s_fade.mode) {
     case 0:
-        if (s_fade.alpha[0] > 0) Util_FillRect(0, 0, w, h, s_fade.alpha[0], v, v, v);
+        if (s_fade.alpha[0] > 0) Fill(0, 0, w, h, s_fade.alpha[0], v, v, v);
         break;
     case 1: {
         bool any = false;
         for (int a : s_fade.alpha) any = any || a != 0;
         if (!any) break;
-        for (int i = 0; i < 10; ++i) Util_FillRect(i * (w / 10), 0, w / 10, h, s_fade.alpha[i], v, v, v);
+        for (int i = 0; i < 10; ++i) Fill(i * (w / 10), 0, w / 10, h, s_fade.alpha[i], v, v, v);
         break;
     }
     case 2:
         if (s_fade.alpha[0] == 0 && s_fade.alpha[1] == 0) break;
         for (int i = 0; i < 5; ++i)
             for (int j = 0; j < 5; ++j)
-                Util_FillRect(j * w / 5, i * h / 5, w / 5, h / 5, (i + j) % 2 ? s_fade.alpha[0] : s_fade.alpha[1], v,
+                Fill(j * w / 5, i * h / 5, w / 5, h / 5, (i + j) % 2 ? s_fade.alpha[0] : s_fade.alpha[1], v,
                               v, v);
         break;
     default: break;
     }
 }
+
+void Util_SetFadeFill(UtilFadeFill fill) { s_fill = fill; }
 
 void Util_LayerHook(int) {}
 

@@ -20,6 +20,10 @@ bool Util_IsFadeInDone();
 bool Util_IsFadeOutDone();
 void Util_UpdateFade();
 void Util_DrawFade();
+// The fader's rectangle call: an overlay with its own rectangle drawer routes
+// the fader's rectangles through it; null gives back the kit's Util_FillRect.
+using UtilFadeFill = void (*)(int x, int y, int w, int h, int alpha, int r, int g, int b);
+void Util_SetFadeFill(UtilFadeFill fill);
 // Called with 0 and then 1 each frame before Util_UpdateFade; nothing to do.
 void Util_LayerHook(int layer);
 // The fader's state (the band and checkerboard modes are set through it).

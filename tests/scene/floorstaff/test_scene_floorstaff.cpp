@@ -10,6 +10,7 @@
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
+#include "scene/common/gallery/gs_util.h"
 #include "scene/common/minigame/UtilFade.h"
 #include "scene/floorstaff/SceneFloorstaff.h"
 #include "tests/scene/floorstaff/FloorstaffFixture.h"
@@ -97,6 +98,28 @@ TEST_F(SceneFloorstaffTest, TheFinishedFlagEndsTheSceneAtTheNextUpdateWithNoScen
     EXPECT_EQ(1, SceneManagerControl::EndRequests());
     EXPECT_EQ(3, SceneManagerControl::Transition());
     EXPECT_TRUE(SceneManagerControl::Pending().empty());
+}
+
+// The fader's rectangles go through the scene's rectangle call, and so
+// through its rectangle callback: without one the fader draws nothing. After
+// the scene the kit's own rectangle is back.
+TEST_F(SceneFloorstaffTest, TheFaderDrawsThroughTheScenesRectangleCall) {
+    Open(0);
+    Util_FadeOut();
+    Updates(3);
+    ASSERT_GT(Util_GetFadeState()->alpha[0], 0);
+    HostTrace::Reset();
+    Util_DrawFade();
+    EXPECT_EQ(1u, HostTrace::Count("ColorPrimitive::Draw"));
+    gs_Util_SetRectCallback(nullptr);
+    HostTrace::Reset();
+    Util_DrawFade();
+    EXPECT_EQ(0u, HostTrace::Count("ColorPrimitive::Draw"));
+    scene_->Finalize();
+    scene_.reset();
+    HostTrace::Reset();
+    Util_DrawFade();
+    EXPECT_EQ(1u, HostTrace::Count("ColorPrimitive::Draw"));
 }
 
 TEST_F(SceneFloorstaffTest, BehindTheSuspendWindowOnlyItsLayoutAndNotTheFaderMoves) {
