@@ -171,7 +171,7 @@ int PlayRecords_ListIsNew(GameRecord* records, int list) {
 int PlayRecords_CompletionDone(GameRecord* records) {
     int n = 0;
     for (int l = 0; l < completion::kLists; ++l) n += PlayRecords_ListDone(records, l);
-    return n;
+    return HOST_RETURN(n);
 }
 int PlayRecords_CompletionTotal(GameRecord* records) {
     int n = 0;

@@ -83,9 +83,13 @@ void EditColorMenuBase::SwitchSlider() {
     PlaySe(EditSe::kToggle);
 }
 
+void EditColorMenuBase::StopPreviewHighlight() {
+    if (context_ && context_->preview) context_->preview->StopHighlight();
+}
+
 bool EditColorMenuBase::BrowseSwatchOrButton() {
     if (Pad::IsPressed(kPadCross)) {
-        if (context_ && context_->preview) context_->preview->StopHighlight();
+        StopPreviewHighlight();
         PlaySe(EditSe::kCancel);
         state_ = 6;
     } else if (Pad::IsPressed(kPadCircle)) {
@@ -103,7 +107,7 @@ bool EditColorMenuBase::BrowseSwatchOrButton() {
 }
 
 void EditColorMenuBase::StartAdjusting() {
-    if (context_ && context_->preview) context_->preview->StopHighlight();
+    StopPreviewHighlight();
     PlaySe(EditSe::kDecide);
     if (swatchCursor_) swatchCursor_->PlayHit();
     state_ = 1;
@@ -154,6 +158,9 @@ bool EditColorMenuBase::RunSharedStates() {
 void EditSubMenuColor::Setup(int type, PartSlot* slot) {
     type_ = type;
     slot_ = slot;
+    // Without the slot's records, or (below) without any colour channel,
+    // there is nothing to edit and no first channel to mark: the menu ends at
+    // once instead of reading records or a channel it never had.
     if (!slot_ || !slot_->color || !slot_->choice) {
         state_ = 6;
         return;

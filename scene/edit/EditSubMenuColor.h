@@ -33,6 +33,8 @@ protected:
     // true when CIRCLE chose the swatch (the caller starts adjusting).
     bool BrowseSwatchOrButton();
     virtual void OnCursorSwitched() {}
+    // Leaving or starting to adjust ends the preview's channel mark.
+    virtual void StopPreviewHighlight();
     void StartAdjusting();
     virtual void Reset() = 0;
     virtual void Restore() = 0;
@@ -116,6 +118,9 @@ private:
         uint8_t backup[PartColor::kSize] = {};
         const uint8_t* design = nullptr;
     };
+    // The all-colour menu marks no channel on the preview: it leaves any
+    // mark alone.
+    void StopPreviewHighlight() override {}
     void Reset() override;
     void Restore() override;
     bool IsOnButton() const override { return cursor_ == 1; }

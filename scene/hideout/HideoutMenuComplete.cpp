@@ -13,9 +13,7 @@ void HideoutMenuComplete::Enter(uint8_t cursor) {
     controller->ShowBackground(0);
     BuildList();
     SetTitle(MessageTable::GetText(kTitleKey));
-    int done = 0;
-    for (int n : done_) done += n;
-    SetCounts(done, CompletionTotal());
+    SetCounts(CompletionDone(), CompletionTotal());
     list->SetCursor(cursor);
 }
 

@@ -288,6 +288,9 @@ void BurgerGameState::OnMessage(int id, const int* answer, MessageWindow* window
         return;
     }
     CloseMessage();
+    // Only a game still in play ends here: one that ended while the question
+    // was open (its lives or orders ran out) would end twice, replaying the
+    // end banner and cue.
     if (answer && *answer == 0 && phase == kPlay) EndGame();
 }
 

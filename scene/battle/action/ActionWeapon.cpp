@@ -39,6 +39,9 @@ void ActionWeapon::LetGo(int how) {
         step = 1;
         return;
     }
+    // Only a weapon this fighter holds is let go: the link a lost pick-up
+    // leaves names a weapon in another fighter's hands, which a release would
+    // tear out of them.
     if (motion->PassedFrame(motion->attack.frameSetC[0]) && (fighter->flags & kFighterHoldsWeapon)) {
         if (fighter->heldWeapon) fighter->heldWeapon->Release(how, motion->speed * motion->attack.rate);
         fighter->heldWeapon = nullptr;
@@ -81,6 +84,8 @@ void ActionWeapon::Update(float dt) {
         if (step == 0) {
             motion->Play(KindMotion(kCatchKeys), kWeaponPlayFlags, true, fighter);
             Fighter* thrower = weapon ? weapon->lastHolder : nullptr;
+            // A fighter catching its own throw took the weapon from no one:
+            // counting it would credit a catch from an opponent that never was.
             if (thrower && thrower != fighter && !fighter->IsTeammate(thrower)) ++caughtCount;
             step = 1;
             break;

@@ -167,7 +167,9 @@ float FighterDamageLog::Book(int region, bool forced, float amount) {
         if (amount * f > 0.0f && byOpponent) hitMark = 1;
         float gain = amount * f;
         if (m && m->bossScript) gain *= m->bossScript->GetWeakPointScale(fighter, region);
-        // The fighter's own protection, and the active items' on the item fighter.
+        // The fighter's own protection, and the active items' on the item fighter
+        // only: the items are the player's, and their reductions on any other
+        // fighter would shield the player's opponents (a plainly wrong result).
         if (m && m->items) {
             gain *= m->items->GetFighterRegionFactor(fighter, region);
             if (m->items->GetFighter() == fighter) gain *= m->items->GetRegionDamageFactor(region);

@@ -290,6 +290,9 @@ void CitizenPasserbyAi::Activate() {
         return;
     }
     notified = 0;
+    // Active first and faded in only once walking: a walker that found no
+    // start has despawned (active bit cleared) and would otherwise be left
+    // active and drawn where the manager parked it.
     character->stateFlags |= CharacterBase::kActive;
     if (MapReloaded()) {
         character->blend.alpha = 1.0f;

@@ -34,6 +34,8 @@ void TitleStateManager::Reset() {
 }
 
 void TitleStateManager::Start(int id, int p1, int p2) {
+    // Resetting the fields alone would drop a state still current: it would
+    // never get its Leave and its memory would be lost. It is left first.
     if (current) {
         current->Leave();
         delete current;

@@ -97,9 +97,11 @@ void mahjongStartKyoku() {
 // Drawing and the post-draw checks
 // ---------------------------------------------------------------------------
 void mahjongTumo() {
+    // Outside a hand, or while the seat still holds its drawn tile, a draw
+    // would overwrite that tile and lose it from the game (a corrupted hand).
     if (E.mahjong_mode != MAHJONG_MODE_KYOKU || !mjValidSeat(E.teban)) return;
     MahjongPlayer& p = E.player[E.teban];
-    if (p.drawn != 0) return;  // the seat still holds its tile
+    if (p.drawn != 0) return;
     if (E.yama_cnt >= 122 - E.kan_cnt) {
         mahjongRyukyoku();
         return;
@@ -289,6 +291,8 @@ int mahjongIsLegalMove(int te) {
 }
 
 int mahjongMove(int te) {
+    // A move the offers do not allow (a peer's packet or a stale decision)
+    // is refused unexecuted: carried out, it would break the hand's tiles.
     if (!mahjongIsLegalMove(te)) {
         mahjong_log("mahjongMove:illegal te=%d, teban=%d, kyoku_mode=%d\n", te, E.teban, E.kyoku_mode);
         return MJ_ERR_ILLEGAL;

@@ -14,8 +14,10 @@ namespace {
 
 uint8_t s_initialized = 0;
 
-// The entry must fill the table exactly: a shorter one would leave codes
-// unmapped and a longer one is not this table.
+// The entry must fill the table exactly. A table of any other size is damaged
+// disc data: copied as far as it goes, a shorter one would turn every code past
+// its end into nothing (names and numbers shown wrong), and a longer one is not
+// this table at all; both are refused, with an error, and conversion stays off.
 bool LoadTable(const PackReader* pack, const char* name, uint8_t* table) {
     const int64_t size = Util_CopyConvSjisUtfEntry(pack, name, table);
     if (size < 0) {

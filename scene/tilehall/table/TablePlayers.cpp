@@ -329,6 +329,8 @@ void ManTebanSelect(GameMain* gm, int seat) {
     } else if (Util_IsPressedCross()) {
         if (t->richi_request) {
             mj_Tilehall_CancelRichi(t, seat);
+            // The slots are freed before the cursor goes back, so it lands on
+            // the drawn tile even when that tile was no riichi discard.
             mj_Tilehall_RestrictForRichi(t);
             gm->handCursor = FirstSelectable(drawnSlot);
         } else if (Opt(gm, MJ_OPT_KYUSHU)) {
@@ -396,7 +398,9 @@ void ManCpkActProc(GameMain* gm, int seat) {
     }
     if (!Opt(gm, MJ_OPT_LON)) {
         // A pon is 2 or 3 (its candidate): either one, like a ron or a kan,
-        // leaves no call of ours that could still be carried out.
+        // leaves no call of ours that could still be carried out. Testing 2
+        // alone would ask the player for a call that a pon registered on its
+        // second candidate has already made impossible (a wrong question).
         for (int s = 0; s < 4; ++s) {
             const int c = E.cpk_tbl[s];
             if (s != seat && (c == CPK_LON || c == CPK_PON || c == CPK_PON + 1 || c == CPK_KAN)) {
@@ -485,9 +489,10 @@ void SelectCandidate(GameMain* gm, int seat, int kind, int firstCpk) {
         p.m_mode2 = 1;
     } else if (Util_IsPressedCircle()) {
         EnterCpk(gm, seat, firstCpk + gm->nakiCur);
-    } else if (Util_IsRepeatRight() || Util_IsRepeatLeft()) {
+    } else if (Util_IsPressedRight() || Util_IsPressedLeft()) {
+        // One candidate a press: the call choice does not repeat while held.
         const int before = gm->nakiCur;
-        gm->nakiCur = mj_Tilehall_NextCandidate(kind, before, Util_IsRepeatRight() ? 1 : -1);
+        gm->nakiCur = mj_Tilehall_NextCandidate(kind, before, Util_IsPressedRight() ? 1 : -1);
         if (gm->nakiCur != before) Util_PlaySeByName(MJ_SE_CURSOR);
     }
 }

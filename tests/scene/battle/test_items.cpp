@@ -225,6 +225,15 @@ TEST_F(ItemTest, BuffsAndRegionHealingReachTheFighter) {
     EXPECT_FLOAT_EQ(player_->damage->GetValueA(1), before - 30.0f);
     items_->HealRegion(7, 100);  // outside 0..3: region 1
     EXPECT_FLOAT_EQ(player_->damage->GetValueA(1), 0.0f);
+
+    // A region reduction shields the item fighter, not the opponents.
+    items_->regionReduction[1] = 50;
+    const float playerBefore = player_->damage->GetValueA(2);
+    const float opponentBefore = FighterAt(1)->damage->GetValueA(2);
+    player_->damage->Book(2, true, 40.0f);
+    FighterAt(1)->damage->Book(2, true, 40.0f);
+    EXPECT_FLOAT_EQ(player_->damage->GetValueA(2) - playerBefore, 20.0f);
+    EXPECT_FLOAT_EQ(FighterAt(1)->damage->GetValueA(2) - opponentBefore, 40.0f);
 }
 
 TEST_F(ItemTest, RecordBonusesCountOnlyForHumanFighters) {

@@ -1501,7 +1501,11 @@ TEST_F(Editor, TheAllColourValueAtZeroPutsEveryChannelMidRange) {
     for (int type : {5, 8, 2}) PartChoice::Set(Context()->workData->Slot(type)->choice, 2, 0);
     EditSubMenuAllColor menu(Context());
     menu.Setup();
+    // The all-colour menu marks no channel on the preview, and ends no mark.
+    uint8_t marked[PartColor::kSize] = {};
+    Context()->preview->StartHighlight(marked, 0, 0, 10);
     Hold(menu, kPadCircle);
+    EXPECT_TRUE(Context()->preview->IsHighlighting());
     ASSERT_TRUE(RunUntil([&] {
         Hold(menu, 0);
         return menu.State() == 5;
@@ -1517,6 +1521,15 @@ TEST_F(Editor, TheAllColourValueAtZeroPutsEveryChannelMidRange) {
     }
     Hold(menu, kPadCross);
     for (int type : {5, 8, 2}) EXPECT_EQ(PartColor::Mode(Context()->workData->Slot(type)->color, 0), 0);
+    ASSERT_TRUE(RunUntil([&] {
+        Hold(menu, 0);
+        return menu.State() == 0;
+    }));
+    Context()->preview->StartHighlight(marked, 0, 0, 10);  // a mark runs out by itself: a fresh one
+    Hold(menu, kPadCross);  // leaving
+    EXPECT_FALSE(menu.IsRunning());
+    EXPECT_TRUE(Context()->preview->IsHighlighting());
+    Context()->preview->StopHighlight();
     menu.Finalize();
 }
 

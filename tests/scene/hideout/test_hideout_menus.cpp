@@ -20,6 +20,7 @@
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/GameMenuControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutCompleteTabbed.h"
 #include "scene/hideout/HideoutMenuChangeClothes.h"
@@ -356,6 +357,13 @@ TEST_F(HideoutMenusTest, ResultRowsShowTheirOwnLabelAndFormat) {
     EXPECT_EQ(row(6), missing) << "a text the disc lacks shows its key";
     Press(kPadR);
     EXPECT_EQ(row(1), "Total|" + std::to_string(PlayRecords_GetTotal(PlayRecordsPtr)) + " jobs");
+}
+
+// The completion menu's header count is hostcore's sum over the lists.
+TEST_F(HideoutMenusTest, CompletionHeaderShowsHostcoresCount) {
+    HostTrace::SetResult("PlayRecords_CompletionDone", 123);
+    OpenMenu(HideoutMenuId::kComplete);
+    EXPECT_EQ(std::string(Current<HideoutCompleteBase>()->counts).substr(0, 4), "123/");
 }
 
 TEST_F(HideoutMenusTest, MenuIdWithoutAMenuReturnsToItsCallerAtTheCursorItPushed) {

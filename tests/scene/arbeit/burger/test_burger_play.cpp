@@ -101,6 +101,22 @@ TEST_F(BurgerPlayTest, QuittingPaysTheOrderSoFarAndEndsUncleared) {
     EXPECT_EQ(CuePlays(167), before + 1);
 }
 
+// A shift that ended while the question stood open ends once: the first
+// answer then only closes the question.
+TEST_F(BurgerPlayTest, QuittingAShiftThatHasEndedEndsItNoFurther) {
+    BurgerGameState* game = Serving(3);
+    Press(kPadStart);
+    ASSERT_TRUE(MessageWindowControl::IsOpen());
+    Res()->SetLives(0);
+    const size_t before = CuePlays(167);
+    Frames(1);
+    ASSERT_EQ(game->phase, BurgerGameState::kEndBanner);
+    ASSERT_EQ(CuePlays(167), before + 1);
+    ASSERT_TRUE(MessageWindowControl::Answer(0));
+    EXPECT_EQ(CuePlays(167), before + 1);
+    EXPECT_EQ(game->phase, BurgerGameState::kEndBanner);
+}
+
 TEST_F(BurgerPlayTest, TheOtherAnswerGoesOnWithTheShift) {
     BurgerGameState* game = Serving(3);
     Press(kPadStart);

@@ -122,6 +122,20 @@ TEST_F(MjTurn, SelfDrawWinByTheDealerRepeats) {
     EXPECT_EQ(0, E().agari_list[0]);
 }
 
+// A second draw while the seat still holds its tile loses nothing: the
+// wall does not move and the held tile stays.
+TEST_F(MjTurn, ADrawWhileTheSeatHoldsItsTileDoesNothing) {
+    Seat(0, "123m456p789s1122z");
+    Draws("1z");
+    mahjongTumo();
+    const int32_t held = E().player[0].drawn;
+    const int wall = E().yama_cnt;
+    ASSERT_NE(0, held);
+    mahjongTumo();
+    EXPECT_EQ(held, E().player[0].drawn);
+    EXPECT_EQ(wall, E().yama_cnt);
+}
+
 TEST_F(MjTurn, LastLiveTileIsHaiteiAndThenTheWallIsExhausted) {
     Seat(0, "123m456p789s1122z", {}, MJ_FLAG_RICHI);
     E().yama_cnt = 121;

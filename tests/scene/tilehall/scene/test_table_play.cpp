@@ -375,6 +375,7 @@ TEST_F(TablePlay, AnAnswerIsPassedUnaskedWhenItCanNoLongerBeCarriedOut) {
     };
     const Case cases[] = {{"RonRegisteredFirst", CPK_OFFER_PON, CPK_LON, 0, 0, true},
                           {"PonRegisteredFirst", CPK_OFFER_CHI, CPK_PON, 0, 0, true},
+                          {"PonOnItsSecondCandidateFirst", CPK_OFFER_CHI, CPK_PON + 1, 0, 0, true},
                           {"NoCallsSwitch", CPK_OFFER_PON, -1, 1, 0, true},
                           {"NoCallsButRonOffered", CPK_OFFER_PON | CPK_OFFER_LON, -1, 1, 0, false},
                           {"TimeOut", CPK_OFFER_PON | CPK_OFFER_LON, -1, 0, 1, true},
@@ -393,6 +394,32 @@ TEST_F(TablePlay, AnAnswerIsPassedUnaskedWhenItCanNoLongerBeCarriedOut) {
         gm_.timeLeft = 0;
         ManCpkActProc(&gm_, 0);
         EXPECT_EQ(c.passed, (E().cpk_cnt2 & 1) == 0) << c.name;
+    }
+}
+
+// The candidate choice of a chi or a pon moves one step a press: holding a
+// direction does not repeat it (the hand and the kan choice do).
+TEST_F(TablePlay, ACallsCandidateCursorMovesOnceAPress) {
+    struct Case {
+        const char* name;
+        int mode;
+        uint32_t button;
+        int moved;  // nakiCur after holding the button
+    };
+    const Case cases[] = {{"ChiRight", 4, kPadRight, 1}, {"ChiLeft", 4, kPadLeft, 2}, {"PonRight", 5, kPadRight, 1}};
+    for (const Case& c : cases) {
+        E().chi_cand_count = 3;
+        E().pon_cand_count = 2;
+        gm_.nakiCur = 0;
+        table_.player[0].m_mode = c.mode;
+        for (int i = 0; i < 60; ++i) {
+            FrameClockControl::Advance();
+            PadControl::SetHeld(c.button);
+            Util_UpdateButtonHold();
+            (c.mode == 4 ? SelectChi : SelectPon)(&gm_, 0);
+        }
+        PadControl::SetHeld(0);
+        EXPECT_EQ(c.moved, gm_.nakiCur) << c.name;
     }
 }
 
