@@ -81,7 +81,9 @@ void CleanUp(StreamWork& w) {
 }
 
 void StartFade(StreamWork& w, uint32_t frames) {
-    if (w.state != 3) {  // nothing audible yet: ends at once
+    // Before the track plays (opening, first read) there is no decoder for a
+    // fade's decode steps to run: nothing is audible yet, so it ends at once.
+    if (w.state != 3) {
         w.state = 4;
         return;
     }
