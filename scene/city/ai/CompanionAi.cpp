@@ -58,6 +58,8 @@ CompanionAiBase::CompanionAiBase()
 void CompanionAiBase::SetCharacter(CharacterBase* c) {
     character = c;
     motion = c ? &c->motion : nullptr;
+    // The facing starts as the character stands: left at 0, the first move
+    // would set the yaw from it and snap the companion round at once.
     if (c) facing = AngleNormalize360(c->Yaw() - 90.0f);
     ChangeState(kStand);
     speed = 0.0f;
