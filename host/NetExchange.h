@@ -25,6 +25,9 @@ bool HasRecords();  // records arrived since this console last sent
 // The latest record from `member` (recordSize bytes), null before any.
 const uint8_t* Record(int member);
 int OwnMember();
+// Whether this console's record exchange runs (NetGameState::StartExchange on
+// a link in use, until StopExchange).
+bool IsRunning();
 int MemberCount();
 // A member's nickname, zero-terminated UTF-16 (empty for an unknown member).
 const uint16_t* MemberName(int member);

@@ -129,6 +129,7 @@ const uint8_t* Record(int member) {
 }
 
 int OwnMember() { return HOST_RETURN(Me().member); }
+bool IsRunning() { return HOST_RETURN(Me().running); }
 int MemberCount() { return HOST_RETURN(g_group.consoles); }
 
 const uint16_t* MemberName(int member) {

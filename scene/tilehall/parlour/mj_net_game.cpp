@@ -176,9 +176,11 @@ void PreparePublish() {
     SetOwnS32(R::kPublished, published + 1);
 }
 
+// The record goes out under the own member number while the exchange runs,
+// under 0 otherwise.
 void Publish(int firstFrame) {
-    GetNetGameState()->SendRecord(Bytes(A::kOwnRecord, R::kSize), static_cast<int>(R::kSize), NetExchange::OwnMember(),
-                                  firstFrame);
+    const int member = NetExchange::IsRunning() ? NetExchange::OwnMember() : 0;
+    GetNetGameState()->SendRecord(Bytes(A::kOwnRecord, R::kSize), static_cast<int>(R::kSize), member, firstFrame);
 }
 
 MahjongPacket s_peek;

@@ -109,6 +109,31 @@ TEST_F(NetGameTest, PacketIsPublishedOnlyAfterTheHumanPeerTookThePreviousOne) {
     EXPECT_EQ(0, got[0].aid);
 }
 
+// The first record goes out under the console's member number while the
+// exchange runs, under 0 when it could not start (no link in use).
+TEST_F(NetGameTest, TheFirstRecordGoesOutUnderTheOwnMemberOnlyWhileTheExchangeRuns) {
+    struct Case {
+        bool linkInUse;
+        int64_t member;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.linkInUse ? "link in use" : "no link");
+        StandIn::Reset();
+        NetExchangeControl::Open(2);
+        NetExchangeControl::Select(1);
+        GetNetLink()->inUse = c.linkInUse ? 1 : 0;
+        GameRecord block(16 * 1024);
+        GameDataInstance.records[kMiniGameRecords] = &block;
+        MahjongNetGame::Initialize();
+        const TraceRecord* sent = HostTrace::Last("NetGameState::SendRecord");
+        ASSERT_NE(nullptr, sent);
+        ASSERT_EQ(3u, sent->args.size());
+        EXPECT_EQ(c.member, sent->args[1].i);
+        EXPECT_EQ(1, sent->args[2].i);  // the first frame
+        GameDataInstance.records[kMiniGameRecords] = nullptr;
+    }
+}
+
 TEST_F(NetGameTest, SeedOfTheDealerReachesEveryMemberAndIsNeverQueued) {
     Loopback net(3);
     net.Use(0);
