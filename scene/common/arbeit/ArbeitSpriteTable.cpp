@@ -106,14 +106,16 @@ const NamedRow kNamedRows[] = {
     {186, 7, 75, "target"},
     {187, 7, 76, "miss_mark"},
     {188, 7, 77, "special_window"},
-    // The karaoke's.
+    // The karaoke's: the backdrop before the song (slot 16), the stage at
+    // each level (slot 18), the result, ranking and song list (slot 19), the
+    // notes (slot 17) and the score gauge (slot 20).
     {27, 16, 10, "stage_idle"},
-    {28, 16, 10, "stage_level_0"},
-    {29, 16, 10, "stage_level_1"},
-    {30, 16, 10, "stage_level_2"},
-    {31, 18, 20, "result_panel"},
-    {32, 18, 21, "score_panel"},
-    {33, 18, 22, "result_gauge"},
+    {28, 18, 10, "stage_level_0"},
+    {29, 18, 10, "stage_level_1"},
+    {30, 18, 10, "stage_level_2"},
+    {31, 19, 20, "result_panel"},
+    {32, 19, 21, "score_panel"},
+    {33, 19, 22, "result_gauge"},
     {34, 19, 30, "ranking_banner"},
     {35, 19, 31, "ranking_back"},
     {36, 19, 32, "ranking_row"},

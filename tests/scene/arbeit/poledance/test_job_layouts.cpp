@@ -1,5 +1,6 @@
-// The pole dance's, its viewer's and the photo booth's sprite rows bind a
-// node of their slot's sample layout and an animation that node names.
+// The pole dance's, its viewer's, the karaoke's and the photo booth's sprite
+// rows bind a node of their slot's sample layout and an animation that node
+// names.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -17,8 +18,10 @@ TEST(JobLayoutsTest, EveryRowBindsANodeAndAnimationOfItsSlotsLayout) {
         int first, last, slot;
         const char* layout;
     };
-    const Block blocks[] = {
-        {134, 141, 25, "pole_hud.layout"}, {142, 150, 27, "pole_balloon.layout"}, {189, 199, 28, "stelbo.layout"}};
+    const Block blocks[] = {{134, 141, 25, "pole_hud.layout"},     {142, 150, 27, "pole_balloon.layout"},
+                            {189, 199, 28, "stelbo.layout"},       {27, 27, 16, "karaoke_stage.layout"},
+                            {28, 30, 18, "karaoke_result.layout"}, {31, 40, 19, "karaoke_list.layout"},
+                            {41, 42, 20, "karaoke_gauge.layout"},  {43, 53, 17, "karaoke_notes.layout"}};
     for (const Block& b : blocks) {
         const auto nodes = layout_source::ReadNodes(std::string(ARBEIT_LAYOUT_DIR) + "/" + b.layout);
         std::set<std::pair<uint32_t, uint32_t>> bound;

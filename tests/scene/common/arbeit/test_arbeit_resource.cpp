@@ -162,6 +162,7 @@ TEST_P(SpriteRowTest, RowsLieInTheirSlotsBlockAndNothingOutsideTheTable) {
 }
 INSTANTIATE_TEST_SUITE_P(Rows, SpriteRowTest,
                          ::testing::Values(RowCase{0, 13}, RowCase{16, 13}, RowCase{17, 12}, RowCase{27, 16},
+                                           RowCase{28, 18}, RowCase{30, 18}, RowCase{31, 19}, RowCase{40, 19},
                                            RowCase{66, 22}, RowCase{99, 24}, RowCase{100, 0}, RowCase{133, 0},
                                            RowCase{134, 25}, RowCase{174, 8}, RowCase{199, 28}, RowCase{-1, -1},
                                            RowCase{200, -1}),
