@@ -1886,16 +1886,28 @@ void GraphEvent() {
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
     const bool title = From(e, "pd_gt_m") || From(e, "pd_gt_y");
+    // The graph's menu is in the pack too; start and close are the graph's
+    // and the title's alone.
+    SswScreen* const menu = Find(&w->pack, "pdp_grd1");
     if (Arg(e, "start")) {
-        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
+        for (int i = 0; i < w->pack.count; ++i)
+            if (&w->pack.screens[i] != menu) utlSswRequest(&w->pack.screens[i], kSswReqPlay);
     } else if (Arg(e, "title-off")) {
         w->face.showName = 0;
         std::printf("pd: graph: parlour name hidden\n");
     } else if (Arg(e, "prof-off")) {
         w->face.showTotals = 0;
         std::printf("pd: graph: totals hidden\n");
+    } else if (Arg(e, "call-close") && From(e, "pdp_grd1")) {
+        // The menu closing lets the graph screen alone go on.
+        utlSswRequest(&w->pack.screens[0], kSswReqContinue);
+        std::printf("pd: graph: %s goes on\n", w->pack.screens[0].name);
     } else if (Arg(e, "close") || Arg(e, "call-close")) {
-        for (int i = 0; i < w->pack.count; ++i) utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+        for (int i = 0; i < w->pack.count; ++i) {
+            if (&w->pack.screens[i] == menu) continue;
+            utlSswRequest(&w->pack.screens[i], kSswReqContinue);
+            std::printf("pd: graph: %s goes on\n", w->pack.screens[i].name);
+        }
     } else if (Arg(e, "mode-return")) {
         mdlUtlPdSetMode(mdlUtlPdGetPrevMode());
     } else if (Arg(e, "renew") && !title) {

@@ -229,7 +229,8 @@ void CompanionAiBase::Move(float dt) {
     }
     if (speed > kWalkSpeed) {
         if (s == kSubStand || s == kSubWalk) {
-            PlaySub(kSubRun);
+            // A run that starts holds its speed for the first half second.
+            if (PlaySub(kSubRun)) stateTime = 0.0f;
             s = kSubRun;
         }
         if (s == kSubRun) {
@@ -305,9 +306,10 @@ void CompanionAiTypeBBase::UpdateStand(float) {
 }
 void CompanionAiTypeBBase::UpdateSpecial(float) { character->motion.speed = 1.0f; }
 
-void CompanionAiTypeBBase::PlaySub(int sub) {
-    character->ChangeMotion(sub == kSubRun ? kRunKey : kWalkKey, true);
+bool CompanionAiTypeBBase::PlaySub(int sub) {
+    const bool started = character->ChangeMotion(sub == kSubRun ? kRunKey : kWalkKey, true);
     character->motion.loop = 1;
+    return started;
 }
 
 // Type C: state 6 plays out a special motion with following off.
@@ -338,8 +340,9 @@ void CompanionAiTypeCBase::UpdateSpecial(float) {
     }
 }
 
-void CompanionAiTypeCBase::PlaySub(int sub) {
-    character->PlayMotionIndex(sub == kSubRun ? 3 : 2);
+bool CompanionAiTypeCBase::PlaySub(int sub) {
+    const bool started = character->PlayMotionIndex(sub == kSubRun ? 3 : 2);
     character->motion.loop = 1;
+    return started;
 }
 }  // namespace city

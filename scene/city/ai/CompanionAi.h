@@ -70,7 +70,8 @@ public:
 protected:
     // The shared walking and running; `motionFor` picks by sub-state.
     void Move(float dt);
-    virtual void PlaySub(int sub) = 0;
+    // True when the motion started (it was not already playing).
+    virtual bool PlaySub(int sub) = 0;
     // Stand motion 0 or the second stand motion 1, looping.
     virtual void PlayStand(int which) = 0;
     // Puts the companion behind the followed character after a reload.
@@ -86,7 +87,7 @@ public:
     void UpdateSpecial(float dt) override;
 
 protected:
-    void PlaySub(int sub) override;
+    bool PlaySub(int sub) override;
     void PlayStand(int which) override;
 };
 
@@ -98,7 +99,7 @@ public:
     void UpdateSpecial(float dt) override;
 
 protected:
-    void PlaySub(int sub) override;
+    bool PlaySub(int sub) override;
     void PlayStand(int which) override;
 };
 }  // namespace city

@@ -493,4 +493,33 @@ TEST(CityTypeBCompanions, OnlyTheMaleFollowsTheCameraAndBothMoveWithFlagsOff) {
     EXPECT_GT(male.Position().z, 40.0f);
     EXPECT_GT(female.Position().z, 40.0f);
 }
+// A run that starts keeps its speed for half a second even when the wish
+// drops to a walk; after that the walk is taken.
+TEST(CityTypeBCompanions, AStartedRunHoldsItsSpeedForHalfASecond) {
+    city::CompanionTypeBMale c;
+    city::CompanionAiTypeBBase ai;
+    ai.SetCharacter(&c);
+    ai.ChangeState(CompanionAiBase::kMove);
+    ai.subState = CompanionAiBase::kSubWalk;
+    ai.stateTime = 2.0f;
+    ai.facing = ai.heading = 0.0f;
+    ai.speed = 1.6f;
+    ai.currentSpeed = 0.72f;
+    const float dt = 1.0f / 60.0f;
+    ai.UpdateMove(dt);
+    ASSERT_EQ(ai.subState, CompanionAiBase::kSubRun);
+    EXPECT_EQ(ai.stateTime, 0.0f);
+    for (int i = 0; i < 25; ++i) {
+        ai.speed = 0.72f;
+        ai.UpdateMove(dt);
+        ASSERT_EQ(ai.subState, CompanionAiBase::kSubRun) << "frame " << i;
+        EXPECT_NEAR(ai.speed, 1.6f, 1e-5f) << "frame " << i;
+    }
+    for (int i = 0; i < 10; ++i) {
+        ai.speed = 0.72f;
+        ai.UpdateMove(dt);
+    }
+    EXPECT_EQ(ai.subState, CompanionAiBase::kSubWalk);
+}
+
 }  // namespace
