@@ -718,14 +718,10 @@ void ShowSettle(GameMain* gm, int which) {
 // true once it has ended (with "out" on `node`).
 bool SettleCount(GameMain* gm, int from, int node) {
     if (Util_IsPressedCircle()) {
-        // A skip ends the count where it stands: the values shown stay.
         gm->animCounter = 0;
-        gm->waitCounter = GMP_WAIT_FRAMES;
-        gm->blinkCounter = 0;
-        PlayEffect(gm, 9, node, 0, 0, "out");
-        return true;
+    } else if (gm->animCounter > 0) {
+        --gm->animCounter;
     }
-    if (gm->animCounter > 0) --gm->animCounter;
     StepBlink(gm);
     if (gm->animCounter > 0) {
         for (int s = 0; s < 4; ++s)
@@ -735,6 +731,7 @@ bool SettleCount(GameMain* gm, int from, int node) {
     }
     ShowSettle(gm, from + 1);
     gm->waitCounter = GMP_WAIT_FRAMES;
+    gm->blinkCounter = 0;
     PlayEffect(gm, 9, node, 0, 0, "out");
     return true;
 }
