@@ -9,6 +9,7 @@
 #include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
+#include "host/Trace.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"
@@ -23,7 +24,11 @@ int NightclubEventOrder::ItemOfRow(int row) const {
 }
 
 void NightclubEventOrder::SetListInput(bool on) {
-    if (list_) list_->SetActive(on ? 1 : 0);
+    if (!list_) return;
+    // For a reader of the trace: the list takes the pad from the frame after
+    // its input is switched on.
+    if (list_->IsActive() != on) HostTrace::Event("NightclubEventOrder::ListInput", on ? 1 : 0);
+    list_->SetActive(on ? 1 : 0);
 }
 
 void NightclubEventOrder::Start() {

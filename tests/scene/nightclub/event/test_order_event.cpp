@@ -128,6 +128,7 @@ TEST_F(OrderEventTest, CrossGoesBackToTheFirstRowThenAsksAndTheSecondAnswerRetur
 
 TEST_F(OrderEventTest, ARowThatCannotBeOrderedAnswersWithTheNotice) {
     BeginOrder(club_test::Visit{}, 100000);
+    HostTrace::Reset();
     Press(kPadDown);
     Press(kPadDown);
     Press(kPadCircle);
@@ -138,6 +139,12 @@ TEST_F(OrderEventTest, ARowThatCannotBeOrderedAnswersWithTheNotice) {
     Frame();
     EXPECT_EQ(order_->state(), NightclubEventOrder::kChoosing);
     EXPECT_TRUE(game.param->orders.empty());
+    // The trace says when the list's input went off and on again (a pad
+    // waits on it before moving the cursor).
+    std::vector<int64_t> input;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "NightclubEventOrder::ListInput") input.push_back(r.args[0].AsInt());
+    EXPECT_EQ(input, (std::vector<int64_t>{0, 1}));
 }
 
 struct GradeCase {

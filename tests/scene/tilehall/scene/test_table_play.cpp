@@ -1009,6 +1009,7 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
         std::memcpy(E().uma, uma, sizeof uma);
         const int finals[4] = {10000, c.finalOfSeat1, 36000, 17000};
         std::memcpy(E().final_tensu, finals, sizeof finals);
+        HostTrace::Reset();
         GoTo(GMP_SETTLE, 0);
         Frame();
         EXPECT_EQ(32000, gm_.settleShown[1]) << c.name;  // the two sticks go to the first
@@ -1024,6 +1025,13 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
             Frame(confirm && i % 2 ? uint32_t(kPadCircle) : 0u);
         }
         ASSERT_EQ(GMP_STATS, gm_.nextScene1) << c.name;
+        // The trace names every step the settlement moves on to, in order: a
+        // pad waits on them to confirm only once a count is over.
+        std::vector<int> traced;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "GameMain::Settle") traced.push_back(int(r.args[0].AsInt()));
+        subs.push_back(20);  // the step that hands over to the statistics
+        EXPECT_EQ(std::vector<int>(subs.begin() + 1, subs.end()), traced) << c.name;
         EXPECT_EQ(30, counting) << c.name;
         EXPECT_EQ(c.adjusts, std::find(subs.begin(), subs.end(), 11) != subs.end()) << c.name;
         EXPECT_EQ(c.finalOfSeat1, gm_.settleShown[1]) << c.name;
