@@ -720,10 +720,14 @@ void ShowSettle(GameMain* gm, int which) {
 // true once it has ended (with "out" on `node`).
 bool SettleCount(GameMain* gm, int from, int node) {
     if (Util_IsPressedCircle()) {
+        // A skip ends the count where it stands: the values shown stay.
         gm->animCounter = 0;
-    } else if (gm->animCounter > 0) {
-        --gm->animCounter;
+        gm->waitCounter = GMP_WAIT_FRAMES;
+        gm->blinkCounter = 0;
+        PlayEffect(gm, 9, node, 0, 0, "out");
+        return true;
     }
+    if (gm->animCounter > 0) --gm->animCounter;
     StepBlink(gm);
     if (gm->animCounter > 0) {
         for (int s = 0; s < 4; ++s)
@@ -733,7 +737,6 @@ bool SettleCount(GameMain* gm, int from, int node) {
     }
     ShowSettle(gm, from + 1);
     gm->waitCounter = GMP_WAIT_FRAMES;
-    gm->blinkCounter = 0;
     PlayEffect(gm, 9, node, 0, 0, "out");
     return true;
 }
