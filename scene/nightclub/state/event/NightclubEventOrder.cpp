@@ -71,6 +71,9 @@ void NightclubEventOrder::Start() {
 void NightclubEventOrder::Update(float dt) {
     NightclubMessage* message = owner_->message;
     const bool busy = message && message->IsBusy();
+    // Each state's step first sets the list's input: on only while choosing,
+    // so a state entered this frame leaves it as the previous step set it.
+    SetListInput(state_ == kChoosing);
     switch (state_) {
         case kOpening:
             if (!menu_ || menu_->IsWaiting()) state_ = menu_ ? kChoosing : kFinished;
@@ -112,8 +115,6 @@ void NightclubEventOrder::Update(float dt) {
         case kFinished:
             break;
     }
-    // The list takes the pad only while choosing (from the frame after it is switched on).
-    SetListInput(state_ == kChoosing);
     if (menu_) menu_->UpdateBudget(budget_, dt);
 }
 
