@@ -432,12 +432,10 @@ void OpenDay(MonthWork* w) {
     Put(view);
 }
 
-// The month-step screen's move also sends request 5 to the calendar.
+// The month-step screen's move also sends request 5 to the calendar. A step
+// past the diary's years does nothing, not even a sound.
 void MonthStep(MonthWork* w, bool next, bool stepScreen = false) {
-    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) {
-        utlSoundCue(3);
-        return;
-    }
+    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) return;
     utlSoundCue(1);
     w->move = next ? 1 : -1;
     MonthBuild(w);
