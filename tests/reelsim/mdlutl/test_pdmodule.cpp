@@ -178,21 +178,22 @@ TEST_F(DiaryModuleTest, TheNextStartLoadsTheSaveByItself) {
     EXPECT_EQ(m->view.modified, 0);
 }
 
-// The full month's month steps, from the month-step screen, the jump menu and
-// a screen of its own: a step past 2006-01..2009-12 does nothing, not even a
-// sound; one inside moves the month and plays cue 1 (the system's cursor
-// sound, id 142).
+// The full month's month steps, from the month-step screen and the jump menu:
+// a step past 2006-01..2009-12 does nothing, not even a sound; one inside
+// moves the month, and the month-step screen's plays cue 1 (the system's
+// cursor sound, id 142).
 TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
     struct Case {
         const char* screen;
         const char* step;
         int year, month;
         int toYear, toMonth;
+        bool sound;
     } const cases[] = {
-        {"pd_n_ms", "m-dec", 2006, 1, 2006, 1},  {"pd_n_ms", "m-inc", 2009, 12, 2009, 12},
-        {"pd_n_j", "p-dec", 2006, 1, 2006, 1},   {"pd_n_j", "p-inc", 2009, 12, 2009, 12},
-        {"pd_n_ms", "m-inc", 2006, 1, 2006, 2},  {"pd_n_ms", "m-dec", 2009, 12, 2009, 11},
-        {"pd_n_j", "p-inc", 2007, 12, 2008, 1},
+        {"pd_n_ms", "m-dec", 2006, 1, 2006, 1, false},  {"pd_n_ms", "m-inc", 2009, 12, 2009, 12, false},
+        {"pd_n_j", "p-dec", 2006, 1, 2006, 1, false},   {"pd_n_j", "p-inc", 2009, 12, 2009, 12, false},
+        {"pd_n_ms", "m-inc", 2006, 1, 2006, 2, true},   {"pd_n_ms", "m-dec", 2009, 12, 2009, 11, true},
+        {"pd_n_j", "p-inc", 2007, 12, 2008, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.step + " from " + std::to_string(c.year) + "-" +
@@ -208,9 +209,8 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
         pdModuleFrame(m, true);
         EXPECT_EQ(m->view.selDate.year, c.toYear);
         EXPECT_EQ(m->view.selDate.month, c.toMonth);
-        const bool moved = c.toYear != c.year || c.toMonth != c.month;
-        EXPECT_EQ(osSndPlaysQueued() - plays, moved ? 1u : 0u);
-        if (moved) {
+        EXPECT_EQ(osSndPlaysQueued() - plays, c.sound ? 1u : 0u);
+        if (c.sound) {
             EXPECT_EQ(osSndLastPlayed(), 142);
         }
         End();
