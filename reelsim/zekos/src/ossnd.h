@@ -89,4 +89,8 @@ int osSndMachMapId(int number);
 
 // Commands still queued (for tests and shutdown).
 int osSndPendingCount();
+// Plays queued since start-up and the id of the last (for tests: the effect
+// thread takes the queue at its own pace).
+uint32_t osSndPlaysQueued();
+int osSndLastPlayed();
 void osSndResetForTests();
