@@ -561,6 +561,7 @@ struct TownSession {
     // The street fight this console's session arranged (enemy 0: none), and
     // one a peer's session arranged that this one has not taken yet.
     int32_t fightEnemy, fightBattle;
+    bool fightDecided;  // the fight is one its players decided on their pages
     int32_t peerFightEnemy, peerFightBattle;
     int32_t droppedFight;  // the last peer fight dropped as malformed
 };
@@ -613,6 +614,7 @@ void TakeTownFight() {
 // A scene entered after the fight: the street fight is over.
 void EndTownFight() {
     g_town.fightEnemy = g_town.fightBattle = 0;
+    g_town.fightDecided = false;
     g_town.peerFightEnemy = g_town.peerFightBattle = 0;
 }
 
@@ -713,11 +715,38 @@ void NetWaitNotice::Update(float) {}
 void NetWaitNotice::Draw() {}
 int NetSession::GetNetworkId(NetSession* /*session*/) { return NetState::OwnPlayer(NetStatePtr); }
 void NetSession::UpdateChallenge(NetSession* /*session*/) {}
+namespace {
+// A decided fight that names a player on the link in this town is fought
+// side by side: every named machine decides the same fight (the town's
+// request: its battle and the enemy it names) and sets it up alike, as the
+// encounter's. Else the session leaves it to the town, for this machine.
+bool TakeDecidedFight(uint8_t members) {
+    if (g_town.fightEnemy != 0 || AdhocSocketControl::PeerGone() || !BattleSetupPtr) return false;
+    bool linked = false;
+    for (int m = 0; m < 4; ++m)
+        if ((members & MemberBit(m)) && m != OwnMember() && g_town.peerInTown[m] &&
+            GetNetGameState()->IsPlayerPresent(m))
+            linked = true;
+    const int32_t enemy = BattleSetupPtr->U16(BattleSetup::kEnemyIdA);
+    const int32_t battle = BattleSetupPtr->S32(BattleSetup::kBattleId);
+    if (!linked || enemy == 0 || battle < 1) return false;
+    // Held as this session's fight, so that no peer's fight is taken on top
+    // of it; not told to the peers, which decide it themselves.
+    g_town.fightEnemy = enemy;
+    g_town.fightBattle = battle;
+    g_town.fightDecided = true;
+    HostTrace::Event("NetSession::TakeDecidedFight", enemy, battle);
+    NetBattleControl::PrepareTownFight(battle, enemy);
+    return true;
+}
+}  // namespace
+
 // The stand-in's challenge protocol: opening (1) makes this player's state
 // word mode 3, which the others' prompt looks for, and names the players
 // asked; deciding (2) and answering another's challenge (3) close it. The
 // request travels to the players it names (an answer to the challenger of
-// companion slot `argument`); the session never takes one over itself.
+// companion slot `argument`). The session takes over only a decided fight
+// that names a player on the link.
 bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
     HOST_CALL(kind, argument);
     ++g_town.requests;
@@ -732,7 +761,7 @@ bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
         SendTownRequest(kind, members);
         SetOwnMode(kind == 1 ? 3 : 0);
     }
-    return false;
+    return kind == 2 && TakeDecidedFight(members);
 }
 namespace {
 // A peer member holding the shared script (committed, or with `pending`
@@ -1018,8 +1047,9 @@ void TownStatus(uint8_t* out) {
     g_town.entryValid[own] = true;
     out[12] = 1;
     std::memcpy(out + 16, entry, NetSession::kPeerEntrySize);
-    WriteS32LE(out + 64, g_town.fightEnemy);
-    WriteS32LE(out + 68, g_town.fightBattle);
+    // A decided fight is not told: each of its players decided it.
+    WriteS32LE(out + 64, g_town.fightDecided ? 0 : g_town.fightEnemy);
+    WriteS32LE(out + 68, g_town.fightDecided ? 0 : g_town.fightBattle);
 }
 
 bool TownStatusArrived(int member, const uint8_t* status, int size) {
