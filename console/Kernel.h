@@ -37,7 +37,10 @@ int ThreadDelete(int id);
 void ThreadDelay(uint32_t microseconds);
 uint64_t SystemTimeMicros();
 
-int SemaCreate(const char* name, int initial, int max);
+// Waiters on a semaphore are served in arrival order, or with
+// kSemaWaitersByPriority the most urgent first (arrival order among equals).
+enum : int { kSemaWaitersByPriority = 0x100 };
+int SemaCreate(const char* name, int initial, int max, int attribute = 0);
 int SemaWait(int id);
 // Answers 0 when a count could be taken at once, kErrorOverflow when none is free.
 int SemaPoll(int id);
