@@ -144,6 +144,8 @@ uint32_t DrawBufferOffset();
 uint32_t DisplayBufferOffset();
 uint32_t DepthBufferOffset();
 uint32_t DcacheWritebacks();
+// The sizes of the kernel copies (KernelMemcpy) since the last Reset, in order.
+std::vector<uint32_t> KernelMemcpySizes();
 // The frame buffer the display shows (DisplaySetFrameBuf).
 const void* ShownFrameBuffer();
 
