@@ -571,14 +571,7 @@ void SceneVectorplay::Draw() {
     }
     VectorViewOffset[0] = VectorViewOffset[1] = 0.0f;
     if (movie) Graphics::ResetState();
-    if (state == 8 && backgroundTexture && textures) {
-        const QwTextureRef texture = textures->FindByKey(HashName("BG_TEX"));
-        const TexturedVertex quad[4] = {{0, 0, 0, 0, 0xFFFFFFFFu},
-                                        {480, 0, 480, 0, 0xFFFFFFFFu},
-                                        {480, 272, 480, 272, 0xFFFFFFFFu},
-                                        {0, 272, 0, 272, 0xFFFFFFFFu}};
-        TexturedPrimitive::Draw(texture.get(), quad, 0);
-    }
+    if (state == 8 && backgroundTexture) DrawTexture(0xFFFFFFFFu, backgroundTexture, 0.0f, 0.0f);
     if (state == 2 || state == 6) guide.Draw();
     if (state == 8 && step != 0 && difficultyWindow) difficultyWindow->Draw();
     if (state == 12 && resultWindow) resultWindow->Draw();
