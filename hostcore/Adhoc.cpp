@@ -812,6 +812,10 @@ void NetSession::SetWaiting(NetSession* /*session*/, int waiting) {
     HOST_CALL(waiting);
     g_town.ownWord = waiting ? g_town.ownWord | 0x100u : g_town.ownWord & ~0x100u;
 }
+bool NetSession::IsPeerPresent(NetSession* session, int i) {
+    const int k = GetPeerIndex(session, i);
+    return HOST_RETURN(k >= 0 && GetNetGameState()->IsPlayerPresent(k) && !NetState::IsPeerGone(NetStatePtr, k), i);
+}
 uint32_t NetSession::GetPeerRecord(NetSession* /*session*/, int index) {
     return index >= 0 && index < 4 ? g_town.peers[index] : 0;
 }
