@@ -330,6 +330,9 @@ TEST_F(SystemModuleTest, TheWarningWaitsOnlyWhileTheBanksAreLoading) {
     EXPECT_EQ(mdlWarningMain(0, 0), 2);
     const int quick = 20000 - Leftover();
     EXPECT_EQ(quick, 6);
+    // The bank thread runs one step less urgent than its caller (here the
+    // program's start thread).
+    EXPECT_EQ(console::control::ThreadPriority("sound bank read"), console::kStartThreadPriority + 1);
 
     // Banks held for 200 frames: the screen stays at its wait all that time,
     // then ends by itself.
