@@ -432,13 +432,12 @@ void OpenDay(MonthWork* w) {
     Put(view);
 }
 
-// The month-step screen's move also sends request 5 to the calendar.
+// The month-step screen's move also plays cue 1 and sends request 5 to the
+// calendar; the jump menu's and L/R's moves are silent. A step past the
+// diary's years does nothing, not even a sound.
 void MonthStep(MonthWork* w, bool next, bool stepScreen = false) {
-    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) {
-        utlSoundCue(3);
-        return;
-    }
-    utlSoundCue(1);
+    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) return;
+    if (stepScreen) utlSoundCue(1);
     w->move = next ? 1 : -1;
     MonthBuild(w);
     Put(Calendar());

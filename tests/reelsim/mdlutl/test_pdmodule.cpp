@@ -178,6 +178,45 @@ TEST_F(DiaryModuleTest, TheNextStartLoadsTheSaveByItself) {
     EXPECT_EQ(m->view.modified, 0);
 }
 
+// The full month's month steps, from the month-step screen and the jump menu:
+// a step past 2006-01..2009-12 does nothing, not even a sound; one inside
+// moves the month, and the month-step screen's plays cue 1 (the system's
+// cursor sound, id 142).
+TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
+    struct Case {
+        const char* screen;
+        const char* step;
+        int year, month;
+        int toYear, toMonth;
+        bool sound;
+    } const cases[] = {
+        {"pd_n_ms", "m-dec", 2006, 1, 2006, 1, false},  {"pd_n_ms", "m-inc", 2009, 12, 2009, 12, false},
+        {"pd_n_j", "p-dec", 2006, 1, 2006, 1, false},   {"pd_n_j", "p-inc", 2009, 12, 2009, 12, false},
+        {"pd_n_ms", "m-inc", 2006, 1, 2006, 2, true},   {"pd_n_ms", "m-dec", 2009, 12, 2009, 11, true},
+        {"pd_n_j", "p-inc", 2007, 12, 2008, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.step + " from " + std::to_string(c.year) + "-" +
+                     std::to_string(c.month));
+        Start(kPdModes);
+        pdModuleFrame(m, true);
+        m->view.selDate = {uint16_t(c.year), uint8_t(c.month), 1};
+        Post("module", "n-month");
+        pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, kPdModeMonth);
+        const uint32_t plays = osSndPlaysQueued();
+        utlSswEventPost(nullptr, c.screen, "exec", c.step);
+        pdModuleFrame(m, true);
+        EXPECT_EQ(m->view.selDate.year, c.toYear);
+        EXPECT_EQ(m->view.selDate.month, c.toMonth);
+        EXPECT_EQ(osSndPlaysQueued() - plays, c.sound ? 1u : 0u);
+        if (c.sound) {
+            EXPECT_EQ(osSndLastPlayed(), 142);
+        }
+        End();
+    }
+}
+
 // The common screens: frame 0 plays at once, frame 1 and the notices wait
 // for their request 2; the notices take the pad (but notice 7) in draw
 // group 7 at depth 0x4000, the frames sit in group 0 at 0x800.
