@@ -188,7 +188,7 @@ void CitizenPasserbyAi::Spawn(bool respawn) {
             targets[n] = a.CitizenValue(22 + i);
         }
     int weights[16];
-    int sum = 0;
+    int64_t sum = 0;
     for (int i = 0; i < n; ++i) {
         weights[i] = 0;
         const RouteGraph::Node* s = RouteGraph::GetNode(graph, starts[i]);
@@ -202,8 +202,10 @@ void CitizenPasserbyAi::Spawn(bool respawn) {
     }
     fromNode = toNode = 0;
     if (sum > 0) {
-        const int r = int(GetRandom()->Next(uint32_t(sum)));
-        int run = 0;
+        // Sixteen disc weights may pass 2^32: the draw is capped there (the
+        // sum would wrap).
+        const int64_t r = GetRandom()->Next(uint32_t(std::min<int64_t>(sum, UINT32_MAX)));
+        int64_t run = 0;
         for (int i = 0; i < n; ++i) {
             run += weights[i];
             if (weights[i] > 0 && run > r) {

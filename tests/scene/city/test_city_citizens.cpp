@@ -393,6 +393,35 @@ TEST_F(CityCitizens, TheNextLinkIsDrawnByWeightAndWeightlessWaysAreNeverTaken) {
     }
 }
 
+// Start weights are read from the disc: two of the largest still give a
+// walker (their sum passes what a 32-bit int holds).
+TEST_F(CityCitizens, TheHeaviestStartWeightsStillSendAWalkerOut) {
+    Record area(184);
+    area.bytes = files.place.areas[0];
+    area.S16(8, 3).S16(6 + 2 * 7, 1);  // a second start, node 3 towards node 1
+    files.place.areas[0] = area.bytes;
+    Citizens({CitizenRow(100, 1, 0, 0)});
+    city::CityState* town = Enter();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
+    auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walker->ai);
+    ASSERT_NE(ai, nullptr);
+    Record nodes(4 + 3 * 16);
+    nodes.U32(0, 3);
+    for (int i = 0; i < 3; ++i)
+        nodes.U32(4 + 16 * i, uint32_t(i + 1)).U32(8 + 16 * i, 0x7FFFFFFFu).F32(12 + 16 * i, 10.0f * float(i));
+    Record links(4 + 2 * 8);
+    links.U32(0, 2).U32(4, 1).U32(8, 2).U32(12, 3).U32(16, 1);
+    RouteGraph graph;
+    ASSERT_TRUE(graph.Load(nodes.bytes.data(), uint32_t(nodes.bytes.size()), links.bytes.data(),
+                           uint32_t(links.bytes.size())));
+    ai->graph = &graph;
+    ai->ChangeState(city::CitizenPasserbyAi::kSpawn);
+    EXPECT_EQ(ai->passerbyState, city::CitizenPasserbyAi::kWalking);
+    EXPECT_TRUE(ai->fromNode == 1 || ai->fromNode == 3) << ai->fromNode;
+    ai->graph = town->routeGraph;
+}
+
 // A bump counts in the play records and the town's record, a stagger once
 // more; the quiet bump counts nowhere.
 TEST_F(CityCitizens, BumpsAndStaggersAreCountedByTheirOwnCalls) {
