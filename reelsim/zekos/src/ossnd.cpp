@@ -296,7 +296,7 @@ void osSndInit() {
     console::UtilityLoadAvModule(0x302);
     console::VoiceInit(32, kGrain);
     console::SeqPlayerInit(-1, -1, 0, 0, 4096, 4096, 1, 1);
-    g_snd.sema = console::SemaCreate("osSnd", 1, 1);
+    g_snd.sema = console::SemaCreate("osSnd", 1, 1, console::kSemaWaitersByPriority);
     g_snd.up = true;
     g_snd.groups[0].thread = console::ThreadCreate("ossnd se thread", EffectThread, 18, 0x800);
     console::ThreadStart(g_snd.groups[0].thread, 0, nullptr);

@@ -55,6 +55,7 @@ struct StreamInfo {
     uint32_t fadeLength;
     uint32_t fadeOutputs;  // output blocks played while fading
     uint32_t tracksStarted;
+    uint32_t opens;  // opens of a track tried
 };
 StreamInfo osSndStreamInfo(int stream);
 
