@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/Graphics.h"
 #include "console/Kernel.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -214,10 +215,12 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
 }
 
 void utlSetColourMode(bool full) {
+    console::GuDisplay(0);
     osGraphSetPixelMode(full);
     osGraphInit(0x10000, 0xFF000000, 0);
     for (int i = 0; i < 2; ++i) Frame(false);
     osGraphTerm();
+    console::GuDisplay(1);
     if (full)
         os2dDitherOff();
     else
