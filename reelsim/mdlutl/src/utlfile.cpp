@@ -187,6 +187,8 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
     // A program told to end leaves once the job is done, whatever the screen
     // does (a damaged one may never reach its end).
     while (step < 3 && !(osParaEnded() && Done(&w->done))) {
+        // A screen that stopped without reaching its wait would never be
+        // continued: the job's end alone then ends the wait.
         if (step == 1 && Done(&w->done) && (!shown || utlSswIsWaiting(&screen) || !utlSswIsRunning(&screen))) {
             if (shown) utlSswRequest(&screen, 4);
             step = 2;
