@@ -284,7 +284,7 @@ void TopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        pdJumpFocus();
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
     }
 }
 

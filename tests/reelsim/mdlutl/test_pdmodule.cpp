@@ -1,6 +1,7 @@
 // The play diary as a module on the operating layer: its start, the mode
 // switch driven by screen events, the fader, and save and load through the
 // save-data sequencer into the stand-in's save directory.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
+#include "zekutl/src/utlssw.h"
 
 namespace {
 
@@ -215,6 +217,22 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
         }
         End();
     }
+}
+
+// On the sample disc's screens: once a pop-up of the top screen has ended
+// (the save, the load), the top screen takes the pad again.
+TEST_F(DiaryModuleTest, TheTopScreenTakesThePadBackAfterAPopup) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
+    console::control::MapDevice("disc0:", disc);
+    Start(kPdModes);
+    for (int i = 0; i < 120 && !utlSswAnyFocus(); ++i) pdModuleFrame(m, true);
+    ASSERT_EQ(m->sw.mode, kPdModeTop);
+    ASSERT_TRUE(utlSswAnyFocus()) << "the top screen has the pad";
+    utlSswClearFocus();
+    m->view.popupDone = 1;
+    for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+    EXPECT_TRUE(utlSswAnyFocus());
 }
 
 // The common screens: frame 0 plays at once, frame 1 and the notices wait
