@@ -9,6 +9,7 @@
 
 #include "ModuleFixture.h"
 #include "console/Clock.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
@@ -219,20 +220,30 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
     }
 }
 
-// On the sample disc's screens: once a pop-up of the top screen has ended
-// (the save, the load), the top screen takes the pad again.
-TEST_F(DiaryModuleTest, TheTopScreenTakesThePadBackAfterAPopup) {
+// On the sample disc's screens: once a save or load pop-up has ended, the
+// top screen takes the pad again; in the totals the jump menu (which pages
+// them) takes it.
+TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
     const char* disc = std::getenv("HS_DISC_DIR");
     ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
     console::control::MapDevice("disc0:", disc);
     Start(kPdModes);
-    for (int i = 0; i < 120 && !utlSswAnyFocus(); ++i) pdModuleFrame(m, true);
-    ASSERT_EQ(m->sw.mode, kPdModeTop);
-    ASSERT_TRUE(utlSswAnyFocus()) << "the top screen has the pad";
-    utlSswClearFocus();
-    m->view.popupDone = 1;
-    for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
-    EXPECT_TRUE(utlSswAnyFocus());
+    struct Case {
+        const char* command;
+        int mode;
+        bool jumpMenu;
+    } const cases[] = {{nullptr, kPdModeTop, false}, {"n-sum", kPdModeSum, true}};
+    for (const Case& c : cases) {
+        if (c.command) Post("module", c.command);
+        for (int i = 0; i < 120 && !(m->sw.mode == c.mode && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.mode);
+        ASSERT_TRUE(utlSswAnyFocus()) << c.mode;
+        utlSswClearFocus();
+        m->view.popupDone = 1;
+        for (int i = 0; i < 1; ++i) pdModuleFrame(m, true);
+        EXPECT_TRUE(utlSswAnyFocus()) << c.mode;
+        EXPECT_EQ(pdJumpIsSelected(), c.jumpMenu) << c.mode;
+    }
 }
 
 // The common screens: frame 0 plays at once, frame 1 and the notices wait
