@@ -974,10 +974,15 @@ void MonthUpdate() {
         MonthBuild(w);
         Put(Calendar());
     }
+    // The focus goes back to the screen that had it: the day view when it
+    // is open, else the jump menu, the calendar or the lower panel.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
         SswScreen* view = DayView();
-        utlSswRequest(view && utlSswIsOpen(view) ? view : Calendar(), kSswReqFocus);
+        if (view && utlSswIsOpen(view))
+            utlSswRequest(view, kSswReqFocus);
+        else
+            MonthBack(w);
     }
 }
 

@@ -222,7 +222,8 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
 
 // On the sample disc's screens: once a save or load pop-up has ended, the
 // top screen takes the pad again; in the totals the jump menu (which pages
-// them) takes it.
+// them) takes it; in the full month the screen that had it (here the jump
+// menu, after the calendar's "up").
 TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
     const char* disc = std::getenv("HS_DISC_DIR");
     ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
@@ -231,16 +232,23 @@ TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
     struct Case {
         const char* command;
         int mode;
+        const char* step;  // from the jump menu, once the mode has the pad
         bool jumpMenu;
-    } const cases[] = {{nullptr, kPdModeTop, false}, {"n-sum", kPdModeSum, true}};
+    } const cases[] = {{nullptr, kPdModeTop, nullptr, false},
+                       {"n-sum", kPdModeSum, nullptr, true},
+                       {"n-month", kPdModeMonth, "up", true}};
     for (const Case& c : cases) {
         if (c.command) Post("module", c.command);
         for (int i = 0; i < 120 && !(m->sw.mode == c.mode && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
         ASSERT_EQ(m->sw.mode, c.mode);
         ASSERT_TRUE(utlSswAnyFocus()) << c.mode;
+        if (c.step) {
+            utlSswEventPost(nullptr, "pd_n_j", "exec", c.step);
+            for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+        }
         utlSswClearFocus();
         m->view.popupDone = 1;
-        for (int i = 0; i < 1; ++i) pdModuleFrame(m, true);
+        for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
         EXPECT_TRUE(utlSswAnyFocus()) << c.mode;
         EXPECT_EQ(pdJumpIsSelected(), c.jumpMenu) << c.mode;
     }
