@@ -527,6 +527,29 @@ int SemaWaiterCount(int id) {
 }
 }  // namespace control
 
+namespace {
+std::mutex g_memcpyMutex;
+std::vector<uint32_t> g_memcpySizes;
+}  // namespace
+
+void* KernelMemcpy(void* dst, const void* src, uint32_t n) {
+    if (n) std::memcpy(dst, src, n);
+    std::lock_guard<std::mutex> lock(g_memcpyMutex);
+    if (g_memcpySizes.size() < 4096) g_memcpySizes.push_back(n);
+    return dst;
+}
+
+namespace control {
+std::vector<uint32_t> KernelMemcpySizes() {
+    std::lock_guard<std::mutex> lock(g_memcpyMutex);
+    return g_memcpySizes;
+}
+void ResetKernelMemcpy() {
+    std::lock_guard<std::mutex> lock(g_memcpyMutex);
+    g_memcpySizes.clear();
+}
+}  // namespace control
+
 void DcacheWritebackAll() { ++detail::g_dcacheWritebacks; }
 void DcacheWritebackRange(const void*, uint32_t) { ++detail::g_dcacheWritebacks; }
 

@@ -70,6 +70,9 @@ void ExitGame();
 // The user is active (keeps the console from dimming); counted.
 int PowerTick(int type);
 
+// Copies n bytes (the kernel's own copy); recorded by size.
+void* KernelMemcpy(void* dst, const void* src, uint32_t n);
+
 // The data cache: a count of write-backs, nothing else.
 void DcacheWritebackAll();
 void DcacheWritebackRange(const void* p, uint32_t size);

@@ -395,6 +395,8 @@ public:
     static void UpdateChallenge(NetSession* session);
     static int GetPeerIndex(NetSession* session, int i);
     static uint32_t GetPeerRecord(NetSession* session, int index);
+    // The i-th peer is on the session: it has told its state and not left.
+    static bool IsPeerPresent(NetSession* session, int i);
 
     // Each player's entry as the enemy-information pages publish it
     // (kPeerEntrySize bytes; null for a player the session has none of).

@@ -48,17 +48,17 @@ constexpr int kCountMax = 99999999;
 // the best score per song id 0..7 (the value shown beside a song); the last
 // score submitted.
 constexpr size_t kKaraokeFlags = 124;       // byte
-constexpr size_t kKaraokeRanking = 128;     // 20 x 4 bytes
+constexpr size_t kKaraokeRanking = 320;     // 20 x 4 bytes
 constexpr int kKaraokeRankingCount = 20;
-constexpr size_t kKaraokeSongBest = 208;    // 8 words
+constexpr size_t kKaraokeSongBest = 400;    // 8 words
 constexpr int kKaraokeSongCount = 8;
-constexpr size_t kKaraokeLastScore = 240;   // word
+constexpr size_t kKaraokeLastScore = 432;   // word
 // The massage (byte 244: bit 0, the how-to guide has opened once; bits 1..4,
 // the visits counted up to 10); the best total score.
 constexpr size_t kMassageFlags = 244;  // byte
 constexpr size_t kMassageBest = 248;   // word
 // The photo booth (bit 0: the helps have been shown once).
-constexpr size_t kBoothFlags = 316;  // byte
+constexpr size_t kBoothFlags = 184;  // byte
 // The pole dance (byte 10: bit 0, the how-to guide has opened once).
 constexpr size_t kPoleFlags = 10;       // byte
 constexpr size_t kPoleRank = 304;       // byte: rank

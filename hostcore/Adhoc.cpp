@@ -49,6 +49,8 @@ struct SharedOutcome {
     uint8_t won = 0, lost = 0;
 } g_sharedOutcome;
 SceneRequest g_netRequest = {};
+// The outcome the running fight reported for its players (-1: none yet).
+int g_reportedWin = -1;
 }  // namespace
 
 // --- AdhocConnection ---
@@ -812,6 +814,10 @@ void NetSession::SetWaiting(NetSession* /*session*/, int waiting) {
     HOST_CALL(waiting);
     g_town.ownWord = waiting ? g_town.ownWord | 0x100u : g_town.ownWord & ~0x100u;
 }
+bool NetSession::IsPeerPresent(NetSession* session, int i) {
+    const int k = GetPeerIndex(session, i);
+    return HOST_RETURN(k >= 0 && GetNetGameState()->IsPlayerPresent(k) && !NetState::IsPeerGone(NetStatePtr, k), i);
+}
 uint32_t NetSession::GetPeerRecord(NetSession* /*session*/, int index) {
     return index >= 0 && index < 4 ? g_town.peers[index] : 0;
 }
@@ -919,12 +925,16 @@ int NetGame_GetKind(NetGame* game) { return game ? game->kind : 0; }
 
 void NetGame_ReportResult(NetGame* game, bool win) {
     HOST_CALL(win);
+    g_reportedWin = win ? 1 : 0;
     if (!game) return;
     ++AdhocAccess::Reports(game);
     AdhocAccess::LastWin(game) = win;
 }
 
-void AdhocResult_Report(GameData* /*data*/, bool win) { HOST_CALL(win); }
+void AdhocResult_Report(GameData* /*data*/, bool win) {
+    HOST_CALL(win);
+    g_reportedWin = win ? 1 : 0;
+}
 
 namespace AdhocControl {
 void SetActive(bool active) { g_adhocActive = active; }
@@ -1004,6 +1014,11 @@ void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
 double Timeout() { return g_timeoutSeconds; }
 void SetSharedOutcome(bool known, uint8_t won, uint8_t lost) { g_sharedOutcome = SharedOutcome{known, won, lost}; }
 int EndNetworkModeCalled() { return g_endNetworkMode; }
+int TakeReportedOutcome() {
+    const int reported = g_reportedWin;
+    g_reportedWin = -1;
+    return reported;
+}
 uint8_t* PlayerRecord(int number) { return NetSession::GetPlayerRecord(GetNetSession(), number); }
 void SetOwner(int number) {
     g_town.owner = number;
@@ -1116,6 +1131,7 @@ void Reset() {
     g_hasNetRequest = false;
     g_netRequest = SceneRequest();
     g_sharedOutcome = SharedOutcome();
+    g_reportedWin = -1;
     *NetGame_Instance() = NetGame();
     g_town = NewTownSession();
     *GetNetCityLink() = NetCityLink();

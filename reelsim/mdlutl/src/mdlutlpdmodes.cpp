@@ -284,7 +284,7 @@ void TopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        pdJumpFocus();
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
     }
 }
 
@@ -1438,9 +1438,10 @@ void SumUpdate() {
         SumFace(w);
         Put(&w->pack.screens[0]);
     }
+    // The jump menu pages the totals: it takes the pad back.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+        pdJumpFocus();
     }
 }
 
