@@ -588,8 +588,11 @@ void TakeTownFight() {
         // The fight is fought side by side: this town's own waits (its
         // player held by the loading the meeting began) until every linked
         // peer is back in its town, where this status tells it of the fight.
+        // A peer gone from the link never comes back: waiting for it held
+        // the player for good.
         for (int k = 0; k < 4; ++k)
-            if (g_town.peerPresent[k] && !g_town.peerInTown[k]) {
+            if (g_town.peerPresent[k] && !g_town.peerInTown[k] && !AdhocSocketControl::PeerGone() &&
+                !NetState::IsPeerGone(NetStatePtr, k)) {
                 if (!g_town.fightHeld) HostTrace::Event("NetSession::FightHeld", k, enemy, battle);
                 g_town.fightHeld = true;
                 return;

@@ -974,10 +974,15 @@ void MonthUpdate() {
         MonthBuild(w);
         Put(Calendar());
     }
+    // The focus goes back to the screen that had it: the day view when it
+    // is open, else the jump menu, the calendar or the lower panel.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
         SswScreen* view = DayView();
-        utlSswRequest(view && utlSswIsOpen(view) ? view : Calendar(), kSswReqFocus);
+        if (view && utlSswIsOpen(view))
+            utlSswRequest(view, kSswReqFocus);
+        else
+            MonthBack(w);
     }
 }
 
@@ -1093,11 +1098,9 @@ void YearBuild(YearWork* w) {
                 pdYearGridText(&w->grid).c_str());
 }
 
+// A step past the diary's years does nothing, not even a sound.
 void YearStep(YearWork* w, int step) {
-    if (!utlDateIsValidYear(w->years + step)) {
-        utlSoundCue(3);
-        return;
-    }
+    if (!utlDateIsValidYear(w->years + step)) return;
     w->move = step;
     w->view->selDate.year = uint16_t(w->years + step);
     YearBuild(w);

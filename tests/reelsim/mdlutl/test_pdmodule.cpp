@@ -220,9 +220,38 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
     }
 }
 
+// The yearly modes' year steps past 2006..2009 do nothing, not even a sound.
+TEST_F(DiaryModuleTest, AYearStepOutsideTheDiaryYearsIsSilent) {
+    struct Case {
+        const char* mode;
+        int id;
+        const char* screen;
+        const char* step;
+        int year;
+    } const cases[] = {{"n-year", kPdModeYear, "pd_n_y", "y-dec", 2006},
+                       {"n-year", kPdModeYear, "pd_n_j", "p-inc", 2009},
+                       {"s-year", kPdModeSimpleYear, "pd_s_y", "y-inc", 2009}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.step);
+        Start(kPdModes);
+        pdModuleFrame(m, true);
+        m->view.selDate = {uint16_t(c.year), 6, 1};
+        Post("module", c.mode);
+        pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.id);
+        const uint32_t plays = osSndPlaysQueued();
+        utlSswEventPost(nullptr, c.screen, "exec", c.step);
+        pdModuleFrame(m, true);
+        EXPECT_EQ(m->view.selDate.year, c.year);
+        EXPECT_EQ(osSndPlaysQueued(), plays);
+        End();
+    }
+}
+
 // On the sample disc's screens: once a save or load pop-up has ended, the
 // top screen takes the pad again; in the totals the jump menu (which pages
-// them) takes it.
+// them) takes it; in the full month the screen that had it (here the jump
+// menu, after the calendar's "up").
 TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
     const char* disc = std::getenv("HS_DISC_DIR");
     ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
@@ -231,16 +260,23 @@ TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
     struct Case {
         const char* command;
         int mode;
+        const char* step;  // from the jump menu, once the mode has the pad
         bool jumpMenu;
-    } const cases[] = {{nullptr, kPdModeTop, false}, {"n-sum", kPdModeSum, true}};
+    } const cases[] = {{nullptr, kPdModeTop, nullptr, false},
+                       {"n-sum", kPdModeSum, nullptr, true},
+                       {"n-month", kPdModeMonth, "up", true}};
     for (const Case& c : cases) {
         if (c.command) Post("module", c.command);
         for (int i = 0; i < 120 && !(m->sw.mode == c.mode && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
         ASSERT_EQ(m->sw.mode, c.mode);
         ASSERT_TRUE(utlSswAnyFocus()) << c.mode;
+        if (c.step) {
+            utlSswEventPost(nullptr, "pd_n_j", "exec", c.step);
+            for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+        }
         utlSswClearFocus();
         m->view.popupDone = 1;
-        for (int i = 0; i < 1; ++i) pdModuleFrame(m, true);
+        for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
         EXPECT_TRUE(utlSswAnyFocus()) << c.mode;
         EXPECT_EQ(pdJumpIsSelected(), c.jumpMenu) << c.mode;
     }
