@@ -30,6 +30,7 @@ void Keep(std::deque<AdhocMessage>* q, const AdhocMessage& m) {
 bool g_adhocActive = false;
 bool g_netModeClosing = false;
 bool g_netDisconnected = false;
+int g_netWaiting = 0;  // the network manager's waiting byte
 int g_netSessionMode = -1;
 int g_endNetworkMode = -1;
 // Wall-clock time an exchange frame may wait for a remote peer.
@@ -921,6 +922,11 @@ bool IsClosing() { return g_netModeClosing; }
 }  // namespace NetMode
 namespace NetManager {
 bool IsDisconnected() { return g_netDisconnected; }
+void SetWaiting(int waiting) {
+    HOST_CALL(waiting);
+    g_netWaiting = waiting;
+}
+int IsWaiting() { return g_netWaiting; }
 }  // namespace NetManager
 
 NetGame* NetGame_Instance() {
@@ -1129,6 +1135,7 @@ void Reset() {
     g_adhocActive = false;
     g_netModeClosing = false;
     g_netDisconnected = false;
+    g_netWaiting = 0;
     g_endNetworkMode = -1;
     g_timeoutSeconds = 10.0;
     AdhocAccess::ResetSession(GetAdhocSession());
