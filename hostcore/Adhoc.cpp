@@ -297,7 +297,6 @@ bool AdhocSession::HasTimedOut() const {
 bool AdhocSession::IsStalled() {
     if (transport_) transport_->Receive(this, 1);
     Poll();
-    if (takenIn_ >= target_) return false;
     // A member that left its battle sends nothing more: no use waiting. A
     // member merely late is not stalled, however long it takes: a frame the
     // game runs without the exchange once the fight is decided would set
