@@ -22,6 +22,7 @@ void ResetAudio();
 void ResetMpeg();
 void ResetModules();
 void ResetCallbacks();
+void ResetKernelMemcpy();
 
 void Reset() {
     ResetIo();
@@ -36,6 +37,7 @@ void Reset() {
     ResetAdhoc();
     ResetFont();
     ResetCallbacks();
+    ResetKernelMemcpy();
     ClearThreadLog();
     SetUserMemoryChunks({24u * 1024 * 1024});
     detail::g_dcacheWritebacks = 0;

@@ -41,6 +41,8 @@ void SetExitGameHook(std::function<void()> hook);
 
 // Threads waiting on a semaphore (-1 for an unknown one).
 int SemaWaiterCount(int id);
+// The attribute the last semaphore of that name was created with (-1: none).
+int SemaAttribute(const std::string& name);
 
 // Files: "disc0:" or "host0:" -> a host directory (a path after the prefix is appended).
 void MapDevice(const std::string& prefix, const std::string& hostDirectory);
@@ -50,6 +52,8 @@ std::string DeviceDirectory(const std::string& prefix);
 void FailOpens(const std::string& pathPart, int count, int error);
 // The next `count` reads return at most `bytes` bytes.
 void ShortReads(int count, uint32_t bytes);
+// The next `count` reads fail with `error`.
+void FailReads(int count, int error);
 int OpenFileCount();
 int OpenCount(const std::string& pathPart);  // opens tried on paths containing pathPart
 
@@ -127,6 +131,8 @@ struct GuRecord {
 const std::vector<GuRecord>& GuCalls();
 void ClearGuCalls();
 int GuCallCount(const std::string& name);
+// The display switched off (0) and on (1), in order since Reset.
+std::vector<int> DisplaySwitches();
 // The draws the engine decoded from its words since the last Reset or
 // ClearGeDraws (and the swap before the last).
 const std::vector<GeDraw>& GeDraws();
@@ -140,6 +146,8 @@ uint32_t DrawBufferOffset();
 uint32_t DisplayBufferOffset();
 uint32_t DepthBufferOffset();
 uint32_t DcacheWritebacks();
+// The sizes of the kernel copies (KernelMemcpy) since the last Reset, in order.
+std::vector<uint32_t> KernelMemcpySizes();
 // The frame buffer the display shows (DisplaySetFrameBuf).
 const void* ShownFrameBuffer();
 

@@ -44,6 +44,8 @@ std::vector<FailRule> g_failRules;
 std::vector<std::string> g_openPaths;
 int g_shortReads = 0;
 uint32_t g_shortReadBytes = 0;
+int g_failReads = 0;
+int g_failReadError = 0;
 int g_driveState = kUmdPresent | kUmdReady;
 uint32_t g_driveWaitLimit = 600;
 int g_umdCallback = 0;
@@ -150,6 +152,10 @@ int IoRead(int fd, void* buffer, uint32_t size) {
     OpenFile* f = File(fd);
     if (!f) return kIoErrorBadFd;
     if (f->onDisc && !DiscReady()) return kIoErrorNotReady;
+    if (g_failReads > 0) {
+        --g_failReads;
+        return g_failReadError;
+    }
     if (g_shortReads > 0) {
         --g_shortReads;
         if (size > g_shortReadBytes) size = g_shortReadBytes;
@@ -278,6 +284,12 @@ void ShortReads(int count, uint32_t bytes) {
     g_shortReadBytes = bytes;
 }
 
+void FailReads(int count, int error) {
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
+    g_failReads = count;
+    g_failReadError = error;
+}
+
 int OpenFileCount() {
     std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     int n = 0;
@@ -313,6 +325,7 @@ void ResetIo() {
     g_failRules.clear();
     g_openPaths.clear();
     g_shortReads = 0;
+    g_failReads = 0;
     g_driveState = kUmdPresent | kUmdReady;
     g_driveWaitLimit = 600;
     g_umdCallback = 0;

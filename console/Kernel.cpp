@@ -50,6 +50,23 @@ struct Sema {
     int max = 1;
     int waiters = 0;
     bool deleted = false;
+    bool byPriority = false;
+    // Under g_sched: the waiters' priorities and arrival tickets.
+    struct Waiter {
+        int priority;
+        uint64_t ticket;
+    };
+    std::vector<Waiter> queue;
+    uint64_t nextTicket = 0;
+    // The ticket served next: the earliest, or the most urgent one's.
+    uint64_t Next() const {
+        const Waiter* best = nullptr;
+        for (const Waiter& w : queue)
+            if (!best || ((byPriority && w.priority != best->priority) ? w.priority < best->priority
+                                                                       : w.ticket < best->ticket))
+                best = &w;
+        return best ? best->ticket : 0;
+    }
 };
 
 std::mutex g_tableMutex;
@@ -65,6 +82,7 @@ thread_local Thread* t_self = nullptr;
 // Under g_tableMutex: the priority each thread name was last created with.
 std::map<std::string, int> g_lastPriority;
 std::map<std::string, int> g_lastAttribute;
+std::map<std::string, int> g_lastSemaAttribute;
 
 void Log(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_logMutex);
@@ -234,15 +252,17 @@ void ThreadDelay(uint32_t microseconds) {
 
 uint64_t SystemTimeMicros() { return g_virtualMicros.load(); }
 
-int SemaCreate(const char* name, int initial, int max) {
+int SemaCreate(const char* name, int initial, int max, int attribute) {
     if (max < 1 || initial < 0 || initial > max) return kErrorBadArgument;
     auto s = std::make_shared<Sema>();
     s->name = name ? name : "";
     s->count = initial;
     s->max = max;
+    s->byPriority = (attribute & kSemaWaitersByPriority) != 0;
     std::lock_guard<std::mutex> lock(g_tableMutex);
     int id = ++g_nextId;
     g_semas[id] = s;
+    g_lastSemaAttribute[s->name] = attribute;
     return id;
 }
 
@@ -250,11 +270,20 @@ int SemaWait(int id) {
     auto s = Find(g_semas, id);
     if (!s) return kErrorNoSuchId;
     std::unique_lock<std::mutex> lock(detail::g_sched);
+    const uint64_t ticket = s->nextTicket++;
+    s->queue.push_back({t_self ? t_self->priority : kStartThreadPriority, ticket});
     ++s->waiters;
-    detail::WaitUntil(lock, [&] { return s->count > 0 || s->deleted; });
+    detail::WaitUntil(lock, [&] { return s->deleted || (s->count > 0 && s->Next() == ticket); });
     --s->waiters;
+    for (size_t i = 0; i < s->queue.size(); ++i)
+        if (s->queue[i].ticket == ticket) {
+            s->queue.erase(s->queue.begin() + long(i));
+            break;
+        }
     if (s->deleted) return kErrorDeleted;
     --s->count;
+    // A count left over is the next waiter's.
+    if (s->count > 0 && s->waiters > 0) detail::g_schedCv.notify_all();
     return 0;
 }
 
@@ -484,11 +513,40 @@ void ClearThreadLog() {
     g_threadLog.clear();
 }
 uint32_t PowerTicks() { return g_powerTicks.load(); }
+int SemaAttribute(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    auto it = g_lastSemaAttribute.find(name);
+    return it == g_lastSemaAttribute.end() ? -1 : it->second;
+}
+
 int SemaWaiterCount(int id) {
     auto s = Find(g_semas, id);
     if (!s) return -1;
     std::lock_guard<std::mutex> lock(detail::g_sched);
     return s->waiters;
+}
+}  // namespace control
+
+namespace {
+std::mutex g_memcpyMutex;
+std::vector<uint32_t> g_memcpySizes;
+}  // namespace
+
+void* KernelMemcpy(void* dst, const void* src, uint32_t n) {
+    if (n) std::memcpy(dst, src, n);
+    std::lock_guard<std::mutex> lock(g_memcpyMutex);
+    if (g_memcpySizes.size() < 4096) g_memcpySizes.push_back(n);
+    return dst;
+}
+
+namespace control {
+std::vector<uint32_t> KernelMemcpySizes() {
+    std::lock_guard<std::mutex> lock(g_memcpyMutex);
+    return g_memcpySizes;
+}
+void ResetKernelMemcpy() {
+    std::lock_guard<std::mutex> lock(g_memcpyMutex);
+    g_memcpySizes.clear();
 }
 }  // namespace control
 

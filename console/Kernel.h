@@ -37,7 +37,10 @@ int ThreadDelete(int id);
 void ThreadDelay(uint32_t microseconds);
 uint64_t SystemTimeMicros();
 
-int SemaCreate(const char* name, int initial, int max);
+// Waiters on a semaphore are served in arrival order, or with
+// kSemaWaitersByPriority the most urgent first (arrival order among equals).
+enum : int { kSemaWaitersByPriority = 0x100 };
+int SemaCreate(const char* name, int initial, int max, int attribute = 0);
 int SemaWait(int id);
 // Answers 0 when a count could be taken at once, kErrorOverflow when none is free.
 int SemaPoll(int id);
@@ -66,6 +69,9 @@ void ExitGame();
 
 // The user is active (keeps the console from dimming); counted.
 int PowerTick(int type);
+
+// Copies n bytes (the kernel's own copy); recorded by size.
+void* KernelMemcpy(void* dst, const void* src, uint32_t n);
 
 // The data cache: a count of write-backs, nothing else.
 void DcacheWritebackAll();

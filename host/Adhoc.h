@@ -395,6 +395,8 @@ public:
     static void UpdateChallenge(NetSession* session);
     static int GetPeerIndex(NetSession* session, int i);
     static uint32_t GetPeerRecord(NetSession* session, int index);
+    // The i-th peer is on the session: it has told its state and not left.
+    static bool IsPeerPresent(NetSession* session, int i);
 
     // Each player's entry as the enemy-information pages publish it
     // (kPeerEntrySize bytes; null for a player the session has none of).
@@ -512,6 +514,10 @@ namespace NetManager {
 // The manager object as scenes reach it (GetNetManager).
 struct Instance;
 bool IsDisconnected();
+// The manager's waiting byte: set while a scene shows the screen that waits
+// for the peers (recorded), read to show it once.
+void SetWaiting(int waiting);
+int IsWaiting();
 // Marks the connection as failed (a scene that gave up on silent peers): the
 // link reports the error from then on (NetLink::HasError) until it is reset.
 void SetError(int code);

@@ -81,6 +81,10 @@ void DrawLine(int x0, int y0, int x1, int y1, uint32_t argb);
 void DrawScrollBar(int x, int y, int length, int items, int visible, int position);
 // A filled rectangle in screen pixels (colour 0xAARRGGBB; recorded).
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb);
+// A texture of a texture manager drawn at its own size with its top left at
+// (x, y), tinted `argb` (0xAARRGGBB; recorded with the texture's key).
+class TextureEntry;
+void DrawTexture(uint32_t argb, const TextureEntry* texture, float x, float y);
 // A veil of colour `argb` (0xAARRGGBB) over the whole screen, centred on (x, y).
 void DrawScreenVeil(uint32_t argb, float x, float y);
 // A panel of colour `argb` centred on `centre` (screen pixels), drawn in

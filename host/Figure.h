@@ -68,6 +68,10 @@ public:
     // pose blended from. The motion's root movement (none without a motion)
     // moves every node by the frame set on layer 0, its limb reach the one node.
     void SetMotion(const MotionRef& motion, int loop);
+    // Poses the motion SetMotion gave at motion frame `frame` (its root and
+    // limb moves as SetFrame on layer 0 gives them); `weight` and `ticks`
+    // (the same time in the caller's ticks) are passed through. Recorded.
+    void SetMotionTime(float weight, float frame, float ticks);
     void EndBlend();
     // The face: a face motion by key and how far it is blended in (0..1);
     // AdvanceTime runs the figure's own clock (its face and cloth).

@@ -84,6 +84,9 @@ private:
     std::vector<Entry> entries_;
 };
 bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, SequenceCommandFn fn, void* owner);
+// hostcore's script system made ready for the scene's scripts, after the
+// members whose commands the scripts use are set up (recorded).
+void PrepareScriptSystem();
 
 // A command handed to the scene (no handler registered for it).
 struct SequenceCommand {

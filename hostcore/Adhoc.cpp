@@ -30,6 +30,7 @@ void Keep(std::deque<AdhocMessage>* q, const AdhocMessage& m) {
 bool g_adhocActive = false;
 bool g_netModeClosing = false;
 bool g_netDisconnected = false;
+int g_netWaiting = 0;  // the network manager's waiting byte
 int g_netSessionMode = -1;
 int g_endNetworkMode = -1;
 // Wall-clock time an exchange frame may wait for a remote peer.
@@ -47,6 +48,8 @@ struct SharedOutcome {
     uint8_t won = 0, lost = 0;
 } g_sharedOutcome;
 SceneRequest g_netRequest = {};
+// The outcome the running fight reported for its players (-1: none yet).
+int g_reportedWin = -1;
 }  // namespace
 
 // --- AdhocConnection ---
@@ -560,6 +563,7 @@ struct TownSession {
     // The street fight this console's session arranged (enemy 0: none), and
     // one a peer's session arranged that this one has not taken yet.
     int32_t fightEnemy, fightBattle;
+    bool fightDecided;  // the fight is one its players decided on their pages
     int32_t peerFightEnemy, peerFightBattle;
     int32_t droppedFight;  // the last peer fight dropped as malformed
 };
@@ -584,8 +588,11 @@ void TakeTownFight() {
         // The fight is fought side by side: this town's own waits (its
         // player held by the loading the meeting began) until every linked
         // peer is back in its town, where this status tells it of the fight.
+        // A peer gone from the link never comes back: waiting for it held
+        // the player for good.
         for (int k = 0; k < 4; ++k)
-            if (g_town.peerPresent[k] && !g_town.peerInTown[k]) {
+            if (g_town.peerPresent[k] && !g_town.peerInTown[k] && !AdhocSocketControl::PeerGone() &&
+                !NetState::IsPeerGone(NetStatePtr, k)) {
                 if (!g_town.fightHeld) HostTrace::Event("NetSession::FightHeld", k, enemy, battle);
                 g_town.fightHeld = true;
                 return;
@@ -612,6 +619,7 @@ void TakeTownFight() {
 // A scene entered after the fight: the street fight is over.
 void EndTownFight() {
     g_town.fightEnemy = g_town.fightBattle = 0;
+    g_town.fightDecided = false;
     g_town.peerFightEnemy = g_town.peerFightBattle = 0;
 }
 
@@ -712,11 +720,38 @@ void NetWaitNotice::Update(float) {}
 void NetWaitNotice::Draw() {}
 int NetSession::GetNetworkId(NetSession* /*session*/) { return NetState::OwnPlayer(NetStatePtr); }
 void NetSession::UpdateChallenge(NetSession* /*session*/) {}
+namespace {
+// A decided fight that names a player on the link in this town is fought
+// side by side: every named machine decides the same fight (the town's
+// request: its battle and the enemy it names) and sets it up alike, as the
+// encounter's. Else the session leaves it to the town, for this machine.
+bool TakeDecidedFight(uint8_t members) {
+    if (g_town.fightEnemy != 0 || AdhocSocketControl::PeerGone() || !BattleSetupPtr) return false;
+    bool linked = false;
+    for (int m = 0; m < 4; ++m)
+        if ((members & MemberBit(m)) && m != OwnMember() && g_town.peerInTown[m] &&
+            GetNetGameState()->IsPlayerPresent(m))
+            linked = true;
+    const int32_t enemy = BattleSetupPtr->U16(BattleSetup::kEnemyIdA);
+    const int32_t battle = BattleSetupPtr->S32(BattleSetup::kBattleId);
+    if (!linked || enemy == 0 || battle < 1) return false;
+    // Held as this session's fight, so that no peer's fight is taken on top
+    // of it; not told to the peers, which decide it themselves.
+    g_town.fightEnemy = enemy;
+    g_town.fightBattle = battle;
+    g_town.fightDecided = true;
+    HostTrace::Event("NetSession::TakeDecidedFight", enemy, battle);
+    NetBattleControl::PrepareTownFight(battle, enemy);
+    return true;
+}
+}  // namespace
+
 // The stand-in's challenge protocol: opening (1) makes this player's state
 // word mode 3, which the others' prompt looks for, and names the players
 // asked; deciding (2) and answering another's challenge (3) close it. The
 // request travels to the players it names (an answer to the challenger of
-// companion slot `argument`); the session never takes one over itself.
+// companion slot `argument`). The session takes over only a decided fight
+// that names a player on the link.
 bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
     HOST_CALL(kind, argument);
     ++g_town.requests;
@@ -731,7 +766,7 @@ bool NetSession::SendRequest(NetSession* /*session*/, int kind, int argument) {
         SendTownRequest(kind, members);
         SetOwnMode(kind == 1 ? 3 : 0);
     }
-    return false;
+    return kind == 2 && TakeDecidedFight(members);
 }
 namespace {
 // A peer member holding the shared script (committed, or with `pending`
@@ -781,6 +816,10 @@ void NetSession::Send(NetSession* /*session*/) {
 void NetSession::SetWaiting(NetSession* /*session*/, int waiting) {
     HOST_CALL(waiting);
     g_town.ownWord = waiting ? g_town.ownWord | 0x100u : g_town.ownWord & ~0x100u;
+}
+bool NetSession::IsPeerPresent(NetSession* session, int i) {
+    const int k = GetPeerIndex(session, i);
+    return HOST_RETURN(k >= 0 && GetNetGameState()->IsPlayerPresent(k) && !NetState::IsPeerGone(NetStatePtr, k), i);
 }
 uint32_t NetSession::GetPeerRecord(NetSession* /*session*/, int index) {
     return index >= 0 && index < 4 ? g_town.peers[index] : 0;
@@ -878,6 +917,11 @@ bool IsClosing() { return g_netModeClosing; }
 }  // namespace NetMode
 namespace NetManager {
 bool IsDisconnected() { return g_netDisconnected; }
+void SetWaiting(int waiting) {
+    HOST_CALL(waiting);
+    g_netWaiting = waiting;
+}
+int IsWaiting() { return g_netWaiting; }
 }  // namespace NetManager
 
 NetGame* NetGame_Instance() {
@@ -889,12 +933,16 @@ int NetGame_GetKind(NetGame* game) { return game ? game->kind : 0; }
 
 void NetGame_ReportResult(NetGame* game, bool win) {
     HOST_CALL(win);
+    g_reportedWin = win ? 1 : 0;
     if (!game) return;
     ++AdhocAccess::Reports(game);
     AdhocAccess::LastWin(game) = win;
 }
 
-void AdhocResult_Report(GameData* /*data*/, bool win) { HOST_CALL(win); }
+void AdhocResult_Report(GameData* /*data*/, bool win) {
+    HOST_CALL(win);
+    g_reportedWin = win ? 1 : 0;
+}
 
 namespace AdhocControl {
 void SetActive(bool active) { g_adhocActive = active; }
@@ -974,6 +1022,11 @@ void SetTimeout(double seconds) { g_timeoutSeconds = seconds; }
 double Timeout() { return g_timeoutSeconds; }
 void SetSharedOutcome(bool known, uint8_t won, uint8_t lost) { g_sharedOutcome = SharedOutcome{known, won, lost}; }
 int EndNetworkModeCalled() { return g_endNetworkMode; }
+int TakeReportedOutcome() {
+    const int reported = g_reportedWin;
+    g_reportedWin = -1;
+    return reported;
+}
 uint8_t* PlayerRecord(int number) { return NetSession::GetPlayerRecord(GetNetSession(), number); }
 void SetOwner(int number) {
     g_town.owner = number;
@@ -1017,8 +1070,9 @@ void TownStatus(uint8_t* out) {
     g_town.entryValid[own] = true;
     out[12] = 1;
     std::memcpy(out + 16, entry, NetSession::kPeerEntrySize);
-    WriteS32LE(out + 64, g_town.fightEnemy);
-    WriteS32LE(out + 68, g_town.fightBattle);
+    // A decided fight is not told: each of its players decided it.
+    WriteS32LE(out + 64, g_town.fightDecided ? 0 : g_town.fightEnemy);
+    WriteS32LE(out + 68, g_town.fightDecided ? 0 : g_town.fightBattle);
 }
 
 bool TownStatusArrived(int member, const uint8_t* status, int size) {
@@ -1076,6 +1130,7 @@ void Reset() {
     g_adhocActive = false;
     g_netModeClosing = false;
     g_netDisconnected = false;
+    g_netWaiting = 0;
     g_endNetworkMode = -1;
     g_timeoutSeconds = 10.0;
     AdhocAccess::ResetSession(GetAdhocSession());
@@ -1085,6 +1140,7 @@ void Reset() {
     g_hasNetRequest = false;
     g_netRequest = SceneRequest();
     g_sharedOutcome = SharedOutcome();
+    g_reportedWin = -1;
     *NetGame_Instance() = NetGame();
     g_town = NewTownSession();
     *GetNetCityLink() = NetCityLink();

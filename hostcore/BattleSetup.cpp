@@ -14,6 +14,7 @@
 #include "host/PlayerData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
+#include "hostcore/control/AdhocControl.h"
 #include "hostcore/control/NetBattleControl.h"
 #include "hostcore/control/ParamTableControl.h"
 
@@ -54,9 +55,14 @@ void EndBattle(GameRecord* setup) {
     }
     // A network fight hands its outcome to the ladder: 1 won, 2 otherwise;
     // the network mode takes over again when the fight's overlay is gone.
+    // The outcome is the one the fight reported: a lost network fight writes
+    // no result word (its write-back is the players' alone), so the word an
+    // earlier fight left would hand a loss over as won.
+    const int reported = AdhocControl::TakeReportedOutcome();
     if (setup->U8(kNetworkEnd) != 0) {
         setup->SetU8(kNetworkEnd, 0);
-        if (NetStatePtr) NetState::SetChallengeResult(NetStatePtr, setup->S32(kModeWord) == 0 ? 1 : 2);
+        const bool won = reported >= 0 ? reported == 1 : setup->S32(kModeWord) == 0;
+        if (NetStatePtr) NetState::SetChallengeResult(NetStatePtr, won ? 1 : 2);
         g_networkModeResumes = NetStatePtr && (NetStatePtr->U32(NetState::kModeWord) & 0x200u) != 0;
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/Console.h"
+#include "host/Layout.h"
 #include "host/PackReader.h"
 #include "host/Trace.h"
 #include "hostcore/LayoutFound.h"
@@ -193,6 +194,10 @@ void DrawScrollBar(int x, int y, int length, int items, int visible, int positio
 }
 
 void DrawFilledRect(float x, float y, float width, float height, uint32_t argb) { HOST_CALL(x, y, width, height, argb); }
+
+void DrawTexture(uint32_t argb, const TextureEntry* texture, float x, float y) {
+    HOST_CALL(argb, texture ? int64_t(texture->Key()) : int64_t(0), x, y);
+}
 
 void DrawScreenVeil(uint32_t argb, float x, float y) { HOST_CALL(argb, x, y); }
 

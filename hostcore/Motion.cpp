@@ -577,6 +577,11 @@ void Figure::SetMotion(const MotionRef& motion, int loop) {
     limbNode_ = limb_.node ? FigureAccess::NodeOf(this, limb_.node) : -1;
     UpdateForward();
 }
+void Figure::SetMotionTime(float weight, float frame, float ticks) {
+    HOST_CALL(static_cast<const void*>(this), weight, frame, ticks);
+    frame_ = lastFrame_ = frame;
+    UpdateForward();
+}
 void Figure::EndBlend() { HOST_CALL(static_cast<const void*>(this)); }
 void Figure::SetFaceMotion(uint32_t faceKey) { HOST_CALL(static_cast<const void*>(this), faceKey); }
 void Figure::SetFaceBlend(float amount) { HOST_CALL(static_cast<const void*>(this), amount); }

@@ -86,6 +86,8 @@ bool SequenceRegisterCommand(SequenceCommandTable* table, uint32_t key, Sequence
     return table && table->Register(key, fn, owner);
 }
 
+void PrepareScriptSystem() { HOST_CALL(); }
+
 struct SequenceEngine::Held {
     SequenceWaitRef wait;
     // The engine's fade: what its wait watches.

@@ -81,6 +81,9 @@ void SetTimeout(double seconds);
 double Timeout();
 // The argument of the last EndNetworkMode (-1 none).
 int EndNetworkModeCalled();
+// The outcome the fight reported for its players since last taken (1 won,
+// 0 not, -1 none), forgotten once taken.
+int TakeReportedOutcome();
 
 // The town session's scripted peers: the session record of player
 // `number` (1-4), the owner the session holds (0 none) and the state word of

@@ -258,17 +258,15 @@ void BuildOrderLine(FloorstaffGame* g, int order) {
 }
 
 // The names of dishes 2 onward, each followed by the continue mark, the last
-// by the end mark; 0 when the order has one dish.
-int BuildDishLine(FloorstaffGame* g, int order) {
+// by the end mark; empty (its typing ends at once) for a one-dish order.
+void BuildDishLine(FloorstaffGame* g, int order) {
     int16_t* p = g->orderLine[1];
     for (int k = 1; k < g->dishCount[order]; ++k) {
         const Dish& d = kDishes[g->dishes[order][k]];
         p = Range(p, d.firstGlyph, d.firstGlyph + d.glyphs - 1);
         *p++ = k + 1 < g->dishCount[order] ? kGlyphContinue : kGlyphEnd;
     }
-    const int n = int(p - g->orderLine[1]);
-    if (n) ck_Counter_Start(&g->typing[1], n, 2);
-    return n;
+    ck_Counter_Start(&g->typing[1], int(p - g->orderLine[1]), 2);
 }
 
 void FlashDishButton(FloorstaffGame* g, int glyph) {
@@ -372,12 +370,8 @@ void StatePresent(FloorstaffGame* g) {
             Next(g);
             break;
         case 21:
-            if (BuildDishLine(g, g->presenting)) {
-                Next(g);
-            } else {
-                g->wait = 20;
-                ck_GotoStep(g, 25);
-            }
+            BuildDishLine(g, g->presenting);
+            Next(g);
             break;
         case 25:
             Next(g);

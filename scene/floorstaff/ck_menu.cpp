@@ -53,8 +53,8 @@ void MoveCursor(FloorstaffGame* g, int to) {
 
 // The cursor's auto-repeat with its edge rules (UP shown; DOWN mirrors it).
 void CursorKeys(FloorstaffGame* g) {
-    const bool upRepeat = Pad::IsRepeatedWithStick(kUp), upPress = Pad::IsPressedWithStick(kUp);
-    const bool downRepeat = Pad::IsRepeatedWithStick(kDown), downPress = Pad::IsPressedWithStick(kDown);
+    const bool upRepeat = Pad::IsRepeated(kUp), upPress = Pad::IsPressed(kUp);
+    const bool downRepeat = Pad::IsRepeated(kDown), downPress = Pad::IsPressed(kDown);
     if (upRepeat) {
         if (g->cursor == 0) {
             if (!upPress && g->upArmed) {
@@ -161,8 +161,8 @@ void ck_Menu_Update(FloorstaffGame* g) {
         ck_PlaySe(CK_SE_DECIDE);
         g->rowsAnimated = 1;
     }
-    if (!Pad::IsHeldWithStick(kUp)) g->upArmed = 1;
-    if (!Pad::IsHeldWithStick(kDown)) g->downArmed = 1;
+    if (!Pad::IsHeld(kUp)) g->upArmed = 1;
+    if (!Pad::IsHeld(kDown)) g->downArmed = 1;
     if (ck_Step(g) == 1) {  // the chosen row's push
         if (MenuDone(g, CK_L_LEVEL_MENU, kRowParts[g->cursor])) ck_Goto(g, 6);
         return;
@@ -435,7 +435,11 @@ void ck_Rank_Update(FloorstaffGame* g) {
             const int rows = RankRows(g);
             const bool highest = rows == 14;
             if (Util_IsPressedCircle()) {
-                g->rowCount = rows;
+                // Everything the count would show: the stars, and on the
+                // short screen the two parts it has not played yet.
+                if (!highest && g->rowCount < 3) MenuPlay(g, CK_L_RESULT, 109, "in");
+                if (!highest && g->rowCount < 5) MenuPlay(g, CK_L_RESULT, 118, "in");
+                g->rowCount = 14;
                 PlayStars(g);
             } else if (--g->wait <= 0) {
                 g->wait = 30;

@@ -66,6 +66,7 @@ constexpr int kValueParts[SceneNetModeRanking::kVisibleRows] = {113, 367, 372, 3
 constexpr int kMarkerNodes[SceneNetModeRanking::kVisibleRows] = {212, 229, 233, 237, 241, 245, 249};
 constexpr int kFrameNodes[SceneNetModeRanking::kVisibleRows] = {109, 363, 368, 373, 378, 383, 388};
 constexpr int kCursorPart = 482;
+constexpr uint32_t kCursorDecided = 0xB4C23FD1u;
 constexpr int kPlainMarker = 424;
 constexpr int kTargetMarker = 426;
 constexpr uint32_t kOwnColour = 0xFF00AAFFu;
@@ -217,7 +218,9 @@ void SceneNetModeRanking::PlaceCursor() {
 
 void SceneNetModeRanking::Draw() {
     Graphics::SetClearColor(ColorFromArgb(0xFF000000u));
+    Graphics::SetClearStencil(0);
     Graphics::ClearScreen(23);
+    Graphics::SetAmbientColor(ColorFromArgb(0xFF000000u));
     Common()->Draw();
     CSE* layout = Layout();
     layout->GetNodeById(343)->Draw();
@@ -413,7 +416,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
             rowChosen_ = 1;
             ChangeState(kRankingQuestion, 15, 0);
             GetSePlayer()->PlayByKey(kRankingDecideSound);
-            Layout()->PlayAnimationById(kCursorPart, 0xB4C23FD1u);
+            Layout()->PlayAnimationById(kCursorPart, kCursorDecided);
         } else if (pressed & kPadCross) {
             rowChosen_ = 0;
             ChangeState(kRankingQuestion, 15, 0);
@@ -432,6 +435,7 @@ void SceneNetModeRanking::ChooseRow(float dt) {
         decided_ = phase == NetRecord::kPhaseAccepted;
         ChangeState(kCommit, 15, 0);
         GetSePlayer()->PlayByKey(decided_ ? kRankingDecideSound : kRankingCancelSound);
+        if (decided_) Layout()->PlayAnimationById(kCursorPart, kCursorDecided);
         return;
     }
     if (phase == NetRecord::kPhaseDecided && leaderRow != cursor_.index) {

@@ -14,6 +14,7 @@
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
 #include "host/SceneManager.h"
+#include "host/SequenceEngine.h"
 #include "host/OperationGuide.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/common/StaticInit.h"
@@ -98,6 +99,7 @@ void NightclubGame::Initialize() {
     if (hud) hud->Initialize();
     items = SceneNew<NightclubItems>(this);
     if (items) items->Load();
+    PrepareScriptSystem();
 
     characters = SceneNew<NightclubCharacterManager>(this);
     if (characters) characters->Create();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/MainHeap.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
@@ -50,7 +51,7 @@ void NightclubSound::Initialize() {
     ResourceManager* rm = GetResourceManager();
     const void* bgm = rm->GetDataByName("BGM_00");
     bgmSize_ = bgm ? rm->GetSizeByName("BGM_00") : 0;
-    bgm_ = bgmSize_ ? static_cast<uint8_t*>(AllocAligned(bgmSize_, 16, 0)) : nullptr;
+    bgm_ = bgmSize_ ? static_cast<uint8_t*>(MainHeap::Alloc(bgmSize_)) : nullptr;
     if (bgm_)
         std::memcpy(bgm_, bgm, bgmSize_);
     else
@@ -86,7 +87,7 @@ void NightclubSound::Terminate() {
     GetSoundSystem()->UnloadBanks();
     if (initialized_) module_.Term();
     initialized_ = false;
-    if (bgm_) FreeAligned(bgm_);
+    if (bgm_) MainHeap::Free(bgm_);
     bgm_ = nullptr;
     bgmSize_ = 0;
 }

@@ -4,6 +4,7 @@
 #include "host/Console.h"
 #include "host/GameData.h"
 #include "host/ItemStore.h"
+#include "host/MainHeap.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
@@ -47,10 +48,10 @@ uint8_t* CopyAlias(const char* alias, uint32_t* size) {
     }
     const uint32_t n = ResourceUnpackedSize(data, packed);
     if (n == 0) return nullptr;
-    uint8_t* buffer = static_cast<uint8_t*>(AllocAligned(n, 16, 0));
+    uint8_t* buffer = static_cast<uint8_t*>(MainHeap::Alloc(n));
     if (!buffer) return nullptr;
     if (!ResourceUnpack(buffer, n, data, packed)) {
-        FreeAligned(buffer);
+        MainHeap::Free(buffer);
         return nullptr;
     }
     *size = n;
@@ -121,8 +122,8 @@ void NightclubTables::Load() {
 
 void NightclubTables::Unload() {
     const_ = foods_ = drink_ = present_ = story_ = praise_ = background_ = Table();
-    if (info_) FreeAligned(info_);
-    if (order_) FreeAligned(order_);
+    if (info_) MainHeap::Free(info_);
+    if (order_) MainHeap::Free(order_);
     info_ = order_ = nullptr;
     infoSize_ = orderSize_ = 0;
     itemData_ = layout_ = shopLineup_ = shopSort_ = nullptr;

@@ -44,7 +44,7 @@ void PassagewayCamera::Update(float dt) {
             camera.SetMotionTime(float(int(cutTime * 1000.0f / 30.0f)));
         }
     }
-    camera.Update(0);
+    camera.Update(dt);
 }
 
 void PassagewayCamera::ApplyProjection() { StelboCamera::ApplyProjection(camera); }

@@ -166,6 +166,9 @@ void SceneVectorplay::Initialize() {
     Graphics::SetClearColor(ColorFromArgb(kBlack));
 
     if (archiveRef) ListMovies(relDir);
+    // A list that could not be read, or that names no movie, leaves no movie
+    // to start: built without files it would never acknowledge nor give up,
+    // and the scene would hang. Both leave at once (`failed`).
     if (movieCount == 0) {
         std::snprintf(errorText, sizeof errorText, "ERROR: while reading %s\n", gameDir);
         HostPrintf("%s", errorText);
@@ -454,6 +457,9 @@ void SceneVectorplay::Play(float dt) {
     if (!received) {
         if (movie && movie->GetState() == 3) {
             movie->SendToMovie("init_minigame", startString);
+            // The movie may acknowledge within the send: a start acknowledged
+            // by the last send is not given up (that would drop a game the
+            // movie has begun and leave its play unrecorded).
             if (--startSendsLeft <= 0 && !received) {
                 RequestState(4);
                 se->FadeAll(0, 0.5f);
@@ -565,23 +571,13 @@ void SceneVectorplay::Draw() {
     }
     VectorViewOffset[0] = VectorViewOffset[1] = 0.0f;
     if (movie) Graphics::ResetState();
-    if (state == 8 && backgroundTexture && textures) {
-        const QwTextureRef texture = textures->FindByKey(HashName("BG_TEX"));
-        const TexturedVertex quad[4] = {{0, 0, 0, 0, 0xFFFFFFFFu},
-                                        {480, 0, 480, 0, 0xFFFFFFFFu},
-                                        {480, 272, 480, 272, 0xFFFFFFFFu},
-                                        {0, 272, 0, 272, 0xFFFFFFFFu}};
-        TexturedPrimitive::Draw(texture.get(), quad, 0);
-    }
+    if (state == 8 && backgroundTexture) DrawTexture(0xFFFFFFFFu, backgroundTexture, 0.0f, 0.0f);
     if (state == 2 || state == 6) guide.Draw();
     if (state == 8 && step != 0 && difficultyWindow) difficultyWindow->Draw();
     if (state == 12 && resultWindow) resultWindow->Draw();
     if (state == 13 && rankWindow) rankWindow->Draw();
     fader.Draw();
-    if (powerCountdown >= 1 || powerBlack) {
-        const ColoredVertex black[4] = {{0, 0, kBlack}, {480, 0, kBlack}, {480, 272, kBlack}, {0, 272, kBlack}};
-        ColorPrimitive::Draw(black, 0);
-    }
+    if (powerCountdown >= 1 || powerBlack) DrawFilledRect(0.0f, 0.0f, 480.0f, 272.0f, kBlack);
 }
 
 void SceneVectorplay::Finalize() {

@@ -159,6 +159,7 @@ void SceneVectorplay::JobStart() {
         step = 1;
     } else if (movie && movie->GetState() == 3) {
         movie->SendToMovie("init_minigame", startString);
+        // As in play: a start acknowledged by the last send is not given up.
         if (--startSendsLeft <= 0 && !received) {
             RequestState(4);
             GetSePlayer()->FadeAll(0, 0.5f);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,54 @@ TEST_F(ConsoleTest, DeletingASemaphoreReleasesItsWaiter) {
     console::ThreadWaitEnd(id, &status);
     EXPECT_EQ(status, console::kErrorDeleted);
     console::ThreadDelete(id);
+}
+
+// Three threads queue on a taken semaphore in turn (priorities 40, 20, 30);
+// each count signalled goes to the earliest waiter, or with the attribute to
+// the most urgent (a smaller number) one.
+TEST_F(ConsoleTest, SemaphoreWaitersAreServedInArrivalOrderOrByPriority) {
+    struct Case {
+        int attribute;
+        std::vector<int> served;
+    } const cases[] = {{0, {40, 20, 30}}, {console::kSemaWaitersByPriority, {20, 30, 40}}};
+    static int sema;
+    static std::mutex order;
+    static std::vector<int> served;
+    for (const Case& c : cases) {
+        sema = console::SemaCreate("queue", 0, 3, c.attribute);
+        EXPECT_EQ(console::control::SemaAttribute("queue"), c.attribute);
+        served.clear();
+        std::vector<int> ids;
+        for (int priority : {40, 20, 30}) {
+            const int id = console::ThreadCreate(
+                "queued",
+                [](unsigned, void*) {
+                    const int r = console::SemaWait(sema);
+                    std::lock_guard<std::mutex> lock(order);
+                    served.push_back(console::ThreadGetCurrentPriority());
+                    return r;
+                },
+                priority, 0);
+            ASSERT_EQ(console::ThreadStart(id, 0, nullptr), 0);
+            ids.push_back(id);
+            const int queued = int(ids.size());
+            while (console::control::SemaWaiterCount(sema) < queued) console::ThreadDelay(0);
+        }
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_EQ(console::SemaSignal(sema, 1), 0);
+            auto servedNow = [] {
+                std::lock_guard<std::mutex> lock(order);
+                return int(served.size());
+            };
+            while (servedNow() < i) console::ThreadDelay(0);
+        }
+        for (int id : ids) {
+            console::ThreadWaitEnd(id, nullptr);
+            console::ThreadDelete(id);
+        }
+        EXPECT_EQ(served, c.served) << "attribute " << c.attribute;
+        console::SemaDelete(sema);
+    }
 }
 
 // A vertical blank comes once every other thread waits in the kernel: a

@@ -985,6 +985,133 @@ TEST_F(AdhocSocketTest, AStreetFightTheSessionTookReachesThePeerWhoTakesItOnce) 
     EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u);
 }
 
+// Back in the town after a fight, the town's next street fight waits for
+// the peer to be back in its own town; a peer gone from the link, however
+// it went, is not waited for: the fight is taken for this machine at once.
+TEST_F(AdhocSocketTest, AStreetFightWaitsForThePeerBackInTownButNotForAPeerThatWent) {
+    struct Case {
+        const char* name;
+        int ownId;
+        std::string then;  // what the peer does once the fight is arranged
+        bool closes;
+        bool taken;
+    } cases[] = {
+        {"the peer still on its result screen", 0, "", false, false},
+        {"the peer back in its town", 0, "status", false, true},
+        {"the peer left the link", 0, std::string("\x03", 1), false, true},
+        {"the peer's connection closed", 0, "", true, true},
+        {"the host's connection closed, to a guest", 1, "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Linked link(c.ownId);
+        NetSession* session = GetNetSession();
+        const int peer = 1 - c.ownId;
+        const std::string in = TownStatusItem(peer, PeerStatus(1, 0));
+        ASSERT_EQ(::send(link.other, in.data(), in.size(), 0), ssize_t(in.size()));
+        AdhocSocketControl::ReceiveExchange(200);
+        // This console enters its town again after a fight; the peer has
+        // not said it is back in its own.
+        session->SceneEntered(0, 0, 0);
+        BattleRequest::SetupShort(BattleSetupPtr, 4001, 1, 0, 0);
+        NetCityLink::StartBattleWith(GetNetCityLink(), 805);
+        session->FrameUpdate();
+        EXPECT_EQ(HostTrace::EventCount("NetSession::FightHeld"), 1u);
+        EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 0u);
+        if (c.then == "status") {
+            const std::string back = TownStatusItem(peer, PeerStatus(2, 0));
+            ASSERT_EQ(::send(link.other, back.data(), back.size(), 0), ssize_t(back.size()));
+        } else if (!c.then.empty()) {
+            ASSERT_EQ(::send(link.other, c.then.data(), c.then.size(), 0), ssize_t(c.then.size()));
+        }
+        if (c.closes) {
+            ::close(link.other);
+            link.other = -1;
+        }
+        AdhocSocketControl::ReceiveExchange(200);
+        for (int frame = 0; frame < 3; ++frame) session->FrameUpdate();
+        EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), c.taken ? 1u : 0u);
+        EXPECT_EQ(NetCityLink::IsBattlePending(GetNetCityLink()), !c.taken);
+        if (c.taken) {
+            EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 805);
+        }
+    }
+}
+
+// A fight decided on the players' pages (request 2, its players as bits of
+// their numbers: 1 the peer, 4 this console) is the session's when it names
+// a player on the link in this town: set up for every machine, as the
+// encounter's, and not told to the peer, which decides it itself. Any other
+// decided fight is left to the town, for this machine, its request as it was.
+TEST_F(AdhocSocketTest, AFightDecidedWithAPlayerOnTheLinkIsSetUpForBothMachines) {
+    struct Case {
+        const char* name;
+        int players;
+        bool peerInTown;
+        bool peerLeft;
+        int enemy;
+        bool taken;
+    } cases[] = {
+        {"the peer and this console", 0x09, true, false, 803, true},
+        {"the peer alone", 0x01, true, false, 803, true},
+        {"this console alone", 0x08, true, false, 803, false},
+        {"the peer, not in its town yet", 0x09, false, false, 803, false},
+        {"the peer, gone from the link", 0x09, true, true, 803, false},
+        {"a request naming no enemy", 0x09, true, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Linked link;
+        NetSession* session = GetNetSession();
+        if (c.peerInTown) {
+            const std::string in = TownStatusItem(1, PeerStatus(1, 0));
+            ASSERT_EQ(::send(link.other, in.data(), in.size(), 0), ssize_t(in.size()));
+            AdhocSocketControl::ReceiveExchange(200);
+        }
+        if (c.peerLeft) {
+            ASSERT_EQ(::send(link.other, "\x03", 1, 0), 1);  // leaves on purpose
+            AdhocSocketControl::ReceiveExchange(200);
+        }
+        // The town's request: the set-up's street fight 4001 against the
+        // talked-to citizen's crowd, for this machine.
+        BattleRequest::SetupShort(BattleSetupPtr, 4001, 1, 0, 0);
+        BattleRequest::SetOffline(BattleSetupPtr, 1);
+        if (c.enemy != 0) BattleRequest::SetEnemyIds(BattleSetupPtr, c.enemy, 0);
+        EXPECT_EQ(NetSession::SendRequest(session, 2, c.players), c.taken);
+        EXPECT_EQ(HostTrace::EventCount("NetSession::TakeDecidedFight"), c.taken ? 1u : 0u);
+        EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kAdhoc), c.taken ? 1 : 0);
+        EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kNetworkEnd), c.taken ? 1 : 0);
+        EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kOffline), c.taken ? 0 : 1);
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 4001);
+        if (!c.taken) continue;
+        // Both players (101, 102) side by side against the enemy, on the
+        // shared seed, each machine its own player's number.
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kFighterCount), 3);
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::RecordOffset(0)), 101);
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::RecordOffset(1)), 102);
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::RecordOffset(2)), c.enemy);
+        EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), c.enemy);
+        EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kNetworkId), 0);
+        // Decided once: a second decision, or the peer's fight, is not taken on top.
+        EXPECT_FALSE(NetSession::SendRequest(session, 2, c.players));
+        session->FrameUpdate();
+        EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 0u);
+        const std::string out = ReadSome(link.other, 4 + AdhocControl::kTownStatusSize);
+        ASSERT_EQ(out.size(), size_t(4 + AdhocControl::kTownStatusSize));
+        const auto* o = reinterpret_cast<const uint8_t*>(out.data()) + 4;
+        EXPECT_EQ(ReadS32LE(o + 64), 0) << "the peer is not told of it";
+        EXPECT_EQ(ReadS32LE(o + 68), 0);
+        // Back in the town, a fight can be decided again.
+        session->SceneEntered(0, 0, 0);
+        const std::string again = TownStatusItem(1, PeerStatus(2, 0));
+        ASSERT_EQ(::send(link.other, again.data(), again.size(), 0), ssize_t(again.size()));
+        AdhocSocketControl::ReceiveExchange(200);
+        EXPECT_TRUE(NetSession::SendRequest(session, 2, c.players));
+    }
+}
+
 // A status that cannot be the peer's is dropped with a message; one larger
 // than any ends the link; a request is taken once however often it is
 // repeated, and a state word keeps only its mode and waiting bit.

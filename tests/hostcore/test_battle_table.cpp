@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "common/bytes/Bytes.h"
+#include "host/Adhoc.h"
 #include "host/BattleSetup.h"
+#include "host/GameData.h"
+#include "host/NetState.h"
 #include "host/NameHash.h"
 #include "host/PlayerData.h"
 #include "hostcore/control/ConsoleControl.h"
@@ -99,6 +102,46 @@ TEST_F(BattleTableTest, TheDeathMatchIsTheTablesRowAgainstThePlayerAndEndsWithIt
     EXPECT_EQ(setup->U8(BattleSetup::kDeathMatch), 0);
     EXPECT_EQ(setup->U8(BattleSetup::kByte10687), 0);
     EXPECT_EQ(setup->U8(BattleSetup::kContinue), 0);
+}
+
+// A network fight's end hands the ladder the outcome the fight reported for
+// its players (1 won, 2 otherwise), whatever result word an earlier fight
+// left; without a report, the result word as the judge wrote it.
+TEST(NetworkFightEnd, TheLadderGetsTheOutcomeTheFightReported) {
+    enum Report { kNone, kGameWon, kGameLost, kDataWon, kDataLost };
+    struct Case {
+        const char* name;
+        int resultWord;  // as an earlier fight or this one's judge left it
+        Report report;
+        int challengeResult;
+    } cases[] = {
+        {"won", 0, kGameWon, 1},
+        {"lost, the word an earlier won fight left", 0, kGameLost, 2},
+        {"lost, reported through the game data", 0, kDataLost, 2},
+        {"won, reported through the game data", 1, kDataWon, 1},
+        {"nothing reported, the judge's win", 0, kNone, 1},
+        {"nothing reported, the judge's loss", 1, kNone, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        GameRecord* setup = BattleSetupPtr;
+        setup->SetS32(BattleSetup::kModeWord, c.resultWord);
+        setup->SetU8(BattleSetup::kNetworkEnd, 1);
+        if (c.report == kGameWon || c.report == kGameLost) NetGame_ReportResult(NetGame_Instance(), c.report == kGameWon);
+        if (c.report == kDataWon || c.report == kDataLost) AdhocResult_Report(&GameDataInstance, c.report == kDataWon);
+        BattleSetup::EndBattle(setup);
+        EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeResultWord), c.challengeResult);
+    }
+    // A report is the fight's own: the next network fight without one goes
+    // by its result word.
+    StandIn::Reset();
+    NetGame_ReportResult(NetGame_Instance(), false);
+    BattleSetup::EndBattle(BattleSetupPtr);  // a fight of the story, not the ladder's
+    BattleSetupPtr->SetS32(BattleSetup::kModeWord, 0);
+    BattleSetupPtr->SetU8(BattleSetup::kNetworkEnd, 1);
+    BattleSetup::EndBattle(BattleSetupPtr);
+    EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeResultWord), 1);
 }
 
 struct DamagedCase {

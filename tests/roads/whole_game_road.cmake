@@ -46,14 +46,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 14688: 36 frames of it.
-set(FRAMES 14724)
+# The town entered again after the last hideout visit at 14738: 36 frames of it.
+set(FRAMES 14774)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 14688)
+set(SAVED_FRAMES 14738)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
-set(JOB_AT 4822)
-set(JOB_BACK 6352)
+set(JOB_AT 4829)
+set(JOB_BACK 6359)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)

@@ -392,6 +392,23 @@ endfunction()
 # and queued no request of its own (PushScene, AppendScene).
 # road_expect_count(<events variable> <regex> <count> <what>): exactly
 # <count> of the events match <regex>; else the script fails naming <what>.
+# road_expect_ladder_won(<events variable> <whose> <first pattern>...): a
+# ladder leader's events (from road_trace_lines over BattleFlow::Result,
+# AddMoney, NetState::SetChallengeResult, NetLadder::Settle and
+# SceneManager::PushScene, with whatever else the caller keeps) hold the
+# given patterns, then the knockout won, its prize of 12,000, the win handed
+# to the ladder, the ladder settled and the way back to the town, in order:
+# what a fight against the prepared ladder's rival decides, whatever became
+# of the follower after it.
+function(road_expect_ladder_won events_var whose)
+  road_expect_in_order(${events_var} "${whose}" ${ARGN}
+    "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
+    "\"op\":\"AddMoney\",\"args\":\\[12000\\]"
+    "\"op\":\"NetState::SetChallengeResult\",\"args\":\\[1\\]"
+    "\"op\":\"NetLadder::Settle\",\"args\":\\[2\\]"
+    "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
+endfunction()
+
 function(road_expect_count events_var regex count what)
   set(found ${${events_var}})
   list(FILTER found INCLUDE REGEX "${regex}")

@@ -185,9 +185,10 @@ bool mdlInfoInit(Os2dGroup* group) {
         Open(w);
     }
     for (uint8_t& c : g_info->changed) c = 1;
-    // Every window movie waits on its first frame until it is opened (the
-    // explanation, no-money and exit windows too: our movies share the form).
-    for (int w = 0; w < 5; ++w) Advance(w);
+    // The information and rental windows wait on their first frame; the
+    // others start at their opening.
+    Advance(0);
+    Advance(kInfoRental);
     g_info->state = kInfoNone;
     return true;
 }

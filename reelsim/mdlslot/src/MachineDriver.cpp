@@ -8,14 +8,18 @@
 
 // ---- driver ----
 
-MachineDriver::MachineDriver() = default;
-MachineDriver::~MachineDriver() = default;
-
 namespace {
 int g_failCreations = 0;
+void (*g_onDestroy)() = nullptr;
+}  // namespace
+
+MachineDriver::MachineDriver() = default;
+MachineDriver::~MachineDriver() {
+    if (g_onDestroy) g_onDestroy();
 }
 
 void MachineDriverFailCreations(int count) { g_failCreations = count; }
+void MachineDriverOnDestroy(void (*hook)()) { g_onDestroy = hook; }
 
 MachineDriver* CreateMachineDriver(int argument) {
     if (g_failCreations > 0) {

@@ -86,3 +86,5 @@ private:
 MachineDriver* CreateMachineDriver(int argument);
 // Tests: the next `count` creations find no memory (null).
 void MachineDriverFailCreations(int count);
+// Tests: run as each driver is destroyed (null: nothing).
+void MachineDriverOnDestroy(void (*hook)());

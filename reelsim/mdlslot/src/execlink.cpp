@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/Graphics.h"
+#include "console/Kernel.h"
 #include "console/LoadExec.h"
 
 ExecLinkState* ExecLinkInstance() {
@@ -26,12 +27,12 @@ void* ExecLinkGetBlockB(ExecLinkState*) {
 // whatever lies behind them in video memory.
 void ExecLinkPutBlockA(ExecLinkState* state, const void* src, uint32_t size) {
     if (size > ExecLinkFormat::kPayloadSize) size = ExecLinkFormat::kPayloadSize;
-    std::memcpy(ExecLinkGetBlockA(state), src, size);
+    console::KernelMemcpy(ExecLinkGetBlockA(state), src, size);
     state->sizeA = size;
 }
 void ExecLinkPutBlockB(ExecLinkState* state, const void* src, uint32_t size) {
     if (size > ExecLinkFormat::kParamSize) size = ExecLinkFormat::kParamSize;
-    std::memcpy(ExecLinkGetBlockB(state), src, size);
+    console::KernelMemcpy(ExecLinkGetBlockB(state), src, size);
     state->sizeB = size;
 }
 

@@ -145,7 +145,6 @@ int32_t mdlModuleListMain(int32_t, int32_t) {
         if (osPadGetTrigger() & kPadCircle) {
             mdlSetNext(top + row);
             Chose("module list(full)", top + row);
-            osSndPlaySysSe(3);
             break;
         }
         const uint32_t repeat = osPadGetRepeat();

@@ -29,8 +29,6 @@ struct WarningWork {
 };
 
 const SswScreenRow kWarningRows[1] = {{1, 0, kSswReqPlay, 0, 0, 0, 0x4000}};
-// "main app" runs at 0x21; the bank thread one below it.
-constexpr int kBankThreadPriority = 0x21 + 1;
 
 void LoadSystemBanks() {
     osSndLoadBankSys(0);
@@ -85,7 +83,9 @@ int32_t mdlWarningMain(int32_t, int32_t) {
     if (!w) return 2;
     std::memset(static_cast<void*>(w), 0, sizeof *w);
     new (&w->banksLoaded) std::atomic<int32_t>(0);
-    const int thread = console::ThreadCreate("sound bank read", mdlWarningBankThread, kBankThreadPriority, 2048);
+    // One step less urgent than the calling thread.
+    const int thread =
+        console::ThreadCreate("sound bank read", mdlWarningBankThread, console::ThreadGetCurrentPriority() + 1, 2048);
     if (thread < 0 || console::ThreadStart(thread, sizeof w, &w) < 0) {
         // Without the thread the banks load here, before the screen waits.
         WarningWork* self = w;

@@ -170,7 +170,9 @@ void AppFrameCallback() {
 }
 
 int32_t AppInit(const ModuleState* saved) {
-    // The heaps first: the file system's mount table comes from them.
+    // The heaps first (the bring-up list makes them after the file system):
+    // the mount table and the packed devices come from them, and before them
+    // every allocation fails, so no packed file could be read.
     osMemInitHeaps();
     osFsInit(g_fsFlags);
     const int32_t r = mdlInitState(saved);

@@ -284,7 +284,7 @@ void TopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        pdJumpFocus();
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
     }
 }
 
@@ -432,13 +432,12 @@ void OpenDay(MonthWork* w) {
     Put(view);
 }
 
-// The month-step screen's move also sends request 5 to the calendar.
+// The month-step screen's move also plays cue 1 and sends request 5 to the
+// calendar; the jump menu's and L/R's moves are silent. A step past the
+// diary's years does nothing, not even a sound.
 void MonthStep(MonthWork* w, bool next, bool stepScreen = false) {
-    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) {
-        utlSoundCue(3);
-        return;
-    }
-    utlSoundCue(1);
+    if (!(next ? pdMonthNext(&w->month) : pdMonthPrev(&w->month))) return;
+    if (stepScreen) utlSoundCue(1);
     w->move = next ? 1 : -1;
     MonthBuild(w);
     Put(Calendar());
@@ -975,10 +974,15 @@ void MonthUpdate() {
         MonthBuild(w);
         Put(Calendar());
     }
+    // The focus goes back to the screen that had it: the day view when it
+    // is open, else the jump menu, the calendar or the lower panel.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
         SswScreen* view = DayView();
-        utlSswRequest(view && utlSswIsOpen(view) ? view : Calendar(), kSswReqFocus);
+        if (view && utlSswIsOpen(view))
+            utlSswRequest(view, kSswReqFocus);
+        else
+            MonthBack(w);
     }
 }
 
@@ -1094,11 +1098,9 @@ void YearBuild(YearWork* w) {
                 pdYearGridText(&w->grid).c_str());
 }
 
+// A step past the diary's years does nothing, not even a sound.
 void YearStep(YearWork* w, int step) {
-    if (!utlDateIsValidYear(w->years + step)) {
-        utlSoundCue(3);
-        return;
-    }
+    if (!utlDateIsValidYear(w->years + step)) return;
     w->move = step;
     w->view->selDate.year = uint16_t(w->years + step);
     YearBuild(w);
@@ -1439,9 +1441,10 @@ void SumUpdate() {
         SumFace(w);
         Put(&w->pack.screens[0]);
     }
+    // The jump menu pages the totals: it takes the pad back.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+        pdJumpFocus();
     }
 }
 

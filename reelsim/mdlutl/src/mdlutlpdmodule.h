@@ -61,6 +61,8 @@ PdModule* pdModuleGet();
 // Runs the module with a mode table; returns -2 (back).
 int32_t mdlUtlPdMainWith(const PdModeRow* modes);
 int32_t mdlUtlPdMain(int32_t, int32_t);
+// The diary's own modes (top, months, years, totals, graphs, statistics).
+extern const PdModeRow kPdModes[kPdModeExit];
 // Pop-ups 2..11 belong to the modes: each mode hooks its own while entered.
 void mdlUtlPdSetModePopup(int id, int (*fn)(uint32_t, uint32_t));
 int32_t mdlUtlPdSetMode(int32_t id);

@@ -333,6 +333,10 @@ const SswEventRow kListEvents[] = {{"dlslist", "exec", "dec", ListDec},
 
 constexpr int kTextSize = 12, kPopupdatalinkTextDepth = 0x2C00;
 
+// The offer dialogs carry four points, "name", "hall", "date" and "sender",
+// but only two offer texts are made, "the hall name, and the date"; nothing
+// says what stands at "hall", nor at the sender's own "sender" (the
+// receiver's shows the requester). Those two points stay empty.
 void TextsRead(DataLinkWork* w) {
     static const char* const kOffer[] = {"name", "date"};
     static const char* const kNick[] = {"nick"};

@@ -448,7 +448,7 @@ bool ptfsSetup() {
         d->device.ops = FsOps{PtOpen,  PtClose, PtSeek,      PtRead,  PtWrite, PtOpen,
                               PtClose, PtSeek,  PtReadAsync, PtWrite, PtWait,  PtPoll};
         osFsRegisterDevice(names[i], &d->device);
-        d->sema = console::SemaCreate("cm_fioptfs", 1, 1);
+        d->sema = console::SemaCreate("cm_fioptfs", 1, 1, console::kSemaWaitersByPriority);
         osLinkInitQueue(&d->queue);
         g_devices[i] = d;
     }

@@ -1,5 +1,6 @@
 #include "zekos/src/ossnd.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -295,7 +296,7 @@ void osSndInit() {
     console::UtilityLoadAvModule(0x302);
     console::VoiceInit(32, kGrain);
     console::SeqPlayerInit(-1, -1, 0, 0, 4096, 4096, 1, 1);
-    g_snd.sema = console::SemaCreate("osSnd", 1, 1);
+    g_snd.sema = console::SemaCreate("osSnd", 1, 1, console::kSemaWaitersByPriority);
     g_snd.up = true;
     g_snd.groups[0].thread = console::ThreadCreate("ossnd se thread", EffectThread, 18, 0x800);
     console::ThreadStart(g_snd.groups[0].thread, 0, nullptr);
@@ -333,16 +334,32 @@ void osSndShutDown() {
     osSndTerm();
 }
 
+namespace {
+std::atomic<uint32_t> g_playsQueued{0};
+std::atomic<int> g_lastPlayed{-1};
+
+bool PlayQueued(int id, bool queued) {
+    if (queued) {
+        g_lastPlayed = id;
+        ++g_playsQueued;
+    }
+    return queued;
+}
+}  // namespace
+
 int osSndPlayParam(int id, uint32_t parameter) {
     if (!g_snd.up || id < 0 || id >= kSndIdCount) return -1;
     const SoundIdRow& r = g_ids[id];
     if (r.type == 0) {
         uint32_t h = SndNextHandle();
-        return SndQueue(1, 0, uint32_t(id), h, 0) ? int(h) : -1;
+        return PlayQueued(id, SndQueue(1, 0, uint32_t(id), h, 0)) ? int(h) : -1;
     }
     if (r.type > 2) return -1;
-    return SndQueue(6, r.type, uint32_t(id), parameter, -1) ? int(0x20000 + r.type) : -1;
+    return PlayQueued(id, SndQueue(6, r.type, uint32_t(id), parameter, -1)) ? int(0x20000 + r.type) : -1;
 }
+
+uint32_t osSndPlaysQueued() { return g_playsQueued; }
+int osSndLastPlayed() { return g_lastPlayed; }
 
 int osSndPlay(int id) { return osSndPlayParam(id, 0); }
 

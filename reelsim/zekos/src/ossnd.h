@@ -55,6 +55,7 @@ struct StreamInfo {
     uint32_t fadeLength;
     uint32_t fadeOutputs;  // output blocks played while fading
     uint32_t tracksStarted;
+    uint32_t opens;  // opens of a track tried
 };
 StreamInfo osSndStreamInfo(int stream);
 
@@ -89,4 +90,8 @@ int osSndMachMapId(int number);
 
 // Commands still queued (for tests and shutdown).
 int osSndPendingCount();
+// Plays queued since start-up and the id of the last (for tests: the effect
+// thread takes the queue at its own pace).
+uint32_t osSndPlaysQueued();
+int osSndLastPlayed();
 void osSndResetForTests();

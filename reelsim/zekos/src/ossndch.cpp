@@ -253,7 +253,7 @@ void SndChannelApplyVolume(int channel) {
 
 void osSndChInit() {
     if (g_ch.up) return;
-    g_ch.sema = console::SemaCreate("osSnd channel", 1, 1);
+    g_ch.sema = console::SemaCreate("osSnd channel", 1, 1, console::kSemaWaitersByPriority);
     for (int i = 0; i < kSndChannels; ++i) osSndChOpen(g_ch.channels[i], i);
     osListInit(&g_ch.freeList, osTag("SNDH"));
     for (auto& n : g_ch.nodes) {

@@ -7,6 +7,7 @@
 
 #include "console/Audio.h"
 #include "console/Display.h"
+#include "console/Io.h"
 #include "console/Kernel.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/ossnd.h"
@@ -44,7 +45,7 @@ struct StreamWork {
     int number;
     std::atomic<int> fileNo;
     int openFails;
-    std::atomic<uint32_t> fadeOutputs, tracksStarted, fadeLengthSeen;
+    std::atomic<uint32_t> fadeOutputs, tracksStarted, fadeLengthSeen, opens;
 };
 
 StreamWork g_streams[2];
@@ -57,7 +58,7 @@ void Setup(StreamWork& w, int stream) {
     w.chunk = osFileIsDisc() ? kReadBuffer : 3072;
     w.volume = 0, w.loopParam = -1, w.fadeProgress = w.fadeLength = 0;
     w.level = 127, w.state = 0, w.number = stream, w.fileNo = kFileNone, w.openFails = 0;
-    w.fadeOutputs = 0, w.tracksStarted = 0, w.fadeLengthSeen = 0;
+    w.fadeOutputs = 0, w.tracksStarted = 0, w.fadeLengthSeen = 0, w.opens = 0;
 }
 
 void WaitRead(StreamWork& w) {
@@ -157,9 +158,25 @@ SndTakeResult StreamTake(SoundCommand* c, void* arg) {
     }
 }
 
+bool DiscTrouble(int error) {
+    return error == console::kUmdErrorNoDisc || error == console::kUmdErrorNotReady ||
+           error == console::kIoErrorNotReady || !(console::UmdGetDriveState() & console::kUmdReady);
+}
+
+bool GiveUp(StreamWork& w, const char* what, const std::string& path) {
+    if (++w.openFails < kFileTries) return false;
+    std::printf("osSnd: cannot %s %s\n", what, path.c_str());
+    w.fileNo = kFileNone;
+    w.state = 0;
+    return true;
+}
+
+std::string TrackPath(const StreamWork& w) { return std::string("strm0:snd/at3/") + kStreamFiles[w.fileNo]; }
+
 void Open(StreamWork& w) {
-    std::string path = std::string("strm0:snd/at3/") + kStreamFiles[w.fileNo];
+    const std::string path = TrackPath(w);
     w.file = osFileOpen(path.c_str());
+    ++w.opens;
     if (w.file >= 0) {
         int64_t size = osFileSize(w.file);
         uint32_t first = size > 0 && size < int64_t(kReadBuffer) ? uint32_t(size) : kReadBuffer;
@@ -172,13 +189,9 @@ void Open(StreamWork& w) {
         osFileClose(w.file);
         w.file = -1;
     }
-    // A track missing for good is given up after a few tries, not tried for ever.
-    if (++w.openFails >= kFileTries) {
-        std::printf("osSnd: cannot open %s\n", path.c_str());
-        w.fileNo = kFileNone;
-        w.state = 0;
-        return;
-    }
+    // A track missing for good is given up after a few tries, not tried for
+    // ever; tries while the disc is away do not count.
+    if (!DiscTrouble(w.file) && GiveUp(w, "open", path)) return;
     console::DisplayWaitVblank();
 }
 
@@ -190,10 +203,19 @@ void FirstData(StreamWork& w) {
         return;
     }
     w.reading = false;
-    if (r < 0 || got < int64_t(console::kStreamHeaderSize)) {
+    if (r < 0 || got < 0) {
+        const int error = r < 0 ? r : int(got);
         CleanUp(w);
-        osFileWaitDisc();
         w.state = 1;
+        // A disc error waits a frame before the track is opened again.
+        if (DiscTrouble(error)) {
+            console::DisplayWaitVblank();
+            return;
+        }
+        // Another error would open the track again and again without a
+        // frame's wait (the display would stop): given up as a track that
+        // cannot be opened is.
+        GiveUp(w, "read", TrackPath(w));
         return;
     }
     w.filePos = uint32_t(got);
@@ -355,7 +377,7 @@ void osSndRestartStream1() {
 
 StreamInfo osSndStreamInfo(int stream) {
     StreamWork& w = Work(stream);
-    return StreamInfo{w.state, w.fileNo, w.fadeLengthSeen, w.fadeOutputs, w.tracksStarted};
+    return StreamInfo{w.state, w.fileNo, w.fadeLengthSeen, w.fadeOutputs, w.tracksStarted, w.opens};
 }
 
 void SndStreamsResetForTests() {

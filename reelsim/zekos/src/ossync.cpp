@@ -100,7 +100,7 @@ void osUmdInit(bool enable) {
         return;
     }
     g_watch = &g_watchRecord;
-    g_watch->sema = console::SemaCreate("osUmd", 1, 1);
+    g_watch->sema = console::SemaCreate("osUmd", 1, 1, console::kSemaWaitersByPriority);
     g_watch->registered = false;
     g_watch->state = 1;
 }

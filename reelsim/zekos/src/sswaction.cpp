@@ -620,7 +620,12 @@ int Run(Ctx& c, uint32_t pos) {
         case 0x26: c.Pop(a); break;
         case 0x3D:
             c.Pop(a);
-            if (a.type != kValString) return Fail("function name is no string");
+            // A name that is no string names no function: it goes back, as
+            // an unknown name does.
+            if (a.type != kValString || !a.s) {
+                c.Push(a);
+                break;
+            }
             if (Call(c, a.s, c.self, false) < 0) return -1;
             break;
         case 0x3E: c.Pop(g.returned); return 0;
@@ -691,7 +696,10 @@ int Run(Ctx& c, uint32_t pos) {
             SswObject* t;
             bool global;
             if (TargetOf(b, &t, &global) < 0) return -1;
-            if (a.type != kValString) return Fail("method name is no string");
+            if (a.type != kValString || !a.s) {
+                c.Push(a);
+                break;
+            }
             c.target = t;
             int rc = Call(c, a.s, t, global);
             c.target = c.self;

@@ -103,7 +103,9 @@ void utlLoadingEnd() {
         return;
     }
     // A thread that has not entered its loop yet would overwrite the stop with "running".
-    // The caller waits by vertical blanks: the frame timing is the drawing thread's own.
+    // The caller waits by vertical blanks, not frames: the frame timing is
+    // one record, and the drawing thread's frame waits and the caller's would
+    // race on it (lost or doubled frame times).
     while (g_state == kLoadingStarted) osSyncWaitVblank();
     g_state = kLoadingStopping;
     while (g_state != kLoadingStopped) osSyncWaitVblank();

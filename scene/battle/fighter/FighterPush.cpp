@@ -33,6 +33,8 @@ constexpr float kShoveCone = 30.0f;
 int PushSlotOf(const Fighter* f) { return f && f->slot >= 0 && f->slot < 4 ? f->slot : -1; }
 
 float FacingYaw(const Fighter* f) { return f && f->facing ? f->facing->Yaw() : 0.0f; }
+// The yaw the animated body shows: the footprint lies along it.
+float ShownYaw(const Fighter* f) { return f && f->facing ? f->facing->MotionYaw() : 0.0f; }
 }  // namespace
 
 void FighterPush::SetUp(Fighter* f) {
@@ -62,7 +64,7 @@ void FighterPush::Reset(bool force) {
     const uint32_t snap = kFighterSnapBody | kFighterPlaced;
     if (!(fighter->flags & kFighterFeetFootprint) || force || (fighter->flags & snap)) {
         const FighterBody* b = fighter->body;
-        footprint.yaw = FacingYaw(fighter);
+        footprint.yaw = ShownYaw(fighter);
         footprint.radii[0] = footprint.radii[2] = BodyRadius();
         footprint.centre[0] = b->centre.x;
         footprint.centre[1] = b->position.y;
@@ -80,7 +82,7 @@ void FighterPush::FitToFeet() {
     const Vector3& chest = b->points[1];
     Vector3 v{chest.x - root.x, 0.0f, chest.z - root.z};
     if (std::sqrt(v.x * v.x + v.z * v.z) < 0.0001f)
-        DirectionFromAngle(&v, FacingYaw(fighter), 1.0f);
+        DirectionFromAngle(&v, ShownYaw(fighter), 1.0f);
     else
         Vec3NormalizeSafe(&v);
     const Vector3& left = b->points[16];

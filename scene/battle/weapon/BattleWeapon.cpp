@@ -255,6 +255,8 @@ void BattleWeapon::StartMotion(uint32_t key) {
     rootFrames = found ? ref->GetRootFrames() : 0;
     std::memset(&attack, 0, sizeof(attack));
     attack.rate = 1.0f;
+    // The model plays it: its root node carries the weapon's flight.
+    if (model) model->SetMotion(found ? ref : MotionRef(), 0);
     if (m && m->motionAppend) m->motionAppend->DecodeAttackData(key, &attack, motionLength);
     motionRate = attack.rate;
     motionSpeed = 1.0f;
@@ -772,6 +774,7 @@ void BattleWeapon::AdvanceMotion(float dt) {
         motionTime = motionLength;
         state |= kMotionEnded;
     }
+    if (model) model->SetMotionTime(0.5f, motionTime / 2.0f, motionTime);
     state &= ~kMotionStarted;
 }
 
@@ -783,20 +786,29 @@ Vector3 BattleWeapon::RootTravel() const {
     return Vector3{std::sin(rad) * rootStep * frame, 0.0f, std::cos(rad) * rootStep * frame};
 }
 
-// A landed flight keeps where its motion carried it.
+// A landed flight keeps where its motion carried it. A model's root node
+// stays posed at the motion's end and keeps it there by itself.
 void BattleWeapon::SettleRoot() {
+    if (HasRootNode()) return;
     base = AddVec(base, RootTravel());
     rootStep = 0.0f;
+}
+
+bool BattleWeapon::HasRootNode() const {
+    Vector3 root;
+    return model && model->FindNode(ModelPack::kRootNodeKey, &root);
 }
 
 // A held weapon follows its holder's hand node when its model has the pack's
 // root node; without a model (no pack) it sits at the holder's body raised by
 // the grip height. Loose, it flies from its base as its motion's root moves
-// (the motion turns it about the vertical only).
+// (the motion turns it about the vertical only): the model is placed at the
+// base and its posed root node carries it; without a model the motion's own
+// root movement stands in for the node.
 void BattleWeapon::UpdatePlacement() {
-    Vector3 at = AddVec(base, RootTravel());
+    Vector3 at = base;
     float yaw = rotation.y;
-    Vector3 root;
+    Vector3 root{0, 0, 0};
     const bool rooted = model && model->FindNode(ModelPack::kRootNodeKey, &root);
     const bool inHand = IsHeld() && !IsHeldByBystander() && holder && holder->body;
     if (inHand) {
@@ -824,6 +836,11 @@ void BattleWeapon::UpdatePlacement() {
         model->SetRotation(&turn);
     }
     const float c = std::cos(rad), s = std::sin(rad);
+    // The hit box hangs from the root node.
+    if (rooted)
+        at = Vector3{at.x + root.x * c + root.z * s, at.y + root.y, at.z - root.x * s + root.z * c};
+    else if (!inHand && !IsHeldByBystander())
+        at = AddVec(at, RootTravel());
     Vector3 sum{0, 0, 0};
     for (int i = 0; i < 8; ++i) {
         cornersBefore[i] = corners[i];

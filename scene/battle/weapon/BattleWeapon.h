@@ -158,6 +158,7 @@ private:
     void AdvanceMotion(float dt);
     void UpdatePlacement();
     void SettleRoot();
+    bool HasRootNode() const;
     void UpdateRadius();
     void BounceOff(Fighter* struckFighter = nullptr);
     bool IsMotionTimeIn(float a, float b, float dt) const;

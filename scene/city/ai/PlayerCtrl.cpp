@@ -529,7 +529,8 @@ bool PlayerCtrlPc::CheckChallengeAndGreeting() {
     for (int i = 0; i < CompanionManager::kCompanionSlots; ++i) {
         CharacterBase* other = companions->slots[i].character;
         CityNetworkDataManager* r = companions->GetNetRecord(i);
-        if (!other || !r || r->IsGone() || !(other->stateFlags & CharacterBase::kActive) || other->roleFlags != 0x40u)
+        if (!NetSession::IsPeerPresent(session, i) || !other || !r || !(other->stateFlags & CharacterBase::kActive) ||
+            other->roleFlags != 0x40u)
             continue;
         const float dx = other->Position().x - character->Position().x;
         const float dz = other->Position().z - character->Position().z;

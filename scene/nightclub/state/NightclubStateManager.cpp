@@ -30,14 +30,8 @@ uint8_t* CopyScript(uint32_t* size) {
         HostPrintf("nightclub: no \"SEQUENCE\" loaded\n");
         return nullptr;
     }
-    const uint32_t n = ResourceUnpackedSize(data, packed);
-    uint8_t* buffer = n ? static_cast<uint8_t*>(AllocAligned(n, 16, 0)) : nullptr;
-    if (!buffer) return nullptr;
-    if (!ResourceUnpack(buffer, n, data, packed)) {
-        FreeAligned(buffer);
-        return nullptr;
-    }
-    *size = n;
+    uint8_t* buffer = static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed));
+    if (buffer) *size = ResourceUnpackedSize(data, packed);
     return buffer;
 }
 
@@ -120,7 +114,7 @@ void NightclubStateManager::Terminate() {
     SceneDelete(events_, &NightclubEventManager::Terminate);
     engine_.Term();
     if (current_) ChangeState(kEndVisit);
-    if (script_) FreeAligned(script_);
+    if (script_) ResourceFree(script_);
     script_ = nullptr;
     scriptSize_ = 0;
 }

@@ -38,6 +38,19 @@ void SetCandCount(int count) {
     g_marks.count = true;
 }
 
+// An evaluation clears the current result before anything else; only a win
+// fills it again.
+void ClearResult() {
+    std::memset(&g_mahjong.agari, 0, sizeof g_mahjong.agari);
+    g_marks.agari = true;
+}
+
+// What an evaluation the counts refuse leaves: no candidate, no result.
+void SetRefused() {
+    SetCandCount(0);
+    ClearResult();
+}
+
 // Work made ahead on a spare frame (see RecordAhead) may do only so much
 // work not remembered from before: a fresh evaluation costs kEvalWork, the
 // tiles joining a suit kAddsWork. Past the limit nothing more is worked out
@@ -870,7 +883,7 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
     // No marked kind the counts let through: nothing is evaluated, so the
     // memo's key is not made (a discard asks this of a seat that may win).
     if (!(marked & may)) {
-        SetCandCount(0);
+        SetRefused();
         return 0;
     }
     EvalKey key_space;
@@ -879,7 +892,7 @@ int FuritenCommon(int pn, bool thirteen_sided_counts) {
         c.drawn = __builtin_ctzll(b);
         if (EvaluateRemembered(c, key)) return 1;
     }
-    SetCandCount(0);
+    SetRefused();
     return 0;
 }
 
@@ -981,16 +994,16 @@ void mahjongSetValueTables(int pn, int with_ura) {
 
 namespace {
 
-// How an evaluation ended: it writes the count, the candidates below it and
-// agari differently in each case.
-enum EvalEnd : uint8_t { kRefusedByCounts, kRefused, kWon };
+// How an evaluation ended: a refusal leaves no candidate and an empty
+// result, a win its candidates and the best of them.
+enum EvalEnd : uint8_t { kRefused, kWon };
 
-// An evaluation's writes: it always sets the count.
-void Mark(EvalEnd end) {
+// An evaluation's writes: it always sets the count and agari.
+void Mark(EvalEnd) {
     const int count = g_mahjong.agari_cand_count;
     if (count > g_marks.high) g_marks.high = count > AGARI_CAND_MAX ? AGARI_CAND_MAX : count;
     g_marks.count = true;
-    if (end != kRefusedByCounts) g_marks.agari = true;
+    g_marks.agari = true;
 }
 
 // The tiles are read by kind, so red marks on the seat's tiles do not count;
@@ -998,25 +1011,24 @@ void Mark(EvalEnd end) {
 AgariInfo* EvaluateOnce(const MahjongPlayer* p, int drawn, EvalEnd* end) {
     MahjongEngine& e = g_mahjong;
     e.agari_cand_count = 0;
-    *end = kRefusedByCounts;
+    *end = kRefused;
+    // The current result is cleared first; a win overwrites it whole, so it
+    // is cleared where the hand is refused.
+    auto refuse = []() -> AgariInfo* {
+        std::memset(&g_mahjong.agari, 0, sizeof g_mahjong.agari);
+        return nullptr;
+    };
 
     // The concealed tiles first: most hands are refused by their counts alone,
     // before the melds are read.
     const int n = p->hand_count + 1;
     // n is 2, 5, 8, 11 or 14 (bits of kPairAndSets).
     constexpr uint32_t kPairAndSets = 1u << 2 | 1u << 5 | 1u << 8 | 1u << 11 | 1u << 14;
-    if (n < 2 || n > 14 || !((kPairAndSets >> n) & 1)) return nullptr;
+    if (n < 2 || n > 14 || !((kPairAndSets >> n) & 1)) return refuse();
     HandCounts counts;
-    if (!GatherTiles(*p, drawn, &counts)) return nullptr;
+    if (!GatherTiles(*p, drawn, &counts)) return refuse();
     const int shapes = MayComplete(counts, n, p->flags);
-    if (!shapes) return nullptr;
-    // Past the counts a refused hand leaves an empty result; a winning one
-    // overwrites it whole.
-    auto refuse = [&]() -> AgariInfo* {
-        std::memset(&e.agari, 0, sizeof e.agari);
-        *end = kRefused;
-        return nullptr;
-    };
+    if (!shapes) return refuse();
 
     // The melds and the concealed tiles must make exactly four sets and a pair.
     const int m = p->meld_count;
@@ -1210,7 +1222,6 @@ AgariInfo* EvaluateRemembered(const MahjongPlayer& p, EvalKey* hand) {
     if (at >= 0) {
         e.agari_cand_count = en.count;
         Mark(en.end);
-        if (en.end == kRefusedByCounts) return nullptr;
         if (en.end == kRefused) {
             std::memset(&e.agari, 0, sizeof e.agari);
             return nullptr;
@@ -1345,9 +1356,9 @@ int mahjongTenpaiCheckTables(int pn, bool set_tables) {
         const AgariInfo* ap = set_tables ? EvaluateRemembered(c, key) : mahjongEvaluateHand(&c);
         if (ap) result |= ap->tensu > 0 ? 2 : 1;
     }
-    // The other kinds are refused by their counts, which leaves no candidate:
-    // the last kind tried says what is left.
-    if (!((may >> (63 - __builtin_clzll(open))) & 1)) SetCandCount(0);
+    // The other kinds are refused by their counts, which leaves no candidate
+    // and an empty result: the last kind tried says what is left.
+    if (!((may >> (63 - __builtin_clzll(open))) & 1)) SetRefused();
     return result;
 }
 
@@ -1497,8 +1508,8 @@ bool RichiTrialsNow(int pn, uint32_t* ready_slots) {
 
     // Three suits that do not split leave two whatever is thrown: no discard
     // waits (without the seven- and thirteen-kind shapes in reach), and of
-    // the trials only the last different tile's red count and its empty
-    // candidates are left.
+    // the trials only the last different tile's red count, its empty
+    // candidates and its empty result are left.
     if (__builtin_popcount(failing) >= 3 && pairs < 6 && all.kinds < 12) {
         auto thrown_before = [&](int i) {
             const int32_t tile = i < n ? p.hand[i] : p.drawn;
@@ -1513,7 +1524,7 @@ bool RichiTrialsNow(int pn, uint32_t* ready_slots) {
         const uint64_t four = all.count[k] - 1 < 4 ? fours & ~(uint64_t(1) << k) : fours;
         if (kAllKinds & ~kans & ~four) {
             SetAka(reds - ((tile & MJ_TILE_RED) ? 1 : 0));
-            SetCandCount(0);
+            SetRefused();
             *ready_slots = 0;
             return true;
         }
@@ -1600,7 +1611,7 @@ bool RichiTrialsNow(int pn, uint32_t* ready_slots) {
                     if (ap && ap->tensu > 0) ready[tried] = true;
                 }
             }
-            if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) SetCandCount(0);
+            if (open && !((may >> (63 - __builtin_clzll(open))) & 1)) SetRefused();
             ++all.count[k];
             all.suits += kSuitStep.step[k];
             if (gone) {
@@ -1652,7 +1663,7 @@ int mahjongLonCheckKnowing(int pn, int may_win) {
         // What the calculation leaves when the counts refuse the tile.
         SetAka(RedCount(p) + ((tile & MJ_TILE_RED) ? 1 : 0));
         mahjongSetValueTables(pn, 1);
-        SetCandCount(0);
+        SetRefused();
         p.flags &= ~static_cast<uint32_t>(MJ_FLAG_LON);
         return 0;
     }
@@ -1709,7 +1720,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
     int32_t left[64];
     CountNotHeld(c, left);
     // Only the kinds the counts let through are evaluated; the others would
-    // leave no candidate, which the last kind tried says.
+    // leave no candidate and an empty result, which the last kind tried says.
     HandCounts counts;
     const uint64_t may = CountConcealed(c, &counts) ? SeatMayComplete(pn, c, counts, c.flags) : 0;
     int n = 0;
@@ -1723,7 +1734,7 @@ int mahjongListWaits(int pn, WaitEntry* out) {
         const AgariInfo* ap = EvaluateRemembered(c, key);
         if (ap && ap->tensu > 0) FillWaitEntry(&out[n++], k, *ap);
     }
-    if (last_refused) SetCandCount(0);
+    if (last_refused) SetRefused();
     // Furiten does not depend on the winning tile outside the thirteen-sided
     // wait, which this test leaves out.
     if (n > 0) {

@@ -15,8 +15,7 @@ AgariInfo* mahjong_calc(int pn, int tile);
 
 // Evaluates a copy of a seat record whose drawn tile is the winning tile, with
 // the value, dora and red-five tables already set; null when it does not win
-// (the candidate list is empty then, and the current result holds nothing for
-// this hand: it is read only through a non-null return).
+// (the candidate list and the current result are empty then).
 AgariInfo* mahjongEvaluateHand(const MahjongPlayer* p);
 
 // mahjongSetValueTables(pn, with_ura), then mahjongEvaluateHand remembering

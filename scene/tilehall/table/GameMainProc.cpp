@@ -581,6 +581,7 @@ void BelowZeroEnd(GameMain* gm) {
             if (WaitConfirm(gm)) {
                 gm->greetingShown = 0;
                 gm->waitCounter = GMP_WAIT_FRAMES;
+                HostTrace::Event("GameMain::Settle", 0);
                 Go(gm, GMP_SETTLE, 0);
             }
             break;
@@ -702,6 +703,7 @@ void GameEnd(GameMain* gm) {
             if (WaitConfirm(gm)) {
                 gm->greetingShown = 0;
                 gm->waitCounter = GMP_WAIT_FRAMES;
+                HostTrace::Event("GameMain::Settle", 0);
                 Go(gm, GMP_SETTLE, 0);
             }
             break;
@@ -718,10 +720,14 @@ void ShowSettle(GameMain* gm, int which) {
 // true once it has ended (with "out" on `node`).
 bool SettleCount(GameMain* gm, int from, int node) {
     if (Util_IsPressedCircle()) {
+        // A skip ends the count where it stands: the values shown stay.
         gm->animCounter = 0;
-    } else if (gm->animCounter > 0) {
-        --gm->animCounter;
+        gm->waitCounter = GMP_WAIT_FRAMES;
+        gm->blinkCounter = 0;
+        PlayEffect(gm, 9, node, 0, 0, "out");
+        return true;
     }
+    if (gm->animCounter > 0) --gm->animCounter;
     StepBlink(gm);
     if (gm->animCounter > 0) {
         for (int s = 0; s < 4; ++s)
@@ -731,9 +737,15 @@ bool SettleCount(GameMain* gm, int from, int node) {
     }
     ShowSettle(gm, from + 1);
     gm->waitCounter = GMP_WAIT_FRAMES;
-    gm->blinkCounter = 0;
     PlayEffect(gm, 9, node, 0, 0, "out");
     return true;
+}
+
+// The settlement's next step, for a reader of the trace: a pad confirms
+// once a count has ended rather than pressing into one.
+void SettleStep(GameMain* gm, int step) {
+    HostTrace::Event("GameMain::Settle", step);
+    Sub(gm, step);
 }
 
 void Settle(GameMain* gm) {
@@ -744,7 +756,7 @@ void Settle(GameMain* gm) {
             ShowSettle(gm, 0);
             if (WaitConfirm(gm)) {
                 PlayEffect(gm, 9, 0, 0, 0, "in");
-                Sub(gm, 1);
+                SettleStep(gm, 1);
             }
             break;
         case 1:
@@ -752,27 +764,27 @@ void Settle(GameMain* gm) {
             if (IsEffectDone(gm, 9, 0)) {
                 PlayEffect(gm, 9, 0, 0, 0, "stand");
                 gm->animCounter = 30;
-                Sub(gm, 2);
+                SettleStep(gm, 2);
             }
             break;
         case 2:
-            if (SettleCount(gm, 0, 0)) Sub(gm, 3);
+            if (SettleCount(gm, 0, 0)) SettleStep(gm, 3);
             break;
         case 3:
             if (IsEffectDone(gm, 9, 0) && WaitConfirm(gm)) {
                 PlayEffect(gm, 9, 3, 0, 0, "in");
                 gm->animCounter = 30;
-                Sub(gm, 7);
+                SettleStep(gm, 7);
             }
             break;
         case 7:
             if (IsEffectDone(gm, 9, 3)) {
                 PlayEffect(gm, 9, 3, 0, 0, "stand");
-                Sub(gm, 8);
+                SettleStep(gm, 8);
             }
             break;
         case 8:
-            if (SettleCount(gm, 1, 3)) Sub(gm, 9);
+            if (SettleCount(gm, 1, 3)) SettleStep(gm, 9);
             break;
         case 9:
             if (IsEffectDone(gm, 9, 3) && WaitConfirm(gm)) {
@@ -781,25 +793,25 @@ void Settle(GameMain* gm) {
                 if (differs) {
                     PlayEffect(gm, 9, 7, 0, 0, "in");
                     gm->animCounter = 30;
-                    Sub(gm, 11);
+                    SettleStep(gm, 11);
                 } else {
-                    Sub(gm, 20);
+                    SettleStep(gm, 20);
                 }
             }
             break;
         case 11:
             if (IsEffectDone(gm, 9, 7)) {
                 PlayEffect(gm, 9, 7, 0, 0, "stand");
-                Sub(gm, 12);
+                SettleStep(gm, 12);
             }
             break;
         case 12:
-            if (SettleCount(gm, 2, 7)) Sub(gm, 13);
+            if (SettleCount(gm, 2, 7)) SettleStep(gm, 13);
             break;
         case 13:
             if (IsEffectDone(gm, 9, 7) && WaitConfirm(gm)) {
                 gm->waitCounter = GMP_WAIT_FRAMES;
-                Sub(gm, 20);
+                SettleStep(gm, 20);
             }
             break;
         case 20:

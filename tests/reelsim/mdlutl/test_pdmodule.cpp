@@ -1,6 +1,7 @@
 // The play diary as a module on the operating layer: its start, the mode
 // switch driven by screen events, the fader, and save and load through the
 // save-data sequencer into the stand-in's save directory.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "ModuleFixture.h"
 #include "console/Clock.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
@@ -19,6 +21,7 @@
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
+#include "zekutl/src/utlssw.h"
 
 namespace {
 
@@ -176,6 +179,107 @@ TEST_F(DiaryModuleTest, TheNextStartLoadsTheSaveByItself) {
     Start();
     EXPECT_EQ(utlPdataCountAll(&m->store), 2);
     EXPECT_EQ(m->view.modified, 0);
+}
+
+// The full month's month steps, from the month-step screen and the jump menu:
+// a step past 2006-01..2009-12 does nothing, not even a sound; one inside
+// moves the month, and the month-step screen's plays cue 1 (the system's
+// cursor sound, id 142).
+TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
+    struct Case {
+        const char* screen;
+        const char* step;
+        int year, month;
+        int toYear, toMonth;
+        bool sound;
+    } const cases[] = {
+        {"pd_n_ms", "m-dec", 2006, 1, 2006, 1, false},  {"pd_n_ms", "m-inc", 2009, 12, 2009, 12, false},
+        {"pd_n_j", "p-dec", 2006, 1, 2006, 1, false},   {"pd_n_j", "p-inc", 2009, 12, 2009, 12, false},
+        {"pd_n_ms", "m-inc", 2006, 1, 2006, 2, true},   {"pd_n_ms", "m-dec", 2009, 12, 2009, 11, true},
+        {"pd_n_j", "p-inc", 2007, 12, 2008, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.step + " from " + std::to_string(c.year) + "-" +
+                     std::to_string(c.month));
+        Start(kPdModes);
+        pdModuleFrame(m, true);
+        m->view.selDate = {uint16_t(c.year), uint8_t(c.month), 1};
+        Post("module", "n-month");
+        pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, kPdModeMonth);
+        const uint32_t plays = osSndPlaysQueued();
+        utlSswEventPost(nullptr, c.screen, "exec", c.step);
+        pdModuleFrame(m, true);
+        EXPECT_EQ(m->view.selDate.year, c.toYear);
+        EXPECT_EQ(m->view.selDate.month, c.toMonth);
+        EXPECT_EQ(osSndPlaysQueued() - plays, c.sound ? 1u : 0u);
+        if (c.sound) {
+            EXPECT_EQ(osSndLastPlayed(), 142);
+        }
+        End();
+    }
+}
+
+// The yearly modes' year steps past 2006..2009 do nothing, not even a sound.
+TEST_F(DiaryModuleTest, AYearStepOutsideTheDiaryYearsIsSilent) {
+    struct Case {
+        const char* mode;
+        int id;
+        const char* screen;
+        const char* step;
+        int year;
+    } const cases[] = {{"n-year", kPdModeYear, "pd_n_y", "y-dec", 2006},
+                       {"n-year", kPdModeYear, "pd_n_j", "p-inc", 2009},
+                       {"s-year", kPdModeSimpleYear, "pd_s_y", "y-inc", 2009}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.step);
+        Start(kPdModes);
+        pdModuleFrame(m, true);
+        m->view.selDate = {uint16_t(c.year), 6, 1};
+        Post("module", c.mode);
+        pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.id);
+        const uint32_t plays = osSndPlaysQueued();
+        utlSswEventPost(nullptr, c.screen, "exec", c.step);
+        pdModuleFrame(m, true);
+        EXPECT_EQ(m->view.selDate.year, c.year);
+        EXPECT_EQ(osSndPlaysQueued(), plays);
+        End();
+    }
+}
+
+// On the sample disc's screens: once a save or load pop-up has ended, the
+// top screen takes the pad again; in the totals the jump menu (which pages
+// them) takes it; in the full month the screen that had it (here the jump
+// menu, after the calendar's "up").
+TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
+    console::control::MapDevice("disc0:", disc);
+    Start(kPdModes);
+    struct Case {
+        const char* command;
+        int mode;
+        const char* step;  // from the jump menu, once the mode has the pad
+        bool jumpMenu;
+    } const cases[] = {{nullptr, kPdModeTop, nullptr, false},
+                       {"n-sum", kPdModeSum, nullptr, true},
+                       {"n-month", kPdModeMonth, "up", true}};
+    for (const Case& c : cases) {
+        if (c.command) Post("module", c.command);
+        for (int i = 0; i < 120 && !(m->sw.mode == c.mode && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.mode);
+        ASSERT_TRUE(utlSswAnyFocus()) << c.mode;
+        if (c.step) {
+            utlSswEventPost(nullptr, "pd_n_j", "exec", c.step);
+            for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+        }
+        utlSswClearFocus();
+        m->view.popupDone = 1;
+        for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+        EXPECT_TRUE(utlSswAnyFocus()) << c.mode;
+        EXPECT_EQ(pdJumpIsSelected(), c.jumpMenu) << c.mode;
+    }
 }
 
 // The common screens: frame 0 plays at once, frame 1 and the notices wait

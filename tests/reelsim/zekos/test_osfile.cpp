@@ -7,9 +7,11 @@
 #include "OsFixture.h"
 #include "PictureWriter.h"
 #include "console/Io.h"
+#include "console/Kernel.h"
 #include "tests/support/ParamName.h"
 #include "zekos/src/osfile.h"
 #include "zekos/src/osptfs.h"
+#include "zekos/src/ossnd.h"
 #include "zekos/src/ossync.h"
 
 namespace {
@@ -43,6 +45,24 @@ struct FileTest : OsTest {
         ASSERT_NE(osFileInit(nullptr), nullptr);
     }
 };
+
+// The locks a reader, the sound threads and the disc watch share serve the
+// most urgent waiter first; the heaps' lock serves in arrival order.
+TEST_F(FileTest, SharedLocksServeTheMostUrgentWaiterFirst) {
+    osSndInit();
+    osSndChInit();
+    struct Case {
+        const char* name;
+        int attribute;
+    } const cases[] = {{"osSnd", console::kSemaWaitersByPriority},
+                       {"osSnd channel", console::kSemaWaitersByPriority},
+                       {"osUmd", console::kSemaWaitersByPriority},
+                       {"cm_fioptfs", console::kSemaWaitersByPriority},
+                       {"bpmemctrl", 0}};
+    for (const Case& c : cases) EXPECT_EQ(console::control::SemaAttribute(c.name), c.attribute) << c.name;
+    osSndChTerm();
+    osSndTerm();
+}
 
 TEST_F(FileTest, ARelativeOpenTriesThePackedDevicesBeforeTheDisc) {
     int h = osFileOpen("snd/at3/x.at3");

@@ -1,7 +1,9 @@
 #include <map>
 #include <set>
 
+#include "PictureWriter.h"
 #include "SoundFixture.h"
+#include "console/Io.h"
 #include "console/Audio.h"
 #include "zekos/src/ospara.h"
 #include "zekos/src/ossndwork.h"
@@ -265,6 +267,79 @@ TEST_F(SoundTest, StreamOneStopsAndRestartsAroundAMovie) {
     EXPECT_EQ(osSndPendingCount(), 1);
     osSndRestartStream1();
     ASSERT_TRUE(WaitFor([] { return osSndStreamInfo(1).state == 3; }));
+}
+
+// A stream's first read that fails: the track is opened again; a disc error
+// waits a frame and is tried until the disc answers, another error counts as
+// a failed open (eight give the track up).
+struct FirstReadCase {
+    const char* name;
+    int error, failures;
+    bool plays;
+    uint32_t opens;
+};
+class StreamFirstReadTest : public SoundTest, public ::testing::WithParamInterface<FirstReadCase> {};
+
+TEST_P(StreamFirstReadTest, AFailedFirstReadOpensTheTrackAgain) {
+    const FirstReadCase& c = GetParam();
+    console::control::FailReads(c.failures, c.error);
+    osSndInit();
+    osSndPlay(153);  // lcd.at3
+    ASSERT_TRUE(WaitFor([&] {
+        const StreamInfo now = osSndStreamInfo(1);
+        return c.plays ? now.state == 3 : now.state == 0 && now.opens > 0;
+    }));
+    const StreamInfo info = osSndStreamInfo(1);
+    EXPECT_EQ(info.tracksStarted, c.plays ? 1u : 0u);
+    EXPECT_EQ(info.opens, c.opens);
+    if (!c.plays) {
+        EXPECT_EQ(info.file, 19);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Errors, StreamFirstReadTest,
+                         ::testing::Values(FirstReadCase{"failed3", console::kIoErrorFailed, 3, true, 4},
+                                           FirstReadCase{"failedForGood", console::kIoErrorFailed, 100, false, 8},
+                                           FirstReadCase{"discNotReady10", console::kUmdErrorNotReady, 10, true, 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While the drive is not ready a track is opened again every frame, however
+// long it takes, and plays once the disc is back.
+TEST_F(SoundTest, AStreamWaitsOutADiscThatIsNotReady) {
+    osSndInit();
+    console::control::SetDriveState(console::kUmdPresent);
+    osSndPlay(153);
+    ASSERT_TRUE(WaitFor([] { return osSndStreamInfo(1).opens >= 12; })) << osSndStreamInfo(1).opens;
+    EXPECT_EQ(osSndStreamInfo(1).file, 0);
+    console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
+    ASSERT_TRUE(WaitFor([] { return osSndStreamInfo(1).state == 3; }));
+    EXPECT_EQ(osSndStreamInfo(1).tracksStarted, 1u);
+}
+
+// The same with the track in the packed files: its open needs no disc, its
+// first read fails while the drive is not ready; each failure waits a frame
+// and opens the track again.
+struct PackedStreamTest : SoundTest {
+    void SetUp() override {
+        OsTest::SetUp();
+        std::vector<uint8_t> index, body;
+        reeltools::WritePtfs({{"snd/at3/lcd.at3", reeltools::WriteStream(40 * 1024, true, 256)}}, index, body);
+        WriteFile(Slot() / "ptfs.pt", index);
+        WriteFile(Slot() / "ptfs.pb", body);
+        osUmdInit(true);
+        osUmdRegisterCallback();
+        osFsInit(5);
+        ASSERT_NE(osFileInit(nullptr), nullptr);
+    }
+};
+
+TEST_F(PackedStreamTest, AFirstReadFailedByTheDiscIsTriedAgainEachFrame) {
+    osSndInit();
+    console::control::SetDriveState(console::kUmdPresent);
+    osSndPlay(153);
+    ASSERT_TRUE(WaitFor([] { return osSndStreamInfo(1).opens >= 12; })) << osSndStreamInfo(1).opens;
+    console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
+    ASSERT_TRUE(WaitFor([] { return osSndStreamInfo(1).state == 3; }));
+    EXPECT_EQ(osSndStreamInfo(1).tracksStarted, 1u);
 }
 
 }  // namespace

@@ -223,6 +223,24 @@ TEST_F(SswTest, FunctionsAreSharedByTheCharacterAndCallsNestOnlySoDeep) {
     ASSERT_EQ(sswMovieUpdate(mv.m), 0);
     EXPECT_EQ(Number(mv.m, "r"), 42.0f);
     EXPECT_EQ(sswMovieUpdate(mv.m), -1);  // endless recursion is refused, not a crash
+
+    // A name with no function, a string or not, comes back onto the stack
+    // (the arguments stay under it) and the block goes on.
+    const struct {
+        const char* call;
+        const char* text;
+    } unknown[] = {{"push \"nothing\"\ncallfunction", "nothing"},
+                   {"push 7\ncallfunction", nullptr},
+                   {"push \"_root\"\ngetvariable\npush 7\ncallmethod", nullptr}};
+    for (const auto& c : unknown) {
+        Movie other;
+        ASSERT_NE(Load(other, std::string(kHead) + Store("u", c.call) + "frame\n"), nullptr) << c.call;
+        ASSERT_EQ(sswMovieUpdate(other.m), 0) << c.call;
+        if (c.text)
+            EXPECT_EQ(Text(other.m, "u"), c.text);
+        else
+            EXPECT_EQ(Number(other.m, "u"), 7.0f) << c.call;
+    }
 }
 
 TEST_F(SswTest, NamesResolveToChildrenPropertiesAndVariables) {

@@ -444,6 +444,29 @@ TEST_F(PushTest, AFighterThatDidNotEnableIsNotPushedButStillPushesOthers) {
     EXPECT_NEAR(b->body->position.x, 9.0f, 1e-4f);
 }
 
+// The footprint lies along the yaw the body shows (its motion yaw), not the
+// yaw the fighter faces: a snapped footprint takes it whole, and a held
+// step's fit to the feet reads the feet along it when the chest stands over
+// the root.
+TEST_F(PushTest, TheFootprintFollowsTheYawTheBodyShows) {
+    Fighter* f = FighterAt(0);
+    PlaceAt(f, Vector3{0, 0, 0});
+    f->facing->angles.y = 0.0f;
+    f->facing->motionAngles.y = 90.0f;
+    f->flags &= ~uint32_t(kFighterSnapBody | kFighterPlaced);
+    f->push->Reset(true);
+    EXPECT_NEAR(f->push->footprint.yaw, 90.0f, 1e-3f);
+    // Along +x both feet are behind the chest, along +z only the right one.
+    FighterBody* b = f->body;
+    b->points[1] = b->centre;
+    b->points[16] = Vector3{b->centre.x - 2.0f, 0.0f, b->centre.z + 1.0f};
+    b->points[19] = Vector3{b->centre.x - 2.0f, 0.0f, b->centre.z - 1.0f};
+    f->flags |= kFighterFeetFootprint;
+    f->push->Reset(false);
+    EXPECT_NEAR(std::fabs(AngleDiff(f->push->footprint.yaw, -90.0f)), 0.0f, 1e-3f);  // toward both feet
+    EXPECT_NEAR(f->push->footprint.centre[2], b->centre.z, 1e-3f);
+}
+
 struct ShoveCase {
     const char* name;
     uint32_t targetFlags;

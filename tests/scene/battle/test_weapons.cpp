@@ -354,7 +354,9 @@ TEST_F(WeaponTest, ASampleThrowStrikesWhoMeetsItOnlyInItsHitWindowThenLands) {
 
 // The sample's flights carry the weapon by their motion's root: a throw
 // lands well ahead of the thrower, a knock drops it just behind the holder,
-// and once down it stays where it came to rest.
+// and once down it stays where it came to rest. A weapon with a model plays
+// the flight on it: the model stays at the flight's base and its posed root
+// node carries it (the flight moves it once, not twice).
 TEST_F(WeaponTest, ASampleFlightCarriesTheWeaponAndItStaysWhereItLands) {
     const std::vector<uint8_t> table = SampleMotionAttackTable();
     manager_->motionAppend->Load(table.data(), uint32_t(table.size()));
@@ -363,33 +365,50 @@ TEST_F(WeaponTest, ASampleFlightCarriesTheWeaponAndItStaysWhereItLands) {
         ASSERT_FALSE(entry.empty());
         manager_->motionLibrary->AddEntry(key, entry.data(), uint32_t(entry.size()));
     }
+    const std::vector<uint8_t> pack = MakePack({{BattleWeapon::ModelKey(1), {1, 0, 0, 0}}});
     const Vector3 away{9000.0f, 0.0f, 9000.0f};
     for (Fighter* e : enemies_)
         for (Vector3& p : e->body->points) p = away;
     const struct {
         int how;
+        uint32_t motion;
         float nearest, farthest;  // along the holder's facing
-    } cases[] = {{2, 20.0f, 28.0f}, {1, -6.0f, -2.0f}};
+        bool model;
+    } cases[] = {
+        {2, 0xED6ABF68u, 20.0f, 28.0f, false},
+        {1, 0xED6ABF6Bu, -6.0f, -2.0f, false},
+        {2, 0xED6ABF68u, 20.0f, 28.0f, true},
+        {1, 0xED6ABF6Bu, -6.0f, -2.0f, true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.how);
+        SCOPED_TRACE(testing::Message() << c.how << (c.model ? " with a model" : ""));
         Types({1});
         BattleWeapon* w = HeldBy(player_, 1);
         ASSERT_NE(w, nullptr);
+        if (c.model) {
+            ASSERT_TRUE(ModelPack::Load(pack.data(), uint32_t(pack.size())));
+            w->SetModel(ModelPack::Create(BattleWeapon::ModelKey(1)));
+            ASSERT_NE(w->model, nullptr);
+        }
         const Vector3 from = player_->body->position;
         const float rad = player_->GetYaw() * 3.14159265f / 180.0f;
+        HostTrace::Reset();
         w->Release(c.how, 1.0f);
         player_->heldWeapon = nullptr;
         player_->flags &= ~uint32_t(kFighterHoldsWeapon);
-        const auto along = [&]() {
-            return (w->position.x - from.x) * std::sin(rad) + (w->position.z - from.z) * std::cos(rad);
+        const auto along = [&](const Vector3& p) {
+            return (p.x - from.x) * std::sin(rad) + (p.z - from.z) * std::cos(rad);
         };
         for (int tick = 1; tick <= 70; ++tick) {
             w->Animate(1.0f);
             w->Step(1.0f);
+            if (!c.model || tick != 12) continue;
+            // Mid-flight the model is posed at the flight's time.
+            EXPECT_FLOAT_EQ(FigureControl::Frame(w->model), w->motionTime / 2.0f);
         }
         EXPECT_TRUE(w->state & BattleWeapon::kLying);
-        EXPECT_GT(along(), c.nearest);
-        EXPECT_LT(along(), c.farthest);
+        EXPECT_GT(along(w->position), c.nearest);
+        EXPECT_LT(along(w->position), c.farthest);
         const Vector3 landed = w->position;
         for (int tick = 1; tick <= 10; ++tick) {
             w->Animate(1.0f);
@@ -397,6 +416,22 @@ TEST_F(WeaponTest, ASampleFlightCarriesTheWeaponAndItStaysWhereItLands) {
         }
         EXPECT_NEAR(w->position.x, landed.x, 1e-3);
         EXPECT_NEAR(w->position.z, landed.z, 1e-3);
+        if (!c.model) continue;
+        const TraceRecord* bound = HostTrace::Last("Figure::SetMotion");
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(uint32_t(bound->args[1].AsInt()), c.motion);
+        EXPECT_FLOAT_EQ(FigureControl::Frame(w->model), w->motionLength / 2.0f);
+        // The model at the base; its root node where the weapon came down.
+        EXPECT_NEAR(along(FigureControl::Position(w->model)), 0.0f, 1.0f);
+        Vector3 root{0, 0, 0};
+        ASSERT_TRUE(w->model->FindNode(ModelPack::kRootNodeKey, &root));
+        const Vector3 at = FigureControl::Position(w->model);
+        const float turn = w->rotation.y * 3.14159265f / 180.0f;
+        const Vector3 drawn{at.x + root.z * std::sin(turn), at.y, at.z + root.z * std::cos(turn)};
+        EXPECT_GT(along(drawn), c.nearest);
+        EXPECT_LT(along(drawn), c.farthest);
+        w->ReleaseModel();
+        ModelPack::Unload();
     }
 }
 

@@ -342,6 +342,10 @@ protected:
 TEST_F(CityNetPeers, AGreetingPeerFlipsTheToggleOncePerCooldown) {
     EnterWithPeer();
     ASSERT_TRUE(ctrl->CanBeEngaged(false));
+    PeerAt(45.0f, 14);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 0) << "a peer the session does not have";
+    AdhocControl::SetPeerState(0, 1);
     PeerAt(60.0f, 14);
     ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(ctrl->greetingToggle, 0) << "beyond 50";
@@ -364,6 +368,9 @@ TEST_F(CityNetPeers, AChallengerInReachIsAnsweredWithCircleOnItsPrompt) {
     PeerAt(16.0f, 12);
     EXPECT_FALSE(ctrl->CheckChallengeAndGreeting()) << "beyond 15";
     PeerAt(12.0f, 12);
+    AdhocControl::PeerLeft(0);
+    EXPECT_FALSE(ctrl->CheckChallengeAndGreeting()) << "the session's peer has left it";
+    NetStatePtr->SetU32(NetState::kPeerGoneWord, 0);
     ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(town->actionWindowA->CurrentIndex(), city::PlayerCtrlPc::kChallengePrompt);
     EXPECT_EQ(ctrl->GetState(), 0);

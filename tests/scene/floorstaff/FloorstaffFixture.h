@@ -38,8 +38,8 @@ public:
     const CseRef& Layout(int slot) { return slots_[slot].cse; }
     bool PartShown(int slot, int part) { return Layout(slot)->GetNodeById(part)->IsVisible(); }
     // One frame with `held` down, the layouts advanced as the scene does.
-    void Frame(uint32_t held = 0) {
-        PadControl::SetHeld(held);
+    void Frame(uint32_t held = 0, int stickX = 0, int stickY = 0) {
+        PadControl::SetHeld(held, stickX, stickY);
         FloorstaffGame_Update(game_.get());
         for (LayoutSlot& s : slots_) Util_CseUpdate(s.cse);
     }

@@ -68,6 +68,15 @@ TEST(DifficultyMenu, HeldUpStopsAtRowZeroAndWrapsOnlyOnAFreshHoldsRepeat) {
     EXPECT_EQ(0, f.G()->cursor);  // DOWN mirrors it from row 4
 }
 
+// The cursor follows the buttons' auto-repeat; the analogue stick moves nothing.
+TEST(DifficultyMenu, TheStickLeavesTheCursorWhereItIs) {
+    MenuFixture f;
+    for (int i = 0; i < 40; ++i) f.Frame(0, 0, 127);  // the stick held down
+    EXPECT_EQ(0, f.G()->cursor);
+    f.Press(kDown);
+    EXPECT_EQ(1, f.G()->cursor);
+}
+
 TEST(DifficultyMenu, TheRaisedVariantWaitsForItsBannerAndPlaysOneDifficultyHigher) {
     FloorstaffFixture f;
     f.G()->raised = 1;
@@ -101,6 +110,24 @@ TEST(ResultScreen, SkippingShowsEveryRowAndTheNewBestMark) {
     f.Press(kCircle);
     ASSERT_TRUE(f.RunUntil([&] { return f.State() == 69; }, 200));
     EXPECT_EQ(0, f.G()->resultShown);
+}
+
+// Skipping the rank screen's rows shows what the count would have shown: on
+// a difficulty below the highest open one, parts 109 and 118 with the stars.
+TEST(RankScreen, SkippingTheShortScreenShowsItsTwoParts) {
+    FloorstaffFixture f;
+    f.SetRecord(M::kFloorstaffRank, 3);
+    f.G()->openRows = 3;
+    f.G()->startRank = 3;
+    f.G()->difficulty = 0;
+    f.G()->resultShown = 1;
+    f.Enter(74);
+    ASSERT_TRUE(f.RunUntil([&] { return f.Step() == 2; }, 200));
+    f.Press(kCircle);
+    EXPECT_EQ(14, f.G()->rowCount);
+    EXPECT_TRUE(f.PartShown(CK_L_RESULT, 82));
+    EXPECT_TRUE(f.PartShown(CK_L_RESULT, 109));
+    EXPECT_TRUE(f.PartShown(CK_L_RESULT, 118));
 }
 
 class WindowStateTest : public ::testing::TestWithParam<int> {};

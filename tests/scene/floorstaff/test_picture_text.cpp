@@ -126,6 +126,25 @@ int PauseFrames(std::initializer_list<int> order) {
     return paused;
 }
 
+// The steps the presentation passes from the second line on, up to the next order.
+std::vector<int> SecondLineSteps(std::initializer_list<int> order) {
+    FloorstaffFixture f;
+    f.SetOrders({order});
+    f.G()->firstRoundDone = 1;
+    f.Enter(31, 13);
+    std::vector<int> steps;
+    for (int i = 0; i < 400 && f.State() == 31 && f.Step() < 27; ++i) {
+        f.Frame();
+        if (f.State() == 31 && f.Step() >= 21 && (steps.empty() || steps.back() != f.Step())) steps.push_back(f.Step());
+    }
+    return steps;
+}
+
+TEST(OrderLines, AOneDishOrderTypesItsEmptySecondLineBeforeTheWait) {
+    EXPECT_EQ((std::vector<int>{21, 22, 25, 26, 27}), SecondLineSteps({1}));
+    EXPECT_EQ((std::vector<int>{21, 22, 25, 26, 27}), SecondLineSteps({1, 2}));
+}
+
 TEST(OrderLines, ATwoDishOrderPausesTwentyFramesAtItsContinueMark) {
     EXPECT_EQ(0, PauseFrames({1}));
     const int paused = PauseFrames({1, 2});

@@ -883,6 +883,51 @@ TEST_F(Ranking, BannerShowsWhileTheMachinesSettle) {
     }
 }
 
+// A follower takes the leader's decision as the leader shows it: an accepted
+// challenge with the decide sound and the cursor's decide animation, a
+// declined one with the cancel sound alone.
+TEST_F(Ranking, AFollowerTakesTheLeadersDecisionWithItsSoundAndAnimation) {
+    struct Case {
+        uint32_t phase;
+        uint32_t sound;
+        uint32_t cursorAnimation;
+    } cases[] = {{0x1003, 0xBCC3DE48u, 0xB4C23FD1u}, {0x1004, 0xC5493A16u, NetPageAnim::kFrameShown}};
+    for (const Case& c : cases) {
+        SetUp();
+        Link(1);
+        Board(kLadder, 2, 1);
+        Open(4);
+        Frames(2);
+        ASSERT_EQ(Page()->pageState, 7) << c.phase;
+        std::vector<uint8_t> r = Record(0, 15, c.phase, -1, 1, RankingRecord::kSize);
+        WriteU32LE(r.data() + RankingRecord::kSeed, 5);
+        WriteU32LE(r.data() + RankingRecord::kCursor, 0);
+        NetSelectionControl::Arrive(r.data(), int(r.size()));
+        Frames(2);  // handed over at the frame's end, read in the next
+        ASSERT_EQ(NetRecord::Word(Page()->PlayerRecord(0), NetRecord::kPhase), c.phase);
+        const TraceRecord* sound = HostTrace::Last("SePlayer::PlayByKey");
+        ASSERT_NE(sound, nullptr) << c.phase;
+        EXPECT_EQ(uint32_t(sound->args[0].i), c.sound) << c.phase;
+        EXPECT_EQ(Page()->Layout()->GetNodeById(482)->Animation(), c.cursorAnimation) << c.phase;
+        TearDown();
+    }
+}
+
+// The page clears to opaque black with stencil 0 and draws with a black ambient colour.
+TEST_F(Ranking, DrawClearsToBlackWithABlackAmbientColour) {
+    Board(kLadder, 2, 2);
+    Open(4);
+    Frames(2);
+    HostTrace::Reset();
+    Page()->Draw();
+    const TraceRecord* stencil = HostTrace::Last("Graphics::SetClearStencil");
+    ASSERT_NE(stencil, nullptr);
+    EXPECT_EQ(stencil->args[0].i, 0);
+    const TraceRecord* ambient = HostTrace::Last("Graphics::SetAmbientColor");
+    ASSERT_NE(ambient, nullptr);
+    EXPECT_EQ(uint32_t(ambient->args[0].i), 0xFF000000u);
+}
+
 TEST_F(Ranking, ArrangementOfThreeOrFourPlayers) {
     for (int players : {3, 4}) {
         SetUp();

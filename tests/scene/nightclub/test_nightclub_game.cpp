@@ -9,6 +9,7 @@
 #include "host/SequenceEngine.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -77,6 +78,36 @@ TEST_F(ClubGameObjectTest, CircleSkipsTheEntranceButNotClosingTime) {
 // The club registers hostcore's script modules H, A, C, D, B and the sound's
 // G in its engine and steps them each frame: a script using each of them
 // plays to its end on the club's own updates, and the modules end once.
+// The club keeps its tables and its room music file in main-heap blocks and
+// the script in a block of its own, all given back at the end; hostcore's
+// script system is readied once, before the members' script commands (the
+// visit parameters' first) are registered.
+TEST_F(ClubGameObjectTest, TheClubsFilesLiveInHeapBlocksAndTheScriptSystemIsReadiedBeforeItsCommands) {
+    const std::string enter = "wait 1\n";
+    const std::vector<uint8_t> script =
+        PackWriter::Build({{HashName("enter1"), std::vector<uint8_t>(enter.begin(), enter.end())}});
+    ResourceControl::Add(HashName("SEQUENCE"), script.data(), uint32_t(script.size()));
+    const std::vector<uint8_t> music(64, 7);
+    ResourceControl::Add(HashName("BGM_00"), music.data(), uint32_t(music.size()));
+    const size_t before = MainHeapControl::Blocks();
+    HostTrace::Reset();
+    Begin(0);
+    EXPECT_EQ(MainHeapControl::Blocks(), before + 3) << "INFO, ORDER and BGM_00";
+    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 1u) << "SEQUENCE";
+    EXPECT_EQ(HostTrace::Count("PrepareScriptSystem"), 1u);
+    size_t at = 0, prepared = 0, firstCommand = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        ++at;
+        if (r.op == "PrepareScriptSystem") prepared = at;
+        if (r.op == "SequenceRegisterCommand" && r.args[0].AsInt() == int64_t(HashName("likability"))) firstCommand = at;
+    }
+    ASSERT_NE(firstCommand, 0u);
+    EXPECT_LT(prepared, firstCommand);
+    game.Terminate();
+    EXPECT_EQ(MainHeapControl::Blocks(), before);
+    EXPECT_EQ(HostTrace::Count("ResourceFree"), 1u);
+}
+
 TEST_F(ClubGameObjectTest, TheScriptModulesRunTheClubsScriptOnItsFrames) {
     const std::string enter =
         "wait_time 0.2\nscreen_fade 0xFF102030 0.1\nchara_motion 1 WALK 0.1\ncamera_look 1 2 3 4 5 6\n"

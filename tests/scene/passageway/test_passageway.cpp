@@ -336,6 +336,10 @@ TEST_F(Passageway, CameraFollowsAndPlaysCuts) {
     EXPECT_TRUE(camera->cutPlaying);
     camera->Update(1.0f / 30.0f);
     EXPECT_FALSE(camera->cutPlaying);
+    // The host camera is handed the frame time, cut or no cut.
+    const TraceRecord* update = HostTrace::Last("Camera::Update");
+    ASSERT_NE(update, nullptr);
+    EXPECT_FLOAT_EQ(float(update->args[1].AsFloat()), 1.0f / 30.0f);
     // A 100-frame cut runs 3 s of scene time (its time truncated to whole frames).
     camera->PlayCut("CA_I0101");
     for (int i = 0; i < 89; ++i) camera->Update(1.0f / 30.0f);

@@ -6,6 +6,7 @@
 #include "host/JobRecords.h"
 #include "host/NameHash.h"
 #include "host/PlayRecords.h"
+#include "host/Trace.h"
 #include "hostcore/control/JobWindowControl.h"
 #include "tests/scene/vectorplay/vectorplay_env.h"
 
@@ -139,6 +140,29 @@ TEST_F(JobTest, BestPayIsComparedSignedAndRanksBeyondTheRowsReadTheLast) {
 
 // The job through its windows: the difficulty window decides, the movie's
 // result pays, the rank window shows only below rank 4.
+// A job's background picture is drawn over the movie, white at the top left,
+// while the difficulty is chosen (state 8) and not after.
+TEST_F(JobTest, TheBackgroundPictureIsDrawnWhileTheDifficultyIsChosen) {
+    const std::vector<uint8_t> picture = {'T', 'I', 'M', '2', 0, 0, 0, 0};
+    ResourceControl::Add(HashName("BACKGROUND"), picture.data(), uint32_t(picture.size()));
+    JR::SetRankPlayed(Jobs(), JR::kGame4, 1);  // no guide first
+    Start(4);
+    Frame();
+    ASSERT_EQ(scene->state, 8);
+    const TraceRecord* draw = HostTrace::Last("DrawTexture");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(uint32_t(draw->args[0].i), 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(draw->args[1].i), HashName("BG_TEX"));
+    EXPECT_EQ(draw->args[2].AsFloat(), 0.0);
+    EXPECT_EQ(draw->args[3].AsFloat(), 0.0);
+    Frame();
+    ASSERT_TRUE(JobWindowControl::Decide(0, 1));
+    ASSERT_TRUE(RunUntil([&] { return scene->state == 10; }));
+    const size_t drawn = HostTrace::Count("DrawTexture");
+    Frames(3);
+    EXPECT_EQ(HostTrace::Count("DrawTexture"), drawn);
+}
+
 TEST_F(JobTest, TheWindowsRunInOrderAndTheRankWindowIsSkippedFromRankFour) {
     for (int rank : {0, 4}) {
         StandIn::Reset();

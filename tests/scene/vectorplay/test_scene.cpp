@@ -16,11 +16,13 @@ namespace VG = VectorGameState;
 constexpr char kAcknowledging[] = "frames 600\non init_minigame * RECIEVED\non get_result * RESULT 2\n";
 constexpr char kSilent[] = "frames 600\n";
 
-// The black quads drawn so far.
+// The black screen-sized rectangles drawn so far.
 size_t BlackQuads() {
     size_t n = 0;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "ColorPrimitive::Draw" && r.args[4].i == int64_t(0xFF000000u)) ++n;
+        if (r.op == "DrawFilledRect" && r.args[0].AsFloat() == 0.0 && r.args[1].AsFloat() == 0.0 &&
+            r.args[2].AsFloat() == 480.0 && r.args[3].AsFloat() == 272.0 && r.args[4].i == int64_t(0xFF000000u))
+            ++n;
     return n;
 }
 

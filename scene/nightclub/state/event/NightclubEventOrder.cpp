@@ -9,6 +9,7 @@
 #include "host/PackReader.h"
 #include "host/Pad.h"
 #include "host/ResourceManager.h"
+#include "host/Trace.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubLocalParam.h"
@@ -23,7 +24,11 @@ int NightclubEventOrder::ItemOfRow(int row) const {
 }
 
 void NightclubEventOrder::SetListInput(bool on) {
-    if (list_) list_->SetActive(on ? 1 : 0);
+    if (!list_) return;
+    // For a reader of the trace: the list takes the pad from the frame after
+    // its input is switched on.
+    if (list_->IsActive() != on) HostTrace::Event("NightclubEventOrder::ListInput", on ? 1 : 0);
+    list_->SetActive(on ? 1 : 0);
 }
 
 void NightclubEventOrder::Start() {
@@ -66,6 +71,9 @@ void NightclubEventOrder::Start() {
 void NightclubEventOrder::Update(float dt) {
     NightclubMessage* message = owner_->message;
     const bool busy = message && message->IsBusy();
+    // Each state's step first sets the list's input: on only while choosing,
+    // so a state entered this frame leaves it as the previous step set it.
+    SetListInput(state_ == kChoosing);
     switch (state_) {
         case kOpening:
             if (!menu_ || menu_->IsWaiting()) state_ = menu_ ? kChoosing : kFinished;
@@ -107,8 +115,6 @@ void NightclubEventOrder::Update(float dt) {
         case kFinished:
             break;
     }
-    // The list takes the pad only while choosing (from the frame after it is switched on).
-    SetListInput(state_ == kChoosing);
     if (menu_) menu_->UpdateBudget(budget_, dt);
 }
 

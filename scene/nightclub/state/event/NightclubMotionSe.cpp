@@ -4,9 +4,9 @@
 
 #include "common/bytes/Bytes.h"
 #include "host/Console.h"
+#include "host/MainHeap.h"
 #include "host/NameHash.h"
 #include "host/ResourceManager.h"
-#include "scene/common/SceneMemory.h"
 #include "scene/nightclub/NightclubGame.h"
 #include "scene/nightclub/NightclubSound.h"
 
@@ -15,21 +15,33 @@ constexpr uint32_t kRecordSize = 12;
 }  // namespace
 
 void NightclubMotionAppendTable::Load() {
+    Unload();
     ResourceManager* rm = GetResourceManager();
     const void* data = rm->GetDataByName("MOTION_APPEND");
     const uint32_t size = rm->GetSizeByName("MOTION_APPEND");
     const uint32_t n = data ? ResourceUnpackedSize(data, size) : 0;
-    Unload();
     if (n == 0) return;
-    const void* plain = ResourceUnpackTemp(data, size);
-    if (plain) LoadFrom(plain, n);
-    ResourceFreeTemp();
+    uint8_t* buffer = static_cast<uint8_t*>(MainHeap::Alloc(n));
+    if (!buffer) return;
+    if (!ResourceUnpack(buffer, n, data, size) || !Adopt(buffer, n)) MainHeap::Free(buffer);
 }
 
 bool NightclubMotionAppendTable::LoadFrom(const void* data, uint32_t size) {
     Unload();
-    const uint8_t* b = static_cast<const uint8_t*>(data);
-    if (!b || size < 4) return false;
+    if (!data) return false;
+    uint8_t* buffer = static_cast<uint8_t*>(MainHeap::Alloc(size));
+    if (!buffer) return false;
+    std::memcpy(buffer, data, size);
+    if (Adopt(buffer, size)) return true;
+    MainHeap::Free(buffer);
+    return false;
+}
+
+bool NightclubMotionAppendTable::Adopt(uint8_t* b, uint32_t size) {
+    if (size < 4) {
+        HostError("nightclub: MOTION_APPEND is damaged (%u bytes)", size);
+        return false;
+    }
     const uint32_t n = ReadU32LE(b);
     const uint64_t indexEnd = 4 + uint64_t(n) * kRecordSize;
     bool ok = indexEnd <= size;
@@ -43,9 +55,7 @@ bool NightclubMotionAppendTable::LoadFrom(const void* data, uint32_t size) {
         HostError("nightclub: MOTION_APPEND is damaged (%u entries in %u bytes)", n, size);
         return false;
     }
-    data_ = SceneNewBytes(size);
-    if (!data_) return false;
-    std::memcpy(data_, b, size);
+    data_ = b;
     count_ = n;
     index_ = data_ + 4;
     records_ = data_ + indexEnd;
@@ -53,7 +63,8 @@ bool NightclubMotionAppendTable::LoadFrom(const void* data, uint32_t size) {
 }
 
 void NightclubMotionAppendTable::Unload() {
-    SceneDeleteBytes(data_);
+    MainHeap::Free(data_);
+    data_ = nullptr;
     count_ = 0;
     index_ = records_ = nullptr;
 }

@@ -16,8 +16,8 @@ class NightclubMotionAppendTable {
 public:
     explicit NightclubMotionAppendTable(NightclubGame* owner) : owner_(owner) {}
     ~NightclubMotionAppendTable() { Unload(); }
-    // Copies the loaded "MOTION_APPEND"; a file whose index or records leave
-    // it is reported and the table stays empty.
+    // Unpacks the loaded "MOTION_APPEND" into a main-heap block; a file whose
+    // index or records leave it is reported and the table stays empty.
     void Load();
     // Takes `size` bytes of MOTION_APPEND (copied), checked as Load checks them.
     bool LoadFrom(const void* data, uint32_t size);
@@ -29,6 +29,8 @@ public:
     uint32_t Count() const { return count_; }
 
 private:
+    // Keeps the main-heap block `b` when its index and records fit it.
+    bool Adopt(uint8_t* b, uint32_t size);
     [[maybe_unused]] NightclubGame* owner_;
     uint8_t* data_ = nullptr;
     uint32_t count_ = 0;

@@ -144,6 +144,8 @@ TEST_F(StartUp, TheGamesBlocksComeBackWithTheVisitsResults) {
     EXPECT_NE(end.find("finish.\n"), std::string::npos);
 
     EXPECT_EQ(std::memcmp(Vram(ExecLinkFormat::kBlockAOffset), payload.data(), payload.size()), 0);
+    EXPECT_EQ(console::control::KernelMemcpySizes(), (std::vector<uint32_t>{66568, 356}))
+        << "both blocks go back through the kernel's copy";
     const uint8_t* b = Vram(ExecLinkFormat::kBlockBOffset);
     EXPECT_EQ(ReadU32LE(b + kSize), 356u);
     EXPECT_EQ(ReadU32LE(b + kType), 0u);

@@ -139,8 +139,11 @@ TEST_F(SystemModuleTest, MenusMoveWithWrapChooseWithCircleAndKeepTheirCursor) {
         mdlSystemResetForTests();
         mdlSetNext(99);
         Presses(c.presses);
+        const uint32_t plays = osSndPlaysQueued();
         EXPECT_EQ(c.menu(0, 0), kMdlStay);
         EXPECT_EQ(mdlGetCurrent(), c.chosen) << c.presses.size() << " presses";
+        // System sound 1 a move (one sound), 3 the choice (two).
+        EXPECT_EQ(osSndPlaysQueued() - plays, c.presses.size() + 2) << c.presses.size() << " presses";
         EXPECT_EQ(Leftover(), 0) << "CIRCLE ends the menu at once";
     }
     // The root's cursor survives its visit: CIRCLE alone chooses 20 again.
@@ -166,8 +169,10 @@ TEST_F(SystemModuleTest, TheModuleListScrollsAndChoosesOnlyIdsOfTheNameTable) {
     };
     for (const Case& c : cases) {
         Presses(c.presses);
+        const uint32_t plays = osSndPlaysQueued();
         EXPECT_EQ(mdlModuleListMain(0, 0), kMdlStay);
         EXPECT_EQ(mdlGetCurrent(), c.chosen) << c.presses.size() << " presses";
+        EXPECT_EQ(osSndPlaysQueued(), plays) << "the list plays no sound";
         EXPECT_EQ(Leftover(), 1) << "CIRCLE ends the list at once";
     }
     // From the bottom, 19 ups: the cursor climbs to row 1, then the window scrolls.
@@ -325,6 +330,9 @@ TEST_F(SystemModuleTest, TheWarningWaitsOnlyWhileTheBanksAreLoading) {
     EXPECT_EQ(mdlWarningMain(0, 0), 2);
     const int quick = 20000 - Leftover();
     EXPECT_EQ(quick, 6);
+    // The bank thread runs one step less urgent than its caller (here the
+    // program's start thread).
+    EXPECT_EQ(console::control::ThreadPriority("sound bank read"), console::kStartThreadPriority + 1);
 
     // Banks held for 200 frames: the screen stays at its wait all that time,
     // then ends by itself.

@@ -26,6 +26,27 @@ bool Visible(SswMovie* m, SswObject* o) {
 
 }  // namespace
 
+// The set-up advances the information and rental windows by one frame; the
+// other three are not played before they open, and then play from their
+// first frame.
+TEST_F(InfoWindows, OnlyTheInformationAndRentalWindowsAreAdvancedAtTheStart) {
+    ASSERT_TRUE(mdlInfoInit(group));
+    const struct {
+        int window;
+        bool advanced;
+    } cases[] = {{0, true}, {kInfoExplain, false}, {kInfoRental, true}, {kInfoNoMoney, false}, {kInfoExit, false}};
+    for (const auto& c : cases) {
+        InfoWindow& w = mdlInfoSet()->windows[c.window];
+        ASSERT_NE(w.player.movie, nullptr) << c.window;
+        EXPECT_EQ(w.root->frame != 0, c.advanced) << c.window;
+    }
+    mdlInfoOpenNoMoney();
+    EXPECT_TRUE(RunUntil(kInfoNoMoney));
+    for (int i = 0; i < 4; ++i) WindowFrame();
+    InfoWindow& w = mdlInfoSet()->windows[kInfoNoMoney];
+    EXPECT_EQ(Frame(w.player.movie, w.root), 2) << "stands open";
+}
+
 TEST_F(InfoWindows, SimEndEndsTheVisitFromTheRentalAndExitWindowsOnly) {
     ASSERT_TRUE(mdlInfoInit(group));
     struct Case {

@@ -391,6 +391,30 @@ TEST_F(Presentation, AMachineThatCannotBeMadeLeavesTheCabinetLoaded) {
     EXPECT_EQ(SlotAppCurrent(), nullptr);
 }
 
+// The visit's end takes the machine down first (set-up bit cleared, then
+// the driver) and the cabinet after it: the driver goes while the cabinet
+// still stands.
+TEST_F(Presentation, TheMachineGoesBeforeTheCabinet) {
+    Start(CabinetArchive());
+    ASSERT_TRUE(App().PresentationLoaded());
+    ASSERT_NE(App().Driver(), nullptr);
+    static int ends;
+    static bool setUpAtEnd, cabinetAtEnd;
+    ends = 0, setUpAtEnd = true, cabinetAtEnd = false;
+    MachineDriverOnDestroy([] {
+        ++ends;
+        SlotApp* app = SlotAppCurrent();
+        setUpAtEnd = app && (app->runFlags & SlotApp::kRunSetUp);
+        cabinetAtEnd = app && app->PresentationLoaded();
+    });
+    mdlSlotTerm(param);
+    MachineDriverOnDestroy(nullptr);
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(setUpAtEnd) << "the set-up bit is cleared before the driver goes";
+    EXPECT_TRUE(cabinetAtEnd) << "the cabinet is freed after the driver";
+    EXPECT_EQ(SlotAppCurrent(), nullptr);
+}
+
 // The reels are seen through the presentation's projection: a 1.0466667
 // radian field of view, the viewport's aspect, depth 0.1 to 10000.
 TEST_F(Presentation, TheReelsAreProjectedWithThePresentationsConstants) {

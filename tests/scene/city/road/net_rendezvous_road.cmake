@@ -17,8 +17,10 @@
 # (0xF4A5997B, 4104493435) queues the battle and the way back to the town:
 # {2, 0} (the stand-in's session arranges no battle id, and neither player
 # leads a mission), then {1}. The script's end opens the enemy-information
-# page, each player readies itself and the set-up's street fight 4001 is
-# requested; the runs stop at the request for scene 2.
+# page, each player readies itself and decides the fight with the other:
+# each session takes it and sets the set-up's street fight 4001 up for both
+# machines; the runs stop at the request for scene 2
+# (net_talk_fight_road.cmake plays the fight on).
 # With SKEW, runner LATE (1 when not given) talks and readies its player on
 # the enemy-information page SKEW frames later: the other waits for it at
 # the rendezvous and on its page.
@@ -34,7 +36,7 @@ endif()
 
 set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --stop-at 2 --load ${DISC}/prepared/network_rendezvous.sav)
 road_run_linked(rendezvous TIMEOUT 120
-  CALLS NetSession::SendValue,BattleRequest::SetBattle,SceneManager::AppendScene,SceneManager::EndScene
+  CALLS NetSession::SendValue,NetBattleControl::PrepareTownFight,SceneManager::AppendScene,SceneManager::EndScene
   RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})
 foreach(out "${out0}" "${out1}")
   if(NOT out MATCHES "scene 2 args 0 0 0: the run stops here" OR
@@ -45,7 +47,7 @@ endforeach()
 
 foreach(runner 0 1)
   file(STRINGS ${OUT}/rendezvous_${runner}.jsonl events REGEX
-    "\"op\":\"(CityState::Mode|CitySequenceManager::(Start|End)|SequenceEngine::Command\",\"args\":\\[1074134004,(1332920436|4104493435)|NetSession::SendValue|SceneManager::(AppendScene|EndScene)|BattleRequest::SetBattle|CitySequenceSyncNetFlagWait::Timeout)")
+    "\"op\":\"(CityState::Mode|CitySequenceManager::(Start|End)|SequenceEngine::Command\",\"args\":\\[1074134004,(1332920436|4104493435)|NetSession::(SendValue|TakeDecidedFight)|SceneManager::(AppendScene|EndScene)|NetBattleControl::PrepareTownFight|CitySequenceSyncNetFlagWait::Timeout)")
   road_expect_in_order(events "runner ${runner}'s"
     "\"op\":\"CitySequenceManager::Start\",\"args\":\\[1074134004,2295560534\\]"
     "\"op\":\"SequenceEngine::Command\",\"args\":\\[1074134004,1332920436\\]"
@@ -56,7 +58,8 @@ foreach(runner 0 1)
     "\"op\":\"SceneManager::AppendScene\",\"args\":\\[1,0,0,0\\]"
     "\"op\":\"CitySequenceManager::End\",\"args\":\\[1074134004,1\\]"
     "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
-    "\"op\":\"BattleRequest::SetBattle\",\"args\":\\[4001\\]"
+    "\"op\":\"NetSession::TakeDecidedFight\",\"args\":\\[803,4001\\]"
+    "\"op\":\"NetBattleControl::PrepareTownFight\",\"args\":\\[4001,803\\]"
     "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
   if(events MATCHES "Timeout")
     message(FATAL_ERROR "runner ${runner}'s rendezvous timed out:\n${events}")

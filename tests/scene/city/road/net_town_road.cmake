@@ -13,9 +13,11 @@
 # published script trigger and joins it (the same event, so the same fight). Both scripts end with the battle queued; each
 # town opens its enemy-information page with both players taking part
 # (mask 3), the players ready themselves with circle, each page waits for the
-# other's published state, closes, and each player requests the set-up's
-# battle for the network before the screen is handed over to the battle.
-# The runs stop at the request for scene 2 and write back what they agreed.
+# other's published state, closes, and each player decides the fight with
+# the other: each session takes the decided fight and sets the set-up's
+# battle up for both machines before the screen is handed over to the
+# battle. The runs stop at the request for scene 2 and write back what they
+# agreed (net_talk_fight_road.cmake plays the fight on).
 # With SKEW, runner LATE (1 when not given) readies its player on the
 # enemy-information page SKEW frames later: the other's page waits for it.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
@@ -30,7 +32,7 @@ endif()
 
 set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --stop-at 2 --load ${DISC}/prepared/network_street.sav)
 road_run_linked(town RECORDS TIMEOUT 120
-  CALLS NetSession::PublishMask,NetSession::SendRequest,BattleRequest::SetBattle,BattleRequest::SetupShort,Screen::PostValue,SceneManager::EndScene,Figure::SetPosition
+  CALLS NetSession::PublishMask,NetSession::SendRequest,NetBattleControl::PrepareTownFight,Screen::PostValue,SceneManager::EndScene,Figure::SetPosition
   RUNNER0 ${common} --pad ${PAD} RUNNER1 ${common} --pad ${PAD1})
 foreach(out "${out0}" "${out1}")
   if(NOT out MATCHES "scene 2 args 4001 0 0: the run stops here" OR
@@ -63,27 +65,28 @@ if(NOT told)
 endif()
 
 # On each side: the page took both players (mask 3) as the encounter mode
-# opened it, prepared, waited for the other's readiness, closed and handed
-# the screen over.
+# opened it, prepared, waited for the other's readiness, closed, decided the
+# fight with the other player (players 1 and 4), whose session took it, and
+# handed the screen over.
 foreach(runner 0 1)
   file(STRINGS ${OUT}/town_${runner}.jsonl events REGEX
-    "\"op\":\"(CityState::Mode|CDossierNet::State|NetSession::(PublishMask|SendRequest)|BattleRequest::(SetBattle|SetupShort)|Screen::PostValue|SceneManager::EndScene)\"")
+    "\"op\":\"(CityState::Mode|CDossierNet::State|NetSession::(PublishMask|SendRequest|TakeDecidedFight)|NetBattleControl::PrepareTownFight|Screen::PostValue|SceneManager::EndScene)\"")
   road_expect_in_order(events "runner ${runner}'s"
     "\"op\":\"NetSession::PublishMask\",\"args\":\\[3\\]"
     "\"op\":\"CityState::Mode\",\"args\":\\[5\\]"
     "\"op\":\"CDossierNet::State\",\"args\":\\[5\\]"
     "\"op\":\"CDossierNet::State\",\"args\":\\[6\\]"
     "\"op\":\"CDossierNet::State\",\"args\":\\[7\\]"
-    "\"op\":\"NetSession::SendRequest\",\"args\":\\[2,[0-9]+\\]"
-    "\"op\":\"BattleRequest::SetBattle\",\"args\":\\[4001\\]"
-    "\"op\":\"BattleRequest::SetupShort\",\"args\":\\[4001,[0-9,]+\\]"
+    "\"op\":\"NetSession::SendRequest\",\"args\":\\[2,9\\]"
+    "\"op\":\"NetSession::TakeDecidedFight\",\"args\":\\[803,4001\\]"
+    "\"op\":\"NetBattleControl::PrepareTownFight\",\"args\":\\[4001,803\\]"
     "\"op\":\"Screen::PostValue\",\"args\":\\[1\\]"
     "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 endforeach()
 
 # What each wrote back: its own player number, the agreed fight 4001 as a
-# network request of its own number, offline; the joiner's enemies are the
-# vendor's (record id 803).
+# network request of its own number, for both machines (not offline); the
+# enemies are the vendor's (record id 803) on both.
 file(READ ${OUT}/town_0.json records0)
 file(READ ${OUT}/town_1.json records1)
 foreach(runner 0 1)
@@ -91,15 +94,17 @@ foreach(runner 0 1)
   string(JSON battle GET "${records${runner}}" BattleSetup battle_id)
   string(JSON network GET "${records${runner}}" BattleSetup network_id)
   string(JSON offline GET "${records${runner}}" BattleSetup offline)
-  if(NOT own EQUAL runner OR NOT battle EQUAL 4001 OR NOT network EQUAL runner OR NOT offline EQUAL 1)
+  if(NOT own EQUAL runner OR NOT battle EQUAL 4001 OR NOT network EQUAL runner OR NOT offline EQUAL 0)
     message(FATAL_ERROR "runner ${runner} wrote back player ${own}, battle ${battle}, network id ${network}, "
                         "offline ${offline}: not its own fight 4001 over the network")
   endif()
 endforeach()
-string(JSON enemy ERROR_VARIABLE none GET "${records1}" BattleSetup enemy_ids 0)
-if(NOT enemy EQUAL 803)
-  message(FATAL_ERROR "runner 1's fight is not against the vendor's crowd (803): ${enemy}")
-endif()
+foreach(runner 0 1)
+  string(JSON enemy ERROR_VARIABLE none GET "${records${runner}}" BattleSetup enemy_ids 0)
+  if(NOT enemy EQUAL 803)
+    message(FATAL_ERROR "runner ${runner}'s fight is not against the vendor's crowd (803): ${enemy}")
+  endif()
+endforeach()
 
 # Where they stood: runner 0 at the vendor, runner 1 in the west area, clear
 # of runner 0's way.

@@ -66,7 +66,7 @@ endfunction()
 
 set(frames 3400)
 set(manual 80:32 120:16384)  # the manual's second page, the manual closed
-floorstaff_pad(${OUT}/pad.txt ${frames} "${manual};820:16384;1480:16384;2240:16384")
+floorstaff_pad(${OUT}/pad.txt ${frames} "${manual};820:16384;1480:16384;2250:16384")
 floorstaff_pad(${OUT}/mash.txt ${frames} "${manual}")
 floorstaff_pad(${OUT}/idle.txt ${frames} "${manual}" SILENT 700 1000)
 
@@ -167,12 +167,12 @@ endif()
 
 # The regular's shift at difficulty 2: DOWN twice and CIRCLE choose it; with
 # seed 1 and these taps its eight orders are SQUARE's dish, CROSS's,
-# CIRCLE's, CROSS's, R's, CIRCLE's, TRIANGLE's and CROSS's, and the pad
+# CIRCLE's, CROSS's, CROSS's, CIRCLE's, SQUARE's and TRIANGLE's, and the pad
 # presses every order of each round in turn.
 set(regular_frames 8300)
-set(regular_presses 30:64 40:64 770:32768 1420:32768 1430:16384 2180:32768 2190:16384 3030:32768 3040:16384
-    3060:16384 3980:32768 3990:16384 4010:16384 4020:512 5040:32768 5050:16384 5070:16384 5080:512 6200:32768
-    6210:16384 6230:16384 6240:512 6260:4096 7450:32768 7460:16384 7480:16384 7490:512 7510:4096 7520:16384)
+set(regular_presses 30:64 40:64 770:32768 1430:32768 1440:16384 2190:32768 2200:16384 3050:32768 3060:16384
+    3080:16384 4000:32768 4010:16384 4030:16384 4040:16384 5060:32768 5070:16384 5090:16384 5100:16384 6220:32768
+    6230:16384 6250:16384 6260:16384 6280:32768 7480:32768 7490:16384 7510:16384 7520:16384 7540:32768 7550:4096)
 floorstaff_pad(${OUT}/regular.txt ${regular_frames} "${regular_presses}")
 floorstaff_shift(regular club_floor_regular ${regular_frames} ${OUT}/regular.txt)
 set(dishes "")

@@ -11,12 +11,12 @@
 # The runners play net_fight_road's pads from the prepared ladder, the
 # follower's presses a frame after the leader's (two people never press in
 # the same frame). Checked on the leader: it exits 0 and says the link to its
-# follower was lost and its seat drops out; it goes from the fight to the
-# ranking and on to the town; the fight's prize is paid, the win handed to
-# the ladder and the ladder settled, in that order; and its records differ
-# from those of the same pair cut off two frames after the fight began just
-# by what the fight decided: the prize (12,000 on a purse of 0), the
-# experience, and the challenge row the settled ladder clears (3 -> -1).
+# follower was lost at the time-out and its seat drops out; it wins, is paid
+# (14,400 on a purse of 0: the prize of 12,000 and what else the fight
+# earned) and goes from the ranking on to the town; the network play does
+# not end before the ladder is settled; the prize, the win handed to the
+# ladder and the ladder settled come in that order; and its records keep
+# the money and the challenge row the settled ladder clears (-1).
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(net_fight_frozen_road.cmake HOSTCORE DISC SRC OUT)
 file(REMOVE_RECURSE ${OUT})
@@ -74,12 +74,7 @@ foreach(e ${events})
     message(FATAL_ERROR "the time-out ended the leader's network play before the ladder was settled: ${e}")
   endif()
 endforeach()
-road_expect_in_order(events "the leader's"
-  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
-  "\"op\":\"AddMoney\",\"args\":\\[12000\\]"
-  "\"op\":\"NetState::SetChallengeResult\",\"args\":\\[1\\]"
-  "\"op\":\"NetLadder::Settle\",\"args\":\\[2\\]"
-  "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
+road_expect_ladder_won(events "the leader's")
 file(READ ${OUT}/frozen_0.json records)
 string(JSON money GET "${records}" PlayerData money)
 string(JSON row GET "${records}" NetState challenge_row)

@@ -60,13 +60,8 @@ if(NOT out MATCHES "scene 2 \\(battle\\) args 0 0 0\nscene 1010 \\(net\\) args 4
 endif()
 road_trace_lines(events ${OUT}/lost_0.jsonl
   "\"op\":\"(BattleFlow::Result|AddMoney|NetState::SetChallengeResult|NetLadder::Settle|SceneManager::PushScene)\"")
-road_expect_in_order(events "the leader's"
-  "\"op\":\"SceneManager::PushScene\",\"args\":\\[2,0,0,0\\]"
-  "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
-  "\"op\":\"AddMoney\",\"args\":\\[12000\\]"
-  "\"op\":\"NetState::SetChallengeResult\",\"args\":\\[1\\]"
-  "\"op\":\"NetLadder::Settle\",\"args\":\\[2\\]"
-  "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
+road_expect_ladder_won(events "the leader's"
+  "\"op\":\"SceneManager::PushScene\",\"args\":\\[2,0,0,0\\]")
 
 # The same pair cut off two frames after the fight began: the leader's
 # fight opens on the same frame on every run of the pads.

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "common/bytes/Bytes.h"
+#include "host/NameHash.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/MainHeapControl.h"
+#include "hostcore/control/ResourceControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "scene/nightclub/state/event/NightclubMotionSe.h"
 #include "tests/scene/nightclub/event/club_event_env.h"
@@ -81,6 +85,23 @@ TEST_F(MotionSeTest, FiresTheRecordsPassedSinceTheLastUpdateInFileOrder) {
     track.Start(6, 0.0f);
     track.Update(5.0f);
     EXPECT_EQ(SoundControl::MenuCues().size(), 4u) << "a motion without an entry";
+}
+
+// The loaded file is unpacked into a main-heap block of its size, freed on unload.
+TEST_F(MotionSeTest, TheLoadedFileLivesInAMainHeapBlock) {
+    const std::vector<uint8_t> file = Build({{5, {{1.0f, "PLAY_SE", 1}}}});
+    ResourceControl::Add(HashName("MOTION_APPEND"), file.data(), uint32_t(file.size()));
+    const size_t before = MainHeapControl::Blocks();
+    NightclubMotionAppendTable table(&game);
+    table.Load();
+    const TraceRecord* alloc = HostTrace::Last("MainHeap::Alloc");
+    ASSERT_NE(alloc, nullptr);
+    EXPECT_EQ(alloc->args[0].AsInt(), int64_t(file.size()));
+    EXPECT_EQ(MainHeapControl::Blocks(), before + 1);
+    EXPECT_NE(table.Find(5), nullptr);
+    table.Unload();
+    EXPECT_EQ(MainHeapControl::Blocks(), before);
+    EXPECT_EQ(table.Find(5), nullptr);
 }
 
 struct DamagedCase {

@@ -41,6 +41,8 @@ protected:
         ASSERT_NE(order_, nullptr);
         Frame();  // the menu opens
         ASSERT_EQ(order_->state(), NightclubEventOrder::kChoosing);
+        Frame();  // the choosing step switches the list's input on
+        ASSERT_TRUE(order_->menu()->GetList()->IsActive());
     }
     const std::string& LastQuestion() { return MessageWindowControl::History().back().text; }
     // Frames until the script goes on; the frames it took.
@@ -128,16 +130,27 @@ TEST_F(OrderEventTest, CrossGoesBackToTheFirstRowThenAsksAndTheSecondAnswerRetur
 
 TEST_F(OrderEventTest, ARowThatCannotBeOrderedAnswersWithTheNotice) {
     BeginOrder(club_test::Visit{}, 100000);
+    HostTrace::Reset();
     Press(kPadDown);
     Press(kPadDown);
     Press(kPadCircle);
     EXPECT_EQ(order_->state(), NightclubEventOrder::kNotice);
     EXPECT_EQ(LastQuestion(), "CM0_0003");
     ASSERT_TRUE(MessageWindowControl::Answer(0));
+    for (int i = 0; i < 5 && order_->state() != NightclubEventOrder::kChoosing; ++i) Frame();
+    // Back to choosing: the list's input stays off until the choosing step
+    // switches it on on the next frame.
+    ASSERT_EQ(order_->state(), NightclubEventOrder::kChoosing);
+    EXPECT_FALSE(order_->menu()->GetList()->IsActive());
     Frame();
-    Frame();
-    EXPECT_EQ(order_->state(), NightclubEventOrder::kChoosing);
+    EXPECT_TRUE(order_->menu()->GetList()->IsActive());
     EXPECT_TRUE(game.param->orders.empty());
+    // The trace says when the list's input went off and on again (a pad
+    // waits on it before moving the cursor).
+    std::vector<int64_t> input;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "NightclubEventOrder::ListInput") input.push_back(r.args[0].AsInt());
+    EXPECT_EQ(input, (std::vector<int64_t>{0, 1}));
 }
 
 struct GradeCase {

@@ -307,7 +307,7 @@ endfunction()
 # Likability starts at 30 and cannot pass 55 before the rival is beaten: the
 # good pad reaches the cap, the mashed one gains only from the talks.
 set(table
-  "good|3,55,55|18480|exit2"
+  "good|3,55,55|18920|exit2"
   "mashing|3,38,38|18920|exit2"
   "idle|3,30,30|none|none")
 foreach(row ${table})

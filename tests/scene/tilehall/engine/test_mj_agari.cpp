@@ -779,6 +779,56 @@ TEST_F(MjAgari, RonKeepsTheWinningResultAndValue) {
     EXPECT_EQ(0u, g_mahjong.player[1].flags & MJ_FLAG_LON);
 }
 
+// Every ask evaluates, and an evaluation clears the current result first: an
+// ask whose last evaluation the tile counts refuse leaves no stale win.
+struct RefusedAsk {
+    const char* name;
+    void (*ask)();
+};
+
+class MjAgariRefusedAsks : public MjAgari, public ::testing::WithParamInterface<RefusedAsk> {};
+
+TEST_P(MjAgariRefusedAsks, LeaveTheCurrentResultEmpty) {
+    // A win first: 223344m 567p 55s waiting on 58s.
+    ASSERT_NE(nullptr, Win("223344m567p67s55s", "8s", false));
+    ASSERT_GT(g_mahjong.agari.tensu, 0);
+    g_mahjong.own_discard[1][Tile("7z")] = 1;
+    GetParam().ask();
+    static const AgariInfo kEmpty{};
+    EXPECT_EQ(0, std::memcmp(&kEmpty, &g_mahjong.agari, sizeof kEmpty));
+    EXPECT_EQ(0, g_mahjong.agari_cand_count);
+}
+
+const RefusedAsk kRefusedAsks[] = {
+    {"Evaluation", [] {
+         MahjongPlayer c = g_mahjong.player[1];
+         c.drawn = Tile("7z");
+         EXPECT_EQ(nullptr, mahjongEvaluateHand(&c));
+     }},
+    {"RememberedEvaluationAskedTwice", [] {
+         MahjongPlayer c = g_mahjong.player[1];
+         c.drawn = Tile("7z");
+         EXPECT_EQ(nullptr, mahjongEvaluateHandRemembered(1, 1, &c));
+         ASSERT_NE(nullptr, mahjong_calc(1, Tile("8s")));
+         EXPECT_EQ(nullptr, mahjongEvaluateHandRemembered(1, 1, &c));
+     }},
+    {"Calculation", [] { EXPECT_EQ(nullptr, mahjong_calc(1, Tile("7z"))); }},
+    {"DiscardNoReadingTakes", [] {
+         g_mahjong.sutehai = Tile("7z");
+         EXPECT_EQ(0, lon_check(1));
+     }},
+    // The last kind tried, red dragon, is refused by the counts.
+    {"TenpaiTest", [] { EXPECT_EQ(2, mahjongTenpaiCheck(1)); }},
+    {"WaitList", [] {
+         WaitEntry w[MAHJONG_WAIT_MAX];
+         EXPECT_EQ(2, mahjongListWaits(1, w));
+     }},
+    {"FuritenOnAKindThatCompletesNothing", [] { EXPECT_EQ(0, mahjongIsFuriten(1)); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Asks, MjAgariRefusedAsks, ::testing::ValuesIn(kRefusedAsks),
+                         [](const testing::TestParamInfo<RefusedAsk>& i) { return std::string(i.param.name); });
+
 TEST_F(MjAgari, RonWithoutYakuIsRefused) {
     SetSeat(1, "567p678s22p45s", {Meld{MJ_MELD_PON, "123m"}});
     EXPECT_EQ(0, Ron("3s"));
@@ -983,9 +1033,9 @@ TEST_F(MjAgari, RememberedEvaluationsLeaveTheEngineAsFreshOnes) {
         emptied += !want.won && fresh.agari.wait_kind == 0;
         untouched += !want.won && fresh.agari.wait_kind != 0;
     }
-    EXPECT_GT(won, 300);        // wins replayed with their candidates
-    EXPECT_GT(emptied, 10);     // refused past the counts: agari emptied
-    EXPECT_GT(untouched, 300);  // refused by the counts: agari left as it was
+    EXPECT_GT(won, 300);      // wins replayed with their candidates
+    EXPECT_GT(emptied, 300);  // refused, by the counts or past them: agari emptied
+    EXPECT_EQ(0, untouched);  // no refusal leaves a stale result
 }
 
 // A change to anything the evaluation reads must not be answered from what

@@ -995,9 +995,14 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
     struct Case {
         const char* name;
         int finalOfSeat1;  // the others' final values equal their placement values
+        bool skipPlacing;  // CIRCLE in the middle of the placement count
         bool adjusts;
     };
-    const Case cases[] = {{"Adjusts", 60000, true}, {"NothingToAdjust", 37000, false}};
+    // A skipped count leaves the values where it stood: they differ from the
+    // final ones, so the final adjustment counts even with nothing to add.
+    const Case cases[] = {{"Adjusts", 60000, false, true},
+                          {"NothingToAdjust", 37000, false, false},
+                          {"SkippedPlacingStillAdjusts", 37000, true, true}};
     for (const Case& c : cases) {
         const int tensu[4] = {20000, 30000, 26000, 22000};
         std::memcpy(E().tensu, tensu, sizeof tensu);
@@ -1009,6 +1014,7 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
         std::memcpy(E().uma, uma, sizeof uma);
         const int finals[4] = {10000, c.finalOfSeat1, 36000, 17000};
         std::memcpy(E().final_tensu, finals, sizeof finals);
+        HostTrace::Reset();
         GoTo(GMP_SETTLE, 0);
         Frame();
         EXPECT_EQ(32000, gm_.settleShown[1]) << c.name;  // the two sticks go to the first
@@ -1021,12 +1027,24 @@ TEST_F(TablePlay, TheSettlementCountsEachStepAndSkipsAFinalAdjustmentThatChanges
             counting += sub == 2;
             if (sub == 8) placing.push_back(gm_.settleShown[1]);
             const bool confirm = sub == 0 || sub == 3 || sub == 9 || sub == 13;
-            Frame(confirm && i % 2 ? uint32_t(kPadCircle) : 0u);
+            const bool skip = c.skipPlacing && sub == 8 && placing.size() == 10;
+            Frame((confirm && i % 2) || skip ? uint32_t(kPadCircle) : 0u);
         }
         ASSERT_EQ(GMP_STATS, gm_.nextScene1) << c.name;
+        // The trace names every step the settlement moves on to, in order: a
+        // pad waits on them to confirm only once a count is over.
+        std::vector<int> traced;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "GameMain::Settle") traced.push_back(int(r.args[0].AsInt()));
+        subs.push_back(20);  // the step that hands over to the statistics
+        EXPECT_EQ(std::vector<int>(subs.begin() + 1, subs.end()), traced) << c.name;
         EXPECT_EQ(30, counting) << c.name;
         EXPECT_EQ(c.adjusts, std::find(subs.begin(), subs.end(), 11) != subs.end()) << c.name;
         EXPECT_EQ(c.finalOfSeat1, gm_.settleShown[1]) << c.name;
+        if (c.skipPlacing) {
+            EXPECT_LT(placing.back(), 37000) << "the skip keeps the value it stood at";
+            continue;
+        }
         // The count runs from the step's first values to its last.
         ASSERT_GT(placing.size(), 20u) << c.name;
         EXPECT_LT(placing[1], 33000) << c.name;
