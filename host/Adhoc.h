@@ -141,9 +141,9 @@ public:
     void FlushSend();
     // No member's record for the frame has come for too long.
     bool HasTimedOut() const;
-    // Polls once more: true when the frame cannot complete any more, as a
-    // member whose record is missing has left the battle (the waiting
-    // screen shows). A member merely late is waited for.
+    // Polled again without the frame completing (the waiting screen shows):
+    // at once when a member whose record is missing has left the battle;
+    // a member merely late only while the fight's exchange is active.
     bool IsStalled();
     // Peer `peer` left the battle's exchange (its Close): it sends no more
     // records until it is in a battle again.
@@ -212,6 +212,7 @@ private:
     uint32_t target_;    // the exchange frame being completed
     uint32_t sentUpTo_;  // the last frame the own record was sent for
     uint32_t takenIn_;   // the last frame whose records were all taken in
+    uint32_t stalledPolls_;
     uint8_t locked_;
     std::deque<Pending> inputs_;  // received, not yet taken
     uint8_t blocks_[kPeers][kBlockSize];

@@ -35,6 +35,8 @@ int g_netSessionMode = -1;
 int g_endNetworkMode = -1;
 // Wall-clock time an exchange frame may wait for a remote peer.
 double g_timeoutSeconds = 10.0;
+// Polls without the frame completing before the session counts as stalled.
+constexpr uint32_t kStalledAfterPolls = 50;
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -140,6 +142,7 @@ struct AdhocAccess {
         s->target_ = 0;
         s->sentUpTo_ = 0;
         s->takenIn_ = 0;
+        s->stalledPolls_ = 0;
         s->locked_ = 0;
         s->inputs_.clear();
         std::memset(s->blocks_, 0, sizeof s->blocks_);
@@ -269,6 +272,7 @@ void AdhocSession::Poll() {
 void AdhocSession::BeginExchangeFrame() {
     HOST_CALL();
     target_ = connection_.frameWord_ + 1;
+    stalledPolls_ = 0;
     g_exchangeStart = NowSeconds();
     // A frame taken in whose exchange was left before it advanced (the link
     // error came in the same wait) is in the blocks already: waiting for it
@@ -300,12 +304,14 @@ bool AdhocSession::HasTimedOut() const {
 bool AdhocSession::IsStalled() {
     if (transport_) transport_->Receive(this, 1);
     Poll();
-    // A member that left its battle sends nothing more: no use waiting. A
-    // member merely late is not stalled, however long it takes: a frame the
-    // game runs without the exchange once the fight is decided would set
-    // this machine's frames apart from the peer's by how loaded each one
-    // is. A silent peer ends the wait at the time-out.
-    return (leftExchange_ & Members() & ~Arrived()) != 0;
+    // A member that left its battle sends nothing more: no use waiting.
+    if (leftExchange_ & Members() & ~Arrived()) return true;
+    // Once the fight is decided (its exchange set inactive) a member merely
+    // late is waited for without a stall: a frame the game ran without the
+    // exchange then would set this machine's frames apart from the peer's
+    // by how loaded each one is. A silent peer ends at the time-out.
+    if (!exchangeActive_) return false;
+    return ++stalledPolls_ > kStalledAfterPolls;
 }
 
 void AdhocSession::LockReceived() { locked_ = 1; }

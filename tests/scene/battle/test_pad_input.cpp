@@ -324,6 +324,7 @@ TEST_P(LeftPeerTest, APeerLateAfterTheDecidedFightIsWaitedForAndItsFrameTakenIn)
     AdhocSession* session = GetAdhocSession();
     AdhocControl::SetConnection(session, true);
     AdhocControl::DeliverMessage(session, AdhocMessage{516, -1, 0});
+    session->SetExchangeActive(0);  // as the flow leaves the decided fight
     for (int late : {2, 150, 2000}) {
         SCOPED_TRACE(late);
         LatePeer peer(late);
@@ -342,6 +343,7 @@ TEST_P(LeftPeerTest, APeerLateAfterTheDecidedFightIsWaitedForAndItsFrameTakenIn)
 
 TEST_P(LeftPeerTest, APeerStillInTheFightIsWaitedForUntilTheTimeOut) {
     // Slow, not gone, and the fight not decided: only the time-out ends the wait.
+    GetAdhocSession()->SetExchangeActive(1);
     AdhocControl::SetTimeout(0.05);
     HostTrace::Reset();
     EXPECT_EQ(pad_->Update(2.0f), 2.0f);
