@@ -554,8 +554,12 @@ bool PlayerCtrlPc::CheckChallengeAndGreeting() {
 }
 
 void PlayerCtrlPc::UpdateNetworkState(float dt) {
-    if (!CityState::IsNetworkMode()) return;
     CityState* cs = CityState::Current();
+    // A link error that ends the network mode while the enemy-information
+    // page is open leaves the page to be finished here: skipping it held
+    // the player on the closing page for good.
+    const bool pageOpen = state == 12 && cs && cs->dossier && cs->dossier->IsBusy();
+    if (!CityState::IsNetworkMode() && !pageOpen) return;
     CitySequenceManager* scripts = cs ? cs->sequenceManager : nullptr;
     NetSession* session = GetNetSession();
     switch (state) {
