@@ -82,13 +82,7 @@ QwTextureRef EditTextures::Find(const char* name) const {
 
 void EditBackground::Draw() {
     const QwTextureRef tex = context_->textures->Find("chara_edit");
-    const TexturedVertex v[4] = {
-        {0.0f, 0.0f, 0, 0, 0xFFFFFFFFu},
-        {0.0f, 272.0f, 0, 272, 0xFFFFFFFFu},
-        {480.0f, 272.0f, 480, 272, 0xFFFFFFFFu},
-        {480.0f, 0.0f, 480, 0, 0xFFFFFFFFu},
-    };
-    TexturedPrimitive::Draw(tex.get(), v, 1);
+    DrawTexturedRect(0xFFFFFFFFu, 1, tex.get(), 0.0f, 0.0f, 480.0f, 272.0f);
     // Depth test, alpha test and linear filtering for the 3D pass that follows.
     Graphics::EnableState(Graphics::kDepthTest);
     Graphics::EnableState(Graphics::kAlphaTest);

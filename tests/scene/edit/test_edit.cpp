@@ -483,6 +483,26 @@ protected:
     std::unique_ptr<EditScreen> screen;
 };
 
+// The background picture and the two halves of a window are textures
+// stretched over their boxes, white and blended.
+TEST_F(Drawing, BackgroundAndWindowAreTexturedRectangles) {
+    auto drawn = [] {
+        std::vector<std::vector<double>> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "DrawTexturedRect")
+                out.push_back({r.args[0].AsFloat(), r.args[1].AsFloat(), r.args[3].AsFloat(), r.args[4].AsFloat(),
+                               r.args[5].AsFloat(), r.args[6].AsFloat()});
+        return out;
+    };
+    const double white = double(0xFFFFFFFFu);
+    HostTrace::Reset();
+    EditBackground(&context).Draw();
+    EXPECT_EQ(drawn(), (std::vector<std::vector<double>>{{white, 1, 0, 0, 480, 272}}));
+    HostTrace::Reset();
+    screen->DrawWindow(10, 20, 100, 16, 10, 36, 200, 80);
+    EXPECT_EQ(drawn(), (std::vector<std::vector<double>>{{white, 1, 10, 20, 100, 16}, {white, 1, 10, 36, 200, 80}}));
+}
+
 TEST_F(Drawing, KnobStandsAlongTheBar) {
     EditKnob knob(&context);
     knob.Draw(100, 50, 88, 10, 0.0f);
