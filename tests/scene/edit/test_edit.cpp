@@ -337,6 +337,8 @@ TEST_F(EditTest, ChannelDefaultsAndValuePositions) {
     EXPECT_EQ(EditParts::Lerp(-180, 180, 0.5f), 0);
     EXPECT_EQ(EditParts::Lerp(0, 50, 1.5f), 50);
     EXPECT_EQ(EditParts::Lerp(10, 50, -1.0f), 10);
+    // A range given high to low is limited as given: its lowest value wins.
+    EXPECT_EQ(EditParts::Lerp(50, 10, 0.5f), 50);
 }
 
 // ---- services
