@@ -511,13 +511,16 @@ void RouletteMachineState::PlaceDigits() {
     if (!display || !tens || !units) return;
     const uint32_t argb = display->GetPartArgb(501);
     const uint8_t rgba[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+    // Each digit stands at its anchor part plus the position P of part 501.
     Vector3 p;
     display->GetPartPosition(501, &p);
     Vector3 at;
     display->GetPartPosition(798, &at);
+    at = Vector3{at.x + p.x, at.y + p.y, at.z + p.z};
     tens->SetPosition(&at);
     tens->SetPartColor(501, rgba);
     display->GetPartPosition(shownDigits_ == 2 ? 799 : 800, &at);
+    at = Vector3{at.x + p.x, at.y + p.y, at.z + p.z};
     units->SetPosition(&at);
     units->SetPartColor(501, rgba);
 }

@@ -361,6 +361,27 @@ TEST_F(RouletteSpin, NoCutInWithoutAPayingBetOrWhenAnItemDecided) {
     HostTrace::ClearResults();
 }
 
+// The digits stand at their anchor parts of the result display plus the
+// position of its part 501 (the stand-in puts every part at the sprite's
+// position, so each digit lands at twice the display's position).
+TEST_F(RouletteSpin, TheDigitsStandAtTheirAnchorsPlusThePositionOfTheDisplay) {
+    res->ClearBets();
+    RouletteMachineState spin(res);
+    spin.Enter();
+    LayoutSprite* display = res->GetSprite(7);
+    ASSERT_NE(nullptr, display);
+    const Vector3 p = {12.0f, 34.0f, 0.0f};
+    display->SetPosition(&p);
+    spin.UpdateMain(1.0f / 30.0f);
+    for (int digit : {8, 9}) {
+        Vector3 at;
+        res->GetSprite(digit)->GetPosition(&at);
+        EXPECT_EQ(24.0f, at.x) << "HUD " << digit;
+        EXPECT_EQ(68.0f, at.y) << "HUD " << digit;
+    }
+    spin.Leave();
+}
+
 TEST(RouletteResultWindow, CountsToTheCap) {
     ParlormenusResultWindow w;
     w.Open(99999990u, 10u, 100u);
