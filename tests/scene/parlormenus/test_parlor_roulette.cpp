@@ -361,6 +361,20 @@ TEST_F(RouletteSpin, NoCutInWithoutAPayingBetOrWhenAnItemDecided) {
     HostTrace::ClearResults();
 }
 
+// The spot information's figures are hostcore's number texts: the total
+// bet, the chips and the room left under the table maximum, in that order.
+TEST_F(RouletteSpin, TheFiguresAreHostcoresGroupedNumberTexts) {
+    const size_t before = HostTrace::Count("FormatNumberText");
+    Press(kPadSquare);  // no bet to repeat: the figures are refreshed all the same
+    ASSERT_EQ(before + 3, HostTrace::Count("FormatNumberText"));
+    const int want[3][4] = {{32, 100, 1, 0}, {32, 5000, 1, 0}, {32, 0, 1, 0}};  // last first
+    for (size_t k = 0; k < 3; ++k) {
+        const TraceRecord* call = HostTrace::Last("FormatNumberText", k);
+        ASSERT_NE(nullptr, call);
+        for (int a = 0; a < 4; ++a) EXPECT_EQ(want[k][a], call->args[size_t(a)].AsInt()) << k << " " << a;
+    }
+}
+
 // The digits stand at their anchor parts of the result display plus the
 // position of its part 501 (the stand-in puts every part at the sprite's
 // position, so each digit lands at twice the display's position).
