@@ -237,11 +237,11 @@ bool RouletteBetState::IsInputEnabled(const InputState* input, float dt) {
     if (buttons & kPadCircle) {
         betWindow.Open(roulette->GetBet(roulette->cursorSpot), roulette->HasRouletteItem());
     } else if (buttons & kPadSquare) {
+        // The figures stay as they are until the cursor moves or the bet
+        // window places a bet.
         roulette->RepeatBet();
-        RefreshInfo();
     } else if (buttons & kPadCross) {
         roulette->RemoveBet();
-        RefreshInfo();
     } else if (buttons & kPadL) {
         ShowMessage(kQuestionClose, true, roulette->GetMessage("GZ6_0002"), false, false);
     } else if (buttons & kPadStart) {

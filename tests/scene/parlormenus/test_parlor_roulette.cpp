@@ -362,10 +362,11 @@ TEST_F(RouletteSpin, NoCutInWithoutAPayingBetOrWhenAnItemDecided) {
 }
 
 // The spot information's figures are hostcore's number texts: the total
-// bet, the chips and the room left under the table maximum, in that order.
-TEST_F(RouletteSpin, TheFiguresAreHostcoresGroupedNumberTexts) {
+// bet, the chips and the room left under the table maximum, in that order,
+// written when the cursor moves; the repeat and remove buttons leave them.
+TEST_F(RouletteSpin, TheFiguresAreHostcoresGroupedNumberTextsWrittenWhenTheCursorMoves) {
     const size_t before = HostTrace::Count("FormatNumberText");
-    Press(kPadSquare);  // no bet to repeat: the figures are refreshed all the same
+    Betting()->SelectSpot(kParlorFiveSpot);
     ASSERT_EQ(before + 3, HostTrace::Count("FormatNumberText"));
     const int want[3][4] = {{32, 100, 1, 0}, {32, 5000, 1, 0}, {32, 0, 1, 0}};  // last first
     for (size_t k = 0; k < 3; ++k) {
@@ -373,6 +374,9 @@ TEST_F(RouletteSpin, TheFiguresAreHostcoresGroupedNumberTexts) {
         ASSERT_NE(nullptr, call);
         for (int a = 0; a < 4; ++a) EXPECT_EQ(want[k][a], call->args[size_t(a)].AsInt()) << k << " " << a;
     }
+    Press(kPadSquare);
+    Press(kPadCross);
+    EXPECT_EQ(before + 3, HostTrace::Count("FormatNumberText"));
 }
 
 // The digits stand at their anchor parts of the result display plus the
