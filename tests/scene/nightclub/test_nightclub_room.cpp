@@ -283,6 +283,18 @@ TEST_F(ClubFixture, TheOverlayShowsTheCapturedPictureOnlyWhileOn) {
     EXPECT_FALSE(overlay->IsEnabled()) << "let go at the end";
 }
 
+// The screen layers' projection is a matrix of its own (27 degrees), made
+// without a camera: no camera is updated by the pass.
+TEST_F(ClubFixture, TheScreenLayersProjectionIsMadeWithoutACamera) {
+    Start(Visit(), 1000);
+    NightclubEffects effects(&game);
+    effects.Initialize();
+    const size_t before = HostTrace::Count("Camera::Update");
+    effects.DrawScreenLayers();
+    EXPECT_EQ(before, HostTrace::Count("Camera::Update"));
+    effects.Terminate();
+}
+
 // Every effect pass turns lighting off before it draws: the screen effect's
 // pass too, or the captured picture comes out lit by the room.
 TEST_F(ClubFixture, EveryEffectPassDrawsWithLightingOff) {
