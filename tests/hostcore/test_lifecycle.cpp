@@ -66,6 +66,7 @@
 #include "host/SceneSwitch.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
+#include "host/MainHeap.h"
 #include "host/SecondHeap.h"
 #include "host/HostServices.h"
 #include "host/RewardSystem.h"
@@ -112,6 +113,7 @@
 #include "hostcore/control/ScreenEffectControl.h"
 #include "hostcore/control/ScreenFaderControl.h"
 #include "hostcore/control/SecondHeapControl.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/SoundControl.h"
 #include "hostcore/control/StandIn.h"
 #include "hostcore/control/StyleTableControl.h"
@@ -326,6 +328,7 @@ const ResetCase kResetCases[] = {
      },
      [] { return HostTaskPtr->Resets() == 0 && HostEnvPtr->words[1] == 0; }},
     {"SecondHeap", [] { SecondHeap::Alloc(8); }, [] { return SecondHeapControl::Blocks() == 0; }},
+    {"MainHeap", [] { MainHeap::Alloc(8); }, [] { return MainHeapControl::Blocks() == 0; }},
     {"FadeQuad",
      [] {
          FadeQuad quad;
