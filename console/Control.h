@@ -131,6 +131,8 @@ struct GuRecord {
 const std::vector<GuRecord>& GuCalls();
 void ClearGuCalls();
 int GuCallCount(const std::string& name);
+// The display switched off (0) and on (1), in order since Reset.
+std::vector<int> DisplaySwitches();
 // The draws the engine decoded from its words since the last Reset or
 // ClearGeDraws (and the swap before the last).
 const std::vector<GeDraw>& GeDraws();

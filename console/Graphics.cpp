@@ -57,6 +57,7 @@ uint32_t g_drawCount = 0;
 // the previous one, so the records hold the last frame shown and the one
 // being built, and a long run of frames does not grow them without bound.
 size_t g_callsShown = 0, g_drawsShown = 0;  // where the last frame shown begins
+std::vector<int> g_displaySwitches;  // GuDisplay's arguments since Reset (not cut at swaps)
 
 void DropFramesBeforeTheLast() {
     g_calls.erase(g_calls.begin(), g_calls.begin() + std::ptrdiff_t(g_callsShown));
@@ -295,6 +296,8 @@ uint32_t GuSwapBuffers() {
 
 int GuDisplay(int on) {
     GraphicsRecord("GuDisplay", {on});
+    Hold hold(g_graphics_mutex);
+    g_displaySwitches.push_back(on);
     return 0;
 }
 
@@ -325,6 +328,11 @@ void ClearGuCalls() {
     g_callsShown = 0;
 }
 
+std::vector<int> DisplaySwitches() {
+    Hold hold(g_graphics_mutex);
+    return g_displaySwitches;
+}
+
 int GuCallCount(const std::string& name) {
     Hold hold(g_graphics_mutex);
     int n = 0;
@@ -353,6 +361,7 @@ uint32_t DepthBufferOffset() { return g_depth; }
 void ResetGraphics() {
     Hold hold(g_graphics_mutex);
     g_calls.clear();
+    g_displaySwitches.clear();
     g_recording = true;
     g_drawCount = 0;
     g_listStart = nullptr;

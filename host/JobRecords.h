@@ -18,20 +18,20 @@ constexpr size_t kBurgerRank = 64;          // byte: rank key
 constexpr size_t kBurgerClears = 65;        // byte: cleared rank-attempt shifts
 constexpr size_t kBurgerStreakPasses = 66;  // byte: rank-attempt shifts with the streak needed
 constexpr size_t kBurgerRankAttempt = 67;   // byte: a rank attempt is running
-constexpr size_t kBurgerSelectValue = 68;   // word: the difficulty window's value
+constexpr size_t kBurgerSelectValue = 440;  // word: the difficulty window's value
 constexpr size_t kBurgerResultValue = 72;   // word: the result window's value
 constexpr size_t kBurgerWage = 76;          // word: wages paid, 0..99,999,999
 constexpr size_t kBurgerCatches = 80;       // word: ingredients caught, 0..99,999,999
 // The gelato stand (byte 42: bit 0, the how-to guide has opened once).
 constexpr size_t kGelatoFlags = 42;        // byte
-constexpr size_t kGelatoRank = 84;         // byte: rank key
-constexpr size_t kGelatoClears = 85;       // byte: cleared rank-attempt shifts
-constexpr size_t kGelatoComboPasses = 86;  // byte: rank-attempt shifts with the combo needed
-constexpr size_t kGelatoRankAttempt = 87;  // byte
-constexpr size_t kGelatoSelectValue = 88;  // word
-constexpr size_t kGelatoResultValue = 92;  // word
-constexpr size_t kGelatoWage = 96;         // word: wages paid, 0..99,999,999
-constexpr size_t kGelatoHits = 100;        // word: scoops hit, 0..99,999,999
+constexpr size_t kGelatoRank = 448;        // byte: rank key
+constexpr size_t kGelatoClears = 449;      // byte: cleared rank-attempt shifts
+constexpr size_t kGelatoComboPasses = 450; // byte: rank-attempt shifts with the combo needed
+constexpr size_t kGelatoRankAttempt = 451; // byte
+constexpr size_t kGelatoSelectValue = 452; // word
+constexpr size_t kGelatoResultValue = 456; // word
+constexpr size_t kGelatoWage = 460;        // word: wages paid, 0..99,999,999
+constexpr size_t kGelatoHits = 464;        // word: scoops hit, 0..99,999,999
 // The ramen stall (byte 26: bit 0, the how-to guide has opened once).
 constexpr size_t kRamenFlags = 26;          // byte
 constexpr size_t kRamenRank = 104;          // byte: rank key
@@ -43,22 +43,22 @@ constexpr size_t kRamenResultValue = 112;   // word
 constexpr size_t kRamenWage = 116;          // word: wages paid, 0..99,999,999
 constexpr size_t kRamenHits = 120;          // word: targets hit, 0..99,999,999
 constexpr int kCountMax = 99999999;
-// Karaoke (byte 124: bit 0, the how-to guide has opened once): the stored
+// Karaoke (byte 85: bit 0, the how-to guide has opened once): the stored
 // top-20 ranking (4 bytes an entry: score u16, song id u8, -), highest first;
 // the best score per song id 0..7 (the value shown beside a song); the last
 // score submitted.
-constexpr size_t kKaraokeFlags = 124;       // byte
-constexpr size_t kKaraokeRanking = 128;     // 20 x 4 bytes
+constexpr size_t kKaraokeFlags = 85;        // byte
+constexpr size_t kKaraokeRanking = 320;     // 20 x 4 bytes
 constexpr int kKaraokeRankingCount = 20;
-constexpr size_t kKaraokeSongBest = 208;    // 8 words
+constexpr size_t kKaraokeSongBest = 400;    // 8 words
 constexpr int kKaraokeSongCount = 8;
-constexpr size_t kKaraokeLastScore = 240;   // word
-// The massage (byte 244: bit 0, the how-to guide has opened once; bits 1..4,
+constexpr size_t kKaraokeLastScore = 432;   // word
+// The massage (byte 69: bit 0, the how-to guide has opened once; bits 1..4,
 // the visits counted up to 10); the best total score.
-constexpr size_t kMassageFlags = 244;  // byte
+constexpr size_t kMassageFlags = 69;   // byte
 constexpr size_t kMassageBest = 248;   // word
 // The photo booth (bit 0: the helps have been shown once).
-constexpr size_t kBoothFlags = 316;  // byte
+constexpr size_t kBoothFlags = 184;  // byte
 // The pole dance (byte 10: bit 0, the how-to guide has opened once).
 constexpr size_t kPoleFlags = 10;       // byte
 constexpr size_t kPoleRank = 304;       // byte: rank

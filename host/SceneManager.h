@@ -26,6 +26,8 @@ public:
     const SceneRequest* GetPendingScene() const;
     // Drop the first pending request (nothing when none is pending).
     void ReleasePending();
+    // Whether a pending request opens scene `sceneId`.
+    bool IsPendingScene(int sceneId) const;
     // Ask to end the running scene with a transition kind. Only the first
     // call of a scene counts; later calls are counted and ignored.
     void EndScene(int transition);

@@ -62,6 +62,13 @@ void SceneManager::ReleasePending() {
     if (!pending_.empty()) pending_.erase(pending_.begin());
 }
 
+bool SceneManager::IsPendingScene(int sceneId) const {
+    bool pending = false;
+    for (const SceneRequest& r : pending_) pending = pending || r.sceneId == sceneId;
+    HOST_CALL(sceneId, pending);
+    return pending;
+}
+
 const SceneRequest* SceneManager::GetPendingScene() const {
     const SceneRequest* first = pending_.empty() ? nullptr : &pending_.front();
     HOST_CALL(first ? first->sceneId : -1);

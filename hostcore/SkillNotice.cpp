@@ -29,7 +29,12 @@ SkillNotice* GetSkillNotice() {
     static SkillNotice display;
     return &display;
 }
-void ReleaseSkillNotice() { HOST_CALL(); }
+// The notice gives up what its scene handed it (its layout, whose data the
+// scene frees as it leaves).
+void ReleaseSkillNotice() {
+    HOST_CALL();
+    GetSkillNotice()->Reset();
+}
 
 void SkillNotice::ShowTechnique(int set, int id) {
     HOST_CALL(set, id);

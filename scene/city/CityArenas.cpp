@@ -43,12 +43,13 @@ CityArenas::CityArenas() {
     }
 }
 
-// The arenas themselves go in reverse order with the members; their blocks
-// are given back by Release.
+// The arenas themselves go in reverse order with the members. Blocks still
+// held (a town whose Leave never ran) are given back first: they would leak.
 CityArenas::~CityArenas() { Release(); }
 
 bool CityArenas::Carve(int factor) {
     for (int a : kCarveOrder) {
+        // An arena carved already keeps its block: a new one would leak it.
         if (blocks_[a]) continue;
         const size_t size = SizeOf(a, factor);
         void* block = AllocAligned(size, AlignmentOf(a), kHeap);

@@ -54,6 +54,8 @@
 #include "scene/city/sequence/city_sequence_data.h"
 #include "host/CityDataHolder.h"
 #include "host/ExpSystem.h"
+#include "host/GameMenu.h"
+#include "host/SceneManager.h"
 #include "host/SkillNotice.h"
 #include "scene/city/ui/AreaNameBanner.h"
 #include "scene/city/ui/CCityMap.h"
@@ -371,6 +373,7 @@ void CityState::Enter(int kind) {
     drawList->SetRange(1000.0f, 10, 1000);
     PlayRecords_Refresh(PlayRecordsPtr);
     if (arenas) arenas->SetOptions();
+    GetGameMenu()->flags &= ~uint32_t(GameMenu::kOpen);
     PlayRecords_SetValue(PlayRecordsPtr, kPlayRecordsGallery, 7,
                          MiniGameRecordsPtr->S32(MiniGameRecords::kShootingGallery));
     if (PlayerData::TestMode(PlayerDataPtr, 0)) {
@@ -695,21 +698,21 @@ bool CityState::LoadScripts() {
     const void* common = resourceNames->CommonSequences(&size);
     if (!AddScripts(common, size)) return false;
     sequenceManager->ClearListeners();
-    sequenceManager->AddStartListener(&::CitizenChatManager::StartListener, chat);
-    sequenceManager->AddEndListener(&::CitizenChatManager::EndListener, chat);
     sequenceManager->AddStartListener(&PlayerTypeBMale::OnSequenceStart, player);
     sequenceManager->AddStartListener(&CrimeStartHandler, eventHub->crimes);
+    sequenceManager->AddStartListener(&::CitizenChatManager::StartListener, chat);
     sequenceManager->AddStartListener(&MailStartHandler, mailTriggers);
-    if (!IsNetworkMode()) sequenceManager->AddStartListener(&CompanionStartHandler, companions);
+    sequenceManager->AddStartListener(&CompanionStartHandler, companions);
     sequenceManager->AddStartListener(&StartHandler, this);
     sequenceManager->AddEndListener(&PlayerTypeBMale::OnSequenceEnd, player);
     sequenceManager->AddEndListener(&CrimeEndHandler, eventHub->crimes);
+    sequenceManager->AddEndListener(&::CitizenChatManager::EndListener, chat);
     sequenceManager->AddEndListener(&MailEndHandler, mailTriggers);
-    if (!IsNetworkMode()) sequenceManager->AddEndListener(&CompanionEndHandler, companions);
-    if (!IsNetworkMode()) sequenceManager->AddEndListener(&ActionNyanko::OnScriptEnd, strayCats);
+    sequenceManager->AddEndListener(&CompanionEndHandler, companions);
     sequenceManager->AddEndListener(&UiVisibilityHandler, this);
     sequenceManager->AddEndListener(&EndHandler, this);
     sequenceManager->AddEndListener(&RepaymentEndHandler, eventHub->repayments);
+    sequenceManager->AddEndListener(&ActionNyanko::OnScriptEnd, strayCats);
     return true;
 }
 
@@ -763,20 +766,28 @@ void CityState::Leave() {
     if (drawList) drawList->Clear();
     if (iconManager) iconManager->Leave();
     DetachMenuMap();
-    if (postEffect) {
-        postEffect->DisableAmbientEffect();
-        postEffect->Term();
-    }
+    if (GetSceneManager()->IsPendingScene(4) && eventHub) eventHub->crimes->Abort();
     if (stub) stub->Term();
     GameRecord* city = CityStatePtr;
+    // A crime running in a settled area waits in hostcore's record for the
+    // next visit; leaving during an area move ends it.
+    const bool settled = ::CityState::GetAreaState(city) == 3;
+    city->SetU8(::CityState::kReturnPosition, settled ? 1 : 0);
     if (eventHub) {
-        eventHub->crimes->SaveCrime();
+        if (settled)
+            eventHub->crimes->SaveCrime();
+        else
+            eventHub->crimes->Abort();
         eventHub->crimes->block = CrimeEventManager::Block{};
     }
-    city->SetU8(::CityState::kReturnPosition, ::CityState::GetAreaState(city) == 3 ? 1 : 0);
     if (messageFile) MessageTable::DetachFile(1);
     messageFile = nullptr;
     textureManager.Get().reset();
+    if (mailTriggers) mailTriggers->Release();
+    if (eventHub) eventHub->Leave();
+    if (bgMap) bgMap->Release();
+    ::CitySubRecord::OnLeave(city);
+    if (registry) registry->Clear();
     city->SetS32(::CityState::kLeaveWord, 0);
     if (player) {
         SetPlayerPosition(PlayerDataPtr, &player->Position());
@@ -784,31 +795,34 @@ void CityState::Leave() {
     }
     if (citizens && ::CityState::GetPlace(city) == 0) citizens->SaveScriptStates();
     if (dossier) dossier->Release();
-    if (chat) chat->Release();
-    if (missionClear) missionClear->Unload();
-    if (bgMap) bgMap->Release();
-    ::CitySubRecord::OnLeave(city);
-    if (registry) registry->Clear();
-    if (motionSpeed) motionSpeed->Release();
+    if (postEffect) {
+        postEffect->DisableAmbientEffect();
+        postEffect->Term();
+    }
+    if (sessionKind == 1) {
+        if (missionClear) missionClear->Unload();
+    } else {
+        GetSkillNotice()->SetLayout(CseRef());
+    }
+    if (missionPanel) missionPanel->Release();
     if (mailIcon) mailIcon->Unload();
     ReleaseExpDisplay();
+    ReleaseSkillNotice();
     GetExpSystem()->display = nullptr;
     expLayout.Get().reset();
-    GetSkillNotice()->SetLayout(CseRef());
-    if (sequenceManager) sequenceManager->Finalize();
-    if (mailTriggers) mailTriggers->Release();
-    if (eventHub) eventHub->Leave();
-    if (callObjects) callObjects->Release();
     if (informationFilter) informationFilter->Unload();
-    if (missionPanel) missionPanel->Release();
-    if (ambience) ambience->Term();
-    if (doorSounds) doorSounds->Reset();
+    if (motionSpeed) motionSpeed->Release();
+    if (sequenceManager) sequenceManager->Finalize();
     if (cameraAdjust) cameraAdjust->Release();
     if (minimap) minimap->Term();
     for (ActionWindow* window : {actionWindowA, actionWindowB})
         if (window) window->Unload();
+    if (chat) chat->Release();
     if (updaters) updaters->Release();
     if (areaTriggers) areaTriggers->Free();
+    if (ambience) ambience->Term();
+    if (doorSounds) doorSounds->Reset();
+    if (callObjects) callObjects->Release();
     GetSoundSystem()->UnloadBanks();
     if (cameraManager) cameraManager->Leave();
     CharacterBase::SetCamera(nullptr);
@@ -817,11 +831,12 @@ void CityState::Leave() {
     if (player) player->Finalize();
     if (companions) companions->Release();
     if (citizens) citizens->Finalize();
-    // Every item is a clone of the set's prototypes: the set goes last.
-    CCharacterItem::Destroy();
     GetObjectManager()->ReleaseModelData();
     GetObjectManager()->ReleaseCityModels();
     ScreenViewport::Destroy();
+    // Every item is a clone of the set's prototypes: the set goes after the
+    // characters that held items.
+    CCharacterItem::Destroy();
     if (registry) registry->Release();
     if (motionLibrary) motionLibrary->Clear();
     if (resourceNames) resourceNames->Release();
@@ -829,5 +844,10 @@ void CityState::Leave() {
         if (r) r->Detach();
     if (arenas) arenas->Release();
     GetTempHeap()->Reset();
+    GameMenu* menu = GetGameMenu();
+    if (menu->flags & GameMenu::kOpen) {
+        GetSceneManager()->ReleasePending();
+        menu->flags &= ~uint32_t(GameMenu::kOpen);
+    }
 }
 }  // namespace city

@@ -4,6 +4,7 @@
 
 #include "host/FrameClock.h"
 #include "host/GameData.h"
+#include "host/MainHeap.h"
 #include "host/Graphics.h"
 #include "host/Memory.h"
 #include "host/NameHash.h"
@@ -29,7 +30,7 @@ void FreeBuffer(void* buffer, int heap) {
     if (heap == kSecondHeap)
         SecondHeap::Free(buffer);
     else
-        FreeAligned(buffer);
+        MainHeap::Free(buffer);
 }
 
 void* Unpack(const char* name, int heap, uint32_t* unpackedSize = nullptr) {
@@ -38,7 +39,7 @@ void* Unpack(const char* name, int heap, uint32_t* unpackedSize = nullptr) {
     const uint32_t size = rm->GetSizeByName(name);
     const uint32_t unpacked = ResourceUnpackedSize(data, size);
     if (!data || unpacked == 0) return nullptr;
-    void* buffer = heap == kSecondHeap ? SecondHeap::Alloc(unpacked) : AllocAligned(unpacked, 64, heap);
+    void* buffer = heap == kSecondHeap ? SecondHeap::Alloc(unpacked) : MainHeap::Alloc(unpacked);
     if (buffer && !ResourceUnpack(buffer, unpacked, data, size)) {
         FreeBuffer(buffer, heap);
         buffer = nullptr;

@@ -1,6 +1,5 @@
 #include "scene/hideout/HideoutMenuController.h"
 
-#include "host/AdhocLobby.h"
 #include "host/CityState.h"
 #include "host/Console.h"
 #include "host/GameData.h"
@@ -123,12 +122,13 @@ void HideoutMenuController::OpenMenu(int id) {
     previousId = currentId;
     currentId = id;
     closing = current;
-    if (id == HideoutMenuId::kProfileBook) {
-        LeaveTowards(5, kProfileBookScene, GetBackgroundIndex(0), mode);
-        return;
-    }
-    if (id == HideoutMenuId::kEdit) {
-        LeaveTowards(2, kEditScene, 0, 0);
+    if (id == HideoutMenuId::kProfileBook || id == HideoutMenuId::kEdit) {
+        if (id == HideoutMenuId::kProfileBook)
+            LeaveTowards(5, kProfileBookScene, GetBackgroundIndex(0), mode);
+        else
+            LeaveTowards(2, kEditScene, 0, 0);
+        // The menu being left fades out before the scene ends.
+        if (closing) GetScreenFader()->FadeTo(ColorFromArgb(kHideoutMenuControllerBlack), kSwitchFade);
         return;
     }
     HideoutManuBase* menu = CreateHideoutMenu(id);
@@ -289,4 +289,6 @@ bool HideoutMenuController::IsOutfitChangeable() const {
     return costume != 2 && costume != 3 && costume != 7 && costume != 35;
 }
 
-bool HideoutMenuController::CanUseFriends() const { return networkMode ? NetLink::IsHost() : IsOutfitChangeable(); }
+bool HideoutMenuController::CanUseFriends() const {
+    return networkMode ? NetState::IsHost(NetStatePtr) : IsOutfitChangeable();
+}

@@ -224,9 +224,7 @@ void PlotPlayer::Draw() {
     const TexturedVertex picture[4] = {
         {0, 0, 0, 0, white}, {0, 272, 0, 272, white}, {480, 272, 480, 272, white}, {480, 0, 480, 0, white}};
     TexturedPrimitive::Draw(picture_.get(), picture, 1);
-    const uint32_t shade = 0x88000000;
-    const ColoredVertex dark[4] = {{0, 0, shade}, {0, 272, shade}, {480, 272, shade}, {480, 0, shade}};
-    ColorPrimitive::Draw(dark, 1);
+    DrawFilledRect(0.0f, 0.0f, 480.0f, 272.0f, 0x88000000u);
     if (state_ != kFadeIn) {
         TextRenderer* text = GetTextRenderer();
         text->Begin(480, 272);

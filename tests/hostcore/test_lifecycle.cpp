@@ -68,6 +68,7 @@
 #include "host/ScreenFader.h"
 #include "host/MainHeap.h"
 #include "host/SecondHeap.h"
+#include "host/MainHeap.h"
 #include "host/HostServices.h"
 #include "host/RewardSystem.h"
 #include "host/SFScene.h"

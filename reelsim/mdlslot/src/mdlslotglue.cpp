@@ -15,6 +15,10 @@ namespace {
 SlotGlue* g_glue = nullptr;
 uint32_t (*g_seedSource)() = nullptr;
 
+// The machine's seed comes from the clock, not the C library's generator:
+// nothing seeds that one, so its first number is the same in every run and
+// every visit (the program starts afresh for each) would play the same
+// machine. The runner's --seed gives a fixed one.
 uint32_t ClockSeed() {
     return uint32_t(std::chrono::steady_clock::now().time_since_epoch().count() ^
                     std::chrono::system_clock::now().time_since_epoch().count());

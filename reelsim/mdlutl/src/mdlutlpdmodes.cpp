@@ -284,7 +284,7 @@ void TopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        pdJumpFocus();
+        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
     }
 }
 
@@ -974,10 +974,15 @@ void MonthUpdate() {
         MonthBuild(w);
         Put(Calendar());
     }
+    // The focus goes back to the screen that had it: the day view when it
+    // is open, else the jump menu, the calendar or the lower panel.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
         SswScreen* view = DayView();
-        utlSswRequest(view && utlSswIsOpen(view) ? view : Calendar(), kSswReqFocus);
+        if (view && utlSswIsOpen(view))
+            utlSswRequest(view, kSswReqFocus);
+        else
+            MonthBack(w);
     }
 }
 
@@ -1438,9 +1443,10 @@ void SumUpdate() {
         SumFace(w);
         Put(&w->pack.screens[0]);
     }
+    // The jump menu pages the totals: it takes the pad back.
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        utlSswRequest(&w->pack.screens[0], kSswReqFocus);
+        pdJumpFocus();
     }
 }
 

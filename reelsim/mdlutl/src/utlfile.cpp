@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/Graphics.h"
 #include "console/Kernel.h"
 #include "zekos/src/os2d.h"
 #include "zekos/src/osfile.h"
@@ -186,6 +187,8 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
     // A program told to end leaves once the job is done, whatever the screen
     // does (a damaged one may never reach its end).
     while (step < 3 && !(osParaEnded() && Done(&w->done))) {
+        // A screen that stopped without reaching its wait would never be
+        // continued: the job's end alone then ends the wait.
         if (step == 1 && Done(&w->done) && (!shown || utlSswIsWaiting(&screen) || !utlSswIsRunning(&screen))) {
             if (shown) utlSswRequest(&screen, 4);
             step = 2;
@@ -214,10 +217,12 @@ int utlAutoLoadRun(AutoLoadJob job, const void* screenData, uint32_t screenSize,
 }
 
 void utlSetColourMode(bool full) {
+    console::GuDisplay(0);
     osGraphSetPixelMode(full);
     osGraphInit(0x10000, 0xFF000000, 0);
     for (int i = 0; i < 2; ++i) Frame(false);
     osGraphTerm();
+    console::GuDisplay(1);
     if (full)
         os2dDitherOff();
     else

@@ -92,6 +92,8 @@ int osDialogOpen(DialogRequest* request, int* doneFlag) {
         p.errorValue = request->errorCode;
     }
     int r = console::MsgDialogInitStart(&p);
+    // A dialog that did not start is not running: left marked, it would
+    // block every utility for good.
     if (r < 0) osUtilitySetActive(kUtilityNone);
     return r;
 }
@@ -176,6 +178,8 @@ bool osKeyboardOpen(KeyboardField* fields, int count, int* doneFlag) {
         osMemFree(0, data);
         return false;
     }
+    // Marked running only once started: a failed start would block every
+    // utility for good.
     osUtilitySetActive(kUtilityKeyboard);
     g_keyboard->fieldData = data;
     g_keyboard->fields = fields;

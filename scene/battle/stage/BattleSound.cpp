@@ -59,10 +59,10 @@ BattleSound::BattleSound() : voiceRows(0), musicRows(0) {
     Reset();
 }
 
-BattleSound::~BattleSound() { Unload(); }
+BattleSound::~BattleSound() { FreeTables(); }
 
 void BattleSound::Load(const void* voice, uint32_t vSize, const void* music, uint32_t mSize) {
-    Unload();
+    FreeTables();
     voiceRows = LoadTable(&voiceTable, voice, vSize, "voice table", kVoiceRecordSize);
     musicRows = LoadTable(&musicTable, music, mSize, "music table", kMusicRecordSize);
     Reset();
@@ -90,10 +90,16 @@ void BattleSound::ResetForRetry() {
     for (int i = 0; i < 4; ++i) bankSlot[i] = i;
 }
 
-void BattleSound::Unload() {
+void BattleSound::FreeTables() {
     voiceTable.Free();
     musicTable.Free();
     voiceRows = musicRows = 0;
+}
+
+// The music leaves the battle at full volume, whatever the fight lowered it to.
+void BattleSound::Unload() {
+    FreeTables();
+    GetStreamPlayer()->SetVolume(128);
 }
 
 void BattleSound::LoadVoices() {

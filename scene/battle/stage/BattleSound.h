@@ -79,4 +79,7 @@ public:
     float factorA;
     float factorB;
     uint8_t voicePoolUsed[7];
+
+private:
+    void FreeTables();
 };

@@ -110,6 +110,9 @@ void BattleWeaponManager::Setup(const void* data, uint32_t size, const void* tex
 void BattleWeaponManager::RetryReset() {
     Reset();
     if (!weapons) return;
+    // A group's props stay claimed: the retry rebuilds the groups unbroken,
+    // and a prop freed here would be gone when its group breaks again (the
+    // break releases only claimed weapons).
     for (int i = 0; i < kCount; ++i) {
         const bool claimed = weapons[i].IsClaimed();
         weapons[i].Init(weapons[i].type);

@@ -32,6 +32,7 @@ void PlayerTypeBMale::Initialize(const uint8_t*) {
 }
 
 void PlayerTypeBMale::AttachItem(int) {
+    // Icons made before are given back first: new ones over them would leak them.
     DetachItem();
     CharacterItemSet* set = CCharacterItem::Create();
     icons[0] = CCharacterItem::CreateIcon(set, CCharacterItem::kAccessArrow);
@@ -85,6 +86,8 @@ void PlayerTypeBMale::Update(float dt) {
 
 void PlayerTypeBMale::StandBy() {
     PlayerCtrlPc* ctrl = ai ? Controller() : nullptr;
+    // No controller (before Create, after Release): the hand-over would call
+    // through a null controller.
     if (!ctrl) return;
     ctrl->ChangeState(3);
     ctrl->flags &= uint8_t(~PlayerCtrlBase::kInputEnabled);
@@ -96,6 +99,7 @@ void PlayerTypeBMale::StandBy() {
 
 int PlayerTypeBMale::StopMotion() {
     PlayerCtrlPc* ctrl = ai ? Controller() : nullptr;
+    // As StandBy: nothing to stop through a null controller.
     if (!ctrl) return 0;
     ctrl->ChangeState(0);
     ctrl->flags |= PlayerCtrlBase::kInputEnabled;

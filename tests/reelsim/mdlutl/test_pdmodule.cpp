@@ -1,6 +1,7 @@
 // The play diary as a module on the operating layer: its start, the mode
 // switch driven by screen events, the fader, and save and load through the
 // save-data sequencer into the stand-in's save directory.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "ModuleFixture.h"
 #include "console/Clock.h"
+#include "mdlutl/src/mdlutlpdjump.h"
 #include "mdlutl/src/mdlutlpdmodule.h"
 #include "mdlutl/src/utlpopup.h"
 #include "zekos/src/os2d.h"
@@ -19,6 +21,7 @@
 #include "zekos/src/ossync.h"
 #include "zekos/src/osutility.h"
 #include "zekos/src/oswstr.h"
+#include "zekutl/src/utlssw.h"
 
 namespace {
 
@@ -214,6 +217,40 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
             EXPECT_EQ(osSndLastPlayed(), 142);
         }
         End();
+    }
+}
+
+// On the sample disc's screens: once a save or load pop-up has ended, the
+// top screen takes the pad again; in the totals the jump menu (which pages
+// them) takes it; in the full month the screen that had it (here the jump
+// menu, after the calendar's "up").
+TEST_F(DiaryModuleTest, AfterAPopupTheModesScreenTakesThePadBack) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
+    console::control::MapDevice("disc0:", disc);
+    Start(kPdModes);
+    struct Case {
+        const char* command;
+        int mode;
+        const char* step;  // from the jump menu, once the mode has the pad
+        bool jumpMenu;
+    } const cases[] = {{nullptr, kPdModeTop, nullptr, false},
+                       {"n-sum", kPdModeSum, nullptr, true},
+                       {"n-month", kPdModeMonth, "up", true}};
+    for (const Case& c : cases) {
+        if (c.command) Post("module", c.command);
+        for (int i = 0; i < 120 && !(m->sw.mode == c.mode && utlSswAnyFocus()); ++i) pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.mode);
+        ASSERT_TRUE(utlSswAnyFocus()) << c.mode;
+        if (c.step) {
+            utlSswEventPost(nullptr, "pd_n_j", "exec", c.step);
+            for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+        }
+        utlSswClearFocus();
+        m->view.popupDone = 1;
+        for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+        EXPECT_TRUE(utlSswAnyFocus()) << c.mode;
+        EXPECT_EQ(pdJumpIsSelected(), c.jumpMenu) << c.mode;
     }
 }
 

@@ -35,6 +35,17 @@ TEST_F(StartupReadTest, NoFilesShowTheTwoFadesOnly) {
     EXPECT_EQ(frames, 64);
 }
 
+// The colour mode changes with the display off: off first, on again (by the
+// display lists' set-up) for the two empty frames, and on at the end.
+TEST_F(StartupReadTest, TheColourModeChangesWithTheDisplayOff) {
+    for (bool full : {true, false}) {
+        const size_t before = console::control::DisplaySwitches().size();
+        utlSetColourMode(full);
+        const std::vector<int> all = console::control::DisplaySwitches();
+        EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()), (std::vector<int>{0, 1, 1})) << full;
+    }
+}
+
 TEST_F(StartupReadTest, AFileThatStaysUnreadableIsGivenUpAndReported) {
     WriteFile(Slot() / "utl" / "present.bin", Bytes("payload"));
     const FilePair pairs[] = {{1, "utl/present.bin"}, {2, "utl/missing.bin"}};

@@ -77,6 +77,10 @@ TEST_F(BattleSoundTest, MusicVolumeIsTheProductOfBothFactors) {
         sound_->SetLevelFactor(c.a);
         EXPECT_EQ(SoundControl::StreamVolume(), c.volume) << c.a << " x " << c.b;
     }
+    // The fight leaves the music at full volume for the scene after it.
+    sound_->SetLevelFactor(0.4f);
+    sound_->Unload();
+    EXPECT_EQ(SoundControl::StreamVolume(), 128);
 }
 
 struct MusicCase {

@@ -6,12 +6,17 @@
 #include <string>
 
 #include "host/Adhoc.h"
+#include "host/CityState.h"
+#include "host/GameMenu.h"
+#include "host/SceneManager.h"
 #include "host/NetState.h"
 #include "hostcore/control/MemoryControl.h"
 #include "scene/city/CDossierCommon.h"
 #include "scene/city/CityArenas.h"
 #include "scene/city/character/CDossierNet.h"
 #include "scene/city/character/PlayerTypeBMale.h"
+#include "scene/city/event/CityEventHub.h"
+#include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/sequence/CitySequenceManager.h"
 #include "scene/city/sequence/city_sequence_data.h"
 #include "tests/scene/city/city_test_env.h"
@@ -91,6 +96,42 @@ TEST_F(CityPacks, AKeyInBothDataPacksIsTakenFromTheAreaData) {
     EXPECT_EQ(city->FindPackEntry(0x12345678u), nullptr);
 }
 
+// The script listeners in the order they hear a script start and end, in
+// either session kind: each listener named by the object it is called with.
+TEST_F(CityPacks, ScriptListenersHearInTheirOrder) {
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        if (kind == 1) {
+            NetStatePtr->SetU32(NetState::kModeWord, 0x100);
+            GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+        }
+        city::CityState* city = Enter(kind);
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        const auto arguments = [](const city::SequenceListenerList& list) {
+            std::vector<const void*> out;
+            for (int i = 0; i < list.count; ++i) out.push_back(list.entries[i].argument);
+            return out;
+        };
+        const std::vector<const void*> start = {city->player, city->eventHub->crimes, city->chat,
+                                                city->mailTriggers, city->companions, city};
+        const std::vector<const void*> end = {city->player,     city->eventHub->crimes, city->chat,
+                                              city->mailTriggers, city->companions,   city,
+                                              city,             city->eventHub->repayments, city->strayCats};
+        EXPECT_EQ(arguments(city->sequenceManager->startListeners), start);
+        EXPECT_EQ(arguments(city->sequenceManager->endListeners), end);
+        city->Leave();
+        city::CityState::Destroy();
+    }
+}
+
+// The menu's suspend bit left from before is cleared as the town opens.
+TEST_F(CityPacks, EnteringClearsTheMenusSuspendBit) {
+    GetGameMenu()->flags |= GameMenu::kOpen;
+    city::CityState* city = Enter();
+    ASSERT_FALSE(city->LoadFailed());
+    EXPECT_FALSE(GetGameMenu()->IsOpen());
+}
+
 TEST_F(CityPacks, ADistrictEntryIsNamedWithTheDistrictsPrefix) {
     files.files["CITY_DATA"] = PackWriter::Build({{HashName("trevask_citizen_area.bin"), city_test::Bytes("TREV")}});
     CityStatePtr->SetS32(::CityState::kDistrict, 1);
@@ -103,19 +144,37 @@ TEST_F(CityPacks, ADistrictEntryIsNamedWithTheDistrictsPrefix) {
 struct LeaveCase {
     const char* name;
     bool movePending;
+    int pendingScene;  // the scene requested next (0: none)
+    bool menuOpen;
     uint8_t returnPosition;
+    bool crimeKept;  // the running crime waits in hostcore's record
 };
 
 class CityLeave : public CityFixture, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(CityLeave, SetsTheReturnPositionOnlyWithTheAreaSettled) {
+TEST_P(CityLeave, KeepsTheReturnPositionAndARunningCrimeOnlyWithTheAreaSettled) {
+    const LeaveCase& c = GetParam();
     city::CityState* city = Enter();
     ASSERT_FALSE(city->LoadFailed());
-    CityStatePtr->SetU8(::CityState::kReturnPosition, 1 - GetParam().returnPosition);
-    if (GetParam().movePending) ::CityState::SetAreaState(CityStatePtr, 1);
+    CityStatePtr->SetU8(::CityState::kReturnPosition, 1 - c.returnPosition);
+    if (c.movePending) ::CityState::SetAreaState(CityStatePtr, 1);
+    if (c.pendingScene) {
+        const SceneRequest next{c.pendingScene, {0, 0, 0}};
+        GetSceneManager()->AppendScene(&next);
+    }
+    if (c.menuOpen) GetGameMenu()->Open(0);
+    city->eventHub->crimes->block.state = city::CrimeEventManager::kRunning;
+    HostTrace::Reset();
     city->Leave();
-    EXPECT_EQ(CityStatePtr->U8(::CityState::kReturnPosition), GetParam().returnPosition);
+    EXPECT_EQ(CityStatePtr->U8(::CityState::kReturnPosition), c.returnPosition);
+    uint32_t words[9];
+    EXPECT_EQ(CrimeEventState::LoadSavedCrime(CityStatePtr, 0, words) != nullptr, c.crimeKept);
+    EXPECT_EQ(HostTrace::Count("CrimeEventState::ClearSavedCrime") > 0, !c.crimeKept);
     EXPECT_FALSE(city->arenas->HasBlock(CityArenas::kPlayerModels));
+    EXPECT_EQ(HostTrace::Count("ReleaseSkillNotice"), 1u);
+    // The menu left open over the town takes the next request with it.
+    EXPECT_EQ(HostTrace::Count("SceneManager::ReleasePending"), c.menuOpen ? 1u : 0u);
+    EXPECT_FALSE(GetGameMenu()->IsOpen());
     city::CityState::Destroy();
 }
 
@@ -130,7 +189,13 @@ TEST_F(CityPacks, TheNextVisitPutsThePlayerAtThePositionTheTownWasLeftAt) {
     EXPECT_EQ(CityStatePtr->U8(::CityState::kReturnPosition), 0);
 }
 
-const LeaveCase kLeaves[] = {{"area settled", false, 1}, {"area move pending", true, 0}};
+const LeaveCase kLeaves[] = {
+    {"area settled", false, 0, false, 1, true},
+    {"area move pending", true, 0, false, 0, false},
+    {"a fight next", false, 4, false, 1, false},
+    {"another scene next", false, 5, false, 1, true},
+    {"menu open", false, 0, true, 1, true},
+};
 INSTANTIATE_TEST_SUITE_P(AreaState, CityLeave, ::testing::ValuesIn(kLeaves),
                          test_names::By<LeaveCase>([](const LeaveCase& c) { return c.name; }));
 

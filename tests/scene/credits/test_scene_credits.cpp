@@ -4,6 +4,7 @@
 #include "host/NameHash.h"
 #include "host/SystemData.h"
 #include "hostcore/control/FrameClockControl.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/SceneManagerControl.h"
 #include "hostcore/control/SecondHeapControl.h"
@@ -36,13 +37,16 @@ protected:
 
 TEST_F(Credits, AsksForTheTitleOnceAndEnds) {
     SystemData::SetGamePhase(SystemDataPtr, 1);
-    const uint8_t textures[32] = {1};
+    const uint8_t textures[32] = {1}, layouts[32] = {2};
     ResourceControl::Add(HashName("CSE_TEX"), textures, sizeof textures);
+    ResourceControl::Add(HashName("CSE_DAT"), layouts, sizeof layouts);
     scene.Initialize();
     EXPECT_EQ(SystemData::GetGamePhase(SystemDataPtr), 3);
     EXPECT_EQ(HostTrace::Count("StreamPlayer::Play"), 1u);
-    // The credits enter their state without a fade; the textures sit in the second heap.
+    // The credits enter their state without a fade; the layouts sit in the
+    // main heap, the textures in the second.
     EXPECT_EQ(HostTrace::Count("ScreenFader::FadeFromTo"), 0u);
+    EXPECT_EQ(MainHeapControl::Blocks(), 1u);
     EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
     for (int i = 0; i < 4; ++i) Frame();
     const std::vector<SceneRequest>& pending = SceneManagerControl::Pending();
@@ -52,6 +56,7 @@ TEST_F(Credits, AsksForTheTitleOnceAndEnds) {
     EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
     EXPECT_EQ(SceneManagerControl::Transition(), 3);
     scene.Finalize();
+    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
     EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
 }
 

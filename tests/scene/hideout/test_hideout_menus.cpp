@@ -156,8 +156,10 @@ TEST_F(HideoutMenusTest, InNetworkModeFriendsAreForTheHostOnlyAndTheMenuHasSixEn
     CityState::SetCostume(CityStatePtr, 7);
     OpenMenu(HideoutMenuId::kTop);
     EXPECT_EQ(Current<HideoutMenuTop>()->GetMenu()->EntryCount(), 6);
+    // The session's host is player 0 of the network state.
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 1);
     EXPECT_FALSE(Controller()->CanUseFriends());
-    HostTrace::SetResult("NetLink::IsHost", true);
+    NetStatePtr->SetS32(NetState::kOwnPlayerWord, 0);
     EXPECT_TRUE(Controller()->CanUseFriends()) << "the costume does not matter in network mode";
 }
 

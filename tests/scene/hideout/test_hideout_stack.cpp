@@ -115,6 +115,14 @@ TEST_F(HideoutStackTest, ProfileBookAndEditorQueueTheirSceneThenTheHideoutAtThei
         EXPECT_EQ(pending[1].sceneId, 7);
         EXPECT_EQ(pending[1].arg[2], r.second.arg[2]);
         EXPECT_FALSE(SceneManagerControl::IsLoading());
+        // The menu fades to black over 0.5 s before the scene ends.
+        EXPECT_TRUE(GetScreenFader()->IsFading());
+        EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
+        const uint32_t chosen = FrameClockPtr->frameCount;
+        ASSERT_TRUE(RunUntil([] { return SceneManagerControl::EndRequests() > 0; }, 100));
+        EXPECT_GE(FrameClockPtr->frameCount - chosen, 10u);  // 0.5 s of 30-frame seconds, 2 frames gone
+        EXPECT_FALSE(GetScreenFader()->IsFading());
+        Frames(3);
         EXPECT_EQ(SceneManagerControl::EndRequests(), 1);
     }
 }

@@ -184,6 +184,19 @@ TEST_F(Prologue, PlotLinesStandBelowTheMeasuredHeightsOfTheLinesAbove) {
     }
 }
 
+// The page picture is darkened by a black rectangle of alpha 0x88 over the
+// whole screen.
+TEST_F(Prologue, APlotPageIsDarkenedOverTheWholeScreen) {
+    Open(0, 1);
+    Frame();
+    Frame();
+    const TraceRecord* shade = HostTrace::Last("DrawFilledRect");
+    ASSERT_TRUE(shade);
+    const double want[4] = {0, 0, 480, 272};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(shade->args[size_t(i)].AsFloat(), want[i]) << i;
+    EXPECT_EQ(uint32_t(shade->args[4].AsInt()), 0x88000000u);
+}
+
 // A plot pack whose header claims more than was copied: refused by name,
 // never read past, and the plot mode still ends.
 TEST_F(Prologue, APlotPackClaimingMoreThanWasLoadedIsRefusedAndThePlotEnds) {

@@ -121,6 +121,20 @@ TEST_F(KaraokeTest, TheCameraIsHandedTheFrameTime) {
     EXPECT_NEAR(LastCameraDt(), 0.25, 1e-6);
 }
 
+// Bit 0 of the job records' byte 85 marks the first karaoke game of a save:
+// only that game opens the guide by itself.
+TEST_F(KaraokeTest, OnlyTheFirstGameOfASaveOpensTheGuide) {
+    constexpr size_t kKaraokeFlagByte = 85;
+    JobRecordsPtr->SetU8(kKaraokeFlagByte, 0x80);
+    {
+        KaraokeGameState game(Res());
+        EXPECT_TRUE(game.firstPlay);
+        EXPECT_EQ(JobRecordsPtr->U8(kKaraokeFlagByte), 0x81);
+    }
+    KaraokeGameState again(Res());
+    EXPECT_FALSE(again.firstPlay);
+}
+
 TEST_F(KaraokeTest, TapGradesByDistanceFromTheNoteTime) {
     Res()->SelectSong(1);
     struct Case {

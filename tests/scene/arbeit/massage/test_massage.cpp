@@ -191,6 +191,9 @@ TEST_F(MassageTest, LevelComesFromTheRequestWithinTheLevelRecords) {
     }
 }
 
+// The visits and the first-game bit live in the job records' byte 69.
+constexpr size_t kMassageFlagByte = 69;
+
 TEST_F(MassageTest, TenthStartSetsLoveVipOnceAndTheCountStops) {
     Tuning t;
     const uint32_t vip = HashName("love_vip");
@@ -198,7 +201,7 @@ TEST_F(MassageTest, TenthStartSetsLoveVipOnceAndTheCountStops) {
         SCOPED_TRACE(start);
         const size_t before = Events("GameFlagSet").size();
         Use(t);
-        const int visits = (JobRecordsPtr->U8(JobRecords::kMassageFlags) >> 1) & 0xF;
+        const int visits = (JobRecordsPtr->U8(kMassageFlagByte) >> 1) & 0xF;
         EXPECT_EQ(visits, std::min(start, 10));
         const auto sets = Events("GameFlagSet");
         EXPECT_EQ(sets.size() - before, start == 10 ? 1u : 0u);
@@ -207,7 +210,7 @@ TEST_F(MassageTest, TenthStartSetsLoveVipOnceAndTheCountStops) {
         }
     }
     // The first game of the save shows the guide; bit 0 stays set.
-    EXPECT_EQ(JobRecordsPtr->U8(JobRecords::kMassageFlags) & 1, 1);
+    EXPECT_EQ(JobRecordsPtr->U8(kMassageFlagByte) & 1, 1);
 }
 
 TEST_F(MassageTest, PoseLightsPackFoundKeysAndAPoseWithoutSetLightsNothing) {

@@ -221,8 +221,11 @@ TEST(StelboFigure, TheCostumeGivesThePlayersFigure) {
         EXPECT_EQ(StelboPlayerCharacter::FigureType(c.costume), c.type) << c.costume;
 }
 
+// The booth's visits are marked in bit 0 of the job records' byte 184.
+constexpr size_t kBoothFlagByte = 184;
+
 TEST_F(StelboTest, ASecondVisitShowsNeitherHelp) {
-    JobRecordsPtr->SetU8(JobRecords::kBoothFlags, 1);
+    JobRecordsPtr->SetU8(kBoothFlagByte, 1);
     Visit(2, 1);
     EXPECT_FALSE(Res()->IsFirstVisit());
     Res()->SetNextState(StelboResource::kEdit);
@@ -281,7 +284,7 @@ TEST_F(StelboTest, TheFrameListChoosesAndScrollsAndAQuestionHoldsIt) {
 TEST_F(StelboTest, TheFirstVisitShowsTheFrameHelp) {
     Visit(2, 1);
     EXPECT_TRUE(Res()->IsFirstVisit());
-    EXPECT_EQ(JobRecordsPtr->U8(JobRecords::kBoothFlags) & 1, 1);
+    EXPECT_EQ(JobRecordsPtr->U8(kBoothFlagByte) & 1, 1);
     Res()->SetNextState(StelboResource::kEdit);
     Frames(40);
     EXPECT_TRUE(GetMessageWindow()->IsBusy());
