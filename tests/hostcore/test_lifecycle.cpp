@@ -66,7 +66,6 @@
 #include "host/SceneSwitch.h"
 #include "host/ScreenEffect.h"
 #include "host/ScreenFader.h"
-#include "host/MainHeap.h"
 #include "host/SecondHeap.h"
 #include "host/MainHeap.h"
 #include "host/HostServices.h"
