@@ -10,6 +10,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "host/MainHeap.h"
 #include "host/SecondHeap.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/edit/EditMenu.h"
@@ -37,8 +38,8 @@ uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least, bool secon
                   least);
         return nullptr;
     }
-    // Main-heap buffers are the unpacker's own blocks; a second-heap one is
-    // allocated there and unpacked into.
+    // A block of the main heap (or of the second heap) of the unpacked
+    // size, unpacked into.
     uint8_t* out = nullptr;
     if (unpacked && secondHeap) {
         out = static_cast<uint8_t*>(SecondHeap::Alloc(unpacked));
@@ -47,7 +48,11 @@ uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least, bool secon
             out = nullptr;
         }
     } else if (unpacked) {
-        out = static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed));
+        out = static_cast<uint8_t*>(MainHeap::Alloc(unpacked));
+        if (out && !ResourceUnpack(out, unpacked, data, packed)) {
+            MainHeap::Free(out);
+            out = nullptr;
+        }
     }
     if (out) *size = unpacked;
     return out;

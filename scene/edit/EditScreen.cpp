@@ -1,5 +1,6 @@
 #include "scene/edit/EditScreen.h"
 
+#include "host/MainHeap.h"
 #include "host/Draw2D.h"
 #include "host/ListBox.h"
 #include "host/MenuFrame.h"
@@ -115,7 +116,7 @@ void EditScreen::Load() {
 }
 
 void EditScreen::Release() {
-    if (layoutData_) ResourceFree(layoutData_);
+    MainHeap::Free(layoutData_);
     if (layoutTextures_) SecondHeap::Free(layoutTextures_);
     layoutData_ = layoutTextures_ = nullptr;
     layoutSize_ = 0;

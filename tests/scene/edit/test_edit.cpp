@@ -20,6 +20,7 @@
 #include "host/Stream.h"
 #include "host/TabWindow.h"
 #include "host/Trace.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -788,6 +789,19 @@ TEST_F(Editor, CrossLeavesAtOnceWithoutChangesAndAsksWithThem) {
     ASSERT_EQ(MessageWindowControl::History().size(), 1u);
     EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0060");
     EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
+}
+
+// The layout data, the NG words and the random sets live in main-heap
+// blocks of their unpacked size while the editor runs, and go with it.
+TEST_F(Editor, TheEditorsTablesLiveInMainHeapBlocks) {
+    SetCatalog(PlainParts());
+    Start();
+    EXPECT_EQ(MainHeapControl::Blocks(), 3u);
+    EXPECT_EQ(HostTrace::Count("MainHeap::Alloc"), 3u);
+    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 0u);
+    scene->Finalize();
+    scene.reset();
+    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
 }
 
 // The editor deletes its screen before its menus: a colour or value menu
