@@ -514,6 +514,10 @@ namespace NetManager {
 // The manager object as scenes reach it (GetNetManager).
 struct Instance;
 bool IsDisconnected();
+// The manager's waiting byte: set while a scene shows the screen that waits
+// for the peers (recorded), read to show it once.
+void SetWaiting(int waiting);
+int IsWaiting();
 // Marks the connection as failed (a scene that gave up on silent peers): the
 // link reports the error from then on (NetLink::HasError) until it is reset.
 void SetError(int code);

@@ -30,6 +30,7 @@ void Keep(std::deque<AdhocMessage>* q, const AdhocMessage& m) {
 bool g_adhocActive = false;
 bool g_netModeClosing = false;
 bool g_netDisconnected = false;
+int g_netWaiting = 0;  // the network manager's waiting byte
 int g_netSessionMode = -1;
 int g_endNetworkMode = -1;
 // Wall-clock time an exchange frame may wait for a remote peer.
@@ -588,8 +589,11 @@ void TakeTownFight() {
         // The fight is fought side by side: this town's own waits (its
         // player held by the loading the meeting began) until every linked
         // peer is back in its town, where this status tells it of the fight.
+        // A peer gone from the link never comes back: waiting for it held
+        // the player for good.
         for (int k = 0; k < 4; ++k)
-            if (g_town.peerPresent[k] && !g_town.peerInTown[k]) {
+            if (g_town.peerPresent[k] && !g_town.peerInTown[k] && !AdhocSocketControl::PeerGone() &&
+                !NetState::IsPeerGone(NetStatePtr, k)) {
                 if (!g_town.fightHeld) HostTrace::Event("NetSession::FightHeld", k, enemy, battle);
                 g_town.fightHeld = true;
                 return;
@@ -914,6 +918,11 @@ bool IsClosing() { return g_netModeClosing; }
 }  // namespace NetMode
 namespace NetManager {
 bool IsDisconnected() { return g_netDisconnected; }
+void SetWaiting(int waiting) {
+    HOST_CALL(waiting);
+    g_netWaiting = waiting;
+}
+int IsWaiting() { return g_netWaiting; }
 }  // namespace NetManager
 
 NetGame* NetGame_Instance() {
@@ -1122,6 +1131,7 @@ void Reset() {
     g_adhocActive = false;
     g_netModeClosing = false;
     g_netDisconnected = false;
+    g_netWaiting = 0;
     g_endNetworkMode = -1;
     g_timeoutSeconds = 10.0;
     AdhocAccess::ResetSession(GetAdhocSession());

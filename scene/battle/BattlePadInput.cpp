@@ -59,7 +59,6 @@ void BattlePadInput::Reset() {
     ownSlot = -1;
     linkState = 0;
     clearFrames = 0;
-    waiting = 0;
     exchanged = 0;
     sharedTicks = 0.0f;
     held = pressed = mask = extraA = 0;
@@ -125,10 +124,10 @@ void BattlePadInput::LocalYaws(uint16_t* cameraYaw, uint16_t* followYaw) const {
 }
 
 void BattlePadInput::StopWaiting() {
-    if (!waiting) return;
-    waiting = 0;
+    if (!NetManager::IsWaiting()) return;
     LoadingScreen::Stop();
     Graphics::BeginFrame();
+    NetManager::SetWaiting(0);
 }
 
 float BattlePadInput::Update(float ticks) {
@@ -264,14 +263,14 @@ float BattlePadInput::Exchange(float ticks) {
             session->FinishExchange();
             return ticks;
         }
-        if (!waiting) {
+        if (!NetManager::IsWaiting()) {
             // The frame is presented so that the waiting screen stays alive
             // while the loop blocks.
             LoadingScreen::Prepare();
             Graphics::EndFrame();
             Graphics::SwapBuffers();
             LoadingScreen::Start(0);
-            waiting = 1;
+            NetManager::SetWaiting(1);
         }
     }
 }

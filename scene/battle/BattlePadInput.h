@@ -60,7 +60,6 @@ public:
     int32_t linkState;
     int32_t clearFrames;
     uint16_t yaws[kSlots][2];
-    uint8_t waiting;    // the waiting screen shows
     uint8_t exchanged;  // this frame's records came through the exchange
     // The ticks of the last exchanged frame, the same on every peer (they go
     // on while the battle is paused).

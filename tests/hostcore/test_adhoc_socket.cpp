@@ -985,6 +985,60 @@ TEST_F(AdhocSocketTest, AStreetFightTheSessionTookReachesThePeerWhoTakesItOnce) 
     EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 1u);
 }
 
+// Back in the town after a fight, the town's next street fight waits for
+// the peer to be back in its own town; a peer gone from the link, however
+// it went, is not waited for: the fight is taken for this machine at once.
+TEST_F(AdhocSocketTest, AStreetFightWaitsForThePeerBackInTownButNotForAPeerThatWent) {
+    struct Case {
+        const char* name;
+        int ownId;
+        std::string then;  // what the peer does once the fight is arranged
+        bool closes;
+        bool taken;
+    } cases[] = {
+        {"the peer still on its result screen", 0, "", false, false},
+        {"the peer back in its town", 0, "status", false, true},
+        {"the peer left the link", 0, std::string("\x03", 1), false, true},
+        {"the peer's connection closed", 0, "", true, true},
+        {"the host's connection closed, to a guest", 1, "", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Linked link(c.ownId);
+        NetSession* session = GetNetSession();
+        const int peer = 1 - c.ownId;
+        const std::string in = TownStatusItem(peer, PeerStatus(1, 0));
+        ASSERT_EQ(::send(link.other, in.data(), in.size(), 0), ssize_t(in.size()));
+        AdhocSocketControl::ReceiveExchange(200);
+        // This console enters its town again after a fight; the peer has
+        // not said it is back in its own.
+        session->SceneEntered(0, 0, 0);
+        BattleRequest::SetupShort(BattleSetupPtr, 4001, 1, 0, 0);
+        NetCityLink::StartBattleWith(GetNetCityLink(), 805);
+        session->FrameUpdate();
+        EXPECT_EQ(HostTrace::EventCount("NetSession::FightHeld"), 1u);
+        EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), 0u);
+        if (c.then == "status") {
+            const std::string back = TownStatusItem(peer, PeerStatus(2, 0));
+            ASSERT_EQ(::send(link.other, back.data(), back.size(), 0), ssize_t(back.size()));
+        } else if (!c.then.empty()) {
+            ASSERT_EQ(::send(link.other, c.then.data(), c.then.size(), 0), ssize_t(c.then.size()));
+        }
+        if (c.closes) {
+            ::close(link.other);
+            link.other = -1;
+        }
+        AdhocSocketControl::ReceiveExchange(200);
+        for (int frame = 0; frame < 3; ++frame) session->FrameUpdate();
+        EXPECT_EQ(HostTrace::EventCount("NetSession::TakeTownFight"), c.taken ? 1u : 0u);
+        EXPECT_EQ(NetCityLink::IsBattlePending(GetNetCityLink()), !c.taken);
+        if (c.taken) {
+            EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), 805);
+        }
+    }
+}
+
 // A fight decided on the players' pages (request 2, its players as bits of
 // their numbers: 1 the peer, 4 this console) is the session's when it names
 // a player on the link in this town: set up for every machine, as the

@@ -1098,11 +1098,9 @@ void YearBuild(YearWork* w) {
                 pdYearGridText(&w->grid).c_str());
 }
 
+// A step past the diary's years does nothing, not even a sound.
 void YearStep(YearWork* w, int step) {
-    if (!utlDateIsValidYear(w->years + step)) {
-        utlSoundCue(3);
-        return;
-    }
+    if (!utlDateIsValidYear(w->years + step)) return;
     w->move = step;
     w->view->selDate.year = uint16_t(w->years + step);
     YearBuild(w);

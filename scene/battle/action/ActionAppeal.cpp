@@ -45,7 +45,10 @@ void ActionAppeal::Update(float dt) {
         default:
             break;
     }
-    if (input && (input->TryAttack(dt) || input->TryGrab(dt) || input->TryGuard() || input->TryStep(dt))) return;
+    if (input) {
+        input->TrackRotation(dt);
+        if (input->TryAttack(dt) || input->TryGrab(dt) || input->TryGuard() || input->TryStep(dt)) return;
+    }
     FighterMotion* motion = fighter->motion;
     if (!motion) return;
     const float heat = float(motion->attack.hits[0].heat);

@@ -42,8 +42,11 @@ bool ActionIntro::PromptSucceeded() const {
     return m && m->qte && m->qte->success;
 }
 
+// The outcome motions are posed at whole frames, as the intro's openings are.
 void ActionIntro::PlaySetWord(int word) {
-    if (set && fighter && fighter->motion) fighter->motion->Play(set[word], 0, true, nullptr);
+    if (!set || !fighter || !fighter->motion) return;
+    fighter->motion->Play(set[word], 0, true, nullptr);
+    fighter->motion->SetWholeFrames();
 }
 
 void ActionIntro::ApplyHit() {

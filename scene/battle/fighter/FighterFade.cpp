@@ -36,6 +36,8 @@ void FighterFade::Set(float value) {
 
 void FighterFade::FadeTo(float to, float seconds) {
     target = to;
+    // A fade over no time takes one frame step: divided by zero, a fade to
+    // the alpha it already has would never end.
     rate = seconds > 0.0f ? (to - alpha) / (seconds * 60.0f) : to - alpha;
     fading = 1;
 }

@@ -108,6 +108,8 @@ float FighterStamina::DrainForAction(float amount) {
 
 void FighterStamina::DrainForDash(float frameStep) {
     const float seconds = BattleParameterTable::GetFloat(kDashSeconds);
+    // A table without a dash time drains nothing: divided by it, the first
+    // dash step would empty the stamina and its maximum at once.
     if (seconds > 0.0f) Change(-(baseMaximum / (seconds * 60.0f)) * AbilityLoss(fighter) * frameStep);
 }
 

@@ -220,6 +220,34 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
     }
 }
 
+// The yearly modes' year steps past 2006..2009 do nothing, not even a sound.
+TEST_F(DiaryModuleTest, AYearStepOutsideTheDiaryYearsIsSilent) {
+    struct Case {
+        const char* mode;
+        int id;
+        const char* screen;
+        const char* step;
+        int year;
+    } const cases[] = {{"n-year", kPdModeYear, "pd_n_y", "y-dec", 2006},
+                       {"n-year", kPdModeYear, "pd_n_j", "p-inc", 2009},
+                       {"s-year", kPdModeSimpleYear, "pd_s_y", "y-inc", 2009}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.step);
+        Start(kPdModes);
+        pdModuleFrame(m, true);
+        m->view.selDate = {uint16_t(c.year), 6, 1};
+        Post("module", c.mode);
+        pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.id);
+        const uint32_t plays = osSndPlaysQueued();
+        utlSswEventPost(nullptr, c.screen, "exec", c.step);
+        pdModuleFrame(m, true);
+        EXPECT_EQ(m->view.selDate.year, c.year);
+        EXPECT_EQ(osSndPlaysQueued(), plays);
+        End();
+    }
+}
+
 // On the sample disc's screens: once a save or load pop-up has ended, the
 // top screen takes the pad again; in the totals the jump menu (which pages
 // them) takes it; in the full month the screen that had it (here the jump

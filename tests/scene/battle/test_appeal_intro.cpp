@@ -79,6 +79,19 @@ TEST_F(AppealTest, ATauntCutByAnAttackGainsNothingAndDoesNotCount) {
     EXPECT_FLOAT_EQ(player_->heat->value, 0.0f);
 }
 
+// Past its first steps the taunt reads the stick as walking does: a turn of
+// the stick made during it counts for the rotation moves.
+TEST_F(AppealTest, AStickTurnedDuringTheTauntCountsAsARotation) {
+    StartTaunt();
+    player_->motion->flags &= ~uint32_t(kMotionEnded);
+    for (uint32_t dir : {0x10u, 0x20u, 0x40u, 0x80u}) {  // up, right, down, left
+        player_->pad->heldWithDirections = dir;
+        appeal_->Update(1.0f);
+        ASSERT_EQ(player_->GetActionId(), 70);
+    }
+    EXPECT_EQ(player_->commandInput->rotationDone, 1);
+}
+
 TEST(IntroPrompt, ShortPromptTimesTakeOneAndAHalfSeconds) {
     const struct {
         float requested, seconds;
@@ -124,13 +137,23 @@ TEST_F(AppealTest, ThePromptsOutcomeStartsItsIntroCamera) {
         intro->SetIntro(3, kSet);
         intro->step = 3;
         manager_->qte->success = hit;
-        f->motion->flags |= kMotionEnded;
+        f->motion->flags = kMotionEnded;  // ended, nothing else
         intro->Update(1.0f);
         EXPECT_EQ(intro->step, 4) << hit;
         ASSERT_EQ(manager_->cameras->Current(), manager_->cameras->motion) << hit;
         EXPECT_EQ(manager_->cameras->motion->end, hit ? 20.0f : 40.0f);
         EXPECT_EQ(intro->promptHit, hit ? 1 : 0);
+        // The fighter's outcome motion is posed at whole frames.
+        EXPECT_TRUE(f->motion->IsWholeFrames()) << hit;
     }
+    // So is the second fighter's.
+    Fighter* other = FighterAt(0);
+    other->action->ChangeActionLocked(57);
+    other->action->intro->SetIntro(3, kSet);
+    other->motion->flags = kMotionEnded;
+    other->action->intro->Update(1.0f);
+    EXPECT_EQ(other->action->intro->step, 2);
+    EXPECT_TRUE(other->motion->IsWholeFrames());
 }
 
 TEST_F(AppealTest, BossThirtyTwosEntranceDrivesItsEffectsByFrame) {

@@ -14,6 +14,7 @@
 #include "scene/battle/fighter/FighterPad.h"
 #include "tests/support/ParamName.h"
 #include "host/NetState.h"
+#include "host/Trace.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST_P(LeftPeerTest, APeerThatLeftTheDecidedFightIsNotWaitedFor) {
     for (int frame = 0; frame < 30; ++frame) ASSERT_EQ(pad_->Update(2.0f), 2.0f) << frame;
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
     EXPECT_EQ(pad_->linkState, 0);
-    EXPECT_FALSE(pad_->waiting);
+    EXPECT_FALSE(NetManager::IsWaiting());
     EXPECT_LE(silent_.receives, 30 * 4);  // no frame polled its way to a stall
     // The peer's next battle: its records count again.
     AdhocInput in{};
@@ -296,8 +297,14 @@ TEST_P(LeftPeerTest, APeerThatLeftTheDecidedFightIsNotWaitedFor) {
 TEST_P(LeftPeerTest, APeerStillInTheFightIsWaitedForUntilTheTimeOut) {
     // Slow, not gone, and the fight not decided: only the time-out ends the wait.
     AdhocControl::SetTimeout(0.05);
+    HostTrace::Reset();
     EXPECT_EQ(pad_->Update(2.0f), 2.0f);
     EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), 1);
+    // The waiting screen showed once, under the network manager's waiting
+    // byte (set, then cleared with the wait).
+    EXPECT_EQ(HostTrace::Count("LoadingScreen::Start"), 1u);
+    EXPECT_EQ(HostTrace::Count("NetManager::SetWaiting"), 2u);
+    EXPECT_FALSE(NetManager::IsWaiting());
 }
 
 TEST(AdhocSessionLeave, LeavingTheBattleTellsTheLinkedPeersAndTheTransport) {
