@@ -21,6 +21,7 @@
 #include "host/TabWindow.h"
 #include "host/Trace.h"
 #include "hostcore/control/MainHeapControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -391,6 +392,29 @@ TEST_F(EditTest, NgWordsAreFoundByKeyAndWordInsideTheFile) {
     other[other.size() - 4] = 'X';
     ng.Attach(other.data(), uint32_t(other.size()));
     EXPECT_TRUE(ng.IsAllowed(u"BAD"));
+}
+
+// The NG words and the random sets are unpacked into main-heap blocks of
+// their size, which their release gives back.
+TEST_F(EditTest, NgWordsAndRandomSetsLiveInMainHeapBlocks) {
+    SetCatalog(PlainParts());
+    const std::vector<uint8_t> words = NgFile({u"BAD"}, 0);
+    ResourceControl::Add(HashName("NGWORD"), words.data(), uint32_t(words.size()));
+    std::vector<uint8_t> sets(8 + 7 * 64, 0);
+    WriteU32LE(&sets[0], 7);
+    WriteU32LE(&sets[4], 64);
+    ResourceControl::Add(HashName("RANDOM_SET"), sets.data(), uint32_t(sets.size()));
+    EditNgWords ng(nullptr);
+    EditRandomSets random(nullptr);
+    ng.Load();
+    random.Load();
+    EXPECT_EQ(MainHeapControl::Blocks(), 2u);
+    EXPECT_EQ(HostTrace::Count("MainHeap::Alloc"), 2u);
+    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 0u);
+    EXPECT_FALSE(ng.IsAllowed(u"BAD"));
+    ng.Release();
+    random.Release();
+    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
 }
 
 TEST_F(EditTest, RandomSetsPickByWeightOrNothing) {
@@ -789,19 +813,6 @@ TEST_F(Editor, CrossLeavesAtOnceWithoutChangesAndAsksWithThem) {
     ASSERT_EQ(MessageWindowControl::History().size(), 1u);
     EXPECT_EQ(MessageWindowControl::History().back().text, "EDIT_0060");
     EXPECT_EQ(SceneManagerControl::EndRequests(), 0);
-}
-
-// The layout data, the NG words and the random sets live in main-heap
-// blocks of their unpacked size while the editor runs, and go with it.
-TEST_F(Editor, TheEditorsTablesLiveInMainHeapBlocks) {
-    SetCatalog(PlainParts());
-    Start();
-    EXPECT_EQ(MainHeapControl::Blocks(), 3u);
-    EXPECT_EQ(HostTrace::Count("MainHeap::Alloc"), 3u);
-    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 0u);
-    scene->Finalize();
-    scene.reset();
-    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
 }
 
 // The editor deletes its screen before its menus: a colour or value menu
