@@ -28,13 +28,21 @@ struct GapCondition {
     bool nearer = true;         // '<': nearer than `distance`; '>': farther
     double distance = 0.0;
 };
+// A "place" cue: the player standing in a box on the town's ground (x, z),
+// edges included.
+struct PlaceBox {
+    double x0 = 0.0, z0 = 0.0, x1 = 0.0, z1 = 0.0;
+};
 struct ScriptCue {
     std::string op;
     std::vector<CueValue> values;  // the event's first arguments, in order
     bool alternative = false;      // an "or" line: one more way out of the wait before it
     bool isGap = false;            // a gap cue: `gap` holds the condition, `op` the fighter states
     GapCondition gap;
-    size_t seen = 0;  // the event's count when the wait began
+    bool isPlace = false;  // a place cue: `place` holds the box, `op` the player's positions
+    PlaceBox place;
+    size_t detourEnd = 0;  // an "or" line opening a detour: the script line of its "back"
+    size_t seen = 0;       // the event's count when the wait began
 };
 
 struct ScriptLine {
@@ -43,6 +51,7 @@ struct ScriptLine {
     int stickX, stickY;
     int cue;     // index into g_cues, -1 for a plain state
     bool again;  // "FRAME again": the branch starts over here
+    int back;    // "FRAME back F": the cue of the "or" line at F whose wait the script goes back to, else -1
 };
 
 PadState g_pad = {};
@@ -89,8 +98,18 @@ std::vector<ScriptCue> g_cues;
 // cues after it: whichever is met first, the script plays on from its frame
 // up to the next cue line or "again" line, the end of its branch.
 std::vector<size_t> g_cueLines;
-// The lines a branch ends at (cue and "again" lines), in order.
+// The lines a branch ends at (cue, "again" and "back" lines), in order.
 std::vector<size_t> g_branchEnds;
+// For each cue: the first cue of its wait (its "on" line), and the "back"
+// line of the detour it lies in (kNoDetour when none). A detour is an "or"
+// line's branch that holds waits of its own and ends at a "back" line: its
+// cues are no part of the waits around it.
+constexpr size_t kNoDetour = size_t(-1);
+std::vector<size_t> g_waitOf, g_detourOf;
+// For each wait: the branch that played while it was watched (its first
+// script frame and the line it stops at), which a "back" to the wait plays
+// again from its start.
+std::vector<std::pair<uint32_t, size_t>> g_leadOf;
 // Playing the cues: the wait being watched (its first cue, an index into
 // g_cueLines; g_cueLines.size() when none is left), the line the script
 // stops at until it is met (g_script.size() for none), the script frame the
@@ -118,6 +137,10 @@ constexpr size_t kStateX = 4, kStateZ = 6;
 // a few hundred units across at most).
 constexpr long long kMaxFighterSlot = 3;
 constexpr double kMaxGap = 10000.0;
+// The town records where the player stands after each frame: x, y, z. A
+// place cue reads it.
+constexpr std::string_view kPlayerPlace = "CityState::PlayerAt";
+constexpr size_t kPlaceX = 0, kPlaceZ = 2;
 
 // A gap's distance: decimal digits, with at most three after a point, from
 // 0 to kMaxGap (no sign, no hexadecimal).
@@ -141,6 +164,14 @@ bool ParseDistance(const char* p, const char* end, double* out) {
     return *out <= kMaxGap;
 }
 
+// A place's coordinate: a distance with '-' allowed before it.
+bool ParseCoordinate(const char* p, const char* end, double* out) {
+    const bool negative = p < end && *p == '-';
+    if (!ParseDistance(p + (negative ? 1 : 0), end, out)) return false;
+    if (negative) *out = -*out;
+    return true;
+}
+
 // Longest event name a cue takes (the scenes' names are far shorter), and
 // the most arguments it matches.
 constexpr long kMaxCueName = 200;
@@ -148,10 +179,47 @@ constexpr size_t kMaxCueValues = 4;
 
 ScriptCue& CueAt(size_t k) { return g_cues[size_t(g_script[g_cueLines[k]].cue)]; }
 
-// The end of the wait that starts at cue k: the next "on" cue.
+// The cue of the "or" line at `frame` among the lines read so far, or -1.
+int OrCueAt(const std::vector<ScriptLine>& lines, const std::vector<ScriptCue>& cues, uint32_t frame) {
+    const auto at = std::lower_bound(lines.begin(), lines.end(), frame,
+                                     [](const ScriptLine& l, uint32_t f) { return l.frame < f; });
+    if (at == lines.end() || at->frame != frame || at->cue < 0 || !cues[size_t(at->cue)].alternative) return -1;
+    return at->cue;
+}
+
+// A place cue's four coordinates (words 3 to 6: X0 Z0 X1 Z1); on a bad one,
+// what is wrong with it.
+bool ParseCorners(const char* const (*word)[2], double* corner, std::string* wrong) {
+    for (int i = 0; i < 4; ++i) {
+        if (ParseCoordinate(word[3 + i][0], word[3 + i][1], &corner[i])) continue;
+        *wrong = "coordinate '" + std::string(word[3 + i][0], word[3 + i][1]) + "' is not a number from -" +
+                 std::to_string(int(kMaxGap)) + " to " + std::to_string(int(kMaxGap)) + " (at most three decimals)";
+        return false;
+    }
+    return true;
+}
+
+// The cue after cue k in the script's order of waits: past the cues of the
+// detour an "or" line opens.
+size_t NextOfWait(size_t k) {
+    const size_t end = CueAt(k).detourEnd;
+    ++k;
+    if (end)
+        while (k < g_cueLines.size() && g_cueLines[k] < end) ++k;
+    return k;
+}
+
+// Whether cue a is one more way out of the wait before it.
+bool MoreOfWait(size_t a) { return a < g_cueLines.size() && CueAt(a).alternative; }
+
+// The wait after the one that starts at cue k: the next "on" cue, past its
+// "or" lines and their detours; none (g_cueLines.size()) after the last
+// wait of a detour, whose branch ends at its "back" line.
 size_t WaitEnd(size_t k) {
-    do ++k;
-    while (k < g_cueLines.size() && CueAt(k).alternative);
+    const size_t detour = g_detourOf[k];
+    do k = NextOfWait(k);
+    while (MoreOfWait(k));
+    if (detour != kNoDetour && k < g_cueLines.size() && g_cueLines[k] > detour) return g_cueLines.size();
     return k;
 }
 
@@ -159,7 +227,8 @@ size_t WaitEnd(size_t k) {
 void Watch(size_t k) {
     g_pending = k;
     if (k >= g_cueLines.size()) return;
-    for (size_t a = k, end = WaitEnd(k); a < end; ++a) CueAt(a).seen = HostTrace::EventCount(CueAt(a).op);
+    g_leadOf[k] = {g_branchStart, g_stop};
+    for (size_t a = k; a == k || MoreOfWait(a); a = NextOfWait(a)) CueAt(a).seen = HostTrace::EventCount(CueAt(a).op);
 }
 
 // The line that ends the branch whose first line is `line` (a cue line, or
@@ -212,6 +281,14 @@ bool CueMet(ScriptCue& cue) {
     cue.seen = count;
     if (fresh == 0) return false;
     if (cue.isGap) return GapMet(cue.gap, fresh);
+    if (cue.isPlace) {
+        // Where the player stood last.
+        const TraceRecord* r = HostTrace::Last(kPlayerPlace);
+        if (!r || r->args.size() <= kPlaceZ) return false;
+        const double x = r->args[kPlaceX].AsFloat(), z = r->args[kPlaceZ].AsFloat();
+        const PlaceBox& b = cue.place;
+        return x >= b.x0 && x <= b.x1 && z >= b.z0 && z <= b.z1;
+    }
     if (cue.values.empty()) return true;
     for (size_t k = 0; k < fresh; ++k) {
         const TraceRecord* r = HostTrace::Last(cue.op, k);
@@ -280,6 +357,8 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
     std::vector<ScriptLine> lines;
     std::vector<ScriptCue> cues;
     size_t states = 0;
+    bool haveDetour = false;
+    uint32_t lastBackFrame = 0;
     const char* p = text.data();
     const char* const end = p + text.size();
     for (size_t number = 1; p < end; ++number) {
@@ -302,9 +381,14 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         const bool isAlternative = second == "or";
         const bool isCue = second == "on" || isAlternative;
         const bool isAgain = second == "again";
-        const bool isGap = isCue && n >= 3 && std::string_view(word[2][0], size_t(word[2][1] - word[2][0])) == "gap";
-        long long frame = 0, held = 0, x = 0, y = 0, gapFirst = 0, gapSecond = 0;
+        const bool isBack = second == "back";
+        const std::string_view third = n >= 3 ? std::string_view(word[2][0], size_t(word[2][1] - word[2][0])) : "";
+        const bool isGap = isCue && third == "gap";
+        const bool isPlace = isCue && third == "place";
+        long long frame = 0, held = 0, x = 0, y = 0, gapFirst = 0, gapSecond = 0, backFrom = 0;
         double gapDistance = 0.0;
+        double corner[4] = {0.0, 0.0, 0.0, 0.0};
+        int backCue = -1;
         auto text = [&](size_t w) { return std::string(word[w][0], word[w][1]); };
         const uint32_t previous = lines.empty() ? 0 : lines.back().frame;
         // What is wrong with the line, said as precisely as the line allows:
@@ -320,6 +404,21 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         else if (isAgain && !lines.empty() && uint32_t(frame) <= previous)
             wrong = "'again' needs a frame of its own after frame " + std::to_string(previous) +
                     " (a round of no frames would repeat for ever)";
+        else if (isBack && n != 3)
+            wrong = "'back' takes the frame of the 'or' line whose wait the script goes back to (FRAME back F), the "
+                    "line gives " + std::to_string(n - 2) + (n == kWords ? " or more" : "") + " words after it";
+        else if (isBack && !ParseNumber(word[2][0], word[2][1], 0, 0xFFFFFFFFll, &backFrom))
+            wrong = "'" + text(2) + "' is not a frame (a number from 0 to 4294967295)";
+        else if (isBack && (lines.empty() || uint32_t(frame) <= previous))
+            wrong = "'back' needs a frame of its own after frame " + std::to_string(previous) +
+                    " (the detour ends there)";
+        else if (isBack && (backCue = OrCueAt(lines, cues, uint32_t(backFrom))) < 0)
+            wrong = "'back " + text(2) + "' needs an 'or' line at frame " + text(2) + " before it";
+        else if (isBack && cues[size_t(backCue)].detourEnd != 0)
+            wrong = "the 'or' line at frame " + text(2) + " already has its 'back'";
+        else if (isBack && haveDetour && uint32_t(backFrom) <= lastBackFrame)
+            wrong = "detours neither nest nor overlap: the 'or' line at frame " + text(2) +
+                    " is not after the last 'back' (frame " + std::to_string(lastBackFrame) + ")";
         else if (isCue && n < 3)
             wrong = "'" + text(1) + "' needs an event after it";
         else if (isGap && n != 7)
@@ -337,6 +436,13 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         else if (isGap && !ParseDistance(word[6][0], word[6][1], &gapDistance))
             wrong = "distance '" + text(6) + "' is not a number from 0 to " + std::to_string(int(kMaxGap)) +
                     " (at most three decimals)";
+        else if (isPlace && n != 7)
+            wrong = "'place' takes a box on the ground (FRAME " + text(1) + " place X0 Z0 X1 Z1), the line gives " +
+                    std::to_string(n - 3) + (n == kWords ? " or more" : "") + " words after it";
+        else if (isPlace && !ParseCorners(word, corner, &wrong)) {
+            // `wrong` names the coordinate.
+        } else if (isPlace && (corner[0] > corner[2] || corner[1] > corner[3]))
+            wrong = "the box's corners go lowest first (X0 <= X1 and Z0 <= Z1)";
         else if (isCue && n > kMaxCueValues + 3)
             wrong = "a cue matches at most " + std::to_string(kMaxCueValues) + " values, the line gives " +
                     std::to_string(n - 3) + (n == kWords ? " or more" : "");
@@ -344,18 +450,18 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
             wrong = "the event name is longer than " + std::to_string(kMaxCueName) + " characters";
         else if (isAlternative && cues.empty())
             wrong = "an 'or' line needs an 'on' line before it";
-        else if (!isCue && !isAgain && n != 2 && n != 4)
+        else if (!isCue && !isAgain && !isBack && n != 2 && n != 4)
             wrong = std::to_string(n) + (n == kWords ? " or more" : "") +
                     " words where a state has 2 (FRAME HELD) or 4 (FRAME HELD X Y)";
-        else if (!isCue && !isAgain && !ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held))
+        else if (!isCue && !isAgain && !isBack && !ParseNumber(word[1][0], word[1][1], 0, 0xFFFFFFFFll, &held))
             wrong = "'" + text(1) + "' is not a button mask (decimal or 0x hexadecimal, the bits of the buttons down)";
         // The pad's buttons are the low 16 bits; a higher one would be held
         // for a button no scene has, and the line would press nothing.
-        else if (!isCue && !isAgain && (uint64_t(held) & ~uint64_t(0xFFFF)) != 0)
+        else if (!isCue && !isAgain && !isBack && (uint64_t(held) & ~uint64_t(0xFFFF)) != 0)
             wrong = "'" + text(1) + "' holds buttons the pad does not have (the buttons are the bits 0x0001 to 0x8000)";
-        else if (!isCue && !isAgain && n == 4 && !ParseNumber(word[2][0], word[2][1], -128, 127, &x))
+        else if (!isCue && !isAgain && !isBack && n == 4 && !ParseNumber(word[2][0], word[2][1], -128, 127, &x))
             wrong = "stick X '" + text(2) + "' is not a number from -128 to 127";
-        else if (!isCue && !isAgain && n == 4 && !ParseNumber(word[3][0], word[3][1], -128, 127, &y))
+        else if (!isCue && !isAgain && !isBack && n == 4 && !ParseNumber(word[3][0], word[3][1], -128, 127, &y))
             wrong = "stick Y '" + text(3) + "' is not a number from -128 to 127";
         else if (!lines.empty() && uint32_t(frame) < previous)
             wrong = "frame " + std::to_string(frame) + " comes after frame " + std::to_string(previous) +
@@ -363,30 +469,41 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
         // One cue a frame: two would race for the same jump.
         else if (isCue && !lines.empty() && previous == uint32_t(frame) && lines.back().cue >= 0)
             wrong = "a second cue in frame " + std::to_string(frame) + " (one cue a frame)";
-        // Only a cue of a later frame leads on from an "again" line: nothing
-        // else is reached.
+        // Only a cue of a later frame leads on from an "again" or "back"
+        // line: nothing else is reached.
         else if (!lines.empty() && lines.back().again && (!isCue || uint32_t(frame) == previous))
             wrong = "after 'FRAME again' only a cue line of a later frame can be reached";
+        else if (!lines.empty() && lines.back().back >= 0 && (!isCue || uint32_t(frame) == previous))
+            wrong = "after 'FRAME back' only a cue line of a later frame can be reached";
         if (!wrong.empty())
             return fail("pad script line " + std::to_string(number) + ": " + wrong);
         if (++states > kMaxScriptLines)
             return fail("pad script line " + std::to_string(number) + ": more than " + std::to_string(kMaxScriptLines) +
                         " states");
-        ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y), -1, isAgain};
+        ScriptLine line = {uint32_t(frame), uint32_t(held), int(x), int(y), -1, isAgain, isBack ? backCue : -1};
+        if (isBack) {
+            cues[size_t(backCue)].detourEnd = lines.size();
+            haveDetour = true;
+            lastBackFrame = uint32_t(frame);
+        }
         if (isCue) {
             ScriptCue cue;
             cue.alternative = isAlternative;
             cue.isGap = isGap;
+            cue.isPlace = isPlace;
             if (isGap) {
                 cue.op = kFighterStates;
                 cue.gap = {int(gapFirst), int(gapSecond), text(5) == "<", gapDistance};
+            } else if (isPlace) {
+                cue.op = kPlayerPlace;
+                cue.place = {corner[0], corner[1], corner[2], corner[3]};
             } else {
                 cue.op.assign(word[2][0], word[2][1]);
             }
             if (recorded && !recorded(cue.op))
                 return fail("pad script line " + std::to_string(number) + ": no scene records the event '" + cue.op +
                             "' (the cue would wait for ever)");
-            for (size_t w = 3; w < n && !isGap; ++w) {
+            for (size_t w = 3; w < n && !isGap && !isPlace; ++w) {
                 CueValue v;
                 v.isNumber = ParseIntegerIn(word[w][0], word[w][1], LLONG_MIN, LLONG_MAX, &v.number);
                 if (!v.isNumber) v.text.assign(word[w][0], word[w][1]);
@@ -415,7 +532,26 @@ bool LoadScript(const std::string& text, std::string* error, bool (*recorded)(st
     g_branchEnds.clear();
     for (size_t i = 0; i < g_script.size(); ++i) {
         if (g_script[i].cue >= 0) g_cueLines.push_back(i);
-        if (g_script[i].cue >= 0 || g_script[i].again) g_branchEnds.push_back(i);
+        if (g_script[i].cue >= 0 || g_script[i].again || g_script[i].back >= 0) g_branchEnds.push_back(i);
+    }
+    // Each cue's wait and detour, in one pass (detours do not nest).
+    const size_t n = g_cueLines.size();
+    g_waitOf.assign(n, 0);
+    g_detourOf.assign(n, kNoDetour);
+    g_leadOf.assign(n, {0, 0});
+    size_t wait = 0, outer = 0, detour = kNoDetour;
+    for (size_t k = 0; k < n; ++k) {
+        if (detour != kNoDetour && g_cueLines[k] > detour) {
+            detour = kNoDetour;
+            wait = outer;
+        }
+        g_detourOf[k] = detour;
+        if (!CueAt(k).alternative) wait = k;
+        g_waitOf[k] = wait;
+        if (CueAt(k).detourEnd) {
+            outer = wait;
+            detour = CueAt(k).detourEnd;
+        }
     }
     RestartCues();
     return true;
@@ -428,7 +564,7 @@ void TakeInCues(uint32_t frame) {
         // Each cue of the wait takes in its new events; the first met in
         // script order decides.
         size_t met = g_cueLines.size();
-        for (size_t k = g_pending, end = WaitEnd(g_pending); k < end; ++k)
+        for (size_t k = g_pending; k == g_pending || MoreOfWait(k); k = NextOfWait(k))
             if (CueMet(CueAt(k)) && met == g_cueLines.size()) met = k;
         if (met < g_cueLines.size()) {
             // The script jumps (or, having waited, goes on) to the cue's
@@ -436,7 +572,11 @@ void TakeInCues(uint32_t frame) {
             g_branchStart = g_script[g_cueLines[met]].frame;
             g_shift = (long long)frame - (long long)g_branchStart;
             g_stop = BranchEnd(g_cueLines[met], false);
-            Watch(WaitEnd(g_pending));
+            // A detour's own waits come next (none when it holds none).
+            const size_t detourEnd = CueAt(met).detourEnd;
+            size_t next = detourEnd ? met + 1 : WaitEnd(g_pending);
+            if (detourEnd && (next >= g_cueLines.size() || g_cueLines[next] > detourEnd)) next = g_cueLines.size();
+            Watch(next);
         }
     }
 }
@@ -444,8 +584,20 @@ void TakeInCues(uint32_t frame) {
 
 void ApplyScriptFrame(uint32_t frame) {
     TakeInCues(frame);
-    const auto stopLine = g_script.begin() + long(g_stop);
+    auto stopLine = g_script.begin() + long(g_stop);
     long long t = (long long)frame - g_shift;
+    // A detour played to its "back" line: the wait of its "or" line is
+    // watched again, and the branch that played while it was watched plays
+    // again from its start, from this frame.
+    if (stopLine != g_script.end() && stopLine->back >= 0 && t >= (long long)stopLine->frame) {
+        const size_t wait = g_waitOf[size_t(stopLine->back)];
+        g_branchStart = g_leadOf[wait].first;
+        g_stop = g_leadOf[wait].second;
+        g_shift = (long long)frame - (long long)g_branchStart;
+        Watch(wait);
+        stopLine = g_script.begin() + long(g_stop);
+        t = (long long)frame - g_shift;
+    }
     // A branch that ends "again" plays round after round from its start
     // until the next wait is met (worked out from t alone, so frames may
     // still come in any order).
@@ -504,6 +656,9 @@ void Reset() {
     g_cues.clear();
     g_cueLines.clear();
     g_branchEnds.clear();
+    g_waitOf.clear();
+    g_detourOf.clear();
+    g_leadOf.clear();
     RestartCues();
 }
 }  // namespace PadControl

@@ -720,6 +720,10 @@ void CityState::RestoreSession() {
     // The current place's sounds started with the place file (LoadPlaceAndSounds).
     GameRecord* city = CityStatePtr;
     placeLoader->SetOwner(this);
+    // The saved crime is taken back before the place loads: the quick entry
+    // clears hostcore's saved crime first (and saves a running one again on a
+    // street), so restoring after it would lose a crime left running when the
+    // town was last left.
     eventHub->crimes->RestoreCrime();
     placeLoader->EnterQuick(::CityState::GetPlace(city));
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();

@@ -103,6 +103,9 @@ void CityState::Update(float dt) {
     RebuildCollisionList(false);
     SetPlayerPosition(PlayerDataPtr, &player->Position());
     SetPlayerAngle(PlayerDataPtr, player->Yaw());
+    // Where the player stands, for a reader of the trace (a pad walks until
+    // the player is somewhere).
+    HostTrace::Event("CityState::PlayerAt", player->Position().x, player->Position().y, player->Position().z);
     // A map pack requested by an earlier frame's area change is installed
     // before this frame looks at the areas: the change and the load are a
     // frame apart.

@@ -336,6 +336,139 @@ INSTANTIATE_TEST_SUITE_P(Gaps, PadGapTest, ::testing::Values(
     [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
 // clang-format on
 
+// "place": a cue met once the player's position the town records after a
+// frame lies in a box on the ground (x, z; edges included).
+struct Spot {
+    uint32_t frame;
+    float x, z;
+};
+struct PlaceCase {
+    const char* name;
+    std::string script;
+    std::vector<Spot> spots;     // recorded as the town records them
+    std::vector<uint32_t> held;  // frames 0..N
+};
+
+class PadPlaceTest : public PadCueTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PadPlaceTest, MeetsTheCueWhereThePlayerStands) {
+    std::string error;
+    ASSERT_TRUE(PadControl::LoadScript(GetParam().script, &error)) << error;
+    std::vector<uint32_t> held;
+    for (uint32_t f = 0; f < GetParam().held.size(); ++f) {
+        PadControl::ApplyScriptFrame(f);
+        HostTrace::BeginFrame(f);
+        held.push_back(GetPad()->held);
+        for (const Spot& s : GetParam().spots)
+            if (s.frame == f) HostTrace::Event("CityState::PlayerAt", s.x, 7.0f, s.z);
+    }
+    EXPECT_EQ(held, GetParam().held);
+}
+
+// A walk north-east: (0, 0), (10, 19), (10, 20), (29, 40), (31, 40).
+const std::vector<Spot> kWalk = {{0, 0, 0}, {1, 10, 19}, {2, 10, 20}, {3, 29, 40}, {4, 31, 40}};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Places, PadPlaceTest, ::testing::Values(
+    // In the box first at frame 2 (on its corner): the branch plays from 3
+    // (the lines before the cue line hold until its frame).
+    PlaceCase{"OnTheEdge", "0 0x10\n2 on place 10 20 30 40\n2 0x1\n", kWalk, {0x10, 0x10, 0, 0x1, 0x1}},
+    // A box the walk passes through is met while inside (frame 1), and a
+    // next wait beyond the box's far side when the player gets there (4).
+    PlaceCase{"ThroughAndPast", "2 on place 5 5 20 30\n2 0x1\n3 on place 30 -100 10000 100\n3 0x2\n", kWalk,
+              {0, 0, 0x1, 0, 0, 0x2}},
+    // Negative corners, and decimals; the height (7) plays no part.
+    PlaceCase{"BelowZero", "2 on place -50.5 90 -30 110.25\n2 0x1\n", {{1, -40, 100}}, {0, 0, 0x1}},
+    // Only the last position counts: one that left the box is nothing.
+    PlaceCase{"TheLastPositionCounts", "2 on place 0 0 1 1\n2 0x1\n", {{1, 5, 5}, {2, 0.5f, 0.5f}},
+              {0, 0, 0, 0x1}},
+    // An "or" cue of another kind's wait: whichever is met first.
+    PlaceCase{"AsAnAlternative", "2 on Test::End\n2 0x4\n3 or place 25 0 35 50\n3 0x2\n", kWalk,
+              {0, 0, 0, 0, 0x2, 0x2}}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// "back": an "or" line's branch may hold waits of its own (a detour) and end
+// with "FRAME back F", F the "or" line's frame: the script then watches that
+// wait again (only events from then count) and plays the branch that was
+// playing while it was watched again from its start. The waits inside the
+// detour are no part of the waits around it.
+struct DetourCase {
+    const char* name;
+    std::vector<std::tuple<uint32_t, const char*, int>> events;  // frame, event, first argument
+    std::vector<uint32_t> held;                                   // frames 0..N
+};
+
+class PadDetourTest : public PadCueTest, public ::testing::WithParamInterface<DetourCase> {};
+
+TEST_P(PadDetourTest, GoesBackToTheWaitItLeft) {
+    std::string error;
+    // The lead (0x1) into the wait for Arrive (0x2); a Fight is a detour:
+    // 0x4, a wait for Won, 0x8, back.
+    ASSERT_TRUE(PadControl::LoadScript("0 0x1\n"
+                                       "5 on Test::Arrive\n5 0x2\n"
+                                       "6 or Test::Fight\n6 0x4\n"
+                                       "7 on Test::Won\n7 0x8\n"
+                                       "8 back 6\n"
+                                       "9 on Test::End\n9 0x10\n",
+                                       &error))
+        << error;
+    EXPECT_EQ(PlayEvents(uint32_t(GetParam().held.size()), GetParam().events), GetParam().held);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Detours, PadDetourTest, ::testing::Values(
+    // The fight at 1: its branch from 2, the win at 3, the win's branch at 4,
+    // back at 5: the lead again from its start; the arrival at 7, its branch
+    // at 8, then the wait after the detour (End at 9).
+    DetourCase{"FightThenArrive", {{1, "Test::Fight", 0}, {3, "Test::Won", 0}, {7, "Test::Arrive", 0}, {9, "Test::End", 0}},
+               {0x1, 0x1, 0x4, 0, 0x8, 0x1, 0x1, 0x1, 0x2, 0, 0x10}},
+    // An arrival during the detour is nothing: the wait is watched again
+    // only from the "back".
+    DetourCase{"ArrivingDuringTheDetour",
+               {{1, "Test::Fight", 0}, {2, "Test::Arrive", 0}, {3, "Test::Won", 0}, {7, "Test::Arrive", 0}},
+               {0x1, 0x1, 0x4, 0, 0x8, 0x1, 0x1, 0x1, 0x2, 0}},
+    // No fight: after the arrival the next wait is End's, not the detour's.
+    DetourCase{"NoDetour", {{1, "Test::Arrive", 0}, {3, "Test::Won", 0}, {4, "Test::End", 0}},
+               {0x1, 0x1, 0x2, 0, 0, 0x10}},
+    // A second fight after the first: the detour plays again.
+    DetourCase{"TwoFights", {{1, "Test::Fight", 0}, {3, "Test::Won", 0}, {6, "Test::Fight", 0}, {8, "Test::Won", 0}},
+               {0x1, 0x1, 0x4, 0, 0x8, 0x1, 0x1, 0x4, 0, 0x8, 0x1, 0x1}}),
+    [](const ::testing::TestParamInfo<DetourCase>& info) { return std::string(info.param.name); });
+// clang-format on
+
+// A "back" that has no detour to close, or lines after it that are never
+// reached, are refused with the line.
+TEST_F(PadTest, BackLinesThatCannotPlayAreRefused) {
+    const std::pair<const char*, const char*> bad[] = {
+        {"1 on Test::A\n2 or Test::B\n3 back 2\n3 on Test::C\n", "line 4: after 'FRAME back' only a cue line of a later frame"},
+        {"1 on Test::A\n2 or Test::B\n3 back 2\n4 1\n", "line 4: after 'FRAME back' only a cue line"},
+        {"1 on Test::A\n2 or Test::B\n3 back 2\n4 on Test::C\n5 back 2\n",
+         "line 5: the 'or' line at frame 2 already has its 'back'"},
+        {"1 on Test::A\n2 or Test::B\n3 or Test::C\n4 back 3\n5 on Test::D\n6 back 2\n",
+         "line 6: detours neither nest nor overlap: the 'or' line at frame 2 is not after the last 'back' (frame 4)"},
+        {"1 on Test::A\n2 or Test::B\n2 back 2\n", "line 3: 'back' needs a frame of its own after frame 2"},
+        {"1 on Test::A\n3 back 1\n", "line 2: 'back 1' needs an 'or' line at frame 1 before it"}};
+    for (const auto& [script, said] : bad) {
+        std::string error;
+        EXPECT_FALSE(PadControl::LoadScript(script, &error)) << script;
+        EXPECT_NE(error.find(said), std::string::npos) << script << ": " << error;
+    }
+    std::string error;
+    EXPECT_TRUE(PadControl::LoadScript("1 on Test::A\n2 or Test::B\n3 back 2\n4 on Test::C\n5 or Test::D\n6 back 5\n",
+                                       &error))
+        << error;
+}
+
+// A place cue asks the runner whether anything records the player's place.
+TEST_F(PadTest, APlaceCueWaitsOnThePlayersPositions) {
+    std::string error;
+    auto onlyPlaces = [](std::string_view event) { return event == "CityState::PlayerAt"; };
+    EXPECT_TRUE(PadControl::LoadScript("1 on place 0 0 1 1\n", &error, onlyPlaces)) << error;
+    EXPECT_FALSE(PadControl::LoadScript("1 on place 0 0 1 1\n", &error, [](std::string_view) { return false; }));
+    EXPECT_NE(error.find("no scene records the event 'CityState::PlayerAt'"), std::string::npos) << error;
+}
+
 // A gap cue asks the runner whether anything records the fighters' states.
 TEST_F(PadTest, AGapCueWaitsOnTheFightersStates) {
     std::string error;
@@ -476,6 +609,20 @@ INSTANTIATE_TEST_SUITE_P(Lines, PadScriptError, ::testing::Values(
     BadLine{"GapBarePoint", "3 on gap 0 1 < 5.", "distance '5.' is not a number"},
     BadLine{"GapSignedDistance", "3 on gap 0 1 > -2", "distance '-2' is not a number"},
     BadLine{"GapHexDistance", "3 on gap 0 1 > 0x10", "distance '0x10' is not a number"},
+    BadLine{"PlaceWithThreeCorners", "3 on place 1 2 3", "'place' takes a box on the ground (FRAME on place X0 Z0 X1 Z1), the line gives 3 words after it"},
+    BadLine{"PlaceWithMore", "3 or place 1 2 3 4 5", "(FRAME or place X0 Z0 X1 Z1), the line gives 5 or more words"},
+    BadLine{"PlaceTooFar", "3 on place 0 -10000.5 1 1", "coordinate '-10000.5' is not a number from -10000 to 10000"},
+    BadLine{"PlaceNotANumber", "3 on place 0 0 1 x", "coordinate 'x' is not a number"},
+    BadLine{"PlaceFourDecimals", "3 on place 0 0 1.2345 2", "(at most three decimals)"},
+    BadLine{"PlaceHex", "3 on place 0x1 0 1 2", "coordinate '0x1' is not a number"},
+    BadLine{"PlacePlusSign", "3 on place +1 0 1 2", "coordinate '+1' is not a number"},
+    BadLine{"PlaceBareMinus", "3 on place - 0 1 2", "coordinate '-' is not a number"},
+    BadLine{"PlaceCornersSwapped", "3 on place 5 0 1 2", "the box's corners go lowest first (X0 <= X1 and Z0 <= Z1)"},
+    BadLine{"BackWithoutItsFrame", "3 back", "'back' takes the frame of the 'or' line whose wait the script goes back to (FRAME back F), the line gives 0 words"},
+    BadLine{"BackWithMore", "3 back 1 2", "the line gives 2 words after it"},
+    BadLine{"BackNotAFrame", "3 back x", "'x' is not a frame"},
+    BadLine{"BackToAState", "3 back 1", "'back 1' needs an 'or' line at frame 1 before it"},
+    BadLine{"BackToALaterFrame", "3 back 9", "'back 9' needs an 'or' line at frame 9 before it"},
     BadLine{"AgainWithAValue", "3 again 1", "'again' takes nothing after it ('1')"},
     BadLine{"AgainInTheLastStatesFrame", "1 again", "'again' needs a frame of its own after frame 1"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });

@@ -46,14 +46,14 @@ foreach(v HOSTCORE DISC OUT PAD VISIT_PAD)
     message(FATAL_ERROR "whole_game_road.cmake: -D${v}= is required")
   endif()
 endforeach()
-# The town entered again after the last hideout visit at 14738: 36 frames of it.
-set(FRAMES 14774)
+# The town entered again after the last hideout visit at 12638: 36 frames of it.
+set(FRAMES 12674)
 # The last hideout's last frame: the records as it saved them.
-set(SAVED_FRAMES 14738)
+set(SAVED_FRAMES 12638)
 # The gelato stand after the casino: its first frame (the purse as the casino
 # left it) and the town's first frame after the shift (the pay in the purse).
-set(JOB_AT 4829)
-set(JOB_BACK 6359)
+set(JOB_AT 4845)
+set(JOB_BACK 6375)
 
 if(NOT DEFINED LOAD_PAD)
   set(LOAD_PAD ${CMAKE_CURRENT_LIST_DIR}/../scene/title/road/load_at_title.pad)
@@ -248,7 +248,7 @@ if(MODE STREQUAL "reload")
   # the chips, the crime solved, the blackjack visit counted, the shift's
   # wage, the parlour's points after its game.
   road_expect_records(${OUT}/loaded.json "\"312\": 1540," "\"320\": ${medals}," "\"money\": 7685," "\"chips\": 50,"
-    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 48400,")
+    "\"crimes_solved\": 1," "\"17\": 1" "\"gelato_wage\": 1145," "\"mahjong_points\": 47300,")
   return()
 endif()
 

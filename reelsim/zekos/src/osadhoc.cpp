@@ -457,7 +457,7 @@ int osAdhocEventInit(AdhocEventQueue* block) {
         e.kind = kAdhocNoEvent;
         osListInsert(q->free.tail.prev, &e.node);
     }
-    q->lock = console::SemaCreate("os adhoc event", 1, 1);
+    q->lock = console::SemaCreate("os adhoc event", 1, 1, console::kSemaWaitersByPriority);
     t_work->events = q;
     return 1;
 }

@@ -592,7 +592,7 @@ void utlSswEventInit(UtlSswEventWork* work) {
         osListInitNode(&e.node, kEventTag, 1);
         osListInsert(work->free.tail.prev, &e.node);
     }
-    work->sema = console::SemaCreate("utl ssw event", 1, 1);
+    work->sema = console::SemaCreate("utl ssw event", 1, 1, console::kSemaWaitersByPriority);
     work->owned = owned;
     work->up = true;
     g_events = work;

@@ -315,7 +315,7 @@ void BattleEffectManager::AttachFighterEffect(Fighter* fighter, int index, bool 
         if (fighter->IsBossId(32)) {
             if (index == 6)
                 StopTrailingImages();
-            else if (!trailingBoss)
+            else
                 StartTrailingImages(fighter);
         }
     }

@@ -19,6 +19,28 @@ OVERLAY_STATIC_INIT_PLAIN()
 
 namespace city {
 
+namespace {
+// A network player's character takes part (its active bit) while its record's
+// player is there and its newest sample is on the local player's place, and
+// never while the script flag 0x40 is up; a change refreshes the citizens.
+void ApplyNetworkPresence(CharacterBase* character, const CityNetworkDataManager* record) {
+    if (!character || !record) return;
+    const bool wasActive = (character->stateFlags & CharacterBase::kActive) != 0;
+    CityState* city = CityState::Current();
+    // The group's local seat is this town's own player: active while both
+    // newest samples are on one place.
+    CityNetworkDataManager::Group here = CityNetworkDataManager::TownGroup();
+    here.slot[CityNetworkDataManager::kGroupSlots - 1] = city ? city->PlayerNetData() : nullptr;
+    bool active = record->IsOnLocalPlace(here);
+    if (city && city->sequenceManager && (city->sequenceManager->flags & CitySequenceManager::kFlagPoseSwap)) active = false;
+    if (active)
+        character->stateFlags |= CharacterBase::kActive;
+    else
+        character->stateFlags &= uint8_t(~CharacterBase::kActive);
+    if (active != wasActive && city) city->RefreshCitizens();
+}
+}  // namespace
+
 PlayerCtrlNetworkPc::PlayerCtrlNetworkPc() { flags |= kReplay; }
 
 void PlayerCtrlNetworkPc::Update(float dt) {
@@ -66,19 +88,7 @@ void PlayerCtrlNetworkPc::ApplyPresence(int samplePlace) {
         character->stateFlags |= CharacterBase::kVisible;
     else
         character->stateFlags &= uint8_t(~CharacterBase::kVisible);
-    const bool wasActive = (character->stateFlags & CharacterBase::kActive) != 0;
-    CityState* city = CityState::Current();
-    // The group's local seat is this town's own player: active while both
-    // newest samples are on one place.
-    CityNetworkDataManager::Group here = CityNetworkDataManager::TownGroup();
-    here.slot[CityNetworkDataManager::kGroupSlots - 1] = city ? city->PlayerNetData() : nullptr;
-    bool active = netRecord->IsOnLocalPlace(here);
-    if (city && city->sequenceManager && (city->sequenceManager->flags & CitySequenceManager::kFlagPoseSwap)) active = false;
-    if (active)
-        character->stateFlags |= CharacterBase::kActive;
-    else
-        character->stateFlags &= uint8_t(~CharacterBase::kActive);
-    if (active != wasActive && city) city->RefreshCitizens();
+    ApplyNetworkPresence(character, netRecord);
 }
 
 // --- the follower ---------------------------------------------------------------
@@ -225,8 +235,11 @@ void PlayerCtrlNetworkNpc::Update(float dt) {
         if (motion) motion->speed = 1.0f;
         break;
     case 7: UpdateFall(dt); break;
+    case 10: UpdateFallSound(dt); break;
+    case 11: UpdateNetWait(dt); break;
     default: break;
     }
     character->motion.Update(dt);
+    ApplyNetworkPresence(character, netRecord);
 }
 }  // namespace city

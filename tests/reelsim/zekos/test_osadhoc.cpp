@@ -54,6 +54,8 @@ TEST_F(AdhocLinkTest, RequestsCarryAtMost48BytesAndMatchingEstablishesBothSides)
     EXPECT_TRUE(established0);
     EXPECT_TRUE(established1);
     EXPECT_EQ(tag0.size(), 7u);
+    // The event queue's lock serves the most urgent waiter first.
+    EXPECT_EQ(console::control::SemaAttribute("os adhoc event"), console::kSemaWaitersByPriority);
 }
 
 TEST_F(AdhocLinkTest, TransfersGoInPiecesAfterABigEndianLength) {

@@ -3,6 +3,8 @@
 
 #include "SswFixture.h"
 #include "common/bytes/Bytes.h"
+#include "console/Control.h"
+#include "console/Kernel.h"
 #include "zekos/src/ospad.h"
 #include "zekutl/src/utlpack.h"
 #include "zekutl/src/utlssw.h"
@@ -69,6 +71,8 @@ TEST_F(ScreenTest, NextHandsTheFocusOnOrBecomesAnEvent) {
     // The start request became a play request at the end of the update.
     EXPECT_EQ(b.requests, (1u << kSswReqPlay) | (1u << kSswReqFocus));
     EXPECT_EQ(Events(), (std::vector<std::string>{"a/next/nowhere", "a/module/x", "a/snd/boing"}));
+    // The queue's lock serves the most urgent waiter first.
+    EXPECT_EQ(console::control::SemaAttribute("utl ssw event"), console::kSemaWaitersByPriority);
     utlSswUpdate();
     utlSswUpdate();
     EXPECT_TRUE(utlSswHasFocus(&b));

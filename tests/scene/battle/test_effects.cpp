@@ -177,6 +177,16 @@ TEST_F(BattleEffectsTest, TrailingImagesStartAtTheBossAndLagTheThirdTheMost) {
         lastX = e->position.x;
         lastYaw = e->rotation.y;
     }
+    // Boss 32's next aura starts its images afresh at the boss.
+    manager_->startInfo->bossBattle = 1;
+    manager_->startInfo->specialId = 32;
+    ASSERT_TRUE(boss->IsBossId(32));
+    effects_->AttachFighterEffect(boss, 1, true);
+    effects_->Update(1.0f);
+    for (EffectInstance* e : effects_->trailingImages) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_FLOAT_EQ(e->position.x, 20.0f);
+    }
     effects_->StopTrailingImages();
     EXPECT_EQ(EffectsControl::Playing(BattleEffectManager::KindKey(BattleEffectManager::kTrailingImageKind)), 0);
 }

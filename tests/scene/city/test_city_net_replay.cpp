@@ -98,6 +98,23 @@ TEST_F(CityNetReplay, PresenceFollowsTheNewestSamplesOfBothPlayers) {
     EXPECT_FALSE(peer.stateFlags & city::CharacterBase::kActive);
 }
 
+// The follower runs the greeting (10) and the waiting (11) as the local
+// player does, and takes part only while its record's player is there.
+TEST_F(CityNetReplay, FollowerGreetsWaitsAndLeavesWithItsPlayer) {
+    Peer follower;
+    city::PlayerCtrlNetworkNpc npc;
+    npc.SetCharacter(&follower);
+    npc.ChangeState(10);
+    follower.motion.ended = 1;
+    npc.Update(1.0f / 30.0f);
+    EXPECT_EQ(npc.GetState(), 11) << "the greeting ends with its motion";
+    follower.stateFlags |= city::CharacterBase::kActive;
+    npc.NetRecord()->SetPresent(false);
+    npc.Update(1.0f / 30.0f);
+    EXPECT_FALSE(follower.stateFlags & city::CharacterBase::kActive);
+    npc.SetCharacter(nullptr);
+}
+
 TEST(CityNetFollow, FollowerRunsWalksOrStandsByDistance) {
     StandIn::Reset();
     Peer owner, follower;
