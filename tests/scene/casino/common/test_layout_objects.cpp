@@ -313,12 +313,12 @@ TEST_F(CloneSetTest, EachCopyAnimatesAndShowsItsTextsApart) {
     EXPECT_EQ("SEAT2", Object(1)->FindChild(3)->Text());
     EXPECT_TRUE(Object(0)->FindChild(4)->IsVisible());
     EXPECT_FALSE(Object(1)->FindChild(4)->IsVisible());
-    // The layout's own node and its parts, and the layout's nodes of the
-    // part ids, are left as they were.
+    // The layout's own node and its parts (the layout's nodes of the part
+    // ids) are left as they were.
     EXPECT_EQ(0u, original->Animation());
     EXPECT_EQ("ORIG", original->FindChild(3)->Text());
     EXPECT_FALSE(original->FindChild(4)->IsVisible());
-    EXPECT_EQ("", lender.layout->GetNodeById(3)->Text());
+    EXPECT_EQ("ORIG", lender.layout->GetNodeById(3)->Text());
     // The set steps its copies: the playing one runs to its end alone.
     float before = Object(1)->part->Frame();
     Frame();
