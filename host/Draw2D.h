@@ -85,6 +85,10 @@ void DrawFilledRect(float x, float y, float width, float height, uint32_t argb);
 // (x, y), tinted `argb` (0xAARRGGBB; recorded with the texture's key).
 class TextureEntry;
 void DrawTexture(uint32_t argb, const TextureEntry* texture, float x, float y);
+// A texture stretched over the screen box (x, y, width, height), tinted `argb`
+// (0xAARRGGBB) and blended when `blend` is non-zero (recorded with the
+// texture's key).
+void DrawTexturedRect(uint32_t argb, int blend, const QwTexture* texture, float x, float y, float width, float height);
 // A veil of colour `argb` (0xAARRGGBB) over the whole screen, centred on (x, y).
 void DrawScreenVeil(uint32_t argb, float x, float y);
 // A panel of colour `argb` centred on `centre` (screen pixels), drawn in

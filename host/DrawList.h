@@ -46,6 +46,9 @@ public:
     // Draws every collected object in the list's order (recorded).
     void Draw();
     void Clear();
+    // Gives up the reserved room and the objects (recorded); Reserve again
+    // before the next use.
+    void Release();
     int Count() const { return int(objects_.size()); }
     DrawObject* At(int i) const { return i >= 0 && i < Count() ? objects_[size_t(i)] : nullptr; }
 

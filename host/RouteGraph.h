@@ -28,6 +28,8 @@ public:
     // beyond a node's eight links is dropped.
     bool Load(const void* area, uint32_t areaSize, const void* route, uint32_t routeSize);
     void Clear() { count_ = 0; }
+    // Gives up the graph (recorded): empty until loaded again.
+    void Release();
     int Count() const { return count_; }
     const Node* NodeAt(int index) const { return index >= 0 && index < count_ ? &nodes_[index] : nullptr; }
     // The node nearest to (x, z), null when the graph is empty.

@@ -199,6 +199,10 @@ void DrawTexture(uint32_t argb, const TextureEntry* texture, float x, float y) {
     HOST_CALL(argb, texture ? int64_t(texture->Key()) : int64_t(0), x, y);
 }
 
+void DrawTexturedRect(uint32_t argb, int blend, const QwTexture* texture, float x, float y, float width, float height) {
+    HOST_CALL(argb, blend, texture ? int64_t(texture->Key()) : int64_t(0), x, y, width, height);
+}
+
 void DrawScreenVeil(uint32_t argb, float x, float y) { HOST_CALL(argb, x, y); }
 
 void DrawBoxPanel(int x, int y, int width, int height, uint32_t argb) { HOST_CALL(x, y, width, height, argb); }

@@ -56,3 +56,10 @@ void DrawList::Clear() {
     objects_.clear();
     HOST_CALL(static_cast<const void*>(this));
 }
+
+void DrawList::Release() {
+    objects_.clear();
+    objects_.shrink_to_fit();
+    capacity_ = 0;
+    HOST_CALL(static_cast<const void*>(this));
+}

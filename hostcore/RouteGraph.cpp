@@ -12,6 +12,11 @@ constexpr uint32_t kLinkSize = 8;
 float HeadingTo(float fx, float fz, float tx, float tz) { return std::atan2(-(tz - fz), tx - fx) * 57.29578f; }
 }  // namespace
 
+void RouteGraph::Release() {
+    HOST_CALL(static_cast<const void*>(this));
+    count_ = 0;
+}
+
 bool RouteGraph::Load(const void* area, uint32_t areaSize, const void* route, uint32_t routeSize) {
     HOST_CALL(areaSize, routeSize);
     count_ = 0;

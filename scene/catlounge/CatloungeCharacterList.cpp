@@ -90,6 +90,7 @@ void CatloungeCharacterList::Init(int a, int b, int c, int layout) {
 }
 
 void CatloungeCharacterList::Release() {
+    if (drawList) drawList->Release();
     delete drawList;
     drawList = nullptr;
     for (auto* list : {&cats, &figures, &players}) {
@@ -102,6 +103,7 @@ void CatloungeCharacterList::Release() {
     player = nullptr;
     positionBag.clear();
     gatheredBag.clear();
+    if (routeGraph) routeGraph->Release();
     delete routeGraph;
     routeGraph = nullptr;
 }

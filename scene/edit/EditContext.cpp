@@ -10,6 +10,7 @@
 #include "host/NameHash.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
+#include "host/MainHeap.h"
 #include "host/SecondHeap.h"
 #include "scene/common/SceneMemory.h"
 #include "scene/edit/EditMenu.h"
@@ -37,8 +38,8 @@ uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least, bool secon
                   least);
         return nullptr;
     }
-    // Main-heap buffers are the unpacker's own blocks; a second-heap one is
-    // allocated there and unpacked into.
+    // A block of the main heap (or of the second heap) of the unpacked
+    // size, unpacked into.
     uint8_t* out = nullptr;
     if (unpacked && secondHeap) {
         out = static_cast<uint8_t*>(SecondHeap::Alloc(unpacked));
@@ -47,7 +48,11 @@ uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least, bool secon
             out = nullptr;
         }
     } else if (unpacked) {
-        out = static_cast<uint8_t*>(ResourceUnpackAlloc(data, packed));
+        out = static_cast<uint8_t*>(MainHeap::Alloc(unpacked));
+        if (out && !ResourceUnpack(out, unpacked, data, packed)) {
+            MainHeap::Free(out);
+            out = nullptr;
+        }
     }
     if (out) *size = unpacked;
     return out;
@@ -82,13 +87,7 @@ QwTextureRef EditTextures::Find(const char* name) const {
 
 void EditBackground::Draw() {
     const QwTextureRef tex = context_->textures->Find("chara_edit");
-    const TexturedVertex v[4] = {
-        {0.0f, 0.0f, 0, 0, 0xFFFFFFFFu},
-        {0.0f, 272.0f, 0, 272, 0xFFFFFFFFu},
-        {480.0f, 272.0f, 480, 272, 0xFFFFFFFFu},
-        {480.0f, 0.0f, 480, 0, 0xFFFFFFFFu},
-    };
-    TexturedPrimitive::Draw(tex.get(), v, 1);
+    DrawTexturedRect(0xFFFFFFFFu, 1, tex.get(), 0.0f, 0.0f, 480.0f, 272.0f);
     // Depth test, alpha test and linear filtering for the 3D pass that follows.
     Graphics::EnableState(Graphics::kDepthTest);
     Graphics::EnableState(Graphics::kAlphaTest);

@@ -18,8 +18,9 @@ class EditNgWords;
 class EditRandomSets;
 class EditContext;
 
-// The editor's resource `name` unpacked into a block of its own (freed with
-// ResourceFree), its size in *size; null and 0 when the disc lacks it, or
+// The editor's resource `name` unpacked into a main-heap block (freed with
+// MainHeap::Free; with `secondHeap` a second-heap one, SecondHeap::Free),
+// its size in *size; null and 0 when the disc lacks it, or
 // when it is empty, shorter than `least` bytes (its header) or damaged (an
 // error naming it).
 uint8_t* EditUnpack(const char* name, uint32_t* size, uint32_t least = 1, bool secondHeap = false);

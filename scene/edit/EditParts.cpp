@@ -184,9 +184,9 @@ bool IsDefaultChannel(const uint8_t* channel, int mode, int hue, int value) {
 }
 
 int Lerp(int lo, int hi, float t) {
-    const float v = float(int(float(lo) + float(hi - lo) * t));
-    const float a = float(lo < hi ? lo : hi), b = float(lo < hi ? hi : lo);
-    return int(v < a ? a : v > b ? b : v);
+    // Limited by hostcore's clamp in the order (lo, hi): a channel whose
+    // lowest value lies above its highest always gets its lowest.
+    return int(ClampFloat(float(int(float(lo) + float(hi - lo) * t)), float(lo), float(hi)));
 }
 
 float Fraction(int v, int lo, int hi) {

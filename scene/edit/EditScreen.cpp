@@ -1,5 +1,6 @@
 #include "scene/edit/EditScreen.h"
 
+#include "host/MainHeap.h"
 #include "host/Draw2D.h"
 #include "host/ListBox.h"
 #include "host/MenuFrame.h"
@@ -115,7 +116,7 @@ void EditScreen::Load() {
 }
 
 void EditScreen::Release() {
-    if (layoutData_) ResourceFree(layoutData_);
+    MainHeap::Free(layoutData_);
     if (layoutTextures_) SecondHeap::Free(layoutTextures_);
     layoutData_ = layoutTextures_ = nullptr;
     layoutSize_ = 0;
@@ -139,8 +140,8 @@ void EditScreen::DrawTexture(const char* name, int x, int y, int w, int h, int u
 }
 
 void EditScreen::DrawWindow(int x1, int y1, int w1, int h1, int x2, int y2, int w2, int h2) {
-    DrawTexture("65_00_00", x1, y1, w1, h1, 0, 0, w1, h1);
-    DrawTexture("65_00_01", x2, y2, w2, h2, 0, 0, w2, h2);
+    DrawTexturedRect(kWhite, 1, context_->textures->Find("65_00_00").get(), float(x1), float(y1), float(w1), float(h1));
+    DrawTexturedRect(kWhite, 1, context_->textures->Find("65_00_01").get(), float(x2), float(y2), float(w2), float(h2));
     const uint32_t c = 0xA0FFFFFFu;
     // One outline around the cell and the window, open between them.
     ColorPrimitive::DrawLine(x2, y2, x1 + 1, y2, c);

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/bytes/Bytes.h"
+#include "host/MainHeap.h"
 #include "host/Draw2D.h"
 #include "host/EditData.h"
 #include "host/GuideOverlay.h"
@@ -261,7 +262,7 @@ void EditNgWords::Load() {
     table_ = buffer_;
 }
 void EditNgWords::Release() {
-    if (buffer_) ResourceFree(buffer_);
+    MainHeap::Free(buffer_);
     buffer_ = nullptr;
     table_ = nullptr;
     size_ = 0;
@@ -331,7 +332,7 @@ bool EditRandomSets::OutfitDesigns(int r, int* design8, int* design2) const {
     return true;
 }
 void EditRandomSets::Release() {
-    if (buffer_) ResourceFree(buffer_);
+    MainHeap::Free(buffer_);
     buffer_ = nullptr;
     table_ = nullptr;
     size_ = 0;

@@ -174,8 +174,8 @@ void DrawSubtitle(const CCsv* table, uint32_t time, int, uint32_t* nextStart, in
 
 void DrawSubtitleLines(const char* line1, const char* line2) {
     TextRenderer* text = GetTextRenderer();
-    const int width = std::max(text->TextWidth(line1), text->TextWidth(line2));
-    const float x = (kScreenWidth - float(width)) * 0.5f;
+    const float width = std::max(text->TextWidthF(line1), text->TextWidthF(line2));
+    const float x = (kScreenWidth - width) * 0.5f;
     SubtitleLayer& layer = SubtitleLayer::GetInstance();
     layer.BeginDraw();
     float y = kLowerLineY;

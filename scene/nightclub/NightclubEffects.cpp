@@ -35,7 +35,6 @@ OVERLAY_STATIC_INIT_SOUND_EX(FillCueKeys)
 uint32_t NightclubCue::Key(int row) { return row >= 0 && row < kCount ? g_cueKeys[row] : 0; }
 
 namespace {
-constexpr float kNightclubEffectsPi = 3.14159265f;
 using Graphics::kLighting;
 
 // "<pattern>" with the hostess number (index + 1).
@@ -243,10 +242,10 @@ void NightclubEffects::DrawScreenLayers() {
     Matrix::SetIdentity(&m);
     Graphics::SetViewMatrix(&m);
     Manager()->DrawLayer(3);
-    Camera screen;  // the layers' own projection: 27 degrees
-    screen.SetPerspective(27.0f * kNightclubEffectsPi / 180.0f, 480.0f / 272.0f, 1.0f, 10000.0f);
-    screen.Update(0);
-    Graphics::SetProjectionMatrix(&screen.projection);
+    // The layers' own projection: 27 degrees, 480/272, 1 to 10000.
+    Matrix4 projection;
+    Matrix::SetPerspective(&projection, 0.47123888f, 480.0f / 272.0f, 1.0f, 10000.0f);
+    Graphics::SetProjectionMatrix(&projection);
     Manager()->DrawLayer(5);
     if (owner_->camera) owner_->camera->Apply();
 }

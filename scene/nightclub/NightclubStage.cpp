@@ -205,10 +205,7 @@ void NightclubScreenFilter::DrawGauge() { DrawIconAt(4.0f, 0.0f, displayed_, 1.0
 
 void NightclubScreenFilter::DrawWhiteFilter() {
     const QwTextureRef texture = textures_ ? textures_->FindByKey(HashName("caba_filter_white")) : QwTextureRef();
-    const uint32_t white = 0xFFFFFFFFu;
-    const TexturedVertex quad[4] = {
-        {0.0f, 0.0f, 0, 0, white}, {0.0f, 272.0f, 0, 0, white}, {480.0f, 272.0f, 0, 0, white}, {480.0f, 0.0f, 0, 0, white}};
-    TexturedPrimitive::Draw(texture.get(), quad, 1);
+    DrawTexturedRect(0xFFFFFFFFu, 1, texture.get(), 0.0f, 0.0f, 480.0f, 272.0f);
 }
 
 void NightclubScreenFilter::DrawColourFill(ColorArgb colour) {

@@ -213,7 +213,9 @@ void PassagewayResource::DrawSequence() {
 }
 
 void PassagewayResource::UpdateBackground(float dt) {
-    if (background) background->Advance(30.0f, dt);
+    if (!background) return;
+    background->Advance(30.0f, dt);
+    background->Update(dt);
 }
 
 void PassagewayResource::DrawBackground() {

@@ -50,7 +50,9 @@ void NightclubCharacter::SetBaseMotion(uint32_t key, const MotionRef& motion, co
     base_.motion = motion;
     base_.face = face;
     if (hasOneShot_) return;  // the base takes over when the one-shot ends
-    if (current_.key != 0 && base_.motion == current_.motion && face == current_.face) return;
+    // The same handle and face as the current motion (two empty handles
+    // alike): nothing restarts.
+    if (base_.motion == current_.motion && face == current_.face) return;
     PlayMotion(key, motion, face, true);
     if (skipNextBlend_) {
         skipNextBlend_ = false;

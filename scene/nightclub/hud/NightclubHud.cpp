@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/Console.h"
+#include "host/MainHeap.h"
 #include "host/Memory.h"
 #include "host/PackReader.h"
 #include "host/ResourceManager.h"
@@ -34,7 +35,7 @@ void NightclubHud::Unpack(Buffer* buffer, const char* alias, bool second) {
     if (!data) return;  // a missing file: its widgets get no entry
     const uint32_t unpacked = ResourceUnpackedSize(data, size);
     if (unpacked == 0) return;  // reported by the resource manager
-    void* block = second ? SecondHeap::Alloc(unpacked) : OperatorNewArray(unpacked);
+    void* block = second ? SecondHeap::Alloc(unpacked) : MainHeap::Alloc(unpacked);
     if (!block) {
         HostPrintf("nightclub: no memory for %s (%u bytes)\n", alias, unpacked);
         return;
@@ -49,7 +50,7 @@ void NightclubHud::Free(Buffer* buffer) {
     if (buffer->second)
         SecondHeap::Free(buffer->data);
     else
-        OperatorDeleteArray(buffer->data);
+        MainHeap::Free(buffer->data);
     *buffer = Buffer();
 }
 

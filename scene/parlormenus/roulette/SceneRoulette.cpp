@@ -54,17 +54,12 @@ void NumberText(unsigned n, char* out, size_t size) {
     std::snprintf(out, size, "%0*d", n == 1 ? 2 : 1, n <= 2 ? 0 : int(n) - 2);
 }
 
-// Digits grouped by three, as the chip figures are shown.
-void GroupedNumber(unsigned value, char* out, size_t size) {
-    char digits[16];
-    const int n = std::snprintf(digits, sizeof(digits), "%u", value);
-    size_t k = 0;
-    for (int i = 0; i < n && k + 1 < size; ++i) {
-        out[k++] = digits[i];
-        const int left = n - 1 - i;
-        if (left > 0 && left % 3 == 0 && k + 1 < size) out[k++] = ',';
-    }
-    out[k] = 0;
+// A figure as the table shows it: hostcore's 16-bit number text (32 units,
+// grouped by three, no padding), its digits, ',' and '-' only.
+void NumberFigure(int value, char* out) {
+    uint16_t wide[32];
+    const int units = FormatNumberText(wide, 32, value, 1, 0);
+    for (int c = 0; c <= units; ++c) out[c] = char(wide[c]);
 }
 
 bool PassedTime(float before, float now, float mark) { return before < mark && now >= mark; }
@@ -242,11 +237,11 @@ bool RouletteBetState::IsInputEnabled(const InputState* input, float dt) {
     if (buttons & kPadCircle) {
         betWindow.Open(roulette->GetBet(roulette->cursorSpot), roulette->HasRouletteItem());
     } else if (buttons & kPadSquare) {
+        // The figures stay as they are until the cursor moves or the bet
+        // window places a bet.
         roulette->RepeatBet();
-        RefreshInfo();
     } else if (buttons & kPadCross) {
         roulette->RemoveBet();
-        RefreshInfo();
     } else if (buttons & kPadL) {
         ShowMessage(kQuestionClose, true, roulette->GetMessage("GZ6_0002"), false, false);
     } else if (buttons & kPadStart) {
@@ -314,16 +309,16 @@ void RouletteBetState::SelectSpot(unsigned spot) {
 void RouletteBetState::RefreshInfo() {
     char text[64];
     if (ParlormenusSprite* panel = roulette->GetSprite(kChipPanel)) {
-        GroupedNumber(roulette->GetTotalBet(), text, sizeof(text));
+        NumberFigure(int(roulette->GetTotalBet()), text);
         panel->SetPartText(63, text);
-        GroupedNumber(roulette->GetChips(), text, sizeof(text));
+        NumberFigure(int(roulette->GetChips()), text);
         panel->SetPartText(325, text);
     }
     if (ParlormenusSprite* info = roulette->GetSprite(kSpotInfo)) {
         const int count = roulette->params.Count(roulette->cursorSpot);
         const unsigned max = roulette->GetMaxBet(), bet = roulette->GetBet(roulette->cursorSpot);
         char room[32];
-        GroupedNumber(max > bet ? max - bet : 0, room, sizeof(room));
+        NumberFigure(int(max > bet ? max - bet : 0), room);
         WideSnprintf(text, sizeof(text), roulette->spotInfoFormat, {count > 0 ? 36 / count : 0, room});
         info->SetPartText(386, text);
     }
@@ -511,13 +506,16 @@ void RouletteMachineState::PlaceDigits() {
     if (!display || !tens || !units) return;
     const uint32_t argb = display->GetPartArgb(501);
     const uint8_t rgba[4] = {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+    // Each digit stands at its anchor part plus the position P of part 501.
     Vector3 p;
     display->GetPartPosition(501, &p);
     Vector3 at;
     display->GetPartPosition(798, &at);
+    at = Vector3{at.x + p.x, at.y + p.y, at.z + p.z};
     tens->SetPosition(&at);
     tens->SetPartColor(501, rgba);
     display->GetPartPosition(shownDigits_ == 2 ? 799 : 800, &at);
+    at = Vector3{at.x + p.x, at.y + p.y, at.z + p.z};
     units->SetPosition(&at);
     units->SetPartColor(501, rgba);
 }

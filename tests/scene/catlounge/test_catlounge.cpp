@@ -365,6 +365,19 @@ TEST_F(CatloungeListTest, FiguresNeverShareAPositionAndWalkingCatsNeedRouteNodes
     EXPECT_TRUE(list.cats.empty());
 }
 
+// Release gives the draw list up first and the route graph last.
+TEST_F(CatloungeListTest, ReleaseGivesUpTheDrawListFirstAndTheRouteGraphLast) {
+    Install({{HashName("pos_neko_01.bin"), Positions(1)}});
+    list.Init(20, 100, 1, 0);
+    ASSERT_NE(list.AddFigureCat(2, 1), nullptr);
+    HostTrace::Reset();
+    list.Release();
+    std::vector<std::string> ops;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "DrawList::Release" || r.op == "RouteGraph::Release") ops.emplace_back(r.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"DrawList::Release", "RouteGraph::Release"}));
+}
+
 // A posed figure stands at its position from the start, and the list draws
 // its characters sorted by their distance, the farthest first.
 TEST_F(CatloungeListTest, FiguresStandAtTheirPlacesAndDrawFarthestFirst) {

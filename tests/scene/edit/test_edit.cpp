@@ -20,6 +20,8 @@
 #include "host/Stream.h"
 #include "host/TabWindow.h"
 #include "host/Trace.h"
+#include "hostcore/control/MainHeapControl.h"
+#include "hostcore/control/ResourceControl.h"
 #include "hostcore/control/Draw2DControl.h"
 #include "hostcore/control/FigureControl.h"
 #include "hostcore/control/FrameClockControl.h"
@@ -337,6 +339,8 @@ TEST_F(EditTest, ChannelDefaultsAndValuePositions) {
     EXPECT_EQ(EditParts::Lerp(-180, 180, 0.5f), 0);
     EXPECT_EQ(EditParts::Lerp(0, 50, 1.5f), 50);
     EXPECT_EQ(EditParts::Lerp(10, 50, -1.0f), 10);
+    // A range given high to low is limited as given: its lowest value wins.
+    EXPECT_EQ(EditParts::Lerp(50, 10, 0.5f), 50);
 }
 
 // ---- services
@@ -388,6 +392,29 @@ TEST_F(EditTest, NgWordsAreFoundByKeyAndWordInsideTheFile) {
     other[other.size() - 4] = 'X';
     ng.Attach(other.data(), uint32_t(other.size()));
     EXPECT_TRUE(ng.IsAllowed(u"BAD"));
+}
+
+// The NG words and the random sets are unpacked into main-heap blocks of
+// their size, which their release gives back.
+TEST_F(EditTest, NgWordsAndRandomSetsLiveInMainHeapBlocks) {
+    SetCatalog(PlainParts());
+    const std::vector<uint8_t> words = NgFile({u"BAD"}, 0);
+    ResourceControl::Add(HashName("NGWORD"), words.data(), uint32_t(words.size()));
+    std::vector<uint8_t> sets(8 + 7 * 64, 0);
+    WriteU32LE(&sets[0], 7);
+    WriteU32LE(&sets[4], 64);
+    ResourceControl::Add(HashName("RANDOM_SET"), sets.data(), uint32_t(sets.size()));
+    EditNgWords ng(nullptr);
+    EditRandomSets random(nullptr);
+    ng.Load();
+    random.Load();
+    EXPECT_EQ(MainHeapControl::Blocks(), 2u);
+    EXPECT_EQ(HostTrace::Count("MainHeap::Alloc"), 2u);
+    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 0u);
+    EXPECT_FALSE(ng.IsAllowed(u"BAD"));
+    ng.Release();
+    random.Release();
+    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
 }
 
 TEST_F(EditTest, RandomSetsPickByWeightOrNothing) {
@@ -482,6 +509,26 @@ protected:
     EditTextures textures;
     std::unique_ptr<EditScreen> screen;
 };
+
+// The background picture and the two halves of a window are textures
+// stretched over their boxes, white and blended.
+TEST_F(Drawing, BackgroundAndWindowAreTexturedRectangles) {
+    auto drawn = [] {
+        std::vector<std::vector<double>> out;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "DrawTexturedRect")
+                out.push_back({r.args[0].AsFloat(), r.args[1].AsFloat(), r.args[3].AsFloat(), r.args[4].AsFloat(),
+                               r.args[5].AsFloat(), r.args[6].AsFloat()});
+        return out;
+    };
+    const double white = double(0xFFFFFFFFu);
+    HostTrace::Reset();
+    EditBackground(&context).Draw();
+    EXPECT_EQ(drawn(), (std::vector<std::vector<double>>{{white, 1, 0, 0, 480, 272}}));
+    HostTrace::Reset();
+    screen->DrawWindow(10, 20, 100, 16, 10, 36, 200, 80);
+    EXPECT_EQ(drawn(), (std::vector<std::vector<double>>{{white, 1, 10, 20, 100, 16}, {white, 1, 10, 36, 200, 80}}));
+}
 
 TEST_F(Drawing, KnobStandsAlongTheBar) {
     EditKnob knob(&context);

@@ -89,6 +89,7 @@ TEST(SubtitleTable, LinesAreStackedFromTheBottomAndShareOneLeftEdge) {
     EXPECT_EQ(lines[1].y, 210.0);
     EXPECT_EQ(lines[0].x, lines[1].x);
     EXPECT_LT(lines[0].x, 240.0);
+    EXPECT_EQ(HostTrace::Count("TextRenderer::TextWidthF"), 2u);  // both lines measured in float
     // The layer goes on the frame in five sprites: the outline at the four
     // diagonal one-pixel offsets, then the text in place (rows from 1).
     std::vector<std::vector<int>> sprites;

@@ -68,6 +68,16 @@ protected:
     SequenceCommandTable table;
 };
 
+// A base motion the library lacks arrives as an empty handle; on a character
+// with nothing current (two empty handles, no faces) nothing restarts.
+TEST_F(ClubCharacterTest, AMissingBaseMotionOnAFreshCharacterStartsNothing) {
+    const uint32_t missing = HashName("MA_MISSING");
+    const size_t before = HostTrace::Count("Figure::SetMotion");
+    Hostess()->SetBaseMotion(missing, Motion(missing), nullptr);
+    EXPECT_EQ(before, HostTrace::Count("Figure::SetMotion"));
+    EXPECT_EQ(0u, Hostess()->GetCurrentMotionKey());
+}
+
 // How a one-shot is started or ended, and whether the base then blends in.
 struct HandBackCase {
     const char* name;

@@ -12,6 +12,7 @@
 #include "host/PauseMenu.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/LayoutControl.h"
+#include "hostcore/control/MainHeapControl.h"
 #include "hostcore/control/PadControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
@@ -238,6 +239,7 @@ protected:
             layouts.push_back({HashName(name), {1, 2, 3}});
         const std::vector<uint8_t> common = PackWriter::Build(layouts);
         ResourceControl::Add(HashName("CSE_CMN_DAT"), common.data(), uint32_t(common.size()));
+        commonSize = common.size();
         char card[32];
         std::snprintf(card, sizeof card, "20_03_caba_nc11%d", hostess + 1);
         char banner[48];
@@ -245,12 +247,14 @@ protected:
         const std::vector<uint8_t> own =
             PackWriter::Build({{HashName(card), {1, 2, 3, 4, 5}}, {HashName(banner), {1, 2, 3, 4}}});
         ResourceControl::Add(HashName("CSE_CHR_DAT"), own.data(), uint32_t(own.size()));
+        hostessSize = own.size();
         Visit v;
         v.hostess = hostess;
         v.flags = NightclubLocalParam::kNoInterlude;
         v.Write();
         game.Initialize();
     }
+    size_t commonSize = 0, hostessSize = 0;
 };
 
 TEST_F(ClubHudGameTest, TheHostessLayoutsFollowTheHostessIndex) {
@@ -260,6 +264,21 @@ TEST_F(ClubHudGameTest, TheHostessLayoutsFollowTheHostessIndex) {
     EXPECT_EQ(game.hud->battleInfo->layout()->DataSize(), 4u) << "20_05_caba_battle_info_113";
     // The common pack lacks most widgets' entries: they load empty, silently.
     EXPECT_EQ(Console::Text().find("no layout"), std::string::npos) << Console::Text();
+}
+
+// The two layout packs are unpacked into main-heap blocks and freed with the HUD.
+TEST_F(ClubHudGameTest, TheLayoutPacksLiveInMainHeapBlocks) {
+    Begin(0);
+    size_t packs = 0;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        if (r.op != "MainHeap::Alloc") continue;
+        const int64_t size = r.args[0].AsInt();
+        packs += size == int64_t(commonSize) || size == int64_t(hostessSize);
+    }
+    EXPECT_EQ(packs, 2u);
+    const size_t live = MainHeapControl::Blocks();
+    game.hud->Terminate();
+    EXPECT_EQ(MainHeapControl::Blocks(), live - 2);
 }
 
 TEST_F(ClubHudGameTest, APauseMenuDrawsNoHudAndAnOpenGuideStopsTheWidgets) {

@@ -187,8 +187,15 @@ TEST_F(ClubFixture, TheFilterSetCopiesEveryPictureOfTheTexturePack) {
     EXPECT_EQ(HostTrace::Last("LayoutTextureManager::AddByName")->args[2].i, int64_t(HashName("caba_other")));
     HostTrace::Reset();
     filter.DrawWhiteFilter();
-    ASSERT_NE(HostTrace::Last("TexturedPrimitive::Draw"), nullptr);
-    EXPECT_EQ(HostTrace::Last("TexturedPrimitive::Draw")->args[0].i, int64_t(HashName("caba_filter_white")));
+    // One textured rectangle over the whole screen, opaque white, blended.
+    const TraceRecord* rect = HostTrace::Last("DrawTexturedRect");
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->args[0].i, int64_t(0xFFFFFFFFu));
+    EXPECT_EQ(rect->args[1].i, 1);
+    EXPECT_EQ(rect->args[2].i, int64_t(HashName("caba_filter_white")));
+    EXPECT_EQ(rect->args[5].f, 480.0f);
+    EXPECT_EQ(rect->args[6].f, 272.0f);
+    EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 0u);
     filter.Terminate();
 }
 
@@ -281,6 +288,18 @@ TEST_F(ClubFixture, TheOverlayShowsTheCapturedPictureOnlyWhileOn) {
     effects.Terminate();
     EXPECT_EQ(overlay->Target(), 0u);
     EXPECT_FALSE(overlay->IsEnabled()) << "let go at the end";
+}
+
+// The screen layers' projection is a matrix of its own (27 degrees), made
+// without a camera: no camera is updated by the pass.
+TEST_F(ClubFixture, TheScreenLayersProjectionIsMadeWithoutACamera) {
+    Start(Visit(), 1000);
+    NightclubEffects effects(&game);
+    effects.Initialize();
+    const size_t before = HostTrace::Count("Camera::Update");
+    effects.DrawScreenLayers();
+    EXPECT_EQ(before, HostTrace::Count("Camera::Update"));
+    effects.Terminate();
 }
 
 // Every effect pass turns lighting off before it draws: the screen effect's

@@ -361,6 +361,45 @@ TEST_F(RouletteSpin, NoCutInWithoutAPayingBetOrWhenAnItemDecided) {
     HostTrace::ClearResults();
 }
 
+// The spot information's figures are hostcore's number texts: the total
+// bet, the chips and the room left under the table maximum, in that order,
+// written when the cursor moves; the repeat and remove buttons leave them.
+TEST_F(RouletteSpin, TheFiguresAreHostcoresGroupedNumberTextsWrittenWhenTheCursorMoves) {
+    const size_t before = HostTrace::Count("FormatNumberText");
+    Betting()->SelectSpot(kParlorFiveSpot);
+    ASSERT_EQ(before + 3, HostTrace::Count("FormatNumberText"));
+    const int want[3][4] = {{32, 100, 1, 0}, {32, 5000, 1, 0}, {32, 0, 1, 0}};  // last first
+    for (size_t k = 0; k < 3; ++k) {
+        const TraceRecord* call = HostTrace::Last("FormatNumberText", k);
+        ASSERT_NE(nullptr, call);
+        for (int a = 0; a < 4; ++a) EXPECT_EQ(want[k][a], call->args[size_t(a)].AsInt()) << k << " " << a;
+    }
+    Press(kPadSquare);
+    Press(kPadCross);
+    EXPECT_EQ(before + 3, HostTrace::Count("FormatNumberText"));
+}
+
+// The digits stand at their anchor parts of the result display plus the
+// position of its part 501 (the stand-in puts every part at the sprite's
+// position, so each digit lands at twice the display's position).
+TEST_F(RouletteSpin, TheDigitsStandAtTheirAnchorsPlusThePositionOfTheDisplay) {
+    res->ClearBets();
+    RouletteMachineState spin(res);
+    spin.Enter();
+    LayoutSprite* display = res->GetSprite(7);
+    ASSERT_NE(nullptr, display);
+    const Vector3 p = {12.0f, 34.0f, 0.0f};
+    display->SetPosition(&p);
+    spin.UpdateMain(1.0f / 30.0f);
+    for (int digit : {8, 9}) {
+        Vector3 at;
+        res->GetSprite(digit)->GetPosition(&at);
+        EXPECT_EQ(24.0f, at.x) << "HUD " << digit;
+        EXPECT_EQ(68.0f, at.y) << "HUD " << digit;
+    }
+    spin.Leave();
+}
+
 TEST(RouletteResultWindow, CountsToTheCap) {
     ParlormenusResultWindow w;
     w.Open(99999990u, 10u, 100u);

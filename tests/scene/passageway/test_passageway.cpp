@@ -321,6 +321,16 @@ TEST_F(Passageway, LetterboxSlidesToItsPlaceAndHidesAtOnce) {
     EXPECT_EQ(r->bottomBar.y, 272);
 }
 
+// The stage advances its animation and then runs its own update, every frame.
+TEST_F(Passageway, TheStageRunsItsOwnUpdateAfterAdvancing) {
+    Open(2);
+    HostTrace::Reset();
+    Frame();
+    const TraceRecord* update = HostTrace::Last("StageObject::Update");
+    ASSERT_NE(update, nullptr);
+    EXPECT_GT(update->args[1].AsFloat(), 0.0);
+}
+
 TEST_F(Passageway, CameraFollowsAndPlaysCuts) {
     Open(2);
     PassagewayCamera* camera = scene->GetResource()->GetCamera();

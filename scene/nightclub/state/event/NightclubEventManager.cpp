@@ -76,7 +76,7 @@ SequenceWaitRef NightclubEventManager::Dispatch(uint32_t key) {
         event->Start();
         return SequenceWaitRef(new QSEQSequenceWait_Event(&running_));
     }
-    if (!RunImmediate(key)) HostPrintf("nightclubevent: no event or action 0x%08X\n", key);
+    RunImmediate(key);  // a name that is none of them is ignored
     return SequenceWaitRef();
 }
 

@@ -83,12 +83,13 @@ const GuideCase kGuides[] = {{"pending", true}, {"already shown", false}};
 INSTANTIATE_TEST_SUITE_P(Guide, HeatGuideTest, ::testing::ValuesIn(kGuides),
                          test_names::By<GuideCase>([](const GuideCase& c) { return c.name; }));
 
-TEST_F(EventManagerTest, AnUnknownNameGoesOnAtOnceReportsItselfAndChangesNothing) {
+TEST_F(EventManagerTest, AnUnknownNameGoesOnAtOnceSilentlyAndChangesNothing) {
+    const size_t printed = Console::Text().size();
     Play("nightclubevent GUIDE_NORMAL_START\nnightclubevent PRESENTS\nafter\n");
     EXPECT_TRUE(Frame());
     EXPECT_FALSE(events->IsEventRunning());
     EXPECT_EQ(events->GetGuideMode(), NightclubEventManager::kGuideNormal);
-    EXPECT_NE(Console::Text().find("nightclubevent: no event or action"), std::string::npos);
+    EXPECT_EQ(Console::Text().substr(printed), "") << "a name that matches nothing prints nothing";
     EXPECT_TRUE(Console::Errors().empty());
 }
 
