@@ -59,6 +59,10 @@ void SetTalkFlag(GameRecord* city, int flag);
 constexpr size_t kPlaceVariant = 20392;  // byte: the street's variant (1: the ambience of the drug streets)
 // The variant of the current place (`which` 0: the street); 0 unless set.
 int GetPlaceVariant(GameRecord* city, int which);
+// The passers-by bumped in the town (word; recorded); it holds at INT32_MAX.
+constexpr size_t kBumpCount = 20396;
+void CountBump(GameRecord* city);
+int GetBumpCount(GameRecord* city);
 // Brings the counters the town's scripts quote up to date (the play
 // records' list values, PlayRecords_GetListValue). The stand-in derives
 // none: they read as stored.

@@ -359,9 +359,18 @@ public:
     void SetVisible(int hide);
     bool IsVisible() const { return visible_; }
     void SetText(const char* text);
+    // A 16-bit (UTF-16) text; `flags` is the layout's text option, which the
+    // stand-in keeps none of. Recorded with the text; the node holds it as
+    // UTF-8, so Text() shows every character (a lone surrogate reads U+FFFD).
+    void SetText(const uint16_t* text, int flags);
     // Zero-terminated: Text().data() may be handed on as a C string.
     std::string_view Text() const { return text_.View(); }
-    // Child node `id` (made when first asked for; it advances with its parent).
+    // Child node `id` under this node. The stand-in reads no node tree, so a
+    // node's children come into being when first asked for (a child advances
+    // with its parent, and a copy of the node carries it). A layout's node
+    // finds the layout's node of that id made before, wherever it was asked
+    // for (CSE::GetNodeById or FindChild under another node), and a child
+    // made under it is the one CSE::GetNodeById gives from then on.
     CSENode* FindChild(int id);
     void SetScale(float x, float y);
     float ScaleX() const { return scaleX_; }
@@ -451,6 +460,9 @@ private:
     // in the frame it opens, and for them again every frame).
     class NodeTable;
     CSENode* Find(std::unique_ptr<NodeTable>* table, int n);
+    // The node of `id` made so far (by id, or as a child under one of the
+    // layout's nodes), or null.
+    CSENode* FindMade(int id);
     void ReadSpriteLengths(const std::string& text);
     void ReadImage(const char* p, const char* end);
     void ReadPages(const char* p, const char* end);
@@ -478,6 +490,10 @@ private:
     uint32_t standingAt_ = 0;
     std::unique_ptr<NodeTable> byIndex_;
     std::unique_ptr<NodeTable> byId_;
+    // Children made under the layout's nodes, by id (their parents own
+    // them); made with the first.
+    class ChildIds;
+    std::unique_ptr<ChildIds> childrenById_;
     std::map<uint32_t, float> spriteSeconds_;  // by animation key, the lengths the layout gives
 };
 typedef boost::shared_ptr<CSE> CseRef;

@@ -174,6 +174,9 @@ struct ListBoxRowDraw {
     ListBoxItem* item;
     int row;
     int x, y;
+    // The row's opacity, 0..255: the list's (the stand-in's rows never fade
+    // at the list's edge).
+    int alpha;
 };
 typedef void (*ListBoxItemFn)(void* context, ListBox* list, ListBoxItem* item);
 typedef void (*ListBoxDrawFn)(void* context, const ListBoxRowDraw* row, int x, int y);

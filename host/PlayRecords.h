@@ -28,6 +28,10 @@ constexpr int kCount = 64;
 }  // namespace PlayRecordCounters
 void PlayRecords_AddCount(GameRecord* records, int id, int count);
 int PlayRecords_GetCount(GameRecord* records, int id);
+// A passer-by bumped by the player, and one staggered by the bump: each
+// counts one (the stand-in keeps them as counters 3 and 4). Recorded.
+void PlayRecords_CountBump(GameRecord* records);
+void PlayRecords_CountStagger(GameRecord* records);
 // The distance walked in the town (a float after the counters).
 constexpr size_t kWalkedDistance = 4608;
 void PlayRecords_AddDistance(GameRecord* records, float distance);

@@ -697,7 +697,11 @@ void NetSession::SetAgreedMask(NetSession* /*session*/, uint8_t mask) {
     g_town.agreedMask = mask;
 }
 int NetSession::GetConnection(NetSession* /*session*/, int player) {
-    return IsEntryPlayer(player) ? g_town.connection[player] : 0;
+    if (!IsEntryPlayer(player)) return 0;
+    // A peer gone from the link is leaving for good: a page that waited on
+    // its published state waited for ever.
+    if (player != OwnNetPlayer() && NetState::IsPeerGone(NetStatePtr, player)) return 4;
+    return g_town.connection[player];
 }
 int NetSession::Query(NetSession* /*session*/) { return g_town.queryHeld ? 0 : 1; }
 bool NetSession::AreAllReady(NetSession* /*session*/) {

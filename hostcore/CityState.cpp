@@ -172,6 +172,14 @@ int GetPlaceVariant(GameRecord* city, int which) {
     return HOST_RETURN(which == 0 ? city->U8(kPlaceVariant) : 0, which);
 }
 
+void CountBump(GameRecord* city) {
+    HOST_CALL();
+    if (!city) return;
+    const int32_t n = city->S32(kBumpCount);
+    if (n < INT32_MAX) city->SetS32(kBumpCount, n + 1);
+}
+int GetBumpCount(GameRecord* city) { return city ? city->S32(kBumpCount) : 0; }
+
 void SetTalkFlag(GameRecord* city, int flag) {
     HOST_CALL(flag);
     city->SetU8(kTalkFlag, uint8_t(flag));

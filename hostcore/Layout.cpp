@@ -1,6 +1,7 @@
 #include "host/Layout.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -849,12 +850,55 @@ void CSENode::SetText(const char* text) {
     if (!text) text = "";
     text_.Set(text, std::strlen(text));
 }
+class CSE::ChildIds {
+public:
+    std::map<int, boost::weak_ptr<CSENode>> byId;
+};
+
+void CSENode::SetText(const uint16_t* text, int flags) {
+    std::string utf8;
+    for (const uint16_t* p = text; p && *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += char(0xE0 | (c >> 12));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else {
+            utf8 += char(0xF0 | (c >> 18));
+            utf8 += char(0x80 | ((c >> 12) & 0x3F));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    HOST_CALL(static_cast<const void*>(this), std::string_view(utf8), flags);
+    text_.Set(utf8.data(), utf8.size());
+}
 CSENode* CSENode::FindChild(int id) {
     for (Child& c : children_)
         if (c.id == id) return c.node.get();
+    // A layout's node of that id made before, wherever it was asked for.
+    if (owner_.cse)
+        if (CSENode* known = owner_.cse->FindMade(id)) return known;
     children_.push_back(Child{id, boost::shared_ptr<CSENode>(new CSENode)});
     CSENode* child = children_.back().node.get();
     child->owner_.cse = owner_.cse;
+    // The layout finds it by id from now on (GetNodeById and FindChild
+    // under any of its nodes).
+    if (CSE* cse = owner_.cse) {
+        if (!cse->childrenById_) cse->childrenById_.reset(new CSE::ChildIds);
+        cse->childrenById_->byId[id] = children_.back().node;
+    }
     child->Wake();
     return child;
 }
@@ -1059,7 +1103,25 @@ CSENode* CSE::Find(std::unique_ptr<NodeTable>* table, int n) {
 }
 CSENode* CSE::GetNodeAt(int index) { return Find(&byIndex_, index); }
 int CSE::GetNodeCount() const { return byIndex_ ? int(byIndex_->Count()) : 0; }
-CSENode* CSE::GetNodeById(int id) { return Find(&byId_, id); }
+CSENode* CSE::GetNodeById(int id) {
+    if (CSENode* node = FindMade(id)) return node;
+    return NodeTable::Find(&byId_, id, this);
+}
+CSENode* CSE::FindMade(int id) {
+    if (CSENode* node = NodeTable::Direct(byId_.get(), id)) return node;
+    if (!childrenById_) return nullptr;
+    std::map<int, boost::weak_ptr<CSENode>>& byId = childrenById_->byId;
+    const auto it = byId.find(id);
+    if (it == byId.end()) return nullptr;
+    // A child let go by its parent, or passed to another layout, is no
+    // longer this layout's.
+    const boost::shared_ptr<CSENode> child = it->second.lock();
+    if (!child || child->owner_.cse != this) {
+        byId.erase(it);
+        return nullptr;
+    }
+    return child.get();
+}
 void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
 void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }
 void CSE::WakeAll() {

@@ -280,7 +280,7 @@ void ListBox::DrawUpTo(int shown) {
         }
     }
     for (int r = top_; r < std::min(items_.Count(), top_ + shown); ++r) {
-        const ListBoxRowDraw row = {this, items_.At(r), r, x_, y_ + (r - top_) * rowHeight};
+        const ListBoxRowDraw row = {this, items_.At(r), r, x_, y_ + (r - top_) * rowHeight, alpha_};
         if (draw_)
             draw_(drawContext_, &row, row.x, row.y);
         else

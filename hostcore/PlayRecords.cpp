@@ -45,6 +45,14 @@ void PlayRecords_AddCount(GameRecord* records, int id, int count) {
     HOST_CALL(id, count);
     AddToTableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, id, count, "counter");
 }
+void PlayRecords_CountBump(GameRecord* records) {
+    HOST_CALL();
+    AddToTableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, 3, 1, "counter");
+}
+void PlayRecords_CountStagger(GameRecord* records) {
+    HOST_CALL();
+    AddToTableWord(records, PlayRecordCounters::kCounters, PlayRecordCounters::kCount, 4, 1, "counter");
+}
 void PlayRecords_AddDistance(GameRecord* records, float distance) {
     if (records) records->SetF32(kWalkedDistance, records->F32(kWalkedDistance) + distance);
 }

@@ -124,6 +124,7 @@ const Field kFields[] = {
     {kCityState, "talk_byte", CityState::kTalkByte, kU8, 1, 1},
     {kCityState, "talk_result", CityState::kTalkResult, kS32, 1, 4},
     {kCityState, "talk_flag", CityState::kTalkFlag, kU8, 1, 1},
+    {kCityState, "bump_count", CityState::kBumpCount, kS32, 1, 4},
     {kCityState, "crime_pending", CrimeEventState::kPendingPlace, kS32, 3, 4},
     {kCityState, "crime_start_now", CrimeEventState::kPendingStartNow, kU8, 1, 1},
     {kCityState, "crime_last_point", CrimeEventState::kLastCrimePoint, kS32, 1, 4},

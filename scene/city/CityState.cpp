@@ -168,7 +168,6 @@ CityState::CityState()
       routeGraph(nullptr),
       listTable(nullptr),
       restrictTable(nullptr),
-      bumpCount(0),
       shadow(nullptr),
       missionPanel(nullptr),
       informationFilter(nullptr),

@@ -221,8 +221,6 @@ public:
     RouteGraph* routeGraph;
     ListTable* listTable;
     TableHolder* restrictTable;
-    // Bumps into citizens this visit.
-    int bumpCount;
     ShadowModel* shadow;
     // The crime events' windows and the mail triggers.
     ::MissionPanel* missionPanel;

@@ -68,7 +68,6 @@ void HideoutCompleteBase::Update(float dt) {
         controller->OpenMenu(HideoutMenuId::kComplete);
         controller->RequestPop();
         PlayHideoutSound(HideoutSound::kBack);
-        frame.Confirm();
     }
 }
 
@@ -81,7 +80,8 @@ void HideoutCompleteBase::Draw() {
 void HideoutCompleteBase::DrawRow(int, int, int, const Color*) {}
 
 void HideoutCompleteBase::DrawRowCallback(void* context, const ListBoxRowDraw* row, int x, int y) {
-    const Color white = {0xFFFFFFFFu};
+    // White at the row's opacity.
+    const Color white = {uint32_t(row->alpha & 0xFF) << 24 | 0x00FFFFFFu};
     static_cast<HideoutCompleteBase*>(context)->DrawRow(row->row, x, y, &white);
 }
 
@@ -139,6 +139,10 @@ int HideoutCompleteBase::GamesCleared() { return PlayRecords_GamesCleared(PlayRe
 int HideoutCompleteBase::GamesTotal() { return PlayRecords_GamesTotal(PlayRecordsPtr); }
 int HideoutCompleteBase::GameIsNew(int g) { return PlayRecords_GameIsNew(PlayRecordsPtr, g); }
 void HideoutCompleteBase::ClearGameNew(int g) { PlayRecords_ClearGameNew(PlayRecordsPtr, g); }
+const char* HideoutCompleteBase::CrimeName(int c, int k) { return PlayRecords_CrimeName(PlayRecordsPtr, c, k); }
+const char* HideoutCompleteBase::CrimeDescription(int c, int k) {
+    return PlayRecords_CrimeDescription(PlayRecordsPtr, c, k);
+}
 int HideoutCompleteBase::CrimeCleared(int c, int k) { return PlayRecords_CrimeCleared(PlayRecordsPtr, c, k); }
 int HideoutCompleteBase::CrimeTarget(int c, int k) { return PlayRecords_CrimeTarget(PlayRecordsPtr, c, k); }
 int HideoutCompleteBase::CrimesDoneInCategory(int c) { return PlayRecords_CrimesDoneInCategory(PlayRecordsPtr, c); }

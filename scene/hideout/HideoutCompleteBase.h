@@ -76,6 +76,8 @@ public:
     static int GamesTotal();
     static int GameIsNew(int game);
     static void ClearGameNew(int game);
+    static const char* CrimeName(int category, int crime);
+    static const char* CrimeDescription(int category, int crime);
     static int CrimeCleared(int category, int crime);
     static int CrimeTarget(int category, int crime);
     static int CrimesDoneInCategory(int category);
@@ -113,7 +115,8 @@ public:
     static void OnCursor(void* context, ListBox* list, ListBoxItem* item);
 
 private:
-    // Each list's done count, read once as the rows are built: nothing is
-    // done while the menu is open, and every row is drawn each frame.
+    // Each list's done count, read once as the rows are built (nothing is
+    // done while the menu is open): asked again for every row drawn, the
+    // menu's frames went over their instruction budget.
     int done_[kLists] = {};
 };

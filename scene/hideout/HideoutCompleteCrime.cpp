@@ -24,7 +24,7 @@ int HideoutCompleteCrime::EntryValue(int index) const {
     return -1;
 }
 
-const char* HideoutCompleteCrime::Name(int v) const { return PlayRecords_CrimeName(PlayRecordsPtr, v / 100, v % 100); }
+const char* HideoutCompleteCrime::Name(int v) const { return CrimeName(v / 100, v % 100); }
 
 void HideoutCompleteCrime::FillCell(int v, bool, ListBoxItem* item) const {
     char cell[32];
@@ -33,7 +33,7 @@ void HideoutCompleteCrime::FillCell(int v, bool, ListBoxItem* item) const {
 }
 
 const char* HideoutCompleteCrime::Help(int v) const {
-    return PlayRecords_CrimeDescription(PlayRecordsPtr, v / 100, v % 100);
+    return CrimeDescription(v / 100, v % 100);
 }
 
 void HideoutCompleteCrime::HeaderCounts(int* done, int* total) const {

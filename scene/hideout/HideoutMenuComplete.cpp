@@ -51,7 +51,6 @@ void HideoutMenuComplete::Update(float dt) {
             controller->OpenMenu(row + HideoutMenuId::kCompleteFirst);
             controller->PushCursor(uint8_t(row));
         }
-        frame.Confirm();
     }
     if (decided) {
         decided = 0;

@@ -531,6 +531,7 @@ TEST_F(AdhocSocketTest, APeerThatGoesIsTheLinkErrorToAGuestAndADroppedMemberToTh
         AdhocSocketControl::SetHostLeaveEndsLink(true);
         const uint32_t peerBit = 1u << (1 - c.ownId);
         EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, 0u);
+        EXPECT_NE(NetSession::GetConnection(GetNetSession(), 1 - c.ownId), 4);
         if (!c.sent.empty()) {
             ASSERT_EQ(::send(link.other, c.sent.data(), c.sent.size(), 0), ssize_t(c.sent.size()));
         }
@@ -544,6 +545,9 @@ TEST_F(AdhocSocketTest, APeerThatGoesIsTheLinkErrorToAGuestAndADroppedMemberToTh
         }
         EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, peerBit);  // the peer is gone either way
         EXPECT_TRUE(AdhocSocketControl::PeerGone());
+        // The town's pages see it leaving (4), and wait no more for it.
+        EXPECT_EQ(NetSession::GetConnection(GetNetSession(), 1 - c.ownId), 4);
+        EXPECT_NE(NetSession::GetConnection(GetNetSession(), c.ownId), 4);
     }
 }
 

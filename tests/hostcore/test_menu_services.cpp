@@ -188,7 +188,7 @@ TEST_F(MenuServicesTest, AListBoxMovesWithinItsRowsAndDecidesOnlyEnabledItems) {
     list.Update(0.0f);
     EXPECT_EQ(picked.decided, (std::vector<int>{12}));
     // Two rows on screen: the first row scrolled off.
-    ListBoxRowDraw first = {&list, list.GetItems()->At(0), 0, 0, 0};
+    ListBoxRowDraw first = {&list, list.GetItems()->At(0), 0, 0, 0, 255};
     EXPECT_EQ(list.DrawRowDefault(&first), 0);
     EXPECT_EQ(list.GetItems()->At(3), nullptr);
     EXPECT_EQ(list.GetItems()->At(-1), nullptr);
@@ -347,6 +347,60 @@ TEST_F(MenuServicesTest, ASettledLayoutStepsAgainAfterAnyChangeToItsNodes) {
     EXPECT_EQ(late->Frame(), 12.0f) << "stepped back";
 }
 
+// A layout's node finds the layout's node of an id (whichever node asks, and
+// whether asked for by id or under a node first); a copy carries the child
+// made under its node, and a node of no layout makes its own.
+TEST_F(MenuServicesTest, AChildOfALayoutsNodeIsTheLayoutsNodeOfThatId) {
+    CSE layout;
+    CSENode* root = layout.GetNodeAt(0);
+    CSENode* asked = root->FindChild(442);
+    asked->SetText("name");
+    EXPECT_EQ(layout.GetNodeById(442), asked) << "asked under a node first";
+    EXPECT_EQ(layout.GetNodeAt(1)->FindChild(442), asked) << "under another node";
+    CSENode* known = layout.GetNodeById(17);
+    EXPECT_EQ(layout.GetNodeById(3)->FindChild(17), known) << "asked by id first";
+    EXPECT_EQ(root->FindChild(442), asked) << "found again, not made anew";
+    const boost::shared_ptr<CSENode> copy = root->Clone();
+    EXPECT_NE(copy->FindChild(442), asked);
+    EXPECT_EQ(copy->FindChild(442)->Text(), "name") << "the copy carries its own";
+    CSENode lone;
+    CSENode* own = lone.FindChild(442);
+    EXPECT_NE(own, asked);
+    EXPECT_EQ(lone.FindChild(442), own);
+    // A child its parent lets go is no longer the layout's (the address
+    // sanitizer sees a stale one).
+    *root = CSENode();
+    CSENode* again = layout.GetNodeById(442);
+    EXPECT_EQ(again->Text(), "");
+    EXPECT_EQ(layout.GetNodeById(442), again);
+}
+
+// A 16-bit text reaches the node whole (kept as UTF-8) and is recorded.
+TEST_F(MenuServicesTest, ANodeTakesASixteenBitTextWhole) {
+    CSENode node;
+    const struct {
+        std::vector<uint16_t> units;
+        const char* shown;
+    } cases[] = {
+        {{'S', 't', 0}, "St"},
+        {{'N', 'i', 0xF1, 'o', 0}, u8"Ni\u00F1o"},
+        {{0x4E2D, 0x9053, 0}, u8"\u4E2D\u9053"},
+        {{0xD83D, 0xDE00, 0}, u8"\U0001F600"},
+        {{'a', 0xDC00, 'b', 0}, u8"a\uFFFDb"},
+        {{0}, ""},
+    };
+    for (const auto& c : cases) {
+        HostTrace::Reset();
+        node.SetText(c.units.data(), 0);
+        EXPECT_EQ(node.Text(), c.shown);
+        const TraceRecord* call = HostTrace::Last("CSENode::SetText");
+        ASSERT_NE(call, nullptr);
+        EXPECT_EQ(call->args[1].Text(), c.shown);
+    }
+    node.SetText(static_cast<const uint16_t*>(nullptr), 0);
+    EXPECT_EQ(node.Text(), "");
+}
+
 // Nodes are kept in blocks and found through pages of numbers: each number's
 // node is made once and stays where it is while many more are made.
 TEST_F(MenuServicesTest, EachNodeNumberKeepsItsOwnNodeWhileManyMoreAreMade) {
@@ -454,9 +508,10 @@ TEST_F(MenuServicesTest, ALayoutStepsItsNodesAsEachNodeStepsItself) {
                     const int id = int(next(3)) == 0 ? int(5000 + step) : int(100 + step);
                     make(1, id);
                 } else if (children.size() < 8 && mirrors.size() < 60) {
-                    // A child of a layout's node, and the mirror's own.
+                    // A child of a layout's node, and the mirror's own (an id
+                    // no node of the layout has: that one would be found).
                     CSENode* parent = nodes[k];
-                    const int id = int(children.size());
+                    const int id = 9000 + int(children.size());
                     nodes.push_back(parent->FindChild(id));
                     mirrors.emplace_back();
                     children.emplace_back(parent, nodes.back());

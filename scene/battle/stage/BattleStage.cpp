@@ -261,13 +261,13 @@ bool BattleStage::HitGroup(StageGroupSettings* g) {
             a->SetLoop(QueuePendingBreak(g, k) ? 0 : 1);
             a->SetPlaying(1);
             a->SetTime(0.0f);
-            const char* follow = g->NameAt(k, 1);
-            if (SceneAnimation* b = follow[0] ? background->FindAnimation(HashName(follow)) : nullptr) {
-                b->SetLoop(0);
-                b->SetHold(1);
-                b->SetPlaying(1);
-                b->SetTime(0.0f);
-            }
+        }
+        const char* follow = g->NameAt(k, 1);
+        if (SceneAnimation* b = follow[0] ? background->FindAnimation(HashName(follow)) : nullptr) {
+            b->SetLoop(0);
+            b->SetHold(1);
+            b->SetPlaying(1);
+            b->SetTime(0.0f);
         }
         for (int n = 2; n < 4; ++n) {
             const char* shown = g->NameAt(k, n);

@@ -1,10 +1,13 @@
 #include "scene/city/ai/CitizenAi.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
 #include "host/Camera.h"
+#include "host/CityState.h"
 #include "host/GameData.h"
 #include "host/GameFlags.h"
 #include "host/PlayRecords.h"
@@ -31,7 +34,7 @@ namespace {
 // Camera areas where a respawn next to the player is not wanted.
 constexpr int kSpecialAreas[3] = {20, 52, 134};
 // Bump counters of the play records.
-constexpr int kAlertCounter = 1, kWitnessCounter = 2, kBumpCounter = 3, kStaggerCounter = 4;
+constexpr int kAlertCounter = 1, kWitnessCounter = 2;
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
@@ -185,7 +188,7 @@ void CitizenPasserbyAi::Spawn(bool respawn) {
             targets[n] = a.CitizenValue(22 + i);
         }
     int weights[16];
-    int sum = 0;
+    int64_t sum = 0;
     for (int i = 0; i < n; ++i) {
         weights[i] = 0;
         const RouteGraph::Node* s = RouteGraph::GetNode(graph, starts[i]);
@@ -199,8 +202,10 @@ void CitizenPasserbyAi::Spawn(bool respawn) {
     }
     fromNode = toNode = 0;
     if (sum > 0) {
-        const int r = int(GetRandom()->Next(uint32_t(sum)));
-        int run = 0;
+        // Sixteen disc weights may pass 2^32: the draw is capped there (the
+        // sum would wrap).
+        const int64_t r = GetRandom()->Next(uint32_t(std::min<int64_t>(sum, UINT32_MAX)));
+        int64_t run = 0;
         for (int i = 0; i < n; ++i) {
             run += weights[i];
             if (weights[i] > 0 && run > r) {
@@ -247,7 +252,8 @@ void CitizenPasserbyAi::NextLink() {
         ChangeState(kGone);
         return;
     }
-    int back = -1, sum = 0, weights[RouteGraph::kMaxLinks] = {0};
+    int back = -1, weights[RouteGraph::kMaxLinks] = {0};
+    int64_t sum = 0;
     for (int l = 0; l < RouteGraph::kMaxLinks && node->links[l]; ++l) {
         const RouteGraph::Node* to = node->links[l];
         if (to->id == previousNode) {
@@ -256,13 +262,16 @@ void CitizenPasserbyAi::NextLink() {
         }
         const float at[2] = {to->x, to->z};
         if (IsInCrowdPoint(at)) continue;
-        weights[l] = to->weight > 0 ? to->weight : 1;
+        // A negative weight read from the disc counts as 0 (it would take
+        // from the sum and draw a link out of range).
+        weights[l] = to->weight > 0 ? to->weight : 0;
         sum += weights[l];
     }
     int taken = -1;
     if (sum > 0) {
-        const int r = int(GetRandom()->Next(uint32_t(sum)));
-        int run = 0;
+        // Eight weights past 2^32 would wrap the draw: capped there.
+        const int64_t r = GetRandom()->Next(uint32_t(std::min<int64_t>(sum, UINT32_MAX)));
+        int64_t run = 0;
         for (int l = 0; l < RouteGraph::kMaxLinks && node->links[l]; ++l) {
             run += weights[l];
             if (weights[l] > 0 && run > r) {
@@ -456,6 +465,8 @@ void CitizenPasserbyAi::Steer(float dt) {
     character->rotate.angles.y = facingHeading;
     character->lastStep[0] = sx;
     character->lastStep[1] = sz;
+    // A walk speed of 0 (the speed table's entry for the motion may say so)
+    // keeps motion speed 1: v / walk speed would be 0 / 0.
     character->motion.speed = walkSpeed > 0.0f ? v / walkSpeed : 1.0f;
 }
 
@@ -463,8 +474,8 @@ void CitizenPasserbyAi::React() {
     character->PlayMotion(reactionKey, false);
     character->motion.loop = 0;
     if (reactionKey != kQuietBump) {
-        PlayRecords_AddCount(PlayRecordsPtr, kBumpCounter, 1);
-        if (CityState* cs = CityState::Current()) ++cs->bumpCount;
+        PlayRecords_CountBump(PlayRecordsPtr);
+        ::CityState::CountBump(CityStatePtr);
     }
     CityState* cs = CityState::Current();
     if (!CityState::IsNetworkMode() && EventHubEnabled() && character->blend.alpha > 0.6f) {
@@ -483,7 +494,7 @@ void CitizenPasserbyAi::React() {
             PlayRecords_AddCount(PlayRecordsPtr, kWitnessCounter, 1);
         }
     }
-    if (reactionKey == kStagger) PlayRecords_AddCount(PlayRecordsPtr, kStaggerCounter, 1);
+    if (reactionKey == kStagger) PlayRecords_CountStagger(PlayRecordsPtr);
     ChangeState(kReacting);
 }
 

@@ -1,7 +1,5 @@
 #include "scene/city/ui/AreaNameBanner.h"
 
-#include <string>
-
 #include "common/bytes/Bytes.h"
 #include "host/CityDataHolder.h"
 #include "host/CityState.h"
@@ -28,14 +26,17 @@ bool SameName(const void* a, const void* b) {
     return true;
 }
 
-// The layout's text node takes bytes: units beyond 0x7F become '?'.
-std::string NameText(const void* name) {
-    std::string text;
+// The name's 16-bit units as stored (little-endian, up to the zero or the
+// table's name length), zero-terminated for the layout's 16-bit text.
+struct NameUnits {
+    uint16_t units[AreaNameTable::kNameUnits + 1] = {};
+};
+NameUnits NameText(const void* name) {
+    NameUnits text;
     const uint8_t* p = static_cast<const uint8_t*>(name);
     for (int i = 0; p && i < AreaNameTable::kNameUnits; ++i) {
-        const uint16_t u = ReadU16LE(p + 2 * i);
-        if (u == 0) break;
-        text.push_back(u < 0x80 ? char(u) : '?');
+        text.units[i] = ReadU16LE(p + 2 * i);
+        if (text.units[i] == 0) break;
     }
     return text;
 }
@@ -90,8 +91,8 @@ void AreaNameBanner::LookUp(float x, float z) {
     state = kSlideIn;
     current = found;
     layout.PlayAnimationById(kAnimNode, kSlideInKey);
-    const std::string text = NameText(current.name);
-    layout.GetNodeById(kTextNode)->SetText(text.c_str());
+    const NameUnits text = NameText(current.name);
+    layout.GetNodeById(kTextNode)->SetText(text.units, 0);
     layout.GetNodeAt(0)->SetVisible(0);
     HostTrace::Event("AreaNameBanner::Show", current.words[0]);
 }

@@ -259,6 +259,23 @@ TEST_F(ArenaTest, ADurabilityTwoGroupShowsRowOneThenRowTwoAndAThirdHitReturnsZer
     EXPECT_EQ(pane->Remaining(), 2);
 }
 
+// A hit row's follow-up animation plays whether or not the row names a
+// break animation.
+TEST_F(ArenaTest, AHitsFollowUpAnimationPlaysWithoutABreakAnimation) {
+    Bytes table = GroupTable({{"W001", 0, 0x1, {}, 0}, {"P001", 1, 0x109, {"", "", ""}, 0}});
+    const std::string follow = "anime_after";
+    std::memcpy(&table[4 + BattleStage::kGroupRowSize + StageGroupSettings::kNames + (1 * 4 + 1) * 16], follow.data(),
+                follow.size());
+    LoadStage(Collision({"W001", "P001"}, {Wall(30, 20, -30, 20, 0), Wall(22, -6, 22, 6, 1)}), table);
+    StageObject* bg = stage_->GetStageObject();
+    ASSERT_NE(bg, nullptr);
+    ASSERT_TRUE(stage_->HitGroup(stage_->GroupAt(1)));
+    SceneAnimation* after = bg->FindAnimation(HashName(follow.c_str()));
+    ASSERT_NE(after, nullptr);
+    EXPECT_TRUE(after->IsPlaying());
+    EXPECT_FALSE(after->IsLooping());
+}
+
 TEST_F(ArenaTest, TheHittableSearchReturnsTheIndexAfterTheFaceTheOthersTheFaceItself) {
     LoadStage(Collision({"W001", "P001"}, {Wall(30, 20, -30, 20, 0), Wall(22, -6, 22, 6, 1)}),
               GroupTable({{"W001", 0, 0x1, {}, 0}, {"P001", 1, 0x109, {"", "pane_1", ""}, 0}}));

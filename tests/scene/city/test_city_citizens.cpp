@@ -15,6 +15,7 @@
 #include "host/GameFlags.h"
 #include "host/MapPointList.h"
 #include "host/NetState.h"
+#include "host/PlayRecords.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/TraceControl.h"
@@ -343,6 +344,115 @@ TEST_F(CityCitizens, ABumpedWitnessAsksToTurnAvengerOnlyWhileTheTownsEventsRun) 
         EXPECT_EQ(ai->request,
                   eventsOff ? city::CityCharacterAiBase::kNoRequest : city::CityCharacterAiBase::kRequestAvenger1)
             << (eventsOff ? "events off" : "events on");
+    }
+}
+
+// At a node the next link is drawn by the links' weights: a way point of
+// weight 0 is never taken, and a node whose only other ways weigh 0 sends
+// the walker back the way it came, fading.
+TEST_F(CityCitizens, TheNextLinkIsDrawnByWeightAndWeightlessWaysAreNeverTaken) {
+    Citizens({CitizenRow(100, 1, 0, 0)});
+    city::CityState* town = Enter();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
+    auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walker->ai);
+    ASSERT_NE(ai, nullptr);
+    // Way points {id, weight}: 1 behind, 2 the node reached, 3 of weight 0,
+    // 4 of weight 5; links 1-2, 2-3 and (in the first graph) 2-4.
+    auto graphOf = [](bool withFour, RouteGraph* g) {
+        Record nodes(4 + 4 * 16);
+        nodes.U32(0, 4);
+        const int weights[4] = {1, 1, 0, 5};
+        for (int i = 0; i < 4; ++i)
+            nodes.U32(4 + 16 * i, uint32_t(i + 1)).U32(8 + 16 * i, uint32_t(weights[i])).F32(12 + 16 * i, 100.0f * float(i)).F32(
+                16 + 16 * i, 0.0f);
+        Record links(4 + 3 * 8);
+        links.U32(0, withFour ? 3 : 2).U32(4, 1).U32(8, 2).U32(12, 2).U32(16, 3).U32(20, 2).U32(24, 4);
+        return g->Load(nodes.bytes.data(), uint32_t(nodes.bytes.size()), links.bytes.data(),
+                       uint32_t(links.bytes.size()));
+    };
+    const struct {
+        bool withFour;
+        int to, state;
+    } cases[] = {
+        {true, 4, city::CitizenPasserbyAi::kWalking},
+        {false, 1, city::CitizenPasserbyAi::kFading},
+    };
+    for (const auto& c : cases) {
+        RouteGraph graph;
+        ASSERT_TRUE(graphOf(c.withFour, &graph));
+        ai->graph = &graph;
+        for (int draw = 0; draw < 12; ++draw) {
+            ai->fromNode = 1;
+            ai->toNode = 2;
+            ai->ChangeState(city::CitizenPasserbyAi::kAtNode);
+            EXPECT_EQ(ai->toNode, c.to) << (c.withFour ? "with" : "without") << " way point 4, draw " << draw;
+            EXPECT_EQ(ai->passerbyState, c.state) << draw;
+        }
+        ai->graph = town->routeGraph;
+    }
+}
+
+// Start weights are read from the disc: two of the largest still give a
+// walker (their sum passes what a 32-bit int holds).
+TEST_F(CityCitizens, TheHeaviestStartWeightsStillSendAWalkerOut) {
+    Record area(184);
+    area.bytes = files.place.areas[0];
+    area.S16(8, 3).S16(6 + 2 * 7, 1);  // a second start, node 3 towards node 1
+    files.place.areas[0] = area.bytes;
+    Citizens({CitizenRow(100, 1, 0, 0)});
+    city::CityState* town = Enter();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
+    auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walker->ai);
+    ASSERT_NE(ai, nullptr);
+    Record nodes(4 + 3 * 16);
+    nodes.U32(0, 3);
+    for (int i = 0; i < 3; ++i)
+        nodes.U32(4 + 16 * i, uint32_t(i + 1)).U32(8 + 16 * i, 0x7FFFFFFFu).F32(12 + 16 * i, 10.0f * float(i));
+    Record links(4 + 2 * 8);
+    links.U32(0, 2).U32(4, 1).U32(8, 2).U32(12, 3).U32(16, 1);
+    RouteGraph graph;
+    ASSERT_TRUE(graph.Load(nodes.bytes.data(), uint32_t(nodes.bytes.size()), links.bytes.data(),
+                           uint32_t(links.bytes.size())));
+    ai->graph = &graph;
+    ai->ChangeState(city::CitizenPasserbyAi::kSpawn);
+    EXPECT_EQ(ai->passerbyState, city::CitizenPasserbyAi::kWalking);
+    EXPECT_TRUE(ai->fromNode == 1 || ai->fromNode == 3) << ai->fromNode;
+    ai->graph = town->routeGraph;
+}
+
+// A bump counts in the play records and the town's record, a stagger once
+// more; the quiet bump counts nowhere.
+TEST_F(CityCitizens, BumpsAndStaggersAreCountedByTheirOwnCalls) {
+    Citizens({CitizenRow(100, 1, 0, 0)});
+    city::CityState* town = Enter();
+    city::CharacterBase* walker = SendOutTheWalker(town);
+    ASSERT_NE(walker, nullptr);
+    auto* ai = dynamic_cast<city::CitizenPasserbyAi*>(walker->ai);
+    ASSERT_NE(ai, nullptr);
+    const struct {
+        uint32_t key;
+        int bumps, staggers;
+    } cases[] = {
+        {0x300F1656u, 1, 0},
+        {city::CitizenPasserbyAi::kStagger, 1, 1},
+        {city::CitizenPasserbyAi::kQuietBump, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const int records3 = PlayRecords_GetCount(PlayRecordsPtr, 3), records4 = PlayRecords_GetCount(PlayRecordsPtr, 4);
+        const int townBumps = ::CityState::GetBumpCount(CityStatePtr);
+        const size_t bumpCalls = HostTrace::Count("PlayRecords_CountBump");
+        const size_t townCalls = HostTrace::Count("CityState::CountBump");
+        const size_t staggerCalls = HostTrace::Count("PlayRecords_CountStagger");
+        ai->reactionKey = c.key;
+        ai->ChangeState(city::CitizenPasserbyAi::kBumped);
+        EXPECT_EQ(HostTrace::Count("PlayRecords_CountBump") - bumpCalls, size_t(c.bumps)) << std::hex << c.key;
+        EXPECT_EQ(HostTrace::Count("CityState::CountBump") - townCalls, size_t(c.bumps)) << std::hex << c.key;
+        EXPECT_EQ(HostTrace::Count("PlayRecords_CountStagger") - staggerCalls, size_t(c.staggers)) << std::hex << c.key;
+        EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, 3) - records3, c.bumps) << std::hex << c.key;
+        EXPECT_EQ(PlayRecords_GetCount(PlayRecordsPtr, 4) - records4, c.staggers) << std::hex << c.key;
+        EXPECT_EQ(::CityState::GetBumpCount(CityStatePtr) - townBumps, c.bumps) << std::hex << c.key;
     }
 }
 

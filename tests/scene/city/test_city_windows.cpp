@@ -86,7 +86,7 @@ TEST_F(CityWindows, TheActionWindowShowsItsVariantsPartsOnItsRoot) {
 // An area-name table: rectangles with names.
 struct Area {
     int x0, z0, x1, z1;
-    const char* name;
+    const char16_t* name;
 };
 std::vector<uint8_t> NameTable(const std::vector<Area>& areas) {
     Record t(8 + 40 * areas.size());
@@ -102,7 +102,7 @@ std::vector<uint8_t> NameTable(const std::vector<Area>& areas) {
 TEST_F(CityWindows, TheBannerGreetsEachAreaOnceAndNotWithTheSettingOff) {
     // Two rectangles with one name (stored twice), and a park.
     const std::vector<uint8_t> table =
-        NameTable({{0, 0, 99, 99, "Main St"}, {100, 0, 199, 99, "Main St"}, {300, 0, 399, 99, "Park"}});
+        NameTable({{0, 0, 99, 99, u"Main St"}, {100, 0, 199, 99, u"Main St"}, {300, 0, 399, 99, u"Parque Niño"}});
     SystemDataPtr->SetS32(SystemData::kOptionAreaNames, 1);
     city::AreaNameBanner banner;
     banner.Load(nullptr, 0, nullptr, table.data());
@@ -119,6 +119,8 @@ TEST_F(CityWindows, TheBannerGreetsEachAreaOnceAndNotWithTheSettingOff) {
     EXPECT_EQ(banner.state, city::AreaNameBanner::kHidden);
     walk(350, 1);
     EXPECT_EQ(HostTrace::EventCount(kShow), 2u);
+    // Every character of the name reaches the layout.
+    EXPECT_EQ(banner.layout.GetNodeById(city::AreaNameBanner::kTextNode)->Text(), u8"Parque Niño");
     walk(250, 200);  // nowhere: the park may greet again
     walk(350, 1);
     EXPECT_EQ(HostTrace::EventCount(kShow), 3u);
@@ -130,8 +132,8 @@ TEST_F(CityWindows, TheBannerGreetsEachAreaOnceAndNotWithTheSettingOff) {
 }
 
 TEST_F(CityWindows, TheBannerTakesItsTableByPlaceCategoryAndSwitchesOffElsewhere) {
-    const std::vector<uint8_t> street = NameTable({{0, 0, 99, 99, "Street"}});
-    const std::vector<uint8_t> inside = NameTable({{0, 0, 99, 99, "Inside"}});
+    const std::vector<uint8_t> street = NameTable({{0, 0, 99, 99, u"Street"}});
+    const std::vector<uint8_t> inside = NameTable({{0, 0, 99, 99, u"Inside"}});
     ResourceControl::Add(city::AreaNameBanner::kStreetTable[0], street.data(), uint32_t(street.size()));
     ResourceControl::Add(city::AreaNameBanner::kInteriorTable[0], inside.data(), uint32_t(inside.size()));
     SystemDataPtr->SetS32(SystemData::kOptionAreaNames, 1);

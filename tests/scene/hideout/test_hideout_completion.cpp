@@ -14,6 +14,7 @@
 #include "host/TabWindow.h"
 #include "hostcore/control/GuideOverlayControl.h"
 #include "hostcore/control/ScreenEffectControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/common/menu/MenuResourceManager.h"
 #include "scene/hideout/HideoutCompleteFood.h"
 #include "scene/hideout/HideoutCompleteNightclub.h"
@@ -120,6 +121,16 @@ TEST_F(HideoutCompletionTest, TitleListShowsHeldTitlesByCategoryAndMarksThemSeen
     EXPECT_FALSE(Row(4)->IsEnabled());
     EXPECT_EQ(Row(30)->GetCells()->At(2)->GetValue(), 30);
     EXPECT_STREQ(Current<HideoutCompleteBase>()->counts, "002/100");
+    // A row's marks take the row's opacity (the list's, as its frame fades it).
+    auto* titles = Current<HideoutCompleteBase>();
+    for (int alpha : {0x80, 0xFF}) {
+        titles->list->SetAlpha(alpha);
+        HostTrace::Reset();
+        titles->Draw();
+        const TraceRecord* mark = HostTrace::Last("MarkIcon::Draw");
+        ASSERT_NE(mark, nullptr) << "title 3 is new";
+        EXPECT_EQ(uint32_t(mark->args[0].AsInt()), uint32_t(alpha) << 24 | 0x00FFFFFFu);
+    }
 
     // The street tab: its 25 titles, one held; the town title is not there.
     Press(kPadR);

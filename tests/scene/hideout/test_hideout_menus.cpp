@@ -368,6 +368,29 @@ TEST_F(HideoutMenusTest, CompletionHeaderShowsHostcoresCount) {
     EXPECT_EQ(std::string(Current<HideoutCompleteBase>()->counts).substr(0, 4), "123/");
 }
 
+// The completion menu confirms its frame only for a row chosen, and a list
+// backed out of confirms nothing: each menu is left once it has acted.
+TEST_F(HideoutMenusTest, CompletionFramesAreConfirmedOnlyForAChoice) {
+    OpenMenu(HideoutMenuId::kComplete);
+    for (int i = 0; i < 4; ++i) Press(kPadDown);
+    const struct {
+        uint32_t pad;
+        int goesTo;
+        size_t confirms;
+    } steps[] = {
+        {kPadCircle, HideoutMenuId::kCompleteFirst + 4, 1},  // the title list
+        {kPadCross, HideoutMenuId::kComplete, 0},
+        {kPadCross, HideoutMenuId::kTop, 0},
+    };
+    for (const auto& s : steps) {
+        HostTrace::Reset();
+        Press(s.pad);
+        ASSERT_TRUE(WaitForMenu(s.goesTo)) << s.goesTo;
+        EXPECT_EQ(HostTrace::Count("MenuFrame::Confirm"), s.confirms) << s.goesTo;
+        Frames(2);
+    }
+}
+
 TEST_F(HideoutMenusTest, MenuIdWithoutAMenuReturnsToItsCallerAtTheCursorItPushed) {
     // A first-menu id from outside (a boot argument) may name no menu.
     OpenMenu(HideoutMenuId::kComplete);

@@ -20,20 +20,23 @@ foreach(v HOSTCORE DISC OUT PAD)
 endforeach()
 file(MAKE_DIRECTORY ${OUT})
 
-town_road_twice(witness_road CALLS PlayRecords_AddCount,SceneManager::AppendScene,SePlayer::PlayByKey
+town_road_twice(witness_road CALLS PlayRecords_AddCount,PlayRecords_CountBump,CityState::CountBump,SceneManager::AppendScene,SePlayer::PlayByKey
                 --disc ${DISC} --scene 1 --frames 1500 --seed 7
                 --load ${DISC}/prepared/witnesses_on_the_street.sav --pad ${PAD})
 if(NOT out MATCHES "scene 1 \\(city\\) args 0 0 0\nscene 2 \\(battle\\) args 5000 0 0\nscene 1 \\(city\\) args 0 0 0\nend: 1500 frames, 3 scenes")
   message(FATAL_ERROR "the road did not lead from the town to battle 5000 and back:\n${out}")
 endif()
 
-# 3348678020 (0xC798C584) the special reaction's sound, counted as record 1;
+# The bump counted (play records and the town's record), then 3348678020
+# (0xC798C584) the special reaction's sound, counted as record 1;
 # the avenger (-1065831132 = 0xC078B524, battle 5000, enemy 803, group 160)
 # and his script (3229136164) with the battle and the way back.
 file(STRINGS ${OUT}/witness_road.jsonl events REGEX
-  "\"op\":\"(CityState::(Enter|Leave)|SePlayer::PlayByKey|PlayRecords_AddCount|EnemyAiBase::StartBattle|CitySequenceManager::Start|SceneManager::AppendScene|BattleFlow::Result)\"")
+  "\"op\":\"(CityState::(Enter|Leave|CountBump)|SePlayer::PlayByKey|PlayRecords_(AddCount|CountBump)|EnemyAiBase::StartBattle|CitySequenceManager::Start|SceneManager::AppendScene|BattleFlow::Result)\"")
 road_expect_in_order(events "the witness road's"
   "\"frame\":0,\"op\":\"CityState::Enter\",\"args\":\\[0\\]"
+  "\"op\":\"PlayRecords_CountBump\""
+  "\"op\":\"CityState::CountBump\""
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[1,1\\]"
   "\"op\":\"SePlayer::PlayByKey\",\"args\":\\[3348678020\\]"
   "\"op\":\"EnemyAiBase::StartBattle\",\"args\":\\[0,-1065831132,5000,803,160\\]"
@@ -56,6 +59,13 @@ town_road_record(group witness_road BattleSetup enemy_group)
 town_road_record(enemy witness_road BattleSetup enemy_ids 0)
 town_road_record(fights witness_road PlayRecords counters 0)
 town_road_record(special witness_road PlayRecords counters 1)
+# Two bumps (the special citizen and the passer-by), counted in both records.
+town_road_record(bumps witness_road PlayRecords counters 3)
+town_road_record(town_bumps witness_road CityState bump_count)
+if(NOT bumps EQUAL 2 OR NOT town_bumps EQUAL 2)
+  message(FATAL_ERROR "the bumps were counted ${bumps} times in the play records and ${town_bumps} in the town's "
+                      "(not 2 and 2): ${OUT}/witness_road.json")
+endif()
 if(NOT battle_id EQUAL 5000 OR NOT group EQUAL 160 OR NOT enemy EQUAL 803 OR NOT fights EQUAL 1 OR NOT special EQUAL 1)
   message(FATAL_ERROR "the records read battle ${battle_id} (not 5000), group ${group} (not 160), enemy ${enemy} "
                       "(not 803), street fights ${fights} and special reactions ${special} (not 1): "
