@@ -141,8 +141,9 @@ public:
     void FlushSend();
     // No member's record for the frame has come for too long.
     bool HasTimedOut() const;
-    // Polled again without the frame completing (the waiting screen shows);
-    // at once when a member whose record is missing has left the battle.
+    // Polled again without the frame completing (the waiting screen shows):
+    // at once when a member whose record is missing has left the battle;
+    // a member merely late only while the fight's exchange is active.
     bool IsStalled();
     // Peer `peer` left the battle's exchange (its Close): it sends no more
     // records until it is in a battle again.

@@ -306,6 +306,11 @@ bool AdhocSession::IsStalled() {
     Poll();
     // A member that left its battle sends nothing more: no use waiting.
     if (leftExchange_ & Members() & ~Arrived()) return true;
+    // Once the fight is decided (its exchange set inactive) a member merely
+    // late is waited for without a stall: a frame the game ran without the
+    // exchange then would set this machine's frames apart from the peer's
+    // by how loaded each one is. A silent peer ends at the time-out.
+    if (!exchangeActive_) return false;
     return ++stalledPolls_ > kStalledAfterPolls;
 }
 

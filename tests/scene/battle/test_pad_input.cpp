@@ -294,8 +294,56 @@ TEST_P(LeftPeerTest, APeerThatLeftTheDecidedFightIsNotWaitedFor) {
     EXPECT_FALSE(session->HasLeftExchange(1));
 }
 
+// A peer still in the battle whose record of the frame comes only on the
+// transport's `late`-th look: however long a look takes on the clock.
+class LatePeer : public SilentPeer {
+public:
+    explicit LatePeer(int late) : late_(late) {}
+    void Receive(AdhocSession* session, int waitMs) override {
+        SilentPeer::Receive(session, waitMs);
+        if (receives != late_) return;
+        AdhocInput in{};
+        in.peer = 1;
+        in.frame = session->GetConnection() ? session->GetConnection()->FrameWord() + 1 : 1;
+        PadRecord r{};
+        r.held = kPadSquare;
+        static_assert(BattlePadInput::kWireSize == AdhocInput::kRecordSize, "one wire record a frame");
+        BattlePadInput::PackRecord(r, 0, 0, in.record);
+        AdhocControl::DeliverInput(session, in, {});
+    }
+
+private:
+    int late_;
+};
+
+TEST_P(LeftPeerTest, APeerLateAfterTheDecidedFightIsWaitedForAndItsFrameTakenIn) {
+    // Between the rounds of a match both sides said 516, and the peer, slow
+    // but still in the battle, sends its record late: the frame waits for it
+    // as the peer's frame waits for ours, or the two machines would count
+    // their frames apart by how loaded each one is.
+    AdhocSession* session = GetAdhocSession();
+    AdhocControl::SetConnection(session, true);
+    AdhocControl::DeliverMessage(session, AdhocMessage{516, -1, 0});
+    session->SetExchangeActive(0);  // as the flow leaves the decided fight
+    for (int late : {2, 150, 2000}) {
+        SCOPED_TRACE(late);
+        LatePeer peer(late);
+        AdhocControl::SetTransport(session, &peer);
+        const uint32_t before = session->GetConnection()->FrameWord();
+        ASSERT_EQ(pad_->Update(2.0f), 2.0f);
+        EXPECT_EQ(pad_->exchanged, 1);
+        EXPECT_EQ(session->GetConnection()->FrameWord(), before + 1);
+        EXPECT_EQ(pad_->records[1].held, uint32_t(kPadSquare));
+        EXPECT_GE(peer.receives, late);
+        EXPECT_EQ(AdhocControl::EndNetworkModeCalled(), -1);
+        pad_->records[1].held = 0;
+    }
+    AdhocControl::SetTransport(session, &silent_);
+}
+
 TEST_P(LeftPeerTest, APeerStillInTheFightIsWaitedForUntilTheTimeOut) {
     // Slow, not gone, and the fight not decided: only the time-out ends the wait.
+    GetAdhocSession()->SetExchangeActive(1);
     AdhocControl::SetTimeout(0.05);
     HostTrace::Reset();
     EXPECT_EQ(pad_->Update(2.0f), 2.0f);
