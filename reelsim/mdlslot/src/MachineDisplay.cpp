@@ -243,7 +243,7 @@ void MachineDisplay::StackedPlay(int n) {
     PlayScene(n);
 }
 
-void MachineDisplay::ShowStackedScenesAgain() {
+void MachineDisplay::ReplayStackedScenes() {
     if (b_.baseFlag) {
         PlayScene(int(b_.baseScene));
     } else {
@@ -251,6 +251,10 @@ void MachineDisplay::ShowStackedScenesAgain() {
         if (b_.stacked2Flag) PlayScene(int(b_.stacked2));
         if (InBig()) StartCountDisplay();
     }
+}
+
+void MachineDisplay::ShowStackedScenesAgain() {
+    ReplayStackedScenes();
     if (b_.stacked1State == 2) status_ &= ~0x10;
 }
 

@@ -59,6 +59,8 @@ public:
     int GetVar(int number) const;
     void SaveState(uint8_t* part) const;
     void LoadState(const uint8_t* part);
+    // The driver's call: the stacked scenes again, then the reel light goes
+    // out while stacked scene 1 is a navigation follow-up (state 2).
     void ShowStackedScenesAgain();
     void ReelLightScene();
     void ReceiveByte(uint8_t byte);
@@ -90,6 +92,7 @@ private:
     bool InJacGame() const { return b_.state & 0x02; }
     int Random(int modulus);
     int WeightedDraw(const uint16_t* weights, int n);
+    void ReplayStackedScenes();
     void StackedPlay(int n);
     void StartCountDisplay();
     void Tick1ms();

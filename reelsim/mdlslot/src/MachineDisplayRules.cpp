@@ -64,7 +64,7 @@ void MachineDisplay::Command2(int d) {
         b_.baseFlag = 0;
         b_.baseScene = 0;
         PlayScene(0x25);
-        ShowStackedScenesAgain();
+        ReplayStackedScenes();
         if (b_.assistFlags & kAtPending) {
             b_.assistFlags &= ~kAtSuspended;
         } else if ((b_.assistFlags & kAtSuspended) && !(b_.state & 0x33)) {

@@ -53,7 +53,7 @@ struct MaskPair {
     uint8_t bit;
 };
 struct MaskList {
-    MaskPair pairs[3];
+    MaskPair pairs[4];
     int count;
 };
 extern const MaskList kMaskLists[18];  // ids 8..25

@@ -125,6 +125,30 @@ TEST(Navigation, BigWithBlueNavigationAndCentreAtTwelve) {
     EXPECT_TRUE(nav == 54 || nav == 55);
 }
 
+// Stacked scene 1 held as a navigation follow-up (state 2) with the reel
+// light on: the end of a base scene shows it again and leaves the light;
+// only the driver's call puts the light out.
+TEST(Navigation, OnlyTheDriversReshowPutsTheReelLightOut) {
+    const struct {
+        bool byDriver;
+        int light;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const auto& c : cases) {
+        Machine m;
+        MachineDisplay::Board& b = m.display().BoardWords();
+        b.stacked1 = 0xE4;
+        m.driver->ReelLightScene();
+        b.stacked1State = 2;
+        ASSERT_EQ(m.driver->GetInfo(171), 1);
+        if (c.byDriver)
+            m.driver->ShowStackedScenes();
+        else
+            m.driver->SendCommand(0x82, 7);
+        EXPECT_EQ(m.display().LastScene(), 0xE4) << c.byDriver;
+        EXPECT_EQ(m.driver->GetInfo(171), c.light) << c.byDriver;
+    }
+}
+
 TEST(Navigation, NamedScenesStartTheNavigationAnimations) {
     const struct {
         int scene, anim;

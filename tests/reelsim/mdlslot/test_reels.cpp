@@ -105,6 +105,31 @@ TEST(StopControl, MaskIdOutOfRangeIsNoneWithAMessage) {
     EXPECT_EQ(c.B(0x7E84), 0x01);
 }
 
+// Role 8 of state 0 with bet 3, first stop on the centre reel: class 2, row 3,
+// mask id 23, whose four bits weigh 8 each. The draw starts at the random
+// byte OR 0xE0 and takes the pair whose weight carries the sum past 255.
+TEST(StopControl, AFourWayMaskDrawReachesItsLastBit) {
+    const struct {
+        uint8_t randomByte;
+        int bit;
+    } cases[] = {{0xFF, 0}, {0x18, 0}, {0x17, 1}, {0x10, 1}, {0x0F, 2}, {0x08, 2}, {0x07, 3}, {0x00, 3}, {0xE3, 3}};
+    for (const auto& k : cases) {
+        Machine m;
+        MachineCore& c = m.core();
+        c.SetB(0x7E7F, 1);
+        c.SetB(0x7E6C, 3);
+        c.SetB(0x7E6B, 5);
+        c.SetB(0x7E7B, 8);
+        c.SetB(0x7E7E, 0);
+        c.SetB(0x7E5B + 5, 6);
+        c.Regs().randomByte = k.randomByte;
+        c.StopControl(1);
+        EXPECT_EQ(c.B(0x7E82), 2);
+        EXPECT_EQ(c.B(0x7E83), 3);
+        EXPECT_EQ(c.B(0x7E84), 1 << k.bit) << "random byte " << int(k.randomByte);
+    }
+}
+
 // ---- lines ----
 
 void StartLines(MachineCore& c, int bet) {
