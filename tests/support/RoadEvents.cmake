@@ -387,27 +387,43 @@ function(road_expect_lockstep trace0 trace1)
   endif()
 endfunction()
 
+# road_expect_opponent_down(<trace> <runner>): the runner's opponent (slot 2)
+# entered the fight with a street enemy's 600 health and was knocked out at 0.
+function(road_expect_opponent_down trace runner)
+  file(STRINGS ${trace} opponent LIMIT_COUNT 1
+       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,")
+  file(STRINGS ${trace} down LIMIT_COUNT 1
+       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,[0-9]+,0,")
+  if(NOT opponent MATCHES "\\[2,[0-9]+,600," OR NOT down)
+    message(FATAL_ERROR "runner ${runner}'s opponent did not fight with 600 health down to 0: ${opponent} / ${down}")
+  endif()
+endfunction()
+
+# road_expect_fight_lockstep(<trace 0> <trace 1> <scratch prefix>): the fight
+# in two linked runners' traces ran in lockstep (road_expect_lockstep) up to
+# its result: what each side shows after it is its own. The exchanged lines
+# go to <scratch prefix>_0.jsonl and _1.jsonl.
+function(road_expect_fight_lockstep trace0 trace1 scratch)
+  foreach(runner 0 1)
+    file(STRINGS ${trace${runner}} exchanged
+         REGEX "\"op\":\"(BattlePadInput::Exchanged|BattleFlow::Result)\"")
+    set(fight)
+    foreach(line IN LISTS exchanged)
+      if(line MATCHES "BattleFlow::Result")
+        break()
+      endif()
+      string(APPEND fight "${line}\n")
+    endforeach()
+    file(WRITE ${scratch}_${runner}.jsonl "${fight}")
+  endforeach()
+  road_expect_lockstep(${scratch}_0.jsonl ${scratch}_1.jsonl)
+endfunction()
+
 # road_expect_one_end(<events variable> <whose>): among the events (trace
 # lines that include SceneManager's requests) the scene asked once to end
 # and queued no request of its own (PushScene, AppendScene).
 # road_expect_count(<events variable> <regex> <count> <what>): exactly
 # <count> of the events match <regex>; else the script fails naming <what>.
-# road_expect_ladder_won(<events variable> <whose> <first pattern>...): a
-# ladder leader's events (from road_trace_lines over BattleFlow::Result,
-# AddMoney, NetState::SetChallengeResult, NetLadder::Settle and
-# SceneManager::PushScene, with whatever else the caller keeps) hold the
-# given patterns, then the knockout won, its prize of 12,000, the win handed
-# to the ladder, the ladder settled and the way back to the town, in order:
-# what a fight against the prepared ladder's rival decides, whatever became
-# of the follower after it.
-function(road_expect_ladder_won events_var whose)
-  road_expect_in_order(${events_var} "${whose}" ${ARGN}
-    "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
-    "\"op\":\"AddMoney\",\"args\":\\[12000\\]"
-    "\"op\":\"NetState::SetChallengeResult\",\"args\":\\[1\\]"
-    "\"op\":\"NetLadder::Settle\",\"args\":\\[2\\]"
-    "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
-endfunction()
 
 function(road_expect_count events_var regex count what)
   set(found ${${events_var}})
@@ -432,6 +448,23 @@ function(road_expect_one_end events_var whose)
   if(NOT ends EQUAL 1)
     message(FATAL_ERROR "the ${whose} asked ${ends} times to end")
   endif()
+endfunction()
+
+# road_expect_ladder_won(<events variable> <whose> <first pattern>...): a
+# ladder leader's events (from road_trace_lines over BattleFlow::Result,
+# AddMoney, NetState::SetChallengeResult, NetLadder::Settle and
+# SceneManager::PushScene, with whatever else the caller keeps) hold the
+# given patterns, then the knockout won, its prize of 12,000, the win handed
+# to the ladder, the ladder settled and the way back to the town, in order:
+# what a fight against the prepared ladder's rival decides, whatever became
+# of the follower after it.
+function(road_expect_ladder_won events_var whose)
+  road_expect_in_order(${events_var} "${whose}" ${ARGN}
+    "\"op\":\"BattleFlow::Result\",\"args\":\\[\"won\",\"knockout\"\\]"
+    "\"op\":\"AddMoney\",\"args\":\\[12000\\]"
+    "\"op\":\"NetState::SetChallengeResult\",\"args\":\\[1\\]"
+    "\"op\":\"NetLadder::Settle\",\"args\":\\[2\\]"
+    "\"op\":\"SceneManager::PushScene\",\"args\":\\[1,0,0,0\\]")
 endfunction()
 
 # road_expect_motions_found(<trace>...): no fighter of the runs looked up a

@@ -95,31 +95,13 @@ endforeach()
 # On both, the opponent (slot 2) enters the fight with the enemy's 600
 # health and is knocked out at 0.
 foreach(runner 0 1)
-  file(STRINGS ${OUT}/encounter_${runner}.jsonl opponent LIMIT_COUNT 1
-       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,")
-  file(STRINGS ${OUT}/encounter_${runner}.jsonl down LIMIT_COUNT 1
-       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,[0-9]+,0,")
-  if(NOT opponent MATCHES "\\[2,[0-9]+,600," OR NOT down)
-    message(FATAL_ERROR "runner ${runner}'s opponent did not fight with 600 health down to 0: ${opponent} / ${down}")
-  endif()
+  road_expect_opponent_down(${OUT}/encounter_${runner}.jsonl ${runner})
 endforeach()
 
 # The fight ran in lockstep: the input both exchanged, frame by frame, up to
 # its end (each machine's result screen then shows its own player's bonuses
 # for as long as they take).
-foreach(runner 0 1)
-  file(STRINGS ${OUT}/encounter_${runner}.jsonl exchanged
-       REGEX "\"op\":\"(BattlePadInput::Exchanged|BattleFlow::Result)\"")
-  set(fight)
-  foreach(line IN LISTS exchanged)
-    if(line MATCHES "BattleFlow::Result")
-      break()
-    endif()
-    string(APPEND fight "${line}\n")
-  endforeach()
-  file(WRITE ${OUT}/fight_${runner}.jsonl "${fight}")
-endforeach()
-road_expect_lockstep(${OUT}/fight_0.jsonl ${OUT}/fight_1.jsonl)
+road_expect_fight_lockstep(${OUT}/encounter_0.jsonl ${OUT}/encounter_1.jsonl ${OUT}/fight)
 
 # What both wrote back: the same fight (4001 against 805 of group 160), won
 # (the network result 1) by the two players; each its own player number.

@@ -84,34 +84,15 @@ foreach(runner 0 1)
     endif()
   endforeach()
 endforeach()
-foreach(runner 0 1)
-  if(LOSE)
-    break()
-  endif()
-  file(STRINGS ${OUT}/fight_${runner}.jsonl opponent LIMIT_COUNT 1
-       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,")
-  file(STRINGS ${OUT}/fight_${runner}.jsonl down LIMIT_COUNT 1
-       REGEX "\"op\":\"BattleFighterManager::FighterState\",\"args\":\\[2,[0-9]+,0,")
-  if(NOT opponent MATCHES "\\[2,[0-9]+,600," OR NOT down)
-    message(FATAL_ERROR "runner ${runner}'s opponent did not fight with 600 health down to 0: ${opponent} / ${down}")
-  endif()
-endforeach()
+if(NOT LOSE)
+  foreach(runner 0 1)
+    road_expect_opponent_down(${OUT}/fight_${runner}.jsonl ${runner})
+  endforeach()
+endif()
 
 # The fight ran in lockstep: the input both exchanged, frame by frame, up to
 # its end.
-foreach(runner 0 1)
-  file(STRINGS ${OUT}/fight_${runner}.jsonl exchanged
-       REGEX "\"op\":\"(BattlePadInput::Exchanged|BattleFlow::Result)\"")
-  set(fight)
-  foreach(line IN LISTS exchanged)
-    if(line MATCHES "BattleFlow::Result")
-      break()
-    endif()
-    string(APPEND fight "${line}\n")
-  endforeach()
-  file(WRITE ${OUT}/exchanged_${runner}.jsonl "${fight}")
-endforeach()
-road_expect_lockstep(${OUT}/exchanged_0.jsonl ${OUT}/exchanged_1.jsonl)
+road_expect_fight_lockstep(${OUT}/fight_0.jsonl ${OUT}/fight_1.jsonl ${OUT}/exchanged)
 
 # What both wrote back: the same fight (4001 against 803), won (the network
 # result 1; lost: 2) by the two players (101, 102) against the crowd's 803
