@@ -147,9 +147,11 @@ void FighterPush::EnableCarry(Fighter* carried, int carriedAction, float r) {
     partnerAction = carriedAction;
 }
 
-// Least form: neither the grapple nor the K1 action gives a push-end frame to
-// keep, so an attack always pushes apart (mode 1), never with mode 3's shove
-// away along the target line up to that frame.
+// Least form. The rule is "mode 1, rate 0.5; mode 3 instead while the motion
+// frame has not passed the push-end frame kept by the grapple action (current
+// ids 6 and 7) or by the K1 action", but no step of either action keeps such a
+// frame, so an attack always pushes apart (mode 1) and never shoves along the
+// target line.
 void FighterPush::EnableForAttack() { Enable(kModeApart, 0.5f); }
 
 void FighterPush::Disable() {
