@@ -436,7 +436,18 @@ void EndNetworkMode(int how) {
     NetLink::Close();
     AdhocSession* session = GetAdhocSession();
     session->SetOffline(1);
-    if (AdhocTransport* t = AdhocAccess::Transport(session)) t->Close();
+    if (AdhocTransport* t = AdhocAccess::Transport(session)) {
+        const uint32_t peers = t->PeerMask();
+        t->Close();
+        // Closed from this side, the link brings no peer's word any more:
+        // to this machine its peers are gone as ones that left are, and
+        // nothing waits for them (a fight played on alone ends on its own).
+        for (int peer = 0; peer < 4; ++peer)
+            if (peers & (1u << peer)) {
+                AdhocControl::PeerLeft(peer);
+                NetExchangeControl::Leave(peer);
+            }
+    }
 }
 
 // A linked runner's battle plays the session only when it was set up for
