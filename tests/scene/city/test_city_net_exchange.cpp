@@ -239,6 +239,9 @@ TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
     const Vector3 at{5.0f, 0.0f, 7.0f};
     M::SetSample(r->record + M::kEncounterSample, &at);
     companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr) << "the network is not active yet";
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+    companions->Update(1.0f / 30.0f);
     city::CharacterBase* enemy = companions->slots[0].peerEnemy;
     ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(enemy->Position().x, 5.0f, 0.01f);
