@@ -528,7 +528,9 @@ TEST_F(ResultScreenTest, NoBonusSkipsThePreviewAndLeavesTheListButtonDimmedAndIn
     Gains(1000, 0, 0);
     BattleResultScreen screen;
     screen.Create(resources);
+    HostTrace::Reset();
     screen.Open();
+    EXPECT_EQ(HostTrace::Count("GuideOverlay::Reset"), 1u) << "the caption's guide is reset whole";
     Frame(screen);
     EXPECT_EQ(screen.phase, 5);
     ASSERT_TRUE(RunTo(screen, 23));
