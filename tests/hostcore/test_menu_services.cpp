@@ -192,6 +192,13 @@ TEST_F(MenuServicesTest, AListBoxMovesWithinItsRowsAndDecidesOnlyEnabledItems) {
     EXPECT_EQ(list.DrawRowDefault(&first), 0);
     EXPECT_EQ(list.GetItems()->At(3), nullptr);
     EXPECT_EQ(list.GetItems()->At(-1), nullptr);
+    // Scrolled away from its cursor while it took no input, the list shows
+    // the cursor's row again once its layout is applied anew.
+    list.SetCursor(0);
+    list.SetTopRow(1);
+    EXPECT_EQ(list.TopRow(), 1);
+    list.Setup(&layout);
+    EXPECT_EQ(list.TopRow(), 0);
 }
 
 // The set-up record is 13 words read by offset: words 0..10 little-endian,
