@@ -439,7 +439,16 @@ void EndNetworkMode(int how) {
     if (AdhocTransport* t = AdhocAccess::Transport(session)) t->Close();
 }
 
-bool IsAdhocActive() { return g_adhocActive; }
+// A linked runner's battle plays the session only when it was set up for
+// the machines together. A fight the game set up for this machine alone
+// (the town's own request, its ad hoc byte clear) is fought without the
+// partner: exchanging its end with a partner that is not in it would wait
+// for a word that never comes.
+bool IsAdhocActive() {
+    const GameRecord* setup = BattleSetupPtr;
+    if (setup && setup->U8(BattleSetup::kRequestValid) != 0 && setup->U8(BattleSetup::kAdhoc) == 0) return false;
+    return g_adhocActive;
+}
 
 void AdhocSendMessage(AdhocSession* session, int code, int a, int b) {
     HOST_CALL(code, a, b);

@@ -283,7 +283,7 @@ void NightclubCharacterRival::Load(const void* model, const void* texture, void*
     Reset();
 }
 
-bool QSEQSequenceWait_OneShotMotion::IsWaiting() {
+bool QSEQSequenceWait_OneShotMotion::Update(float) {
     if (!character_ || !character_->IsOneShotRunning()) return false;
     return character_->GetOneShotRemaining() > threshold_;
 }
