@@ -191,7 +191,7 @@ int32_t mdlScreenStep(SswPlayer* player, int n, int parity) {
     if (!player || !player->movie) return 0;
     int32_t r = 0;
     for (int i = 0; i < n; ++i) {
-        sswPlayerStep(player);
+        sswMovieUpdate(player->movie);
         // A "next" of an earlier step is not lost to a later one.
         if (const int32_t c = mdlTitleCommands(player)) r = c;
     }

@@ -629,6 +629,12 @@ TEST_F(Ranking, AcceptingQueuesTheFightThenTheRanking) {
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->args[0].i, 40103);
     EXPECT_EQ(setup->args[4].i, 1);  // alone, no request pending
+    // Alone, the fight is this machine's: the player against the row's
+    // opponent, with no exchange to wait on.
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kFighterCount), 2);
+    EXPECT_EQ(ReadS32LE(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), 4)), 101);
+    EXPECT_EQ(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(1), BattleSetup::kRecordSize)[12], 1);  // the enemy's side
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kAdhoc), 0);
     EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeRowWord), 0);
     EXPECT_EQ(NetStatePtr->U32(NetState::kSeedWord), SceneNetModeRanking::Seed());
     EXPECT_NE(SceneNetModeRanking::Seed(), 0u);
