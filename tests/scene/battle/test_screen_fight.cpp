@@ -262,8 +262,16 @@ TEST_F(FightScreenTest, TwoConditionsShowTwoLinesTheTwoLineFooterAndTheirPanels)
     FsSetCondition(1, 5, 9, 999);
     BattleConditionDisplay d;
     d.Create(&resources);
+    HostTrace::Reset();
     d.Start();
     ASSERT_TRUE(d.IsWindowOpen());
+    // The window opens its caption first, then places its frame.
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TextPanel::Open" ||
+            (r.op == "CSENode::SetPosition" && r.args[0].AsInt() == HostTrace::ObjectIdSlow(d.layout->GetNodeAt(1))))
+            order.emplace_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"TextPanel::Open", "CSENode::SetPosition"}));
     CSENode* body = d.layout->GetNodeAt(0);
     EXPECT_EQ(body->FindChild(655)->Text(), "CBT_0112");  // not formatted with the value
     EXPECT_EQ(body->FindChild(656)->Text(), "CBT_0509");
