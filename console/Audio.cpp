@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "common/bytes/Bytes.h"
@@ -46,6 +47,7 @@ std::vector<Voice> g_voices;
 int g_grain = 512;
 std::vector<control::KeyOnRecord> g_keyOns;
 std::vector<std::array<int, 8>> g_seqInits;
+std::vector<std::string> g_setUps;
 std::map<int, AudioStream> g_audio_streams;
 int g_nextStream = 1;
 
@@ -64,6 +66,7 @@ uint32_t BlocksIn(const AudioStream& s) {
 int AudioChReserve(int channel, int samples) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     if (!ValidChannel(channel) || samples <= 0) return kAudioErrorBadChannel;
+    g_setUps.push_back("AudioChReserve " + std::to_string(channel) + " " + std::to_string(samples));
     if (g_channels[channel].reserved) return kAudioErrorBusy;
     g_channels[channel].reserved = true;
     g_channels[channel].samples = samples;
@@ -73,6 +76,7 @@ int AudioChReserve(int channel, int samples) {
 
 int AudioChRelease(int channel) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
+    g_setUps.push_back("AudioChRelease " + std::to_string(channel));
     if (!ValidChannel(channel) || !g_channels[channel].reserved) return kAudioErrorBadChannel;
     g_channels[channel].reserved = false;
     return 0;
@@ -101,6 +105,7 @@ int AudioGetChannelRestLength(int channel) {
 
 int VoiceInit(int voices, int grain) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
+    g_setUps.push_back("VoiceInit " + std::to_string(voices) + " " + std::to_string(grain));
     if (voices <= 0 || grain <= 0) return kVoiceErrorNoVoice;
     g_voices.assign(size_t(voices), Voice{});
     g_grain = grain;
@@ -110,6 +115,7 @@ int VoiceInit(int voices, int grain) {
 int SeqPlayerInit(int p0, int p1, int p2, int p3, int p4, int p5, int p6, int p7) {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     g_seqInits.push_back({p0, p1, p2, p3, p4, p5, p6, p7});
+    g_setUps.push_back("SeqPlayerInit");
     return 0;
 }
 
@@ -300,6 +306,11 @@ std::vector<std::array<int, 8>> SeqPlayerInits() {
     return g_seqInits;
 }
 
+std::vector<std::string> AudioSetUps() {
+    std::lock_guard<std::mutex> lock(g_audio_mutex);
+    return g_setUps;
+}
+
 std::vector<KeyOnRecord> VoiceKeyOns() {
     std::lock_guard<std::mutex> lock(g_audio_mutex);
     return g_keyOns;
@@ -324,6 +335,7 @@ void ResetAudio() {
     g_voices.clear();
     g_keyOns.clear();
     g_seqInits.clear();
+    g_setUps.clear();
     g_audio_streams.clear();
 }
 

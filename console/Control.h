@@ -56,6 +56,9 @@ void ShortReads(int count, uint32_t bytes);
 void FailReads(int count, int error);
 int OpenFileCount();
 int OpenCount(const std::string& pathPart);  // opens tried on paths containing pathPart
+// Called with each path as it is opened, before the open is tried (null: none;
+// Reset clears it).
+void SetOpenHook(std::function<void(const std::string& path)> hook);
 
 // Drive state (bits of console::kUmd...); a change runs the registered callback.
 void SetDriveState(int state);
@@ -166,6 +169,9 @@ struct KeyOnRecord {
 std::vector<KeyOnRecord> VoiceKeyOns();
 // The words of each sequence-player set-up, in order.
 std::vector<std::array<int, 8>> SeqPlayerInits();
+// The audio set-up calls in the order they were made: "AudioChReserve c n",
+// "AudioChRelease c", "VoiceInit v g", "SeqPlayerInit".
+std::vector<std::string> AudioSetUps();
 int VoiceBankCount();
 int SoundingVoices();
 

@@ -3,9 +3,11 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/Control.h"
@@ -42,6 +44,7 @@ std::map<std::string, std::string> g_devices;
 OpenFile g_files[kMaxFiles];
 std::vector<FailRule> g_failRules;
 std::vector<std::string> g_openPaths;
+std::function<void(const std::string&)> g_openHook;
 int g_shortReads = 0;
 uint32_t g_shortReadBytes = 0;
 int g_failReads = 0;
@@ -84,6 +87,7 @@ int IoOpen(const char* path, int flags, int) {
     std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     std::string p = path ? path : "";
     g_openPaths.push_back(p);
+    if (g_openHook) g_openHook(p);
     for (auto& rule : g_failRules) {
         if (rule.count > 0 && p.find(rule.pathPart) != std::string::npos) {
             --rule.count;
@@ -297,6 +301,11 @@ int OpenFileCount() {
     return n;
 }
 
+void SetOpenHook(std::function<void(const std::string&)> hook) {
+    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
+    g_openHook = std::move(hook);
+}
+
 int OpenCount(const std::string& pathPart) {
     std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     int n = 0;
@@ -324,6 +333,7 @@ void ResetIo() {
     g_devices.clear();
     g_failRules.clear();
     g_openPaths.clear();
+    g_openHook = nullptr;
     g_shortReads = 0;
     g_failReads = 0;
     g_driveState = kUmdPresent | kUmdReady;

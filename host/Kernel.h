@@ -19,6 +19,9 @@ int WaitThreadEnd(int id, const void* timeout);
 int DeleteThread(int id);
 // The last call of a thread entry; the entry returns its status after it.
 int ExitThread(int status);
+// Ends the whole program with `status`; it does not return. Recorded (unlike
+// the calls above: the program's end is one call, made once).
+[[noreturn]] void ExitProgram(int status);
 void ThreadDelay(uint32_t microseconds);
 void DelayThread(uint32_t microseconds);
 

@@ -18,6 +18,10 @@ void OperatorDeleteArray(void* p);
 void* AllocAligned(size_t bytes, size_t alignment, int heap);
 void FreeAligned(void* p);
 
+// The console's fill: `bytes` bytes at `dst` set to `value` (recorded with
+// the value and the count; returns dst).
+void* SystemMemset(void* dst, int value, size_t bytes);
+
 namespace Memory {
 constexpr int kHeapCount = 8;
 }  // namespace Memory

@@ -47,14 +47,15 @@ struct SequenceArgument {
     const char* Text() const { return type == kSequenceString && text ? text : ""; }
 };
 
-// What keeps a script waiting after a command: the engine polls IsWaiting
-// once an update and goes on when it turns false. An empty SequenceWaitRef
-// lets the script go on at once.
+// What keeps a script waiting after a command: the engine polls Update with
+// the frame time once an update (the first poll in the update whose command
+// made the wait) and goes on when it returns false. An empty SequenceWaitRef
+// lets the script go on at once. GetName: the class name for debug output.
 class QSEQSequenceWait {
 public:
     virtual ~QSEQSequenceWait();
-    virtual bool IsWaiting() = 0;
-    virtual const char* GetTypeName() = 0;
+    virtual bool Update(float dt) = 0;
+    virtual const char* GetName() = 0;
 };
 typedef boost::shared_ptr<QSEQSequenceWait> SequenceWaitRef;
 

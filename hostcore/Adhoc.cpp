@@ -436,10 +436,30 @@ void EndNetworkMode(int how) {
     NetLink::Close();
     AdhocSession* session = GetAdhocSession();
     session->SetOffline(1);
-    if (AdhocTransport* t = AdhocAccess::Transport(session)) t->Close();
+    if (AdhocTransport* t = AdhocAccess::Transport(session)) {
+        const uint32_t peers = t->PeerMask();
+        t->Close();
+        // Closed from this side, the link brings no peer's word any more:
+        // to this machine its peers are gone as ones that left are, and
+        // nothing waits for them (a fight played on alone ends on its own).
+        for (int peer = 0; peer < 4; ++peer)
+            if (peers & (1u << peer)) {
+                AdhocControl::PeerLeft(peer);
+                NetExchangeControl::Leave(peer);
+            }
+    }
 }
 
-bool IsAdhocActive() { return g_adhocActive; }
+// A linked runner's battle plays the session only when it was set up for
+// the machines together. A fight the game set up for this machine alone
+// (the town's own request, its ad hoc byte clear) is fought without the
+// partner: exchanging its end with a partner that is not in it would wait
+// for a word that never comes.
+bool IsAdhocActive() {
+    const GameRecord* setup = BattleSetupPtr;
+    if (setup && setup->U8(BattleSetup::kRequestValid) != 0 && setup->U8(BattleSetup::kAdhoc) == 0) return false;
+    return g_adhocActive;
+}
 
 void AdhocSendMessage(AdhocSession* session, int code, int a, int b) {
     HOST_CALL(code, a, b);
@@ -706,6 +726,18 @@ int NetSession::GetConnection(NetSession* /*session*/, int player) {
     // A peer gone from the link is leaving for good: a page that waited on
     // its published state waited for ever.
     if (player != OwnNetPlayer() && NetState::IsPeerGone(NetStatePtr, player)) return 4;
+    // Nor is a peer coming that this machine's open page did not gather (its
+    // published participant mask leaves it out) and whose own page is
+    // closed: a guest's page lists the host whether or not the host joined,
+    // and waited for its page for good.
+    const int own = OwnNetPlayer();
+    if (player != own && IsEntryPlayer(own) && g_town.entryValid[own]) {
+        const uint8_t* mine = g_town.entries[own];
+        const bool pageOpen = ReadS32LE(mine + kEntryPageState) != 0;
+        const uint8_t mask = mine[kEntryMask];
+        const bool itsPageClosed = !g_town.entryValid[player] || ReadS32LE(g_town.entries[player] + kEntryPageState) == 0;
+        if (pageOpen && mask != 0 && !(mask & MemberBit(player)) && itsPageClosed) return 4;
+    }
     return g_town.connection[player];
 }
 int NetSession::Query(NetSession* /*session*/) { return g_town.queryHeld ? 0 : 1; }

@@ -15,6 +15,7 @@
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/AdhocSocketControl.h"
+#include "hostcore/control/ConsoleControl.h"
 
 namespace {
 enum Mode { kIdle, kSearching, kHosting, kJoining, kInRoom };
@@ -157,6 +158,18 @@ void TakePlayerNumber(int own) {
     GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);
 }
 
+// The network play has begun on a group: launched from the lobby, or on
+// the link the runner gave the network mode or the town.
+bool InGroupPlay(const LobbyState& s) { return GetNetLink()->inUse && (s.mode == kIdle || s.launched); }
+
+// The group's host closed its link: the group is gone, and so is the
+// guest's link (the link error its scenes handle), as when the host is lost.
+void GroupClosed(LobbyState& s) {
+    if (!s.linkError)
+        Console::Notice("AdhocLobby: peer 0 closed the link: the link error ends the network play");
+    s.linkError = true;
+}
+
 void Finished() {
     LobbyState& s = AdhocLobbyData();
     s.busyFrames = 0;
@@ -181,6 +194,7 @@ void TakeMessage(const uint8_t* m, int size) {
             if (s.mode == kSearching) ShowRooms();
             break;
         case kClose:
+            if (InGroupPlay(s)) GroupClosed(s);
             s.peerRoom = false;
             if (s.mode == kSearching) ShowRooms();
             if (s.mode == kJoining || s.mode == kInRoom) {
@@ -386,11 +400,26 @@ void NetLink::Close() {
     LobbyState& s = AdhocLobbyData();
     if (s.remote && s.mode == kHosting) SendLobby(kClose, 0);
     if (s.remote && (s.mode == kJoining || s.mode == kInRoom)) SendLobby(kWithdraw, 0);
+    // The host of a group the runner linked closes it as a room's host does:
+    // the guest is told, not left waiting for a host that went on alone.
+    if (s.mode == kIdle && GetNetLink()->inUse && AdhocSocketControl::IsConnected() &&
+        AdhocSocketControl::OwnId() == kHostPlayer && !AdhocSocketControl::PeerGone()) {
+        SendLobby(kClose, 0);
+        Console::Notice("AdhocLobby: the network play ended here: the link to peer 1 is closed");
+    }
     GetNetLink()->inUse = 0;
     AdhocLobbyData().mode = kIdle;
     Lobby().entryCount = 0;
 }
-bool NetLink::HasError() { return HOST_RETURN(AdhocLobbyData().linkError); }
+bool NetLink::HasError() {
+    LobbyState& s = AdhocLobbyData();
+    // The host's closing is the link's news, not a scene's: it is known
+    // whether or not the guest's scene takes in what the host sent.
+    if (!s.linkError && InGroupPlay(s) && AdhocSocketControl::OwnId() != kHostPlayer &&
+        AdhocSocketControl::PeerSent(&AdhocLobbyControl::ClosesGroup))
+        GroupClosed(s);
+    return HOST_RETURN(s.linkError);
+}
 bool NetLink::IsHost() { return HOST_RETURN(AdhocLobbyData().mode == kHosting); }
 bool NetLink::IsLeader() {
     if (!GetNetLink()->inUse || !NetStatePtr) return true;
@@ -597,6 +626,7 @@ bool Arrive(const uint8_t* message, int size) {
     TakeMessage(message, size);
     return true;
 }
+bool ClosesGroup(const uint8_t* message, int size) { return size == int(kMessageHeader) && message[0] == kClose; }
 bool Finished() { return AdhocLobbyData().finishCalled; }
 bool Launched() { return AdhocLobbyData().launched; }
 }  // namespace AdhocLobbyControl

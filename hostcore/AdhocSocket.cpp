@@ -217,6 +217,12 @@ public:
         if (fd_ >= 0 && !ended_) Drain();
     }
 
+    // Whether among the items of the peer's frames before this one, taken in
+    // or not, is a lobby message `is` holds for; on a stepped link once the
+    // peer has run those frames, waited for as CatchUp waits. Nothing is
+    // taken in: the scenes take the items in their own frames.
+    bool Sent(bool (*is)(const uint8_t*, int));
+
     // The battle's exchange waited its time-out: a peer still connected
     // but silent (stopped, hung) is lost all the same.
     void TimedOut() override {
@@ -425,6 +431,42 @@ private:
 
     bool HoldsBack() const { return SteppedNow() && ownFrame >= 0 && peerFrame_ >= ownFrame; }
 
+    // Sent's look at the buffer: the peer's last mark before what is held back.
+    bool Holds(bool (*is)(const uint8_t*, int), int64_t* mark) const {
+        *mark = peerFrame_;
+        size_t at = 0;
+        while (at < buffer_.size()) {
+            if (SteppedNow() && ownFrame >= 0 && *mark >= ownFrame) return false;
+            const uint8_t type = buffer_[at];
+            const size_t left = buffer_.size() - at;
+            if (type == kItemLeave) return false;
+            if (type == kItemLeftExchange) {
+                ++at;
+                continue;
+            }
+            if (type == kItemFrame) {
+                if (left < kFrameSize) return false;
+                *mark = ReadU32LE(buffer_.data() + at + 1);
+                at += kFrameSize;
+                continue;
+            }
+            size_t need = type == kItemMessage                            ? kMessageSize
+                          : type == kItemInput || type == kItemRelayed ? kInputSize
+                                                                       : 0;
+            if (type == kItemExchange || type == kItemSelection || type == kItemLobby || type == kItemTownStatus) {
+                if (left < kExchangeHeader) return false;
+                need = kExchangeHeader + (size_t(buffer_[at + 2]) | size_t(buffer_[at + 3]) << 8);
+            }
+            // What Parse refuses ends the look: Parse fails the link there.
+            if (need == 0 || left < need) return false;
+            if (type == kItemLobby && buffer_[at + 1] == peerId_ &&
+                is(buffer_.data() + at + kExchangeHeader, int(need - kExchangeHeader)))
+                return true;
+            at += need;
+        }
+        return false;
+    }
+
     void Left() {
         const bool first = !gone_;
         gone_ = true;
@@ -526,6 +568,19 @@ std::chrono::steady_clock::time_point Deadline(double seconds) {
 
 double SecondsLeft(std::chrono::steady_clock::time_point until) {
     return std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+}
+
+bool SocketTransport::Sent(bool (*is)(const uint8_t*, int)) {
+    const auto until = Deadline(AdhocControl::Timeout());
+    for (;;) {
+        Step();
+        int64_t mark = -1;
+        if (fd_ < 0) return false;
+        if (Holds(is, &mark)) return true;
+        if (ended_ || !SteppedNow() || ownFrame < 0 || mark >= ownFrame || SecondsLeft(until) <= 0) return false;
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, 50);
+    }
 }
 
 // One side's greeting on one connection, fed what arrives: `out` holds what
@@ -980,6 +1035,10 @@ void ReceiveExchange(int waitMs) {
 }
 
 bool PeerGone() { return !g_transport || g_transport->Gone(); }
+
+bool PeerSent(bool (*is)(const uint8_t* message, int size)) {
+    return g_transport && !g_transport->Gone() && is && g_transport->Sent(is);
+}
 
 void BeginFrame() {
     ++SocketTransport::ownFrame;

@@ -428,12 +428,18 @@ void PrepareSideBySide(WriteOpponent writeOpponent) {
 
 void Prepare(const uint8_t* entry, int arrangement, int value) {
     HOST_CALL(entry ? int(entry[4]) : -1, arrangement, value);
-    if (!entry || !BattleSetupPtr || !NetStatePtr || !GetNetGameState()->NetworkMode()) return;
+    // Outside the network mode (a network error ended it) the one player
+    // takes the row on alone: the fight still has its opponent.
+    if (!entry || !BattleSetupPtr || !NetStatePtr) return;
     // The ladder's row fights the stand-in's boxer, kept short.
     PrepareSideBySide([](uint8_t* opponent) {
         BattleRequest::WriteStreetEnemy(opponent, 2001);
         WriteF32LE(opponent + 8, 150.0f);
     });
+    if (GetNetGameState()->NetworkMode()) return;
+    // Alone, the same records make a fight of this machine: no exchange.
+    BattleSetupPtr->SetU8(BattleSetup::kAdhoc, 0);
+    BattleSetupPtr->SetU8(BattleSetup::kByte10687, 1);
 }
 }  // namespace NetBattle
 

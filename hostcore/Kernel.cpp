@@ -1,6 +1,7 @@
 #include "host/Kernel.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/KernelControl.h"
 
@@ -146,6 +148,16 @@ int DeleteThread(int id) {
 }
 
 int ExitThread(int status) { return status; }
+
+namespace {
+KernelControl::ExitHook g_exitHook = nullptr;
+}  // namespace
+void KernelControl::SetExitHook(ExitHook hook) { g_exitHook = hook; }
+void ExitProgram(int status) {
+    HOST_CALL(status);
+    if (g_exitHook) g_exitHook(status);
+    std::exit(status);
+}
 
 void ThreadDelay(uint32_t microseconds) {
     if (t_self) {

@@ -1,7 +1,7 @@
 #include "host/Layout.h"
 
+#include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
-#include <boost/weak_ptr.hpp>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -611,6 +611,14 @@ public:
         CSENode* const* page = table->pages_[uint32_t(n) >> kPageBits];
         return page ? page[uint32_t(n) & kPageMask] : nullptr;
     }
+    // The node of any number already made, or null.
+    static CSENode* Made(const NodeTable* table, int n) {
+        if (!table || uint32_t(n) < kDirectLimit) return Direct(table, n);
+        if (table->slots_.empty()) return nullptr;
+        for (size_t i = table->Home(n); table->slots_[i].node; i = (i + 1) & table->mask_)
+            if (table->slots_[i].number == n) return table->slots_[i].node;
+        return nullptr;
+    }
     // Any other: found, or made (and the table with it). Out of line, so
     // that the usual find saves no registers; what is rare (a new table,
     // page or block, a number past the pages) further out, so that making
@@ -850,9 +858,63 @@ void CSENode::SetText(const char* text) {
     if (!text) text = "";
     text_.Set(text, std::strlen(text));
 }
+// The children made under a layout's nodes, by id, each with the node it was
+// made under. An entry is dropped when its child leaves the layout (passed
+// on with its parent's old children, or the layout going): a child the
+// layout holds lives as long as the layout's node above it, so an entry is
+// never stale. Small ids by page, as the layout's own nodes.
 class CSE::ChildIds {
 public:
-    std::map<int, boost::weak_ptr<CSENode>> byId;
+    struct Entry {
+        CSENode* node;
+        const CSENode* parent;
+    };
+    ChildIds() { ClearWords(pages_, sizeof pages_); }
+    ChildIds(const ChildIds&) = delete;
+    ChildIds& operator=(const ChildIds&) = delete;
+    ~ChildIds() {
+        for (Entry* page : pages_) delete[] page;
+    }
+    // The entry of `id`, or null.
+    static const Entry* Find(const ChildIds* ids, int id) {
+        if (!ids) return nullptr;
+        if (uint32_t(id) >= kDirectLimit) return ids->FindFar(id);
+        const Entry* page = ids->pages_[uint32_t(id) >> kPageBits];
+        const Entry* e = page ? page + (uint32_t(id) & kPageMask) : nullptr;
+        return e && e->node ? e : nullptr;
+    }
+    void Set(int id, CSENode* node, const CSENode* parent) {
+        if (uint32_t(id) >= kDirectLimit) {
+            far_[id] = Entry{node, parent};
+            return;
+        }
+        Entry*& page = pages_[uint32_t(id) >> kPageBits];
+        if (!page) page = new Entry[kPageMask + 1]();
+        page[uint32_t(id) & kPageMask] = Entry{node, parent};
+    }
+    // Drops `id`'s entry when it is `node`'s.
+    void Forget(int id, const CSENode* node) {
+        if (uint32_t(id) >= kDirectLimit) {
+            const auto it = far_.find(id);
+            if (it != far_.end() && it->second.node == node) far_.erase(it);
+            return;
+        }
+        Entry* page = pages_[uint32_t(id) >> kPageBits];
+        if (page && page[uint32_t(id) & kPageMask].node == node) page[uint32_t(id) & kPageMask] = Entry{};
+    }
+    // FindChild past its usual case (an own child the index knows).
+    static CSENode* FindOrMake(CSENode* node, int id);
+
+private:
+    static constexpr uint32_t kDirectLimit = 4096;
+    static constexpr uint32_t kPageBits = 6;
+    static constexpr uint32_t kPageMask = (1u << kPageBits) - 1;
+    __attribute__((noinline)) const Entry* FindFar(int id) const {
+        const auto it = far_.find(id);
+        return it == far_.end() ? nullptr : &it->second;
+    }
+    Entry* pages_[kDirectLimit >> kPageBits];
+    std::map<int, Entry> far_;
 };
 
 void CSENode::SetText(const uint16_t* text, int flags) {
@@ -885,19 +947,37 @@ void CSENode::SetText(const uint16_t* text, int flags) {
     text_.Set(utf8.data(), utf8.size());
 }
 CSENode* CSENode::FindChild(int id) {
-    for (Child& c : children_)
+    // Usually an own child the layout knows: a screen asks for its parts
+    // every frame.
+    if (const CSE* cse = owner_.cse) {
+        const CSE::ChildIds::Entry* e = CSE::ChildIds::Find(cse->childrenById_.get(), id);
+        if (e && e->parent == this) return e->node;
+        // Or, for a node with no children, the layout's node of that id.
+        if (children_.empty()) {
+            if (CSENode* node = CSE::NodeTable::Direct(cse->byId_.get(), id)) return node;
+            if (e) return e->node;
+        }
+    }
+    return CSE::ChildIds::FindOrMake(this, id);
+}
+// Out of line, so that the usual find above saves no registers.
+__attribute__((noinline)) CSENode* CSE::ChildIds::FindOrMake(CSENode* node, int id) {
+    // Own children the index does not know (given by another node's state,
+    // or of a node of no layout).
+    for (CSENodeState::Child& c : node->children_)
         if (c.id == id) return c.node.get();
+    CSE* const cse = node->owner_.cse;
     // A layout's node of that id made before, wherever it was asked for.
-    if (owner_.cse)
-        if (CSENode* known = owner_.cse->FindMade(id)) return known;
-    children_.push_back(Child{id, boost::shared_ptr<CSENode>(new CSENode)});
-    CSENode* child = children_.back().node.get();
-    child->owner_.cse = owner_.cse;
+    if (cse)
+        if (CSENode* known = cse->FindMade(id)) return known;
+    node->children_.push_back(CSENodeState::Child{id, boost::make_shared<CSENode>()});
+    CSENode* child = node->children_.back().node.get();
+    child->owner_.cse = cse;
     // The layout finds it by id from now on (GetNodeById and FindChild
     // under any of its nodes).
-    if (CSE* cse = owner_.cse) {
+    if (cse) {
         if (!cse->childrenById_) cse->childrenById_.reset(new CSE::ChildIds);
-        cse->childrenById_->byId[id] = children_.back().node;
+        cse->childrenById_->Set(id, child, node);
     }
     child->Wake();
     return child;
@@ -916,7 +996,11 @@ void CSENode::WakeTree() {
 }
 void CSENode::PassChildren(const CSE* from, CSE* to) {
     for (Child& c : children_) {
-        if (c.node->owner_.cse == from) c.node->owner_ = Owner{to, false};
+        if (c.node->owner_.cse == from) {
+            // No longer the layout's: its entry would outlive it.
+            if (from && from->childrenById_) from->childrenById_->Forget(c.id, c.node.get());
+            c.node->owner_ = Owner{to, false};
+        }
         c.node->PassChildren(from, to);
     }
 }
@@ -925,6 +1009,9 @@ void CSENode::UnlistTree(const CSE* cse) {
     for (Child& c : children_) c.node->UnlistTree(cse);
 }
 void CSENode::Update(float seconds) {
+    // A step of no time changes nothing (a screen steps each node it starts
+    // by 0 to show its first frame, children and all).
+    if (seconds == 0.0f) return;
     Step(seconds);
     // Stepped backwards, a node at its end moves again.
     if (!(seconds >= 0.0f)) WakeTree();
@@ -939,8 +1026,9 @@ inline bool CSENode::Advance(float seconds) {
 }
 inline bool CSENode::Step(float seconds) {
     bool settled = true;
+    // A screen's parts are mostly leaves: stepped here, with no call each.
     if (!children_.empty())
-        for (Child& c : children_) settled &= c.node->Step(seconds);
+        for (Child& c : children_) settled &= c.node->children_.empty() ? c.node->Advance(seconds) : c.node->Step(seconds);
     return Advance(seconds) && settled;
 }
 void CSENode::Draw() { HOST_CALL(static_cast<const void*>(this)); }
@@ -1108,19 +1196,9 @@ CSENode* CSE::GetNodeById(int id) {
     return NodeTable::Find(&byId_, id, this);
 }
 CSENode* CSE::FindMade(int id) {
-    if (CSENode* node = NodeTable::Direct(byId_.get(), id)) return node;
-    if (!childrenById_) return nullptr;
-    std::map<int, boost::weak_ptr<CSENode>>& byId = childrenById_->byId;
-    const auto it = byId.find(id);
-    if (it == byId.end()) return nullptr;
-    // A child let go by its parent, or passed to another layout, is no
-    // longer this layout's.
-    const boost::shared_ptr<CSENode> child = it->second.lock();
-    if (!child || child->owner_.cse != this) {
-        byId.erase(it);
-        return nullptr;
-    }
-    return child.get();
+    if (CSENode* node = NodeTable::Made(byId_.get(), id)) return node;
+    const ChildIds::Entry* e = ChildIds::Find(childrenById_.get(), id);
+    return e ? e->node : nullptr;
 }
 void CSE::PlayAnimation(int index, uint32_t key) { GetNodeAt(index)->PlayAnimation(key, 0.0f); }
 void CSE::PlayAnimationById(int id, uint32_t key) { GetNodeById(id)->PlayAnimation(key, 0.0f); }

@@ -137,6 +137,11 @@ void ListBox::Setup(const ListBoxLayout* layout) {
     HOST_CALL(static_cast<const void*>(this), layout ? layout->VisibleRows() : 0);
     if (layout) layout_ = *layout;
     if (layout_.VisibleRows() < 1) layout_.SetWord(1, 1);
+    // A layout applied again (fewer rows, or a list scrolled while it took
+    // no input) keeps the cursor row in view.
+    const int visible = VisibleRows();
+    if (cursorRow < top_) top_ = cursorRow;
+    if (cursorRow >= top_ + visible) top_ = cursorRow - visible + 1;
 }
 void ListBox::SetTextInsets(int left, int top, int right, int bottom) {
     HOST_CALL(static_cast<const void*>(this), left, top, right, bottom);

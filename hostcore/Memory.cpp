@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -233,6 +234,12 @@ void* OperatorNew(size_t bytes) {
     void* p = MemoryTake(bytes);
     if (p) ++g_liveObjects;
     return p;
+}
+
+void* SystemMemset(void* dst, int value, size_t bytes) {
+    HOST_CALL(value, uint64_t(bytes));
+    if (dst && bytes) std::memset(dst, value, bytes);
+    return dst;
 }
 
 void CompactHeaps() { HOST_CALL(); }

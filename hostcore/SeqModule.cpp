@@ -45,8 +45,8 @@ float Seconds(float s) { return s > 0.0f && s <= kMaxSeconds ? s : 0.0f; }
 class ClockWait : public QSEQSequenceWait {
 public:
     explicit ClockWait(const SeqModuleClock& left) : left_(left) {}
-    bool IsWaiting() override { return *left_ > 0.0f; }
-    const char* GetTypeName() override { return "SeqModuleWait_Clock"; }
+    bool Update(float) override { return *left_ > 0.0f; }
+    const char* GetName() override { return "SeqModuleWait_Clock"; }
 
 private:
     SeqModuleClock left_;
@@ -64,8 +64,8 @@ void Tick(const SeqModuleClock& clock, float dt) {
 class ButtonWait : public QSEQSequenceWait {
 public:
     explicit ButtonWait(uint32_t buttons) : buttons_(buttons) {}
-    bool IsWaiting() override { return (GetPad()->pressed & buttons_) == 0; }
-    const char* GetTypeName() override { return "SeqModuleWait_Button"; }
+    bool Update(float) override { return (GetPad()->pressed & buttons_) == 0; }
+    const char* GetName() override { return "SeqModuleWait_Button"; }
 
 private:
     uint32_t buttons_;

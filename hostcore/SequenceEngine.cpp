@@ -20,8 +20,8 @@ constexpr int kStepsPerUpdate = 4096;
 class FadeWait : public QSEQSequenceWait {
 public:
     explicit FadeWait(const boost::shared_ptr<float>& left) : left_(left) {}
-    bool IsWaiting() override { return *left_ > 0.0f; }
-    const char* GetTypeName() override { return "QSEQSequenceWait_Fade"; }
+    bool Update(float) override { return *left_ > 0.0f; }
+    const char* GetName() override { return "QSEQSequenceWait_Fade"; }
 
 private:
     boost::shared_ptr<float> left_;
@@ -92,6 +92,7 @@ struct SequenceEngine::Held {
     SequenceWaitRef wait;
     // The engine's fade: what its wait watches.
     boost::shared_ptr<float> fadeLeft{new float(0.0f)};
+    float dt = 0.0f;  // the frame time of the update running, handed to the waits
 };
 
 SequenceEngine::SequenceEngine()
@@ -293,7 +294,7 @@ const char* SequenceEngine::Text(uint32_t offset) const {
 // Whether the script may go on after what it waits for (a message, a command's wait).
 bool SequenceEngine::Resume() {
     if (held_->wait) {
-        if (held_->wait->IsWaiting()) return false;
+        if (held_->wait->Update(held_->dt)) return false;
         held_->wait.reset();
     }
     if (asking_ >= 0) {
@@ -316,6 +317,7 @@ bool SequenceEngine::Resume() {
 
 void SequenceEngine::Update(float dt) {
     if (*held_->fadeLeft > 0.0f) *held_->fadeLeft -= dt;
+    held_->dt = dt;
     if (!running_ || commandPending_ || !Resume()) return;
     if (waitFrames_ > 0 && --waitFrames_ > 0) return;
     for (int steps = 0; next_ < OpCount(); ++steps) {
@@ -398,7 +400,7 @@ bool SequenceEngine::RunOne(const Op& op) {
                 // The handler may have ended or replaced the script.
                 if (!running_ || next_ != at) return false;
                 if (resultSlot != 0) JumpTo(uint32_t(resultSlot));
-                if (wait && wait->IsWaiting()) {
+                if (wait && wait->Update(held_->dt)) {
                     held_->wait = wait;
                     return false;
                 }

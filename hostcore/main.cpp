@@ -722,24 +722,21 @@ bool StartMahjongSession(const Options& o, std::string* error) {
 constexpr int kBattleSceneId = 2;
 constexpr const char* kBattleStartFile = "config/start_info.xml";
 
-// A linked run plays a fight for two machines only. A fight for one machine
-// exchanges no input, so neither runner ever gets the other's word at the
-// fight's end and both would wait there until their frame limit. The fight
-// is the one the game set up (the battle set-up record's request and its ad
-// hoc byte) or, with none, the start file's. The run asks this before the
-// link is made when it opens the battle itself, and again before every scene
-// it opens (a --then request, a scene's own): either way such a fight is
-// refused. A start file the battle cannot read or parse is left to the
-// battle, which reports it.
+// A linked run opening the battle with the start file plays a fight for two
+// machines only: the file's fight for one machine exchanges no input, so
+// neither runner ever gets the other's word at the fight's end and both
+// would wait there until their frame limit. A fight the game set up (the
+// battle set-up record's request) is the game's to decide: one for two
+// machines is fought together, one for this machine alone (its ad hoc byte
+// clear: the town's own request when its partner did not join) without the
+// partner, who plays on. The run asks this before the link is made when it
+// opens the battle itself, and again before every scene it opens (a --then
+// request, a scene's own). A start file the battle cannot read or parse is
+// left to the battle, which reports it.
 bool LinkedFightCheck(const SceneRequest& request, std::string* error) {
     if (request.sceneId != kBattleSceneId) return true;
     GameRecord* setup = BattleSetupPtr;
-    if (setup && setup->U8(BattleSetup::kRequestValid) != 0) {
-        if (setup->U8(BattleSetup::kAdhoc) != 0) return true;
-        *error = "--adhoc: the fight the game set up (battle " + std::to_string(setup->S32(BattleSetup::kBattleId)) +
-                 ") is for one machine: a linked fight needs one set up for two";
-        return false;
-    }
+    if (setup && setup->U8(BattleSetup::kRequestValid) != 0) return true;
     DiskFile file;
     if (!file.Exists(kBattleStartFile)) return true;
     // The battle refuses a start file this large unread; so does this check.

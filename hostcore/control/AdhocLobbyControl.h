@@ -25,4 +25,6 @@ bool Launched();  // NetMode::Launch was called
 // at most this large; Arrive takes one from the peer (false: malformed, dropped).
 constexpr int kMaxMessageSize = 512;
 bool Arrive(const uint8_t* message, int size);
+// The message is the host's closing of its room or group.
+bool ClosesGroup(const uint8_t* message, int size);
 }  // namespace AdhocLobbyControl

@@ -55,6 +55,10 @@ void ReceiveExchange(int waitMs);
 bool SendSelectionRecord(const uint8_t* record, int size);
 // A message of the lobby's own protocol (hostcore/AdhocLobby.cpp).
 bool SendLobbyMessage(const uint8_t* message, int size);
+// Whether the peer sent a lobby message `is` holds for in its frames before
+// this one, whether or not it was taken in yet (nothing is taken in; on a
+// stepped link the peer is waited for as CatchUp waits).
+bool PeerSent(bool (*is)(const uint8_t* message, int size));
 // The town session's status of this console (AdhocControl::TownStatus).
 bool SendTownStatus(const uint8_t* status, int size);
 // The runner's peer id on the link (0 without one).

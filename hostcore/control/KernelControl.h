@@ -11,4 +11,8 @@ int ThreadsStarted();
 void SettleThreads();
 // The same with `passes` passes a thread: a frame's own vblank wait.
 void SettleThreads(unsigned passes);
+// A test's own end for ExitProgram, called after the call is recorded; it
+// must not return (it throws). Null (the default) ends the process.
+typedef void (*ExitHook)(int status);
+void SetExitHook(ExitHook hook);
 }  // namespace KernelControl

@@ -103,6 +103,9 @@ void MailStartHandler(void* owner, CitySequenceManager*, bool) {
 void MailEndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<MailTriggerManager*>(owner)->OnSequenceEnd(pending);
 }
+void RepaymentStartHandler(void* owner, CitySequenceManager*, bool) {
+    static_cast<RepaymentManager*>(owner)->OnScriptStart();
+}
 void RepaymentEndHandler(void* owner, CitySequenceManager*, bool pending) {
     static_cast<RepaymentManager*>(owner)->OnScriptEnd(pending);
 }
@@ -180,31 +183,29 @@ CityState::CityState()
       layoutReader_(nullptr),
       textureReader_(nullptr),
       loadFailed_(false) {
+    // Members in the order the town builds them; the destructor goes back
+    // through them, the arenas and the empty sub-system last.
     stub = SceneNew<CityStub>();
     cameraManager = SceneNew<CCameraManager>();
     cameraAdjust = SceneNew<CameraAdjust>();
     player = SceneNew<PlayerTypeBMale>();
-    citizens = SceneNew<CitizenManager>();
     companions = SceneNew<CompanionManager>();
-    eventHub = SceneNew<CityEventHub>();
-    missionPanel = GetMissionPanel();
-    informationFilter = SceneNew<InformationFilter>();
-    crimeDialog = SceneNew<CityDialogCrime>();
-    timerWindow = SceneNew<TimerWindow>();
-    missionClear = SceneNew<CityMissionClear>();
-    mailTriggers = SceneNew<MailTriggerManager>();
+    citizens = SceneNew<CitizenManager>();
     sequenceManager = SceneNew<CitySequenceManager>();
-    ambience = SceneNew<CityAmbiencePlayer>();
-    doorSounds = SceneNew<DoorSoundTable>();
     registry = SceneNew<ObjectCollisionRegistry>();
     actionWindowA = SceneNew<ActionWindow>();
     placeSetup = SceneNew<CXmlCreateScene>();
     banner = SceneNew<AreaNameBanner>();
+    callObjects = SceneNew<::CallObjectHolder>();
     mailIcon = SceneNew<CSlideMoveIcon>();
+    doorSounds = SceneNew<DoorSoundTable>();
+    ambience = SceneNew<CityAmbiencePlayer>();
     resourceNames = SceneNew<CityResourceNames>();
     arenas = SceneNew<CityArenas>();
     commonReader = SceneNew<PackReader>();
     areaReader = SceneNew<PackReader>();
+    layoutReader_ = SceneNew<PackReader>();
+    textureReader_ = SceneNew<PackReader>();
     areaTriggers = SceneNew<AreaTriggerTable>();
     minimap = SceneNew<CCityMap>();
     motionSpeed = SceneNew<MotionSpeed>();
@@ -212,13 +213,22 @@ CityState::CityState()
     updaters = SceneNew<UpdaterList>();
     routeGraph = SceneNew<RouteGraph>();
     bgMap = SceneNew<BgMapManager>();
+    chat = SceneNew<::CitizenChatManager>();
+    eventHub = SceneNew<CityEventHub>();
+    missionPanel = GetMissionPanel();
+    informationFilter = SceneNew<InformationFilter>();
+    textureManager.Get() = Layout_CreateTextureManager(textureReader_);
+    crimeDialog = SceneNew<CityDialogCrime>();
     motionLibrary = SceneNew<MotionLibrary>();
+    timerWindow = SceneNew<TimerWindow>();
+    iconManager = SceneNew<CharacterIconManager>();
     frameEvents = SceneNew<MotionFrameEventTable>();
+    mailTriggers = SceneNew<MailTriggerManager>();
+    shopWindow = SceneNew<::ShopWindow>();
     postEffect = SceneNew<CCityPostEffect>();
     listTable = SceneNew<ListTable>();
     restrictTable = SceneNew<TableHolder>();
     drawList = SceneNew<DrawList>();
-    effects = SceneNew<CityEffects>();
     citizenAccess = SceneNew<ActionCitizenAccess>(this);
     eventPlane = SceneNew<ActionEventPlane>(this);
     readMail = SceneNew<ActionReadMail>(this, mailIcon);
@@ -228,28 +238,17 @@ CityState::CityState()
     guideMessage = SceneNew<ActionGuideMessage>(this);
     expUpdater = SceneNew<UpdaterExp>(this);
     actionWindowB = SceneNew<ActionWindow>();
+    effects = SceneNew<CityEffects>();
+    missionClear = SceneNew<CityMissionClear>();
     citizenIds = SceneNew<CitizenIdList>();
     shadow = SceneNew<ShadowModel>();
-    layoutReader_ = SceneNew<PackReader>();
-    textureReader_ = SceneNew<PackReader>();
-    iconManager = SceneNew<CharacterIconManager>();
-    chat = SceneNew<::CitizenChatManager>();
-    callObjects = SceneNew<::CallObjectHolder>();
-    shopWindow = SceneNew<::ShopWindow>();
 }
 
 CityState::~CityState() {
-    SceneDelete(shopWindow);
-    SceneDelete(callObjects);
-    SceneDelete(chat);
-    SceneDelete(iconManager);
-    SceneDelete(mailTriggers);
-    SceneDelete(missionClear);
-    SceneDelete(timerWindow);
-    SceneDelete(crimeDialog);
-    SceneDelete(informationFilter);
     SceneDelete(shadow);
     SceneDelete(citizenIds);
+    SceneDelete(missionClear);
+    SceneDelete(effects);
     SceneDelete(actionWindowB);
     SceneDelete(expUpdater);
     SceneDelete(guideMessage);
@@ -259,22 +258,26 @@ CityState::~CityState() {
     SceneDelete(readMail);
     SceneDelete(eventPlane);
     SceneDelete(citizenAccess);
-    SceneDelete(updaters);
-    SceneDelete(minimap);
-    SceneDelete(mailIcon);
-    SceneDelete(banner);
-    SceneDelete(actionWindowA);
-    SceneDelete(effects);
     SceneDelete(drawList);
     SceneDelete(restrictTable);
     SceneDelete(listTable);
     SceneDelete(postEffect);
+    SceneDelete(shopWindow);
+    SceneDelete(mailTriggers);
     SceneDelete(frameEvents);
+    SceneDelete(iconManager);
+    SceneDelete(timerWindow);
     SceneDelete(motionLibrary);
+    SceneDelete(crimeDialog);
+    SceneDelete(informationFilter);
+    SceneDelete(eventHub);
+    SceneDelete(chat);
     SceneDelete(bgMap);
     SceneDelete(routeGraph);
+    SceneDelete(updaters);
     SceneDelete(placeLoader);
     SceneDelete(motionSpeed);
+    SceneDelete(minimap);
     SceneDelete(areaTriggers);
     SceneDelete(dossier);
     SceneDelete(textureReader_);
@@ -282,14 +285,17 @@ CityState::~CityState() {
     SceneDelete(areaReader);
     SceneDelete(commonReader);
     SceneDelete(resourceNames);
+    SceneDelete(ambience);
+    SceneDelete(doorSounds);
+    SceneDelete(mailIcon);
+    SceneDelete(callObjects);
+    SceneDelete(banner);
     SceneDelete(placeSetup);
+    SceneDelete(actionWindowA);
     SceneDelete(registry);
     SceneDelete(sequenceManager);
-    SceneDelete(doorSounds);
-    SceneDelete(ambience);
-    SceneDelete(eventHub);
-    SceneDelete(companions);
     SceneDelete(citizens);
+    SceneDelete(companions);
     SceneDelete(player);
     SceneDelete(cameraAdjust);
     SceneDelete(cameraManager);
@@ -405,6 +411,7 @@ bool CityState::Load() {
     }
     postEffect->Init();
     postEffect->EnableAmbientEffect();
+    textureManager.Get() = Layout_CreateTextureManager(textureReader_);
     registry->Init(7, 150, -2500.0f, -2500.0f, 5000.0f);
     if (!arenas->Carve(sessionKind == 1 ? 4 : 1)) return Failed();
     resourceNames->SetArenas(arenas);
@@ -462,7 +469,6 @@ bool CityState::LoadLayouts() {
     const void* textures = resourceNames->CommonTextures(&size);
     if (!textures || !textureReader_->Attach(textures, size)) return false;
     LayoutTexturesPtr& sheets = textureManager.Get();
-    sheets = Layout_CreateTextureManager(textureReader_);
     banner->Load(layoutReader_->EntryData(AreaNameBanner::kLayoutKey), layoutReader_->EntrySize(AreaNameBanner::kLayoutKey),
                  &sheets, CityDataHolder::Find(GetCityDataHolder(), AreaNameBanner::kAreaDataKey));
     mailIcon->Load(layoutReader_->EntryData(kMailIconLayout), layoutReader_->EntrySize(kMailIconLayout), &sheets);
@@ -703,6 +709,7 @@ bool CityState::LoadScripts() {
     sequenceManager->AddStartListener(&MailStartHandler, mailTriggers);
     sequenceManager->AddStartListener(&CompanionStartHandler, companions);
     sequenceManager->AddStartListener(&StartHandler, this);
+    sequenceManager->AddStartListener(&RepaymentStartHandler, eventHub->repayments);
     sequenceManager->AddEndListener(&PlayerTypeBMale::OnSequenceEnd, player);
     sequenceManager->AddEndListener(&CrimeEndHandler, eventHub->crimes);
     sequenceManager->AddEndListener(&::CitizenChatManager::EndListener, chat);
@@ -722,8 +729,8 @@ void CityState::RestoreSession() {
     // The saved crime is taken back before the place loads: the quick entry
     // clears hostcore's saved crime first (and saves a running one again on a
     // street), so restoring after it would lose a crime left running when the
-    // town was last left.
-    eventHub->crimes->RestoreCrime();
+    // town was last left. Only the main street takes it back.
+    if (::CityState::GetPlace(city) == 0) eventHub->crimes->RestoreCrime();
     placeLoader->EnterQuick(::CityState::GetPlace(city));
     if (::CityState::GetPlace(city) == 0) citizens->RestoreScriptStates();
     if (city->U8(::CityState::kReturnPosition)) {
@@ -815,6 +822,7 @@ void CityState::Leave() {
     expLayout.Get().reset();
     if (informationFilter) informationFilter->Unload();
     if (motionSpeed) motionSpeed->Release();
+    QwTextureManager::Clear(GetTextureManager());
     if (sequenceManager) sequenceManager->Finalize();
     if (cameraAdjust) cameraAdjust->Release();
     if (minimap) minimap->Term();

@@ -34,13 +34,7 @@ void DrawQuad(const QwTexture* texture, int x, int y, int w, int h, int u0, int 
 }  // namespace
 
 void EditFillRect(uint32_t argb, int x, int y, int w, int h) {
-    const ColoredVertex v[4] = {
-        {float(x), float(y), argb},
-        {float(x), float(y + h), argb},
-        {float(x + w), float(y + h), argb},
-        {float(x + w), float(y), argb},
-    };
-    ColorPrimitive::Draw(v, 1);
+    DrawFilledRect(float(x), float(y), float(w), float(h), argb);
 }
 
 // ---- knob and cursor

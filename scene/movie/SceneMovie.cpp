@@ -50,10 +50,13 @@ constexpr int kRingPackets = 1024;
 constexpr int kChunkPackets = 18;
 constexpr uint32_t kMovieBudget = 0x300000;
 constexpr uint32_t kTicksPerFrame = 3000;  // 90 kHz stamps on the 30-per-second clock
-// The archive is retried only on the disc's transient errors, and not for ever.
+// Mend of a hang: retrying the archive until it opens would hold the scene for
+// good when "scaleform.cpk" is missing or damaged. It is retried only on the
+// disc's transient errors, and not for ever; then the scene ends itself.
 constexpr int kArchiveAttempts = 50;
-// Passes of LoadMovie's loop that a run of power events may cost before the
-// scene gives the load to its next update.
+// Mend of a hang: looping until a vector movie exists never ends while power
+// events keep coming or the movie's memory cannot be had. After this many
+// passes the load is left to the next update, which tries again.
 constexpr int kLoadPasses = 8;
 constexpr uint32_t kBlack = 0xFF000000u;
 
@@ -395,7 +398,9 @@ void SceneMovie::TearDown() {
         curVectorOrdinal = vectorMovie->SubMovieIndex();
         if (IsVideoSegment()) {
             const int next = curSegment + 1 < kMaxEntries ? segments.segmentToVector[curSegment + 1] : -1;
-            // A video at the end of the chain resumes at the last vector sub-movie.
+            // Mend: a video at the end of the chain has no vector sub-movie
+            // after it, and its -1 would restart the whole movie from the
+            // start; it resumes at the last vector sub-movie instead.
             curVectorOrdinal = next >= 0 ? next : std::max(0, segments.vectorCount - 1);
             if (curSegment != 0) resumeInVideo = true;
         } else {
@@ -556,6 +561,7 @@ void SceneMovie::Draw() {
 void SceneMovie::Finalize() {
     movie::SubtitleLayer::GetInstance().Release();
     ReleaseMovie();
+    if (movieList) movieList->Clear();
     delete movieList;
     movieList = nullptr;
     movieListText.clear();

@@ -139,8 +139,12 @@ void SceneNetModeInformant::ShowEntry(int row) {
         return;
     }
     SetPartLabelText(401, NumberedLabel("YM0", e[4]).c_str());
-    char number[16];
-    std::snprintf(number, sizeof number, "%d", int(ReadS32LE(e + 20)));
+    uint16_t digits[32];
+    FormatNumberText(digits, 32, int(ReadS32LE(e + 20)), 0, 0);
+    char number[32];
+    int n = 0;
+    for (; n < 31 && digits[n]; ++n) number[n] = char(digits[n]);  // digits and a sign only
+    number[n] = '\0';
     SetPartText(418, number);
     if (NetRecords::MissionMarkB(NetStatePtr, id, 2))
         SetPartLabelText(414, "YD1_0018");

@@ -220,10 +220,7 @@ void PlotPlayer::Update(float seconds) {
 
 void PlotPlayer::Draw() {
     if (state_ == kIdle) return;
-    const uint32_t white = 0xFFFFFFFF;
-    const TexturedVertex picture[4] = {
-        {0, 0, 0, 0, white}, {0, 272, 0, 272, white}, {480, 272, 480, 272, white}, {480, 0, 480, 0, white}};
-    TexturedPrimitive::Draw(picture_.get(), picture, 1);
+    DrawTexturedRect(0xFFFFFFFFu, 1, picture_.get(), 0.0f, 0.0f, 480.0f, 272.0f);
     DrawFilledRect(0.0f, 0.0f, 480.0f, 272.0f, 0x88000000u);
     if (state_ != kFadeIn) {
         TextRenderer* text = GetTextRenderer();

@@ -1,6 +1,5 @@
 #include "scene/prologue/ScenePrologue.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -68,7 +67,7 @@ void ScenePrologue::Initialize() {
     if (const void* pack = CopyResource("prologue_cse.pack", kLayoutArena, &size)) reader.Attach(pack, size);
     const uint32_t subtitle = HashName("50_00_subtitle.cse");
     layout_.Load(reader.EntryData(subtitle), reader.EntrySize(subtitle), &textures_);
-    const int stage = std::clamp(GetStoryChapter(), 1, 10);
+    const int stage = int(ClampFloat(float(GetStoryChapter()), 1.0f, 10.0f));
     stageNode_ = layout_.GetNodeAt(stage - 1);
     char anim[16];
     std::snprintf(anim, sizeof anim, "st%02d_anim", stage);

@@ -1,7 +1,5 @@
 #include "scene/slot/SceneSlot.h"
 
-#include <cstring>
-
 #include "host/ExecLink.h"
 #include "host/GameData.h"
 #include "host/Graphics.h"
@@ -37,7 +35,7 @@ SceneSlot::~SceneSlot() = default;
 
 void SceneSlot::Initialize() {
     payload_ = AllocAligned(ExecLinkFormat::kPayloadSize, 16, 2);
-    if (payload_) std::memset(payload_, 0, ExecLinkFormat::kPayloadSize);
+    if (payload_) SystemMemset(payload_, 0, ExecLinkFormat::kPayloadSize);
     textures_ = LayoutTexturesPtr(new QwTextureManager(nullptr));
 
     ResourceManager* resources = GetResourceManager();

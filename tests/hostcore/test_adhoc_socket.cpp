@@ -864,6 +864,85 @@ TEST_F(AdhocSocketTest, APeersEndIsTakenInItsFrameAndAPeerThatRunsNoFrameIsLost)
     }
 }
 
+// A lobby message of peer `sender`: its kind and argument (the close is kind 2).
+std::string LobbyItem(int sender, char kind) {
+    return std::string("\x06", 1) + char(sender) + std::string("\x02\x00", 2) + kind + '\0';
+}
+constexpr char kLobbyClose = 2;
+constexpr char kLobbyStep = 7;
+
+// The group's host closing it (its network mode ended) is the link error of a
+// guest playing on the group, in the frame after the host's, though no scene
+// of the guest reads the link (a team page exchanges nothing); only a guest's
+// group is its host's, and only the close ends it.
+TEST_F(AdhocSocketTest, AHostClosingItsGroupIsTheGuestsLinkErrorInItsFrameThoughNoSceneReadsTheLink) {
+    struct Case {
+        const char* name;
+        int ownId;
+        bool inUse;
+        char kind;
+        bool error;
+    } cases[] = {
+        {"guest playing on the group", 1, true, kLobbyClose, true},
+        {"guest not on a group", 1, false, kLobbyClose, false},
+        {"host sent a close", 0, true, kLobbyClose, false},
+        {"guest sent another lobby message", 1, true, kLobbyStep, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        Linked link(c.ownId);
+        AdhocSocketControl::SetStepped(true);
+        GetNetLink()->inUse = c.inUse ? 1 : 0;
+        const int peer = 1 - c.ownId;
+        const std::string sent = FrameMark(0) + FrameMark(1) + LobbyItem(peer, c.kind) + FrameMark(2);
+        ASSERT_EQ(::send(link.other, sent.data(), sent.size(), 0), ssize_t(sent.size()));
+        AdhocSocketControl::BeginFrame();  // frame 0: nothing of the peer's yet
+        EXPECT_FALSE(NetLink::HasError());
+        AdhocSocketControl::BeginFrame();  // frame 1: the peer's frame 0
+        EXPECT_FALSE(NetLink::HasError());
+        AdhocSocketControl::BeginFrame();  // frame 2: the peer's frame 1, with its message
+        EXPECT_EQ(NetLink::HasError(), c.error);
+        EXPECT_EQ(Console::Text().find("peer 0 closed the link: the link error ends the network play") !=
+                      std::string::npos,
+                  c.error)
+            << Console::Text();
+        EXPECT_FALSE(AdhocSocketControl::PeerGone());
+    }
+}
+
+// Ending the network mode closes the link: the group's host tells its guest
+// the group is closed before its leave, a guest only leaves. Either way the
+// peer is gone to this machine: nothing of it waits for the peer's word.
+TEST_F(AdhocSocketTest, EndingTheNetworkModeClosesTheHostsGroupAndLeavesThePeerGone) {
+    struct Case {
+        const char* name;
+        int ownId;
+        std::string told;
+        const char* said;
+    } cases[] = {
+        {"host", 0, LobbyItem(0, kLobbyClose) + std::string("\x03", 1),
+         "the network play ended here: the link to peer 1 is closed"},
+        {"guest", 1, std::string("\x03", 1), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandIn::Reset();
+        Console::Clear();
+        Linked link(c.ownId);
+        GetNetLink()->inUse = 1;
+        const uint32_t peerBit = 1u << (1 - c.ownId);
+        EndNetworkMode(1);
+        EXPECT_EQ(ReadSome(link.other, 64), c.told);
+        EXPECT_EQ(NetStatePtr->U32(NetState::kPeerGoneWord) & peerBit, peerBit);
+        EXPECT_EQ(GetNetLink()->inUse, 0);
+        if (c.said) {
+            EXPECT_NE(Console::Text().find(c.said), std::string::npos) << Console::Text();
+        }
+    }
+}
+
 // The town session's status between runners: this console is member 0, the
 // other end of the stream member 1.
 std::string TownStatusItem(int member, const std::string& status) {

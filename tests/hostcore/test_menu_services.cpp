@@ -192,6 +192,13 @@ TEST_F(MenuServicesTest, AListBoxMovesWithinItsRowsAndDecidesOnlyEnabledItems) {
     EXPECT_EQ(list.DrawRowDefault(&first), 0);
     EXPECT_EQ(list.GetItems()->At(3), nullptr);
     EXPECT_EQ(list.GetItems()->At(-1), nullptr);
+    // Scrolled away from its cursor while it took no input, the list shows
+    // the cursor's row again once its layout is applied anew.
+    list.SetCursor(0);
+    list.SetTopRow(1);
+    EXPECT_EQ(list.TopRow(), 1);
+    list.Setup(&layout);
+    EXPECT_EQ(list.TopRow(), 0);
 }
 
 // The set-up record is 13 words read by offset: words 0..10 little-endian,
@@ -373,6 +380,45 @@ TEST_F(MenuServicesTest, AChildOfALayoutsNodeIsTheLayoutsNodeOfThatId) {
     CSENode* again = layout.GetNodeById(442);
     EXPECT_EQ(again->Text(), "");
     EXPECT_EQ(layout.GetNodeById(442), again);
+}
+
+// The look-ups a screen makes every frame answer as the first ones did: an
+// own child before the layout's node of that id (also one the node was given
+// with another's state), large ids as small ones, and nothing stale once a
+// child has left the layout (the address sanitizer sees a stale one).
+TEST_F(MenuServicesTest, ChildLookUpsStayAsTheFirstAnswersWere) {
+    boost::shared_ptr<CSENode> kept;
+    CSENode* shared = nullptr;
+    {
+        CSE layout;
+        CSENode* a = layout.GetNodeById(5);
+        CSENode* b = layout.GetNodeById(6);
+        for (int id : {12, 4095, 4096, 70000, -3}) {
+            CSENode* made = a->FindChild(id);
+            EXPECT_EQ(a->FindChild(id), made) << id;
+            EXPECT_EQ(b->FindChild(id), made) << id << " under another node";
+            EXPECT_EQ(layout.GetNodeById(id), made) << id << " by id";
+        }
+        CSENode* known = layout.GetNodeById(17);
+        CSENode lone;
+        CSENode* own = lone.FindChild(17);
+        *b = lone;
+        EXPECT_EQ(b->FindChild(17), own) << "an own child given with another's state comes first";
+        EXPECT_EQ(a->FindChild(17), known);
+        // Let go with the node's old children, a child is no longer found.
+        *a = CSENode();
+        for (int id : {12, 4096}) {
+            CSENode* again = layout.GetNodeById(id);
+            again->SetText("new");
+            EXPECT_EQ(b->FindChild(id), again) << id;
+        }
+        shared = layout.GetNodeById(9)->FindChild(70001);
+        shared->SetText("kept");
+        kept.reset(new CSENode(*layout.GetNodeById(9)));
+    }
+    // The layout is gone; the copy still finds the child it shares.
+    EXPECT_EQ(kept->FindChild(70001), shared);
+    EXPECT_EQ(shared->Text(), "kept");
 }
 
 // A 16-bit text reaches the node whole (kept as UTF-8) and is recorded.

@@ -174,8 +174,12 @@ TEST_F(InterpreterTest, ASelectOverAnEmptyBlockAsksNothing) {
 // the test ends.
 struct Gate : QSEQSequenceWait {
     bool open = false;
-    bool IsWaiting() override { return !open; }
-    const char* GetTypeName() override { return "Gate"; }
+    std::vector<float> polls;  // the frame time of each poll
+    bool Update(float dt) override {
+        polls.push_back(dt);
+        return !open;
+    }
+    const char* GetName() override { return "Gate"; }
 };
 struct Calls {
     std::vector<std::vector<SequenceArgument>> args;
@@ -205,14 +209,17 @@ TEST_F(InterpreterTest, ARegisteredCommandGetsTypedNamedArgumentsAndHoldsTheScri
     EXPECT_EQ(a[2].value, HashName("PRESENT"));
     SequenceCommand c;
     for (int i = 0; i < 3; ++i) {
-        engine.Update(0);
+        engine.Update(0.5f);
         EXPECT_FALSE(engine.TakeCommand(&c));
     }
     EXPECT_EQ(calls.args.size(), 1u) << "the command runs once";
     calls.gate->open = true;
-    engine.Update(0);
+    engine.Update(0.25f);
     ASSERT_TRUE(engine.TakeCommand(&c));
     EXPECT_EQ(c.name, HashName("after"));
+    // One poll an update, with that update's frame time, the first in the
+    // update whose command made the wait.
+    EXPECT_EQ(calls.gate->polls, (std::vector<float>{0.0f, 0.5f, 0.5f, 0.5f, 0.25f}));
 }
 
 TEST_F(InterpreterTest, ACommandWithAnEmptyWaitGoesOnInTheSameUpdate) {
@@ -232,7 +239,7 @@ TEST_F(InterpreterTest, TheEnginesFadeWaitsItsTimeAndDelay) {
     SequenceWaitRef wait = SequenceEngine::InvokeCommand(engine.GetCommandTable(), HashName("fade"), 3, args);
     ASSERT_TRUE(wait);
     int updates = 0;
-    while (wait->IsWaiting() && updates < 100) {
+    while (wait->Update(0.125f) && updates < 100) {
         engine.Update(0.125f);
         ++updates;
     }

@@ -121,9 +121,12 @@ void MachineDriver::DrawAim(int table) {
 void MachineDriver::SelectStopTable() {
     if (!core_) return;
     MachineCore& c = *core_;
+    // The choice is taken in automatic play and by the other aim modes; perfect
+    // play outside automatic play orders the stops itself and draws nothing
+    // for the choice.
+    const bool automatic = c.Regs().playMode > 0;
     int order = stopOrderChoice_;
-    if (order == 6 || order < 0 || order > 6) order = int(c.Random().Next() % 6);
-    if (c.Regs().playMode > 0) c.Regs().stopOrder = uint8_t(order);
+    if ((automatic || aimMode_ != 1) && (order < 0 || order > 5)) order = int(c.Random().Next() % 6);
     int table = kJac;
     if (aimMode_ == 1) {
         order = kLCR;

@@ -380,10 +380,13 @@ void MachineCore::Lottery() {
         for (int i = 0; i < 6; ++i) list[i] = big[i];
         count = 6;
     } else {
-        const Weights* normal[8] = {
-            &kCherryW, &kSuikaW, &kBellW, &kBellW, &kBellW, B(0x7E1B) ? &kReplayLongW : &kReplayW, &kRegW, &kBigW};
+        // With a bonus flag held the six small roles keep their normal
+        // tables; only the full list takes the long replay time's replay.
+        const bool flagHeld = state & 0x18;
+        const Weights* normal[8] = {&kCherryW, &kSuikaW, &kBellW, &kBellW, &kBellW,
+                                    B(0x7E1B) && !flagHeld ? &kReplayLongW : &kReplayW, &kRegW, &kBigW};
         for (int i = 0; i < 8; ++i) list[i] = normal[i];
-        count = (state & 0x18) ? 6 : 8;
+        count = flagHeld ? 6 : 8;
     }
     uint32_t sum = W(0x7E77);
     int role = 0;

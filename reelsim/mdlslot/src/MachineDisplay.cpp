@@ -285,9 +285,14 @@ void MachineDisplay::CountDisplayStep() {
     const int digits[3] = {value / 100, (value / 10) % 10, value % 10};
     for (int d = 0; d < 3; ++d)
         for (int c = 0; c < 5; ++c) l.cols[5 + d * 8 + c] = uint16_t(kDigitGlyph[digits[d]][c] << 5);
-    StartLayer(0, count_.current == count_.target ? 0x3B : 0x3A);
+    // The digits take layer 0 as an animation of their own; the row counter
+    // runs on, so they step with layer 1 at the same 16 ms scan.
+    l.anim = count_.current == count_.target ? 0x3B : 0x3A;
     l.timer = 4;
-    rowCounter_ = 0;
+    l.pos = -1;
+    l.loopCount = 0;
+    l.mark = -1;
+    l.scrolling = false;
     count_.current += 1;
 }
 
@@ -322,7 +327,8 @@ void MachineDisplay::LayerStep(int i) {
             return;
         }
         uint16_t w = s.words[l.pos];
-        if (w & 0x2000) {
+        const uint16_t control = LayerWordControl(w);
+        if (control == 0x2000) {
             const ScrollEntry* e = ScrollAt(w & 0x7F);
             if (!e || e->counts[i] == 0 || l.pos + 1 >= s.count) {
                 MachineMessage("scroll entry %d unknown; animation %d ends", w & 0x7F, l.anim);
@@ -349,37 +355,37 @@ void MachineDisplay::LayerStep(int i) {
             ShowScrollWindow(i);
             return;
         }
-        if (w & 0x4000) {
+        if (control == 0x0080) {
             l.anim = 0;
-            l.timer = 16;
-            --l.pos;
+            std::memset(l.cols, 0, sizeof l.cols);
             return;
         }
-        if (w & 0x1000) {
-            if (--l.loopCount > 0) l.pos = l.loopPos;
-            continue;
-        }
-        if (w & 0x0800) {
-            l.loopCount = w & 0x7F;
-            l.loopPos = l.pos;
-            continue;
-        }
-        if (w & 0x0400) {
-            l.pos = l.mark;
-            continue;
-        }
-        if (w & 0x0200) {
-            l.mark = l.pos;
-            continue;
-        }
-        if (w & 0x0100) {
+        if (control == 0x0100) {
             l.timer = 1;
             --l.pos;
             return;
         }
-        if (w & 0x0080) {
+        if (control == 0x0200) {
+            l.mark = l.pos;
+            continue;
+        }
+        if (control == 0x0400) {
+            l.pos = l.mark;
+            continue;
+        }
+        if (control == 0x0800) {
+            l.loopCount = w & 0x7F;
+            l.loopPos = l.pos;
+            continue;
+        }
+        if (control == 0x1000) {
+            if (--l.loopCount > 0) l.pos = l.loopPos;
+            continue;
+        }
+        if (control == 0x4000) {
             l.anim = 0;
-            std::memset(l.cols, 0, sizeof l.cols);
+            l.timer = 16;
+            --l.pos;
             return;
         }
         l.timer = w & 0x7F;
@@ -437,22 +443,23 @@ void MachineDisplay::LampRun(int ch) {
             return;
         }
         uint32_t w = s.words[c.pos];
-        if (w & 0x8000) {
-            c.loopCount = int(w & 0x3FF);
-            c.loopPos = c.pos;
-        } else if (w & 0x4000) {
-            if (--c.loopCount > 0) c.pos = c.loopPos;
-        } else if (w & 0x2000) {
-            c.pos = c.mark;
-        } else if (w & 0x1000) {
-            c.mark = c.pos;
-        } else if (w & 0x0800) {
-            c.program = 0;
-            return;
-        } else if (w & 0x0400) {
+        const uint32_t control = LampWordControl(w);
+        if (control == 0x0400) {
             c.program = 0;
             c.word = 0;
             return;
+        } else if (control == 0x0800) {
+            c.program = 0;
+            return;
+        } else if (control == 0x1000) {
+            c.mark = c.pos;
+        } else if (control == 0x2000) {
+            c.pos = c.mark;
+        } else if (control == 0x8000) {
+            c.loopCount = int(w & 0x3FF);
+            c.loopPos = c.pos;
+        } else if (control == 0x4000) {
+            if (--c.loopCount > 0) c.pos = c.loopPos;
         } else {
             c.timer = int(w & 0x3FF) * 2;
             if (c.timer <= 0) c.timer = 1;

@@ -18,6 +18,20 @@ struct MachineSoundOp {
 };
 using MachineSoundSink = void (*)(void* user, const MachineSoundOp& op);
 
+// The control a stream word carries: the first of its control bits in the
+// order the board tests them, or 0 for a plain word (a layer's frame, a lamp
+// channel's timed word). A word may carry more than one; only that one acts.
+inline uint16_t LayerWordControl(uint16_t w) {
+    for (uint16_t bit : {0x2000, 0x0080, 0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x4000})
+        if (w & bit) return bit;
+    return 0;
+}
+inline uint32_t LampWordControl(uint32_t w) {
+    for (uint32_t bit : {0x0400, 0x0800, 0x1000, 0x2000, 0x8000, 0x4000})
+        if (w & bit) return bit;
+    return 0;
+}
+
 class MachineDisplay : public MachineDisplayBase {
 public:
     static constexpr int kRingSize = 128;  // a power of two: the ring's indexes wrap by a mask

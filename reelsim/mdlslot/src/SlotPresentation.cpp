@@ -462,6 +462,10 @@ void SlotApp::Draw(int, int) {
     p.current ^= 1;
     Presentation::Set& set = p.sets[p.current];
     // Both sets are built at load; a view switch places them again.
+    // (Rows 0 and 4 are entered "together with their own primitives" and row
+    // 18 "is followed by a further primitive", four of 12 vertices made at
+    // load; nothing says what they show, so our cabinet's rows are single
+    // quads and those primitives are not made.)
     if (set.builtView != view) BuildSet(p, set, view, sprites);
     for (int r = 0; r < kSpriteRows; ++r) {
         const SpriteState& st = sprites[r];

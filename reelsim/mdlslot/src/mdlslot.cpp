@@ -57,6 +57,11 @@ void mdlSlotSetup3d() {
     console::GuCall("sceGuBlendFunc", {0 /* add */, 2 /* source alpha */, 3 /* one minus source alpha */, 0, 0});
 }
 
+void mdlSlotStart3d(void* list, uint32_t listBytes) {
+    console::GuCall("sceGuStart", {0 /* direct */, list ? int64_t(listBytes) : 0});
+    mdlSlotSetup3d();
+}
+
 int32_t mdlSlotTakeMedals(int32_t n) {
     if (!g_shell) return 0;
     if (g_shell->medals - g_shell->pending - n >= 0) {
@@ -271,7 +276,7 @@ int32_t mdlSlotMain(int32_t, int32_t) {
     // The 3D library's two display lists; the stand-in draws through
     // osGraph's one list, so the set-up's calls are recorded only.
     void* lists[2] = {osMemAllocAlign(0, 49152, 64, "slot 3d", __LINE__), osMemAllocAlign(0, 49152, 64, "slot 3d", __LINE__)};
-    mdlSlotSetup3d();
+    mdlSlotStart3d(lists[0], 49152);
     mdlSlotGlueCreate();
     mdlSlotInit(AppParam());
     mdlInfoInit(group);

@@ -59,6 +59,9 @@ int32_t mdlSlotStep();
 int32_t mdlSlotFrame();
 // The visit's 3D set-up: offset, viewport, depth range, scissor, camera, projection, blending.
 void mdlSlotSetup3d();
+// The 3D library started on the first of the visit's two display lists
+// (`listBytes` each), then the set-up above.
+void mdlSlotStart3d(void* list, uint32_t listBytes);
 void mdlSlotTerm(uint8_t* param);
 void mdlSlotCheckWindows();
 void mdlSlotReadStick();

@@ -51,8 +51,14 @@ struct MovieScreen {
     int parity = 0;
 
     void Open(const char* path) {
+        AddGroup();
+        Load(path);
+    }
+    void AddGroup() {
         group = os2dCreateGroup(1, 0);
         os2dAddGroup(group);
+    }
+    void Load(const char* path) {
         int size = 0;
         data = sswLoadFile(path, &size);
         if (!data || sswPlayerCreate(&player, data, uint32_t(size), 0, group) <= 0 || !player.movie) {
@@ -73,9 +79,16 @@ struct MovieScreen {
         return r;
     }
     void Close() {
+        Release();
+        RemoveGroup();
+    }
+    // The player and its movie data.
+    void Release() {
         if (player.movie) sswPlayerRelease(&player);
         if (data) osMemFree(0, data);
         data = nullptr;
+    }
+    void RemoveGroup() {
         os2dRemoveGroup(group);
         os2dDeleteGroup(group);
         group = nullptr;
@@ -178,7 +191,7 @@ int32_t mdlScreenStep(SswPlayer* player, int n, int parity) {
     if (!player || !player->movie) return 0;
     int32_t r = 0;
     for (int i = 0; i < n; ++i) {
-        sswPlayerStep(player);
+        sswMovieUpdate(player->movie);
         // A "next" of an earlier step is not lost to a later one.
         if (const int32_t c = mdlTitleCommands(player)) r = c;
     }
@@ -218,14 +231,16 @@ int32_t mdlTitleCommands(SswPlayer* player) {
 int32_t mdlMakerLogoMain(int32_t, int32_t) {
     osMpgPlay("movie/mervo_logo.pmf", 0);
     MovieScreen screen;
-    screen.Open("sys/kalt_logo.ssw");
+    screen.AddGroup();
     osSyncSetInterval(1);
     osGraphInit(0x10000, 0xFF600000, 1);
+    screen.Load("sys/kalt_logo.ssw");
     // A logo that cannot be played has no command to end it.
     while (osParaIsActive() && screen.player.movie)
         if (screen.Frame() == 1) break;
-    screen.Close();
+    screen.Release();
     osGraphTerm();
+    screen.RemoveGroup();
     return 25;
 }
 

@@ -158,10 +158,7 @@ void AppRun(const ModuleState* saved, const ModuleEntry* table, int32_t rows, in
     if (r != 1) mdlSetNext(startId);
     mdlRun(table, rows, endFlag, frame);
     AppTerm();
-    if (AppLinkState.connected)
-        AppReturnToGame();
-    else
-        std::printf("finish.\n");
+    if (AppLinkState.connected) AppReturnToGame();
 }
 
 void AppFrameCallback() {

@@ -90,7 +90,6 @@ SoundWork g_snd;
 bool& Up() { return g_snd.up; }
 
 int EffectThread(unsigned, void*) {
-    console::AudioChReserve(0, kGrain);
     SoundGroup& g = g_snd.groups[0];
     while (!g.stop.load()) {
         osSndSndpCmdLoop();
@@ -294,6 +293,7 @@ void osSndInit() {
     console::UtilityLoadAvModule(0x301);
     console::UtilityLoadAvModule(0x300);
     console::UtilityLoadAvModule(0x302);
+    console::AudioChReserve(0, kGrain);
     console::VoiceInit(32, kGrain);
     console::SeqPlayerInit(-1, -1, 0, 0, 4096, 4096, 1, 1);
     g_snd.sema = console::SemaCreate("osSnd", 1, 1, console::kSemaWaitersByPriority);

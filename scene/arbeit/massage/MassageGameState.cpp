@@ -282,6 +282,7 @@ void MassageGameState::UpdatePlay(float dt) {
     drive = push + drift;
     position = std::min(std::max(position + drive * dt, -range), range);
     if (ArbeitSprite* needle = sprites[kNeedle]) {
+        // A range of 0 keeps the needle at the centre (0 / 0 would place it nowhere).
         const Vector3 at = {240.0f + (range > 0.0f ? position / range * 176.0f : 0.0f), 248.0f, 0.0f};
         needle->SetPosition(&at);
     }
@@ -391,11 +392,9 @@ void MassageGameState::OnMessage(int id, const int* answer, MessageWindow* windo
 
 void MassageGameState::Draw() {
     DrawHostessRoom();
-    if (flashValue > 0.0f) {
-        ColorSetArgb(&flash.colour, uint32_t(flashValue));
-        Graphics::EnableState(Graphics::kBlending);
-        flash.Draw();
-    }
+    ColorSetArgb(&flash.colour, uint32_t(flashValue));
+    Graphics::EnableState(Graphics::kBlending);
+    flash.Draw();
     ApplyFixedView();
     failure.Draw();
     for (ArbeitSprite* s : sprites)

@@ -37,13 +37,22 @@ void PoleDanceViewerDanceState::Enter() {
     const char* motion = second ? "FB_Y2102" : "FB_Y2101";
     PoleDanceViewerCamera* camera = viewer->GetCamera();
     PoleDanceViewerDancerCharacter* dancer = viewer->GetDancer();
+    // The first dance sets its cameras up before the dancer and poses her
+    // before they start; the second starts its cameras first.
+    if (!second) camera->SetMode(0);
     dancer->SetLoopMotion(viewer->FindMotion(motion), 0.0f);
     const MotionRef m = viewer->FindMotion(motion);
     timeLeft = (m ? float(m->GetFrameCount()) : 0.0f) * 30.0f / 1000.0f;
-    camera->SetMode(second ? 1 : 0);
-    camera->Play();
-    camera->Update(0.0f);
-    dancer->Update(0.0f);
+    if (second) {
+        camera->SetMode(1);
+        camera->Play();
+        camera->Update(0.0f);
+        dancer->Update(0.0f);
+    } else {
+        dancer->Update(0.0f);
+        camera->Play();
+        camera->Update(0.0f);
+    }
     ResetGuide();
     viewer->SetPoleVisible(second);
     viewer->audio.PlayStream(second ? 1 : 0, 0);

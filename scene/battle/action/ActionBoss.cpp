@@ -387,7 +387,9 @@ void ActionBoss::Extension(float dt) {
         switch (step) {
         case 0:
             step = (variant >= 1 && variant <= 6) ? variant * 10 + 10 : 10;
-            repeatCount = 0;
+            // The swings of 1 and 6 count afresh; the rush of 5 goes on from the
+            // count its grab left (the turn to the grab clears it).
+            if (variant == 1 || variant == 6) repeatCount = 0;
             continue;
         case 10:
             motion->Play(kExtensionRest, 7, true, nullptr);

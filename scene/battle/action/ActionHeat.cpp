@@ -5,6 +5,7 @@
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
 #include "host/Figure.h"
+#include "host/Sound.h"
 #include "scene/battle/BattleBossControl.h"
 #include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleManager.h"
@@ -28,7 +29,7 @@
 #include "scene/battle/weapon/BattleWeaponManager.h"
 #include "scene/common/StaticInit.h"
 
-OVERLAY_STATIC_INIT_PLAIN()
+OVERLAY_STATIC_INIT_SOUND()
 
 namespace {
 constexpr int kHeatCue = 34;
@@ -67,8 +68,8 @@ bool ActionHeat::TryStart() {
     const int heatLevel = fighter->heat->GetLevel();
     if (heatLevel <= 0) return false;
     level = heatLevel;
-    BattleManager* m = BattleManager::Current();
-    if (m && m->sound) m->sound->PlayCue(kHeatCue);
+    // The battle bank's own cue, not an entry of the battle's cue table.
+    GetSePlayer()->PlayCue(g_soundBanks.bankKeys[kBankBattle], kHeatCue, 0);
     fighter->action->ChangePairedAction(51, fighter->opponent, 52);
     return true;
 }
@@ -222,12 +223,14 @@ void ActionHeat::Attacker() {
             HideOthers(false, fighter, fighter->pairPartner, nullptr);
             if (fighter->stamina) fighter->stamina->DrainForAction(float(hit.staminaCost));
             ++performed;
-            RecordHeatAction(attackerKey);
         }
+        RecordHeatAction(attackerKey);
         SetHeatRunning(true);
         step = 1;
         return;
     }
+    // A boss that already holds a weapon is handed none: the one in its hand
+    // would stay in use and held with no fighter linking it.
     if (fighter->IsBoss() && motion->PassedFrame(motion->attack.frameSetC[0]) &&
         !(fighter->flags & kFighterHoldsWeapon) && m && m->weapons) {
         if (BattleWeapon* w = m->weapons->FindFree(kBossWeaponType)) {
@@ -309,7 +312,7 @@ bool ActionHeat::TryTwoPlatoon() {
         j->action->ChangePairedAction(53, h, 55);
         h->heatPartner = a;
         a->action->ChangeAction(54);
-        a->heatPartner = j;  // its second target
+        a->lastAttacker = j;  // its second target: the joiner it opens for
         j->flags |= kFighterStepped, h->flags |= kFighterStepped, a->flags |= kFighterStepped;
         return true;
     }
@@ -357,7 +360,8 @@ void ActionHeat::Joiner() {
 }
 
 void ActionHeat::Opener() {
-    ActionHeat* lead = LeadOf(fighter->heatPartner);
+    if (step == 0) leadFighter = fighter->lastAttacker;
+    ActionHeat* lead = LeadOf(leadFighter);
     FighterMotion* motion = fighter->motion;
     if (!lead) return;
     if (step == 0) {

@@ -66,12 +66,11 @@ void ActionLean::Update(float) {
     switch (step) {
         case 0:
             ++leanCount;
-            if (BattleManager* m = BattleManager::Current())
-                if (m->announcer) m->announcer->SayPlayerInTrouble(fighter);
             Pin();
             side = backToWall ? 0 : 1;
             motion->Play(kStartKey[side], 1, true, nullptr);
             fighter->flags |= kFighterStayDown;
+            if (m && m->announcer) m->announcer->SayPlayerInTrouble(fighter);
             LeaveContacts();
             step = 1;
             return;

@@ -190,6 +190,9 @@ void ActionNaguriai::Update(float step) {
     Fighter* partner = Partner();
     ActionNaguriai* theirs = PartnerRecord();
     if (!partner || !theirs) return;
+    // Steps 1 to 6 end with the stance refresh, also in the update that
+    // leaves them for a strike; the later rounds' steps 14 to 17 have none.
+    const bool standing = this->step >= 1 && this->step <= 6;
     switch (this->step) {
         case 0: {
             leader = id == 89;
@@ -248,25 +251,25 @@ void ActionNaguriai::Update(float step) {
                 options = kInputOpen;
                 ++this->step;
             }
-            if (this->step <= 6) RefreshStance();
+            if (standing) RefreshStance();
             break;
         case 4:
         case 15:
             PressWindow(step);
-            if (this->step <= 6) RefreshStance();
+            if (standing) RefreshStance();
             break;
         case 5:
         case 16:
             if (leader) Verdict();
             resolveTimer = 30.0f;
             ++this->step;
-            if (this->step <= 6) RefreshStance();
+            if (standing) RefreshStance();
             break;
         case 6:
         case 17:
             resolveTimer -= step;
             if (resolveTimer < 0.0f) this->step = 10;
-            if (this->step <= 6) RefreshStance();
+            if (standing) RefreshStance();
             break;
         case 10:
             Strike();

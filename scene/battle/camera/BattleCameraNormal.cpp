@@ -175,6 +175,8 @@ void BattleCameraNormal::Reset() {
     easeFactor = easeGrowth = 0.0f;
     holdActive = false;
     holdFighter = nullptr;
+    holdHeading = 0.0f;
+    lockYaw = keepInputYaw = false;
     inputYaw = 0.0f;
 }
 

@@ -85,7 +85,6 @@ BattleBonusList::BattleBonusList()
       listBox(nullptr),
       bonusCount(0),
       rowsShown(0),
-      topRow(0),
       scrollOffset(0.0f),
       revealSpeed(2.0f),
       listColour(0xFFFFFFFFu),
@@ -198,7 +197,6 @@ void BattleBonusList::Fill(bool enabled, const uint16_t* statistics) {
     std::fill(levels, levels + kCategories, 0);
     bonusCount = 0;
     rows.clear();
-    topRow = 0;
     bool firstEarned = false;
     for (int j = 0; enabled && j < bonusTableCount; ++j) {
         uint8_t* r = bonusTable + size_t(j) * kRecordSize;
@@ -281,6 +279,8 @@ void BattleBonusList::DrawMarks(int k, int level, int limit, uint32_t colour, in
     }
 }
 
+int BattleBonusList::TopRow() const { return listBox ? listBox->TopRow() : 0; }
+
 void BattleBonusList::PlaceRows(float offset) {
     for (int i = 0; i <= kPreviewRows; ++i)
         if (rowNodes[i]) rowNodes[i]->SetPosition(0.0f, kRowHeight * float(i) + offset);
@@ -339,7 +339,7 @@ void BattleBonusList::UpdatePreview(float dt) {
             scrollOffset = std::max(0.0f, scrollOffset - a * 192.0f);
             if (scrollOffset == 0.0f) {
                 ++rowsShown;
-                ++topRow;
+                listBox->SetTopRow(TopRow() + 1);
                 PlaceRows(0.0f);
                 rowNodes[kPreviewRows - 1]->PlayAnimation(ScreenKeys::kAnimIn, 0.0f);
                 GetSePlayer()->PlayByKey(ScreenKeys::kSoundOpen);
@@ -360,12 +360,12 @@ void BattleBonusList::UpdatePreview(float dt) {
         if (Pad::IsPressed(kPadCircle)) revealSpeed = 4.0f;
     } else if (state == 3 && bonusCount > kPreviewRows) {
         if (scrollOffset == 0.0f) {
-            if (Pad::IsHeldWithStick(kPadUp) && topRow > 0) {
-                --topRow;
+            if (Pad::IsHeldWithStick(kPadUp) && TopRow() > 0) {
+                listBox->SetTopRow(TopRow() - 1);
                 scrollOffset = kRowHeight;
                 GetSePlayer()->PlayByKey(kSoundScroll);
-            } else if (Pad::IsHeldWithStick(kPadDown) && topRow < bonusCount - kPreviewRows) {
-                ++topRow;
+            } else if (Pad::IsHeldWithStick(kPadDown) && TopRow() < bonusCount - kPreviewRows) {
+                listBox->SetTopRow(TopRow() + 1);
                 scrollOffset = -kRowHeight;
                 GetSePlayer()->PlayByKey(kSoundScroll);
             }
@@ -441,14 +441,17 @@ void BattleBonusList::DrawPreview() {
     text->SetMode(0);
     text->Begin(480, 272);
     const int n = std::min(rowsShown, int32_t(kPreviewRows));
+    const int topRow = TopRow();
     for (int i = 0; i < n; ++i) {
         rowNodes[i]->Draw();
-        DrawRow(topRow + i, originX + rowNodes[i]->X() + 4.0f, originY + rowNodes[i]->Y() + 2.0f, 255);
+        DrawRow(topRow + i, originX + rowNodes[i]->X() + 4.0f, originY + rowNodes[i]->Y() + 2.0f,
+                rowNodes[i]->Color() >> 24);
     }
     if (state == 3 && bonusCount > kPreviewRows && scrollOffset != 0.0f) {
         rowNodes[kPreviewRows]->Draw();
         DrawRow(scrollOffset > 0.0f ? topRow + kPreviewRows : topRow - 1,
-                originX + rowNodes[kPreviewRows]->X() + 4.0f, originY + rowNodes[kPreviewRows]->Y() + 2.0f, 255);
+                originX + rowNodes[kPreviewRows]->X() + 4.0f, originY + rowNodes[kPreviewRows]->Y() + 2.0f,
+                rowNodes[kPreviewRows]->Color() >> 24);
     }
     text->End();
     edgeFade.Finish();

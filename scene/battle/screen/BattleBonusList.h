@@ -107,7 +107,6 @@ public:
     std::vector<Row> rows;
     int32_t bonusCount;
     int32_t rowsShown;
-    int32_t topRow;
     float scrollOffset;
     float revealSpeed;
     uint32_t listColour;
@@ -117,6 +116,10 @@ public:
     uint8_t* multiplierTable;
     int32_t multiplierTableCount;
     int32_t state;  // 0 hidden; 1..4 preview; 5..7 full list
+
+    // The preview's first row is the list box's top row (its own rows and
+    // the preview's texts scroll together).
+    int TopRow() const;
 
 private:
     void UpdatePreview(float dt);

@@ -104,7 +104,7 @@ void BattleCseNetBase::ShowNode(int id, bool show) {
 
 void BattleCseNetBase::SetupGuide(uint32_t part5, uint32_t part6) {
     GuideOverlay* guide = GetGuideOverlay();
-    guide->ResetParts();
+    guide->Reset(0);
     guide->SetPartHidden(0, 2, 3);
     guide->AddButton(kPadCircle, kLeaveLabel, 0);
     guide->SetButtonPressed(kPadCircle, 0);

@@ -151,7 +151,7 @@ void BattleMenu::ShowPage(int next) {
     const int header = FindSection(next);
     int rows = 0;
     GuideOverlay* guide = GetGuideOverlay();
-    guide->ResetParts();
+    guide->Reset(0);
     guide->SetPartHidden(0, 2, 3);
     guide->SetPartHidden(5);
     guide->SetPartVisible(6);

@@ -865,7 +865,7 @@ void BattleResultScreen::SetButtons(bool resetPressed) {
 
 void BattleResultScreen::SetGuideCaption() {
     GuideOverlay* guide = GetGuideOverlay();
-    guide->ResetParts();
+    guide->Reset(0);
     guide->SetPartHidden(0);
     guide->SetPartVisible(6);
     guide->SetPartText(6, MessageTable::GetText(kCaption));

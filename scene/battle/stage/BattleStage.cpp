@@ -98,6 +98,9 @@ void BattleStage::BuildBackground() {
 
 void BattleStage::Load(const void* coll, uint32_t cSize, const void* groupTable, uint32_t gSize) {
     collisionData.Load(coll, cSize, "stage collision");
+    // A mesh from an earlier load points into the copy just replaced: it is
+    // dropped, so a stage without a collision entry has none rather than a
+    // dangling one.
     collision.Clear();
     if (!collisionData.IsEmpty()) collision.Load(collisionData.Data(), collisionData.Size(), kCellSize);
     if (groups) SceneDeleteArray(groups, groupCount);
@@ -181,7 +184,9 @@ void BattleStage::Unload() {
 }
 
 void BattleStage::Update(float frames) {
-    if (background) background->Advance(60.0f, frames / 60.0f);
+    if (!background) return;
+    background->Advance(60.0f, frames / 60.0f);
+    background->Update(frames / 60.0f);
 }
 
 // ---------------------------------------------------------------------------

@@ -84,7 +84,7 @@ void AbstractCloneCseSet::AddCopy(const CseRef& layout, int node, std::initializ
     // object is bound to no node and plays and shows nothing.
     CSENode* from = layout ? layout->GetNodeById(node) : nullptr;
     boost::shared_ptr<CSENode> copy = from ? from->Clone() : boost::shared_ptr<CSENode>();
-    CasinoCSEObj* object = CasinoCSEObj::CreateOnCopy(layout, copy.get());
+    CasinoCSEObj* object = CasinoCSEObj::Create(layout, copy.get());
     for (uint32_t key : keys) object->AddAnimation(key);
     object->visible = false;
     elements.push_back(CloneCseElement{object, copy});

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/Layout.h"
 #include "host/NodeClone.h"
@@ -16,12 +17,6 @@ CasinoCSEObj* CasinoCSEObj::Create(const CseRef& layout, CSENode* part) {
     return obj;
 }
 
-CasinoCSEObj* CasinoCSEObj::CreateOnCopy(const CseRef& layout, CSENode* copy) {
-    CasinoCSEObj* obj = Create(layout, copy);
-    obj->partsUnderNode_ = true;
-    return obj;
-}
-
 void CasinoCSEObj::CreateShared(boost::shared_ptr<CasinoCSEObj>* out, const CseRef& layout, CSENode* part) {
     if (out) out->reset(Create(layout, part));
 }
@@ -30,8 +25,6 @@ void CasinoCSEObj::Bind(const CseRef& l, CSENode* p) {
     layout = l;
     part = p;
     playing = false;
-    children_.clear();
-    partsUnderNode_ = false;
 }
 
 void CasinoCSEObj::AddAnimation(uint32_t key) { animationKeys.push_back(key); }
@@ -68,15 +61,7 @@ void CasinoCSEObj::ShowFrame(unsigned index, float frame) {
     part->SetFrame(frame);
 }
 
-CSENode* CasinoCSEObj::FindChild(int childId) const {
-    for (const Child& c : children_)
-        if (c.id == childId) return c.node;
-    CSENode* node = partsUnderNode_ ? (part ? part->FindChild(childId) : nullptr)
-                                    : (layout ? layout->GetNodeById(childId) : nullptr);
-    if (!node) return nullptr;
-    children_.push_back(Child{childId, node});
-    return node;
-}
+CSENode* CasinoCSEObj::FindChild(int childId) const { return part ? part->FindChild(childId) : nullptr; }
 
 void CasinoCSEObj::SetChildHidden(int childId, bool hidden) {
     if (CSENode* child = FindChild(childId)) child->SetVisible(hidden ? 1 : 0);
@@ -107,10 +92,46 @@ void CasinoCSEObj::SetPartNumber(int childId, int value) {
     SetPartText(childId, p);
 }
 
+namespace {
+// Whether the node's text (UTF-8) reads as the 16-bit text.
+bool SameText(std::string_view shown, const uint16_t* text) {
+    size_t at = 0;
+    for (const uint16_t* p = text; p && *p; ++p) {
+        uint32_t c = *p;
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        char bytes[4];
+        size_t n = 0;
+        if (c < 0x80) {
+            bytes[n++] = char(c);
+        } else if (c < 0x800) {
+            bytes[n++] = char(0xC0 | (c >> 6));
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes[n++] = char(0xE0 | (c >> 12));
+            bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        } else {
+            bytes[n++] = char(0xF0 | (c >> 18));
+            bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
+            bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[n++] = char(0x80 | (c & 0x3F));
+        }
+        if (shown.size() - at < n || shown.compare(at, n, bytes, n) != 0) return false;
+        at += n;
+    }
+    return at == shown.size();
+}
+}  // namespace
+
 void CasinoCSEObj::SetPartText(int childId, const uint16_t* text) {
-    std::string narrow;
-    for (const uint16_t* c = text; c && *c; ++c) narrow.push_back(*c < 0x80 ? char(*c) : '?');
-    SetPartText(childId, narrow.c_str());
+    CSENode* child = FindChild(childId);
+    // Written only when it changes (as the 8-bit texts, for the frame budget).
+    if (child && !SameText(child->Text(), text)) child->SetText(text, 0);
 }
 
 void CasinoCSEObj::SetPosition(float x, float y) {

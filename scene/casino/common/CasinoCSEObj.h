@@ -15,9 +15,6 @@ public:
     CasinoCSEObj& operator=(const CasinoCSEObj&) = delete;
 
     static CasinoCSEObj* Create(const CseRef& layout, CSENode* part);
-    // Bound to a copy of a layout node: the copy belongs to no layout, so
-    // its parts are the ones it carries under it, not the layout's nodes.
-    static CasinoCSEObj* CreateOnCopy(const CseRef& layout, CSENode* copy);
     static void CreateShared(boost::shared_ptr<CasinoCSEObj>* out, const CseRef& layout, CSENode* part);
     void Bind(const CseRef& layout, CSENode* part);
     void AddAnimation(uint32_t key);
@@ -37,16 +34,13 @@ public:
     void SetPartText(int childId, const char* text);
     // The decimal text of `value` ("%d").
     void SetPartNumber(int childId, int value);
-    // 16-bit text (the characters below 0x80 are kept; others become '?').
+    // 16-bit text, written only when the part shows another one.
     void SetPartText(int childId, const uint16_t* text);
     void SetPosition(float x, float y);
     void SetPosition(const float pos[2]) { SetPosition(pos[0], pos[1]); }
     void SetChildPosition(int childId, float x, float y);
     void SetChildColor(int childId, uint32_t argb);
-    // A child part of the node, or null: the layout's node of that id, or
-    // for an object bound to a copy the part of that id under the copy. The
-    // parts asked for are kept so that a window's texts need no search of
-    // the whole layout each time.
+    // A child part of the node (CSENode::FindChild), or null without a node.
     CSENode* FindChild(int childId) const;
     void Term() {}
 
@@ -57,12 +51,5 @@ public:
     int32_t nextAnimation = -1;
     std::vector<uint32_t> animationKeys;
 
-private:
-    struct Child {
-        int id;
-        CSENode* node;
-    };
-    mutable std::vector<Child> children_;
-    bool partsUnderNode_ = false;  // bound to a copy
 };
 typedef boost::shared_ptr<CasinoCSEObj> CasinoCSEObjRef;

@@ -381,6 +381,10 @@ void PlayerCtrlPc::Update(float dt) {
     if (netRecord) netRecord->Update(false, dt);
     ReadStick(dt);
     if (greetingCooldown > 0.0f) greetingCooldown -= dt;
+    if (UpdateMoveScript(dt)) {
+        if (motion) motion->Update(dt);
+        return;
+    }
     if (CityState::IsNetworkMode() && GetNetGameState()->NetworkMode() && state < 15) {
         const bool challenger = CheckChallengeAndGreeting();
         CheckTriggers();
@@ -391,10 +395,6 @@ void PlayerCtrlPc::Update(float dt) {
             else if (window->CurrentIndex() == kChallengePrompt && !window->IsSlidingOut())
                 window->SetState(CSlideMoveIcon::kSlideOut);
         }
-    }
-    if (UpdateMoveScript(dt)) {
-        if (motion) motion->Update(dt);
-        return;
     }
     switch (state) {
         case 0:
@@ -484,7 +484,7 @@ void PlayerCtrlPc::CheckTriggers() {
         if (NetCityLink::GetEncounter(link) != enemy &&
             std::memcmp(netRecord->record + M::kTrigger, r->record + M::kTrigger, 12) != 0) {
             citizen->rotate.TurnTowards(other->Position(), citizen->Position(), 20.0f);
-            if (motion != 0) citizen->PlayMotion(motion, true);
+            citizen->PlayMotion(motion, true);
         }
     }
     if (!scripts->IsIdle()) netRecord->SetPositionBit(1, netRecord->playerNumber - 1);

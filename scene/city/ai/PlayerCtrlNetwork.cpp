@@ -177,34 +177,77 @@ void PlayerCtrlNetworkNpc::UpdateStand(float dt) {
     if (desiredSpeed > 0.0f) ChangeState(1);
 }
 
+// The local player's move with the follower's values: no input below 0.1,
+// the speed then falling by 1.6 a second; a turn of more than 80 degrees
+// first turns on the spot, stepping at 0.72; run above 0.72, walk below.
 void PlayerCtrlNetworkNpc::UpdateMove(float dt) {
-    if (desiredSpeed < 0.1f) {
-        currentSpeed -= 1.6f * dt;
-        if (currentSpeed < 0.0f) currentSpeed = 0.0f;
-        idleTime += dt;
-        if (idleTime > 0.3f) {
-            currentSpeed = desiredSpeed = 0.0f;
-            ChangeState(0);
-            return;
+    int& p = movePhase;
+    lockTime -= dt;
+    moveTime += dt;
+    float c = desiredSpeed;
+    if (c < kNoInput) {
+        if (p == 1) {
+            idleTime = 0.0f;
+        } else {
+            idleTime += dt;
+            desiredYaw = currentYaw;
+            c = std::fmax(currentSpeed - kSlowDown * dt, 0.0f);
+            currentSpeed = c;
+            if (idleTime > 0.3f) {
+                currentSpeed = desiredSpeed = 0.0f;
+                ChangeState(0);
+                return;
+            }
         }
     } else {
         idleTime = 0.0f;
-        moveTime += dt;
-        const bool run = desiredSpeed > kWalkSpeed;
-        if (PlayMotion(run ? kRun : kWalk)) moveTime = 0.0f;
-        if (motion) motion->speed = run ? desiredSpeed / kRunSpeed : desiredSpeed / kWalkSpeed;
-        // Yaw and speed hold for the first second of a run or walk.
-        if (moveTime >= 1.0f || currentSpeed == 0.0f) {
-            currentSpeed = desiredSpeed;
-            currentYaw = desiredYaw;
+    }
+    if (p == 0 || p == 1) {
+        const float d = std::fabs(AngleNormalize180(currentYaw - desiredYaw));
+        if (d > 80.0f || p == 1) {
+            idleTime = 0.3f;
+            if (d < 1.0f) {
+                p = 2;
+            } else {
+                p = 1;
+                PlayMotion(kWalk);
+                if (motion) motion->loop = 1;
+                c = kWalkSpeed;
+                desiredSpeed = currentSpeed;
+                currentYaw = AngleApproach(currentYaw, desiredYaw, dt, 30.0f);
+            }
         }
+    }
+    const bool run = desiredSpeed > kWalkSpeed;
+    if (desiredSpeed > 0.0f && (run ? (p == 0 || p == 2) : (p == 0 || p == 3))) {
+        p = run ? 3 : 2;
+        if (PlayMotion(run ? kRun : kWalk)) moveTime = 0.0f;
+        if (motion) motion->loop = 1;
+    }
+    if (desiredSpeed > 0.0f && p == (run ? 3 : 2)) {
+        if (motion) motion->speed = desiredSpeed / (run ? kRunSpeed : kWalkSpeed);
+        // Yaw and speed hold for the first second of a run or walk; one
+        // setting off from a stand takes its speed at once (held at 0 it
+        // would walk on the spot for that second).
+        if (moveTime >= 1.0f || currentSpeed == 0.0f) {
+            currentSpeed = c;
+            currentYaw = AngleApproach(currentYaw, desiredYaw, dt, 30.0f);
+        } else {
+            c = currentSpeed;
+            desiredYaw = currentYaw;
+        }
+    } else if (desiredSpeed <= 0.0f && motion) {
+        motion->speed = 1.0f;
     }
     if (!character) return;
     float sx = 0.0f, sz = 0.0f;
-    character->rotate.angles.y = AngleNormalize360(currentYaw + 90.0f);
-    character->rotate.GetDirection(&sx, &sz, currentSpeed * 30.0f * dt, 270.0f);
+    character->rotate.angles.y = AngleNormalize360(desiredYaw + 90.0f);
+    character->rotate.GetDirection(&sx, &sz, c * 30.0f * dt, 270.0f);
     character->Position().x += sx;
     character->Position().z += sz;
+    character->lastStep[0] = sx;
+    character->lastStep[1] = sz;
+    character->rotate.angles.y = AngleNormalize360(currentYaw + 90.0f);
 }
 
 void PlayerCtrlNetworkNpc::Update(float dt) {

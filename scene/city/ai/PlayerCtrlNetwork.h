@@ -28,6 +28,8 @@ private:
 class PlayerCtrlNetworkNpc : public PlayerCtrlBase {
 public:
     static constexpr float kNear = 30.0f, kFar = 50.0f, kBesideDistance = 5.0f, kBesideAngle = 40.0f;
+    // Below this wish the follower has no input; its speed then falls by kSlowDown a second.
+    static constexpr float kNoInput = 0.1f, kSlowDown = 1.6f;
 
     PlayerCtrlNetworkNpc();
     void Update(float dt) override;

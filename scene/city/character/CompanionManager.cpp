@@ -512,6 +512,7 @@ void CompanionManager::Update(float dt) {
 }
 
 void CompanionManager::UpdateNetwork(float dt) {
+    if (!GetNetGameState()->NetworkMode()) return;
     // The network-enemy list is rebuilt every frame from the peers' enemies.
     CitizenManager* citizens = CompanionManagerCitizens();
     if (citizens) citizens->lists[CitizenManager::kNetworkEnemies].Clear();

@@ -49,6 +49,8 @@ public:
     void Accept() { accepted = 1; }
     bool IsAccepted() const { return accepted != 0; }
     void Abort();
+    // A script starting asks nothing of the repayments.
+    void OnScriptStart() {}
     void OnScriptEnd(bool sceneChangePending);
 
     RepaymentDataBase table;

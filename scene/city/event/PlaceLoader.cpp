@@ -152,7 +152,6 @@ bool PlaceLoader::LoadPlaceFile(int placeId) {
 void PlaceLoader::CopyPlaceInfo() {
     if (!owner || !owner->citizens) return;
     CitizenManager* citizens = owner->citizens;
-    citizens->place = ::CityState::GetPlace(CityStatePtr);
     // The place set-up's citizen settings: its citizen count (scene word 5;
     // negative sets none, as in the frame's update), the two set-up vectors
     // as the plain and the listed citizens' scales, and the negated first
@@ -316,7 +315,6 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     if (hub && hub->repayments) hub->repayments->Abort();
     CompactHeaps();
     MemoryCleanupSecond();
-    ::CityState::SetPlace(city, placeId);
     CopyPlaceInfo();
     LoadNpcFiles(placeId);
     LoadExtraNpcFiles(placeId);
@@ -324,6 +322,7 @@ void PlaceLoader::Enter(int placeId, bool withTransition) {
     PlaceAtDoor(placeId, prev);
     if (placeId != prev) placeChanged = 1;
     if (owner->companions) owner->companions->LoadFromRecord();
+    ::CityState::SetPlace(city, placeId);
     SetPlayerPlace(placeId);
     if (owner->ambience && !PartnerArranged()) owner->ambience->OnPlaceEntered(placeId);
     if (withTransition) ShowAfterChange(prev);
@@ -360,9 +359,9 @@ void PlaceLoader::EnterQuick(int placeId) {
     LoadNpcFiles(placeId);
     LoadExtraNpcFiles(placeId);
     LoadWalkers(placeId);
-    owner->RebuildCollisionList(true);
     owner->citizens->Reset();
     specialPeople = 0;
+    owner->RebuildCollisionList(true);
     GetMapMarkers()->Refresh();
     EnterCompanions();
 }
@@ -419,6 +418,7 @@ void PlaceLoader::Apply() {
     owner->citizens->Clear();
     CompactHeaps();
     MemoryCleanupSecond();
+    owner->citizens->place = place;
     CopyPlaceInfo();
     LoadNpcFiles(place);
     LoadExtraNpcFiles(place);
@@ -438,6 +438,7 @@ void PlaceLoader::LoadSpecialPeople(uint32_t fileKey) {
     if (owner->eventHub && owner->eventHub->repayments) owner->eventHub->repayments->Abort();
     CompactHeaps();
     MemoryCleanupSecond();
+    owner->citizens->place = ::CityState::GetPlace(CityStatePtr);
     CopyPlaceInfo();
     uint32_t size = 0;
     const void* data = owner->FindPackEntry(fileKey, &size);

@@ -36,8 +36,8 @@ protected:
 class QSEQSequenceWait_bool : public QSEQSequenceWait {
 public:
     explicit QSEQSequenceWait_bool(const bool* flag) : flag_(flag) {}
-    bool IsWaiting() override { return *flag_; }
-    const char* GetTypeName() override { return "QSEQSequenceWait_bool"; }
+    bool Update(float) override { return *flag_; }
+    const char* GetName() override { return "QSEQSequenceWait_bool"; }
 
 private:
     const bool* flag_;

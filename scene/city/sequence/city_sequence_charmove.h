@@ -59,8 +59,8 @@ private:
 class CCitySequenceCharMoveWait : public QSEQSequenceWait {
 public:
     explicit CCitySequenceCharMoveWait(const CharMoveChannel* c) : channel(c) {}
-    bool IsWaiting() override { return channel->active != 0; }
-    const char* GetTypeName() override { return "CCitySequenceCharMoveWait"; }
+    bool Update(float) override { return channel->active != 0; }
+    const char* GetName() override { return "CCitySequenceCharMoveWait"; }
 
     const CharMoveChannel* channel;
 };

@@ -90,7 +90,7 @@ void CCitySequenceCompanion::Command(SequenceWaitRef* wait, int argc, const Sequ
     wait->reset(new SequenceCompanionWait(id, static_cast<CCitySequenceCompanion*>(owner)->fader));
 }
 
-bool SequenceCompanionWait::IsWaiting() {
+bool SequenceCompanionWait::Update(float) {
     if (!fader) return false;
     if (step == 0) {
         fader->FadeFromTo(ColorFromArgb(kClear), ColorFromArgb(kBlack), CCitySequenceCompanion::kFadeSeconds);

@@ -28,8 +28,8 @@ private:
 class SequenceCompanionWait : public QSEQSequenceWait {
 public:
     SequenceCompanionWait(int id, ScreenFader* f) : companionId(id), fader(f) {}
-    bool IsWaiting() override;
-    const char* GetTypeName() override { return "SequenceCompanionWait"; }
+    bool Update(float dt) override;
+    const char* GetName() override { return "SequenceCompanionWait"; }
 
     int32_t companionId;
     int32_t step = 0;

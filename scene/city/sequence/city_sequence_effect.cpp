@@ -22,7 +22,7 @@ void CitySequenceEffect::Regist(SequenceEngine* e, CCitySequenceCharManager* r) 
 }
 
 // The manager forgets a played-out effect: ask it rather than read the instance.
-bool CitySequenceEffectWait::IsWaiting() { return effect && GetEffectManager()->IsRunning(effect); }
+bool CitySequenceEffectWait::Update(float) { return effect && GetEffectManager()->IsRunning(effect); }
 
 void CitySequenceEffect::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*, void* owner) {
     using namespace SequenceArgs;

@@ -20,8 +20,8 @@ private:
 class CitySequenceEffectWait : public QSEQSequenceWait {
 public:
     explicit CitySequenceEffectWait(const EffectInstance* e) : effect(e) {}
-    bool IsWaiting() override;
-    const char* GetTypeName() override { return "CitySequenceEffectWait"; }
+    bool Update(float dt) override;
+    const char* GetName() override { return "CitySequenceEffectWait"; }
 
     const EffectInstance* effect;
 };

@@ -145,11 +145,6 @@ bool CitySequenceSyncNetFlagWait::Update(float dt) {
     return !PartyHasFlag(kAbortFlag) && !PartyHasFlag(flagIndex);
 }
 
-bool CitySequenceSyncNetFlagWait::IsWaiting() {
-    CityState* cs = CityState::Current();
-    return Update(cs ? cs->lastDt : 0.0f);
-}
-
 void CitySequenceEvent::CrimeCommand(SequenceWaitRef*, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;
     Count(argc, 4, kEventUnit, __LINE__);

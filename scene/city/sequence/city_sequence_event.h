@@ -36,9 +36,8 @@ private:
 class CitySequenceSyncNetFlagWait : public QSEQSequenceWait {
 public:
     explicit CitySequenceSyncNetFlagWait(int index) : flagIndex(index) {}
-    bool Update(float dt);
-    bool IsWaiting() override;
-    const char* GetTypeName() override { return "CitySequenceSyncNetFlagWait"; }
+    bool Update(float dt) override;
+    const char* GetName() override { return "CitySequenceSyncNetFlagWait"; }
 
     float elapsed = 0.0f;
     float timeout = 60.0f;

@@ -61,7 +61,7 @@ void CCitySequencePlayer::Costume(SequenceWaitRef* wait, int argc, const Sequenc
     }
 }
 
-bool CCitySequencePlayerWait::IsWaiting() {
+bool CCitySequencePlayerWait::Update(float) {
     if (!GetResourceManager()->IsLoaded()) return true;
     GraphicsSync(4, 0);
     CityState* city = CityState::Instance();

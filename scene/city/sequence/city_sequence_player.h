@@ -32,8 +32,8 @@ class CCitySequencePlayerWait : public QSEQSequenceWait {
 public:
     explicit CCitySequencePlayerWait(PlayerTypeBMale* p) : player(p) {}
     // Waits for the load, then rebuilds the figure once.
-    bool IsWaiting() override;
-    const char* GetTypeName() override { return "CCitySequencePlayerWait"; }
+    bool Update(float dt) override;
+    const char* GetName() override { return "CCitySequencePlayerWait"; }
 
     PlayerTypeBMale* player;
 };

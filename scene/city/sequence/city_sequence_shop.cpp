@@ -18,7 +18,7 @@ void CCitySequenceShop::Regist(SequenceEngine* e, CCitySequenceCharManager* r) {
     SequenceRegisterCommand(e->GetCommandTable(), kKey, &Command, this);
 }
 
-bool CCitySequenceShopWait::IsWaiting() { return window && !window->IsFinished(); }
+bool CCitySequenceShopWait::Update(float) { return window && !window->IsFinished(); }
 
 void CCitySequenceShop::Command(SequenceWaitRef* wait, int argc, const SequenceArgument* args, int*, void*) {
     using namespace SequenceArgs;

@@ -20,8 +20,8 @@ private:
 class CCitySequenceShopWait : public QSEQSequenceWait {
 public:
     explicit CCitySequenceShopWait(const ShopWindow* w) : window(w) {}
-    bool IsWaiting() override;
-    const char* GetTypeName() override { return "CCitySequenceShopWait"; }
+    bool Update(float dt) override;
+    const char* GetName() override { return "CCitySequenceShopWait"; }
 
     const ShopWindow* window;
 };

@@ -23,6 +23,10 @@ ArbeitJobScene::~ArbeitJobScene() {
 
 void ArbeitJobScene::Initialize() {
     SceneArbeit::Initialize();
+    // The resource is loaded once, when it is made: loading it again on a
+    // second Initialize would count the game twice and make anew what the
+    // first loading made over what it holds (the pole dance's eleven HUD
+    // sprites would leak). A second Initialize only builds the state again.
     if (!resource_) {
         resource_ = NewResource();
         if (resource_) resource_->Load();

@@ -1,13 +1,11 @@
 #include "scene/common/gallery/MhList.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "host/Console.h"
+#include "host/Kernel.h"
 
 namespace {
-MhExitFn s_exit = nullptr;
-
 // Links `node` between `prev` and `next`, taking a free index.
 int LinkWithIndex(MhListHead* list, MhListNode* node, MhListNode* next, MhListNode* prev, int* index) {
     int slot = -1;
@@ -19,17 +17,12 @@ int LinkWithIndex(MhListHead* list, MhListNode* node, MhListNode* next, MhListNo
 }
 }  // namespace
 
-void MhList_SetExitHandler(MhExitFn fn) { s_exit = fn; }
-
 void MhAssertExpr(int condition, const char* text) {
     if (condition) return;
     HostPrintf("\n");
     HostPrintf("MhAssertExpr() %s\n", text);
     HostPrintf("MhAssertExpr() program exit\n");
-    if (s_exit)
-        s_exit(1);
-    else
-        std::exit(1);
+    ExitProgram(1);
 }
 
 int InitGuard(MhListNode* start, MhListNode* end) {

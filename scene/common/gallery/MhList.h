@@ -22,11 +22,9 @@ struct MhListHead {
     MhListNode end;
 };
 
-// Ends the program (with the message) when `condition` is 0.
+// Ends the program (with the message, by the console's ExitProgram(1)) when
+// `condition` is 0.
 void MhAssertExpr(int condition, const char* text);
-// The end MhAssertExpr takes; tests put their own in (null restores exit).
-typedef void (*MhExitFn)(int status);
-void MhList_SetExitHandler(MhExitFn fn);
 
 int InitGuard(MhListNode* start, MhListNode* end);
 int ConnectNode(MhListNode* node, MhListNode* next, MhListNode* prev);

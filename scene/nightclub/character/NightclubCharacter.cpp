@@ -214,7 +214,10 @@ void NightclubCharacterMain::Reload(const void* model, const void* texture, void
     figure_ = om->CreateModel(model, texture);
     if (figure_) {
         figure_->SetWorkBuffer(buffer, size);
-        // The new figure carries the skeleton on, so its nodes stay posed.
+        // The new figure carries the skeleton on. Only a figure poses it:
+        // left with the released one, its nodes would stay where that figure
+        // last put them, and after a change of clothes the praise targets
+        // would no longer follow the hostess.
         if (skeleton_) figure_->SetSkeleton(skeleton_);
     }
     Reset();
@@ -283,7 +286,7 @@ void NightclubCharacterRival::Load(const void* model, const void* texture, void*
     Reset();
 }
 
-bool QSEQSequenceWait_OneShotMotion::IsWaiting() {
+bool QSEQSequenceWait_OneShotMotion::Update(float) {
     if (!character_ || !character_->IsOneShotRunning()) return false;
     return character_->GetOneShotRemaining() > threshold_;
 }

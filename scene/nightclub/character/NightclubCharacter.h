@@ -137,8 +137,8 @@ class QSEQSequenceWait_OneShotMotion : public QSEQSequenceWait {
 public:
     QSEQSequenceWait_OneShotMotion(NightclubCharacter* character, float threshold)
         : character_(character), threshold_(threshold) {}
-    bool IsWaiting() override;
-    const char* GetTypeName() override { return "QSEQSequenceWait_OneShotMotion"; }
+    bool Update(float dt) override;
+    const char* GetName() override { return "QSEQSequenceWait_OneShotMotion"; }
 
 private:
     NightclubCharacter* character_;

@@ -335,6 +335,8 @@ void PlayFrame(GS_TARGETRANGE_DATA* g) {
     gs_Hit_Reset();
     gs_PlayTimer_Update(&g->timer);
     if (!g->script.wave) gs_Script_Resume(&g->script);
+    // "run its update and its second per-frame step": the script gives no
+    // step but its update, so nothing more runs here.
     gs_Script_Update(&g->script, g);
     gs_TargetrangePlayer_Input(&g->player);
     gs_TargetrangePlayer_Update(&g->player);
@@ -581,8 +583,10 @@ void UpdateRanking(GS_TARGETRANGE_DATA* g, int part) {
         }
         g->scoreRank = g->timeRank = 0;
         g->newRecord = 0;
-        Util_CseSetPartHidden(rank, 126, 1);
         if (g->attract) {
+            // Taken with the visit: left set, every game played after the
+            // title once idled into the rankings would end back on the
+            // title instead of leaving the range.
             g->attract = 0;
             ShowTitleMenu(g);
             Goto(g, GS_STATE_TITLE);

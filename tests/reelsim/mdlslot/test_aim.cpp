@@ -133,6 +133,29 @@ TEST(Aim, OtherAimModesAreUniformWithTheChosenOrder) {
     EXPECT_EQ(m.core().Regs().stopOrder, 4);
 }
 
+// A new random order every game is drawn only where the order is taken from
+// the choice: perfect play outside automatic play draws its aim alone.
+TEST(Aim, ARandomOrderIsDrawnOnlyWhereTheChoiceIsTaken) {
+    const struct {
+        int playMode, aimMode;
+        bool drawsOrder;
+    } cases[] = {{0, 1, false}, {1, 1, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        Machine plain, random;
+        for (Machine* m : {&plain, &random}) {
+            m->core().Regs().playMode = c.playMode;
+            m->driver->SetAimMode(c.aimMode);
+        }
+        plain.driver->SetStopOrderChoice(0);
+        random.driver->SetStopOrderChoice(6);
+        plain.driver->SelectStopTable();
+        random.driver->SelectStopTable();
+        // One number more taken from the generator moves every aim drawn after it.
+        const uint32_t nextPlain = plain.core().Random().Next(), nextRandom = random.core().Random().Next();
+        EXPECT_EQ(nextPlain != nextRandom, c.drawsOrder) << c.playMode << " " << c.aimMode;
+    }
+}
+
 TEST(Aim, SecondStopFollowsATwoColourNavigation) {
     Machine m;
     m.display().PlayScene(0xDF);  // navigation 55: Blue or Black

@@ -235,6 +235,60 @@ TEST(Scenes, AScrollShowsTheColumnsAfterItsWindowStartNotTheStripAgain) {
     EXPECT_GT(shown, 0);
 }
 
+// The count display takes layer 0 without restarting the dot-row scan:
+// layer 1 goes on stepping every 16 ms, and the digits step on that scan.
+TEST(Scenes, TheCountDisplayKeepsTheSixteenMillisecondScan) {
+    Machine m;
+    MachineDisplay& d = m.display();
+    d.Init();
+    d.PlayScene(1);  // attract: layer 1 scrolls for seconds, moving at every scan
+    auto layer1 = [&] {
+        const auto& l = d.LayerAt(1);
+        return std::vector<int>{l.anim, l.pos, l.timer, l.window};
+    };
+    std::vector<int> scans;  // the milliseconds at which layer 1 moved
+    int ms = 0;
+    auto tick = [&] {
+        const std::vector<int> before = layer1();
+        d.Update(0.001f);
+        ++ms;
+        if (layer1() != before) scans.push_back(ms);
+    };
+    for (int i = 0; i < 40; ++i) tick();
+    ASSERT_GE(scans.size(), 2u);
+    while (ms - scans.back() != 5) tick();  // between two scans
+    d.BoardWords().state |= 0x01;           // in a BIG the reshow restarts the count display
+    m.driver->ShowStackedScenes();
+    ASSERT_TRUE(d.CountActive());
+    std::vector<int> digitSteps;  // the digits' timer running down, or their step
+    for (int i = 0; i < 200; ++i) {
+        const int anim = d.LayerAt(0).anim, timer = d.LayerAt(0).timer;
+        tick();
+        if (anim == 0x3A && (d.LayerAt(0).anim != anim || d.LayerAt(0).timer != timer)) digitSteps.push_back(ms);
+    }
+    ASSERT_TRUE(layer1()[0] != 0) << "the banner still scrolls";
+    for (int s : scans) EXPECT_EQ((s - scans[0]) % 16, 0) << "layer 1 moved at " << s << " ms";
+    ASSERT_GE(digitSteps.size(), 4u);
+    for (int s : digitSteps) EXPECT_EQ((s - scans[0]) % 16, 0) << "the digits moved at " << s << " ms";
+}
+
+// A stream word carrying two control bits acts on the first in the board's
+// order: for a layer scroll, end, hold, mark, return, loop start, loop end,
+// stop; for a lamp channel stop and clear, stop, mark, jump, loop start,
+// loop end. A word without one is a frame or a timed lamp word.
+TEST(Scenes, AWordWithTwoControlBitsActsOnTheFirstInTheBoardsOrder) {
+    const struct {
+        uint16_t word, control;
+    } layer[] = {{0x2080, 0x2000}, {0x4080, 0x0080}, {0x1100, 0x0100}, {0x0300, 0x0100}, {0x0600, 0x0200},
+                 {0x0C00, 0x0400}, {0x1800, 0x0800}, {0x5000, 0x1000}, {0x4000, 0x4000}, {0x007F, 0}};
+    for (const auto& c : layer) EXPECT_EQ(LayerWordControl(c.word), c.control) << std::hex << c.word;
+    const struct {
+        uint32_t word, control;
+    } lamp[] = {{0x4400, 0x0400}, {0x8800, 0x0800}, {0x3000, 0x1000}, {0xA000, 0x2000},
+                {0xC000, 0x8000}, {0x4000, 0x4000}, {0x0C00, 0x0400}, {0x03FF, 0}};
+    for (const auto& c : lamp) EXPECT_EQ(LampWordControl(c.word), c.control) << std::hex << c.word;
+}
+
 TEST(LampHistory, BitOnInHalfTheSamplesHasHalfBrightness) {
     LampHistory h;
     ASSERT_TRUE(h.Create(2, 24));
@@ -473,7 +527,8 @@ namespace {
 // every brightness, read after every `every`-th update, and whether the
 // channel changed (when read after each update). The digests were taken from
 // the history that counted every sample as it came; a history that counts
-// differently must read the same.
+// differently must read the same. (The fast games' digests were taken again
+// when the count display's digits stopped restarting the dot-row scan.)
 uint64_t LightDigest(MachineDriver& d, int updates, bool fast, int every = 1) {
     uint64_t h = 1469598103934665603ull;
     auto fold = [&](uint32_t v) {
@@ -508,8 +563,8 @@ TEST(LampHistory, SeededPlayReadsTheSameLightValues) {
         uint64_t digest;
     };
     const Case cases[] = {
-        {"fast games", true, 6, 4242, 3000, 1, 11334869150185028216ull},
-        {"fast games, read now and then", true, 6, 4242, 3000, 7, 4989330499790682051ull},
+        {"fast games", true, 6, 4242, 3000, 1, 9374498608725656992ull},
+        {"fast games, read now and then", true, 6, 4242, 3000, 7, 7196643077891183356ull},
         {"automatic play in real time", false, 1, 99, 1500, 1, 12170249840857506690ull},
         {"automatic play, read now and then", false, 1, 99, 1500, 5, 355193547775937794ull},
     };
@@ -528,7 +583,9 @@ namespace {
 // update: the saved state, every value the driver shows of the core and the
 // board (lamp words, dot columns, scene), the board's channels and counter,
 // the callbacks counted and, in real time, every sound operation. Taken from
-// the machine before its speed work: any change to what a game does changes it.
+// the machine before its speed work: any change to what a game does changes it
+// (the fast games' were taken again when the count display's digits stopped
+// restarting the dot-row scan).
 void FoldSound(void* user, const MachineSoundOp& op) {
     uint64_t& h = *static_cast<uint64_t*>(user);
     const int v[5] = {int(op.kind), op.channel, op.value, op.looped ? 1 : 0, op.time};
@@ -576,8 +633,8 @@ TEST(MachineState, SeededPlayLeavesTheSameMachine) {
         uint64_t digest;
     };
     const Case cases[] = {
-        {"fast games", true, 6, 4242, 4000, 9424267059332575274ull},
-        {"fast games, setting 1", true, 1, 77, 4000, 12161501015916766792ull},
+        {"fast games", true, 6, 4242, 4000, 16844626564607995360ull},
+        {"fast games, setting 1", true, 1, 77, 4000, 17216665705884276573ull},
         {"automatic play in real time", false, 1, 99, 3000, 2202523655355950217ull},
     };
     for (const Case& k : cases) {

@@ -67,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         SweepCase{"LongReplayTime_bet3", 0x20, 2, 3, 0xFF, {0, 3000, 771, 3350, 3350, 3350, 42300, 25, 204}},
         SweepCase{"BigFlagHeld_no_bonus_roles", 0x10, 5, 3, 0, {0, 3000, 771, 3350, 3350, 3350, 8978, 0, 0}},
         SweepCase{"RegFlagHeld_no_bonus_roles", 0x08, 1, 2, 0, {0, 36, 150, 2713, 2713, 2713, 8978, 0, 0}},
+        SweepCase{"BigFlagHeld_in_long_replay_time", 0x10, 2, 3, 0xFF, {0, 3000, 771, 3350, 3350, 3350, 8978, 0, 0}},
         SweepCase{"BigSmallGame_bet3", 0x04, 6, 3, 0, {0, 136, 136, 13500, 13500, 13500, 21845, 0, 0}},
         SweepCase{"BigSmallGame_bet1", 0x04, 2, 1, 0, {0, 12, 30, 5500, 5500, 5500, 15000, 0, 0}},
         SweepCase{"JacGame_win", 0x02, 3, 1, 0, {0, 64887, 0, 0, 0, 0, 0, 0, 0}}),

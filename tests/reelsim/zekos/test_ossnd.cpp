@@ -50,6 +50,12 @@ TEST_F(SoundTest, EffectHandlesWrapFrom0x1FFFFTo0x10000) {
     // The set-up also readies the sequence player once, with its eight words.
     EXPECT_EQ(console::control::SeqPlayerInits(),
               (std::vector<std::array<int, 8>>{{-1, -1, 0, 0, 4096, 4096, 1, 1}}));
+    // The effects' output (channel 0, one grain) is reserved by the set-up
+    // itself, before the voices, not later by the effect thread.
+    const std::vector<std::string> setUps = console::control::AudioSetUps();
+    ASSERT_GE(setUps.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(setUps.begin(), setUps.begin() + 3),
+              (std::vector<std::string>{"AudioChReserve 0 512", "VoiceInit 32 512", "SeqPlayerInit"}));
     EXPECT_EQ(SndNextHandle(), 0x10000u);
     for (uint32_t h = 0x10001; h < 0x1FFFF; ++h) SndNextHandle();
     EXPECT_EQ(SndNextHandle(), 0x1FFFFu);

@@ -17,7 +17,9 @@
 #include "host/Pad.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/PadControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packtool/PackManifest.h"
+#include "scene/battle/BattleAnnouncer.h"
 #include "scene/battle/BattleItemUse.h"
 #include "scene/battle/BattleJudge.h"
 #include "scene/battle/BattleMath.h"
@@ -64,6 +66,7 @@
 #include "scene/battle/fighter/FighterRecoveryTimer.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/fighter/FighterTargeting.h"
+#include "scene/battle/stage/BattleSound.h"
 #include "scene/battle/stage/BattleStage.h"
 #include "scene/battle/stage/BattleStageLayout.h"
 #include "scene/battle/weapon/BattleWeapon.h"
@@ -1110,6 +1113,33 @@ TEST_F(LeanTest, BelowAQuarterOfItsHealthTheFighterLeansThreeHundredTicks) {
     const float ticks = TicksUntil([f] { return f->action->lean->step == 3; }, 400);
     EXPECT_NEAR(ticks, 300.0f, 2.0f * manager_->frameTicks);
     EXPECT_FALSE(f->action->lean->IsStunned());
+}
+
+// The player's trouble is announced once the lean has begun: after the body
+// is pinned and the start motion plays, so the line's chance is drawn then.
+TEST_F(LeanTest, ThePlayersTroubleIsAnnouncedAfterTheLeanStarts) {
+    BattleAnnouncer* a = manager_->announcer;
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(manager_->sound, nullptr);
+    a->active = 1;
+    manager_->sound->announcerBankKey = 0xA1;
+    g_battleRandom.locked = 1;
+    g_battleRandom.shared = 0;  // the line's chance comes up
+    Fighter* f = SlamInto(0, 180.0f);
+    f->action->lean->Update(0.0f);  // the first step alone: no frame's draw between
+    ASSERT_EQ(a->pendingCommon, 5);
+    long started = -1, stopped = -1;
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op == "MotionLibrary::Find" && calls[i].args.size() > 1 &&
+            uint32_t(calls[i].args[1].AsInt()) == 0x550B09E5u)
+            started = long(i);
+        if (calls[i].op == "SePlayer::StopKey" && calls[i].args[0].AsInt() == 0xA1) stopped = long(i);
+    }
+    ASSERT_GE(started, 0);
+    ASSERT_GE(stopped, 0);
+    EXPECT_LT(started, stopped);
+    EXPECT_TRUE(f->flags & kFighterStayDown);
 }
 
 // ---------------------------------------------------------------------------

@@ -802,16 +802,20 @@ INSTANTIATE_TEST_SUITE_P(Variants, KatanaFinishTest,
                          ::testing::Values(KatanaCase{0, 229, 232, false}, KatanaCase{1, 229, 238, true},
                                            KatanaCase{2, 235, 238, true}));
 
+// The rush counts on from the count it finds (the turn to its grab clears
+// it); three in all while the target stays near.
 TEST_F(BossActionTest, TheRushSwingsThreeTimesOnlyWhileTheTargetStaysNear) {
     const struct {
         float distance;
-        int swings;
-    } cases[] = {{10.0f, 3}, {50.0f, 1}};
+        int countBefore;
+        int count;  // after the rush
+    } cases[] = {{10.0f, 0, 3}, {50.0f, 0, 1}, {50.0f, 1, 2}};
     for (const auto& c : cases) {
         boss_->action->ChangeActionLocked(0);
         Frame();
         PlaceTarget(c.distance);
         Boss()->variant = 5;
+        Boss()->repeatCount = c.countBefore;
         boss_->action->ChangeActionLocked(74);
         Frame();
         ASSERT_EQ(boss_->motion->motionKey, boss_->motion->keys[230]) << c.distance;
@@ -821,7 +825,7 @@ TEST_F(BossActionTest, TheRushSwingsThreeTimesOnlyWhileTheTargetStaysNear) {
             Frame();
         }
         EXPECT_EQ(boss_->GetActionId(), 0) << c.distance;
-        EXPECT_EQ(Boss()->repeatCount, c.swings) << c.distance;
+        EXPECT_EQ(Boss()->repeatCount, c.count) << c.distance << " " << c.countBefore;
     }
 }
 

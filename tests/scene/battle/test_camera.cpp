@@ -323,6 +323,19 @@ TEST_F(CameraTest, SnapWithFlipLandsOnTheOtherSide) {
     EXPECT_EQ(State().requestFlags, 0u);
 }
 
+// A grapple's hold cut short by a camera switch takes its yaw lock with it:
+// the next framing turns round the pair again.
+TEST_F(CameraTest, ASwitchDuringAHoldFreesTheYaw) {
+    cameras_->Start(0, 0, true, nullptr);
+    cameras_->Update(1.0f);
+    const float yaw = State().yaw;
+    cameras_->normal->StartHold(player_, true, true, 0.0f);
+    cameras_->Start(0, 0, true, nullptr);
+    Stand(enemy_, -10.0f, 20.0f);  // the pair turned a quarter
+    cameras_->Update(1.0f);
+    EXPECT_GT(std::fabs(AngleDiff(State().yaw, yaw)), 45.0f);
+}
+
 TEST_F(CameraTest, FollowTypesKeepTheFollowCameraAndOnlyChangeItsFraming) {
     for (unsigned type : {4u, 5u, 7u, 8u}) {
         cameras_->Start(0, type, false, player_);

@@ -190,6 +190,7 @@ class AdhocEntryQueueTest : public EntryQueueTest {
 protected:
     void SetUp() override {
         EntryQueueTest::SetUp();
+        BattleSetupPtr->SetU8(BattleSetup::kAdhoc, 1);  // a fight set up for the machines together
         AdhocControl::SetActive(true);
         AdhocControl::LinkPeer(&peer_);
         GetNetGameState()->SetS32(NetGameState::kPeerCountWord, 2);

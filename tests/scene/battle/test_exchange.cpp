@@ -230,6 +230,31 @@ TEST_F(ExchangeTest, AStrengthTwoBlowPlaysTheStrengthOneRoundLoss) {
     EXPECT_EQ(enemy_->motion->motionKey, 0x4BBBC07Bu);
 }
 
+// The first round's wait ends with the stance taken up when the entry motion
+// has run out, also in the update that moves on to the strike; the later
+// rounds' wait does not.
+TEST_F(ExchangeTest, TheFirstRoundsWaitTakesUpTheStanceUntilItsLastUpdate) {
+    constexpr uint32_t kEntry = 0x1E03DB88, kStanceKey = 0x32188CA4;
+    player_->action->ChangePairedAction(89, enemy_, 90);
+    ActionNaguriai* mine = Of(player_);
+    Frame(0);
+    const struct {
+        int step;
+        uint32_t after;
+    } cases[] = {{6, kStanceKey}, {17, kEntry}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        player_->motion->Play(kEntry, 0, true, nullptr);
+        for (int i = 0; i < 40 && !player_->motion->IsEnd(); ++i) player_->motion->Advance();
+        ASSERT_TRUE(player_->motion->IsEnd());
+        mine->step = c.step;
+        mine->resolveTimer = 0.5f;
+        mine->Update(1.0f);
+        ASSERT_EQ(mine->step, 10);
+        EXPECT_EQ(player_->motion->motionKey, c.after);
+    }
+}
+
 // In a scripted boss exchange the boss takes none of the blows.
 TEST_F(ExchangeTest, AScriptedBossExchangeNeverHurtsTheBoss) {
     manager_->startInfo->bossBattle = 1;

@@ -139,6 +139,31 @@ protected:
     AdhocSession peer;
 };
 
+// A linked machine's fight that the game set up for it alone (its request's
+// ad hoc byte clear: the town's own fight, which the partner did not join)
+// is fought without the partner, won or lost: nothing of it goes to the
+// partner, and its end waits for no word of the partner's, who is not in it.
+class AloneFlowTest : public AdhocFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AloneFlowTest, AFightSetUpForThisMachineAloneIsFoughtWithoutThePartner) {
+    const bool won = GetParam();
+    StreetFight();
+    Enter();
+    ASSERT_FALSE(m->adhoc);
+    ASSERT_TRUE(RunTo(kStateFight, 600));
+    Decide(won);
+    ASSERT_TRUE(RunTo(kStateFightEnd, 5));
+    EXPECT_TRUE(RunTo(7, 3)) << "the fight's end waited in state " << m->flowState;
+    ASSERT_TRUE(RunToTappingCircle(kStateEnd));
+    EXPECT_EQ(m->result, won ? 0 : 1);
+    EXPECT_EQ(AdhocControl::Received(&peer).size(), 0u);
+    EXPECT_EQ(HostTrace::Count("AdhocSession::StartExchange"), 0u);
+    EXPECT_FALSE(GetAdhocSession()->IsExchangeActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(WonOrLost, AloneFlowTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return std::string(i.param ? "Won" : "Lost"); });
+
 TEST_F(AdhocFlowTest, IntroWaitsForThePeersReadyAndSeedsTheSharedRandom) {
     AdhocBattle(1, 4321);
     Enter();

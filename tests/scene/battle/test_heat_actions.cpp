@@ -8,6 +8,7 @@
 #include "common/bytes/Bytes.h"
 #include "host/BattleRecords.h"
 #include "host/BattleSetup.h"
+#include "host/NameHash.h"
 #include "hostcore/control/MotionControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/battle/action/ActionHeat.h"
@@ -89,6 +90,11 @@ TEST_F(HeatActionTest, HeatLevelZeroStartsNothingAndPlaysNoCue) {
     EXPECT_EQ(victim_->GetActionId(), 52);
     EXPECT_EQ(Heat(attacker_)->GetLevel(), 1);
     EXPECT_EQ(HostTrace::Count("SePlayer::PlayCue"), 1u);
+    // The battle bank's own cue 34.
+    const TraceRecord* cue = HostTrace::Last("SePlayer::PlayCue");
+    ASSERT_NE(cue, nullptr);
+    EXPECT_EQ(uint32_t(cue->args[0].AsInt()), HashName("sound/se_battle.sgd"));
+    EXPECT_EQ(cue->args[1].AsInt(), 34);
 }
 
 TEST_F(HeatActionTest, TheMovePlacesBothFightersAndHidesTheOthersUnlessTheFinisherRuns) {
@@ -204,6 +210,10 @@ TEST_F(HeatActionTest, TheTwoPlatoonVictimIsPutDownAtItsOwnEndAfterTheJoinersEnd
     ASSERT_TRUE(Heat(h)->TryTwoPlatoon());
     ASSERT_EQ(j->GetActionId(), 53);
     ASSERT_EQ(h->GetActionId(), 55);
+    ASSERT_EQ(a->GetActionId(), 54);
+    // H keeps the opener in its spare link; the opener's second target is the joiner.
+    EXPECT_EQ(h->heatPartner, a);
+    EXPECT_EQ(a->lastAttacker, j);
     Arrival victim;
     auto* w = SceneNew<LoggingAction<ActionInjury>>(&log_);
     w->Bind(h);
@@ -269,10 +279,15 @@ TEST_F(HeatActionTest, OnlyThePlayersHeatActionsOutsideADeathMatchAreRecorded) {
     const size_t last = BattleRecords::kBattleBlock + BattleRecords::kLastHeatAction;
     const struct {
         bool deathMatch;
+        bool finisher;  // a heat action the finishing sequence runs is recorded all the same
         int recorded;
-    } cases[] = {{true, 0}, {false, 1}};
+    } cases[] = {{true, false, 0}, {false, false, 1}, {false, true, 1}};
     for (const auto& c : cases) {
         BattleSetupPtr->SetU8(BattleSetup::kByte10687, c.deathMatch ? 1 : 0);
+        if (c.finisher)
+            manager_->flags |= kBattleFinisher;
+        else
+            manager_->flags &= ~uint32_t(kBattleFinisher);
         PlayRecordsPtr->SetS32(count, 0);
         PlayRecordsPtr->SetS32(last, 0);
         attacker_->heat->value = 300.0f;
@@ -283,6 +298,7 @@ TEST_F(HeatActionTest, OnlyThePlayersHeatActionsOutsideADeathMatchAreRecorded) {
         ASSERT_TRUE(RunHeat());
         for (int i = 0; i < 60 && victim_->GetActionId() == 52; ++i) Frame();
     }
+    manager_->flags &= ~uint32_t(kBattleFinisher);
     BattleSetupPtr->SetU8(BattleSetup::kByte10687, 0);
 }
 

@@ -62,10 +62,13 @@ TEST_P(ManagerPauseTest, PausedFramesStepNothingThatMoves) {
     EXPECT_FLOAT_EQ(manager_->frameTicks, c.runs ? 2.0f : 0.0f);
     EXPECT_EQ(Restarted(), !c.runs);
     EXPECT_FLOAT_EQ(weapon_->motionTime, c.runs ? 2.0f : 0.0f);
-    // The stage still gets its (zero) step.
+    // The stage still gets its (zero) step, then its own update of that step.
     const TraceRecord* advance = HostTrace::Last("SceneObject::Advance");
     ASSERT_NE(advance, nullptr);
     EXPECT_FLOAT_EQ(float(advance->args[2].AsFloat()), c.runs ? 2.0f / 60.0f : 0.0f);
+    const TraceRecord* own = HostTrace::Last("StageObject::Update");
+    ASSERT_NE(own, nullptr);
+    EXPECT_FLOAT_EQ(float(own->args[1].AsFloat()), c.runs ? 2.0f / 60.0f : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(PauseWords, ManagerPauseTest,

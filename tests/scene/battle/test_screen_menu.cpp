@@ -110,7 +110,9 @@ TEST_F(MenuTest, OpensOnItsCategoriesAndRefusesToCloseWhileOpening) {
     EXPECT_EQ(menu.menu->EntryText(0), KeyText(201));
     EXPECT_EQ(menu.menu->EntryId(5), 6);
 
+    HostTrace::Reset();
     ASSERT_TRUE(menu.SetOpen(true));
+    EXPECT_EQ(HostTrace::Count("GuideOverlay::Reset"), 1u) << "the page's guide is reset whole";
     EXPECT_EQ(menu.state, 1);
     EXPECT_EQ(GuideOverlayControl::PartText(6), KeyText(100));  // the menu title
     EXPECT_EQ(GuideOverlayControl::PartText(0), KeyText(301));  // the first category's description

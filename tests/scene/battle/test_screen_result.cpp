@@ -2,6 +2,8 @@
 // and follow-ups, and the ad hoc result pages with their stamp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -360,7 +362,7 @@ TEST_F(ResultScreenTest, PreviewRowsAreGrabbedAndDrawnBackWithTransparentEdgesWh
         for (const TraceRecord& r : HostTrace::Calls()) clones += r.op == "CSENode::Clone" && r.args[0].AsInt() == template1;
         EXPECT_EQ(clones, size_t(BattleBonusList::kPreviewRows + 1));
         list.rowsShown = BattleBonusList::kPreviewRows;
-        list.topRow = c.topRow;
+        list.listBox->SetTopRow(c.topRow);
         list.state = 3;
         HostTrace::Reset();
         list.Draw();
@@ -407,6 +409,33 @@ TEST_F(ResultScreenTest, PreviewRowsAreGrabbedAndDrawnBackWithTransparentEdgesWh
             EXPECT_EQ(v[i].colour, alpha << 24 | 0xFFFFFFu) << "vertex " << i << ", top row " << c.topRow;
         }
     }
+}
+
+// Revealing more rows than fit scrolls the list box itself: its top row
+// follows each row scrolled in, so its rows and the preview's texts agree.
+TEST_F(ResultScreenTest, ThePreviewScrollsTheListBoxAsRowsAreRevealed) {
+    Attach(std::vector<RsBonus>(11, RsBonus{2, 0, 0, 0, {}, {1}, 0}), {});
+    BattleBonusList list;
+    list.Create(resources);
+    uint16_t stats[BattleBonusList::kStatistics] = {};
+    stats[2] = 1;
+    list.Fill(true, stats);
+    ASSERT_EQ(list.bonusCount, 10);
+    list.StartPreview();
+    for (int i = 0; i < 3000 && list.state != 3; ++i) list.Update(1.0f / 30.0f);
+    ASSERT_EQ(list.state, 3);
+    EXPECT_EQ(list.rowsShown, 10);
+    EXPECT_EQ(list.listBox->TopRow(), 2);
+    ASSERT_NE(HostTrace::Last("ListBox::SetTopRow"), nullptr);
+    EXPECT_EQ(HostTrace::Last("ListBox::SetTopRow")->args[1].AsInt(), 2);
+    // A row's text takes the alpha of its row's colour.
+    list.rowNodes[0]->SetColor(0x80FFFFFFu);
+    HostTrace::Reset();
+    list.Draw();
+    std::vector<uint32_t> alphas;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TextRenderer::SetColor") alphas.push_back(uint32_t(r.args[0].AsInt()) >> 24);
+    EXPECT_NE(std::find(alphas.begin(), alphas.end(), 0x80u), alphas.end());
 }
 
 TEST_F(ResultScreenTest, TimeBonusUsesTheSecondsLabelBelowAMinute) {
@@ -499,7 +528,9 @@ TEST_F(ResultScreenTest, NoBonusSkipsThePreviewAndLeavesTheListButtonDimmedAndIn
     Gains(1000, 0, 0);
     BattleResultScreen screen;
     screen.Create(resources);
+    HostTrace::Reset();
     screen.Open();
+    EXPECT_EQ(HostTrace::Count("GuideOverlay::Reset"), 1u) << "the caption's guide is reset whole";
     Frame(screen);
     EXPECT_EQ(screen.phase, 5);
     ASSERT_TRUE(RunTo(screen, 23));
@@ -878,6 +909,18 @@ TEST_F(ResultScreenTest, AdhocPageClosesByItselfWhenItsCountdownRunsDown) {
     EXPECT_NEAR(frames, 30 * 60, 2);
     EXPECT_EQ(GuideOverlayControl::PartText(8), "00");
     EXPECT_EQ(page.state, 1);  // the stamp had finished, no CIRCLE came
+}
+
+// The guide the previous page faded out comes back whole with the next page
+// (a team series' progress page follows the round's result page).
+TEST_F(ResultScreenTest, AdhocPagesBringTheGuideBackAfterTheLastFadedIt) {
+    BattleNetRecordDisplay stamp;
+    stamp.Create(resources);
+    BattleCseNetTeamProgress page(&stamp);
+    page.Create(&resources);
+    GetGuideOverlay()->SetAlpha(0.0f);
+    page.Start(true);
+    EXPECT_EQ(GuideOverlayControl::Alpha(), 100.0f);
 }
 
 TEST_F(ResultScreenTest, AdhocSingleBattleDrawMarksNoWinner) {

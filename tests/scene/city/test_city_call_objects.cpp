@@ -25,6 +25,9 @@
 #include "scene/city/sequence/city_sequence_objectcall.h"
 #include "tests/scene/city/city_test_env.h"
 
+// The frame time a script engine polls a wait with.
+static constexpr float kPollFrame = 1.0f / 60.0f;
+
 namespace call_objects_test {
 constexpr float kDt = 1.0f / 30.0f;
 
@@ -164,11 +167,11 @@ TEST_F(CityCallObjects, TheCallRaisesBusyAsItInstallsAnObject) {
     SequenceWaitRef wait = SequenceEngine::InvokeCommand(c->sequenceManager->MainEngine()->GetCommandTable(),
                                                          city::CCitySequenceObjectCall::kCall, 1, &arg);
     ASSERT_TRUE(wait);
-    EXPECT_TRUE(wait->IsWaiting()) << "polled before the task's next update";
+    EXPECT_TRUE(wait->Update(kPollFrame)) << "polled before the task's next update";
     c->callObjects->Update(kDt);  // starts it
     c->callObjects->Update(kDt);  // the exchange
     task.Update(kDt);
-    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(wait->Update(kPollFrame));
     EXPECT_EQ(c->callObjects->object, nullptr);
 }
 // The cat prize list, called up by a script: its rows follow the category's

@@ -29,6 +29,8 @@
 #include "scene/city/character/CharacterTypeB.h"
 #include "scene/city/character/CitizenCharacters.h"
 #include "scene/city/character/CitizenManager.h"
+#include "scene/city/event/PlaceLoader.h"
+#include "scene/city/world/ObjectCollisionRegistry.h"
 #include "scene/city/character/CompanionManager.h"
 #include "scene/city/character/OverheadPlate.h"
 #include "scene/city/character/PlayerTypeBMale.h"
@@ -145,6 +147,27 @@ TEST_F(CityCitizens, AStandingCitizenStaysActiveUpToFiftyOutsideItsArea) {
     EXPECT_TRUE(InList(m, CitizenManager::kDormantPoints, m->FindById(502)));
     EXPECT_TRUE(InList(m, CitizenManager::kActivePoints, m->FindById(503)));
     EXPECT_EQ(m->placedCount, 3);
+}
+
+// The quick entry sets the standing citizens in the area going before it
+// builds the collision list, so those in play are in it from the start.
+// Place 777 has people but no place file: the street's camera area stays
+// current, so the entry's own reset sets them going.
+TEST_F(CityCitizens, TheQuickEntrysCollisionListHoldsTheCitizensItSetGoing) {
+    files.areaEntries.push_back({HashName("Citizen_vesmor_777.ctif"),
+                                 CitizenTable({CitizenRow(803, 0, 0, 0, 503), CitizenRow(803, 0, 1060, 0, 502)})});
+    city::CityState* town = Enter();
+    Frame(town);
+    town->placeLoader->EnterQuick(777);
+    CitizenManager* m = town->citizens;
+    const auto registered = [town](const city::CharacterBase* c) {
+        for (int i = 0; i < town->registry->nodeCount; ++i)
+            if (town->registry->nodes[i].character == c) return true;
+        return false;
+    };
+    ASSERT_TRUE(InList(m, CitizenManager::kActivePoints, m->FindById(503)));
+    EXPECT_TRUE(registered(m->FindById(503)));
+    EXPECT_FALSE(registered(m->FindById(502))) << "out of the area";
 }
 
 // Leaving the town stores the move scripts of the placed citizens (lists 0,

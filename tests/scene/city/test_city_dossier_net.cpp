@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include "common/bytes/Bytes.h"
 #include "host/Adhoc.h"
@@ -352,6 +354,47 @@ TEST_F(CityDossierNet, ReadyPlayersCloseThePageAndTheOwnerHandsItOver) {
         EXPECT_FALSE(page.IsBusy());
     }
 }
+
+// A guest's page lists the host whether or not the host joined the fight.
+// A host outside the players the page gathered (its participant mask),
+// whose own page is closed, is not coming: the guest readies and goes on
+// alone. A host that joined is waited for, whatever its page shows yet.
+struct AbsentHostCase {
+    const char* name;
+    uint8_t mask;    // the guest's participant mask (the guest is player 1)
+    int hostState;   // the host's published page state
+    bool goesOn;
+};
+void PrintTo(const AbsentHostCase& c, std::ostream* os) { *os << c.name; }
+class CityDossierNetAbsentHost : public CityDossierNet, public ::testing::WithParamInterface<AbsentHostCase> {};
+
+TEST_P(CityDossierNetAbsentHost, AGuestWaitsOnlyForAHostThatJoined) {
+    const AbsentHostCase& c = GetParam();
+    SetOwn(1);
+    Player(0, "HOST", 5, 200);
+    Player(1, "KAZ", 5, 200);
+    Published(0, c.hostState, 0.0f);
+    page.SetParticipantMask(c.mask);
+    page.StartEncounter(nullptr, true);
+    ASSERT_TRUE(RunTo(5));
+    page.Update(kDt);
+    Press(0x2000);
+    Run(90);
+    if (c.goesOn) {
+        EXPECT_EQ(page.pageState, 7);
+        EXPECT_FALSE(page.Player(1).present) << "the host's slot is cleared";
+    } else {
+        EXPECT_EQ(page.pageState, 5);
+        EXPECT_TRUE(page.Player(1).present);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CityDossierNetAbsentHost,
+    ::testing::Values(AbsentHostCase{"HostNotGathered", 0x02, 0, true},
+                      AbsentHostCase{"HostGatheredItsPageNotYetOpen", 0x03, 0, false},
+                      AbsentHostCase{"HostOnAPageOfItsOwn", 0x02, 3, false}),
+    [](const ::testing::TestParamInfo<AbsentHostCase>& i) { return std::string(i.param.name); });
 
 TEST_F(CityDossierNet, APlayerWhoLeftIsNoLongerWaitedFor) {
     SetPlayers(3);

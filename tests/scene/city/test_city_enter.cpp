@@ -8,6 +8,7 @@
 #include "host/Adhoc.h"
 #include "host/CityState.h"
 #include "host/GameMenu.h"
+#include "host/Layout.h"
 #include "host/SceneManager.h"
 #include "host/NetState.h"
 #include "hostcore/control/MemoryControl.h"
@@ -112,8 +113,9 @@ TEST_F(CityPacks, ScriptListenersHearInTheirOrder) {
             for (int i = 0; i < list.count; ++i) out.push_back(list.entries[i].argument);
             return out;
         };
-        const std::vector<const void*> start = {city->player, city->eventHub->crimes, city->chat,
-                                                city->mailTriggers, city->companions, city};
+        const std::vector<const void*> start = {city->player,       city->eventHub->crimes, city->chat,
+                                                city->mailTriggers, city->companions,       city,
+                                                city->eventHub->repayments};
         const std::vector<const void*> end = {city->player,     city->eventHub->crimes, city->chat,
                                               city->mailTriggers, city->companions,   city,
                                               city,             city->eventHub->repayments, city->strayCats};
@@ -172,6 +174,10 @@ TEST_P(CityLeave, KeepsTheReturnPositionAndARunningCrimeOnlyWithTheAreaSettled) 
     EXPECT_EQ(HostTrace::Count("CrimeEventState::ClearSavedCrime") > 0, !c.crimeKept);
     EXPECT_FALSE(city->arenas->HasBlock(CityArenas::kPlayerModels));
     EXPECT_EQ(HostTrace::Count("ReleaseSkillNotice"), 1u);
+    // hostcore's shared texture manager is emptied of what the layouts gave it.
+    ASSERT_EQ(HostTrace::Count("LayoutTextureManager::Clear"), 1u);
+    EXPECT_EQ(HostTrace::Last("LayoutTextureManager::Clear")->args[0].AsInt(),
+              HostTrace::ObjectIdSlow(GetTextureManager().get()));
     // The menu left open over the town takes the next request with it.
     EXPECT_EQ(HostTrace::Count("SceneManager::ReleasePending"), c.menuOpen ? 1u : 0u);
     EXPECT_FALSE(GetGameMenu()->IsOpen());
@@ -198,6 +204,64 @@ const LeaveCase kLeaves[] = {
 };
 INSTANTIATE_TEST_SUITE_P(AreaState, CityLeave, ::testing::ValuesIn(kLeaves),
                          test_names::By<LeaveCase>([](const LeaveCase& c) { return c.name; }));
+
+// A crime left running comes back with the next visit only on the main
+// street; elsewhere the place's entry drops it.
+TEST_F(CityPacks, ASavedCrimeComesBackOnlyOnTheMainStreet) {
+    const struct {
+        int place;
+        bool back;
+    } cases[] = {{0, true}, {7, false}, {501, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        const uint32_t words[CrimeEventState::kSavedCrimeWords] = {
+            uint32_t(city::CrimeEventManager::kRunning), 0, 0x123, 1, 0, 1};
+        CrimeEventState::SaveCrime(CityStatePtr, 0, words);
+        ::CityState::SetPlace(CityStatePtr, c.place);
+        city::CityState* city = Enter();
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        EXPECT_EQ(city->eventHub->crimes->block.state == city::CrimeEventManager::kRunning, c.back);
+        city->eventHub->crimes->block.state = 0;
+        city->Leave();
+        city::CityState::Destroy();
+    }
+}
+
+// The town's layout textures go into a manager made as the town is entered,
+// before any file is loaded; the town object made one of its own first.
+TEST_F(CityPacks, TheLayoutTextureManagerIsMadeWithTheObjectAndAgainAtEntry) {
+    files.Install();
+    city::CityState* city = city::CityState::Instance();
+    ASSERT_EQ(HostTrace::Count("Layout_CreateTextureManager"), 1u);
+    const LayoutTexturesPtr made = city->textureManager.Get();
+    ASSERT_TRUE(made);
+    HostTrace::Reset();
+    city->Enter(0);
+    ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+    const auto& calls = HostTrace::Calls();
+    size_t ambient = calls.size(), created = calls.size(), firstModel = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const std::string_view op = calls[i].op;
+        if (op == "ScreenEffect::EnableMode" && ambient == calls.size()) ambient = i;
+        if (op == "Layout_CreateTextureManager") {
+            EXPECT_EQ(created, calls.size()) << "made once at entry";
+            created = i;
+        }
+        if (op == "ObjectManager::CreatePlayerModel" && firstModel == calls.size()) firstModel = i;
+    }
+    ASSERT_LT(created, calls.size());
+    EXPECT_LT(ambient, created) << "after the ambient effect";
+    EXPECT_LT(created, firstModel);
+    EXPECT_NE(city->textureManager.Get(), made);
+}
+
+// The hostcore objects the town owns are made in its own order.
+TEST_F(CityPacks, TheTownsHostObjectsAreMadeInTheirOrder) {
+    city::CityState* city = city::CityState::Instance();
+    const std::vector<const void*> order = {city->motionLibrary, city->shopWindow, city->drawList};
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(HostTrace::ObjectIdSlow(order[i - 1]), HostTrace::ObjectIdSlow(order[i])) << i;
+}
 
 // --- loads that fail ---
 

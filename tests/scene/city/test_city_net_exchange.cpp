@@ -26,6 +26,7 @@
 #include "hostcore/control/NetMissionControl.h"
 #include "hostcore/control/PadControl.h"
 #include "scene/city/CityState.h"
+#include "scene/city/ai/CharacterMoveScript.h"
 #include "scene/city/ai/CityNetworkDataManager.h"
 #include "scene/city/ai/CityNetworkExchange.h"
 #include "scene/city/ai/EnemyAi.h"
@@ -238,6 +239,9 @@ TEST_F(CityNetExchangeTown, APeersEncounterEnemyFollowsItsRecord) {
     const Vector3 at{5.0f, 0.0f, 7.0f};
     M::SetSample(r->record + M::kEncounterSample, &at);
     companions->Update(1.0f / 30.0f);
+    EXPECT_EQ(companions->slots[0].peerEnemy, nullptr) << "the network is not active yet";
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
+    companions->Update(1.0f / 30.0f);
     city::CharacterBase* enemy = companions->slots[0].peerEnemy;
     ASSERT_NE(enemy, nullptr);
     EXPECT_NEAR(enemy->Position().x, 5.0f, 0.01f);
@@ -355,6 +359,30 @@ TEST_F(CityNetPeers, AGreetingPeerFlipsTheToggleOncePerCooldown) {
     EXPECT_FLOAT_EQ(ctrl->greetingCooldown, city::PlayerCtrlPc::kGreetingCooldown);
     for (int i = 0; i < 30; ++i) ctrl->Update(1.0f / 30.0f);
     EXPECT_EQ(ctrl->greetingToggle, 1) << "within the cooldown";
+}
+
+// While a move script walks the player, the peers are not looked at.
+TEST_F(CityNetPeers, APlayerOnAMoveScriptLooksAtNoPeer) {
+    EnterWithPeer();
+    AdhocControl::SetPeerState(0, 1);
+    PeerAt(45.0f, 14);
+    // A route that waits 10 s (op 7, 600 ticks), then ends.
+    std::vector<uint8_t> route(8 + 24, 0);
+    std::memcpy(route.data(), "CCMV", 4);
+    WriteU32LE(&route[4], 2);
+    WriteU16LE(&route[8], 7);
+    WriteU32LE(&route[12], 0xA198C219u);
+    WriteF32LE(&route[16], 600.0f);
+    WriteU16LE(&route[20], 25);
+    auto* script = SceneNew<city::CharacterMoveScript>();
+    script->Attach(route.data(), uint32_t(route.size()), town->player);
+    ctrl->SetMoveScript(script);
+    ASSERT_FALSE(ctrl->IsIdle());
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 0);
+    ctrl->SetMoveScript(nullptr);
+    ctrl->Update(1.0f / 30.0f);
+    EXPECT_EQ(ctrl->greetingToggle, 1);
 }
 
 TEST_F(CityNetPeers, AChallengerInReachIsAnsweredWithCircleOnItsPrompt) {
@@ -589,13 +617,22 @@ TEST_F(CityNetPeers, AScriptNotJoinedTurnsItsCitizenToThePlayerRunningIt) {
     WriteU32LE(r->record + M::kTrigger, HashName("long"));
     WriteU32LE(r->record + M::kTrigger + 4, HashName("go"));
     WriteU16LE(r->record + M::kEncounterEnemyId, 851);
-    WriteU32LE(r->record + M::kTargetMotion, 0xA198C219u);
     GetNetCityLink()->triggerLocked = 1;
     PeerAt(30.0f, 0);
-    ctrl->Update(1.0f / 30.0f);
-    EXPECT_TRUE(town->sequenceManager->IsIdle()) << "not joined";
-    EXPECT_EQ(citizen->motionKey, 0xA198C219u);
-    EXPECT_TRUE(citizen->rotate.IsTurning());
+    // A trigger naming no motion (0) has its citizen fall back on its stand.
+    for (uint32_t target : {city::PlayerCtrlBase::kStand, 0u}) {
+        SCOPED_TRACE(target);
+        citizen->PlayMotion(city::PlayerCtrlBase::kWalk, false);
+        ASSERT_EQ(citizen->motionKey, city::PlayerCtrlBase::kWalk);
+        WriteU32LE(r->record + M::kTargetMotion, target);
+        ctrl->Update(1.0f / 30.0f);
+        EXPECT_TRUE(town->sequenceManager->IsIdle()) << "not joined";
+        if (target)
+            EXPECT_EQ(citizen->motionKey, target);
+        else
+            EXPECT_NE(citizen->motionKey, city::PlayerCtrlBase::kWalk);
+        EXPECT_TRUE(citizen->rotate.IsTurning());
+    }
     DropCitizen(citizen);
 }
 }  // namespace

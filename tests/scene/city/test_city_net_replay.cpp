@@ -12,6 +12,7 @@
 #include "hostcore/control/StandIn.h"
 #include "scene/city/ai/PlayerCtrlNetwork.h"
 #include "scene/city/character/CharacterTypeB.h"
+#include "scene/city/world/CityAngles.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace net_replay_test {
@@ -140,6 +141,37 @@ TEST(CityNetFollow, FollowerRunsWalksOrStandsByDistance) {
     EXPECT_FLOAT_EQ(ctrl.desiredSpeed, 0.0f);
     ctrl.SetCharacter(nullptr);
     StandIn::Reset();
+}
+
+// Facing more than 80 degrees away, the follower first turns on the spot
+// (the walk motion, stepping at 0.72) and sets off once within a degree.
+TEST_F(CityNetReplay, FollowerTurnsOnTheSpotBeforeSettingOff) {
+    Peer follower;
+    city::PlayerCtrlNetworkNpc npc;
+    npc.SetCharacter(&follower);
+    npc.followEnabled = 0;
+    npc.ChangeState(1);
+    const float dt = 1.0f / 30.0f;
+    npc.desiredSpeed = 0.72f;
+    npc.desiredYaw = 180.0f;
+    npc.currentYaw = 0.0f;
+    npc.Update(dt);
+    EXPECT_EQ(npc.movePhase, 1);
+    EXPECT_EQ(follower.motionKey, city::PlayerCtrlBase::kWalk);
+    const float left = std::fabs(city::AngleNormalize180(npc.currentYaw - 180.0f));
+    EXPECT_LT(left, 179.0f) << "turning";
+    EXPECT_GT(left, 1.0f) << "not turned round at once";
+    EXPECT_NEAR(std::hypot(follower.lastStep[0], follower.lastStep[1]), 0.72f * 30.0f * dt, 1e-4f);
+    int frames = 1;
+    while (npc.movePhase == 1 && frames < 300) {
+        npc.desiredSpeed = 0.72f;
+        npc.desiredYaw = 180.0f;
+        npc.Update(dt);
+        ++frames;
+    }
+    EXPECT_EQ(npc.movePhase, 2) << "walking once turned";
+    EXPECT_NEAR(city::AngleNormalize180(npc.currentYaw - 180.0f), 0.0f, 1.0f);
+    npc.SetCharacter(nullptr);
 }
 
 TEST(CityNetFollow, PlaceChangePutsTheFollowerBesideItsOwner) {

@@ -276,6 +276,26 @@ TEST_F(CityPlaces, LaterListDoorDecidesAndWalkersFallBackToChapterOne) {
     EXPECT_TRUE(walkers);
 }
 
+// The town's place word changes once the new place's people are in and the
+// player stands at its door, not before.
+TEST_F(CityPlaces, ThePlaceWordChangesAfterThePlayerIsAtTheDoor) {
+    city::CityState* c = Enter();
+    ASSERT_FALSE(c->LoadFailed());
+    Frame(c);
+    HostTrace::Reset();
+    c->placeLoader->Enter(501, true);
+    long door = -1, place = -1;
+    const std::vector<TraceRecord>& calls = HostTrace::Calls();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op == "PlaceLoader::Door" && door < 0) door = long(i);
+        if (calls[i].op == "CityState::SetPlace" && place < 0) place = long(i);
+    }
+    ASSERT_GE(door, 0);
+    ASSERT_GE(place, 0);
+    EXPECT_LT(door, place);
+    EXPECT_EQ(::CityState::GetPlace(CityStatePtr), 501);
+}
+
 TEST_F(CityPlaces, MissingPlaceFileLeavesNoDoors) {
     city::CityState* c = Enter();
     ASSERT_FALSE(c->LoadFailed());

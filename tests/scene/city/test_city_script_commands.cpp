@@ -43,6 +43,9 @@
 #include "scene/city/world/CCameraManager.h"
 #include "tests/scene/city/city_test_env.h"
 
+// The frame time a script engine polls a wait with.
+static constexpr float kPollFrame = 1.0f / 60.0f;
+
 namespace script_commands_test {
 constexpr float kDt = 1.0f / 30.0f;
 
@@ -232,12 +235,12 @@ TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuil
     EXPECT_FALSE(step(city::CCitySequencePlayer::kLoadStep));
     SequenceWaitRef wait = step(city::CCitySequencePlayer::kApplyStep);
     ASSERT_TRUE(wait);
-    EXPECT_TRUE(wait->IsWaiting()) << "the files are not in yet";
+    EXPECT_TRUE(wait->Update(kPollFrame)) << "the files are not in yet";
     EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
     GetResourceManager()->WaitLoad();
     HostTrace::Reset();
     ASSERT_NE(city->player->model, nullptr) << "the player has a figure to give up";
-    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(wait->Update(kPollFrame));
     EXPECT_EQ(HostTrace::Count("ObjectManager::CreatePlayerModel"), 1u);
     EXPECT_NE(city->player->model, nullptr);
     // The old figure and the table's models are let go, the releases flushed
@@ -255,7 +258,7 @@ TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuil
     SequenceWaitRef alone = step(city::CCitySequencePlayer::kApplyStep);
     ASSERT_TRUE(alone);
     EXPECT_EQ(GetResourceManager()->PendingCount(), 2);
-    EXPECT_TRUE(alone->IsWaiting());
+    EXPECT_TRUE(alone->Update(kPollFrame));
     EXPECT_FALSE(step(0x12345678u)) << "another step does nothing";
     // A costume without files keeps the figure it has.
     GetResourceManager()->WaitLoad();
@@ -263,7 +266,7 @@ TEST_F(CityScriptCommands, TheCostumeAppliedWithItsLoadWaitsForTheFilesAndRebuil
     SequenceWaitRef missing = step(city::CCitySequencePlayer::kApplyStep);
     GetResourceManager()->WaitLoad();
     Console::Clear();
-    EXPECT_FALSE(missing->IsWaiting());
+    EXPECT_FALSE(missing->Update(kPollFrame));
     EXPECT_NE(Console::Text().find("costume 09"), std::string::npos);
     EXPECT_NE(city->player->model, nullptr);
     Invoke(city::CCitySequencePlayer::kCameraArea, {0});
@@ -296,10 +299,10 @@ TEST_F(CityScriptCommands, AnEffectStartsRelativeToItsCharacterOrAtTheAbsolutePo
     SequenceWaitRef wait = effect(kSpark, 1, 1, 1);
     ASSERT_TRUE(wait);
     EXPECT_EQ(placed(wait), p.x + 1.0f);
-    EXPECT_TRUE(wait->IsWaiting());
+    EXPECT_TRUE(wait->Update(kPollFrame));
     EffectsControl::End(kSpark);
     GetEffectManager()->Update(1.0f, kDt);  // the played-out effects are forgotten
-    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(wait->Update(kPollFrame));
     EXPECT_FALSE(effect(HashName("fx_none"), 0, 0, 1)) << "no instance, no wait";
 }
 
@@ -363,7 +366,7 @@ TEST_F(CityMoveCommands, AMoveWithoutATimeTakesOneSecondAndEndsFacingTheAngle) {
     ASSERT_TRUE(wait);
     task->Update(kDt);
     int ticks = 0;
-    while (wait->IsWaiting() && ticks < 100) Tick(player), ++ticks;
+    while (wait->Update(kPollFrame) && ticks < 100) Tick(player), ++ticks;
     EXPECT_GE(ticks, 29);
     EXPECT_LE(ticks, 31);
     EXPECT_FLOAT_EQ(player->Position().x, Centre().x + 60.0f);
@@ -401,11 +404,11 @@ TEST_F(CityMoveCommands, AWalkPushedBackFourUpdatesRunningStopsWhereItIs) {
         player->correction = push;
         Tick(player);
     }
-    ASSERT_TRUE(wait->IsWaiting());
+    ASSERT_TRUE(wait->Update(kPollFrame));
     player->correction = blocked;
     Tick(player);
     const float x = player->Position().x;
-    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(wait->Update(kPollFrame));
     EXPECT_EQ(player->translate.speed, 0.0f);
     EXPECT_FALSE(player->rotate.IsTurning());
     Tick(player);
@@ -420,9 +423,9 @@ TEST_F(CityMoveCommands, ANetworkTurnIsCutOffAfterFiveSecondsAndAnOfflineOneIsNo
         player->rotate.angles.y = 0.0f;
         SequenceWaitRef wait = Move(1, 4, 0, 0, 0, network ? 120.0f : 90.0f, 100.0f);
         for (int i = 0; i < 149; ++i) Tick(player);
-        EXPECT_TRUE(wait->IsWaiting());
+        EXPECT_TRUE(wait->Update(kPollFrame));
         Tick(player), Tick(player);
-        EXPECT_EQ(wait->IsWaiting(), !network);
+        EXPECT_EQ(wait->Update(kPollFrame), !network);
         player->rotate.speed[1] = 0.0f;
         Tick(player);
     }
@@ -441,7 +444,7 @@ TEST_F(CityMoveCommands, ASwapPosesBothAndTheRestoreGivesBackPlacesAnglesAndMoti
 
     SequenceWaitRef missing = Move(1, 12, 99, 0, 0, 0, 0);
     task->Update(kDt);
-    EXPECT_FALSE(missing->IsWaiting());
+    EXPECT_FALSE(missing->Update(kPollFrame));
     EXPECT_EQ(player->Position().x, -5.0f) << "no such pose: nothing moves";
     EXPECT_EQ(flags & city::CitySequenceManager::kFlagPoseSwap, 0u);
 
@@ -458,7 +461,7 @@ TEST_F(CityMoveCommands, ASwapPosesBothAndTheRestoreGivesBackPlacesAnglesAndMoti
 
     SequenceWaitRef restore = Move(0, 13, 0, 0, 0, 0, 0);
     task->Update(kDt);
-    EXPECT_FALSE(restore->IsWaiting());
+    EXPECT_FALSE(restore->Update(kPollFrame));
     EXPECT_EQ(player->Position().x, -5.0f);
     EXPECT_EQ(player->Position().z, 7.0f);
     EXPECT_FLOAT_EQ(player->Yaw(), 330.0f);
@@ -498,9 +501,9 @@ TEST_F(CityMoveCommands, KindsThatStartNothingOrMissTheirCharacterEndTheWait) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SequenceWaitRef wait = Move(c.who, c.kind, c.target, 0, 0, 0, 1);
-        EXPECT_EQ(wait->IsWaiting(), c.waitsBeforeUpdate);
+        EXPECT_EQ(wait->Update(kPollFrame), c.waitsBeforeUpdate);
         task->Update(kDt);
-        EXPECT_FALSE(wait->IsWaiting());
+        EXPECT_FALSE(wait->Update(kPollFrame));
     }
     Move(7, 10, 0, 0, 0, 0, 1);
     task->Update(kDt);
@@ -537,7 +540,7 @@ protected:
     // Polls the wait a frame at a time; the frames it took (at most 200).
     int Run(SequenceWaitRef& wait, uint32_t* darkest = nullptr) {
         int frames = 0;
-        while (wait->IsWaiting() && frames < 200) {
+        while (wait->Update(kPollFrame) && frames < 200) {
             if (darkest) *darkest = std::max(*darkest, Fader()->CurrentColor() >> 24);
             ++FrameClockPtr->frameCount, ++frames;
         }

@@ -546,7 +546,7 @@ TEST_F(Drawing, SliderFillFollowsTheValue) {
         // The second filled rectangle is the blue fill.
         std::vector<double> widths;
         for (const TraceRecord& r : HostTrace::Calls())
-            if (r.op == "ColorPrimitive::Draw") widths.push_back(r.args[2].AsFloat());
+            if (r.op == "DrawFilledRect") widths.push_back(r.args[2].AsFloat());
         ASSERT_EQ(widths.size(), 2u);
         EXPECT_EQ(widths[1], c.second);
     }
@@ -559,9 +559,10 @@ TEST_F(Drawing, DisabledBarsAreDimmedAndHaveNoKnob) {
     size_t textured = HostTrace::Count("TexturedPrimitive::Draw");
     EXPECT_EQ(textured, 1u);  // the bar only
     EXPECT_EQ(Draw2DControl::TextColour(), 0xFF808080u);
-    const ColoredVertex* dim = Draw2DControl::LastColoured();
-    EXPECT_EQ(dim[0].colour, 0x80000000u);
-    EXPECT_EQ(dim[0].x, 85.0f);
+    const TraceRecord* dim = HostTrace::Last("DrawFilledRect");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->args[0].AsFloat(), 85.0);
+    EXPECT_EQ(dim->args[4].AsInt(), int64_t(0x80000000u));
     HostTrace::Reset();
     screen->DrawHueBar(10, 20, EditScreen::kSelected, &knob, 0.5f);
     EXPECT_EQ(HostTrace::Count("TexturedPrimitive::Draw"), 2u);  // bar and knob
@@ -1161,13 +1162,13 @@ TEST_F(Editor, ThreeColourChannelsDrawThreeSwatches56PixelsApart) {
     Tab()->DrawRow(100, 40, 150, 16, Row(3, 2));  // K3: the shirt's colours
     std::vector<double> xs;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "ColorPrimitive::Draw") xs.push_back(r.args[0].AsFloat());
+        if (r.op == "DrawFilledRect") xs.push_back(r.args[0].AsFloat());
     EXPECT_EQ(xs, (std::vector<double>{96, 152, 208}));
     // Without a colour entry: no swatches.
     PartChoice::Set(Context()->workData->Slot(2)->choice, 0, 0);
     HostTrace::Reset();
     Tab()->DrawRow(100, 40, 150, 16, Row(3, 2));
-    EXPECT_EQ(HostTrace::Count("ColorPrimitive::Draw"), 0u);
+    EXPECT_EQ(HostTrace::Count("DrawFilledRect"), 0u);
 }
 
 TEST_F(Editor, AFailedSaveKeepsTheEditsAndTheEntryRecord) {

@@ -629,6 +629,12 @@ TEST_F(Ranking, AcceptingQueuesTheFightThenTheRanking) {
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(setup->args[0].i, 40103);
     EXPECT_EQ(setup->args[4].i, 1);  // alone, no request pending
+    // Alone, the fight is this machine's: the player against the row's
+    // opponent, with no exchange to wait on.
+    EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kFighterCount), 2);
+    EXPECT_EQ(ReadS32LE(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(0), 4)), 101);
+    EXPECT_EQ(BattleSetupPtr->Bytes(BattleSetup::RecordOffset(1), BattleSetup::kRecordSize)[12], 1);  // the enemy's side
+    EXPECT_EQ(BattleSetupPtr->U8(BattleSetup::kAdhoc), 0);
     EXPECT_EQ(NetStatePtr->S32(NetState::kChallengeRowWord), 0);
     EXPECT_EQ(NetStatePtr->U32(NetState::kSeedWord), SceneNetModeRanking::Seed());
     EXPECT_NE(SceneNetModeRanking::Seed(), 0u);
@@ -1305,6 +1311,9 @@ TEST_F(Informant, EmptyBoardShowsOneBlankRow) {
 TEST_F(Informant, MissionStatusAndKindShowInTheList) {
     Missions({{2, 0}, {3, 0}, {9, 0}, {2, 3}}, 2);
     NetBoard::Get()[NetBoard::kEntries + 3] = 4;  // the first mission's count
+    // Each mission's number (the int at 20) is the host's number text, ungrouped.
+    for (int row = 0; row < 4; ++row)
+        WriteU32LE(NetBoard::Get() + NetBoard::kEntries + row * NetBoard::kEntrySize + 20, uint32_t(1500 * (row + 1)));
     // The place texts carry the place and the count; a text is never a format.
     MessageWindowControl::SetLabelText("YL0_0006", "%s, %d left");
     MessageWindowControl::SetLabelText("YL0_0007", "at %s");
@@ -1321,6 +1330,10 @@ TEST_F(Informant, MissionStatusAndKindShowInTheList) {
         EXPECT_EQ(Page()->PlaceLabel(), expected[row]) << row;
         EXPECT_EQ(PartText(425), shown[row]) << row;
         EXPECT_EQ(PartText(401), Text(SceneNetModeSub::NumberedLabel("YM0", 30 + row))) << row;
+        EXPECT_EQ(PartText(418), std::to_string(1500 * (row + 1))) << row;
+        const TraceRecord* number = HostTrace::Last("FormatNumberText");
+        ASSERT_NE(number, nullptr) << row;
+        EXPECT_EQ(number->args[1].AsInt(), 1500 * (row + 1)) << row;
         EXPECT_EQ(Page()->List()->GetItems()->At(row)->IsEnabled(), row != 3) << row;
         Press(kPadDown);
     }

@@ -19,6 +19,9 @@
 #include "scene/nightclub/character/NightclubCharacterManager.h"
 #include "tests/support/ParamName.h"
 
+// The frame time a script engine polls a wait with.
+static constexpr float kPollFrame = 1.0f / 60.0f;
+
 using namespace club_test;
 
 namespace {
@@ -186,14 +189,14 @@ TEST_F(ClubCharacterTest, OneMotWaitsForTheEndAndALengthZeroMotionFreesAtOnce) {
     player->SetBaseMotion(kBase, Motion(kBase), nullptr);
     SequenceWaitRef wait = Command("one_mot_2", {Name(kStill), Int(0)});
     ASSERT_TRUE(wait);
-    EXPECT_STREQ(wait->GetTypeName(), "QSEQSequenceWait_OneShotMotion");
-    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_STREQ(wait->GetName(), "QSEQSequenceWait_OneShotMotion");
+    EXPECT_FALSE(wait->Update(kPollFrame));
     wait = Command("one_mot_2", {Name(kShot), Int(0)});
-    EXPECT_TRUE(wait->IsWaiting());
+    EXPECT_TRUE(wait->Update(kPollFrame));
     game.characters->Update(1.0f);  // 33.3 of 60
-    EXPECT_TRUE(wait->IsWaiting());
+    EXPECT_TRUE(wait->Update(kPollFrame));
     game.characters->Update(1.0f);  // past the end
-    EXPECT_FALSE(wait->IsWaiting());
+    EXPECT_FALSE(wait->Update(kPollFrame));
 }
 
 TEST_F(ClubCharacterTest, BaseMotTakesTheMotionAndTheFaceOfOneName) {

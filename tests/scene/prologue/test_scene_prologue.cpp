@@ -184,17 +184,31 @@ TEST_F(Prologue, PlotLinesStandBelowTheMeasuredHeightsOfTheLinesAbove) {
     }
 }
 
-// The page picture is darkened by a black rectangle of alpha 0x88 over the
-// whole screen.
-TEST_F(Prologue, APlotPageIsDarkenedOverTheWholeScreen) {
+// The page picture is stretched over the whole screen, then darkened by a
+// black rectangle of alpha 0x88 over it.
+TEST_F(Prologue, APlotPageIsDrawnOverTheWholeScreenAndDarkened) {
     Open(0, 1);
     Frame();
     Frame();
+    const TraceRecord* picture = HostTrace::Last("DrawTexturedRect");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(uint32_t(picture->args[0].AsInt()), 0xFFFFFFFFu);
+    EXPECT_EQ(uint32_t(picture->args[2].AsInt()), HashName("plot_a"));
     const TraceRecord* shade = HostTrace::Last("DrawFilledRect");
     ASSERT_TRUE(shade);
     const double want[4] = {0, 0, 480, 272};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(shade->args[size_t(i)].AsFloat(), want[i]) << i;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(picture->args[size_t(3 + i)].AsFloat(), want[i]) << i;
+        EXPECT_EQ(shade->args[size_t(i)].AsFloat(), want[i]) << i;
+    }
     EXPECT_EQ(uint32_t(shade->args[4].AsInt()), 0x88000000u);
+    // The shade goes over the picture: drawn after it in the frame.
+    std::vector<std::string_view> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "DrawTexturedRect" || r.op == "DrawFilledRect") order.push_back(r.op);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[order.size() - 2], "DrawTexturedRect");
+    EXPECT_EQ(order.back(), "DrawFilledRect");
 }
 
 // A plot pack whose header claims more than was copied: refused by name,

@@ -76,6 +76,11 @@ TEST_F(SlotScene, HandsOverThePendingRequestAndTheRecordsOnceDrawingIsAllowed) {
     PlayerDataPtr->SetU32(64, 0x12345678);
     SceneManagerControl::Append({1, {7, 8, 9}});
     Start();
+    // The fresh payload is filled with zero bytes by the console's fill.
+    const TraceRecord* fill = HostTrace::Last("SystemMemset");
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->args[0].AsInt(), 0);
+    EXPECT_EQ(fill->args[1].AsInt(), int64_t(ExecLinkFormat::kPayloadSize));
     GraphicsControl::SetSkipDrawing(1);
     scene->Update();  // the fade is over: hand-over next
     EXPECT_EQ(scene->State(), 1);

@@ -23,7 +23,7 @@ SequenceWaitRef NightclubEventHeatAction::RunFade(int level) {
     return SequenceEngine::InvokeCommand(owner_->states->GetEngine()->GetCommandTable(), HashName("fade"), 3, args);
 }
 
-void NightclubEventHeatAction::Update(float) {
+void NightclubEventHeatAction::Update(float dt) {
     NightclubEffects* effects = owner_->effects;
     NightclubHudHeatButton* prompt = owner_->hud ? owner_->hud->heatButton : nullptr;
     NightclubLocalParam* param = owner_->param;
@@ -48,7 +48,7 @@ void NightclubEventHeatAction::Update(float) {
             break;
         }
         case kWaitFade: {
-            if (fadeWait_ && fadeWait_->IsWaiting()) break;
+            if (fadeWait_ && fadeWait_->Update(dt)) break;
             fadeWait_.reset();
             if (effects) effects->StopHeatEffect(), effects->SetOverlayEnabled(false);
             if (owner_->camera) owner_->camera->StopMotion();

@@ -14,8 +14,8 @@ class NightclubEvent;
 class QSEQSequenceWait_Event : public QSEQSequenceWait {
 public:
     explicit QSEQSequenceWait_Event(NightclubEvent* const* running) : running_(running) {}
-    bool IsWaiting() override { return *running_ != nullptr; }
-    const char* GetTypeName() override { return "QSEQSequenceWait_Event"; }
+    bool Update(float) override { return *running_ != nullptr; }
+    const char* GetName() override { return "QSEQSequenceWait_Event"; }
 
 private:
     NightclubEvent* const* running_;

@@ -37,8 +37,9 @@ road_expect_in_order(lines "reelsim's"
   "^mdl: module 23 \\(module list\\(full\\)\\)$"
   "^mdl: module list\\(full\\) chose 0 \\(root\\)$"
   "^mdl: module 0 \\(root\\)$"
-  "^reelsim: pad script used up in module 0 \\(root\\)$"
-  "^finish\\.$")
+  "^reelsim: pad script used up in module 0 \\(root\\)$")
+# A direct boot hands nothing back: no return to the game, no "finish.".
+road_expect_count(lines "^finish\\.$" 0 "lines \"finish.\" after a direct boot")
 set(first "${out}")
 # --no-trace is taken and changes nothing (outside the test screen no record
 # of graphics calls and draws is kept): the run is the same to its last line,
@@ -64,7 +65,6 @@ road_expect_in_order(lines "reelsim's"
   "^mdl: no module 27, back to root$"
   "^mdl: module 0 \\(root\\)$"
   "^reelsim: pad script used up in module 0 \\(root\\)$"
-  "^finish\\.$"
   # The maker logo's movie, from the disc's packed files, shown whole (its
   # 30 pictures; nothing skips it) and the only movie of the chain.
   "^reelsim: movie pictures shown: 30$")

@@ -60,9 +60,10 @@ run() {
     # Paced: never faster than 60 frames a second (an unpaced visit runs thousands).
     awk -v f="$frames" -v e="$elapsed" 'BEGIN { exit !(f >= 10 && f <= 60 * e * 1.1 + 10) }' ||
         fail "$frames frames in $elapsed s"
-    # The program ended as it does after a visit: the visit's results, its end, the summary.
+    # The program ended as it does after a visit of a direct boot: the visit's
+    # results and the summary, no return to the game.
     grep -q "^slot simulator: visit of [0-9]* frames: " "$work/out" || fail "no visit's results"
-    grep -q "^finish\.$" "$work/out" || fail "the program did not finish"
+    ! grep -q "^finish\.$" "$work/out" || fail "a direct boot went on to a return"
     grep -q "^reelsim: picture .* 0 errors$" "$work/out" || fail "no summary"
 }
 

@@ -286,6 +286,27 @@ TEST_F(MovieDiscTest, TheLogoAndTheDemosPlayWholeFromThePackedDiscAndTheDemosCyc
     EXPECT_EQ(console::control::OpenCount("/movie/"), 0) << "no movie is read from a plain file";
 }
 
+// The logo's screen is loaded once its graphics are up: when its file is
+// opened, the last graphics calls are the set-up's (clear colour 0xFF600000,
+// the display on), not the logo movie's last frame.
+TEST_F(MovieDiscTest, TheLogoScreenIsLoadedAfterItsGraphicsAreUp) {
+    console::control::SetPadScript(std::vector<uint32_t>(100000, 0));
+    std::vector<std::string> tail;
+    int64_t clear = 0;
+    console::control::SetOpenHook([&](const std::string& path) {
+        if (path.find("kalt_logo") == std::string::npos || !tail.empty()) return;
+        const std::vector<console::control::GuRecord>& calls = console::control::GuCalls();
+        for (size_t i = calls.size() > 4 ? calls.size() - 4 : 0; i < calls.size(); ++i) {
+            tail.push_back(calls[i].name);
+            if (calls[i].name == "GuClearColor" && !calls[i].args.empty()) clear = calls[i].args[0];
+        }
+    });
+    EXPECT_EQ(mdlMakerLogoMain(0, 0), 25);
+    console::control::SetOpenHook(nullptr);
+    EXPECT_EQ(tail, (std::vector<std::string>{"GuClearColor", "GuFinish", "GuSync", "GuDisplay"}));
+    EXPECT_EQ(uint32_t(clear), 0xFF600000u);
+}
+
 std::atomic<bool> g_released{false};
 
 // Bank threads ended so far (the thread log is kept from test to test).

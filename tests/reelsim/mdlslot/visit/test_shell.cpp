@@ -147,10 +147,15 @@ TEST_F(Shell, FlagsBitOnePlaysByItselfUntilTheMedalsRunOutThenRents) {
     EXPECT_FALSE(App().runFlags & SlotApp::kRunAuto);
 }
 
-// The 3D set-up's calls with the visit's camera and projection.
-TEST_F(Shell, TheThreeDSetUpGivesTheVisitsCameraAndProjection) {
+// The 3D library starts on the first display list, then the set-up's calls
+// give the visit's camera and projection.
+TEST_F(Shell, TheThreeDLibraryStartsOnTheFirstListWithTheVisitsCameraAndProjection) {
     console::control::ClearGuCalls();
-    mdlSlotSetup3d();
+    std::vector<uint8_t> list(49152);
+    mdlSlotStart3d(list.data(), 49152);
+    ASSERT_FALSE(console::control::GuCalls().empty());
+    EXPECT_EQ(console::control::GuCalls().front().name, "sceGuStart");
+    EXPECT_EQ(console::control::GuCalls().front().args, (std::vector<int64_t>{0, 49152}));
     std::map<std::string, std::vector<int64_t>> calls;
     for (const auto& c : console::control::GuCalls()) calls[c.name] = c.args;
     const std::pair<const char*, std::vector<int64_t>> expected[] = {

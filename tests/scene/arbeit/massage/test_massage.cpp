@@ -14,6 +14,7 @@
 #include "host/GameFlags.h"
 #include "host/JobRecords.h"
 #include "host/PlayerData.h"
+#include "host/Trace.h"
 #include "hostcore/control/ConsoleControl.h"
 #include "scene/arbeit/massage/MassageGameState.h"
 #include "scene/arbeit/massage/MassageResource.h"
@@ -233,6 +234,22 @@ TEST_F(MassageTest, ZoneBoundaryBelongsToTheInnerZone) {
     const std::pair<float, int> cases[] = {{0.0f, 0}, {0.2f, 0}, {-0.2f, 0}, {0.21f, 1}, {0.4f, 1},
                                            {0.6f, 2}, {0.8f, 3}, {0.81f, 4}, {-1.0f, 4}};
     for (const auto& c : cases) EXPECT_EQ(MassageGameState::ZoneOf(Params(), 1, c.first), c.second) << c.first;
+}
+
+// The white flash quad is drawn in every frame of the game at the flash's
+// alpha (nothing shows at 0), before the screen fader's quad.
+TEST_F(MassageTest, TheFlashQuadIsDrawnEveryFrameAtTheFlashAlpha) {
+    Tuning t;
+    Use(t);
+    MassageGameState* g = Playing();
+    for (const auto& c : {std::pair<float, uint32_t>{0.0f, 0x00FFFFFFu}, {127.9f, 0x7FFFFFFFu}, {255.0f, 0xFFFFFFFFu}}) {
+        g->flashValue = c.first;
+        HostTrace::Reset();
+        g->Draw();
+        const std::vector<std::vector<int64_t>> quads = Events("FadeQuad::Draw");
+        ASSERT_EQ(quads.size(), 2u) << c.first << ": the flash, then the fader";
+        EXPECT_EQ(uint32_t(quads[0][1]), c.second) << c.first;
+    }
 }
 
 TEST_F(MassageTest, IntervalZeroLosesEveryFrameAndAZeroScoreStillTurnsTheRing) {

@@ -13,6 +13,7 @@
 #include "host/Random.h"
 #include "hostcore/control/JobWindowControl.h"
 #include "hostcore/control/LayoutSpriteControl.h"
+#include "hostcore/control/MemoryControl.h"
 #include "hostcore/control/TraceControl.h"
 #include "scene/arbeit/poledance/PoleDanceGameState.h"
 #include "scene/arbeit/poledance/PoleDanceResource.h"
@@ -138,6 +139,23 @@ TEST_F(PoleDanceTest, TheMotionPackIsFreedAndTheStagesRunTheirUpdate) {
     const size_t updates = HostTrace::Count("StageObject::Update");
     Frames(2);
     EXPECT_EQ(HostTrace::Count("StageObject::Update") - updates, 4u);
+}
+
+// A second Initialize of the scene keeps the loaded resource: the game is
+// counted once, and the scene leaves nothing behind.
+TEST_F(PoleDanceTest, ASecondInitializeNeitherCountsTheGameAgainNorLeaks) {
+    Enter();
+    Leave();
+    const size_t live = MemoryControl::LiveObjects();
+    HostTrace::Reset();
+    Enter();
+    const PoleDanceResource* first = Res();
+    scene->Initialize();
+    EXPECT_EQ(Res(), first);
+    EXPECT_EQ(HostTrace::Count("PlayRecords_AddCount"), 1u);
+    Frames(2);
+    Leave();
+    EXPECT_EQ(MemoryControl::LiveObjects(), live);
 }
 
 TEST_F(PoleDanceTest, LookUpsFallBackToTheFirstRecordAndAWrongSizeIsAllZero) {

@@ -2,6 +2,7 @@
 // the dance's clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/Camera.h"
@@ -69,6 +70,22 @@ TEST_F(PoleDanceViewerTest, StagesRunTheirUpdateAndTheCamerasGetTheFrameTime) {
     EXPECT_EQ(HostTrace::Count("StageObject::Update") - before, 6u);
     EXPECT_GT(FrameClockPtr->frameSeconds, 0.0f);
     EXPECT_NEAR(LastCameraDt(), FrameClockPtr->frameSeconds, 1e-6);
+}
+
+// The first dance sets up its four cameras before it gives the dancer her
+// motion, then poses her.
+TEST_F(PoleDanceViewerTest, TheFirstDanceSetsItsCamerasUpBeforeTheDancer) {
+    HostTrace::Reset();
+    dance->Enter();
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls()) {
+        const char* step = r.op == "Camera::SetMotion"   ? "cameras"
+                           : r.op == "Figure::SetMotion" ? "dancer's motion"
+                           : r.op == "Figure::SetFrame"  ? "dancer posed"
+                                                         : nullptr;
+        if (step && (order.empty() || order.back() != step)) order.push_back(step);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"cameras", "dancer's motion", "dancer posed"}));
 }
 
 TEST_F(PoleDanceViewerTest, TheGuideBarIsDrawnUnlessThePlayerHidIt) {

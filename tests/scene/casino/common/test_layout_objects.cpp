@@ -8,6 +8,7 @@
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/SoundControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "scene/casino/common/AbstractCloneCseSet.h"
 #include "scene/casino/common/BetMenu.h"
 #include "scene/casino/common/CasinoCSEObj.h"
@@ -95,6 +96,27 @@ TEST_F(LayoutObjectTest, ShowFramePicksAPictureWithoutPlaying) {
     const uint16_t wide[] = {'W', 'I', 'N', 0};
     obj.SetPartText(31, wide);
     EXPECT_EQ("WIN", layout->GetNodeById(31)->Text());
+}
+
+// An object's parts are the children of its node: a copy of the node carries
+// what the object wrote, and the layout finds them by id. 16-bit texts keep
+// every character and are written only when they change.
+TEST_F(LayoutObjectTest, PartsAreTheNodesChildrenAndTakeSixteenBitTextsWhole) {
+    const uint16_t name[] = {0xD1, 'O', 0};
+    obj.SetPartText(31, name);
+    obj.SetChildHidden(30, true);
+    obj.SetChildPosition(32, 5.5f, 6.5f);
+    EXPECT_EQ(u8"\u00D1O", layout->GetNodeById(31)->Text());
+    const boost::shared_ptr<CSENode> copy = obj.part->Clone();
+    EXPECT_EQ(u8"\u00D1O", copy->FindChild(31)->Text());
+    EXPECT_FALSE(copy->FindChild(30)->IsVisible());
+    EXPECT_EQ(5.0f, copy->FindChild(32)->X());
+    const size_t writes = HostTrace::Count("CSENode::SetText");
+    obj.SetPartText(31, name);
+    EXPECT_EQ(writes, HostTrace::Count("CSENode::SetText")) << "the same text again";
+    const uint16_t other[] = {0xD1, 0};
+    obj.SetPartText(31, other);
+    EXPECT_EQ(u8"\u00D1", layout->GetNodeById(31)->Text());
 }
 
 // A hand of a fixed value, for the digit frames.

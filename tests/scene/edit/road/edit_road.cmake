@@ -24,7 +24,7 @@ file(MAKE_DIRECTORY ${OUT}/save)
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/first_edit_and_save.pad --frames 320 --keyboard Taro
          --load ${DISC}/prepared/editing_the_hero.sav --save ${OUT}/save
          --trace-events ${OUT}/first.jsonl
-         --trace-calls ButtonFrame::DrawBack,ButtonFrame::DrawFront,ColorPrimitive::Draw,DrawSmallMark,Figure::ApplyColors,ListBoxItem::DrawCell,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
+         --trace-calls ButtonFrame::DrawBack,ButtonFrame::DrawFront,DrawFilledRect,DrawSmallMark,Figure::ApplyColors,ListBoxItem::DrawCell,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/first.json)
 file(STRINGS ${OUT}/first.jsonl events REGEX "\"op\":\"(SceneManager::(PushScene|EndScene)|SaveDataDialog::Saved|MessageWindow::Open[A-Za-z]*|ListBox::Decide|TabWindow::SelectTab|TextInput::Start)\"")
 road_expect_one_end(events "editor")
 road_expect_in_order(events "the first visit's"
@@ -65,8 +65,8 @@ endif()
 # The shirt's first colour swatch (the colour sub-menu's, at 131,107) is the
 # base blue turned by the channel's hue: by the default 10 (0xFF2A00FF),
 # then by 11 once the hue is stepped (0xFF2F00FF).
-file(STRINGS ${OUT}/first.jsonl swatches REGEX "\"op\":\"ColorPrimitive::Draw\",\"args\":.131,107,52,10,")
-road_expect_in_order(swatches "the shirt's first swatch" ",4280942847," ",4281270527,")
+file(STRINGS ${OUT}/first.jsonl swatches REGEX "\"op\":\"DrawFilledRect\",\"args\":.131,107,52,10,")
+road_expect_in_order(swatches "the shirt's first swatch" "52,10,4280942847" "52,10,4281270527")
 # The outfit badge: the hero's first shirt and outfit are no catalogue
 # outfit a design set draws (no badge); with the new shirt they are outfit 0,
 # which design set 0 draws: badge 1 (the strip's first 16 rows) at 376,26
@@ -124,7 +124,7 @@ endif()
 
 road_run(${HOSTCORE} --disc ${DISC} --scene 13 --pad ${SRC}/leave_unchanged.pad --frames 40
          --load ${OUT}/save/GAMEDATA.SAV --trace-events ${OUT}/again.jsonl
-         --trace-calls ColorPrimitive::Draw,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,SecondHeap::Free,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/again.json)
+         --trace-calls DrawFilledRect,Figure::ApplyColors,MessageWindow::OpenMessage,MessageWindow::OpenMessageFormatted,MessageWindow::OpenQuestion,MessageWindow::OpenChoice,MessageWindow::OpenSelect,ObjectManager::CreateFigure,SceneManager::EndScene,SceneManager::PushScene,SecondHeap::Free,TabWindow::SelectTab,TextInput::Start,TextRenderer::DrawTextPlain,TexturedPrimitive::Draw,SaveDataDialog::StartSave --records-out ${OUT}/again.json)
 # The layouts' textures were unpacked on the second heap and go back there.
 file(STRINGS ${OUT}/again.jsonl freed REGEX "\"op\":\"SecondHeap::Free\"")
 if(NOT freed)

@@ -14,6 +14,9 @@
 #include "tests/scene/nightclub/event/club_event_env.h"
 #include "tests/support/ParamName.h"
 
+// The frame time a script engine polls a wait with.
+static constexpr float kPollFrame = 1.0f / 60.0f;
+
 namespace {
 using club_event_test::EventFixture;
 
@@ -102,8 +105,8 @@ TEST_F(EventManagerTest, AWrongArgumentCountOrTypeIsReportedAndBounded) {
     NightclubEventManager::OnCommand(&wait, 2, args, nullptr, events);
     EXPECT_NE(Console::Text().find("nightclub_eventmanager(105)"), std::string::npos);
     ASSERT_TRUE(wait) << "the first argument's value is still the name";
-    EXPECT_TRUE(wait->IsWaiting());
-    EXPECT_STREQ(wait->GetTypeName(), "QSEQSequenceWait_Event");
+    EXPECT_TRUE(wait->Update(kPollFrame));
+    EXPECT_STREQ(wait->GetName(), "QSEQSequenceWait_Event");
 }
 
 TEST_F(EventManagerTest, TheTwoHeatActionsAreSeparateObjectsOfOneClass) {

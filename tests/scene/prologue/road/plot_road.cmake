@@ -11,19 +11,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/RoadEvents.cmake)
 road_require(plot_road.cmake HOSTCORE DISC OUT PAD)
 road_run(${HOSTCORE} --disc ${DISC} --scene 9 1 0 0 --then 1 0 0 0 --stop-at 1 --frames 450 --pad ${PAD}
          --load ${DISC}/prepared/evening_in_town.sav --trace-events ${OUT}/plot.jsonl
-         --trace-calls TexturedPrimitive::Draw,GuideOverlay::AddButton,ScreenFader::FadeFromTo,SceneManager::EndScene,SceneManager::PushScene,TextRenderer::DrawTextPlain)
+         --trace-calls DrawTexturedRect,GuideOverlay::AddButton,ScreenFader::FadeFromTo,SceneManager::EndScene,SceneManager::PushScene,TextRenderer::DrawTextPlain)
 if(NOT out MATCHES "stopped at the request for scene 1")
   message(FATAL_ERROR "the plot did not end into the town:\n${out}")
 endif()
-# Pictures by key: plot_01 1272528492, plot_02 1322861349, over the whole
-# screen (a lone bracket would run the list of patterns together: any character).
-set(plot_01 "TexturedPrimitive::Draw\",\"args\":.1272528492,0,0,480,272,")
-set(plot_02 "TexturedPrimitive::Draw\",\"args\":.1322861349,0,0,480,272,")
+# Pictures by key: plot_01 1272528492, plot_02 1322861349, white and blended
+# over the whole screen (a lone bracket would run the list of patterns
+# together: any character).
+set(plot_01 "DrawTexturedRect\",\"args\":.4294967295,1,1272528492,0,0,480,272.")
+set(plot_02 "DrawTexturedRect\",\"args\":.4294967295,1,1322861349,0,0,480,272.")
 set(fade_in "FadeFromTo\",\"args\":\\[4278190080,0,1\\]")
 set(fade_out "FadeFromTo\",\"args\":\\[0,4278190080,1\\]")
 set(reveal "AddButton\",\"args\":\\[8192,20\\]")
 set(next "AddButton\",\"args\":\\[8192,12\\]")
-file(STRINGS ${OUT}/plot.jsonl events REGEX "\"op\":\"(TexturedPrimitive::Draw|GuideOverlay::AddButton|ScreenFader::FadeFromTo|SceneManager::EndScene)\"")
+file(STRINGS ${OUT}/plot.jsonl events REGEX "\"op\":\"(DrawTexturedRect|GuideOverlay::AddButton|ScreenFader::FadeFromTo|SceneManager::EndScene)\"")
 road_expect_in_order(events "the plot's"
   "${fade_in}" "${plot_01}" "${reveal}" "${next}" "${fade_out}"
   "${fade_in}" "${plot_02}" "${reveal}" "${next}"

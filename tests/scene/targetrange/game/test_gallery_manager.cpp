@@ -61,6 +61,18 @@ TEST_F(GalleryManagerTest, AnIdleTitleShowsBothRankingsThenTheTitleAgain) {
     EXPECT_EQ(0, Game()->exitRequest);
     EXPECT_EQ(0, Game()->attract);
     EXPECT_TRUE(PartShown(GS_CSE_TITLE, 0));
+    EXPECT_TRUE(PartShown(GS_CSE_RANKING, 126)) << "the rankings leave their backdrop as it is";
+    // A game played now ends as any game: through both tables to the exit.
+    IntoPlay();
+    Game()->gameOverShown = 1;
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_GAMEOVER && StepOf() == 2000; }, 40));
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return TopState() == GS_STATE_RESULTS && StepOf() == 1; }, 40));
+    Press(kPadCircle);
+    Press(kPadCircle);
+    ASSERT_TRUE(RunUntil([&] { return Game()->exitRequest == 1 || TopState() == GS_STATE_TITLE; }, 2000));
+    EXPECT_EQ(1, Game()->exitRequest);
+    EXPECT_EQ(GS_STATE_TIME_RANKING, TopState());
 }
 
 TEST_F(GalleryManagerTest, TheTitleCursorStaysOnItsTwoItems) {

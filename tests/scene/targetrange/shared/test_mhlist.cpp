@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/control/KernelControl.h"
+#include "hostcore/control/TraceControl.h"
 #include "hostcore/control/StandIn.h"
 #include "scene/common/gallery/MhList.h"
 
@@ -20,12 +22,12 @@ class MhListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StandIn::Reset();
-        MhList_SetExitHandler(&MhListTestExit);
+        KernelControl::SetExitHook(&MhListTestExit);
         gs_MhList_InitList(&list_);
         nodes_.resize(130);
         data_.resize(130);
     }
-    void TearDown() override { MhList_SetExitHandler(nullptr); }
+    void TearDown() override { KernelControl::SetExitHook(nullptr); }
     int Push(int i) {
         nodes_[i] = MhListNode{MHNODE_ORDINARY, 0, &data_[i], nullptr, nullptr};
         int index = -1;
@@ -86,6 +88,7 @@ TEST_F(MhListTest, RemovalsThatFindNothingReportAndLeaveTheListAlone) {
 
 TEST_F(MhListTest, ABrokenPreconditionPrintsAndEndsTheProgram) {
     Console::Clear();
+    HostTrace::Reset();
     try {
         gs_MhList_PushbackNode(&list_, nullptr, nullptr);
         FAIL() << "the program went on";
@@ -94,6 +97,9 @@ TEST_F(MhListTest, ABrokenPreconditionPrintsAndEndsTheProgram) {
     }
     EXPECT_NE(std::string::npos, Console::Text().find("MhAssertExpr() gs_MhList_PushbackNode 2\n"));
     EXPECT_NE(std::string::npos, Console::Text().find("MhAssertExpr() program exit\n"));
+    const TraceRecord* end = HostTrace::Last("ExitProgram");
+    ASSERT_NE(end, nullptr) << "ended by the console's exit";
+    EXPECT_EQ(end->args[0].i, 1);
     EXPECT_EQ(0, list_.count);
 }
 
