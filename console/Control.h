@@ -52,8 +52,9 @@ std::string DeviceDirectory(const std::string& prefix);
 void FailOpens(const std::string& pathPart, int count, int error);
 // The next `count` reads return at most `bytes` bytes.
 void ShortReads(int count, uint32_t bytes);
-// The next `count` reads fail with `error`.
-void FailReads(int count, int error);
+// The next `count` reads fail with `error`; `onFail` runs at each of them
+// before the read returns (a test may take the disc away at that moment).
+void FailReads(int count, int error, std::function<void()> onFail = nullptr);
 int OpenFileCount();
 int OpenCount(const std::string& pathPart);  // opens tried on paths containing pathPart
 // Called with each path as it is opened, before the open is tried (null: none;

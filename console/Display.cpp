@@ -34,6 +34,12 @@ constexpr std::chrono::milliseconds kFramesRun{100};
 constexpr int kSpins = 64;
 std::chrono::steady_clock::time_point g_lastBlank;  // under detail::g_sched
 int g_blanking = 0;                                 // threads in DisplayWaitVblankStart, likewise
+
+// A thread woken by a blank goes on once the more urgent ones it woke wait
+// again (a thread that never does holds it this long at most).
+void AfterMoreUrgent(std::unique_lock<std::mutex>& lock) {
+    detail::g_blankCv.wait_for(lock, kWaitLimit, [] { return !detail::MoreUrgentWoken(); });
+}
 }  // namespace
 
 int DisplayWaitVblankStart() {
@@ -46,6 +52,7 @@ int DisplayWaitVblankStart() {
         // blank may bring it first.
         auto blankCame = [&] { return g_vcount.load() != seen; };
         detail::Park([](const void* p) { return (*static_cast<const decltype(blankCame)*>(p))(); }, &blankCame);
+        detail::BeginBlankStart();
         ++g_blanking;
         // The others mostly park within a few microseconds of each other:
         // looking again a few times before sleeping saves a wake-up a frame.
@@ -59,9 +66,15 @@ int DisplayWaitVblankStart() {
         if (g_realTime) detail::g_blankCv.wait_until(lock, g_lastBlank + kFrame, blankCame);
         --g_blanking;
         detail::Unpark();
-        if (blankCame()) return 0;
+        if (blankCame()) {
+            detail::EndBlankStart();
+            AfterMoreUrgent(lock);
+            return 0;
+        }
         n = ++g_vcount;
         g_lastBlank = std::chrono::steady_clock::now();
+        detail::WakeBlankStarters();
+        detail::EndBlankStart();
     }
     // After the unlock: the threads woken do not block on the lock at once.
     detail::g_blankCv.notify_all();
@@ -73,6 +86,8 @@ int DisplayWaitVblankStart() {
         hook = g_hook;
     }
     if (hook) hook(n);
+    std::unique_lock<std::mutex> lock(detail::g_sched);
+    AfterMoreUrgent(lock);
     return 0;
 }
 

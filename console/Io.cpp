@@ -49,6 +49,7 @@ int g_shortReads = 0;
 uint32_t g_shortReadBytes = 0;
 int g_failReads = 0;
 int g_failReadError = 0;
+std::function<void()> g_failReadHook;
 int g_driveState = kUmdPresent | kUmdReady;
 uint32_t g_driveWaitLimit = 600;
 int g_umdCallback = 0;
@@ -152,19 +153,28 @@ int64_t IoLseek(int fd, int64_t offset, int whence) {
 }
 
 int IoRead(int fd, void* buffer, uint32_t size) {
-    std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
-    OpenFile* f = File(fd);
-    if (!f) return kIoErrorBadFd;
-    if (f->onDisc && !DiscReady()) return kIoErrorNotReady;
-    if (g_failReads > 0) {
+    std::function<void()> failed;
+    int error;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
+        OpenFile* f = File(fd);
+        if (!f) return kIoErrorBadFd;
+        if (f->onDisc && !DiscReady()) return kIoErrorNotReady;
+        if (g_failReads <= 0) {
+            if (g_shortReads > 0) {
+                --g_shortReads;
+                if (size > g_shortReadBytes) size = g_shortReadBytes;
+            }
+            return int(std::fread(buffer, 1, size, f->file));
+        }
         --g_failReads;
-        return g_failReadError;
+        error = g_failReadError;
+        failed = g_failReadHook;
     }
-    if (g_shortReads > 0) {
-        --g_shortReads;
-        if (size > g_shortReadBytes) size = g_shortReadBytes;
-    }
-    return int(std::fread(buffer, 1, size, f->file));
+    // Outside the lock: the hook may change the drive's state, whose
+    // callback thread reads it.
+    if (failed) failed();
+    return error;
 }
 
 int IoWrite(int fd, const void* buffer, uint32_t size) {
@@ -288,10 +298,11 @@ void ShortReads(int count, uint32_t bytes) {
     g_shortReadBytes = bytes;
 }
 
-void FailReads(int count, int error) {
+void FailReads(int count, int error, std::function<void()> onFail) {
     std::lock_guard<std::recursive_mutex> lock(g_io_mutex);
     g_failReads = count;
     g_failReadError = error;
+    g_failReadHook = std::move(onFail);
 }
 
 int OpenFileCount() {
@@ -336,6 +347,7 @@ void ResetIo() {
     g_openHook = nullptr;
     g_shortReads = 0;
     g_failReads = 0;
+    g_failReadHook = nullptr;
     g_driveState = kUmdPresent | kUmdReady;
     g_driveWaitLimit = 600;
     g_umdCallback = 0;

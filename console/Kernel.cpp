@@ -40,6 +40,12 @@ struct Thread {
     bool parked = false;
     int joiners = 0;
     bool blankWait = false;
+    // Waits for a blank in DisplayWaitVblankStart; woken by the last blank
+    // and not yet waiting again.
+    bool blankStart = false;
+    bool woken = false;
+    // Its less urgent starter waits for it to wait first.
+    bool starterWaits = false;
     detail::ReadyFn ready = nullptr;
     const void* what = nullptr;
 };
@@ -134,6 +140,11 @@ std::condition_variable g_vblankCv;
 
 void Park(ReadyFn ready, const void* what) {
     if (!t_self) return;
+    // A less urgent thread woken by the same blank may go on now.
+    if (t_self->woken || t_self->starterWaits) {
+        t_self->woken = false;
+        g_blankCv.notify_all();
+    }
     t_self->parked = true;
     t_self->ready = ready;
     t_self->what = what;
@@ -159,6 +170,26 @@ void BeginBlankWait() {
 
 void EndBlankWait() {
     if (t_self) t_self->blankWait = false;
+}
+
+void BeginBlankStart() {
+    if (t_self) t_self->blankStart = true;
+}
+
+void EndBlankStart() {
+    if (t_self) t_self->blankStart = false;
+}
+
+void WakeBlankStarters() {
+    for (Thread* t : g_live)
+        if (t->blankStart) t->woken = true;
+}
+
+bool MoreUrgentWoken() {
+    if (!t_self) return false;
+    for (const Thread* t : g_live)
+        if (t != t_self && t->woken && t->priority < t_self->priority) return true;
+    return false;
 }
 
 bool BlankOutOfReach() {
@@ -208,6 +239,7 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
         // Live from here: the next vertical blank waits for the new thread.
         std::lock_guard<std::mutex> lock(detail::g_sched);
         g_live.push_back(raw);
+        raw->starterWaits = t_self && raw->priority < t_self->priority;
     }
     t->thread = std::thread([raw, argSize] {
         t_self = raw;
@@ -221,6 +253,16 @@ int ThreadStart(int id, unsigned argSize, const void* arg) {
         detail::g_blankCv.notify_all();
         detail::g_vblankCv.notify_all();
     });
+    // A thread more urgent than its starter runs at once, until it first
+    // waits or ends, as on the console (a thread polling without a kernel
+    // wait holds the starter this long at most).
+    if (t_self && raw->priority < t_self->priority) {
+        std::unique_lock<std::mutex> lock(detail::g_sched);
+        detail::g_blankCv.wait_for(lock, std::chrono::seconds(2), [raw] {
+            return raw->ended || (raw->parked && !(raw->ready && raw->ready(raw->what)));
+        });
+        raw->starterWaits = false;
+    }
     return 0;
 }
 

@@ -57,6 +57,14 @@ bool OthersWait();
 // Under g_sched, around a wait for the next blank by the calling thread.
 void BeginBlankWait();
 void EndBlankWait();
+// Under g_sched. The threads a blank wakes from DisplayWaitVblankStart go on
+// in priority order, as on the console: a less urgent one returns only once
+// every more urgent one has waited again or ended. So what they hand each
+// other after a blank (a loading screen's state word) does not race.
+void BeginBlankStart();
+void EndBlankStart();
+void WakeBlankStarters();
+bool MoreUrgentWoken();
 // Under g_sched: whether the calling console thread's end is waited for and
 // every other console thread waits in the kernel for something not yet come:
 // then only the caller can move, and none of them brings a blank before it

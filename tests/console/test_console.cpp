@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/Audio.h"
@@ -220,6 +221,56 @@ TEST_F(ConsoleTest, AVerticalBlankWaitsForThreadsStillWorking) {
     console::ThreadWaitEnd(stepper, nullptr);
     console::ThreadDelete(stepper);
     console::ThreadDelete(watcher);
+}
+
+// A thread more urgent than its starter runs at once until it first waits,
+// and of two threads a blank wakes the more urgent goes on first, until it
+// waits again; a less urgent thread started waits its turn. Each step sleeps
+// in the host (no kernel wait) before it writes, so a starter or blank
+// waiter that went on at once would read the old word.
+struct Urgent {
+    std::atomic<int> steps{0};
+    int priority = 0;
+};
+Urgent urgent;
+
+int UrgentSteps(unsigned, void*) {
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ++urgent.steps;
+        console::DisplayWaitVblankStart();
+    }
+    return 0;
+}
+
+TEST_F(ConsoleTest, TheMoreUrgentThreadGoesFirstAtItsStartAndAfterABlank) {
+    struct Case {
+        int priority;
+        int seenAtStart;
+    };
+    for (const Case c : {Case{0x20, 1}, Case{0x22, 0}}) {
+        urgent.steps = 0;
+        urgent.priority = c.priority;
+        static std::vector<int> seen;
+        seen.clear();
+        const int starter = console::ThreadCreate("starter", [](unsigned, void*) {
+            const int t = console::ThreadCreate("stepper", UrgentSteps, urgent.priority, 0x1000, 0);
+            console::ThreadStart(t, 0, nullptr);
+            seen.push_back(urgent.steps);
+            for (int i = 0; i < 3; ++i) {
+                console::DisplayWaitVblankStart();
+                seen.push_back(urgent.steps);
+            }
+            console::ThreadWaitEnd(t, nullptr);
+            console::ThreadDelete(t);
+            return 0;
+        }, 0x21, 0x4000);
+        console::ThreadStart(starter, 0, nullptr);
+        console::ThreadWaitEnd(starter, nullptr);
+        console::ThreadDelete(starter);
+        const int s = c.seenAtStart;
+        EXPECT_EQ(seen, (std::vector<int>{s, s + 1, s + 2, s + 3})) << "priority " << c.priority;
+    }
 }
 
 // A thread waiting for a blank that nobody can bring (its joiner waits for

@@ -6,8 +6,9 @@
 # Keys: up down left right circle cross triangle square r l start select,
 # "continue" (the key of request 4) and "next" (request 5). A key may carry
 # several actions joined by ","; an action is "COMMAND:ARGUMENT" (sent to
-# the program), "inc:VAR"/"dec:VAR" (steps the movie's variable) or
-# "set:VAR=N". "open=..." lists the commands sent each time the screen
+# the program), "inc:VAR"/"dec:VAR" (steps the movie's variable),
+# "add:VAR=OTHER" (adds the variable OTHER to it) or "set:VAR=N".
+# "open=..." lists the commands sent each time the screen
 # starts (a "set:VAR=N" there gives the variable its first value); "@name=x,y" places an empty clip of that name (a layout point the
 # program reads); "PACK +N" pads the pack with keyless screens to N entries.
 #
@@ -104,6 +105,12 @@ foreach(line IN LISTS lines)
         endif()
         set(var ${CMAKE_MATCH_2})
         string(APPEND blocks "    push \"_global\"\n    getvariable\n    push \"${var}\" \"_global\"\n    getvariable\n    push \"${var}\"\n    getmember\n    ${op}\n    setmember\n")
+        continue()
+      endif()
+      # "add:NAME=OTHER": NAME += OTHER, both as the program last put them.
+      if(a MATCHES "^add:([A-Za-z0-9]+)=([A-Za-z0-9]+)$")
+        set(var ${CMAKE_MATCH_1})
+        string(APPEND blocks "    push \"_global\"\n    getvariable\n    push \"${var}\" \"_global\"\n    getvariable\n    push \"${var}\"\n    getmember\n    push \"_global\"\n    getvariable\n    push \"${CMAKE_MATCH_2}\"\n    getmember\n    add2\n    setmember\n")
         continue()
       endif()
       # "set:NAME=N": a value the program reads when the screen stops. Read

@@ -615,11 +615,7 @@ int PopParlourName(uint32_t, uint32_t) {
     NameEntry* chosen = w->page.chosenParlour;
     if (w->keyboard.result != 1 && w->keyboardOut[0] &&
         !(chosen && utlNameTblCompareName(w->keyboardOut, chosen) == 0)) {
-        // The table's own reference from the add moves to the page.
-        if (NameEntry* named = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0)) {
-            pdDaySetParlour(w->store, &w->page, named);
-            utlNameTblRelease(&w->store->names, named);
-        }
+        pdDayNameParlour(w->store, &w->page, w->keyboardOut);
     }
     EditorBack(w);
     return 0;
@@ -635,7 +631,7 @@ int PopEntryParlour(uint32_t, uint32_t) {
     if (changed && pdSelectWasMenu()) {
         if (OpenKeyboard(w, "ホール名入力（最大１１文字）", nullptr, kNameMaxChars + 1, 1, 6)) return 0;
     } else if (changed && choice) {
-        pdDaySetParlour(w->store, &w->page, choice);
+        pdDayChooseParlour(w->store, &w->page, choice);
     }
     EditorBack(w);
     return 0;
@@ -1098,11 +1094,26 @@ void YearBuild(YearWork* w) {
                 pdYearGridText(&w->grid).c_str());
 }
 
-// A step past the diary's years does nothing, not even a sound.
+// The full year's step asks the main screen to change the year: "move" says
+// which way, and the screen answers "y-change" with its new "years". A step
+// past the diary's years does nothing, not even a sound.
 void YearStep(YearWork* w, int step) {
+    SswScreen* main = &w->pack.screens[0];
+    utlSswGetValues(main);
     if (!utlDateIsValidYear(w->years + step)) return;
     w->move = step;
-    w->view->selDate.year = uint16_t(w->years + step);
+    w->fPrev = utlDateIsValidYear(w->years + step - 1);
+    w->fNext = utlDateIsValidYear(w->years + step + 1);
+    utlSswPutValues(main);
+    utlSswRequest(main, kSswReqKey9);
+}
+
+// The simple year's screen changes "move" and reports "y-change": the year
+// moves by it when the diary has that year (else nothing, not even a sound).
+void SimpleYearChange(YearWork* w) {
+    utlSswGetValues(&w->pack.screens[0]);
+    if (!utlDateIsValidYear(w->years + w->move)) return;
+    w->view->selDate.year = uint16_t(w->years + w->move);
     YearBuild(w);
     Put(&w->pack.screens[0]);
     utlSoundCue(1);
@@ -1112,15 +1123,20 @@ void YearEvent() {
     YearWork* w = g_year;
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
-    if (Arg(e, "y-inc") || Arg(e, "p-inc")) {
+    if (!w->simple && (Arg(e, "y-inc") || Arg(e, "p-inc"))) {
         YearStep(w, 1);
-    } else if (Arg(e, "y-dec") || Arg(e, "p-dec")) {
+    } else if (!w->simple && (Arg(e, "y-dec") || Arg(e, "p-dec"))) {
         YearStep(w, -1);
     } else if (Arg(e, "boot") && From(e, "pd_s_p4")) {
         pdYearTotalsSet(&w->totals, &w->year);
         std::printf("pd: year totals shown: %s\n", pdTotalsText(&w->totals).c_str());
+    } else if (Arg(e, "y-change") && w->simple) {
+        SimpleYearChange(w);
     } else if (Arg(e, "y-change")) {
         utlSswGetValues(&w->pack.screens[0]);
+        // The year comes from the screen's data: one the diary has no pages
+        // for would show a year outside its records (and pass it on to the
+        // month screens), so it is not taken.
         if (utlDateIsValidYear(w->years)) w->view->selDate.year = uint16_t(w->years);
         w->view->refresh = 1;
     } else if (w->simple && (Arg(e, "call-base") || Arg(e, "call-return"))) {

@@ -16,7 +16,8 @@ int Day(uint32_t d) { return int(d >> 8 & 31); }
 
 template <typename Pred>
 int Filter(PdataStore* s, Pred match) {
-    // Three filters at most: the levels end at 3.
+    // Three filters at most: a fourth would move the entries into a list past
+    // the store's four levels (memory that is not the store's).
     if (s->level >= kPdataLevels - 1) return 0;
     List* from = PdataCurrent(s);
     List* to = &s->levels[s->level + 1];

@@ -125,6 +125,8 @@ void Texturing(Words& w, bool on) {
     g_work->texturing = on;
 }
 
+// The untextured types switch texturing off: left on, a rectangle or line
+// after a textured primitive would be drawn with that texture over it.
 void NoTexture(Words& w) {
     Texturing(w, false);
     g_work->lastTexture = nullptr;
@@ -393,7 +395,9 @@ void os2dRemoveGroup(Os2dGroup* group) {
 void os2dDeleteGroup(Os2dGroup* group) {
     if (!group) return;
     os2dRemoveGroup(group);
-    // Its primitives belong to their callers: they are only let go.
+    // Its primitives belong to their callers: they are only let go, not left
+    // linked into the freed group (their next entry or removal would write
+    // into freed memory).
     for (ListNode* n = group->prims.head.next; osListIsData(n);) {
         ListNode* next = n->next;
         osListRemove(n);
@@ -424,10 +428,10 @@ void os2dEntryPrim(Os2dGroup* group, Os2dPrim* prim) {
     if (osListInsert(group->prims.tail.prev, &prim->node)) prim->flags &= ~kPrimNotEntered;
 }
 
+// Unlinked only: it is entered again once os2dInitPrim has marked it anew.
 void os2dRemovePrim(Os2dPrim* prim) {
     if (!prim || !prim->node.next) return;
     osListRemove(&prim->node);
-    prim->flags |= kPrimNotEntered;
 }
 
 void os2dRemovePrimsIn(const void* block, uint32_t size) {

@@ -84,8 +84,13 @@ PtfsFile* Slot(PtfsDevice* d, int slot) {
     return &d->files[slot];
 }
 
+// Opened until it opens, waiting for the disc before each try. The tries are
+// bounded: with the disc in, a body that cannot be opened (gone or damaged
+// for good) would be tried for ever and the program hang; the device is then
+// left without a body, and its reads fail.
 int OpenBody() {
     for (int i = 0; i < kFileTries; ++i) {
+        osFileWaitDisc();
         int h = osFsOpen("std0:ptfs.pb", 1, 0);
         if (h >= 0) return h;
         osUmdDelay();

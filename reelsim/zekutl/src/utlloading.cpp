@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/Display.h"
 #include "console/Graphics.h"
 #include "console/Kernel.h"
 #include "zekos/src/gfxkernel.h"
@@ -39,20 +38,8 @@ void DrawFrame(uint32_t* list) {
 
 int Thread(unsigned, void*) {
     auto* list = static_cast<uint32_t*>(osMemAllocTmpAlign(0, 4096, 64, "loading list", __LINE__));
-    // The first frame is drawn before the caller may stop the thread: every
-    // loading screen shows at least that one.
-    DrawFrame(list);
     g_state = kLoadingRunning;
-    // Without real-time frames a load takes no frame time: the screen keeps
-    // its first frame, so that how many it draws is not the host's speed
-    // racing the loading thread.
-    const bool animate = console::DisplayIsRealTime();
-    while (g_state == kLoadingRunning) {
-        if (animate)
-            DrawFrame(list);
-        else
-            console::DisplayWaitVblank();
-    }
+    while (g_state == kLoadingRunning) DrawFrame(list);
     osMemFree(0, list);
     g_state = kLoadingStopped;
     return 0;

@@ -342,6 +342,8 @@ void BetMenu::OpenAmount() {
     CasinoBetInfo& info = resource->betInfo;
     const int64_t inHand = int64_t(info.GetPlayerChips()) + info.bet;
     chipCounter.Reset();
+    // Shown at most at the chips' cap: the bet handed back is held there too,
+    // so a larger sum would show chips the player can never get back.
     chipCounter.shown = chipCounter.target = int(inHand > CasinoBetInfo::kMaxChips ? CasinoBetInfo::kMaxChips : inHand);
     amountSelector->Reset();
     amountSelector->value = info.bet != 0 ? info.bet : info.minBet;

@@ -4,6 +4,7 @@
 
 int CasinoDigitCounter::Init(CasinoResource* o) {
     owner = o;
+    // A second Init would leak the first cursor.
     delete cursor;
     cursor = new CasinoCursor;
     cursor->mirrorX = true;
@@ -50,6 +51,7 @@ int CasinoDigitCounter::GetDigitIndex() const { return cursor ? cursor->column :
 
 int CasinoDigitCounter::DigitStep() const {
     int step = 1;
+    // Held at 10^9: a tenth digit's step would overflow an int.
     for (int i = 0; i < GetDigitIndex() && step <= 100000000; ++i) step *= 10;
     return step;
 }

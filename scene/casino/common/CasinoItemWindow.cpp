@@ -70,11 +70,11 @@ void CasinoItemWindow::SetOpen(bool o) {
 void CasinoItemWindow::SetupGuide() {
     GuideOverlay* g = GetGuideOverlay();
     g->Clear();
-    g->SetMode(0);
+    g->SetLayoutMode(0);
     for (int part = 0; part <= 12; ++part) g->SetPartText(part, nullptr);
     g->SetPartVisible(2, 3, 6);
     g->SetPartVisible(11, 12, 13);
-    g->AddButton(kPadCircle, 0);
+    g->AddButton(kPadCircle, 0, 0);
     g->SetPartVisible(9);
     GuideOverlay_Commit(g);
     g->SetPartText(6, MessageTable::GetTextByLabel(CaptionLabel(owner ? owner->GetSceneId() : 0)));

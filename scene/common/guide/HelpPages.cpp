@@ -9,6 +9,7 @@
 #include "host/MatrixStack.h"
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
+#include "host/TextCodes.h"
 namespace HelpPages {
 bool Read(const uint8_t* block, int i, Record* out) {
     if (!block || i < 0 || i >= kRecordCount) return false;
@@ -37,12 +38,16 @@ void FillPage(const uint8_t* block, int page, CSE* layout, const int parts[3], i
         if (r.page != page || r.kind != 1) continue;
         if (CSENode* node = layout->GetNodeById(r.id)) node->SetPosition(float(int(r.x)), float(int(r.y)));
     }
-    char text[32];
-    std::snprintf(text, sizeof(text), "%d", page + 1);
-    if (CSENode* n = layout->GetNodeById(parts[0])) n->SetText(text);
-    if (CSENode* n = layout->GetNodeById(parts[1])) n->SetText("/");
-    std::snprintf(text, sizeof(text), "%d", pageCount);
-    if (CSENode* n = layout->GetNodeById(parts[2])) n->SetText(text);
+    // The page numbers are 16-bit texts, as the layout's other texts.
+    static const uint16_t kNumber[] = {'%', 'd', 0};
+    static const uint16_t kSlash[] = {'/', 0};
+    uint16_t text[32] = {};
+    WideSnprintf(text, 31, kNumber, {page + 1});
+    if (CSENode* n = layout->GetNodeById(parts[0])) n->SetText(text, 0);
+    if (CSENode* n = layout->GetNodeById(parts[1])) n->SetText(kSlash, 0);
+    text[0] = 0;
+    WideSnprintf(text, 31, kNumber, {pageCount});
+    if (CSENode* n = layout->GetNodeById(parts[2])) n->SetText(text, 0);
 }
 
 void DrawTexts(const uint8_t* block, int page, const char* family, int familyNumber, bool (*hidden)(int id)) {

@@ -220,7 +220,8 @@ TEST_F(DiaryModuleTest, AMonthStepOutsideTheDiaryYearsIsSilent) {
     }
 }
 
-// The yearly modes' year steps past 2006..2009 do nothing, not even a sound.
+// The full year's steps past 2006..2009 do nothing, not even a sound (the
+// simple year's, which its screen makes, in the test below).
 TEST_F(DiaryModuleTest, AYearStepOutsideTheDiaryYearsIsSilent) {
     struct Case {
         const char* mode;
@@ -229,8 +230,7 @@ TEST_F(DiaryModuleTest, AYearStepOutsideTheDiaryYearsIsSilent) {
         const char* step;
         int year;
     } const cases[] = {{"n-year", kPdModeYear, "pd_n_y", "y-dec", 2006},
-                       {"n-year", kPdModeYear, "pd_n_j", "p-inc", 2009},
-                       {"s-year", kPdModeSimpleYear, "pd_s_y", "y-inc", 2009}};
+                       {"n-year", kPdModeYear, "pd_n_j", "p-inc", 2009}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.step);
         Start(kPdModes);
@@ -244,6 +244,72 @@ TEST_F(DiaryModuleTest, AYearStepOutsideTheDiaryYearsIsSilent) {
         pdModuleFrame(m, true);
         EXPECT_EQ(m->view.selDate.year, c.year);
         EXPECT_EQ(osSndPlaysQueued(), plays);
+        End();
+    }
+}
+
+// The year steps on the sample disc's screens. The full year asks its main
+// screen, which moves "years" by the program's "move" and reports the change
+// (no sound); without that screen nothing answers and the year stays. The
+// simple year's screen sets "move" itself, and the program's answer plays
+// cue 1 (id 142); past the diary's years nothing happens, silently.
+TEST_F(DiaryModuleTest, TheYearChangesWhenItsScreenReportsIt) {
+    const char* disc = std::getenv("HS_DISC_DIR");
+    ASSERT_TRUE(disc && *disc) << "HS_DISC_DIR (the built sample disc; ctest sets it) is not set";
+    struct Case {
+        bool screens;
+        const char* mode;
+        int id;
+        const char* screen;  // a program-side step, or null: the pad's press
+        const char* step;
+        uint32_t press;
+        int year, toYear;
+        uint32_t plays;
+    } const cases[] = {
+        {true, "n-year", kPdModeYear, "pd_n_y", "y-inc", 0, 2007, 2008, 0},
+        {true, "n-year", kPdModeYear, "pd_n_j", "p-dec", 0, 2008, 2007, 0},
+        {false, "n-year", kPdModeYear, "pd_n_y", "y-inc", 0, 2007, 2007, 0},
+        {true, "s-year", kPdModeSimpleYear, nullptr, nullptr, kPadRight, 2007, 2008, 1},
+        {true, "s-year", kPdModeSimpleYear, nullptr, nullptr, kPadLeft, 2007, 2006, 1},
+        {true, "s-year", kPdModeSimpleYear, nullptr, nullptr, kPadLeft, 2006, 2006, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + (c.step ? c.step : "press") + " from " + std::to_string(c.year) +
+                     (c.screens ? "" : " without screens"));
+        console::control::MapDevice("disc0:", c.screens ? disc : dir.string());
+        Start(kPdModes);
+        pdModuleFrame(m, true);
+        m->view.selDate = {uint16_t(c.year), 6, 1};
+        Post("module", c.mode);
+        for (int i = 0; i < 120 && !(m->sw.mode == c.id && (!c.screens || utlSswAnyFocus())); ++i)
+            pdModuleFrame(m, true);
+        ASSERT_EQ(m->sw.mode, c.id);
+        // The screens' first frames play out.
+        for (int i = 0; i < 10; ++i) pdModuleFrame(m, true);
+        if (!c.screen) {
+            // The simple year's main screen takes the pad.
+            utlSswClearFocus();
+            m->view.popupDone = 1;
+            for (int i = 0; i < 4; ++i) pdModuleFrame(m, true);
+            ASSERT_TRUE(utlSswAnyFocus());
+            // The directions reach the screens by the pad's repeat, as the
+            // program sets it up at start.
+            osPadSetRepeat(0, 0xF0, 15, 3);
+        }
+        const uint32_t plays = osSndPlaysQueued();
+        if (c.screen) {
+            utlSswEventPost(nullptr, c.screen, "exec", c.step);
+        } else {
+            console::control::SetPad(c.press);
+            pdModuleFrame(m, true);
+            console::control::SetPad(0);
+        }
+        for (int i = 0; i < 8; ++i) pdModuleFrame(m, true);
+        EXPECT_EQ(m->view.selDate.year, c.toYear);
+        EXPECT_EQ(osSndPlaysQueued() - plays, c.plays);
+        if (c.plays) {
+            EXPECT_EQ(osSndLastPlayed(), 142);
+        }
         End();
     }
 }

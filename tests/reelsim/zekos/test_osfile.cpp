@@ -6,6 +6,8 @@
 
 #include "OsFixture.h"
 #include "PictureWriter.h"
+#include "console/Control.h"
+#include "console/Display.h"
 #include "console/Io.h"
 #include "console/Kernel.h"
 #include "tests/support/ParamName.h"
@@ -245,6 +247,52 @@ TEST_F(FileTest, ALoadRidesOutADiscThatIsNotReady) {
     char buf[16] = {};
     EXPECT_EQ(osFileLoad("snd/at3/y.at3", buf, -1), 6);
     EXPECT_EQ(std::string(buf, 6), "disc y");
+}
+
+// A read the disc fails opens the device's body again, waiting for the disc
+// first: with the disc taken out as the read fails and back 200 blanks later,
+// far past the drive's waits of 10 blanks that each try of an open makes,
+// the file reads on. A body gone for good with the disc in is tried a bounded
+// number of times; the device's reads then fail, and nothing hangs.
+TEST_F(FileTest, AFailedReadOpensTheBodyAgainOnceTheDiscIsBack) {
+    struct Case {
+        const char* name;
+        bool bodyGone;
+    } const cases[] = {{"disc out and back", false}, {"body gone", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        static uint32_t s_out;
+        static bool s_taken;
+        s_taken = false;
+        console::control::SetVblankHook([](uint32_t n) {
+            if (s_taken && n == s_out + 200) console::control::SetDriveState(console::kUmdPresent | console::kUmdReady);
+        });
+        console::control::SetDriveWaitLimit(10);
+        const int h = osFsOpen("ptfs0:gfx/title.gim", 1, 0);
+        ASSERT_GE(h, 0);
+        const std::filesystem::path body = Slot() / "ptfs.pb";
+        if (c.bodyGone) {
+            console::control::FailReads(1, console::kIoErrorNotReady, [body] { std::filesystem::remove(body); });
+        } else {
+            console::control::FailReads(1, console::kIoErrorNotReady, [] {
+                s_out = console::DisplayGetVcount();
+                s_taken = true;
+                console::control::SetDriveState(console::kUmdPresent);
+            });
+        }
+        char buf[4] = {};
+        EXPECT_EQ(osFsRead(h, buf, 4), console::kIoErrorNotReady);
+        const int next = osFsRead(h, buf, 4);
+        if (c.bodyGone) {
+            EXPECT_LT(next, 0);
+        } else {
+            EXPECT_EQ(next, 4);
+            EXPECT_EQ(std::string(buf, 4), "0123");
+            EXPECT_GE(console::DisplayGetVcount(), s_out + 200);
+        }
+        osFsClose(h);
+        console::control::SetVblankHook(nullptr);
+    }
 }
 
 TEST_F(FileTest, HandlesTakenFromFourThreadsAreNeverShared) {

@@ -39,6 +39,36 @@ TEST_F(LoadingTest, EndReturnsAfterTheThreadLeftItsLoopAndAStartLoadsTheMovieAga
     EXPECT_EQ(opens[1], 2 * opens[0]);
 }
 
+// The screen is running from its first frame on and draws one for every
+// frame its caller (a console thread, as a module's is) waits through while
+// it loads, in real time or not.
+TEST_F(LoadingTest, TheScreenDrawsAFrameForEachFrameTheCallerWaits) {
+    struct Run {
+        int waits;
+        int state = kLoadingOff;
+        int frames = 0;
+    };
+    for (int waits : {0, 1, 4}) {
+        Run run{waits};
+        const int caller = console::ThreadCreate("caller", [](unsigned, void* arg) {
+            auto* r = *static_cast<Run**>(arg);
+            utlLoadingStart();
+            for (int i = 0; i < r->waits; ++i) osSyncWaitVblank();
+            r->state = utlLoadingState();
+            utlLoadingEnd();
+            r->frames = utlLoadingFrames();
+            return 0;
+        }, 0x21, 0x4000);
+        ASSERT_GE(caller, 0);
+        Run* arg = &run;
+        console::ThreadStart(caller, sizeof arg, &arg);
+        console::ThreadWaitEnd(caller, nullptr);
+        console::ThreadDelete(caller);
+        EXPECT_EQ(run.state, kLoadingRunning) << waits << " waits";
+        EXPECT_EQ(run.frames, waits + 1) << waits << " waits";
+    }
+}
+
 // The loading thread runs one step more urgent than the thread that starts
 // it, and its player sits at the top end of the main heap.
 TEST_F(LoadingTest, TheThreadIsOneStepMoreUrgentThanItsCallerAndThePlayerSitsAtTheTop) {

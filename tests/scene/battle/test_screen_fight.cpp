@@ -24,6 +24,7 @@
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
+#include "host/ScreenFader.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/battle/BattleClock.h"
@@ -496,8 +497,14 @@ TEST_P(ContinueRetryAtOnceTest, RetriesWithoutAsking) {
     BattleCseContinue c;
     c.Create(&resources);
     c.Start(GetParam().level, GetParam().defeats);
+    HostTrace::Reset();
     ASSERT_TRUE(RunUntilDone(&c, {}));
     EXPECT_TRUE(questions.empty());
+    // Every step updates the screen's own fader and hostcore's shared one.
+    size_t shared = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        shared += r.op == "ScreenFader::Update" && r.args[0].AsInt() == HostTrace::ObjectIdSlow(GetScreenFader());
+    EXPECT_GT(shared, 0u);
     EXPECT_EQ(c.GetResult(), 1);
     EXPECT_EQ(c.GetLevel(), GetParam().level);
 }

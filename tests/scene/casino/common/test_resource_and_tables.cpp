@@ -117,7 +117,17 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ResourceTables,
 TEST_F(ResourceTest, GuidePagesReadRecordsUpToTheFirstUnusedOne) {
     Open(110);
     CSE layout;
+    HostTrace::Reset();
     resource->FillGuidePage(nullptr, 0, &layout);
+    // The page numbers go in as 16-bit texts with no text option.
+    size_t wide = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "CSENode::SetText") {
+            ASSERT_EQ(3u, r.args.size()) << "a 16-bit text";
+            EXPECT_EQ(0, r.args[2].i);
+            ++wide;
+        }
+    EXPECT_EQ(3u, wide);
     EXPECT_EQ(40.0f, layout.GetNodeById(10)->X());
     EXPECT_EQ(60.0f, layout.GetNodeById(10)->Y());
     EXPECT_EQ("1", layout.GetNodeById(255)->Text());
@@ -191,7 +201,12 @@ TEST_F(ResourceTest, UsableItemsAreFoundInTheBagAndChosenThroughTheChecker) {
     GetItemBag(ItemStorePtr, 0).SetSlot(5, 41, 2);
     EXPECT_TRUE(r.HasUsableItem());
 
+    HostTrace::Reset();
     r.itemWindow.SetOpen(true);
+    // The guide bar's buttons sit in its common layout.
+    ASSERT_NE(nullptr, HostTrace::Last("GuideOverlay::SetLayoutMode"));
+    EXPECT_EQ(0, HostTrace::Last("GuideOverlay::SetLayoutMode")->args[0].i);
+    EXPECT_EQ(0u, HostTrace::Count("GuideOverlay::SetMode"));
     EXPECT_FALSE(r.itemWindow.IsWaiting());  // opening takes one update
     r.itemWindow.Update();
     EXPECT_TRUE(r.itemWindow.IsWaiting());
