@@ -577,7 +577,13 @@ bool SocketTransport::Sent(bool (*is)(const uint8_t*, int)) {
         int64_t mark = -1;
         if (fd_ < 0) return false;
         if (Holds(is, &mark)) return true;
-        if (ended_ || !SteppedNow() || ownFrame < 0 || mark >= ownFrame || SecondsLeft(until) <= 0) return false;
+        if (ended_ || !SteppedNow() || ownFrame < 0 || mark >= ownFrame) return false;
+        // A peer that runs no frame is lost here as CatchUp loses it: a page
+        // that reads nothing else must not wait its time-out every frame.
+        if (SecondsLeft(until) <= 0) {
+            GiveUp("the peer ran no frame within the exchange's time-out");
+            return false;
+        }
         pollfd p{fd_, POLLIN, 0};
         ::poll(&p, 1, 50);
     }

@@ -352,19 +352,19 @@ int TalkPicture(const FloorstaffGame* g) {
     const int state = ck_State(g), step = ck_Step(g);
     switch (state) {
         case 27:
-            return step <= 9 ? CK_PIC_TALK0 : step <= 18 ? CK_PIC_TALK1 : CK_PIC_TALK2;
+            return step < 1 ? -1 : step <= 9 ? CK_PIC_TALK0 : step <= 18 ? CK_PIC_TALK1 : CK_PIC_TALK2;
         case 28:
         case 29:
         case 30:
             return CK_PIC_TALK2;
         case 31:
-            return step >= 37 ? CK_PIC_TALK1 : CK_PIC_TALK2;
+            return step <= 33 ? CK_PIC_TALK2 : step >= 37 && step <= 45 ? CK_PIC_TALK1 : -1;
         case 34:
             return g->staffPicture;
         case 37:
-            return CK_PIC_TALK1;
+            return step >= 1 && step <= 13 ? CK_PIC_TALK1 : -1;
         case 40:
-            return CK_PIC_END;
+            return step >= 1 && step <= 18 ? CK_PIC_END : -1;
         default:
             return state >= 55 && state <= 66 ? CK_PIC_TALK0 : -1;
     }

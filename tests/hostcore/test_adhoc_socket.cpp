@@ -910,6 +910,27 @@ TEST_F(AdhocSocketTest, AHostClosingItsGroupIsTheGuestsLinkErrorInItsFrameThough
             << Console::Text();
         EXPECT_FALSE(AdhocSocketControl::PeerGone());
     }
+    // A host that runs no frame is waited for up to the exchange's time-out,
+    // not every frame: it is lost there, the guest's link error.
+    StandIn::Reset();
+    Console::Clear();
+    AdhocControl::SetTimeout(0.3);
+    Linked link(1);
+    AdhocSocketControl::SetStepped(true);
+    GetNetLink()->inUse = 1;
+    const std::string mark = FrameMark(0);
+    ASSERT_EQ(::send(link.other, mark.data(), mark.size(), 0), ssize_t(mark.size()));
+    AdhocSocketControl::BeginFrame();
+    EXPECT_FALSE(NetLink::HasError());
+    AdhocSocketControl::BeginFrame();  // the host's frame 0 never ends
+    const auto start = Clock::now();
+    EXPECT_TRUE(NetLink::HasError());
+    EXPECT_GE(SecondsSince(start), 0.3);
+    EXPECT_LT(SecondsSince(start), 5.0);
+    EXPECT_TRUE(AdhocSocketControl::PeerGone());
+    EXPECT_NE(Console::Text().find("link to peer 0 was lost (the peer ran no frame within the exchange's time-out)"),
+              std::string::npos)
+        << Console::Text();
 }
 
 // Ending the network mode closes the link: the group's host tells its guest

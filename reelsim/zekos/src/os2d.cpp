@@ -428,10 +428,10 @@ void os2dEntryPrim(Os2dGroup* group, Os2dPrim* prim) {
     if (osListInsert(group->prims.tail.prev, &prim->node)) prim->flags &= ~kPrimNotEntered;
 }
 
+// Unlinked only: it is entered again once os2dInitPrim has marked it anew.
 void os2dRemovePrim(Os2dPrim* prim) {
     if (!prim || !prim->node.next) return;
     osListRemove(&prim->node);
-    prim->flags |= kPrimNotEntered;
 }
 
 void os2dRemovePrimsIn(const void* block, uint32_t size) {

@@ -310,15 +310,18 @@ void ActionWalk::Move(float dt) {
         moveYaw = AngleAdd(pad->stickYaw, CameraYaw(fighter));
         directionIndex = GetDirectionIndex(moveYaw);
         const BattleManager* bm = BattleManager::Current();
-        const float factor = (stamina ? stamina->GetActionFactor() : 1.0f) *
-                             (fighter->IsBoss() && bm && bm->bossScript ? bm->bossScript->GetMoveSpeedScale() : 1.0f);
+        const float staminaFactor = stamina ? stamina->GetActionFactor() : 1.0f;
+        // A powered boss covers more ground; its walk motion keeps the pace
+        // of its stamina alone.
+        const float moveScale =
+            fighter->IsBoss() && bm && bm->bossScript ? bm->bossScript->GetMoveSpeedScale() : 1.0f;
         if (motion) {
             const uint32_t key = GetWalkMotion(&common);
             motion->Change(key, kPlayFlags, common, nullptr);
-            motion->speedScale = factor;
+            motion->speedScale = staminaFactor;
             if (fighter->body) {
                 Vector3 by;
-                DirectionFromAngle(&by, moveYaw, motion->attack.scaleB * factor * dt);
+                DirectionFromAngle(&by, moveYaw, motion->attack.scaleB * staminaFactor * moveScale * dt);
                 fighter->body->Move(by);
             }
         }

@@ -45,10 +45,14 @@ void ResultMenu::OnDraw() {
 void ResultMenu::Pay() {
     if (!resource) return;
     CasinoBetInfo& info = resource->betInfo;
-    if (!won) return;
-    info.AddPlayerChips(amount);
-    const int record = WinningsRecord(resource->GetSceneId());
-    if (record >= 0) PlayRecords_AddValue(PlayRecordsPtr, record, amount);
+    int chips = info.GetPlayerChips();
+    if (won) {
+        // Both are held at the cap: the sum stays within an int.
+        chips += amount;
+        const int record = WinningsRecord(resource->GetSceneId());
+        if (record >= 0) PlayRecords_AddValue(PlayRecordsPtr, record, amount);
+    }
+    info.SetPlayerChips(chips);
 }
 
 void ResultMenu::ResetCounters() {

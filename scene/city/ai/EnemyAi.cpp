@@ -394,10 +394,10 @@ void EnemyAiBase::StartBattle(int mode) {
             approach = 2;
         if (CityState::IsNetworkMode() && !CityState::IsNetworkHost()) approach = 0;
         if (mode == 1) approach = 3;
+        BattleRequest::SetApproach(BattleSetupPtr, approach);
         BattleRequest::SetEnemyGroup(BattleSetupPtr, spawn.EnemyGroup());
         FillBattleRequest(BattleRequest::IsPending(BattleSetupPtr) ? 2 : 1);
         BattleRequest::SetOffline(BattleSetupPtr, 0);
-        BattleRequest::SetApproach(BattleSetupPtr, approach);
         BattleRequest::SetEnemyIds(BattleSetupPtr, spawn.EnemyIdA(), spawn.EnemyIdB());
         PlayRecords_AddCount(PlayRecordsPtr, kStreetFightCounter, 1);
         flags |= kRequestWritten;

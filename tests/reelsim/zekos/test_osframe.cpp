@@ -159,6 +159,25 @@ TEST_F(DrawTest, OneShotPrimitivesGoAfterOneDrawKeptOnesStay) {
     os2dDeleteGroup(g);
 }
 
+// A removed primitive is only unlinked: entering it again does nothing
+// until it is initialised anew.
+TEST_F(DrawTest, ARemovedPrimitiveIsEnteredAgainOnlyAfterANewInit) {
+    Os2dGroup* g = os2dCreateGroup(1, 0);
+    os2dAddGroup(g);
+    Os2dRect r;
+    Rect(r, 7, kPrimKeep);
+    os2dEntryPrim(g, &r);
+    os2dRemovePrim(&r);
+    os2dEntryPrim(g, &r);
+    os2dDraw();
+    EXPECT_EQ(Drawn(), std::vector<int64_t>{});
+    Rect(r, 7, kPrimKeep);
+    os2dEntryPrim(g, &r);
+    os2dDraw();
+    EXPECT_EQ(Drawn(), std::vector<int64_t>{7});
+    os2dDeleteGroup(g);
+}
+
 TEST_F(DrawTest, SkipOnceKeepsOneShotsForTheNextFrameHiddenDropsThem) {
     Os2dGroup* skip = os2dCreateGroup(1, 0);
     Os2dGroup* hidden = os2dCreateGroup(2, 0);

@@ -4,6 +4,7 @@
 // no wall, the rush's repeats, and the katana finish's motion
 // pairs and endings.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "scene/battle/fighter/FighterOpponentValues.h"
 #include "scene/battle/fighter/FighterPairAlign.h"
 #include "scene/battle/fighter/FighterPush.h"
+#include "scene/battle/fighter/FighterPad.h"
 #include "scene/battle/fighter/FighterStamina.h"
 #include "scene/battle/stage/BattleEffectManager.h"
 #include "test_scene_fixture.h"
@@ -801,6 +803,29 @@ TEST_P(KatanaFinishTest, PlaysItsPairThenFightsOnOrDisarmsTheBoss) {
 INSTANTIATE_TEST_SUITE_P(Variants, KatanaFinishTest,
                          ::testing::Values(KatanaCase{0, 229, 232, false}, KatanaCase{1, 229, 238, true},
                                            KatanaCase{2, 235, 238, true}));
+
+// A powered boss walks farther a step; its walk motion keeps the pace of its
+// stamina alone.
+TEST_F(BossActionTest, APoweredBossWalksFartherAtItsStaminasPace) {
+    const float stamina = boss_->stamina->GetActionFactor();
+    const struct {
+        int level;
+        float moveScale;
+    } cases[] = {{0, 1.0f}, {2, 1.2f}};
+    for (const auto& c : cases) {
+        control_->level = c.level;
+        ASSERT_FLOAT_EQ(control_->GetMoveSpeedScale(), c.moveScale);
+        boss_->action->ChangeActionLocked(0);
+        boss_->pad->SetFromVirtualPad(0x10, 0, 0.0f, -1.0f, 0x10, 180.0f, 0);
+        const Vector3 before = boss_->body->position;
+        boss_->action->walk->Move(1.0f);
+        const Vector3 after = boss_->body->position;
+        const float moved = std::sqrt((after.x - before.x) * (after.x - before.x) +
+                                      (after.z - before.z) * (after.z - before.z));
+        EXPECT_FLOAT_EQ(boss_->motion->speedScale, stamina) << c.level;
+        EXPECT_NEAR(moved, boss_->motion->attack.scaleB * stamina * c.moveScale, 1e-4f) << c.level;
+    }
+}
 
 // The rush counts on from the count it finds (the turn to its grab clears
 // it); three in all while the target stays near.

@@ -206,9 +206,17 @@ TEST_F(CityRoamingEnemy, ContactWritesTheRequestRegistersBothAndStartsTheEncount
     const int fights = PlayRecords_GetCount(PlayRecordsPtr, 0);
     EnemyAiBase ai;
     Place(&ai, 10.0f, 180.0f);
+    HostTrace::Reset();
     ai.Update(1.0f / 30);
     ASSERT_EQ(ai.state, EnemyAiBase::kEngaged);
     EXPECT_TRUE(BattleRequest::IsPending(BattleSetupPtr));
+    // The request in its order: approach kind, group, set-up, online, enemy ids.
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op.substr(0, 15) == "BattleRequest::" && r.op != "BattleRequest::IsPending") order.emplace_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"BattleRequest::SetApproach", "BattleRequest::SetEnemyGroup",
+                                               "BattleRequest::SetEnemyGroup", "BattleRequest::Setup",
+                                               "BattleRequest::SetOffline", "BattleRequest::SetEnemyIds"}));
     EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kBattleId), 5003);
     EXPECT_EQ(BattleSetupPtr->S32(BattleSetup::kEnemyGroup), 160);
     EXPECT_EQ(BattleSetupPtr->U16(BattleSetup::kEnemyIdA), kRoamerId);

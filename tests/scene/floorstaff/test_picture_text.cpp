@@ -284,6 +284,34 @@ TEST(Picture, TheLastTalkOfThePresentationClosesOnThePictureItShowed) {
     }
 }
 
+// Which character shows through open blinds, by state and step; outside
+// its steps a talk shows none.
+TEST(Picture, EachTalkShowsItsCharacterOnlyInItsSteps) {
+    FloorstaffFixture f;
+    gs_Util_SetSpriteCallback(RecordSprite);
+    struct Case {
+        int state, step, picture;  // -1: none
+    };
+    const Case cases[] = {{27, 0, -1},           {27, 1, CK_PIC_TALK0},  {27, 10, CK_PIC_TALK1},
+                          {27, 19, CK_PIC_TALK2}, {29, 3, CK_PIC_TALK2},  {31, 33, CK_PIC_TALK2},
+                          {31, 34, -1},           {31, 36, -1},           {31, 37, CK_PIC_TALK1},
+                          {31, 46, -1},           {37, 0, -1},            {37, 13, CK_PIC_TALK1},
+                          {37, 14, -1},           {40, 1, CK_PIC_END},    {40, 19, -1},
+                          {55, 0, CK_PIC_TALK0},  {66, 4, CK_PIC_TALK0}};
+    for (const Case& c : cases) {
+        f.G()->blinds.height = 256;
+        f.G()->blinds.band = 10;
+        g_sprites.clear();
+        f.Enter(c.state, c.step);
+        FloorstaffGame_Draw(f.G());
+        int pictures = 0, other = 0;
+        for (int s : g_sprites)
+            if (s >= CK_PIC_TALK0 && s <= CK_PIC_END) (s == c.picture ? pictures : other)++;
+        EXPECT_EQ(c.picture < 0 ? 0 : 10, pictures) << c.state << "/" << c.step;
+        EXPECT_EQ(0, other) << c.state << "/" << c.step;
+    }
+}
+
 // The rank-up line lies over the rank-up layout: only the window and the
 // manual layouts are drawn after it.
 TEST(Picture, TheRankUpLineIsDrawnOverTheRankUpLayout) {

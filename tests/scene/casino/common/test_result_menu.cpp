@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "casino_test_env.h"
 #include "host/PlayRecords.h"
 #include "host/SharedObject.h"
@@ -84,6 +87,28 @@ TEST_F(ResultMenuTest, AWinNearTheCapEndsAtTheCap) {
     Play();
     EXPECT_EQ(99999999, resource->betInfo.GetPlayerChips());
     EXPECT_EQ(1000, Total(17));
+}
+
+// The payment adds the winnings to the game's statistics, then writes the
+// chips back through the chip cap, after a lost round too.
+TEST_F(ResultMenuTest, ThePaymentRecordsTheWinningsThenWritesTheChipsBack) {
+    struct Case {
+        int payout, lost;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {{300, 0, {"PlayRecords_AddValue", "SetCasinoChips"}}, {0, 300, {"SetCasinoChips"}}};
+    for (const Case& c : cases) {
+        Start(110, 1000, c.payout, 0, c.lost);
+        menu->Open();
+        Run();
+        HostTrace::Reset();
+        menu->Pay();
+        std::vector<std::string> calls;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "PlayRecords_AddValue" || r.op == "SetCasinoChips") calls.emplace_back(r.op);
+        EXPECT_EQ(c.calls, calls) << c.payout;
+        EXPECT_EQ(1000 + c.payout, resource->betInfo.GetPlayerChips());
+    }
 }
 
 TEST_F(ResultMenuTest, ALostRoundCountsTheStakeDownAndPaysNothing) {

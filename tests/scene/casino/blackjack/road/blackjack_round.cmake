@@ -43,8 +43,8 @@ file(STRINGS ${OUT}/round_seed7.jsonl events
      REGEX "\"op\":\"(SetCasinoChips|PlayRecords_AddValue|MessageWindow::OpenChoice|SceneManager::EndScene)\"")
 road_expect_in_order(events "the blackjack table's"
   "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[5100,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[17,200\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5100,[0-9]+\\]"
   "\"op\":\"MessageWindow::OpenChoice\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 file(READ ${OUT}/round_seed7.json records)

@@ -67,8 +67,8 @@ endif()
 road_expect_in_order(events "the won FreeCell game's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[20,1\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[5300,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[20,400\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5300,[0-9]+\\]"
   "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/won.json "\"chips\": 5300," "\"totals\": {\"20\": 400}" "\"counters\": {\"20\": 1}")

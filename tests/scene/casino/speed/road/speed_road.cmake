@@ -46,8 +46,8 @@ race(won ${DISC}/prepared/evening_in_town.sav 7 fast)
 road_expect_in_order(events "the won race's"
   "\"op\":\"PlayRecords_AddCount\",\"args\":\\[19,1\\]"
   "\"op\":\"SetCasinoChips\",\"args\":\\[4900,[0-9]+\\]"
-  "\"op\":\"SetCasinoChips\",\"args\":\\[5100,[0-9]+\\]"
   "\"op\":\"PlayRecords_AddValue\",\"args\":\\[19,200\\]"
+  "\"op\":\"SetCasinoChips\",\"args\":\\[5100,[0-9]+\\]"
   "\"op\":\"MessageWindow::OpenChoice\",\"args\":.0,0,\"Play another round\\?\""
   "\"op\":\"SceneManager::EndScene\",\"args\":\\[3\\]")
 road_expect_records(${OUT}/won.json "\"money\": 250000, \"chips\": 5100," "\"totals\": {\"19\": 200}, \"counters\": {\"19\": 1}")
