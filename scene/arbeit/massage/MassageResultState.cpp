@@ -16,6 +16,7 @@
 #include "host/PlayerData.h"
 #include "host/Random.h"
 #include "host/SceneManager.h"
+#include "host/TextCodes.h"
 #include "host/Trace.h"
 #include "scene/common/StaticInit.h"
 #include "scene/common/arbeit/ArbeitSprite.h"
@@ -27,9 +28,9 @@ namespace {
 constexpr uint32_t kMassageResultStateCircle = 0x2000;
 constexpr int kAllThresholdsTotal = 12;
 
-void SetNumber(ArbeitSprite* s, int part, long long value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%lld", value);
+void SetNumber(ArbeitSprite* s, int part, uint32_t value) {
+    char text[64] = {};
+    WideSnprintf(text, 63, "%d", {int(value)});
     s->SetPartText(part, text);
 }
 }  // namespace
