@@ -111,6 +111,12 @@ function(hs_add_overlay name)
   target_link_libraries(overlay_${name}_module PRIVATE
     -Wl,--whole-archive ${whole} -Wl,--no-whole-archive overlay_${name})
   target_link_options(overlay_${name}_module PRIVATE -Wl,-Bsymbolic)
+  # Relative relocations packed as bitmaps: a sanitized module carries one for
+  # every global's and check's record (160,000 in a large overlay), a quarter
+  # of its bytes as plain entries, copied, summed and walked at every load.
+  if(HS_LINK_PACKS_RELOCS)
+    target_link_options(overlay_${name}_module PRIVATE -Wl,-z,pack-relative-relocs)
+  endif()
   add_dependencies(overlay_${name}_module overlay_${name} scene_common ${kits})
 
   set(image ${O_DISC}/overlay/${name}.ovl)

@@ -499,10 +499,11 @@ private:
 typedef boost::shared_ptr<CSE> CseRef;
 
 // The texture manager of the menu screens' layouts (a CSE texture pack
-// registers its textures with it).
+// registers its textures with it). `flags` is the load's option word: it is
+// recorded, and the stand-in loads every pack the same whatever it holds.
 typedef LayoutTextureManager QwTextureManager;
 typedef LayoutTexturesPtr TextureManagerRef;
-void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager);
+void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager, int flags);
 
 class NullWindow;
 // The layout manager: layouts hostcore itself runs over a scene (its

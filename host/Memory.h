@@ -21,6 +21,9 @@ void FreeAligned(void* p);
 // The console's fill: `bytes` bytes at `dst` set to `value` (recorded with
 // the value and the count; returns dst).
 void* SystemMemset(void* dst, int value, size_t bytes);
+// The console's copy: `bytes` bytes from `src` to `dst`, which must not
+// overlap (recorded with the count; returns dst).
+void* SystemMemcpy(void* dst, const void* src, size_t bytes);
 
 namespace Memory {
 constexpr int kHeapCount = 8;

@@ -1,7 +1,10 @@
 #include "host/DiskFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 
 #include "host/Archive.h"
 #include "host/Console.h"
+#include "hostcore/DiskOpen.h"
 #include "hostcore/control/DiskControl.h"
 
 namespace {
@@ -178,37 +182,60 @@ void ForgetHeldBytes(const void* base) {
 }
 }  // namespace DiskControl
 
-bool DiskFile::ReadAll(const char* path) {
-    Close();
-    std::string full = DiskControl::Resolve(path);
+namespace DiskControl {
+int OpenWhole(const char* path, size_t* size) {
+    std::string full = Resolve(path);
     if (full.empty()) {
         HostPrintf("DiskFile: refused path \"%s\"\n", path ? path : "(null)");
-        return false;
+        return -1;
     }
     struct stat st;
     if (stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         HostPrintf("DiskFile: cannot open \"%s\"\n", path);
-        return false;
+        return -1;
     }
     // A mapped file is the runner's choice, wherever it lies.
-    if (!DiskControl::IsMapped(path) && !StaysInsideRoot(full)) {
+    if (!IsMapped(path) && !StaysInsideRoot(full)) {
         HostPrintf("DiskFile: refused path \"%s\" (leaves the disc)\n", path);
-        return false;
+        return -1;
     }
-    if (uint64_t(st.st_size) > kMaxFileSize) {
-        HostPrintf("DiskFile: \"%s\" is larger than %zu bytes\n", path, kMaxFileSize);
-        return false;
+    if (uint64_t(st.st_size) > DiskFile::kMaxFileSize) {
+        HostPrintf("DiskFile: \"%s\" is larger than %zu bytes\n", path, DiskFile::kMaxFileSize);
+        return -1;
     }
-    FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) {
+    const int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         HostPrintf("DiskFile: cannot open \"%s\"\n", path);
-        return false;
+        return -1;
     }
-    std::vector<uint8_t> data(size_t(st.st_size));
-    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
-    bool ok = got == data.size() && !std::ferror(f);
-    if (ok && std::fgetc(f) != EOF) ok = false;  // it grew since stat: the size check no longer holds
-    std::fclose(f);
+    *size = size_t(st.st_size);
+    return fd;
+}
+}  // namespace DiskControl
+
+bool DiskFile::ReadAll(const char* path) {
+    Close();
+    size_t size = 0;
+    const int fd = DiskControl::OpenWhole(path, &size);
+    if (fd < 0) return false;
+    std::vector<uint8_t> data(size);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = read(fd, data.data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    bool ok = got == size;
+    // It grew since stat: the size check no longer holds.
+    char more;
+    if (ok) {
+        ssize_t n;
+        while ((n = read(fd, &more, 1)) < 0 && errno == EINTR) {
+        }
+        ok = n == 0;
+    }
+    close(fd);
     if (!ok) {
         HostPrintf("DiskFile: cannot read \"%s\"\n", path);
         return false;

@@ -1248,8 +1248,8 @@ void CSE::Update(float seconds) {
 }
 void CSE::Draw() { HOST_CALL(static_cast<const void*>(this)); }
 
-void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager) {
-    HOST_CALL(pack, static_cast<const void*>(manager.get()));
+void LoadCseTexturePack(const void* pack, const TextureManagerRef& manager, int flags) {
+    HOST_CALL(pack, static_cast<const void*>(manager.get()), flags);
     // Only a pack holds textures by name key (the job and parlour archives'
     // texture entries on the sample disc are single pictures).
     if (!pack || !manager || ReadU32LE(static_cast<const uint8_t*>(pack)) != PackFormat::kMagic) return;

@@ -14,7 +14,7 @@ bool LayoutPack::Attach(const void* resourceData, uint32_t resourceSize, const v
         return false;
     }
     textureManager_ = Layout_CreateTextureManager(nullptr);
-    LoadCseTexturePack(textureData, textureManager_);
+    LoadCseTexturePack(textureData, textureManager_, 4);
     return true;
 }
 

@@ -242,6 +242,12 @@ void* SystemMemset(void* dst, int value, size_t bytes) {
     return dst;
 }
 
+void* SystemMemcpy(void* dst, const void* src, size_t bytes) {
+    HOST_CALL(uint64_t(bytes));
+    if (dst && src && bytes) std::memcpy(dst, src, bytes);
+    return dst;
+}
+
 void CompactHeaps() { HOST_CALL(); }
 void MemoryCleanupSecond() { HOST_CALL(); }
 

@@ -7,18 +7,19 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "host/Console.h"
-#include "host/DiskFile.h"
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/Trace.h"
 #include "hostcore/StandInModule.h"
 #include "hostcore/control/ConsoleControl.h"
+#include "hostcore/DiskOpen.h"
 #include "hostcore/control/DiskControl.h"
 #include "hostcore/control/OverlayControl.h"
 #include "hostcore/control/RecordFieldsControl.h"
@@ -144,6 +145,84 @@ bool CheckModule(const uint8_t* d, size_t size, std::string* error) {
     return true;
 }
 
+// An image copied whole into a memory file of its own and mapped from there:
+// the bytes checked are the bytes loaded, whatever happens to the disc file
+// meanwhile. The copy stays in the kernel, so a large image (a sanitized
+// module is tens of megabytes) costs no zero-filled heap block and no copy
+// through it, which were most of a sanitized scene's start.
+class ImageCopy {
+public:
+    ImageCopy() = default;
+    ImageCopy(const ImageCopy&) = delete;
+    ImageCopy& operator=(const ImageCopy&) = delete;
+    ~ImageCopy() { Close(); }
+
+    // False when the file is refused or cannot be read (the console told
+    // why, `why` is left empty) or the memory file cannot take it (`why`).
+    bool Read(const std::string& path, std::string* why) {
+        Close();
+        size_t size = 0;
+        const int in = DiskControl::OpenWhole(path.c_str(), &size);
+        if (in < 0) return false;
+        fd_ = memfd_create("overlay_image", MFD_CLOEXEC);
+        if (fd_ < 0) {
+            *why = std::string("cannot create a memory file: ") + std::strerror(errno);
+            close(in);
+            return false;
+        }
+        size_t left = size;
+        while (left > 0) {
+            const ssize_t n = sendfile(fd_, in, nullptr, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                *why = std::string("cannot write a memory file: ") + std::strerror(errno);
+                close(in);
+                Close();
+                return false;
+            }
+            if (n == 0) break;
+            left -= size_t(n);
+        }
+        // Short, or grown since it was opened: the size checks no longer hold.
+        char more;
+        ssize_t n = 0;
+        while (left == 0 && (n = read(in, &more, 1)) < 0 && errno == EINTR) {
+        }
+        bool ok = left == 0 && n == 0;
+        close(in);
+        if (ok && size > 0) {
+            void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_, 0);
+            ok = p != MAP_FAILED;
+            if (ok) data_ = static_cast<const uint8_t*>(p);
+        }
+        if (!ok) {
+            HostPrintf("DiskFile: cannot read \"%s\"\n", path.c_str());
+            Close();
+            return false;
+        }
+        size_ = size;
+        DiskControl::NameHeldBytes(data_, size_, path);
+        return true;
+    }
+    const uint8_t* Data() const { return data_; }
+    size_t Size() const { return size_; }
+    void Close() {
+        if (data_) {
+            DiskControl::ForgetHeldBytes(data_);
+            munmap(const_cast<uint8_t*>(data_), size_);
+        }
+        if (fd_ >= 0) close(fd_);
+        data_ = nullptr;
+        size_ = 0;
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
 // Load the module bytes of a checked image from memory.
 bool OpenModule(const uint8_t* payload, size_t size, const std::string& name, std::string* error) {
     int fd = memfd_create(("overlay_" + name).c_str(), MFD_CLOEXEC);
@@ -184,13 +263,14 @@ IScene* Load(int32_t sceneId, std::string* error) {
     const std::string path = std::string("overlay/") + name + ".ovl";
     const std::string refused = "overlay image " + path + " refused: ";
 
-    DiskFile file;
-    if (!file.ReadAll(path.c_str())) {
-        Fail(error, "overlay image " + path + " for scene " + std::to_string(sceneId) + " cannot be read");
+    ImageCopy file;
+    std::string why;
+    if (!file.Read(path, &why)) {
+        Fail(error, why.empty() ? "overlay image " + path + " for scene " + std::to_string(sceneId) + " cannot be read"
+                                : refused + why);
         return nullptr;
     }
     OverlayImage image;
-    std::string why;
     if (!CheckImage(file.Data(), file.Size(), &image, &why)) {
         Fail(error, refused + why);
         return nullptr;

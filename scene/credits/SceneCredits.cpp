@@ -65,7 +65,7 @@ void CreditsResource::Load() {
     PackReader reader;
     if (cseData) reader.Attach(cseData, cseSize);
     layout->Load(reader.EntryDataByName("901_playend"), reader.EntrySizeByName("901_playend"), &textures);
-    LoadCseTexturePack(cseTexture, textures);
+    LoadCseTexturePack(cseTexture, textures, 4);
 }
 
 void CreditsResource::Free() {

@@ -3,7 +3,7 @@
 #include "host/Console.h"
 #include "host/FrameClock.h"
 #include "host/Graphics.h"
-#include "host/GuideOverlay.h"
+#include "host/HudState.h"
 #include "host/EditData.h"
 #include "host/GameData.h"
 #include "host/Memory.h"
@@ -161,11 +161,10 @@ int EditContext::Draw() {
     Graphics::SetClearColor(ColorFromArgb(0xFF402000u));
     Graphics::SetClearStencil(1);
     Graphics::ClearScreen(23);
-    const bool hidden = GetGuideOverlay()->IsHidden();
-    if (!hidden) background->Draw();
+    if (!GetHudState()->IsHidden()) background->Draw();
     camera->Apply();
     preview->Draw();
-    if (hidden) return 1;
+    if (const int hidden = GetHudState()->IsHidden()) return hidden;
     header->Draw();
     menus->Draw();
     return screen->GetGuide()->Draw();

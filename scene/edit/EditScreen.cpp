@@ -54,7 +54,7 @@ void EditColorCursor::Load(const void* data, uint32_t size, const void* textures
     layout_.reset(new CSE);
     layout_->Load(pack.EntryDataByName("65_03_edit_colorcursor"), pack.EntrySizeByName("65_03_edit_colorcursor"),
                   &textures_);
-    if (textures) LoadCseTexturePack(textures, textures_);
+    if (textures) LoadCseTexturePack(textures, textures_, 4);
     node_ = layout_->GetNodeById(nodeId);
     node_->SetVisible(0);
     node_->PlayAnimation(HashName("loop"));
@@ -103,7 +103,7 @@ void EditScreen::Load() {
     textures_ = Layout_CreateTextureManager(&pack);
     tutorial_.reset(new CSE);
     tutorial_->Load(pack.EntryDataByName("65_05_edit_tuto"), pack.EntrySizeByName("65_05_edit_tuto"), &textures_);
-    if (layoutTextures_) LoadCseTexturePack(layoutTextures_, textures_);
+    if (layoutTextures_) LoadCseTexturePack(layoutTextures_, textures_, 4);
     // The guide opens only when the coordinate menu opens it, not by SELECT.
     guide_.Attach(tutorial_.get(), false);
     guide_.SetEnabled(false);

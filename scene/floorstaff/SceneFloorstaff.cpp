@@ -71,7 +71,7 @@ void SceneFloorstaff::Initialize() {
     baseTextures_ = Layout_CreateTextureManager(nullptr);
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
     for (const char* name : kBaseTextures) baseTextures_->AddByName(name, HashName(name));
-    if (texturePack) LoadCseTexturePack(texturePack, baseTextures_);
+    if (texturePack) LoadCseTexturePack(texturePack, baseTextures_, 4);
 
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
     {
@@ -88,7 +88,7 @@ void SceneFloorstaff::Initialize() {
             // run): the line gives 1 for a found entry, 0 for a missing one.
             HostPrintf("GetData %d GetSize %d \n", data ? 1 : 0, int(size));
             layouts_[i].cse->Load(data, size, &layouts_[i].textures);
-            if (texturePack) LoadCseTexturePack(texturePack, layouts_[i].textures);
+            if (texturePack) LoadCseTexturePack(texturePack, layouts_[i].textures, 4);
         }
     }
     ResourceFreeTemp();

@@ -68,7 +68,7 @@ void SceneNetModeSub::OpenLayouts(const void* layoutData, const void* layoutText
         layout_->Load(layoutPack_.EntryData(key), layoutPack_.EntrySize(key), &textures_);
     }
     LoadCommonLayout(textures_, layoutPack_);
-    if (layoutTextures) LoadCseTexturePack(layoutTextures, textures_);
+    if (layoutTextures) LoadCseTexturePack(layoutTextures, textures_, 4);
 }
 
 void SceneNetModeSub::CloseLayouts() {

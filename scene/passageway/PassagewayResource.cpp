@@ -174,7 +174,7 @@ void PassagewayResource::LoadCseSlot(CseSlot* slot, const char* layoutEntry, con
     slot->data = layout.data;
     FileBuffer pack;
     ReadPackFile(textureEntry, &pack, true);
-    if (RequirePack(pack)) LoadCseTexturePack(pack.data, textures);
+    if (RequirePack(pack)) LoadCseTexturePack(pack.data, textures, 4);
     GetTempHeap()->Reset();
 }
 

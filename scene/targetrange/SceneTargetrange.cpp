@@ -59,7 +59,7 @@ void SceneTargetrange::Initialize() {
 
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
     for (const char* name : kBaseTextures) baseTextures_->AddByName(name, HashName(name));
-    if (texturePack) LoadCseTexturePack(texturePack, baseTextures_);
+    if (texturePack) LoadCseTexturePack(texturePack, baseTextures_, 4);
 
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
     {
@@ -76,7 +76,7 @@ void SceneTargetrange::Initialize() {
             // run): the line gives 1 for a found entry, 0 for a missing one.
             HostPrintf("GetData %d GetSize %d \n", data ? 1 : 0, int(size));
             layouts_[i].cse->Load(data, size, &layouts_[i].textures);
-            if (texturePack) LoadCseTexturePack(texturePack, layouts_[i].textures);
+            if (texturePack) LoadCseTexturePack(texturePack, layouts_[i].textures, 4);
         }
     }
     ResourceFreeTemp();

@@ -58,7 +58,7 @@ void TitleResource::Load() {
     if (cseData) reader.Attach(cseData, cseSize);
     for (int i = 0; i < kTitleLayoutCount; ++i)
         layouts[i]->Load(reader.EntryDataByName(kLayoutNames[i]), reader.EntrySizeByName(kLayoutNames[i]), &textures);
-    LoadCseTexturePack(cseTexture, textures);
+    LoadCseTexturePack(cseTexture, textures, 4);
 }
 
 void TitleResource::Unload() {

@@ -27,7 +27,7 @@ HS_FUZZ_TARGET(layout) {
     layout.PlayAnimation(0, 1);
     layout.Update(1.0f / 30.0f);
     layout.Draw();
-    if (pack.IsAttached()) LoadCseTexturePack(bytes.data(), textures);
+    if (pack.IsAttached()) LoadCseTexturePack(bytes.data(), textures, 4);
     for (uint32_t i = 0; i < pack.EntryCount(); ++i) textures->FindByKey(pack.EntryKeyAt(i));
     return 0;
 }

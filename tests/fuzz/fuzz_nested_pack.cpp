@@ -61,7 +61,7 @@ HS_FUZZ_TARGET(nested_pack) {
 
     // The stand-in's readers that are handed only the pointer.
     if (size >= 4) {
-        LoadCseTexturePack(copy.get(), GetTextureManager());
+        LoadCseTexturePack(copy.get(), GetTextureManager(), 4);
         GetSoundSystem()->AddBankFromMemory(0x1234, copy.get(), 0);
     }
     return 0;

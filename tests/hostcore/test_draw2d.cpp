@@ -71,7 +71,7 @@ TEST_F(Draw2DTest, ACseTexturePackGivesItsTexturesAndTheLayoutsRequestsTheirImag
     TextureManagerRef set = Layout_CreateTextureManager(nullptr);
     CSE cse;
     cse.Load(text.data(), uint32_t(text.size()), &set);
-    LoadCseTexturePack(pack.data(), set);
+    LoadCseTexturePack(pack.data(), set, 4);
     std::fill(pack.begin(), pack.end(), uint8_t(0));  // the temporary area is reused
 
     const QwTextureRef found = set->FindByKey(HashName("sheet.gim"));
@@ -92,7 +92,7 @@ TEST_F(Draw2DTest, ACseTexturePackGivesItsTexturesAndTheLayoutsRequestsTheirImag
 
     const std::string picture = std::string("GIM") + std::string(12, '\0');
     TextureManagerRef other = Layout_CreateTextureManager(nullptr);
-    LoadCseTexturePack(picture.data(), other);
+    LoadCseTexturePack(picture.data(), other, 4);
     EXPECT_FALSE(other->FindByKey(HashName("sheet.gim")));
 }
 
@@ -124,7 +124,7 @@ TEST_F(Draw2DTest, AKeyMissedIsFoundOnceItIsGivenATexture) {
          [](LayoutTextureManager* m, const std::vector<uint8_t>& img, const std::vector<uint8_t>&, const PackReader&) {
              TextureEntry* e = m->AddByName("late.gim", HashName("late.gim"));
              const std::vector<uint8_t> pack = PackWriter::Build({{HashName("late.gim"), img}});
-             LoadCseTexturePack(pack.data(), TextureManagerRef(m, [](LayoutTextureManager*) {}));
+             LoadCseTexturePack(pack.data(), TextureManagerRef(m, [](LayoutTextureManager*) {}), 4);
              EXPECT_TRUE(e->HasImage()) << "the named entry takes the pack's image";
          }},
         {"requested by a layout",

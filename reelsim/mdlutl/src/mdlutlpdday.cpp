@@ -99,12 +99,33 @@ int32_t pdDayLoadSlot(PdataStore*, PdDayPage* page, int n) {
     return 0;
 }
 
-void pdDaySetParlour(PdataStore* store, PdDayPage* page, NameEntry* parlour) {
-    // The page holds one reference on its chosen parlour; move it with the choice.
-    if (parlour) utlNameTblAddRef(&store->names, parlour);
-    if (page->chosenParlour) utlNameTblRelease(&store->names, page->chosenParlour);
+void pdDaySetParlour(PdataStore*, PdDayPage* page, NameEntry* parlour) {
     page->chosenParlour = parlour;
     if (parlour && !utlNameTblIsDefault(parlour)) page->edit.rate = utlNameTblRate(parlour);
+}
+
+NameEntry* pdDayNameParlour(PdataStore* store, PdDayPage* page, const uint16_t* name) {
+    NameEntry* old = page->chosenParlour;
+    // The old reference goes first: a name only the page held frees its entry,
+    // so a full table still takes the new name.
+    if (old) utlNameTblRelease(&store->names, old);
+    NameEntry* named = utlNameTblAdd(&store->names, name, nullptr, 0);
+    if (!named) {
+        // Refused only with no free entry, so the old name was not freed: take
+        // its reference back and keep it chosen, else the page would point at a
+        // name it no longer holds and a commit would free it under its entries.
+        utlNameTblAddRef(&store->names, old);
+        return nullptr;
+    }
+    pdDaySetParlour(store, page, named);
+    return named;
+}
+
+void pdDayChooseParlour(PdataStore* store, PdDayPage* page, NameEntry* parlour) {
+    // Raised before the old is released, so choosing the same name again never frees it.
+    utlNameTblAddRef(&store->names, parlour);
+    if (page->chosenParlour) utlNameTblRelease(&store->names, page->chosenParlour);
+    pdDaySetParlour(store, page, parlour);
 }
 
 void pdDayBeginParlour(PdataStore* store, PdDayPage* page) {

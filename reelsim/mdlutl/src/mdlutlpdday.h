@@ -44,6 +44,11 @@ PdataEntry* pdDaySlotEntry(const PdDayPage* page, int n);
 int32_t pdDaySlotBalance(const PdDayPage* page, int n);
 int32_t pdDayLoadSlot(PdataStore* store, PdDayPage* page, int n);
 void pdDaySetParlour(PdataStore* store, PdDayPage* page, NameEntry* parlour);
+// The parlour pop-ups' steps; the page holds one reference on its chosen parlour.
+// A typed name replaces the chosen one (null when the table refuses it, the
+// choice kept); a name from the list is chosen with the references moved.
+NameEntry* pdDayNameParlour(PdataStore* store, PdDayPage* page, const uint16_t* name);
+void pdDayChooseParlour(PdataStore* store, PdDayPage* page, NameEntry* parlour);
 void pdDayBeginParlour(PdataStore* store, PdDayPage* page);
 void pdDayEndParlour(PdataStore* store, PdDayPage* page);
 int32_t pdDayCommit(PdataStore* store, PdDayPage* page, int n, int index);

@@ -615,11 +615,7 @@ int PopParlourName(uint32_t, uint32_t) {
     NameEntry* chosen = w->page.chosenParlour;
     if (w->keyboard.result != 1 && w->keyboardOut[0] &&
         !(chosen && utlNameTblCompareName(w->keyboardOut, chosen) == 0)) {
-        // The table's own reference from the add moves to the page.
-        if (NameEntry* named = utlNameTblAdd(&w->store->names, w->keyboardOut, nullptr, 0)) {
-            pdDaySetParlour(w->store, &w->page, named);
-            utlNameTblRelease(&w->store->names, named);
-        }
+        pdDayNameParlour(w->store, &w->page, w->keyboardOut);
     }
     EditorBack(w);
     return 0;
@@ -635,7 +631,7 @@ int PopEntryParlour(uint32_t, uint32_t) {
     if (changed && pdSelectWasMenu()) {
         if (OpenKeyboard(w, "ホール名入力（最大１１文字）", nullptr, kNameMaxChars + 1, 1, 6)) return 0;
     } else if (changed && choice) {
-        pdDaySetParlour(w->store, &w->page, choice);
+        pdDayChooseParlour(w->store, &w->page, choice);
     }
     EditorBack(w);
     return 0;

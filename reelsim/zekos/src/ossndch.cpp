@@ -342,7 +342,11 @@ int osSndMachPlay(int channel, int number, int loop) {
 void osSndMachStop(int channel) { osSndChStop(channel); }
 
 void osSndMachSetLevel(int channel, int level, int time) {
-    osSndChSetLevel(channel, level & 255, ((time << 13) / 128) * 60 / 1000);
+    // The machine's times are negative ((parameter - 127) x 2048): the shift
+    // is done on the bits, as the console's signed shift does, since a left
+    // shift of a negative int is undefined here.
+    const int shifted = int(uint32_t(time) << 13);
+    osSndChSetLevel(channel, level & 255, (shifted / 128) * 60 / 1000);
 }
 
 void osSndMachMute(int flag) {

@@ -16,7 +16,16 @@ const uint8_t RamenParameterFile::kZero[RamenParameterFile::kLevelSize] = {0};
 RamenParameterFile::RamenParameterFile() { std::memset(block, 0, sizeof block); }
 RamenParameterFile::~RamenParameterFile() {}
 
-void RamenParameterFile::Load(ArbeitResource* res) { ArbeitLoadParameters(res, kEntry, block, kSize); }
+void RamenParameterFile::Load(ArbeitResource* res) {
+    JobEntry e = {nullptr, 0};
+    JobArchive* archive = res ? res->GetArchive() : nullptr;
+    if (archive) archive->GetEntry(kEntry, &e, 1);
+    if (e.data && e.size == kSize)
+        SystemMemcpy(block, e.data, kSize);
+    else
+        SystemMemset(block, 0, kSize);
+    GetTempHeap()->Reset();
+}
 
 void RamenParameterFile::Assign(const void* data, uint32_t size) { ArbeitAssignParameters(block, kSize, data, size); }
 

@@ -188,13 +188,13 @@ void BattleConditionDisplay::OpenWindow(int variant, bool open) {
     if (layout) {
         layout->GetNodeAt(0)->PlayAnimation(ScreenKeys::kAnimIn);
         FrameNode()->PlayAnimation(ScreenKeys::kAnimIn);
-        layout->GetNodeAt(1)->SetPosition(float(v.frameX), float(v.frameY));
     }
     if (textPanel) {
         textPanel->SetText(MessageTable::GetText(ScreenKeys::kTextPrompt));
         textPanel->Open();
-        textPanel->SetPosition(v.captionX, v.captionY);
     }
+    if (layout) layout->GetNodeAt(1)->SetPosition(float(v.frameX), float(v.frameY));
+    if (textPanel) textPanel->SetPosition(v.captionX, v.captionY);
     if (backdrop) {
         const int left = (480 - TextPanelWidth()) / 2;
         backdrop->SetRect(BackdropRect{left, v.top, left + TextPanelWidth(), v.bottom});

@@ -264,6 +264,7 @@ void BattleCseContinue::OnDecide(void* context, ListBox* box, ListBoxItem*) {
 bool BattleCseContinue::Update() {
     AdvanceState();
     if (fader) fader->Update();
+    GetScreenFader()->Update();
     if (fader && fader->IsFading()) return false;
     const float dt = FrameClockPtr ? FrameClockPtr->frameSeconds : 0.0f;
     GetGuideOverlay()->Update(dt);

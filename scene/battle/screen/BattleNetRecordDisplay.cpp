@@ -77,7 +77,8 @@ void BattleNetRecordDisplay::Start(bool show, int kind) {
 
 bool BattleNetRecordDisplay::Update() {
     if (!shown) return true;
-    // Without a stamp to wait for (a kind outside the six) there is nothing to play.
+    // Without a stamp to wait for (a kind outside the six) there is nothing to
+    // play: reporting "still running" would hold its result screen for good.
     if (!currentStamp) return false;
     if (currentStamp->IsAnimationAtEnd()) return false;
     BattleManager* m = BattleManager::Instance();

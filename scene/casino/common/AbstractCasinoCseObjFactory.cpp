@@ -27,7 +27,7 @@ void AbstractCasinoCseObjFactory::LoadLayout(CseSlot* slot, CasinoResource* reso
     if (!made) return;
     made->Load(layout.data, layout.size, &textures);
     JobEntry pack = {nullptr, 0};
-    if (resource->archive.GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures);
+    if (resource->archive.GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures, 4);
     GetTempHeap()->Reset();
 }
 

@@ -10,6 +10,7 @@
 #include "host/CasinoSession.h"
 #include "host/GuideOverlay.h"
 #include "host/ItemStore.h"
+#include "host/Memory.h"
 #include "host/Layout.h"
 #include "host/OperationGuide.h"
 #include "host/SecondHeap.h"
@@ -62,7 +63,7 @@ void CasinoResource::Init() {
     if (const TableSettings* table = FindTable(GetSceneId())) {
         JobEntry help = {nullptr, 0};
         archive.GetEntry(table->helpEntry, &help, 1);
-        if (help.data && help.size == uint32_t(kHelpPageBytes)) std::memcpy(helpPages, help.data, kHelpPageBytes);
+        if (help.data && help.size == uint32_t(kHelpPageBytes)) SystemMemcpy(helpPages, help.data, kHelpPageBytes);
         GetTempHeap()->Reset();
         gameIndex = table->gameIndex;
         LoadLayout(&operateLayout, table->guideLayout, table->guideTextures);
@@ -119,7 +120,7 @@ void CasinoResource::LoadLayout(CseSlot* slot, int layoutEntry, int textureEntry
     SecondHeap::Free(slot->data);
     slot->data = layout.data;
     JobEntry pack = {nullptr, 0};
-    if (archive.GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures);
+    if (archive.GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures, 4);
     GetTempHeap()->Reset();
 }
 

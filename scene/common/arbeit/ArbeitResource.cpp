@@ -72,7 +72,7 @@ void ArbeitResource::LoadCseEntries(CseSlot* slot, int layoutEntry, int textureE
         made->Load(layout.data, layout.size, &textures);
         slot->data = layout.data;
     }
-    if (archive && archive->GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures);
+    if (archive && archive->GetEntry(textureEntry, &pack, 1)) LoadCseTexturePack(pack.data, textures, 4);
     GetTempHeap()->Reset();
 }
 

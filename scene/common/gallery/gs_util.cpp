@@ -477,7 +477,7 @@ void gs_Util_UpdateLoadTexture(const GsTextureName* names, const char* entry, co
     const void* pack = ResourceUnpackTemp(rm->GetDataByName(entry), rm->GetSizeByName(entry));
     if (!pack) HostPrintf("gs_Util_UpdateLoadTexture \"%s\" missing\n", entry);
     AddTextureNames(names, set, -1);
-    if (pack && set) LoadCseTexturePack(pack, set);
+    if (pack && set) LoadCseTexturePack(pack, set, 4);
     ResourceFreeTemp();
     temp->SetActive(0);
     FinishLoad(&s_state.texture, pack != nullptr);
@@ -548,7 +548,7 @@ void gs_Util_UpdateLoadCseEx(GsCseSlot* slots, const char* archive, const char* 
         // run): the line gives 1 for a found entry, 0 for a missing one.
         HostPrintf("GetData %d GetSize %d \n", data ? 1 : 0, int(size));
         slots[i].cse->Load(data, size, &slots[i].textures);
-        if (textures) LoadCseTexturePack(textures, slots[i].textures);
+        if (textures) LoadCseTexturePack(textures, slots[i].textures, 4);
     }
     if (!ok) HostPrintf("gs_Util_UpdateLoadCseEx \"%s\" incomplete\n", count > 0 ? names[0] : "");
     ResourceFreeTemp();

@@ -103,7 +103,7 @@ void NightclubHud::Initialize() {
             operationGuide->LoadBattle(battle.data, battle.size, textures_);
         }
         load(illustration, "20_07_caba_illust");
-        if (commonTextures_.data) LoadCseTexturePack(commonTextures_.data, textures_);
+        if (commonTextures_.data) LoadCseTexturePack(commonTextures_.data, textures_, 4);
     }
     {
         PackReader pack;
@@ -115,7 +115,7 @@ void NightclubHud::Initialize() {
         std::snprintf(name, sizeof name, "20_05_caba_battle_info_11%d", GetClubHostess() + 1);
         const Entry banner(pack, name);
         if (battleInfo) battleInfo->Load(banner.data, banner.size, textures_);
-        if (hostessTextures_.data) LoadCseTexturePack(hostessTextures_.data, textures_);
+        if (hostessTextures_.data) LoadCseTexturePack(hostessTextures_.data, textures_, 4);
     }
 }
 

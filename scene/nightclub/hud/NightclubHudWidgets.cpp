@@ -1,7 +1,6 @@
 #include "scene/nightclub/hud/NightclubHudWidgets.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +10,7 @@
 #include "host/MessageWindow.h"
 #include "host/NameHash.h"
 #include "host/Pad.h"
+#include "host/TextCodes.h"
 #include "scene/common/StaticInit.h"
 #include "scene/nightclub/NightclubEffects.h"
 #include "scene/nightclub/NightclubGame.h"
@@ -138,9 +138,14 @@ void NightclubHudCheck::SetTexts(const int ids[4], const char* text) {
         if (ids[i] >= 0) layout_->GetNodeById(ids[i])->SetText(text);
 }
 
+void NightclubHudCheck::SetTexts(const int ids[4], const uint16_t* text) {
+    for (int i = 0; i < 4; ++i)
+        if (ids[i] >= 0) layout_->GetNodeById(ids[i])->SetText(text, 0);
+}
+
 void NightclubHudCheck::SetNumber(const int ids[4], uint32_t value) {
-    char text[32];
-    *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+    uint16_t text[32];
+    FormatNumberText(text, 32, int(value), 0, 0);
     SetTexts(ids, text);
 }
 
@@ -181,7 +186,8 @@ void NightclubHudCheck::ShowDiscountIcon(const int ids[4], uint32_t kind) {
 }
 
 void NightclubHudCheck::SetDiscountText(const int ids[4], uint32_t kind) {
-    SetTexts(ids, " ");
+    static const uint16_t kBlank[] = {' ', 0};
+    SetTexts(ids, kBlank);
     const NightclubLocalParam* p = owner_ ? owner_->param : nullptr;
     if (!p) return;
     if (kind == 16)

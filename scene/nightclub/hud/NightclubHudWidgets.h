@@ -42,6 +42,7 @@ public:
     CSENode* panel() const { return panel_; }
 
     void SetTexts(const int ids[4], const char* text);
+    void SetTexts(const int ids[4], const uint16_t* text);
     void SetNumber(const int ids[4], uint32_t value);
     void SetMoney(const int ids[4], uint32_t value);
     void ShowDiscountIcon(const int ids[4], uint32_t kind);

@@ -38,7 +38,7 @@ void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int
     r->textures = Layout_CreateTextureManager(nullptr);
     for (int i = 0; i < textureCount; ++i) r->textures->AddByName(textureNames[i], HashName(textureNames[i]));
     const void* texturePack = ResourceUnpackTemp(rm->GetDataByName("DATA_TEXTURE"), rm->GetSizeByName("DATA_TEXTURE"));
-    LoadCseTexturePack(texturePack, r->textures);
+    LoadCseTexturePack(texturePack, r->textures, 4);
 
     r->layouts = layouts;
     r->layoutCount = layoutCount;
@@ -53,7 +53,7 @@ void ParlourShell_Load(ParlourResources* r, const char* const* textureNames, int
             layouts[i].textures = Layout_CreateTextureManager(nullptr);
             const uint32_t key = HashName(layoutNames[i]);
             layouts[i].cse->Load(cse.EntryData(key), cse.EntrySize(key), &layouts[i].textures);
-            LoadCseTexturePack(texturePack, layouts[i].textures);
+            LoadCseTexturePack(texturePack, layouts[i].textures, 4);
         }
     }
     // The layouts' texture sets read the temporary pack too: released only

@@ -136,7 +136,7 @@ void SceneTilehall::Initialize() {
         texturePack = nullptr;
     // The common set names its textures before the pack fills them.
     for (const char* const* name = kTextureNames; *name; ++name) textures_->AddByName(*name, HashName(*name));
-    LoadCseTexturePack(texturePack, textures_);
+    LoadCseTexturePack(texturePack, textures_, 4);
 
     cseBuffer_ = ResourceUnpackAlloc(rm->GetDataByName("DATA_CSE"), rm->GetSizeByName("DATA_CSE"));
     {
@@ -148,7 +148,7 @@ void SceneTilehall::Initialize() {
             layoutTextures_[i] = Layout_CreateTextureManager(nullptr);
             const uint32_t key = HashName(kEffectEntries[i]);
             layouts_[i]->Load(cse.EntryData(key), cse.EntrySize(key), &layoutTextures_[i]);
-            LoadCseTexturePack(texturePack, layoutTextures_[i]);
+            LoadCseTexturePack(texturePack, layoutTextures_[i], 4);
         }
     }
     ResourceFreeTemp();

@@ -1,4 +1,6 @@
 // The diary's day page: listing, new-entry slot, commits and derived fields.
+#include <string>
+
 #include "DiaryFixture.h"
 #include "mdlutl/src/mdlutlpdday.h"
 #include "mdlutl/src/utldate.h"
@@ -73,12 +75,62 @@ TEST_F(DayPageTest, EditingAStoredEntryMovesItToTheChosenParlour) {
     ASSERT_EQ(pdDayLoadSlot(&store, &page, 0), 1);
     EXPECT_EQ(page.state, 2);
     pdDayBeginParlour(&store, &page);
-    pdDaySetParlour(&store, &page, south);
+    pdDayChooseParlour(&store, &page, south);
+    EXPECT_EQ(north->refs, 1);
+    EXPECT_EQ(south->refs, 2);
     ASSERT_EQ(pdDayCommit(&store, &page, 0, 0), 1);
     pdDayEndParlour(&store, &page);
     EXPECT_EQ(e->name, south);
     EXPECT_EQ(north->refs, 0);
     EXPECT_EQ(south->refs, 2);
+}
+
+TEST_F(DayPageTest, ATypedParlourNameFitsAFullTableByFreeingTheNameTypedBefore) {
+    PdataEntry* e = Add(2008, 2, 10, 1000, 0, "North");
+    NameEntry* north = e->name;
+    // Default and North plus 39 more leave one free entry of 42.
+    for (int i = 0; i < 39; ++i)
+        ASSERT_NE(utlNameTblAdd(&store.names, P(W("Hall " + std::to_string(i))), nullptr, 0), nullptr);
+    LoadAndFill();
+    ASSERT_EQ(pdDayLoadSlot(&store, &page, 0), 1);
+    pdDayBeginParlour(&store, &page);
+    EXPECT_EQ(north->refs, 2);
+
+    // The first typed name takes the last free entry; the page alone holds it.
+    NameEntry* first = pdDayNameParlour(&store, &page, P(W("East")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(page.chosenParlour, first);
+    EXPECT_EQ(north->refs, 1);
+    EXPECT_EQ(utlNameTblCount(&store.names), 42);
+
+    // Typing again frees "East" before the new name is added.
+    NameEntry* second = pdDayNameParlour(&store, &page, P(W("West")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(page.chosenParlour, second);
+    EXPECT_EQ(second->refs, 1);
+    EXPECT_EQ(Name("East"), nullptr);
+
+    // Back to North, held by the entry too: releasing the page's reference frees
+    // nothing, so with the table full again a further name is refused and North
+    // stays chosen with the page's reference.
+    pdDayChooseParlour(&store, &page, north);
+    EXPECT_EQ(Name("West"), nullptr);
+    ASSERT_NE(utlNameTblAdd(&store.names, P(W("Hall 39")), nullptr, 0), nullptr);
+    EXPECT_EQ(pdDayNameParlour(&store, &page, P(W("South"))), nullptr);
+    EXPECT_EQ(page.chosenParlour, north);
+    EXPECT_EQ(north->refs, 2);
+
+    // A name already in the table is shared, not added.
+    NameEntry* shared = Name("Hall 0");
+    EXPECT_EQ(pdDayNameParlour(&store, &page, P(W("Hall 0"))), shared);
+    EXPECT_EQ(shared->refs, 2);
+    EXPECT_EQ(north->refs, 1);
+
+    ASSERT_EQ(pdDayCommit(&store, &page, 0, 0), 1);
+    pdDayEndParlour(&store, &page);
+    EXPECT_EQ(e->name, shared);
+    EXPECT_EQ(shared->refs, 2);
+    EXPECT_EQ(Name("North"), nullptr);
 }
 
 TEST_F(DayPageTest, CommitToAFullStoreFails) {

@@ -238,6 +238,14 @@ TEST_F(ChannelTest, LevelFadesOverItsTicks) {
     ASSERT_TRUE(WaitFor([] { return osSndChInfo(5).level == 27; }));
     osSndMachSetLevel(5, 0x17F, 0);  // low 8 bits: 127, at once
     ASSERT_TRUE(WaitFor([] { return osSndChInfo(5).level == 127; }));
+    // The machine's sound streams give times from (parameter x 2048 - 260,096):
+    // negative for every parameter but 127. They are taken without fault.
+    for (int parameter : {0, 4, 126}) {
+        osSndMachSetLevel(5, 60, parameter * 2048 - 260096);
+        osSndChTick();
+    }
+    osSndMachSetLevel(5, 80, 127 * 2048 - 260096);
+    ASSERT_TRUE(WaitFor([] { return osSndChInfo(5).level == 80; }));
 }
 
 TEST_F(SoundTest, AStreamPlayWithFadeFadesTheOldTrackThenStartsTheNew) {

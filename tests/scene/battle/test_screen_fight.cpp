@@ -24,6 +24,7 @@
 #include "hostcore/control/LayoutControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/PadControl.h"
+#include "host/ScreenFader.h"
 #include "hostcore/control/TraceControl.h"
 #include "hostcore/tools/packwriter/PackWriter.h"
 #include "scene/battle/BattleClock.h"
@@ -261,8 +262,16 @@ TEST_F(FightScreenTest, TwoConditionsShowTwoLinesTheTwoLineFooterAndTheirPanels)
     FsSetCondition(1, 5, 9, 999);
     BattleConditionDisplay d;
     d.Create(&resources);
+    HostTrace::Reset();
     d.Start();
     ASSERT_TRUE(d.IsWindowOpen());
+    // The window opens its caption first, then places its frame.
+    std::vector<std::string> order;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "TextPanel::Open" ||
+            (r.op == "CSENode::SetPosition" && r.args[0].AsInt() == HostTrace::ObjectIdSlow(d.layout->GetNodeAt(1))))
+            order.emplace_back(r.op);
+    EXPECT_EQ(order, (std::vector<std::string>{"TextPanel::Open", "CSENode::SetPosition"}));
     CSENode* body = d.layout->GetNodeAt(0);
     EXPECT_EQ(body->FindChild(655)->Text(), "CBT_0112");  // not formatted with the value
     EXPECT_EQ(body->FindChild(656)->Text(), "CBT_0509");
@@ -496,8 +505,14 @@ TEST_P(ContinueRetryAtOnceTest, RetriesWithoutAsking) {
     BattleCseContinue c;
     c.Create(&resources);
     c.Start(GetParam().level, GetParam().defeats);
+    HostTrace::Reset();
     ASSERT_TRUE(RunUntilDone(&c, {}));
     EXPECT_TRUE(questions.empty());
+    // Every step updates the screen's own fader and hostcore's shared one.
+    size_t shared = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        shared += r.op == "ScreenFader::Update" && r.args[0].AsInt() == HostTrace::ObjectIdSlow(GetScreenFader());
+    EXPECT_GT(shared, 0u);
     EXPECT_EQ(c.GetResult(), 1);
     EXPECT_EQ(c.GetLevel(), GetParam().level);
 }

@@ -1171,6 +1171,29 @@ TEST_F(Editor, ThreeColourChannelsDrawThreeSwatches56PixelsApart) {
     EXPECT_EQ(HostTrace::Count("DrawFilledRect"), 0u);
 }
 
+// While hostcore hides the 2D the editor draws its preview only: no
+// background, header, menus or guide; the frame reports the hidden state.
+TEST_F(Editor, WhileTheHudIsHiddenOnlyThePreviewIsDrawn) {
+    SetCatalog(PlainParts());
+    Enter();
+    for (const int hidden : {1, 0}) {
+        GetGuideOverlay()->SetHidden(hidden);
+        HostTrace::Reset();
+        const int result = Context()->Draw();
+        if (hidden) {
+            EXPECT_EQ(result, 1);
+        }
+        EXPECT_EQ(HostTrace::Count("HudState::IsHidden"), 2u) << hidden;
+        size_t backgrounds = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "DrawTexturedRect" && r.args[5].AsFloat() == 480 && r.args[6].AsFloat() == 272) ++backgrounds;
+        EXPECT_EQ(backgrounds, hidden ? 0u : 1u) << hidden;
+        // The header's and the menus' texts.
+        EXPECT_EQ(HostTrace::Count("TextRenderer::DrawTextPlain") > 0, hidden == 0) << hidden;
+    }
+    GetGuideOverlay()->SetHidden(0);
+}
+
 TEST_F(Editor, AFailedSaveKeepsTheEditsAndTheEntryRecord) {
     SetCatalog(PlainParts());
     Enter();

@@ -73,6 +73,14 @@ TEST_F(SceneFloorstaffTest, ArgumentOneSurvivesTheGamesInitAsTheRaisedVariant) {
     for (int i = 0; i < CK_LAYOUT_SLOTS; ++i) EXPECT_NE(nullptr, scene_->Layouts()[i].cse.get()) << i;
     // The base set names its 19 pictures before the pack fills it.
     EXPECT_EQ(19u, HostTrace::Count("LayoutTextureManager::AddByName"));
+    // The base set and every slot's set load the one pack with option word 4.
+    size_t loads = 0;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "LoadCseTexturePack") {
+            ++loads;
+            EXPECT_EQ(r.args[2].AsInt(), 4);
+        }
+    EXPECT_EQ(loads, size_t(1 + CK_LAYOUT_SLOTS));
     TearDown();
     Open(0);
     EXPECT_EQ(0, scene_->Game()->raised);

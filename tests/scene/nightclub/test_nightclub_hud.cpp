@@ -146,6 +146,15 @@ TEST_F(ClubBillDisplayTest, WithoutADiscountTheVenuesPlainPanelShowsAndTheLinesA
         for (int id : {91, 94, 279, 280}) EXPECT_FALSE(Node(id)->IsVisible()) << id;
         for (int id : {124, 257, 125, 258, 281, 286}) EXPECT_EQ(Node(id)->Text(), " ") << id;
         EXPECT_EQ(Node(74)->Text(), std::to_string(game.param->GetBill()));
+        // Numbers and blanks go to the nodes as 16-bit text, the numbers
+        // formatted by the host into 32 units.
+        const TraceRecord* number = HostTrace::Last("FormatNumberText");
+        ASSERT_TRUE(number);
+        EXPECT_EQ(number->args[0].AsInt(), 32);
+        size_t wide = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "CSENode::SetText" && r.args.size() == 3) ++wide;
+        EXPECT_GE(wide, 7u);  // the six blank lines and the bill
     }
 }
 

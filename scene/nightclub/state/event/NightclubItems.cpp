@@ -65,7 +65,7 @@ void NightclubItems::Load() {
         prop.item->model->SetSkeleton(prop.item->skeleton);
     }
     // After the models: they requested the textures they name.
-    if (textures) LoadCseTexturePack(textures, textures_);
+    if (textures) LoadCseTexturePack(textures, textures_, 4);
     if (motions) motions_.LoadPack(motions, motionSize, 0, -1);
     ResourceFreeTemp();
     lastKey_ = 0;

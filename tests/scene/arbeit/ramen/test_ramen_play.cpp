@@ -237,6 +237,40 @@ TEST_F(RamenPlayTest, TheTotalPayAddsTheBonusesAndStaysInRange) {
     EXPECT_EQ(r->GetTotalPay(), 1000 + 200);
 }
 
+// The tuning entry is taken whole by the console's copy; any other size
+// leaves the block zeroed by the console's fill.
+struct TuningSize {
+    int extra;  // bytes past (or short of) the block's size
+    bool copied;
+};
+class RamenTuningSizes : public RamenTest, public ::testing::WithParamInterface<TuningSize> {};
+TEST_P(RamenTuningSizes, TheEntryIsCopiedOnlyAtItsExactSize) {
+    std::vector<uint8_t> bytes = Tuning::Standard().bytes;
+    bytes.resize(size_t(int(bytes.size()) + GetParam().extra), 7);
+    UseTuning(bytes);
+    Enter();
+    const size_t copies = HostTrace::Count("SystemMemcpy");
+    const TraceRecord* copy = HostTrace::Last("SystemMemcpy");
+    const TraceRecord* fill = HostTrace::Last("SystemMemset");
+    if (GetParam().copied) {
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->args[0].AsInt(), int64_t(R::kSize));
+        EXPECT_EQ(Res()->params.GetOrderCount(), 5);
+    } else {
+        EXPECT_EQ(copies, 0u);
+        ASSERT_TRUE(fill);
+        EXPECT_EQ(fill->args[0].AsInt(), 0);
+        EXPECT_EQ(fill->args[1].AsInt(), int64_t(R::kSize));
+        EXPECT_EQ(Res()->params.GetOrderCount(), 0);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, RamenTuningSizes,
+                         ::testing::Values(TuningSize{0, true}, TuningSize{1, false}, TuningSize{-1, false}),
+                         [](const ::testing::TestParamInfo<TuningSize>& i) {
+                             return i.param.extra == 0 ? std::string("Exact")
+                                                       : i.param.extra > 0 ? std::string("Longer") : std::string("Shorter");
+                         });
+
 TEST(RamenParams, LevelsAndKindRowsOutsideTheirTablesReadZero) {
     Tuning t = Tuning::Standard();
     t.bytes[32 * 31 + 1] = 9;  // level 32

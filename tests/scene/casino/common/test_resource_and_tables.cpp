@@ -106,6 +106,14 @@ TEST_P(ResourceTables, SceneIdPicksTheGameAndItsHelpPages) {
     Open(GetParam().sceneId);
     EXPECT_EQ(GetParam().gameIndex, resource->gameIndex);
     EXPECT_EQ(GetParam().helpRead ? 1 : 0, resource->helpPages[0]);
+    // The pages come over by the console's copy, whole or not at all.
+    const TraceRecord* copy = HostTrace::Last("SystemMemcpy");
+    if (GetParam().helpRead) {
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->args[0].AsInt(), 1024);
+    } else {
+        EXPECT_EQ(HostTrace::Count("SystemMemcpy"), 0u);
+    }
 }
 INSTANTIATE_TEST_SUITE_P(Scenes, ResourceTables,
                          ::testing::Values(TableCase{110, 0, true},

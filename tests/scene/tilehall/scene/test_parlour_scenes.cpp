@@ -145,7 +145,10 @@ TEST_F(ParlourSceneTest, TheShellLoadsTheCodeTablesAndReleasesWhatItKept) {
     // theirs, the trace would name it anew for them.
     std::vector<int64_t> packs;
     for (const TraceRecord& r : HostTrace::Calls())
-        if (r.op == "LoadCseTexturePack") packs.push_back(r.args[0].i);
+        if (r.op == "LoadCseTexturePack") {
+            packs.push_back(r.args[0].i);
+            EXPECT_EQ(r.args[2].AsInt(), 4);  // the load's option word
+        }
     ASSERT_EQ(3u, packs.size());
     EXPECT_NE(0, packs[0]);
     EXPECT_EQ(packs[0], packs[1]);
