@@ -96,9 +96,10 @@ public:
     static constexpr uint16_t kNoGroupId = 0xFFFFu;
     uint16_t GroupIdByName(const char* name) const;
     uint16_t GroupIdOfKey(uint32_t key) const;
-    // Group switches by key; an unknown key changes nothing.
+    // Group switches by key; an unknown key changes nothing. The disable's
+    // option word is recorded and otherwise unused.
     void EnableGroup(uint32_t key);
-    void DisableGroup(uint32_t key);
+    void DisableGroup(uint32_t key, int option = 0);
     void SetGroupModeA(uint32_t key);
     void SetGroupModeB(uint32_t key);
     // Every group enabled again, plain mode.

@@ -29,6 +29,9 @@ Vector3 TransformVector(const Matrix4* m, const Vector3* v);
 void Translation(Matrix4* out, const Vector3* at);
 void Rotation(Matrix4* out, const Vector3* radians);
 void Copy(Matrix4* out, const Matrix4* m);
+// The camera's placement from a view matrix (a turn and a move, no scaling):
+// the turn transposed, the move undone. Recorded. out may be view.
+void InvertView(Matrix4* out, const Matrix4* view);
 
 // The 2D layer's builders. Each step acts before what `m` already does, so
 // Identity, Translate, ApplyRotation, Scale place a scaled, then turned

@@ -165,9 +165,9 @@ void BgCollision::EnableGroup(uint32_t key) {
     if (Group* g = FindGroup(key)) g->enabled = true;
     HOST_CALL(static_cast<const void*>(this), key);
 }
-void BgCollision::DisableGroup(uint32_t key) {
+void BgCollision::DisableGroup(uint32_t key, int option) {
     if (Group* g = FindGroup(key)) g->enabled = false;
-    HOST_CALL(static_cast<const void*>(this), key);
+    HOST_CALL(static_cast<const void*>(this), key, option);
 }
 void BgCollision::SetGroupModeA(uint32_t key) {
     if (Group* g = FindGroup(key)) g->mode = 1;

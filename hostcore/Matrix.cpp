@@ -66,6 +66,17 @@ void Copy(Matrix4* out, const Matrix4* m) {
     HOST_CALL();
     if (out != m) *out = *m;
 }
+void InvertView(Matrix4* out, const Matrix4* view) {
+    HOST_CALL(static_cast<const void*>(view));
+    const Matrix4 v = *view;  // out may be view
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) out->m[r * 4 + c] = v.m[c * 4 + r];
+        out->m[r * 4 + 3] = 0.0f;
+    }
+    for (int c = 0; c < 3; ++c)
+        out->m[12 + c] = -(v.m[12] * v.m[c * 4] + v.m[13] * v.m[c * 4 + 1] + v.m[14] * v.m[c * 4 + 2]);
+    out->m[15] = 1.0f;
+}
 
 void SetRotationTranslation(Matrix4* out, const Vector3* radians, const Vector3* at) {
     SetRotation(out, radians->x, radians->y, radians->z);

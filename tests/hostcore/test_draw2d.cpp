@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Camera.h"
 #include "host/Draw2D.h"
 #include "host/Layout.h"
 #include "host/Matrix.h"
@@ -439,6 +440,27 @@ TEST(MatrixInvert, EachMatrixGetsItsOwnInverseWhateverCameBefore) {
     }
     ASSERT_TRUE(Matrix::Invert(&inv, &b));
     expectInverse(b, inv);
+}
+
+// A camera's view turned back is the camera's placement: the inverse of the
+// view, its last row the eye, whatever the roll; in place too.
+TEST(MatrixInvertView, AViewTurnsBackIntoTheCamerasPlacement) {
+    Camera camera;
+    camera.SetPerspective(0.7f, 1.76f, 1.0f, 1000.0f);
+    camera.eye = Vector3{3.0f, 17.0f, -25.0f};
+    camera.target = Vector3{-4.0f, 2.0f, 30.0f};
+    camera.roll = 0.4f;
+    camera.Update(0);
+    Matrix4 placed, product;
+    Matrix::InvertView(&placed, &camera.view);
+    Matrix::Multiply(&product, &camera.view, &placed);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(i % 5 == 0 ? 1.0f : 0.0f, product.m[i], 1e-4) << i;
+    EXPECT_NEAR(placed.m[12], 3.0f, 1e-3f);
+    EXPECT_NEAR(placed.m[13], 17.0f, 1e-3f);
+    EXPECT_NEAR(placed.m[14], -25.0f, 1e-3f);
+    Matrix4 inPlace = camera.view;
+    Matrix::InvertView(&inPlace, &inPlace);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(placed.m[i], inPlace.m[i], 1e-6f) << i;
 }
 
 struct DrawNumberCase {

@@ -631,9 +631,8 @@ void ActionBoss::DashCarried(float dt) {
         step = 1;
         return;
     case 1:
-        if (!(lead->options & 1u)) return;
-        step = 2;
-        [[fallthrough]];
+        if (lead->options & 1u) step = 2;
+        return;
     case 2:
         motion->Play(boss->motion->GetKey(176), 0, false, boss);
         fighter->flags |= kFighterStayDown;

@@ -51,7 +51,10 @@ BattleCameraManager::BattleCameraManager()
     Reset();
 }
 
-BattleCameraManager::~BattleCameraManager() { Destroy(); }
+BattleCameraManager::~BattleCameraManager() {
+    if (ViewCamera::Get() == &camera) ViewCamera::Set(nullptr);
+    Destroy();
+}
 
 void BattleCameraManager::Reset() {
     camera.SetPerspective(0.69813174f, kAspect, kNear, kFar);
@@ -63,6 +66,8 @@ void BattleCameraManager::Reset() {
     camera.eye = SharedCameraState().eye;
     camera.target = SharedCameraState().target;
     camera.Update(0);
+    // The battle's camera is the renderer's current camera.
+    ViewCamera::Set(&camera);
     PublishBlock();
 }
 

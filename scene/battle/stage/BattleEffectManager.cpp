@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/Camera.h"
 #include "host/Effects.h"
 #include "host/Graphics.h"
 #include "host/Matrix.h"
@@ -391,8 +392,8 @@ void BattleEffectManager::Update(float frames) {
     PlaceAuras();
     if (spawnEffect) Done(spawnEffect);
     UpdateTrailingImages(frames);
-    // Screen-space effects hang on the camera's view turned back.
-    if (m && m->cameras) Matrix::Invert(&screenMatrix, m->cameras->ViewMatrix());
+    // Screen-space effects hang on the current camera's view turned back.
+    if (const Camera* current = ViewCamera::Get()) Matrix::InvertView(&screenMatrix, &current->view);
     if (hitFlash) Done(hitFlash);
     if (stageEffect && m && m->stage && m->stage->GetStageObject()) {
         const int stage = m->startInfo ? m->startInfo->stage : 0;

@@ -288,7 +288,7 @@ bool BattleStage::HitGroup(StageGroupSettings* g) {
     uint32_t flags = g->Flags();
     if (flags & StageGroupSettings::kHitDisables) {
         for (uint32_t i = 0; i < groupCount; ++i)
-            if (&groups[i] == g) collision.DisableGroup(collision.GroupAt(int(i)));
+            if (&groups[i] == g) collision.DisableGroup(collision.GroupAt(int(i)), 0);
     }
     if ((flags & StageGroupSettings::kHitEndsBreakable) && !(flags & StageGroupSettings::kStaysTarget))
         flags &= ~StageGroupSettings::kBreakable;

@@ -262,6 +262,26 @@ TEST_F(ArenaTest, ADurabilityTwoGroupShowsRowOneThenRowTwoAndAThirdHitReturnsZer
     EXPECT_EQ(pane->Remaining(), 2);
 }
 
+// A pane whose hit opens it (0x20) leaves the collision: its group is
+// switched off with the option word 0, the walls around it stay.
+TEST_F(ArenaTest, APaneThatOpensOnItsHitLeavesTheCollision) {
+    LoadStage(Collision({"W001", "P001"}, {Wall(30, 20, -30, 20, 0), Wall(22, -6, 22, 6, 1)}),
+              GroupTable({{"W001", 0, 0x1, {}, 0}, {"P001", 1, 0x129, {"", "", ""}, 0}}));
+    const uint32_t pane = HashName("P001");
+    BgCollision* collision = &stage_->collision;
+    ASSERT_TRUE(collision->IsGroupEnabled(pane));
+    HostTrace::Reset();
+    ASSERT_TRUE(stage_->HitGroup(stage_->GroupAt(1)));
+    EXPECT_FALSE(collision->IsGroupEnabled(pane));
+    EXPECT_TRUE(collision->IsGroupEnabled(HashName("W001")));
+    std::vector<std::vector<int64_t>> disabled;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "BgCollision::DisableGroup") disabled.push_back({r.args[1].AsInt(), r.args[2].AsInt()});
+    ASSERT_EQ(disabled.size(), 1u);
+    EXPECT_EQ(uint32_t(disabled[0][0]), pane);
+    EXPECT_EQ(disabled[0][1], 0);
+}
+
 // A hit row's follow-up animation plays whether or not the row names a
 // break animation.
 TEST_F(ArenaTest, AHitsFollowUpAnimationPlaysWithoutABreakAnimation) {

@@ -331,6 +331,28 @@ TEST_F(BossActionTest, ADashCatchThatReachesNoWallDropsTheTargetWithTheMissedSwi
     EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
 }
 
+// The carried target notices the miss in one update and is dropped in the
+// next: the boss's swing motion, the stay-down mark and the move into place.
+TEST_F(BossActionTest, TheCarriedTargetIsDroppedTheUpdateAfterItSeesTheMiss) {
+    boss_->action->ChangePairedAction(76, player_, 77);
+    ActionBoss* carried = player_->action->boss;
+    ASSERT_NE(carried, nullptr);
+    carried->Update(1.0f);
+    ASSERT_EQ(player_->motion->motionKey, boss_->motion->keys[174]);
+    carried->Update(1.0f);
+    EXPECT_EQ(carried->step, 1);  // no miss yet
+    Boss()->options |= 1u;
+    player_->flags &= ~uint32_t(kFighterStayDown);
+    carried->Update(1.0f);
+    EXPECT_EQ(carried->step, 2);
+    EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[174]);
+    EXPECT_FALSE(player_->flags & kFighterStayDown);
+    carried->Update(1.0f);
+    EXPECT_EQ(carried->step, 3);
+    EXPECT_EQ(player_->motion->motionKey, boss_->motion->keys[176]);
+    EXPECT_TRUE(player_->flags & kFighterStayDown);
+}
+
 // Dropped after the miss, the target moves into place over the layout's 10
 // frames counted in the battle's frame steps: 5 steps at two ticks a frame.
 TEST_F(BossActionTest, TheDroppedTargetPlansItsMoveInTheBattlesFrameSteps) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Camera.h"
 #include "host/Effects.h"
 #include "hostcore/control/EffectsControl.h"
 #include "scene/battle/BattleJudge.h"
@@ -11,6 +12,7 @@
 #include "scene/battle/action/ActionK1.h"
 #include "scene/battle/action/ActionOuch.h"
 #include "scene/battle/action/ActionWalk.h"
+#include "scene/battle/camera/BattleCameraManager.h"
 #include "scene/battle/fighter/FighterAction.h"
 #include "scene/battle/fighter/FighterBody.h"
 #include "scene/battle/fighter/FighterFacing.h"
@@ -59,6 +61,32 @@ TEST_F(BattleEffectsTest, RepeatedHitsOfOneCellAlternateItsTwoKinds) {
     // Only one flash plays at a time.
     EXPECT_EQ(EffectsControl::Playing(BattleEffectManager::KindKey(second)), 0);
     EXPECT_EQ(effects_->hitFlash->parent, &effects_->screenMatrix);
+}
+
+// The flash hangs on the renderer's current camera (the battle's own from
+// its start) turned back: at the camera's eye, facing along its view.
+TEST_F(BattleEffectsTest, TheScreenMatrixFollowsTheCurrentCamerasPlacement) {
+    Camera* camera = &manager_->cameras->camera;
+    ASSERT_EQ(ViewCamera::Get(), camera);
+    Camera other;
+    other.eye = Vector3{4.0f, 12.0f, -30.0f};
+    other.target = Vector3{-6.0f, 9.0f, 10.0f};
+    other.Update(0);
+    for (Camera* current : {camera, &other}) {
+        ViewCamera::Set(current);
+        HostTrace::Reset();
+        effects_->Update(1.0f);
+        const Matrix4& m = effects_->screenMatrix;
+        EXPECT_NEAR(m.m[12], current->eye.x, 1e-3f);
+        EXPECT_NEAR(m.m[13], current->eye.y, 1e-3f);
+        EXPECT_NEAR(m.m[14], current->eye.z, 1e-3f);
+        const int64_t view = HostTrace::Value(static_cast<const void*>(&current->view)).AsInt();
+        size_t turned = 0;
+        for (const TraceRecord& r : HostTrace::Calls())
+            if (r.op == "Matrix::InvertView" && r.args[0].AsInt() == view) ++turned;
+        EXPECT_EQ(turned, 1u);
+    }
+    ViewCamera::Set(camera);
 }
 
 TEST_F(BattleEffectsTest, AReactionsDamageGivesTheFlashStrength) {

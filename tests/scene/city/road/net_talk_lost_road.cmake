@@ -6,9 +6,9 @@
 #   cmake -DHOSTCORE=<exe> -DDISC=<dir> -DOUT=<dir> -DPAD=<file> -DPAD1=<file> -P net_talk_lost_road.cmake
 #
 # Both play the network town road's walk on network_street.sav; the host's
-# pad (net_talk_lost_road_host.pad) talks to the vendor and never readies,
-# so the guest meets a host lost unready on its page whenever the kill
-# lands. The link error ends the guest's network mode while its page is
+# pad (net_talk_lost_road_host.pad) talks to the vendor and holds its page
+# with the menu open, never readied, so the guest meets a host lost unready
+# on its page whenever the kill lands. The link error ends the guest's network mode while its page is
 # open: the page still closes once its player is ready, the fight the talk
 # queued is the guest's alone, won, paid, and the guest comes back to the
 # town, no longer the network town (kind 0) (the page left unfinished held
@@ -19,18 +19,20 @@ road_require(net_talk_lost_road.cmake HOSTCORE DISC OUT PAD PAD1)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 road_link_token()
-# The guest waits on its page until the kill lands, however late: its
-# frames leave room for that wait, the fight and the way back.
-set(frames 5000)
-set(common --disc ${DISC} --scene 1 --frames ${frames} --seed 7 --load ${DISC}/prepared/network_street.sav
+# The guest waits on its page until the kill lands, however late (on a busy
+# machine thousands of the page's cheap frames): its frames leave room for
+# that wait, the fight and the way back. The host's never run out first
+# (its run ending would be a host that left, not one lost).
+set(frames 30000)
+set(common --disc ${DISC} --scene 1 --seed 7 --load ${DISC}/prepared/network_street.sav
     --verbose --quiet-scenes)
 file(TOUCH ${OUT}/lost_0.jsonl ${OUT}/lost_1.jsonl)
 # (No semicolon in the script: it is an item of a CMake list.) The host is
 # killed once both traces show the pages, or when the guest ends.
 execute_process(
-  COMMAND sh -c "\"$0\" \"$@\" --pad '${PAD}' --adhoc 0:1:@'${OUT}/lost' --trace-events '${OUT}/lost_0.jsonl' >'${OUT}/lost_0.out' 2>&1 &
+  COMMAND sh -c "\"$0\" \"$@\" --frames 100000 --pad '${PAD}' --adhoc 0:1:@'${OUT}/lost' --trace-events '${OUT}/lost_0.jsonl' >'${OUT}/lost_0.out' 2>&1 &
 host=$!
-timeout 90 \"$0\" \"$@\" --pad '${PAD1}' --adhoc 1:0:@'${OUT}/lost' --trace-events '${OUT}/lost_1.jsonl' --trace-calls NetSession::SendRequest,EndNetworkMode >'${OUT}/lost_1.out' 2>'${OUT}/lost_1.err' &
+timeout 90 \"$0\" \"$@\" --frames ${frames} --pad '${PAD1}' --adhoc 1:0:@'${OUT}/lost' --trace-events '${OUT}/lost_1.jsonl' --trace-calls NetSession::SendRequest,EndNetworkMode >'${OUT}/lost_1.out' 2>'${OUT}/lost_1.err' &
 guest=$!
 tail -n +1 -F -s 0.01 --pid=$guest '${OUT}/lost_0.jsonl' 2>/dev/null | { grep -m 1 'CDossierNet::State.,.args.:.5.' >'${OUT}/lost_0.hits'
 tail -n +1 -F -s 0.01 --pid=$guest '${OUT}/lost_1.jsonl' 2>/dev/null | { grep -m 1 'CityState::Mode.,.args.:.5' >'${OUT}/lost_1.hits'
