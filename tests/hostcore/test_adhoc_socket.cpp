@@ -574,9 +574,11 @@ TEST_F(AdhocSocketTest, AStoppedPeerInTheFightsExchangeIsLostAtTheTimeOut) {
     Linked link;
     AdhocControl::SetTimeout(0.3);
     AdhocSession* session = GetAdhocSession();
+    // The time-out runs from the frame's start; so is it measured, else a
+    // loaded machine sees the loss a little under 0.3 s after `start`.
+    const auto start = Clock::now();
     session->BeginExchangeFrame();
     session->FlushSend();
-    const auto start = Clock::now();
     bool timedOut = false, received = false;
     while (!timedOut && !received && SecondsSince(start) < 5.0) {
         session->IsStalled();
