@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/bytes/Bytes.h"
+#include "common/text/Utf16.h"
 #include "host/Console.h"
 #include "host/NameHash.h"
 #include "host/PackReader.h"
@@ -920,28 +921,8 @@ private:
 void CSENode::SetText(const uint16_t* text, int flags) {
     std::string utf8;
     for (const uint16_t* p = text; p && *p; ++p) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            utf8 += char(c);
-        } else if (c < 0x800) {
-            utf8 += char(0xC0 | (c >> 6));
-            utf8 += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += char(0xE0 | (c >> 12));
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-            utf8 += char(0x80 | (c & 0x3F));
-        } else {
-            utf8 += char(0xF0 | (c >> 18));
-            utf8 += char(0x80 | ((c >> 12) & 0x3F));
-            utf8 += char(0x80 | ((c >> 6) & 0x3F));
-            utf8 += char(0x80 | (c & 0x3F));
-        }
+        char bytes[4];
+        utf8.append(bytes, Utf16CharToUtf8(p, bytes));
     }
     HOST_CALL(static_cast<const void*>(this), std::string_view(utf8), flags);
     text_.Set(utf8.data(), utf8.size());

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/text/Utf16.h"
 #include "host/Layout.h"
 #include "host/NodeClone.h"
 #include "host/FrameClock.h"
@@ -97,30 +98,8 @@ namespace {
 bool SameText(std::string_view shown, const uint16_t* text) {
     size_t at = 0;
     for (const uint16_t* p = text; p && *p; ++p) {
-        uint32_t c = *p;
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-            ++p;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
         char bytes[4];
-        size_t n = 0;
-        if (c < 0x80) {
-            bytes[n++] = char(c);
-        } else if (c < 0x800) {
-            bytes[n++] = char(0xC0 | (c >> 6));
-            bytes[n++] = char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes[n++] = char(0xE0 | (c >> 12));
-            bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
-            bytes[n++] = char(0x80 | (c & 0x3F));
-        } else {
-            bytes[n++] = char(0xF0 | (c >> 18));
-            bytes[n++] = char(0x80 | ((c >> 12) & 0x3F));
-            bytes[n++] = char(0x80 | ((c >> 6) & 0x3F));
-            bytes[n++] = char(0x80 | (c & 0x3F));
-        }
+        const size_t n = Utf16CharToUtf8(p, bytes);
         if (shown.size() - at < n || shown.compare(at, n, bytes, n) != 0) return false;
         at += n;
     }
