@@ -1600,6 +1600,8 @@ void ShopEvent() {
         if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
         utlSswGetValues(Find(&w->pack, "pd_h_mt"));
+        // A key outside the four (the screen's data) would be searched for past
+        // the sort list's end: it sorts nothing, so nothing is played either.
         if (w->sortKey < 0 || w->sortKey >= kPdShopKeyCount) return;
         pdShopSetSortKey(&w->table, w->sortKey);
         pdShopSort(&w->table);
