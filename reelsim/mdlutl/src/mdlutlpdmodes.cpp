@@ -1608,7 +1608,7 @@ void ShopEvent() {
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
         int x = 0, y = 0;
-        pdShopFaceRowAt(w->index, &x, &y);
+        pdShopFaceRowAt(&w->face, w->index, &x, &y);
         pdEditOpen(w->table.order[row]->parlour, x, y);
         EditReport(w->edit);
         w->editFocus = 0;
@@ -1691,7 +1691,18 @@ void ShopEnter(PdataStore* store, PdView* view) {
     view->origin = 2;
     view->shop = nullptr;
     pdShopSortInit(&w->table);
-    pdShopFaceCreate(&w->face);
+    // The rows and the detail panel stand at the list screen's (entry 0) points.
+    uint32_t listSize = 0;
+    const void* list = PackMovie(view, 16, 0, &listSize);
+    pdShopFaceCreate(&w->face, list, listSize);
+    const PdShopFace& f = w->face;
+    if (f.fromMovie)
+        std::printf("pd: shop face from its movie: rows at %d,%d by %d,%d, medals at %d,%d, name at %d,%d\n", f.rowAt[0],
+                    f.rowAt[1], f.rowStep[0], f.rowStep[1], f.points[kPdSdMedals][0][0], f.points[kPdSdMedals][0][1],
+                    f.nameAt[0], f.nameAt[1]);
+    else
+        std::printf("pd: shop face: the list screen has no point \"%s\"; rows and details stand at fixed places\n",
+                    f.missing);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
     w->focus = 1;  // the list starts with the focus
