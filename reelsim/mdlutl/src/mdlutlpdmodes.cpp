@@ -1590,8 +1590,18 @@ void ShopEvent() {
     ShopWork* w = g_shop;
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
+    // These answers belong to one screen each: the same word from another is not theirs.
+    static const struct {
+        const char *argument, *screen;
+    } kOwned[] = {{"sort", "pd_h_mt"},           {"renew", "pd_h_mw"},          {"edit-open", "pd_h_p1"},
+                  {"edit-focus", "pd_h_p1"},     {"s-entry-check", "pd_h_p1"},  {"s-cancel-check", "pd_h_p1"},
+                  {"s-clear-check", "pd_h_p1"}};
+    for (const auto& o : kOwned)
+        if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
         utlSswGetValues(Find(&w->pack, "pd_h_mt"));
+        // A key outside the four (the screen's data) would be searched for past
+        // the sort list's end: it sorts nothing, so nothing is played either.
         if (w->sortKey < 0 || w->sortKey >= kPdShopKeyCount) return;
         pdShopSetSortKey(&w->table, w->sortKey);
         pdShopSort(&w->table);
@@ -1608,7 +1618,7 @@ void ShopEvent() {
         const int row = w->pageIdx + w->index;
         if (row < 0 || row >= w->table.orderCount) return;
         int x = 0, y = 0;
-        pdShopFaceRowAt(w->index, &x, &y);
+        pdShopFaceRowAt(&w->face, w->index, &x, &y);
         pdEditOpen(w->table.order[row]->parlour, x, y);
         EditReport(w->edit);
         w->editFocus = 0;
@@ -1691,7 +1701,18 @@ void ShopEnter(PdataStore* store, PdView* view) {
     view->origin = 2;
     view->shop = nullptr;
     pdShopSortInit(&w->table);
-    pdShopFaceCreate(&w->face);
+    // The rows and the detail panel stand at the list screen's (entry 0) points.
+    uint32_t listSize = 0;
+    const void* list = PackMovie(view, 16, 0, &listSize);
+    pdShopFaceCreate(&w->face, list, listSize);
+    const PdShopFace& f = w->face;
+    if (f.fromMovie)
+        std::printf("pd: shop face from its movie: rows at %d,%d by %d,%d, medals at %d,%d, name at %d,%d\n", f.rowAt[0],
+                    f.rowAt[1], f.rowStep[0], f.rowStep[1], f.points[kPdSdMedals][0][0], f.points[kPdSdMedals][0][1],
+                    f.nameAt[0], f.nameAt[1]);
+    else
+        std::printf("pd: shop face: the list screen has no point \"%s\"; rows and details stand at fixed places\n",
+                    f.missing);
     ShopBuild(w);
     w->edit = pdEditCreate(store, view);
     w->focus = 1;  // the list starts with the focus

@@ -28,6 +28,8 @@
 #include "hostcore/control/AdhocLobbyControl.h"
 #include "hostcore/control/FrameClockControl.h"
 #include "hostcore/control/GuideOverlayControl.h"
+#include "hostcore/control/MainHeapControl.h"
+#include "hostcore/control/SecondHeapControl.h"
 #include "hostcore/control/MessageWindowControl.h"
 #include "hostcore/control/NetExchangeControl.h"
 #include "hostcore/control/PadControl.h"
@@ -219,6 +221,28 @@ TEST_F(NetTest, PagesNotBuiltLeaveNoPage) {
         EXPECT_EQ(SceneManagerControl::EndRequests(), 0) << id;
         TearDown();
     }
+}
+
+// The shared layouts and motions are unpacked into main-heap blocks of their
+// unpacked size (the layout textures into the second heap), held until the
+// scene is finalised.
+TEST_F(NetTest, SharedResourcesLiveInHeapBlocksOfTheirSize) {
+    const std::vector<uint8_t> motions(40, 7), textures(24, 5);
+    ResourceControl::Add(HashName("MOTION"), motions.data(), uint32_t(motions.size()));
+    ResourceControl::Add(HashName("CSE_TEX"), textures.data(), uint32_t(textures.size()));
+    Open(9);  // no page: the scene's own loads alone
+    std::vector<int64_t> mainSizes;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MainHeap::Alloc") mainSizes.push_back(r.args[0].i);
+    EXPECT_EQ(mainSizes, std::vector<int64_t>{40});
+    EXPECT_EQ(SecondHeapControl::Blocks(), 1u);
+    EXPECT_EQ(HostTrace::Count("ResourceUnpackAlloc"), 0u);
+    EXPECT_EQ(MainHeapControl::Blocks(), 1u);
+    scene->Finalize();
+    scene.reset();
+    EXPECT_EQ(MainHeapControl::Blocks(), 0u);
+    EXPECT_EQ(SecondHeapControl::Blocks(), 0u);
+    EXPECT_EQ(HostTrace::Count("MainHeap::Free"), 2u);  // the layouts' (none here) and the motions'
 }
 
 // --- the exchange ---
