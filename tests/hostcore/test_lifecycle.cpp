@@ -20,6 +20,7 @@
 #include "host/BattleSupport.h"
 #include "host/Camera.h"
 #include "host/Draw2D.h"
+#include "host/DrawList.h"
 #include "host/Effects.h"
 #include "host/ExecLink.h"
 #include "host/FadeQuad.h"
@@ -144,6 +145,9 @@
 #include "hostcore_test_util.h"
 
 namespace {
+struct ResetStreetEnemy : DrawObject {
+    void Draw() override {}
+};
 
 // hostcore's own frame clock, as the program started.
 FrameClock* const g_ownClock = FrameClockPtr;
@@ -207,7 +211,9 @@ const ResetCase kResetCases[] = {
          GetNetCityLink()->triggerLocked = 1;
          AdhocControl::SetChallengeAnswer(1);
          AdhocControl::SetPeerClaim(0, 7);
-         NetCityLink::StartBattleWith(GetNetCityLink(), 855);
+         static ResetStreetEnemy enemy;
+         BattleSetupPtr->SetU16(BattleSetup::kEnemyIdA, 855);
+         NetCityLink::StartBattleWith(GetNetCityLink(), &enemy);
      },
      [] {
          SceneRequest r;
@@ -221,7 +227,8 @@ const ResetCase kResetCases[] = {
                 NetSession::GetPeerIndex(GetNetSession(), 0) == -1 && !GetNetCityLink()->entered &&
                 !NetCityLink::IsTriggerLocked(GetNetCityLink()) &&
                 NetSession::GetChallengeAnswer(GetNetSession()) == 0 &&
-                !NetCityLink::IsAccessTaken(GetNetCityLink(), 7) && !NetCityLink::IsBattlePending(GetNetCityLink());
+                !NetCityLink::IsAccessTaken(GetNetCityLink(), 7) && !NetCityLink::IsBattlePending(GetNetCityLink()) &&
+                GetNetCityLink()->battleCharacter == nullptr;
      }},
     {"AdhocLobby",
      [] {
