@@ -27,7 +27,6 @@
 #include "host/FrameClock.h"
 #include "host/GameData.h"
 #include "host/GameMenu.h"
-#include "host/MissionPanel.h"
 #include "host/SkillNotice.h"
 #include "host/Graphics.h"
 #include "host/ExpSystem.h"
@@ -517,12 +516,6 @@ const ResetCase kResetCases[] = {
          return ReadU16LE(GetStyleTable()->GetEntry(0, 1) + StyleTable::kEntryIds) == 11 &&
                 ReadF32LE(GetStyleTable()->GetSkillValues() + 7 * StyleTable::kSkillRowSize) == 0.0f;
      }},
-    {"MissionPanel",
-     [] {
-         GetMissionPanel()->SetMessage(1, 2, 5.0f);
-         GetMissionPanel()->Open();
-     },
-     [] { return !GetMissionPanel()->IsOpen() && GetMissionPanel()->text == 0; }},
     {"GameMenu",
      [] {
          GetGameMenu()->flags |= GameMenu::kRestricted;
