@@ -1590,8 +1590,18 @@ void ShopEvent() {
     ShopWork* w = g_shop;
     SswEvent* e = utlSswEventCurrent();
     if (!w || !e) return;
+    // These answers belong to one screen each: the same word from another is not theirs.
+    static const struct {
+        const char *argument, *screen;
+    } kOwned[] = {{"sort", "pd_h_mt"},           {"renew", "pd_h_mw"},          {"edit-open", "pd_h_p1"},
+                  {"edit-focus", "pd_h_p1"},     {"s-entry-check", "pd_h_p1"},  {"s-cancel-check", "pd_h_p1"},
+                  {"s-clear-check", "pd_h_p1"}};
+    for (const auto& o : kOwned)
+        if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
         utlSswGetValues(Find(&w->pack, "pd_h_mt"));
+        // A key outside the four (the screen's data) would be searched for past
+        // the sort list's end: it sorts nothing, so nothing is played either.
         if (w->sortKey < 0 || w->sortKey >= kPdShopKeyCount) return;
         pdShopSetSortKey(&w->table, w->sortKey);
         pdShopSort(&w->table);
