@@ -4,6 +4,9 @@
 
 #include "host/LayoutDialog.h"
 #include "host/ShopWindow.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "host/Console.h"
+#include "host/MessageWindow.h"
 #include "host/MissionPanel.h"
 #include "host/ScreenFader.h"
 #include "scene/city/ui/CrimeWindows.h"
@@ -283,6 +286,30 @@ TEST_F(CityModes, TheTownStepsAndDrawsItsOwnBannerAndFader) {
     EXPECT_NE(own, shared);
     city->Leave();
     EXPECT_EQ(HostTrace::Count("MissionPanel::Release"), 1u);
+}
+
+// While the message window shows text the character icons stand still, in
+// a network town as in the story's.
+TEST_F(CityModes, TheIconsStandStillWhileAMessageShows) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        CityState* city = Enter(kind);
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        Frame(city);
+        ASSERT_NE(city->player->icons[1], nullptr);
+        city->player->item = nullptr;
+        city->actionWindowA->SetIndex(2);  // an offered action shows icon 1 at the next icon update
+        GetMessageWindow()->OpenMessage(1, 0, 0, "busy", 0);
+        ASSERT_TRUE(GetMessageWindow()->IsBusy());
+        Frame(city);
+        EXPECT_EQ(city->player->item, nullptr);
+        GetMessageWindow()->Close();
+        city->actionWindowA->SetIndex(2);
+        Frame(city);
+        EXPECT_EQ(city->player->item, city->player->icons[1]);
+        city->Leave();
+        CityState::Destroy();
+    }
 }
 
 TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefreshes) {
