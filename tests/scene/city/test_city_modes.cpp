@@ -342,8 +342,12 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
         if (r.op == "ObjectManager::ReleaseCityModels" || r.op == "ObjectManager::ReleaseFigures" ||
             r.op == "ObjectManager::FlushReleased" || r.op == "ResetArchiveQueue" || r.op == "QueueCityFiles")
             order.emplace_back(r.op);
+        if (r.op == "QueueCityFiles") break;  // the new place's own clear comes after
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
+    // The citizens' clear flushes their released figures twice (its placed
+    // citizens', then after the enemies) before the models go.
+    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::FlushReleased", "ObjectManager::FlushReleased",
+                                               "ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
                                                "ObjectManager::FlushReleased", "ResetArchiveQueue", "QueueCityFiles"}));
     EXPECT_GT(figuresBefore, 0u) << "the citizens are cleared before the models go";
     EXPECT_EQ(HostTrace::Count("ScreenFader::Update"), 0u) << "a reload frame ends before the fader's step";
