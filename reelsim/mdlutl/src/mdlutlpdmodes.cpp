@@ -866,6 +866,10 @@ void MonthEnter(PdataStore* store, PdView* view) {
     uint32_t calSize = 0;
     const void* calMovie = PackMovie(view, Simple ? 15 : 14, Simple ? 16 : 20, &calSize);
     pdCalCreate(&w->cal, calMovie, calSize, Simple ? kPdCalFontSimple : kPdCalFontFull);
+    if (w->cal.digitsFromMovie)
+        std::printf("pd: calendar day numbers from the movie: one digit at %+d,%+d, two at %+d,%+d %+d,%+d\n",
+                    w->cal.oneDigit[0], w->cal.oneDigit[1], w->cal.twoDigits[0][0], w->cal.twoDigits[0][1],
+                    w->cal.twoDigits[1][0], w->cal.twoDigits[1][1]);
     const FileEntry& frame = view->resources[Simple ? 10 : 9];
     pdCalSetFrame(&w->cal, frame.data, frame.size, 0, 0, Simple ? 27 : 19, 12);
     pdDayInit(&w->page);

@@ -4,6 +4,9 @@
 
 #include "host/LayoutDialog.h"
 #include "host/ShopWindow.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "host/Console.h"
+#include "host/MessageWindow.h"
 #include "host/MissionPanel.h"
 #include "host/ScreenFader.h"
 #include "scene/city/ui/CrimeWindows.h"
@@ -285,6 +288,30 @@ TEST_F(CityModes, TheTownStepsAndDrawsItsOwnBannerAndFader) {
     EXPECT_EQ(HostTrace::Count("MissionPanel::Release"), 1u);
 }
 
+// While the message window shows text the character icons stand still, in
+// a network town as in the story's.
+TEST_F(CityModes, TheIconsStandStillWhileAMessageShows) {
+    for (const int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        CityState* city = Enter(kind);
+        ASSERT_FALSE(city->LoadFailed()) << Console::Text();
+        Frame(city);
+        ASSERT_NE(city->player->icons[1], nullptr);
+        city->player->item = nullptr;
+        city->actionWindowA->SetIndex(2);  // an offered action shows icon 1 at the next icon update
+        GetMessageWindow()->OpenMessage(1, 0, 0, "busy", 0);
+        ASSERT_TRUE(GetMessageWindow()->IsBusy());
+        Frame(city);
+        EXPECT_EQ(city->player->item, nullptr);
+        GetMessageWindow()->Close();
+        city->actionWindowA->SetIndex(2);
+        Frame(city);
+        EXPECT_EQ(city->player->item, city->player->icons[1]);
+        city->Leave();
+        CityState::Destroy();
+    }
+}
+
 TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefreshes) {
     CityState* city = Enter();
     Frame(city);
@@ -315,8 +342,12 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
         if (r.op == "ObjectManager::ReleaseCityModels" || r.op == "ObjectManager::ReleaseFigures" ||
             r.op == "ObjectManager::FlushReleased" || r.op == "ResetArchiveQueue" || r.op == "QueueCityFiles")
             order.emplace_back(r.op);
+        if (r.op == "QueueCityFiles") break;  // the new place's own clear comes after
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
+    // The citizens' clear flushes their released figures twice (its placed
+    // citizens', then after the enemies) before the models go.
+    EXPECT_EQ(order, (std::vector<std::string>{"ObjectManager::FlushReleased", "ObjectManager::FlushReleased",
+                                               "ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
                                                "ObjectManager::FlushReleased", "ResetArchiveQueue", "QueueCityFiles"}));
     EXPECT_GT(figuresBefore, 0u) << "the citizens are cleared before the models go";
     EXPECT_EQ(HostTrace::Count("ScreenFader::Update"), 0u) << "a reload frame ends before the fader's step";
