@@ -527,8 +527,17 @@ TEST_P(CityNetTrigger, AnIdleTownSettlesThePublishedTrigger) {
     own->SetPositionBit(1, 0);
     AdhocControl::SetOwner(c.owner);
     city->player->Controller()->state = c.state;
+    // While the session's network is not active the record is left alone.
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+    const float clock = own->SenderClock();
+    own->Update(false, 1.0f / 30.0f);
+    EXPECT_EQ(own->SenderClock(), clock);
+    EXPECT_EQ(ReadS32LE(own->record + M::kTrigger), 0x6252FA24) << "nothing settled";
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 1);
     HostTrace::Reset();
     own->Update(false, 1.0f / 30.0f);
+    GetNetGameState()->SetU8(NetGameState::kNetworkModeByte, 0);
+    EXPECT_NE(own->SenderClock(), clock) << "recorded";
     EXPECT_EQ(ReadS32LE(own->record + M::kTrigger), 0) << "the trigger is withdrawn";
     EXPECT_EQ((own->record[M::kTriggerFlags] & 2) != 0, c.owns);
     EXPECT_EQ(NetSession::QueryOwner(GetNetSession(), false), c.owns ? 4 : c.owner);
