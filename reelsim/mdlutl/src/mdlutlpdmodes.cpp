@@ -1502,6 +1502,16 @@ SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
 SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
 SswScreen* ShopHeader() { return Find(&g_shop->pack, "pd_h_mt"); }
 SswScreen* ShopCursor() { return Find(&g_shop->pack, "pdp_h_cursor"); }
+// The statistics' base screen: its keys hide the detail panel and the name.
+SswScreen* ShopBase() { return Find(&g_shop->pack, "pd_h_m"); }
+// The pack entry of the base screen, which plays from the start.
+constexpr int kShopBaseEntry = 7;
+
+// The list takes the pad, and with it the base screen.
+void ShopShowList() {
+    Show(ShopList());
+    if (SswScreen* base = ShopBase()) utlSswRequest(base, kSswReqFocus);
+}
 
 // The cursor screen on the rate input's cursor cell. Its player is made
 // anew when it starts (at 0,0), so the place is set again every frame.
@@ -1519,8 +1529,10 @@ void ShopFocus(ShopWork* w, int focus) {
     if (focus == 0) {
         utlSswClearFocus();
         pdJumpFocus();
+    } else if (focus == 1) {
+        ShopShowList();
     } else {
-        Show(focus == 1 ? ShopList() : ShopHeader());
+        Show(ShopHeader());
     }
     std::printf("pd: shop: the %s takes the focus\n", focus == 0 ? "jump menu" : focus == 1 ? "list" : "sort header");
 }
@@ -1563,7 +1575,7 @@ void EditReport(PdEdit* e) {
 void ShopCloseEditor() {
     pdEditClose();
     utlSswRequest(ShopEditor(), kSswReqQuit);
-    Show(ShopList());
+    ShopShowList();
 }
 
 bool ShopKeyboard(ShopWork* w, bool memo) {
@@ -1618,7 +1630,7 @@ void ShopEvent() {
         const char *argument, *screen;
     } kOwned[] = {{"sort", "pd_h_mt"},           {"renew", "pd_h_mw"},          {"edit-open", "pd_h_p1"},
                   {"edit-focus", "pd_h_p1"},     {"s-entry-check", "pd_h_p1"},  {"s-cancel-check", "pd_h_p1"},
-                  {"s-clear-check", "pd_h_p1"}};
+                  {"s-clear-check", "pd_h_p1"},  {"prof-off", "pd_h_m"},        {"title-off", "pd_h_m"}};
     for (const auto& o : kOwned)
         if (Arg(e, o.argument) && !From(e, o.screen)) return;
     if (Arg(e, "sort")) {
@@ -1687,7 +1699,7 @@ void ShopEvent() {
         ShopCloseEditor();
         w->focus = 1;
     } else if (Arg(e, "call-return")) {
-        Show(ShopList());
+        ShopShowList();
         w->focus = 1;
     } else if (Arg(e, "call-menu")) {
         ShowNamed(&w->pack, "pdp_sd1");
@@ -1745,7 +1757,8 @@ void ShopEnter(PdataStore* store, PdView* view) {
             default:
                 return 0;
         }
-    });
+    }, 1u << kShopBaseEntry);
+    if (SswScreen* base = ShopBase()) utlSswRequest(base, kSswReqFocus);
     mdlUtlPdSetModePopup(9, PopShopText<false>);
     mdlUtlPdSetModePopup(10, PopShopText<true>);
     mdlUtlPdSetModePopup(11, PopShopRate);
@@ -1787,7 +1800,7 @@ void ShopUpdate() {
     }
     if (w->view->popupDone) {
         w->view->popupDone = 0;
-        Show(ShopList());
+        ShopShowList();
     }
 }
 

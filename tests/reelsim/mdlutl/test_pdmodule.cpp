@@ -368,6 +368,8 @@ TEST_F(DiaryModuleTest, TheStatisticsAnswerEachWordFromItsOwnScreen) {
         {"pd_h_p1", "edit-focus", "pd: editor: row"}, {"pd_h_mw", "edit-focus", nullptr},
         {"pd_h_p1", "s-entry-check", "pd: screen pdp_h_entry opens"},
         {"pd_h_mw", "s-entry-check", nullptr},        {"pd_n_j", "s-clear-check", nullptr},
+        {"pd_h_m", "prof-off", "pd: shop: detail hidden"}, {"pd_h_mw", "prof-off", nullptr},
+        {"pd_h_m", "title-off", "pd: shop: parlour name hidden"}, {"pd_h_mw", "title-off", nullptr},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
