@@ -116,7 +116,7 @@ void CityState::Update(float dt) {
         RefreshArea(0.0f);
     }
     sequenceManager->Update(dt);
-    GetScreenFader()->Update();
+    fader->Update();
     CompanionData::Update(CompanionDataPtr, dt);
     switch (currentMode) {
         case kModeNetworkExit:
@@ -348,7 +348,7 @@ void CityState::Draw() {
     postEffect->RenderBlurPass();
     postEffect->followTarget = cameraManager->GetCurrentCameraData();
     postEffect->Update(lastDt);
-    GetScreenFader()->Draw();
+    fader->Draw();
     // The 2D layer: nothing under a hostcore overlay view, only the enemy
     // information's 3D part under the game menu, and the HUD only while no
     // shop window is up.
