@@ -828,6 +828,7 @@ void CityState::Leave() {
     if (informationFilter) informationFilter->Unload();
     if (motionSpeed) motionSpeed->Release();
     QwTextureManager::Clear(GetTextureManager());
+    if (callObjects) callObjects->Release();
     if (sequenceManager) sequenceManager->Finalize();
     if (cameraAdjust) cameraAdjust->Release();
     if (minimap) minimap->Term();
@@ -838,7 +839,6 @@ void CityState::Leave() {
     if (areaTriggers) areaTriggers->Free();
     if (ambience) ambience->Term();
     if (doorSounds) doorSounds->Reset();
-    if (callObjects) callObjects->Release();
     GetSoundSystem()->UnloadBanks();
     if (cameraManager) cameraManager->Leave();
     CharacterBase::SetCamera(nullptr);

@@ -199,6 +199,7 @@ void CityState::UpdateFrame(float dt) {
     if (!MessageBusy()) updaters->Update(dt);
     UpdateWorld(dt);
     bgMap->collision->Update();
+    callObjects->Update(dt);
     if (!MessageBusy()) {
         actionWindowA->Update(dt);
         actionWindowB->Update(dt);
@@ -210,10 +211,8 @@ void CityState::UpdateFrame(float dt) {
         informationFilter->Update(dt);
         timerWindow->Update(dt);
     }
-    if (IsNetworkMode()) missionClear->Update(dt);
     if (dossier) dossier->Update(dt);
     crimeDialog->Update(dt);
-    callObjects->Update(dt);
     if (stub) stub->Update(dt);
     effects->Update(dt);
     GetSkillNotice()->Update(dt);
@@ -223,23 +222,25 @@ void CityState::UpdateFrame(float dt) {
 void CityState::UpdateWorld(float dt) {
     SetCharacterCamera(cameraManager->GetCurrentCameraData());
     shadow->Update(dt);
-    if (sessionKind == 1 || !MessageBusy()) iconManager->Update(dt);
+    if (!MessageBusy()) iconManager->Update(dt);
     if (player) player->Update(dt);
-    // The citizens stand still while the information screen is up.
-    if (!MessageBusy() && citizens && !informationFilter->IsOpen()) {
+    if (!MessageBusy() && citizens) {
         if (const uint8_t* area = bgMap->areas ? bgMap->areas->GetCurrentArea() : nullptr) {
             const int walkers = CameraArea(area).WalkerCount();
             if (walkers >= 0) citizens->walkerLimit = walkers;
         }
         const int placeWalkers = placeSetup->SceneWord(5);
         if (placeWalkers >= 0) citizens->walkerLimit = placeWalkers;
-        citizens->Update(dt);
+        // The citizens stand still while the information screen is up; the
+        // companions and the banner go on.
+        if (!informationFilter->IsOpen()) citizens->Update(dt);
         if (companions) companions->Update(dt);
         if (player) banner->Update(dt, player->Position().x, player->Position().z);
     }
     if (sessionKind == 1) {
         CityNetworkExchange::Update(PlayerNetData(), companions);
         CheckNetworkLink();
+        if (!MessageBusy()) missionClear->Update(dt);
     }
 }
 
@@ -418,14 +419,17 @@ void CityState::ReloadArea() {
     uint32_t size = 0;
     void* minimapTexture = nullptr;
     const void* area = nullptr;
-    bool ok = resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size) != nullptr;
+    bool ok = LoadNpcSets();
+    ok = ok && resourceNames->MinimapTexture("MINIMAP_TEXTURE", &minimapTexture, &size) != nullptr;
     if (ok) minimap->ChangeDistrict(minimapTexture, size);
     // The scripts go with the area data: read again before the area data.
     ok = ok && LoadScripts();
     if (ok) area = resourceNames->AreaData(&size);
     ok = ok && area && areaReader->Attach(area, size);
+    // The menu map's move points are an entry of the area data: attached
+    // before the new data is bound, the menu would keep a pointer into the
+    // area data just cleared.
     if (ok) AttachMenuMap();
-    ok = ok && LoadNpcSets();
     if (ok) bgMap->marks->Reload();
     // The district's routes and its restriction table were in the area data.
     if (ok) LoadDistrictRoutes();

@@ -27,22 +27,31 @@ void Rgb(Os2dPrim* p, uint8_t r, uint8_t g, uint8_t b) {
     p->colour.rgba[0] = r, p->colour.rgba[1] = g, p->colour.rgba[2] = b, p->colour.rgba[3] = 255;
 }
 
-// The default parlour's rate shows two grey dashes; any other its digits.
-void RateSet(PdEdit& e) {
+// The rate input's two cells: for the default parlour a minus glyph each
+// that cannot change, for any other the tens 5..9 and the units 0..9.
+void RateCreate(PdEdit& e) {
+    static const int8_t kDash[1] = {10};
+    static const int8_t kTens[5] = {5, 6, 7, 8, 9};
+    static const int8_t kUnits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    static const int16_t kCells[2][2] = {{0, 0}, {10, 0}};
     if (e.isDefault) {
-        const int8_t dashes[kValueDrawCells] = {10, 10};
-        utlValueDrawSetChars(&e.rateDisplay, dashes);
-        utlValueDrawShowAll(&e.rateDisplay);
+        e.rateCells[0] = {kDash, 1, 0, 0, 0};
+        e.rateCells[1] = {kDash, 1, 0, 0, 0};
     } else {
-        utlValueDrawSetValue(&e.rateDisplay, e.rateInput, 0);
+        e.rateCells[0] = {kTens, 5, 1, 0, 0};
+        e.rateCells[1] = {kUnits, 10, 1, 0, 0};
     }
+    utlValueInputCreateAt(&e.rateInput, e.rateCells, 2, kRateFont, g_x + kRateX, g_y + kRateY, kPdeditDepth, kCells,
+                          0);
+    if (!e.isDefault) utlValueInputSetValue(&e.rateInput, e.work.rate);
+    e.rateShown = 1;
 }
 
 void PdeditTextsFree(PdEdit& e) {
     if (e.nameNode) utlStrRelease(e.nameNode);
     e.nameNode = nullptr;
     pdTextFree(&e.memo);
-    if (e.rateShown) utlValueDrawDelete(&e.rateDisplay);
+    if (e.rateShown) utlValueInputDelete(&e.rateInput);
     e.rateShown = 0;
 }
 }  // namespace
@@ -71,11 +80,8 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
     CopyCut(e.work.name, utlNameTblName(parlour), kNameMaxChars);
     CopyCut(e.work.memo, utlNameTblDetail(parlour), kDetailMaxChars);
     e.work.rate = utlNameTblRate(parlour);
-    e.rateInput = e.work.rate;
     e.changed = 0;
-    utlValueDrawCreateSpaced(&e.rateDisplay, kRateFont, 2, g_x + kRateX, g_y + kRateY, kPdeditDepth, 10, nullptr, 0);
-    e.rateShown = 1;
-    RateSet(e);
+    RateCreate(e);
     os2dInitPrim(&e.nameSprite, 2);
     pdTextInit(&e.memo, g_x + kMemoX, g_y + kMemoY);
     pdEditRefresh();
@@ -85,6 +91,35 @@ void pdEditOpen(NameEntry* parlour, int x, int y) {
 void pdEditRateAt(int* x, int* y) {
     *x = g_x + kRateX;
     *y = g_y + kRateY;
+}
+
+void pdEditRateFocus() {
+    if (g_active && g_active->rateShown) utlValueInputSetCursor(&g_active->rateInput, 1, 0);
+}
+
+int pdEditRateUpdate(ValueInputKeyFn readKey) {
+    if (!g_active || !g_active->rateShown) return 4;
+    PdEdit& e = *g_active;
+    const int r = utlValueInputUpdate(&e.rateInput, readKey);
+    if (r == 3 && !e.isDefault) {
+        const uint16_t rate = pdEditRate();
+        if (rate != e.work.rate) e.changed = 1;
+        e.work.rate = rate;
+    } else if (r == 4 && !e.isDefault) {
+        // The cells turned before a cancel would otherwise be committed with
+        // the next entry: the input shows the rate it had again.
+        utlValueInputSetValue(&e.rateInput, e.work.rate);
+    }
+    return r;
+}
+
+int pdEditRateCursorX() { return g_active && g_active->rateShown ? utlValueInputGetCursorX(&g_active->rateInput) : 0; }
+int pdEditRateCursorY() { return g_active && g_active->rateShown ? utlValueInputGetCursorY(&g_active->rateInput) : 0; }
+
+uint16_t pdEditRate() {
+    if (!g_active) return 0;
+    if (!g_active->rateShown) return g_active->work.rate;
+    return uint16_t(utlValueInputGetValue(&g_active->rateInput));
 }
 
 void pdEditClose() {
@@ -114,11 +149,11 @@ void pdEditSetCursor(int row) {
     set(&e.memo.sprite, row == 2, {255, 142, 0});
     if (!e.rateShown) return;
     if (e.isDefault)
-        utlValueDrawSetColor(&e.rateDisplay, 172, 172, 172, 255);
+        utlValueInputSetColor(&e.rateInput, 172, 172, 172, 255);
     else if (row == 1)
-        utlValueDrawSetColor(&e.rateDisplay, 255, 255, 255, 255);
+        utlValueInputSetColor(&e.rateInput, 255, 255, 255, 255);
     else
-        utlValueDrawSetColor(&e.rateDisplay, 59, 79, 149, 255);
+        utlValueInputSetColor(&e.rateInput, 59, 79, 149, 255);
 }
 
 void pdEditDraw(Os2dGroup* group) {
@@ -126,7 +161,7 @@ void pdEditDraw(Os2dGroup* group) {
     PdEdit& e = *g_active;
     if (e.nameNode) os2dEntryPrim(group, &e.nameSprite);
     pdTextDraw(&e.memo, group);
-    if (e.rateShown) utlValueDrawEntry(&e.rateDisplay, group);
+    if (e.rateShown) utlValueInputEntry(&e.rateInput, group);
 }
 
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult) {
@@ -154,14 +189,6 @@ int32_t pdEditTakeMemo(const uint16_t* text, int32_t keyboardResult) {
     return 1;
 }
 
-bool pdEditSetRate(uint16_t rate) {
-    if (!g_active || g_active->isDefault || rate < 50 || rate > 99) return false;
-    if (rate != g_active->rateInput) g_active->changed = 1;
-    g_active->rateInput = rate;
-    if (g_active->rateShown) RateSet(*g_active);
-    return true;
-}
-
 void pdEditSetChanged() {
     if (g_active) g_active->changed = 1;
 }
@@ -184,7 +211,7 @@ int32_t pdEditCommit() {
             e.parlour = utlNameTblSwap(e.names, e.work.name, e.parlour);
         else
             utlNameTblRename(e.parlour, e.work.name);
-        utlNameTblSetRate(e.parlour, e.rateInput);
+        utlNameTblSetRate(e.parlour, pdEditRate());
     }
     e.view->modified = 1;
     return 1;

@@ -23,14 +23,14 @@ struct PdEdit {
     NameEntry* parlour;
     int32_t isDefault;
     PdEditWork work;
-    uint16_t rateInput;  // the rate input's value
     int32_t changed;
     // What the panel draws: the name (text cache), the memo (its own
-    // texture), the rate's two cells; the row under the cursor is lit.
+    // texture), the rate input's two cells; the row under the cursor is lit.
     Os2dSprite nameSprite;
     TextCacheNode* nameNode;
     PdTextSprite memo;
-    ValueDraw rateDisplay;
+    ValueInput rateInput;
+    ValueInputCell rateCells[2];
     int32_t rateShown, cursor;
 };
 
@@ -40,6 +40,16 @@ void pdEditDelete();
 void pdEditOpen(NameEntry* parlour, int x = 0, int y = 0);
 // Where the rate's first cell stands (the rate input's place).
 void pdEditRateAt(int* x, int* y);
+// The rate input: its cursor on the first cell; then one pad step a call
+// (`readKey`, or the pad when null): 1 the cursor moved, 2 a cell turned,
+// 3 accepted (the rate taken), 4 cancelled (the rate as it was), 0 nothing.
+void pdEditRateFocus();
+int pdEditRateUpdate(ValueInputKeyFn readKey = nullptr);
+// The cursor cell's place on the screen (for the cursor screen).
+int pdEditRateCursorX();
+int pdEditRateCursorY();
+// The rate the input holds.
+uint16_t pdEditRate();
 void pdEditClose();
 // The name sprite and memo text again from the edit copy.
 void pdEditRefresh();
@@ -50,8 +60,6 @@ void pdEditDraw(Os2dGroup* group);
 // taken. The memo is cut to 3 lines of 28 characters first. 1 when taken.
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult);
 int32_t pdEditTakeMemo(const uint16_t* text, int32_t keyboardResult);
-// The rate input: fixed for the default parlour, else 50..99.
-bool pdEditSetRate(uint16_t rate);
 void pdEditSetChanged();
 int32_t pdEditGetChanged();
 bool pdEditCanCommit();

@@ -1492,8 +1492,6 @@ struct ShopWork {
     uint16_t keyboardOut[kDetailMaxChars + 1];
     uint16_t keyboardTitle[40];
     int32_t keyboardDone;
-    ValueInput rate;
-    ValueInputCell rateCells[2];
     PdShopFace face;
     PdataStore* store;
     PdView* view;
@@ -1503,6 +1501,17 @@ ShopWork* g_shop = nullptr;
 SswScreen* ShopList() { return Find(&g_shop->pack, "pd_h_mw"); }
 SswScreen* ShopEditor() { return Find(&g_shop->pack, "pd_h_p1"); }
 SswScreen* ShopHeader() { return Find(&g_shop->pack, "pd_h_mt"); }
+SswScreen* ShopCursor() { return Find(&g_shop->pack, "pdp_h_cursor"); }
+
+// The cursor screen on the rate input's cursor cell. Its player is made
+// anew when it starts (at 0,0), so the place is set again every frame.
+void ShopCursorFollow(bool say) {
+    const int x = pdEditRateCursorX(), y = pdEditRateCursorY();
+    utlSswSetPos(ShopCursor(), x, y);
+    if (say && g_shop)
+        std::printf("pd: editor: rate %s, cursor at %d,%d\n",
+                    pdFaceText(&g_shop->edit->rateInput.display, 1).c_str(), x, y);
+}
 
 // The focus among the jump menu, the list and the sort header.
 void ShopFocus(ShopWork* w, int focus) {
@@ -1548,7 +1557,7 @@ void ShopBuild(ShopWork* w) {
 // The editor's texts as drawn: the name sprite's text, the rate cells, the memo.
 void EditReport(PdEdit* e) {
     std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
-                pdFaceText(&e->rateDisplay, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
+                pdFaceText(&e->rateInput.display, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
 }
 
 void ShopCloseEditor() {
@@ -1582,18 +1591,19 @@ int PopShopText(uint32_t, uint32_t) {
     return 0;
 }
 
-// Pop-up 11: the rate input takes the pad until it ends.
+// Pop-up 11: the editor's rate input takes the pad until it ends.
 int PopShopRate(uint32_t, uint32_t) {
     ShopWork* w = g_shop;
     if (!w) return 0;
-    const int r = utlValueInputUpdate(&w->rate, nullptr);
+    const int r = pdEditRateUpdate();
+    ShopCursorFollow(r == 1 || r == 2);
     if (r == 1 || r == 2) {
         utlSoundCue(r == 1 ? 1 : 5);
         return 1;
     }
     if (r != 3 && r != 4) return 1;
-    if (r == 3 && pdEditSetRate(uint16_t(utlValueInputGetValue(&w->rate)))) EditReport(w->edit);
-    utlValueDrawDelete(&w->rate.display);
+    if (SswScreen* cursor = ShopCursor()) utlSswRequest(cursor, kSswReqQuit);
+    EditReport(w->edit);
     utlSswRequest(ShopEditor(), kSswReqPause);
     Show(ShopEditor());
     return 0;
@@ -1643,17 +1653,9 @@ void ShopEvent() {
         utlSswGetValues(ShopEditor());
         pdEditSetCursor(w->editFocus);
         if (w->editFocus == 1) {
-            // The default parlour's rate is fixed.
-            if (w->edit->isDefault) return;
-            static const int8_t kRate[5] = {5, 6, 7, 8, 9};
-            static const int8_t kDigits[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-            w->rateCells[0] = {kRate, 5, 1, 0, 0};
-            w->rateCells[1] = {kDigits, 10, 1, 0, 0};
-            int x = 0, y = 0;
-            pdEditRateAt(&x, &y);
-            utlValueInputCreate(&w->rate, w->rateCells, 2, 3, x, y, 10752, 10, 0);
-            utlValueInputSetValue(&w->rate, w->edit->rateInput);
-            utlValueInputSetCursor(&w->rate, 1, 0);
+            pdEditRateFocus();
+            ShopCursorFollow(true);
+            utlSswRequest(ShopCursor(), kSswReqPlay);
             utlPopupQueue(11, 0, 0);
         } else if (ShopKeyboard(w, w->editFocus == 2)) {
             utlPopupQueue(w->editFocus == 2 ? 10 : 9, 0, 0);

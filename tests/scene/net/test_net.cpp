@@ -1310,6 +1310,22 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
     EXPECT_LT(Page()->CountdownLeft(), left);
 }
 
+// In network mode a cancel is ignored: the countdown that runs out on a
+// cancel frame chooses the fighter on that frame.
+TEST_F(Team, SingleCountdownEndingOnACancelFrameChoosesAtOnce) {
+    Members(2);
+    Link(0);
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 257);
+    Open(1);
+    PastIntro();
+    ASSERT_EQ(Page()->pageState, 2);
+    Frames(2);
+    Page()->SetCountdown(0.001f);
+    Frame(kPadCross);
+    EXPECT_EQ(GetNetPlayerData()->Fighter(0), NetPlayerData::kSelf);
+    EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u);
+}
+
 TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
     Members(2);
     Open(1);
