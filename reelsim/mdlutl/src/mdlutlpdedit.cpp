@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "mdlutl/src/utlpopup.h"
+#include "zekos/src/osmem.h"
 #include "zekos/src/oswstr.h"
 
 namespace {
-PdEdit g_pdedit_edit;
 PdEdit* g_active = nullptr;
 
 void CopyCut(uint16_t* dst, const uint16_t* src, int max) {
@@ -57,16 +57,21 @@ void PdeditTextsFree(PdEdit& e) {
 }  // namespace
 
 PdEdit* pdEditCreate(PdataStore* store, PdView* view) {
-    std::memset(&g_pdedit_edit, 0, sizeof g_pdedit_edit);
-    g_pdedit_edit.store = store;
-    g_pdedit_edit.view = view;
-    g_pdedit_edit.names = &store->names;
-    g_active = &g_pdedit_edit;
-    return g_active;
+    pdEditDelete();
+    auto* e = static_cast<PdEdit*>(osMemAlloc(0, sizeof(PdEdit), "pdedit", __LINE__));
+    if (!e) return nullptr;
+    std::memset(static_cast<void*>(e), 0, sizeof *e);
+    e->store = store;
+    e->view = view;
+    e->names = &store->names;
+    g_active = e;
+    return e;
 }
 
 void pdEditDelete() {
-    if (g_active) PdeditTextsFree(*g_active);
+    if (!g_active) return;
+    PdeditTextsFree(*g_active);
+    osMemFree(0, g_active);
     g_active = nullptr;
 }
 
@@ -162,6 +167,45 @@ void pdEditDraw(Os2dGroup* group) {
     if (e.nameNode) os2dEntryPrim(group, &e.nameSprite);
     pdTextDraw(&e.memo, group);
     if (e.rateShown) utlValueInputEntry(&e.rateInput, group);
+}
+
+namespace {
+bool OpenKeyboard(PdEdit& e, const char* title, const uint16_t* text, uint32_t length, uint32_t lines) {
+    std::memset(e.keyboardOut, 0, sizeof e.keyboardOut);
+    osUtf8ToWstr(e.keyboardTitle, title, 39);
+    e.keyboard = KeyboardField{};
+    e.keyboard.description = e.keyboardTitle;
+    e.keyboard.initialText = text;
+    e.keyboard.output = e.keyboardOut;
+    e.keyboard.outputLength = length;
+    e.keyboard.lines = lines;
+    e.keyboardDone = 0;
+    return osKeyboardOpen(&e.keyboard, 1, &e.keyboardDone);
+}
+}  // namespace
+
+bool pdEditNameKeyboard() {
+    if (!g_active || !g_active->parlour) return false;
+    return OpenKeyboard(*g_active, "ホール名入力（最大１１文字）", g_active->work.name, kNameMaxChars + 1, 1);
+}
+
+bool pdEditMemoKeyboard() {
+    if (!g_active || !g_active->parlour) return false;
+    return OpenKeyboard(*g_active, "memo入力（最大８４文字）", g_active->work.memo, kDetailMaxChars + 1, 3);
+}
+
+int32_t pdEditNameResult() {
+    if (!g_active) return 1;
+    if (!g_active->keyboardDone) return 0;
+    pdEditTakeName(g_active->keyboardOut, int32_t(g_active->keyboard.result));
+    return 1;
+}
+
+int32_t pdEditMemoResult() {
+    if (!g_active) return 1;
+    if (!g_active->keyboardDone) return 0;
+    pdEditTakeMemo(g_active->keyboardOut, int32_t(g_active->keyboard.result));
+    return 1;
 }
 
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult) {

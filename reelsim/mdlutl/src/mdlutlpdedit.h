@@ -6,6 +6,7 @@
 #include "mdlutl/src/mdlutlpd.h"
 #include "mdlutl/src/mdlutlpdday.h"
 #include "zekos/src/os2d.h"
+#include "zekos/src/osutility.h"
 #include "zekutl/src/utlvaluedraw.h"
 
 struct TextCacheNode;
@@ -24,6 +25,11 @@ struct PdEdit {
     int32_t isDefault;
     PdEditWork work;
     int32_t changed;
+    // The on-screen keyboard's request, its result text and its state.
+    KeyboardField keyboard;
+    uint16_t keyboardOut[kDetailMaxChars + 1];
+    uint16_t keyboardTitle[40];
+    int32_t keyboardDone;
     // What the panel draws: the name (text cache), the memo (its own
     // texture), the rate input's two cells; the row under the cursor is lit.
     Os2dSprite nameSprite;
@@ -56,6 +62,14 @@ void pdEditRefresh();
 // Row 0 name, 1 rate, 2 memo.
 void pdEditSetCursor(int row);
 void pdEditDraw(Os2dGroup* group);
+// The on-screen keyboard on the name (11 characters, 1 line) or the memo
+// (84 characters, 3 lines); false when nothing is being edited or it cannot
+// open. The results: 0 while the keyboard runs, then 1 (the text taken as
+// below).
+bool pdEditNameKeyboard();
+int32_t pdEditNameResult();
+bool pdEditMemoKeyboard();
+int32_t pdEditMemoResult();
 // Keyboard results: accepted (result 2), not empty and different text is
 // taken. The memo is cut to 3 lines of 28 characters first. 1 when taken.
 int32_t pdEditTakeName(const uint16_t* text, int32_t keyboardResult);

@@ -1487,11 +1487,6 @@ struct ShopWork {
     PdEdit* edit;
     int32_t index, pageIdx, sortKey, ascend, editFocus;
     int32_t focus;  // 0 the jump menu, 1 the list, 2 the sort header over the details
-    // the editor's keyboard (name or memo) and rate input, each a pop-up
-    KeyboardField keyboard;
-    uint16_t keyboardOut[kDetailMaxChars + 1];
-    uint16_t keyboardTitle[40];
-    int32_t keyboardDone;
     PdShopFace face;
     PdataStore* store;
     PdView* view;
@@ -1518,7 +1513,7 @@ void ShopShowList() {
 void ShopCursorFollow(bool say) {
     const int x = pdEditRateCursorX(), y = pdEditRateCursorY();
     utlSswSetPos(ShopCursor(), x, y);
-    if (say && g_shop)
+    if (say && g_shop && g_shop->edit)
         std::printf("pd: editor: rate %s, cursor at %d,%d\n",
                     pdFaceText(&g_shop->edit->rateInput.display, 1).c_str(), x, y);
 }
@@ -1568,6 +1563,7 @@ void ShopBuild(ShopWork* w) {
 
 // The editor's texts as drawn: the name sprite's text, the rate cells, the memo.
 void EditReport(PdEdit* e) {
+    if (!e) return;
     std::printf("pd: editor: name \"%s\", rate %s, memo \"%s\"\n", e->nameNode ? Ascii(e->nameNode->text).c_str() : "",
                 pdFaceText(&e->rateInput.display, e->rateShown).c_str(), e->memo.shown ? Ascii(e->work.memo).c_str() : "");
 }
@@ -1578,27 +1574,16 @@ void ShopCloseEditor() {
     ShopShowList();
 }
 
-bool ShopKeyboard(ShopWork* w, bool memo) {
-    std::memset(w->keyboardOut, 0, sizeof w->keyboardOut);
-    osUtf8ToWstr(w->keyboardTitle, memo ? "memo入力（最大８４文字）" : "ホール名入力（最大１１文字）", 39);
-    w->keyboard = KeyboardField{};
-    w->keyboard.description = w->keyboardTitle;
-    w->keyboard.initialText = memo ? w->edit->work.memo : w->edit->work.name;
-    w->keyboard.output = w->keyboardOut;
-    w->keyboard.outputLength = memo ? kDetailMaxChars + 1 : kNameMaxChars + 1;
-    w->keyboard.lines = memo ? 3 : 1;
-    w->keyboardDone = 0;
-    return osKeyboardOpen(&w->keyboard, 1, &w->keyboardDone);
-}
-
-// Pop-ups 9 and 10: the name and the memo from the keyboard.
+// Pop-ups 9 and 10: the editor's name and memo keyboards until they end.
 template <bool Memo>
 int PopShopText(uint32_t, uint32_t) {
     ShopWork* w = g_shop;
-    if (!w) return 0;
-    if (!w->keyboardDone) return 1;
-    const int32_t result = int32_t(w->keyboard.result);
-    if (Memo ? pdEditTakeMemo(w->keyboardOut, result) : pdEditTakeName(w->keyboardOut, result)) EditReport(w->edit);
+    if (!w || !w->edit) return 0;
+    const uint16_t* text = Memo ? w->edit->work.memo : w->edit->work.name;
+    uint16_t before[kDetailMaxChars + 1];
+    osWstrCpy(before, text);
+    if (!(Memo ? pdEditMemoResult() : pdEditNameResult())) return 1;
+    if (osWstrCmp(before, text) != 0) EditReport(w->edit);
     Show(ShopEditor());
     return 0;
 }
@@ -1669,7 +1654,7 @@ void ShopEvent() {
             ShopCursorFollow(true);
             utlSswRequest(ShopCursor(), kSswReqPlay);
             utlPopupQueue(11, 0, 0);
-        } else if (ShopKeyboard(w, w->editFocus == 2)) {
+        } else if (w->editFocus == 2 ? pdEditMemoKeyboard() : pdEditNameKeyboard()) {
             utlPopupQueue(w->editFocus == 2 ? 10 : 9, 0, 0);
         }
     } else if (Arg(e, "s-entry-check")) {

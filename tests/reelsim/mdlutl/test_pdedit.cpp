@@ -1,5 +1,7 @@
 // The parlour editor's commit rules over the diary's name table.
 #include "DiaryFixture.h"
+#include "console/Control.h"
+#include "console/Display.h"
 #include "mdlutl/src/mdlutlpdedit.h"
 #include "mdlutl/src/mdlutlpdjump.h"
 
@@ -33,6 +35,20 @@ protected:
     PdEdit* edit = nullptr;
     std::u16string Str(const uint16_t* s) { return std::u16string(reinterpret_cast<const char16_t*>(s)); }
 };
+
+// The editor's work is a block of heap 0, given back when it is deleted.
+TEST_F(ParlourEditTest, TheEditorIsABlockOfHeapZero) {
+    uint32_t total = 0, before = 0, largest = 0;
+    MemBlockInfo info{};
+    ASSERT_TRUE(osMemGetBlockInfo(edit, &info));
+    EXPECT_GE(info.dataSize, sizeof(PdEdit));
+    osMemGetFreeSize(0, &before, &largest);
+    pdEditDelete();
+    osMemGetFreeSize(0, &total, &largest);
+    EXPECT_GT(total, before);
+    edit = pdEditCreate(&store, &view);
+    ASSERT_NE(edit, nullptr);
+}
 
 TEST_F(ParlourEditTest, RenameCommitsUnlessAnotherParlourInUseHasTheName) {
     NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
@@ -95,6 +111,48 @@ TEST_F(ParlourEditTest, KeyboardResultsAreTakenOnlyWhenAcceptedAndUseful) {
     ASSERT_EQ(pdEditTakeMemo(P(W("one\ntwo\nthree\nfour")), 2), 1);
     EXPECT_EQ(Str(edit->work.memo), W("one\ntwo\nthree\n"));
     EXPECT_EQ(pdEditGetChanged(), 1);
+}
+
+// The editor's keyboards: none while nothing is edited; the name's and the
+// memo's requests (title, text, room, lines); the result is polled until the
+// keyboard has ended, then taken as the rules above say.
+TEST_F(ParlourEditTest, TheKeyboardsOpenOnTheEditedTextsAndAreTakenWhenTheyEnd) {
+    osUtilityInit(nullptr);
+    osKeyboardInit(nullptr);
+    EXPECT_FALSE(pdEditNameKeyboard());
+    EXPECT_FALSE(pdEditMemoKeyboard());
+    NameEntry* north = Add(2008, 2, 1, 0, 0, "North")->name;
+    utlNameTblSetDetail(north, P(W("old note")));
+    struct Case {
+        bool memo;
+        const char* title;
+        const char16_t *initial, *typed, *name, *note;
+        uint32_t length, lines;
+    } const cases[] = {
+        {false, "ホール名入力（最大１１文字）", u"North", u"East", u"East", u"old note", 12, 1},
+        {true, "memo入力（最大８４文字）", u"old note", u"new note", u"North", u"new note", 85, 3},
+    };
+    for (const Case& c : cases) {
+        pdEditOpen(north);
+        console::control::KeyboardAnswer(c.typed);
+        ASSERT_TRUE(c.memo ? pdEditMemoKeyboard() : pdEditNameKeyboard()) << c.title;
+        EXPECT_EQ(Str(edit->keyboard.description), W(c.title));
+        EXPECT_EQ(Str(edit->keyboard.initialText), std::u16string(c.initial)) << c.title;
+        EXPECT_EQ(edit->keyboard.outputLength, c.length) << c.title;
+        EXPECT_EQ(edit->keyboard.lines, c.lines) << c.title;
+        EXPECT_EQ(c.memo ? pdEditMemoResult() : pdEditNameResult(), 0) << "still running";
+        for (int i = 0; i < 10 && !edit->keyboardDone; ++i) {
+            osKeyboardUpdate(1);
+            console::DisplayWaitVblankStart();
+        }
+        EXPECT_EQ(c.memo ? pdEditMemoResult() : pdEditNameResult(), 1) << c.title;
+        EXPECT_EQ(Str(edit->work.name), std::u16string(c.name)) << c.title;
+        EXPECT_EQ(Str(edit->work.memo), std::u16string(c.note)) << c.title;
+        EXPECT_EQ(pdEditGetChanged(), 1) << c.title;
+        pdEditClose();
+    }
+    osKeyboardTerm();
+    osUtilityTerm();
 }
 
 TEST_F(ParlourEditTest, RemoveMovesEntriesToTheDefaultParlour) {
