@@ -41,8 +41,7 @@ void RateCreate(PdEdit& e) {
         e.rateCells[0] = {kTens, 5, 1, 0, 0};
         e.rateCells[1] = {kUnits, 10, 1, 0, 0};
     }
-    utlValueInputCreateAt(&e.rateInput, e.rateCells, 2, kRateFont, g_x + kRateX, g_y + kRateY, kPdeditDepth, kCells,
-                          0);
+    utlValueInputCreateAt(&e.rateInput, e.rateCells, 2, kRateFont, g_x + kRateX, g_y + kRateY, kPdeditDepth, kCells, 0);
     if (!e.isDefault) utlValueInputSetValue(&e.rateInput, e.work.rate);
     e.rateShown = 1;
 }
