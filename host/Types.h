@@ -19,6 +19,8 @@ ColorArgb ColorFromArgb(uint32_t argb);
 float ClampFloat(float value, float low, float high);
 // Scales v to length 1 in place; a zero vector stays zero.
 Vector3* Vector3Normalize(Vector3* v);
+// Straight-line distance between two points.
+float Vector3Distance(const Vector3* a, const Vector3* b);
 // The host's ease curve: from `from` at t = 0 to `to` at t = 1, slow at both
 // ends (t limited to 0..1).
 float EaseCurve(float from, float to, float t);

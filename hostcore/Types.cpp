@@ -26,6 +26,11 @@ Vector3* Vector3Normalize(Vector3* v) {
     return v;
 }
 
+float Vector3Distance(const Vector3* a, const Vector3* b) {
+    const float dx = b->x - a->x, dy = b->y - a->y, dz = b->z - a->z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 float EaseCurve(float from, float to, float t) {
     t = ClampFloat(t, 0.0f, 1.0f);
     return from + (to - from) * t * t * (3.0f - 2.0f * t);

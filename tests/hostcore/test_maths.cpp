@@ -27,6 +27,21 @@ TEST(MathsTest, NormalizeScalesToUnitLengthAndLeavesZeroAlone) {
     EXPECT_FALSE(std::isnan(zero.y));
 }
 
+TEST(MathsTest, DistanceCountsEveryAxisAndIgnoresTheOrder) {
+    const float cases[][7] = {
+        // a, b, expected
+        {0, 0, 0, 3, 4, 0, 5},
+        {1, 2, 3, 1, 2, 3, 0},
+        {1, 1, 1, 3, 4, 7, 7},  // 2, 3, 6 apart
+        {-2, 0, 0, 0, 0, -12, std::sqrt(148.0f)},
+    };
+    for (const auto& c : cases) {
+        const Vector3 a{c[0], c[1], c[2]}, b{c[3], c[4], c[5]};
+        EXPECT_FLOAT_EQ(Vector3Distance(&a, &b), c[6]) << c[6];
+        EXPECT_FLOAT_EQ(Vector3Distance(&b, &a), c[6]) << c[6];
+    }
+}
+
 TEST(MathsTest, TheEaseCurveRunsSlowlyAtBothEndsAndStopsThere) {
     const float cases[][2] = {
         {-1.0f, 2.0f}, {0.0f, 2.0f}, {0.1f, 2.0f + 6.0f * 0.028f}, {0.5f, 5.0f}, {0.9f, 2.0f + 6.0f * 0.972f},

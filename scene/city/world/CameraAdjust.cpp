@@ -198,10 +198,8 @@ void CameraAdjust::Update(float dt) {
     float zoom = (GetSceneOverlay()->IsOpen() ? 0.0f : baseZoom) + zoomOffset;
     CityState* cs = CityState::Current();
     if (distanceZoom && followed && cs && cs->cameraManager) {
-        const Vector3& e = cs->cameraManager->fixCamera.eye;
         const Vector3& f = followed->Position();
-        const float dx = f.x - e.x, dy = f.y - e.y, dz = f.z - e.z;
-        zoom += std::sqrt(dx * dx + dy * dy + dz * dz) / 400.0f;
+        zoom += Vector3Distance(&cs->cameraManager->fixCamera.eye, &f) / 400.0f;
     }
     ScreenViewport::Instance()->SetFocus(focus, zoom);
     if (cs && cs->bgMap && cs->bgMap->stage) cs->bgMap->stage->SetView(&focus, zoom);

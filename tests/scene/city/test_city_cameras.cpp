@@ -226,6 +226,20 @@ TEST_F(CityCameraFixture, TheOverlayScreenDropsTheBaseZoom) {
     EXPECT_FLOAT_EQ(ScreenViewport::Instance()->zoom, 1.0f) << "the zoom offset alone, at least 1";
 }
 
+// Off the overlay screen the zoom grows with the followed character's
+// straight-line distance from the eye, one step per 400 units.
+TEST_F(CityCameraFixture, TheZoomGrowsWithTheFollowedCharactersDistanceFromTheEye) {
+    city::CityState* city = Enter();
+    city::CameraAdjust* adjust = city->cameraAdjust;
+    adjust->distanceZoom = true;
+    adjust->baseZoom = 1.5f;
+    adjust->followed = city->player;
+    city->cameraManager->fixCamera.eye = Vector3{10, 20, 30};
+    city->player->Position() = Vector3{10 + 120, 20 - 160, 30 + 480};  // 520 apart
+    adjust->Update(1.0f / 30.0f);
+    EXPECT_NEAR(ScreenViewport::Instance()->zoom, 1.5f + 1.3f, 1e-4f);
+}
+
 TEST(CityCameraSpeed, ASlowRowIsRaisedAndASecondSetupKeepsTheFirstRow) {
     StandIn::Reset();
     const std::vector<uint8_t> slow = city_test::EntryFromManifest("C 0x1 u32:1 u32:0 u32:4 f32:0.5,0.02 u32:0");
