@@ -32,6 +32,7 @@
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/EncountManager.h"
+#include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/event/CrimeEventManager.h"
 #include "scene/city/event/PlaceLoader.h"
@@ -375,7 +376,8 @@ void ActionEventPlane::ExitTrigger(const EventTrigger& t, ActionContext* context
 
 void ActionReadMail::Dismiss() {
     if (mailIcon) mailIcon->SetIndex(-1);
-    noticeDone = true;
+    // The notice is dealt with: the triggers may send the next mail.
+    if (owner && owner->mailTriggers) owner->mailTriggers->checkTriggers = 1;
     if (chime >= 0) GetSePlayer()->StopHandle(chime, 0);
     chime = -1;
 }
@@ -385,7 +387,10 @@ void ActionReadMail::Update(ActionContext* context, float dt) {
     if (chime >= 0 && !se->IsPlayingHandle(chime)) chime = -1;
     if (!mailIcon) return;
     if (mailIcon->CurrentIndex() < 0) {
-        if (noticeDone || hold) return;
+        // A mail waits for its notice while the triggers' check is off; a
+        // script's hold keeps it back.
+        const MailTriggerManager* triggers = owner ? owner->mailTriggers : nullptr;
+        if (!triggers || triggers->checkTriggers || triggers->suppress) return;
         mailIcon->SetIndex(1);
         chime = se->PlayCueHandle(HashName(kCityActionsSeCity), 43, 0);
         timer = 0.0f;

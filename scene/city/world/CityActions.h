@@ -101,10 +101,6 @@ public:
     CSlideMoveIcon* mailIcon;
     int chime = -1;
     float timer = 0.0f;
-    // The mail trigger manager's notice-done and hold flags, kept here until
-    // that manager exists: nothing to notice until a mail clears noticeDone.
-    bool noticeDone = true;
-    bool hold = false;
 
 private:
     void Dismiss();

@@ -30,6 +30,7 @@
 #include "scene/city/event/CityAmbiencePlayer.h"
 #include "scene/city/event/CityEventHub.h"
 #include "scene/city/event/EncountManager.h"
+#include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/character/CCharacterItem.h"
 #include "scene/city/event/CityEventManagers.h"
 #include "scene/city/sequence/CitySequenceManager.h"
@@ -382,30 +383,42 @@ TEST_F(CityActions, TheMailIconStaysThreeAndAHalfSecondsThenTheNoticeIsDone) {
     Frame(town);
     MailDataPtr->SetS32(MailData::kNewMail, 1);
     city::ActionReadMail* mail = town->readMail;
-    mail->noticeDone = false;
+    city::MailTriggerManager* triggers = town->mailTriggers;
     ActionContext ctx;
     auto step = [&](float dt) {
         ctx = ActionContext();
         mail->Update(&ctx, dt);
     };
-    step(0.0f);
-    EXPECT_EQ(town->mailIcon->CurrentIndex(), 1);
+    // Nothing to notice until a sent mail clears the check; a script's hold
+    // keeps the notice back.
+    const struct {
+        uint8_t check, suppress;
+        int icon;
+    } gates[] = {{1, 0, -1}, {1, 1, -1}, {0, 1, -1}, {0, 0, 1}};
+    for (const auto& g : gates) {
+        triggers->checkTriggers = g.check;
+        triggers->suppress = g.suppress;
+        step(0.0f);
+        EXPECT_EQ(town->mailIcon->CurrentIndex(), g.icon) << int(g.check) << int(g.suppress);
+    }
     EXPECT_GE(mail->chime, 0);
     for (int i = 0; i < 13; ++i) step(0.25f);  // 3.25 s
     EXPECT_EQ(town->actionWindowA->CurrentIndex(), 4);
     EXPECT_TRUE(ctx.claimed);
+    EXPECT_EQ(triggers->checkTriggers, 0) << "still waiting for the player";
     step(0.25f);
     EXPECT_EQ(town->mailIcon->CurrentIndex(), -1);
-    EXPECT_TRUE(mail->noticeDone);
+    EXPECT_EQ(triggers->checkTriggers, 1) << "the notice is done: the triggers may send again";
     step(0.25f);
-    EXPECT_EQ(town->mailIcon->CurrentIndex(), -1) << "not again until the mail clears the flag";
+    EXPECT_EQ(town->mailIcon->CurrentIndex(), -1) << "not again until the next mail clears the check";
     // Within the time, CIRCLE opens the mail page.
-    mail->noticeDone = false;
+    triggers->checkTriggers = 0;
     step(0.0f);
     PadControl::SetHeld(kPadCircle);
     step(1.0f);
+    PadControl::SetHeld(0);
     EXPECT_EQ(GetGameMenu()->Page(), 5);
-    EXPECT_TRUE(mail->noticeDone);
+    EXPECT_EQ(triggers->checkTriggers, 1);
 }
 
 TEST_F(CityActions, TheCompanionPartingIsOfferedAfterThreeStillSecondsAndTriangleRequestsIt) {

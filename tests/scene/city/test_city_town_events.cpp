@@ -23,6 +23,8 @@
 #include "scene/city/event/MailTriggerManager.h"
 #include "scene/city/event/PlaceLoader.h"
 #include "scene/city/sequence/city_sequence_event.h"
+#include "scene/city/ui/CSlideMoveIcon.h"
+#include "scene/city/world/CityActions.h"
 #include "tests/scene/city/city_test_env.h"
 
 namespace {
@@ -216,7 +218,14 @@ TEST_F(CityMailTown, SentMailLeadsToTheNoticeMode) {
     ASSERT_FALSE(c->LoadFailed());
     Frame(c);
     GameFlagSet(0x10);
-    bool notice = false;
+    for (int i = 0; i < 120 && c->mailTriggers->checkTriggers; ++i) Frame(c);
+    ASSERT_EQ(c->mailTriggers->checkTriggers, 0) << "the trigger sent its mail";
+    EXPECT_LT(c->readMail->chime, 0);
+    // The next free-roam frame the read-mail action rings and shows the icon.
+    Frame(c);
+    EXPECT_GE(c->readMail->chime, 0);
+    EXPECT_EQ(c->mailIcon->CurrentIndex(), 1);
+    bool notice = c->currentMode == city::CityState::kModeMailNotice;
     for (int i = 0; i < 120 && !notice; ++i) {
         Frame(c);
         notice = c->currentMode == city::CityState::kModeMailNotice;
