@@ -49,6 +49,20 @@ TEST_F(TitleCharacterTest, ActionsCycleAndRestartTheIdleCount) {
     EXPECT_EQ(c.figure, nullptr);
 }
 
+TEST_F(TitleCharacterTest, MotionsAreLookedUpByTheirNames) {
+    HostTrace::Reset();
+    TitleCharacter c;
+    c.Create(0, &library);
+    c.PlayNextAction();
+    c.PlayNextAction();
+    std::vector<std::string> names;
+    for (const TraceRecord& r : HostTrace::Calls())
+        if (r.op == "MotionLibrary::FindByName") names.emplace_back(r.args[1].Text());
+    EXPECT_EQ(names, (std::vector<std::string>{"MB_F0001", "MB_W6015", "MB_W6016"}));
+    EXPECT_EQ(c.endTime, 30.0f) << "the action found has its length";
+    c.Release();
+}
+
 TEST_F(TitleCharacterTest, AnIdleGestureStartsEveryFiveSecondsAndReturnsToTheStance) {
     TitleCharacter c;
     c.Create(0, &library);
