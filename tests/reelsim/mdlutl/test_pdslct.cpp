@@ -114,8 +114,10 @@ TEST_F(SelectTest, RowsStandAtTheListMoviesPoints) {
     };
     for (const Case& c : cases) {
         auto points = base;
-        if (c.moved && c.gone) points.erase(c.moved);
-        else if (c.moved) points[c.moved] = c.to;
+        if (c.moved && c.gone)
+            points.erase(c.moved);
+        else if (c.moved)
+            points[c.moved] = c.to;
         const std::vector<uint8_t> movie = SelectMovie(points);
         PdSelectRows rows{};
         pdSelectRowsCreate(&rows, movie.data(), uint32_t(movie.size()));

@@ -404,6 +404,32 @@ TEST_F(NetTest, CancelLeavesOnlyOutsideNetworkMode) {
     }
 }
 
+// In network mode a cancel is no choice. On the limit and city pages the
+// countdown that runs out on a cancel frame still decides on that frame; the
+// stage page looks at the cancel first and decides a frame later.
+TEST_F(NetTest, CountdownEndingOnACancelFrame) {
+    struct Case {
+        int page;
+        bool decidesAtOnce;
+    } cases[] = {{7, true}, {3, true}, {5, false}};
+    for (const Case& c : cases) {
+        SetUp();
+        Link(0);
+        Open(c.page);
+        PastIntro();
+        ASSERT_EQ(Sub()->pageState, 2) << c.page;
+        Frames(2);
+        Choice()->SetCountdown(0.001f);
+        Frame(kPadCross);
+        EXPECT_EQ(Choice()->Chose(), c.decidesAtOnce) << c.page;
+        EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), c.decidesAtOnce ? 1u : 0u) << c.page;
+        Frame();
+        EXPECT_TRUE(Choice()->Chose()) << c.page;
+        EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u) << c.page;
+        TearDown();
+    }
+}
+
 TEST_F(NetTest, LeaderChoosesAndHandsOver) {
     // Limit: down twice, circle: row 2; city: down, circle: row 1.
     Open(7);
@@ -1282,6 +1308,22 @@ TEST_F(Team, ProfileReturnKeepsTeamAndCountdown) {
     EXPECT_EQ(Page()->pageState, 2);
     EXPECT_EQ(Page()->TeamSize(), 1);
     EXPECT_LT(Page()->CountdownLeft(), left);
+}
+
+// In network mode a cancel is ignored: the countdown that runs out on a
+// cancel frame chooses the fighter on that frame.
+TEST_F(Team, SingleCountdownEndingOnACancelFrameChoosesAtOnce) {
+    Members(2);
+    Link(0);
+    NetStatePtr->SetS32(NetState::kCurrentModeWord, 257);
+    Open(1);
+    PastIntro();
+    ASSERT_EQ(Page()->pageState, 2);
+    Frames(2);
+    Page()->SetCountdown(0.001f);
+    Frame(kPadCross);
+    EXPECT_EQ(GetNetPlayerData()->Fighter(0), NetPlayerData::kSelf);
+    EXPECT_EQ(HostTrace::Count("ListBox::ShowDecided"), 1u);
 }
 
 TEST_F(Team, SingleCancelLeavesOnlyOutsideNetworkMode) {
