@@ -350,6 +350,18 @@ TEST_F(CityModes, AnAreaMoveDrawsOnlyTheClearedScreenUntilTheReloadAndThenRefres
                                                "ObjectManager::ReleaseCityModels", "ObjectManager::ReleaseFigures",
                                                "ObjectManager::FlushReleased", "ResetArchiveQueue", "QueueCityFiles"}));
     EXPECT_GT(figuresBefore, 0u) << "the citizens are cleared before the models go";
+    // The district's people come first, then the minimap's texture, then
+    // (with the area data bound again) the menu's map.
+    const auto& calls = HostTrace::Calls();
+    size_t people = calls.size(), district = calls.size(), menuMap = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].op == "ObjectManager::LoadNpcSetE" && people == calls.size()) people = i;
+        if (calls[i].op == "MapView::SetDistrict" && district == calls.size()) district = i;
+        if (calls[i].op == "GameMenu::SetMapPages" && menuMap == calls.size()) menuMap = i;
+    }
+    ASSERT_LT(menuMap, calls.size());
+    EXPECT_LT(people, district);
+    EXPECT_LT(district, menuMap);
     EXPECT_EQ(HostTrace::Count("ScreenFader::Update"), 0u) << "a reload frame ends before the fader's step";
     EXPECT_EQ(city->areaRefresh, 1);
     EXPECT_FALSE(city->LoadFailed());
